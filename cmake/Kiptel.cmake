@@ -1,0 +1,84 @@
+# Shared build settings and helpers for every target of the project.
+
+add_compile_options(-Wall -Wextra)
+
+if(KIPTEL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(KIPTEL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "KIPTEL_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# kiptel_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...])
+# One GoogleTest executable; every test case becomes its own ctest entry so
+# that ctest -j spreads them over the cores. Tests must be parallel-safe:
+# ephemeral ports, private temp folders.
+include(GoogleTest)
+find_package(GTest REQUIRED)
+function(kiptel_add_gtest name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(props ENVIRONMENT "TZ=UTC;KIPTEL_STAGE_DIR=${KIPTEL_STAGE_DIR};KIPTEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};${A_ENV}")
+  if(A_LABELS)
+    list(APPEND props LABELS "${A_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ${props})
+endfunction()
+
+# kiptel_add_fuzzer(<name> SOURCES ... [LIBS ...] [RUNS n])
+# A libFuzzer target, built only with KIPTEL_FUZZ; ctest runs it for a bounded
+# number of inputs (label "fuzz"), starting from tests/fuzz/corpus/<name> if present.
+function(kiptel_add_fuzzer name)
+  cmake_parse_arguments(A "" "RUNS" "SOURCES;LIBS" ${ARGN})
+  if(NOT KIPTEL_FUZZ)
+    return()
+  endif()
+  if(NOT A_RUNS)
+    set(A_RUNS 20000)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  set(corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
+  set(args -runs=${A_RUNS} -max_total_time=120 -rss_limit_mb=2048)
+  if(EXISTS ${corpus})
+    # Work on a copy so that a run never writes into the source tree.
+    add_test(NAME fuzz_${name}
+             COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" && cp -r \"$1\"/. \"$0\"/ && \"$2\" $3 \"$0\""
+                     ${CMAKE_BINARY_DIR}/fuzz/corpus-${name} ${corpus} $<TARGET_FILE:${name}> "${args}")
+  else()
+    add_test(NAME fuzz_${name} COMMAND ${name} ${args})
+  endif()
+  set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+endfunction()
+
+# kiptel_hide_symbols(<target> <version-script>)
+# A shared library exports exactly the names of its version script.
+function(kiptel_hide_symbols target script)
+  set_target_properties(${target} PROPERTIES C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden
+                        VISIBILITY_INLINES_HIDDEN ON LINK_DEPENDS ${script})
+  target_link_options(${target} PRIVATE -Wl,--version-script=${script})
+  if(NOT KIPTEL_SANITIZE AND NOT KIPTEL_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
+
+# Adds every direct subfolder of the current folder that has a CMakeLists.txt.
+function(kiptel_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
