@@ -25,12 +25,15 @@ function(kiptel_add_gtest name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(props ENVIRONMENT "TZ=UTC;KIPTEL_STAGE_DIR=${KIPTEL_STAGE_DIR};KIPTEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};${A_ENV}")
+  # The environment travels through a launcher: a list given to
+  # gtest_discover_tests as a test property would be split at its semicolons.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;TZ=UTC;KIPTEL_STAGE_DIR=${KIPTEL_STAGE_DIR};KIPTEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};${A_ENV}")
+  set(props)
   if(A_LABELS)
-    list(APPEND props LABELS "${A_LABELS}")
+    set(props PROPERTIES LABELS "${A_LABELS}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ${props})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${props})
 endfunction()
 
 # kiptel_add_fuzzer(<name> SOURCES ... [LIBS ...] [RUNS n])

@@ -1,0 +1,758 @@
+// morvask and tmorvask: listings of small byte-built trace files, the command
+// line and the files each run leaves behind. The programs are run from the
+// staged program folder; every test works in its own temporary folder.
+#include <fcntl.h>
+#include <iconv.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tools/tracexlate/tracexlate.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace tx = kiptel::tracexlate;
+using Bytes = std::vector<std::uint8_t>;
+using ::testing::HasSubstr;
+
+constexpr std::int32_t kTime = 1700000000;  // 2023/11/14 22:13:20 UTC
+constexpr const char* kHeading = "No.   Time                e/st              size  Data\r\n";
+
+// ---- fixtures -------------------------------------------------------------
+
+struct Rec {
+  char kind;
+  int number = 0;
+  int code = 0;
+  std::uint32_t size = 0;
+  Bytes data = {};
+  std::optional<std::int32_t> length = {};  // the data length field; data.size() when unset
+  std::int32_t time = kTime;
+};
+
+void PutLe(Bytes& out, std::uint32_t value, int width) {
+  for (int i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// morvask: a 2-byte file header, then 11-byte record headers.
+Bytes Morvask(const std::vector<Rec>& recs) {
+  Bytes out = {0x00, 0x00};
+  for (const Rec& r : recs) {
+    PutLe(out, static_cast<std::uint32_t>(r.length.value_or(static_cast<std::int32_t>(r.data.size()))), 2);
+    PutLe(out, static_cast<std::uint32_t>(r.time), 4);
+    out.push_back(static_cast<std::uint8_t>(r.kind));
+    out.push_back(static_cast<std::uint8_t>(r.number));
+    out.push_back(static_cast<std::uint8_t>(r.code));
+    PutLe(out, r.size, 2);
+    out.insert(out.end(), r.data.begin(), r.data.end());
+  }
+  return out;
+}
+
+// tmorvask: no file header, 16-byte record headers.
+Bytes Tmorvask(const std::vector<Rec>& recs) {
+  Bytes out;
+  for (const Rec& r : recs) {
+    PutLe(out, static_cast<std::uint32_t>(r.length.value_or(static_cast<std::int32_t>(r.data.size()))), 4);
+    PutLe(out, static_cast<std::uint32_t>(r.time), 4);
+    out.push_back(static_cast<std::uint8_t>(r.kind));
+    out.push_back(static_cast<std::uint8_t>(r.number));
+    out.push_back(static_cast<std::uint8_t>(r.code));
+    out.push_back(0xEE);  // unused byte: must not show anywhere
+    PutLe(out, r.size, 4);
+    out.insert(out.end(), r.data.begin(), r.data.end());
+  }
+  return out;
+}
+
+Bytes Cut(Bytes bytes, std::size_t drop) {
+  bytes.resize(bytes.size() - drop);
+  return bytes;
+}
+
+// Every record kind of the first format, in one file.
+Bytes M1() {
+  return Morvask({
+      {'E', 1, 0, 7, {0x02, 0x00, 0x05, 0x10, 0x20, 0x30, 0x40}},
+      {' ', 0, 0x25, 0},
+      {'V', 3, 0, 0},
+      {'T', 2, 5, 0},
+      {'P', -123, 0, 9, {0x00, 0x80, 0x10, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}},  // number 0x85
+      {'Y', 0, 0, 2, {0x01, 0x02}},
+      {'Z', 0, 0, 1, {0xAB}},
+      {'G', 0, 0, 4},  // unknown kind, a size but no data
+  });
+}
+
+// The second format: address extra, 32-bit size, line events not annotated.
+Bytes T1() {
+  return Tmorvask({
+      {'A', 1, 0, 6, {0xC0, 0xA8, 0x01, 0x05, 0x9C, 0x13}},
+      {'D', 2, 0, 7, {0x11, 0x01, 0x02, 0x03, 0x04, 0x55, 0x66}},
+      {'P', 0, 0, 10, {0x00, 0x80, 0x05, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09}},
+      {'Q', 0, 0, 65537, {0x00, 0x00, 0x10, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09}},
+      {'E', 0, 0, 65536, {0x01, 0x02, 0x03}},
+      {' ', 0, 0x31, 0},
+      {'Y', 0, 0, 0},
+  });
+}
+
+const std::string kM1Hex = std::string(kHeading) +
+    "00001 2023/11/14 22:13:20 E 01        <---     7  0x02 00 05 10 20 30 40 \r\n"
+    "00002 2023/11/14 22:13:20   00 25 <---        -- \r\n"
+    "00003 2023/11/14 22:13:20 + 03    --->            (SENSE)\r\n"
+    "00004 2023/11/14 22:13:20 T 02      (t05)        \r\n"
+    "00005 2023/11/14 22:13:20 P -123    --->         9  0x00 80 10 03 04 05 06 07 08 \r\n"
+    "00006 2023/11/14 22:13:20 Y 00        <<<<     2  0x01 02 \r\n"
+    "00007 2023/11/14 22:13:20 Z 00        <<<<     1  0xAB \r\n"
+    "00008 2023/11/14 22:13:20 G 00     4  0x\r\n";
+
+const std::string kM1English = std::string(kHeading) +
+    "00001 2023/11/14 22:13:20 E 01        <---     7  < Receive Data             TTC(02) SEQ=0005 >\r\n"
+    "00002 2023/11/14 22:13:20   00 25 <---        --  < Connection Complete(Normal end) >\r\n"
+    "00003 2023/11/14 22:13:20 + 03    --->            (SENSE)\r\n"
+    "00004 2023/11/14 22:13:20 T 02      (t05)         < TimeOut >\r\n"
+    "00005 2023/11/14 22:13:20 P -123    --->         9  < Output Data(ETX)         TTC(10)  07 >\r\n"
+    "00006 2023/11/14 22:13:20 Y 00        <<<<     2  < Line Send ATA >\r\n"
+    "00007 2023/11/14 22:13:20 Z 00        <<<<     1  < Line End DIAL >\r\n"
+    "00008 2023/11/14 22:13:20 G 00     4  <  >\r\n";
+
+// UTF-8 here; compared after conversion to CP932.
+const std::string kM1Japanese = std::string(kHeading) +
+    "00001 2023/11/14 22:13:20 E 01        <---     7  < 受信データ(データ電文)   TTC(02) SEQ=0005 >\r\n"
+    "00002 2023/11/14 22:13:20   00 25 <---        --  < 発呼完了(正常終了) >\r\n"
+    "00003 2023/11/14 22:13:20 + 03    --->            (SENSE)\r\n"
+    "00004 2023/11/14 22:13:20 T 02      (t05)         < タイムアウト(SENSE以外) >\r\n"
+    "00005 2023/11/14 22:13:20 P -123    --->         9  < 出力データ受信(ETX)      TTC(10)  07 >\r\n"
+    "00006 2023/11/14 22:13:20 Y 00        <<<<     2  < 回線発呼完了(異常 0102) >\r\n"
+    "00007 2023/11/14 22:13:20 Z 00        <<<<     1  < 回線切断通知(ab) >\r\n"
+    "00008 2023/11/14 22:13:20 G 00     4  <  >\r\n";
+
+const std::string kT1Hex = std::string(kHeading) +
+    "00001 2023/11/14 22:13:20 A 01        <---     6  0xC0 A8 01 05 9C 13 \r\n"
+    "00002 2023/11/14 22:13:20 D 02        <---     7  0x11 01 02 03 04 55 66 \r\n"
+    "00003 2023/11/14 22:13:20 P 00    --->        10  0x00 80 05 03 04 05 06 07 08 09 \r\n"
+    "00004 2023/11/14 22:13:20 Q 00    --->         1  0x00 00 10 03 04 05 06 07 08 09 \r\n"
+    "00005 2023/11/14 22:13:20 E 00        <---    -- \r\n"
+    "00006 2023/11/14 22:13:20   00 31     >>>>    -- \r\n"
+    "00007 2023/11/14 22:13:20 Y 00        <<<<    -- \r\n";
+
+const std::string kT1English = std::string(kHeading) +
+    "00001 2023/11/14 22:13:20 A 01        <---     6  < Receive Connection   IP=192.168.1.5 PORT=5020 >\r\n"
+    "00002 2023/11/14 22:13:20 D 02        <---     7  < Receive Control Data     TTC(11)  55 [66] >\r\n"
+    "00003 2023/11/14 22:13:20 P 00    --->        10  < Output Data(ETX)         TTC(05) >\r\n"
+    "00004 2023/11/14 22:13:20 Q 00    --->         1  < Output Data(ETB)         TTC(10)  07  08 >\r\n"
+    "00005 2023/11/14 22:13:20 E 00        <---    --  < Receive Data           >\r\n"
+    "00006 2023/11/14 22:13:20   00 31     >>>>    --  <  >\r\n"
+    "00007 2023/11/14 22:13:20 Y 00        <<<<    --  <  >\r\n";
+
+const std::string kT1Japanese = std::string(kHeading) +
+    "00001 2023/11/14 22:13:20 A 01        <---     6  < コネクション接続通知   IP=192.168.1.5 PORT=5020 >\r\n"
+    "00002 2023/11/14 22:13:20 D 02        <---     7  < 受信データ(制御電文)     TTC(11)  55 [66] >\r\n"
+    "00003 2023/11/14 22:13:20 P 00    --->        10  < 出力データ受信(ETX)      TTC(05) >\r\n"
+    "00004 2023/11/14 22:13:20 Q 00    --->         1  < 出力データ受信(ETB)      TTC(10)  07  08 >\r\n"
+    "00005 2023/11/14 22:13:20 E 00        <---    --  < 受信データ(データ電文) >\r\n"
+    "00006 2023/11/14 22:13:20   00 31     >>>>    --  <  >\r\n"
+    "00007 2023/11/14 22:13:20 Y 00        <<<<    --  <  >\r\n";
+
+constexpr const char* kUsageMorvask =
+    "morvask v1.01 \n"
+    "\n"
+    "USAGE: morvask Input-trace-file Translated-trace-file [pa] \n"
+    "       pa is Translation Option \n"
+    "        0 : HEX data only (Default)\n"
+    "        1 : English annotated \n"
+    "        2 : Japanese annotated \n";
+
+// The usage line names morvask in both programs.
+constexpr const char* kUsageTmorvask =
+    "tmorvask v1.01 \n"
+    "\n"
+    "USAGE: morvask Input-trace-file Translated-trace-file [pa] \n"
+    "       pa is Translation Option \n"
+    "        0 : HEX data only (Default)\n"
+    "        1 : English annotated \n"
+    "        2 : Japanese annotated \n";
+
+// ---- helpers --------------------------------------------------------------
+
+std::string Cp932(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    ADD_FAILURE() << "iconv has no CP932";
+    return {};
+  }
+  std::string out(utf8.size() * 2 + 16, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* dst = out.data();
+  std::size_t out_left = out.size();
+  const std::size_t rc = iconv(cd, &in, &in_left, &dst, &out_left);
+  iconv_close(cd);
+  EXPECT_NE(rc, static_cast<std::size_t>(-1)) << "not convertible: " << utf8;
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tracexlate-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto& entry : fs::recursive_directory_iterator(path_, ec)) {
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::set<std::string> Entries(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+fs::path Program(const std::string& name) {
+  const char* stage = std::getenv("KIPTEL_STAGE_DIR");
+  return fs::path(stage && *stage ? stage : TRACEXLATE_STAGE_DIR) / name;
+}
+
+struct Outcome {
+  int exit = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs a staged program with args; extra_env entries ("TZ=...") replace
+// inherited ones of the same name. With unprivileged set, a superuser runs the
+// program as the user "nobody" so that file permissions bind it.
+Outcome RunTool(const std::string& program, const std::vector<std::string>& args,
+                const std::vector<std::string>& extra_env = {}, bool unprivileged = false) {
+  TempDir capture;
+  const fs::path out_path = capture.path() / "stdout";
+  const fs::path err_path = capture.path() / "stderr";
+
+  const std::string exe = Program(program).string();
+  std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const auto& extra : extra_env) {
+      const std::size_t name = extra.find('=') + 1;
+      if (entry.compare(0, name, extra, 0, name) == 0) replaced = true;
+    }
+    if (!replaced) env_text.push_back(entry);
+  }
+  env_text.insert(env_text.end(), extra_env.begin(), extra_env.end());
+  std::vector<char*> envp;
+  for (auto& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const int out_fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  Outcome outcome;
+  if (out_fd < 0 || err_fd < 0) {
+    ADD_FAILURE() << "cannot create the capture files";
+    return outcome;
+  }
+  const bool drop = unprivileged && geteuid() == 0;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Child: only async-signal-safe calls from here on.
+    if (::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) _exit(126);
+    if (drop && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
+    execve(exe.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  ::close(out_fd);
+  ::close(err_fd);
+  if (pid < 0) {
+    ADD_FAILURE() << "fork failed: " << std::strerror(errno);
+    return outcome;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  outcome.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  EXPECT_LT(outcome.exit, 125) << "could not start " << exe;
+  outcome.out = ReadFile(out_path);
+  outcome.err = ReadFile(err_path);
+  return outcome;
+}
+
+// ---- listings of the fixtures ----------------------------------------------
+
+struct ListingCase {
+  const char* name;
+  const char* program;
+  Bytes (*input)();
+  std::vector<std::string> option;  // third argument, if any
+  const std::string* expected;
+  bool japanese;  // expected is UTF-8 and compared as CP932
+};
+
+void PrintTo(const ListingCase& c, std::ostream* os) { *os << c.name; }
+
+class TracexlateListing : public ::testing::TestWithParam<ListingCase> {};
+
+TEST_P(TracexlateListing, MatchesExpectedBytes) {
+  const ListingCase& c = GetParam();
+  TempDir dir;
+  const fs::path in = dir.path() / "trace.bin";
+  const fs::path out = dir.path() / "trace.txt";
+  WriteFile(in, c.input());
+  std::vector<std::string> args{in.string(), out.string()};
+  args.insert(args.end(), c.option.begin(), c.option.end());
+
+  const Outcome r = RunTool(c.program, args);
+  EXPECT_EQ(r.exit, tx::kExitOk);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadFile(out), c.japanese ? Cp932(*c.expected) : *c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, TracexlateListing,
+    ::testing::Values(ListingCase{"morvask_default", "morvask", M1, {}, &kM1Hex, false},
+                      ListingCase{"morvask_0", "morvask", M1, {"0"}, &kM1Hex, false},
+                      ListingCase{"morvask_1", "morvask", M1, {"1"}, &kM1English, false},
+                      ListingCase{"morvask_2", "morvask", M1, {"2"}, &kM1Japanese, true},
+                      ListingCase{"morvask_3", "morvask", M1, {"3"}, &kM1Hex, false},
+                      ListingCase{"morvask_x", "morvask", M1, {"x"}, &kM1Hex, false},
+                      ListingCase{"morvask_empty_option", "morvask", M1, {""}, &kM1Hex, false},
+                      ListingCase{"morvask_1x_reads_as_1", "morvask", M1, {"1x"}, &kM1English, false},
+                      ListingCase{"morvask_extra_arguments", "morvask", M1, {"2", "1"}, &kM1Japanese, true},
+                      ListingCase{"tmorvask_default", "tmorvask", T1, {}, &kT1Hex, false},
+                      ListingCase{"tmorvask_1", "tmorvask", T1, {"1"}, &kT1English, false},
+                      ListingCase{"tmorvask_2", "tmorvask", T1, {"2"}, &kT1Japanese, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- damaged and unusual records ---------------------------------------------
+
+struct RecordCase {
+  const char* name;
+  const char* program;
+  Bytes input;
+  const char* option;
+  std::string lines;  // listing lines after the heading (UTF-8)
+  int exit;
+  const char* note;   // expected on stderr; "" for none
+};
+
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+
+class TracexlateRecords : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(TracexlateRecords, ListAndExit) {
+  const RecordCase& c = GetParam();
+  TempDir dir;
+  const fs::path in = dir.path() / "trace.bin";
+  const fs::path out = dir.path() / "trace.txt";
+  WriteFile(in, c.input);
+  const Outcome r = RunTool(c.program, {in.string(), out.string(), c.option});
+  EXPECT_EQ(r.exit, c.exit);
+  EXPECT_EQ(ReadFile(out), Cp932(kHeading + c.lines));
+  if (*c.note == '\0') {
+    EXPECT_EQ(r.err, "");
+  } else {
+    EXPECT_THAT(r.err, HasSubstr(c.note));
+    EXPECT_THAT(r.err, HasSubstr(std::string(c.program) + ": "));
+  }
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"trace.bin", "trace.txt"}));
+}
+
+Bytes Sequence(std::uint8_t first, std::size_t n) {
+  Bytes out(n);
+  for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(first + i);
+  return out;
+}
+
+const std::string kLine1E2 = "00001 2023/11/14 22:13:20 E 01        <---     2  0x01 02 \r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, TracexlateRecords,
+    ::testing::Values(
+        // Length fields larger than the data buffer end the listing: no overrun.
+        RecordCase{"morvask_length_over_limit", "morvask",
+                   Morvask({{'E', 1, 0, 2, {0x01, 0x02}}, {'E', 0, 0, 9, Bytes(5000, 0x41)}}), "0", kLine1E2,
+                   tx::kExitFailure, "record 2: data length 5000 exceeds the limit of 4097 bytes"},
+        RecordCase{"morvask_length_at_limit", "morvask", Morvask({{'F', 0, 0, 1, Bytes(4097, 0x41)}}), "1",
+                   "00001 2023/11/14 22:13:20 F 00        <---     1  < Send Complete >\r\n", tx::kExitOk, ""},
+        RecordCase{"tmorvask_length_over_limit", "tmorvask", Tmorvask({{'D', 0, 0, 17, Sequence(0, 17)}}), "1", "",
+                   tx::kExitFailure, "record 1: data length 17 exceeds the limit of 16 bytes"},
+        RecordCase{"tmorvask_length_huge", "tmorvask", Tmorvask({{'D', 0, 0, 1, {}, 0x7FFFFFFF}}), "0", "",
+                   tx::kExitFailure, "data length 2147483647 exceeds"},
+        RecordCase{"tmorvask_length_at_limit", "tmorvask", Tmorvask({{'D', 0, 0, 16, Sequence(0, 16)}}), "1",
+                   "00001 2023/11/14 22:13:20 D 00        <---    16  < Receive Control Data     TTC(00)  05 [06] >\r\n",
+                   tx::kExitOk, ""},
+        // A file cut inside the data lists the record with the bytes it carries.
+        RecordCase{"morvask_cut_in_data_hex", "morvask",
+                   Cut(Morvask({{'E', 0, 0, 7, {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10}}}), 4), "0",
+                   "00001 2023/11/14 22:13:20 E 00        <---     7  0x0A 0B 0C \r\n", tx::kExitOk,
+                   "record 1: the file ends inside the record data (3 of 7 bytes)"},
+        RecordCase{"morvask_cut_in_data_extra_left_out", "morvask",
+                   Cut(Morvask({{'E', 0, 0, 7, {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10}}}), 4), "1",
+                   "00001 2023/11/14 22:13:20 E 00        <---     7  < Receive Data           >\r\n", tx::kExitOk,
+                   "ends inside the record data"},
+        // A partial record header is not listed.
+        RecordCase{"morvask_cut_in_header", "morvask", Cut(Morvask({{'E', 1, 0, 2, {0x01, 0x02}}, {'N'}}), 6), "0",
+                   kLine1E2, tx::kExitOk, "record 2: the file ends inside the record header (5 of 11 bytes)"},
+        RecordCase{"tmorvask_two_bytes", "tmorvask", Bytes{0x01, 0x00}, "0", "", tx::kExitOk,
+                   "record 1: the file ends inside the record header (2 of 16 bytes)"},
+        // A negative length carries no data; the next header follows at once.
+        RecordCase{"morvask_negative_length", "morvask", Morvask({{'R', 0, 0, 3, {}, -1}, {'N', 0, 0, 0}}), "0",
+                   "00001 2023/11/14 22:13:20 R 00    --->         3  0x\r\n"
+                   "00002 2023/11/14 22:13:20 N 00    --->        -- \r\n",
+                   tx::kExitOk, ""},
+        // Extras never show bytes of an earlier record or bytes not carried.
+        RecordCase{"morvask_no_stale_bytes", "morvask",
+                   Morvask({{'E', 0, 0, 7, Sequence(0x11, 7)}, {'E', 0, 0, 2, {0x21, 0x22}}}), "1",
+                   "00001 2023/11/14 22:13:20 E 00        <---     7  < Receive Data             TTC(11) SEQ=1213 >\r\n"
+                   "00002 2023/11/14 22:13:20 E 00        <---     2  < Receive Data           >\r\n",
+                   tx::kExitOk, ""},
+        RecordCase{"tmorvask_receive_without_address", "tmorvask", Tmorvask({{'A', 0, 0, 4, {1, 2, 3, 4}}}), "1",
+                   "00001 2023/11/14 22:13:20 A 00        <---     4  < Receive Connection >\r\n", tx::kExitOk, ""},
+        RecordCase{"morvask_output_without_second_byte", "morvask", Morvask({{'P', 0, 0, 1, {0x80}}}), "1",
+                   "00001 2023/11/14 22:13:20 P 00    --->         1  < Output Data(ETX+EOT)    >\r\n", tx::kExitOk, ""},
+        RecordCase{"morvask_p_etx_eot_with_extras", "morvask", Morvask({{'P', 0, 0, 8, {0, 0x81, 0x3C, 3, 4, 5, 6, 7}}}),
+                   "1", "00001 2023/11/14 22:13:20 P 00    --->         8  < Output Data(ETX+EOT)     TTC(3C) >\r\n",
+                   tx::kExitOk, ""},
+        RecordCase{"tmorvask_p_other_ttc_no_bytes", "tmorvask",
+                   Tmorvask({{'Q', 0, 0, 10, {0, 0, 0x00, 3, 4, 5, 6, 0xF7, 0xF8, 9}}}), "1",
+                   "00001 2023/11/14 22:13:20 Q 00    --->        10  < Output Data(ETB)         TTC(00)  F7  F8 >\r\n",
+                   tx::kExitOk, ""},
+        RecordCase{"morvask_y_one_byte", "morvask", Morvask({{'Y', 0, 0, 1, {0x0F}}}), "2",
+                   "00001 2023/11/14 22:13:20 Y 00        <<<<     1  < 回線発呼完了(異常 0F) >\r\n", tx::kExitOk, ""},
+        RecordCase{"morvask_y_z_without_data", "morvask", Morvask({{'Y', 0, 0, 0}, {'Z', 0, 0, 0}}), "2",
+                   "00001 2023/11/14 22:13:20 Y 00        <<<<    --  < 回線発呼完了 >\r\n"
+                   "00002 2023/11/14 22:13:20 Z 00        <<<<    --  < 回線切断通知 >\r\n",
+                   tx::kExitOk, ""},
+        RecordCase{"morvask_d_extra", "morvask", Morvask({{'D', 0, 0, 7, {0xA0, 1, 2, 3, 4, 0xB5, 0xC6}}}), "1",
+                   "00001 2023/11/14 22:13:20 D 00        <---     7  < Receive Control Data     TTC(A0)  B5 >\r\n",
+                   tx::kExitOk, ""},
+        // Signed fields: two hex digits for codes, signed decimals for numbers.
+        RecordCase{"morvask_space_code_high_bit", "morvask", Morvask({{' ', 0, -123, 0}}), "1",
+                   "00001 2023/11/14 22:13:20   00 85    --  <  >\r\n", tx::kExitOk, ""},
+        RecordCase{"morvask_space_codes_marks", "morvask",
+                   Morvask({{' ', 0, 0x14, 0}, {' ', 0, 0x3F, 0}, {' ', 0, 0x0F, 0}}), "1",
+                   "00001 2023/11/14 22:13:20   00 14     --->    --  < Request Disconnect >\r\n"
+                   "00002 2023/11/14 22:13:20   00 3F     >>>>    --  <  >\r\n"
+                   "00003 2023/11/14 22:13:20   00 0F    --  <  >\r\n",
+                   tx::kExitOk, ""},
+        RecordCase{"morvask_line_events", "morvask",
+                   Morvask({{' ', 0, 0x30, 0}, {'X', 0, 0, 0}}), "2",
+                   "00001 2023/11/14 22:13:20   00 30     >>>>    --  < 回線発呼指令 >\r\n"
+                   "00002 2023/11/14 22:13:20 X 00        <<<<    --  < 回線着呼通知 >\r\n",
+                   tx::kExitOk, ""},
+        RecordCase{"morvask_timeout_signed", "morvask", Morvask({{'U', -1, -123, 5, {1}}}), "1",
+                   "00001 2023/11/14 22:13:20 U -1      (t-123)         < SENSE TimeOut >\r\n", tx::kExitOk, ""},
+        RecordCase{"morvask_sense_ignores_option", "morvask", Morvask({{'V', -2, 0, 3, {1, 2, 3}}}), "2",
+                   "00001 2023/11/14 22:13:20 + -2    --->            (SENSE)\r\n", tx::kExitOk, ""},
+        RecordCase{"morvask_largest_size", "morvask", Morvask({{'S', 0, 0, 0xFFFF}}), "0",
+                   "00001 2023/11/14 22:13:20 S 00    --->     65535  0x\r\n", tx::kExitOk, ""},
+        RecordCase{"morvask_size_zero_hides_data", "morvask", Morvask({{'M', 0, 0, 0, {1, 2}}}), "0",
+                   "00001 2023/11/14 22:13:20 M 00    --->        -- \r\n", tx::kExitOk, ""},
+        RecordCase{"morvask_time_before_1970", "morvask", Morvask({{'B', 0, 0, 0, {}, {}, -1}}), "0",
+                   "00001 1969/12/31 23:59:59 B 00        <---    -- \r\n", tx::kExitOk, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- command line and the files each run leaves --------------------------------
+
+enum class Input { None, Missing, Empty, OneByte, TwoBytes, Folder, Unreadable, Fixture };
+enum class Output { Absent, Plain, SameAsInput, LinkToInput, MissingFolder, ReadOnlyFolder, Full, Existing };
+enum class Leaves { Nothing, Heading, Listing, TraceOnly };  // TraceOnly: the output path is the trace
+
+struct CommandCase {
+  const char* name;
+  const char* program;
+  Input input;
+  int args;  // 0, 1 or 2 file arguments
+  Output output;
+  int exit;
+  Leaves leaves;       // what the listing file holds afterwards
+  const char* stdout_text;
+  const char* note;    // expected on stderr; "" for none
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class TracexlateCommandLine : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
+  const CommandCase& c = GetParam();
+  const bool unprivileged = c.input == Input::Unreadable || c.output == Output::ReadOnlyFolder;
+  TempDir dir;
+  // A superuser runs these cases as "nobody", who must reach the folder.
+  if (unprivileged) fs::permissions(dir.path(), fs::perms::all, fs::perm_options::add);
+  const fs::path in = dir.path() / "trace.bin";
+  fs::path out = dir.path() / "trace.txt";
+  const bool morvask = std::string(c.program) == "morvask";
+  const Bytes fixture = morvask ? M1() : T1();
+  const std::string listing = morvask ? kM1Hex : kT1Hex;
+
+  Bytes input_bytes;
+  switch (c.input) {
+    case Input::None:
+    case Input::Missing: break;
+    case Input::Empty: input_bytes = {}; break;
+    case Input::OneByte: input_bytes = {0x00}; break;
+    case Input::TwoBytes: input_bytes = {0x00, 0x00}; break;
+    case Input::Folder: fs::create_directory(in); break;
+    case Input::Unreadable: input_bytes = fixture; break;
+    case Input::Fixture: input_bytes = fixture; break;
+  }
+  if (c.input != Input::None && c.input != Input::Missing && c.input != Input::Folder) WriteFile(in, input_bytes);
+  if (c.input == Input::Unreadable) fs::permissions(in, fs::perms::none);
+
+  std::set<std::string> expected_entries;
+  if (c.input != Input::None && c.input != Input::Missing) expected_entries.insert("trace.bin");
+  switch (c.output) {
+    case Output::Absent:
+    case Output::Plain: break;
+    case Output::SameAsInput: out = in; break;
+    case Output::LinkToInput:
+      out = dir.path() / "alias.txt";
+      fs::create_symlink(in, out);
+      expected_entries.insert("alias.txt");
+      break;
+    case Output::MissingFolder: out = dir.path() / "no-such-folder" / "trace.txt"; break;
+    case Output::ReadOnlyFolder:
+      fs::create_directory(dir.path() / "locked");
+      out = dir.path() / "locked" / "trace.txt";
+      fs::permissions(out.parent_path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                             fs::perms::others_exec);
+      expected_entries.insert("locked");
+      break;
+    case Output::Full: out = "/dev/full"; break;
+    case Output::Existing: WriteFile(out, Bytes(5000, 'z')); break;
+  }
+  if (c.leaves != Leaves::Nothing && c.leaves != Leaves::TraceOnly && out.parent_path() == dir.path() && c.output != Output::LinkToInput) {
+    expected_entries.insert(out.filename().string());
+  }
+
+  std::vector<std::string> args;
+  if (c.args >= 1) args.push_back(in.string());
+  if (c.args >= 2) args.push_back(out.string());
+  const Outcome r = RunTool(c.program, args, {}, unprivileged);
+
+  EXPECT_EQ(r.exit, c.exit);
+  EXPECT_EQ(r.out, c.stdout_text);
+  if (*c.note == '\0') {
+    EXPECT_EQ(r.err, "");
+  } else {
+    EXPECT_THAT(r.err, HasSubstr(c.note));
+  }
+  EXPECT_EQ(Entries(dir.path()), expected_entries);
+  if (c.input != Input::None && c.input != Input::Missing && c.input != Input::Folder) {
+    fs::permissions(in, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFile(in), std::string(input_bytes.begin(), input_bytes.end())) << "the trace was changed";
+  }
+  if (c.output == Output::Full) return;
+  switch (c.leaves) {
+    case Leaves::Nothing: EXPECT_FALSE(fs::exists(out)) << out; break;
+    case Leaves::Heading: EXPECT_EQ(ReadFile(out), kHeading); break;
+    case Leaves::Listing: EXPECT_EQ(ReadFile(out), listing); break;
+    case Leaves::TraceOnly: break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TracexlateCommandLine,
+    ::testing::Values(
+        CommandCase{"morvask_no_argument", "morvask", Input::None, 0, Output::Absent, tx::kExitUsage, Leaves::Nothing,
+                    kUsageMorvask, ""},
+        CommandCase{"tmorvask_no_argument", "tmorvask", Input::None, 0, Output::Absent, tx::kExitUsage,
+                    Leaves::Nothing, kUsageTmorvask, ""},
+        CommandCase{"morvask_one_argument", "morvask", Input::Fixture, 1, Output::Absent, tx::kExitUsage,
+                    Leaves::Nothing, "", ""},
+        CommandCase{"tmorvask_one_argument", "tmorvask", Input::Fixture, 1, Output::Absent, tx::kExitUsage,
+                    Leaves::Nothing, "", ""},
+        CommandCase{"morvask_missing_input", "morvask", Input::Missing, 2, Output::Plain, tx::kExitNoInput,
+                    Leaves::Nothing, "", ""},
+        CommandCase{"tmorvask_missing_input", "tmorvask", Input::Missing, 2, Output::Plain, tx::kExitNoInput,
+                    Leaves::Nothing, "", ""},
+        CommandCase{"morvask_unreadable_input", "morvask", Input::Unreadable, 2, Output::Plain,
+                    tx::kExitInputDenied, Leaves::Nothing, "", ""},
+        CommandCase{"morvask_folder_as_input", "morvask", Input::Folder, 2, Output::Plain, tx::kExitFailure,
+                    Leaves::Nothing, "", "not a trace file"},
+        CommandCase{"morvask_empty_input", "morvask", Input::Empty, 2, Output::Plain, tx::kExitNoInput,
+                    Leaves::Nothing, "", ""},
+        CommandCase{"tmorvask_empty_input", "tmorvask", Input::Empty, 2, Output::Plain, tx::kExitOk,
+                    Leaves::Heading, "", ""},
+        CommandCase{"morvask_one_byte_input", "morvask", Input::OneByte, 2, Output::Plain, tx::kExitOk,
+                    Leaves::Heading, "", ""},
+        CommandCase{"morvask_two_byte_input", "morvask", Input::TwoBytes, 2, Output::Plain, tx::kExitOk,
+                    Leaves::Heading, "", ""},
+        CommandCase{"morvask_output_folder_missing", "morvask", Input::Fixture, 2, Output::MissingFolder,
+                    tx::kExitFailure, Leaves::Nothing, "", ""},
+        CommandCase{"morvask_output_denied", "morvask", Input::Fixture, 2, Output::ReadOnlyFolder,
+                    tx::kExitOutputDenied, Leaves::Nothing, "", ""},
+        CommandCase{"morvask_output_is_input", "morvask", Input::Fixture, 2, Output::SameAsInput, tx::kExitFailure,
+                    Leaves::TraceOnly, "", "the listing file is the trace file itself"},
+        CommandCase{"tmorvask_output_links_to_input", "tmorvask", Input::Fixture, 2, Output::LinkToInput,
+                    tx::kExitFailure, Leaves::TraceOnly, "", "the listing file is the trace file itself"},
+        CommandCase{"morvask_output_full", "morvask", Input::Fixture, 2, Output::Full, tx::kExitWriteFailed,
+                    Leaves::Nothing, "", ""},
+        CommandCase{"tmorvask_output_full", "tmorvask", Input::Empty, 2, Output::Full, tx::kExitWriteFailed,
+                    Leaves::Nothing, "", ""},
+        CommandCase{"morvask_existing_output_replaced", "morvask", Input::Fixture, 2, Output::Existing, tx::kExitOk,
+                    Leaves::Listing, "", ""},
+        CommandCase{"tmorvask_listing", "tmorvask", Input::Fixture, 2, Output::Plain, tx::kExitOk, Leaves::Listing,
+                    "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- record cap -----------------------------------------------------------
+
+struct CapCase {
+  const char* program;
+  std::size_t records;
+  bool note;
+};
+
+void PrintTo(const CapCase& c, std::ostream* os) { *os << c.program << ' ' << c.records; }
+
+class TracexlateRecordCap : public ::testing::TestWithParam<CapCase> {};
+
+TEST_P(TracexlateRecordCap, ListsAtMostTwentyThousand) {
+  const CapCase& c = GetParam();
+  const bool morvask = std::string(c.program) == "morvask";
+  std::vector<Rec> recs(c.records, Rec{'N', 0, 0, 1, {0x5A}});
+  TempDir dir;
+  const fs::path in = dir.path() / "trace.bin";
+  const fs::path out = dir.path() / "trace.txt";
+  WriteFile(in, morvask ? Morvask(recs) : Tmorvask(recs));
+  const Outcome r = RunTool(c.program, {in.string(), out.string()});
+  EXPECT_EQ(r.exit, tx::kExitOk);
+
+  const std::string listing = ReadFile(out);
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = listing.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  EXPECT_EQ(lines, 1 + std::min<std::size_t>(c.records, tx::kRecordCap));
+  const std::string last = "20000 2023/11/14 22:13:20 N 00    --->         1  0x5A \r\n";
+  EXPECT_EQ(listing.substr(listing.size() - last.size()), last);
+  if (c.note) {
+    EXPECT_THAT(r.err, HasSubstr("listing stopped after 20000 records"));
+  } else {
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cap, TracexlateRecordCap,
+                         ::testing::Values(CapCase{"morvask", 20000, false}, CapCase{"morvask", 20001, true},
+                                           CapCase{"tmorvask", 20001, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.program) + "_" + std::to_string(info.param.records);
+                         });
+
+// ---- time zone -------------------------------------------------------------
+
+TEST(TracexlateTimeZone, LocalTimeFollowsTz) {
+  TempDir dir;
+  const fs::path in = dir.path() / "trace.bin";
+  const fs::path out = dir.path() / "trace.txt";
+  WriteFile(in, Morvask({{'N', 0, 0, 0}}));
+  const Outcome r = RunTool("morvask", {in.string(), out.string()}, {"TZ=JST-9"});
+  EXPECT_EQ(r.exit, tx::kExitOk);
+  EXPECT_EQ(ReadFile(out), std::string(kHeading) + "00001 2023/11/15 07:13:20 N 00    --->        -- \r\n");
+}
+
+// ---- tables and pieces, in process --------------------------------------------
+
+struct NameCase {
+  std::uint8_t key;
+  const char* japanese;  // UTF-8
+};
+
+// The Japanese texts re-encoded from UTF-8 must equal the stored CP932 bytes.
+TEST(TracexlateAnnotations, JapaneseTextsAreCp932) {
+  const NameCase space[] = {
+      {0x10, "データ送信"}, {0x11, "コネクション要求"}, {0x12, "コネクション許可"}, {0x13, "コネクション拒否"},
+      {0x14, "コネクション切断要求"}, {0x20, "入力データ(ETB)"}, {0x21, "入力データ(ETX)"}, {0x22, "EOT通知"},
+      {0x23, "接続通知"}, {0x24, "切断通知"}, {0x25, "発呼完了(正常終了)"},
+      {0x26, "発呼完了(異常終了：データ/モデム異常)"}, {0x27, "発呼完了(異常終了：接続不可)"},
+      {0x28, "発呼完了(異常完了：接続不可)"}, {0x29, "着呼通知"}, {0x2A, "通信異常終了通知"},
+      {0x2B, "完了情報(ST完了)"}, {0x2C, "完了情報(ST異常)"}, {0x30, "回線発呼指令"}, {0x31, "回線着呼許可"},
+      {0x32, "回線切断指令"}};
+  const NameCase kinds[] = {
+      {'A', "コネクション接続通知"}, {'B', "コネクション完了"}, {'C', "コネクション解放通知"},
+      {'D', "受信データ(制御電文)"}, {'E', "受信データ(データ電文)"}, {'F', "送信完了"}, {'M', "着呼許可"},
+      {'N', "発呼指令"}, {'O', "切断指令"}, {'P', "出力データ受信(ETX+EOT)"}, {'Q', "出力データ受信(ETB)    "},
+      {'R', "EOT受信"}, {'S', "LAN異常/CLEAR"}, {'T', "タイムアウト(SENSE以外)"}, {'U', "SENSEタイムアウト"},
+      {'X', "回線着呼通知"}, {'Y', "回線発呼完了"}, {'Z', "回線切断通知"}};
+  auto check = [](std::span<const tx::EventName> names, std::span<const NameCase> expected) {
+    ASSERT_EQ(names.size(), expected.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(names[i].key, expected[i].key) << i;
+      EXPECT_EQ(std::string(names[i].japanese), Cp932(expected[i].japanese)) << expected[i].japanese;
+    }
+  };
+  check(tx::SpaceCodeNames(), space);
+  check(tx::KindNames(), kinds);
+}
+
+TEST(TracexlateOptions, ThirdArgumentReadAsDecimal) {
+  const struct {
+    const char* text;
+    tx::Mode mode;
+  } cases[] = {{"1", tx::Mode::English}, {"2", tx::Mode::Japanese}, {" 2", tx::Mode::Japanese},
+               {"+1", tx::Mode::English}, {"1x", tx::Mode::English}, {"0", tx::Mode::Hex},
+               {"3", tx::Mode::Hex},      {"x", tx::Mode::Hex},       {"", tx::Mode::Hex},
+               {"-1", tx::Mode::Hex},     {"01", tx::Mode::English},  {"99999999999999999999999", tx::Mode::Hex}};
+  for (const auto& c : cases) EXPECT_EQ(tx::ModeFromArgument(c.text), c.mode) << '"' << c.text << '"';
+}
+
+// A sink that refuses every write: the listing ends with the write status.
+TEST(TracexlateWriteListing, FailedWriteGivesWriteStatus) {
+  struct Refusing : tx::ListingSink {
+    bool Write(const char*, std::size_t) override { return false; }
+  } sink;
+  const Bytes bytes = T1();
+  tx::MemorySource source(bytes);
+  std::vector<std::string> notes;
+  EXPECT_EQ(tx::WriteListing(tx::TmorvaskVariant(), tx::Mode::English, source, sink, notes), tx::kExitWriteFailed);
+}
+
+}  // namespace

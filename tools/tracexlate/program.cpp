@@ -1,0 +1,169 @@
+// The translators' command line: opens the trace, creates the listing and maps
+// every failure to its exit code.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "tools/tracexlate/tracexlate.h"
+
+namespace kiptel::tracexlate {
+namespace {
+
+constexpr std::size_t kReadChunk = 256 * 1024;
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now; returns false when the close reports an error.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Buffered reads from a file descriptor.
+class FileSource final : public TraceSource {
+ public:
+  explicit FileSource(int fd) : fd_(fd), buffer_(kReadChunk) {}
+
+  std::ptrdiff_t Read(std::uint8_t* dst, std::size_t size) override {
+    std::size_t done = 0;
+    while (done < size) {
+      if (pos_ == end_) {
+        if (at_end_) break;
+        const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+        if (got < 0) {
+          if (errno == EINTR) continue;
+          return -1;
+        }
+        pos_ = 0;
+        end_ = static_cast<std::size_t>(got);
+        if (got == 0) at_end_ = true;
+        continue;
+      }
+      const std::size_t n = std::min(size - done, end_ - pos_);
+      std::copy_n(buffer_.data() + pos_, n, dst + done);
+      pos_ += n;
+      done += n;
+    }
+    return static_cast<std::ptrdiff_t>(done);
+  }
+
+ private:
+  int fd_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool at_end_ = false;
+};
+
+class FileSink final : public ListingSink {
+ public:
+  explicit FileSink(int fd) : fd_(fd) {}
+
+  bool Write(const char* data, std::size_t size) override {
+    while (size > 0) {
+      const ssize_t put = ::write(fd_, data, size);
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (put == 0) return false;
+      data += put;
+      size -= static_cast<std::size_t>(put);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+};
+
+void PrintUsage(const Variant& variant, std::FILE* usage) {
+  std::fprintf(usage, "%s v1.01 \n", variant.program);
+  std::fputs("\n", usage);
+  std::fputs("USAGE: morvask Input-trace-file Translated-trace-file [pa] \n", usage);
+  std::fputs("       pa is Translation Option \n", usage);
+  std::fputs("        0 : HEX data only (Default)\n", usage);
+  std::fputs("        1 : English annotated \n", usage);
+  std::fputs("        2 : Japanese annotated \n", usage);
+  std::fflush(usage);
+}
+
+int Run(const Variant& variant, const char* input_path, const char* output_path, Mode mode,
+        std::vector<std::string>& notes) {
+  FileDescriptor input(::open(input_path, O_RDONLY | O_CLOEXEC));
+  if (input.get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return kExitNoInput;
+    if (errno == EACCES || errno == EPERM) return kExitInputDenied;
+    return kExitFailure;
+  }
+  struct stat input_stat {};
+  if (::fstat(input.get(), &input_stat) != 0) return kExitFailure;
+  if (S_ISDIR(input_stat.st_mode)) {
+    notes.push_back("the input is a folder, not a trace file");
+    return kExitFailure;
+  }
+
+  FileSource source(input.get());
+  if (variant.file_header_size > 0) {
+    std::uint8_t file_header[8];
+    const std::ptrdiff_t got = source.Read(file_header, std::min(variant.file_header_size, sizeof file_header));
+    if (got < 0) return kExitFailure;
+    if (got == 0) return kExitNoInput;
+  }
+
+  // Creating the listing over the trace itself would destroy the trace before
+  // a single record was read.
+  struct stat output_stat {};
+  if (::stat(output_path, &output_stat) == 0 && output_stat.st_dev == input_stat.st_dev &&
+      output_stat.st_ino == input_stat.st_ino) {
+    notes.push_back("the listing file is the trace file itself; nothing was written");
+    return kExitFailure;
+  }
+
+  FileDescriptor output(::open(output_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (output.get() < 0) {
+    if (errno == EACCES || errno == EPERM || errno == EROFS) return kExitOutputDenied;
+    return kExitFailure;
+  }
+  FileSink sink(output.get());
+  int status = WriteListing(variant, mode, source, sink, notes);
+  if (!output.Close() && status == kExitOk) status = kExitWriteFailed;
+  return status;
+}
+
+}  // namespace
+
+int RunTranslator(const Variant& variant, int argc, const char* const* argv, std::FILE* usage,
+                  std::FILE* errors) {
+  if (argc < 2) {
+    PrintUsage(variant, usage);
+    return kExitUsage;
+  }
+  if (argc < 3) return kExitUsage;
+  const Mode mode = argc > 3 ? ModeFromArgument(argv[3]) : Mode::Hex;
+  tzset();
+
+  std::vector<std::string> notes;
+  const int status = Run(variant, argv[1], argv[2], mode, notes);
+  for (const std::string& note : notes) std::fprintf(errors, "%s: %s\n", variant.program, note.c_str());
+  std::fflush(errors);
+  return status;
+}
+
+}  // namespace kiptel::tracexlate
