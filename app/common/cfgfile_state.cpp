@@ -1,0 +1,91 @@
+// The setup files and the program's slot state.
+#include "app/common/cfgfile_state.h"
+
+namespace kiptel::cfgfile {
+
+SetupFileContent ContentFromState(SetupState& st, const AppState& app, const UserInfo& user) {
+  SetupFileContent c;
+  c.modelKind = app.ModelKind;
+  c.user = user;
+  for (int n = 0; n < kSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    const bool inRange = n >= app.SlotRange.first && n <= app.SlotRange.last;
+    c.slots[i].write = ShouldWriteSlot(app.ModelKind, n, inRange, st.SlotLoaded[i] != kFlagClear);
+    c.slots[i].record = ViewOf(st.Record(n));
+    c.slots[i].slotProtocol = app.SlotProtocol[i];
+  }
+  return c;
+}
+
+void MarkSaved(SetupState& st, const SetupFileContent& content, const std::string& fileName) {
+  for (int n = 0; n < kSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    if (!content.slots[i].write) st.SlotSelected[i] = kFlagClear;
+    st.SlotSource[i] = st.SlotLoaded[i] != kFlagClear ? fileName : std::string();
+  }
+  SetupState::ClearAll(st.SlotFailed);
+  SetupState::ClearAll(st.SlotModified);
+  SetupState::ClearAll(st.McuSlotTableChanged);
+}
+
+SetupFileReadContext ReadContextFromState(SetupState& st, const AppState& app) {
+  SetupFileReadContext ctx;
+  ctx.modelKind = app.ModelKind;
+  for (int n = 0; n < kSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    ctx.records[i] = ViewOf(st.Record(n));
+    ctx.slotProtocol[i] = app.SlotProtocol[i];
+    ctx.iniProtocolCode[i] = app.ini.SlotTable[i].itejun;
+  }
+  return ctx;
+}
+
+void ClearForRead(SetupState& st) {
+  SetupState::ClearAll(st.SlotCopyMark);
+  SetupState::ClearAll(st.SlotLoaded);
+  SetupState::ClearAll(st.SlotFailed);
+  SetupState::ClearAll(st.SlotModified);
+  SetupState::ClearAll(st.McuSlotTableChanged);
+  SetupState::ClearAll(st.SlotSelected);
+  for (std::string& s : st.SlotSource) s.clear();
+}
+
+void ApplyRead(SetupState& st, const SetupFileReadResult& res, const ProtocolScanResult& scan,
+               const std::string& fileName) {
+  for (int n = 0; n < kSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    switch (res.outcome[i]) {
+      case SlotOutcome::Loaded:
+        st.SlotSelected[i] = kFlagSet;
+        st.SlotLoaded[i] = kFlagSet;
+        st.SlotSource[i] = fileName;
+        break;
+      case SlotOutcome::Failed:
+        st.SlotSelected[i] = kFlagSet;
+        st.SlotFailed[i] = kFlagSet;
+        st.SlotLoaded[i] = kFlagClear;
+        st.SlotSource[i].clear();
+        break;
+      case SlotOutcome::Empty:
+      case SlotOutcome::NoSection:
+        st.SlotSelected[i] = kFlagClear;
+        break;
+    }
+  }
+  if (!st.IsX25(0) && st.SlotLoaded[0] != kFlagClear) st.TakeMcuSlotImage();
+  for (int n = 0; n < kSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    if (!scan.table[i].mismatch) continue;
+    st.SlotFailed[i] = kFlagSet;
+    st.SlotSelected[i] = kFlagSet;
+    st.SlotLoaded[i] = kFlagClear;
+  }
+}
+
+}  // namespace kiptel::cfgfile
+
+namespace kiptel::cfgfile {
+static_assert(kStdRecordSize == kSetupRecordStdSize && kX25RecordSize == kSetupRecordX25Size);
+static_assert(kOffChannels == kRecOffChImages && kCommonSize == kCommonBlockSize && kExtSize == kExtAreaSize);
+static_assert(kCmnGwt == kCbGwtAdr && kCmnArpTableSendNg == kCbArpTableSendNg && kSlotCount == kSetupSlotCount);
+}  // namespace kiptel::cfgfile

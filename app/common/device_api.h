@@ -1,0 +1,91 @@
+// What the application core asks of the device libraries.
+//
+// Principles of operation
+//   The core reaches a device only through `DeviceApi`: one method per
+//   library export it calls, named as the export, serial form and LAN form
+//   ("L" prefix) side by side. The program installs the binding to
+//   libbrevik.so / libtonmar.so; tests install a scripted fake
+//   (tests/support/fake_device.h) or the binding against the simulator.
+//
+//   Every method returns the export's result value: 0 on success, otherwise
+//   the operation base plus a low code or the device's status byte (see the
+//   result-code messages, errmsg.h). Buffers are the caller's byte images; a
+//   span's size is the size the export writes or reads at most.
+//
+//   Calls are made on the GUI thread, one at a time; over the LAN each slot's
+//   exchange is framed by StartLan ... EndLan.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace kiptel {
+
+// One slot's LAN address as the LAN library takes it: the four octets in
+// written order and the TCP port (five 32-bit values).
+struct LanAddr {
+  std::int32_t ip[4] = {0, 0, 0, 0};
+  std::int32_t port = 999;
+  bool operator==(const LanAddr&) const = default;
+};
+
+class DeviceApi {
+ public:
+  virtual ~DeviceApi() = default;
+
+  // LAN connection of one slot.
+  virtual std::int32_t StartLan(const LanAddr& addr) = 0;
+  virtual std::int32_t EndLan(std::int32_t slot) = 0;
+
+  // Reset request of one slot.
+  virtual std::int32_t KobReset(std::int16_t slot) = 0;
+  virtual std::int32_t LKobReset(std::int16_t slot) = 0;
+
+  // Network data into / from the record's CommonBlock image.
+  virtual std::int32_t GetNetData(std::int16_t slot, std::int16_t layoutX25, std::span<std::uint8_t> commonBlock) = 0;
+  virtual std::int32_t LGetNetData(std::int16_t slot, std::int16_t layoutX25, std::span<std::uint8_t> commonBlock) = 0;
+  virtual std::int32_t SetNetData(std::int16_t slot, std::int16_t layoutX25, std::int32_t destDiffer,
+                                  std::span<std::uint8_t> commonBlock) = 0;
+  virtual std::int32_t LSetNetData(std::int16_t slot, std::int16_t layoutX25, std::int32_t destDiffer,
+                                   std::span<std::uint8_t> commonBlock) = 0;
+  virtual std::int32_t GetNetDataX25A(std::int16_t slot, std::span<std::uint8_t> commonBlock) = 0;
+  virtual std::int32_t LGetNetDataX25A(std::int16_t slot, std::span<std::uint8_t> commonBlock) = 0;
+  virtual std::int32_t SetNetDataX25A(std::int16_t slot, std::int32_t protocolKind, std::int32_t groups,
+                                      std::span<std::uint8_t> commonBlock) = 0;
+  virtual std::int32_t LSetNetDataX25A(std::int16_t slot, std::int32_t protocolKind, std::int32_t groups,
+                                       std::span<std::uint8_t> commonBlock) = 0;
+
+  // Channel images (1,024 bytes, or 4,096 with the X.25 layout); the
+  // CommonBlock span may be empty where the export takes a null pointer.
+  virtual std::int32_t GetComData(std::int16_t slot, std::int16_t block, std::int16_t layoutX25,
+                                  std::span<std::uint8_t> image, std::span<std::uint8_t> commonBlock) = 0;
+  virtual std::int32_t LGetComData(std::int16_t slot, std::int16_t block, std::int16_t layoutX25,
+                                   std::span<std::uint8_t> image, std::span<std::uint8_t> commonBlock) = 0;
+  virtual std::int32_t SetComData(std::int16_t slot, std::int16_t block, std::int16_t layoutX25,
+                                  std::span<std::uint8_t> image, std::span<std::uint8_t> commonBlock) = 0;
+  virtual std::int32_t LSetComData(std::int16_t slot, std::int16_t block, std::int16_t layoutX25,
+                                   std::span<std::uint8_t> image, std::span<std::uint8_t> commonBlock) = 0;
+  virtual std::int32_t GetComDataX25A(std::int16_t slot, std::int16_t block, std::int32_t protocolKind,
+                                      std::span<std::uint8_t> image, std::span<std::uint8_t> commonBlock) = 0;
+  virtual std::int32_t LGetComDataX25A(std::int16_t slot, std::int16_t block, std::int32_t protocolKind,
+                                       std::span<std::uint8_t> image, std::span<std::uint8_t> commonBlock) = 0;
+  virtual std::int32_t SetComDataX25A(std::int16_t slot, std::int16_t block, std::int32_t protocolKind,
+                                      std::span<std::uint8_t> image, std::span<std::uint8_t> commonBlock) = 0;
+  virtual std::int32_t LSetComDataX25A(std::int16_t slot, std::int16_t block, std::int32_t protocolKind,
+                                       std::span<std::uint8_t> image, std::span<std::uint8_t> commonBlock) = 0;
+
+  // Device memory (count at most 2,048 bytes: the span's size).
+  virtual std::int32_t MemDump(std::int16_t slot, std::int16_t module, std::int32_t segment, std::int32_t offset,
+                               std::span<std::uint8_t> out) = 0;
+  virtual std::int32_t LMemDump(std::int16_t slot, std::int16_t module, std::int32_t segment, std::int32_t offset,
+                                std::span<std::uint8_t> out) = 0;
+  virtual std::int32_t MemPatch(std::int16_t slot, std::int16_t module, std::int32_t segment, std::int32_t offset,
+                                std::span<const std::uint8_t> data) = 0;
+  virtual std::int32_t LMemPatch(std::int16_t slot, std::int16_t module, std::int32_t segment, std::int32_t offset,
+                                 std::span<const std::uint8_t> data) = 0;
+};
+
+// The installed binding; null until the program or a test installs one.
+DeviceApi*& Device();
+
+}  // namespace kiptel

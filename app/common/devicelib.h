@@ -1,0 +1,103 @@
+// Loading the device-access libraries Brevik (libbrevik.so, serial line) and
+// Tonmar (libtonmar.so, LAN) by file name.
+//
+// A library is opened on the first call of one of its exports, from the
+// folder of the running program or, for an installed program, from
+// <prefix>/lib/kiptel2 beside its bin folder; never from the working folder,
+// LD_LIBRARY_PATH or KIPTELDIR. Each export is looked up at its own first
+// call and kept. A missing library or export is not a crash: the call returns
+// kDeviceLibMissing or kDeviceExportMissing, and DeviceLibErrorText tells the
+// user which file or name is missing.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/common/device_api.h"
+
+namespace kiptel {
+
+inline constexpr std::int32_t kDeviceLibMissing = 398;     // the .so file could not be loaded
+inline constexpr std::int32_t kDeviceExportMissing = 399;  // the library lacks the export
+
+class DeviceLibrary {
+ public:
+  // `fileName` such as "libbrevik.so"; `folder` empty means the program's
+  // folders as above (tests pass their own folder).
+  explicit DeviceLibrary(std::string fileName, std::string folder = {});
+  ~DeviceLibrary();
+  DeviceLibrary(const DeviceLibrary&) = delete;
+  DeviceLibrary& operator=(const DeviceLibrary&) = delete;
+
+  // The export's address, or nullptr with `error` set to kDeviceLibMissing or
+  // kDeviceExportMissing. Thread-safe.
+  void* Symbol(const char* name, std::int32_t& error);
+
+  template <typename Fn>
+  Fn* Function(const char* name, std::int32_t& error) {
+    return reinterpret_cast<Fn*>(Symbol(name, error));
+  }
+
+  // Text of the last failure (the file or export name and the loader's reason).
+  std::string LastError() const;
+  const std::string& FileName() const { return fileName_; }
+
+ private:
+  bool OpenLocked();
+
+  std::string fileName_;
+  std::string folder_;
+  void* handle_ = nullptr;
+  bool triedOpen_ = false;
+  std::string lastError_;
+  mutable std::mutex mutex_;
+};
+
+// Folder of the running executable ("" when unknown).
+std::string ExecutableFolder();
+
+// Message for the two loader result codes (UTF-8); empty for other codes.
+std::string DeviceLibErrorText(std::int32_t code, const DeviceLibrary& lib);
+
+// The exports Kiptel2's shell calls, bound on first use. Every function
+// returns the library's own result, or one of the loader codes above.
+class DeviceLibs {
+ public:
+  DeviceLibs();  // the program's libraries
+  DeviceLibs(std::string folder);  // libraries from `folder` (tests)
+
+  DeviceLibrary& Brevik() { return brevik_; }
+  DeviceLibrary& Tonmar() { return tonmar_; }
+
+  // Serial line (Brevik).
+  std::int32_t OpenCom(std::int32_t port);
+  std::int32_t SaveCom(std::int32_t port);
+  std::int32_t InitCom(std::int32_t port);
+  std::int32_t KobReset(std::int32_t slot);
+
+  // LAN (Tonmar).
+  std::int32_t StartupWinsock(std::int32_t version[2]);
+  std::int32_t SetWSTOut(std::int32_t normal, std::int32_t flash);
+  std::int32_t StartLan(const LanAddr& addr);
+  std::int32_t EndLan(std::int32_t slot);
+  std::int32_t LKobReset(std::int32_t slot);
+
+  // Code of the last loader failure (0 when the last call reached the library).
+  std::int32_t LastLoaderError() const { return lastLoaderError_; }
+
+  // When set, the name of every export called is appended (tests).
+  void SetCallLog(std::vector<std::string>* log) { callLog_ = log; }
+
+ private:
+  template <typename Fn, typename... Args>
+  std::int32_t Call(DeviceLibrary& lib, const char* name, Args... args);
+
+  DeviceLibrary brevik_;
+  DeviceLibrary tonmar_;
+  std::int32_t lastLoaderError_ = 0;
+  std::vector<std::string>* callLog_ = nullptr;
+};
+
+}  // namespace kiptel

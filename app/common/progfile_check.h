@@ -1,0 +1,20 @@
+// Checks of a chosen program or boot image: the path names a ".pgm" file and,
+// when an image is to be written to the device, its block list (".nfg") exists
+// and is of the right kind. The file dialog itself belongs to the windows.
+#pragma once
+
+#include <string>
+
+namespace kiptel {
+
+struct ProgramFileCheck {
+  int code = 0;      // 0 accepted; 20000 image or block list missing; 20002 not a valid file
+  std::string base;  // the chosen path without ".pgm" (accepted only)
+};
+
+// kind 0 program image, 1 boot image, 8 program image of a Zengin board;
+// mode 1 reads an image from the device, mode 0 writes one to it.
+// Another kind gives code 20002 and an empty base.
+ProgramFileCheck CheckProgramFile(int mode, int kind, const std::string& chosenPath);
+
+}  // namespace kiptel

@@ -1,0 +1,101 @@
+// Every message box, question, input box and file dialog of Kiptel2.
+//
+// Windows never call QMessageBox or QFileDialog themselves: they call Dialogs,
+// which shows the real dialog, or hands the request to an installed answerer
+// (tests script their answers; a request the script did not expect fails the
+// test). Texts are UTF-8 QStrings; "\r\n" and a lone "\r" in a text are line
+// breaks, as in the program's message tables.
+//
+// A program started with the environment variable KIPTEL_DIALOG_LOG set to a
+// file path shows no dialog: each request is appended to that file as one
+// line "<title>\t<text>" (line breaks written as \r and \n) and answered with
+// its default button. End-to-end tests that start Kiptel2 as a process read
+// the messages back from it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace kiptel::ui {
+
+enum class DlgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class DlgIcon { None, Critical, Question, Exclamation, Information };
+enum class DlgAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+enum class DlgKind { Message, Input, OpenFile, SaveFile };
+
+struct DialogRequest {
+  DlgKind kind = DlgKind::Message;
+  QString title;
+  QString text;             // message or input prompt
+  DlgButtons buttons = DlgButtons::Ok;
+  DlgIcon icon = DlgIcon::None;
+  DlgAnswer defaultAnswer = DlgAnswer::Ok;
+  bool systemModal = false;
+  QString folder;           // file dialogs: initial folder
+  QString filter;           // file dialogs: "desc|patterns|desc|patterns"
+  QString defaultText;      // input box
+};
+
+struct DialogResponse {
+  DlgAnswer answer = DlgAnswer::Ok;
+  QString text;  // chosen path or typed text; empty for cancel
+};
+
+using DialogAnswerer = std::function<DialogResponse(const DialogRequest&)>;
+
+class Dialogs {
+ public:
+  static DlgAnswer Message(QWidget* parent, const QString& text, const QString& title,
+                           DlgButtons buttons = DlgButtons::Ok, DlgIcon icon = DlgIcon::None,
+                           std::optional<DlgAnswer> defaultAnswer = std::nullopt, bool systemModal = false);
+  // The critical, system-modal box titled "TQPlw" of the start-up and parameter mode.
+  static void StartError(const QString& text);
+  // Text typed, or nullopt on cancel.
+  static std::optional<QString> Input(QWidget* parent, const QString& prompt, const QString& title,
+                                      const QString& defaultText = {}, bool masked = false);
+  // mode 0 opens, 1 saves (asks before overwriting). Empty on cancel.
+  static QString FileDialog(QWidget* parent, int mode, const QString& folder, const QString& filter);
+
+  // Installs (or, with nullptr, removes) the answerer that replaces every dialog.
+  static void SetAnswerer(DialogAnswerer answerer);
+  static bool HasAnswerer();
+
+  // "desc|pat;pat|desc|pat" -> the name filters of a Qt file dialog.
+  static QStringList QtNameFilters(const QString& filter);
+  // Line breaks of the message tables as Qt shows them.
+  static QString DisplayText(const QString& text);
+};
+
+// A scripted answerer for tests: each expected dialog, in order, with its
+// answer. Anything unexpected is recorded in failures() and answered Cancel.
+class DialogScript {
+ public:
+  struct Step {
+    DlgKind kind;
+    QString text;   // expected text; empty accepts any
+    QString title;  // expected title; empty accepts any
+    DialogResponse response;
+  };
+  DialogScript();   // installs itself
+  ~DialogScript();  // removes itself
+  DialogScript& Expect(DlgKind kind, const QString& text, const QString& title, DialogResponse response);
+  DialogScript& ExpectMessage(const QString& text, const QString& title, DlgAnswer answer = DlgAnswer::Ok) {
+    return Expect(DlgKind::Message, text, title, {answer, {}});
+  }
+  const QStringList& failures() const { return failures_; }
+  const std::vector<DialogRequest>& seen() const { return seen_; }
+  bool done() const { return steps_.empty(); }
+
+ private:
+  DialogResponse Answer(const DialogRequest& r);
+  std::deque<Step> steps_;
+  std::vector<DialogRequest> seen_;
+  QStringList failures_;
+};
+
+}  // namespace kiptel::ui

@@ -1,0 +1,36 @@
+// The program's file dialogs: one open/save dialog driven by ShowFileDialog
+// and thin wrappers that fix the filter and the first folder per kind of
+// file. Every wrapper returns the chosen path, or the empty text on cancel.
+// None of them changes the working folder.
+#pragma once
+
+#include <QString>
+
+namespace kiptel::ui {
+
+// mode 0 opens, 1 names a file to write (asks before overwriting).
+QString ShowFileDialog(int mode, const QString& folder, const QString& filter);
+
+QString SelectSetupFile(int mode);
+QString SelectMaintFile(int mode);
+QString SelectDumpFileOpen();  // the memory-dump window's file output (save dialog)
+QString SelectDumpFileSave();  // the memory-dump window's file input (open dialog)
+QString SelectCsvFile(int mode);
+QString SelectAnyDataFile();
+QString SelectZipFile();
+// kind 0 program image, 1 boot image, 8 program image of a Zengin board; the
+// chosen image's path without ".pgm" after its checks, else the empty text
+// (the reason has been shown).
+QString SelectProgramFile(int mode, int kind);
+
+// The filters, as the dialogs get them.
+extern const char* const kSetupOpenFilter;
+extern const char* const kSetupSaveFilter;
+extern const char* const kMaintFilter;
+extern const char* const kDumpFilter;
+extern const char* const kCsvFilter;
+extern const char* const kAnyFilter;
+extern const char* const kZipFilter;
+extern const char* const kProgramFilter;
+
+}  // namespace kiptel::ui

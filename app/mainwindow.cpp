@@ -1,0 +1,456 @@
+// frmUtilMain: menus, status bar, load sequence and closing.
+#include "app/mainwindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/common/appstate.h"
+#include "app/common/childwin.h"
+#include "app/common/devicelib.h"
+#include "app/common/slot_state.h"
+#include "app/common/ui/coredialogs.h"
+#include "app/common/ui/dialogs.h"
+#include "app/common/ui/frame.h"
+#include "app/paramload.h"
+
+namespace kiptel {
+namespace {
+
+const QString kMainTitle = QStringLiteral("ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ");
+
+QString ArrayName(const char* array, int index) { return QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(index); }
+
+}  // namespace
+
+MainWindow::MainWindow(const StartParams& params, DeviceLibs& devices, QWidget* parent)
+    : QMainWindow(parent), params_(params), devices_(devices) {
+  setObjectName(QStringLiteral("frmUtilMain"));
+  mdi_ = new QMdiArea(this);
+  mdi_->setObjectName(QStringLiteral("mdiUtilMain"));
+  setCentralWidget(mdi_);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::OnSubWindowActivated);
+  busyTimer_ = new QTimer(this);
+  busyTimer_->setObjectName(QStringLiteral("tmBusy"));
+  busyTimer_->setSingleShot(true);
+  busyTimer_->setInterval(1000);
+  BuildMenus();
+  BuildStatusBar();
+
+  ui::FrameHost host;
+  host.main = this;
+  for (int i = 0; i < 3; ++i) host.panels[i] = panels_[i];
+  host.busyTimer = busyTimer_;
+  host.activeChild = [this]() -> QWidget* { return activeSub_; };
+  host.appTitle = [] { return ui::FromCp932(App().AppTitle); };
+  frame_ = std::make_unique<ui::LongOpFrame>(host, this);
+  resize(800, 600);
+}
+
+MainWindow::~MainWindow() {
+  if (Ui().mainWindow == this) Ui().mainWindow = nullptr;
+}
+
+QAction* MainWindow::AddAction(QMenu* menu, const QString& name, const QString& caption) {
+  auto* a = new QAction(caption, this);
+  a->setObjectName(name);
+  menu->addAction(a);
+  actions_.insert(name, a);
+  return a;
+}
+
+QMenu* MainWindow::AddMenu(QMenu* parent, const QString& name, const QString& caption) {
+  QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+  m->setObjectName(name + QStringLiteral("Popup"));
+  m->menuAction()->setObjectName(name);
+  actions_.insert(name, m->menuAction());
+  return m;
+}
+
+void MainWindow::BuildMenus() {
+  menuBar()->setObjectName(QStringLiteral("menuBarUtilMain"));
+  QMenu* main = AddMenu(nullptr, "menuMain", "ﾒｲﾝﾒﾆｭｰ(&M)");
+  QMenu* setup = AddMenu(main, "menuManiSetup", "ｾｯﾄｱｯﾌﾟ(&S)");
+  AddAction(setup, "menuMainSetupEdit", "ｾｯﾄｱｯﾌﾟ情報の編集(&S)");
+  AddAction(setup, "menuMainSetupTimer", "ﾘｱﾙﾀｲﾏ設定(&T)");
+  AddAction(setup, "menuMainCeComm", "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの編集(&O)");
+
+  QMenu* maint = AddMenu(main, "menuMainMaint", "ﾒﾝﾃﾅﾝｽ(&M)");
+  AddAction(maint, "menuMainMaintMaint", "ﾒﾝﾃﾅﾝｽ情報(&M)");
+  AddAction(maint, "menuMainMaintLoop", "ﾙｰﾌﾟﾊﾞｯｸ起動(&L)");
+  AddAction(maint, "menuMaintProg", "ﾌﾟﾛｸﾞﾗﾑ書込(&W)");
+  QMenu* tau = AddMenu(maint, "menuMainMaintTAUFROM", "TAU-FROMﾛｰﾄﾞ(&L)");
+  AddAction(tau, "menuMainMaintTAUFROMCh1", "CH1");
+  AddAction(tau, "menuMainMaintTAUFROMCh3", "CH3");
+  AddAction(maint, "menuMainCeReset", "KOBﾘｾｯﾄ(&R)");
+  AddAction(maint, "menuMaintJournalOperation", "ｼﾞｬｰﾅﾙﾌｧｲﾙ操作");
+
+  AddAction(main, "menuMainSecurity", "ｾｷｭﾘﾃｨ(&E)");
+
+  QMenu* ce = AddMenu(main, "menuMainCe", "NUVKO.CE(&C)");
+  QMenu* prog = AddMenu(ce, "menuMainCeProgram", "ﾌﾟﾛｸﾞﾗﾑ(&P)");
+  AddAction(prog, "menuMainCeProgramWrite", "KOBへの書込(&W)");
+  AddAction(prog, "menuMainCeProgramRead", "KOBからの読込(&R)");
+  QMenu* boot = AddMenu(ce, "menuMainCeBoot2", "BOOT2(&B)");
+  AddAction(boot, "menuMainCeBoot2Write", "KOBへの書込(&W)");
+  AddAction(boot, "menuMainCeBoot2Read", "KOBからの読込(&R)");
+  QMenu* param = AddMenu(ce, "menuMainCeParam", "通信ﾊﾟﾗﾒｰﾀ(&E)");
+  AddAction(param, "menuMainCeParamWrite", "KOBへの書込(&W)");
+  AddAction(ce, "menuMainCeMemory", "ﾒﾓﾘﾀﾞﾝﾌﾟ/ﾊﾟｯﾁ(&M)");
+  AddAction(ce, "menuMainCeStrage", "ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟ(&D)");
+  AddAction(ce, "menuMainCeConvert", "ﾌﾟﾛｸﾞﾗﾑｺﾝﾊﾞｰｼﾞｮﾝ(&C)");
+  AddAction(ce, "menuMainCeNacAct", "NAC/ACTﾃｰﾌﾞﾙ参照(&N)");
+  AddAction(ce, "menuMainCeDiag", "自己診断起動(&I)");
+  AddAction(ce, "menuMainCeTbl", "ﾃｰﾌﾞﾙｴﾘｱ初期化(&T)");
+  AddAction(ce, "menuMainCeStatus", "状態要求(&S)");
+  QMenu* ceTau = AddMenu(ce, "menuMainCeTAUFROM", "TAU-FROMﾛｰﾄﾞ(&L)");
+  AddAction(ceTau, "menuMainCeTAUFROMCh1", "CH1");
+  AddAction(ceTau, "menuMainCeTAUFROMCh3", "CH3");
+
+  connect(AddAction(main, "menuMainQuit", "終了(&Q)"), &QAction::triggered, this, &MainWindow::OnQuit);
+
+  QMenu* data = AddMenu(nullptr, "menuData", "ﾃﾞｰﾀ(&D)");
+  struct DataItem {
+    const char* name;
+    const char* caption;
+    void (ChildWindowInterface::*call)();
+  };
+  static const DataItem kData[] = {
+      {"menuDataKobRead", "KOBからの読込(&U)", &ChildWindowInterface::DataKobRead},
+      {"menuDataKobWrite", "KOBへの書込(&W)", &ChildWindowInterface::DataKobWrite},
+      {"menuDataFileRead", "ﾌｧｲﾙからの読込(&R)", &ChildWindowInterface::DataFileRead},
+      {"menuDataFileSave", "ﾌｧｲﾙへの保存(&S)", &ChildWindowInterface::DataFileSave},
+  };
+  for (const auto& item : kData) {
+    auto call = item.call;
+    connect(AddAction(data, item.name, item.caption), &QAction::triggered, this, [this, call] {
+      if (ChildWindowInterface* child = ActiveChild()) (child->*call)();
+    });
+  }
+  connect(AddAction(data, "menuDataDefault", "ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ(&D)"), &QAction::triggered, this, [this] {
+    if (ChildWindowInterface* child = ActiveChild()) child->DataDefault();
+  });
+
+  QMenu* slot = AddMenu(nullptr, "menuSlot", "表示(&V)");
+  static const char* const kSlotCaptions[kMenuSlots] = {
+      "MCU(&M)",    "ｽﾛｯﾄ1(&1)", "ｽﾛｯﾄ2(&2)", "ｽﾛｯﾄ3(&3)", "ｽﾛｯﾄ4(&4)", "ｽﾛｯﾄ5(&5)", "ｽﾛｯﾄ6(&6)", "ｽﾛｯﾄ7(&7)",
+      "ｽﾛｯﾄ8(&8)", "ｽﾛｯﾄ9(&9)", "ｽﾛｯﾄA(&A)", "ｽﾛｯﾄB(&B)", "ｽﾛｯﾄC(&C)", "ｽﾛｯﾄ2(&D)", "ｽﾛｯﾄ3(&E)"};
+  for (int i = 0; i < kMenuSlots; ++i) {
+    QAction* a = AddAction(slot, ArrayName("menuSlotCheck", i), QString::fromUtf8(kSlotCaptions[i]));
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [this, i] { OnSlotMenu(i); });
+  }
+
+  QMenu* print = AddMenu(nullptr, "menuPrint", "印刷(&P)");
+  connect(AddAction(print, "menuPrintExec", "印刷実行(&P)"), &QAction::triggered, this, [this] {
+    if (ChildWindowInterface* child = ActiveChild()) child->PrintProc();
+  });
+
+  QMenu* option = AddMenu(nullptr, "menuOption", "ｵﾌﾟｼｮﾝ(&O)");
+  QMenu* joint = AddMenu(option, "menuJointSelect", "接続先選択(&J)");
+  AddAction(joint, ArrayName("menuJointSet", 0), "LAN接続(&L)")->setCheckable(true);
+  AddAction(joint, ArrayName("menuJointSet", 1), "COM接続(&C)")->setCheckable(true);
+  QMenu* comm = AddMenu(option, "menuOptionComm", "通信設定(&C)");
+  AddAction(comm, "menuOptionCommPort", "COMﾎﾟｰﾄの設定(&C)");
+  AddAction(comm, ArrayName("menuOptionTftpPort", 1), "TFTP通信ﾎﾟｰﾄの設定(&T)");
+  AddAction(option, "menuOptionSlot", "ｽﾛｯﾄの設定(&S)");
+  AddAction(option, "menuOptionChange", "機種選択(&H)");
+  QMenu* mcu = AddMenu(option, "menuMCUChange", "MCU選択(&M)");
+  AddAction(mcu, "menuNEWMCU", "現ﾌｫｰﾏｯﾄ(&N)")->setCheckable(true);
+  AddAction(mcu, "menuOLDMCU", "旧ﾌｫｰﾏｯﾄ(&O)")->setCheckable(true);
+  QMenu* ztis = AddMenu(option, "menuZtisMentSelect", "ﾒﾝﾃﾅﾝｽ情報選択(&Z)");
+  AddAction(ztis, ArrayName("menuZtismenttSet", 0), "ﾒﾝﾃ情報(&M)")->setCheckable(true);
+  AddAction(ztis, ArrayName("menuZtismenttSet", 1), "ﾒﾝﾃ情報+設定情報(&A)")->setCheckable(true);
+  QMenu* au = AddMenu(option, "menuOptionAu", "認証情報暗号化(&A)");
+  AddAction(au, ArrayName("menuOptionAuSel", 0), "暗号化しない(&N)")->setCheckable(true);
+  AddAction(au, ArrayName("menuOptionAuSel", 1), "暗号化する(&Y)")->setCheckable(true);
+  QMenu* con = AddMenu(option, "menuOptionCon", "認証情報ｱｸｾｽ制御(&B)");
+  AddAction(con, ArrayName("menuOptionConSel", 0), "ｱｸｾｽ制御しない(&N)")->setCheckable(true);
+  AddAction(con, ArrayName("menuOptionConSel", 1), "ｱｸｾｽ制御する(&Y)")->setCheckable(true);
+  AddAction(option, "menuOptionCe", "NUVKO.CE(&E)");
+
+  QMenu* help = AddMenu(nullptr, "menuHelp", "ﾍﾙﾌﾟ(&H)");
+  AddAction(help, "menuHelpHelp", "ﾜﾝﾎﾟｲﾝﾄ(&H)");
+  AddAction(help, "menuHelpVer", "ﾊﾞｰｼﾞｮﾝ(&V)");
+
+  // Design state.
+  Action("menuMainMaintTAUFROM")->setEnabled(false);
+  Action("menuMainCeTAUFROM")->setEnabled(false);
+  Action(ArrayName("menuOptionAuSel", 0))->setChecked(true);
+  Action(ArrayName("menuOptionConSel", 0))->setChecked(true);
+}
+
+void MainWindow::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("sbarUtilMain"));
+  for (int i = 0; i < 3; ++i) {
+    panels_[i] = new QLabel(this);
+    panels_[i]->setObjectName(QStringLiteral("sbarUtilMain_%1").arg(i + 1));
+    panels_[i]->setFrameShape(QFrame::Panel);
+    panels_[i]->setFrameShadow(QFrame::Sunken);
+    bar->addPermanentWidget(panels_[i], i == 2 ? 0 : 1);
+  }
+  panels_[2]->setMinimumWidth(100);
+}
+
+QAction* MainWindow::Action(const QString& name) const { return actions_.value(name, nullptr); }
+
+QLabel* MainWindow::Panel(int panel) const { return panel >= 1 && panel <= 3 ? panels_[panel - 1] : nullptr; }
+
+ChildWindowInterface* MainWindow::ActiveChild() const {
+  QMdiSubWindow* sub = activeSub_ ? activeSub_ : mdi_->currentSubWindow();
+  return sub ? dynamic_cast<ChildWindowInterface*>(sub->widget()) : nullptr;
+}
+
+void MainWindow::SetMenu(const std::string& item, MenuProp prop, bool value) {
+  QAction* a = Action(QString::fromStdString(item));
+  if (!a) return;
+  switch (prop) {
+    case MenuProp::Enabled: a->setEnabled(value); break;
+    case MenuProp::Visible: a->setVisible(value); break;
+    case MenuProp::Checked: a->setChecked(value); break;
+  }
+}
+
+void MainWindow::ApplyMenuSettings(const std::vector<MenuSetting>& settings) {
+  for (const auto& s : settings) SetMenu(s.item, s.prop, s.value);
+}
+
+MenuInputs MainWindow::CurrentMenuInputs() {
+  const AppState& app = App();
+  MenuInputs in;
+  // The run state keeps model 1, 2 or 3.
+  in.modelKind = app.ModelKind;
+  in.curSlot = app.CurSlot;
+  in.connIsLan = app.ConnIsLan != 0;
+  in.iniLanCon = app.ini.bLanCon == -1;
+  in.serviceMode = app.ServiceMode != 0;
+  for (int i = 0; i < kMenuSlots; ++i) {
+    in.slotEnabled[i] = app.ini.SlotTable[i].bEnable != 0;
+    in.slotProtocol[i] = app.ini.SlotTable[i].itejun;
+    for (int k = 0; k < 4; ++k) in.slotLanAddr[i][k] = app.ini.SlotLanAddr[i].ip[k];
+  }
+  if (in.curSlot >= 0 && in.curSlot < kMenuSlots) in.cryptMode = app.ZgCryptState[in.curSlot].mode;
+  return in;
+}
+
+void MainWindow::SetStatusText(int panel, const std::string& text) {
+  if (QLabel* p = Panel(panel)) p->setText(ui::FromCp932(text));
+}
+
+void MainWindow::SetEnabled(bool enabled) {
+  menuBar()->setEnabled(enabled);
+  mdi_->setEnabled(enabled);
+}
+
+void MainWindow::SetActiveChildEnabled(bool enabled) {
+  if (activeSub_) activeSub_->setEnabled(enabled);
+}
+
+void MainWindow::BringToFront() {
+  raise();
+  activateWindow();
+}
+
+void MainWindow::SetMenuBar() {
+  MenuStateResult r = ComputeMainWindowMenuBar(CurrentMenuInputs());
+  ApplyMenuSettings(r.settings);
+  panels_[0]->setText(QString::fromStdString(r.slotPanelText));
+}
+
+void MainWindow::SetTcpMenuState() { ApplyMenuSettings(ComputeTcpMenuState(CurrentMenuInputs(), App().MaintInfoKind)); }
+
+void MainWindow::HideMenusForParamMode() { ApplyMenuSettings(ComputeParamModeMenus(params_.ViewOnly != 0)); }
+
+void MainWindow::OpenConnection() {
+  const AppState& app = App();
+  std::int32_t result = 0;
+  DeviceLibrary* lib = nullptr;
+  if (app.ConnIsLan) {
+    std::int32_t version[2] = {2, 0};
+    result = devices_.StartupWinsock(version);
+    if (devices_.LastLoaderError() == 0) devices_.SetWSTOut(20, 120);
+    lib = &devices_.Tonmar();
+  } else {
+    const std::int32_t port = app.ini.iComPort;
+    result = devices_.OpenCom(port);
+    if (devices_.LastLoaderError() == 0) {
+      devices_.SaveCom(port);
+      devices_.InitCom(port);
+    }
+    lib = &devices_.Brevik();
+  }
+  // The device's own results are reported by the first device operation; a
+  // library that cannot be loaded is said at once.
+  const std::int32_t loader = devices_.LastLoaderError();
+  if (loader != 0) {
+    ui::Dialogs::Message(this, QString::fromStdString(DeviceLibErrorText(loader, *lib)),
+                         ui::FromCp932(app.AppTitle), ui::DlgButtons::Ok, ui::DlgIcon::Critical);
+  }
+  (void)result;
+}
+
+bool MainWindow::Load() {
+  AppState& app = App();
+  // Folders the program writes into.
+  for (const auto* dir : {&app.paths.DataDir, &app.paths.PgmDir, &app.paths.BootDir, &app.paths.TempDir}) {
+    std::error_code ec;
+    if (!dir->empty()) std::filesystem::create_directories(*dir, ec);
+  }
+  if (InitAppState() == 0) return false;
+  if (params_.CmdLineMode) app.CurSlot = static_cast<std::int16_t>(params_.Slot);
+  app.CmdLineMode = params_.CmdLineMode;
+
+  QString suffix;
+  if (app.ConnIsLan) {
+    suffix = QStringLiteral("  (LAN接続)");
+    Action("menuMainMaintLoop")->setEnabled(false);
+  } else {
+    suffix = QStringLiteral("  (COM接続)");
+    Action("menuMainSecurity")->setEnabled(false);
+  }
+  setWindowTitle(QString::fromStdString(app.ModelName) + QLatin1Char(' ') + kMainTitle + suffix);
+  app.AppTitle = ui::ToCp932(kMainTitle);
+  Ui().mainWindow = this;
+
+  SetMenuBar();
+  OpenConnection();
+  Action("menuMainCeConvert")->setEnabled(false);
+  SetTcpMenuState();
+  if (params_.CmdLineMode) {
+    HideMenusForParamMode();
+    if (!LoadParamSlot(params_)) {
+      ui::Dialogs::StartError(QString::fromUtf8(kParamLoadFailed));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool MainWindow::QueryClose() {
+  const AppState& app = App();
+  const QString title = ui::FromCp932(app.AppTitle);
+  if (params_.CmdLineMode) {
+    if (!params_.ViewOnly &&
+        ui::Dialogs::Message(this, QStringLiteral("終了してもよろしいですか?"), title, ui::DlgButtons::OkCancel) !=
+            ui::DlgAnswer::Ok)
+      return false;
+  } else {
+    bool unsaved = false;
+    for (auto f : Setup().SlotModified) unsaved = unsaved || f != 0;
+    if (unsaved && ui::Dialogs::Message(this, QStringLiteral("ｾｯﾄｱｯﾌﾟ情報が保存されていません。終了してもよろしいですか?"),
+                                        title, ui::DlgButtons::OkCancel) != ui::DlgAnswer::Ok)
+      return false;
+  }
+  return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+  // A long operation is running: the close box and the window menu are refused.
+  if (frame_->Waiting()) {
+    e->ignore();
+    return;
+  }
+  if (!QueryClose()) {
+    e->ignore();
+    return;
+  }
+  mdi_->closeAllSubWindows();
+  if (!mdi_->subWindowList().isEmpty()) {
+    e->ignore();
+    return;
+  }
+  if (!closing_) {
+    closing_ = true;
+    SaveAppStateAtExit();
+  }
+  e->accept();
+}
+
+void MainWindow::OnQuit() { close(); }
+
+QMdiSubWindow* MainWindow::AddChild(QWidget* child, int kind) {
+  child->setAttribute(Qt::WA_DeleteOnClose);
+  child->setProperty("kiptelChildKind", kind);
+  QMdiSubWindow* sub = mdi_->addSubWindow(child);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  App().WindowRegistry.SetOpen(kind, true);
+  // The registry changes when the window goes, not when Qt deletes it later.
+  connect(sub, &QObject::destroyed, this, [this, kind, sub] {
+    if (activeSub_ == sub) activeSub_ = nullptr;
+    OnChildGone(kind);
+  });
+  sub->show();
+  mdi_->setActiveSubWindow(sub);
+  return sub;
+}
+
+void MainWindow::OnSubWindowActivated(QMdiSubWindow* sub) {
+  // A modal dialog or another application taking the focus reports no active
+  // child; the child that was active stays the active one.
+  if (!sub || sub == activeSub_) return;
+  ChildRegistry& reg = App().WindowRegistry;
+  if (activeSub_ && activeSub_->widget()) {
+    bool ok = false;
+    int old = activeSub_->widget()->property("kiptelChildKind").toInt(&ok);
+    if (ok) reg.SetActive(old, false);
+  }
+  activeSub_ = sub;
+  bool ok = false;
+  int kind = sub->widget() ? sub->widget()->property("kiptelChildKind").toInt(&ok) : -1;
+  if (!ok) return;
+  reg.SetActive(kind, true);
+  // The child's own menu state: the main state, then its data and print items.
+  MenuStateResult r = ComputeMainMenuState(CurrentMenuInputs());
+  ApplyMenuSettings(r.settings);
+  panels_[0]->setText(QString::fromStdString(r.slotPanelText));
+  Action("menuData")->setEnabled(true);
+  Action("menuPrint")->setEnabled(true);
+}
+
+void MainWindow::OnChildGone(int kind) {
+  App().WindowRegistry.SetOpen(kind, false);
+  if (!closing_) SetMenuBar();
+}
+
+std::int32_t MainWindow::ResetSlot(int slot) {
+  const AppState& app = App();
+  if (slot < 0 || slot >= kAppSlots) return -1;
+  if (!app.ConnIsLan) return devices_.KobReset(slot);
+  if (std::int32_t rc = devices_.StartLan(app.ini.SlotLanAddr[slot])) return rc;
+  std::int32_t rc = devices_.LKobReset(slot);
+  devices_.EndLan(slot);
+  return rc;
+}
+
+void MainWindow::OnSlotMenu(int slot) {
+  AppState& app = App();
+  ChildWindowInterface* child = ActiveChild();
+  if (!child) {
+    app.CurSlot = static_cast<std::int16_t>(slot);
+    SetMenuBar();
+    return;
+  }
+  std::int16_t cur = app.CurSlot;
+  if (child->QuerySlotChange(cur) != 0) {
+    // The check marks go back to the current slot.
+    ApplyMenuSettings(ComputeMainMenuState(CurrentMenuInputs()).settings);
+    return;
+  }
+  std::int16_t old = app.CurSlot;
+  app.CurSlot = static_cast<std::int16_t>(slot);
+  child->SlotChange(old);
+  // The child keeps its data and print items; the rest follows the new slot.
+  MenuStateResult r = ComputeMainMenuState(CurrentMenuInputs());
+  ApplyMenuSettings(r.settings);
+  panels_[0]->setText(QString::fromStdString(r.slotPanelText));
+}
+
+}  // namespace kiptel

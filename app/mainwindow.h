@@ -1,0 +1,107 @@
+// frmUtilMain: the main window of Kiptel2.
+//
+// A multiple-document parent: the child windows live in its QMdiArea and
+// register in the child registry of the run state. It owns the whole menu
+// tree (each item a QAction whose objectName is the item's name; entries of a
+// control array are "<array>_<index>"), the status bar sbarUtilMain with its
+// three panels, and the one-tick timer tmBusy of the long-operation frame.
+// Every enabled/visible/checked rule comes from menustate.h.
+#pragma once
+
+#include <QMainWindow>
+#include <QMap>
+#include <QString>
+#include <memory>
+
+#include "app/common/menustate.h"
+#include "app/common/startparams.h"
+#include "app/common/ui_services.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+
+namespace kiptel {
+
+class DeviceLibs;
+class ChildWindowInterface;
+
+namespace ui {
+class LongOpFrame;
+}
+
+class MainWindow : public QMainWindow, public MainWindowPort {
+  Q_OBJECT
+ public:
+  MainWindow(const StartParams& params, DeviceLibs& devices, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The load sequence: folders, run state, caption, menus, connection,
+  // parameter mode. False when the program is to end.
+  bool Load();
+
+  // Menus as they are while no child is active.
+  void SetMenuBar();
+  void SetTcpMenuState();
+
+  QAction* Action(const QString& name) const;
+  QLabel* Panel(int panel) const;
+  QTimer* BusyTimer() const { return busyTimer_; }
+  QMdiArea* Mdi() const { return mdi_; }
+  ui::LongOpFrame& Frame() const { return *frame_; }
+  // The active child window (nullptr when none is active).
+  ChildWindowInterface* ActiveChild() const;
+
+  // Hosts a child window of `kind` in the child area: the registry marks it
+  // open, active while it is the active child, and clears both when it
+  // closes; the menus then return to the main window's own state. The
+  // window is deleted when it closes.
+  QMdiSubWindow* AddChild(QWidget* child, int kind);
+
+  // Resets one slot over the running connection (the restart offer of the
+  // result list): 0 when the reset request went out.
+  std::int32_t ResetSlot(int slot);
+
+  // Applies a list of menu settings to the actions.
+  void ApplyMenuSettings(const std::vector<MenuSetting>& settings);
+  // The menu inputs of the run state.
+  static MenuInputs CurrentMenuInputs();
+
+  // MainWindowPort
+  void SetMenu(const std::string& item, MenuProp prop, bool value) override;
+  void SetStatusText(int panel, const std::string& text) override;
+  void SetEnabled(bool enabled) override;
+  void SetActiveChildEnabled(bool enabled) override;
+  void BringToFront() override;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void BuildMenus();
+  void BuildStatusBar();
+  void HideMenusForParamMode();
+  void OpenConnection();
+  void OnQuit();
+  void OnSlotMenu(int slot);
+  QAction* AddAction(QMenu* menu, const QString& name, const QString& caption);
+  QMenu* AddMenu(QMenu* parent, const QString& name, const QString& caption);
+  bool QueryClose();
+  void OnSubWindowActivated(QMdiSubWindow* sub);
+  void OnChildGone(int kind);
+
+  StartParams params_;
+  DeviceLibs& devices_;
+  QMdiArea* mdi_ = nullptr;
+  QTimer* busyTimer_ = nullptr;
+  QLabel* panels_[3] = {nullptr, nullptr, nullptr};
+  QMap<QString, QAction*> actions_;
+  std::unique_ptr<ui::LongOpFrame> frame_;
+  bool closing_ = false;
+  QMdiSubWindow* activeSub_ = nullptr;
+};
+
+}  // namespace kiptel

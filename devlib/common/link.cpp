@@ -1,0 +1,101 @@
+#include "devlib/common/link.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace devlib {
+
+using std::chrono::milliseconds;
+
+const LinkProfile kSerialProfile{
+    .kind = LinkKind::kSerial,
+    .filler = 0xFF,
+    .slot_prefix = true,
+    .pads_requests = true,
+    .reply_pad = false,
+    .ff_in_clock_and_reset = true,
+    .ascii_clock_digits = false,
+    .flash_clear_guard = false,
+    .min_slot = -1,
+    .short_send_wait = milliseconds(10),
+    .long_send_wait = milliseconds(500),
+    .no_reply_wait = milliseconds(130),
+    .normal_timeout = milliseconds(20000),
+    .flash_timeout = milliseconds(90000),
+};
+
+const LinkProfile kLanProfile{
+    .kind = LinkKind::kLan,
+    .filler = 0x00,
+    .slot_prefix = false,
+    .pads_requests = true,
+    .reply_pad = true,
+    .ff_in_clock_and_reset = false,
+    .ascii_clock_digits = true,
+    .flash_clear_guard = true,
+    .min_slot = -1,
+    .short_send_wait = milliseconds(0),
+    .long_send_wait = milliseconds(0),
+    .no_reply_wait = milliseconds(30),
+    .normal_timeout = milliseconds(20000),
+    .flash_timeout = milliseconds(120000),
+};
+
+void Link::pause(milliseconds d) { sleep_scaled(d); }
+
+int32_t exchange(Link& link, const DeviceMessage& request, int32_t slot, Reply& reply, SendWait wait, Match match) {
+  if (link.send(request.view(), slot, wait) != 0) return rc::kWriteFailed;
+  for (;;) {
+    int32_t rc = link.receive(request.view(), slot, reply, match);
+    if (rc != rc::kNotMine) return rc;
+  }
+}
+
+int32_t send_no_reply(Link& link, const DeviceMessage& request, int32_t slot) {
+  if (link.send(request.view(), slot, SendWait::kNone) != 0) return rc::kWriteFailed;
+  link.pause(link.profile().no_reply_wait);
+  return 0;
+}
+
+int32_t check_slot(const LinkProfile& p, int32_t slot) {
+  return (slot > kMaxSlot || slot < p.min_slot) ? rc::kBadSlot : 0;
+}
+
+int32_t check_count(int32_t count, int32_t limit) { return (count < 0 || count > limit) ? rc::kBadCount : 0; }
+
+int32_t tm_mans_seconds() {
+  std::FILE* f = std::fopen("tm_mans.txt", "rbe");
+  if (!f) return 0;
+  char text[4] = {0, 0, 0, 0};
+  size_t n = std::fread(text, 1, 3, f);
+  std::fclose(f);
+  text[n] = '\0';
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  return (end == text || v <= 0) ? 0 : static_cast<int32_t>(v);
+}
+
+double time_scale() {
+  const char* s = std::getenv("KOB_TIME_SCALE");
+  if (!s || !*s) return 1.0;
+  char* end = nullptr;
+  double v = std::strtod(s, &end);
+  if (end == s || !std::isfinite(v) || v <= 0.0 || v > 1000.0) return 1.0;
+  return v;
+}
+
+std::chrono::microseconds scaled(std::chrono::microseconds d) {
+  if (d.count() <= 0) return std::chrono::microseconds(0);
+  double v = static_cast<double>(d.count()) * time_scale();
+  auto us = static_cast<long long>(std::llround(v));
+  return std::chrono::microseconds(us < 1 ? 1 : us);
+}
+
+void sleep_scaled(milliseconds d) {
+  auto s = scaled(d);
+  if (s.count() > 0) std::this_thread::sleep_for(s);
+}
+
+}  // namespace devlib

@@ -1,0 +1,45 @@
+#include "devlib/common/md5_digest.h"
+
+#include <sys/types.h>
+
+#include <md5.h>
+
+#include <cstdio>
+
+namespace devlib {
+
+Md5 md5_bytes(const void* data, size_t n) {
+  MD5_CTX ctx;
+  MD5Init(&ctx);
+  if (n > 0) MD5Update(&ctx, static_cast<const uint8_t*>(data), n);
+  Md5 out{};
+  MD5Final(out.data(), &ctx);
+  return out;
+}
+
+bool md5_file(const std::string& path, Md5& digest) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  MD5_CTX ctx;
+  MD5Init(&ctx);
+  uint8_t buf[1024];
+  size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) MD5Update(&ctx, buf, got);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return false;
+  MD5Final(digest.data(), &ctx);
+  return true;
+}
+
+std::string md5_hex(const Md5& digest) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string s;
+  for (uint8_t b : digest) {
+    s.push_back(kHex[b >> 4]);
+    s.push_back(kHex[b & 15]);
+  }
+  return s;
+}
+
+}  // namespace devlib

@@ -1,0 +1,270 @@
+#include "devlib/common/tftp.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace devlib {
+
+namespace {
+
+uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+
+void put_be16(std::vector<uint8_t>& v, uint16_t x) {
+  v.push_back(static_cast<uint8_t>(x >> 8));
+  v.push_back(static_cast<uint8_t>(x));
+}
+
+// Reads a NUL-terminated text starting at pos; false when no NUL follows
+// inside the packet.
+bool take_text(const uint8_t* p, size_t n, size_t& pos, std::string& out) {
+  const void* end = pos < n ? std::memchr(p + pos, 0, n - pos) : nullptr;
+  if (!end) return false;
+  const size_t len = static_cast<const uint8_t*>(end) - (p + pos);
+  out.assign(reinterpret_cast<const char*>(p + pos), len);
+  pos += len + 1;
+  return true;
+}
+
+// A file opened by the engine, closed on every path.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool close_checked() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Reads up to n bytes, retrying after interrupted or partial reads.
+ssize_t read_full(int fd, uint8_t* p, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::read(fd, p + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+bool write_full(int fd, const uint8_t* p, size_t n) {
+  size_t put = 0;
+  while (put < n) {
+    const ssize_t w = ::write(fd, p + put, n - put);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    put += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+void send_error(TftpPeer& peer) {
+  const auto e = tftp_make_error();
+  peer.send(e.data(), e.size());
+}
+
+}  // namespace
+
+bool tftp_parse(const uint8_t* p, size_t n, TftpPacket& out) {
+  out = TftpPacket{};
+  if (!p || n < 2) return false;
+  out.opcode = be16(p);
+  switch (out.opcode) {
+    case kTftpRrq:
+    case kTftpWrq: {
+      size_t pos = 2;
+      return take_text(p, n, pos, out.name) && take_text(p, n, pos, out.mode);
+    }
+    case kTftpData:
+      if (n < 4) return false;
+      out.block = be16(p + 2);
+      out.data = p + 4;
+      out.data_len = n - 4;
+      return true;
+    case kTftpAck:
+      if (n < 4) return false;
+      out.block = be16(p + 2);
+      return true;
+    case kTftpError: {
+      if (n < 4) return false;
+      out.error_code = be16(p + 2);
+      // The message is optional on the wire in practice; keep what is there.
+      const void* end = std::memchr(p + 4, 0, n - 4);
+      const size_t len = end ? static_cast<const uint8_t*>(end) - (p + 4) : n - 4;
+      out.name.assign(reinterpret_cast<const char*>(p + 4), len);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+std::vector<uint8_t> tftp_make_data(uint16_t block, const uint8_t* data, size_t n) {
+  std::vector<uint8_t> v;
+  v.reserve(4 + n);
+  put_be16(v, kTftpData);
+  put_be16(v, block);
+  if (n) v.insert(v.end(), data, data + n);
+  return v;
+}
+
+std::vector<uint8_t> tftp_make_ack(uint16_t block) {
+  std::vector<uint8_t> v;
+  put_be16(v, kTftpAck);
+  put_be16(v, block);
+  return v;
+}
+
+std::vector<uint8_t> tftp_make_error() {
+  std::vector<uint8_t> v(20, 0);
+  v[1] = kTftpError;
+  v[3] = 1;
+  return v;
+}
+
+std::vector<uint8_t> tftp_make_request(uint16_t opcode, const std::string& name,
+                                       const std::string& mode) {
+  std::vector<uint8_t> v;
+  put_be16(v, opcode);
+  v.insert(v.end(), name.begin(), name.end());
+  v.push_back(0);
+  v.insert(v.end(), mode.begin(), mode.end());
+  v.push_back(0);
+  return v;
+}
+
+int tftp_serve_read(TftpPeer& peer, const std::string& path, const TftpOptions& opt) {
+  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) {
+    send_error(peer);
+    return 442;
+  }
+  uint8_t block[kTftpBlockSize];
+  uint8_t in[kTftpReceiveBuffer];
+  for (uint16_t n = 1;; ++n) {  // block numbers wrap modulo 65,536
+    const ssize_t len = read_full(file.get(), block, sizeof block);
+    if (len < 0) {
+      send_error(peer);
+      return 443;
+    }
+    const auto data = tftp_make_data(n, block, static_cast<size_t>(len));
+    int resends = 0;
+    for (;;) {
+      if (!peer.send(data.data(), data.size())) return 444;
+      // Wait for the ACK of this block; an ACK for another block sends the
+      // block again, a bounded number of times.
+      size_t got = 0;
+      const auto w = peer.receive(in, sizeof in, got, opt.packet_timeout_ms);
+      if (w == TftpPeer::Wait::kTimeout) return 445;
+      if (w == TftpPeer::Wait::kFailed) return 447;
+      TftpPacket pkt;
+      if (!tftp_parse(in, got, pkt) || pkt.opcode != kTftpAck) return 448;
+      if (pkt.block == n) break;
+      if (++resends > opt.max_resends) return 445;
+    }
+    if (static_cast<size_t>(len) < kTftpBlockSize) return 0;
+  }
+}
+
+int tftp_serve_write(TftpPeer& peer, const std::string& path, const TftpOptions& opt) {
+  Fd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (file.get() < 0) {
+    send_error(peer);
+    return 422;
+  }
+  uint16_t last = 0;
+  auto ack = tftp_make_ack(0);
+  if (!peer.send(ack.data(), ack.size())) return 425;
+  uint8_t in[kTftpReceiveBuffer];
+  int duplicates = 0;
+  for (;;) {
+    size_t got = 0;
+    const auto w = peer.receive(in, sizeof in, got, opt.packet_timeout_ms);
+    if (w == TftpPeer::Wait::kTimeout) return 427;
+    if (w == TftpPeer::Wait::kFailed) return 429;
+    TftpPacket pkt;
+    if (!tftp_parse(in, got, pkt) || pkt.opcode != kTftpData) return 430;
+    if (got > sizeof in - 1 || pkt.data_len > kTftpBlockSize) {
+      send_error(peer);
+      return 424;
+    }
+    if (pkt.block == static_cast<uint16_t>(last + 1)) {
+      if (!write_full(file.get(), pkt.data, pkt.data_len)) {
+        send_error(peer);
+        return 423;
+      }
+      last = pkt.block;
+      duplicates = 0;
+      ack = tftp_make_ack(last);
+      if (!peer.send(ack.data(), ack.size())) return 425;
+      if (pkt.data_len < kTftpBlockSize) {
+        if (!file.close_checked()) return 423;
+        return 0;
+      }
+    } else if (pkt.block == last) {
+      // The device did not see our ACK: acknowledge again, write nothing.
+      if (++duplicates > opt.max_resends) return 427;
+      if (!peer.send(ack.data(), ack.size())) return 425;
+    } else {
+      send_error(peer);
+      return 426;
+    }
+  }
+}
+
+std::string tftp_base_name(const std::string& path) {
+  const size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::vector<uint8_t> tftp_make_announcement(const TftpAnnouncement& a) {
+  std::vector<uint8_t> m(kTftpAnnouncementSize, 0);
+  m[0] = 0x80;
+  m[1] = 0xB1;
+  m[2] = 0;
+  m[3] = kTftpAnnouncementSize - 4;
+  m[4] = 0xED;
+  m[8] = a.p1;
+  m[9] = a.p2;
+  m[16] = a.type;
+  m[18] = static_cast<uint8_t>(a.port >> 8);
+  m[19] = static_cast<uint8_t>(a.port);
+  std::copy(a.address.begin(), a.address.end(), m.begin() + 20);
+  if (a.type == 1) std::copy(a.digest.begin(), a.digest.end(), m.begin() + 24);
+  const size_t len = std::min(a.name.size(), kTftpAnnouncementNameField - 1);
+  std::copy_n(a.name.begin(), len, m.begin() + 76);
+  return m;
+}
+
+bool tftp_parse_announcement(const uint8_t* p, size_t n, TftpAnnouncement& out) {
+  out = TftpAnnouncement{};
+  if (!p || n < kTftpAnnouncementSize || p[4] != 0xED) return false;
+  out.p1 = p[8];
+  out.p2 = p[9];
+  out.type = p[16];
+  out.port = be16(p + 18);
+  std::copy_n(p + 20, 4, out.address.begin());
+  std::copy_n(p + 24, 16, out.digest.begin());
+  const uint8_t* name = p + 76;
+  const void* end = std::memchr(name, 0, kTftpAnnouncementNameField);
+  const size_t len = end ? static_cast<const uint8_t*>(end) - name : kTftpAnnouncementNameField;
+  out.name.assign(reinterpret_cast<const char*>(name), len);
+  return true;
+}
+
+}  // namespace devlib

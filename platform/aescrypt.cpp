@@ -1,0 +1,368 @@
+// AES Crypt file format, version 2 (see aescrypt.h).
+#include "platform/aescrypt.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kiptel {
+namespace {
+
+constexpr std::size_t kBlock = 16;
+constexpr std::size_t kKeySize = 32;
+constexpr std::size_t kHmacSize = 32;
+constexpr int kKeyRounds = 8192;
+constexpr char kCreatedBy[] = "CREATED_BY";
+constexpr char kCreator[] = "Kiptel2";
+
+thread_local aescrypt_testing::RandomSource tRandomSource;
+
+// Wipes a buffer when it goes out of scope.
+template <typename T>
+struct Wiper {
+  T& buffer;
+  ~Wiper() { OPENSSL_cleanse(buffer.data(), buffer.size()); }
+};
+
+bool FillRandom(std::uint8_t* buffer, std::size_t size) {
+  if (tRandomSource) return tRandomSource(buffer, size);
+  return RAND_bytes(buffer, static_cast<int>(size)) == 1;
+}
+
+// UTF-8 text to UTF-16LE bytes; false for empty or invalid text.
+bool PasswordToUtf16(std::string_view text, std::vector<std::uint8_t>& out) {
+  out.clear();
+  if (text.empty()) return false;
+  std::size_t i = 0;
+  auto put = [&out](std::uint32_t unit) {
+    out.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(unit >> 8));
+  };
+  while (i < text.size()) {
+    auto c = static_cast<std::uint8_t>(text[i]);
+    std::uint32_t cp = 0;
+    std::size_t len = 0;
+    if (c < 0x80) {
+      cp = c;
+      len = 1;
+    } else if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F;
+      len = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F;
+      len = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+      cp = c & 0x07;
+      len = 4;
+    } else {
+      return false;
+    }
+    if (i + len > text.size()) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      auto cc = static_cast<std::uint8_t>(text[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      put(0xD800 + (cp >> 10));
+      put(0xDC00 + (cp & 0x3FF));
+    } else {
+      put(cp);
+    }
+    i += len;
+  }
+  return true;
+}
+
+bool Sha256(const std::uint8_t* a, std::size_t na, const std::uint8_t* b, std::size_t nb, std::uint8_t* out) {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  if (!ctx) return false;
+  unsigned int len = 0;
+  bool ok = EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1 && EVP_DigestUpdate(ctx, a, na) == 1 &&
+            EVP_DigestUpdate(ctx, b, nb) == 1 && EVP_DigestFinal_ex(ctx, out, &len) == 1 && len == kKeySize;
+  EVP_MD_CTX_free(ctx);
+  return ok;
+}
+
+bool DeriveKey(const std::uint8_t* iv1, const std::vector<std::uint8_t>& password16, std::uint8_t* key) {
+  std::uint8_t digest[kKeySize] = {};
+  std::memcpy(digest, iv1, kBlock);
+  for (int round = 0; round < kKeyRounds; ++round) {
+    if (!Sha256(digest, sizeof digest, password16.data(), password16.size(), digest)) {
+      OPENSSL_cleanse(digest, sizeof digest);
+      return false;
+    }
+  }
+  std::memcpy(key, digest, kKeySize);
+  OPENSSL_cleanse(digest, sizeof digest);
+  return true;
+}
+
+bool Hmac(const std::uint8_t* key, const std::uint8_t* data, std::size_t size, std::uint8_t* out) {
+  unsigned int len = 0;
+  static const std::uint8_t kEmpty = 0;
+  return HMAC(EVP_sha256(), key, static_cast<int>(kKeySize), size ? data : &kEmpty, size, out, &len) != nullptr &&
+         len == kHmacSize;
+}
+
+// AES-256-CBC without padding over whole blocks.
+bool Cbc(bool encrypt, const std::uint8_t* key, const std::uint8_t* iv, const std::uint8_t* in, std::size_t size,
+         std::uint8_t* out) {
+  if (size % kBlock != 0) return false;
+  if (size == 0) return true;
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  if (!ctx) return false;
+  int len2 = 0;
+  bool ok = EVP_CipherInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, iv, encrypt ? 1 : 0) == 1 &&
+            EVP_CIPHER_CTX_set_padding(ctx, 0) == 1;
+  // EVP takes int lengths: feed large inputs in slices.
+  std::size_t done = 0;
+  while (ok && done < size) {
+    std::size_t part = std::min<std::size_t>(size - done, std::size_t{1} << 30);
+    int n = 0;
+    ok = EVP_CipherUpdate(ctx, out + done, &n, in + done, static_cast<int>(part)) == 1 &&
+         static_cast<std::size_t>(n) == part;
+    done += part;
+  }
+  ok = ok && EVP_CipherFinal_ex(ctx, out + done, &len2) == 1 && len2 == 0;
+  EVP_CIPHER_CTX_free(ctx);
+  return ok;
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  out.clear();
+  std::uint8_t buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    out.insert(out.end(), buf, buf + n);
+  }
+  ::close(fd);
+  return true;
+}
+
+// Writes data to a 0600 temporary file beside target and renames it into place.
+bool WriteFileReplacing(const std::filesystem::path& target, const std::uint8_t* data, std::size_t size) {
+  std::filesystem::path dir = target.parent_path();
+  std::string base = ".";
+  base += target.filename().string();
+  base += ".XXXXXX";
+  std::string tmpl = (dir / base).string();
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+  std::size_t done = 0;
+  while (ok && done < size) {
+    ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(name.data(), target.c_str()) == 0;
+  if (!ok) ::unlink(name.data());
+  return ok;
+}
+
+} // namespace
+
+const char* AesCryptStatusText(AesCryptStatus status) {
+  switch (status) {
+    case AesCryptStatus::Ok: return "ok";
+    case AesCryptStatus::IoError: return "file could not be read or written";
+    case AesCryptStatus::NotAesCrypt: return "not an AES Crypt file";
+    case AesCryptStatus::UnsupportedVersion: return "unsupported AES Crypt version";
+    case AesCryptStatus::Truncated: return "file is truncated";
+    case AesCryptStatus::Malformed: return "file is malformed";
+    case AesCryptStatus::WrongPassword: return "wrong password or damaged header";
+    case AesCryptStatus::Damaged: return "file contents were altered";
+    case AesCryptStatus::BadPassword: return "password is empty or not valid text";
+    case AesCryptStatus::CryptoError: return "cryptographic library failure";
+  }
+  return "unknown error";
+}
+
+AesCryptStatus AesCryptEncrypt(const std::vector<std::uint8_t>& plain, std::string_view password,
+                               std::vector<std::uint8_t>& out) {
+  std::vector<std::uint8_t> pw16;
+  Wiper<std::vector<std::uint8_t>> wipePw{pw16};
+  if (!PasswordToUtf16(password, pw16)) return AesCryptStatus::BadPassword;
+
+  std::uint8_t iv1[kBlock];
+  std::uint8_t inner[kBlock + kKeySize]; // IV2 then the payload key
+  std::uint8_t key1[kKeySize];
+  struct Cleanse {
+    std::uint8_t* a;
+    std::uint8_t* b;
+    ~Cleanse() {
+      OPENSSL_cleanse(a, kBlock + kKeySize);
+      OPENSSL_cleanse(b, kKeySize);
+    }
+  } cleanse{inner, key1};
+  if (!FillRandom(iv1, kBlock) || !FillRandom(inner, kBlock) || !FillRandom(inner + kBlock, kKeySize))
+    return AesCryptStatus::CryptoError;
+  if (!DeriveKey(iv1, pw16, key1)) return AesCryptStatus::CryptoError;
+
+  // Signature, version, reserved byte, one CREATED_BY extension, end of
+  // extensions and IV1.
+  const std::size_t extLen = sizeof kCreatedBy + sizeof kCreator - 1; // name, NUL, value
+  std::vector<std::uint8_t> image(5 + 2 + extLen + 2 + kBlock, 0);
+  std::uint8_t* p = image.data();
+  std::memcpy(p, "AES\x02\x00", 5);
+  p[5] = static_cast<std::uint8_t>(extLen >> 8);
+  p[6] = static_cast<std::uint8_t>(extLen & 0xFF);
+  std::memcpy(p + 7, kCreatedBy, sizeof kCreatedBy); // with its NUL
+  std::memcpy(p + 7 + sizeof kCreatedBy, kCreator, sizeof kCreator - 1);
+  std::memcpy(p + 7 + extLen + 2, iv1, kBlock);
+
+  std::uint8_t sealed[kBlock + kKeySize];
+  if (!Cbc(true, key1, iv1, inner, sizeof inner, sealed)) return AesCryptStatus::CryptoError;
+  std::uint8_t mac[kHmacSize];
+  if (!Hmac(key1, sealed, sizeof sealed, mac)) return AesCryptStatus::CryptoError;
+  image.insert(image.end(), sealed, sealed + sizeof sealed);
+  image.insert(image.end(), mac, mac + sizeof mac);
+
+  const std::size_t tail = plain.size() % kBlock;
+  const std::size_t padded = plain.size() + (tail ? kBlock - tail : 0);
+  std::vector<std::uint8_t> work(padded, 0);
+  Wiper<std::vector<std::uint8_t>> wipeWork{work};
+  if (!plain.empty()) std::memcpy(work.data(), plain.data(), plain.size());
+  const std::size_t start = image.size();
+  image.resize(start + padded);
+  if (!Cbc(true, inner + kBlock, inner, work.data(), padded, image.data() + start))
+    return AesCryptStatus::CryptoError;
+  if (!Hmac(inner + kBlock, image.data() + start, padded, mac)) return AesCryptStatus::CryptoError;
+  image.push_back(static_cast<std::uint8_t>(tail));
+  image.insert(image.end(), mac, mac + sizeof mac);
+  out.swap(image);
+  return AesCryptStatus::Ok;
+}
+
+AesCryptStatus AesCryptDecrypt(const std::uint8_t* data, std::size_t size, std::string_view password,
+                               std::vector<std::uint8_t>& plain) {
+  std::size_t pos = 0;
+  auto have = [&](std::size_t n) { return size - pos >= n; };
+  if (!have(3)) return size == 0 ? AesCryptStatus::NotAesCrypt : AesCryptStatus::Truncated;
+  if (std::memcmp(data, "AES", 3) != 0) return AesCryptStatus::NotAesCrypt;
+  pos = 3;
+  if (!have(2)) return AesCryptStatus::Truncated;
+  if (data[pos] != 2) return AesCryptStatus::UnsupportedVersion;
+  pos += 2; // version and reserved byte
+  for (;;) {
+    if (!have(2)) return AesCryptStatus::Truncated;
+    std::size_t len = (std::size_t{data[pos]} << 8) | data[pos + 1];
+    pos += 2;
+    if (len == 0) break;
+    if (!have(len)) return AesCryptStatus::Truncated;
+    pos += len;
+  }
+  const std::size_t header = kBlock + kBlock + kKeySize + kHmacSize;
+  if (!have(header + 1 + kHmacSize)) return AesCryptStatus::Truncated;
+  const std::uint8_t* iv1 = data + pos;
+  const std::uint8_t* sealed = iv1 + kBlock;
+  const std::uint8_t* sealedMac = sealed + kBlock + kKeySize;
+  pos += header;
+  const std::size_t body = size - pos - 1 - kHmacSize;
+  if (body % kBlock != 0) return AesCryptStatus::Truncated;
+  const std::uint8_t* cipher = data + pos;
+  const std::uint8_t tail = data[pos + body];
+  const std::uint8_t* bodyMac = data + pos + body + 1;
+  if (tail >= kBlock || (body == 0 && tail != 0)) return AesCryptStatus::Malformed;
+
+  std::vector<std::uint8_t> pw16;
+  Wiper<std::vector<std::uint8_t>> wipePw{pw16};
+  if (!PasswordToUtf16(password, pw16)) return AesCryptStatus::BadPassword;
+  std::uint8_t key1[kKeySize];
+  std::uint8_t inner[kBlock + kKeySize];
+  struct Cleanse {
+    std::uint8_t* a;
+    std::uint8_t* b;
+    ~Cleanse() {
+      OPENSSL_cleanse(a, kKeySize);
+      OPENSSL_cleanse(b, kBlock + kKeySize);
+    }
+  } cleanse{key1, inner};
+  if (!DeriveKey(iv1, pw16, key1)) return AesCryptStatus::CryptoError;
+  std::uint8_t mac[kHmacSize];
+  if (!Hmac(key1, sealed, kBlock + kKeySize, mac)) return AesCryptStatus::CryptoError;
+  if (CRYPTO_memcmp(mac, sealedMac, kHmacSize) != 0) return AesCryptStatus::WrongPassword;
+  if (!Cbc(false, key1, iv1, sealed, kBlock + kKeySize, inner)) return AesCryptStatus::CryptoError;
+  if (!Hmac(inner + kBlock, cipher, body, mac)) return AesCryptStatus::CryptoError;
+  if (CRYPTO_memcmp(mac, bodyMac, kHmacSize) != 0) return AesCryptStatus::Damaged;
+
+  std::vector<std::uint8_t> work(body);
+  if (!Cbc(false, inner + kBlock, inner, cipher, body, work.data())) {
+    OPENSSL_cleanse(work.data(), work.size());
+    return AesCryptStatus::CryptoError;
+  }
+  if (tail != 0) {
+    OPENSSL_cleanse(work.data() + body - kBlock + tail, kBlock - tail);
+    work.resize(body - kBlock + tail);
+  }
+  OPENSSL_cleanse(plain.data(), plain.size());
+  plain.swap(work);
+  return AesCryptStatus::Ok;
+}
+
+AesCryptStatus AesCryptEncryptToFile(const std::vector<std::uint8_t>& plain, std::string_view password,
+                                     const std::filesystem::path& target) {
+  std::vector<std::uint8_t> image;
+  AesCryptStatus st = AesCryptEncrypt(plain, password, image);
+  if (st != AesCryptStatus::Ok) return st;
+  return WriteFileReplacing(target, image.data(), image.size()) ? AesCryptStatus::Ok : AesCryptStatus::IoError;
+}
+
+AesCryptStatus AesCryptDecryptFromFile(const std::filesystem::path& source, std::string_view password,
+                                       std::vector<std::uint8_t>& plain) {
+  std::vector<std::uint8_t> image;
+  if (!ReadWholeFile(source, image)) return AesCryptStatus::IoError;
+  return AesCryptDecrypt(image.data(), image.size(), password, plain);
+}
+
+AesCryptStatus AesCryptEncryptFile(const std::filesystem::path& source, const std::filesystem::path& target,
+                                   std::string_view password) {
+  std::vector<std::uint8_t> plain;
+  Wiper<std::vector<std::uint8_t>> wipe{plain};
+  if (!ReadWholeFile(source, plain)) return AesCryptStatus::IoError;
+  return AesCryptEncryptToFile(plain, password, target);
+}
+
+AesCryptStatus AesCryptDecryptFile(const std::filesystem::path& source, const std::filesystem::path& target,
+                                   std::string_view password) {
+  std::vector<std::uint8_t> plain;
+  Wiper<std::vector<std::uint8_t>> wipe{plain};
+  AesCryptStatus st = AesCryptDecryptFromFile(source, password, plain);
+  if (st != AesCryptStatus::Ok) return st;
+  return WriteFileReplacing(target, plain.data(), plain.size()) ? AesCryptStatus::Ok : AesCryptStatus::IoError;
+}
+
+namespace aescrypt_testing {
+void SetRandomSource(RandomSource source) { tRandomSource = std::move(source); }
+} // namespace aescrypt_testing
+
+} // namespace kiptel

@@ -1,0 +1,86 @@
+// AES Crypt file format, version 2, in-process on OpenSSL libcrypto.
+//
+// Principles of operation
+//   A file starts with "AES", the version byte 2 and a reserved 0 byte, then
+//   extensions (2-byte big-endian length + bytes; a 0 length ends the list),
+//   the 16-byte IV1, the 48-byte block holding IV2 and the 32-byte payload key
+//   (AES-256-CBC under the password key with IV1) and its HMAC-SHA256 under the
+//   password key. The payload follows in AES-256-CBC under the payload key and
+//   IV2, then one byte with the length of the last block mod 16, then
+//   HMAC-SHA256 of the payload ciphertext under the payload key. The password
+//   key comes from 8192 rounds of SHA-256 over (digest || password as UTF-16LE),
+//   starting from IV1 zero-padded to 32 bytes.
+//
+//   Decryption verifies both HMACs before any plaintext is handed out: the
+//   in-memory form fills its output only on success, and the file form writes a
+//   0600 temporary file beside the target and renames it into place only after
+//   the last check passed (it is removed on every failure). Encryption to a file
+//   goes through a temporary file the same way, so a failed write leaves the
+//   previous target untouched.
+//
+//   Passwords are UTF-8 text; they never leave the process and are wiped from
+//   the working buffers after use. Random IVs and keys come from RAND_bytes.
+//
+// Every function returns AesCryptStatus::Ok on success and another value on
+// failure; AesCryptStatusText gives a short English description for logs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace kiptel {
+
+enum class AesCryptStatus {
+  Ok = 0,
+  IoError,            // the source could not be read or the target not written
+  NotAesCrypt,        // no "AES" signature
+  UnsupportedVersion, // a version other than 2
+  Truncated,          // the file ends inside its header, payload or trailer
+  Malformed,          // a length or size in the file is inconsistent
+  WrongPassword,      // the header HMAC does not match: wrong password or damaged header
+  Damaged,            // the payload HMAC does not match: the payload was altered
+  BadPassword,        // the password is empty or not valid UTF-8
+  CryptoError,        // libcrypto or the random source failed
+};
+
+const char* AesCryptStatusText(AesCryptStatus status);
+
+// Encrypts plain into a complete AES Crypt v2 image in out (replaced).
+AesCryptStatus AesCryptEncrypt(const std::vector<std::uint8_t>& plain, std::string_view password,
+                               std::vector<std::uint8_t>& out);
+
+// Decrypts a complete image. plain is replaced only on success.
+AesCryptStatus AesCryptDecrypt(const std::uint8_t* data, std::size_t size, std::string_view password,
+                               std::vector<std::uint8_t>& plain);
+
+// Encrypts plain into the file target (temporary file beside it, then rename).
+AesCryptStatus AesCryptEncryptToFile(const std::vector<std::uint8_t>& plain, std::string_view password,
+                                     const std::filesystem::path& target);
+
+// Reads and decrypts the file source into plain (replaced only on success).
+AesCryptStatus AesCryptDecryptFromFile(const std::filesystem::path& source, std::string_view password,
+                                       std::vector<std::uint8_t>& plain);
+
+// File to file: encrypts source into target.
+AesCryptStatus AesCryptEncryptFile(const std::filesystem::path& source, const std::filesystem::path& target,
+                                   std::string_view password);
+
+// File to file: decrypts source into target (0600). target appears only when
+// every check passed; on failure an existing target is left as it was.
+AesCryptStatus AesCryptDecryptFile(const std::filesystem::path& source, const std::filesystem::path& target,
+                                   std::string_view password);
+
+namespace aescrypt_testing {
+// Replaces the random source for the current thread's encryptions; the
+// function fills the buffer and returns true. Encryption draws, in order,
+// IV1 (16 bytes), IV2 (16 bytes) and the payload key (32 bytes). An empty
+// function restores RAND_bytes.
+using RandomSource = std::function<bool(std::uint8_t* buffer, std::size_t size)>;
+void SetRandomSource(RandomSource source);
+} // namespace aescrypt_testing
+
+} // namespace kiptel

@@ -1,0 +1,225 @@
+// Ini files with Windows profile semantics; see inifile.h.
+#include "platform/inifile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kiptel {
+namespace {
+
+constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+// The name of a "[name]" header line, or nullopt for any other line.
+std::optional<std::string_view> HeaderName(std::string_view line) {
+  std::string_view t = Trim(line);
+  if (t.size() < 2 || t.front() != '[') return std::nullopt;
+  std::size_t close = t.find(']');
+  if (close == std::string_view::npos) return std::nullopt;
+  return Trim(t.substr(1, close - 1));
+}
+
+// Key and raw value of a "key=value" line; nullopt for comments and lines
+// without "=".
+struct KeyLine {
+  std::string_view key;
+  std::string_view value;
+};
+std::optional<KeyLine> SplitKeyLine(std::string_view line) {
+  std::string_view t = Trim(line);
+  if (t.empty() || t.front() == ';' || t.front() == '[') return std::nullopt;
+  std::size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return std::nullopt;
+  return KeyLine{Trim(t.substr(0, eq)), Trim(t.substr(eq + 1))};
+}
+
+std::string Unquote(std::string_view v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    v = v.substr(1, v.size() - 2);
+  return std::string(v);
+}
+
+}  // namespace
+
+IniFile IniFile::Parse(std::string_view text) {
+  IniFile ini;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ini.lines_.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    pos = end + 1;
+  }
+  return ini;
+}
+
+bool IniFile::Load(const std::filesystem::path& path) {
+  lines_.clear();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;
+  std::string text;
+  char buf[8192];
+  bool ok = true;
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;  // e.g. a folder in place of the file
+      break;
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  if (!ok) return false;
+  *this = Parse(text);
+  return true;
+}
+
+std::string IniFile::Text() const {
+  std::string out;
+  for (const auto& l : lines_) {
+    out += l;
+    out += "\r\n";
+  }
+  return out;
+}
+
+bool IniFile::Save(const std::filesystem::path& path) const {
+  std::filesystem::path dir = path.parent_path();
+  if (dir.empty()) dir = ".";
+  std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  int fd = mkstemp(tmpl.data());
+  if (fd < 0) return false;
+  const std::string text = Text();
+  std::size_t done = 0;
+  bool ok = true;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (ok) {
+    struct stat st {};
+    // Keep the mode of the file being replaced; a new file gets 0644.
+    fchmod(fd, stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    ok = fsync(fd) == 0;
+  }
+  if (close(fd) != 0) ok = false;
+  if (ok && std::rename(tmpl.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) unlink(tmpl.c_str());
+  return ok;
+}
+
+std::size_t IniFile::FindSection(std::string_view section) const {
+  std::string_view want = Trim(section);
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    auto name = HeaderName(lines_[i]);
+    if (name && EqualNoCase(*name, want)) return i;
+  }
+  return npos;
+}
+
+std::size_t IniFile::FindKey(std::size_t header, std::string_view key) const {
+  std::string_view want = Trim(key);
+  for (std::size_t i = header + 1; i < lines_.size(); ++i) {
+    if (HeaderName(lines_[i])) break;
+    auto kl = SplitKeyLine(lines_[i]);
+    if (kl && EqualNoCase(kl->key, want)) return i;
+  }
+  return npos;
+}
+
+bool IniFile::HasSection(std::string_view section) const { return FindSection(section) != npos; }
+
+std::optional<std::string> IniFile::Get(std::string_view section, std::string_view key) const {
+  std::size_t h = FindSection(section);
+  if (h == npos) return std::nullopt;
+  std::size_t k = FindKey(h, key);
+  if (k == npos) return std::nullopt;
+  return Unquote(SplitKeyLine(lines_[k])->value);
+}
+
+bool IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
+  std::string_view sec = Trim(section);
+  std::string_view k = Trim(key);
+  if (sec.empty() || k.empty() || HasLineBreak(sec) || HasLineBreak(k) || HasLineBreak(value) ||
+      sec.find(']') != std::string_view::npos || k.find('=') != std::string_view::npos || k.front() == ';' ||
+      k.front() == '[')
+    return false;
+  std::size_t h = FindSection(sec);
+  if (h == npos) {
+    lines_.push_back("[" + std::string(sec) + "]");
+    lines_.push_back(std::string(k) + "=" + std::string(value));
+    return true;
+  }
+  std::size_t at = FindKey(h, k);
+  if (at != npos) {
+    std::string spelled(SplitKeyLine(lines_[at])->key);
+    lines_[at] = spelled + "=" + std::string(value);
+    return true;
+  }
+  // After the last non-blank line of the section.
+  std::size_t last = h;
+  for (std::size_t i = h + 1; i < lines_.size() && !HeaderName(lines_[i]); ++i)
+    if (!Trim(lines_[i]).empty()) last = i;
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(last + 1), std::string(k) + "=" + std::string(value));
+  return true;
+}
+
+bool IniFile::Remove(std::string_view section, std::string_view key) {
+  std::size_t h = FindSection(section);
+  if (h == npos) return false;
+  std::size_t k = FindKey(h, key);
+  if (k == npos) return false;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(k));
+  return true;
+}
+
+std::string GetProfileString(const std::filesystem::path& path, std::string_view section, std::string_view key,
+                             std::string_view fallback, std::size_t maxLen) {
+  IniFile ini;
+  std::string value(fallback);
+  if (ini.Load(path)) {
+    if (auto v = ini.Get(section, key)) value = *v;
+  }
+  if (value.size() > maxLen) value.resize(maxLen);
+  return value;
+}
+
+bool WriteProfileString(const std::filesystem::path& path, std::string_view section, std::string_view key,
+                        std::string_view value) {
+  IniFile ini;
+  if (!ini.Load(path)) return false;
+  if (!ini.Set(section, key, value)) return false;
+  return ini.Save(path);
+}
+
+}  // namespace kiptel

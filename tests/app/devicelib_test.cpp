@@ -1,0 +1,60 @@
+// Loading the device libraries: missing file, missing export, a bound export.
+#include "app/common/devicelib.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempFolder {
+  fs::path path;
+  TempFolder() {
+    std::string t = (fs::temp_directory_path() / "kiptel-devlib-XXXXXX").string();
+    path = mkdtemp(t.data());
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+// The folder holding the small stand-in library built beside this test.
+std::string StubFolder() { return KIPTEL_DEVLIB_STUB_DIR; }
+
+TEST(DeviceLibTest, MissingLibraryIsAResultCode) {
+  TempFolder t;
+  DeviceLibs api(t.path.string());
+  std::int32_t version[2] = {2, 0};
+  EXPECT_EQ(api.StartupWinsock(version), kDeviceLibMissing);
+  EXPECT_EQ(api.OpenCom(0), kDeviceLibMissing);
+  EXPECT_EQ(api.LastLoaderError(), kDeviceLibMissing);
+  EXPECT_EQ(DeviceLibErrorText(kDeviceLibMissing, api.Brevik()), "ﾗｲﾌﾞﾗﾘ(libbrevik.so)が読み込めません。");
+}
+
+TEST(DeviceLibTest, BoundExportAndMissingExport) {
+  DeviceLibs api(StubFolder());
+  // The stand-in libbrevik.so answers OpenCom with 100 + port and lacks SaveCom.
+  EXPECT_EQ(api.OpenCom(2), 102);
+  EXPECT_EQ(api.LastLoaderError(), 0);
+  EXPECT_EQ(api.SaveCom(0), kDeviceExportMissing);
+  EXPECT_NE(api.Brevik().LastError().find("SaveCom"), std::string::npos);
+  EXPECT_EQ(api.OpenCom(1), 101);  // still bound after a failed lookup
+}
+
+TEST(DeviceLibTest, WorkingFolderIsNotSearched) {
+  // The program's own folder is the test's folder, which holds no library,
+  // even when the working folder does.
+  DeviceLibs api;
+  const fs::path old = fs::current_path();
+  fs::current_path(StubFolder());
+  EXPECT_EQ(api.OpenCom(0), kDeviceLibMissing);
+  fs::current_path(old);
+}
+
+}  // namespace
+}  // namespace kiptel

@@ -1,0 +1,379 @@
+// The main window's menu tree and the menu-state table on the real actions.
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTimer>
+#include <QMdiSubWindow>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "app/common/appstate.h"
+#include "app/common/childwin.h"
+#include "app/common/devicelib.h"
+#include "app/common/slot_state.h"
+#include "app/common/ui/dialogs.h"
+#include "app/common/ui/frame.h"
+#include "app/mainwindow.h"
+
+namespace kiptel {
+namespace {
+
+struct Window {
+  DeviceLibs devices{"/nonexistent"};
+  MainWindow w{StartParams{}, devices};
+  QAction* A(const char* name) {
+    QAction* a = w.findChild<QAction*>(QString::fromUtf8(name));
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  }
+};
+
+TEST(MainWindowTest, NamedControls) {
+  Window win;
+  EXPECT_EQ(win.w.objectName(), "frmUtilMain");
+  EXPECT_NE(win.w.findChild<QTimer*>("tmBusy"), nullptr);
+  for (const char* panel : {"sbarUtilMain_1", "sbarUtilMain_2", "sbarUtilMain_3"})
+    EXPECT_NE(win.w.findChild<QLabel*>(panel), nullptr) << panel;
+  const std::pair<const char*, const char*> items[] = {
+      {"menuMain", "ﾒｲﾝﾒﾆｭｰ(&M)"},
+      {"menuManiSetup", "ｾｯﾄｱｯﾌﾟ(&S)"},
+      {"menuMainSetupEdit", "ｾｯﾄｱｯﾌﾟ情報の編集(&S)"},
+      {"menuMainSetupTimer", "ﾘｱﾙﾀｲﾏ設定(&T)"},
+      {"menuMainCeComm", "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの編集(&O)"},
+      {"menuMainMaint", "ﾒﾝﾃﾅﾝｽ(&M)"},
+      {"menuMainMaintMaint", "ﾒﾝﾃﾅﾝｽ情報(&M)"},
+      {"menuMainMaintLoop", "ﾙｰﾌﾟﾊﾞｯｸ起動(&L)"},
+      {"menuMaintProg", "ﾌﾟﾛｸﾞﾗﾑ書込(&W)"},
+      {"menuMainMaintTAUFROM", "TAU-FROMﾛｰﾄﾞ(&L)"},
+      {"menuMainMaintTAUFROMCh1", "CH1"},
+      {"menuMainMaintTAUFROMCh3", "CH3"},
+      {"menuMainCeReset", "KOBﾘｾｯﾄ(&R)"},
+      {"menuMaintJournalOperation", "ｼﾞｬｰﾅﾙﾌｧｲﾙ操作"},
+      {"menuMainSecurity", "ｾｷｭﾘﾃｨ(&E)"},
+      {"menuMainCe", "NUVKO.CE(&C)"},
+      {"menuMainCeProgram", "ﾌﾟﾛｸﾞﾗﾑ(&P)"},
+      {"menuMainCeProgramWrite", "KOBへの書込(&W)"},
+      {"menuMainCeProgramRead", "KOBからの読込(&R)"},
+      {"menuMainCeBoot2", "BOOT2(&B)"},
+      {"menuMainCeBoot2Write", "KOBへの書込(&W)"},
+      {"menuMainCeBoot2Read", "KOBからの読込(&R)"},
+      {"menuMainCeParam", "通信ﾊﾟﾗﾒｰﾀ(&E)"},
+      {"menuMainCeParamWrite", "KOBへの書込(&W)"},
+      {"menuMainCeMemory", "ﾒﾓﾘﾀﾞﾝﾌﾟ/ﾊﾟｯﾁ(&M)"},
+      {"menuMainCeStrage", "ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟ(&D)"},
+      {"menuMainCeConvert", "ﾌﾟﾛｸﾞﾗﾑｺﾝﾊﾞｰｼﾞｮﾝ(&C)"},
+      {"menuMainCeNacAct", "NAC/ACTﾃｰﾌﾞﾙ参照(&N)"},
+      {"menuMainCeDiag", "自己診断起動(&I)"},
+      {"menuMainCeTbl", "ﾃｰﾌﾞﾙｴﾘｱ初期化(&T)"},
+      {"menuMainCeStatus", "状態要求(&S)"},
+      {"menuMainCeTAUFROM", "TAU-FROMﾛｰﾄﾞ(&L)"},
+      {"menuMainCeTAUFROMCh1", "CH1"},
+      {"menuMainCeTAUFROMCh3", "CH3"},
+      {"menuMainQuit", "終了(&Q)"},
+      {"menuData", "ﾃﾞｰﾀ(&D)"},
+      {"menuDataKobRead", "KOBからの読込(&U)"},
+      {"menuDataKobWrite", "KOBへの書込(&W)"},
+      {"menuDataFileRead", "ﾌｧｲﾙからの読込(&R)"},
+      {"menuDataFileSave", "ﾌｧｲﾙへの保存(&S)"},
+      {"menuDataDefault", "ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ(&D)"},
+      {"menuSlot", "表示(&V)"},
+      {"menuSlotCheck_0", "MCU(&M)"},
+      {"menuSlotCheck_9", "ｽﾛｯﾄ9(&9)"},
+      {"menuSlotCheck_12", "ｽﾛｯﾄC(&C)"},
+      {"menuSlotCheck_13", "ｽﾛｯﾄ2(&D)"},
+      {"menuSlotCheck_14", "ｽﾛｯﾄ3(&E)"},
+      {"menuPrint", "印刷(&P)"},
+      {"menuPrintExec", "印刷実行(&P)"},
+      {"menuOption", "ｵﾌﾟｼｮﾝ(&O)"},
+      {"menuJointSelect", "接続先選択(&J)"},
+      {"menuJointSet_0", "LAN接続(&L)"},
+      {"menuJointSet_1", "COM接続(&C)"},
+      {"menuOptionComm", "通信設定(&C)"},
+      {"menuOptionCommPort", "COMﾎﾟｰﾄの設定(&C)"},
+      {"menuOptionTftpPort_1", "TFTP通信ﾎﾟｰﾄの設定(&T)"},
+      {"menuOptionSlot", "ｽﾛｯﾄの設定(&S)"},
+      {"menuOptionChange", "機種選択(&H)"},
+      {"menuMCUChange", "MCU選択(&M)"},
+      {"menuNEWMCU", "現ﾌｫｰﾏｯﾄ(&N)"},
+      {"menuOLDMCU", "旧ﾌｫｰﾏｯﾄ(&O)"},
+      {"menuZtisMentSelect", "ﾒﾝﾃﾅﾝｽ情報選択(&Z)"},
+      {"menuZtismenttSet_0", "ﾒﾝﾃ情報(&M)"},
+      {"menuZtismenttSet_1", "ﾒﾝﾃ情報+設定情報(&A)"},
+      {"menuOptionAu", "認証情報暗号化(&A)"},
+      {"menuOptionAuSel_0", "暗号化しない(&N)"},
+      {"menuOptionAuSel_1", "暗号化する(&Y)"},
+      {"menuOptionCon", "認証情報ｱｸｾｽ制御(&B)"},
+      {"menuOptionConSel_0", "ｱｸｾｽ制御しない(&N)"},
+      {"menuOptionConSel_1", "ｱｸｾｽ制御する(&Y)"},
+      {"menuOptionCe", "NUVKO.CE(&E)"},
+      {"menuHelp", "ﾍﾙﾌﾟ(&H)"},
+      {"menuHelpHelp", "ﾜﾝﾎﾟｲﾝﾄ(&H)"},
+      {"menuHelpVer", "ﾊﾞｰｼﾞｮﾝ(&V)"},
+  };
+  for (const auto& [name, caption] : items) {
+    QAction* a = win.A(name);
+    if (a) {
+      EXPECT_EQ(a->text(), QString::fromUtf8(caption)) << name;
+    }
+  }
+  // Design state.
+  EXPECT_FALSE(win.A("menuMainMaintTAUFROM")->isEnabled());
+  EXPECT_FALSE(win.A("menuMainCeTAUFROM")->isEnabled());
+  EXPECT_TRUE(win.A("menuOptionAuSel_0")->isChecked());
+  EXPECT_TRUE(win.A("menuOptionConSel_0")->isChecked());
+}
+
+struct Expect {
+  const char* item;
+  MenuProp prop;
+  bool value;
+};
+
+struct MenuCase {
+  const char* name;
+  MenuInputs in;
+  std::vector<Expect> expect;
+  const char* panel;  // nullptr: not checked
+};
+
+MenuInputs Model(int model, int cur, std::int32_t protocol = 0, bool lan = false) {
+  MenuInputs in;
+  in.modelKind = model;
+  in.curSlot = cur;
+  in.connIsLan = lan;
+  const int first = model == 1 ? 0 : 13, last = model == 1 ? 12 : (model == 2 ? 14 : 13);
+  for (int s = first; s <= last; ++s) in.slotEnabled[s] = true;
+  in.slotProtocol[cur] = protocol;
+  return in;
+}
+
+TEST(MainWindowTest, MenuStateTableOnActions) {
+  using P = MenuProp;
+  MenuInputs m1s3 = Model(1, 3);
+  m1s3.slotLanAddr[3] = {192, 168, 1, 3};
+  MenuInputs z81 = Model(1, 2, 81, true);
+  z81.cryptMode = 2;
+  MenuInputs z8m1 = Model(1, 2, 8, true);
+  z8m1.cryptMode = 1;
+  MenuInputs lanNext = Model(1, 0);
+  lanNext.iniLanCon = true;
+  MenuInputs service = Model(1, 0);
+  service.serviceMode = true;
+  const std::vector<MenuCase> cases = {
+      {"model 1 slot 3", m1s3,
+       {{"menuMainCeReset", P::Enabled, false}, {"menuMCUChange", P::Visible, true},
+        {"menuSlotCheck_3", P::Checked, true}, {"menuSlotCheck_0", P::Checked, false},
+        {"menuSlotCheck_12", P::Enabled, true}, {"menuSlotCheck_13", P::Enabled, false},
+        {"menuSlot", P::Enabled, true}, {"menuData", P::Enabled, false}, {"menuPrint", P::Enabled, false},
+        {"menuJointSet_1", P::Checked, true}, {"menuJointSet_0", P::Checked, false},
+        {"menuMainCe", P::Visible, false}, {"menuOptionCe", P::Enabled, true},
+        {"menuMainCeProgramRead", P::Visible, false}, {"menuMainCeBoot2Read", P::Visible, false}},
+       "ｽﾛｯﾄ3 [192.168.1.3]"},
+      {"model 1 slot 0", Model(1, 0, 1), {{"menuMainCeReset", P::Enabled, true}}, "MCU [0.0.0.0]"},
+      {"model 2", Model(2, 13),
+       {{"menuMainCeReset", P::Enabled, true}, {"menuMCUChange", P::Visible, false},
+        {"menuSlotCheck_0", P::Enabled, false}, {"menuSlotCheck_14", P::Enabled, true}},
+       "ｽﾛｯﾄ2 [0.0.0.0]"},
+      {"model 3", Model(3, 13),
+       {{"menuSlot", P::Enabled, false}, {"menuSlot", P::Visible, false}, {"menuSlotCheck_13", P::Enabled, true},
+        {"menuSlotCheck_14", P::Enabled, false}, {"menuSlotCheck_1", P::Enabled, false},
+        {"menuMainMaintTAUFROMCh3", P::Enabled, false}, {"menuMainCeTAUFROMCh3", P::Enabled, false},
+        {"menuMCUChange", P::Visible, false}},
+       nullptr},
+      {"custom 82 on LAN", Model(1, 4, 82, true),
+       {{"menuMaintProg", P::Enabled, true}, {"menuMainCeProgram", P::Enabled, true},
+        {"menuMainCeBoot2", P::Enabled, false}, {"menuMainCeComm", P::Enabled, false},
+        {"menuMainCeParam", P::Enabled, false}, {"menuMainCeStrage", P::Enabled, false},
+        {"menuDataDefault", P::Enabled, false}, {"menuMainCeMemory", P::Enabled, true},
+        {"menuOptionAu", P::Enabled, false}, {"menuOptionCon", P::Enabled, false},
+        {"menuMaintJournalOperation", P::Enabled, false}, {"menuJointSet_0", P::Checked, true}},
+       nullptr},
+      {"zengin 81 mode 2", z81,
+       {{"menuMaintJournalOperation", P::Enabled, true}, {"menuOptionAu", P::Enabled, true},
+        {"menuOptionAuSel_0", P::Checked, false}, {"menuOptionAuSel_1", P::Checked, true},
+        {"menuOptionCon", P::Enabled, true}, {"menuOptionConSel_0", P::Checked, false},
+        {"menuOptionConSel_1", P::Checked, true}},
+       nullptr},
+      {"zengin 8 mode 1", z8m1,
+       {{"menuOptionAuSel_1", P::Checked, true}, {"menuOptionCon", P::Enabled, true},
+        {"menuOptionConSel_0", P::Checked, true}, {"menuOptionConSel_1", P::Checked, false},
+        {"menuMaintJournalOperation", P::Enabled, false}},
+       nullptr},
+      {"zengin 8 mode 0", Model(1, 2, 83, true),
+       {{"menuOptionAuSel_0", P::Checked, true}, {"menuOptionCon", P::Enabled, false},
+        {"menuOptionConSel_0", P::Checked, true}},
+       nullptr},
+      {"zengin 8 serial", Model(1, 2, 8, false),
+       {{"menuMaintProg", P::Enabled, false}, {"menuMainCeProgram", P::Enabled, false},
+        {"menuMainCeBoot2", P::Enabled, false}},
+       nullptr},
+      {"bsc serial", Model(1, 2, 0, false),
+       {{"menuMaintProg", P::Enabled, true}, {"menuMainCeBoot2", P::Enabled, true},
+        {"menuOptionAu", P::Enabled, false}, {"menuMainCeStatus", P::Enabled, false}},
+       nullptr},
+      {"LAN stored for the next start", lanNext,
+       {{"menuMainCeStatus", P::Enabled, true}, {"menuJointSet_1", P::Checked, true},
+        {"menuJointSet_0", P::Checked, false}},
+       nullptr},
+      {"service mode", service, {{"menuMainCe", P::Visible, true}, {"menuOptionCe", P::Enabled, false}}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window win;  // a fresh window: the rules must not depend on an earlier state
+    MenuStateResult r = ComputeMainWindowMenuBar(c.in);
+    win.w.ApplyMenuSettings(r.settings);
+    for (const auto& e : c.expect) {
+      QAction* a = win.A(e.item);
+      if (!a) continue;
+      bool actual = e.prop == MenuProp::Enabled ? a->isEnabled()
+                    : e.prop == MenuProp::Visible ? a->isVisible()
+                                                  : a->isChecked();
+      EXPECT_EQ(actual, e.value) << e.item << " prop " << static_cast<int>(e.prop);
+    }
+    if (c.panel) {
+      EXPECT_EQ(r.slotPanelText, c.panel);
+    }
+  }
+}
+
+TEST(MainWindowTest, ParamModeMenus) {
+  for (bool viewOnly : {true, false}) {
+    SCOPED_TRACE(viewOnly);
+    Window win;
+    win.w.ApplyMenuSettings(ComputeParamModeMenus(viewOnly));
+    for (const char* hidden : {"menuMainSetupTimer", "menuMainSecurity", "menuMainMaint", "menuMainCe",
+                               "menuDataKobRead", "menuDataKobWrite", "menuDataFileRead", "menuSlot", "menuOption",
+                               "menuHelpHelp"})
+      EXPECT_FALSE(win.A(hidden)->isVisible()) << hidden;
+    for (const char* kept : {"menuMainSetupEdit", "menuMainCeComm", "menuMainQuit", "menuDataDefault",
+                             "menuPrintExec", "menuHelpVer"})
+      EXPECT_TRUE(win.A(kept)->isVisible()) << kept;
+    EXPECT_EQ(win.A("menuDataFileSave")->isVisible(), !viewOnly);
+  }
+}
+
+TEST(MainWindowTest, CloseRefusedWhileWaiting) {
+  Window win;
+  win.w.show();
+  win.w.Frame().SetWaitState(false);
+  EXPECT_FALSE(win.w.menuBar()->isEnabled());
+  EXPECT_FALSE(win.w.Mdi()->isEnabled());
+  EXPECT_FALSE(win.w.close());
+  EXPECT_TRUE(win.w.isVisible());
+  win.w.Frame().SetWaitState(true);
+  EXPECT_TRUE(win.w.menuBar()->isEnabled());
+  EXPECT_TRUE(win.w.Mdi()->isEnabled());
+}
+
+// A child window that records the commands the main window sends it.
+class RecordingChild : public QWidget, public ChildWindowInterface {
+ public:
+  explicit RecordingChild(int kind, std::vector<std::string>& calls) : kind_(kind), calls_(calls) {}
+  int Kind() const override { return kind_; }
+  void DataKobRead() override { calls_.push_back("DataKobRead"); }
+  void DataKobWrite() override { calls_.push_back("DataKobWrite"); }
+  void DataFileRead() override { calls_.push_back("DataFileRead"); }
+  void DataFileSave() override { calls_.push_back("DataFileSave"); }
+  std::int32_t DataDefault() override {
+    calls_.push_back("DataDefault");
+    return 0;
+  }
+  void PrintProc() override { calls_.push_back("PrintProc"); }
+  std::int32_t QuerySlotChange(std::int16_t& slot) override {
+    calls_.push_back("QuerySlotChange " + std::to_string(slot));
+    return refuse ? 1 : 0;
+  }
+  void SlotChange(std::int16_t& oldSlot) override { calls_.push_back("SlotChange " + std::to_string(oldSlot)); }
+  bool refuse = false;
+
+ private:
+  int kind_;
+  std::vector<std::string>& calls_;
+};
+
+TEST(MainWindowTest, CommandsReachTheActiveChild) {
+  ResetAppState();
+  for (int s = 0; s <= 12; ++s) App().ini.SlotTable[s].bEnable = -1;
+  Window win;
+  win.w.show();
+  win.w.SetMenuBar();
+  EXPECT_FALSE(win.A("menuData")->isEnabled());
+  std::vector<std::string> calls;
+  auto* child = new RecordingChild(static_cast<int>(ChildKind::MaintInfo), calls);
+  QMdiSubWindow* sub = win.w.AddChild(child, static_cast<int>(ChildKind::MaintInfo));
+  EXPECT_TRUE(App().WindowRegistry.IsWindowOpen(1));
+  EXPECT_EQ(App().WindowRegistry.FindActiveWindow(), 1);
+  EXPECT_TRUE(win.A("menuData")->isEnabled());
+  EXPECT_TRUE(win.A("menuPrint")->isEnabled());
+  for (const char* item : {"menuDataKobRead", "menuDataKobWrite", "menuDataFileRead", "menuDataFileSave",
+                           "menuDataDefault", "menuPrintExec"})
+    win.A(item)->trigger();
+  child->refuse = true;
+  win.A("menuSlotCheck_5")->trigger();
+  EXPECT_EQ(App().CurSlot, 0);
+  EXPECT_TRUE(win.A("menuSlotCheck_0")->isChecked());
+  EXPECT_FALSE(win.A("menuSlotCheck_5")->isChecked());
+  child->refuse = false;
+  win.A("menuSlotCheck_5")->trigger();
+  EXPECT_EQ(App().CurSlot, 5);
+  EXPECT_EQ(calls, (std::vector<std::string>{"DataKobRead", "DataKobWrite", "DataFileRead", "DataFileSave",
+                                             "DataDefault", "PrintProc", "QuerySlotChange 0", "QuerySlotChange 0",
+                                             "SlotChange 0"}));
+  EXPECT_TRUE(win.A("menuData")->isEnabled());
+  delete sub;  // the window unloads
+  EXPECT_TRUE(App().WindowRegistry.NoChildWindowOpen());
+  EXPECT_EQ(App().WindowRegistry.FindActiveWindow(), -1);
+  EXPECT_FALSE(win.A("menuData")->isEnabled());
+  EXPECT_FALSE(win.A("menuPrint")->isEnabled());
+  ResetAppState();
+}
+
+TEST(MainWindowTest, ClosingQuestions) {
+  namespace fs = std::filesystem;
+  struct C {
+    const char* name;
+    std::int16_t cmdLine, viewOnly, modified;
+    const char* question;  // nullptr: none
+    ui::DlgAnswer answer;
+    bool closes;
+  } cases[] = {
+      {"param mode asks", -1, 0, 0, "終了してもよろしいですか?", ui::DlgAnswer::Cancel, false},
+      {"param mode ok", -1, 0, 0, "終了してもよろしいですか?", ui::DlgAnswer::Ok, true},
+      {"view only asks nothing", -1, -1, -1, nullptr, ui::DlgAnswer::Ok, true},
+      {"unsaved data asks", 0, 0, -1, "ｾｯﾄｱｯﾌﾟ情報が保存されていません。終了してもよろしいですか?",
+       ui::DlgAnswer::Cancel, false},
+      {"nothing unsaved", 0, 0, 0, nullptr, ui::DlgAnswer::Ok, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string tmpl = (fs::temp_directory_path() / "kiptel-close-XXXXXX").string();
+    const fs::path root = mkdtemp(tmpl.data());
+    ResetAppState();
+    App().paths = BuildAppPaths(root);
+    kiptel::Setup().SlotModified.fill(0);
+    kiptel::Setup().SlotModified[2] = c.modified;
+    StartParams params;
+    params.CmdLineMode = c.cmdLine;
+    params.ViewOnly = c.viewOnly;
+    DeviceLibs devices{"/nonexistent"};
+    MainWindow w(params, devices);
+    w.show();
+    ui::DialogScript script;
+    if (c.question) script.ExpectMessage(QString::fromUtf8(c.question), "", c.answer);
+    EXPECT_EQ(w.close(), c.closes);
+    for (const auto& f : script.failures()) ADD_FAILURE() << f.toStdString();
+    EXPECT_TRUE(script.done());
+    // The run's settings are written when the window goes.
+    EXPECT_EQ(fs::exists(App().paths.IniPath), c.closes);
+    kiptel::Setup().SlotModified.fill(0);
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  ResetAppState();
+}
+
+}  // namespace
+}  // namespace kiptel

@@ -1,0 +1,71 @@
+// Menu-state rules as data (the same function drives the real menus, see
+// mainwindow_test.cpp).
+#include "app/common/childwin.h"
+#include "app/common/menustate.h"
+
+#include <gtest/gtest.h>
+
+namespace kiptel {
+namespace {
+
+TEST(MenuStateTest, SlotNames) {
+  const std::pair<int, const char*> cases[] = {{0, "MCU"}, {9, "ｽﾛｯﾄ9"}, {10, "ｽﾛｯﾄA"}, {12, "ｽﾛｯﾄC"},
+                                               {13, "ｽﾛｯﾄ2"}, {14, "ｽﾛｯﾄ3"}};
+  for (const auto& [slot, name] : cases) EXPECT_EQ(SlotDisplayName(slot), name);
+}
+
+TEST(MenuStateTest, TcpMenuState) {
+  struct C {
+    int model;
+    int zenginSlot;  // -1 none
+    bool lan;
+    bool enabled;
+    std::int16_t kindAfter;
+  } cases[] = {
+      {1, -1, true, false, 5}, {1, 4, true, true, 0}, {1, 4, false, true, -1},
+      {2, 4, true, false, 5},  // slot 4 is outside the TQ-5160's range
+      {2, 14, false, true, -1}, {3, 13, true, true, 0},
+  };
+  for (const auto& c : cases) {
+    MenuInputs in;
+    in.modelKind = c.model;
+    in.connIsLan = c.lan;
+    if (c.zenginSlot >= 0) in.slotProtocol[c.zenginSlot] = 81;
+    std::int16_t kind = 5;
+    auto list = ComputeTcpMenuState(in, kind);
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.front(), (MenuSetting{"menuZtisMentSelect", MenuProp::Enabled, c.enabled}));
+    EXPECT_EQ(kind, c.kindAfter);
+  }
+}
+
+TEST(MenuStateTest, ParamModeHidesMenus) {
+  for (bool viewOnly : {false, true}) {
+    auto list = ComputeParamModeMenus(viewOnly);
+    EXPECT_EQ(list.size(), 11u);
+    EXPECT_EQ(list.back(), (MenuSetting{"menuDataFileSave", MenuProp::Visible, !viewOnly}));
+  }
+}
+
+TEST(ChildRegistryTest, Lookups) {
+  ChildRegistry reg;
+  EXPECT_TRUE(reg.NoChildWindowOpen());
+  EXPECT_EQ(reg.FindActiveWindow(), -1);
+  reg.SetOpen(12, true);
+  EXPECT_EQ(reg.FirstClosableKind(), -1);  // the security dialog is never closed by it
+  reg.SetOpen(13, true);
+  reg.SetOpen(5, true);
+  reg.SetActive(13, true);
+  EXPECT_EQ(reg.FindActiveWindow(), 13);
+  EXPECT_EQ(reg.FirstClosableKind(), 5);
+  reg.SetOpen(13, false);
+  EXPECT_FALSE(reg.IsWindowActive(13));
+  EXPECT_FALSE(reg.IsWindowOpen(17));
+  EXPECT_FALSE(reg.IsWindowOpen(-1));
+  EXPECT_STREQ(ChildWindowName(9), "frmSetupInfoX25_4CH");
+  EXPECT_TRUE(IsSetupEditorKind(16));
+  EXPECT_FALSE(IsSetupEditorKind(12));
+}
+
+}  // namespace
+}  // namespace kiptel

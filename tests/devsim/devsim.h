@@ -1,0 +1,213 @@
+// Device simulator for tests: a Kob unit with 15 slots of device memory,
+// reached over a pty (serial frames) and over one TCP listener per slot on
+// 127.0.0.1. It logs every request it decodes and can be told to misbehave
+// on the next requests (fault injection).
+//
+// Use in a test:
+//   devsim::Simulator sim;                  // pty + 15 listeners, own thread
+//   sim.use_as_com(1);                      // KOB_COM1 -> pty, modem-line shim state
+//   ... OpenCom(0) ... GetStatus(...) ...   // libbrevik.so under the shim (LD_PRELOAD)
+//   auto addr = sim.lan_address(3);         // {127, 0, 0, 1, port} for StartLan
+//   sim.inject({devsim::Fault::kNoReply});  // the next request gets no answer
+//   auto log = sim.log();                   // what arrived, byte for byte
+//
+// Request handlers are small functions registered per request code from
+// files in handlers/ (see DEVSIM_HANDLER below).
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace devsim {
+
+inline constexpr int kSlots = 15;
+
+enum class Transport { kSerial, kLan };
+
+// One slot's memory: every segment of 64 KiB, created on first touch and
+// zero-filled. Module numbers are not kept apart (module 0 reads see
+// module 2 writes), as the setup blocks are one store on the device. Program
+// writes (F9 flag 0xFF) land in a separate store.
+class SlotMemory {
+ public:
+  uint8_t get(uint16_t segment, uint16_t offset) const;
+  void set(uint16_t segment, uint16_t offset, uint8_t v);
+  std::vector<uint8_t> read(uint16_t segment, uint16_t first, size_t count) const;
+  void write(uint16_t segment, uint16_t first, std::span<const uint8_t> data);
+  std::vector<uint8_t> read_program(uint16_t segment, uint16_t first, size_t count) const;
+  void write_program(uint16_t segment, uint16_t first, std::span<const uint8_t> data);
+
+  // Free per-slot values for handlers (status fields, answer bytes, ...).
+  std::map<std::string, std::vector<uint8_t>> values;
+
+ private:
+  static std::vector<uint8_t> read_from(const std::map<uint16_t, std::vector<uint8_t>>& store, uint16_t segment,
+                                        uint16_t first, size_t count);
+  static void write_to(std::map<uint16_t, std::vector<uint8_t>>& store, uint16_t segment, uint16_t first,
+                       std::span<const uint8_t> data);
+  std::map<uint16_t, std::vector<uint8_t>> segments_;
+  std::map<uint16_t, std::vector<uint8_t>> program_;
+};
+
+// One decoded request.
+struct Request {
+  Transport transport;
+  int slot;                          // serial: the frame's slot byte (0xFF = 255); LAN: the listener's slot
+  std::span<const uint8_t> message;  // without pad byte
+  uint8_t code() const { return message.size() > 4 ? message[4] : 0; }
+  uint8_t at(size_t i) const { return i < message.size() ? message[i] : 0; }
+};
+
+// The reply a handler builds. Starts empty (no reply). ack() makes the
+// standard reply header: class bytes (swapped on the LAN), the code, status
+// 0, and the request's [16..23] echoed; data() appends from [24]. The frame
+// (serial prefix and check byte, LAN pad and sum) is added by the transport.
+class ReplyBuilder {
+ public:
+  explicit ReplyBuilder(const Request& req) : req_(req) {}
+  // Header with [16..] echoing the request's bytes up to [16 + echo) (at most
+  // what the request has).
+  ReplyBuilder& ack(size_t echo = 8);
+  ReplyBuilder& data(std::span<const uint8_t> bytes);
+  ReplyBuilder& byte(uint8_t b);
+  ReplyBuilder& status(uint8_t s);
+  // Raw access: the message without frame; finish() fixes the length field.
+  std::vector<uint8_t>& message() { return msg_; }
+  bool has_reply() const { return !msg_.empty(); }
+  void finish();
+
+ private:
+  const Request& req_;
+  std::vector<uint8_t> msg_;
+};
+
+class Simulator;
+
+// Context a handler gets: the simulator (for configuration values), the
+// slot's memory, the request and the reply under construction.
+struct HandlerContext {
+  Simulator& sim;
+  SlotMemory& memory;
+  const Request& request;
+  ReplyBuilder& reply;
+};
+
+using Handler = void (*)(HandlerContext& ctx);
+
+// Registers the handler of a request code (the last registration wins).
+bool register_handler(uint8_t code, Handler h);
+#define DEVSIM_CONCAT2(a, b) a##b
+#define DEVSIM_CONCAT(a, b) DEVSIM_CONCAT2(a, b)
+// In a handlers/*.cpp file:  DEVSIM_HANDLER(0xF2, handle_mem_read);
+#define DEVSIM_HANDLER(code, fn) \
+  [[maybe_unused]] static const bool DEVSIM_CONCAT(devsim_registered_, __LINE__) = ::devsim::register_handler(code, fn)
+
+// Misbehaviour for one request.
+enum class Fault {
+  kNone,
+  kStatus,            // reply with status byte `status`
+  kStatusBadCheck,    // status byte `status` and a wrong check byte / sum
+  kBadCheck,          // wrong check byte (serial) or sum (LAN)
+  kStaleFirst,        // first a reply of another request (other code/offsets; LAN: unswapped 80 B1), then the real one
+  kNoise,             // serial: noise bytes and a DLE + other byte before the frame
+  kShortThenSilence,  // the first half of the reply, then nothing
+  kNoReply,           // no reply at all
+  kDrop,              // LAN: half the reply, then the connection is closed; serial: like kShortThenSilence
+  kOversize,          // a reply larger than the receive buffer (serial frame / LAN length 0xFFF0)
+  kWrongCount,        // a memory read answers one data byte fewer than asked
+};
+
+struct FaultSpec {
+  Fault kind = Fault::kNone;
+  uint8_t status = 0x21;
+  // Only requests of this code take the fault (0 = any).
+  uint8_t code = 0;
+};
+
+// What a DSR poll of the library sees.
+enum class DsrMode : uint8_t {
+  kFollowDtr = 0,    // DSR is on while DTR is on
+  kNever = 1,        // DSR never comes
+  kStatusFails = 2,  // reading the modem status fails
+};
+
+struct LogEntry {
+  Transport transport;
+  int slot;
+  uint8_t code;
+  std::vector<uint8_t> wire;     // bytes as they arrived (whole serial frame / LAN frame with pad and sum)
+  std::vector<uint8_t> message;  // the decoded message (serial: without prefix; no pad)
+  bool check_ok;                 // check byte or sum right
+  bool dtr;                      // serial: DTR was on when the frame arrived
+  Fault fault;                   // the fault applied to it
+};
+
+struct Options {
+  bool serial = true;
+  bool lan = true;
+};
+
+class Simulator {
+ public:
+  explicit Simulator(Options options = {});
+  ~Simulator();
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  // The pty's slave side (the library opens it as a COM port).
+  const std::string& pty_path() const { return pty_path_; }
+  // The file that holds the modem lines shared with the LD_PRELOAD shim.
+  const std::string& modem_file() const { return modem_file_; }
+  // Points COMn (1..4) at the pty and the shim at its state: sets KOB_COMn,
+  // KOB_MODEM_TTY and KOB_MODEM_FILE in this process's environment.
+  void use_as_com(int n) const;
+
+  // TCP port of a slot's listener, and its StartLan address.
+  uint16_t port(int slot) const { return ports_.at(static_cast<size_t>(slot)); }
+  std::array<int32_t, 5> lan_address(int slot) const;
+
+  // Device state. Touch it only between library calls (the simulator's
+  // thread works on it while a request is in flight).
+  SlotMemory& memory(int slot) { return memory_.at(static_cast<size_t>(slot)); }
+
+  // Requests logged so far (a copy), and a wait until at least n are logged
+  // (false when they did not come within `limit`).
+  std::vector<LogEntry> log() const;
+  void clear_log();
+  bool wait_for_log(size_t n, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+
+  // Queues a fault for the next request (of spec.code when given).
+  void inject(FaultSpec spec);
+  void set_dsr(DsrMode mode);
+  bool dtr() const;
+  // Closes every accepted LAN connection.
+  void drop_connections();
+  // Waits until the simulator holds no LAN connection (the library closed
+  // its side and the simulator saw it). False when `limit` passed first.
+  bool wait_connections_closed(std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+
+ private:
+  struct Impl;
+  void run();
+  friend struct Impl;
+
+  Options options_;
+  std::string pty_path_;
+  std::string modem_file_;
+  std::string temp_dir_;
+  std::array<uint16_t, kSlots> ports_{};
+  std::array<SlotMemory, kSlots> memory_{};
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace devsim

@@ -1,0 +1,43 @@
+// Names of the simulator's per-slot values (SlotMemory::values) that the ED
+// and TFTP handlers read and write, and the misbehaviours they can be told.
+#pragma once
+
+#include <cstdint>
+
+namespace devsim::xfer {
+
+// ED block transfer.
+inline constexpr const char* kPackageIn = "ed:in:4";    // package blocks received, joined
+inline constexpr const char* kPackageOut = "ed:out:5";  // package served for block requests
+inline constexpr const char* kMainteOut = "ed:out:11";  // maintenance data served
+inline constexpr const char* kKeyAnswer = "ed:key:b";   // 4 bytes B answered to the key request
+inline constexpr const char* kKeySent = "ed:key:a";     // 4 bytes A the PC sent
+inline constexpr const char* kJournalIn = "ed:in:8";    // journal file received
+inline constexpr const char* kJournalRequests = "ed:requests:9";  // one byte per request
+inline constexpr const char* kJournalOut = "ed:out:10";  // journal file answered
+inline constexpr const char* kEdFault = "ed:fault";      // one byte: EdFault
+
+// TFTP exchange.
+inline constexpr const char* kAnnouncement = "tftp:announcement";  // the 168 bytes received
+inline constexpr const char* kTftpReceived = "tftp:received";      // what the device read (type 1)
+inline constexpr const char* kTftpServe = "tftp:serve";            // what the device writes (types 2, 3, 6)
+inline constexpr const char* kTftpFault = "tftp:fault";            // one byte: TftpFault
+inline constexpr const char* kTftpResult = "tftp:result";          // one byte: 0 done, 1 the client gave up
+
+enum class EdFault : uint8_t {
+  kNone = 0,
+  kWrongBlock = 1,  // every reply carries the next block number instead of the asked one
+  kTotalZero = 2,   // block replies carry total 0
+};
+
+enum class TftpFault : uint8_t {
+  kNone = 0,
+  kWrongBlock = 1,      // device writes: DATA 3 follows ACK 1
+  kWrongDigest = 2,     // closing reply: another digest (receive) / status 1 (send)
+  kNoFirstPacket = 3,   // no reply, no TFTP request
+  kErrorPacket = 4,     // an ERROR packet instead of the first ACK (reads) or DATA (writes)
+  kDuplicateData = 5,   // device writes: every DATA block is sent twice
+  kWrongDirection = 6,  // the other request (WRQ for a read, RRQ for a write)
+};
+
+}  // namespace devsim::xfer

@@ -1,0 +1,463 @@
+// The device simulator's transports, request log and fault injection.
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include "devlib/common/bytes.h"
+#include "devlib/common/lan_frame.h"
+#include "devlib/common/serial_frame.h"
+#include "tests/devsim/devsim.h"
+
+namespace devsim {
+
+namespace {
+
+std::array<Handler, 256>& handlers() {
+  static std::array<Handler, 256> table{};
+  return table;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Writes all bytes, waiting at most `limit` for a slow reader. False when
+// the peer is gone or too slow.
+bool write_all(int fd, const uint8_t* p, size_t n, bool socket,
+               std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+  const auto deadline = Clock::now() + limit;
+  while (n > 0) {
+    ssize_t w = socket ? ::send(fd, p, n, MSG_NOSIGNAL) : ::write(fd, p, n);
+    if (w > 0) {
+      p += w;
+      n -= static_cast<size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return false;
+      pollfd q{fd, POLLOUT, 0};
+      ::poll(&q, 1, static_cast<int>(left));
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+}  // namespace
+
+bool register_handler(uint8_t code, Handler h) {
+  handlers()[code] = h;
+  return true;
+}
+
+struct Simulator::Impl {
+  struct Conn {
+    int fd = -1;
+    int slot = 0;
+    devlib::LanFrameDecoder decoder;
+    std::vector<uint8_t> wire;
+  };
+
+  Simulator& sim;
+  int master = -1;
+  int slave = -1;
+  int wake[2] = {-1, -1};
+  std::array<int, kSlots> listeners{};
+  std::vector<std::unique_ptr<Conn>> conns;
+  devlib::SerialFrameDecoder serial_decoder;
+  std::vector<uint8_t> serial_wire;
+  std::thread thread;
+  bool stopping = false;
+
+  mutable std::mutex mutex;  // log, faults, memory while a request is handled
+  mutable std::condition_variable logged;
+  std::vector<LogEntry> log;
+  std::deque<FaultSpec> faults;
+  bool drop_all = false;
+  size_t open_conns = 0;  // conns.size(), published under the mutex
+
+  void publish_conns() {
+    std::lock_guard<std::mutex> lock(mutex);
+    open_conns = conns.size();
+    logged.notify_all();
+  }
+
+  explicit Impl(Simulator& s) : sim(s) { listeners.fill(-1); }
+
+  uint8_t modem_byte(int i) const {
+    uint8_t st[3] = {0, 0, 0};
+    int fd = ::open(sim.modem_file_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      if (::pread(fd, st, 3, 0) != 3) st[0] = st[1] = st[2] = 0;
+      ::close(fd);
+    }
+    return st[i];
+  }
+
+  FaultSpec take_fault(uint8_t code) {
+    for (auto it = faults.begin(); it != faults.end(); ++it) {
+      if (it->code == 0 || it->code == code) {
+        FaultSpec f = *it;
+        faults.erase(it);
+        return f;
+      }
+    }
+    return {};
+  }
+
+  // Handles one decoded request and returns the bytes to send (possibly in
+  // two parts: `first` is sent, then `second` unless the fault says stop).
+  struct Plan {
+    std::vector<uint8_t> before;  // stale reply or noise
+    std::vector<uint8_t> reply;   // the reply (possibly cut)
+    bool drop = false;            // close the connection after `reply`
+  };
+
+  Plan handle(Transport t, int slot, std::span<const uint8_t> message, std::vector<uint8_t> wire, bool check_ok,
+              bool dtr) {
+    std::lock_guard<std::mutex> lock(mutex);
+    Request req{t, slot, message};
+    const uint8_t code = req.code();
+    FaultSpec fault = check_ok ? take_fault(code) : FaultSpec{};
+    log.push_back(LogEntry{t, slot, code, std::move(wire), std::vector<uint8_t>(message.begin(), message.end()),
+                           check_ok, dtr, fault.kind});
+    Plan plan;
+    if (!check_ok) {
+      logged.notify_all();
+      return plan;  // a damaged request gets no answer
+    }
+    ReplyBuilder reply(req);
+    if (Handler h = handlers()[code]) {
+      SlotMemory& mem = sim.memory_[static_cast<size_t>(slot >= 0 && slot < kSlots ? slot : 0)];
+      HandlerContext ctx{sim, mem, req, reply};
+      h(ctx);
+    }
+    logged.notify_all();
+
+    auto& msg = reply.message();
+    const uint8_t reply_slot = static_cast<uint8_t>(slot);
+    auto encode = [&](const std::vector<uint8_t>& m, uint8_t s) {
+      return t == Transport::kSerial ? devlib::serial_encode(s, m) : devlib::lan_encode(m);
+    };
+    switch (fault.kind) {
+      case Fault::kNoReply:
+        return plan;
+      case Fault::kStatus:
+      case Fault::kStatusBadCheck:
+        reply.status(fault.status);
+        break;
+      case Fault::kWrongCount:
+        if (msg.size() > 24) {
+          msg.pop_back();
+          reply.finish();
+        }
+        break;
+      case Fault::kOversize: {
+        if (t == Transport::kSerial) {
+          std::vector<uint8_t> big(9000, 0x41);
+          plan.reply = devlib::serial_encode(reply_slot, big);
+        } else {
+          std::vector<uint8_t> big(4 + 0xFFF0, 0x41);
+          big[0] = req.at(1);
+          big[1] = req.at(0);
+          devlib::put_be16(&big[2], 0xFFF0);
+          big[4] = code;
+          big[12] = 0;
+          plan.reply = devlib::lan_encode(big);
+        }
+        return plan;
+      }
+      default:
+        break;
+    }
+    if (msg.empty()) return plan;  // a request without reply
+    plan.reply = encode(msg, reply_slot);
+    if (fault.kind == Fault::kBadCheck || fault.kind == Fault::kStatusBadCheck) plan.reply.back() ^= 0x5A;
+    if (fault.kind == Fault::kStaleFirst) {
+      std::vector<uint8_t> stale = msg;
+      for (size_t i = 24; i < stale.size(); ++i) stale[i] = 0xEE;
+      if (t == Transport::kSerial) {
+        plan.before = encode(stale, static_cast<uint8_t>((slot + 1) % kSlots));
+      } else {
+        stale[0] = 0x80;
+        stale[1] = 0xB1;
+        plan.before = encode(stale, 0);
+      }
+    }
+    if (fault.kind == Fault::kNoise && t == Transport::kSerial) plan.before = {0x55, 0x10, 0x41, 0xAA, 0x03};
+    if (fault.kind == Fault::kShortThenSilence || fault.kind == Fault::kDrop) {
+      plan.reply.resize(plan.reply.size() / 2);
+      plan.drop = fault.kind == Fault::kDrop;
+    }
+    return plan;
+  }
+
+  void on_serial_bytes() {
+    uint8_t buf[4096];
+    ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) return;
+    for (ssize_t i = 0; i < n; ++i) {
+      const uint8_t b = buf[i];
+      auto step = serial_decoder.push(b);
+      if (serial_decoder.frame().size() == 1) serial_wire.clear();
+      serial_wire.push_back(b);
+      if (step == devlib::SerialFrameDecoder::Step::kOverflow) {
+        serial_decoder.reset();
+        serial_wire.clear();
+        continue;
+      }
+      if (step != devlib::SerialFrameDecoder::Step::kDone) continue;
+      std::vector<uint8_t> frame(serial_decoder.frame().begin(), serial_decoder.frame().end());
+      std::vector<uint8_t> wire = std::move(serial_wire);
+      serial_wire.clear();
+      devlib::SerialFrameInfo info;
+      if (!devlib::parse_serial_frame(frame, info)) continue;
+      std::span<const uint8_t> msg = info.message;
+      bool ok = info.check_ok && info.prefix == devlib::kFramePrefix && msg.size() >= 16;
+      if (ok) {
+        const size_t declared = devlib::get_be16(&msg[2]) + size_t{4};
+        if (msg.size() == declared + 1 && msg.back() == 0)
+          msg = msg.first(declared);  // the request's pad byte
+        else if (msg.size() != declared)
+          ok = false;
+      }
+      Plan plan = handle(Transport::kSerial, info.slot, msg, std::move(wire), ok, modem_byte(0) != 0);
+      if (!plan.before.empty()) write_all(master, plan.before.data(), plan.before.size(), false);
+      if (!plan.reply.empty()) write_all(master, plan.reply.data(), plan.reply.size(), false);
+    }
+  }
+
+  // Returns false when the connection is to be closed.
+  bool on_conn_bytes(Conn& c) {
+    uint8_t buf[4096];
+    for (;;) {
+      size_t want = std::min(sizeof buf, c.decoder.needed());
+      ssize_t n = ::recv(c.fd, buf, want, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+      if (n <= 0) return false;
+      size_t used = 0;
+      while (used < static_cast<size_t>(n)) {
+        size_t k = c.decoder.feed({buf + used, static_cast<size_t>(n) - used});
+        c.wire.insert(c.wire.end(), buf + used, buf + used + k);
+        used += k;
+        if (!c.decoder.done()) continue;
+        if (c.decoder.oversize()) return false;
+        std::vector<uint8_t> msg(c.decoder.message().begin(), c.decoder.message().end());
+        bool ok = c.decoder.sum_ok() && msg.size() >= 16;
+        Plan plan = handle(Transport::kLan, c.slot, msg, std::move(c.wire), ok, false);
+        c.wire.clear();
+        c.decoder.reset();
+        if (!plan.before.empty() && !write_all(c.fd, plan.before.data(), plan.before.size(), true)) return false;
+        if (!plan.reply.empty() && !write_all(c.fd, plan.reply.data(), plan.reply.size(), true)) return false;
+        if (plan.drop) return false;
+      }
+    }
+  }
+
+  void loop() {
+    for (;;) {
+      std::vector<pollfd> fds;
+      fds.push_back({wake[0], POLLIN, 0});
+      if (master >= 0) fds.push_back({master, POLLIN, 0});
+      for (int l : listeners)
+        if (l >= 0) fds.push_back({l, POLLIN, 0});
+      for (auto& c : conns) fds.push_back({c->fd, POLLIN, 0});
+      int r = ::poll(fds.data(), fds.size(), -1);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) return;
+      if (fds[0].revents) {
+        char b[64];
+        while (::read(wake[0], b, sizeof b) > 0) {
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        if (stopping) return;
+        if (drop_all) {
+          for (auto& c : conns) ::close(c->fd);
+          conns.clear();
+          drop_all = false;
+          open_conns = 0;
+          logged.notify_all();
+          continue;
+        }
+      }
+      size_t i = 1;
+      if (master >= 0) {
+        if (fds[i].revents & POLLIN) on_serial_bytes();
+        ++i;
+      }
+      for (int s = 0; s < kSlots; ++s) {
+        if (listeners[static_cast<size_t>(s)] < 0) continue;
+        if (fds[i++].revents & POLLIN) {
+          int fd = ::accept4(listeners[static_cast<size_t>(s)], nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+          if (fd >= 0) {
+            auto c = std::make_unique<Conn>();
+            c->fd = fd;
+            c->slot = s;
+            conns.push_back(std::move(c));
+            publish_conns();
+          }
+        }
+      }
+      const size_t first_conn = i;
+      std::vector<size_t> dead;
+      for (size_t k = 0; k + first_conn < fds.size(); ++k) {
+        if (fds[first_conn + k].revents == 0) continue;
+        if (!on_conn_bytes(*conns[k])) dead.push_back(k);
+      }
+      for (auto it = dead.rbegin(); it != dead.rend(); ++it) {
+        ::close(conns[*it]->fd);
+        conns.erase(conns.begin() + static_cast<std::ptrdiff_t>(*it));
+      }
+      if (!dead.empty()) publish_conns();
+    }
+  }
+
+  void wakeup() {
+    char b = 1;
+    if (::write(wake[1], &b, 1) < 0) {
+    }
+  }
+};
+
+Simulator::Simulator(Options options) : options_(options), impl_(std::make_unique<Impl>(*this)) {
+  Impl& s = *impl_;
+  if (::pipe2(s.wake, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("devsim: pipe");
+
+  std::string base = std::filesystem::temp_directory_path().string() + "/devsim-XXXXXX";
+  std::vector<char> tmpl(base.begin(), base.end());
+  tmpl.push_back('\0');
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("devsim: mkdtemp");
+  temp_dir_ = tmpl.data();
+  modem_file_ = temp_dir_ + "/modem";
+  {
+    int fd = ::open(modem_file_.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0600);
+    const uint8_t zero[3] = {0, 0, 0};
+    if (fd < 0 || ::write(fd, zero, 3) != 3) throw std::runtime_error("devsim: modem file");
+    ::close(fd);
+  }
+
+  if (options_.serial) {
+    s.master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (s.master < 0 || ::grantpt(s.master) != 0 || ::unlockpt(s.master) != 0)
+      throw std::runtime_error("devsim: pty");
+    char name[128];
+    if (::ptsname_r(s.master, name, sizeof name) != 0) throw std::runtime_error("devsim: ptsname");
+    pty_path_ = name;
+    // Our own descriptor on the slave keeps the pty alive while the library
+    // opens and closes its side.
+    s.slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (s.slave < 0) throw std::runtime_error("devsim: slave");
+    termios t{};
+    ::tcgetattr(s.slave, &t);
+    ::cfmakeraw(&t);
+    ::tcsetattr(s.slave, TCSANOW, &t);
+    set_nonblocking(s.master);
+  }
+  if (options_.lan) {
+    for (int i = 0; i < kSlots; ++i) {
+      int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      a.sin_port = 0;
+      socklen_t len = sizeof a;
+      if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 8) != 0 ||
+          ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        throw std::runtime_error("devsim: listener");
+      s.listeners[static_cast<size_t>(i)] = fd;
+      ports_[static_cast<size_t>(i)] = ntohs(a.sin_port);
+    }
+  }
+  s.thread = std::thread([this] { impl_->loop(); });
+}
+
+Simulator::~Simulator() {
+  Impl& s = *impl_;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.stopping = true;
+  }
+  s.wakeup();
+  if (s.thread.joinable()) s.thread.join();
+  for (auto& c : s.conns) ::close(c->fd);
+  for (int l : s.listeners)
+    if (l >= 0) ::close(l);
+  if (s.slave >= 0) ::close(s.slave);
+  if (s.master >= 0) ::close(s.master);
+  ::close(s.wake[0]);
+  ::close(s.wake[1]);
+  std::error_code ec;
+  std::filesystem::remove_all(temp_dir_, ec);
+}
+
+void Simulator::use_as_com(int n) const {
+  const std::string name = "KOB_COM" + std::to_string(n);
+  ::setenv(name.c_str(), pty_path_.c_str(), 1);
+  ::setenv("KOB_MODEM_TTY", pty_path_.c_str(), 1);
+  ::setenv("KOB_MODEM_FILE", modem_file_.c_str(), 1);
+}
+
+std::array<int32_t, 5> Simulator::lan_address(int slot) const { return {127, 0, 0, 1, port(slot)}; }
+
+std::vector<LogEntry> Simulator::log() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->log;
+}
+
+void Simulator::clear_log() {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->log.clear();
+}
+
+bool Simulator::wait_for_log(size_t n, std::chrono::milliseconds limit) const {
+  std::unique_lock<std::mutex> lock(impl_->mutex);
+  return impl_->logged.wait_for(lock, limit, [&] { return impl_->log.size() >= n; });
+}
+
+bool Simulator::wait_connections_closed(std::chrono::milliseconds limit) const {
+  std::unique_lock<std::mutex> lock(impl_->mutex);
+  return impl_->logged.wait_for(lock, limit, [&] { return impl_->open_conns == 0; });
+}
+
+void Simulator::inject(FaultSpec spec) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->faults.push_back(spec);
+}
+
+void Simulator::set_dsr(DsrMode mode) {
+  int fd = ::open(modem_file_.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  const uint8_t v = static_cast<uint8_t>(mode);
+  if (::pwrite(fd, &v, 1, 1) != 1) {
+  }
+  ::close(fd);
+}
+
+bool Simulator::dtr() const { return impl_->modem_byte(0) != 0; }
+
+void Simulator::drop_connections() {
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->drop_all = true;
+  }
+  impl_->wakeup();
+}
+
+}  // namespace devsim

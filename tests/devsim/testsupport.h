@@ -1,0 +1,36 @@
+// Helpers of tests that use the device libraries: open a library by file
+// name from the staged program folder and bind its exports; count open
+// descriptors (leak checks).
+#pragma once
+
+#include <string>
+
+namespace devsim {
+
+class DeviceLibrary {
+ public:
+  // Opens <KIPTEL_STAGE_DIR>/<file> (e.g. "libbrevik.so") with RTLD_NOW |
+  // RTLD_LOCAL. ok() tells whether it loaded; error() says why not.
+  explicit DeviceLibrary(const std::string& file);
+  ~DeviceLibrary();
+  DeviceLibrary(const DeviceLibrary&) = delete;
+  DeviceLibrary& operator=(const DeviceLibrary&) = delete;
+
+  bool ok() const { return handle_ != nullptr; }
+  const std::string& error() const { return error_; }
+  // The address of an export, or nullptr.
+  void* symbol(const char* name) const;
+  template <class Fn>
+  Fn fn(const char* name) const {
+    return reinterpret_cast<Fn>(symbol(name));
+  }
+
+ private:
+  void* handle_ = nullptr;
+  std::string error_;
+};
+
+// Number of open file descriptors of this process.
+int open_fd_count();
+
+}  // namespace devsim

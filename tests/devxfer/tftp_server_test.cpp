@@ -1,0 +1,255 @@
+// The TFTP server role on loopback: real clients written elsewhere (tftp-hpa
+// and atftp) fetch and put files byte-exact; the announced host, direction and
+// name are the only ones answered; the port is bound once and held.
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "devlib/tonmar/tftp_server.h"
+#include "test_util.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace devxfer_test;
+using Bytes = std::vector<uint8_t>;
+
+// Starts a program without a shell; returns its pid or -1.
+pid_t spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  return rc == 0 ? pid : -1;
+}
+
+int wait_exit(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+size_t open_fds() {
+  size_t n = 0;
+  if (DIR* d = opendir("/proc/self/fd")) {
+    while (readdir(d)) ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+in_addr_t loopback() { return htonl(INADDR_LOOPBACK); }
+
+enum class Client { kTftpHpa, kAtftp };
+
+// The client's command: get (device reads from us) or put (device writes).
+std::vector<std::string> client_command(Client c, bool get, uint16_t port, const std::string& remote,
+                                        const std::string& local) {
+  const std::string p = std::to_string(port);
+  if (c == Client::kTftpHpa)
+    return {"tftp", "-m", "binary", "127.0.0.1", p, "-c", get ? "get" : "put",
+            get ? remote : local, get ? local : remote};
+  return {"atftp", get ? "--get" : "--put", "-r", remote, "-l", local, "127.0.0.1", p};
+}
+
+devlib::TftpServeSpec spec_for(bool send, const std::string& path, const std::string& name) {
+  devlib::TftpServeSpec s;
+  s.send = send;
+  s.path = path;
+  s.name = name;
+  s.peer_host = loopback();
+  s.first_wait_ms = 20000;
+  return s;
+}
+
+TEST(TftpServer, RealClientsGetAndPutByteExact) {
+  const size_t sizes[] = {0, 1, 512, 2048, 2049, 4097, 100000};
+  for (Client client : {Client::kTftpHpa, Client::kAtftp}) {
+    for (bool get : {true, false}) {
+      for (size_t size : sizes) {
+        SCOPED_TRACE((client == Client::kTftpHpa ? "tftp-hpa " : "atftp ") + std::string(get ? "get " : "put ") +
+                     std::to_string(size));
+        TempDir dir;
+        const auto content = pattern(size, static_cast<uint32_t>(size * 3 + get));
+        const std::string served = dir.file("served.bin");
+        const std::string local = dir.file("client.bin");
+        write_file(get ? served : local, content);
+        devlib::TftpServer server;
+        ASSERT_EQ(server.open(0, get), 0);
+        const pid_t pid = spawn(client_command(client, get, server.port(), "PROG.BIN", local));
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(server.serve(spec_for(get, served, "PROG.BIN")), 0);
+        server.close();
+        EXPECT_EQ(wait_exit(pid), 0);
+        EXPECT_EQ(read_file(get ? local : served), content);
+      }
+    }
+  }
+}
+
+// A minimal client of our own, for the cases real clients cannot make.
+class RawClient {
+ public:
+  explicit RawClient(const char* from = "127.0.0.1") {
+    fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &a.sin_addr);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  }
+  ~RawClient() { close(fd_); }
+  void send_to(uint16_t port, const Bytes& b) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sendto(fd_, b.data(), b.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  }
+  // What has arrived so far, without waiting.
+  Bytes pending() {
+    uint8_t buf[1024];
+    const ssize_t r = recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
+    return r > 0 ? Bytes(buf, buf + r) : Bytes{};
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+TEST(TftpServer, OnlyTheAnnouncedHostIsAnswered) {
+  TempDir dir;
+  const auto content = pattern(1500);
+  write_file(dir.file("served.bin"), content);
+  devlib::TftpServer server;
+  ASSERT_EQ(server.open(0, true), 0);
+  RawClient stranger("127.0.0.2");
+  stranger.send_to(server.port(), devlib::tftp_make_request(devlib::kTftpRrq, "PROG.BIN"));
+  const pid_t pid = spawn(client_command(Client::kTftpHpa, true, server.port(), "PROG.BIN", dir.file("got.bin")));
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(server.serve(spec_for(true, dir.file("served.bin"), "PROG.BIN")), 0);
+  EXPECT_EQ(wait_exit(pid), 0);
+  EXPECT_EQ(read_file(dir.file("got.bin")), content);
+  EXPECT_TRUE(stranger.pending().empty());
+}
+
+TEST(TftpServer, WrongRequestsAreRefused) {
+  struct Case {
+    const char* what;
+    bool send;
+    uint16_t opcode;
+    const char* name;
+    int rc;
+  };
+  const Case cases[] = {
+      {"write request when the device should read", true, devlib::kTftpWrq, "PROG.BIN", 446},
+      {"read request when the device should write", false, devlib::kTftpRrq, "PROG.BIN", 428},
+      {"another file", true, devlib::kTftpRrq, "/etc/passwd", 446},
+      {"another file, receive", false, devlib::kTftpWrq, "../evil", 428},
+      {"the announced name in a folder is the same file", true, devlib::kTftpRrq, "dir\\prog.bin", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir.file("served.bin"), pattern(10));
+    devlib::TftpServer server;
+    ASSERT_EQ(server.open(0, c.send), 0);
+    RawClient client;
+    client.send_to(server.port(), devlib::tftp_make_request(c.opcode, c.name));
+    auto spec = spec_for(c.send, dir.file("served.bin"), "PROG.BIN");
+    spec.options.packet_timeout_ms = 200;  // the raw client acknowledges nothing
+    const int rc = server.serve(spec);
+    if (c.rc == 0) {
+      EXPECT_EQ(rc, 445);  // served: DATA 1 went out, no ACK came
+      devlib::TftpPacket p;
+      const Bytes got = client.pending();
+      ASSERT_TRUE(devlib::tftp_parse(got.data(), got.size(), p));
+      EXPECT_EQ(p.opcode, devlib::kTftpData);
+      continue;
+    }
+    EXPECT_EQ(rc, c.rc);
+    EXPECT_EQ(client.pending(), devlib::tftp_make_error());
+    EXPECT_EQ(read_file(dir.file("served.bin")), pattern(10));
+  }
+}
+
+TEST(TftpServer, PortIsBoundOnceAndHeld) {
+  devlib::TftpServer server;
+  ASSERT_EQ(server.open(0, false), 0);
+  ASSERT_NE(server.port(), 0);
+  // Nobody else can take the announced port while the transfer is pending.
+  devlib::TftpServer other;
+  EXPECT_EQ(other.open(server.port(), false), 421);
+  EXPECT_EQ(other.open(server.port(), true), 441);
+}
+
+TEST(TftpServer, NoRequestInTimeAndSocketsAreClosed) {
+  TempDir dir;
+  const size_t before = open_fds();
+  for (bool send : {true, false}) {
+    devlib::TftpServer server;
+    ASSERT_EQ(server.open(0, send), 0);
+    auto spec = spec_for(send, dir.file("x"), "X");
+    spec.first_wait_ms = 30;
+    EXPECT_EQ(server.serve(spec), send ? 449 : 431);
+  }
+  {
+    // A failed transfer (no DATA after ACK 0) closes everything too.
+    devlib::TftpServer server;
+    ASSERT_EQ(server.open(0, false), 0);
+    RawClient client;
+    client.send_to(server.port(), devlib::tftp_make_request(devlib::kTftpWrq, "X"));
+    auto spec = spec_for(false, dir.file("x"), "X");
+    spec.options.packet_timeout_ms = 30;
+    EXPECT_EQ(server.serve(spec), 427);
+  }
+  EXPECT_EQ(open_fds(), before);
+}
+
+}  // namespace
+
+#include "devlib/common/ed_transfer.h"
+
+namespace {
+
+TEST(XferManualWait, FirstThreeCharactersOfTmMans) {
+  struct Case {
+    const char* text;  // nullptr: no file
+    int seconds;
+  };
+  const Case cases[] = {
+      {nullptr, 0}, {"60", 60}, {"60\r\n", 60}, {"0", 0}, {"-1", 0}, {"-25", 0},
+      {"abc", 0},   {"1234", 123}, {"", 0},   {" 7", 7},
+  };
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text ? c.text : "(no file)");
+    devxfer_test::TempDir dir;
+    if (c.text) {
+      const std::string t = c.text;
+      devxfer_test::write_file(dir.file("tm_mans.txt"), Bytes(t.begin(), t.end()));
+    }
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    EXPECT_EQ(devlib::manual_wait_seconds(), c.seconds);
+    ASSERT_EQ(chdir(cwd), 0);
+  }
+}
+
+}  // namespace

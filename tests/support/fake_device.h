@@ -1,0 +1,102 @@
+// A scripted, recording stand-in for the device libraries
+// (app/common/device_api.h).
+//
+// Every call is logged with its export name, slot and arguments. Results
+// come from a per-export queue (0 when the queue is empty); the output
+// buffers of the read exports are filled from a per-export queue of byte
+// images (left untouched when that queue is empty).
+//
+//   FakeDevice dev;                         // installs itself into Device()
+//   dev.Return("LGetNetData", 11835);       // next LGetNetData fails
+//   dev.Fill("GetComData", image);          // next GetComData delivers image
+//   ... code under test ...
+//   EXPECT_EQ(dev.Names(), (std::vector<std::string>{"StartLan", ...}));
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/common/device_api.h"
+
+namespace kiptel::testing {
+
+struct DeviceCall {
+  std::string name;                 // export name, e.g. "LGetComData"
+  std::int32_t slot = 0;            // slot argument (EndLan: its argument; StartLan: -1)
+  std::vector<std::int32_t> args;   // the other integer arguments in order
+  std::vector<std::uint8_t> data;   // bytes handed to a write export
+  LanAddr addr;                     // StartLan only
+};
+
+class FakeDevice : public DeviceApi {
+ public:
+  FakeDevice();
+  ~FakeDevice() override;
+  FakeDevice(const FakeDevice&) = delete;
+  FakeDevice& operator=(const FakeDevice&) = delete;
+
+  // Script the next result of an export (queued per export name).
+  void Return(const std::string& name, std::int32_t result);
+  // Script the bytes the next call of a read export writes into its output
+  // buffer (copied up to the buffer's size).
+  void Fill(const std::string& name, std::vector<std::uint8_t> bytes);
+
+  const std::vector<DeviceCall>& calls() const { return calls_; }
+  std::vector<std::string> Names() const;
+  void Clear();
+
+  std::int32_t StartLan(const LanAddr& addr) override;
+  std::int32_t EndLan(std::int32_t slot) override;
+  std::int32_t KobReset(std::int16_t slot) override;
+  std::int32_t LKobReset(std::int16_t slot) override;
+  std::int32_t GetNetData(std::int16_t slot, std::int16_t layoutX25, std::span<std::uint8_t> cb) override;
+  std::int32_t LGetNetData(std::int16_t slot, std::int16_t layoutX25, std::span<std::uint8_t> cb) override;
+  std::int32_t SetNetData(std::int16_t slot, std::int16_t layoutX25, std::int32_t destDiffer,
+                          std::span<std::uint8_t> cb) override;
+  std::int32_t LSetNetData(std::int16_t slot, std::int16_t layoutX25, std::int32_t destDiffer,
+                           std::span<std::uint8_t> cb) override;
+  std::int32_t GetNetDataX25A(std::int16_t slot, std::span<std::uint8_t> cb) override;
+  std::int32_t LGetNetDataX25A(std::int16_t slot, std::span<std::uint8_t> cb) override;
+  std::int32_t SetNetDataX25A(std::int16_t slot, std::int32_t kind, std::int32_t groups,
+                              std::span<std::uint8_t> cb) override;
+  std::int32_t LSetNetDataX25A(std::int16_t slot, std::int32_t kind, std::int32_t groups,
+                               std::span<std::uint8_t> cb) override;
+  std::int32_t GetComData(std::int16_t slot, std::int16_t block, std::int16_t layoutX25, std::span<std::uint8_t> image,
+                          std::span<std::uint8_t> cb) override;
+  std::int32_t LGetComData(std::int16_t slot, std::int16_t block, std::int16_t layoutX25,
+                           std::span<std::uint8_t> image, std::span<std::uint8_t> cb) override;
+  std::int32_t SetComData(std::int16_t slot, std::int16_t block, std::int16_t layoutX25, std::span<std::uint8_t> image,
+                          std::span<std::uint8_t> cb) override;
+  std::int32_t LSetComData(std::int16_t slot, std::int16_t block, std::int16_t layoutX25,
+                           std::span<std::uint8_t> image, std::span<std::uint8_t> cb) override;
+  std::int32_t GetComDataX25A(std::int16_t slot, std::int16_t block, std::int32_t kind, std::span<std::uint8_t> image,
+                              std::span<std::uint8_t> cb) override;
+  std::int32_t LGetComDataX25A(std::int16_t slot, std::int16_t block, std::int32_t kind,
+                               std::span<std::uint8_t> image, std::span<std::uint8_t> cb) override;
+  std::int32_t SetComDataX25A(std::int16_t slot, std::int16_t block, std::int32_t kind, std::span<std::uint8_t> image,
+                              std::span<std::uint8_t> cb) override;
+  std::int32_t LSetComDataX25A(std::int16_t slot, std::int16_t block, std::int32_t kind,
+                               std::span<std::uint8_t> image, std::span<std::uint8_t> cb) override;
+  std::int32_t MemDump(std::int16_t slot, std::int16_t module, std::int32_t segment, std::int32_t offset,
+                       std::span<std::uint8_t> out) override;
+  std::int32_t LMemDump(std::int16_t slot, std::int16_t module, std::int32_t segment, std::int32_t offset,
+                        std::span<std::uint8_t> out) override;
+  std::int32_t MemPatch(std::int16_t slot, std::int16_t module, std::int32_t segment, std::int32_t offset,
+                        std::span<const std::uint8_t> data) override;
+  std::int32_t LMemPatch(std::int16_t slot, std::int16_t module, std::int32_t segment, std::int32_t offset,
+                         std::span<const std::uint8_t> data) override;
+
+ private:
+  std::int32_t Record(DeviceCall call, std::span<std::uint8_t> out = {});
+
+  std::vector<DeviceCall> calls_;
+  std::map<std::string, std::deque<std::int32_t>> results_;
+  std::map<std::string, std::deque<std::vector<std::uint8_t>>> fills_;
+  DeviceApi* saved_ = nullptr;
+};
+
+}  // namespace kiptel::testing
