@@ -50,12 +50,13 @@ MainWindow::MainWindow(const StartParams& params, DeviceLibs& devices, QWidget* 
   host.busyTimer = busyTimer_;
   host.activeChild = [this]() -> QWidget* { return activeSub_; };
   host.appTitle = [] { return ui::FromCp932(App().AppTitle); };
-  frame_ = std::make_unique<ui::LongOpFrame>(host, this);
+  frame_ = std::make_unique<ui::LongOpFrame>(host);
   resize(800, 600);
 }
 
 MainWindow::~MainWindow() {
   if (Ui().mainWindow == this) Ui().mainWindow = nullptr;
+  if (Ui().children == this) Ui().children = nullptr;
 }
 
 QAction* MainWindow::AddAction(QMenu* menu, const QString& name, const QString& caption) {
@@ -304,9 +305,9 @@ bool MainWindow::Load() {
     std::error_code ec;
     if (!dir->empty()) std::filesystem::create_directories(*dir, ec);
   }
+  app.CmdLineMode = params_.CmdLineMode;
   if (InitAppState() == 0) return false;
   if (params_.CmdLineMode) app.CurSlot = static_cast<std::int16_t>(params_.Slot);
-  app.CmdLineMode = params_.CmdLineMode;
 
   QString suffix;
   if (app.ConnIsLan) {
@@ -319,6 +320,7 @@ bool MainWindow::Load() {
   setWindowTitle(QString::fromStdString(app.ModelName) + QLatin1Char(' ') + kMainTitle + suffix);
   app.AppTitle = ui::ToCp932(kMainTitle);
   Ui().mainWindow = this;
+  Ui().children = this;
 
   SetMenuBar();
   OpenConnection();
@@ -413,6 +415,31 @@ void MainWindow::OnSubWindowActivated(QMdiSubWindow* sub) {
   panels_[0]->setText(QString::fromStdString(r.slotPanelText));
   Action("menuData")->setEnabled(true);
   Action("menuPrint")->setEnabled(true);
+}
+
+QMdiSubWindow* MainWindow::SubWindowOf(int kind) const {
+  for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+    bool ok = false;
+    if (sub->widget() && sub->widget()->property("kiptelChildKind").toInt(&ok) == kind && ok) return sub;
+  }
+  return nullptr;
+}
+
+std::int32_t MainWindow::QuerySlotChange(int kind, std::int16_t slot) {
+  QMdiSubWindow* sub = SubWindowOf(kind);
+  auto* child = sub ? dynamic_cast<ChildWindowInterface*>(sub->widget()) : nullptr;
+  return child ? child->QuerySlotChange(slot) : 0;
+}
+
+void MainWindow::Unload(int kind) {
+  if (QMdiSubWindow* sub = SubWindowOf(kind)) {
+    sub->close();
+    if (!sub->isVisible()) delete sub;  // the registry changes now, not at the next event loop pass
+  }
+}
+
+void MainWindow::SetCaption(int kind, const std::string& caption) {
+  if (QMdiSubWindow* sub = SubWindowOf(kind)) sub->setWindowTitle(ui::FromCp932(caption));
 }
 
 void MainWindow::OnChildGone(int kind) {

@@ -33,7 +33,7 @@ namespace ui {
 class LongOpFrame;
 }
 
-class MainWindow : public QMainWindow, public MainWindowPort {
+class MainWindow : public QMainWindow, public MainWindowPort, public ChildWindows {
   Q_OBJECT
  public:
   MainWindow(const StartParams& params, DeviceLibs& devices, QWidget* parent = nullptr);
@@ -77,6 +77,11 @@ class MainWindow : public QMainWindow, public MainWindowPort {
   void SetActiveChildEnabled(bool enabled) override;
   void BringToFront() override;
 
+  // ChildWindows
+  std::int32_t QuerySlotChange(int kind, std::int16_t slot) override;
+  void Unload(int kind) override;
+  void SetCaption(int kind, const std::string& caption) override;
+
  protected:
   void closeEvent(QCloseEvent* e) override;
 
@@ -92,6 +97,7 @@ class MainWindow : public QMainWindow, public MainWindowPort {
   bool QueryClose();
   void OnSubWindowActivated(QMdiSubWindow* sub);
   void OnChildGone(int kind);
+  QMdiSubWindow* SubWindowOf(int kind) const;
 
   StartParams params_;
   DeviceLibs& devices_;

@@ -1,7 +1,10 @@
 // Ini files with Windows profile semantics; see inifile.h.
 #include "platform/inifile.h"
 
+#include "platform/cp932.h"
+
 #include <cerrno>
+#include <utility>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,11 +25,28 @@ std::string_view Trim(std::string_view s) {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// ASCII letters compare without regard to case; the bytes of a two-byte
+// CP932 character compare exactly (its trail byte may look like a letter).
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
+  for (std::size_t i = 0; i < a.size();) {
+    const std::size_t n = Cp932CharLength(a, i);
+    if (n == 2) {
+      if (a.compare(i, 2, b, i, 2) != 0) return false;
+    } else if (Lower(a[i]) != Lower(b[i])) {
+      return false;
+    }
+    i += n;
+  }
   return true;
+}
+
+// Position of the first `c` that is a character of its own, not the trail
+// byte of a two-byte CP932 character; npos when there is none.
+std::size_t FindChar(std::string_view s, char c) {
+  for (std::size_t i = 0; i < s.size(); i += Cp932CharLength(s, i))
+    if (s[i] == c) return i;
+  return std::string_view::npos;
 }
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -35,7 +55,7 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 std::optional<std::string_view> HeaderName(std::string_view line) {
   std::string_view t = Trim(line);
   if (t.size() < 2 || t.front() != '[') return std::nullopt;
-  std::size_t close = t.find(']');
+  std::size_t close = FindChar(t, ']');
   if (close == std::string_view::npos) return std::nullopt;
   return Trim(t.substr(1, close - 1));
 }
@@ -111,7 +131,10 @@ std::string IniFile::Text() const {
 bool IniFile::Save(const std::filesystem::path& path) const {
   std::filesystem::path dir = path.parent_path();
   if (dir.empty()) dir = ".";
-  std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string name = path.filename().string();
+  name.insert(0, 1, '.');
+  name.append(".XXXXXX");
+  std::string tmpl = (dir / name).string();
   int fd = mkstemp(tmpl.data());
   if (fd < 0) return false;
   const std::string text = Text();
@@ -171,12 +194,15 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::string_vi
   std::string_view sec = Trim(section);
   std::string_view k = Trim(key);
   if (sec.empty() || k.empty() || HasLineBreak(sec) || HasLineBreak(k) || HasLineBreak(value) ||
-      sec.find(']') != std::string_view::npos || k.find('=') != std::string_view::npos || k.front() == ';' ||
+      FindChar(sec, ']') != std::string_view::npos || k.find('=') != std::string_view::npos || k.front() == ';' ||
       k.front() == '[')
     return false;
   std::size_t h = FindSection(sec);
   if (h == npos) {
-    lines_.push_back("[" + std::string(sec) + "]");
+    std::string header(1, '[');
+    header.append(sec);
+    header.push_back(']');
+    lines_.push_back(std::move(header));
     lines_.push_back(std::string(k) + "=" + std::string(value));
     return true;
   }

@@ -18,7 +18,7 @@ bool TakeTrailingNumber(std::string& key, int& number) {
     if (!digits) continue;
     number = 0;
     for (char c : tail) number = number * 10 + (c - '0');
-    key.resize(key.size() - n);
+    key.erase(key.end() - static_cast<std::ptrdiff_t>(n), key.end());
     return true;
   }
   return false;

@@ -43,7 +43,7 @@ std::string FirstField(const std::string& path) {
 ProgramFileCheck CheckProgramFile(int mode, int kind, const std::string& chosenPath) {
   ProgramFileCheck r;
   if (kind != 0 && kind != 1 && kind != 8) {
-    r.code = 20002;
+    r.code = -1;
     return r;
   }
   const std::string::size_type at = FindPgm(chosenPath);

@@ -8,13 +8,15 @@
 namespace kiptel {
 
 struct ProgramFileCheck {
-  int code = 0;      // 0 accepted; 20000 image or block list missing; 20002 not a valid file
+  // 0 accepted; 20000 image or block list missing; 20002 not a valid file (show
+  // its message); -1 not a kind of program image (no dialog, no message).
+  int code = 0;
   std::string base;  // the chosen path without ".pgm" (accepted only)
 };
 
 // kind 0 program image, 1 boot image, 8 program image of a Zengin board;
 // mode 1 reads an image from the device, mode 0 writes one to it.
-// Another kind gives code 20002 and an empty base.
+// Another kind gives code -1 and an empty base.
 ProgramFileCheck CheckProgramFile(int mode, int kind, const std::string& chosenPath);
 
 }  // namespace kiptel

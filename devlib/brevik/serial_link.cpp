@@ -95,6 +95,11 @@ int32_t SerialLink::init() {
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   if (fd_ < 0 || ::tcsetattr(fd_, TCSANOW, &t) != 0) return rc::kSetSettings;
+  // tcsetattr succeeds when any part was taken: read the settings back.
+  termios back{};
+  if (::tcgetattr(fd_, &back) != 0 || ::cfgetospeed(&back) != B9600 || (back.c_cflag & CSIZE) != CS8 ||
+      (back.c_cflag & PARENB) || (back.c_lflag & ICANON))
+    return rc::kSetSettings;
   working_ = t;
   if (set_dtr(false) != 0) return rc::kDtrFailed;
   pause(milliseconds(10));

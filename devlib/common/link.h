@@ -20,7 +20,7 @@ struct LinkProfile {
   LinkKind kind;
   uint8_t filler;              // [6..15] of every request: 0xFF serial, 0x00 LAN
   bool slot_prefix;            // serial frames carry 0x01 + slot before the message
-  bool pads_requests;          // an odd message is followed by a 0x00 pad byte on the wire
+  bool pads_requests;          // an odd message is followed by a 0x00 pad byte (both; see Link::send)
   bool reply_pad;              // replies carry the pad byte (LAN yes, serial no)
   bool ff_in_clock_and_reset;  // [5] = 0xFF in F3 and FB (serial)
   bool ascii_clock_digits;     // F3 digits as characters "0".."9" (LAN)
@@ -63,8 +63,10 @@ class Link {
   virtual int32_t send(std::span<const uint8_t> message, int32_t slot, SendWait wait, bool pad = true) = 0;
   // Receives one reply into `reply` and judges it against `request` sent to
   // `slot`: 0; the status byte (1..255); 400 another request's reply; 380
-  // (serial) length field does not fit; 302 check byte or sum; 300 read
-  // failed or peer closed; 301 (serial) / 340 (LAN) nothing in time.
+  // the length field does not fit the frame (serial) or the frame does not
+  // fit the receive buffer (both); 302 check byte or sum; 300 read failed or
+  // the device closed the connection; 301 (serial) / 340 (LAN) nothing in
+  // time (the LAN's wait bounds the whole reply, not only its first byte).
   virtual int32_t receive(std::span<const uint8_t> request, int32_t slot, Reply& reply,
                           Match match = Match::kStandard) = 0;
   // Sleeps `d` under the time scale.

@@ -203,6 +203,10 @@ int32_t tftp_proc(Link& link, const char* path, int32_t type, int32_t p1, int32_
   const int32_t b = tftp_base(type);
   const bool send = type == kTftpTypeSend;
   if (!path || !*path) return b + (send ? rc::kDigest : 422);
+  // The receive types wait up to 60 s for the connection.
+  if (int32_t rc = send ? link.set_reply_wait(ReplyWait::kNormal)
+                        : link.set_reply_wait(ReplyWait::kCustom, milliseconds(60000)))
+    return b + rc;
 
   TftpAnnouncement a;
   a.type = static_cast<uint8_t>(type);

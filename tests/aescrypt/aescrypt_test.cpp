@@ -92,6 +92,18 @@ TEST(AesCrypt, DecryptsKnownAnswer) {
   EXPECT_EQ(plain, FromText(kKnownText));
 }
 
+TEST(AesCrypt, PassesOverFurtherExtensions) {
+  // Writers may add extensions, e.g. an empty 128-byte container after CREATED_BY.
+  Bytes image = FromHex(kKnownImage);
+  const std::size_t terminator = 5 + 2 + 18;
+  Bytes extra{0x00, 0x80};
+  extra.resize(2 + 128, 0);
+  image.insert(image.begin() + static_cast<long>(terminator), extra.begin(), extra.end());
+  Bytes plain;
+  ASSERT_EQ(AesCryptDecrypt(image.data(), image.size(), kKnownPassword, plain), AesCryptStatus::Ok);
+  EXPECT_EQ(plain, FromText(kKnownText));
+}
+
 TEST(AesCrypt, RoundTripsSizesAndPasswords) {
   struct Case {
     std::size_t size;

@@ -323,7 +323,11 @@ TEST(MainWindowTest, CommandsReachTheActiveChild) {
                                              "DataDefault", "PrintProc", "QuerySlotChange 0", "QuerySlotChange 0",
                                              "SlotChange 0"}));
   EXPECT_TRUE(win.A("menuData")->isEnabled());
-  delete sub;  // the window unloads
+  EXPECT_EQ(win.w.QuerySlotChange(1, 4), 0);
+  EXPECT_EQ(calls.back(), "QuerySlotChange 4");
+  win.w.SetCaption(1, "\xD2\xDD\xC3");  // "ﾒﾝﾃ"
+  EXPECT_EQ(sub->windowTitle(), "ﾒﾝﾃ");
+  win.w.Unload(1);  // the window unloads
   EXPECT_TRUE(App().WindowRegistry.NoChildWindowOpen());
   EXPECT_EQ(App().WindowRegistry.FindActiveWindow(), -1);
   EXPECT_FALSE(win.A("menuData")->isEnabled());

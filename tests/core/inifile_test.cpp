@@ -91,6 +91,32 @@ TEST(IniFile, SetRefusesNamesThatCannotBeWrittenBack) {
   EXPECT_TRUE(ini.Empty());
 }
 
+// Trail bytes of two-byte CP932 characters look like ASCII letters or "]":
+// they neither fold case nor close a section name.
+TEST(IniFile, TwoByteCharactersInNamesCompareExactly) {
+  const IniFile ini = IniFile::Parse(
+      "[\x83\x41]\n"        // ア (trail byte "A")
+      "k=a\n"
+      "[\x83\x61]\n"        // ヂ (trail byte "a")
+      "k=b\n"
+      "[\x83\x5D" "1]\n"       // ゾ1 (trail byte "]")
+      "\x83\x41k=c\n");     // key アk
+  struct {
+    const char* section;
+    const char* key;
+    std::optional<std::string> expect;
+  } cases[] = {
+      {"\x83\x41", "K", "a"},
+      {"\x83\x61", "k", "b"},
+      {"\x83\x5D" "1", "\x83\x41K", "c"},
+      {"\x83\x5D" "1", "\x83\x61k", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ini.Get(c.section, c.key), c.expect) << c.section << "/" << c.key;
+  IniFile out;
+  EXPECT_TRUE(out.Set("\x83\x5D", "k", "v"));  // a "]" trail byte is no bracket
+  EXPECT_EQ(out.Text(), "[\x83\x5D]\r\nk=v\r\n");
+}
+
 TEST(IniFile, RemoveTakesOnlyTheFirstKey) {
   IniFile ini = IniFile::Parse("[a]\nk=1\nk=2\n");
   EXPECT_TRUE(ini.Remove("A", "K"));

@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -208,6 +210,32 @@ TEST_F(DevlibTonmarExports, ReplyFailuresAndConnectFailures) {
   EXPECT_EQ(f<StartLan_t>("StartLan")(refused), 336);
   ASSERT_TRUE(sim_.wait_connections_closed());
   EXPECT_EQ(devsim::open_fd_count(), before);
+}
+
+TEST_F(DevlibTonmarExports, OverlappingCallsTakeTurns) {
+  // Two threads share the library's one connection; the library's lock makes
+  // each exchange whole, so every read gets its own reply.
+  ASSERT_EQ(start(3), 0);
+  Bytes area(512);
+  for (size_t i = 0; i < area.size(); ++i) area[i] = static_cast<uint8_t>(i * 13);
+  sim_.memory(3).write(0x3000, 0x1B50, area);
+  auto worker = [&](uint16_t first, int* failures) {
+    auto read = devlib::make_mem_read(devlib::kLanProfile, 0, 0x3000, first, static_cast<uint16_t>(first + 255));
+    std::vector<uint8_t> reply(280);
+    for (int i = 0; i < 50; ++i) {
+      if (send_req(read, 280, reply.data()) != 0 ||
+          !std::equal(reply.begin() + 24, reply.begin() + 280, area.begin() + (first - 0x1B50)))
+        ++*failures;
+    }
+  };
+  int f1 = 0, f2 = 0;
+  std::thread a(worker, 0x1B50, &f1), b(worker, 0x1C50, &f2);
+  a.join();
+  b.join();
+  EXPECT_EQ(f1, 0);
+  EXPECT_EQ(f2, 0);
+  EXPECT_EQ(sim_.log().size(), 100u);
+  EXPECT_EQ(f<EndLan_t>("EndLan")(0), 0);
 }
 
 TEST(DevlibAnsiExports, BothLibrariesReadLines) {

@@ -1,6 +1,7 @@
 // The TFTP server role on loopback: real clients written elsewhere (tftp-hpa
 // and atftp) fetch and put files byte-exact; the announced host, direction and
-// name are the only ones answered; the port is bound once and held.
+// name are the only ones answered; the port is bound once and held. Also the
+// transfer as a whole over a scripted slot connection, and tm_mans.txt.
 
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -11,9 +12,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <deque>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "devlib/common/ed_transfer.h"
+#include "devlib/common/link.h"
 #include "devlib/tonmar/tftp_server.h"
 #include "test_util.h"
 
@@ -224,8 +230,6 @@ TEST(TftpServer, NoRequestInTimeAndSocketsAreClosed) {
 
 }  // namespace
 
-#include "devlib/common/ed_transfer.h"
-
 namespace {
 
 TEST(XferManualWait, FirstThreeCharactersOfTmMans) {
@@ -250,6 +254,95 @@ TEST(XferManualWait, FirstThreeCharactersOfTmMans) {
     EXPECT_EQ(devlib::manual_wait_seconds(), c.seconds);
     ASSERT_EQ(chdir(cwd), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A slot connection whose replies are scripted per receive call; the device's
+// TFTP client runs in a thread started by the announcement.
+class ScriptedLink : public devlib::Link {
+ public:
+  const devlib::LinkProfile& profile() const override { return devlib::kLanProfile; }
+  int32_t set_reply_wait(devlib::ReplyWait, std::chrono::milliseconds) override { return 0; }
+  int32_t raise_line() override { return 0; }
+  int32_t drop_line() override { return 0; }
+  int32_t send(std::span<const uint8_t> message, int32_t, devlib::SendWait, bool) override {
+    sent.emplace_back(message.begin(), message.end());
+    if (on_announcement) on_announcement(sent.back());
+    return 0;
+  }
+  int32_t receive(std::span<const uint8_t>, int32_t, devlib::Reply& reply, devlib::Match) override {
+    if (replies.empty()) return 340;
+    Bytes r = std::move(replies.front());
+    replies.pop_front();
+    if (r.empty()) return 340;  // nothing in time
+    reply.clear();
+    std::copy(r.begin(), r.end(), reply.buf.begin());
+    reply.size = r.size();
+    return r[12];
+  }
+
+  std::vector<Bytes> sent;
+  std::deque<Bytes> replies;
+  std::function<void(const Bytes&)> on_announcement;
+};
+
+// An ED reply with the given bytes at [18..33].
+Bytes ed_reply(const devlib::Md5& digest) {
+  Bytes r(34, 0);
+  r[0] = 0xB1;
+  r[1] = 0x80;
+  r[3] = 30;
+  r[4] = 0xED;
+  std::copy(digest.begin(), digest.end(), r.begin() + 18);
+  return r;
+}
+
+TEST(TftpProc, LateAnswerToTheAnnouncementIsNotTakenForTheClosingReply) {
+  devxfer_test::TempDir dir;
+  const Bytes content = devxfer_test::pattern(3000, 42);
+  const devlib::Md5 digest = devlib::md5_bytes(content.data(), content.size());
+  ScriptedLink link;
+  // Receive calls: the short wait after the announcement (nothing), the late
+  // answer (zero digest) found once the request came, then the closing reply.
+  link.replies = {Bytes{}, ed_reply(devlib::Md5{}), Bytes{}, ed_reply(digest)};
+  std::thread device;
+  link.on_announcement = [&](const Bytes& m) {
+    devlib::TftpAnnouncement a;
+    ASSERT_TRUE(devlib::tftp_parse_announcement(m.data(), m.size(), a));
+    device = std::thread([a, &content] {
+      // The device's client: a write request, then the blocks.
+      const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+      sockaddr_in server{};
+      server.sin_family = AF_INET;
+      server.sin_port = htons(a.port);
+      server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      const Bytes wrq = devlib::tftp_make_request(devlib::kTftpWrq, a.name);
+      sendto(fd, wrq.data(), wrq.size(), 0, reinterpret_cast<sockaddr*>(&server), sizeof server);
+      uint8_t buf[1024];
+      sockaddr_in peer{};
+      socklen_t len = sizeof peer;
+      for (size_t n = 0;; ++n) {
+        if (recvfrom(fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&peer), &len) < 4) break;
+        const size_t from = n * 512;
+        if (from > content.size()) break;
+        const size_t count = std::min<size_t>(512, content.size() - from);
+        const Bytes data = devlib::tftp_make_data(static_cast<uint16_t>(n + 1), content.data() + from, count);
+        sendto(fd, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&peer), sizeof peer);
+      }
+      close(fd);
+    });
+  };
+  const uint8_t me[4] = {127, 0, 0, 1};
+  const std::string path = dir.file("archive.tgz");
+  EXPECT_EQ(devlib::tftp_proc(link, path.c_str(), 2, 0, 0, 0, me, htonl(INADDR_LOOPBACK)), 0);
+  if (device.joinable()) device.join();
+  EXPECT_EQ(devxfer_test::read_file(path), content);
+  EXPECT_TRUE(link.replies.empty());
+  ASSERT_EQ(link.sent.size(), 1u);  // the announcement only
+  EXPECT_EQ(link.sent[0].size(), devlib::kTftpAnnouncementSize);
 }
 
 }  // namespace

@@ -273,8 +273,14 @@ TEST_P(Xfer, KeyAgreementGivesBothSidesTheSameKey) {
   ASSERT_EQ(lib_->cipher_key(&key), 0);
   const Bytes& a = value(kKeySent);
   ASSERT_EQ(a.size(), 4u);
-  const uint64_t device_key = uint64_t{devlib::get_be32(a.data())} * 0x01234567u % devlib::kKeyModulus;
-  EXPECT_EQ(static_cast<uint32_t>(key), device_key);
+  EXPECT_LT(devlib::get_be32(a.data()), devlib::kKeyModulus);
+  ASSERT_EQ(value(kKeyAgreed).size(), 4u);
+  EXPECT_EQ(static_cast<uint32_t>(key), devlib::get_be32(value(kKeyAgreed).data()));
+  // A refused agreement stores nothing.
+  key = 7;
+  sim_.inject({devsim::Fault::kStatus, 0x21, 0xED});
+  EXPECT_EQ(lib_->cipher_key(&key), 0x21);
+  EXPECT_EQ(key, 7);
   expect_line_dropped();
 }
 

@@ -38,7 +38,7 @@ TEST(ProgramFileCheck, Table) {
       {0, 0, d + "/x.pgm.d/inner.pgm", 0, d + "/x.pgm.d/inner"},  // ".pgm" in a folder name is not the extension
       {1, 0, d + "/absent.pgm", 0, d + "/absent"},  // reading from the device: nothing needs to exist
       {0, 8, d + "/absent.pgm", 0, d + "/absent"},  // Zengin board
-      {0, 5, d + "/main.pgm", 20002, ""},
+      {0, 5, d + "/main.pgm", -1, ""},             // not a kind of image: no dialog
   };
   for (const Case& c : cases) {
     ProgramFileCheck r = CheckProgramFile(c.mode, c.kind, c.path);

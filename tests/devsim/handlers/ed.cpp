@@ -7,7 +7,8 @@
 //   sub 5/11 block n of values[kPackageOut] / values[kMainteOut]: total at
 //            [18..19], number at [20..21], data from [22]
 //   sub 7    A is kept in values[kKeySent]; B from values[kKeyAnswer]
-//            (default 00 12 D6 87) at [22..25]
+//            (default 00 12 D6 87) at [22..25]; the device's key in
+//            values[kKeyAgreed]
 //   sub 8/9/10  journal in, request count, journal out
 //   sub 1, 2, 3, 6 with 168 bytes (LAN): the announcement. The device fetches
 //            (type 1) or puts (other types) the file by TFTP at the announced
@@ -23,6 +24,7 @@
 #include <string>
 
 #include "devlib/common/bytes.h"
+#include "devlib/common/device_constants.h"
 #include "devlib/common/ed_block.h"
 #include "devlib/common/md5_digest.h"
 #include "devlib/common/tftp.h"
@@ -216,6 +218,13 @@ void handle_ed(devsim::HandlerContext& c) {
       v[kKeySent].assign(data, data + std::min<size_t>(n, 4));
       Bytes b = value(c, kKeyAnswer);
       if (b.size() != 4) b = {0x00, 0x12, 0xD6, 0x87};
+      // The device's key: A x B modulo the agreed modulus.
+      if (n >= 4) {
+        const uint64_t key = uint64_t{devlib::get_be32(data)} * devlib::get_be32(b.data()) % devlib::kKeyModulus;
+        Bytes k(4);
+        devlib::put_be32(k.data(), static_cast<uint32_t>(key));
+        v[kKeyAgreed] = k;
+      }
       c.reply.ack(6).data(b);
       return;
     }

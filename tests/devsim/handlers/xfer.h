@@ -12,6 +12,7 @@ inline constexpr const char* kPackageOut = "ed:out:5";  // package served for bl
 inline constexpr const char* kMainteOut = "ed:out:11";  // maintenance data served
 inline constexpr const char* kKeyAnswer = "ed:key:b";   // 4 bytes B answered to the key request
 inline constexpr const char* kKeySent = "ed:key:a";     // 4 bytes A the PC sent
+inline constexpr const char* kKeyAgreed = "ed:key";     // 4 bytes: the key as the device has it
 inline constexpr const char* kJournalIn = "ed:in:8";    // journal file received
 inline constexpr const char* kJournalRequests = "ed:requests:9";  // one byte per request
 inline constexpr const char* kJournalOut = "ed:out:10";  // journal file answered
