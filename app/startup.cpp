@@ -46,6 +46,8 @@ int RunKiptel(const QStringList& args, bool runEventLoop) {
   }
 
   static DeviceLibs devices;
+  static LibraryDeviceApi deviceApi(devices);
+  Device() = &deviceApi;
   auto window = std::make_unique<MainWindow>(check.params, devices);
   if (!window->Load()) return 1;
   window->show();

@@ -86,17 +86,16 @@ std::string DeviceLibErrorText(std::int32_t code, const DeviceLibrary& lib) {
 DeviceLibs::DeviceLibs() : brevik_("libbrevik.so"), tonmar_("libtonmar.so") {}
 DeviceLibs::DeviceLibs(std::string folder) : brevik_("libbrevik.so", folder), tonmar_("libtonmar.so", folder) {}
 
-template <typename Fn, typename... Args>
-std::int32_t DeviceLibs::Call(DeviceLibrary& lib, const char* name, Args... args) {
-  if (callLog_) callLog_->push_back(name);
-  std::int32_t error = 0;
-  Fn* fn = lib.Function<Fn>(name, error);
-  lastLoaderError_ = error;
-  if (!fn) return error;
-  return fn(args...);
-}
 
 using FnInt = std::int32_t(std::int32_t);
+using FnNet = std::int32_t(std::int32_t, std::int32_t, std::uint8_t*);
+using FnNetA = std::int32_t(std::int32_t, std::uint8_t*);
+using FnSetNet = std::int32_t(std::int32_t, std::int32_t, std::int32_t, std::uint8_t*);
+using FnGetCom = std::int32_t(std::int32_t, std::int32_t, std::int32_t, std::uint8_t*, std::uint8_t*);
+using FnSetCom = std::int32_t(std::int32_t, std::int32_t, std::int32_t, std::uint8_t*, const std::uint8_t*);
+using FnMemDump = std::int32_t(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint8_t*);
+using FnMemPatch = std::int32_t(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                const std::uint8_t*);
 using FnIntInt = std::int32_t(std::int32_t, std::int32_t);
 using FnIntPtr = std::int32_t(std::int32_t*);
 using FnLanAddr = std::int32_t(LanAddr*);
@@ -117,5 +116,134 @@ std::int32_t DeviceLibs::StartLan(const LanAddr& addr) {
 }
 std::int32_t DeviceLibs::EndLan(std::int32_t slot) { return Call<FnInt>(tonmar_, "EndLan", slot); }
 std::int32_t DeviceLibs::LKobReset(std::int32_t slot) { return Call<FnInt>(tonmar_, "LKobReset", slot); }
+
+namespace {
+
+constexpr std::size_t kCommonBytes = 6712;
+constexpr std::size_t kImageBytes = 1024;
+constexpr std::size_t kWholeImageBytes = 4096;
+
+bool CommonOk(std::span<std::uint8_t> common) { return common.size() >= kCommonBytes; }
+// The channel buffer of a ComData call: may be left out (null) or be whole.
+bool OptionalCommonOk(std::span<std::uint8_t> common) { return common.empty() || CommonOk(common); }
+std::uint8_t* OrNull(std::span<std::uint8_t> s) { return s.empty() ? nullptr : s.data(); }
+std::int32_t Count(std::size_t n) { return n > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(n); }
+
+}  // namespace
+
+std::int32_t LibraryDeviceApi::GetNetData(std::int16_t slot, std::int16_t x25, std::span<std::uint8_t> c) {
+  if (!CommonOk(c)) return kDeviceBadBuffer;
+  return libs_.Call<FnNet>(libs_.Brevik(), "GetNetData", std::int32_t{slot}, std::int32_t{x25}, c.data());
+}
+std::int32_t LibraryDeviceApi::LGetNetData(std::int16_t slot, std::int16_t x25, std::span<std::uint8_t> c) {
+  if (!CommonOk(c)) return kDeviceBadBuffer;
+  return libs_.Call<FnNet>(libs_.Tonmar(), "LGetNetData", std::int32_t{slot}, std::int32_t{x25}, c.data());
+}
+std::int32_t LibraryDeviceApi::SetNetData(std::int16_t slot, std::int16_t x25, std::int32_t differ,
+                                          std::span<std::uint8_t> c) {
+  if (!CommonOk(c)) return kDeviceBadBuffer;
+  return libs_.Call<FnSetNet>(libs_.Brevik(), "SetNetData", std::int32_t{slot}, std::int32_t{x25}, differ, c.data());
+}
+std::int32_t LibraryDeviceApi::LSetNetData(std::int16_t slot, std::int16_t x25, std::int32_t differ,
+                                           std::span<std::uint8_t> c) {
+  if (!CommonOk(c)) return kDeviceBadBuffer;
+  return libs_.Call<FnSetNet>(libs_.Tonmar(), "LSetNetData", std::int32_t{slot}, std::int32_t{x25}, differ, c.data());
+}
+std::int32_t LibraryDeviceApi::GetNetDataX25A(std::int16_t slot, std::span<std::uint8_t> c) {
+  if (!CommonOk(c)) return kDeviceBadBuffer;
+  return libs_.Call<FnNetA>(libs_.Brevik(), "GetNetDataX25A", std::int32_t{slot}, c.data());
+}
+std::int32_t LibraryDeviceApi::LGetNetDataX25A(std::int16_t slot, std::span<std::uint8_t> c) {
+  if (!CommonOk(c)) return kDeviceBadBuffer;
+  return libs_.Call<FnNetA>(libs_.Tonmar(), "LGetNetDataX25A", std::int32_t{slot}, c.data());
+}
+std::int32_t LibraryDeviceApi::SetNetDataX25A(std::int16_t slot, std::int32_t kind, std::int32_t groups,
+                                              std::span<std::uint8_t> c) {
+  if (!CommonOk(c)) return kDeviceBadBuffer;
+  return libs_.Call<FnSetNet>(libs_.Brevik(), "SetNetDataX25A", std::int32_t{slot}, kind, groups, c.data());
+}
+std::int32_t LibraryDeviceApi::LSetNetDataX25A(std::int16_t slot, std::int32_t kind, std::int32_t groups,
+                                               std::span<std::uint8_t> c) {
+  if (!CommonOk(c)) return kDeviceBadBuffer;
+  return libs_.Call<FnSetNet>(libs_.Tonmar(), "LSetNetDataX25A", std::int32_t{slot}, kind, groups, c.data());
+}
+
+namespace {
+
+// Layout flag 1 with block 0 moves the whole 4,096-byte area.
+bool ImageOk(std::span<std::uint8_t> image, bool whole) {
+  return image.size() >= (whole ? kWholeImageBytes : kImageBytes);
+}
+
+}  // namespace
+
+std::int32_t LibraryDeviceApi::GetComData(std::int16_t slot, std::int16_t block, std::int16_t x25,
+                                          std::span<std::uint8_t> image, std::span<std::uint8_t> c) {
+  if (!ImageOk(image, x25 == 1 && block == 0) || !OptionalCommonOk(c)) return kDeviceBadBuffer;
+  return libs_.Call<FnGetCom>(libs_.Brevik(), "GetComData", std::int32_t{slot}, std::int32_t{block},
+                              std::int32_t{x25}, image.data(), OrNull(c));
+}
+std::int32_t LibraryDeviceApi::LGetComData(std::int16_t slot, std::int16_t block, std::int16_t x25,
+                                           std::span<std::uint8_t> image, std::span<std::uint8_t> c) {
+  if (!ImageOk(image, x25 == 1 && block == 0) || !OptionalCommonOk(c)) return kDeviceBadBuffer;
+  return libs_.Call<FnGetCom>(libs_.Tonmar(), "LGetComData", std::int32_t{slot}, std::int32_t{block},
+                              std::int32_t{x25}, image.data(), OrNull(c));
+}
+std::int32_t LibraryDeviceApi::SetComData(std::int16_t slot, std::int16_t block, std::int16_t x25,
+                                          std::span<std::uint8_t> image, std::span<std::uint8_t> c) {
+  if (!ImageOk(image, x25 == 1 && block == 0) || !OptionalCommonOk(c)) return kDeviceBadBuffer;
+  return libs_.Call<FnSetCom>(libs_.Brevik(), "SetComData", std::int32_t{slot}, std::int32_t{block},
+                              std::int32_t{x25}, image.data(), static_cast<const std::uint8_t*>(OrNull(c)));
+}
+std::int32_t LibraryDeviceApi::LSetComData(std::int16_t slot, std::int16_t block, std::int16_t x25,
+                                           std::span<std::uint8_t> image, std::span<std::uint8_t> c) {
+  if (!ImageOk(image, x25 == 1 && block == 0) || !OptionalCommonOk(c)) return kDeviceBadBuffer;
+  return libs_.Call<FnSetCom>(libs_.Tonmar(), "LSetComData", std::int32_t{slot}, std::int32_t{block},
+                              std::int32_t{x25}, image.data(), static_cast<const std::uint8_t*>(OrNull(c)));
+}
+std::int32_t LibraryDeviceApi::GetComDataX25A(std::int16_t slot, std::int16_t block, std::int32_t kind,
+                                              std::span<std::uint8_t> image, std::span<std::uint8_t> c) {
+  if (!ImageOk(image, kind == 3) || !OptionalCommonOk(c)) return kDeviceBadBuffer;
+  return libs_.Call<FnGetCom>(libs_.Brevik(), "GetComDataX25A", std::int32_t{slot}, std::int32_t{block}, kind,
+                              image.data(), OrNull(c));
+}
+std::int32_t LibraryDeviceApi::LGetComDataX25A(std::int16_t slot, std::int16_t block, std::int32_t kind,
+                                               std::span<std::uint8_t> image, std::span<std::uint8_t> c) {
+  if (!ImageOk(image, kind == 3) || !OptionalCommonOk(c)) return kDeviceBadBuffer;
+  return libs_.Call<FnGetCom>(libs_.Tonmar(), "LGetComDataX25A", std::int32_t{slot}, std::int32_t{block}, kind,
+                              image.data(), OrNull(c));
+}
+std::int32_t LibraryDeviceApi::SetComDataX25A(std::int16_t slot, std::int16_t block, std::int32_t kind,
+                                              std::span<std::uint8_t> image, std::span<std::uint8_t> c) {
+  if (!ImageOk(image, kind == 3) || !OptionalCommonOk(c)) return kDeviceBadBuffer;
+  return libs_.Call<FnSetCom>(libs_.Brevik(), "SetComDataX25A", std::int32_t{slot}, std::int32_t{block}, kind,
+                              image.data(), static_cast<const std::uint8_t*>(OrNull(c)));
+}
+std::int32_t LibraryDeviceApi::LSetComDataX25A(std::int16_t slot, std::int16_t block, std::int32_t kind,
+                                               std::span<std::uint8_t> image, std::span<std::uint8_t> c) {
+  if (!ImageOk(image, kind == 3) || !OptionalCommonOk(c)) return kDeviceBadBuffer;
+  return libs_.Call<FnSetCom>(libs_.Tonmar(), "LSetComDataX25A", std::int32_t{slot}, std::int32_t{block}, kind,
+                              image.data(), static_cast<const std::uint8_t*>(OrNull(c)));
+}
+std::int32_t LibraryDeviceApi::MemDump(std::int16_t slot, std::int16_t module, std::int32_t segment,
+                                       std::int32_t offset, std::span<std::uint8_t> out) {
+  return libs_.Call<FnMemDump>(libs_.Brevik(), "MemDump", std::int32_t{slot}, std::int32_t{module}, segment, offset,
+                               Count(out.size()), out.data());
+}
+std::int32_t LibraryDeviceApi::LMemDump(std::int16_t slot, std::int16_t module, std::int32_t segment,
+                                        std::int32_t offset, std::span<std::uint8_t> out) {
+  return libs_.Call<FnMemDump>(libs_.Tonmar(), "LMemDump", std::int32_t{slot}, std::int32_t{module}, segment, offset,
+                               Count(out.size()), out.data());
+}
+std::int32_t LibraryDeviceApi::MemPatch(std::int16_t slot, std::int16_t module, std::int32_t segment,
+                                        std::int32_t offset, std::span<const std::uint8_t> data) {
+  return libs_.Call<FnMemPatch>(libs_.Brevik(), "MemPatch", std::int32_t{slot}, std::int32_t{module}, segment, offset,
+                                Count(data.size()), data.data());
+}
+std::int32_t LibraryDeviceApi::LMemPatch(std::int16_t slot, std::int16_t module, std::int32_t segment,
+                                         std::int32_t offset, std::span<const std::uint8_t> data) {
+  return libs_.Call<FnMemPatch>(libs_.Tonmar(), "LMemPatch", std::int32_t{slot}, std::int32_t{module}, segment,
+                                offset, Count(data.size()), data.data());
+}
 
 }  // namespace kiptel

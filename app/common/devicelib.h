@@ -21,6 +21,7 @@ namespace kiptel {
 
 inline constexpr std::int32_t kDeviceLibMissing = 398;     // the .so file could not be loaded
 inline constexpr std::int32_t kDeviceExportMissing = 399;  // the library lacks the export
+inline constexpr std::int32_t kDeviceBadBuffer = 397;      // a buffer smaller than the export writes
 
 class DeviceLibrary {
  public:
@@ -84,6 +85,11 @@ class DeviceLibs {
   std::int32_t EndLan(std::int32_t slot);
   std::int32_t LKobReset(std::int32_t slot);
 
+  // Any export by name and pointer type: Brevik for the serial forms, Tonmar
+  // for the LAN forms ("L" names and the LAN connection).
+  template <typename Fn, typename... Args>
+  std::int32_t Call(DeviceLibrary& lib, const char* name, Args... args);
+
   // Code of the last loader failure (0 when the last call reached the library).
   std::int32_t LastLoaderError() const { return lastLoaderError_; }
 
@@ -91,13 +97,73 @@ class DeviceLibs {
   void SetCallLog(std::vector<std::string>* log) { callLog_ = log; }
 
  private:
-  template <typename Fn, typename... Args>
-  std::int32_t Call(DeviceLibrary& lib, const char* name, Args... args);
-
   DeviceLibrary brevik_;
   DeviceLibrary tonmar_;
   std::int32_t lastLoaderError_ = 0;
   std::vector<std::string>* callLog_ = nullptr;
+};
+
+template <typename Fn, typename... Args>
+inline std::int32_t DeviceLibs::Call(DeviceLibrary& lib, const char* name, Args... args) {
+  if (callLog_) callLog_->push_back(name);
+  std::int32_t error = 0;
+  Fn* fn = lib.Function<Fn>(name, error);
+  lastLoaderError_ = error;
+  if (!fn) return error;
+  return fn(args...);
+}
+
+// The core's device interface bound to the two libraries: each method calls
+// the export of the same name. A buffer smaller than what the export reads or
+// writes is refused with kDeviceBadBuffer before anything is sent.
+class LibraryDeviceApi : public DeviceApi {
+ public:
+  explicit LibraryDeviceApi(DeviceLibs& libs) : libs_(libs) {}
+
+  std::int32_t StartLan(const LanAddr& addr) override { return libs_.StartLan(addr); }
+  std::int32_t EndLan(std::int32_t slot) override { return libs_.EndLan(slot); }
+  std::int32_t KobReset(std::int16_t slot) override { return libs_.KobReset(slot); }
+  std::int32_t LKobReset(std::int16_t slot) override { return libs_.LKobReset(slot); }
+
+  std::int32_t GetNetData(std::int16_t slot, std::int16_t layoutX25, std::span<std::uint8_t> common) override;
+  std::int32_t LGetNetData(std::int16_t slot, std::int16_t layoutX25, std::span<std::uint8_t> common) override;
+  std::int32_t SetNetData(std::int16_t slot, std::int16_t layoutX25, std::int32_t destDiffer,
+                          std::span<std::uint8_t> common) override;
+  std::int32_t LSetNetData(std::int16_t slot, std::int16_t layoutX25, std::int32_t destDiffer,
+                           std::span<std::uint8_t> common) override;
+  std::int32_t GetNetDataX25A(std::int16_t slot, std::span<std::uint8_t> common) override;
+  std::int32_t LGetNetDataX25A(std::int16_t slot, std::span<std::uint8_t> common) override;
+  std::int32_t SetNetDataX25A(std::int16_t slot, std::int32_t kind, std::int32_t groups,
+                              std::span<std::uint8_t> common) override;
+  std::int32_t LSetNetDataX25A(std::int16_t slot, std::int32_t kind, std::int32_t groups,
+                               std::span<std::uint8_t> common) override;
+  std::int32_t GetComData(std::int16_t slot, std::int16_t block, std::int16_t layoutX25, std::span<std::uint8_t> image,
+                          std::span<std::uint8_t> common) override;
+  std::int32_t LGetComData(std::int16_t slot, std::int16_t block, std::int16_t layoutX25,
+                           std::span<std::uint8_t> image, std::span<std::uint8_t> common) override;
+  std::int32_t SetComData(std::int16_t slot, std::int16_t block, std::int16_t layoutX25, std::span<std::uint8_t> image,
+                          std::span<std::uint8_t> common) override;
+  std::int32_t LSetComData(std::int16_t slot, std::int16_t block, std::int16_t layoutX25,
+                           std::span<std::uint8_t> image, std::span<std::uint8_t> common) override;
+  std::int32_t GetComDataX25A(std::int16_t slot, std::int16_t block, std::int32_t kind,
+                              std::span<std::uint8_t> image, std::span<std::uint8_t> common) override;
+  std::int32_t LGetComDataX25A(std::int16_t slot, std::int16_t block, std::int32_t kind,
+                               std::span<std::uint8_t> image, std::span<std::uint8_t> common) override;
+  std::int32_t SetComDataX25A(std::int16_t slot, std::int16_t block, std::int32_t kind,
+                              std::span<std::uint8_t> image, std::span<std::uint8_t> common) override;
+  std::int32_t LSetComDataX25A(std::int16_t slot, std::int16_t block, std::int32_t kind,
+                               std::span<std::uint8_t> image, std::span<std::uint8_t> common) override;
+  std::int32_t MemDump(std::int16_t slot, std::int16_t module, std::int32_t segment, std::int32_t offset,
+                       std::span<std::uint8_t> out) override;
+  std::int32_t LMemDump(std::int16_t slot, std::int16_t module, std::int32_t segment, std::int32_t offset,
+                        std::span<std::uint8_t> out) override;
+  std::int32_t MemPatch(std::int16_t slot, std::int16_t module, std::int32_t segment, std::int32_t offset,
+                        std::span<const std::uint8_t> data) override;
+  std::int32_t LMemPatch(std::int16_t slot, std::int16_t module, std::int32_t segment, std::int32_t offset,
+                         std::span<const std::uint8_t> data) override;
+
+ private:
+  DeviceLibs& libs_;
 };
 
 }  // namespace kiptel

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "platform/cp932.h"
 
@@ -440,10 +443,65 @@ bool SearchFileLines(std::istream& in, std::string_view first, std::string_view 
   return false;
 }
 
+namespace {
+
+// The open numbered files.
+struct TextFiles {
+  std::mutex lock;
+  std::map<std::int16_t, std::unique_ptr<std::ifstream>> open;
+};
+
+TextFiles& Files() {
+  static TextFiles files;
+  return files;
+}
+
+}  // namespace
+
+std::int16_t OpenTextFile(std::int16_t& fileNumber, const std::filesystem::path& path) {
+  fileNumber = 0;
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return -1;
+  auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
+  if (!*in) return -1;
+  TextFiles& files = Files();
+  std::lock_guard<std::mutex> guard(files.lock);
+  std::int16_t n = 1;
+  while (files.open.count(n) != 0) {
+    if (n == std::numeric_limits<std::int16_t>::max()) return -1;
+    ++n;
+  }
+  files.open.emplace(n, std::move(in));
+  fileNumber = n;
+  return 0;
+}
+
+bool SearchFileLines(std::int16_t fileNumber, std::string_view first, std::string_view second) {
+  TextFiles& files = Files();
+  std::lock_guard<std::mutex> guard(files.lock);
+  auto it = files.open.find(fileNumber);
+  if (it == files.open.end()) return false;
+  return SearchFileLines(*it->second, first, second);
+}
+
+void CloseTextFile(std::int16_t fileNumber) {
+  TextFiles& files = Files();
+  std::lock_guard<std::mutex> guard(files.lock);
+  files.open.erase(fileNumber);
+}
+
+std::size_t OpenTextFileCount() {
+  TextFiles& files = Files();
+  std::lock_guard<std::mutex> guard(files.lock);
+  return files.open.size();
+}
+
 std::string FindLineInFile(std::string_view first, std::string_view second, const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return kLineNotFound;
-  return SearchFileLines(in, first, second) ? kLineFound : kLineNotFound;
+  std::int16_t number = 0;
+  if (OpenTextFile(number, path) != 0) return kLineNotFound;
+  const bool found = SearchFileLines(number, first, second);
+  CloseTextFile(number);
+  return found ? kLineFound : kLineNotFound;
 }
 
 }  // namespace kiptel

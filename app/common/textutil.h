@@ -139,7 +139,20 @@ int CountSubstr(std::string_view text, std::string_view part);
 // True when a line at or after the first line holding `first` holds
 // `second` (both ignoring ASCII letter case; CP932 trail bytes untouched).
 bool SearchFileLines(std::istream& in, std::string_view first, std::string_view second);
-// "OK" when the file opened and SearchFileLines found the texts, else "ERROR".
+
+// Numbered text files for reading lines. OpenTextFile opens `path` under the
+// next free file number (from 1), written to `fileNumber`; 0 when opened, -1
+// when opening failed (fileNumber then 0). SearchFileLines reads on from
+// where the file stands; an unknown number or a read failure gives false.
+// CloseTextFile closes the number; an unknown number is ignored.
+std::int16_t OpenTextFile(std::int16_t& fileNumber, const std::filesystem::path& path);
+bool SearchFileLines(std::int16_t fileNumber, std::string_view first, std::string_view second);
+void CloseTextFile(std::int16_t fileNumber);
+// Number of files OpenTextFile holds open.
+std::size_t OpenTextFileCount();
+
+// "OK" when the file opened and SearchFileLines found the texts, else "ERROR";
+// the file is closed again in both cases.
 std::string FindLineInFile(std::string_view first, std::string_view second, const std::filesystem::path& path);
 
 }  // namespace kiptel

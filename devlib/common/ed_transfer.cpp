@@ -1,5 +1,6 @@
 #include "devlib/common/ed_transfer.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,12 @@ struct FileCloser {
   }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// A folder or device opens like a file but has no bytes to send.
+bool regular_file(std::FILE* f) {
+  struct stat st{};
+  return ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 DeviceMessage ed_request(const LinkProfile& p, uint8_t sub, uint16_t total, uint16_t number, int32_t p1, int32_t p2,
                          const uint8_t* data = nullptr, size_t n = 0) {
@@ -140,9 +147,9 @@ int32_t set_zg_setup_data(Link& link, const char* path, int32_t slot, int32_t p1
   LineSession line(link);
   if (int32_t rc = open_line(link, line)) return finish(line, kOpenBase, base::kMemPatch + rc);
 
-  int32_t rc = 0;
+  int32_t rc = regular_file(file.get()) ? 0 : rc::kFileRead;
   long size = -1;
-  if (std::fseek(file.get(), 0, SEEK_END) == 0) size = std::ftell(file.get());
+  if (rc == 0 && std::fseek(file.get(), 0, SEEK_END) == 0) size = std::ftell(file.get());
   if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) rc = rc::kFileRead;
   const long total = size > 0 ? (size + kEdMaxData - 1) / static_cast<long>(kEdMaxData) : 0;
   if (total > 0xFFFF) rc = rc::kFileRead;  // more blocks than the block number can count
@@ -214,8 +221,8 @@ int32_t send_jts_file(Link& link, const char* path, int32_t slot) {
   FilePtr file(path ? std::fopen(path, "rb") : nullptr);
   if (!file) return kOpenBase + rc::kFileOpen;
   std::vector<uint8_t> data(kEdMaxData);
-  const size_t got = std::fread(data.data(), 1, data.size(), file.get());
-  const bool read_failed = std::ferror(file.get()) != 0;
+  const size_t got = regular_file(file.get()) ? std::fread(data.data(), 1, data.size(), file.get()) : 0;
+  const bool read_failed = !regular_file(file.get()) || std::ferror(file.get()) != 0;
   file.reset();
   if (read_failed) return kOpenBase + rc::kFileRead;
   LineSession line(link);

@@ -199,7 +199,7 @@ int tftp_serve_write(TftpPeer& peer, const std::string& path, const TftpOptions&
     if (w == TftpPeer::Wait::kFailed) return 429;
     TftpPacket pkt;
     if (!tftp_parse(in, got, pkt) || pkt.opcode != kTftpData) return 430;
-    if (got > sizeof in - 1 || pkt.data_len > kTftpBlockSize) {
+    if (pkt.data_len > kTftpBlockSize) {
       send_error(peer);
       return 424;
     }

@@ -1,5 +1,8 @@
 #include "devlib/tonmar/tftp_server.h"
 
+#include "devlib/common/ed_transfer.h"
+#include "devlib/common/md5_digest.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -155,14 +158,7 @@ int TftpServer::transfer(const TftpServeSpec& spec) {
   return rc;
 }
 
-}  // namespace devlib
-
 // ---------------------------------------------------------------- LTftpProc
-
-#include "devlib/common/ed_transfer.h"
-#include "devlib/common/md5_digest.h"
-
-namespace devlib {
 
 namespace {
 

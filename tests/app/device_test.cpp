@@ -109,6 +109,27 @@ TEST_P(DeviceStartTest, StartsAndResetsOverTheConnection) {
   EXPECT_TRUE(log[0].check_ok);
 }
 
+TEST(DeviceApiTest, MemoryReadOverTheLan) {
+  devsim::Simulator sim;
+  DeviceLibs devices(KIPTEL_STAGE);
+  LibraryDeviceApi api(devices);
+  std::int32_t version[2] = {2, 0};
+  ASSERT_EQ(devices.StartupWinsock(version), 0);
+  sim.memory(4).set(0x3E40, 0x10, 0x5A);
+  const auto a = sim.lan_address(4);
+  LanAddr addr;
+  for (int k = 0; k < 4; ++k) addr.ip[k] = a[k];
+  addr.port = a[4];
+  ASSERT_EQ(api.StartLan(addr), 0);
+  std::vector<std::uint8_t> out(16, 0xFF);
+  EXPECT_EQ(api.LMemDump(4, 0, 0x3E40, 0x10, out), 0);
+  EXPECT_EQ(api.EndLan(4), 0);
+  EXPECT_EQ(out[0], 0x5A);
+  EXPECT_EQ(out[1], 0x00);
+  ASSERT_TRUE(sim.wait_for_log(1));
+  EXPECT_EQ(sim.log()[0].slot, 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Roads, DeviceStartTest,
     ::testing::Values(Road{"lan", true, {"StartupWinsock", "SetWSTOut"}, {"StartLan", "LKobReset", "EndLan"},

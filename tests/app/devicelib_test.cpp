@@ -46,6 +46,25 @@ TEST(DeviceLibTest, BoundExportAndMissingExport) {
   EXPECT_EQ(api.OpenCom(1), 101);  // still bound after a failed lookup
 }
 
+TEST(DeviceLibTest, ShortBuffersAreRefusedBeforeTheCall) {
+  TempFolder t;
+  DeviceLibs libs(t.path.string());
+  std::vector<std::string> calls;
+  libs.SetCallLog(&calls);
+  LibraryDeviceApi api(libs);
+  std::vector<std::uint8_t> common(6711), image(1024), whole(4096), fullCommon(6712);
+  EXPECT_EQ(api.GetNetData(1, 0, common), kDeviceBadBuffer);
+  EXPECT_EQ(api.LSetNetDataX25A(1, 5, 2, common), kDeviceBadBuffer);
+  EXPECT_EQ(api.GetComData(1, 0, 1, image, {}), kDeviceBadBuffer);     // the whole X.25 area
+  EXPECT_EQ(api.LSetComData(1, 1, 0, image, common), kDeviceBadBuffer);
+  EXPECT_EQ(api.GetComDataX25A(1, 0, 3, image, {}), kDeviceBadBuffer);
+  EXPECT_TRUE(calls.empty());
+  // Buffers of the right size reach the loader (here: no library).
+  EXPECT_EQ(api.GetComData(1, 0, 1, whole, {}), kDeviceLibMissing);
+  EXPECT_EQ(api.LGetComData(1, 2, 0, image, fullCommon), kDeviceLibMissing);
+  EXPECT_EQ(calls, (std::vector<std::string>{"GetComData", "LGetComData"}));
+}
+
 TEST(DeviceLibTest, WorkingFolderIsNotSearched) {
   // The program's own folder is the test's folder, which holds no library,
   // even when the working folder does.

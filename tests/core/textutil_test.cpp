@@ -217,6 +217,31 @@ TEST(TextUtil, LineSearch) {
   EXPECT_EQ(FindLineInFile("[Board]", "kind", dir.path() / "f.txt"), "OK");
   EXPECT_EQ(FindLineInFile("nothing", "kind", dir.path() / "f.txt"), "ERROR");
   EXPECT_EQ(FindLineInFile("[Board]", "kind", dir.path() / "none.txt"), "ERROR");
+  EXPECT_EQ(FindLineInFile("[Board]", "kind", dir.path()), "ERROR");  // a folder
+  EXPECT_EQ(OpenTextFileCount(), 0u);  // closed again on every path
+}
+
+TEST(TextUtil, NumberedTextFiles) {
+  testing::TempDir dir;
+  testing::WriteBytes(dir.path() / "f.txt", "a\r\nb\r\nc\r\n");
+  std::int16_t one = 0, two = 0, none = 7;
+  ASSERT_EQ(OpenTextFile(one, dir.path() / "f.txt"), 0);
+  ASSERT_EQ(OpenTextFile(two, dir.path() / "f.txt"), 0);
+  EXPECT_EQ(OpenTextFile(none, dir.path() / "none.txt"), -1);
+  EXPECT_EQ(none, 0);
+  EXPECT_NE(one, two);
+  EXPECT_TRUE(SearchFileLines(one, "b", "b"));
+  EXPECT_FALSE(SearchFileLines(one, "a", "a"));  // read on past "a"
+  EXPECT_TRUE(SearchFileLines(two, "a", "c"));
+  CloseTextFile(one);
+  EXPECT_FALSE(SearchFileLines(one, "c", "c"));  // closed: no such number
+  std::int16_t again = 0;
+  ASSERT_EQ(OpenTextFile(again, dir.path() / "f.txt"), 0);
+  EXPECT_EQ(again, one);  // the lowest free number is taken again
+  CloseTextFile(again);
+  CloseTextFile(two);
+  CloseTextFile(two);  // ignored
+  EXPECT_EQ(OpenTextFileCount(), 0u);
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ struct Simulator::Impl {
   std::deque<FaultSpec> faults;
   bool drop_all = false;
   size_t open_conns = 0;  // conns.size(), published under the mutex
+  uint64_t rounds = 0;    // completed rounds of the loop
 
   void publish_conns() {
     std::lock_guard<std::mutex> lock(mutex);
@@ -326,6 +327,9 @@ struct Simulator::Impl {
         conns.erase(conns.begin() + static_cast<std::ptrdiff_t>(*it));
       }
       if (!dead.empty()) publish_conns();
+      std::lock_guard<std::mutex> lock(mutex);
+      ++rounds;
+      logged.notify_all();
     }
   }
 
@@ -432,8 +436,19 @@ bool Simulator::wait_for_log(size_t n, std::chrono::milliseconds limit) const {
 }
 
 bool Simulator::wait_connections_closed(std::chrono::milliseconds limit) const {
+  // A connection may still wait in a listener's backlog: let the loop run a
+  // few rounds (accept, see the end, close) before trusting the count.
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   std::unique_lock<std::mutex> lock(impl_->mutex);
-  return impl_->logged.wait_for(lock, limit, [&] { return impl_->open_conns == 0; });
+  const uint64_t start = impl_->rounds;
+  while (!(impl_->rounds >= start + 3 && impl_->open_conns == 0)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    lock.unlock();
+    impl_->wakeup();
+    lock.lock();
+    impl_->logged.wait_for(lock, std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 void Simulator::inject(FaultSpec spec) {
