@@ -11,6 +11,9 @@
 #include <memory>
 #include <mutex>
 
+#include "app/common/appstate.h"
+#include "app/common/slot_state.h"
+#include "app/common/ui_services.h"
 #include "platform/cp932.h"
 
 namespace kiptel {
@@ -243,6 +246,10 @@ void LimitTextValue(const std::function<void(const std::string&)>& setBoxText, s
   }
 }
 
+void LimitTextValue(FormAccess& form, const std::string& textBox, std::int32_t& value) {
+  LimitTextValue([&](const std::string& text) { form.SetText(textBox, text); }, value);
+}
+
 std::int32_t LimitWord(std::int32_t& value) {
   if (value < 1) value = 1;
   if (value > 65535) value = 65535;
@@ -375,6 +382,22 @@ std::string GetReadSourceCaption(std::int32_t protocolCode, std::string_view lbl
       break;
   }
   return out;
+}
+
+std::string GetReadSourceCaption(FormAccess& form, std::int32_t protocolCode) {
+  const std::string head = form.Text("lblYomimoto").value_or("");
+  switch (protocolCode) {
+    case 0: case 1: case 4: case 5: case 6: case 7: case 8: case 81: case 82: case 83:
+      return GetReadSourceCaption(protocolCode, head, form.Text("lblRead").value_or(""), "");
+    case 2:
+      return GetReadSourceCaption(protocolCode, head, "", form.Text("lblYomikomi").value_or(""));
+    default:
+      return GetReadSourceCaption(protocolCode, head, "", "");
+  }
+}
+
+std::string GetReadSourceCaption(FormAccess& form) {
+  return GetReadSourceCaption(form, Setup().Record(App().CurSlot).ProtocolCode());
 }
 
 // ---- speed lists ----------------------------------------------------------------

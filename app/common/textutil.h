@@ -17,6 +17,8 @@
 
 namespace kiptel {
 
+class FormAccess;
+
 // ---- number to text -----------------------------------------------------------
 
 // The value in decimal (leading "-" when negative) or, with `hex`, in
@@ -63,6 +65,8 @@ std::int16_t CheckPassText(std::string_view text, std::string_view low, std::str
 // Clamps `value` to 1..32767; when it changed, hands the new number to
 // `setBoxText` (the text box).
 void LimitTextValue(const std::function<void(const std::string&)>& setBoxText, std::int32_t& value);
+// The same, writing the new number into the text box `textBox` of `form`.
+void LimitTextValue(FormAccess& form, const std::string& textBox, std::int32_t& value);
 // Clamps `value` to 1..65535 in place and returns it.
 std::int32_t LimitWord(std::int32_t& value);
 
@@ -113,6 +117,12 @@ void ExpandAddrBytes(const std::array<std::int32_t, 4>& addr, std::array<std::in
 // "UNKNOWN" (others).
 std::string GetReadSourceCaption(std::int32_t protocolCode, std::string_view lblYomimoto, std::string_view lblRead,
                                  std::string_view lblYomikomi);
+// The same from the captions of the editor window's labels `lblYomimoto`,
+// `lblRead` and `lblYomikomi` (only the label the code selects is read).
+std::string GetReadSourceCaption(FormAccess& form, std::int32_t protocolCode);
+// The same for the protocol code of CurSlot's record (in the table its
+// layout picks).
+std::string GetReadSourceCaption(FormAccess& form);
 
 // ---- speed lists ----------------------------------------------------------------
 // List index <-> speed code of the channel images, per editor. Unknown

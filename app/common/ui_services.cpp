@@ -4,6 +4,13 @@
 
 namespace kiptel {
 
+std::string ControlName(std::string_view array, int index) {
+  std::string name(array);
+  name.push_back('_');
+  name.append(std::to_string(index));
+  return name;
+}
+
 UiServices& Ui() {
   static UiServices services;
   return services;

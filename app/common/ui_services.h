@@ -23,8 +23,12 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kiptel {
 
@@ -110,6 +114,31 @@ class MainWindowPort {
   virtual void BringToFront() = 0;
 };
 
+// The controls of one window, reached by object name; an item of a control
+// array is "<array>_<index>" (ControlName), a page of a tab control
+// "<tabs>_<page>" (its text is the page caption). Texts are CP932. A getter
+// answers nullopt, a setter false, for a control the window does not have.
+class FormAccess {
+ public:
+  virtual ~FormAccess() = default;
+  // Text of a text box or combo box, caption of a label, button or tab page.
+  virtual std::optional<std::string> Text(const std::string& control) = 0;
+  virtual bool SetText(const std::string& control, const std::string& text) = 0;
+  // State of a check box or option button.
+  virtual std::optional<bool> Checked(const std::string& control) = 0;
+  virtual bool SetChecked(const std::string& control, bool on) = 0;
+  virtual std::optional<bool> Enabled(const std::string& control) = 0;
+  virtual bool SetEnabled(const std::string& control, bool on) = 0;
+  // List and combo boxes: chosen item (-1 none), number of items, item text.
+  virtual std::optional<int> ListIndex(const std::string& control) = 0;
+  virtual bool SetListIndex(const std::string& control, int index) = 0;
+  virtual std::optional<int> ListCount(const std::string& control) = 0;
+  virtual std::optional<std::string> ListText(const std::string& control, int item) = 0;
+};
+
+// "<array>_<index>", e.g. ControlName("txtIpAdr", 2) is "txtIpAdr_2".
+std::string ControlName(std::string_view array, int index);
+
 // The child windows of the main window, by kind (0 to 16, as `ChildKind` of
 // childwin.h numbers them).
 class ChildWindows {
@@ -122,6 +151,91 @@ class ChildWindows {
   virtual void Unload(int kind) = 0;
   // Sets the caption (CP932) of the child window of `kind`, open or not yet.
   virtual void SetCaption(int kind, const std::string& caption) = 0;
+  // The controls of the window of `kind` (created when it does not exist
+  // yet); null when the window offers none to the core.
+  virtual FormAccess* ChildForm(int /*kind*/) { return nullptr; }
+};
+
+// ---- services of the Zengin package editors -----------------------------------
+//
+// What the setup data model, the setup files and the parameter files ask of
+// the Zengin TCP/IP, Zengin TLS and custom-protocol editors: the per-slot
+// package records live with those editors. Slots are 0 to 14; result codes
+// are 0, a device result value (below 30000) or a package code (30000 and
+// above, errmsg.h). "Text files" are appended to / read from as CP932 bytes.
+
+// frmSetupInfoZtcp (protocol codes 8, 81 and 82).
+class ZtcpPackageService {
+ public:
+  virtual ~ZtcpPackageService() = default;
+  // Fetches the slot's package from the device into its records (LAN: on the
+  // connection the caller opened); the result code.
+  virtual std::int16_t DataKobReadExp(std::int16_t slot) = 0;
+  // Packs, encrypts and sends the slot's package; 0 also when encryption failed
+  // (nothing sent), else the device result of the send.
+  virtual std::int32_t DataKobWriteExp(std::int16_t slot) = 0;
+  // Resets the slot's package record, journal keys and ZgCryptState entry.
+  virtual void DefaultExpansionZTCP(std::int16_t slot) = 0;
+  // Appends the slot's package text ("filever", "in_opt", "in_auth",
+  // "out_remote" lines) to `out`, lines ending CR LF (crlf) or LF; nothing for
+  // slot 0. Returns the result code.
+  virtual std::int16_t WriteExpParam(std::string& out, std::int16_t slot, bool crlf) = 0;
+  // Reads the "in_opt" / "in_auth" lines (ReadCom3Data) or the "out_remote"
+  // lines (ReadCom4Data) of `in` to its end into the slot's record.
+  virtual std::int16_t ReadCom3Data(std::int16_t slot, std::istream& in) = 0;
+  virtual std::int16_t ReadCom4Data(std::int16_t slot, std::istream& in) = 0;
+  // One parsed package line ("in_opt" / "in_auth"; "out_remote" of package
+  // version 3 or 0) into the slot's record; the result code.
+  virtual std::int16_t PerseCom3And4Data(std::int16_t slot, const std::vector<std::string>& fields) = 0;
+  virtual std::int16_t PerseCom4Data(std::int16_t slot, const std::vector<std::string>& fields,
+                                     std::int16_t version) = 0;
+  // Deletes the slot's encrypted side files of a ".cfg5" setup file.
+  virtual std::int16_t ZG_DEL_sys(const std::filesystem::path& setupFile, std::int16_t slot) = 0;
+  // Encrypts the slot's package files beside the setup file; their three
+  // names into `names`; 0 or a package code 30005 to 30008.
+  virtual std::int32_t ZG_Encrypt_proc(std::int16_t slot, const std::filesystem::path& setupFile,
+                                       std::array<std::string, 3>& names) = 0;
+  // Decrypts the slot's side files of a ".cfg5" setup file into its record;
+  // 0 or a package code from 30000.
+  virtual std::int32_t ZG_Decrypt_proc(std::int16_t slot, const std::filesystem::path& setupFile) = 0;
+  // The slot's public-key file ("id_rsa" + two digits + ".pub" in "Temp").
+  virtual std::filesystem::path GetFnId_rsa(std::int16_t slot) = 0;
+  // Journal keys of the code-81 slots: the key file (written: -1 when a
+  // section was written) and the per-slot journal-settings file.
+  virtual std::int16_t WriteCipherKeyFile(const std::filesystem::path& path) = 0;
+  virtual std::int16_t ReadCipherKeyFile(const std::filesystem::path& path) = 0;
+  virtual void WriteJTSFile(const std::filesystem::path& path, std::int16_t slot) = 0;
+  virtual void ReadJTSFile(const std::filesystem::path& path, std::int16_t slot) = 0;
+  // Clears the package records of the selected slots / of one slot.
+  virtual void com34clr() = 0;
+  virtual void com34clr_slot(std::int16_t slot) = 0;
+};
+
+// frmSetupInfoZtls (protocol code 83).
+class ZtlsPackageService {
+ public:
+  virtual ~ZtlsPackageService() = default;
+  virtual std::int16_t DataKobReadExp(std::int16_t slot) = 0;
+  virtual std::int32_t DataKobWriteExp(std::int16_t slot) = 0;
+  virtual void DefaultExpansionZtls(std::int16_t slot) = 0;
+  virtual void InitExpParamTlsSlot(std::int16_t slot) = 0;
+  // InitExpParamTlsSlot for every selected slot.
+  virtual void InitExpParamTls() = 0;
+  // The slot's TLS package text ("ciphersuite", "scert", "server_cert",
+  // "crl", "out_remote" lines and the version line: "tlsfilever" when
+  // `setupFile`, "filever" in the package); nothing for slot 0.
+  virtual std::int16_t WriteExpParam(std::string& out, std::int16_t slot, bool crlf, bool setupFile) = 0;
+  // Deletes the slot's certificate folder below CertDir; -1 when done, else 0.
+  virtual std::int16_t DeleteUnitCertFolder(std::int16_t slot) = 0;
+};
+
+// frmSetupInfoCus (protocol code 82).
+class CusPackageService {
+ public:
+  virtual ~CusPackageService() = default;
+  // The slot's custom text: with crlf "filever=2", every non-empty line and
+  // "filever=2", each ending CR LF; else the text lines ending LF.
+  virtual std::int16_t WriteExpParamCus(std::string& out, std::int16_t slot, bool crlf) = 0;
 };
 
 // The installed implementations; each pointer may be null until the program
@@ -132,6 +246,9 @@ struct UiServices {
   SlotPicker* slotPicker = nullptr;
   MainWindowPort* mainWindow = nullptr;
   ChildWindows* children = nullptr;
+  ZtcpPackageService* ztcp = nullptr;
+  ZtlsPackageService* ztls = nullptr;
+  CusPackageService* cus = nullptr;
 };
 
 // The program-wide services; tests set them and reset them to {} after use.

@@ -115,6 +115,7 @@ TEST(DeviceApiTest, MemoryReadOverTheLan) {
   LibraryDeviceApi api(devices);
   std::int32_t version[2] = {2, 0};
   ASSERT_EQ(devices.StartupWinsock(version), 0);
+  ASSERT_EQ(devices.SetWSTOut(20, 120), 0);
   sim.memory(4).set(0x3E40, 0x10, 0x5A);
   const auto a = sim.lan_address(4);
   LanAddr addr;

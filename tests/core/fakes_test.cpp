@@ -77,5 +77,35 @@ TEST(Fakes, MainWindowRecordsMenusAndPanels) {
   EXPECT_EQ(ui.mainWindow.Status(3), "");
 }
 
+TEST(Fakes, FormsAreReachedByControlName) {
+  testing::FakeUi ui;
+  EXPECT_EQ(Ui().children->ChildForm(16), nullptr);
+  auto& combo = ui.children.forms[16].Add(ControlName("cbologLevel", 0));
+  combo.items = {"emerg", "alert"};
+  FormAccess* form = Ui().children->ChildForm(16);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->ListCount("cbologLevel_0"), 2);
+  EXPECT_TRUE(form->SetListIndex("cbologLevel_0", 1));
+  EXPECT_EQ(form->Text("cbologLevel_0"), "alert");
+  EXPECT_EQ(form->ListText("cbologLevel_0", 2), std::nullopt);
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(form->Text("cboConnect_c"), std::nullopt), "no control cboConnect_c");
+}
+
+TEST(Fakes, PackageEditorsRecordTheirCalls) {
+  testing::FakeUi ui;
+  ui.ztcp.results["DataKobReadExp"] = 30002;
+  ui.ztcp.text[3] = "filever=3\r\n";
+  ui.ztls.results["DeleteUnitCertFolder"] = 0;
+  std::string out;
+  EXPECT_EQ(Ui().ztcp->DataKobReadExp(3), 30002);
+  EXPECT_EQ(Ui().ztcp->WriteExpParam(out, 3, true), 0);
+  EXPECT_EQ(Ui().ztls->DeleteUnitCertFolder(5), 0);
+  EXPECT_EQ(Ui().cus->WriteExpParamCus(out, 6, false), 0);
+  EXPECT_EQ(out, "filever=3\r\n");
+  EXPECT_EQ(ui.ztcp.calls, (std::vector<std::string>{"DataKobReadExp 3", "WriteExpParam 3 crlf"}));
+  EXPECT_EQ(ui.ztls.calls, (std::vector<std::string>{"DeleteUnitCertFolder 5"}));
+  EXPECT_EQ(Ui().ztcp->GetFnId_rsa(7), std::filesystem::path("Temp") / "id_rsa07.pub");
+}
+
 }  // namespace
 }  // namespace kiptel

@@ -4,7 +4,10 @@
 
 #include <sstream>
 
+#include "app/common/appstate.h"
+#include "app/common/slot_state.h"
 #include "tests/core/temp_dir.h"
+#include "tests/support/fake_ui.h"
 
 namespace kiptel {
 namespace {
@@ -161,6 +164,34 @@ TEST(TextUtil, AddressTexts) {
       {9, "H:UNKNOWN"}, {84, "H:UNKNOWN"},
   };
   for (const auto& [code, text] : source) EXPECT_EQ(GetReadSourceCaption(code, "H:", "R", "L"), text) << code;
+}
+
+// The window-facing forms read and write the editor's controls by name.
+TEST(TextUtil, ControlsOfTheEditorWindow) {
+  testing::FakeForm form;
+  form.Add("lblYomimoto").text = "\x93\xC7\x8D\x9E\x8C\xB3\x81\x46";  // 読込元：
+  form.Add("lblRead").text = "KOB";
+  form.Add("lblYomikomi").text = "a.cfg5";
+  form.Add("txtCount");
+  EXPECT_EQ(GetReadSourceCaption(form, 8), "\x93\xC7\x8D\x9E\x8C\xB3\x81\x46KOB");
+  EXPECT_EQ(GetReadSourceCaption(form, 2), "\x93\xC7\x8D\x9E\x8C\xB3\x81\x46" "a.cfg5");
+  EXPECT_EQ(GetReadSourceCaption(form, 3), "\x93\xC7\x8D\x9E\x8C\xB3\x81\x46UNKNOWN");
+
+  // CurSlot's record in the table its layout picks.
+  ResetAppState();
+  App().CurSlot = 4;
+  App().SlotLayoutX25[4] = 1;
+  kiptel::Setup().Reset();
+  kiptel::Setup().Record(4).SetProtocolCode(2);
+  EXPECT_EQ(GetReadSourceCaption(form), "\x93\xC7\x8D\x9E\x8C\xB3\x81\x46" "a.cfg5");
+  kiptel::Setup().Reset();
+  ResetAppState();
+
+  std::int32_t v = 0;
+  LimitTextValue(form, "txtCount", v);
+  v = 12;
+  LimitTextValue(form, "txtCount", v);  // in range: the box is not written
+  EXPECT_EQ(form.writes, (std::vector<std::string>{"txtCount=1"}));
 }
 
 TEST(TextUtil, SpeedLists) {

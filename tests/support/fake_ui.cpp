@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
+
 namespace kiptel::testing {
 
 namespace {
@@ -128,8 +131,209 @@ std::int32_t FakeChildWindows::QuerySlotChange(int kind, std::int16_t slot) {
 void FakeChildWindows::Unload(int kind) { unloaded.push_back(kind); }
 void FakeChildWindows::SetCaption(int kind, const std::string& caption) { captions[kind] = caption; }
 
+FormAccess* FakeChildWindows::ChildForm(int kind) {
+  auto it = forms.find(kind);
+  return it == forms.end() ? nullptr : &it->second;
+}
+
+// ---- FakeForm -------------------------------------------------------------------
+
+FakeForm::Control* FakeForm::Find(const std::string& name) {
+  auto it = controls_.find(name);
+  return it == controls_.end() ? nullptr : &it->second;
+}
+
+FakeForm::Control* FakeForm::Reach(const std::string& name) {
+  Control* c = Find(name);
+  if (c == nullptr) ADD_FAILURE() << "the window has no control " << name;
+  return c;
+}
+
+std::optional<std::string> FakeForm::Text(const std::string& control) {
+  if (Control* c = Reach(control)) return c->text;
+  return std::nullopt;
+}
+
+bool FakeForm::SetText(const std::string& control, const std::string& text) {
+  Control* c = Reach(control);
+  if (c == nullptr) return false;
+  c->text = text;
+  writes.push_back(control + "=" + text);
+  return true;
+}
+
+std::optional<bool> FakeForm::Checked(const std::string& control) {
+  if (Control* c = Reach(control)) return c->checked;
+  return std::nullopt;
+}
+
+bool FakeForm::SetChecked(const std::string& control, bool on) {
+  Control* c = Reach(control);
+  if (c == nullptr) return false;
+  c->checked = on;
+  writes.push_back(control + "=" + (on ? "checked" : "unchecked"));
+  return true;
+}
+
+std::optional<bool> FakeForm::Enabled(const std::string& control) {
+  if (Control* c = Reach(control)) return c->enabled;
+  return std::nullopt;
+}
+
+bool FakeForm::SetEnabled(const std::string& control, bool on) {
+  Control* c = Reach(control);
+  if (c == nullptr) return false;
+  c->enabled = on;
+  writes.push_back(control + "=" + (on ? "enabled" : "disabled"));
+  return true;
+}
+
+std::optional<int> FakeForm::ListIndex(const std::string& control) {
+  if (Control* c = Reach(control)) return c->listIndex;
+  return std::nullopt;
+}
+
+bool FakeForm::SetListIndex(const std::string& control, int index) {
+  Control* c = Reach(control);
+  if (c == nullptr) return false;
+  if (index < -1 || index >= static_cast<int>(c->items.size())) {
+    ADD_FAILURE() << control << ": no list item " << index;
+    return false;
+  }
+  c->listIndex = index;
+  if (index >= 0) c->text = c->items[static_cast<std::size_t>(index)];
+  writes.push_back(control + "=#" + std::to_string(index));
+  return true;
+}
+
+std::optional<int> FakeForm::ListCount(const std::string& control) {
+  if (Control* c = Reach(control)) return static_cast<int>(c->items.size());
+  return std::nullopt;
+}
+
+std::optional<std::string> FakeForm::ListText(const std::string& control, int item) {
+  Control* c = Reach(control);
+  if (c == nullptr) return std::nullopt;
+  if (item < 0 || item >= static_cast<int>(c->items.size())) return std::nullopt;
+  return c->items[static_cast<std::size_t>(item)];
+}
+
+// ---- package editors ---------------------------------------------------------------
+
+namespace {
+std::string Call(const char* method, std::int16_t slot) { return std::string(method) + " " + std::to_string(slot); }
+}  // namespace
+
+std::int32_t FakePackageLog::Result(const std::string& method, std::int32_t fallback) const {
+  auto it = results.find(method);
+  return it == results.end() ? fallback : it->second;
+}
+
+std::int16_t FakeZtcpPackage::DataKobReadExp(std::int16_t slot) {
+  calls.push_back(Call("DataKobReadExp", slot));
+  return static_cast<std::int16_t>(Result("DataKobReadExp"));
+}
+std::int32_t FakeZtcpPackage::DataKobWriteExp(std::int16_t slot) {
+  calls.push_back(Call("DataKobWriteExp", slot));
+  return Result("DataKobWriteExp");
+}
+void FakeZtcpPackage::DefaultExpansionZTCP(std::int16_t slot) { calls.push_back(Call("DefaultExpansionZTCP", slot)); }
+std::int16_t FakeZtcpPackage::WriteExpParam(std::string& out, std::int16_t slot, bool crlf) {
+  calls.push_back(Call("WriteExpParam", slot) + (crlf ? " crlf" : " lf"));
+  out += text[slot];
+  return static_cast<std::int16_t>(Result("WriteExpParam"));
+}
+std::int16_t FakeZtcpPackage::ReadCom3Data(std::int16_t slot, std::istream& in) {
+  calls.push_back(Call("ReadCom3Data", slot));
+  text[slot].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return static_cast<std::int16_t>(Result("ReadCom3Data"));
+}
+std::int16_t FakeZtcpPackage::ReadCom4Data(std::int16_t slot, std::istream& in) {
+  calls.push_back(Call("ReadCom4Data", slot));
+  text[slot].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return static_cast<std::int16_t>(Result("ReadCom4Data"));
+}
+std::int16_t FakeZtcpPackage::PerseCom3And4Data(std::int16_t slot, const std::vector<std::string>& fields) {
+  std::string line = Call("PerseCom3And4Data", slot);
+  for (const auto& f : fields) line += " " + f;
+  calls.push_back(line);
+  return static_cast<std::int16_t>(Result("PerseCom3And4Data"));
+}
+std::int16_t FakeZtcpPackage::PerseCom4Data(std::int16_t slot, const std::vector<std::string>& fields,
+                                            std::int16_t version) {
+  std::string line = Call("PerseCom4Data", slot) + " v" + std::to_string(version);
+  for (const auto& f : fields) line += " " + f;
+  calls.push_back(line);
+  return static_cast<std::int16_t>(Result("PerseCom4Data"));
+}
+std::int16_t FakeZtcpPackage::ZG_DEL_sys(const std::filesystem::path& setupFile, std::int16_t slot) {
+  calls.push_back(Call("ZG_DEL_sys", slot) + " " + setupFile.filename().string());
+  return static_cast<std::int16_t>(Result("ZG_DEL_sys"));
+}
+std::int32_t FakeZtcpPackage::ZG_Encrypt_proc(std::int16_t slot, const std::filesystem::path& setupFile,
+                                              std::array<std::string, 3>& names) {
+  calls.push_back(Call("ZG_Encrypt_proc", slot) + " " + setupFile.filename().string());
+  names = {};
+  return Result("ZG_Encrypt_proc");
+}
+std::int32_t FakeZtcpPackage::ZG_Decrypt_proc(std::int16_t slot, const std::filesystem::path& setupFile) {
+  calls.push_back(Call("ZG_Decrypt_proc", slot) + " " + setupFile.filename().string());
+  return Result("ZG_Decrypt_proc");
+}
+std::filesystem::path FakeZtcpPackage::GetFnId_rsa(std::int16_t slot) {
+  calls.push_back(Call("GetFnId_rsa", slot));
+  char name[16];
+  std::snprintf(name, sizeof name, "id_rsa%02d.pub", static_cast<int>(slot));
+  return std::filesystem::path("Temp") / name;
+}
+std::int16_t FakeZtcpPackage::WriteCipherKeyFile(const std::filesystem::path& path) {
+  calls.push_back("WriteCipherKeyFile " + path.filename().string());
+  return static_cast<std::int16_t>(Result("WriteCipherKeyFile"));
+}
+std::int16_t FakeZtcpPackage::ReadCipherKeyFile(const std::filesystem::path& path) {
+  calls.push_back("ReadCipherKeyFile " + path.filename().string());
+  return static_cast<std::int16_t>(Result("ReadCipherKeyFile"));
+}
+void FakeZtcpPackage::WriteJTSFile(const std::filesystem::path& path, std::int16_t slot) {
+  calls.push_back(Call("WriteJTSFile", slot) + " " + path.filename().string());
+}
+void FakeZtcpPackage::ReadJTSFile(const std::filesystem::path& path, std::int16_t slot) {
+  calls.push_back(Call("ReadJTSFile", slot) + " " + path.filename().string());
+}
+void FakeZtcpPackage::com34clr() { calls.push_back("com34clr"); }
+void FakeZtcpPackage::com34clr_slot(std::int16_t slot) { calls.push_back(Call("com34clr_slot", slot)); }
+
+std::int16_t FakeZtlsPackage::DataKobReadExp(std::int16_t slot) {
+  calls.push_back(Call("DataKobReadExp", slot));
+  return static_cast<std::int16_t>(Result("DataKobReadExp"));
+}
+std::int32_t FakeZtlsPackage::DataKobWriteExp(std::int16_t slot) {
+  calls.push_back(Call("DataKobWriteExp", slot));
+  return Result("DataKobWriteExp");
+}
+void FakeZtlsPackage::DefaultExpansionZtls(std::int16_t slot) { calls.push_back(Call("DefaultExpansionZtls", slot)); }
+void FakeZtlsPackage::InitExpParamTlsSlot(std::int16_t slot) { calls.push_back(Call("InitExpParamTlsSlot", slot)); }
+void FakeZtlsPackage::InitExpParamTls() { calls.push_back("InitExpParamTls"); }
+std::int16_t FakeZtlsPackage::WriteExpParam(std::string& out, std::int16_t slot, bool crlf, bool setupFile) {
+  calls.push_back(Call("WriteExpParam", slot) + (crlf ? " crlf" : " lf") + (setupFile ? " setup" : " package"));
+  out += text[slot];
+  return static_cast<std::int16_t>(Result("WriteExpParam"));
+}
+std::int16_t FakeZtlsPackage::DeleteUnitCertFolder(std::int16_t slot) {
+  calls.push_back(Call("DeleteUnitCertFolder", slot));
+  return static_cast<std::int16_t>(Result("DeleteUnitCertFolder", -1));
+}
+
+std::int16_t FakeCusPackage::WriteExpParamCus(std::string& out, std::int16_t slot, bool crlf) {
+  calls.push_back(Call("WriteExpParamCus", slot) + (crlf ? " crlf" : " lf"));
+  out += text[slot];
+  return static_cast<std::int16_t>(Result("WriteExpParamCus"));
+}
+
+// ---- FakeUi ---------------------------------------------------------------------------
+
 FakeUi::FakeUi() : saved_(Ui()) {
-  Ui() = UiServices{&dialogs, &slotPicker, &mainWindow, &children};
+  Ui() = UiServices{&dialogs, &slotPicker, &mainWindow, &children, &ztcp, &ztls, &cus};
 }
 
 FakeUi::~FakeUi() { Ui() = saved_; }

@@ -113,6 +113,91 @@ class FakeMainWindow : public MainWindowPort {
   std::map<int, std::string> status_;
 };
 
+// A window's controls by name. Controls exist once added; reaching a control
+// that was not added fails the running test.
+class FakeForm : public FormAccess {
+ public:
+  struct Control {
+    std::string text;
+    bool checked = false;
+    bool enabled = true;
+    int listIndex = -1;
+    std::vector<std::string> items;
+  };
+  // Adds the control (or returns the one of that name).
+  Control& Add(const std::string& name) { return controls_[name]; }
+  // The control, or null.
+  Control* Find(const std::string& name);
+
+  std::optional<std::string> Text(const std::string& control) override;
+  bool SetText(const std::string& control, const std::string& text) override;
+  std::optional<bool> Checked(const std::string& control) override;
+  bool SetChecked(const std::string& control, bool on) override;
+  std::optional<bool> Enabled(const std::string& control) override;
+  bool SetEnabled(const std::string& control, bool on) override;
+  std::optional<int> ListIndex(const std::string& control) override;
+  bool SetListIndex(const std::string& control, int index) override;
+  std::optional<int> ListCount(const std::string& control) override;
+  std::optional<std::string> ListText(const std::string& control, int item) override;
+
+  // Every setter call, as "<control>=<value>".
+  std::vector<std::string> writes;
+
+ private:
+  Control* Reach(const std::string& name);
+  std::map<std::string, Control> controls_;
+};
+
+// Fakes of the Zengin package editors: each call is logged as "<method>
+// <slot>" (and further arguments), results come from `results` by method
+// name (0 when not set; DeleteUnitCertFolder -1), package texts from `text`
+// by slot.
+struct FakePackageLog {
+  std::vector<std::string> calls;
+  std::map<std::string, std::int32_t> results;
+  std::map<int, std::string> text;
+  std::int32_t Result(const std::string& method, std::int32_t fallback = 0) const;
+};
+
+class FakeZtcpPackage : public ZtcpPackageService, public FakePackageLog {
+ public:
+  std::int16_t DataKobReadExp(std::int16_t slot) override;
+  std::int32_t DataKobWriteExp(std::int16_t slot) override;
+  void DefaultExpansionZTCP(std::int16_t slot) override;
+  std::int16_t WriteExpParam(std::string& out, std::int16_t slot, bool crlf) override;
+  std::int16_t ReadCom3Data(std::int16_t slot, std::istream& in) override;
+  std::int16_t ReadCom4Data(std::int16_t slot, std::istream& in) override;
+  std::int16_t PerseCom3And4Data(std::int16_t slot, const std::vector<std::string>& fields) override;
+  std::int16_t PerseCom4Data(std::int16_t slot, const std::vector<std::string>& fields, std::int16_t version) override;
+  std::int16_t ZG_DEL_sys(const std::filesystem::path& setupFile, std::int16_t slot) override;
+  std::int32_t ZG_Encrypt_proc(std::int16_t slot, const std::filesystem::path& setupFile,
+                               std::array<std::string, 3>& names) override;
+  std::int32_t ZG_Decrypt_proc(std::int16_t slot, const std::filesystem::path& setupFile) override;
+  std::filesystem::path GetFnId_rsa(std::int16_t slot) override;
+  std::int16_t WriteCipherKeyFile(const std::filesystem::path& path) override;
+  std::int16_t ReadCipherKeyFile(const std::filesystem::path& path) override;
+  void WriteJTSFile(const std::filesystem::path& path, std::int16_t slot) override;
+  void ReadJTSFile(const std::filesystem::path& path, std::int16_t slot) override;
+  void com34clr() override;
+  void com34clr_slot(std::int16_t slot) override;
+};
+
+class FakeZtlsPackage : public ZtlsPackageService, public FakePackageLog {
+ public:
+  std::int16_t DataKobReadExp(std::int16_t slot) override;
+  std::int32_t DataKobWriteExp(std::int16_t slot) override;
+  void DefaultExpansionZtls(std::int16_t slot) override;
+  void InitExpParamTlsSlot(std::int16_t slot) override;
+  void InitExpParamTls() override;
+  std::int16_t WriteExpParam(std::string& out, std::int16_t slot, bool crlf, bool setupFile) override;
+  std::int16_t DeleteUnitCertFolder(std::int16_t slot) override;
+};
+
+class FakeCusPackage : public CusPackageService, public FakePackageLog {
+ public:
+  std::int16_t WriteExpParamCus(std::string& out, std::int16_t slot, bool crlf) override;
+};
+
 class FakeChildWindows : public ChildWindows {
  public:
   // The answer the window of `kind` gives to QuerySlotChange (default 0).
@@ -121,13 +206,16 @@ class FakeChildWindows : public ChildWindows {
   std::int32_t QuerySlotChange(int kind, std::int16_t slot) override;
   void Unload(int kind) override;
   void SetCaption(int kind, const std::string& caption) override;
+  // The form of `kind` when the test added one to `forms`, else null.
+  FormAccess* ChildForm(int kind) override;
 
+  std::map<int, FakeForm> forms;
   std::vector<std::pair<int, std::int16_t>> queried;  // kind, slot
   std::vector<int> unloaded;
   std::map<int, std::string> captions;
 };
 
-// All four fakes, installed into Ui() for the lifetime of the object.
+// All the fakes, installed into Ui() for the lifetime of the object.
 class FakeUi {
  public:
   FakeUi();
@@ -139,6 +227,9 @@ class FakeUi {
   FakeSlotPicker slotPicker;
   FakeMainWindow mainWindow;
   FakeChildWindows children;
+  FakeZtcpPackage ztcp;
+  FakeZtlsPackage ztls;
+  FakeCusPackage cus;
 
  private:
   UiServices saved_;

@@ -457,15 +457,52 @@ INSTANTIATE_TEST_SUITE_P(
                    "00001 2023/11/14 22:13:20 A 00        <---     4  < Receive Connection >\r\n", tx::kExitOk, ""},
         RecordCase{"morvask_output_without_second_byte", "morvask", Morvask({{'P', 0, 0, 1, {0x80}}}), "1",
                    "00001 2023/11/14 22:13:20 P 00    --->         1  < Output Data(ETX+EOT)    >\r\n", tx::kExitOk, ""},
+        RecordCase{"morvask_y_one_byte", "morvask", Morvask({{'Y', 0, 0, 1, {0x0F}}}), "2",
+                   "00001 2023/11/14 22:13:20 Y 00        <<<<     1  < 回線発呼完了(異常 0F) >\r\n", tx::kExitOk, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Events of every kind: marks, texts and the extras at their length bounds.
+INSTANTIATE_TEST_SUITE_P(
+    Events, TracexlateRecords,
+    ::testing::Values(
+        // Output data: the second format adds data bytes 7 and 8 only after TTC 00 or 10.
         RecordCase{"morvask_p_etx_eot_with_extras", "morvask", Morvask({{'P', 0, 0, 8, {0, 0x81, 0x3C, 3, 4, 5, 6, 7}}}),
                    "1", "00001 2023/11/14 22:13:20 P 00    --->         8  < Output Data(ETX+EOT)     TTC(3C) >\r\n",
                    tx::kExitOk, ""},
-        RecordCase{"tmorvask_p_other_ttc_no_bytes", "tmorvask",
+        RecordCase{"morvask_q_any_ttc_shows_byte_7", "morvask",
+                   Morvask({{'Q', 0, 0, 9, {0, 0, 0x3C, 3, 4, 5, 6, 0xF7, 0xF8}}}), "1",
+                   "00001 2023/11/14 22:13:20 Q 00    --->         9  < Output Data(ETB)         TTC(3C)  F7 >\r\n",
+                   tx::kExitOk, ""},
+        RecordCase{"tmorvask_q_ttc00_bytes_7_and_8", "tmorvask",
                    Tmorvask({{'Q', 0, 0, 10, {0, 0, 0x00, 3, 4, 5, 6, 0xF7, 0xF8, 9}}}), "1",
                    "00001 2023/11/14 22:13:20 Q 00    --->        10  < Output Data(ETB)         TTC(00)  F7  F8 >\r\n",
                    tx::kExitOk, ""},
-        RecordCase{"morvask_y_one_byte", "morvask", Morvask({{'Y', 0, 0, 1, {0x0F}}}), "2",
-                   "00001 2023/11/14 22:13:20 Y 00        <<<<     1  < 回線発呼完了(異常 0F) >\r\n", tx::kExitOk, ""},
+        RecordCase{"tmorvask_q_ttc10_nine_bytes", "tmorvask",
+                   Tmorvask({{'Q', 0, 0, 9, {0, 0, 0x10, 3, 4, 5, 6, 0xF7, 0xF8}}}), "2",
+                   "00001 2023/11/14 22:13:20 Q 00    --->         9  < 出力データ受信(ETB)      TTC(10)  F7 >\r\n",
+                   tx::kExitOk, ""},
+        RecordCase{"tmorvask_p_other_ttc_four_bytes", "tmorvask",
+                   Tmorvask({{'P', 0, 0, 4, {0, 0x80, 0x3C, 3}}, {'P', 0, 0, 3, {0, 0x80, 0x3C}}}), "2",
+                   "00001 2023/11/14 22:13:20 P 00    --->         4  < 出力データ受信(ETX)      TTC(3C) >\r\n"
+                   "00002 2023/11/14 22:13:20 P 00    --->         3  < 出力データ受信(ETX)     >\r\n",
+                   tx::kExitOk, ""},
+        // Received data: extras from the seventh byte on; the address only in the second format.
+        RecordCase{"tmorvask_d_e_extras_at_bounds", "tmorvask",
+                   Tmorvask({{'D', 0, 0, 6, {0xA0, 1, 2, 3, 4, 0xB5}},
+                             {'E', 0, 0, 7, {0xA1, 0x12, 0x34, 3, 4, 5, 6}},
+                             {'E', 0, 0, 6, {0xA1, 0x12, 0x34, 3, 4, 5}}}),
+                   "1",
+                   "00001 2023/11/14 22:13:20 D 00        <---     6  < Receive Control Data >\r\n"
+                   "00002 2023/11/14 22:13:20 E 00        <---     7  < Receive Data             TTC(A1) SEQ=1234 >\r\n"
+                   "00003 2023/11/14 22:13:20 E 00        <---     6  < Receive Data           >\r\n",
+                   tx::kExitOk, ""},
+        RecordCase{"morvask_receive_connection_no_address", "morvask",
+                   Morvask({{'A', 0, 0, 6, {0xC0, 0xA8, 0x01, 0x05, 0x9C, 0x13}}}), "2",
+                   "00001 2023/11/14 22:13:20 A 00        <---     6  < コネクション接続通知 >\r\n", tx::kExitOk, ""},
+        RecordCase{"tmorvask_address_high_bytes", "tmorvask",
+                   Tmorvask({{'A', 0, 0, 6, {0xFF, 0x80, 0x00, 0x7F, 0xFF, 0xFF}}}), "1",
+                   "00001 2023/11/14 22:13:20 A 00        <---     6  < Receive Connection   IP=255.128.0.127 PORT=65535 >\r\n",
+                   tx::kExitOk, ""},
         RecordCase{"morvask_y_z_without_data", "morvask", Morvask({{'Y', 0, 0, 0}, {'Z', 0, 0, 0}}), "2",
                    "00001 2023/11/14 22:13:20 Y 00        <<<<    --  < 回線発呼完了 >\r\n"
                    "00002 2023/11/14 22:13:20 Z 00        <<<<    --  < 回線切断通知 >\r\n",
@@ -481,6 +518,36 @@ INSTANTIATE_TEST_SUITE_P(
                    "00001 2023/11/14 22:13:20   00 14     --->    --  < Request Disconnect >\r\n"
                    "00002 2023/11/14 22:13:20   00 3F     >>>>    --  <  >\r\n"
                    "00003 2023/11/14 22:13:20   00 0F    --  <  >\r\n",
+                   tx::kExitOk, ""},
+        RecordCase{"morvask_space_code_mark_bounds", "morvask",
+                   Morvask({{' ', 0, 0x1F, 0}, {' ', 0, 0x20, 0}, {' ', 0, 0x2C, 0}, {' ', 0, 0x2D, 0},
+                            {' ', 0, 0x33, 0}, {' ', 0, 0x40, 0}}),
+                   "1",
+                   "00001 2023/11/14 22:13:20   00 1F     --->    --  <  >\r\n"
+                   "00002 2023/11/14 22:13:20   00 20 <---        --  < Input Data(ETB) >\r\n"
+                   "00003 2023/11/14 22:13:20   00 2C <---        --  < ST Abnormal >\r\n"
+                   "00004 2023/11/14 22:13:20   00 2D <---        --  <  >\r\n"
+                   "00005 2023/11/14 22:13:20   00 33     >>>>    --  <  >\r\n"
+                   "00006 2023/11/14 22:13:20   00 40    --  <  >\r\n",
+                   tx::kExitOk, ""},
+        RecordCase{"morvask_kind_mark_bounds", "morvask",
+                   Morvask({{'@', 0, 0, 1, {7}}, {'F', 0, 0, 0}, {'L', 0, 0, 0}, {'M', 0, 0, 0}, {'W', 0, 0, 0},
+                            {'X', 0, 0, 0}, {'a', 0, 0, 0}}),
+                   "1",
+                   "00001 2023/11/14 22:13:20 @ 00     1  <  >\r\n"
+                   "00002 2023/11/14 22:13:20 F 00        <---    --  < Send Complete >\r\n"
+                   "00003 2023/11/14 22:13:20 L 00    --  <  >\r\n"
+                   "00004 2023/11/14 22:13:20 M 00    --->        --  < Permit Connect >\r\n"
+                   "00005 2023/11/14 22:13:20 W 00    --  <  >\r\n"
+                   "00006 2023/11/14 22:13:20 X 00        <<<<    --  < Line Receive RING >\r\n"
+                   "00007 2023/11/14 22:13:20 a 00    --  <  >\r\n",
+                   tx::kExitOk, ""},
+        RecordCase{"tmorvask_line_events_not_named", "tmorvask",
+                   Tmorvask({{' ', 0, 0x30, 0}, {' ', 0, 0x32, 0}, {'X', 0, 0, 0}, {'Z', 0, 0, 1, {0xAB}}}), "2",
+                   "00001 2023/11/14 22:13:20   00 30     >>>>    --  <  >\r\n"
+                   "00002 2023/11/14 22:13:20   00 32     >>>>    --  <  >\r\n"
+                   "00003 2023/11/14 22:13:20 X 00        <<<<    --  <  >\r\n"
+                   "00004 2023/11/14 22:13:20 Z 00        <<<<     1  <  >\r\n",
                    tx::kExitOk, ""},
         RecordCase{"morvask_line_events", "morvask",
                    Morvask({{' ', 0, 0x30, 0}, {'X', 0, 0, 0}}), "2",
@@ -623,7 +690,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"tmorvask_empty_input", "tmorvask", Input::Empty, 2, Output::Plain, tx::kExitOk,
                     Leaves::Heading, "", ""},
         CommandCase{"morvask_one_byte_input", "morvask", Input::OneByte, 2, Output::Plain, tx::kExitOk,
-                    Leaves::Heading, "", ""},
+                    Leaves::Heading, "", "the file ends inside the file header (1 of 2 bytes)"},
         CommandCase{"morvask_two_byte_input", "morvask", Input::TwoBytes, 2, Output::Plain, tx::kExitOk,
                     Leaves::Heading, "", ""},
         CommandCase{"morvask_output_folder_missing", "morvask", Input::Fixture, 2, Output::MissingFolder,
@@ -703,30 +770,62 @@ TEST(TracexlateTimeZone, LocalTimeFollowsTz) {
 
 struct NameCase {
   std::uint8_t key;
+  const char* english;
   const char* japanese;  // UTF-8
+  bool line_event;
 };
 
-// The Japanese texts re-encoded from UTF-8 must equal the stored CP932 bytes.
-TEST(TracexlateAnnotations, JapaneseTextsAreCp932) {
+// Every event text, in table order: the English text as it stands and the
+// Japanese one re-encoded from UTF-8, which must equal the stored CP932 bytes.
+TEST(TracexlateAnnotations, EventTextsInTableOrder) {
   const NameCase space[] = {
-      {0x10, "データ送信"}, {0x11, "コネクション要求"}, {0x12, "コネクション許可"}, {0x13, "コネクション拒否"},
-      {0x14, "コネクション切断要求"}, {0x20, "入力データ(ETB)"}, {0x21, "入力データ(ETX)"}, {0x22, "EOT通知"},
-      {0x23, "接続通知"}, {0x24, "切断通知"}, {0x25, "発呼完了(正常終了)"},
-      {0x26, "発呼完了(異常終了：データ/モデム異常)"}, {0x27, "発呼完了(異常終了：接続不可)"},
-      {0x28, "発呼完了(異常完了：接続不可)"}, {0x29, "着呼通知"}, {0x2A, "通信異常終了通知"},
-      {0x2B, "完了情報(ST完了)"}, {0x2C, "完了情報(ST異常)"}, {0x30, "回線発呼指令"}, {0x31, "回線着呼許可"},
-      {0x32, "回線切断指令"}};
+      {0x10, "Send Data(ZTIS)", "データ送信", false},
+      {0x11, "Request Connection", "コネクション要求", false},
+      {0x12, "Permit Connect", "コネクション許可", false},
+      {0x13, "Reject Connect", "コネクション拒否", false},
+      {0x14, "Request Disconnect", "コネクション切断要求", false},
+      {0x20, "Input Data(ETB)", "入力データ(ETB)", false},
+      {0x21, "Input Data(ETX)", "入力データ(ETX)", false},
+      {0x22, "Input EOT", "EOT通知", false},
+      {0x23, "Notice Connection", "接続通知", false},
+      {0x24, "Notice Disconnect", "切断通知", false},
+      {0x25, "Connection Complete(Normal end)", "発呼完了(正常終了)", false},
+      {0x26, "Connection Complete(Abnormal end:data/modem)", "発呼完了(異常終了：データ/モデム異常)", false},
+      {0x27, "Connection Complete(Abnormal end:Not connect)", "発呼完了(異常終了：接続不可)", false},
+      {0x28, "Connection Complete(Abnormal:Not connect)", "発呼完了(異常完了：接続不可)", false},
+      {0x29, "Notice RING", "着呼通知", false},
+      {0x2A, "Abnormal End", "通信異常終了通知", false},
+      {0x2B, "ST Complete", "完了情報(ST完了)", false},
+      {0x2C, "ST Abnormal", "完了情報(ST異常)", false},
+      {0x30, "Line Connect", "回線発呼指令", true},
+      {0x31, "Line Permit RING", "回線着呼許可", true},
+      {0x32, "Line Disconnect", "回線切断指令", true}};
   const NameCase kinds[] = {
-      {'A', "コネクション接続通知"}, {'B', "コネクション完了"}, {'C', "コネクション解放通知"},
-      {'D', "受信データ(制御電文)"}, {'E', "受信データ(データ電文)"}, {'F', "送信完了"}, {'M', "着呼許可"},
-      {'N', "発呼指令"}, {'O', "切断指令"}, {'P', "出力データ受信(ETX+EOT)"}, {'Q', "出力データ受信(ETB)    "},
-      {'R', "EOT受信"}, {'S', "LAN異常/CLEAR"}, {'T', "タイムアウト(SENSE以外)"}, {'U', "SENSEタイムアウト"},
-      {'X', "回線着呼通知"}, {'Y', "回線発呼完了"}, {'Z', "回線切断通知"}};
+      {'A', "Receive Connection", "コネクション接続通知", false},
+      {'B', "Connection Complete", "コネクション完了", false},
+      {'C', "Release Connection", "コネクション解放通知", false},
+      {'D', "Receive Control Data", "受信データ(制御電文)", false},
+      {'E', "Receive Data          ", "受信データ(データ電文)", false},
+      {'F', "Send Complete", "送信完了", false},
+      {'M', "Permit Connect", "着呼許可", false},
+      {'N', "Connect", "発呼指令", false},
+      {'O', "Disconnect", "切断指令", false},
+      {'P', "Output Data(ETX+EOT)   ", "出力データ受信(ETX+EOT)", false},
+      {'Q', "Output Data(ETB)       ", "出力データ受信(ETB)    ", false},
+      {'R', "Output EOT", "EOT受信", false},
+      {'S', "ERROR(LAN/CLEAR)", "LAN異常/CLEAR", false},
+      {'T', "TimeOut", "タイムアウト(SENSE以外)", false},
+      {'U', "SENSE TimeOut", "SENSEタイムアウト", false},
+      {'X', "Line Receive RING", "回線着呼通知", true},
+      {'Y', "Line Send ATA", "回線発呼完了", true},
+      {'Z', "Line End DIAL", "回線切断通知", true}};
   auto check = [](std::span<const tx::EventName> names, std::span<const NameCase> expected) {
     ASSERT_EQ(names.size(), expected.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
       EXPECT_EQ(names[i].key, expected[i].key) << i;
+      EXPECT_STREQ(names[i].english, expected[i].english) << i;
       EXPECT_EQ(std::string(names[i].japanese), Cp932(expected[i].japanese)) << expected[i].japanese;
+      EXPECT_EQ(names[i].line_event, expected[i].line_event) << i;
     }
   };
   check(tx::SpaceCodeNames(), space);

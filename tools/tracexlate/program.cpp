@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <exception>
 
 #include "tools/tracexlate/tracexlate.h"
 
@@ -125,6 +126,10 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
     const std::ptrdiff_t got = source.Read(file_header, std::min(variant.file_header_size, sizeof file_header));
     if (got < 0) return kExitFailure;
     if (got == 0) return kExitNoInput;
+    if (static_cast<std::size_t>(got) < variant.file_header_size) {
+      notes.push_back("the file ends inside the file header (" + std::to_string(got) + " of " +
+                      std::to_string(variant.file_header_size) + " bytes)");
+    }
   }
 
   // Creating the listing over the trace itself would destroy the trace before
@@ -160,7 +165,14 @@ int RunTranslator(const Variant& variant, int argc, const char* const* argv, std
   tzset();
 
   std::vector<std::string> notes;
-  const int status = Run(variant, argv[1], argv[2], mode, notes);
+  int status = kExitFailure;
+  try {
+    status = Run(variant, argv[1], argv[2], mode, notes);
+  } catch (const std::exception& e) {
+    // Any fault that no check names (memory exhausted, for one) ends the run
+    // with the general failure status rather than an abort.
+    notes.push_back(e.what());
+  }
   for (const std::string& note : notes) std::fprintf(errors, "%s: %s\n", variant.program, note.c_str());
   std::fflush(errors);
   return status;
