@@ -14,6 +14,7 @@
 
 #include "app/common/appstate.h"
 #include "app/common/childwin.h"
+#include "app/common/defs.h"
 #include "app/common/devicelib.h"
 #include "app/common/slot_state.h"
 #include "app/common/ui/coredialogs.h"
@@ -23,8 +24,6 @@
 
 namespace kiptel {
 namespace {
-
-const QString kMainTitle = QStringLiteral("ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ");
 
 QString ArrayName(const char* array, int index) { return QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(index); }
 
@@ -260,11 +259,12 @@ void MainWindow::BringToFront() {
   activateWindow();
 }
 
-void MainWindow::SetMenuBar() {
-  MenuStateResult r = ComputeMainWindowMenuBar(CurrentMenuInputs());
+void MainWindow::ApplyMenuState(const MenuStateResult& r) {
   ApplyMenuSettings(r.settings);
-  panels_[0]->setText(QString::fromStdString(r.slotPanelText));
+  SetStatusText(1, r.slotPanelText);
 }
+
+void MainWindow::SetMenuBar() { ApplyMenuState(ComputeMainWindowMenuBar(CurrentMenuInputs())); }
 
 void MainWindow::SetTcpMenuState() { ApplyMenuSettings(ComputeTcpMenuState(CurrentMenuInputs(), App().MaintInfoKind)); }
 
@@ -300,12 +300,18 @@ void MainWindow::OpenConnection() {
 
 bool MainWindow::Load() {
   AppState& app = App();
+  setWindowTitle(QString());
   // Folders the program writes into.
   for (const auto* dir : {&app.paths.DataDir, &app.paths.PgmDir, &app.paths.BootDir, &app.paths.TempDir}) {
     std::error_code ec;
     if (!dir->empty()) std::filesystem::create_directories(*dir, ec);
   }
+  // The ini reading already sets menu marks (the MCU format) and reads the
+  // Zengin TCP/IP definitions: the window and the hook are in place first.
+  Ui().mainWindow = this;
+  Ui().children = this;
   app.CmdLineMode = params_.CmdLineMode;
+  app.readZtcpDefExtra = [] { ReadZtcpDefExtra(ProgramSetupCtx()); };
   if (InitAppState() == 0) return false;
   if (params_.CmdLineMode) app.CurSlot = static_cast<std::int16_t>(params_.Slot);
 
@@ -317,10 +323,8 @@ bool MainWindow::Load() {
     suffix = QStringLiteral("  (COM接続)");
     Action("menuMainSecurity")->setEnabled(false);
   }
-  setWindowTitle(QString::fromStdString(app.ModelName) + QLatin1Char(' ') + kMainTitle + suffix);
-  app.AppTitle = ui::ToCp932(kMainTitle);
-  Ui().mainWindow = this;
-  Ui().children = this;
+  setWindowTitle(ui::FromCp932(app.ModelName) + QLatin1Char(' ') + ui::FromCp932(kAppTitleMain) + suffix);
+  app.AppTitle = kAppTitleMain;
 
   SetMenuBar();
   OpenConnection();
@@ -410,9 +414,7 @@ void MainWindow::OnSubWindowActivated(QMdiSubWindow* sub) {
   if (!ok) return;
   reg.SetActive(kind, true);
   // The child's own menu state: the main state, then its data and print items.
-  MenuStateResult r = ComputeMainMenuState(CurrentMenuInputs());
-  ApplyMenuSettings(r.settings);
-  panels_[0]->setText(QString::fromStdString(r.slotPanelText));
+  ApplyMenuState(ComputeMainMenuState(CurrentMenuInputs()));
   Action("menuData")->setEnabled(true);
   Action("menuPrint")->setEnabled(true);
 }
@@ -459,6 +461,10 @@ std::int32_t MainWindow::ResetSlot(int slot) {
 
 void MainWindow::OnSlotMenu(int slot) {
   AppState& app = App();
+  // The TAU-FROM loads follow the line type that the setup editor shows for
+  // the new slot: off until an editor enables them.
+  Action("menuMainMaintTAUFROM")->setEnabled(false);
+  Action("menuMainCeTAUFROM")->setEnabled(false);
   ChildWindowInterface* child = ActiveChild();
   if (!child) {
     app.CurSlot = static_cast<std::int16_t>(slot);
@@ -471,13 +477,15 @@ void MainWindow::OnSlotMenu(int slot) {
     ApplyMenuSettings(ComputeMainMenuState(CurrentMenuInputs()).settings);
     return;
   }
+  frame_->SetWaitState(false);
+  frame_->ProgressStart(0, 0, QStringLiteral("準備中です"));
   std::int16_t old = app.CurSlot;
   app.CurSlot = static_cast<std::int16_t>(slot);
   child->SlotChange(old);
   // The child keeps its data and print items; the rest follows the new slot.
-  MenuStateResult r = ComputeMainMenuState(CurrentMenuInputs());
-  ApplyMenuSettings(r.settings);
-  panels_[0]->setText(QString::fromStdString(r.slotPanelText));
+  ApplyMenuState(ComputeMainMenuState(CurrentMenuInputs()));
+  frame_->SetWaitState(true);
+  frame_->ProgressEnd();
 }
 
 }  // namespace kiptel

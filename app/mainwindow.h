@@ -67,6 +67,8 @@ class MainWindow : public QMainWindow, public MainWindowPort, public ChildWindow
 
   // Applies a list of menu settings to the actions.
   void ApplyMenuSettings(const std::vector<MenuSetting>& settings);
+  // The settings and the slot panel text of a computed menu state.
+  void ApplyMenuState(const MenuStateResult& r);
   // The menu inputs of the run state.
   static MenuInputs CurrentMenuInputs();
 

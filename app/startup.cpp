@@ -24,7 +24,7 @@ int RunKiptel(const QStringList& args, bool runEventLoop) {
     return 1;
   }
   InitAppPaths();
-  App().AppTitle = "Kiptel";
+  App().AppTitle = kAppTitleStart;
 
   std::vector<std::string> items;
   for (const QString& a : args) items.push_back(a.toStdString());
@@ -39,6 +39,7 @@ int RunKiptel(const QStringList& args, bool runEventLoop) {
     case StartCheck::Silent:
       return 1;
     case StartCheck::Accepted:
+      App().CmdLineMode = check.params.CmdLineMode;
       App().CurSlot = static_cast<std::int16_t>(check.params.Slot);
       break;
     case StartCheck::Interactive:

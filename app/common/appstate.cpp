@@ -62,6 +62,7 @@ const char* BoolText(std::int16_t v) { return v != 0 ? "True" : "False"; }
 std::string IniValue(const IniFile& ini, const std::string& section, const std::string& key) {
   std::string v = ini.Get(section, key).value_or(kIniReadDefault);
   if (v.size() > kIniValueMax) v.resize(kIniValueMax);
+  while (!v.empty() && v.back() == '\0') v.pop_back();
   if (v.empty() || v == kIniReadDefault) return kIniError;
   return v;
 }
@@ -209,6 +210,7 @@ void ResetAppState() { App() = AppState{}; }
 
 std::string GetIniString(const std::string& section, const std::string& key, const fs::path& path) {
   std::string v = GetProfileString(path, section, key, kIniReadDefault, kIniValueMax);
+  while (!v.empty() && v.back() == '\0') v.pop_back();
   if (v.empty() || v == kIniReadDefault) return kIniError;
   return v;
 }

@@ -183,7 +183,13 @@ void ReadPositionalSections(std::string_view data, const SetupFileReadContext& c
   std::string item;
   int slot = 0;
   while (slot < kSlotCount && items.Next(item)) {
-    if (item != "[BEGIN_SETUP]") continue;  // the user section and anything else
+    if (item == "[BEGIN_USER]") {
+      // The user section is read line by line (ReadUserSection); its texts
+      // are not items of this loop.
+      items.SkipPastLine("[END_USER]");
+      continue;
+    }
+    if (item != "[BEGIN_SETUP]") continue;  // anything else is passed over
     const auto idx = static_cast<std::size_t>(slot);
     const RecordView& target = ctx.records[idx];
     if (!target.Valid()) {

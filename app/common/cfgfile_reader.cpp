@@ -147,12 +147,17 @@ class SectionReader {
       package_.push_back(std::move(list));
     } else if (key == "out_remote") {
       PackageItem list{key, k.value};
-      if (code == 83 && items_.AtEnd()) return Fail("the file ends inside a package line");
+      if (code == 83) {
+        if (items_.AtEnd()) return Fail("the file ends inside a package line");
+        const auto e = DecimalValue(k.value);
+        if (!e || *e < 1 || *e > 500) return Fail("an out_remote entry number is out of range");
+      }
       TakeRestOfLine(list, code == 83 ? 4 : (remoteVersion_ == 3 ? 11 : 9));
       package_.push_back(std::move(list));
     } else if (key == "tlsfilever" || key == "server_cert") {
       package_.push_back({key, std::to_string(index), k.value});
     } else if (key == "scert" || key == "crl") {
+      if (index < 1 || index > (key == "scert" ? 2 : 8)) return Fail("a " + key + " entry number is out of range");
       PackageItem list{key, std::to_string(index), k.value};
       if (!TakeItems(list, 3)) return false;
       package_.push_back(std::move(list));

@@ -1,6 +1,8 @@
 // The setup files and the program's slot state.
 #include "app/common/cfgfile_state.h"
 
+#include "app/common/linemode.h"
+
 namespace kiptel::cfgfile {
 
 SetupFileContent ContentFromState(SetupState& st, const AppState& app, const UserInfo& user) {
@@ -50,6 +52,11 @@ void ClearForRead(SetupState& st) {
   for (std::string& s : st.SlotSource) s.clear();
 }
 
+void ClearForRead(const SetupCtx& c) {
+  GetChKindText(c, 0);
+  ClearForRead(c.setup);
+}
+
 void ApplyRead(SetupState& st, const SetupFileReadResult& res, const ProtocolScanResult& scan,
                const std::string& fileName) {
   for (int n = 0; n < kSlotCount; ++n) {
@@ -80,6 +87,45 @@ void ApplyRead(SetupState& st, const SetupFileReadResult& res, const ProtocolSca
     st.SlotSelected[i] = kFlagSet;
     st.SlotLoaded[i] = kFlagClear;
   }
+}
+
+std::vector<int> CheckX25AfterRead(const SetupCtx& c, const SetupFileReadResult& res) {
+  std::vector<int> warn;
+  if (res.positional) return warn;
+  for (int n = 0; n < kSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    if (res.outcome[i] != SlotOutcome::Loaded) continue;
+    if (c.setup.IsX25(n)) {
+      // CountPvcChannels also recomputes the destination modes.
+      if (CountPvcChannels(c, n) != kFlagClear && n >= 1) warn.push_back(n);
+    } else {
+      UpdateChAddrFlags(c, n);
+    }
+  }
+  return warn;
+}
+
+void ClearX25Slots(const SetupCtx& c, const std::vector<int>& slots) {
+  for (int n : slots)
+    if (n >= 1 && n < kSlotCount) GetChKindText(c, static_cast<std::uint8_t>(n));
+}
+
+paramfile::ParamSlot ParamSlotFromState(const SetupCtx& c, int slot, int paramProtocol) {
+  paramfile::ParamSlot p;
+  p.slot = slot;
+  p.modelKind = c.app.ModelKind;
+  p.paramProtocol = paramProtocol;
+  p.record = ViewOf(c.setup.Record(slot));
+  UpdateChAddrFlags(c, slot);
+  p.stdIndividual = GetSlotChValue(c, slot, 0) != 0;
+  for (int ch = 0; ch < 4; ++ch) p.x25Individual[static_cast<std::size_t>(ch)] = GetSlotChValue(c, slot, ch) != 0;
+  return p;
+}
+
+void MarkParamSaved(SetupState& st) {
+  SetupState::ClearAll(st.SlotFailed);
+  SetupState::ClearAll(st.SlotModified);
+  SetupState::ClearAll(st.McuSlotTableChanged);
 }
 
 }  // namespace kiptel::cfgfile

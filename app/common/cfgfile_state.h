@@ -8,9 +8,11 @@
 #include "app/common/cfgfile_check.h"
 #include "app/common/cfgfile_reader.h"
 #include "app/common/cfgfile_writer.h"
+#include "app/common/paramfile.h"
 #include "app/common/slot_state.h"
 
 #include <string>
+#include <vector>
 
 namespace kiptel::cfgfile {
 
@@ -31,6 +33,9 @@ SetupFileReadContext ReadContextFromState(SetupState& st, const AppState& app);
 
 // Clears the slot state of a read (before the sections are read).
 void ClearForRead(SetupState& st);
+// The same, and every record of the X.25 table is cleared first
+// (GetChKindText(0)): X.25 slots without a section hold nothing afterwards.
+void ClearForRead(const SetupCtx& c);
 
 // The slot state after a read: loaded slots are selected, loaded and named
 // after the file; failed slots are selected and failed (listed as failed);
@@ -39,5 +44,24 @@ void ClearForRead(SetupState& st);
 // when slot 0 was loaded in the standard layout.
 void ApplyRead(SetupState& st, const SetupFileReadResult& res, const ProtocolScanResult& scan,
                const std::string& fileName);
+
+// The X.25 checks after a file with numbered sections was read (call after
+// ApplyRead): every loaded X.25-layout slot gets its destination modes
+// recomputed (UpdateChAddrFlags), and the slots 1 to 14 among them whose
+// option-parameter LCNs lack a destination (CountPvcChannels) are returned in
+// ascending order. When the list is not empty the window asks with
+// kOptionParamWarning; on No, ClearX25Slots(list). Positional files get no
+// checks (empty list).
+std::vector<int> CheckX25AfterRead(const SetupCtx& c, const SetupFileReadResult& res);
+// Clears the X.25 record of every listed slot (1 to 14), in the list's order.
+void ClearX25Slots(const SetupCtx& c, const std::vector<int>& slots);
+
+// Parameter mode: the slot being edited, for BuildTableImage and
+// WriteParamOutputFiles. Recomputes the slot's destination modes first
+// (UpdateChAddrFlags) and takes the per-channel sharing from them.
+paramfile::ParamSlot ParamSlotFromState(const SetupCtx& c, int slot, int paramProtocol);
+// The slot state after the parameter files were written: SlotFailed,
+// SlotModified and McuSlotTableChanged are cleared.
+void MarkParamSaved(SetupState& st);
 
 }  // namespace kiptel::cfgfile

@@ -1,6 +1,7 @@
 // Texts of the long-operation frame: progress percentage, the per-slot result
-// list, the restart offer and the slot error list. No Qt; texts are UTF-8 and
-// keep the carriage returns ("\r") that separate their lines.
+// list, the restart offer and the slot error list. No Qt; texts are CP932
+// bytes (slot names from GetSlotName) and keep the carriage returns ("\r")
+// that separate their lines; the frame converts them when it shows them.
 #pragma once
 
 #include <array>
@@ -30,7 +31,10 @@ std::string RestartListText(int modelKind, const std::array<std::int16_t, 16>& r
 // Number of slots the restart offer lists.
 int RestartListCount(int modelKind, const std::array<std::int16_t, 16>& restart);
 
-// Caller's text, two carriage returns and the failed slots.
+// The restart question: the list and "を再起動しますか？".
+std::string RestartQuestionText(const std::string& list);
+
+// Caller's text (CP932), two carriage returns and the failed slots.
 std::string SlotErrorListText(const std::string& text, const SlotFlagArray& failed);
 
 // The unit-address notice; empty when no slot was forced.

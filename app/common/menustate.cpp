@@ -1,6 +1,8 @@
 // Main menu state: one function from program state to menu settings.
 #include "app/common/menustate.h"
 
+#include "app/common/slotstate_ui.h"
+
 namespace kiptel {
 namespace {
 
@@ -28,15 +30,6 @@ int ClampSlot(int s) { return s < 0 ? 0 : (s >= kMenuSlots ? kMenuSlots - 1 : s)
 
 }  // namespace
 
-std::string SlotDisplayName(int slot) {
-  if (slot == 0) return "MCU";
-  int number = slot >= 13 ? slot - 11 : slot;
-  const char* hex = "0123456789ABCDEF";
-  std::string name = "ｽﾛｯﾄ";
-  name.push_back(hex[number & 0x0F]);
-  return name;
-}
-
 std::string MenuArrayName(const std::string& array, int index) {
   return array + "_" + std::to_string(index);
 }
@@ -61,7 +54,7 @@ MenuStateResult ComputeMainMenuState(const MenuInputs& in) {
   o.checked(MenuArrayName("menuSlotCheck", cur), true);
 
   const auto& a = in.slotLanAddr[cur];
-  r.slotPanelText = SlotDisplayName(cur) + " [" + std::to_string(a[0]) + "." + std::to_string(a[1]) + "." +
+  r.slotPanelText = GetSlotName(cur) + " [" + std::to_string(a[0]) + "." + std::to_string(a[1]) + "." +
                     std::to_string(a[2]) + "." + std::to_string(a[3]) + "]";
 
   o.checked(MenuArrayName("menuJointSet", 0), in.connIsLan);

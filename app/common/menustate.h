@@ -1,5 +1,8 @@
 // Enabled, visible and checked state of the main window's menu items.
 //
+// Texts (the slot panel) are CP932 like the rest of the core; the window
+// converts them when it shows them.
+//
 // Every rule that ties a menu item to the program state (model, current slot
 // and its protocol, connection kind, service mode, encryption mode, parameter
 // mode) is computed here, without Qt, as an ordered list of settings. The main
@@ -40,12 +43,8 @@ struct MenuSetting {
 
 struct MenuStateResult {
   std::vector<MenuSetting> settings;  // applied in order; a later one wins
-  std::string slotPanelText;          // status-bar panel 1, UTF-8
+  std::string slotPanelText;          // status-bar panel 1, CP932
 };
-
-// "MCU" for slot 0, else "ｽﾛｯﾄ" and the display number in upper-case hex
-// (slots 13 and 14 show as 2 and 3). UTF-8.
-std::string SlotDisplayName(int slot);
 
 // Object name of entry `index` of a menu control array.
 std::string MenuArrayName(const std::string& array, int index);

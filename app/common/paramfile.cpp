@@ -231,8 +231,10 @@ bool ReadParamInputFileX25(std::span<const std::uint8_t> uct, const RecordView& 
     std::copy(uct.begin(), uct.end(), rec.Channel(0).begin());
     return true;
   }
-  if (uct.size() != 4 * kStdChSize) return false;
-  for (std::size_t i = 0; i < 4; ++i) {
+  // Slot 0 and model-3 devices carry two channels: images 2 and 3 keep their bytes.
+  if (uct.size() != 2 * kStdChSize && uct.size() != 4 * kStdChSize) return false;
+  const std::size_t blocks = uct.size() / kStdChSize;
+  for (std::size_t i = 0; i < blocks; ++i) {
     auto src = uct.subspan(i * kStdChSize, kStdChSize);
     std::copy(src.begin(), src.end(), rec.Channel(static_cast<int>(i)).begin());
   }

@@ -103,8 +103,9 @@ ParamWriteResult WriteParamOutputFiles(const ParamPaths& paths, ParamSlot& p,
 // images 0 to 3 in order; a 2,048-byte file leaves images 2 and 3 as they were.
 // False for a size other than 2,048 or 4,096.
 bool ReadParamInputFile(std::span<const std::uint8_t> uct, const RecordView& rec);
-// UCT into the X.25 images: protocol 4 the whole of image 0, else the first
-// 1,024 bytes of images 0 to 3.
+// UCT into the X.25 images: protocol 4 the whole of image 0 (4,096 bytes),
+// else the first 1,024 bytes of images 0 to 3 (a 2,048-byte file fills images
+// 0 and 1 and leaves the others as they were).
 bool ReadParamInputFileX25(std::span<const std::uint8_t> uct, const RecordView& rec, int paramProtocol);
 // Own address and LA from the NET image; false (nothing changed) when the
 // image is not 5,100 bytes, byte 0 or 1 is zero or NAC entry byte 0 is empty.

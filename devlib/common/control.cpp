@@ -25,6 +25,7 @@ int32_t no_reply_request(Link& link, int32_t b, int32_t slot, const DeviceMessag
 
 // What SetLoopback remembers for ExecLoopback2 (one per library).
 struct LoopbackMemory {
+  bool valid = false;  // a SetLoopback has read the tables for `slot`
   int32_t slot = 0;
   int32_t peer[4]{};
   uint8_t nac[kTableAreaSize]{};
@@ -114,8 +115,10 @@ int32_t set_loopback(Link& link, int32_t slot, const int32_t* peer, uint8_t* mac
   const int32_t b = base::kLoopback;
   if (int32_t rc = check_slot(link.profile(), slot)) return b + rc;
   if (int32_t rc = link.set_reply_wait(ReplyWait::kNormal)) return b + rc;
+  g_loopback.valid = false;
   auto nac = std::make_unique<uint8_t[]>(kTableAreaSize);
   if (int32_t rc = loopback_reads(link, slot, mac, nac.get())) return b + rc;
+  g_loopback.valid = true;
   g_loopback.slot = slot;
   std::memcpy(g_loopback.peer, peer, sizeof g_loopback.peer);
   std::memcpy(g_loopback.nac, nac.get(), kTableAreaSize);
@@ -124,6 +127,9 @@ int32_t set_loopback(Link& link, int32_t slot, const int32_t* peer, uint8_t* mac
 
 int32_t exec_loopback2(Link& link) {
   const int32_t b = base::kLoopback;
+  // Nothing remembered (no SetLoopback yet, or its reads failed): there is no
+  // peer to test, and the test is not sent to a slot nobody chose.
+  if (!g_loopback.valid) return b + rc::kNotInNacTable;
   if (int32_t rc = link.set_reply_wait(ReplyWait::kNormal)) return b + rc;
   link.pause(std::chrono::milliseconds(10));
   return with_base(b, loopback_test(link, g_loopback.slot, g_loopback.peer, g_loopback.nac));

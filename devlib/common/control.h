@@ -23,6 +23,9 @@ int32_t get_status(Link& link, int32_t slot, uint8_t* record); // E1 into 72 byt
 int32_t exec_loopback(Link& link, int32_t slot, const int32_t* peer, uint8_t* mac);
 // Reads MAC and NAC table and remembers slot and peer for exec_loopback2.
 int32_t set_loopback(Link& link, int32_t slot, const int32_t* peer, uint8_t* mac);
+// Repeats the test for what set_loopback remembered; 12370 when the peer's
+// network is not in that table or nothing is remembered (no set_loopback
+// yet, or its reads failed).
 int32_t exec_loopback2(Link& link);
 
 // Protocol class of the first setup block (0..3). 10500.

@@ -29,7 +29,9 @@ int32_t get_error_log(Link& link, int32_t slot, int32_t* count, uint8_t* entries
   // A reply whose length alone does not fit is taken as it is.
   if (rc == rc::kBadLength) rc = 0;
   if (rc) return with_base(kBase, rc);
-  *count = static_cast<int32_t>(errorlog_parse(reply.buf.data(), reply.size, entries));
+  const size_t limit =
+      link.profile().kind == LinkKind::kSerial ? kErrorLogLengthLimitSerial : kErrorLogLengthLimitLan;
+  *count = static_cast<int32_t>(errorlog_parse(reply.buf.data(), reply.size, entries, limit));
   return 0;
 }
 

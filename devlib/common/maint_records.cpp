@@ -13,12 +13,16 @@ void put_le32(uint8_t* p, uint32_t v) {
 
 }  // namespace
 
-size_t errorlog_parse(const uint8_t* msg, size_t n, uint8_t* out) {
-  if (!msg || n < 4) return 0;
-  const size_t length_field = static_cast<size_t>(msg[2] << 8 | msg[3]);
-  const size_t end = std::min(n, length_field + 4);
+size_t errorlog_parse(const uint8_t* msg, size_t n, uint8_t* out, size_t length_limit) {
+  if (!msg || !out || n < 4) return 0;
+  size_t length = static_cast<size_t>(msg[2] << 8 | msg[3]);
+  if (length > length_limit) length = n - 4;
+  // Data bytes are taken from what belongs to the message and arrived.
+  const size_t end = std::min(n, length + 4);
   size_t count = 0;
-  for (size_t at = 16; at + 16 <= end && count < kErrorLogMaxEntries;) {
+  // An entry is taken while it starts below L - 12 (at + 16 < L + 4) and its
+  // 16 bytes were received.
+  for (size_t at = 16; at + 16 < length + 4 && at + 16 <= n && count < kErrorLogMaxEntries;) {
     const uint8_t* d = msg + at;
     uint8_t* r = out + kErrorLogEntrySize * count++;
     std::memset(r, 0, kErrorLogEntrySize);

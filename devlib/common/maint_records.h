@@ -10,13 +10,19 @@ inline constexpr size_t kErrorLogEntrySize = 60;
 // The maintenance record keeps this many entries; more are not stored.
 inline constexpr size_t kErrorLogMaxEntries = 455;
 
+// Largest length field of an F6 reply that is taken as it is; above it the
+// list's end is taken from the bytes received instead.
+inline constexpr size_t kErrorLogLengthLimitSerial = 3050;
+inline constexpr size_t kErrorLogLengthLimitLan = 2050;
+
 // Parses the entries of an F6 reply (msg, n bytes received from byte 0) into
-// out (room for kErrorLogMaxEntries entries of 60 bytes). Entries start at
-// byte 16 and are taken while an entry's 16 bytes lie inside the message (by
-// its length field) and inside the received bytes; each entry advances
-// 16 + 2e bytes and keeps at most 20 of its data bytes (fewer when the reply
-// ends inside them). Returns the number stored.
-size_t errorlog_parse(const uint8_t* msg, size_t n, uint8_t* out);
+// out (room for kErrorLogMaxEntries entries of 60 bytes). With L the length
+// field (or n - 4 when L is above length_limit), entries start at byte 16 and
+// are taken while an entry starts below L - 12 and its 16 bytes were
+// received; each entry advances 16 + 2e bytes and keeps at most 20 of its
+// data bytes (fewer when the reply ends inside them). Returns the number
+// stored.
+size_t errorlog_parse(const uint8_t* msg, size_t n, uint8_t* out, size_t length_limit);
 
 // BCD byte to its value: high nibble x 10 + low nibble.
 inline uint32_t bcd_value(uint8_t b) { return (b >> 4) * 10u + (b & 15u); }

@@ -171,7 +171,7 @@ int tftp_serve_read(TftpPeer& peer, const std::string& path, const TftpOptions& 
       size_t got = 0;
       const auto w = peer.receive(in, sizeof in, got, opt.packet_timeout_ms);
       if (w == TftpPeer::Wait::kTimeout) return 445;
-      if (w == TftpPeer::Wait::kFailed) return 447;
+      if (w != TftpPeer::Wait::kPacket) return 447;
       TftpPacket pkt;
       if (!tftp_parse(in, got, pkt) || pkt.opcode != kTftpAck) return 448;
       if (pkt.block == n) break;
@@ -197,6 +197,7 @@ int tftp_serve_write(TftpPeer& peer, const std::string& path, const TftpOptions&
     const auto w = peer.receive(in, sizeof in, got, opt.packet_timeout_ms);
     if (w == TftpPeer::Wait::kTimeout) return 427;
     if (w == TftpPeer::Wait::kFailed) return 429;
+    if (w == TftpPeer::Wait::kReceiveFailed) return 424;
     TftpPacket pkt;
     if (!tftp_parse(in, got, pkt) || pkt.opcode != kTftpData) return 430;
     if (pkt.data_len > kTftpBlockSize) {

@@ -9,7 +9,7 @@
 //
 // Result codes are the library's low codes (0 = success):
 //   serve_read  (device reads, PC sends):  442 open, 443 read, 444 send,
-//                 445 no answer / too many resends, 447 wait failed,
+//                 445 no answer / too many resends, 447 wait or receive failed,
 //                 448 not an ACK (an ERROR packet included)
 //   serve_write (device writes, PC keeps): 422 create, 423 write, 424 receive
 //                 failed or DATA too long, 425 send, 426 out-of-order block,
@@ -64,10 +64,11 @@ std::vector<uint8_t> tftp_make_request(uint16_t opcode, const std::string& name,
 // One datagram channel to the device.
 class TftpPeer {
  public:
-  enum class Wait { kPacket, kTimeout, kFailed };
+  enum class Wait { kPacket, kTimeout, kFailed, kReceiveFailed };
   virtual ~TftpPeer() = default;
   // Waits up to timeout_ms for one datagram and stores it (cut to cap).
-  // kFailed covers a failed wait or a failed receive.
+  // kFailed: the wait failed; kReceiveFailed: a datagram was announced but
+  // reading it failed.
   virtual Wait receive(uint8_t* buf, size_t cap, size_t& got, int timeout_ms) = 0;
   // Sends one whole datagram; false when it was not sent whole.
   virtual bool send(const uint8_t* p, size_t n) = 0;

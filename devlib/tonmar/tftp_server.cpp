@@ -44,7 +44,7 @@ class UdpPeer : public TftpPeer {
     ssize_t r;
     do r = ::recv(fd_, buf, cap, 0);
     while (r < 0 && errno == EINTR);
-    if (r < 0) return Wait::kFailed;
+    if (r < 0) return Wait::kReceiveFailed;
     got = static_cast<size_t>(r);
     return Wait::kPacket;
   }
@@ -121,9 +121,10 @@ int TftpServer::wait_request(const TftpServeSpec& spec) {
     ssize_t r;
     do r = ::recvfrom(listen_fd_, in, sizeof in, 0, reinterpret_cast<sockaddr*>(&from), &flen);
     while (r < 0 && errno == EINTR);
-    if (r <= 0) return send ? 440 : 420;
+    if (r < 0) return send ? 440 : 420;
     // Someone other than the device: not answered, keep waiting.
     if (spec.peer_host != htonl(INADDR_ANY) && from.sin_addr.s_addr != spec.peer_host) continue;
+    if (r == 0) return send ? 440 : 420;
     const uint16_t want = send ? kTftpRrq : kTftpWrq;
     if (!tftp_parse(in, static_cast<size_t>(r), req) || req.opcode != want || !same_name(req.name, spec.name)) {
       const auto e = tftp_make_error();

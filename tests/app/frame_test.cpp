@@ -13,7 +13,9 @@
 
 #include "app/common/devicelib.h"
 #include "app/common/appstate.h"
+#include "app/common/slot_state.h"
 #include "app/common/ui/coredialogs.h"
+#include "app/common/ui/defaultshooks.h"
 #include "app/common/ui/dialogs.h"
 #include "app/common/ui/filedlg.h"
 #include "app/common/ui/shellwait.h"
@@ -123,8 +125,12 @@ TEST(FrameTest, ResultListAndRestartOffer) {
   struct C {
     const char* name;
     DlgAnswer answer;
+    int failingSlot;  // its reset fails; -1 none
     std::vector<int> resetsWanted;
-  } cases[] = {{"ok resets both", DlgAnswer::Ok, {1, 2}}, {"cancel resets none", DlgAnswer::Cancel, {}}};
+    const char* notResetList;  // nullptr: no such message
+  } cases[] = {{"ok resets both", DlgAnswer::Ok, -1, {1, 2}, nullptr},
+               {"cancel resets none", DlgAnswer::Cancel, -1, {}, nullptr},
+               {"a failed reset is listed", DlgAnswer::Ok, 1, {1, 2}, "\rｴﾗｰ終了\r  ｽﾛｯﾄ1"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Window win;
@@ -139,10 +145,11 @@ TEST(FrameTest, ResultListAndRestartOffer) {
     DialogScript script;
     script.ExpectMessage("正常終了\r  ｽﾛｯﾄ1  ｽﾛｯﾄ2\rｴﾗｰ終了\r  ｽﾛｯﾄ3", "")
         .ExpectMessage("ｽﾛｯﾄ1 , ｽﾛｯﾄ2を再起動しますか？", "", c.answer);
+    if (c.notResetList) script.ExpectMessage(QString::fromUtf8(c.notResetList), "");
     win.f.ShowResultAndReset(1, selected, failed, restart, [&](int slot) {
       resets.push_back(slot);
       enabledDuringReset = enabledDuringReset && win.MainEnabled();
-      return 0;
+      return slot == c.failingSlot ? 1 : 0;
     });
     ExpectNoFailures(script);
     EXPECT_EQ(resets, c.resetsWanted);
@@ -151,6 +158,59 @@ TEST(FrameTest, ResultListAndRestartOffer) {
     EXPECT_EQ(win.f.Busy(), nullptr);
     EXPECT_EQ(restart, (std::array<std::int16_t, 16>{}));
   }
+}
+
+// A slot picker that ticks one slot and remembers the mode it was shown in.
+class OneSlotPicker : public SlotPicker {
+ public:
+  std::int16_t Show(std::int16_t mode, std::array<std::int16_t, 15>& slotSelected) override {
+    modes.push_back(mode);
+    slotSelected.fill(0);
+    slotSelected[2] = -1;
+    return 0;
+  }
+  std::vector<std::int16_t> modes;
+};
+
+TEST(FrameTest, DefaultsHooksDriveTheFrame) {
+  ResetAppState();
+  kiptel::Setup().SlotSelected.fill(0);
+  kiptel::Setup().SlotFailed.fill(0);
+  Window win;
+  win.w.show();
+  OneSlotPicker picker;
+  ui::FrameDefaultsHooks hooks(win.f, &picker);
+  std::array<std::int16_t, kSetupSlotCount> selected{};
+  EXPECT_EQ(hooks.PickSlots(selected), 0);
+  EXPECT_EQ(picker.modes, std::vector<std::int16_t>{kPickModeDefaults});
+  EXPECT_EQ(selected[2], -1);
+
+  hooks.SetWaitState(kFlagClear);
+  hooks.ShowBusy(kBusySetupReading);
+  hooks.ProgressStart(2, 0, kProgressReading);
+  EXPECT_FALSE(win.MainEnabled());
+  ASSERT_NE(win.f.Busy(), nullptr);
+  EXPECT_EQ(win.f.Busy()->Text(), "ｾｯﾄｱｯﾌﾟ情報読込中");
+  EXPECT_EQ(win.Panel(2), "読込中です");
+  hooks.ProgressStep();
+  EXPECT_EQ(win.Panel(3), "現在 50%");
+  hooks.HideBusy();
+  hooks.ProgressEnd();
+  hooks.SetWaitState(kFlagSet);
+  EXPECT_TRUE(win.MainEnabled());
+  EXPECT_EQ(win.f.Busy(), nullptr);
+  EXPECT_EQ(win.Panel(2), "");
+
+  kiptel::Setup().SlotSelected = selected;
+  DialogScript script;
+  script.ExpectMessage("正常終了\r  ｽﾛｯﾄ2", "");
+  hooks.ShowResultAndReset();
+  ExpectNoFailures(script);
+
+  ui::FrameDefaultsHooks noPicker(win.f, nullptr);
+  EXPECT_NE(noPicker.PickSlots(selected), 0);
+  kiptel::Setup().SlotSelected.fill(0);
+  ResetAppState();
 }
 
 TEST(FrameTest, SlotErrorListClearsFailures) {

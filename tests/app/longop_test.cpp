@@ -1,10 +1,14 @@
 // Texts of the long-operation frame.
 #include "app/common/longop.h"
+#include "platform/cp932.h"
 
 #include <gtest/gtest.h>
 
 namespace kiptel {
 namespace {
+
+// The frame texts are CP932; the expectations are written in UTF-8.
+std::string U(const std::string& cp932) { return Cp932ToUtf8Lossy(cp932); }
 
 SlotFlagArray Flags(std::initializer_list<int> slots) {
   SlotFlagArray f{};
@@ -19,7 +23,7 @@ TEST(LongOpTest, Percent) {
   } cases[] = {{0, 0, 0}, {3, 4, 75}, {4, 4, 100}, {5, 4, 100}, {1, 8, 12}, {3, 8, 38}, {1, 2, 50}, {1, 3, 33},
                {2, 3, 67}, {0, 5, 0}};
   for (const auto& c : cases) EXPECT_EQ(ProgressPercent(c.current, c.total), c.percent) << c.current << "/" << c.total;
-  EXPECT_EQ(ProgressPanelText(50), "現在 50%");
+  EXPECT_EQ(U(ProgressPanelText(50)), "現在 50%");
 }
 
 TEST(LongOpTest, ResultList) {
@@ -37,25 +41,25 @@ TEST(LongOpTest, ResultList) {
       {"model 2 skips slot 0", 2, Flags({0, 13, 14}), Flags({0}), "正常終了\r  ｽﾛｯﾄ2  ｽﾛｯﾄ3"},
       {"model 3 skips slot 0", 3, Flags({0, 13}), Flags({}), "正常終了\r  ｽﾛｯﾄ2"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ResultListText(c.model, c.selected, c.failed), c.text) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(U(ResultListText(c.model, c.selected, c.failed)), c.text) << c.name;
 }
 
 TEST(LongOpTest, RestartList) {
   std::array<std::int16_t, 16> r{};
   r[1] = r[2] = -1;
-  EXPECT_EQ(RestartListText(1, r) + "を再起動しますか？", "ｽﾛｯﾄ1 , ｽﾛｯﾄ2を再起動しますか？");
+  EXPECT_EQ(U(RestartQuestionText(RestartListText(1, r))), "ｽﾛｯﾄ1 , ｽﾛｯﾄ2を再起動しますか？");
   r = {};
   for (int s : {0, 1, 2, 3, 4}) r[s] = -1;
-  EXPECT_EQ(RestartListText(1, r), "MCU , ｽﾛｯﾄ1 , ｽﾛｯﾄ2 , ｽﾛｯﾄ3\r , ｽﾛｯﾄ4");
-  EXPECT_EQ(RestartListText(2, r), "ｽﾛｯﾄ1 , ｽﾛｯﾄ2 , ｽﾛｯﾄ3 , ｽﾛｯﾄ4\r");
+  EXPECT_EQ(U(RestartListText(1, r)), "MCU , ｽﾛｯﾄ1 , ｽﾛｯﾄ2 , ｽﾛｯﾄ3\r , ｽﾛｯﾄ4");
+  EXPECT_EQ(U(RestartListText(2, r)), "ｽﾛｯﾄ1 , ｽﾛｯﾄ2 , ｽﾛｯﾄ3 , ｽﾛｯﾄ4\r");
   EXPECT_EQ(RestartListCount(2, r), 4);
 }
 
 TEST(LongOpTest, SlotErrorListAndUnitAddr) {
-  EXPECT_EQ(SlotErrorListText("ｾｯﾄｱｯﾌﾟ情報が用意されていません。", Flags({1, 13})),
+  EXPECT_EQ(U(SlotErrorListText(Utf8ToCp932Lossy("ｾｯﾄｱｯﾌﾟ情報が用意されていません。"), Flags({1, 13}))),
             "ｾｯﾄｱｯﾌﾟ情報が用意されていません。\r\r ｽﾛｯﾄ1 ｽﾛｯﾄ2");
   EXPECT_EQ(UnitAddrNoticeText(Flags({})), "");
-  EXPECT_EQ(UnitAddrNoticeText(Flags({2})),
+  EXPECT_EQ(U(UnitAddrNoticeText(Flags({2}))),
             "\r適用範囲外のﾕﾆｯﾄｱﾄﾞﾚｽが設定されてる為\r\nﾕﾆｯﾄｱﾄﾞﾚｽの値を強制的に変更します。\r\n確認して再設定して下さい。\r"
             "  ｽﾛｯﾄ2");
 }

@@ -17,6 +17,7 @@
 #include "app/common/ui/dialogs.h"
 #include "app/common/ui/frame.h"
 #include "app/mainwindow.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 namespace {
@@ -234,7 +235,7 @@ TEST(MainWindowTest, MenuStateTableOnActions) {
       EXPECT_EQ(actual, e.value) << e.item << " prop " << static_cast<int>(e.prop);
     }
     if (c.panel) {
-      EXPECT_EQ(r.slotPanelText, c.panel);
+      EXPECT_EQ(r.slotPanelText, Utf8ToCp932Lossy(c.panel));
     }
   }
 }

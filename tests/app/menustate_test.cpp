@@ -2,16 +2,30 @@
 // mainwindow_test.cpp).
 #include "app/common/childwin.h"
 #include "app/common/menustate.h"
+#include "platform/cp932.h"
 
 #include <gtest/gtest.h>
 
 namespace kiptel {
 namespace {
 
-TEST(MenuStateTest, SlotNames) {
-  const std::pair<int, const char*> cases[] = {{0, "MCU"}, {9, "ｽﾛｯﾄ9"}, {10, "ｽﾛｯﾄA"}, {12, "ｽﾛｯﾄC"},
-                                               {13, "ｽﾛｯﾄ2"}, {14, "ｽﾛｯﾄ3"}};
-  for (const auto& [slot, name] : cases) EXPECT_EQ(SlotDisplayName(slot), name);
+// Panel 1: the core's slot name (CP932) and the slot's LAN address.
+TEST(MenuStateTest, SlotPanelText) {
+  struct C {
+    int model, slot;
+    std::array<int, 4> addr;
+    const char* text;  // UTF-8 here
+  } cases[] = {{1, 0, {0, 0, 0, 0}, "MCU [0.0.0.0]"},
+               {1, 10, {192, 168, 1, 10}, "ｽﾛｯﾄA [192.168.1.10]"},
+               {2, 13, {10, 0, 0, 2}, "ｽﾛｯﾄ2 [10.0.0.2]"},
+               {2, 14, {255, 255, 255, 255}, "ｽﾛｯﾄ3 [255.255.255.255]"}};
+  for (const auto& c : cases) {
+    MenuInputs in;
+    in.modelKind = c.model;
+    in.curSlot = c.slot;
+    in.slotLanAddr[c.slot] = c.addr;
+    EXPECT_EQ(ComputeMainMenuState(in).slotPanelText, Utf8ToCp932Lossy(c.text)) << c.text;
+  }
 }
 
 TEST(MenuStateTest, TcpMenuState) {

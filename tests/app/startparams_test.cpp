@@ -83,7 +83,10 @@ std::string Expand(const TempFolder& t, const std::string& item) {
 
 std::string Line(const TempFolder& t, const std::vector<std::string>& items) {
   std::string line;
-  for (std::size_t i = 0; i < items.size(); ++i) line += (i ? "," : "") + Expand(t, items[i]);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i) line += ',';
+    line += Expand(t, items[i]);
+  }
   return line;
 }
 

@@ -316,16 +316,16 @@ TEST_F(AppStateTest, ParameterModeKeepsTheCurrentSlot) {
 }
 
 TEST_F(AppStateTest, IniStringHelpers) {
-  WriteBytes(IniPath(), "[S]\nempty=\nodd=get_string_err\nk= v \n");
+  WriteBytes(IniPath(), std::string("[S]\nempty=\nodd=get_string_err\nk= v \nnul=7\0\0\nnuls=\0\n", 51));
   struct {
     const char* section;
     const char* key;
     const char* expect;
   } cases[] = {
       {"S", "k", "v"}, {"s", "K", "v"}, {"S", "empty", "ERROR"}, {"S", "odd", "ERROR"}, {"S", "none", "ERROR"},
-      {"T", "k", "ERROR"},
+      {"T", "k", "ERROR"}, {"S", "nul", "7"}, {"S", "nuls", "ERROR"},  // trailing NULs are dropped
   };
-  for (const auto& c : cases) EXPECT_EQ(GetIniString(c.section, c.key, IniPath()), c.expect);
+  for (const auto& c : cases) EXPECT_EQ(GetIniString(c.section, c.key, IniPath()), c.expect) << c.key;
   EXPECT_EQ(GetIniString("S", "k", dir.path() / "none.ini"), "ERROR");
   const std::string before = ReadBytes(IniPath());
   EXPECT_EQ(SetIniString(" ", "k", "1", IniPath()), 0);

@@ -82,6 +82,16 @@ std::vector<NacActCase> nac_act_cases() {
                0, 1, 0,
                {{1, {10, 1, 1}}, {2, {10, 2, 2}}},
                {{1, {2, 2, 1}}}});
+  v.push_back({"la_below_one_reads_as_index_1",
+               Record().own({10, 1, 1, 1}, -5).dest(1, {10, 2, 2, 2}, 1),
+               0, 1, 0,
+               {{1, {10, 1, 1}}, {2, {10, 2, 2}}},
+               {{2, {2, 2, 1}}}});
+  v.push_back({"monitoring_network_already_held",
+               Record().own({10, 1, 1, 1}, 1).dest(0, {10, 2, 2, 2}, 1).monitor({10, 2, 2, 77}),
+               0, 1, 0,
+               {{1, {10, 1, 1}}, {2, {10, 2, 2}}},
+               {{1, {2, 2, 1}}}});
   v.push_back({"networks_overflow_table", crowded(2), 0, 1, kNetworkMissing, {}, {}});
   v.push_back({"la_beyond_table", Record().own({10, 1, 1, 1}, 300), 0, 1, kNetworkMissing, {}, {}});
   v.push_back({"octet_field_above_255_never_matches",
@@ -215,6 +225,11 @@ TEST(NetWritePlanTest, ActEntriesSentPerSlotAndLayout) {
   for (size_t i = 0; i < 4; ++i) same.dest(i, {10, 2, 2, 2}, 1);
   Record differ;
   differ.own({10, 1, 1, 1}, 1).dest(0, {10, 2, 2, 2}, 1).dest(1, {10, 3, 3, 3}, 1).dest(5, {10, 4, 4, 4}, 1);
+  Record second_only;  // "same destinations" with CH1's empty: ACT entry 5 stays empty
+  second_only.own({10, 1, 1, 1}, 1).dest(1, {10, 2, 2, 2}, 1);
+  Record seven;  // seven distinct destinations, packed into ACT entries 1..7 in the X.25 layout
+  seven.own({10, 1, 1, 1}, 1);
+  for (size_t i = 0; i < 7; ++i) seven.dest(2 * i, {10, 2, 2, int32_t(i + 1)}, 1);
 
   struct Case {
     const char* name;
@@ -229,6 +244,9 @@ TEST(NetWritePlanTest, ActEntriesSentPerSlotAndLayout) {
       {"slot0_sends_five", &differ, 0, 0, 1, false, {1, 2}, 2},
       {"x25_sends_all", &differ, 1, 1, 0, false, {1, 2, 3}, 0},
       {"x25_lan_marks_first_block", &differ, 1, 1, 0, true, {1, 2, 3}, 3},
+      {"x25_sends_every_packed_entry", &seven, 1, 1, 0, false, {1, 2, 3, 4, 5, 6, 7}, 0},
+      {"slot0_x25_sends_first_five", &seven, 0, 1, 0, false, {1, 2, 3, 4, 5}, 0},
+      {"shared_entry_5_empty_sends_none", &second_only, 1, 0, 0, false, {}, 1},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,6 +256,38 @@ TEST(NetWritePlanTest, ActEntriesSentPerSlotAndLayout) {
     for (int32_t i = 0; i < p.act_count; ++i) numbers.push_back(p.act_list[4 * i]);
     EXPECT_EQ(numbers, c.numbers);
     EXPECT_EQ(p.channel_byte_mode, c.mode);
+  }
+}
+
+TEST(NetWritePlanTest, MonitoringDeviceBytes) {
+  // 0650 = NAC index of the monitoring device's network (0: none), 0651 = octet 3.
+  struct Case {
+    const char* name;
+    Record rec;
+    uint8_t index, octet;
+    int32_t nac_count;
+  } cases[] = {
+      {"none", Record().own({10, 1, 1, 1}, 2).dest(0, {10, 2, 2, 2}, 1), 0, 0, 2},
+      {"network_zero_writes_zero", Record().own({10, 1, 1, 1}, 2).dest(0, {10, 2, 2, 2}, 1).monitor({0, 0, 0, 9}),
+       0, 0, 2},
+      {"own_network", Record().own({10, 1, 1, 1}, 2).dest(0, {10, 2, 2, 2}, 1).monitor({10, 1, 1, 200}), 2, 200, 2},
+      {"destination_network", Record().own({10, 1, 1, 1}, 2).dest(0, {10, 2, 2, 2}, 1).monitor({10, 2, 2, 7}), 3,
+       7, 2},
+      {"new_network_listed_last", Record().own({10, 1, 1, 1}, 2).dest(0, {10, 2, 2, 2}, 1).monitor({10, 9, 9, 8}),
+       4, 8, 3},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NetWritePlan p;
+    ASSERT_EQ(plan_net_write(c.rec.data(), 1, 0, 1, false, &p), 0);
+    EXPECT_EQ(p.monitor[0], c.index);
+    EXPECT_EQ(p.monitor[1], c.octet);
+    EXPECT_EQ(p.nac_count, c.nac_count);
+    NetWritePlan x;
+    ASSERT_EQ(plan_net_write_x25a(c.rec.data(), 5, 4, &x), 0);
+    EXPECT_EQ(x.monitor[0], c.index);
+    EXPECT_EQ(x.monitor[1], c.octet);
+    EXPECT_EQ(x.nac_count, c.nac_count);
   }
 }
 
@@ -358,6 +408,44 @@ TEST(NetImageTest, DeviceAreasToRecord) {
   net_image_to_record(img, 3, true, x25.data());
   EXPECT_TRUE(cb_dest_empty(x25.data(), 0));
   EXPECT_FALSE(cb_dest_empty(x25.data(), 4));
+}
+
+TEST(NetImageTest, SharedDestinationRule) {
+  // ACT entry 5 fills DEST[0..3] when its octet 3 or PA is set, or (not on
+  // slot 0) when entries 1 to 4 are empty and entry 5 has a NAC index.
+  struct Case {
+    const char* name;
+    int slot;
+    bool x25;
+    Entry3 act1, act5;
+    bool shared;
+  } cases[] = {
+      {"octet_set_shares", 0, false, {0, 0, 0}, {2, 9, 0}, true},
+      {"pa_set_shares_over_entry_1", 3, false, {2, 1, 1}, {2, 0, 4}, true},
+      {"index_only_shares_off_slot_0", 3, false, {0, 0, 0}, {2, 0, 0}, true},
+      {"index_only_on_slot_0", 0, false, {0, 0, 0}, {2, 0, 0}, false},
+      {"index_only_with_entry_1_in_use", 3, false, {2, 1, 1}, {2, 0, 0}, false},
+      {"x25_layout_never_shares", 3, true, {0, 0, 0}, {2, 9, 4}, false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NetImage img;
+    const uint8_t net[3] = {192, 168, 6};
+    std::memcpy(img.nac + 6, net, 3);
+    std::memcpy(img.act + 3, c.act1.data(), 3);
+    std::memcpy(img.act + 15, c.act5.data(), 3);
+    Record got;
+    net_image_to_record(img, c.slot, c.x25, got.data());
+    // DEST[3] is filled only by the shared rule (ACT entry 4 stays empty).
+    EXPECT_EQ(!cb_dest_empty(got.data(), 3), c.shared);
+    if (c.shared) {
+      for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(cb_get(got.data(), cb_dest(i)), 192);
+        EXPECT_EQ(cb_get(got.data(), cb_dest(i) + 12), c.act5[1]);
+        EXPECT_EQ(cb_get(got.data(), cb_dest(i) + 16), c.act5[2]);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -138,6 +138,12 @@ TEST_P(CommandTest, LoopbackFindsThePeerInTheNacTable) {
   EXPECT_EQ(conn.lib().raw<Loop>("ExecLoopback")(5, stranger, got), 12370);
   for (auto& s : summaries(conn.sim().log())) EXPECT_NE(s.substr(0, 2), "F7");
 
+  // A SetLoopback whose reads fail leaves nothing to repeat: no test goes out.
+  conn.sim().inject({devsim::Fault::kStatus, 0x21, 0xF2});
+  EXPECT_EQ(conn.lib().raw<Loop>("SetLoopback")(5, peer, got), 12000 + 0x21);
+  conn.sim().clear_log();
+  EXPECT_EQ(conn.lib().raw<Fn0>("ExecLoopback2")(), 12370);
+  EXPECT_TRUE(conn.sim().log().empty());
   conn.sim().clear_log();
   ASSERT_EQ(conn.lib().raw<Loop>("SetLoopback")(5, peer, got), 0);
   EXPECT_EQ(conn.sim().log().size(), 2u) << "reads only";
@@ -164,6 +170,11 @@ TEST_P(CommandTest, ProtocolClassAndExtensionAreaAnswer) {
   int32_t answer = 0x11223344;
   ASSERT_EQ(conn.lib().fn<Ints>("ExtAreaCheck")(6, &answer), 0);
   EXPECT_EQ(uint32_t(answer), 0x11223307u) << "only the first byte is written";
+  // A reply that ends before the answer byte is a length error; the
+  // variable keeps its value.
+  mem.values["ext_area"] = {};
+  EXPECT_EQ(conn.lib().fn<Ints>("ExtAreaCheck")(6, &answer), 5380);
+  EXPECT_EQ(uint32_t(answer), 0x11223307u);
   conn.end_line();
   auto log = conn.sim().log();
   ASSERT_FALSE(log.empty());

@@ -244,13 +244,13 @@ TEST_P(NetDataTest, FourChannelBoards) {
     r.dest(0, {10, 2, 2, 9}, 3).dest(16, {10, 2, 2, 9}, 3).dest(33, {10, 3, 3, 3}, 1);
     conn.sim().clear_log();
     ASSERT_EQ(conn.lib().fn<SetNetX>("SetNetDataX25A")(5, 5, groups, r.data()), 0);
-    std::vector<std::string> acts;
-    for (auto& s : summaries(conn.sim().log()))
-      if (s.rfind("F0 11", 0) == 0) acts.push_back(s);
-    std::vector<std::string> want_acts = {"F0 11 1=2,9,3", "F0 11 17=2,9,3"};
-    if (groups == 4) want_acts.push_back("F0 11 34=3,3,1");
-    EXPECT_EQ(acts, want_acts);
-    for (auto& s : summaries(conn.sim().log())) EXPECT_EQ(s.find("F9 m2"), std::string::npos) << s;
+    // The whole request sequence: the NAC list holds every destination's
+    // network, the ACT list only the channel groups asked for, and no
+    // channel byte is written.
+    NetCase seq;
+    seq.f0 = {"F0 03 n=3", "F0 05 n=65281", "F0 06 n=32", "F0 11 1=2,9,3", "F0 11 17=2,9,3"};
+    if (groups == 4) seq.f0.push_back("F0 11 34=3,3,1");
+    EXPECT_EQ(summaries(conn.sim().log()), expected_sequence(seq, conn.lan()));
 
     Record got;
     ASSERT_EQ(conn.lib().fn<GetNetX>("GetNetDataX25A")(5, got.data()), 0);

@@ -37,12 +37,29 @@ std::vector<uint8_t> ack_reply() {
 std::vector<uint8_t> result_reply(uint8_t a, uint8_t b, uint8_t c) {
   return {0xB1, 0xA0, 0x00, 0x10, 0x00, 0x01, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0x00, 0, a, b, c};
 }
+// The acknowledgement with the device's refusal in the status byte [12].
+std::vector<uint8_t> refused_ack(uint8_t status) {
+  auto m = ack_reply();
+  m[12] = status;
+  return m;
+}
+
+// A reply frame as it goes on the wire; `bad_sum` corrupts the sum.
+struct Frame {
+  std::vector<uint8_t> message;
+  bool bad_sum = false;
+  std::vector<uint8_t> wire() const {
+    auto f = lan_frame(message);
+    if (bad_sum) f.back() ^= 0x01;
+    return f;
+  }
+};
 
 // One-connection board on 127.0.0.1 that answers the first message it reads
 // with the given frames.
 class Board {
  public:
-  explicit Board(std::vector<std::vector<uint8_t>> replies) : replies_(std::move(replies)) {
+  explicit Board(std::vector<Frame> replies) : replies_(std::move(replies)) {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -77,7 +94,7 @@ class Board {
       received_.insert(received_.end(), buf, buf + n);
     }
     for (auto& r : replies_) {
-      auto f = lan_frame(r);
+      auto f = r.wire();
       send(s, f.data(), f.size(), MSG_NOSIGNAL);
     }
     // Wait for the library to close its end.
@@ -86,7 +103,7 @@ class Board {
     close(s);
   }
 
-  std::vector<std::vector<uint8_t>> replies_;
+  std::vector<Frame> replies_;
   int listener_ = -1;
   uint16_t port_ = 0;
   std::thread thread_;
@@ -96,20 +113,24 @@ class Board {
 TEST(ProgLoadTest, BothRepliesInEitherOrder) {
   struct Case {
     const char* name;
-    std::vector<std::vector<uint8_t>> replies;
+    std::vector<Frame> replies;
     int32_t want;
     std::array<uint8_t, 3> result;
   } cases[] = {
-      {"ack_then_result", {ack_reply(), result_reply(0x02, 0x30, 0x00)}, 0, {0x02, 0x30, 0x00}},
-      {"result_then_ack", {result_reply(0x02, 0x31, 0x05), ack_reply()}, 0, {0x02, 0x31, 0x05}},
+      {"ack_then_result", {{ack_reply()}, {result_reply(0x02, 0x30, 0x00)}}, 0, {0x02, 0x30, 0x00}},
+      {"result_then_ack", {{result_reply(0x02, 0x31, 0x05)}, {ack_reply()}}, 0, {0x02, 0x31, 0x05}},
       {"foreign_reply_skipped",
-       {{0xB1, 0x80, 0x00, 0x0C, 0xF2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, ack_reply(), result_reply(1, 2, 3)},
+       {{{0xB1, 0x80, 0x00, 0x0C, 0xF2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}, {ack_reply()}, {result_reply(1, 2, 3)}},
        0,
        {1, 2, 3}},
       {"too_short_to_be_either",
-       {{0xB1, 0xA0, 0x00, 0x0E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+       {{{0xB1, 0xA0, 0x00, 0x0E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
        380,
        {0xEE, 0xEE, 0xEE}},
+      // The device refuses the block: its status byte is the result.
+      {"refused_with_status", {{refused_ack(0x21)}}, 0x21, {0xEE, 0xEE, 0xEE}},
+      // A corrupted result is not taken for the device's verdict.
+      {"result_with_bad_sum", {{ack_reply()}, {result_reply(0x02, 0x30, 0x00), true}}, 302, {0xEE, 0xEE, 0xEE}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -169,7 +169,7 @@ TEST_F(DevlibTonmarExports, ConnectionAndRequests) {
   EXPECT_EQ(f<LSendReq_t>("LSendReq")(100000, read.bytes().data(), 0, nullptr), 310);
 
   EXPECT_EQ(f<EndLan_t>("EndLan")(0), 0);
-  ASSERT_TRUE(sim_.wait_connections_closed());
+  ASSERT_TRUE(sim_.wait_connections_closed(1));
   EXPECT_EQ(devsim::open_fd_count(), before);
   EXPECT_TRUE(sim_.log().empty());
   EXPECT_EQ(send_req(read, 29, reply.data()), 310);  // not connected
@@ -208,7 +208,7 @@ TEST_F(DevlibTonmarExports, ReplyFailuresAndConnectFailures) {
   const int32_t refused[5] = {127, 0, 0, 1, ntohs(a.sin_port)};
   ::close(probe);
   EXPECT_EQ(f<StartLan_t>("StartLan")(refused), 336);
-  ASSERT_TRUE(sim_.wait_connections_closed());
+  ASSERT_TRUE(sim_.wait_connections_closed(1));
   EXPECT_EQ(devsim::open_fd_count(), before);
 }
 

@@ -371,7 +371,7 @@ TEST(DevlibLanConnect, ConnectFailuresLeaveNothingOpen) {
   EXPECT_EQ(me, (std::array<uint8_t, 4>{127, 0, 0, 1}));
   EXPECT_EQ(link.disconnect(), 0);
   EXPECT_EQ(link.disconnect(), 0);
-  ASSERT_TRUE(sim.wait_connections_closed());
+  ASSERT_TRUE(sim.wait_connections_closed(1));
   EXPECT_EQ(devsim::open_fd_count(), before);
   Reply reply;
   EXPECT_EQ(exchange(link, make_status_request(kLanProfile, 0), 0, reply), 310);  // not connected

@@ -118,7 +118,8 @@ enum class Fault {
   kStatus,            // reply with status byte `status`
   kStatusBadCheck,    // status byte `status` and a wrong check byte / sum
   kBadCheck,          // wrong check byte (serial) or sum (LAN)
-  kStaleFirst,        // first a reply of another request (other code/offsets; LAN: unswapped 80 B1), then the real one
+  kStaleFirst,        // first a reply of another request (serial: another slot in the prefix; LAN: 80 B1 not
+                      // swapped), its data bytes 0xEE, then the real one
   kNoise,             // serial: noise bytes and a DLE + other byte before the frame
   kShortThenSilence,  // the first half of the reply, then nothing
   kNoReply,           // no reply at all
@@ -192,9 +193,15 @@ class Simulator {
   bool dtr() const;
   // Closes every accepted LAN connection.
   void drop_connections();
-  // Waits until the simulator holds no LAN connection (the library closed
-  // its side and the simulator saw it). False when `limit` passed first.
-  bool wait_connections_closed(std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+  // Waits until the simulator has accepted at least `accepted` connections
+  // in all and holds none open any more (the library closed its side and
+  // the simulator saw it). False when `limit` passed first. Pass the number
+  // of connections the test made, so that one still in a listener's backlog
+  // is waited for.
+  bool wait_connections_closed(size_t accepted = 0,
+                               std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+  // Connections accepted since the start.
+  size_t accepted_connections() const;
 
  private:
   struct Impl;

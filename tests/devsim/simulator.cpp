@@ -92,6 +92,7 @@ struct Simulator::Impl {
   bool drop_all = false;
   size_t open_conns = 0;  // conns.size(), published under the mutex
   uint64_t rounds = 0;    // completed rounds of the loop
+  size_t accepted = 0;    // connections accepted in all
 
   void publish_conns() {
     std::lock_guard<std::mutex> lock(mutex);
@@ -312,6 +313,10 @@ struct Simulator::Impl {
             c->fd = fd;
             c->slot = s;
             conns.push_back(std::move(c));
+            {
+              std::lock_guard<std::mutex> lock(mutex);
+              ++accepted;
+            }
             publish_conns();
           }
         }
@@ -435,13 +440,18 @@ bool Simulator::wait_for_log(size_t n, std::chrono::milliseconds limit) const {
   return impl_->logged.wait_for(lock, limit, [&] { return impl_->log.size() >= n; });
 }
 
-bool Simulator::wait_connections_closed(std::chrono::milliseconds limit) const {
+size_t Simulator::accepted_connections() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->accepted;
+}
+
+bool Simulator::wait_connections_closed(size_t accepted, std::chrono::milliseconds limit) const {
   // A connection may still wait in a listener's backlog: let the loop run a
   // few rounds (accept, see the end, close) before trusting the count.
   const auto deadline = std::chrono::steady_clock::now() + limit;
   std::unique_lock<std::mutex> lock(impl_->mutex);
   const uint64_t start = impl_->rounds;
-  while (!(impl_->rounds >= start + 3 && impl_->open_conns == 0)) {
+  while (!(impl_->rounds >= start + 3 && impl_->open_conns == 0 && impl_->accepted >= accepted)) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     lock.unlock();
     impl_->wakeup();

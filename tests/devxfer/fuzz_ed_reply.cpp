@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)last;
   }
   static std::vector<uint8_t> entries(devlib::kErrorLogMaxEntries * devlib::kErrorLogEntrySize);
-  devlib::errorlog_parse(data, size, entries.data());
+  devlib::errorlog_parse(data, size, entries.data(), devlib::kErrorLogLengthLimitSerial);
+  devlib::errorlog_parse(data, size, entries.data(), devlib::kErrorLogLengthLimitLan);
   return 0;
 }

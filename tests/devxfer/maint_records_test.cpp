@@ -227,10 +227,14 @@ Bytes log_entry(uint8_t e, uint8_t tag) {
   return d;
 }
 
+constexpr size_t kSerialLimit = devlib::kErrorLogLengthLimitSerial;
+constexpr size_t kLanLimit = devlib::kErrorLogLengthLimitLan;
+
 TEST(XferErrorLog, EntriesOfEveryDataLength) {
-  const Bytes m = errorlog_reply({log_entry(0, 1), log_entry(10, 2), log_entry(11, 3), log_entry(0, 4)});
+  const Bytes m =
+      errorlog_reply({log_entry(0, 1), log_entry(10, 2), log_entry(11, 3), log_entry(0, 4), log_entry(1, 5)});
   std::vector<uint8_t> out(devlib::kErrorLogMaxEntries * 60, 0xCC);
-  ASSERT_EQ(devlib::errorlog_parse(m.data(), m.size(), out.data()), 4u);
+  ASSERT_EQ(devlib::errorlog_parse(m.data(), m.size(), out.data(), kSerialLimit), 5u);
   const uint8_t* r = out.data();
   EXPECT_EQ(le32(r), 12u);
   EXPECT_EQ(le32(r + 4), 34u);
@@ -250,21 +254,48 @@ TEST(XferErrorLog, EntriesOfEveryDataLength) {
   EXPECT_EQ(le32(out.data() + 120 + 28), 11u);
   EXPECT_EQ(out[120 + 51], 3 + 19);
   EXPECT_EQ(le32(out.data() + 180 + 12), 4u);  // the entry after the long one is found
+  EXPECT_EQ(le32(out.data() + 240 + 12), 5u);
+  EXPECT_EQ(out[240 + 33], 6);
 }
 
-TEST(XferErrorLog, StopsAtTheReceivedBytesAndTheLengthField) {
-  Bytes m = errorlog_reply({log_entry(2, 1), log_entry(2, 2)});
-  std::vector<uint8_t> out(devlib::kErrorLogMaxEntries * 60);
-  // Cut inside the second entry's 16 bytes: only the first is taken.
-  EXPECT_EQ(devlib::errorlog_parse(m.data(), 16 + 20 + 10, out.data()), 1u);
-  // Cut inside the second entry's data: taken, with the bytes that arrived.
-  EXPECT_EQ(devlib::errorlog_parse(m.data(), m.size() - 2, out.data()), 2u);
-  // A length field that ends the list earlier.
-  m[3] = static_cast<uint8_t>(m[3] - 20);
-  EXPECT_EQ(devlib::errorlog_parse(m.data(), m.size(), out.data()), 1u);
-  // Nothing but a header.
-  const Bytes empty = errorlog_reply({});
-  EXPECT_EQ(devlib::errorlog_parse(empty.data(), empty.size(), out.data()), 0u);
+TEST(XferErrorLog, EntriesStartBelowLengthMinus12AndWithinTheReceivedBytes) {
+  struct Case {
+    const char* what;
+    std::vector<Bytes> entries;
+    int cut;            // bytes not received at the end
+    int length_delta;     // added to the length field as built
+    size_t length_field;  // when not 0: the length field instead
+    size_t limit;
+    size_t want;
+  };
+  const Case cases[] = {
+      {"a data-less entry ending at the message end is not taken", {log_entry(2, 1), log_entry(0, 2)}, 0, 0, 0,
+       kSerialLimit, 1},
+      {"an entry with data ending at the message end is taken", {log_entry(0, 1), log_entry(1, 2)}, 0, 0, 0,
+       kSerialLimit, 2},
+      {"cut inside the second entry's 16 bytes", {log_entry(2, 1), log_entry(2, 2)}, 10, 0, 0, kSerialLimit, 1},
+      {"cut inside the second entry's data: taken with what arrived", {log_entry(2, 1), log_entry(2, 2)}, 2, 0, 0,
+       kSerialLimit, 2},
+      {"a length field that ends the list earlier", {log_entry(2, 1), log_entry(2, 2)}, 0, -20, 0, kSerialLimit, 1},
+      {"nothing but a header", {}, 0, 0, 0, kSerialLimit, 0},
+      // A length field of 2,500: the serial link takes it (the entry's 16
+      // bytes arrived), the LAN takes the received bytes as the list's end.
+      {"serial: a length field up to 3,050 is taken", {log_entry(1, 1), log_entry(0, 2)}, 0, 0, 2500, kSerialLimit, 2},
+      {"LAN: above 2,050 the received bytes end the list", {log_entry(1, 1), log_entry(0, 2)}, 0, 0, 2500, kLanLimit, 1},
+      {"serial: above 3,050 the received bytes end the list", {log_entry(1, 1), log_entry(0, 2)}, 0, 0, 4000,
+       kSerialLimit, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes m = errorlog_reply(c.entries);
+    const size_t built = m[2] << 8 | m[3];
+    const size_t changed = c.length_field ? c.length_field : built + c.length_delta;
+    m[2] = static_cast<uint8_t>(changed >> 8);
+    m[3] = static_cast<uint8_t>(changed);
+    m.resize(m.size() - c.cut);
+    std::vector<uint8_t> out(devlib::kErrorLogMaxEntries * 60);
+    EXPECT_EQ(devlib::errorlog_parse(m.data(), m.size(), out.data(), c.limit), c.want);
+  }
 }
 
 TEST(XferErrorLog, NeverMoreThanTheRecordHolds) {
@@ -272,7 +303,7 @@ TEST(XferErrorLog, NeverMoreThanTheRecordHolds) {
   // The length field is 16 bits; 500 entries of 16 bytes fit.
   const Bytes m = errorlog_reply(many);
   std::vector<uint8_t> out(devlib::kErrorLogMaxEntries * 60);
-  EXPECT_EQ(devlib::errorlog_parse(m.data(), m.size(), out.data()), devlib::kErrorLogMaxEntries);
+  EXPECT_EQ(devlib::errorlog_parse(m.data(), m.size(), out.data(), kSerialLimit), devlib::kErrorLogMaxEntries);
 }
 
 TEST(XferVersionInfo, FourTextsPerBlock) {

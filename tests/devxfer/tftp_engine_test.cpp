@@ -212,6 +212,8 @@ TEST(TftpEngine, SendSideFailures) {
       {"garbage", [](const TftpPacket&, ScriptedPeer& s, int&) { s.queue(bytes({9})); }, 448, 1},
       {"no answer", [](const TftpPacket&, ScriptedPeer&, int&) {}, 445, 1},
       {"the wait fails", [](const TftpPacket&, ScriptedPeer& s, int&) { s.queue(TftpPeer::Wait::kFailed); }, 447, 1},
+      {"the receive fails after the wait",
+       [](const TftpPacket&, ScriptedPeer& s, int&) { s.queue(TftpPeer::Wait::kReceiveFailed); }, 447, 1},
   };
   TempDir dir;
   write_file(dir.file("out.bin"), pattern(600));
@@ -272,6 +274,7 @@ TEST(TftpEngine, ReceiveSideCases) {
       {"garbage", {{TftpPeer::Wait::kPacket, bytes({0})}}, 430, {}, false},
       {"silence after block 1", {data(1, full)}, 427, full, false},
       {"the wait fails", {{TftpPeer::Wait::kFailed, {}}}, 429, {}, false},
+      {"the receive fails after the wait", {data(1, full), {TftpPeer::Wait::kReceiveFailed, {}}}, 424, full, false},
   };
   TempDir dir;
   for (const auto& c : cases) {

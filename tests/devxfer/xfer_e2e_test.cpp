@@ -301,6 +301,92 @@ TEST_P(Xfer, JournalSendRequestAndReceive) {
   expect_line_dropped();
 }
 
+// Pad bytes that followed a logged message on the wire: serial frames carry
+// DLE STX 0x01 slot message [pad] DLE ETX check with every DLE doubled; LAN
+// frames the message, [pad] and a 2-byte sum.
+size_t wire_pad(const devsim::LogEntry& e) {
+  if (e.transport == devsim::Transport::kLan) return e.wire.size() - e.message.size() - 2;
+  size_t payload = 0;
+  for (size_t i = 2; i + 1 < e.wire.size(); ++i) {
+    if (e.wire[i] == 0x10) {
+      if (e.wire[i + 1] == 0x03) break;  // DLE ETX
+      ++i;                               // doubled DLE
+    }
+    ++payload;
+  }
+  return payload - 2 - e.message.size();
+}
+
+TEST_P(Xfer, EdRequestBytesOnBothLinks) {
+  struct Case {
+    const char* what;
+    uint8_t sub;
+    uint16_t total, number;
+    size_t data;  // data bytes in the request
+    size_t pad;   // pad bytes on the wire (serial, LAN)
+    size_t lan_pad;
+  };
+  // Brevik sends the package's bytes as read; every other odd request, and
+  // every odd LAN request, is padded.
+  const Case cases[] = {
+      {"package block of 3 bytes", 4, 1, 1, 3, 0, 1},
+      {"package block request", 5, 0, 1, 0, 0, 0},
+      {"key agreement", 7, 1, 1, 4, 0, 0},
+      {"journal of 5 bytes", 8, 1, 1, 5, 1, 1},
+      {"journal transmission request", 9, 1, 1, 0, 0, 0},
+      {"journal receive", 10, 1, 1, 0, 0, 0},
+  };
+  write_file(dir_.file("three.pkg"), {1, 2, 3});
+  write_file(dir_.file("five.jts"), {1, 2, 3, 4, 5});
+  value(kPackageOut) = {9};
+  value(kJournalOut) = {9};
+  int32_t key = 0;
+  sim_.clear_log();
+  if (lib_->lan()) {
+    ASSERT_EQ(lib_->fn<int32_t (*)(const char*, int32_t, int32_t)>("LSetZgSetupData")(dir_.file("three.pkg").c_str(),
+                                                                                      0x11, 0x22),
+              0);
+    ASSERT_EQ(lib_->fn<int32_t (*)(const char*, int32_t, int32_t)>("LGetZgSetupData")(dir_.file("in.pkg").c_str(),
+                                                                                      0x11, 0x22),
+              0);
+  } else {
+    ASSERT_EQ(lib_->fn<int32_t (*)(const char*, int32_t, int32_t, int32_t)>("SetZgSetupData")(
+                  dir_.file("three.pkg").c_str(), kSlot, 0x11, 0x22),
+              0);
+    ASSERT_EQ(lib_->fn<int32_t (*)(const char*, int32_t, int32_t, int32_t)>("GetZgSetupData")(
+                  dir_.file("in.pkg").c_str(), kSlot, 0x11, 0x22),
+              0);
+  }
+  ASSERT_EQ(lib_->cipher_key(&key), 0);
+  ASSERT_EQ(lib_->send_journal(dir_.file("five.jts")), 0);
+  ASSERT_EQ(lib_->request_journal(), 0);
+  ASSERT_EQ(lib_->receive_journal(dir_.file("in.jts")), 0);
+  const auto log = sim_.log();
+  ASSERT_EQ(log.size(), std::size(cases));
+  for (size_t i = 0; i < log.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const Bytes& m = log[i].message;
+    ASSERT_EQ(m.size(), 22 + c.data);
+    EXPECT_EQ(devlib::get_be16(&m[2]), 18 + c.data);
+    EXPECT_EQ(m[4], 0xED);
+    // p1 and p2 are the caller's for the package; the rest of [5..15] is 0
+    // on both links.
+    const bool package = c.sub == 4 || c.sub == 5;
+    Bytes filler(m.begin() + 5, m.begin() + 16);
+    EXPECT_EQ(filler, Bytes({0, 0, 0, static_cast<uint8_t>(package ? 0x11 : 0), static_cast<uint8_t>(package ? 0x22 : 0),
+                             0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(m[16], c.sub);
+    EXPECT_EQ(m[17], 0);
+    EXPECT_EQ(devlib::get_be16(&m[18]), c.total);
+    EXPECT_EQ(devlib::get_be16(&m[20]), c.number);
+    EXPECT_EQ(wire_pad(log[i]), lib_->lan() ? c.lan_pad : c.pad);
+    if (!lib_->lan()) {
+      EXPECT_EQ(log[i].slot, kSlot);
+    }
+  }
+}
+
 TEST_P(SerialXfer, NoDsrFailsTheLineSetUp) {
   write_file(dir_.file("f.pkg"), pattern(10));
   sim_.set_dsr(devsim::DsrMode::kNever);

@@ -188,6 +188,38 @@ TEST(ParamFile, WriteReadRoundTrip) {
   EXPECT_FALSE(ReadParamInputFile({u, 3000}, part.View()));
 }
 
+TEST(ParamFile, X25UctSizes) {
+  struct Case {
+    int protocol;
+    std::size_t size;
+    bool ok;
+    int imagesFilled;  // of the first 1,024 bytes of images 0 to 3 (protocol 5)
+  };
+  const Case cases[] = {{5, 4096, true, 4}, {5, 2048, true, 2}, {5, 3072, false, 0},
+                        {4, 4096, true, 1}, {4, 2048, false, 0}};
+  for (const Case& c : cases) {
+    Record rec(true);
+    std::fill(rec.bytes.begin(), rec.bytes.end(), std::uint8_t{0xEE});
+    std::vector<std::uint8_t> uct(c.size);
+    for (std::size_t i = 0; i < uct.size(); ++i) uct[i] = static_cast<std::uint8_t>(i / 1024 + 1);
+    const std::vector<std::uint8_t> before = rec.bytes;
+    ASSERT_EQ(ReadParamInputFileX25(uct, rec.View(), c.protocol), c.ok) << c.protocol << "/" << c.size;
+    if (!c.ok) {
+      EXPECT_TRUE(rec.bytes == before);
+      continue;
+    }
+    if (c.protocol == 4) {
+      EXPECT_EQ(rec.View().Channel(0)[4095], 4);
+      EXPECT_EQ(rec.View().Channel(1)[0], 0xEE);
+      continue;
+    }
+    for (int n = 0; n < 4; ++n) {
+      EXPECT_EQ(rec.View().Channel(n)[0], n < c.imagesFilled ? n + 1 : 0xEE) << c.size << "/" << n;
+      EXPECT_EQ(rec.View().Channel(n)[1024], 0xEE);  // beyond the carried 1,024 bytes
+    }
+  }
+}
+
 TEST(ParamFile, RefusedImagesChangeNothing) {
   Record rec;
   Std(rec);

@@ -161,6 +161,18 @@ TEST(PositionalFile, SlotsInFileOrderWithEmptyAndFailedSections) {
   EXPECT_EQ(s[3].ProtocolCode(), 0);                // "*" reads as 0
 }
 
+TEST(PositionalFile, UserSectionTextsAreNotItems) {
+  Slots s(1, {});
+  // A user text that looks like a section marker does not start a section.
+  const std::string user = "[BEGIN_USER]\r\nR-9,2001,1,2,[BEGIN_SETUP]\r\n\"a,[END_SETUP]\r\n,,,,,,\r\n[END_USER]\r\n";
+  SetupFileReadResult res = ReadSetupFileData(user + Join(Section{}.Items()), s.ctx);
+  ASSERT_TRUE(res.positional);
+  EXPECT_EQ(res.outcome[0], SlotOutcome::Loaded) << res.failReason[0];
+  EXPECT_EQ(res.outcome[1], SlotOutcome::NoSection);
+  ASSERT_TRUE(res.user);
+  EXPECT_EQ(res.user->sysName, "[BEGIN_SETUP]");
+}
+
 TEST(PositionalFile, SixteenSectionsStopAtSlot14) {
   Slots s(2, {});
   std::vector<std::string> items;

@@ -356,6 +356,14 @@ TEST(SetupFileReader, DamagedSectionsFailAndKeepTheRecord) {
       {"cut inside the blocks", blocks.substr(0, blocks.size() / 2)},
       {"cut before the last key", blocks + "IP=1,2,3,4\r\nLA=3"},
       {"custom text without its end", Blocks(82) + "filever=2\r\nsome text\r\n"},
+      {"server certificate 3", Blocks(83) + "scert3=ON,a,ON,1\r\n\r\n"},
+      {"revocation list 9", Blocks(83) + "crl9=n,1,ON,OFF\r\n\r\n"},
+      {"remote entry 501", Blocks(83) + "out_remote=501,h,10.0.0.1,80,NONE\r\n\r\n"},
+      {"101 cipher suites", Blocks(83) + [] {
+         std::string t;
+         for (int i = 0; i < 101; ++i) t += "ciphersuite=S,ON\r\n";
+         return t;
+       }() + "\r\n"},
   };
   for (const Case& c : cases) {
     Record rec;
@@ -404,6 +412,26 @@ TEST(SetupFileReader, PackageItemsAreCollected) {
   };
   EXPECT_EQ(res.packageItems[3], expected);
   EXPECT_EQ(rec.View().Cmn32(kCmnIp), 1);
+}
+
+TEST(SetupFileReader, TlsPackageItemsAtTheirBounds) {
+  const std::string file = "[BEGIN_SETUP_3]\r\n" + Blocks(83) +
+                           "tlsfilever=2\r\nscert2=ON,c2,OFF,1\r\ncrl8=n,5,ON,ON\r\n"
+                           "out_remote=500,h,10.0.0.1,80,ccert1\r\nciphersuite=S,ON\r\nLA=4\r\n\r\n";
+  Record rec;
+  SetupFileReadContext ctx;
+  ctx.records[3] = rec.View();
+  SetupFileReadResult res = ReadSetupFileData(file, ctx);
+  ASSERT_EQ(res.outcome[3], SlotOutcome::Loaded) << res.failReason[3];
+  const std::vector<PackageItem> expected = {
+      {"tlsfilever", "0", "2"},
+      {"scert", "2", "ON", "c2", "OFF", "1"},
+      {"crl", "8", "n", "5", "ON", "ON"},
+      {"out_remote", "500", "h", "10.0.0.1", "80", "ccert1", ""},
+      {"ciphersuite", "0", "S", "ON"},
+  };
+  EXPECT_EQ(res.packageItems[3], expected);
+  EXPECT_EQ(rec.View().Cmn32(kCmnLa), 4);
 }
 
 TEST(SetupFileReader, HeadersAndTruncation) {

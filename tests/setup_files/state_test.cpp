@@ -1,5 +1,6 @@
 // The setup files and the program's slot state.
 #include "app/common/cfgfile_state.h"
+#include "app/common/linemode.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,64 @@ TEST(SetupFileState, SaveThenReadMarksTheSlots) {
   EXPECT_EQ(f.st.SlotFailed[13], kFlagSet);
   EXPECT_EQ(f.st.SlotSelected[3], kFlagClear);
   EXPECT_EQ(f.st.SlotCopyMark[2], kFlagClear);
+}
+
+TEST(SetupFileState, X25ChecksAfterRead) {
+  Fixture f(1, 4);
+  SetupCtx ctx{f.app, f.st};
+  // Slot 4 (four-channel X.25): two LCNs carrying option parameters, the
+  // second without a destination reference.
+  auto ch0 = f.st.Record(4).ChImage(0);
+  ch0[kX25OffLcnCount] = 2;
+  ch0[kX25OffLcnTable + 4] = 1;
+  ch0[kX25OffLcnTable] = 3;
+  ch0[kX25OffLcnTable + kX25LcnEntrySize + 4] = 2;
+  f.st.Record(4).SetProtocolCode(5);
+  // Slot 2 (standard): channels 1 and 2 have different destinations.
+  testing::SetDest(ViewOf(f.st.Record(2)), 0, {10, 0, 0, 1, 0});
+  testing::SetDest(ViewOf(f.st.Record(2)), 1, {10, 0, 0, 2, 0});
+  f.st.SlotLoaded[2] = kFlagSet;
+  f.st.SlotLoaded[4] = kFlagSet;
+  const std::string text = BuildSetupFileText(ContentFromState(f.st, f.app, UserInfo{}), true);
+
+  f.st.x25Records[9].SetProtocolCode(4);  // no section in the file
+  f.st.DestIndividual[2] = 0;
+  ClearForRead(ctx);
+  EXPECT_EQ(f.st.x25Records[9].ProtocolCode(), 0);
+  EXPECT_EQ(f.st.Record(4).ChImage(0)[kX25OffLcnCount], 0);
+  SetupFileReadResult res = ReadSetupFileData(text, ReadContextFromState(f.st, f.app));
+  ApplyRead(f.st, res, ProtocolScanResult{}, "a.cfg5");
+  ASSERT_EQ(f.st.SlotLoaded[4], kFlagSet);
+  EXPECT_EQ(CheckX25AfterRead(ctx, res), std::vector<int>{4});
+  EXPECT_EQ(f.st.DestIndividual[2], 1);
+  ClearX25Slots(ctx, {4});
+  EXPECT_EQ(f.st.Record(4).ChImage(0)[kX25OffLcnCount], 0);
+  EXPECT_EQ(CheckX25AfterRead(ctx, res), std::vector<int>{});
+
+  res.positional = true;  // positional files get no checks
+  ch0[kX25OffLcnCount] = 2;
+  ch0[kX25OffLcnTable + 4] = 1;
+  EXPECT_TRUE(CheckX25AfterRead(ctx, res).empty());
+}
+
+TEST(SetupFileState, ParamSlotFromState) {
+  Fixture f(1, 4);
+  SetupCtx ctx{f.app, f.st};
+  f.app.CurSlot = 2;
+  for (int d = 0; d < 4; ++d) testing::SetDest(ViewOf(f.st.Record(2)), d, {10, 0, 0, 1, 0});
+  f.st.DestIndividual[2] = 1;
+  paramfile::ParamSlot p = ParamSlotFromState(ctx, 2, 0);
+  EXPECT_FALSE(p.stdIndividual);  // one destination for every channel
+  EXPECT_EQ(p.record.bytes.data(), f.st.Record(2).Bytes().data());
+  paramfile::BuildTableImage(p);
+  EXPECT_EQ(f.st.Record(2).ChImage(3)[5], 5);
+
+  f.st.SlotFailed[1] = kFlagSet;
+  f.st.SlotModified[2] = kFlagSet;
+  f.st.McuSlotTableChanged[0] = kFlagSet;
+  MarkParamSaved(f.st);
+  EXPECT_FALSE(SetupState::AnySet(f.st.SlotFailed) || SetupState::AnySet(f.st.SlotModified) ||
+               SetupState::AnySet(f.st.McuSlotTableChanged));
 }
 
 }  // namespace

@@ -282,7 +282,7 @@ std::int32_t FakeZtcpPackage::ZG_Decrypt_proc(std::int16_t slot, const std::file
 }
 std::filesystem::path FakeZtcpPackage::GetFnId_rsa(std::int16_t slot) {
   calls.push_back(Call("GetFnId_rsa", slot));
-  char name[16];
+  char name[32];
   std::snprintf(name, sizeof name, "id_rsa%02d.pub", static_cast<int>(slot));
   return std::filesystem::path("Temp") / name;
 }

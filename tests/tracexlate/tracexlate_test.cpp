@@ -276,17 +276,24 @@ Outcome RunTool(const std::string& program, const std::vector<std::string>& args
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
+  // Listings are compared for UTC unless a case names its own time zone.
+  std::vector<std::string> overrides{"TZ=UTC"};
+  for (const auto& extra : extra_env) {
+    if (extra.compare(0, 3, "TZ=") == 0) overrides.clear();
+  }
+  overrides.insert(overrides.end(), extra_env.begin(), extra_env.end());
+
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
     bool replaced = false;
-    for (const auto& extra : extra_env) {
+    for (const auto& extra : overrides) {
       const std::size_t name = extra.find('=') + 1;
       if (entry.compare(0, name, extra, 0, name) == 0) replaced = true;
     }
     if (!replaced) env_text.push_back(entry);
   }
-  env_text.insert(env_text.end(), extra_env.begin(), extra_env.end());
+  env_text.insert(env_text.end(), overrides.begin(), overrides.end());
   std::vector<char*> envp;
   for (auto& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -542,6 +549,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "00006 2023/11/14 22:13:20 X 00        <<<<    --  < Line Receive RING >\r\n"
                    "00007 2023/11/14 22:13:20 a 00    --  <  >\r\n",
                    tx::kExitOk, ""},
+        RecordCase{"morvask_kind_line_feed_written_as_crlf", "morvask", Morvask({{'\n', 0, 0, 0}}), "1",
+                   "00001 2023/11/14 22:13:20 \r\n 00    --  <  >\r\n", tx::kExitOk, ""},
         RecordCase{"tmorvask_line_events_not_named", "tmorvask",
                    Tmorvask({{' ', 0, 0x30, 0}, {' ', 0, 0x32, 0}, {'X', 0, 0, 0}, {'Z', 0, 0, 1, {0xAB}}}), "2",
                    "00001 2023/11/14 22:13:20   00 30     >>>>    --  <  >\r\n"

@@ -119,7 +119,11 @@ bool LineFormatter::Append(std::uint32_t sequence, const Record& record, std::st
   }
 
   out += ' ';
-  out += static_cast<char>(h.kind);
+  if (h.kind == '\n') {
+    out += "\r\n";  // the listing is a text file: every line feed in it is a CR LF
+  } else {
+    out += static_cast<char>(h.kind);
+  }
   out += ' ';
   AppendFormatted(out, "%02d ", h.number);
   if (h.kind >= 'A' && h.kind <= 'F') {

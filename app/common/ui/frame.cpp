@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/common/appstate.h"
+#include "app/common/ui/coredialogs.h"
 #include "app/common/ui/dialogs.h"
 
 namespace kiptel::ui {
@@ -21,7 +23,8 @@ LongOpFrame*& CurrentFrame() {
   return frame;
 }
 
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
+// The frame texts of longop.h are CP932.
+QString Q(const std::string& cp932) { return FromCp932(cp932); }
 
 }  // namespace
 
@@ -75,7 +78,7 @@ LongOpFrame::~LongOpFrame() {
 
 LongOpFrame* LongOpFrame::Current() { return CurrentFrame(); }
 
-QString LongOpFrame::AppTitle() const { return host_.appTitle ? host_.appTitle() : QStringLiteral("Kiptel"); }
+QString LongOpFrame::AppTitle() const { return host_.appTitle ? host_.appTitle() : FromCp932(kAppTitleStart); }
 
 void LongOpFrame::ShowBusy(const QString& text) {
   busyText_ = text;
@@ -188,15 +191,27 @@ void LongOpFrame::ShowResultAndReset(int modelKind, const SlotFlagArray& selecte
     const std::string list = RestartListText(modelKind, restart);
     if (!list.empty()) {
       const int n = RestartListCount(modelKind, restart);
-      DlgAnswer a = Dialogs::Message(host_.main, Q(list + "を再起動しますか？"), AppTitle(), DlgButtons::OkCancel);
+      DlgAnswer a = Dialogs::Message(host_.main, Q(RestartQuestionText(list)), AppTitle(), DlgButtons::OkCancel);
       if (a == DlgAnswer::Ok) {
-        ProgressStart(2, 0, QStringLiteral("ﾘｾｯﾄ中です"));
-        LongOpScope scope(*this, QStringLiteral("ﾘｾｯﾄ中"));
-        for (int s = 0; s < kLongOpSlots; ++s) {
-          // Slot 0 is not part of models 2 and 3 and was not in the question.
-          if (restart[s] != -1 || (s == 0 && (modelKind == 2 || modelKind == 3))) continue;
-          if (resetSlot && resetSlot(s) == 0) WaitTimerSteps(500, n == 1 ? 1 : 2);
+        SlotFlagArray notReset{};
+        bool anyNotReset = false;
+        {
+          ProgressStart(2, 0, QStringLiteral("ﾘｾｯﾄ中です"));
+          LongOpScope scope(*this, QStringLiteral("ﾘｾｯﾄ中"));
+          for (int s = 0; s < kLongOpSlots; ++s) {
+            // Slot 0 is not part of models 2 and 3 and was not in the question.
+            if (restart[s] != -1 || (s == 0 && (modelKind == 2 || modelKind == 3))) continue;
+            if (resetSlot && resetSlot(s) == 0) {
+              WaitTimerSteps(500, n == 1 ? 1 : 2);
+            } else {
+              notReset[s] = -1;
+              anyNotReset = true;
+            }
+          }
         }
+        // A slot that could not be reset is not passed over in silence: the
+        // user would take it for restarted.
+        if (anyNotReset) Dialogs::Message(host_.main, Q(ResultListText(modelKind, notReset, notReset)), AppTitle());
       }
     }
   }
@@ -205,7 +220,7 @@ void LongOpFrame::ShowResultAndReset(int modelKind, const SlotFlagArray& selecte
 }
 
 void LongOpFrame::ShowSlotErrorList(const QString& text, SlotFlagArray& failed) {
-  Dialogs::Message(host_.main, Q(SlotErrorListText(text.toStdString(), failed)), AppTitle());
+  Dialogs::Message(host_.main, Q(SlotErrorListText(ToCp932(text), failed)), AppTitle());
   failed.fill(0);
   BringMainToFront();
 }

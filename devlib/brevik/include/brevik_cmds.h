@@ -70,7 +70,8 @@ KOB_API int32_t ExecLoopback(int32_t slot, const int32_t* peer, uint8_t* mac);
 // 12000 + code.
 KOB_API int32_t SetLoopback(int32_t slot, const int32_t* peer, uint8_t* mac);
 
-// Repeats the test set up by SetLoopback. 0; 12000 + code; 12370.
+// Repeats the test set up by SetLoopback. 0; 12000 + code; 12370 (also when no SetLoopback has
+// succeeded: nothing is sent).
 KOB_API int32_t ExecLoopback2(void);
 
 // Protocol class 0..3 of the first setup block. 0; 10500 + code.

@@ -2,7 +2,8 @@
 //   E2  self-diagnosis, E3 table initialisation, FB reset: no reply; the
 //       request's [16..17] are kept in values["diag"], values["init_tables"],
 //       and values["reset"] counts resets
-//   E5  extension-area check: answer byte at [16] from values["ext_area"] (default 1)
+//   E5  extension-area check: answer byte at [16] from values["ext_area"]
+//       (default 1; an empty value gives a 16-byte reply without it)
 //   F7  loopback: [16..17] echoed
 //   FE  flash clear: [16..] echoed; the LAN form must carry the guard bytes
 //       (status 0x01 otherwise); values["flash_clear"] keeps [16]
@@ -27,7 +28,11 @@ void handle_reset(devsim::HandlerContext& ctx) {
 
 void handle_ext_area(devsim::HandlerContext& ctx) {
   auto it = ctx.memory.values.find("ext_area");
-  uint8_t answer = it != ctx.memory.values.end() && !it->second.empty() ? it->second[0] : 0x01;
+  if (it != ctx.memory.values.end() && it->second.empty()) {
+    ctx.reply.ack(0).finish();  // a reply that ends before the answer byte
+    return;
+  }
+  uint8_t answer = it != ctx.memory.values.end() ? it->second[0] : 0x01;
   ctx.reply.ack(0).byte(answer).finish();
 }
 
