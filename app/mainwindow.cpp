@@ -18,6 +18,7 @@
 #include "app/common/devicelib.h"
 #include "app/common/slot_state.h"
 #include "app/common/ui/coredialogs.h"
+#include "app/common/ui/defaultshooks.h"
 #include "app/common/ui/dialogs.h"
 #include "app/common/ui/frame.h"
 #include "app/paramload.h"
@@ -457,6 +458,10 @@ std::int32_t MainWindow::ResetSlot(int slot) {
   std::int32_t rc = devices_.LKobReset(slot);
   devices_.EndLan(slot);
   return rc;
+}
+
+std::unique_ptr<DefaultsHooks> MainWindow::MakeDefaultsHooks() {
+  return std::make_unique<ui::FrameDefaultsHooks>(*frame_, Ui().slotPicker, [this](int slot) { return ResetSlot(slot); });
 }
 
 void MainWindow::OnSlotMenu(int slot) {

@@ -28,6 +28,7 @@ namespace kiptel {
 
 class DeviceLibs;
 class ChildWindowInterface;
+class DefaultsHooks;
 
 namespace ui {
 class LongOpFrame;
@@ -64,6 +65,10 @@ class MainWindow : public QMainWindow, public MainWindowPort, public ChildWindow
   // Resets one slot over the running connection (the restart offer of the
   // result list): 0 when the reset request went out.
   std::int32_t ResetSlot(int slot);
+
+  // The hooks of the program-default commands: this window's frame, the
+  // installed slot picker and ResetSlot for the restart offer.
+  std::unique_ptr<DefaultsHooks> MakeDefaultsHooks();
 
   // Applies a list of menu settings to the actions.
   void ApplyMenuSettings(const std::vector<MenuSetting>& settings);

@@ -293,6 +293,12 @@ void ReadIniFile() {
   s.iDelayZipCERT = delay("iDelayZipCERT", 5000);
   s.iDelayUnZip = delay("iDelayUnZip", 0);
 
+  // Only seven decimal digits count as a key-file password; anything else
+  // keeps the default rather than locking every key file away.
+  const std::string pass = IniValue(file, "EXPPARAM", "sKeyFilePassword");
+  const bool digits7 = pass.size() == 7 && pass.find_first_not_of("0123456789") == std::string::npos;
+  s.KeyFilePassword = digits7 ? pass : kDefaultKeyFilePassword;
+
   if (app.readZtcpDefExtra) app.readZtcpDefExtra();
 }
 

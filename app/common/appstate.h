@@ -88,6 +88,11 @@ struct SlotTableEntry {
   bool operator==(const SlotTableEntry&) const = default;
 };
 
+// Password of the companion key file when the ini file names none: a value
+// still to be confirmed against files of an existing installation. It is read
+// from [EXPPARAM] sKeyFilePassword and never written back by the program.
+inline constexpr const char kDefaultKeyFilePassword[] = "5180610";
+
 struct IniSettings {
   std::array<SlotTableEntry, kAppSlots> SlotTable{};
   std::int16_t iTq5170 = 1;       // model code as the file holds it (0 and 1 both TQ-5180)
@@ -97,6 +102,8 @@ struct IniSettings {
   std::int32_t iTftpPortNo = 0;
   std::int16_t iDelayZipCERT = 5000;  // ms
   std::int16_t iDelayUnZip = 0;       // ms
+  // Password of the setup file's companion key file (seven decimal digits).
+  std::string KeyFilePassword = kDefaultKeyFilePassword;
   bool operator==(const IniSettings&) const = default;
 };
 

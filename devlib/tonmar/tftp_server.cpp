@@ -210,7 +210,9 @@ int32_t tftp_proc(Link& link, const char* path, int32_t type, int32_t p1, int32_
   a.p1 = static_cast<uint8_t>(p1);
   a.p2 = static_cast<uint8_t>(p2);
   if (my_address) std::copy_n(my_address, 4, a.address.begin());
+  // The device asks for the name as announced: cut to the field's 91 bytes.
   a.name = tftp_base_name(path);
+  if (a.name.size() > kTftpAnnouncementNameField - 1) a.name.resize(kTftpAnnouncementNameField - 1);
   if (send && !md5_file(path, a.digest)) return b + rc::kDigest;
 
   // A received file goes to a temporary name beside the final one first.

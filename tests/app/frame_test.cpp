@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -209,6 +210,12 @@ TEST(FrameTest, DefaultsHooksDriveTheFrame) {
 
   ui::FrameDefaultsHooks noPicker(win.f, nullptr);
   EXPECT_NE(noPicker.PickSlots(selected), 0);
+  // The main window's own hooks reach its frame.
+  std::unique_ptr<DefaultsHooks> own = win.w.MakeDefaultsHooks();
+  own->ShowBusy(kBusySetupReading);
+  ASSERT_NE(win.f.Busy(), nullptr);
+  own->HideBusy();
+  EXPECT_EQ(win.f.Busy(), nullptr);
   kiptel::Setup().SlotSelected.fill(0);
   ResetAppState();
 }
@@ -251,6 +258,43 @@ TEST(FrameTest, ShellWaitKeepsTheTimerRunning) {
   EXPECT_EQ(ui::ShellWait({"/bin/sh", "-c", "sleep 0.2"}), 0);
   EXPECT_GT(ticks, 0);
   EXPECT_EQ(ui::ShellWait({"/nonexistent/aescrypt"}), -1);
+}
+
+// Each wrapper's dialog kind, first folder and filter; a cancel gives "".
+TEST(FrameTest, FileDialogWrappers) {
+  ResetAppState();
+  App().paths = BuildAppPaths("/kiptel-app");
+  const QString data = QStringLiteral("/kiptel-app/Data");
+  using K = ui::DlgKind;
+  struct C {
+    const char* name;
+    std::function<QString()> call;
+    K kind;
+    QString folder;
+    const char* filter;
+  } cases[] = {
+      {"setup open", [] { return ui::SelectSetupFile(0); }, K::OpenFile, data, ui::kSetupOpenFilter},
+      {"setup save", [] { return ui::SelectSetupFile(1); }, K::SaveFile, data, ui::kSetupSaveFilter},
+      {"maint open", [] { return ui::SelectMaintFile(0); }, K::OpenFile, data, ui::kMaintFilter},
+      {"maint save", [] { return ui::SelectMaintFile(1); }, K::SaveFile, data, ui::kMaintFilter},
+      {"dump output", [] { return ui::SelectDumpFileOpen(); }, K::SaveFile, data, ui::kDumpFilter},
+      {"dump input", [] { return ui::SelectDumpFileSave(); }, K::OpenFile, data, ui::kDumpFilter},
+      {"csv import", [] { return ui::SelectCsvFile(0); }, K::OpenFile, "Data", ui::kCsvFilter},
+      {"csv export", [] { return ui::SelectCsvFile(1); }, K::SaveFile, "Data", ui::kCsvFilter},
+      {"journal file", [] { return ui::SelectAnyDataFile(); }, K::OpenFile, "Data", ui::kAnyFilter},
+      {"zip", [] { return ui::SelectZipFile(); }, K::SaveFile, "Data", ui::kZipFilter},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogScript script;
+    script.Expect(c.kind, "", "", {DlgAnswer::Cancel, {}});
+    EXPECT_EQ(c.call(), "");
+    ExpectNoFailures(script);
+    ASSERT_EQ(script.seen().size(), 1u);
+    EXPECT_EQ(script.seen().front().folder, c.folder);
+    EXPECT_EQ(script.seen().front().filter, QString::fromUtf8(c.filter));
+  }
+  ResetAppState();
 }
 
 TEST(FrameTest, SelectProgramFile) {

@@ -1,4 +1,7 @@
 // The main window's menu tree and the menu-state table on the real actions.
+// (cfgfile_state.h first: a member named "slots" meets Qt's keyword macro.)
+#include "app/common/cfgfile_state.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QMdiArea>
@@ -7,7 +10,10 @@
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 #include "app/common/appstate.h"
@@ -17,6 +23,7 @@
 #include "app/common/ui/dialogs.h"
 #include "app/common/ui/frame.h"
 #include "app/mainwindow.h"
+#include "app/paramload.h"
 #include "platform/cp932.h"
 
 namespace kiptel {
@@ -159,6 +166,8 @@ TEST(MainWindowTest, MenuStateTableOnActions) {
   z81.cryptMode = 2;
   MenuInputs z8m1 = Model(1, 2, 8, true);
   z8m1.cryptMode = 1;
+  MenuInputs crypt82 = Model(1, 4, 82, true);
+  crypt82.cryptMode = 2;
   MenuInputs lanNext = Model(1, 0);
   lanNext.iniLanCon = true;
   MenuInputs service = Model(1, 0);
@@ -192,6 +201,15 @@ TEST(MainWindowTest, MenuStateTableOnActions) {
         {"menuOptionAu", P::Enabled, false}, {"menuOptionCon", P::Enabled, false},
         {"menuMaintJournalOperation", P::Enabled, false}, {"menuJointSet_0", P::Checked, true}},
        nullptr},
+      {"custom 82 serial", Model(1, 4, 82, false),
+       {{"menuMaintProg", P::Enabled, false}, {"menuMainCeProgram", P::Enabled, false},
+        {"menuMainCeBoot2", P::Enabled, false}, {"menuMainCeMemory", P::Enabled, true},
+        {"menuJointSet_1", P::Checked, true}}, nullptr},
+      // 82 leaves the encryption marks as they were (the design state here).
+      {"custom 82 keeps the marks", crypt82,
+       {{"menuOptionAuSel_0", P::Checked, true}, {"menuOptionAuSel_1", P::Checked, false},
+        {"menuOptionConSel_0", P::Checked, true}}, nullptr},
+      {"model 3 reset", Model(3, 13, 4), {{"menuMainCeReset", P::Enabled, true}}, "ｽﾛｯﾄ2 [0.0.0.0]"},
       {"zengin 81 mode 2", z81,
        {{"menuMaintJournalOperation", P::Enabled, true}, {"menuOptionAu", P::Enabled, true},
         {"menuOptionAuSel_0", P::Checked, false}, {"menuOptionAuSel_1", P::Checked, true},
@@ -313,13 +331,20 @@ TEST(MainWindowTest, CommandsReachTheActiveChild) {
                            "menuDataDefault", "menuPrintExec"})
     win.A(item)->trigger();
   child->refuse = true;
+  win.A("menuMainMaintTAUFROM")->setEnabled(true);  // as an editor enables it
+  win.A("menuMainCeTAUFROM")->setEnabled(true);
   win.A("menuSlotCheck_5")->trigger();
   EXPECT_EQ(App().CurSlot, 0);
+  // A refused switch still takes the TAU-FROM loads away.
+  EXPECT_FALSE(win.A("menuMainMaintTAUFROM")->isEnabled());
+  EXPECT_FALSE(win.A("menuMainCeTAUFROM")->isEnabled());
   EXPECT_TRUE(win.A("menuSlotCheck_0")->isChecked());
   EXPECT_FALSE(win.A("menuSlotCheck_5")->isChecked());
   child->refuse = false;
   win.A("menuSlotCheck_5")->trigger();
   EXPECT_EQ(App().CurSlot, 5);
+  EXPECT_TRUE(win.w.menuBar()->isEnabled());  // the switch's wait state has ended
+  EXPECT_EQ(win.w.Panel(2)->text(), "");
   EXPECT_EQ(calls, (std::vector<std::string>{"DataKobRead", "DataKobWrite", "DataFileRead", "DataFileSave",
                                              "DataDefault", "PrintProc", "QuerySlotChange 0", "QuerySlotChange 0",
                                              "SlotChange 0"}));
@@ -334,6 +359,111 @@ TEST(MainWindowTest, CommandsReachTheActiveChild) {
   EXPECT_FALSE(win.A("menuData")->isEnabled());
   EXPECT_FALSE(win.A("menuPrint")->isEnabled());
   ResetAppState();
+}
+
+// The load: the window is in place before the ini file is read (the format
+// marks it sets survive), the Zengin definition hook is installed, and the
+// titles change to the main window's.
+TEST(MainWindowTest, LoadKeepsTheIniMenuMarks) {
+  namespace fs = std::filesystem;
+  std::string tmpl = (fs::temp_directory_path() / "kiptel-load-XXXXXX").string();
+  const fs::path root = mkdtemp(tmpl.data());
+  struct C {
+    std::int16_t format;  // NewMcuFormat written to the ini file
+    bool lan;
+  } cases[] = {{0, false}, {-1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    ResetAppState();
+    App().paths = BuildAppPaths(root);
+    InitSlotEnableTable(kModelTq5180, App().ini);
+    App().ini.bLanCon = c.lan ? -1 : 0;
+    App().NewMcuFormat = c.format;
+    ASSERT_TRUE(WriteIniFile());
+    ResetAppState();
+    App().paths = BuildAppPaths(root);
+    EXPECT_STREQ(App().AppTitle.c_str(), kAppTitleStart);
+    Window win;
+    ui::DialogScript script;
+    script.ExpectMessage("", "ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ");  // the device library is missing
+    ASSERT_TRUE(win.w.Load());
+    for (const auto& f : script.failures()) ADD_FAILURE() << f.toStdString();
+    EXPECT_EQ(win.A("menuNEWMCU")->isChecked(), c.format == -1);
+    EXPECT_EQ(win.A("menuOLDMCU")->isChecked(), c.format != -1);
+    EXPECT_TRUE(static_cast<bool>(App().readZtcpDefExtra));
+    EXPECT_STREQ(App().AppTitle.c_str(), kAppTitleMain);
+    EXPECT_EQ(win.w.windowTitle(), c.lan ? "TQ-5180 ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ  (LAN接続)" : "TQ-5180 ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ  (COM接続)");
+    EXPECT_EQ(win.A("menuMainMaintLoop")->isEnabled(), !c.lan);
+    EXPECT_EQ(win.A("menuMainSecurity")->isEnabled(), c.lan);
+    EXPECT_FALSE(win.A("menuMainCeConvert")->isEnabled());
+    EXPECT_EQ(win.w.Panel(1)->text(), "MCU [0.0.0.0]");
+    for (const char* dir : {"Data", "Pgm", "Boot", "Temp"}) EXPECT_TRUE(fs::is_directory(root / dir)) << dir;
+  }
+  ResetAppState();
+  Ui() = {};
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+// Parameter mode: the slot named on the command line is loaded from the
+// Palwyn files (or the program defaults and the NET file).
+TEST(MainWindowTest, ParamModeLoadsTheSlot) {
+  namespace fs = std::filesystem;
+  std::string tmpl = (fs::temp_directory_path() / "kiptel-param-XXXXXX").string();
+  const fs::path root = mkdtemp(tmpl.data());
+  // Definition files for the program defaults.
+  const char* src = std::getenv("KIPTEL_SOURCE_DIR");
+  ASSERT_NE(src, nullptr);
+  for (const auto& e : fs::directory_iterator(fs::path(src) / "data" / "stage"))
+    if (e.path().extension() == ".def") fs::copy_file(e.path(), root / e.path().filename());
+  std::ofstream(root / "u.uct", std::ios::binary) << std::string(4096, '\x11');
+  std::string net(5100, '\0');  // own NAC entry 1 = 192.168.1, octet 10
+  net[0] = 1;
+  net[1] = 10;
+  net[793 + 3] = static_cast<char>(192);
+  net[793 + 4] = static_cast<char>(168);
+  net[793 + 5] = 1;
+  std::ofstream(root / "n.net", std::ios::binary) << net;
+  constexpr std::size_t kMask = 6664;
+  for (std::int16_t defaultMode : {std::int16_t{0}, std::int16_t{-1}}) {
+    SCOPED_TRACE(defaultMode);
+    ResetAppState();
+    auto& st = kiptel::Setup();
+    st = SetupState(&App().SlotLayoutX25);
+    App().paths = BuildAppPaths(root);
+    App().CmdLineMode = -1;
+    App().CurSlot = 3;
+    InitSlotEnableTable(kModelTq5180, App().ini);
+    std::array<std::uint8_t, 16> mask;
+    mask.fill(0xEE);
+    auto common = cfgfile::ViewOf(st.Record(3)).Common();
+    std::copy(mask.begin(), mask.end(), common.begin() + kMask);
+    StartParams p;
+    p.CmdLineMode = -1;
+    p.DefaultMode = defaultMode;
+    p.UctFile = (root / "u.uct").string();
+    p.NetFile = (root / "n.net").string();
+    p.Slot = 3;
+    p.Protocol = 0;
+    ASSERT_TRUE(LoadParamSlot(p));
+    EXPECT_EQ(st.SlotSelected[3], -1);
+    EXPECT_EQ(st.SlotLoaded[3], -1);
+    EXPECT_EQ(st.SlotModified[3], -1);
+    EXPECT_EQ(st.SlotSelected[4], 0);
+    common = cfgfile::ViewOf(st.Record(3)).Common();
+    const bool maskCleared =
+        std::all_of(common.begin() + kMask, common.begin() + kMask + 16, [](std::uint8_t b) { return b == 0; });
+    if (defaultMode) {
+      EXPECT_TRUE(maskCleared);  // MSK_ADR zeroed after the defaults
+    } else {
+      EXPECT_EQ(st.SlotSource[3], kSlotSourceParamMode);
+      EXPECT_EQ(cfgfile::ViewOf(st.Record(3)).ProtocolCode(), 0);
+    }
+  }
+  kiptel::Setup() = SetupState(&App().SlotLayoutX25);
+  ResetAppState();
+  std::error_code ec;
+  fs::remove_all(root, ec);
 }
 
 TEST(MainWindowTest, ClosingQuestions) {

@@ -50,6 +50,14 @@ TEST(MenuStateTest, TcpMenuState) {
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list.front(), (MenuSetting{"menuZtisMentSelect", MenuProp::Enabled, c.enabled}));
     EXPECT_EQ(kind, c.kindAfter);
+    if (c.enabled) {
+      // LAN: maintenance and setup information; serial: maintenance only.
+      EXPECT_EQ(list, (std::vector<MenuSetting>{{"menuZtisMentSelect", MenuProp::Enabled, true},
+                                                {"menuZtismenttSet_0", MenuProp::Checked, !c.lan},
+                                                {"menuZtismenttSet_1", MenuProp::Checked, c.lan}}));
+    } else {
+      EXPECT_EQ(list.size(), 1u);
+    }
   }
 }
 

@@ -289,6 +289,28 @@ TEST_F(AppStateTest, FormatSectionAndDelays) {
   }
 }
 
+TEST_F(AppStateTest, KeyFilePasswordSetting) {
+  struct {
+    std::string tail, password;
+  } cases[] = {
+      {"", kDefaultKeyFilePassword},
+      {"[EXPPARAM]\nsKeyFilePassword=0123456\n", "0123456"},
+      {"[EXPPARAM]\nsKeyFilePassword=123456\n", kDefaultKeyFilePassword},    // too short
+      {"[EXPPARAM]\nsKeyFilePassword=12345678\n", kDefaultKeyFilePassword},  // too long
+      {"[EXPPARAM]\nsKeyFilePassword=12a4567\n", kDefaultKeyFilePassword},   // not digits
+  };
+  for (const auto& c : cases) {
+    WriteBytes(IniPath(), MakeIni(1, 0, {}, c.tail));
+    InitAppState();
+    EXPECT_EQ(App().ini.KeyFilePassword, c.password) << c.tail;
+    ASSERT_TRUE(SaveAppStateAtExit());
+    // The program never writes the password: only a hand-written entry stays.
+    EXPECT_EQ(ReadBytes(IniPath()).find("sKeyFilePassword") != std::string::npos,
+              c.tail.find("sKeyFilePassword") != std::string::npos)
+        << c.tail;
+  }
+}
+
 TEST_F(AppStateTest, UnknownLinesSurviveTheExit) {
   WriteBytes(IniPath(), "; written by hand\r\n" + MakeIni(1, 0, [](int n, Keys& k) {
     if (n == 0) k.emplace_back("Note", "keep me");

@@ -52,6 +52,7 @@ struct TraceCase {
   std::vector<std::pair<size_t, uint8_t>> pokes;  // area bytes to set
   // expected records as area ranges
   std::vector<std::pair<size_t, size_t>> expect;
+  int slot = 0;
 };
 
 TEST(XferTraceRing, LinearisesByBoardAndTraceKind) {
@@ -82,6 +83,11 @@ TEST(XferTraceRing, LinearisesByBoardAndTraceKind) {
       {"kind 5, trace kind 8: full, skipped", 5, 8, kS + 32, {}, {{40, 72}, {16, 32}}},
       {"kind 6 as kind 0", 6, 2, kS + 16, {}, {{24, 72}, {8, 24}}},
       {"kind 7, trace kind 6: full, P on, not skipped", 7, 6, kS + 24, zero_at(32, 8), {{32, 72}, {16, 32}}},
+      {"kind 1 with trace kind 6 on another slot: header 32", 1, 6, kS + 32, zero_at(48, 16), {{32, 48}}, 1},
+      {"kind 2, trace kind 8: always full, first record skipped", 2, 8, kS + 32, zero_at(32, 8), {{40, 72}, {16, 32}}},
+      {"kind 3, trace kind 5, wrapped: first record skipped", 3, 5, kS + 24, {}, {{32, 72}, {8, 24}}},
+      {"kind 5, trace kind 1: header 8, by records", 5, 1, kS + 24, zero_at(24, 8), {{8, 24}}},
+      {"kind 7, trace kind 1: header 16, P one record on, by records", 7, 1, kS + 24, zero_at(32, 8), {{16, 32}}},
       {"P past the ring end starts at the ring", 3, 1, 0xFFF0, {}, {{8, 72}}},
       {"P before the area starts at the ring", 3, 1, 0x0002, {}, {{8, 72}}},
   };
@@ -94,7 +100,7 @@ TEST(XferTraceRing, LinearisesByBoardAndTraceKind) {
     want.resize(devlib::kTraceRecordsSize, 0);
     uint8_t block[devlib::kTraceBlockSize];
     std::memset(block, 0xCC, sizeof block);
-    ASSERT_EQ(devlib::trace_linearise(m.data(), m.size(), 0, c.board, c.kind, block), 0);
+    ASSERT_EQ(devlib::trace_linearise(m.data(), m.size(), c.slot, c.board, c.kind, block), 0);
     EXPECT_EQ(le32(block), 0x5Cu);
     EXPECT_EQ(Bytes(block + 4, block + 4 + 2048), want);
     EXPECT_EQ(Bytes(block + 2052, block + 2084), area(m, 0, 32));

@@ -514,6 +514,54 @@ TEST_P(Xfer, MaintenanceReads) {
   lib_->end();
 }
 
+TEST_P(Xfer, MaintenanceReadRequestBytes) {
+  // code, then [16..23] of each request in order (F2: module, 0, segment,
+  // first and last offset).
+  struct Want {
+    uint8_t code;
+    Bytes params;
+  };
+  auto f2 = [](uint16_t seg, uint16_t first, uint16_t last) {
+    return Want{0xF2, {0, 0, static_cast<uint8_t>(seg >> 8), static_cast<uint8_t>(seg),
+                       static_cast<uint8_t>(first >> 8), static_cast<uint8_t>(first), static_cast<uint8_t>(last >> 8),
+                       static_cast<uint8_t>(last)}};
+  };
+  const uint16_t ver_last = GetParam() ? 0x001F : 0x0020;
+  const std::vector<Want> want = {
+      {0xF6, {0x05, 0x01}},
+      {0xF1, {0x02, 0x07}},
+      f2(0x3000, 0x3A00, 0x3A1F),
+      f2(0x3000, 0x3A20, 0x3F97),
+      f2(0x3000, 0x3F98, 0x450F),
+      f2(0x3000, 0x4510, 0x4A87),
+      f2(0x3000, 0x4A88, 0x4FFF),
+      f2(0xF7F0, 0, ver_last),
+      f2(0xB7F0, 0, ver_last),
+      f2(0xFFF0, 0, ver_last),
+      f2(0xBFF0, 0, ver_last),
+      f2(0x3000, 0x39B0, 0x39B3),
+  };
+  ASSERT_EQ(lib_->start(), 0);
+  Bytes buf(455 * 60);
+  int32_t count = 0;
+  uint8_t kado[4];
+  sim_.clear_log();
+  ASSERT_EQ(lib_->error_log(&count, buf.data()), 0);
+  ASSERT_EQ(lib_->trace(buf.data(), 3, 7), 0);
+  ASSERT_EQ(lib_->history(&count, buf.data()), 0);
+  ASSERT_EQ(lib_->version(buf.data()), 0);
+  ASSERT_EQ(lib_->kado_time(kado), 0);
+  lib_->end();
+  const auto log = sim_.log();
+  ASSERT_EQ(log.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(log[i].code, want[i].code);
+    ASSERT_GE(log[i].message.size(), 16 + want[i].params.size());
+    EXPECT_EQ(Bytes(log[i].message.begin() + 16, log[i].message.begin() + 16 + want[i].params.size()), want[i].params);
+  }
+}
+
 // ---------------------------------------------------------------- TFTP
 
 class Tftp : public Xfer {};
@@ -541,6 +589,22 @@ TEST_P(Tftp, FilesGoBothWaysByteExact) {
       EXPECT_EQ(read_file(dir_.file("archive.tgz")), value(kTftpServe));
     }
   }
+}
+
+TEST_P(Tftp, LongFileNamesAreServedUnderTheCutName) {
+  // The announcement holds 91 bytes of the name; the device asks for those.
+  const std::string name = std::string(120, 'n') + ".BIN";
+  const Bytes content = pattern(700, 3);
+  write_file(dir_.file(name), content);
+  ASSERT_EQ(lib_->tftp(dir_.file(name), 1), 0);
+  EXPECT_EQ(value(kTftpReceived), content);
+  devlib::TftpAnnouncement a;
+  const Bytes& ann = value(kAnnouncement);
+  ASSERT_TRUE(devlib::tftp_parse_announcement(ann.data(), ann.size(), a));
+  EXPECT_EQ(a.name, name.substr(0, 91));
+  value(kTftpServe) = pattern(900, 4);
+  ASSERT_EQ(lib_->tftp(dir_.file(name), 2), 0);
+  EXPECT_EQ(read_file(dir_.file(name)), value(kTftpServe));
 }
 
 TEST_P(Tftp, FailuresCloseEverythingAndKeepTheOldFile) {

@@ -306,6 +306,37 @@ TEST(SetupFileReader, AcceptedDeviations) {
   }
 }
 
+TEST(SetupFileReader, X25DestinationKeys) {
+  Record blank(true);
+  SetupFileContent content;
+  content.slots[4] = {true, blank.View(), 5};
+  std::string blocks = BuildSetupSection(content, 4);
+  blocks = blocks.substr(0, blocks.find("IP="));
+  struct Case {
+    const char* key;
+    int entry;  // -1: passed over
+  };
+  const Case cases[] = {{"DEST(CH2_7)", 22}, {"DEST(CH16_15)", 254}, {"DEST(CH16_16)", -1},
+                        {"DEST(CH1)", -1},   {"DEST(CH0_3)", -1},    {"DEST(CH1_0)", -1}};
+  for (const Case& c : cases) {
+    Record rec(true);
+    SetupFileReadContext ctx;
+    ctx.records[4] = rec.View();
+    ctx.slotProtocol[4] = 5;
+    const std::string file = "[BEGIN_SETUP_4]\r\n" + blocks + c.key + "=1,2,3,4,5,6\r\n\r\n";
+    SetupFileReadResult res = ReadSetupFileData(file, ctx);
+    ASSERT_EQ(res.outcome[4], SlotOutcome::Loaded) << c.key << ": " << res.failReason[4];
+    const auto common = rec.View().Common();
+    const auto set = std::count_if(common.begin(), common.end(), [](std::uint8_t b) { return b != 0; });
+    if (c.entry < 0) {
+      EXPECT_EQ(set, 0) << c.key;
+      continue;
+    }
+    EXPECT_EQ(set, 5) << c.key;  // five fields, the sixth value passed over
+    EXPECT_EQ(rec.View().Cmn32(kCmnDest + kDestEntrySize * static_cast<std::size_t>(c.entry) + 16), 5) << c.key;
+  }
+}
+
 TEST(SetupFileReader, LineBreaksInsideBlocksDoNotMatter) {
   Golden g;
   SetupFileContent content;

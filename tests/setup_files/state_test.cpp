@@ -1,6 +1,7 @@
 // The setup files and the program's slot state.
 #include "app/common/cfgfile_state.h"
 #include "app/common/linemode.h"
+#include "platform/cp932.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,25 @@ TEST(SetupFileState, SaveThenReadMarksTheSlots) {
   EXPECT_EQ(f.st.SlotFailed[13], kFlagSet);
   EXPECT_EQ(f.st.SlotSelected[3], kFlagClear);
   EXPECT_EQ(f.st.SlotCopyMark[2], kFlagClear);
+}
+
+TEST(SetupFileState, Texts) {
+  struct Case {
+    const char* bytes;
+    const char* utf8;
+  };
+  const Case cases[] = {
+      {kBusySetupFileWrite, "ｾｯﾄｱｯﾌﾟ情報書込中"},
+      {kBusyOptionFileWrite, "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀ書込中"},
+      {kBusySetupFileRead, "ｾｯﾄｱｯﾌﾟ情報読込中"},
+      {kBusyOptionFileRead, "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀ読込中"},
+      {kProgressFileWrite, "書込中です"},
+      {kProgressFileRead, "読込中です"},
+      {kSetupFileMissing, "\r該当ファイルが存在しません。\r"},
+      {kOptionParamWarningTitle, "警告"},
+      {kParamFileReadFailed, "Palwynﾌｧｲﾙの読込に失敗しました。"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp932ToUtf8(c.bytes), std::string(c.utf8));
 }
 
 TEST(SetupFileState, X25ChecksAfterRead) {

@@ -83,7 +83,8 @@ class LongOpFrame : public QObject {
   // The result list, then the restart offer for the slots marked in
   // `restart` (entry 15: any marked). `resetSlot` resets one slot and
   // returns 0 when it did; a nonzero result passes the slot over without
-  // the wait. `restart` is cleared in every case.
+  // the wait, and such slots are listed under "ｴﾗｰ終了" after the resets.
+  // `restart` is cleared in every case.
   void ShowResultAndReset(int modelKind, const SlotFlagArray& selected, const SlotFlagArray& failed,
                           std::array<std::int16_t, 16>& restart, const std::function<std::int32_t(int)>& resetSlot);
   void ShowSlotErrorList(const QString& text, SlotFlagArray& failed);

@@ -36,8 +36,9 @@ KOB_API int32_t SetZgSetupData(const char* path, int32_t slot, int32_t p1, int32
 // code; 1500 + code (1910 no data, 1911 block number, 1892 write); 1000 +
 // code when dropping DTR fails.
 KOB_API int32_t GetZgSetupData(const char* path, int32_t slot, int32_t p1, int32_t p2);
-// Receives the board's maintenance data; the first block may take the
-// seconds of "tm_mans.txt" (150 s without it). 0; 3360; 3390; 3000 + code.
+// Receives the board's maintenance data; the first block may take the N
+// seconds of "tm_mans.txt" (read time-out N x 500; 150,000 without it, so
+// up to 300 s). 0; 3360; 3390; 3000 + code.
 KOB_API int32_t GetZgMainteData(const char* path, int32_t slot, int32_t p1, int32_t p2);
 // Agrees the journal cipher key with the device and stores it in *key.
 // The exchange's low code or status (no base); 4360; 6500 + code; 1000 + code
