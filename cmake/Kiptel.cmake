@@ -52,7 +52,7 @@ function(kiptel_add_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   set(corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
-  set(args -runs=${A_RUNS} -max_total_time=120 -rss_limit_mb=2048)
+  set(args -runs=${A_RUNS} -seed=1 -max_total_time=120 -rss_limit_mb=2048)
   if(EXISTS ${corpus})
     # Work on a copy so that a run never writes into the source tree.
     add_test(NAME fuzz_${name}

@@ -12,9 +12,9 @@ SetupFileContent ContentFromState(SetupState& st, const AppState& app, const Use
   for (int n = 0; n < kSlotCount; ++n) {
     const auto i = static_cast<std::size_t>(n);
     const bool inRange = n >= app.SlotRange.first && n <= app.SlotRange.last;
-    c.slots[i].write = ShouldWriteSlot(app.ModelKind, n, inRange, st.SlotLoaded[i] != kFlagClear);
-    c.slots[i].record = ViewOf(st.Record(n));
-    c.slots[i].slotProtocol = app.SlotProtocol[i];
+    c.slotData[i].write = ShouldWriteSlot(app.ModelKind, n, inRange, st.SlotLoaded[i] != kFlagClear);
+    c.slotData[i].record = ViewOf(st.Record(n));
+    c.slotData[i].slotProtocol = app.SlotProtocol[i];
   }
   return c;
 }
@@ -22,7 +22,7 @@ SetupFileContent ContentFromState(SetupState& st, const AppState& app, const Use
 void MarkSaved(SetupState& st, const SetupFileContent& content, const std::string& fileName) {
   for (int n = 0; n < kSlotCount; ++n) {
     const auto i = static_cast<std::size_t>(n);
-    if (!content.slots[i].write) st.SlotSelected[i] = kFlagClear;
+    if (!content.slotData[i].write) st.SlotSelected[i] = kFlagClear;
     st.SlotSource[i] = st.SlotLoaded[i] != kFlagClear ? fileName : std::string();
   }
   SetupState::ClearAll(st.SlotFailed);
@@ -105,8 +105,8 @@ std::vector<int> CheckX25AfterRead(const SetupCtx& c, const SetupFileReadResult&
   return warn;
 }
 
-void ClearX25Slots(const SetupCtx& c, const std::vector<int>& slots) {
-  for (int n : slots)
+void ClearX25Slots(const SetupCtx& c, const std::vector<int>& slotList) {
+  for (int n : slotList)
     if (n >= 1 && n < kSlotCount) GetChKindText(c, static_cast<std::uint8_t>(n));
 }
 

@@ -74,7 +74,7 @@ void ApplyRead(SetupState& st, const SetupFileReadResult& res, const ProtocolSca
 // checks (empty list).
 std::vector<int> CheckX25AfterRead(const SetupCtx& c, const SetupFileReadResult& res);
 // Clears the X.25 record of every listed slot (1 to 14), in the list's order.
-void ClearX25Slots(const SetupCtx& c, const std::vector<int>& slots);
+void ClearX25Slots(const SetupCtx& c, const std::vector<int>& slotList);
 
 // Parameter mode: the slot being edited, for BuildTableImage and
 // WriteParamOutputFiles. Recomputes the slot's destination modes first

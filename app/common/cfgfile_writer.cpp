@@ -90,7 +90,7 @@ void TailKeys(std::string& out, const RecordView& r) {
 }
 
 void StdSection(std::string& out, const SetupFileContent& c, int slot) {
-  const RecordView& r = c.slots[static_cast<std::size_t>(slot)].record;
+  const RecordView& r = c.slotData[static_cast<std::size_t>(slot)].record;
   const int code = r.ProtocolCode();
   KeyLine(out, "PROTCOLKIND", std::to_string(code));
   const int channels = c.modelKind == 3 ? 2 : 4;
@@ -109,7 +109,7 @@ void StdSection(std::string& out, const SetupFileContent& c, int slot) {
 }
 
 void X25Section(std::string& out, const SetupFileContent& c, int slot) {
-  const SetupFileSlot& s = c.slots[static_cast<std::size_t>(slot)];
+  const SetupFileSlot& s = c.slotData[static_cast<std::size_t>(slot)];
   const RecordView& r = s.record;
   KeyLine(out, "PROTCOLKIND", std::to_string(r.ProtocolCode()));
   const bool fourChannel = s.slotProtocol == 5;
@@ -176,7 +176,7 @@ void AppendCustomTextPackage(const std::string& cusText, std::string& out) {
 
 std::string BuildSetupSection(const SetupFileContent& content, int slot) {
   std::string out;
-  const SetupFileSlot& s = content.slots[static_cast<std::size_t>(slot)];
+  const SetupFileSlot& s = content.slotData[static_cast<std::size_t>(slot)];
   if (!s.record.Valid()) return out;
   if (s.record.x25)
     X25Section(out, content, slot);
@@ -196,7 +196,7 @@ std::string BuildSetupFileText(const SetupFileContent& content, bool versionLine
     Line(out, Join({&p.name, &p.userCode, &p.syozoku, &p.gohoName, &p.tel, &p.inTel, &p.fax}));
   Line(out, "[END_USER]");
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    const SetupFileSlot& s = content.slots[static_cast<std::size_t>(slot)];
+    const SetupFileSlot& s = content.slotData[static_cast<std::size_t>(slot)];
     if (s.write && s.record.Valid()) {
       Line(out, "[BEGIN_SETUP_" + std::to_string(slot) + "]");
       out += BuildSetupSection(content, slot);

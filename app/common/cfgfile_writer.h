@@ -29,7 +29,7 @@ struct SetupFileSlot {
 struct SetupFileContent {
   int modelKind = 1;  // 1, 2 or 3
   UserInfo user;
-  std::array<SetupFileSlot, kSlotCount> slots;
+  std::array<SetupFileSlot, kSlotCount> slotData;
   // Appends the package lines (each ending in CR LF) of a standard-layout slot
   // whose protocol code is 8, 81, 82 or 83. May be empty.
   std::function<void(int slot, int protocolCode, std::string& out)> packageLines;

@@ -29,6 +29,10 @@ struct LanAddr {
   bool operator==(const LanAddr&) const = default;
 };
 
+// Result of a call the installed binding does not offer (the loader's
+// "export missing" value).
+inline constexpr std::int32_t kDeviceApiUnavailable = 399;
+
 class DeviceApi {
  public:
   virtual ~DeviceApi() = default;
@@ -83,6 +87,20 @@ class DeviceApi {
                                 std::span<const std::uint8_t> data) = 0;
   virtual std::int32_t LMemPatch(std::int16_t slot, std::int16_t module, std::int32_t segment, std::int32_t offset,
                                  std::span<const std::uint8_t> data) = 0;
+
+  // Program load of one 1,027-byte firmware record over the open LAN
+  // connection; `result` gets the device's three result bytes (02 30 00:
+  // loaded). A binding without the export answers kDeviceApiUnavailable.
+  virtual std::int32_t LSetProgLoad(std::span<const std::uint8_t> /*record*/, std::int32_t /*channel*/,
+                                    std::span<std::uint8_t, 3> /*result*/) {
+    return kDeviceApiUnavailable;
+  }
+  // Sends a caller-built message over the open LAN connection and keeps the
+  // first reply.size() bytes of the reply (the rest of `reply` untouched
+  // when fewer came).
+  virtual std::int32_t LSendReq(std::span<const std::uint8_t> /*request*/, std::span<std::uint8_t> /*reply*/) {
+    return kDeviceApiUnavailable;
+  }
 };
 
 // The installed binding; null until the program or a test installs one.

@@ -246,4 +246,18 @@ std::int32_t LibraryDeviceApi::LMemPatch(std::int16_t slot, std::int16_t module,
                                 offset, Count(data.size()), data.data());
 }
 
+
+// A firmware record is 1,027 bytes: the export reads that many.
+std::int32_t LibraryDeviceApi::LSetProgLoad(std::span<const std::uint8_t> record, std::int32_t channel,
+                                            std::span<std::uint8_t, 3> result) {
+  using FnProgLoad = std::int32_t(const std::uint8_t*, std::int32_t, std::uint8_t*);
+  if (record.size() < 1027) return kDeviceBadBuffer;
+  return libs_.Call<FnProgLoad>(libs_.Tonmar(), "LSetProgLoad", record.data(), channel, result.data());
+}
+std::int32_t LibraryDeviceApi::LSendReq(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply) {
+  using FnSendReq = std::int32_t(std::int32_t, const std::uint8_t*, std::int32_t, std::uint8_t*);
+  return libs_.Call<FnSendReq>(libs_.Tonmar(), "LSendReq", Count(request.size()), request.data(),
+                               Count(reply.size()), reply.empty() ? nullptr : reply.data());
+}
+
 }  // namespace kiptel

@@ -161,6 +161,9 @@ class LibraryDeviceApi : public DeviceApi {
                         std::span<const std::uint8_t> data) override;
   std::int32_t LMemPatch(std::int16_t slot, std::int16_t module, std::int32_t segment, std::int32_t offset,
                          std::span<const std::uint8_t> data) override;
+  std::int32_t LSetProgLoad(std::span<const std::uint8_t> record, std::int32_t channel,
+                            std::span<std::uint8_t, 3> result) override;
+  std::int32_t LSendReq(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply) override;
 
  private:
   DeviceLibs& libs_;

@@ -1,5 +1,4 @@
 // The main window's menu tree and the menu-state table on the real actions.
-// (cfgfile_state.h first: a member named "slots" meets Qt's keyword macro.)
 #include "app/common/cfgfile_state.h"
 
 #include <QAction>

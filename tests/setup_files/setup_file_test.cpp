@@ -68,8 +68,8 @@ struct Golden {
     u.party[0] = {"\x8C\xDA\x8Bq", "C1", "\x89" "c\x8B\xC6\x95\x94", "\x8ER\x93" "c", "03-1234-5678", "123",
                   "03-1234-5679"};  // 顧客, 営業部, 山田
     u.party[1] = {"\xB4\xDD\xC4\xDE", "E2", "", "", "", "", "a,b"};  // ｴﾝﾄﾞ
-    content.slots[1] = {true, slot1.View(), 0};
-    content.slots[5] = {true, slot5.View(), 3};
+    content.slotData[1] = {true, slot1.View(), 0};
+    content.slotData[5] = {true, slot5.View(), 3};
   }
 };
 
@@ -107,7 +107,7 @@ TEST(SetupFileWriter, SectionKeysByVariant) {
     Record rec(c.x25);
     SetupFileContent content;
     content.modelKind = c.modelKind;
-    content.slots[2] = {true, rec.View(), c.slotProtocol};
+    content.slotData[2] = {true, rec.View(), c.slotProtocol};
     const std::string text = BuildSetupFileText(content, true);
     for (const std::string& s : c.present) EXPECT_NE(text.find(s), std::string::npos) << c.what << ": " << s;
     for (const std::string& s : c.absent) EXPECT_EQ(text.find(s), std::string::npos) << c.what << ": " << s;
@@ -127,8 +127,8 @@ TEST(SetupFileWriter, SlotSelectionAndHeaders) {
 
   Record a, b;
   SetupFileContent content;
-  content.slots[5] = {true, a.View(), 0};
-  content.slots[13] = {true, b.View(), 0};
+  content.slotData[5] = {true, a.View(), 0};
+  content.slotData[13] = {true, b.View(), 0};
   const std::string text = BuildSetupFileText(content, false);
   EXPECT_EQ(text.rfind("[BEGIN_USER]\r\n,,,,\r\n,,,,,,\r\n,,,,,,\r\n[END_USER]\r\n\r\n\r\n\r\n\r\n\r\n[BEGIN_SETUP_5]\r\n", 0),
             0u);
@@ -140,7 +140,7 @@ TEST(SetupFileWriter, CustomTextPackageLines) {
   Record rec;
   rec.View().SetProtocolCode(82);
   SetupFileContent content;
-  content.slots[3] = {true, rec.View(), 0};
+  content.slotData[3] = {true, rec.View(), 0};
   content.packageLines = [](int slot, int code, std::string& out) {
     EXPECT_EQ(slot, 3);
     EXPECT_EQ(code, 82);
@@ -203,7 +203,7 @@ TEST(SetupFileReader, SeededRoundTripsReproduceCarriedFields) {
       const std::vector<std::uint8_t> carried = Seed(src, rng, c.code, c.modelKind, c.slotProtocol);
       SetupFileContent content;
       content.modelKind = c.modelKind;
-      content.slots[7] = {true, src.View(), c.slotProtocol};
+      content.slotData[7] = {true, src.View(), c.slotProtocol};
       const std::string text = BuildSetupFileText(content, true);
 
       Record dst(c.x25);
@@ -249,7 +249,7 @@ std::string Blocks(int code = 0) {
   Record rec;
   rec.View().SetProtocolCode(code);
   SetupFileContent content;
-  content.slots[1] = {true, rec.View(), 0};
+  content.slotData[1] = {true, rec.View(), 0};
   std::string s = BuildSetupSection(content, 1);
   return s.substr(0, s.find("IP="));
 }
@@ -309,7 +309,7 @@ TEST(SetupFileReader, AcceptedDeviations) {
 TEST(SetupFileReader, X25DestinationKeys) {
   Record blank(true);
   SetupFileContent content;
-  content.slots[4] = {true, blank.View(), 5};
+  content.slotData[4] = {true, blank.View(), 5};
   std::string blocks = BuildSetupSection(content, 4);
   blocks = blocks.substr(0, blocks.find("IP="));
   struct Case {
@@ -340,7 +340,7 @@ TEST(SetupFileReader, X25DestinationKeys) {
 TEST(SetupFileReader, LineBreaksInsideBlocksDoNotMatter) {
   Golden g;
   SetupFileContent content;
-  content.slots[1] = {true, g.slot1.View(), 0};
+  content.slotData[1] = {true, g.slot1.View(), 0};
   const std::string section = BuildSetupSection(content, 1);
   // Re-flow the byte blocks: five values to a line, continuation lines without blanks.
   std::string reflowed;

@@ -35,9 +35,9 @@ TEST(SetupFileState, SaveThenReadMarksTheSlots) {
   f.st.Record(14).SetProtocolCode(5);
   f.st.Record(0).ChImage(0)[9] = 0x42;
   SetupFileContent content = ContentFromState(f.st, f.app, UserInfo{});
-  EXPECT_TRUE(content.slots[0].write);  // model 2: slot 0 always
-  EXPECT_FALSE(content.slots[3].write);
-  EXPECT_TRUE(content.slots[14].write && content.slots[14].record.x25);
+  EXPECT_TRUE(content.slotData[0].write);  // model 2: slot 0 always
+  EXPECT_FALSE(content.slotData[3].write);
+  EXPECT_TRUE(content.slotData[14].write && content.slotData[14].record.x25);
   const std::string text = BuildSetupFileText(content, true);
   MarkSaved(f.st, content, "a.cfg5");
   EXPECT_EQ(f.st.SlotSelected[0], kFlagSet);

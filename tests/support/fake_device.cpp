@@ -130,4 +130,16 @@ std::int32_t FakeDevice::LMemPatch(std::int16_t slot, std::int16_t module, std::
   return Record({"LMemPatch", slot, {module, segment, offset, static_cast<std::int32_t>(data.size())}, Copy(data), {}});
 }
 
+
+std::int32_t FakeDevice::LSetProgLoad(std::span<const std::uint8_t> record, std::int32_t channel,
+                                      std::span<std::uint8_t, 3> result) {
+  result[0] = 0x02;
+  result[1] = 0x30;
+  result[2] = 0x00;
+  return Record({"LSetProgLoad", record.empty() ? 0 : record[0], {channel}, Copy(record), {}}, result);
+}
+std::int32_t FakeDevice::LSendReq(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply) {
+  return Record({"LSendReq", -1, {static_cast<std::int32_t>(reply.size())}, Copy(request), {}}, reply);
+}
+
 }  // namespace kiptel::testing

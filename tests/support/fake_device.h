@@ -89,6 +89,11 @@ class FakeDevice : public DeviceApi {
                         std::span<const std::uint8_t> data) override;
   std::int32_t LMemPatch(std::int16_t slot, std::int16_t module, std::int32_t segment, std::int32_t offset,
                          std::span<const std::uint8_t> data) override;
+  // The scripted fill of LSetProgLoad goes into its three result bytes
+  // (02 30 00 when none is queued); LSendReq's into its reply.
+  std::int32_t LSetProgLoad(std::span<const std::uint8_t> record, std::int32_t channel,
+                            std::span<std::uint8_t, 3> result) override;
+  std::int32_t LSendReq(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply) override;
 
  private:
   std::int32_t Record(DeviceCall call, std::span<std::uint8_t> out = {});
