@@ -18,26 +18,6 @@ using namespace devlib;
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
-namespace {
-
-// poll() for `events` until `deadline`; retries on EINTR. 1 ready, 0 timed
-// out, -1 failed.
-int wait_fd(int fd, short events, Clock::time_point deadline) {
-  for (;;) {
-    auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
-    if (left < 0) left = 0;
-    pollfd p{fd, events, 0};
-    int r = ::poll(&p, 1, static_cast<int>(left > 2000000000 ? 2000000000 : left));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return -1;
-    if (r == 0) return Clock::now() >= deadline ? 0 : wait_fd(fd, events, deadline);
-    if (p.revents & POLLNVAL) return -1;
-    return 1;
-  }
-}
-
-}  // namespace
-
 std::string com_path(int32_t port_index) {
   int n = (port_index >= 1 && port_index <= 3) ? port_index + 1 : 1;
   char name[16];

@@ -128,15 +128,7 @@ bool StagedFile::commit() {
   return true;
 }
 
-int manual_wait_seconds() {
-  FilePtr f(std::fopen("tm_mans.txt", "r"));
-  if (!f) return 0;
-  char text[4] = {};
-  const size_t got = std::fread(text, 1, 3, f.get());
-  text[got] = 0;
-  const long n = std::strtol(text, nullptr, 10);
-  return n > 0 ? static_cast<int>(n) : 0;
-}
+int manual_wait_seconds() { return tm_mans_seconds(); }
 
 // ---------------------------------------------------------------- package
 

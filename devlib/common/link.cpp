@@ -1,5 +1,8 @@
 #include "devlib/common/link.h"
 
+#include <cerrno>
+#include <poll.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +78,25 @@ int32_t tm_mans_seconds() {
   char* end = nullptr;
   long v = std::strtol(text, &end, 10);
   return (end == text || v <= 0) ? 0 : static_cast<int32_t>(v);
+}
+
+int wait_fd(int fd, short events, std::chrono::steady_clock::time_point deadline, short* revents) {
+  using Clock = std::chrono::steady_clock;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left < 0) left = 0;
+    pollfd p{fd, events, 0};
+    int r = ::poll(&p, 1, static_cast<int>(left > 2000000000 ? 2000000000 : left));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) {
+      if (Clock::now() < deadline) continue;
+      return 0;
+    }
+    if (revents) *revents = p.revents;
+    if (p.revents & POLLNVAL) return -1;
+    return 1;
+  }
 }
 
 double time_scale() {

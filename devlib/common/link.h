@@ -125,6 +125,11 @@ int32_t check_count(int32_t count, int32_t limit = kMaxTransfer);
 // positive number (the callers then use their default).
 int32_t tm_mans_seconds();
 
+// poll() one descriptor for `events` until `deadline`, retrying on EINTR:
+// 1 ready, 0 timed out, -1 failed (also for a descriptor that is not open).
+// The events seen are stored in *revents when it is given.
+int wait_fd(int fd, short events, std::chrono::steady_clock::time_point deadline, short* revents = nullptr);
+
 // The multiplier from KOB_TIME_SCALE (default 1; tests use e.g. 0.01).
 double time_scale();
 // d under the time scale (at least 1 us when d is not zero).

@@ -26,25 +26,6 @@ namespace {
 // device's peer software ran on allowed).
 constexpr milliseconds kConnectTimeout{21000};
 
-// poll() until `deadline`, retrying on EINTR: 1 ready, 0 timed out, -1 failed.
-int wait_fd(int fd, short events, Clock::time_point deadline, short* revents = nullptr) {
-  for (;;) {
-    auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
-    if (left < 0) left = 0;
-    pollfd p{fd, events, 0};
-    int r = ::poll(&p, 1, static_cast<int>(left > 2000000000 ? 2000000000 : left));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return -1;
-    if (r == 0) {
-      if (Clock::now() < deadline) continue;
-      return 0;
-    }
-    if (revents) *revents = p.revents;
-    if (p.revents & POLLNVAL) return -1;
-    return 1;
-  }
-}
-
 // The host's first IPv4 address: of the interfaces that are up, the first
 // that is not the loopback (the loopback when there is no other). Read from
 // the interfaces, so that no name lookup can keep the caller waiting.

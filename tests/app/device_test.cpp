@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,17 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    std::string t = (fs::temp_directory_path() / "kiptel-device-XXXXXX").string();
-    path = mkdtemp(t.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using kiptel::testing::TempFolder;
 
 void WriteIni(const fs::path& file, bool lan, int slot, const std::array<int32_t, 5>& addr) {
   std::ofstream ini(file, std::ios::binary);

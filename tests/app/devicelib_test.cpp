@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
+
 #include <filesystem>
 #include <unistd.h>
 
@@ -11,17 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    std::string t = (fs::temp_directory_path() / "kiptel-devlib-XXXXXX").string();
-    path = mkdtemp(t.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using kiptel::testing::TempFolder;
 
 // The folder holding the small stand-in library built beside this test.
 std::string StubFolder() { return KIPTEL_DEVLIB_STUB_DIR; }

@@ -1,0 +1,151 @@
+// Line printing: the print sink and the five printer primitives.
+//
+// Principles of operation
+//   Every printout of the program is lines of fixed-pitch text. The lines go
+//   to one `PrintSink`: the printer (a Qt sink over QPrinter, PDF or a system
+//   printer), or a recorder in tests. The sink owns the print position, in
+//   twips (1,440 to the inch) from the top left corner of the printable area,
+//   held as 16-bit numbers: printing a line moves y down by one line of the
+//   sink's font and x back to the left edge, and starts a new page by itself
+//   when the line no longer fits.
+//
+//   The primitives below are the only operations the windows use:
+//     PrintPageStart  ejects the page, then x = 567 (1 cm), y = 0;
+//     PrintNewPage    ends the document (sends it), keeping x and y;
+//     PrintText       one line, x kept (so lines stack at one left margin);
+//     PrintLines      a line (none for an empty text), then n empty lines;
+//     PrintTable      a label/value line in columns of character cells.
+//   A cell is one byte of the CP932 text: half-width characters take one,
+//   full-width characters two. Texts are CP932 bytes throughout.
+//
+//   The program installs its printer with `SetPrintSink`; the primitives
+//   without a sink argument use it. A failure of the printer (none installed,
+//   a printer error) is thrown as `PrintError` and passes to the caller; the
+//   main window's print command shows `kMsgNoPrinter` for it.
+//
+//   Single GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kiptel {
+
+// Left margin and top at which a page starts, in twips.
+inline constexpr std::int16_t kPrintLeftMargin = 567;
+inline constexpr std::int16_t kPrintTop = 0;
+
+// ﾌﾟﾘﾝﾀｰの設定がされていません。\r\nﾌﾟﾘﾝﾀｰ設定後、再度実行して下さい。
+inline constexpr char kMsgNoPrinter[] =
+    "\xCC\xDF\xD8\xDD\xC0\xB0\x82\xCC\x90\xDD\x92\xE8\x82\xAA\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82"
+    "\xF1\x81" "B\r\n\xCC\xDF\xD8\xDD\xC0\xB0\x90\xDD\x92\xE8\x8C\xE3\x81" "A\x8D\xC4\x93x\x8E\xC0\x8Ds\x82\xB5\x82"
+    "\xC4\x89\xBA\x82\xB3\x82\xA2\x81" "B";
+
+// A failure of the printer, or a window that does not offer what a printout
+// reads. The text says what failed (UTF-8, for logs and details).
+class PrintError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Where printed lines go.
+class PrintSink {
+ public:
+  virtual ~PrintSink() = default;
+  // Prints one line at the current position, then moves y down one line and
+  // x to the left edge (0); breaks the page first when the line does not fit.
+  virtual void PrintLine(std::string_view cp932) = 0;
+  // Ejects the page printed so far and begins the next one.
+  virtual void NewPage() = 0;
+  // Ends the document: everything printed since it began goes out. The next
+  // line begins a new document.
+  virtual void EndDoc() = 0;
+  virtual std::int16_t CurrentX() const = 0;
+  virtual std::int16_t CurrentY() const = 0;
+  virtual void SetCurrentX(std::int16_t x) = 0;
+  virtual void SetCurrentY(std::int16_t y) = 0;
+};
+
+// Installs the program's printer (null: none); the primitives without a sink
+// argument use it.
+void SetPrintSink(PrintSink* sink);
+// The installed printer; throws PrintError when none is installed.
+PrintSink& Printer();
+
+// ---- primitives ---------------------------------------------------------------
+
+void PrintPageStart(PrintSink& out);
+void PrintNewPage(PrintSink& out);
+void PrintText(PrintSink& out, std::string_view text);
+void PrintLines(PrintSink& out, std::string_view text, int blankLines);
+// Label and value in columns: `indent` cells before the label, the value
+// column after cell `labelEnd`, values right-aligned in `valueWidth` cells
+// and continued on further lines when longer (0: the value untrimmed after
+// the label column on one line). With `labelEnd` 0 the label is printed as
+// given, else trimmed of blanks; likewise the value with `valueWidth` 0.
+// Each printed line is followed by `blankLines` empty lines.
+void PrintTable(PrintSink& out, int indent, int labelEnd, int valueWidth, std::string_view label,
+                std::string_view value, int blankLines);
+
+// The same on the installed printer.
+void PrintPageStart();
+void PrintNewPage();
+void PrintText(std::string_view text);
+void PrintLines(std::string_view text, int blankLines);
+void PrintTable(int indent, int labelEnd, int valueWidth, std::string_view label, std::string_view value,
+                int blankLines);
+
+// What the main window's print command does before it calls a window's print
+// procedure: one empty line opens the document, then x = 567, y = 0.
+void PreparePrintJob(PrintSink& out);
+
+// The lines PrintTable prints (without the blank lines), for callers that
+// build their own output.
+std::vector<std::string> TableLines(int indent, int labelEnd, int valueWidth, std::string_view label,
+                                    std::string_view value);
+
+// ---- recorder -------------------------------------------------------------------
+
+// A sink that keeps what was printed, for tests and previews. Lines are
+// `lineHeight` twips high; a page holds `pageHeight` twips.
+class RecordingPrintSink : public PrintSink {
+ public:
+  struct Entry {
+    enum Kind { Line, Page, End } kind = Line;
+    std::string text;    // the line (Line only)
+    std::int16_t x = 0;  // position at which the line was printed
+    std::int16_t y = 0;
+    bool operator==(const Entry&) const = default;
+  };
+
+  explicit RecordingPrintSink(std::int16_t lineHeight = 240, std::int16_t pageHeight = 16000)
+      : lineHeight_(lineHeight), pageHeight_(pageHeight) {}
+
+  void PrintLine(std::string_view cp932) override;
+  void NewPage() override;
+  void EndDoc() override;
+  std::int16_t CurrentX() const override { return x_; }
+  std::int16_t CurrentY() const override { return y_; }
+  void SetCurrentX(std::int16_t x) override { x_ = x; }
+  void SetCurrentY(std::int16_t y) override { y_ = y; }
+
+  const std::vector<Entry>& entries() const { return entries_; }
+  // The printed lines in order; page ends show as "<page>", document ends as
+  // "<end>".
+  std::vector<std::string> Transcript() const;
+  // Only the printed lines.
+  std::vector<std::string> Lines() const;
+  void Clear() { entries_.clear(); }
+
+ private:
+  std::int16_t lineHeight_;
+  std::int16_t pageHeight_;
+  std::int16_t x_ = 0;
+  std::int16_t y_ = 0;
+  std::vector<Entry> entries_;
+};
+
+}  // namespace kiptel
