@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace kiptel {
 
@@ -99,6 +100,56 @@ class DeviceApi {
   // first reply.size() bytes of the reply (the rest of `reply` untouched
   // when fewer came).
   virtual std::int32_t LSendReq(std::span<const std::uint8_t> /*request*/, std::span<std::uint8_t> /*reply*/) {
+    return kDeviceApiUnavailable;
+  }
+
+  // ---- maintenance information ----
+  // Serial port bracket of the maintenance reads (they do not raise DTR).
+  virtual std::int32_t StartCom() { return kDeviceApiUnavailable; }
+  virtual std::int32_t EndCom() { return kDeviceApiUnavailable; }
+  // Error log: up to 455 entries of 60 bytes (entries: 27,300 bytes) and
+  // their count.
+  virtual std::int32_t GetErrorLog(std::int16_t /*slot*/, std::int32_t& /*count*/, std::span<std::uint8_t> /*entries*/) {
+    return kDeviceApiUnavailable;
+  }
+  // The 16,384-byte error-log memory image of the connected slot.
+  virtual std::int32_t LGetErrorLogMemDump(std::span<std::uint8_t> /*image*/) { return kDeviceApiUnavailable; }
+  // One trace block of 2,084 bytes.
+  virtual std::int32_t GetTrace(std::int16_t /*slot*/, std::int16_t /*channel*/, std::span<std::uint8_t> /*block*/,
+                                std::int32_t /*boardKind*/, std::int32_t /*traceKind*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t LGetTrace(std::int16_t /*slot*/, std::int16_t /*channel*/, std::span<std::uint8_t> /*block*/,
+                                 std::int32_t /*boardKind*/, std::int32_t /*traceKind*/) {
+    return kDeviceApiUnavailable;
+  }
+  // History: 100 records of 88 bytes (8,800 bytes) and their count.
+  virtual std::int32_t GetHistory(std::int16_t /*slot*/, std::int32_t& /*count*/, std::span<std::uint8_t> /*records*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t LGetHistory(std::int16_t /*slot*/, std::int32_t& /*count*/, std::span<std::uint8_t> /*records*/) {
+    return kDeviceApiUnavailable;
+  }
+  // Versions: sixteen texts of 9 bytes (144 bytes).
+  virtual std::int32_t GetVer(std::int16_t /*slot*/, std::span<std::uint8_t> /*info*/) { return kDeviceApiUnavailable; }
+  virtual std::int32_t LGetVer(std::int16_t /*slot*/, std::span<std::uint8_t> /*info*/) { return kDeviceApiUnavailable; }
+  // Operating time: 4 bytes.
+  virtual std::int32_t GetKadoTime(std::int16_t /*slot*/, std::span<std::uint8_t> /*out*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t LGetKadoTime(std::int16_t /*slot*/, std::span<std::uint8_t> /*out*/) {
+    return kDeviceApiUnavailable;
+  }
+  // Maintenance archive of a Zengin-family board into `path` (serial).
+  virtual std::int32_t GetZgMainteData(const std::string& /*path*/, std::int16_t /*slot*/, std::int32_t /*p1*/,
+                                       std::int32_t /*p2*/) {
+    return kDeviceApiUnavailable;
+  }
+  // The computer's own IPv4 address (4 octets) and a TFTP exchange with the
+  // computer as server (type 2, 3, 6: the device writes `path`).
+  virtual std::int32_t LGetMyAddr(std::span<std::uint8_t, 4> /*address*/) { return kDeviceApiUnavailable; }
+  virtual std::int32_t LTftpProc(const std::string& /*path*/, std::int32_t /*type*/, std::int32_t /*p1*/,
+                                 std::int32_t /*p2*/, std::int32_t /*port*/, std::span<const std::uint8_t, 4> /*myAddr*/) {
     return kDeviceApiUnavailable;
   }
 };

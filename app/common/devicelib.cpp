@@ -97,8 +97,7 @@ using FnMemDump = std::int32_t(std::int32_t, std::int32_t, std::int32_t, std::in
 using FnMemPatch = std::int32_t(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                                 const std::uint8_t*);
 using FnIntInt = std::int32_t(std::int32_t, std::int32_t);
-using FnIntPtr = std::int32_t(std::int32_t*);
-using FnLanAddr = std::int32_t(LanAddr*);
+using FnIntPtr = std::int32_t(const std::int32_t*);
 
 std::int32_t DeviceLibs::OpenCom(std::int32_t port) { return Call<FnInt>(brevik_, "OpenCom", port); }
 std::int32_t DeviceLibs::SaveCom(std::int32_t port) { return Call<FnInt>(brevik_, "SaveCom", port); }
@@ -111,8 +110,9 @@ std::int32_t DeviceLibs::SetWSTOut(std::int32_t normal, std::int32_t flash) {
   return Call<FnIntInt>(tonmar_, "SetWSTOut", normal, flash);
 }
 std::int32_t DeviceLibs::StartLan(const LanAddr& addr) {
-  LanAddr copy = addr;  // the export takes a writable record
-  return Call<FnLanAddr>(tonmar_, "StartLan", &copy);
+  // The export takes the four octets and the port as five 32-bit integers.
+  const std::int32_t five[5] = {addr.ip[0], addr.ip[1], addr.ip[2], addr.ip[3], addr.port};
+  return Call<FnIntPtr>(tonmar_, "StartLan", five);
 }
 std::int32_t DeviceLibs::EndLan(std::int32_t slot) { return Call<FnInt>(tonmar_, "EndLan", slot); }
 std::int32_t DeviceLibs::LKobReset(std::int32_t slot) { return Call<FnInt>(tonmar_, "LKobReset", slot); }
@@ -258,6 +258,87 @@ std::int32_t LibraryDeviceApi::LSendReq(std::span<const std::uint8_t> request, s
   using FnSendReq = std::int32_t(std::int32_t, const std::uint8_t*, std::int32_t, std::uint8_t*);
   return libs_.Call<FnSendReq>(libs_.Tonmar(), "LSendReq", Count(request.size()), request.data(),
                                Count(reply.size()), reply.empty() ? nullptr : reply.data());
+}
+
+
+// ---- maintenance information ----
+
+namespace {
+constexpr std::size_t kErrorLogBytes = 455 * 60;
+constexpr std::size_t kTraceBlockBytes = 2084;
+constexpr std::size_t kHistoryBytes = 100 * 88;
+constexpr std::size_t kVersionBytes = 144;
+constexpr std::size_t kErrorLogImageBytes = 16384;
+using FnVoid = std::int32_t();
+using FnCountBuf = std::int32_t(std::int32_t, std::int32_t*, std::uint8_t*);
+using FnTrace = std::int32_t(std::int32_t, std::int32_t, std::uint8_t*, std::int32_t, std::int32_t);
+using FnSlotBuf = std::int32_t(std::int32_t, std::uint8_t*);
+using FnBuf = std::int32_t(std::uint8_t*);
+}  // namespace
+
+std::int32_t LibraryDeviceApi::StartCom() { return libs_.Call<FnVoid>(libs_.Brevik(), "StartCom"); }
+std::int32_t LibraryDeviceApi::EndCom() { return libs_.Call<FnVoid>(libs_.Brevik(), "EndCom"); }
+std::int32_t LibraryDeviceApi::GetErrorLog(std::int16_t slot, std::int32_t& count, std::span<std::uint8_t> entries) {
+  if (entries.size() < kErrorLogBytes) return kDeviceBadBuffer;
+  return libs_.Call<FnCountBuf>(libs_.Brevik(), "GetErrorLog", std::int32_t{slot}, &count, entries.data());
+}
+std::int32_t LibraryDeviceApi::LGetErrorLogMemDump(std::span<std::uint8_t> image) {
+  if (image.size() < kErrorLogImageBytes) return kDeviceBadBuffer;
+  return libs_.Call<FnBuf>(libs_.Tonmar(), "LGetErrorLogMemDump", image.data());
+}
+std::int32_t LibraryDeviceApi::GetTrace(std::int16_t slot, std::int16_t channel, std::span<std::uint8_t> block,
+                                        std::int32_t boardKind, std::int32_t traceKind) {
+  if (block.size() < kTraceBlockBytes) return kDeviceBadBuffer;
+  return libs_.Call<FnTrace>(libs_.Brevik(), "GetTrace", std::int32_t{slot}, std::int32_t{channel}, block.data(),
+                             boardKind, traceKind);
+}
+std::int32_t LibraryDeviceApi::LGetTrace(std::int16_t slot, std::int16_t channel, std::span<std::uint8_t> block,
+                                         std::int32_t boardKind, std::int32_t traceKind) {
+  if (block.size() < kTraceBlockBytes) return kDeviceBadBuffer;
+  return libs_.Call<FnTrace>(libs_.Tonmar(), "LGetTrace", std::int32_t{slot}, std::int32_t{channel}, block.data(),
+                             boardKind, traceKind);
+}
+std::int32_t LibraryDeviceApi::GetHistory(std::int16_t slot, std::int32_t& count, std::span<std::uint8_t> records) {
+  if (records.size() < kHistoryBytes) return kDeviceBadBuffer;
+  return libs_.Call<FnCountBuf>(libs_.Brevik(), "GetHistory", std::int32_t{slot}, &count, records.data());
+}
+std::int32_t LibraryDeviceApi::LGetHistory(std::int16_t slot, std::int32_t& count, std::span<std::uint8_t> records) {
+  if (records.size() < kHistoryBytes) return kDeviceBadBuffer;
+  return libs_.Call<FnCountBuf>(libs_.Tonmar(), "LGetHistory", std::int32_t{slot}, &count, records.data());
+}
+std::int32_t LibraryDeviceApi::GetVer(std::int16_t slot, std::span<std::uint8_t> info) {
+  if (info.size() < kVersionBytes) return kDeviceBadBuffer;
+  return libs_.Call<FnSlotBuf>(libs_.Brevik(), "GetVer", std::int32_t{slot}, info.data());
+}
+std::int32_t LibraryDeviceApi::LGetVer(std::int16_t slot, std::span<std::uint8_t> info) {
+  if (info.size() < kVersionBytes) return kDeviceBadBuffer;
+  return libs_.Call<FnSlotBuf>(libs_.Tonmar(), "LGetVer", std::int32_t{slot}, info.data());
+}
+std::int32_t LibraryDeviceApi::GetKadoTime(std::int16_t slot, std::span<std::uint8_t> out) {
+  if (out.size() < 4) return kDeviceBadBuffer;
+  return libs_.Call<FnSlotBuf>(libs_.Brevik(), "GetKadoTime", std::int32_t{slot}, out.data());
+}
+std::int32_t LibraryDeviceApi::LGetKadoTime(std::int16_t slot, std::span<std::uint8_t> out) {
+  if (out.size() < 4) return kDeviceBadBuffer;
+  return libs_.Call<FnSlotBuf>(libs_.Tonmar(), "LGetKadoTime", std::int32_t{slot}, out.data());
+}
+std::int32_t LibraryDeviceApi::GetZgMainteData(const std::string& path, std::int16_t slot, std::int32_t p1,
+                                               std::int32_t p2) {
+  using FnPath = std::int32_t(const char*, std::int32_t, std::int32_t, std::int32_t);
+  return libs_.Call<FnPath>(libs_.Brevik(), "GetZgMainteData", path.c_str(), std::int32_t{slot}, p1, p2);
+}
+std::int32_t LibraryDeviceApi::LGetMyAddr(std::span<std::uint8_t, 4> address) {
+  using FnAddr = std::int32_t(std::int32_t*);
+  std::int32_t value = 0;
+  const std::int32_t r = libs_.Call<FnAddr>(libs_.Tonmar(), "LGetMyAddr", &value);
+  const auto u = static_cast<std::uint32_t>(value);  // first octet in the lowest-addressed byte
+  for (int i = 0; i < 4; ++i) address[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(u >> (8 * i));
+  return r;
+}
+std::int32_t LibraryDeviceApi::LTftpProc(const std::string& path, std::int32_t type, std::int32_t p1, std::int32_t p2,
+                                         std::int32_t port, std::span<const std::uint8_t, 4> myAddr) {
+  using FnTftp = std::int32_t(const char*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::uint8_t*);
+  return libs_.Call<FnTftp>(libs_.Tonmar(), "LTftpProc", path.c_str(), type, p1, p2, port, myAddr.data());
 }
 
 }  // namespace kiptel

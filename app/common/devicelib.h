@@ -165,6 +165,28 @@ class LibraryDeviceApi : public DeviceApi {
                             std::span<std::uint8_t, 3> result) override;
   std::int32_t LSendReq(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply) override;
 
+  // Maintenance information. Buffers are checked against what each export
+  // writes (entries 27,300, trace block 2,084, history 8,800, versions 144,
+  // operating time 4, error-log image 16,384 bytes).
+  std::int32_t StartCom() override;
+  std::int32_t EndCom() override;
+  std::int32_t GetErrorLog(std::int16_t slot, std::int32_t& count, std::span<std::uint8_t> entries) override;
+  std::int32_t LGetErrorLogMemDump(std::span<std::uint8_t> image) override;
+  std::int32_t GetTrace(std::int16_t slot, std::int16_t channel, std::span<std::uint8_t> block, std::int32_t boardKind,
+                        std::int32_t traceKind) override;
+  std::int32_t LGetTrace(std::int16_t slot, std::int16_t channel, std::span<std::uint8_t> block,
+                         std::int32_t boardKind, std::int32_t traceKind) override;
+  std::int32_t GetHistory(std::int16_t slot, std::int32_t& count, std::span<std::uint8_t> records) override;
+  std::int32_t LGetHistory(std::int16_t slot, std::int32_t& count, std::span<std::uint8_t> records) override;
+  std::int32_t GetVer(std::int16_t slot, std::span<std::uint8_t> info) override;
+  std::int32_t LGetVer(std::int16_t slot, std::span<std::uint8_t> info) override;
+  std::int32_t GetKadoTime(std::int16_t slot, std::span<std::uint8_t> out) override;
+  std::int32_t LGetKadoTime(std::int16_t slot, std::span<std::uint8_t> out) override;
+  std::int32_t GetZgMainteData(const std::string& path, std::int16_t slot, std::int32_t p1, std::int32_t p2) override;
+  std::int32_t LGetMyAddr(std::span<std::uint8_t, 4> address) override;
+  std::int32_t LTftpProc(const std::string& path, std::int32_t type, std::int32_t p1, std::int32_t p2,
+                         std::int32_t port, std::span<const std::uint8_t, 4> myAddr) override;
+
  private:
   DeviceLibs& libs_;
 };

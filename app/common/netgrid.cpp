@@ -2,6 +2,7 @@
 #include "app/common/netgrid.h"
 
 #include "app/common/appstate.h"
+#include "app/common/netcheck.h"
 #include "app/common/setup_record.h"
 #include "app/common/slot_state.h"
 #include "app/common/textutil.h"
@@ -102,6 +103,7 @@ constexpr std::array<const char*, 8> kFacilityItems = {"local0", "local1", "loca
                                                       "local4", "local5", "local6", "local7"};
 constexpr std::array<const char*, 8> kLevelItems = {"emerg",   "alert",  "crit", "err",
                                                    "warning", "notice", "info", "debug"};
+static_assert(kFacilityItems.size() == kTlsLogFacilityItems && kLevelItems.size() == kTlsLogLevelItems);
 
 // Channel image 0 bytes shown here.
 constexpr std::size_t kChZgConnCount = 117;
@@ -133,7 +135,10 @@ std::string TcpTimeValue(std::uint8_t v, int whenZero) {
   if ((v & 0x80) == 0) return NumOr(v, whenZero);
   const int tenths = v - 128;
   std::string s = Num(tenths / 10);
-  if (tenths % 10 != 0) s += "." + Num(tenths % 10);
+  if (tenths % 10 != 0) {
+    s += '.';
+    s += static_cast<char>('0' + tenths % 10);
+  }
   return s;
 }
 

@@ -98,6 +98,10 @@ void PrintLines(std::string_view text, int blankLines);
 void PrintTable(int indent, int labelEnd, int valueWidth, std::string_view label, std::string_view value,
                 int blankLines);
 
+// Another name of PrintNewPage used by some print procedures.
+inline void PrintEndDoc(PrintSink& out) { PrintNewPage(out); }
+inline void PrintEndDoc() { PrintNewPage(); }
+
 // What the main window's print command does before it calls a window's print
 // procedure: one empty line opens the document, then x = 567, y = 0.
 void PreparePrintJob(PrintSink& out);

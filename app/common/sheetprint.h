@@ -32,6 +32,7 @@
 namespace kiptel {
 
 class FormAccess;
+using cfgfile::UserInfo;
 
 // An editor window as the printers see it.
 struct SheetWindow {

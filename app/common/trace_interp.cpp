@@ -223,12 +223,12 @@ std::string BscHonyaku(std::span<const std::uint8_t> record) {
   std::string s;
   if (const BscCode* e = FindBsc(kBscSend, r[1])) {
     s += e->text;
-    if (e->params) s += "(" + HexList(r.data(), 4, 3) + ")";
+    if (e->params) s.append("(").append(HexList(r.data(), 4, 3)).append(")");
   }
   if (!s.empty()) s += " ／ ";
   if (const BscCode* e = FindBsc(kBscReceive, r[2])) {
     s += e->text;
-    if (e->params) s += "(" + HexList(r.data(), 4, 3) + ")->";
+    if (e->params) s.append("(").append(HexList(r.data(), 4, 3)).append(")->");
   }
   return Out(s);
 }

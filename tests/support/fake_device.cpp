@@ -1,6 +1,7 @@
 #include "tests/support/fake_device.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace kiptel::testing {
 
@@ -140,6 +141,79 @@ std::int32_t FakeDevice::LSetProgLoad(std::span<const std::uint8_t> record, std:
 }
 std::int32_t FakeDevice::LSendReq(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply) {
   return Record({"LSendReq", -1, {static_cast<std::int32_t>(reply.size())}, Copy(request), {}}, reply);
+}
+
+
+// ---- maintenance information ----
+
+std::int32_t FakeDevice::RecordFile(DeviceCall call, const std::string& path) {
+  call.data.assign(path.begin(), path.end());
+  std::vector<std::uint8_t> content;
+  bool haveContent = false;
+  auto f = fills_.find(call.name);
+  if (f != fills_.end() && !f->second.empty()) {
+    content = std::move(f->second.front());
+    f->second.pop_front();
+    haveContent = true;
+  }
+  const std::int32_t result = Record(std::move(call));
+  if (result == 0 && haveContent) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+  }
+  return result;
+}
+
+std::int32_t FakeDevice::StartCom() { return Record({"StartCom", -1, {}, {}, {}}); }
+std::int32_t FakeDevice::EndCom() { return Record({"EndCom", -1, {}, {}, {}}); }
+std::int32_t FakeDevice::GetErrorLog(std::int16_t slot, std::int32_t& count, std::span<std::uint8_t> entries) {
+  const std::int32_t r = Record({"GetErrorLog", slot, {}, {}, {}}, entries);
+  if (r == 0) count = 455;
+  return r;
+}
+std::int32_t FakeDevice::LGetErrorLogMemDump(std::span<std::uint8_t> image) {
+  return Record({"LGetErrorLogMemDump", -1, {}, {}, {}}, image);
+}
+std::int32_t FakeDevice::GetTrace(std::int16_t slot, std::int16_t channel, std::span<std::uint8_t> block,
+                                  std::int32_t boardKind, std::int32_t traceKind) {
+  return Record({"GetTrace", slot, {channel, boardKind, traceKind}, {}, {}}, block);
+}
+std::int32_t FakeDevice::LGetTrace(std::int16_t slot, std::int16_t channel, std::span<std::uint8_t> block,
+                                   std::int32_t boardKind, std::int32_t traceKind) {
+  return Record({"LGetTrace", slot, {channel, boardKind, traceKind}, {}, {}}, block);
+}
+std::int32_t FakeDevice::GetHistory(std::int16_t slot, std::int32_t& count, std::span<std::uint8_t> records) {
+  const std::int32_t r = Record({"GetHistory", slot, {}, {}, {}}, records);
+  if (r == 0) count = 100;
+  return r;
+}
+std::int32_t FakeDevice::LGetHistory(std::int16_t slot, std::int32_t& count, std::span<std::uint8_t> records) {
+  const std::int32_t r = Record({"LGetHistory", slot, {}, {}, {}}, records);
+  if (r == 0) count = 100;
+  return r;
+}
+std::int32_t FakeDevice::GetVer(std::int16_t slot, std::span<std::uint8_t> info) {
+  return Record({"GetVer", slot, {}, {}, {}}, info);
+}
+std::int32_t FakeDevice::LGetVer(std::int16_t slot, std::span<std::uint8_t> info) {
+  return Record({"LGetVer", slot, {}, {}, {}}, info);
+}
+std::int32_t FakeDevice::GetKadoTime(std::int16_t slot, std::span<std::uint8_t> out) {
+  return Record({"GetKadoTime", slot, {}, {}, {}}, out);
+}
+std::int32_t FakeDevice::LGetKadoTime(std::int16_t slot, std::span<std::uint8_t> out) {
+  return Record({"LGetKadoTime", slot, {}, {}, {}}, out);
+}
+std::int32_t FakeDevice::GetZgMainteData(const std::string& path, std::int16_t slot, std::int32_t p1,
+                                         std::int32_t p2) {
+  return RecordFile({"GetZgMainteData", slot, {p1, p2}, {}, {}}, path);
+}
+std::int32_t FakeDevice::LGetMyAddr(std::span<std::uint8_t, 4> address) {
+  return Record({"LGetMyAddr", -1, {}, {}, {}}, address);
+}
+std::int32_t FakeDevice::LTftpProc(const std::string& path, std::int32_t type, std::int32_t p1, std::int32_t p2,
+                                   std::int32_t port, std::span<const std::uint8_t, 4> /*myAddr*/) {
+  return RecordFile({"LTftpProc", -1, {type, p1, p2, port}, {}, {}}, path);
 }
 
 }  // namespace kiptel::testing

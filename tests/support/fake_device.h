@@ -90,13 +90,39 @@ class FakeDevice : public DeviceApi {
   std::int32_t LMemPatch(std::int16_t slot, std::int16_t module, std::int32_t segment, std::int32_t offset,
                          std::span<const std::uint8_t> data) override;
   // The scripted fill of LSetProgLoad goes into its three result bytes
-  // (02 30 00 when none is queued); LSendReq's into its reply.
+  // (02 30 00 when none is queued; the call's slot is the record's first
+  // byte, its data the record); LSendReq's into its reply (data: the
+  // request; args: the reply size).
   std::int32_t LSetProgLoad(std::span<const std::uint8_t> record, std::int32_t channel,
                             std::span<std::uint8_t, 3> result) override;
   std::int32_t LSendReq(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply) override;
 
+  // Maintenance reads: fills go into the output buffer; a successful
+  // GetErrorLog / GetHistory sets the count to 455 / 100. GetZgMainteData and
+  // LTftpProc log the path as `data` (type, p1, p2, port as args) and, on
+  // success with a queued fill, write that fill to the path.
+  std::int32_t StartCom() override;
+  std::int32_t EndCom() override;
+  std::int32_t GetErrorLog(std::int16_t slot, std::int32_t& count, std::span<std::uint8_t> entries) override;
+  std::int32_t LGetErrorLogMemDump(std::span<std::uint8_t> image) override;
+  std::int32_t GetTrace(std::int16_t slot, std::int16_t channel, std::span<std::uint8_t> block, std::int32_t boardKind,
+                        std::int32_t traceKind) override;
+  std::int32_t LGetTrace(std::int16_t slot, std::int16_t channel, std::span<std::uint8_t> block,
+                         std::int32_t boardKind, std::int32_t traceKind) override;
+  std::int32_t GetHistory(std::int16_t slot, std::int32_t& count, std::span<std::uint8_t> records) override;
+  std::int32_t LGetHistory(std::int16_t slot, std::int32_t& count, std::span<std::uint8_t> records) override;
+  std::int32_t GetVer(std::int16_t slot, std::span<std::uint8_t> info) override;
+  std::int32_t LGetVer(std::int16_t slot, std::span<std::uint8_t> info) override;
+  std::int32_t GetKadoTime(std::int16_t slot, std::span<std::uint8_t> out) override;
+  std::int32_t LGetKadoTime(std::int16_t slot, std::span<std::uint8_t> out) override;
+  std::int32_t GetZgMainteData(const std::string& path, std::int16_t slot, std::int32_t p1, std::int32_t p2) override;
+  std::int32_t LGetMyAddr(std::span<std::uint8_t, 4> address) override;
+  std::int32_t LTftpProc(const std::string& path, std::int32_t type, std::int32_t p1, std::int32_t p2,
+                         std::int32_t port, std::span<const std::uint8_t, 4> myAddr) override;
+
  private:
   std::int32_t Record(DeviceCall call, std::span<std::uint8_t> out = {});
+  std::int32_t RecordFile(DeviceCall call, const std::string& path);
 
   std::vector<DeviceCall> calls_;
   std::map<std::string, std::deque<std::int32_t>> results_;

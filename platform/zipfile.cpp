@@ -1,0 +1,225 @@
+// Zip archives on libzip.
+#include "platform/zipfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <system_error>
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ArchiveCloser {
+  void operator()(zip_t* z) const { zip_discard(z); }
+};
+using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+
+struct FileCloser {
+  void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+using MemberFile = std::unique_ptr<zip_file_t, FileCloser>;
+
+Archive OpenPath(const fs::path& p) {
+  int err = 0;
+  return Archive(zip_open(p.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
+}
+
+Archive OpenBuffer(std::span<const std::uint8_t> bytes) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  zip_error_fini(&error);
+  if (!src) return nullptr;
+  zip_error_init(&error);
+  zip_t* z = zip_open_from_source(src, ZIP_RDONLY, &error);
+  zip_error_fini(&error);
+  if (!z) {
+    zip_source_free(src);
+    return nullptr;
+  }
+  return Archive(z);
+}
+
+bool EntryAt(zip_t* z, zip_uint64_t index, ZipEntry& e) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) return false;
+  e.name = st.name;
+  e.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+  e.isDir = !e.name.empty() && e.name.back() == '/';
+  zip_uint8_t opsys = 0;
+  zip_uint32_t attr = 0;
+  e.isLink = false;
+  if (zip_file_get_external_attributes(z, index, 0, &opsys, &attr) == 0 && opsys == ZIP_OPSYS_UNIX) {
+    const mode_t mode = static_cast<mode_t>(attr >> 16);
+    e.isLink = S_ISLNK(mode);
+    e.isDir = e.isDir || S_ISDIR(mode);
+  }
+  return true;
+}
+
+ZipError ReadMember(zip_t* z, std::string_view member, std::size_t maxSize, std::vector<std::uint8_t>& out) {
+  if (!ZipMemberNameSafe(member)) return ZipError::Unsafe;
+  const std::string name(member);
+  const zip_int64_t index = zip_name_locate(z, name.c_str(), 0);
+  if (index < 0) return ZipError::NotFound;
+  ZipEntry e;
+  if (!EntryAt(z, static_cast<zip_uint64_t>(index), e)) return ZipError::Read;
+  if (e.isLink || e.isDir) return ZipError::NotRegular;
+  if (e.size > maxSize) return ZipError::TooLarge;
+  MemberFile f(zip_fopen_index(z, static_cast<zip_uint64_t>(index), 0));
+  if (!f) return ZipError::Read;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(e.size));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const zip_int64_t n = zip_fread(f.get(), bytes.data() + got, bytes.size() - got);
+    if (n <= 0) return ZipError::Read;
+    got += static_cast<std::size_t>(n);
+  }
+  // A member longer than its header says is damaged.
+  std::uint8_t extra;
+  if (zip_fread(f.get(), &extra, 1) != 0) return ZipError::Read;
+  out = std::move(bytes);
+  return ZipError::None;
+}
+
+// Creates the folders of a member name below destDir; refuses a component
+// that exists and is not a real folder.
+bool MakeParents(const fs::path& destDir, const fs::path& rel) {
+  fs::path cur = destDir;
+  for (auto it = rel.begin(); it != rel.end(); ++it) {
+    if (std::next(it) == rel.end()) break;
+    cur /= *it;
+    struct stat st;
+    if (::lstat(cur.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return false;
+    } else if (::mkdir(cur.c_str(), 0700) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WriteNew(const fs::path& target, const std::vector<std::uint8_t>& bytes) {
+  std::string tmp = (target.parent_path() / ".zipXXXXXX").string();
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  bool ok = true;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ok = (::close(fd) == 0) && ok;
+  // rename() replaces a link at the target instead of following it.
+  if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+}  // namespace
+
+bool ZipMemberNameSafe(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.back() == '/') return false;
+  if (name.size() >= 2 && name[1] == ':') return false;  // drive letter
+  if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos) return false;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const std::size_t end = std::min(name.find('/', start), name.size());
+    const std::string_view part = name.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+ZipError ZipList(const fs::path& archive, std::vector<ZipEntry>& out) {
+  Archive z = OpenPath(archive);
+  if (!z) return ZipError::Open;
+  const zip_int64_t n = zip_get_num_entries(z.get(), 0);
+  std::vector<ZipEntry> entries;
+  for (zip_int64_t i = 0; i < n; ++i) {
+    ZipEntry e;
+    if (!EntryAt(z.get(), static_cast<zip_uint64_t>(i), e)) return ZipError::Read;
+    entries.push_back(std::move(e));
+  }
+  out = std::move(entries);
+  return ZipError::None;
+}
+
+ZipError ZipReadMember(const fs::path& archive, std::string_view member, std::size_t maxSize,
+                       std::vector<std::uint8_t>& out) {
+  Archive z = OpenPath(archive);
+  if (!z) return ZipError::Open;
+  return ReadMember(z.get(), member, maxSize, out);
+}
+
+ZipError ZipReadMemberFromBuffer(std::span<const std::uint8_t> archive, std::string_view member, std::size_t maxSize,
+                                 std::vector<std::uint8_t>& out) {
+  Archive z = OpenBuffer(archive);
+  if (!z) return ZipError::Open;
+  return ReadMember(z.get(), member, maxSize, out);
+}
+
+ZipError ZipExtract(const fs::path& archive, std::span<const std::string> expected, const fs::path& destDir,
+                    std::size_t maxSize) {
+  for (const auto& name : expected)
+    if (!ZipMemberNameSafe(name)) return ZipError::Unsafe;
+  Archive z = OpenPath(archive);
+  if (!z) return ZipError::Open;
+  for (const auto& name : expected) {
+    std::vector<std::uint8_t> bytes;
+    if (const ZipError e = ReadMember(z.get(), name, maxSize, bytes); e != ZipError::None) return e;
+    const fs::path rel(name);
+    if (!MakeParents(destDir, rel) || !WriteNew(destDir / rel, bytes)) return ZipError::Write;
+  }
+  return ZipError::None;
+}
+
+ZipError ZipWrite(const fs::path& archive, std::span<const std::pair<std::string, std::vector<std::uint8_t>>> members) {
+  for (const auto& m : members)
+    if (!ZipMemberNameSafe(m.first)) return ZipError::Unsafe;
+  std::string tmp = (archive.parent_path() / ".zipXXXXXX").string();
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return ZipError::Write;
+  ::close(fd);
+  int err = 0;
+  zip_t* z = zip_open(tmp.c_str(), ZIP_TRUNCATE, &err);
+  if (!z) {
+    ::unlink(tmp.c_str());
+    return ZipError::Write;
+  }
+  for (const auto& m : members) {
+    zip_source_t* src = zip_source_buffer(z, m.second.data(), m.second.size(), 0);
+    if (!src || zip_file_add(z, m.first.c_str(), src, ZIP_FL_OVERWRITE) < 0) {
+      if (src) zip_source_free(src);
+      zip_discard(z);
+      ::unlink(tmp.c_str());
+      return ZipError::Write;
+    }
+  }
+  if (zip_close(z) != 0) {
+    zip_discard(z);
+    ::unlink(tmp.c_str());
+    return ZipError::Write;
+  }
+  if (::rename(tmp.c_str(), archive.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return ZipError::Write;
+  }
+  return ZipError::None;
+}
+
+}  // namespace kiptel

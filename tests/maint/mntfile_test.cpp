@@ -1,0 +1,339 @@
+// Maintenance files: sizes, golden bytes, round trips, old formats, damaged
+// files, side archives.
+#include "app/common/mntfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace kiptel {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+namespace fs = std::filesystem;
+
+struct TempDir {
+  TempDir() {
+    std::string t = (fs::temp_directory_path() / "maint-XXXXXX").string();
+    if (!::mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
+    path = t;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+Bytes ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+void WriteAll(const fs::path& p, const Bytes& b) {
+  std::ofstream out(p, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+std::int32_t I32(const Bytes& s, std::size_t off) {
+  return static_cast<std::int32_t>(s[off] | s[off + 1] << 8 | s[off + 2] << 16 | static_cast<std::uint32_t>(s[off + 3]) << 24);
+}
+
+// Slot 4 an enabled four-channel X.25 board, slot 2 an X.25 board.
+MntLayout Layout() {
+  std::array<std::int32_t, 15> proto{};
+  std::array<std::int16_t, 15> enabled{};
+  enabled.fill(-1);
+  proto[4] = 5;
+  proto[2] = 3;
+  proto[9] = 5;
+  enabled[9] = 0;  // disabled: four blocks
+  return MntLayoutFor(proto, enabled);
+}
+
+// A state where every slot's fields carry the slot number.
+MaintState Filled() {
+  MaintState st;
+  st.DataDate = 45000.5;
+  for (int s = 0; s < 15; ++s) {
+    auto& r = st.records[static_cast<std::size_t>(s)];
+    r.SetHeader(static_cast<std::int16_t>(100 + s));
+    r.SetErrCount(455 - s);
+    r.ErrorEntry(0)[0] = static_cast<std::uint8_t>(s);
+    r.ErrorEntry(454)[59] = static_cast<std::uint8_t>(s + 1);
+    for (int b = 0; b < 12; ++b) r.TraceBlock(b)[7] = static_cast<std::uint8_t>(16 * s + b);
+    r.SetHistCount(100 - s);
+    r.SetOpTime(1000000 + s);
+    r.History(99)[85] = static_cast<std::uint8_t>(s);
+    Bytes wire(144, 0);
+    wire[0] = static_cast<std::uint8_t>('A' + s);
+    r.VersionsFromWire(wire);
+    st.ErrLogValid[static_cast<std::size_t>(s)] = -1;
+    st.OpTimeValid[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(s % 2 ? -1 : 0);
+    st.Trace(s, s % 4) = -1;
+  }
+  return st;
+}
+
+TEST(MaintMntFile, FormatByName) {
+  struct Row {
+    const char* name;
+    MntFormat format;
+  };
+  for (const Row& r : {Row{"/d/a.mnt3", MntFormat::Mnt3}, Row{"/d/A.MNT3", MntFormat::Mnt3},
+                       Row{"/d/a.Mnt2", MntFormat::Mnt2}, Row{"/d/a.mnt", MntFormat::Mnt},
+                       Row{"/d/a.bak", MntFormat::Mnt}, Row{"x", MntFormat::Mnt}, Row{"", MntFormat::Mnt}})
+    EXPECT_EQ(MntFormatForName(r.name), r.format) << r.name;
+}
+
+TEST(MaintMntFile, RecordAndFileSizes) {
+  EXPECT_EQ(MntRecordSize(MntFormat::Mnt3, true), 61066u);
+  EXPECT_EQ(MntRecordSize(MntFormat::Mnt3, false), 44394u);
+  EXPECT_EQ(MntRecordSize(MntFormat::Mnt2, true), 61062u);
+  EXPECT_EQ(MntRecordSize(MntFormat::Mnt2, false), 44390u);
+  EXPECT_EQ(MntRecordSize(MntFormat::Mnt, true), 45762u);
+  EXPECT_EQ(MntRecordSize(MntFormat::Mnt, false), 29090u);
+  std::array<std::int32_t, 15> proto{};
+  std::array<std::int16_t, 15> enabled{};
+  enabled.fill(-1);
+  proto[4] = 5;
+  const MntLayout layout = MntLayoutFor(proto, enabled);
+  EXPECT_EQ(MntFileSize(MntFormat::Mnt3, layout, true), 10u + 270 + 61066 + 14 * 44394);
+  MaintState st;
+  st.DataDate = 1.0;
+  EXPECT_EQ(EncodeMaintFile(st, MaintFlags{}, layout).size(), 10u + 270 + 61066 + 14 * 44394);
+  st.DataDate.reset();
+  EXPECT_EQ(EncodeMaintFile(st, MaintFlags{}, layout).size(), 2u + 270 + 61066 + 14 * 44394);
+}
+
+TEST(MaintMntFile, GoldenBytes) {
+  const MaintState st = Filled();
+  MaintFlags present{};
+  present[1] = -1;
+  const MntLayout layout = Layout();
+  const Bytes f = EncodeMaintFile(st, present, layout);
+  EXPECT_EQ(f[0], 7);
+  EXPECT_EQ(f[1], 0);
+  EXPECT_EQ(Bytes(f.begin() + 2, f.begin() + 10), (Bytes{0, 0, 0, 0, 0x10, 0xF9, 0xE5, 0x40}));  // 45000.5
+  EXPECT_EQ(f[10 + 2], 0xFF);                         // present[1]
+  EXPECT_EQ(f[10 + 30 + 2 * 3], 0xFF);                // ErrLogValid[3]
+  EXPECT_EQ(f[10 + 60 + 2 * (1 + 15 * 1)], 0xFF);     // TraceValid slot 1, channel 1
+  EXPECT_EQ(f[10 + 180 + 2 * 1], 0xFF);               // OpTimeValid[1]
+  EXPECT_EQ(f[10 + 180 + 2 * 2], 0x00);
+  const std::size_t rec0 = 10 + 270;
+  EXPECT_EQ(f[rec0], 100);                             // header
+  EXPECT_EQ(I32(f, rec0 + 2), 455);                    // ErrCount
+  EXPECT_EQ(f[rec0 + 6 + 2084 * 0 + 27300 + 7], 0);    // block 0 byte 7 (slot 0)
+  EXPECT_EQ(I32(f, rec0 + 35642), 100);                // HistCount
+  EXPECT_EQ(I32(f, rec0 + 35646), 1000000);            // OpTime
+  EXPECT_EQ(f[rec0 + 44250], 'A');                     // version texts
+  // Slot 2 (X.25): blocks 0, nothing, 4, 8.
+  const std::size_t rec2 = rec0 + 2 * 44394;
+  EXPECT_EQ(f[rec2 + 27306 + 7], 32 + 0);
+  EXPECT_EQ(f[rec2 + 27306 + 2084 + 7], 0);
+  EXPECT_EQ(f[rec2 + 27306 + 2 * 2084 + 7], 32 + 4);
+  EXPECT_EQ(f[rec2 + 27306 + 3 * 2084 + 7], 32 + 8);
+  // Slot 4: twelve blocks.
+  const std::size_t rec4 = rec0 + 4 * 44394;
+  EXPECT_EQ(f[rec4 + 27306 + 11 * 2084 + 7], 64 + 11);
+  EXPECT_EQ(I32(f, rec4 + 52314), 96);
+}
+
+TEST(MaintMntFile, RoundTripKeepsEverythingStored) {
+  const MaintState st = Filled();
+  MaintFlags present{};
+  present.fill(-1);
+  const MntLayout layout = Layout();
+  MaintState back;
+  MaintFlags presentBack{};
+  ASSERT_EQ(DecodeMaintFile(EncodeMaintFile(st, present, layout), MntFormat::Mnt3, layout, back, presentBack),
+            MntError::None);
+  EXPECT_EQ(presentBack, present);
+  EXPECT_EQ(back.DataDate, st.DataDate);
+  EXPECT_EQ(back.TraceValid, st.TraceValid);
+  EXPECT_EQ(back.OpTimeValid, st.OpTimeValid);
+  for (int s = 0; s < 15; ++s) {
+    const auto& a = st.records[static_cast<std::size_t>(s)];
+    const auto& b = back.records[static_cast<std::size_t>(s)];
+    EXPECT_EQ(b.Header(), a.Header());
+    EXPECT_EQ(b.ErrCount(), a.ErrCount());
+    EXPECT_EQ(b.ErrorEntry(454)[59], a.ErrorEntry(454)[59]);
+    EXPECT_EQ(b.OpTime(), a.OpTime());
+    EXPECT_EQ(b.HistCount(), a.HistCount());
+    EXPECT_EQ(b.History(99)[85], a.History(99)[85]);
+    EXPECT_EQ(b.VersionText(0, 0), a.VersionText(0, 0));
+    EXPECT_EQ(b.TraceBlock(0)[7], a.TraceBlock(0)[7]);
+  }
+  // X.25 slot: line, packet and TRM blocks come back in place.
+  EXPECT_EQ(back.records[2].TraceBlock(4)[7], 32 + 4);
+  EXPECT_EQ(back.records[2].TraceBlock(8)[7], 32 + 8);
+  EXPECT_EQ(back.records[4].TraceBlock(11)[7], 64 + 11);
+}
+
+// An old-format file built field by field.
+Bytes OldFile(MntFormat format, const MntLayout& layout, std::int32_t errCount, std::int32_t histCount) {
+  Bytes f = {0, 0};  // no date
+  for (int i = 0; i < 15 * 4 + 60; ++i) {
+    f.push_back(0xFF);
+    f.push_back(0xFF);
+  }
+  auto put32 = [&f](std::int32_t v) {
+    for (int i = 0; i < 4; ++i) f.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+  };
+  const int entries = format == MntFormat::Mnt ? 200 : 455;
+  for (const auto& l : layout) {
+    f.push_back(1);
+    f.push_back(0);
+    put32(errCount);
+    f.insert(f.end(), static_cast<std::size_t>(entries) * 60, 0x11);
+    f.insert(f.end(), (l.twelveBlocks ? 12 : 4) * 2084, 0x22);
+    put32(histCount);
+    f.insert(f.end(), 100 * 86, 0x33);
+    f.insert(f.end(), 144, 'v');
+  }
+  return f;
+}
+
+TEST(MaintMntFile, OlderFormats) {
+  const MntLayout layout = Layout();
+  for (MntFormat format : {MntFormat::Mnt2, MntFormat::Mnt}) {
+    MaintState st = Filled();
+    MaintFlags present{};
+    const Bytes f = OldFile(format, layout, 9999, -5);
+    ASSERT_EQ(f.size(), MntFileSize(format, layout, false));
+    ASSERT_EQ(DecodeMaintFile(f, format, layout, st, present), MntError::None);
+    EXPECT_FALSE(st.DataDate.has_value());
+    EXPECT_EQ(st.OpTimeValid[1], -1);  // kept
+    EXPECT_EQ(st.OpTimeValid[2], 0);
+    EXPECT_EQ(st.HistoryValid[0], -1);
+    for (int s = 0; s < 15; ++s) {
+      const auto& r = st.records[static_cast<std::size_t>(s)];
+      EXPECT_EQ(r.OpTime(), 0);
+      EXPECT_EQ(r.HistCount(), 0);  // -5 bounded
+      EXPECT_EQ(r.History(0)[86], 0);
+      EXPECT_EQ(r.VersionText(3, 3), "vvvvvvvvv");
+    }
+    const auto& r0 = st.records[0];
+    if (format == MntFormat::Mnt) {
+      EXPECT_EQ(r0.ErrCount(), 200);              // 9999 bounded to the file's entries
+      EXPECT_EQ(r0.ErrorEntry(199)[0], 0x11);
+      EXPECT_EQ(r0.ErrorEntry(454)[59], 1);       // entries 200..454 keep their values
+    } else {
+      EXPECT_EQ(r0.ErrCount(), 455);
+      EXPECT_EQ(r0.ErrorEntry(454)[59], 0x11);
+    }
+    EXPECT_EQ(st.records[2].TraceBlock(8)[0], 0x22);  // X.25: block 3 copied to 8
+  }
+}
+
+TEST(MaintMntFile, DamagedFilesChangeNothing) {
+  const MntLayout layout = Layout();
+  const Bytes good = EncodeMaintFile(Filled(), MaintFlags{}, layout);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    MntError error;
+  };
+  Bytes badTag = good;
+  badTag[0] = 5;  // no such date tag
+  std::vector<Case> cases = {
+      {"empty", {}, MntError::Short},
+      {"one byte", {7}, MntError::Short},
+      {"date cut", Bytes(good.begin(), good.begin() + 6), MntError::Short},
+      {"flags cut", Bytes(good.begin(), good.begin() + 200), MntError::Short},
+      {"last byte missing", Bytes(good.begin(), good.end() - 1), MntError::Short},
+      {"bad date tag", badTag, MntError::BadDate},
+  };
+  for (const Case& c : cases) {
+    MaintState st;
+    st.records[14].SetOpTime(42);
+    MaintFlags present{};
+    present[3] = -1;
+    EXPECT_EQ(DecodeMaintFile(c.bytes, MntFormat::Mnt3, layout, st, present), c.error) << c.name;
+    EXPECT_EQ(st.records[14].OpTime(), 42) << c.name;
+    EXPECT_EQ(st.records[0].Header(), 0) << c.name;
+    EXPECT_EQ(present[3], -1) << c.name;
+  }
+  MaintState st;
+  MaintFlags present{};
+  Bytes longer = good;
+  longer.push_back(0xEE);  // trailing bytes of an old longer save
+  EXPECT_EQ(DecodeMaintFile(longer, MntFormat::Mnt3, layout, st, present), MntError::None);
+}
+
+TEST(MaintMntFile, SaveAndLoadThroughFiles) {
+  TempDir dir;
+  const fs::path p = dir.path / "a.mnt3";
+  WriteAll(p, Bytes(2000000, 0xEE));  // a longer old file is replaced, not overwritten in place
+  const MntLayout layout = Layout();
+  MaintFlags present{};
+  present[7] = -1;
+  ASSERT_EQ(SaveMaintFile(p, Filled(), present, layout), MntError::None);
+  EXPECT_EQ(ReadAll(p).size(), MntFileSize(MntFormat::Mnt3, layout, true));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+  MaintState st;
+  MaintFlags back{};
+  ASSERT_EQ(LoadMaintFile(p, MntFormat::Mnt3, layout, st, back), MntError::None);
+  EXPECT_EQ(back, present);
+  EXPECT_EQ(st.records[13].OpTime(), 1000013);
+  EXPECT_EQ(LoadMaintFile(dir.path / "missing.mnt3", MntFormat::Mnt3, layout, st, back), MntError::Io);
+  EXPECT_EQ(SaveMaintFile(dir.path / "no-such-dir" / "a.mnt3", st, back, layout), MntError::Io);
+}
+
+TEST(MaintMntFile, SlotHasData) {
+  MaintState st;
+  EXPECT_FALSE(MaintSlotHasData(st, 0, 1));
+  st.Trace(0, 3) = -1;
+  EXPECT_TRUE(MaintSlotHasData(st, 0, 1));
+  EXPECT_FALSE(MaintSlotHasData(st, 0, 3));  // model 3: channels 0-1 only
+  st.VersionValid[0] = -1;
+  EXPECT_TRUE(MaintSlotHasData(st, 0, 3));
+}
+
+TEST(MaintSideArchives, BaseName) {
+  struct Row {
+    const char* name;
+    const char* base;  // nullptr: none
+  };
+  const Row rows[] = {
+      {"/d/save.mnt3", "/d/save"},
+      {"/d/SAVE.MNT3", "/d/SAVE"},
+      {"/d/mnt3data/x.mnt3", "/d/mnt3data/x"},  // only the file name counts
+      {"/d/mnt3data/x.mnt2", nullptr},
+      {"/d/mnt3", nullptr},
+      {"/d/a_mnt3_b.dat", "/d/a"},
+  };
+  for (const Row& r : rows) {
+    const auto base = SideArchiveBase(r.name);
+    if (r.base)
+      EXPECT_EQ(base.value_or("<none>"), r.base) << r.name;
+    else
+      EXPECT_FALSE(base.has_value()) << r.name;
+  }
+}
+
+TEST(MaintSideArchives, CopiedPerScope) {
+  TempDir dir;
+  fs::create_directories(dir.path / "work" / "Temp");
+  fs::create_directories(dir.path / "out");
+  for (const char* name : {"LogTrace08.zip", "InternalInfo08.zip", "st_dump08.zip", "LogTrace03.zip"})
+    WriteAll(dir.path / "work" / "Temp" / name, Bytes{'P', 'K', 3, 4});
+  std::array<std::int32_t, 15> codes{};
+  codes[8] = 82;
+  codes[3] = 0;  // not a Zengin board: its archive is not copied
+  const std::string file = (dir.path / "out" / "m.mnt3").string();
+
+  auto names = [](const std::vector<fs::path>& v) {
+    std::vector<std::string> out;
+    for (const auto& p : v) out.push_back(p.filename().string());
+    return out;
+  };
+  EXPECT_EQ(names(CopySideArchives(file, dir.path / "work", codes, false)), (std::vector<std::string>{"m-ztm08.zip"}));
+  EXPECT_EQ(names(CopySideArchives(file, dir.path / "work", codes, true)),
+            (std::vector<std::string>{"m-zts08.zip", "m-zcd08.zip", "m-ztm08.zip"}));
+  EXPECT_EQ(ReadAll(dir.path / "out" / "m-zcd08.zip"), (Bytes{'P', 'K', 3, 4}));
+  EXPECT_TRUE(CopySideArchives((dir.path / "out" / "m.mnt2").string(), dir.path / "work", codes, true).empty());
+}
+
+}  // namespace
+}  // namespace kiptel
