@@ -1,6 +1,8 @@
 // frmUtilMain: menus, status bar, load sequence and closing.
 #include "app/mainwindow.h"
 
+#include "app/commands.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
@@ -51,6 +53,7 @@ MainWindow::MainWindow(const StartParams& params, DeviceLibs& devices, QWidget* 
   host.activeChild = [this]() -> QWidget* { return activeSub_; };
   host.appTitle = [] { return ui::FromCp932(App().AppTitle); };
   frame_ = std::make_unique<ui::LongOpFrame>(host);
+  InstallAllCommands(*this);
   resize(800, 600);
 }
 

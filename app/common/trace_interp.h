@@ -82,7 +82,9 @@ struct TraceRow {
 // Counter panels above the line-trace grid.
 struct TracePanels {
   enum class Show { None, Counters, Bytes };
-  Show show = Show::None;                  // Counters: fraHeader, Bytes: fraHeader2
+  // Counters: fraHeader shown; Bytes: fraHeader2 shown; None: both hidden and
+  // their labels left as they are.
+  Show show = Show::None;
   std::array<std::string, 5> counters;     // lblHeader(0..4), set when Counters
   std::array<std::string, 3> bytes;        // lblHeader2(0..2), set when Bytes
 };

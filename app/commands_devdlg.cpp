@@ -1,0 +1,7 @@
+#include "app/commands.h"
+
+namespace kiptel {
+
+void InstallDeviceDialogCommands(MainWindow&) {}
+
+}  // namespace kiptel

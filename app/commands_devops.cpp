@@ -1,0 +1,7 @@
+#include "app/commands.h"
+
+namespace kiptel {
+
+void InstallDeviceCommands(MainWindow&) {}
+
+}  // namespace kiptel

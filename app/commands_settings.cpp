@@ -1,0 +1,7 @@
+#include "app/commands.h"
+
+namespace kiptel {
+
+void InstallSettingsCommands(MainWindow&) {}
+
+}  // namespace kiptel
