@@ -1,7 +1,34 @@
+#include <QAction>
+
 #include "app/commands.h"
+#include "app/dlg_clock.h"
+#include "app/dlg_journal.h"
+#include "app/dlg_loopback.h"
+#include "app/dlg_security.h"
+#include "app/mainwindow.h"
 
 namespace kiptel {
 
-void InstallDeviceDialogCommands(MainWindow&) {}
+void InstallDeviceDialogCommands(MainWindow& w) {
+  // The security and journal windows, for the shell's child-window commands.
+  MainWindow::RegisterChildWindow(static_cast<int>(ChildKind::Security),
+                                  [](MainWindow& m) -> QWidget* { return new SecurityWindow(m); });
+  MainWindow::RegisterChildWindow(static_cast<int>(ChildKind::JournalOperation),
+                                  [](MainWindow& m) -> QWidget* { return new JournalWindow(m); });
+  const struct {
+    const char* action;
+    void (*open)(MainWindow&);
+  } items[] = {
+      {"menuMainSetupTimer", &ShowClockDialog},
+      {"menuMainMaintLoop", &ShowLoopbackDialog},
+      {"menuMainSecurity", &OpenSecurityWindow},
+      {"menuMaintJournalOperation", &OpenJournalWindow},
+  };
+  for (const auto& item : items) {
+    if (QAction* a = w.Action(QString::fromLatin1(item.action))) {
+      QObject::connect(a, &QAction::triggered, &w, [&w, open = item.open] { open(w); });
+    }
+  }
+}
 
 }  // namespace kiptel

@@ -10,27 +10,97 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QStatusBar>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "app/common/appstate.h"
 #include "app/common/childwin.h"
 #include "app/common/defs.h"
 #include "app/common/devicelib.h"
+#include "app/common/linemode.h"
+#include "app/common/print.h"
 #include "app/common/slot_state.h"
+#include "app/common/windowopen.h"
 #include "app/common/ui/coredialogs.h"
 #include "app/common/ui/defaultshooks.h"
 #include "app/common/ui/dialogs.h"
 #include "app/common/ui/frame.h"
+#include "app/common/ui/printer.h"
 #include "app/paramload.h"
+#include "app/slotpicker.h"
 
 namespace kiptel {
 namespace {
 
 QString ArrayName(const char* array, int index) { return QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(index); }
 
+std::map<int, MainWindow::ChildFactory>& Factories() {
+  static std::map<int, MainWindow::ChildFactory> factories;
+  return factories;
+}
+
+MainWindow::PrintDialogHook& PrintHook() {
+  static MainWindow::PrintDialogHook hook;
+  return hook;
+}
+
+QtSlotPicker& ProgramSlotPicker() {
+  static QtSlotPicker picker;
+  return picker;
+}
+
+int KindOf(const QMdiSubWindow* sub) {
+  bool ok = false;
+  const int kind = sub && sub->widget() ? sub->widget()->property("kiptelChildKind").toInt(&ok) : -1;
+  return ok ? kind : -1;
+}
+
 }  // namespace
+
+// The child area as the host of the child-window procedures.
+class MainChildHost : public ChildHost {
+ public:
+  explicit MainChildHost(MainWindow& w) : w_(w) {}
+  std::int32_t QuerySlotChange(int kind, std::int16_t& slot) override {
+    auto* child = Child(kind);
+    return child ? child->QuerySlotChange(slot) : 0;
+  }
+  void SlotChange(int kind, std::int16_t& oldSlot) override {
+    if (auto* child = Child(kind)) child->SlotChange(oldSlot);
+  }
+  void Unload(int kind) override { w_.Unload(kind); }
+  void BringToFront(int kind) override { w_.BringChildToFront(kind); }
+  bool Open(int kind) override { return w_.OpenChild(kind); }
+  bool CanOpen(int kind) override { return MainWindow::HasChildWindow(kind); }
+  void SetMainMenuState() override {
+    w_.ApplyMenuState(ComputeMainMenuState(MainWindow::CurrentMenuInputs()));
+    // The data and print menus belong to an active child.
+    const bool active = App().WindowRegistry.FindActiveWindow() >= 0;
+    w_.Action("menuData")->setEnabled(active);
+    w_.Action("menuPrint")->setEnabled(active);
+  }
+  void SetMenuEnabled(const char* item, bool enabled) override {
+    if (QAction* a = w_.Action(QLatin1String(item))) a->setEnabled(enabled);
+  }
+  void SetWaitState(bool enabled) override { w_.Frame().SetWaitState(enabled); }
+  void ProgressPreparing() override { w_.Frame().ProgressStart(0, 0, ui::FromCp932(kMsgPreparing)); }
+  void ProgressEnd() override { w_.Frame().ProgressEnd(); }
+  void UpdateChAddrFlags(int slot) override { kiptel::UpdateChAddrFlags(ProgramSetupCtx(), slot); }
+
+ private:
+  ChildWindowInterface* Child(int kind) {
+    for (QMdiSubWindow* sub : w_.Mdi()->subWindowList())
+      if (KindOf(sub) == kind) return dynamic_cast<ChildWindowInterface*>(sub->widget());
+    return nullptr;
+  }
+  MainWindow& w_;
+};
 
 MainWindow::MainWindow(const StartParams& params, DeviceLibs& devices, QWidget* parent)
     : QMainWindow(parent), params_(params), devices_(devices) {
@@ -53,13 +123,26 @@ MainWindow::MainWindow(const StartParams& params, DeviceLibs& devices, QWidget* 
   host.activeChild = [this]() -> QWidget* { return activeSub_; };
   host.appTitle = [] { return ui::FromCp932(App().AppTitle); };
   frame_ = std::make_unique<ui::LongOpFrame>(host);
+  host_ = std::make_unique<MainChildHost>(*this);
   InstallAllCommands(*this);
   resize(800, 600);
 }
 
 MainWindow::~MainWindow() {
+  // Children still open go first, while this window is whole: their registry
+  // entries are cleared here, not by the handlers of a half-destroyed window.
+  closing_ = true;
+  disconnect(mdi_, nullptr, this, nullptr);
+  for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+    disconnect(sub, nullptr, this, nullptr);
+    const int kind = KindOf(sub);
+    if (kind >= 0) App().WindowRegistry.SetOpen(kind, false);
+    delete sub;
+  }
+  activeSub_ = nullptr;
   if (Ui().mainWindow == this) Ui().mainWindow = nullptr;
   if (Ui().children == this) Ui().children = nullptr;
+  if (Ui().slotPicker == &ProgramSlotPicker()) Ui().slotPicker = nullptr;
 }
 
 QAction* MainWindow::AddAction(QMenu* menu, const QString& name, const QString& caption) {
@@ -121,26 +204,12 @@ void MainWindow::BuildMenus() {
   connect(AddAction(main, "menuMainQuit", "終了(&Q)"), &QAction::triggered, this, &MainWindow::OnQuit);
 
   QMenu* data = AddMenu(nullptr, "menuData", "ﾃﾞｰﾀ(&D)");
-  struct DataItem {
-    const char* name;
-    const char* caption;
-    void (ChildWindowInterface::*call)();
-  };
-  static const DataItem kData[] = {
-      {"menuDataKobRead", "KOBからの読込(&U)", &ChildWindowInterface::DataKobRead},
-      {"menuDataKobWrite", "KOBへの書込(&W)", &ChildWindowInterface::DataKobWrite},
-      {"menuDataFileRead", "ﾌｧｲﾙからの読込(&R)", &ChildWindowInterface::DataFileRead},
-      {"menuDataFileSave", "ﾌｧｲﾙへの保存(&S)", &ChildWindowInterface::DataFileSave},
-  };
-  for (const auto& item : kData) {
-    auto call = item.call;
-    connect(AddAction(data, item.name, item.caption), &QAction::triggered, this, [this, call] {
-      if (ChildWindowInterface* child = ActiveChild()) (child->*call)();
-    });
-  }
-  connect(AddAction(data, "menuDataDefault", "ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ(&D)"), &QAction::triggered, this, [this] {
-    if (ChildWindowInterface* child = ActiveChild()) child->DataDefault();
-  });
+  // The data commands are connected with the shell's commands.
+  AddAction(data, "menuDataKobRead", "KOBからの読込(&U)");
+  AddAction(data, "menuDataKobWrite", "KOBへの書込(&W)");
+  AddAction(data, "menuDataFileRead", "ﾌｧｲﾙからの読込(&R)");
+  AddAction(data, "menuDataFileSave", "ﾌｧｲﾙへの保存(&S)");
+  AddAction(data, "menuDataDefault", "ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ(&D)");
 
   QMenu* slot = AddMenu(nullptr, "menuSlot", "表示(&V)");
   static const char* const kSlotCaptions[kMenuSlots] = {
@@ -149,13 +218,11 @@ void MainWindow::BuildMenus() {
   for (int i = 0; i < kMenuSlots; ++i) {
     QAction* a = AddAction(slot, ArrayName("menuSlotCheck", i), QString::fromUtf8(kSlotCaptions[i]));
     a->setCheckable(true);
-    connect(a, &QAction::triggered, this, [this, i] { OnSlotMenu(i); });
+    connect(a, &QAction::triggered, this, [this, i] { RunSlotSwitch(i); });
   }
 
   QMenu* print = AddMenu(nullptr, "menuPrint", "印刷(&P)");
-  connect(AddAction(print, "menuPrintExec", "印刷実行(&P)"), &QAction::triggered, this, [this] {
-    if (ChildWindowInterface* child = ActiveChild()) child->PrintProc();
-  });
+  AddAction(print, "menuPrintExec", "印刷実行(&P)");
 
   QMenu* option = AddMenu(nullptr, "menuOption", "ｵﾌﾟｼｮﾝ(&O)");
   QMenu* joint = AddMenu(option, "menuJointSelect", "接続先選択(&J)");
@@ -314,6 +381,7 @@ bool MainWindow::Load() {
   // Zengin TCP/IP definitions: the window and the hook are in place first.
   Ui().mainWindow = this;
   Ui().children = this;
+  if (Ui().slotPicker == nullptr) Ui().slotPicker = &ProgramSlotPicker();
   app.CmdLineMode = params_.CmdLineMode;
   app.readZtcpDefExtra = [] { ReadZtcpDefExtra(ProgramSetupCtx()); };
   if (InitAppState() == 0) return false;
@@ -467,33 +535,78 @@ std::unique_ptr<DefaultsHooks> MainWindow::MakeDefaultsHooks() {
   return std::make_unique<ui::FrameDefaultsHooks>(*frame_, Ui().slotPicker, [this](int slot) { return ResetSlot(slot); });
 }
 
-void MainWindow::OnSlotMenu(int slot) {
-  AppState& app = App();
-  // The TAU-FROM loads follow the line type that the setup editor shows for
-  // the new slot: off until an editor enables them.
-  Action("menuMainMaintTAUFROM")->setEnabled(false);
-  Action("menuMainCeTAUFROM")->setEnabled(false);
-  ChildWindowInterface* child = ActiveChild();
-  if (!child) {
-    app.CurSlot = static_cast<std::int16_t>(slot);
-    SetMenuBar();
-    return;
+void MainWindow::RegisterChildWindow(int kind, ChildFactory factory) { Factories()[kind] = std::move(factory); }
+
+bool MainWindow::HasChildWindow(int kind) {
+  auto it = Factories().find(kind);
+  return it != Factories().end() && static_cast<bool>(it->second);
+}
+
+bool MainWindow::OpenChild(int kind) {
+  auto it = Factories().find(kind);
+  if (it == Factories().end() || !it->second) return false;
+  QWidget* child = it->second(*this);
+  if (child == nullptr) return false;
+  AddChild(child, kind);
+  return true;
+}
+
+void MainWindow::BringChildToFront(int kind) {
+  if (QMdiSubWindow* sub = SubWindowOf(kind)) {
+    mdi_->setActiveSubWindow(sub);
+    sub->raise();
   }
-  std::int16_t cur = app.CurSlot;
-  if (child->QuerySlotChange(cur) != 0) {
-    // The check marks go back to the current slot.
-    ApplyMenuSettings(ComputeMainMenuState(CurrentMenuInputs()).settings);
-    return;
+}
+
+ChildHost& MainWindow::Host() { return *host_; }
+
+void MainWindow::SyncSlotChecks() {
+  const int cur = App().CurSlot;
+  for (int i = 0; i < kMenuSlots; ++i)
+    if (QAction* a = Action(ArrayName("menuSlotCheck", i))) a->setChecked(i == cur);
+}
+
+void MainWindow::RunSlotSwitch(int slot) {
+  const SlotSwitchResult result = SwitchSlot(*host_, slot);
+  // An editor opened while the child area was disabled becomes the active
+  // child now that the area is enabled again.
+  if (result == SlotSwitchResult::Replaced && App().WindowRegistry.FindActiveWindow() < 0) {
+    const QList<QMdiSubWindow*> subs = mdi_->subWindowList(QMdiArea::CreationOrder);
+    if (!subs.isEmpty()) {
+      mdi_->setActiveSubWindow(nullptr);
+      mdi_->setActiveSubWindow(subs.back());
+    }
   }
-  frame_->SetWaitState(false);
-  frame_->ProgressStart(0, 0, QStringLiteral("準備中です"));
-  std::int16_t old = app.CurSlot;
-  app.CurSlot = static_cast<std::int16_t>(slot);
-  child->SlotChange(old);
-  // The child keeps its data and print items; the rest follows the new slot.
-  ApplyMenuState(ComputeMainMenuState(CurrentMenuInputs()));
-  frame_->SetWaitState(true);
-  frame_->ProgressEnd();
+  // Only the current slot's item is checked, whatever the outcome.
+  SyncSlotChecks();
+}
+
+void MainWindow::SetPrintDialogHook(PrintDialogHook hook) { PrintHook() = std::move(hook); }
+
+bool MainWindow::IsPrintExec() {
+  const char* pdf = std::getenv(ui::kPrintPdfEnv);
+  const bool toPdf = pdf != nullptr && *pdf != '\0';
+  if (!toPdf && QPrinterInfo::availablePrinters().isEmpty()) {
+    ui::Dialogs::Message(this, ui::FromCp932(kMsgNoPrinter), QStringLiteral("TQPlw"), ui::DlgButtons::Ok,
+                         ui::DlgIcon::Critical, std::nullopt, true);
+    return false;
+  }
+  chosenPrinter_.clear();
+  bool accepted = true;
+  if (PrintHook()) {
+    std::optional<QString> chosen = PrintHook()(this);
+    accepted = chosen.has_value();
+    if (accepted) chosenPrinter_ = *chosen;
+  } else if (!toPdf) {
+    QPrinter printer;
+    QPrintDialog dlg(&printer, this);
+    dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
+    accepted = dlg.exec() == QDialog::Accepted;
+    if (accepted) chosenPrinter_ = printer.printerName();
+  }
+  BringToFront();
+  return accepted;
 }
 
 }  // namespace kiptel

@@ -11,7 +11,9 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/common/menustate.h"
 #include "app/common/startparams.h"
@@ -27,6 +29,7 @@ class QTimer;
 namespace kiptel {
 
 class DeviceLibs;
+class ChildHost;
 class ChildWindowInterface;
 class DefaultsHooks;
 
@@ -61,6 +64,36 @@ class MainWindow : public QMainWindow, public MainWindowPort, public ChildWindow
   // closes; the menus then return to the main window's own state. The
   // window is deleted when it closes.
   QMdiSubWindow* AddChild(QWidget* child, int kind);
+
+  // The child-window factory: the window of `kind` that the commands open
+  // (setup editors, maintenance and inspection windows) registers here once.
+  // The factory makes the widget (it implements ChildWindowInterface);
+  // OpenChild hosts it with AddChild.
+  using ChildFactory = std::function<QWidget*(MainWindow&)>;
+  static void RegisterChildWindow(int kind, ChildFactory factory);
+  static bool HasChildWindow(int kind);
+  // Opens the registered window of `kind`: false, and nothing shown, when
+  // none is registered.
+  bool OpenChild(int kind);
+  // Makes the open child of `kind` the active one.
+  void BringChildToFront(int kind);
+  // The main window as the host of the child-window procedures
+  // (windowopen.h).
+  ChildHost& Host();
+  // The view menu's slot switch (also run by the slot settings command).
+  void RunSlotSwitch(int slot);
+
+  // The printer check of the print command: a printer exists (the PDF file
+  // of KIPTEL_PRINT_PDF counts as one), then the print dialog; false, with
+  // the message for a missing printer, or silently on cancel.
+  bool IsPrintExec();
+  // The printer chosen in the last print dialog (empty: the default one).
+  QString ChosenPrinter() const { return chosenPrinter_; }
+  // Replaces the print dialog (tests): the hook returns the chosen printer
+  // name, or nullopt for Cancel. Without a hook and with KIPTEL_PRINT_PDF
+  // set, no dialog is shown.
+  using PrintDialogHook = std::function<std::optional<QString>(QWidget* parent)>;
+  static void SetPrintDialogHook(PrintDialogHook hook);
 
   // Resets one slot over the running connection (the restart offer of the
   // result list): 0 when the reset request went out.
@@ -98,7 +131,7 @@ class MainWindow : public QMainWindow, public MainWindowPort, public ChildWindow
   void HideMenusForParamMode();
   void OpenConnection();
   void OnQuit();
-  void OnSlotMenu(int slot);
+  void SyncSlotChecks();
   QAction* AddAction(QMenu* menu, const QString& name, const QString& caption);
   QMenu* AddMenu(QMenu* parent, const QString& name, const QString& caption);
   bool QueryClose();
@@ -115,6 +148,8 @@ class MainWindow : public QMainWindow, public MainWindowPort, public ChildWindow
   std::unique_ptr<ui::LongOpFrame> frame_;
   bool closing_ = false;
   QMdiSubWindow* activeSub_ = nullptr;
+  std::unique_ptr<ChildHost> host_;
+  QString chosenPrinter_;
 };
 
 }  // namespace kiptel

@@ -16,6 +16,7 @@
 //   exchange is framed by StartLan ... EndLan.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -152,6 +153,94 @@ class DeviceApi {
                                  std::int32_t /*p2*/, std::int32_t /*port*/, std::span<const std::uint8_t, 4> /*myAddr*/) {
     return kDeviceApiUnavailable;
   }
+
+  // ---- connection (the COM port dialog) ----
+  // Serial line: open, keep and set up the port (index 0..3), give it up.
+  virtual std::int32_t OpenCom(std::int32_t /*port*/) { return kDeviceApiUnavailable; }
+  virtual std::int32_t SaveCom(std::int32_t /*port*/) { return kDeviceApiUnavailable; }
+  virtual std::int32_t InitCom(std::int32_t /*port*/) { return kDeviceApiUnavailable; }
+  virtual std::int32_t RestoreCom(std::int32_t /*port*/) { return kDeviceApiUnavailable; }
+  virtual std::int32_t CloseCom(std::int32_t /*port*/) { return kDeviceApiUnavailable; }
+  // LAN library start (version major, minor), its waits (s), its end.
+  virtual std::int32_t StartupWinsock(std::int32_t /*major*/, std::int32_t /*minor*/) { return kDeviceApiUnavailable; }
+  virtual std::int32_t SetWSTOut(std::int32_t /*normal*/, std::int32_t /*flash*/) { return kDeviceApiUnavailable; }
+  virtual std::int32_t CleanupWinsock() { return kDeviceApiUnavailable; }
+
+  // ---- program images, storage dump, device control ----
+  // Program memory of the slot, `data.size()` / `out.size()` bytes (at most
+  // 2,048) at segment:offset. The caller holds the line (serial: StartCom).
+  virtual std::int32_t GetProgram(std::int16_t /*slot*/, std::int32_t /*segment*/, std::int32_t /*offset*/,
+                                  std::span<std::uint8_t> /*out*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t LGetProgram(std::int16_t /*slot*/, std::int32_t /*segment*/, std::int32_t /*offset*/,
+                                   std::span<std::uint8_t> /*out*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t SetProgram(std::int16_t /*slot*/, std::int32_t /*segment*/, std::int32_t /*offset*/,
+                                  std::span<const std::uint8_t> /*data*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t LSetProgram(std::int16_t /*slot*/, std::int32_t /*segment*/, std::int32_t /*offset*/,
+                                   std::span<const std::uint8_t> /*data*/) {
+    return kDeviceApiUnavailable;
+  }
+  // Flash clear before an image write: kind 0 program, 1 boot image.
+  virtual std::int32_t FRomClear(std::int16_t /*slot*/, std::int32_t /*kind*/) { return kDeviceApiUnavailable; }
+  virtual std::int32_t LFRomClear(std::int16_t /*slot*/, std::int32_t /*kind*/) { return kDeviceApiUnavailable; }
+  // Extension-area check: the device's answer byte into `answer` (0: the
+  // board has the extension area).
+  virtual std::int32_t ExtAreaCheck(std::int16_t /*slot*/, std::int32_t& /*answer*/) { return kDeviceApiUnavailable; }
+  virtual std::int32_t LExtAreaCheck(std::int16_t /*slot*/, std::int32_t& /*answer*/) {
+    return kDeviceApiUnavailable;
+  }
+  // One storage-dump block (serial; the caller holds the line): 0, a
+  // negative value for the block the device marks as the last, else a code.
+  virtual std::int32_t MemSDump(std::int16_t /*slot*/, std::int32_t /*segment*/, std::int32_t /*offset*/,
+                                std::span<std::uint8_t> /*out*/) {
+    return kDeviceApiUnavailable;
+  }
+  // Self-diagnosis and table-area initialisation of a slot, or of the whole
+  // device with slot -1 (serial; no reply awaited).
+  virtual std::int32_t ExecDiag(std::int16_t /*slot*/, std::int32_t /*test*/) { return kDeviceApiUnavailable; }
+  virtual std::int32_t InitTbl(std::int16_t /*slot*/) { return kDeviceApiUnavailable; }
+
+  // ---- clock, loopback test, journal transfer request ----
+  // Device clock of a slot as plain numbers: time {hour, minute, second},
+  // date {year (two digits), month, day}. The serial forms open and close
+  // the line themselves; the LAN forms use the connection of StartLan.
+  virtual std::int32_t GetKobTime(std::int16_t /*slot*/, std::array<std::int32_t, 3>& /*time*/,
+                                  std::array<std::int32_t, 3>& /*date*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t LGetKobTime(std::int16_t /*slot*/, std::array<std::int32_t, 3>& /*time*/,
+                                   std::array<std::int32_t, 3>& /*date*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t SetKobTime(std::int16_t /*slot*/, const std::array<std::int32_t, 3>& /*time*/,
+                                  const std::array<std::int32_t, 3>& /*date*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t LSetKobTime(std::int16_t /*slot*/, const std::array<std::int32_t, 3>& /*time*/,
+                                   const std::array<std::int32_t, 3>& /*date*/) {
+    return kDeviceApiUnavailable;
+  }
+  // Loopback test over the serial line, inside StartCom ... EndCom: the
+  // destination's four address values (low byte of each used); the slot's
+  // MAC address into `mac`. SetLoopback only prepares ExecLoopback2.
+  virtual std::int32_t ExecLoopback(std::int16_t /*slot*/, const std::array<std::int32_t, 4>& /*addr*/,
+                                    std::span<std::uint8_t, 6> /*mac*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t SetLoopback(std::int16_t /*slot*/, const std::array<std::int32_t, 4>& /*addr*/,
+                                   std::span<std::uint8_t, 6> /*mac*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t ExecLoopback2() { return kDeviceApiUnavailable; }
+  // Asks the slot's unit to transmit its journal: serial (opens and closes
+  // the line itself) or on the connection of StartLan.
+  virtual std::int32_t CReqJournalTransmit(std::int16_t /*slot*/) { return kDeviceApiUnavailable; }
+  virtual std::int32_t LReqJournalTransmit() { return kDeviceApiUnavailable; }
 };
 
 // The installed binding; null until the program or a test installs one.

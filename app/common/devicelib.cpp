@@ -4,7 +4,11 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 #include <vector>
+
+#include "devlib/brevik/include/brevik_cmds.h"
+#include "devlib/tonmar/include/tonmar_cmds.h"
 
 namespace kiptel {
 
@@ -339,6 +343,138 @@ std::int32_t LibraryDeviceApi::LTftpProc(const std::string& path, std::int32_t t
                                          std::int32_t port, std::span<const std::uint8_t, 4> myAddr) {
   using FnTftp = std::int32_t(const char*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::uint8_t*);
   return libs_.Call<FnTftp>(libs_.Tonmar(), "LTftpProc", path.c_str(), type, p1, p2, port, myAddr.data());
+}
+
+
+// ---- program images, storage dump, device control ----
+
+namespace {
+constexpr std::size_t kProgramMaxBytes = 2048;
+constexpr std::size_t kSDumpMaxBytes = 4096;
+// The exports' function types, exactly as the public headers give them.
+template <typename P>
+using Fn = std::remove_pointer_t<P>;
+}  // namespace
+
+std::int32_t LibraryDeviceApi::GetProgram(std::int16_t slot, std::int32_t segment, std::int32_t offset,
+                                          std::span<std::uint8_t> out) {
+  if (out.size() > kProgramMaxBytes) return kDeviceBadBuffer;
+  return libs_.Call<Fn<GetProgram_t>>(libs_.Brevik(), "GetProgram", std::int32_t{slot}, segment, offset,
+                                      Count(out.size()), out.data());
+}
+std::int32_t LibraryDeviceApi::LGetProgram(std::int16_t slot, std::int32_t segment, std::int32_t offset,
+                                           std::span<std::uint8_t> out) {
+  if (out.size() > kProgramMaxBytes) return kDeviceBadBuffer;
+  return libs_.Call<Fn<LGetProgram_t>>(libs_.Tonmar(), "LGetProgram", std::int32_t{slot}, segment, offset,
+                                       Count(out.size()), out.data());
+}
+std::int32_t LibraryDeviceApi::SetProgram(std::int16_t slot, std::int32_t segment, std::int32_t offset,
+                                          std::span<const std::uint8_t> data) {
+  if (data.size() > kProgramMaxBytes) return kDeviceBadBuffer;
+  return libs_.Call<Fn<SetProgram_t>>(libs_.Brevik(), "SetProgram", std::int32_t{slot}, segment, offset,
+                                      Count(data.size()), data.data());
+}
+std::int32_t LibraryDeviceApi::LSetProgram(std::int16_t slot, std::int32_t segment, std::int32_t offset,
+                                           std::span<const std::uint8_t> data) {
+  if (data.size() > kProgramMaxBytes) return kDeviceBadBuffer;
+  return libs_.Call<Fn<LSetProgram_t>>(libs_.Tonmar(), "LSetProgram", std::int32_t{slot}, segment, offset,
+                                       Count(data.size()), data.data());
+}
+std::int32_t LibraryDeviceApi::FRomClear(std::int16_t slot, std::int32_t kind) {
+  return libs_.Call<Fn<FRomClear_t>>(libs_.Brevik(), "FRomClear", std::int32_t{slot}, kind);
+}
+std::int32_t LibraryDeviceApi::LFRomClear(std::int16_t slot, std::int32_t kind) {
+  return libs_.Call<Fn<LFRomClear_t>>(libs_.Tonmar(), "LFRomClear", std::int32_t{slot}, kind);
+}
+std::int32_t LibraryDeviceApi::ExtAreaCheck(std::int16_t slot, std::int32_t& answer) {
+  // The export stores one byte into the first byte of the integer: start
+  // from 0 so that the value is that byte.
+  answer = 0;
+  return libs_.Call<Fn<ExtAreaCheck_t>>(libs_.Brevik(), "ExtAreaCheck", std::int32_t{slot}, &answer);
+}
+std::int32_t LibraryDeviceApi::LExtAreaCheck(std::int16_t slot, std::int32_t& answer) {
+  answer = 0;
+  return libs_.Call<Fn<LExtAreaCheck_t>>(libs_.Tonmar(), "LExtAreaCheck", std::int32_t{slot}, &answer);
+}
+std::int32_t LibraryDeviceApi::MemSDump(std::int16_t slot, std::int32_t segment, std::int32_t offset,
+                                        std::span<std::uint8_t> out) {
+  if (out.size() > kSDumpMaxBytes) return kDeviceBadBuffer;
+  return libs_.Call<Fn<MemSDump_t>>(libs_.Brevik(), "MemSDump", std::int32_t{slot}, segment, offset,
+                                    Count(out.size()), out.data());
+}
+std::int32_t LibraryDeviceApi::ExecDiag(std::int16_t slot, std::int32_t test) {
+  return libs_.Call<Fn<ExecDiag_t>>(libs_.Brevik(), "ExecDiag", std::int32_t{slot}, test);
+}
+std::int32_t LibraryDeviceApi::InitTbl(std::int16_t slot) {
+  return libs_.Call<Fn<InitTbl_t>>(libs_.Brevik(), "InitTbl", std::int32_t{slot});
+}
+
+// Connection exports, through their exact function types (OpenCom_t ...
+// RestoreCom_t, CloseCom_t of Brevik; StartupWinsock_t, SetWSTOut_t,
+// CleanupWinsock_t of Tonmar).
+std::int32_t LibraryDeviceApi::OpenCom(std::int32_t port) { return libs_.Call<FnInt>(libs_.Brevik(), "OpenCom", port); }
+std::int32_t LibraryDeviceApi::SaveCom(std::int32_t port) { return libs_.Call<FnInt>(libs_.Brevik(), "SaveCom", port); }
+std::int32_t LibraryDeviceApi::InitCom(std::int32_t port) { return libs_.Call<FnInt>(libs_.Brevik(), "InitCom", port); }
+std::int32_t LibraryDeviceApi::RestoreCom(std::int32_t port) {
+  return libs_.Call<FnInt>(libs_.Brevik(), "RestoreCom", port);
+}
+std::int32_t LibraryDeviceApi::CloseCom(std::int32_t port) { return libs_.Call<FnInt>(libs_.Brevik(), "CloseCom", port); }
+std::int32_t LibraryDeviceApi::StartupWinsock(std::int32_t major, std::int32_t minor) {
+  const std::int32_t version[2] = {major, minor};
+  return libs_.Call<FnIntPtr>(libs_.Tonmar(), "StartupWinsock", static_cast<const std::int32_t*>(version));
+}
+std::int32_t LibraryDeviceApi::SetWSTOut(std::int32_t normal, std::int32_t flash) {
+  return libs_.Call<FnIntInt>(libs_.Tonmar(), "SetWSTOut", normal, flash);
+}
+std::int32_t LibraryDeviceApi::CleanupWinsock() { return libs_.Call<FnVoid>(libs_.Tonmar(), "CleanupWinsock"); }
+
+// ---- clock, loopback test, journal transfer request ----
+// The function types are those of the libraries' public typedefs
+// (GetKobTime_t, SetKobTime_t, ExecLoopback_t, ExecLoopback2_t,
+// CReqJournalTransmit_t, LReqJournalTransmit_t).
+
+namespace {
+using FnGetClock = std::int32_t(std::int32_t, std::int32_t*, std::int32_t*);
+using FnSetClock = std::int32_t(std::int32_t, const std::int32_t*, const std::int32_t*);
+using FnLoopback = std::int32_t(std::int32_t, const std::int32_t*, std::uint8_t*);
+using FnLoopbackAgain = std::int32_t();
+using FnJournalSerial = std::int32_t(std::int32_t, std::int32_t, std::int32_t);
+using FnJournalLan = std::int32_t(std::int32_t, std::int32_t);
+}  // namespace
+
+std::int32_t LibraryDeviceApi::GetKobTime(std::int16_t slot, std::array<std::int32_t, 3>& time,
+                                          std::array<std::int32_t, 3>& date) {
+  return libs_.Call<FnGetClock>(libs_.Brevik(), "GetKobTime", std::int32_t{slot}, time.data(), date.data());
+}
+std::int32_t LibraryDeviceApi::LGetKobTime(std::int16_t slot, std::array<std::int32_t, 3>& time,
+                                           std::array<std::int32_t, 3>& date) {
+  return libs_.Call<FnGetClock>(libs_.Tonmar(), "LGetKobTime", std::int32_t{slot}, time.data(), date.data());
+}
+std::int32_t LibraryDeviceApi::SetKobTime(std::int16_t slot, const std::array<std::int32_t, 3>& time,
+                                          const std::array<std::int32_t, 3>& date) {
+  return libs_.Call<FnSetClock>(libs_.Brevik(), "SetKobTime", std::int32_t{slot}, time.data(), date.data());
+}
+std::int32_t LibraryDeviceApi::LSetKobTime(std::int16_t slot, const std::array<std::int32_t, 3>& time,
+                                           const std::array<std::int32_t, 3>& date) {
+  return libs_.Call<FnSetClock>(libs_.Tonmar(), "LSetKobTime", std::int32_t{slot}, time.data(), date.data());
+}
+std::int32_t LibraryDeviceApi::ExecLoopback(std::int16_t slot, const std::array<std::int32_t, 4>& addr,
+                                            std::span<std::uint8_t, 6> mac) {
+  return libs_.Call<FnLoopback>(libs_.Brevik(), "ExecLoopback", std::int32_t{slot}, addr.data(), mac.data());
+}
+std::int32_t LibraryDeviceApi::SetLoopback(std::int16_t slot, const std::array<std::int32_t, 4>& addr,
+                                           std::span<std::uint8_t, 6> mac) {
+  return libs_.Call<FnLoopback>(libs_.Brevik(), "SetLoopback", std::int32_t{slot}, addr.data(), mac.data());
+}
+std::int32_t LibraryDeviceApi::ExecLoopback2() {
+  return libs_.Call<FnLoopbackAgain>(libs_.Brevik(), "ExecLoopback2");
+}
+std::int32_t LibraryDeviceApi::CReqJournalTransmit(std::int16_t slot) {
+  return libs_.Call<FnJournalSerial>(libs_.Brevik(), "CReqJournalTransmit", std::int32_t{slot}, std::int32_t{0},
+                                     std::int32_t{0});
+}
+std::int32_t LibraryDeviceApi::LReqJournalTransmit() {
+  return libs_.Call<FnJournalLan>(libs_.Tonmar(), "LReqJournalTransmit", std::int32_t{0}, std::int32_t{0});
 }
 
 }  // namespace kiptel

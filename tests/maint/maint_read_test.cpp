@@ -217,6 +217,19 @@ TEST(MaintRead, NoAfterFailedTraceEndsRead) {
   EXPECT_EQ(f.failed[4], -1);  // the later selected slot is reset
 }
 
+TEST(MaintRead, SerialPartlyFailedSlotStaysFailed) {
+  Fixture f;
+  f.selected[6] = -1;
+  f.dev.Return("GetHistory", 4001);
+  f.Run();
+  EXPECT_EQ(f.asked, std::vector<std::int32_t>{4001});
+  EXPECT_EQ(f.st.SourceText[6], "KOB");  // shown as read from the device ...
+  EXPECT_EQ(f.failed[6], -1);            // ... but listed as failed
+  EXPECT_EQ(f.st.HistoryValid[6], 0);
+  EXPECT_EQ(f.st.VersionValid[6], -1);
+  EXPECT_EQ(f.st.records[6].ErrCount(), 455);
+}
+
 TEST(MaintRead, EverythingFailsWithYes) {
   Fixture f;
   f.in.connIsLan = true;

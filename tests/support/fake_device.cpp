@@ -216,4 +216,111 @@ std::int32_t FakeDevice::LTftpProc(const std::string& path, std::int32_t type, s
   return RecordFile({"LTftpProc", -1, {type, p1, p2, port}, {}, {}}, path);
 }
 
+
+// ---- program images, storage dump, device control ----
+
+namespace {
+std::int32_t Size32(std::size_t n) { return static_cast<std::int32_t>(n); }
+}  // namespace
+
+std::int32_t FakeDevice::GetProgram(std::int16_t slot, std::int32_t segment, std::int32_t offset,
+                                    std::span<std::uint8_t> out) {
+  return Record({"GetProgram", slot, {segment, offset, Size32(out.size())}, {}, {}}, out);
+}
+std::int32_t FakeDevice::LGetProgram(std::int16_t slot, std::int32_t segment, std::int32_t offset,
+                                     std::span<std::uint8_t> out) {
+  return Record({"LGetProgram", slot, {segment, offset, Size32(out.size())}, {}, {}}, out);
+}
+std::int32_t FakeDevice::SetProgram(std::int16_t slot, std::int32_t segment, std::int32_t offset,
+                                    std::span<const std::uint8_t> data) {
+  return Record({"SetProgram", slot, {segment, offset, Size32(data.size())}, Copy(data), {}});
+}
+std::int32_t FakeDevice::LSetProgram(std::int16_t slot, std::int32_t segment, std::int32_t offset,
+                                     std::span<const std::uint8_t> data) {
+  return Record({"LSetProgram", slot, {segment, offset, Size32(data.size())}, Copy(data), {}});
+}
+std::int32_t FakeDevice::FRomClear(std::int16_t slot, std::int32_t kind) {
+  return Record({"FRomClear", slot, {kind}, {}, {}});
+}
+std::int32_t FakeDevice::LFRomClear(std::int16_t slot, std::int32_t kind) {
+  return Record({"LFRomClear", slot, {kind}, {}, {}});
+}
+std::int32_t FakeDevice::ExtAreaCheck(std::int16_t slot, std::int32_t& answer) {
+  std::uint8_t byte = 0;
+  const std::int32_t r = Record({"ExtAreaCheck", slot, {}, {}, {}}, std::span<std::uint8_t>(&byte, 1));
+  answer = byte;
+  return r;
+}
+std::int32_t FakeDevice::LExtAreaCheck(std::int16_t slot, std::int32_t& answer) {
+  std::uint8_t byte = 0;
+  const std::int32_t r = Record({"LExtAreaCheck", slot, {}, {}, {}}, std::span<std::uint8_t>(&byte, 1));
+  answer = byte;
+  return r;
+}
+std::int32_t FakeDevice::MemSDump(std::int16_t slot, std::int32_t segment, std::int32_t offset,
+                                  std::span<std::uint8_t> out) {
+  return Record({"MemSDump", slot, {segment, offset, Size32(out.size())}, {}, {}}, out);
+}
+std::int32_t FakeDevice::ExecDiag(std::int16_t slot, std::int32_t test) {
+  return Record({"ExecDiag", slot, {test}, {}, {}});
+}
+std::int32_t FakeDevice::InitTbl(std::int16_t slot) { return Record({"InitTbl", slot, {}, {}, {}}); }
+
+std::int32_t FakeDevice::OpenCom(std::int32_t port) { return Record({"OpenCom", -1, {port}, {}, {}}); }
+std::int32_t FakeDevice::SaveCom(std::int32_t port) { return Record({"SaveCom", -1, {port}, {}, {}}); }
+std::int32_t FakeDevice::InitCom(std::int32_t port) { return Record({"InitCom", -1, {port}, {}, {}}); }
+std::int32_t FakeDevice::RestoreCom(std::int32_t port) { return Record({"RestoreCom", -1, {port}, {}, {}}); }
+std::int32_t FakeDevice::CloseCom(std::int32_t port) { return Record({"CloseCom", -1, {port}, {}, {}}); }
+std::int32_t FakeDevice::StartupWinsock(std::int32_t major, std::int32_t minor) {
+  return Record({"StartupWinsock", -1, {major, minor}, {}, {}});
+}
+std::int32_t FakeDevice::SetWSTOut(std::int32_t normal, std::int32_t flash) {
+  return Record({"SetWSTOut", -1, {normal, flash}, {}, {}});
+}
+std::int32_t FakeDevice::CleanupWinsock() { return Record({"CleanupWinsock", -1, {}, {}, {}}); }
+
+// ---- clock, loopback test, journal transfer request ----
+
+std::int32_t FakeDevice::GetKobTime(std::int16_t slot, std::array<std::int32_t, 3>& time,
+                                    std::array<std::int32_t, 3>& date) {
+  std::array<std::uint8_t, 6> raw{};
+  const bool filled = fills_.count("GetKobTime") && !fills_["GetKobTime"].empty();
+  const std::int32_t r = Record({"GetKobTime", slot, {}, {}, {}}, raw);
+  if (filled) {
+    for (std::size_t k = 0; k < 3; ++k) time[k] = raw[k], date[k] = raw[k + 3];
+  }
+  return r;
+}
+std::int32_t FakeDevice::LGetKobTime(std::int16_t slot, std::array<std::int32_t, 3>& time,
+                                     std::array<std::int32_t, 3>& date) {
+  std::array<std::uint8_t, 6> raw{};
+  const bool filled = fills_.count("LGetKobTime") && !fills_["LGetKobTime"].empty();
+  const std::int32_t r = Record({"LGetKobTime", slot, {}, {}, {}}, raw);
+  if (filled) {
+    for (std::size_t k = 0; k < 3; ++k) time[k] = raw[k], date[k] = raw[k + 3];
+  }
+  return r;
+}
+std::int32_t FakeDevice::SetKobTime(std::int16_t slot, const std::array<std::int32_t, 3>& time,
+                                    const std::array<std::int32_t, 3>& date) {
+  return Record({"SetKobTime", slot, {time[0], time[1], time[2], date[0], date[1], date[2]}, {}, {}});
+}
+std::int32_t FakeDevice::LSetKobTime(std::int16_t slot, const std::array<std::int32_t, 3>& time,
+                                     const std::array<std::int32_t, 3>& date) {
+  return Record({"LSetKobTime", slot, {time[0], time[1], time[2], date[0], date[1], date[2]}, {}, {}});
+}
+std::int32_t FakeDevice::ExecLoopback(std::int16_t slot, const std::array<std::int32_t, 4>& addr,
+                                      std::span<std::uint8_t, 6> mac) {
+  return Record({"ExecLoopback", slot, {addr[0], addr[1], addr[2], addr[3]}, {}, {}}, mac);
+}
+std::int32_t FakeDevice::SetLoopback(std::int16_t slot, const std::array<std::int32_t, 4>& addr,
+                                     std::span<std::uint8_t, 6> mac) {
+  return Record({"SetLoopback", slot, {addr[0], addr[1], addr[2], addr[3]}, {}, {}}, mac);
+}
+std::int32_t FakeDevice::ExecLoopback2() { return Record({"ExecLoopback2", -1, {}, {}, {}}); }
+std::int32_t FakeDevice::CReqJournalTransmit(std::int16_t slot) {
+  return Record({"CReqJournalTransmit", slot, {}, {}, {}});
+}
+std::int32_t FakeDevice::LReqJournalTransmit() { return Record({"LReqJournalTransmit", -1, {}, {}, {}}); }
+
 }  // namespace kiptel::testing

@@ -13,6 +13,7 @@
 //   EXPECT_EQ(dev.Names(), (std::vector<std::string>{"StartLan", ...}));
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -119,6 +120,57 @@ class FakeDevice : public DeviceApi {
   std::int32_t LGetMyAddr(std::span<std::uint8_t, 4> address) override;
   std::int32_t LTftpProc(const std::string& path, std::int32_t type, std::int32_t p1, std::int32_t p2,
                          std::int32_t port, std::span<const std::uint8_t, 4> myAddr) override;
+
+  // Program images, storage dump, device control: args are segment, offset
+  // and byte count (FRomClear: kind; ExecDiag: test); the answer of an
+  // extension-area check is the first byte of its fill (0 when none).
+  std::int32_t GetProgram(std::int16_t slot, std::int32_t segment, std::int32_t offset,
+                          std::span<std::uint8_t> out) override;
+  std::int32_t LGetProgram(std::int16_t slot, std::int32_t segment, std::int32_t offset,
+                           std::span<std::uint8_t> out) override;
+  std::int32_t SetProgram(std::int16_t slot, std::int32_t segment, std::int32_t offset,
+                          std::span<const std::uint8_t> data) override;
+  std::int32_t LSetProgram(std::int16_t slot, std::int32_t segment, std::int32_t offset,
+                           std::span<const std::uint8_t> data) override;
+  std::int32_t FRomClear(std::int16_t slot, std::int32_t kind) override;
+  std::int32_t LFRomClear(std::int16_t slot, std::int32_t kind) override;
+  std::int32_t ExtAreaCheck(std::int16_t slot, std::int32_t& answer) override;
+  std::int32_t LExtAreaCheck(std::int16_t slot, std::int32_t& answer) override;
+  std::int32_t MemSDump(std::int16_t slot, std::int32_t segment, std::int32_t offset,
+                        std::span<std::uint8_t> out) override;
+  std::int32_t ExecDiag(std::int16_t slot, std::int32_t test) override;
+  std::int32_t InitTbl(std::int16_t slot) override;
+
+  // Connection exports: `slot` is -1; args: the port, the version or the waits.
+  std::int32_t OpenCom(std::int32_t port) override;
+  std::int32_t SaveCom(std::int32_t port) override;
+  std::int32_t InitCom(std::int32_t port) override;
+  std::int32_t RestoreCom(std::int32_t port) override;
+  std::int32_t CloseCom(std::int32_t port) override;
+  std::int32_t StartupWinsock(std::int32_t major, std::int32_t minor) override;
+  std::int32_t SetWSTOut(std::int32_t normal, std::int32_t flash) override;
+  std::int32_t CleanupWinsock() override;
+
+  // Clock: GetKobTime / LGetKobTime take a fill of six bytes (hour, minute,
+  // second, year, month, day) into their arrays; the set forms log the six
+  // values as args (time, then date). Loopback: a fill goes into the MAC
+  // (args: the four address values). Journal request: CReqJournalTransmit
+  // logs its slot.
+  std::int32_t GetKobTime(std::int16_t slot, std::array<std::int32_t, 3>& time,
+                          std::array<std::int32_t, 3>& date) override;
+  std::int32_t LGetKobTime(std::int16_t slot, std::array<std::int32_t, 3>& time,
+                           std::array<std::int32_t, 3>& date) override;
+  std::int32_t SetKobTime(std::int16_t slot, const std::array<std::int32_t, 3>& time,
+                          const std::array<std::int32_t, 3>& date) override;
+  std::int32_t LSetKobTime(std::int16_t slot, const std::array<std::int32_t, 3>& time,
+                           const std::array<std::int32_t, 3>& date) override;
+  std::int32_t ExecLoopback(std::int16_t slot, const std::array<std::int32_t, 4>& addr,
+                            std::span<std::uint8_t, 6> mac) override;
+  std::int32_t SetLoopback(std::int16_t slot, const std::array<std::int32_t, 4>& addr,
+                           std::span<std::uint8_t, 6> mac) override;
+  std::int32_t ExecLoopback2() override;
+  std::int32_t CReqJournalTransmit(std::int16_t slot) override;
+  std::int32_t LReqJournalTransmit() override;
 
  private:
   std::int32_t Record(DeviceCall call, std::span<std::uint8_t> out = {});

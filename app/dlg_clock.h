@@ -1,0 +1,46 @@
+// frmTimerSetup "ﾘｱﾙﾀｲﾏ設定": reads the device clock of the current slot and
+// sets the clocks of chosen slots to the PC's present time. Modal; the work
+// is in app/common/clockdlg.h.
+#pragma once
+
+#include <QDialog>
+
+#include "app/common/clockdlg.h"
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace kiptel {
+
+class MainWindow;
+
+class ClockDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit ClockDialog(MainWindow& main);
+
+  // The program-wide clock arrays of the dialog.
+  static ClockData& Data();
+
+ protected:
+  void reject() override;
+
+ private:
+  void ShowNow();
+  void OnRead();
+  void OnSet();
+
+  MainWindow& main_;
+  QLabel* kobDate_;
+  QLabel* kobTime_;
+  QLabel* nowDate_;
+  QLabel* nowTime_;
+  QTimer* timer_;
+};
+
+// The menu command: shows the dialog modally, then brings the main window
+// to the front.
+void ShowClockDialog(MainWindow& main);
+
+}  // namespace kiptel
