@@ -423,6 +423,7 @@ bool MainWindow::QueryClose() {
   } else {
     bool unsaved = false;
     for (auto f : Setup().SlotModified) unsaved = unsaved || f != 0;
+    for (auto f : Shell().OptionParamChanged) unsaved = unsaved || f != 0;
     if (unsaved && ui::Dialogs::Message(this, QStringLiteral("ｾｯﾄｱｯﾌﾟ情報が保存されていません。終了してもよろしいですか?"),
                                         title, ui::DlgButtons::OkCancel) != ui::DlgAnswer::Ok)
       return false;

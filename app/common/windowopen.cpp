@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kKindMaint = static_cast<int>(ChildKind::MaintInfo);
 constexpr int kKindOption = static_cast<int>(ChildKind::OptionPara);
-constexpr int kKindSecurity = static_cast<int>(ChildKind::Security);
 constexpr int kKindJournal = static_cast<int>(ChildKind::JournalOperation);
 constexpr int kKindZtcp = static_cast<int>(ChildKind::SetupInfoZtcp);
 

@@ -326,9 +326,9 @@ TEST(MainWindowTest, CommandsReachTheActiveChild) {
   EXPECT_EQ(App().WindowRegistry.FindActiveWindow(), 1);
   EXPECT_TRUE(win.A("menuData")->isEnabled());
   EXPECT_TRUE(win.A("menuPrint")->isEnabled());
-  for (const char* item : {"menuDataKobRead", "menuDataKobWrite", "menuDataFileRead", "menuDataFileSave",
-                           "menuDataDefault", "menuPrintExec"})
-    win.A(item)->trigger();
+  // The device reads and writes (slot picker) and printing (printer check)
+  // are tested with the shell's commands.
+  for (const char* item : {"menuDataFileRead", "menuDataFileSave", "menuDataDefault"}) win.A(item)->trigger();
   child->refuse = true;
   win.A("menuMainMaintTAUFROM")->setEnabled(true);  // as an editor enables it
   win.A("menuMainCeTAUFROM")->setEnabled(true);
@@ -344,9 +344,8 @@ TEST(MainWindowTest, CommandsReachTheActiveChild) {
   EXPECT_EQ(App().CurSlot, 5);
   EXPECT_TRUE(win.w.menuBar()->isEnabled());  // the switch's wait state has ended
   EXPECT_EQ(win.w.Panel(2)->text(), "");
-  EXPECT_EQ(calls, (std::vector<std::string>{"DataKobRead", "DataKobWrite", "DataFileRead", "DataFileSave",
-                                             "DataDefault", "PrintProc", "QuerySlotChange 0", "QuerySlotChange 0",
-                                             "SlotChange 0"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"DataFileRead", "DataFileSave", "DataDefault", "QuerySlotChange 0",
+                                             "QuerySlotChange 0", "SlotChange 0"}));
   EXPECT_TRUE(win.A("menuData")->isEnabled());
   EXPECT_EQ(win.w.QuerySlotChange(1, 4), 0);
   EXPECT_EQ(calls.back(), "QuerySlotChange 4");

@@ -328,6 +328,18 @@ TEST(ShellCommandsTest, ActiveChildSurvivesTheModalPicker) {
   EXPECT_TRUE(App().WindowRegistry.IsWindowOpen(static_cast<int>(ChildKind::Security)));
 }
 
+// Option parameters not yet saved hold the program open like setup data.
+TEST(ShellCommandsTest, CloseAsksAboutUnsavedOptionParameters) {
+  testing::TempFolder dir{"kiptel-shell-close"};
+  Window win;
+  App().paths = BuildAppPaths(dir.path);
+  Shell().OptionParamChanged[3] = kFlagSet;
+  ui::DialogScript script;
+  script.ExpectMessage("ｾｯﾄｱｯﾌﾟ情報が保存されていません。終了してもよろしいですか?", "", ui::DlgAnswer::Cancel);
+  EXPECT_FALSE(win.w->close());
+  ExpectNoFailures(script);
+}
+
 TEST(ShellCommandsTest, VersionText) {
   EXPECT_EQ(VersionText(0), "Version　6.10");
   EXPECT_EQ(VersionText(-1), "Version　N6.10");

@@ -2,10 +2,14 @@
 #include "app/common/ui/dialogs.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTextStream>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace kiptel::ui {
 namespace {
@@ -40,7 +44,14 @@ std::optional<DialogResponse> LogAnswer(const DialogRequest& r) {
 
 std::optional<DialogResponse> Answered(const DialogRequest& r) {
   if (InstalledAnswerer()) return InstalledAnswerer()(r);
-  return LogAnswer(r);
+  auto logged = LogAnswer(r);
+  if (!logged && QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    // Nobody can answer a window nobody sees: an unanswered dialog without a
+    // screen ends the program loudly instead of waiting for ever.
+    std::fprintf(stderr, "unexpected dialog without a screen: %s: %s\n", qPrintable(r.title), qPrintable(r.text));
+    std::abort();
+  }
+  return logged;
 }
 
 DlgAnswer FirstButton(DlgButtons b) {
