@@ -13,10 +13,10 @@ export TZ=UTC
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
-(cd build && ctest -j "$jobs" --output-on-failure --timeout 600)
+(cd build && ctest -j "$jobs" --output-on-failure --timeout 300)
 
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DKIPTEL_GUI=OFF -DKIPTEL_SANITIZE=ON -DKIPTEL_FUZZ=ON -DKIPTEL_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest -j "$jobs" --output-on-failure --timeout 600)
+  ctest -j "$jobs" --output-on-failure --timeout 300)

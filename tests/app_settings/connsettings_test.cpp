@@ -1,5 +1,7 @@
 #include "app/common/connsettings.h"
 
+#include "platform/cp932.h"
+
 #include "tests/app_settings/fixture.h"
 
 namespace kiptel::testing {
@@ -33,6 +35,7 @@ TEST_F(ConnSettings, ChooseConnectionKind) {
     }
   }
   EXPECT_TRUE(dev.calls().empty());
+  EXPECT_EQ(NextStartConnectionMessage().find('?'), std::string::npos);
 }
 
 TEST_F(ConnSettings, ComPortSwitch) {

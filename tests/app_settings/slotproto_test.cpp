@@ -37,6 +37,10 @@ TEST(SlotProtoRules, LoadAndRestorePositions) {
   EXPECT_EQ(ProtocolEntryOfText(Utf8ToCp932Lossy("X.25")).slotProtocol, 3);
   EXPECT_EQ(ProtocolEntryOfText(Utf8ToCp932Lossy("X.25")).layoutX25, 1);
   EXPECT_EQ(ProtocolEntryOfText("???").itejun, 3);  // "その他"
+  // Every text has its CP932 form (the codec puts '?' for what it lacks).
+  for (int e = 0; e < 12; ++e) EXPECT_EQ(ProtocolEntryText(e).find('?'), std::string::npos) << e;
+  EXPECT_EQ(ProLanModel::ClearQuestion().find('?'), std::string::npos);
+  EXPECT_EQ(Cp932ToUtf8Lossy(ProLanModel::ClearQuestion()).substr(0, 41), "データを読込んだ状態では、\r\n");
 }
 
 TEST(SlotProtoRules, BoxValues) {
