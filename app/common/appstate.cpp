@@ -299,6 +299,12 @@ void ReadIniFile() {
   const bool digits7 = pass.size() == 7 && pass.find_first_not_of("0123456789") == std::string::npos;
   s.KeyFilePassword = digits7 ? pass : kDefaultKeyFilePassword;
 
+  std::string code = IniValue(file, "EXPPARAM", "sServiceCodeSha256");
+  for (char& ch : code)
+    if (ch >= 'A' && ch <= 'F') ch = static_cast<char>(ch - 'A' + 'a');
+  const bool hex64 = code.size() == 64 && code.find_first_not_of("0123456789abcdef") == std::string::npos;
+  s.ServiceCodeSha256 = hex64 ? code : kDefaultServiceCodeSha256;
+
   if (app.readZtcpDefExtra) app.readZtcpDefExtra();
 }
 

@@ -93,6 +93,12 @@ struct SlotTableEntry {
 // from [EXPPARAM] sKeyFilePassword and never written back by the program.
 inline constexpr const char kDefaultKeyFilePassword[] = "5180610";
 
+// SHA-256 (64 hex digits) of the service-mode access code when the ini file
+// names none: the code the manufacturer's engineers use. Read from
+// [EXPPARAM] sServiceCodeSha256 and never written back by the program.
+inline constexpr const char kDefaultServiceCodeSha256[] =
+    "d9bf293d6ae24e1398ab3894bf7feb0d616cb512ae90a3bb6151245cb2f6676a";
+
 struct IniSettings {
   std::array<SlotTableEntry, kAppSlots> SlotTable{};
   std::int16_t iTq5170 = 1;       // model code as the file holds it (0 and 1 both TQ-5180)
@@ -104,6 +110,8 @@ struct IniSettings {
   std::int16_t iDelayUnZip = 0;       // ms
   // Password of the setup file's companion key file (seven decimal digits).
   std::string KeyFilePassword = kDefaultKeyFilePassword;
+  // Digest of the service-mode access code (64 lower-case hex digits).
+  std::string ServiceCodeSha256 = kDefaultServiceCodeSha256;
   bool operator==(const IniSettings&) const = default;
 };
 

@@ -3,18 +3,13 @@
 #include <openssl/evp.h>
 
 #include <array>
-#include <cstring>
+#include <string>
 
 #include "app/common/appstate.h"
 #include "app/common/ui_services.h"
 
 namespace kiptel {
 namespace {
-
-// SHA-256 of the normalised access code.
-constexpr std::array<unsigned char, 32> kAccessCodeDigest = {
-    0xd9, 0xbf, 0x29, 0x3d, 0x6a, 0xe2, 0x4e, 0x13, 0x98, 0xab, 0x38, 0x94, 0xbf, 0x7f, 0xeb, 0x0d,
-    0x61, 0x6c, 0xb5, 0x12, 0xae, 0x90, 0xa3, 0xbb, 0x61, 0x51, 0x24, 0x5c, 0xb2, 0xf6, 0x67, 0x6a};
 
 bool Sha256(std::string_view text, std::array<unsigned char, 32>& out) {
   unsigned int len = 0;
@@ -47,7 +42,14 @@ bool IsServiceAccessCode(std::string_view typed) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   std::array<unsigned char, 32> digest{};
   if (!Sha256(NormalizeAccessCode(typed), digest)) return false;
-  return std::memcmp(digest.data(), kAccessCodeDigest.data(), digest.size()) == 0;
+  // The expected digest is a setting (64 hex digits, checked when read).
+  static const char kHex[] = "0123456789abcdef";
+  std::string typedHex;
+  for (unsigned char b : digest) {
+    typedHex.push_back(kHex[b >> 4]);
+    typedHex.push_back(kHex[b & 15]);
+  }
+  return typedHex == App().ini.ServiceCodeSha256;
 }
 
 void ServiceModeDialogLoad() { App().ServiceMode = 0; }

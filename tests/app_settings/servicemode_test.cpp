@@ -1,5 +1,7 @@
 #include "app/common/servicemode.h"
 
+#include "app/common/appstate.h"
+
 #include "tests/app_settings/fixture.h"
 
 namespace kiptel::testing {
@@ -14,6 +16,15 @@ TEST(ServiceModeRules, AccessCode) {
   };
   for (const auto& [typed, match] : cases) EXPECT_EQ(IsServiceAccessCode(typed), match) << typed;
   EXPECT_EQ(NormalizeAccessCode(" A b C "), "abc");
+}
+
+TEST(ServiceModeRules, AccessCodeComesFromTheSetting) {
+  // SHA-256 of "secret": the ini setting replaces the manufacturer's code.
+  App().ini.ServiceCodeSha256 = "2bb80d537b1da3e38bd30361aa855686bde0eacd7162fef6a25fe97bf527a25b";
+  EXPECT_TRUE(IsServiceAccessCode("SECRET"));
+  EXPECT_FALSE(IsServiceAccessCode("/tmavrl.ce"));
+  App().ini.ServiceCodeSha256 = kDefaultServiceCodeSha256;
+  EXPECT_TRUE(IsServiceAccessCode("/tmavrl.ce"));
 }
 
 using ServiceMode = SettingsTest;

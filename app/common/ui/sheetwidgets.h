@@ -1,0 +1,39 @@
+// Building blocks of the setup sheets: controls created with their object
+// names, and the text-box handlers every sheet uses (change, got focus selects
+// the whole text, lost focus).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QWidget;
+
+namespace kiptel::ui {
+
+QLineEdit* NamedEdit(QWidget* parent, const QString& name, int maxLength);
+QComboBox* NamedCombo(QWidget* parent, const QString& name, const QStringList& items);
+QLabel* NamedLabel(QWidget* parent, const QString& name, const QString& caption);
+QPushButton* NamedButton(QWidget* parent, const QString& name, const QString& caption);
+QRadioButton* NamedOption(QWidget* parent, const QString& name, const QString& caption);
+// A display-only grid with fixed texts in row 0 and column 0, all cells centred.
+QTableWidget* NamedGrid(QWidget* parent, const QString& name, int rows, int cols);
+
+using ControlHandler = std::function<void(const std::string& control)>;
+// Connects a text box: every change of its text calls `onChange`, getting the
+// focus selects the whole text, losing it calls `onLostFocus` (either may be empty).
+void WatchBox(QLineEdit* box, ControlHandler onChange, ControlHandler onLostFocus);
+// Connects a list: every change of the chosen item calls `onClick`.
+void WatchList(QComboBox* list, ControlHandler onClick);
+// Connects an option button: becoming selected calls `onClick`.
+void WatchOption(QRadioButton* option, ControlHandler onClick);
+
+}  // namespace kiptel::ui
