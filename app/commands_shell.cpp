@@ -22,6 +22,8 @@
 #include "app/common/ui/frame.h"
 #include "app/common/ui/printer.h"
 #include "app/mainwindow.h"
+#include "app/setup/optparam_win.h"
+#include "app/setup/setupfile_ops.h"
 #include "app/versiondlg.h"
 
 namespace kiptel {
@@ -213,6 +215,8 @@ void InstallShellCommands(MainWindow& w) {
     auto run = item.run;
     QObject::connect(a, &QAction::triggered, &w, [&w, run] { run(w); });
   }
+  InstallSetupFileOps(w);
+  RegisterOptionParamWindow();
 }
 
 }  // namespace kiptel

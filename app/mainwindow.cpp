@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "app/commands.h"
+#include "app/setup/setupfile_ops.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -408,6 +409,7 @@ bool MainWindow::Load() {
       ui::Dialogs::StartError(QString::fromUtf8(kParamLoadFailed));
       return false;
     }
+    SetParamModeFiles(params_);  // where the editors' save writes back
   }
   return true;
 }

@@ -11,6 +11,8 @@
 #include "app/common/slot_state.h"
 #include "app/common/ui/coredialogs.h"
 #include "app/common/ui/dialogs.h"
+#include "app/dlg_slotproto.h"
+#include "app/mainwindow.h"
 
 namespace kiptel {
 namespace {
@@ -133,8 +135,11 @@ void SlotPickerDialog::reject() {
 }
 
 void SlotPickerDialog::OnProtLan() {
-  if (!g_protLanDialog) return;
-  g_protLanDialog(this);
+  if (g_protLanDialog) {
+    g_protLanDialog(this);
+  } else if (auto* main = dynamic_cast<MainWindow*>(Ui().mainWindow)) {
+    ShowProLanSetup(this, MainWindowProLanHooks(*main));
+  }
   raise();
   activateWindow();
 }

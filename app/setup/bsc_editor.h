@@ -1,0 +1,106 @@
+// The BSC setup editor `frmSetupInfo`: the shared frame with the BSC
+// communication sheets, the line type of the slot and the terminal-adapter
+// line choice. Every edit goes straight into the channel images of the
+// current slot's record; the rules live in app/common/bsc_*.
+#pragma once
+
+#include "app/common/bsc_line.h"
+#include "app/common/defaults.h"
+#include "app/setup/editorwindow.h"
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTableWidget;
+
+namespace kiptel {
+class MainWindow;
+}
+
+namespace kiptel::setup {
+
+namespace detail {
+// Owns the defaults hooks so that they exist before the frame.
+struct BscHooksHolder {
+  explicit BscHooksHolder(std::unique_ptr<DefaultsHooks> h) : ownedHooks(std::move(h)) {}
+  std::unique_ptr<DefaultsHooks> ownedHooks;
+};
+}  // namespace detail
+
+class BscEditorWindow : private detail::BscHooksHolder, public SetupEditorWindow {
+ public:
+  // `hooks` may be null (the base behaviour of DefaultsHooks is used).
+  BscEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks = nullptr, QWidget* parent = nullptr);
+
+  void DispForm() override;
+  void PrintProc() override;
+  std::int32_t CheckOwnSheets(std::int16_t slot) override;
+  std::int32_t CheckOwnTab(int tab, std::int16_t slot) override;
+
+  // Sheet procedures (also used after line-type and adapter changes).
+  void DispCom1Sheet();
+  void DispCom1Ch(int ch);
+  void DispCom1Inp(int ch);
+  void DispCom1_2Sheet();
+  void DispCom1_2Ch(int ch);
+  void DispCom1_2Inp(int ch);
+  int GetSelectCh();
+
+  // Line-type choice (the option buttons run these too).
+  void ChooseLineType(std::int16_t kind);
+
+  static constexpr int kTabCom1 = 3;
+  static constexpr int kTabCom1_2 = 4;
+  static constexpr int kTabCom2 = 5;
+  static constexpr int kTabModem = 6;
+
+ private:
+  bsc::BscChannels Channels();
+  bool Loaded();
+  bool EditEnabled();
+  int LastCh() const;
+  void Message(const std::string& text, bool exclamation);
+  void BuildCom1Page();
+  void BuildCom1_2Page();
+  void OnCom1Item(int index);
+  void OnCom1_2Item(int index);
+  void OnCom1_2Text(int box);
+  void OnTach();
+  void OnChannel(QComboBox* combo, int prev, int which);
+  void OnTab(int index);
+  void ApplyTachFromBytes();
+  void FlagDefaultAll();
+  void SetTauFromMenus();
+  void FillSpeedList();
+
+  QTableWidget* grdCom1_ = nullptr;
+  QTableWidget* grdCom1_2_ = nullptr;
+  QComboBox* cboCom1Ch_ = nullptr;
+  QComboBox* cboCom1_2Ch_ = nullptr;
+  QComboBox* cboCom2Ch_ = nullptr;
+  QComboBox* cboModemCh_ = nullptr;
+  QComboBox* cboTach_ = nullptr;
+  QLabel* lblTachNote_ = nullptr;
+  QLabel* lblKobInitValue_ = nullptr;
+  QRadioButton* opt_[4] = {};  // V.25 bis, INS direct, X.21 call, modem direct
+  QComboBox* com1Data_[13] = {};
+  QComboBox* com1_2Data_[14] = {};
+  QLineEdit* com1_2Text_[8] = {};
+  QWidget* frames_[5] = {};
+  int prevCom1DataIndex_ = -1;
+  int prevChIndex_ = -1;
+  int prevTab_ = 0;
+  std::int16_t curCh_ = -1;
+  bool x21Flag_ = false;
+  bool lxuFlag_ = false;
+  bool modemFlag_ = false;
+  bsc::SpeedFlags tachSpeedAllowed_{};
+};
+
+// Registers the editor as the child window of kind 0.
+void RegisterBscEditorWindow();
+
+}  // namespace kiptel::setup

@@ -1,0 +1,24 @@
+// The program's setup-file commands for the setup editors and the
+// option-parameter window: the flows of app/common/setupfile_flow.h with the
+// main window's frame, the Qt file dialog and the mismatch list.
+#pragma once
+
+#include "app/common/editorframe.h"
+
+namespace kiptel {
+
+class MainWindow;
+struct StartParams;
+
+// Installs the commands (once, at start): the option-parameter window gets
+// its own, whose busy texts name the option parameters.
+void InstallSetupFileOps(MainWindow& w);
+
+// The commands of the setup editors (FrameEnv::files); null before
+// InstallSetupFileOps.
+SetupFileOps* EditorSetupFileOps();
+
+// Parameter mode: the output files and protocol of the start parameters.
+void SetParamModeFiles(const StartParams& params);
+
+}  // namespace kiptel
