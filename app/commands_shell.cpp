@@ -22,7 +22,14 @@
 #include "app/common/ui/frame.h"
 #include "app/common/ui/printer.h"
 #include "app/mainwindow.h"
+#include "app/maint_dump.h"
+#include "app/maint_nacact.h"
+#include "app/maint_status.h"
+#include "app/setup/bkai_editor.h"
+#include "app/setup/bsc_editor.h"
+#include "app/setup/lapb_editor.h"
 #include "app/setup/optparam_win.h"
+#include "app/setup/sdlc_editor.h"
 #include "app/setup/setupfile_ops.h"
 #include "app/versiondlg.h"
 
@@ -217,6 +224,16 @@ void InstallShellCommands(MainWindow& w) {
   }
   InstallSetupFileOps(w);
   RegisterOptionParamWindow();
+
+  // The editors and inspection windows that exist; a kind without a window
+  // stays closed when its command runs.
+  setup::RegisterBscEditorWindow();
+  setup::RegisterLapbEditorWindow();
+  setup::RegisterSdlcEditorWindow();
+  setup::RegisterBkaiEditorWindow();
+  RegisterStatusRequestWindow();
+  RegisterNacActWindow();
+  RegisterDumpPatchWindow();
 }
 
 }  // namespace kiptel

@@ -3,6 +3,7 @@
 
 #include "app/commands.h"
 #include "app/setup/setupfile_ops.h"
+#include "app/common/zgpkg_temp.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -387,6 +388,8 @@ bool MainWindow::Load() {
   app.readZtcpDefExtra = [] { ReadZtcpDefExtra(ProgramSetupCtx()); };
   if (InitAppState() == 0) return false;
   if (params_.CmdLineMode) app.CurSlot = static_cast<std::int16_t>(params_.Slot);
+  // Zengin work files a previous run left behind.
+  DeleteTempFiles(app.paths.TempDir, true, true);
 
   QString suffix;
   if (app.ConnIsLan) {

@@ -1,6 +1,8 @@
 // Start-up sequence of Kiptel2.
 #include "app/startup.h"
 
+#include "app/common/zgpkg_service.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <memory>
@@ -49,6 +51,7 @@ int RunKiptel(const QStringList& args, bool runEventLoop) {
   static DeviceLibs devices;
   static LibraryDeviceApi deviceApi(devices);
   Device() = &deviceApi;
+  InstallZgPackageServices();
   auto window = std::make_unique<MainWindow>(check.params, devices);
   if (!window->Load()) return 1;
   window->show();

@@ -109,6 +109,30 @@ const LineItem kCom3[] = {
     Count("n5：無応答時応答督促ENQ再送", "txtCom3Data_3", 131),
 };
 
+const line::ItemLabel kCom1Labels[] = {
+    {"接続種別"}, {"通信速度"}, {"局ﾀｲﾌﾟ"}, {"入力確認ｾﾝｽ"}, {"通信異常終了通知"}, {"OPEN／CLOSE制御"}, {"電文形式"},
+    {"PowerON通知"}, {"送信SYNC数"}, {"受信電文ﾌﾞﾛｯｷﾝｸﾞ数"}, {"受信電文ﾌﾞﾛｯｷﾝｸﾞ長", 5}, {"受信可能ﾌﾞﾛｯｸ長", 5},
+    {"受信電文中のACK／NAK処理"}, {"ｾﾚｸｼｮﾝ受信時のﾋﾞｼﾞｰ時の応答"}, {"送信ﾃﾞﾌﾞﾛｯｷﾝｸﾞ"}, {"送信電文ﾌﾞﾛｯｸ長", 5},
+};
+const line::ItemLabel kCom2Labels[] = {
+    {"ｔ1：否定応答受信時ｾﾚｸｼｮﾝ再送待ち", 4},
+    {"ｔ2：ｾﾚｸｼｮﾝ送信後応答待ち（優先局）", 4},
+    {"ｔ4/ｔ5：電文送信後/応答督促ENQ送信後の応答待ち", 4},
+    {"ｔ6/ｔ8：応答送信後の電文待ち/肯定応答送信後のEOT待ち", 4},
+    {"ｔ2：ｾﾚｸｼｮﾝ送信後応答待ち（非優先局）", 4},
+    {"TM2：SENSE待ちﾀｲﾏｰ（秒単位）", 3},
+    {"TM13：上位入力後応答待ち（ﾌｪｰｽﾞ5）への遷移", 4},
+    {"TM15：ﾌｪｰｽﾞ5での入力完了待ち", 4},
+};
+const line::ItemLabel kCom3Labels[] = {
+    {"ｎ1：否定応答受信時ｾﾚｸｼｮﾝ再送", 3},
+    {"ｎ2：無応答時ｾﾚｸｼｮﾝ再送", 3},
+    {"ｎ4：否定応答受信時電文再送", 3},
+    {"ｎ5：無応答時応答督促ENQ再送", 3},
+};
+static_assert(std::size(kCom1Labels) == std::size(kCom1) && std::size(kCom2Labels) == std::size(kCom2) &&
+              std::size(kCom3Labels) == std::size(kCom3));
+
 constexpr std::string_view kPairNames[] = {
     "「ｔ1：否定応答受信時ｾﾚｸｼｮﾝ再送待ち」",
     "「ｔ2：ｾﾚｸｼｮﾝ送信後応答待ち（優先局）」",
@@ -155,6 +179,15 @@ std::span<const LineItem> ComItems(int sheet) {
     case 1: return kCom1;
     case 2: return kCom2;
     case 3: return kCom3;
+    default: return {};
+  }
+}
+
+std::span<const line::ItemLabel> ComLabels(int sheet) {
+  switch (sheet) {
+    case 1: return kCom1Labels;
+    case 2: return kCom2Labels;
+    case 3: return kCom3Labels;
     default: return {};
   }
 }

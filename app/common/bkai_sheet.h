@@ -18,6 +18,8 @@ namespace kiptel::bkai {
 
 // Grid rows of sheet `sheet` (1..3) in grid order: 16, 8 and 4 items.
 std::span<const line::LineItem> ComItems(int sheet);
+// The frame labels and text-box lengths, row for row.
+std::span<const line::ItemLabel> ComLabels(int sheet);
 
 // Rows of "通信(1)" with a cascade.
 inline constexpr int kRowKind = 1;

@@ -241,6 +241,46 @@ class DeviceApi {
   // the line itself) or on the connection of StartLan.
   virtual std::int32_t CReqJournalTransmit(std::int16_t /*slot*/) { return kDeviceApiUnavailable; }
   virtual std::int32_t LReqJournalTransmit() { return kDeviceApiUnavailable; }
+  // Status of a slot into a 72-byte record: serial (opens and closes the
+  // line itself) or on the connection of StartLan. A smaller buffer is
+  // refused.
+  virtual std::int32_t GetStatus(std::int16_t /*slot*/, std::span<std::uint8_t> /*record*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t LGetStatus(std::int16_t /*slot*/, std::span<std::uint8_t> /*record*/) {
+    return kDeviceApiUnavailable;
+  }
+  // The slot's NAC and ACT tables (765 bytes each): serial (the library
+  // opens and closes the line) or on the connection of StartLan.
+  virtual std::int32_t GetNacTbl(std::int16_t /*slot*/, std::span<std::uint8_t> /*table*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t GetActTbl(std::int16_t /*slot*/, std::span<std::uint8_t> /*table*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t LGetNacTbl(std::int16_t /*slot*/, std::span<std::uint8_t> /*table*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t LGetActTbl(std::int16_t /*slot*/, std::span<std::uint8_t> /*table*/) {
+    return kDeviceApiUnavailable;
+  }
+  // The extended-parameter package of a Zengin board: received into / sent
+  // from the file `path`; serial with the slot, LAN on the connection of
+  // StartLan. The two further parameters are 0.
+  virtual std::int32_t GetZgSetupData(const std::string& /*path*/, std::int16_t /*slot*/, std::int32_t /*p1*/,
+                                      std::int32_t /*p2*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t SetZgSetupData(const std::string& /*path*/, std::int16_t /*slot*/, std::int32_t /*p1*/,
+                                      std::int32_t /*p2*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t LGetZgSetupData(const std::string& /*path*/, std::int32_t /*p1*/, std::int32_t /*p2*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t LSetZgSetupData(const std::string& /*path*/, std::int32_t /*p1*/, std::int32_t /*p2*/) {
+    return kDeviceApiUnavailable;
+  }
 };
 
 // The installed binding; null until the program or a test installs one.

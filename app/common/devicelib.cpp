@@ -9,6 +9,8 @@
 
 #include "devlib/brevik/include/brevik_cmds.h"
 #include "devlib/tonmar/include/tonmar_cmds.h"
+#include "devlib/brevik/include/brevik_xfer.h"
+#include "devlib/tonmar/include/tonmar_xfer.h"
 
 namespace kiptel {
 
@@ -475,6 +477,57 @@ std::int32_t LibraryDeviceApi::CReqJournalTransmit(std::int16_t slot) {
 }
 std::int32_t LibraryDeviceApi::LReqJournalTransmit() {
   return libs_.Call<FnJournalLan>(libs_.Tonmar(), "LReqJournalTransmit", std::int32_t{0}, std::int32_t{0});
+}
+
+// ---- status request (GetStatus_t, LGetStatus_t: a 72-byte record) ----
+std::int32_t LibraryDeviceApi::GetStatus(std::int16_t slot, std::span<std::uint8_t> record) {
+  if (record.size() < 72) return kDeviceBadBuffer;
+  return libs_.Call<std::remove_pointer_t<GetStatus_t>>(libs_.Brevik(), "GetStatus", std::int32_t{slot},
+                                                        record.data());
+}
+std::int32_t LibraryDeviceApi::LGetStatus(std::int16_t slot, std::span<std::uint8_t> record) {
+  if (record.size() < 72) return kDeviceBadBuffer;
+  return libs_.Call<std::remove_pointer_t<LGetStatus_t>>(libs_.Tonmar(), "LGetStatus", std::int32_t{slot},
+                                                         record.data());
+}
+
+// ---- NAC and ACT tables (GetNacTbl_t, GetActTbl_t, LGetNacTbl_t, LGetActTbl_t: 765 bytes) ----
+std::int32_t LibraryDeviceApi::GetNacTbl(std::int16_t slot, std::span<std::uint8_t> table) {
+  if (table.size() < 765) return kDeviceBadBuffer;
+  return libs_.Call<std::remove_pointer_t<GetNacTbl_t>>(libs_.Brevik(), "GetNacTbl", std::int32_t{slot}, table.data());
+}
+std::int32_t LibraryDeviceApi::GetActTbl(std::int16_t slot, std::span<std::uint8_t> table) {
+  if (table.size() < 765) return kDeviceBadBuffer;
+  return libs_.Call<std::remove_pointer_t<GetActTbl_t>>(libs_.Brevik(), "GetActTbl", std::int32_t{slot}, table.data());
+}
+std::int32_t LibraryDeviceApi::LGetNacTbl(std::int16_t slot, std::span<std::uint8_t> table) {
+  if (table.size() < 765) return kDeviceBadBuffer;
+  return libs_.Call<std::remove_pointer_t<LGetNacTbl_t>>(libs_.Tonmar(), "LGetNacTbl", std::int32_t{slot},
+                                                         table.data());
+}
+std::int32_t LibraryDeviceApi::LGetActTbl(std::int16_t slot, std::span<std::uint8_t> table) {
+  if (table.size() < 765) return kDeviceBadBuffer;
+  return libs_.Call<std::remove_pointer_t<LGetActTbl_t>>(libs_.Tonmar(), "LGetActTbl", std::int32_t{slot},
+                                                         table.data());
+}
+
+std::int32_t LibraryDeviceApi::GetZgSetupData(const std::string& path, std::int16_t slot, std::int32_t p1,
+                                              std::int32_t p2) {
+  return libs_.Call<std::remove_pointer_t<GetZgSetupData_t>>(libs_.Brevik(), "GetZgSetupData", path.c_str(),
+                                                             std::int32_t{slot}, p1, p2);
+}
+std::int32_t LibraryDeviceApi::SetZgSetupData(const std::string& path, std::int16_t slot, std::int32_t p1,
+                                              std::int32_t p2) {
+  return libs_.Call<std::remove_pointer_t<SetZgSetupData_t>>(libs_.Brevik(), "SetZgSetupData", path.c_str(),
+                                                             std::int32_t{slot}, p1, p2);
+}
+std::int32_t LibraryDeviceApi::LGetZgSetupData(const std::string& path, std::int32_t p1, std::int32_t p2) {
+  return libs_.Call<std::remove_pointer_t<LGetZgSetupData_t>>(libs_.Tonmar(), "LGetZgSetupData", path.c_str(), p1,
+                                                              p2);
+}
+std::int32_t LibraryDeviceApi::LSetZgSetupData(const std::string& path, std::int32_t p1, std::int32_t p2) {
+  return libs_.Call<std::remove_pointer_t<LSetZgSetupData_t>>(libs_.Tonmar(), "LSetZgSetupData", path.c_str(), p1,
+                                                              p2);
 }
 
 }  // namespace kiptel

@@ -233,6 +233,16 @@ class LibraryDeviceApi : public DeviceApi {
   std::int32_t ExecLoopback2() override;
   std::int32_t CReqJournalTransmit(std::int16_t slot) override;
   std::int32_t LReqJournalTransmit() override;
+  std::int32_t GetStatus(std::int16_t slot, std::span<std::uint8_t> record) override;
+  std::int32_t LGetStatus(std::int16_t slot, std::span<std::uint8_t> record) override;
+  std::int32_t GetNacTbl(std::int16_t slot, std::span<std::uint8_t> table) override;
+  std::int32_t GetActTbl(std::int16_t slot, std::span<std::uint8_t> table) override;
+  std::int32_t LGetNacTbl(std::int16_t slot, std::span<std::uint8_t> table) override;
+  std::int32_t LGetActTbl(std::int16_t slot, std::span<std::uint8_t> table) override;
+  std::int32_t GetZgSetupData(const std::string& path, std::int16_t slot, std::int32_t p1, std::int32_t p2) override;
+  std::int32_t SetZgSetupData(const std::string& path, std::int16_t slot, std::int32_t p1, std::int32_t p2) override;
+  std::int32_t LGetZgSetupData(const std::string& path, std::int32_t p1, std::int32_t p2) override;
+  std::int32_t LSetZgSetupData(const std::string& path, std::int32_t p1, std::int32_t p2) override;
 
  private:
   DeviceLibs& libs_;

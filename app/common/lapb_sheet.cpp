@@ -70,6 +70,22 @@ const LineItem kCom2[] = {
     Num("最大ｱｳﾄｽﾀﾝﾃﾞｨﾝｸﾞ I ﾌﾚｰﾑ数 = N3 (1～7)", "txtLapbComData2_6", 86, 1, 7),
 };
 
+const line::ItemLabel kCom1Labels[] = {
+    {"　通信速度"}, {"　自己ｱﾄﾞﾚｽ (1～254)", 3}, {"　相手ｱﾄﾞﾚｽ (1～254)", 3},
+    {"　最大 I ﾌﾚｰﾑ長 ≒ Ｎ１ (1～4098)", 4}, {"　SABM"}, {"　DISC"}, {"　伝送ｺｰﾃﾞｨﾝｸﾞ"},
+    {"　SABM送信後のﾘﾝｸ確立ﾀｲﾐﾝｸﾞ"}, {"　OPEN/CLOSE制御"}, {"　RRﾌﾚｰﾑ送信ﾀｲﾐﾝｸﾞ"},
+};
+const line::ItemLabel kCom2Labels[] = {
+    {"　応答確認用ﾀｲﾏｰ (0.5秒単位）", 5},
+    {"　*CD Off時間監視 （秒単位）", 3},
+    {"　相手ﾋﾞｼﾞｰ監視ﾀｲﾏｰ （秒単位）", 3},
+    {"　ｾﾝｽ ﾀｲﾏｰ （秒単位）", 3},
+    {"  *連続ﾀｲﾑｱｳﾄ回数 （最大送信試行） 回数 = N2", 3},
+    {"　*最大 I 再送回数 ≒ N2", 3},
+    {"　最大ｱｳﾄｽﾀﾝﾃﾞｨﾝｸﾞ I ﾌﾚｰﾑ数 = N3 (1～7)", 3},
+};
+static_assert(std::size(kCom1Labels) == std::size(kCom1) && std::size(kCom2Labels) == std::size(kCom2));
+
 constexpr std::string_view kChHeadings[] = {"　　　CH1　　　", "　　　CH2　　　", "　　　CH3　　　",
                                             "　　　CH4　　　"};
 // Twelve full-width blanks; twenty full-width blanks and one blank.
@@ -80,6 +96,8 @@ constexpr std::string_view kCorner2 = "　　　　　　　　　　　　　�
 
 std::span<const LineItem> Com1Items() { return kCom1; }
 std::span<const LineItem> Com2Items() { return kCom2; }
+std::span<const line::ItemLabel> Com1Labels() { return kCom1Labels; }
+std::span<const line::ItemLabel> Com2Labels() { return kCom2Labels; }
 
 void UpdateDerivedTime(line::Image img) {
   if (img.size() <= kOffN2) return;

@@ -17,6 +17,9 @@ namespace kiptel::lapb {
 // Grid rows 1..10 of "通信(1)" and 1..7 of "通信(2)", in grid order.
 std::span<const line::LineItem> Com1Items();
 std::span<const line::LineItem> Com2Items();
+// The frame labels and text-box lengths, row for row.
+std::span<const line::ItemLabel> Com1Labels();
+std::span<const line::ItemLabel> Com2Labels();
 
 // Image offsets the sheets and the check use.
 inline constexpr std::size_t kOffMode = 14;       // 2: a LAPB channel

@@ -69,6 +69,12 @@ struct LineItem {
   ZeroEntry zeroEntry = ZeroEntry::None;
 };
 
+// The frame label and text-box length of an item (0: a list).
+struct ItemLabel {
+  std::string_view text;  // UTF-8
+  int maxLength = 0;
+};
+
 // ---- reading -----------------------------------------------------------------
 
 // The list entry the image shows (-1: none) for CodeList and BitList items.

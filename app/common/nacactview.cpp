@@ -97,4 +97,57 @@ void StoreNacActList(std::span<const std::uint8_t> list, NacActTable& table) {
   }
 }
 
+void ReadNacActSlots(DeviceApi& dev, bool lan, const std::array<LanAddr, kNacActSlots>& addrs, NacActState& st,
+                     const NacActSlotFlags& selected, NacActSlotFlags& failed,
+                     const std::function<bool(std::int32_t code)>& askContinue, const std::function<void()>& step) {
+  failed.fill(0);
+  auto stopFrom = [&](int from) {
+    for (int t = from; t < kNacActSlots; ++t)
+      if (selected[static_cast<std::size_t>(t)] != 0) failed[static_cast<std::size_t>(t)] = -1;
+  };
+  for (int s = 0; s < kNacActSlots; ++s) {
+    const auto i = static_cast<std::size_t>(s);
+    if (selected[i] == 0) continue;
+    const auto slot = static_cast<std::int16_t>(s);
+    // Failure rule: true when the read goes on.
+    auto fail = [&](std::int32_t code) {
+      failed[i] = -1;
+      return askContinue(code);
+    };
+    if (lan) {
+      const std::int32_t rc = dev.StartLan(addrs[i]);
+      if (rc != 0) {
+        if (!fail(rc)) {
+          stopFrom(s + 1);
+          return;
+        }
+        if (step) step();
+        continue;
+      }
+    }
+    NacActTable scratch = st.nac[i];
+    std::int32_t rc = lan ? dev.LGetNacTbl(slot, scratch) : dev.GetNacTbl(slot, scratch);
+    if (rc == 0) {
+      st.nac[i] = scratch;
+      st.nacLoaded[i] = -1;
+    } else if (!fail(rc)) {
+      if (lan) dev.EndLan(slot);
+      stopFrom(s + 1);
+      return;
+    }
+    scratch = st.act[i];
+    rc = lan ? dev.LGetActTbl(slot, scratch) : dev.GetActTbl(slot, scratch);
+    if (rc == 0) {
+      st.act[i] = scratch;
+      st.actLoaded[i] = -1;
+    } else if (!fail(rc)) {
+      if (lan) dev.EndLan(slot);
+      stopFrom(s + 1);
+      return;
+    }
+    if (lan) dev.EndLan(slot);
+    if (step) step();
+  }
+}
+
 }  // namespace kiptel

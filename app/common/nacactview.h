@@ -9,12 +9,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "device_api.h"
 #include "maintview.h"
 
 namespace kiptel {
@@ -55,6 +57,20 @@ NacActGrids BuildNacActGrids(const NacActTable& nac, const NacActTable& act, boo
 // The printed lines after the head (caption, slot name): the title line, an
 // empty line, then one line per grid row.
 std::vector<std::string> NacActPrintLines(const NacActGrids& g);
+
+// ---- device ---------------------------------------------------------------------------
+
+using NacActSlotFlags = std::array<std::int16_t, kNacActSlots>;
+
+// Reads the NAC and ACT tables of every selected slot (over LAN each slot
+// framed by StartLan/EndLan). A failed step marks the slot failed and asks
+// `askContinue` with the code: true goes on (after a failed NAC table the
+// ACT table is still read), false marks every later selected slot failed
+// and ends the read. A table read that fails keeps the slot's earlier table
+// and flag. `step` runs after each slot that was not stopped.
+void ReadNacActSlots(DeviceApi& dev, bool lan, const std::array<LanAddr, kNacActSlots>& addrs, NacActState& st,
+                     const NacActSlotFlags& selected, NacActSlotFlags& failed,
+                     const std::function<bool(std::int32_t code)>& askContinue, const std::function<void()>& step);
 
 // ---- setup files ------------------------------------------------------------------------
 

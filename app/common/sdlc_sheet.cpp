@@ -94,6 +94,21 @@ const LineItem kCom3[] = {
     Bit("XIDﾌﾚｰﾑ使用(公衆)", "cboCom3Data_1", 81, 0x04, kNoYes),
 };
 
+const line::ItemLabel kCom1Labels[] = {
+    {"通信速度"}, {"動作ﾓｰﾄﾞ"}, {"通信方式（NRM）"}, {"適用回線（NRM）"}, {"伝送ｺｰﾃﾞｨﾝｸﾞ"}, {"ﾌﾚｰﾑ間ﾌﾗｸﾞ送出"},
+    {"ﾌﾚｰﾑ間ﾀｲﾑﾌｨﾙ時間", 3}, {"局ﾀｲﾌﾟ"}, {"自局ｱﾄﾞﾚｽ（2次局）", 3}, {"相手局ｱﾄﾞﾚｽ（1次局）", 3},
+};
+const line::ItemLabel kCom2Labels[] = {
+    {"2次局接続台数（1次局）"}, {"OPEN／CLOSE制御"}, {"N（R）更新ﾀｲﾐﾝｸﾞ"}, {"*ｾﾝｽﾀｲﾏｰ", 3},
+    {"最大Iﾌｨｰﾙﾄﾞ長", 4}, {"最大ｱｳﾄｽﾀﾝﾃﾞｨﾝｸﾞIﾌﾚｰﾑ数"}, {"*Iﾘﾄﾗｲ回数（1次局）", 3}, {"*Iﾘﾄﾗｲ回数（2次局）", 3},
+};
+const line::ItemLabel kCom3Labels[] = {
+    {"*連続ﾀｲﾑｱｳﾄ回数（1次局）", 3}, {"*応答監視ﾀｲﾏｰ（1次局）", 5}, {"*無通信ﾀｲﾏｰ", 3}, {"*送信ﾄｰﾀﾙﾀｲﾏｰ", 5},
+    {"*応答監視ﾀｲﾏｰ（2次局・ARM）", 5}, {"ﾎﾟｰﾘﾝｸﾞ間隔（１次局）", 5}, {"REJﾌﾚｰﾑ使用"}, {"XIDﾌﾚｰﾑ使用（公衆）"},
+};
+static_assert(std::size(kCom1Labels) == std::size(kCom1) && std::size(kCom2Labels) == std::size(kCom2) &&
+              std::size(kCom3Labels) == std::size(kCom3));
+
 // Column-0 headings (ideographic spaces) and channel headings per grid.
 constexpr std::string_view kCorner1 = "　　　　　　　　　　";
 constexpr std::string_view kCorner23 = "　　　　　　　　　　　　　　";
@@ -128,6 +143,15 @@ std::span<const LineItem> ComItems(int sheet) {
     case 1: return kCom1;
     case 2: return kCom2;
     case 3: return kCom3;
+    default: return {};
+  }
+}
+
+std::span<const line::ItemLabel> ComLabels(int sheet) {
+  switch (sheet) {
+    case 1: return kCom1Labels;
+    case 2: return kCom2Labels;
+    case 3: return kCom3Labels;
     default: return {};
   }
 }

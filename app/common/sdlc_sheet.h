@@ -15,6 +15,8 @@ namespace kiptel::sdlc {
 
 // Grid rows of sheet `sheet` (1..3) in grid order: 10, 8 and 8 items.
 std::span<const line::LineItem> ComItems(int sheet);
+// The frame labels and text-box lengths, row for row.
+std::span<const line::ItemLabel> ComLabels(int sheet);
 
 // Row 2 of "通信(1)" (operation mode): list position 1 is "ARM".
 inline constexpr int kModeRow = 2;

@@ -1,5 +1,8 @@
 #include "statusreq.h"
 
+#include <algorithm>
+
+#include "device_api.h"
 #include "print.h"
 #include "textutil.h"
 
@@ -102,6 +105,15 @@ void ReadStatusSlots(StatusState& st, const std::array<std::int16_t, kStatusSlot
     }
     if (step) step();
   }
+}
+
+std::int32_t ReadSlotStatus(DeviceApi& dev, bool lan, const LanAddr& addr, std::int16_t slot, StatusRecord& rec) {
+  if (!lan) return dev.GetStatus(slot, rec);
+  const std::int32_t rc = dev.StartLan(addr);
+  if (rc != 0) return rc;
+  const std::int32_t result = dev.LGetStatus(slot, rec);
+  dev.EndLan(slot);
+  return result;
 }
 
 }  // namespace kiptel

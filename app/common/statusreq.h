@@ -18,6 +18,8 @@
 
 namespace kiptel {
 
+class DeviceApi;
+struct LanAddr;
 class PrintSink;
 
 inline constexpr std::size_t kStatusRecordSize = 72;
@@ -67,5 +69,10 @@ void ReadStatusSlots(StatusState& st, const std::array<std::int16_t, kStatusSlot
                      std::array<std::int16_t, kStatusSlots>& failed,
                      const std::function<std::int32_t(int slot, StatusRecord& rec)>& readOne,
                      const std::function<bool(std::int32_t code)>& askContinue, const std::function<void()>& step);
+
+// Reads one slot's status: over LAN StartLan, LGetStatus and EndLan (the
+// result that of StartLan when it failed, else that of LGetStatus); over the
+// serial link GetStatus.
+std::int32_t ReadSlotStatus(DeviceApi& dev, bool lan, const LanAddr& addr, std::int16_t slot, StatusRecord& rec);
 
 }  // namespace kiptel

@@ -2,29 +2,20 @@
 
 #include "appstate.h"
 #include "device_api.h"
-#include "errmsg.h"
 #include "slot_state.h"
+#include "zgpkg_crypt.h"
 #include "zgpkg_record.h"
 #include "zgpkg_temp.h"
 #include "zgpkg_text.h"
+#include "zgpkg_xfer.h"
 
 namespace kiptel {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::int32_t kPkgNoText = 30008;
-constexpr std::int32_t kPkgModeOffWithPasswords = 30000;
-constexpr std::int32_t kPkgDecryptText = 30004;
-constexpr std::int32_t kPkgEncryptText = 30005;
-
 bool ValidSlot(int slot) { return slot >= 0 && slot < kZgSlotCount; }
 
 ZtcpExtRecord* Ztcp(int slot) { return ValidSlot(slot) ? &ZgPkg().ztcp[static_cast<std::size_t>(slot)] : nullptr; }
-
-bool Exists(const fs::path& p) {
-  std::error_code ec;
-  return !p.empty() && fs::is_regular_file(fs::symlink_status(p, ec));
-}
 
 }  // namespace
 
@@ -37,11 +28,22 @@ fs::path CompanionPath(const fs::path& setupFile, const char* role, int slot, co
 
 // ---- Zengin TCP/IP ---------------------------------------------------------------
 
-std::int16_t ZtcpPackage::DataKobReadExp(std::int16_t /*slot*/) {
-  return static_cast<std::int16_t>(kDeviceApiUnavailable);
+namespace {
+ZgXferCtx ProgramXferCtx() {
+  return ZgXferCtx{Device(), App().ConnIsLan != 0, App().paths.TempDir, &ZgPkg(), &Setup()};
+}
+int SlotCode(int slot) { return App().ini.SlotTable[static_cast<std::size_t>(slot)].itejun; }
+}  // namespace
+
+std::int16_t ZtcpPackage::DataKobReadExp(std::int16_t slot) {
+  if (!ValidSlot(slot)) return static_cast<std::int16_t>(kDeviceApiUnavailable);
+  return static_cast<std::int16_t>(ZtcpReadPackage(ProgramXferCtx(), slot, SlotCode(slot)));
 }
 
-std::int32_t ZtcpPackage::DataKobWriteExp(std::int16_t /*slot*/) { return kDeviceApiUnavailable; }
+std::int32_t ZtcpPackage::DataKobWriteExp(std::int16_t slot) {
+  if (!ValidSlot(slot)) return kDeviceApiUnavailable;
+  return ZtcpWritePackage(ProgramXferCtx(), slot, SlotCode(slot));
+}
 
 void ZtcpPackage::DefaultExpansionZTCP(std::int16_t slot) { DefaultExpansionZtcpData(ZgPkg(), slot); }
 
@@ -80,38 +82,18 @@ std::int16_t ZtcpPackage::ZG_DEL_sys(const fs::path& setupFile, std::int16_t slo
   return 0;
 }
 
-std::int32_t ZtcpPackage::ZG_Encrypt_proc(std::int16_t slot, const fs::path& /*setupFile*/,
+std::int32_t ZtcpPackage::ZG_Encrypt_proc(std::int16_t slot, const fs::path& setupFile,
                                           std::array<std::string, 3>& names) {
   names = {};
-  if (!ValidSlot(slot)) return kPkgNoText;
-  if (ZgPkg().crypt[static_cast<std::size_t>(slot)].Mode == 0) return 0;
-  // Encrypted packages are not made by this build: report it instead of
-  // sending or saving the text in the clear.
-  return kPkgEncryptText;
+  if (!ValidSlot(slot)) return kZgNoText;
+  const auto s = static_cast<std::size_t>(slot);
+  return ZgEncryptPackage(ZgPkg().crypt[s], ZgPkg().ztcp[s], App().paths.TempDir, setupFile, slot, names);
 }
 
 std::int32_t ZtcpPackage::ZG_Decrypt_proc(std::int16_t slot, const fs::path& setupFile) {
-  if (!ValidSlot(slot)) return kPkgNoText;
-  ZgCryptStateEntry& st = ZgPkg().crypt[static_cast<std::size_t>(slot)];
-  const fs::path temp = App().paths.TempDir;
-  fs::path encryptPwd = temp / "encrypt.pwd";
-  fs::path accessPwd = temp / "access.pwd";
-  if (!setupFile.empty()) {
-    encryptPwd = CompanionPath(setupFile, "encrypt", slot, ".pwd");
-    accessPwd = CompanionPath(setupFile, "access", slot, ".pwd");
-  } else if (!Exists(temp / "system.conf")) {
-    st.State = 0;
-    return 0;
-  }
-  const bool encrypted = Exists(encryptPwd) || Exists(accessPwd);
-  if (!encrypted) {
-    st.State = st.Mode == 0 ? 0 : 1;  // plain text is used as it is
-    return 0;
-  }
-  st.State = 0;
-  if (st.Mode == 0) return kPkgModeOffWithPasswords;
-  // Encrypted packages cannot be opened by this build.
-  return kPkgDecryptText;
+  if (!ValidSlot(slot)) return kZgNoText;
+  const auto s = static_cast<std::size_t>(slot);
+  return ZgDecryptPackage(ZgPkg().crypt[s], ZgPkg().ztcp[s], App().paths.TempDir, setupFile, slot);
 }
 
 fs::path ZtcpPackage::GetFnId_rsa(std::int16_t slot) {

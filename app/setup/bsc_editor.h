@@ -17,6 +17,12 @@ class QRadioButton;
 class QTableWidget;
 
 namespace kiptel {
+class PrintSink;
+class SnmpSheet;
+class SntpSheet;
+}  // namespace kiptel
+
+namespace kiptel {
 class MainWindow;
 }
 
@@ -47,6 +53,12 @@ class BscEditorWindow : private detail::BscHooksHolder, public SetupEditorWindow
   void DispCom1_2Sheet();
   void DispCom1_2Ch(int ch);
   void DispCom1_2Inp(int ch);
+  void DispCom2Sheet();
+  void DispCom2Ch(int ch);
+  void DispCom2Inp(int ch);
+  void DispModemSheet();
+  void DispModemCh(int ch);
+  void DispModemInp(int ch);
   int GetSelectCh();
 
   // Line-type choice (the option buttons run these too).
@@ -56,15 +68,22 @@ class BscEditorWindow : private detail::BscHooksHolder, public SetupEditorWindow
   static constexpr int kTabCom1_2 = 4;
   static constexpr int kTabCom2 = 5;
   static constexpr int kTabModem = 6;
+  static constexpr int kTabSnmp = 7;
+  static constexpr int kTabSntp = 8;
 
  private:
   bsc::BscChannels Channels();
   bool Loaded();
   bool EditEnabled();
-  int LastCh() const;
+  int LastCh();
   void Message(const std::string& text, bool exclamation);
   void BuildCom1Page();
   void BuildCom1_2Page();
+  void BuildCom2Page();
+  void BuildModemPage();
+  void PrintGrid(PrintSink& out, QTableWidget* grid, int which);
+  void OnCom2Item(int index);
+  void OnCom2Text(int box);
   void OnCom1Item(int index);
   void OnCom1_2Item(int index);
   void OnCom1_2Text(int box);
@@ -75,6 +94,10 @@ class BscEditorWindow : private detail::BscHooksHolder, public SetupEditorWindow
   void FlagDefaultAll();
   void SetTauFromMenus();
   void FillSpeedList();
+  void MarkModified();
+  void SetForm();
+  void SetModemTab(bool on);
+  void ApplyModel3();
 
   QTableWidget* grdCom1_ = nullptr;
   QTableWidget* grdCom1_2_ = nullptr;
@@ -89,7 +112,14 @@ class BscEditorWindow : private detail::BscHooksHolder, public SetupEditorWindow
   QComboBox* com1Data_[13] = {};
   QComboBox* com1_2Data_[14] = {};
   QLineEdit* com1_2Text_[8] = {};
-  QWidget* frames_[5] = {};
+  QTableWidget* grdCom2_ = nullptr;
+  QComboBox* com2Data_[3] = {};
+  QLineEdit* com2Text_[17] = {};
+  QTableWidget* grdModem_ = nullptr;
+  QComboBox* modem_[13] = {};
+  QWidget* frames_[7] = {};
+  SnmpSheet* snmp_ = nullptr;
+  SntpSheet* sntp_ = nullptr;
   int prevCom1DataIndex_ = -1;
   int prevChIndex_ = -1;
   int prevTab_ = 0;
@@ -97,6 +127,7 @@ class BscEditorWindow : private detail::BscHooksHolder, public SetupEditorWindow
   bool x21Flag_ = false;
   bool lxuFlag_ = false;
   bool modemFlag_ = false;
+  bool inSlotDisplay_ = false;  // a redisplay runs (as under the wait state): no line-type writes
   bsc::SpeedFlags tachSpeedAllowed_{};
 };
 

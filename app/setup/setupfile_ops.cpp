@@ -4,6 +4,10 @@
 #include <memory>
 
 #include "app/common/appstate.h"
+#include "app/common/ui_services.h"
+#include "app/common/slot_state.h"
+#include "app/common/linemode.h"
+#include "app/common/device_api.h"
 #include "app/common/setupfile_flow.h"
 #include "app/common/startparams.h"
 #include "app/common/ui/filedlg.h"
@@ -97,6 +101,18 @@ void SetParamModeFiles(const StartParams& params) {
   f.paths.exp = exp ? std::filesystem::path(params.ExpFile) : std::filesystem::path();
   f.paths.key = params.Protocol == 81 ? std::filesystem::path(params.KeyFile) : std::filesystem::path();
   f.protocol = params.Protocol;
+}
+
+FrameEnv ProgramFrameEnv(MainWindow& main, DefaultsHooks& hooks) {
+  FrameEnv env(App(), Setup(), Ui().dialogs, hooks);
+  env.device = Device();
+  env.mainWindow = &main;
+  env.mainSetMenuBar = [&main] { main.SetMenuBar(); };
+  env.files = EditorSetupFileOps();
+  env.updateChAddrFlags = [](int slot) { UpdateChAddrFlags(ProgramSetupCtx(), slot); };
+  env.ztcp = Ui().ztcp;
+  env.ztls = Ui().ztls;
+  return env;
 }
 
 }  // namespace kiptel

@@ -21,4 +21,9 @@ SetupFileOps* EditorSetupFileOps();
 // Parameter mode: the output files and protocol of the start parameters.
 void SetParamModeFiles(const StartParams& params);
 
+// What a setup editor hosted by `main` meets of the program: the run state,
+// the device, the main window's menus, the setup-file commands, the
+// destination flags and the Zengin package services.
+FrameEnv ProgramFrameEnv(MainWindow& main, DefaultsHooks& hooks);
+
 }  // namespace kiptel

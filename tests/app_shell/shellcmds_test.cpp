@@ -294,7 +294,8 @@ TEST(ShellCommandsTest, SetupEditorOpensAndIsReplacedOnSlotSwitch) {
   EXPECT_EQ(win.w->Mdi()->subWindowList().size(), 1);
   EXPECT_EQ(win.calls, (Calls{"new 0", "QuerySlotChange 1", "new 7", "QuerySlotChange 2", "SlotChange 2"}));
   EXPECT_TRUE(win.w->menuBar()->isEnabled());
-  // A window this build does not have: nothing happens.
+  // A window kind with no window registered: nothing happens.
+  MainWindow::RegisterChildWindow(static_cast<int>(ChildKind::DumpPatch), nullptr);
   win.A("menuMainCeMemory")->trigger();
   EXPECT_TRUE(App().WindowRegistry.IsWindowOpen(7));
   for (int kind : {0, 7}) MainWindow::RegisterChildWindow(kind, nullptr);

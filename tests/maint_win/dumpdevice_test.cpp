@@ -61,3 +61,79 @@ TEST(DumpDevice, PatchSendsRangeBytes) {
 
 }  // namespace
 }  // namespace kiptel
+
+#include "app/common/statusreq.h"
+
+namespace kiptel {
+namespace {
+
+TEST(StatusDevice, ReadSerialAndLan) {
+  struct Case { bool lan; std::vector<std::pair<std::string, std::int32_t>> fail; std::int32_t rc;
+                std::vector<std::string> calls; };
+  const Case cases[] = {
+      {false, {}, 0, {"GetStatus"}},
+      {true, {}, 0, {"StartLan", "LGetStatus", "EndLan"}},
+      {true, {{"StartLan", 11}}, 11, {"StartLan"}},
+      {true, {{"LGetStatus", 12}, {"EndLan", 5}}, 12, {"StartLan", "LGetStatus", "EndLan"}},
+  };
+  for (const auto& c : cases) {
+    testing::FakeDevice dev;
+    for (const auto& [name, code] : c.fail) dev.Return(name, code);
+    dev.Fill(c.lan ? "LGetStatus" : "GetStatus", std::vector<std::uint8_t>{0x0A});
+    StatusRecord rec{};
+    EXPECT_EQ(ReadSlotStatus(dev, c.lan, LanAddr{}, 6, rec), c.rc);
+    EXPECT_EQ(dev.Names(), c.calls);
+    if (c.rc == 0) {
+      EXPECT_EQ(StatusValueTexts(rec)[0], "A");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kiptel
+
+#include "app/common/nacactview.h"
+
+namespace kiptel {
+namespace {
+
+TEST(NacActDevice, ReadLoop) {
+  struct Case {
+    bool lan;
+    std::vector<std::pair<std::string, std::int32_t>> fail;
+    bool cont;
+    std::vector<std::string> calls;
+    std::vector<int> failed;
+    bool nac3, act3;
+  };
+  const Case cases[] = {
+      {false, {}, true, {"GetNacTbl", "GetActTbl", "GetNacTbl", "GetActTbl"}, {}, true, true},
+      {true, {}, true,
+       {"StartLan", "LGetNacTbl", "LGetActTbl", "EndLan", "StartLan", "LGetNacTbl", "LGetActTbl", "EndLan"}, {}, true,
+       true},
+      // NAC fails, the user goes on: the ACT table is still read.
+      {false, {{"GetNacTbl", 9}}, true, {"GetNacTbl", "GetActTbl", "GetNacTbl", "GetActTbl"}, {3}, false, true},
+      // NAC fails over LAN, the user stops: EndLan, slot 5 marked failed unread.
+      {true, {{"LGetNacTbl", 9}}, false, {"StartLan", "LGetNacTbl", "EndLan"}, {3, 5}, false, false},
+      {true, {{"StartLan", 8}}, true, {"StartLan", "StartLan", "LGetNacTbl", "LGetActTbl", "EndLan"}, {3}, false,
+       false},
+  };
+  for (const auto& c : cases) {
+    testing::FakeDevice dev;
+    for (const auto& [name, code] : c.fail) dev.Return(name, code);
+    NacActState st;
+    NacActSlotFlags sel{}, failed{};
+    sel[3] = sel[5] = -1;
+    std::array<LanAddr, kNacActSlots> addrs{};
+    int steps = 0;
+    ReadNacActSlots(dev, c.lan, addrs, st, sel, failed, [&](std::int32_t) { return c.cont; }, [&] { ++steps; });
+    EXPECT_EQ(dev.Names(), c.calls);
+    for (int s : c.failed) EXPECT_EQ(failed[static_cast<std::size_t>(s)], -1) << s;
+    EXPECT_EQ(st.nacLoaded[3] != 0, c.nac3);
+    EXPECT_EQ(st.actLoaded[3] != 0, c.act3);
+    EXPECT_EQ(steps, c.cont ? 2 : 0);
+  }
+}
+
+}  // namespace
+}  // namespace kiptel

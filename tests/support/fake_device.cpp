@@ -208,6 +208,20 @@ std::int32_t FakeDevice::GetZgMainteData(const std::string& path, std::int16_t s
                                          std::int32_t p2) {
   return RecordFile({"GetZgMainteData", slot, {p1, p2}, {}, {}}, path);
 }
+std::int32_t FakeDevice::GetZgSetupData(const std::string& path, std::int16_t slot, std::int32_t p1,
+                                       std::int32_t p2) {
+  return RecordFile({"GetZgSetupData", slot, {p1, p2}, {}, {}}, path);
+}
+std::int32_t FakeDevice::SetZgSetupData(const std::string& path, std::int16_t slot, std::int32_t p1,
+                                       std::int32_t p2) {
+  return RecordFile({"SetZgSetupData", slot, {p1, p2}, {}, {}}, path);
+}
+std::int32_t FakeDevice::LGetZgSetupData(const std::string& path, std::int32_t p1, std::int32_t p2) {
+  return RecordFile({"LGetZgSetupData", -1, {p1, p2}, {}, {}}, path);
+}
+std::int32_t FakeDevice::LSetZgSetupData(const std::string& path, std::int32_t p1, std::int32_t p2) {
+  return RecordFile({"LSetZgSetupData", -1, {p1, p2}, {}, {}}, path);
+}
 std::int32_t FakeDevice::LGetMyAddr(std::span<std::uint8_t, 4> address) {
   return Record({"LGetMyAddr", -1, {}, {}, {}}, address);
 }
@@ -322,5 +336,23 @@ std::int32_t FakeDevice::CReqJournalTransmit(std::int16_t slot) {
   return Record({"CReqJournalTransmit", slot, {}, {}, {}});
 }
 std::int32_t FakeDevice::LReqJournalTransmit() { return Record({"LReqJournalTransmit", -1, {}, {}, {}}); }
+std::int32_t FakeDevice::GetStatus(std::int16_t slot, std::span<std::uint8_t> record) {
+  return Record({"GetStatus", slot, {}, {}, {}}, record);
+}
+std::int32_t FakeDevice::LGetStatus(std::int16_t slot, std::span<std::uint8_t> record) {
+  return Record({"LGetStatus", slot, {}, {}, {}}, record);
+}
+std::int32_t FakeDevice::GetNacTbl(std::int16_t slot, std::span<std::uint8_t> table) {
+  return Record({"GetNacTbl", slot, {}, {}, {}}, table);
+}
+std::int32_t FakeDevice::GetActTbl(std::int16_t slot, std::span<std::uint8_t> table) {
+  return Record({"GetActTbl", slot, {}, {}, {}}, table);
+}
+std::int32_t FakeDevice::LGetNacTbl(std::int16_t slot, std::span<std::uint8_t> table) {
+  return Record({"LGetNacTbl", slot, {}, {}, {}}, table);
+}
+std::int32_t FakeDevice::LGetActTbl(std::int16_t slot, std::span<std::uint8_t> table) {
+  return Record({"LGetActTbl", slot, {}, {}, {}}, table);
+}
 
 }  // namespace kiptel::testing

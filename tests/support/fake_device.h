@@ -117,6 +117,12 @@ class FakeDevice : public DeviceApi {
   std::int32_t GetKadoTime(std::int16_t slot, std::span<std::uint8_t> out) override;
   std::int32_t LGetKadoTime(std::int16_t slot, std::span<std::uint8_t> out) override;
   std::int32_t GetZgMainteData(const std::string& path, std::int16_t slot, std::int32_t p1, std::int32_t p2) override;
+  // Package transfers log the path as `data` (p1, p2 as args); a Get with a
+  // queued fill writes it to the path on success.
+  std::int32_t GetZgSetupData(const std::string& path, std::int16_t slot, std::int32_t p1, std::int32_t p2) override;
+  std::int32_t SetZgSetupData(const std::string& path, std::int16_t slot, std::int32_t p1, std::int32_t p2) override;
+  std::int32_t LGetZgSetupData(const std::string& path, std::int32_t p1, std::int32_t p2) override;
+  std::int32_t LSetZgSetupData(const std::string& path, std::int32_t p1, std::int32_t p2) override;
   std::int32_t LGetMyAddr(std::span<std::uint8_t, 4> address) override;
   std::int32_t LTftpProc(const std::string& path, std::int32_t type, std::int32_t p1, std::int32_t p2,
                          std::int32_t port, std::span<const std::uint8_t, 4> myAddr) override;
@@ -171,6 +177,14 @@ class FakeDevice : public DeviceApi {
   std::int32_t ExecLoopback2() override;
   std::int32_t CReqJournalTransmit(std::int16_t slot) override;
   std::int32_t LReqJournalTransmit() override;
+  // Status request: a fill goes into the 72-byte record.
+  std::int32_t GetStatus(std::int16_t slot, std::span<std::uint8_t> record) override;
+  std::int32_t LGetStatus(std::int16_t slot, std::span<std::uint8_t> record) override;
+  // NAC and ACT tables: a fill goes into the table.
+  std::int32_t GetNacTbl(std::int16_t slot, std::span<std::uint8_t> table) override;
+  std::int32_t GetActTbl(std::int16_t slot, std::span<std::uint8_t> table) override;
+  std::int32_t LGetNacTbl(std::int16_t slot, std::span<std::uint8_t> table) override;
+  std::int32_t LGetActTbl(std::int16_t slot, std::span<std::uint8_t> table) override;
 
  private:
   std::int32_t Record(DeviceCall call, std::span<std::uint8_t> out = {});

@@ -87,8 +87,8 @@ TEST_F(ZgPkgService, PlainAndEncryptedDecisions) {
     std::int16_t state;
   };
   const Case cases[] = {
-      {0, true, false, 0, 0},      {1, true, false, 0, 1},     {0, true, true, 30000, 0},
-      {1, true, true, 30004, 0},   {1, false, false, 0, 0},
+      {0, true, false, 0, 1},      {1, true, false, 0, 1},     {0, true, true, 30000, 0},
+      {1, true, true, 30002, 0},   {1, false, false, 30008, 0},
   };
   for (const Case& c : cases) {
     fs::remove(temp_.path / "system.conf");

@@ -1,0 +1,40 @@
+// The NAC/ACT table view (frmNacActTbl): the NAC and ACT tables of the
+// current slot side by side, read from the device.
+#pragma once
+
+#include <QWidget>
+
+#include "app/common/childwin.h"
+#include "app/common/nacactview.h"
+
+class QTableWidget;
+
+namespace kiptel {
+
+class MainWindow;
+
+class NacActWindow : public QWidget, public ChildWindowInterface {
+ public:
+  explicit NacActWindow(MainWindow& main);
+
+  int Kind() const override { return static_cast<int>(ChildKind::NacActTbl); }
+  void DataKobRead() override;
+  void PrintProc() override;
+  void SlotChange(std::int16_t& oldSlot) override;
+
+  void DispForm();
+  void SetMenuBar(bool on);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  MainWindow& main_;
+  QTableWidget* nac_ = nullptr;
+  QTableWidget* act_ = nullptr;
+};
+
+// Registers the view for its child kind with the main window.
+void RegisterNacActWindow();
+
+}  // namespace kiptel

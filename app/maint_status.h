@@ -1,0 +1,40 @@
+// The status window (frmStatusRequest): the last status read for each slot
+// and the program information of the current slot's board.
+#pragma once
+
+#include <QWidget>
+
+#include "app/common/childwin.h"
+#include "app/common/statusreq.h"
+
+class QLabel;
+
+namespace kiptel {
+
+class MainWindow;
+
+class StatusRequestWindow : public QWidget, public ChildWindowInterface {
+ public:
+  explicit StatusRequestWindow(MainWindow& main);
+
+  int Kind() const override { return static_cast<int>(ChildKind::StatusRequest); }
+  void DataKobRead() override;
+  void PrintProc() override;
+  void SlotChange(std::int16_t& oldSlot) override;
+
+  void DispForm();
+  void SetMenuBar(bool on);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  MainWindow& main_;
+  StatusState state_;
+  std::array<QLabel*, kStatusValueCount> values_{};
+};
+
+// Registers the window for its child kind with the main window.
+void RegisterStatusRequestWindow();
+
+}  // namespace kiptel

@@ -1,0 +1,302 @@
+#include "app/setup/bkai_editor.h"
+
+#include "app/common/appstate.h"
+#include "app/common/defs.h"
+#include "app/common/device_api.h"
+#include "app/common/errmsg.h"
+#include "app/common/print.h"
+#include "app/common/sheetprint.h"
+#include "app/common/slotstate_ui.h"
+#include "app/common/ui/coredialogs.h"
+#include "app/common/userinfo.h"
+#include "app/mainwindow.h"
+#include "app/setup/setupfile_ops.h"
+#include "app/setup/lapb_linepage.h"
+#include "app/setup/snmp_sheet.h"
+#include "app/setup/sntp_sheet.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+
+namespace kiptel::setup {
+
+using ui::FromCp932;
+using ui::ToCp932;
+
+namespace {
+
+EditorFrame::Layout BkaiLayout() {
+  EditorFrame::Layout l;
+  l.kind = static_cast<int>(ChildKind::SetupInfoBkaihan);
+  l.tabs = "stabSetup";
+  l.snmpTab = BkaiEditorWindow::kTabSnmp;
+  l.sntpTab = BkaiEditorWindow::kTabSntp;
+  return l;
+}
+
+FrameEnv WithHooks(const FrameEnv& env, DefaultsHooks& hooks) {
+  FrameEnv e(env.app, env.setup, env.dialogs, hooks);
+  e.device = env.device;
+  e.mainWindow = env.mainWindow;
+  e.files = env.files;
+  e.setMainMenuState = env.setMainMenuState;
+  e.mainSetMenuBar = env.mainSetMenuBar;
+  e.updateChAddrFlags = env.updateChAddrFlags;
+  e.ztcp = env.ztcp;
+  e.ztls = env.ztls;
+  return e;
+}
+
+std::unique_ptr<DefaultsHooks> OrBase(std::unique_ptr<DefaultsHooks> h) {
+  return h ? std::move(h) : std::make_unique<DefaultsHooks>();
+}
+
+QString U(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())); }
+
+constexpr int kCom1TextRows[] = {11, 12, 16};
+
+}  // namespace
+
+BkaiEditorWindow::BkaiEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
+    : detail::BkaiHooksHolder(OrBase(std::move(hooks))),
+      SetupEditorWindow(BkaiLayout(), "frmSetupInfoBkaihan", U(bkai::kCaption), WithHooks(env, *ownedHooks), true,
+                        parent) {
+  static constexpr std::string_view kTabs[] = {"通信(1)", "通信(2)", "通信(3)"};
+  for (int s = 1; s <= 3; ++s) {
+    const QString n = QString::number(s);
+    auto* page = new LineComPage(bkai::ComItems(s), bkai::ComLabels(s),
+                                 {"grdCom" + n, "fraCom" + n + "Data", "cboCom" + n + "Ch"}, Tabs());
+    pages_[static_cast<std::size_t>(s - 1)] = page;
+    AddPage(page, U(kTabs[s - 1]));
+    if (Env().app.ModelKind == 3) page->SetChannelCount(2);
+    page->onChannel = [this, s](int ch) {
+      if (DispFlag() != 0) return;
+      curChannel_ = ch;
+      RefreshChannel(s, ch);
+    };
+    page->onText = [this, s](int row, const std::string& t) { OnText(s, row, t); };
+    page->onLeave = [this, s, page](int) {
+      if (Loaded() && page->SelectedChannel() >= 0) RefreshChannel(s, page->SelectedChannel());
+    };
+  }
+  Page(1).onChoice = [this](int row, int pos) { OnChoice(row, pos); };
+  for (int row : kCom1TextRows)
+    if (auto* edit = qobject_cast<QLineEdit*>(Page(1).Input(row)))
+      edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+  // The unit pairs of the timers.
+  for (int pair = 0; pair < 7; ++pair) {
+    auto* box = new QWidget;
+    auto* lay = new QHBoxLayout(box);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto* group = new QButtonGroup(box);
+    for (int i = 0; i < 2; ++i) {
+      auto* b = new QRadioButton(QString::fromUtf8(i == 0 ? "0.5秒" : "0.2秒"), box);
+      b->setObjectName(QString("OptTim%1_%2").arg(pair).arg(i));
+      group->addButton(b, i);
+      lay->addWidget(b);
+      units_[static_cast<std::size_t>(pair)][static_cast<std::size_t>(i)] = b;
+      connect(b, &QRadioButton::clicked, this, [this, pair, i] { OnUnit(pair, i == 1); });
+    }
+    Page(2).AddBeside(bkai::PairRow(pair), box);
+  }
+  snmp_ = new SnmpSheet(Tabs());
+  AddPage(snmp_, QString("SNMP"));
+  sntp_ = new SntpSheet(false, Tabs());
+  AddPage(sntp_, QString("SNTP"));
+  selectedChannel = [this] { return curChannel_; };
+  connect(Tabs(), &QTabWidget::currentChanged, this, [this](int index) { OnTab(index); });
+}
+
+BkaiEditorWindow::~BkaiEditorWindow() = default;
+
+bool BkaiEditorWindow::Loaded() { return Binder().Loaded(); }
+
+std::vector<line::ConstImage> BkaiEditorWindow::Images(int slot) {
+  std::vector<line::ConstImage> images;
+  const auto& rec = std::as_const(Env().setup).Record(slot);
+  for (int ch = 0; ch < kSetupChannelCount; ++ch) images.push_back(rec.ChImage(ch));
+  return images;
+}
+
+void BkaiEditorWindow::FillTimerPairs(int ch) {
+  LineComPage& page = Page(2);
+  const auto img = std::as_const(Env().setup).Record(Env().app.CurSlot).ChImage(ch);
+  for (int row = 1; row <= 8; ++row) {
+    const auto* edit = qobject_cast<QLineEdit*>(page.Input(row));
+    const bool inUse = edit != nullptr && !edit->text().isEmpty();
+    page.SetInputEnabled(row, inUse);
+  }
+  for (int pair = 0; pair < 7; ++pair) {
+    const int row = bkai::PairRow(pair);
+    const auto* edit = qobject_cast<QLineEdit*>(page.Input(row));
+    const bool inUse = edit != nullptr && !edit->text().isEmpty();
+    const auto& item = bkai::ComItems(2)[static_cast<std::size_t>(row - 1)];
+    const bool fifths = (img[item.offset] & 0x80) != 0;
+    for (int i = 0; i < 2; ++i) {
+      QRadioButton* b = units_[static_cast<std::size_t>(pair)][static_cast<std::size_t>(i)];
+      b->setEnabled(inUse);
+      if (inUse && (i == 1) == fifths) b->setChecked(true);
+    }
+  }
+}
+
+void BkaiEditorWindow::RefreshChannel(int sheet, int ch) {
+  LineComPage& page = Page(sheet);
+  DispGuard guard(DispFlag());
+  const int slot = Env().app.CurSlot;
+  if (Loaded() && ch >= 0) page.SetColumn(ch, bkai::ComGrid(sheet, Images(slot), slot, Env().app.ModelKind));
+  page.FillInputs(Loaded() ? ch : -1);
+  if (!Loaded() || ch < 0) return;
+  if (sheet == 1) {
+    const auto img = std::as_const(Env().setup).Record(slot).ChImage(ch);
+    page.SetInputEnabled(16, (img[25] | img[26]) != 0);
+  } else if (sheet == 2) {
+    FillTimerPairs(ch);
+  }
+}
+
+void BkaiEditorWindow::OnKind(int ch, int position) {
+  const int slot = Env().app.CurSlot;
+  auto img = Binder().Record().ChImage(ch);
+  if (position == bkai::kOtherKind) {
+    Redisplay();  // nothing stored: the box shows the stored kind again
+    return;
+  }
+  if (img[bkai::kOffKind] == position + 1) return;
+  const SetupCtx ctx = Ctx();
+  if (ReadBkaihanDefVariant(ctx, slot, position) == 0) {
+    // Without the kind's definition file the channel keeps its values.
+    ShowErrMsg(kErrDefFileMissing);
+    Redisplay();
+    return;
+  }
+  ApplyDefToSlot(ctx, 6, 0, slot, ch);
+  Redisplay();
+  RefreshChannel(1, ch);
+  Binder().MarkModified();
+}
+
+void BkaiEditorWindow::OnChoice(int row, int position) {
+  const int ch = Page(1).SelectedChannel();
+  if (DispFlag() != 0 || !Loaded() || ch < 0) return;
+  if (row == bkai::kRowKind) {
+    OnKind(ch, position);
+    return;
+  }
+  if (!bkai::StoreChoice(row, Binder().Record().ChImage(ch), position)) return;
+  RefreshChannel(1, ch);
+  Binder().MarkModified();
+}
+
+void BkaiEditorWindow::OnText(int sheet, int row, const std::string& text) {
+  const int ch = sheet == 1 ? Page(1).SelectedChannel() : curChannel_;
+  if (DispFlag() != 0 || !Loaded() || ch < 0) return;
+  const auto& item = bkai::ComItems(sheet)[static_cast<std::size_t>(row - 1)];
+  line::StoreTyped(item, Binder().Record().ChImage(ch), text);
+  const int slot = Env().app.CurSlot;
+  DispGuard guard(DispFlag());
+  // The grid shows the stored value; the box keeps the typed text.
+  Page(sheet).SetColumn(ch, bkai::ComGrid(sheet, Images(slot), slot, Env().app.ModelKind));
+  if (sheet == 2) Binder().MarkModified();
+}
+
+void BkaiEditorWindow::OnUnit(int pair, bool fifths) {
+  const int ch = Page(2).SelectedChannel();
+  if (DispFlag() != 0 || !Loaded() || ch < 0) return;
+  const int row = bkai::PairRow(pair);
+  auto* edit = qobject_cast<QLineEdit*>(Page(2).Input(row));
+  const std::string boxText = edit != nullptr ? ToCp932(edit->text()) : std::string();
+  if (bkai::ChangeUnit(row, Binder().Record().ChImage(ch), fifths, boxText) && Env().dialogs != nullptr) {
+    MessageRequest req;
+    req.text = bkai::UnitResetMessage(pair);
+    req.title = Env().app.AppTitle;
+    req.icon = MsgIcon::Critical;
+    req.systemModal = true;
+    Env().dialogs->Message(req);
+  }
+  RefreshChannel(2, ch);
+  Binder().MarkModified();
+}
+
+void BkaiEditorWindow::DispComSheet(int sheet) {
+  DispGuard guard(DispFlag());
+  const int slot = Env().app.CurSlot;
+  LineComPage& page = Page(sheet);
+  page.SetGrid(bkai::ComGrid(sheet, Loaded() ? Images(slot) : std::vector<line::ConstImage>{}, slot,
+                             Env().app.ModelKind));
+  const int ch = Loaded() ? page.SelectedChannel() : -1;
+  if (ch >= 0) RefreshChannel(sheet, ch);
+  else page.FillInputs(-1);
+}
+
+void BkaiEditorWindow::DispForm() {
+  {
+    DispGuard guard(DispFlag());
+    Tabs()->setTabEnabled(kTabSntp, Env().app.ModelKind != 1);
+  }
+  SetupEditorWindow::DispForm();
+  for (int s = 1; s <= 3; ++s) DispComSheet(s);
+  snmp_->DispSnmpSheet();
+  sntp_->DispSntpSheet();
+}
+
+std::int32_t BkaiEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {
+  if (tab < kTabCom1 || tab > kTabCom1 + 2 || slot < 0 || slot >= kSetupSlotCount) return 0;
+  const bool loaded = Env().setup.SlotLoaded[static_cast<std::size_t>(slot)] != 0;
+  return bkai::CheckCom(tab - kTabCom1 + 1, Images(slot), loaded, slot, Env().app.ModelKind);
+}
+
+void BkaiEditorWindow::OnTab(int index) {
+  if (Tabs()->currentIndex() != index) return;  // the frame has sent the user back
+  const int from = lastTab_;
+  lastTab_ = index;
+  if (DispFlag() != 0) return;
+  if (from >= kTabCom1 && from <= kTabCom1 + 2) curChannel_ = Page(from - kTabCom1 + 1).SelectedChannel();
+  if (index >= kTabCom1 && index <= kTabCom1 + 2) {
+    const int sheet = index - kTabCom1 + 1;
+    DispComSheet(sheet);
+    if (curChannel_ >= 0 && curChannel_ < Page(sheet).Selector()->count()) RefreshChannel(sheet, curChannel_);
+  }
+}
+
+void BkaiEditorWindow::PrintProc() {
+  PrintSink& out = Printer();
+  const SheetWindow w{Widgets(), ToCp932(windowTitle()), GetLayout().tabs};
+  const bool paramMode = Env().app.CmdLineMode != 0;
+  const int slot = Env().app.CurSlot;
+  const std::string source = line::Cp(bkai::kReadSourceLabel) + Widgets().Text("lblRead").value_or(std::string());
+  auto com = [&](int sheet) {
+    const auto grid = bkai::ComGrid(sheet, Images(slot), slot, Env().app.ModelKind);
+    for (const auto& l : bkai::PrintComSection(sheet, grid, GetSlotName(slot), source)) PrintText(out, l);
+  };
+  for (bkai::PrintStep step : bkai::PrintPlan(paramMode, Tabs()->isTabEnabled(kTabSnmp) ? 1 : 0)) {
+    switch (step) {
+      case bkai::PrintStep::UserInfo: PrintUserInfo(out, ProgramUserInfo()); break;
+      case bkai::PrintStep::Net: PrintGatewayTab(out, w); break;
+      case bkai::PrintStep::PageStart: PrintPageStart(out); continue;
+      case bkai::PrintStep::Net2: PrintTcpParamTab(out, w); break;
+      case bkai::PrintStep::Com1: com(1); break;
+      case bkai::PrintStep::Com2: com(2); break;
+      case bkai::PrintStep::Com3: com(3); break;
+      case bkai::PrintStep::Snmp: PrintSnmpTab(out, w); break;
+      case bkai::PrintStep::Sntp: PrintSntpTab(out, w); break;
+    }
+    PrintLines(out, "", 2);
+  }
+  PrintNewPage(out);
+}
+
+void RegisterBkaiEditorWindow() {
+  MainWindow::RegisterChildWindow(static_cast<int>(ChildKind::SetupInfoBkaihan), [](MainWindow& main) -> QWidget* {
+    auto hooks = main.MakeDefaultsHooks();
+    FrameEnv env = ProgramFrameEnv(main, *hooks);
+    return new BkaiEditorWindow(env, std::move(hooks));
+  });
+}
+
+}  // namespace kiptel::setup
