@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -14,8 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -89,7 +86,7 @@ DumpPage& HeldDumpPage() {
 
 void DumpPatchWindow::SetRangeDialogHook(RangeDialog hook) { RangeHook() = std::move(hook); }
 
-DumpPatchWindow::DumpPatchWindow(MainWindow& main) : main_(main) {
+DumpPatchWindow::DumpPatchWindow(MainWindow& main) : MaintWindowBase(main) {
   setObjectName(QStringLiteral("frmDumpPatch"));
   setWindowTitle(ui::FromCp932(kDumpCaption));
   HeldDumpPage().present = false;
@@ -164,12 +161,7 @@ DumpPatchWindow::DumpPatchWindow(MainWindow& main) : main_(main) {
   write_ = new QPushButton(QStringLiteral("ﾃﾞｰﾀ変更"), this);
   write_->setObjectName(QStringLiteral("cmdWrite"));
   connect(write_, &QPushButton::clicked, this, [this] { StoreTyped(true); });
-  auto* close = new QPushButton(QStringLiteral("閉じる"), this);
-  close->setObjectName(QStringLiteral("cmdClose"));
-  connect(close, &QPushButton::clicked, this, [this] {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-    else this->close();
-  });
+  QPushButton* close = MakeCloseButton("cmdClose");
   bottom->addWidget(addrLabel_);
   bottom->addWidget(label1);
   bottom->addWidget(data_);
@@ -178,16 +170,7 @@ DumpPatchWindow::DumpPatchWindow(MainWindow& main) : main_(main) {
   bottom->addWidget(close);
   layout->addLayout(bottom);
   // Activation redraws the window and sets its menus after the main window's.
-  if (QMdiArea* mdi = main_.Mdi()) {
-    connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
-      if (w && w == qobject_cast<QMdiSubWindow*>(parentWidget())) DispForm();
-    });
-  }
-}
-
-void DumpPatchWindow::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  DispForm();
+  WatchActivation(false);
 }
 
 DumpNotation DumpPatchWindow::Notation() const {
@@ -243,8 +226,8 @@ void DumpPatchWindow::SetMenuBar(bool on) {
     return;
   }
   main_.Host().SetMainMenuState();
-  if (QAction* a = main_.Action(QStringLiteral("menuData"))) a->setEnabled(false);
-  if (QAction* a = main_.Action(QStringLiteral("menuPrint"))) a->setEnabled(HeldDumpPage().present);
+  SetAction("menuData", false);
+  SetAction("menuPrint", HeldDumpPage().present);
 }
 
 bool DumpPatchWindow::PickCurrentSlot() {
@@ -282,8 +265,7 @@ void DumpPatchWindow::ReadPage(std::int32_t segment, std::int32_t offset, std::i
   if (rc != 0) {
     ShowErrMsg(rc);
   } else {
-    frame.ShowResultAndReset(App().ModelKind, st.SlotSelected, st.SlotFailed, st.RestartRequest,
-                             [this](int s) { return main_.ResetSlot(s); });
+    ShowSlotResults();
   }
   SetMenuBar(true);  // the summary hands the menus back to the main window
 }
@@ -343,15 +325,11 @@ void DumpPatchWindow::Patch() {
   if (DeviceApi* dev = Device())
     rc = PatchDumpRange(*dev, App().ConnIsLan != 0, App().ini.SlotLanAddr[static_cast<std::size_t>(slot)],
                         static_cast<std::int16_t>(slot), page, *range);
-  DispForm();
-  frame.SetWaitState(true);
-  frame.HideBusy();
-  frame.ProgressEnd();
+  EndDeviceWork();
   if (rc != 0) {
     ShowErrMsg(rc);
   } else {
-    frame.ShowResultAndReset(App().ModelKind, st.SlotSelected, st.SlotFailed, st.RestartRequest,
-                             [this](int s) { return main_.ResetSlot(s); });
+    ShowSlotResults();
   }
   SetMenuBar(true);  // the summary hands the menus back to the main window
 }
@@ -447,21 +425,9 @@ bool DumpPatchWindow::eventFilter(QObject* o, QEvent* e) {
 
 void DumpPatchWindow::PrintProc() {
   auto& frame = main_.Frame();
-  frame.SetWaitState(false);
-  struct Restore {
-    ui::LongOpFrame& f;
-    ~Restore() {
-      f.ProgressEnd();
-      f.SetWaitState(true);
-    }
-  } restore{frame};
+  const PrintWait wait(frame);
   PrintSink& out = Printer();
-  out.SetCurrentX(kPrintLeftMargin);
-  out.SetCurrentY(kPrintTop);
-  PrintText(out, kDumpCaption);
-  PrintText(out, "");
-  PrintText(out, GetSlotName(CurSlotIndex()));
-  PrintText(out, "");
+  PrintHeading(out, kDumpCaption, CurSlotIndex());
   PrintText(out, std::string(kDumpModuleCaption) + ui::ToCp932(module_->currentText()));
   PrintText(out, std::string(kDumpMemAddrCaption) + ui::ToCp932(addr_[0]->text()) + "\x81\x46" +
                      ui::ToCp932(addr_[1]->text()));
@@ -481,9 +447,6 @@ void DumpPatchWindow::SlotChange(std::int16_t& oldSlot) {
   DispForm();
 }
 
-void RegisterDumpPatchWindow() {
-  MainWindow::RegisterChildWindow(static_cast<int>(ChildKind::DumpPatch),
-                                  [](MainWindow& w) -> QWidget* { return new DumpPatchWindow(w); });
-}
+void RegisterDumpPatchWindow() { RegisterMaintWindow<DumpPatchWindow>(ChildKind::DumpPatch); }
 
 }  // namespace kiptel

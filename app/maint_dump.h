@@ -2,12 +2,10 @@
 // as a hex grid, byte changes, patch, ".dmp" files and printing.
 #pragma once
 
-#include <QWidget>
-
 #include <functional>
 #include <optional>
 
-#include "app/common/childwin.h"
+#include "app/maint_window_base.h"
 #include "app/common/dumppatch.h"
 
 class QComboBox;
@@ -19,12 +17,10 @@ class QTableWidget;
 
 namespace kiptel {
 
-class MainWindow;
-
 // The page held for the whole program run.
 DumpPage& HeldDumpPage();
 
-class DumpPatchWindow : public QWidget, public ChildWindowInterface {
+class DumpPatchWindow : public MaintWindowBase {
  public:
   explicit DumpPatchWindow(MainWindow& main);
 
@@ -32,7 +28,7 @@ class DumpPatchWindow : public QWidget, public ChildWindowInterface {
   void PrintProc() override;
   void SlotChange(std::int16_t& oldSlot) override;
 
-  void DispForm();
+  void DispForm() override;
   void DataChange();
   void SetMenuBar(bool on);
 
@@ -43,7 +39,6 @@ class DumpPatchWindow : public QWidget, public ChildWindowInterface {
   static void SetRangeDialogHook(RangeDialog hook);
 
  protected:
-  void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
@@ -58,7 +53,6 @@ class DumpPatchWindow : public QWidget, public ChildWindowInterface {
   void FileOut();
   void FileIn();
 
-  MainWindow& main_;
   QComboBox* module_ = nullptr;
   std::array<QLineEdit*, 2> addr_{};
   std::array<QRadioButton*, 3> notation_{};

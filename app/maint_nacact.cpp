@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-#include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -53,7 +50,7 @@ void FillGrid(QTableWidget* g, const GridRows& rows) {
 
 }  // namespace
 
-NacActWindow::NacActWindow(MainWindow& main) : main_(main) {
+NacActWindow::NacActWindow(MainWindow& main) : MaintWindowBase(main) {
   setObjectName(QStringLiteral("frmNacActTbl"));
   setWindowTitle(ui::FromCp932(kNacActCaption));
   auto* layout = new QVBoxLayout(this);
@@ -69,26 +66,9 @@ NacActWindow::NacActWindow(MainWindow& main) : main_(main) {
   row->addWidget(nacFrame);
   row->addWidget(actFrame);
   layout->addLayout(row);
-  auto* close = new QPushButton(QStringLiteral("閉じる"), this);
-  close->setObjectName(QStringLiteral("btnClose"));
-  layout->addWidget(close, 0, Qt::AlignRight);
-  connect(close, &QPushButton::clicked, this, [this] {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-    else this->close();
-  });
+  layout->addWidget(MakeCloseButton("btnClose"), 0, Qt::AlignRight);
   // The view closes as soon as another child window becomes active.
-  if (QMdiArea* mdi = main_.Mdi()) {
-    connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
-      auto* mine = qobject_cast<QMdiSubWindow*>(parentWidget());
-      if (mine && w && w != mine) mine->close();
-      if (mine && w == mine) DispForm();  // activation: redraw, then this window's menus
-    });
-  }
-}
-
-void NacActWindow::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  DispForm();
+  WatchActivation(true);
 }
 
 void NacActWindow::DispForm() {
@@ -109,13 +89,10 @@ void NacActWindow::SetMenuBar(bool on) {
     return;
   }
   main_.Host().SetMainMenuState();
-  auto set = [this](const char* name, bool enabled) {
-    if (QAction* a = main_.Action(QString::fromLatin1(name))) a->setEnabled(enabled);
-  };
-  for (const char* name : {"menuData", "menuDataKobRead", "menuDataFileRead"}) set(name, true);
-  for (const char* name : {"menuDataKobWrite", "menuDataFileSave", "menuDataDefault"}) set(name, false);
+  for (const char* name : {"menuData", "menuDataKobRead", "menuDataFileRead"}) SetAction(name, true);
+  for (const char* name : {"menuDataKobWrite", "menuDataFileSave", "menuDataDefault"}) SetAction(name, false);
   const auto slot = static_cast<std::size_t>(CurSlotIndex());
-  set("menuPrint", NacActTables().nacLoaded[slot] != 0 || NacActTables().actLoaded[slot] != 0);
+  SetAction("menuPrint", NacActTables().nacLoaded[slot] != 0 || NacActTables().actLoaded[slot] != 0);
 }
 
 void NacActWindow::DataKobRead() {
@@ -136,31 +113,15 @@ void NacActWindow::DataKobRead() {
     failed = selected;
   }
   for (int s = 0; s < kNacActSlots; ++s) st.SlotFailed[static_cast<std::size_t>(s)] = failed[static_cast<std::size_t>(s)];
-  DispForm();
-  frame.SetWaitState(true);
-  frame.HideBusy();
-  frame.ProgressEnd();
-  frame.ShowResultAndReset(App().ModelKind, st.SlotSelected, st.SlotFailed, st.RestartRequest,
-                           [this](int slot) { return main_.ResetSlot(slot); });
+  EndDeviceWork();
+  ShowSlotResults();
 }
 
 void NacActWindow::PrintProc() {
   auto& frame = main_.Frame();
-  frame.SetWaitState(false);
-  struct Restore {
-    ui::LongOpFrame& f;
-    ~Restore() {
-      f.ProgressEnd();
-      f.SetWaitState(true);
-    }
-  } restore{frame};
+  const PrintWait wait(frame);
   PrintSink& out = Printer();
-  out.SetCurrentX(kPrintLeftMargin);
-  out.SetCurrentY(kPrintTop);
-  PrintText(out, kNacActCaption);
-  PrintText(out, "");
-  PrintText(out, GetSlotName(CurSlotIndex()));
-  PrintText(out, "");
+  PrintHeading(out, kNacActCaption, CurSlotIndex());
   const auto slot = static_cast<std::size_t>(CurSlotIndex());
   const auto& st = NacActTables();
   const auto lines =
@@ -177,9 +138,6 @@ void NacActWindow::PrintProc() {
 
 void NacActWindow::SlotChange(std::int16_t& /*oldSlot*/) { DispForm(); }
 
-void RegisterNacActWindow() {
-  MainWindow::RegisterChildWindow(static_cast<int>(ChildKind::NacActTbl),
-                                  [](MainWindow& w) -> QWidget* { return new NacActWindow(w); });
-}
+void RegisterNacActWindow() { RegisterMaintWindow<NacActWindow>(ChildKind::NacActTbl); }
 
 }  // namespace kiptel

@@ -2,18 +2,14 @@
 // current slot side by side, read from the device.
 #pragma once
 
-#include <QWidget>
-
-#include "app/common/childwin.h"
+#include "app/maint_window_base.h"
 #include "app/common/nacactview.h"
 
 class QTableWidget;
 
 namespace kiptel {
 
-class MainWindow;
-
-class NacActWindow : public QWidget, public ChildWindowInterface {
+class NacActWindow : public MaintWindowBase {
  public:
   explicit NacActWindow(MainWindow& main);
 
@@ -22,14 +18,10 @@ class NacActWindow : public QWidget, public ChildWindowInterface {
   void PrintProc() override;
   void SlotChange(std::int16_t& oldSlot) override;
 
-  void DispForm();
+  void DispForm() override;
   void SetMenuBar(bool on);
 
- protected:
-  void showEvent(QShowEvent* e) override;
-
  private:
-  MainWindow& main_;
   QTableWidget* nac_ = nullptr;
   QTableWidget* act_ = nullptr;
 };

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-#include <QAction>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,7 +38,7 @@ int CurSlotIndex() { return std::clamp<int>(App().CurSlot, 0, kStatusSlots - 1);
 
 }  // namespace
 
-StatusRequestWindow::StatusRequestWindow(MainWindow& main) : main_(main) {
+StatusRequestWindow::StatusRequestWindow(MainWindow& main) : MaintWindowBase(main) {
   setObjectName(QStringLiteral("frmStatusRequest"));
   setWindowTitle(ui::FromCp932(kStatusCaption));
   auto* layout = new QVBoxLayout(this);
@@ -65,26 +62,9 @@ StatusRequestWindow::StatusRequestWindow(MainWindow& main) : main_(main) {
   }
   layout->addWidget(jotai);
   layout->addWidget(version);
-  auto* close = new QPushButton(QStringLiteral("閉じる"), this);
-  close->setObjectName(QStringLiteral("cmdClose"));
-  layout->addWidget(close, 0, Qt::AlignRight);
-  connect(close, &QPushButton::clicked, this, [this] {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-    else this->close();
-  });
+  layout->addWidget(MakeCloseButton("cmdClose"), 0, Qt::AlignRight);
   // The window closes as soon as another child window becomes active.
-  if (QMdiArea* mdi = main_.Mdi()) {
-    connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
-      auto* mine = qobject_cast<QMdiSubWindow*>(parentWidget());
-      if (mine && w && w != mine) mine->close();
-      if (mine && w == mine) DispForm();  // activation: redraw, then this window's menus
-    });
-  }
-}
-
-void StatusRequestWindow::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  DispForm();
+  WatchActivation(true);
 }
 
 void StatusRequestWindow::DispForm() {
@@ -104,14 +84,11 @@ void StatusRequestWindow::SetMenuBar(bool on) {
     return;
   }
   main_.Host().SetMainMenuState();
-  auto set = [this](const char* name, bool enabled) {
-    if (QAction* a = main_.Action(QString::fromLatin1(name))) a->setEnabled(enabled);
-  };
-  set("menuData", true);
-  set("menuDataKobRead", true);
+  SetAction("menuData", true);
+  SetAction("menuDataKobRead", true);
   for (const char* name : {"menuDataKobWrite", "menuDataFileRead", "menuDataFileSave", "menuDataDefault"})
-    set(name, false);
-  set("menuPrint", state_.valid[static_cast<std::size_t>(CurSlotIndex())] != 0);
+    SetAction(name, false);
+  SetAction("menuPrint", state_.valid[static_cast<std::size_t>(CurSlotIndex())] != 0);
 }
 
 void StatusRequestWindow::DataKobRead() {
@@ -133,25 +110,14 @@ void StatusRequestWindow::DataKobRead() {
       },
       [](std::int32_t code) { return AskContinueOnCommError(code) != 7; }, [&] { frame.ProgressStep(); });
   for (int s = 0; s < kStatusSlots; ++s) st.SlotFailed[static_cast<std::size_t>(s)] = failed[static_cast<std::size_t>(s)];
-  DispForm();
-  frame.SetWaitState(true);
-  frame.HideBusy();
-  frame.ProgressEnd();
-  frame.ShowResultAndReset(App().ModelKind, st.SlotSelected, st.SlotFailed, st.RestartRequest,
-                           [this](int slot) { return main_.ResetSlot(slot); });
+  EndDeviceWork();
+  ShowSlotResults();
 }
 
 void StatusRequestWindow::PrintProc() {
   auto& frame = main_.Frame();
-  frame.SetWaitState(false);
+  const PrintWait wait(frame);
   frame.ProgressStart(11, 0, QStringLiteral("印刷中です"));
-  struct Restore {
-    ui::LongOpFrame& f;
-    ~Restore() {
-      f.ProgressEnd();
-      f.SetWaitState(true);
-    }
-  } restore{frame};
   const auto slot = static_cast<std::size_t>(CurSlotIndex());
   std::array<std::string, kStatusValueCount> texts;
   if (state_.valid[slot] != 0) texts = StatusValueTexts(state_.records[slot]);
@@ -160,9 +126,6 @@ void StatusRequestWindow::PrintProc() {
 
 void StatusRequestWindow::SlotChange(std::int16_t& /*oldSlot*/) { DispForm(); }
 
-void RegisterStatusRequestWindow() {
-  MainWindow::RegisterChildWindow(static_cast<int>(ChildKind::StatusRequest),
-                                  [](MainWindow& w) -> QWidget* { return new StatusRequestWindow(w); });
-}
+void RegisterStatusRequestWindow() { RegisterMaintWindow<StatusRequestWindow>(ChildKind::StatusRequest); }
 
 }  // namespace kiptel

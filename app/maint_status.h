@@ -2,18 +2,14 @@
 // and the program information of the current slot's board.
 #pragma once
 
-#include <QWidget>
-
-#include "app/common/childwin.h"
+#include "app/maint_window_base.h"
 #include "app/common/statusreq.h"
 
 class QLabel;
 
 namespace kiptel {
 
-class MainWindow;
-
-class StatusRequestWindow : public QWidget, public ChildWindowInterface {
+class StatusRequestWindow : public MaintWindowBase {
  public:
   explicit StatusRequestWindow(MainWindow& main);
 
@@ -22,14 +18,10 @@ class StatusRequestWindow : public QWidget, public ChildWindowInterface {
   void PrintProc() override;
   void SlotChange(std::int16_t& oldSlot) override;
 
-  void DispForm();
+  void DispForm() override;
   void SetMenuBar(bool on);
 
- protected:
-  void showEvent(QShowEvent* e) override;
-
  private:
-  MainWindow& main_;
   StatusState state_;
   std::array<QLabel*, kStatusValueCount> values_{};
 };

@@ -12,8 +12,6 @@
 #include "app/mainwindow.h"
 #include "app/setup/setupfile_ops.h"
 #include "app/setup/lapb_linepage.h"
-#include "app/setup/snmp_sheet.h"
-#include "app/setup/sntp_sheet.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -28,51 +26,25 @@ namespace kiptel::setup {
 using ui::FromCp932;
 using ui::ToCp932;
 
+static_assert(BkaiEditorWindow::kTabCom1 == LineEditorWindow::kFirstComTab);
+static_assert(BkaiEditorWindow::kTabSnmp == LineEditorWindow::kFirstComTab + 3);
+
 namespace {
-
-EditorFrame::Layout BkaiLayout() {
-  EditorFrame::Layout l;
-  l.kind = static_cast<int>(ChildKind::SetupInfoBkaihan);
-  l.tabs = "stabSetup";
-  l.snmpTab = BkaiEditorWindow::kTabSnmp;
-  l.sntpTab = BkaiEditorWindow::kTabSntp;
-  return l;
-}
-
-FrameEnv WithHooks(const FrameEnv& env, DefaultsHooks& hooks) {
-  FrameEnv e(env.app, env.setup, env.dialogs, hooks);
-  e.device = env.device;
-  e.mainWindow = env.mainWindow;
-  e.files = env.files;
-  e.setMainMenuState = env.setMainMenuState;
-  e.mainSetMenuBar = env.mainSetMenuBar;
-  e.updateChAddrFlags = env.updateChAddrFlags;
-  e.ztcp = env.ztcp;
-  e.ztls = env.ztls;
-  return e;
-}
-
-std::unique_ptr<DefaultsHooks> OrBase(std::unique_ptr<DefaultsHooks> h) {
-  return h ? std::move(h) : std::make_unique<DefaultsHooks>();
-}
-
-QString U(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())); }
 
 constexpr int kCom1TextRows[] = {11, 12, 16};
 
 }  // namespace
 
 BkaiEditorWindow::BkaiEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
-    : detail::BkaiHooksHolder(OrBase(std::move(hooks))),
-      SetupEditorWindow(BkaiLayout(), "frmSetupInfoBkaihan", U(bkai::kCaption), WithHooks(env, *ownedHooks), true,
-                        parent) {
+    : LineEditorWindow(ChildKind::SetupInfoBkaihan, "stabSetup", 3, "frmSetupInfoBkaihan", bkai::kCaption,
+                       env, std::move(hooks), true, parent) {
   static constexpr std::string_view kTabs[] = {"通信(1)", "通信(2)", "通信(3)"};
   for (int s = 1; s <= 3; ++s) {
     const QString n = QString::number(s);
     auto* page = new LineComPage(bkai::ComItems(s), bkai::ComLabels(s),
                                  {"grdCom" + n, "fraCom" + n + "Data", "cboCom" + n + "Ch"}, Tabs());
     pages_[static_cast<std::size_t>(s - 1)] = page;
-    AddPage(page, U(kTabs[s - 1]));
+    AddPage(page, Utf8(kTabs[s - 1]));
     if (Env().app.ModelKind == 3) page->SetChannelCount(2);
     page->onChannel = [this, s](int ch) {
       if (DispFlag() != 0) return;
@@ -104,24 +76,11 @@ BkaiEditorWindow::BkaiEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> 
     }
     Page(2).AddBeside(bkai::PairRow(pair), box);
   }
-  snmp_ = new SnmpSheet(Tabs());
-  AddPage(snmp_, QString("SNMP"));
-  sntp_ = new SntpSheet(false, Tabs());
-  AddPage(sntp_, QString("SNTP"));
-  selectedChannel = [this] { return curChannel_; };
-  connect(Tabs(), &QTabWidget::currentChanged, this, [this](int index) { OnTab(index); });
+  AddNetworkSheets();
+  WatchTabs();
 }
 
 BkaiEditorWindow::~BkaiEditorWindow() = default;
-
-bool BkaiEditorWindow::Loaded() { return Binder().Loaded(); }
-
-std::vector<line::ConstImage> BkaiEditorWindow::Images(int slot) {
-  std::vector<line::ConstImage> images;
-  const auto& rec = std::as_const(Env().setup).Record(slot);
-  for (int ch = 0; ch < kSetupChannelCount; ++ch) images.push_back(rec.ChImage(ch));
-  return images;
-}
 
 void BkaiEditorWindow::FillTimerPairs(int ch) {
   LineComPage& page = Page(2);
@@ -234,69 +193,28 @@ void BkaiEditorWindow::DispComSheet(int sheet) {
   else page.FillInputs(-1);
 }
 
-void BkaiEditorWindow::DispForm() {
-  {
-    DispGuard guard(DispFlag());
-    Tabs()->setTabEnabled(kTabSntp, Env().app.ModelKind != 1);
-  }
-  SetupEditorWindow::DispForm();
-  for (int s = 1; s <= 3; ++s) DispComSheet(s);
-  snmp_->DispSnmpSheet();
-  sntp_->DispSntpSheet();
-}
-
 std::int32_t BkaiEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {
   if (tab < kTabCom1 || tab > kTabCom1 + 2 || slot < 0 || slot >= kSetupSlotCount) return 0;
   const bool loaded = Env().setup.SlotLoaded[static_cast<std::size_t>(slot)] != 0;
   return bkai::CheckCom(tab - kTabCom1 + 1, Images(slot), loaded, slot, Env().app.ModelKind);
 }
 
-void BkaiEditorWindow::OnTab(int index) {
-  if (Tabs()->currentIndex() != index) return;  // the frame has sent the user back
-  const int from = lastTab_;
-  lastTab_ = index;
-  if (DispFlag() != 0) return;
-  if (from >= kTabCom1 && from <= kTabCom1 + 2) curChannel_ = Page(from - kTabCom1 + 1).SelectedChannel();
-  if (index >= kTabCom1 && index <= kTabCom1 + 2) {
-    const int sheet = index - kTabCom1 + 1;
-    DispComSheet(sheet);
-    if (curChannel_ >= 0 && curChannel_ < Page(sheet).Selector()->count()) RefreshChannel(sheet, curChannel_);
-  }
+void BkaiEditorWindow::PrintComSheet(int sheet) {
+  const int slot = Env().app.CurSlot;
+  const std::string source = line::Cp(bkai::kReadSourceLabel) + Widgets().Text("lblRead").value_or(std::string());
+  const auto grid = bkai::ComGrid(sheet, Images(slot), slot, Env().app.ModelKind);
+  for (const auto& l : bkai::PrintComSection(sheet, grid, GetSlotName(slot), source)) PrintText(Printer(), l);
 }
 
 void BkaiEditorWindow::PrintProc() {
-  PrintSink& out = Printer();
-  const SheetWindow w{Widgets(), ToCp932(windowTitle()), GetLayout().tabs};
-  const bool paramMode = Env().app.CmdLineMode != 0;
-  const int slot = Env().app.CurSlot;
-  const std::string source = line::Cp(bkai::kReadSourceLabel) + Widgets().Text("lblRead").value_or(std::string());
-  auto com = [&](int sheet) {
-    const auto grid = bkai::ComGrid(sheet, Images(slot), slot, Env().app.ModelKind);
-    for (const auto& l : bkai::PrintComSection(sheet, grid, GetSlotName(slot), source)) PrintText(out, l);
-  };
-  for (bkai::PrintStep step : bkai::PrintPlan(paramMode, Tabs()->isTabEnabled(kTabSnmp) ? 1 : 0)) {
-    switch (step) {
-      case bkai::PrintStep::UserInfo: PrintUserInfo(out, ProgramUserInfo()); break;
-      case bkai::PrintStep::Net: PrintGatewayTab(out, w); break;
-      case bkai::PrintStep::PageStart: PrintPageStart(out); continue;
-      case bkai::PrintStep::Net2: PrintTcpParamTab(out, w); break;
-      case bkai::PrintStep::Com1: com(1); break;
-      case bkai::PrintStep::Com2: com(2); break;
-      case bkai::PrintStep::Com3: com(3); break;
-      case bkai::PrintStep::Snmp: PrintSnmpTab(out, w); break;
-      case bkai::PrintStep::Sntp: PrintSntpTab(out, w); break;
-    }
-    PrintLines(out, "", 2);
-  }
-  PrintNewPage(out);
+  PrintByPlan(bkai::PrintPlan(Env().app.CmdLineMode != 0, Tabs()->isTabEnabled(kTabSnmp) ? 1 : 0));
 }
 
 void RegisterBkaiEditorWindow() {
-  MainWindow::RegisterChildWindow(static_cast<int>(ChildKind::SetupInfoBkaihan), [](MainWindow& main) -> QWidget* {
-    auto hooks = main.MakeDefaultsHooks();
-    FrameEnv env = ProgramFrameEnv(main, *hooks);
-    return new BkaiEditorWindow(env, std::move(hooks));
-  });
+  RegisterLineEditor(ChildKind::SetupInfoBkaihan,
+                     [](FrameEnv env, std::unique_ptr<DefaultsHooks> hooks) -> LineEditorWindow* {
+                       return new BkaiEditorWindow(env, std::move(hooks));
+                     });
 }
 
 }  // namespace kiptel::setup

@@ -11,8 +11,6 @@
 #include "app/mainwindow.h"
 #include "app/setup/setupfile_ops.h"
 #include "app/setup/lapb_linepage.h"
-#include "app/setup/snmp_sheet.h"
-#include "app/setup/sntp_sheet.h"
 
 #include <QComboBox>
 #include <QTabWidget>
@@ -22,54 +20,20 @@ namespace kiptel::setup {
 using ui::FromCp932;
 using ui::ToCp932;
 
-namespace {
-
-EditorFrame::Layout LapbLayout() {
-  EditorFrame::Layout l;
-  l.kind = static_cast<int>(ChildKind::SetupInfoLapb);
-  l.tabs = "stabSetupLapb";
-  l.snmpTab = LapbEditorWindow::kTabSnmp;
-  l.sntpTab = LapbEditorWindow::kTabSntp;
-  return l;
-}
-
-// The environment with the window's own hooks in place of the caller's.
-FrameEnv WithHooks(const FrameEnv& env, DefaultsHooks& hooks) {
-  FrameEnv e(env.app, env.setup, env.dialogs, hooks);
-  e.device = env.device;
-  e.mainWindow = env.mainWindow;
-  e.files = env.files;
-  e.setMainMenuState = env.setMainMenuState;
-  e.mainSetMenuBar = env.mainSetMenuBar;
-  e.updateChAddrFlags = env.updateChAddrFlags;
-  e.ztcp = env.ztcp;
-  e.ztls = env.ztls;
-  return e;
-}
-
-std::unique_ptr<DefaultsHooks> OrBase(std::unique_ptr<DefaultsHooks> h) {
-  return h ? std::move(h) : std::make_unique<DefaultsHooks>();
-}
-
-QString U(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())); }
-
-}  // namespace
+static_assert(LapbEditorWindow::kTabCom1 == LineEditorWindow::kFirstComTab);
+static_assert(LapbEditorWindow::kTabSnmp == LineEditorWindow::kFirstComTab + 2);
 
 LapbEditorWindow::LapbEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
-    : detail::LapbHooksHolder(OrBase(std::move(hooks))),
-      SetupEditorWindow(LapbLayout(), "frmSetupInfoLapb", U(lapb::kCaption), WithHooks(env, *ownedHooks), false,
-                        parent) {
+    : LineEditorWindow(ChildKind::SetupInfoLapb, "stabSetupLapb", 2, "frmSetupInfoLapb", lapb::kCaption, env,
+                       std::move(hooks), false, parent) {
   Widgets().SetText("lblYomimoto", line::Cp(lapb::kReadSourceLabel));
   com1_ = new LineComPage(lapb::Com1Items(), lapb::Com1Labels(),
                           {"grdComDataLapb", "fraComDatalapb", "cboLapbCh"}, Tabs());
   com2_ = new LineComPage(lapb::Com2Items(), lapb::Com2Labels(),
                           {"grdComDataLapb2", "fraComDataLapb2", "cboLapbCh2"}, Tabs());
-  AddPage(com1_, U(lapb::kTabCaptions[kTabCom1]));
-  AddPage(com2_, U(lapb::kTabCaptions[kTabCom2]));
-  snmp_ = new SnmpSheet(Tabs());
-  AddPage(snmp_, QString("SNMP"));
-  sntp_ = new SntpSheet(false, Tabs());
-  AddPage(sntp_, QString("SNTP"));
+  AddPage(com1_, Utf8(lapb::kTabCaptions[kTabCom1]));
+  AddPage(com2_, Utf8(lapb::kTabCaptions[kTabCom2]));
+  AddNetworkSheets();
   if (Env().app.ModelKind == 3) {
     com1_->SetChannelCount(2);
     com2_->SetChannelCount(2);
@@ -92,20 +56,10 @@ LapbEditorWindow::LapbEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> 
   com2_->onLeave = [this](int) {
     if (Loaded()) RefreshChannel(2, com2_->SelectedChannel());
   };
-  selectedChannel = [this] { return curChannel_; };
-  connect(Tabs(), &QTabWidget::currentChanged, this, [this](int index) { OnTab(index); });
+  WatchTabs();
 }
 
 LapbEditorWindow::~LapbEditorWindow() = default;
-
-bool LapbEditorWindow::Loaded() { return Binder().Loaded(); }
-
-std::vector<line::ConstImage> LapbEditorWindow::Images(int slot) {
-  std::vector<line::ConstImage> images;
-  const auto& rec = std::as_const(Env().setup).Record(slot);
-  for (int ch = 0; ch < kSetupChannelCount; ++ch) images.push_back(rec.ChImage(ch));
-  return images;
-}
 
 line::Image LapbEditorWindow::Image(int ch) { return Binder().Record().ChImage(ch); }
 
@@ -162,18 +116,6 @@ void LapbEditorWindow::DispCom2Sheet() {
   com2_->FillInputs(Loaded() ? com2_->SelectedChannel() : -1, true);
 }
 
-void LapbEditorWindow::DispForm() {
-  {
-    DispGuard guard(DispFlag());
-    Tabs()->setTabEnabled(kTabSntp, Env().app.ModelKind != 1);
-  }
-  SetupEditorWindow::DispForm();
-  DispCom1Sheet();
-  DispCom2Sheet();
-  snmp_->DispSnmpSheet();
-  sntp_->DispSntpSheet();
-}
-
 std::int32_t LapbEditorWindow::CheckOwnSheets(std::int16_t slot) {
   if (slot < 0 || slot >= kSetupSlotCount) return 0;
   const bool loaded = Env().setup.SlotLoaded[static_cast<std::size_t>(slot)] != 0;
@@ -188,23 +130,13 @@ std::int32_t LapbEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {
   return 0;
 }
 
-void LapbEditorWindow::OnTab(int index) {
-  if (Tabs()->currentIndex() != index) return;  // the frame has sent the user back
-  const int from = lastTab_;
-  lastTab_ = index;
-  if (DispFlag() != 0) return;
-  // The channel chosen on one communication sheet is carried to the other.
-  if (from == kTabCom1) curChannel_ = com1_->SelectedChannel();
-  if (from == kTabCom2) curChannel_ = com2_->SelectedChannel();
-  if (index == kTabCom1 || index == kTabCom2) {
-    LineComPage& page = index == kTabCom1 ? *com1_ : *com2_;
-    if (index == kTabCom1) DispCom1Sheet();
-    else DispCom2Sheet();
-    if (curChannel_ >= 0 && curChannel_ < page.Selector()->count()) RefreshChannel(index == kTabCom1 ? 1 : 2, curChannel_);
-  }
+void LapbEditorWindow::DispComSheet(int sheet) {
+  if (sheet == 1) DispCom1Sheet();
+  else DispCom2Sheet();
 }
 
-void LapbEditorWindow::PrintCom(int tab) {
+void LapbEditorWindow::PrintComSheet(int sheet) {
+  const int tab = sheet == 1 ? kTabCom1 : kTabCom2;
   const int slot = Env().app.CurSlot;
   const auto images = Images(slot);
   const auto grid = tab == kTabCom1 ? lapb::Com1Grid(images, slot, Env().app.ModelKind)
@@ -214,33 +146,14 @@ void LapbEditorWindow::PrintCom(int tab) {
 }
 
 void LapbEditorWindow::PrintProc() {
-  PrintSink& out = Printer();
-  const SheetWindow w{Widgets(), ToCp932(windowTitle()), GetLayout().tabs};
-  const bool paramMode = Env().app.CmdLineMode != 0;
-  const bool snmpOffered = Tabs()->isTabEnabled(kTabSnmp);
-  for (lapb::PrintStep step : lapb::PrintPlan(paramMode, snmpOffered ? 1 : 0)) {
-    switch (step) {
-      case lapb::PrintStep::UserInfo: PrintUserInfo(out, ProgramUserInfo()); break;
-      // The shared network (1) sheet carries the unsuffixed control names.
-      case lapb::PrintStep::Net: PrintGatewayTab(out, w); break;
-      case lapb::PrintStep::PageStart: PrintPageStart(out); continue;
-      case lapb::PrintStep::Net2: PrintTcpParamTab(out, w); break;
-      case lapb::PrintStep::Com1: PrintCom(kTabCom1); break;
-      case lapb::PrintStep::Com2: PrintCom(kTabCom2); break;
-      case lapb::PrintStep::Snmp: PrintSnmpTab(out, w); break;
-      case lapb::PrintStep::Sntp: PrintSntpTab(out, w); break;
-    }
-    PrintLines(out, "", 2);
-  }
-  PrintNewPage(out);
+  PrintByPlan(lapb::PrintPlan(Env().app.CmdLineMode != 0, Tabs()->isTabEnabled(kTabSnmp) ? 1 : 0));
 }
 
 void RegisterLapbEditorWindow() {
-  MainWindow::RegisterChildWindow(static_cast<int>(ChildKind::SetupInfoLapb), [](MainWindow& main) -> QWidget* {
-    auto hooks = main.MakeDefaultsHooks();
-    FrameEnv env = ProgramFrameEnv(main, *hooks);
-    return new LapbEditorWindow(env, std::move(hooks));
-  });
+  RegisterLineEditor(ChildKind::SetupInfoLapb,
+                     [](FrameEnv env, std::unique_ptr<DefaultsHooks> hooks) -> LineEditorWindow* {
+                       return new LapbEditorWindow(env, std::move(hooks));
+                     });
 }
 
 }  // namespace kiptel::setup

@@ -10,8 +10,6 @@
 #include "app/mainwindow.h"
 #include "app/setup/setupfile_ops.h"
 #include "app/setup/lapb_linepage.h"
-#include "app/setup/snmp_sheet.h"
-#include "app/setup/sntp_sheet.h"
 
 #include <QComboBox>
 #include <QTabWidget>
@@ -21,48 +19,18 @@ namespace kiptel::setup {
 using ui::FromCp932;
 using ui::ToCp932;
 
-namespace {
-
-EditorFrame::Layout SdlcLayout() {
-  EditorFrame::Layout l;
-  l.kind = static_cast<int>(ChildKind::SetupInfoSDLC);
-  l.tabs = "stabSetupSDLC";
-  l.snmpTab = SdlcEditorWindow::kTabSnmp;
-  l.sntpTab = SdlcEditorWindow::kTabSntp;
-  return l;
-}
-
-FrameEnv WithHooks(const FrameEnv& env, DefaultsHooks& hooks) {
-  FrameEnv e(env.app, env.setup, env.dialogs, hooks);
-  e.device = env.device;
-  e.mainWindow = env.mainWindow;
-  e.files = env.files;
-  e.setMainMenuState = env.setMainMenuState;
-  e.mainSetMenuBar = env.mainSetMenuBar;
-  e.updateChAddrFlags = env.updateChAddrFlags;
-  e.ztcp = env.ztcp;
-  e.ztls = env.ztls;
-  return e;
-}
-
-std::unique_ptr<DefaultsHooks> OrBase(std::unique_ptr<DefaultsHooks> h) {
-  return h ? std::move(h) : std::make_unique<DefaultsHooks>();
-}
-
-QString U(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())); }
-
-}  // namespace
+static_assert(SdlcEditorWindow::kTabCom1 == LineEditorWindow::kFirstComTab);
+static_assert(SdlcEditorWindow::kTabSnmp == LineEditorWindow::kFirstComTab + 3);
 
 SdlcEditorWindow::SdlcEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
-    : detail::SdlcHooksHolder(OrBase(std::move(hooks))),
-      SetupEditorWindow(SdlcLayout(), "frmSetupInfoSDLC", U(sdlc::kCaption), WithHooks(env, *ownedHooks), true,
-                        parent) {
+    : LineEditorWindow(ChildKind::SetupInfoSDLC, "stabSetupSDLC", 3, "frmSetupInfoSDLC", sdlc::kCaption,
+                       env, std::move(hooks), true, parent) {
   for (int s = 1; s <= 3; ++s) {
     const QString n = QString::number(s);
     auto* page = new LineComPage(sdlc::ComItems(s), sdlc::ComLabels(s),
                                  {"grdCom" + n, "fraCom" + n + "Data", "cboCom" + n + "Ch"}, Tabs());
     pages_[static_cast<std::size_t>(s - 1)] = page;
-    AddPage(page, U(sdlc::kTabCaptions[static_cast<std::size_t>(s + 2)]));
+    AddPage(page, Utf8(sdlc::kTabCaptions[static_cast<std::size_t>(s + 2)]));
     if (Env().app.ModelKind == 3) page->SetChannelCount(2);
     page->onChannel = [this, s](int ch) {
       curChannel_ = ch;
@@ -74,24 +42,11 @@ SdlcEditorWindow::SdlcEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> 
       if (Loaded() && page->SelectedChannel() >= 0) RefreshChannel(s, page->SelectedChannel());
     };
   }
-  snmp_ = new SnmpSheet(Tabs());
-  AddPage(snmp_, QString("SNMP"));
-  sntp_ = new SntpSheet(false, Tabs());
-  AddPage(sntp_, QString("SNTP"));
-  selectedChannel = [this] { return curChannel_; };
-  connect(Tabs(), &QTabWidget::currentChanged, this, [this](int index) { OnTab(index); });
+  AddNetworkSheets();
+  WatchTabs();
 }
 
 SdlcEditorWindow::~SdlcEditorWindow() = default;
-
-bool SdlcEditorWindow::Loaded() { return Binder().Loaded(); }
-
-std::vector<line::ConstImage> SdlcEditorWindow::Images(int slot) {
-  std::vector<line::ConstImage> images;
-  const auto& rec = std::as_const(Env().setup).Record(slot);
-  for (int ch = 0; ch < kSetupChannelCount; ++ch) images.push_back(rec.ChImage(ch));
-  return images;
-}
 
 void SdlcEditorWindow::RefreshChannel(int sheet, int ch) {
   LineComPage& page = Page(sheet);
@@ -141,69 +96,28 @@ void SdlcEditorWindow::DispComSheet(int sheet) {
   }
 }
 
-void SdlcEditorWindow::DispForm() {
-  {
-    DispGuard guard(DispFlag());
-    Tabs()->setTabEnabled(kTabSntp, Env().app.ModelKind != 1);
-  }
-  SetupEditorWindow::DispForm();
-  for (int s = 1; s <= 3; ++s) DispComSheet(s);
-  snmp_->DispSnmpSheet();
-  sntp_->DispSntpSheet();
-}
-
 std::int32_t SdlcEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {
   if (tab < kTabCom1 || tab > kTabCom1 + 2 || slot < 0 || slot >= kSetupSlotCount) return 0;
   const bool loaded = Env().setup.SlotLoaded[static_cast<std::size_t>(slot)] != 0;
   return sdlc::CheckCom(tab - kTabCom1 + 1, Images(slot), loaded, Env().app.ModelKind);
 }
 
-void SdlcEditorWindow::OnTab(int index) {
-  if (Tabs()->currentIndex() != index) return;  // the frame has sent the user back
-  const int from = lastTab_;
-  lastTab_ = index;
-  if (DispFlag() != 0) return;
-  if (from >= kTabCom1 && from <= kTabCom1 + 2) curChannel_ = Page(from - kTabCom1 + 1).SelectedChannel();
-  if (index >= kTabCom1 && index <= kTabCom1 + 2) {
-    const int sheet = index - kTabCom1 + 1;
-    DispComSheet(sheet);
-    if (curChannel_ >= 0 && curChannel_ < Page(sheet).Selector()->count()) RefreshChannel(sheet, curChannel_);
-  }
+void SdlcEditorWindow::PrintComSheet(int sheet) {
+  const int slot = Env().app.CurSlot;
+  const std::string source = line::Cp(sdlc::kReadSourceLabel) + Widgets().Text("lblRead").value_or(std::string());
+  const auto grid = sdlc::ComGrid(sheet, Images(slot), slot, Env().app.ModelKind);
+  for (const auto& l : sdlc::PrintComSection(sheet, grid, GetSlotName(slot), source)) PrintText(Printer(), l);
 }
 
 void SdlcEditorWindow::PrintProc() {
-  PrintSink& out = Printer();
-  const SheetWindow w{Widgets(), ToCp932(windowTitle()), GetLayout().tabs};
-  const bool paramMode = Env().app.CmdLineMode != 0;
-  const int slot = Env().app.CurSlot;
-  const std::string source = line::Cp(sdlc::kReadSourceLabel) + Widgets().Text("lblRead").value_or(std::string());
-  auto com = [&](int sheet) {
-    const auto grid = sdlc::ComGrid(sheet, Images(slot), slot, Env().app.ModelKind);
-    for (const auto& l : sdlc::PrintComSection(sheet, grid, GetSlotName(slot), source)) PrintText(out, l);
-  };
-  for (sdlc::PrintStep step : sdlc::PrintPlan(paramMode, Tabs()->isTabEnabled(kTabSnmp) ? 1 : 0)) {
-    switch (step) {
-      case sdlc::PrintStep::UserInfo: PrintUserInfo(out, ProgramUserInfo()); break;
-      case sdlc::PrintStep::Net: PrintGatewayTab(out, w); break;
-      case sdlc::PrintStep::PageStart: PrintPageStart(out); continue;
-      case sdlc::PrintStep::Net2: PrintTcpParamTab(out, w); break;
-      case sdlc::PrintStep::Com1: com(1); break;
-      case sdlc::PrintStep::Com2: com(2); break;
-      case sdlc::PrintStep::Com3: com(3); break;
-      case sdlc::PrintStep::Snmp: PrintSnmpTab(out, w); break;
-      case sdlc::PrintStep::Sntp: PrintSntpTab(out, w); break;
-    }
-    PrintLines(out, "", 2);
-  }
-  PrintNewPage(out);
+  PrintByPlan(sdlc::PrintPlan(Env().app.CmdLineMode != 0, Tabs()->isTabEnabled(kTabSnmp) ? 1 : 0));
 }
 
 void RegisterSdlcEditorWindow() {
-  MainWindow::RegisterChildWindow(static_cast<int>(ChildKind::SetupInfoSDLC), [](MainWindow& main) -> QWidget* {
-    auto hooks = main.MakeDefaultsHooks();
-    FrameEnv env = ProgramFrameEnv(main, *hooks);
-    return new SdlcEditorWindow(env, std::move(hooks));
-  });
+  RegisterLineEditor(ChildKind::SetupInfoSDLC,
+                     [](FrameEnv env, std::unique_ptr<DefaultsHooks> hooks) -> LineEditorWindow* {
+                       return new SdlcEditorWindow(env, std::move(hooks));
+                     });
 }
 
 }  // namespace kiptel::setup

@@ -5,30 +5,15 @@
 // app/common/sdlc_sheet.h.
 #pragma once
 
-#include "app/common/defaults.h"
 #include "app/common/sdlc_sheet.h"
-#include "app/setup/editorwindow.h"
+#include "app/setup/line_editor_base.h"
 
 #include <array>
 #include <memory>
 
-namespace kiptel {
-class SnmpSheet;
-class SntpSheet;
-}  // namespace kiptel
-
 namespace kiptel::setup {
 
-class LineComPage;
-
-namespace detail {
-struct SdlcHooksHolder {
-  explicit SdlcHooksHolder(std::unique_ptr<DefaultsHooks> h) : ownedHooks(std::move(h)) {}
-  std::unique_ptr<DefaultsHooks> ownedHooks;
-};
-}  // namespace detail
-
-class SdlcEditorWindow : private detail::SdlcHooksHolder, public SetupEditorWindow {
+class SdlcEditorWindow : public LineEditorWindow {
  public:
   static constexpr int kTabCom1 = 3;  // "通信(2)" and "通信(3)" follow
   static constexpr int kTabSnmp = 6;
@@ -37,29 +22,21 @@ class SdlcEditorWindow : private detail::SdlcHooksHolder, public SetupEditorWind
   SdlcEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks = nullptr, QWidget* parent = nullptr);
   ~SdlcEditorWindow() override;
 
-  void DispForm() override;
   void PrintProc() override;
   // The communication sheets are checked only when the user leaves them.
   std::int32_t CheckOwnTab(int tab, std::int16_t slot) override;
 
   // Sheet 1..3.
-  void DispComSheet(int sheet);
-  LineComPage& Page(int sheet) { return *pages_[static_cast<std::size_t>(sheet - 1)]; }
-  int CurChannel() const { return curChannel_; }
+  void DispComSheet(int sheet) override;
+  LineComPage& Page(int sheet) override { return *pages_[static_cast<std::size_t>(sheet - 1)]; }
 
  private:
-  std::vector<line::ConstImage> Images(int slot);
-  bool Loaded();
-  void RefreshChannel(int sheet, int ch);
+  void RefreshChannel(int sheet, int ch) override;
+  void PrintComSheet(int sheet) override;
   void OnChoice(int sheet, int row, int position);
   void OnText(int sheet, int row, const std::string& text);
-  void OnTab(int index);
 
   std::array<LineComPage*, 3> pages_{};
-  SnmpSheet* snmp_ = nullptr;
-  SntpSheet* sntp_ = nullptr;
-  int curChannel_ = -1;
-  int lastTab_ = 0;
 };
 
 // Registers the SDLC editor as the child window of its kind.

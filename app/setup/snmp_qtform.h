@@ -1,6 +1,7 @@
 // The controls of a Qt window as the SNMP and SNTP sheet procedures reach
-// them (`SheetForm`, app/common/snmp_form.h): found by object name below a
-// root widget; texts converted between CP932 and the widgets' UTF-8.
+// them (`SheetForm`, app/common/snmp_form.h): a `WidgetForm` (found by object
+// name below a root widget; texts converted between CP932 and the widgets'
+// UTF-8) with the sheets' own rules for texts and list choices.
 //
 // A list choice set through the form reports itself to `listSet` (as a
 // user's choice does through the window's own signal), so the window's
@@ -11,36 +12,27 @@
 #include <functional>
 #include <string>
 
-#include "app/common/snmp_form.h"
+#include "app/common/ui/formaccess.h"
 
 namespace kiptel {
 
-class QtSheetForm : public SheetForm {
+class QtSheetForm : public WidgetForm {
  public:
-  QtSheetForm(QWidget* root, std::string formName) : root_(root), formName_(std::move(formName)) {}
+  QtSheetForm(QWidget* root, std::string formName) : WidgetForm(root), formName_(std::move(formName)) {}
 
   std::function<void(const std::string& control)> listSet;
 
+  // Only text-bearing controls answer; a list's text chooses the item of
+  // that text (none when no item has it).
   std::optional<std::string> Text(const std::string& control) override;
   bool SetText(const std::string& control, const std::string& text) override;
-  std::optional<bool> Checked(const std::string& control) override;
-  bool SetChecked(const std::string& control, bool on) override;
-  std::optional<bool> Enabled(const std::string& control) override;
-  bool SetEnabled(const std::string& control, bool on) override;
-  std::optional<int> ListIndex(const std::string& control) override;
+  // An index outside the list is refused; a choice made reports to `listSet`.
   bool SetListIndex(const std::string& control, int index) override;
-  std::optional<int> ListCount(const std::string& control) override;
-  std::optional<std::string> ListText(const std::string& control, int item) override;
-  bool SetVisible(const std::string& control, bool on) override;
-  bool ClearList(const std::string& control) override;
+  // Adding an item keeps the choice and raises no change signal.
   bool AddListItem(const std::string& control, const std::string& text) override;
-  bool SetFocus(const std::string& control) override;
   std::string FormName() override { return formName_; }
 
  private:
-  QWidget* Find(const std::string& control) const;
-
-  QWidget* root_;
   std::string formName_;
 };
 

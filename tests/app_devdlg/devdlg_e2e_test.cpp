@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "app/common/clockdlg.h"
 #include "app/common/devicelib.h"
@@ -12,71 +11,29 @@
 #include "app/common/loopback.h"
 #include "tests/app_devdlg/hooks_recorder.h"
 #include "tests/devsim/devsim.h"
+#include "tests/support/device_e2e.h"
 #include "tests/support/fake_ui.h"
 
 namespace kiptel {
 namespace {
 
-// The program's binding, with the LAN start-up exports called through their
-// exact pointer types.
-class TestDeviceApi : public LibraryDeviceApi {
- public:
-  explicit TestDeviceApi(DeviceLibs& libs) : LibraryDeviceApi(libs), libs_(libs) {}
-  std::int32_t StartLan(const LanAddr& addr) override {
-    const std::int32_t five[5] = {addr.ip[0], addr.ip[1], addr.ip[2], addr.ip[3], addr.port};
-    return libs_.Call<std::int32_t(const std::int32_t*)>(libs_.Tonmar(), "StartLan", five);
-  }
-  std::int32_t OpenLanLibrary() {
-    const std::int32_t version[2] = {2, 0};
-    const std::int32_t rc = libs_.Call<std::int32_t(const std::int32_t*)>(libs_.Tonmar(), "StartupWinsock", version);
-    if (rc != 0) return rc;
-    return libs_.Call<std::int32_t(std::int32_t, std::int32_t)>(libs_.Tonmar(), "SetWSTOut", 20, 120);
-  }
+using testing::Road;
 
- private:
-  DeviceLibs& libs_;
-};
-
-struct Road {
-  const char* name;
-  bool lan;
-};
-
-void PrintTo(const Road& r, std::ostream* os) { *os << r.name; }
-
-class DialogsOverDevice : public ::testing::TestWithParam<Road> {
+class DialogsOverDevice : public ::testing::TestWithParam<Road>, protected testing::DeviceBench {
  protected:
   void SetUp() override {
-    ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
     ResetAppState();
-    if (GetParam().lan) {
-      ASSERT_EQ(api.OpenLanLibrary(), 0);
-      App().ConnIsLan = -1;
-    } else {
-      sim.use_as_com(1);
-      ASSERT_EQ(libs.OpenCom(0), 0);
-      ASSERT_EQ(libs.SaveCom(0), 0);
-      ASSERT_EQ(libs.InitCom(0), 0);
-    }
-    for (int s = 0; s < kAppSlots; ++s) {
-      const auto a = sim.lan_address(s);
-      for (int k = 0; k < 4; ++k) App().ini.SlotLanAddr[s].ip[k] = a[k];
-      App().ini.SlotLanAddr[s].port = a[4];
-    }
+    ASSERT_NO_FATAL_FAILURE(OpenRoad(GetParam().lan));
+    if (GetParam().lan) App().ConnIsLan = -1;
+    for (int s = 0; s < kAppSlots; ++s) App().ini.SlotLanAddr[s] = LanAddress(s);
     Device() = &api;
   }
   void TearDown() override {
     Device() = nullptr;
-    if (!GetParam().lan) {
-      libs.Call<std::int32_t(std::int32_t)>(libs.Brevik(), "RestoreCom", 0);
-      libs.Call<std::int32_t(std::int32_t)>(libs.Brevik(), "CloseCom", 0);
-    }
+    CloseRoad(GetParam().lan);
     ResetAppState();
   }
 
-  devsim::Simulator sim;
-  DeviceLibs libs{KIPTEL_STAGE};
-  TestDeviceApi api{libs};
   testing::FakeUi ui;
   testing::RecordingHooks hooks;
   SetupState setup{&App().SlotLayoutX25};
@@ -115,14 +72,10 @@ TEST_P(DialogsOverDevice, JournalRequestReachesTheSlot) {
 }
 
 TEST(LoopbackOverSerial, AddressOutsideTheNacTableIsRefused) {
-  ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
   devsim::Simulator sim;
   DeviceLibs libs{KIPTEL_STAGE};
   LibraryDeviceApi api{libs};
-  sim.use_as_com(1);
-  ASSERT_EQ(libs.OpenCom(0), 0);
-  ASSERT_EQ(libs.SaveCom(0), 0);
-  ASSERT_EQ(libs.InitCom(0), 0);
+  ASSERT_NO_FATAL_FAILURE(testing::OpenSimulatorCom(sim, libs));
   testing::FakeUi ui;
   ui.dialogs.ExpectMessage(kAnswerOk);
   LoopbackState state;
@@ -130,8 +83,7 @@ TEST(LoopbackOverSerial, AddressOutsideTheNacTableIsRefused) {
   LoopbackOk(state, &api, 3, false, {"10", "20", "30", "40"}, LoopbackCommand::Single, view);
   EXPECT_EQ(ui.dialogs.messages().at(0).text, GetErrMsg(12370));
   EXPECT_EQ(state.LoopbackRunning, 0);
-  libs.Call<std::int32_t(std::int32_t)>(libs.Brevik(), "RestoreCom", 0);
-  libs.Call<std::int32_t(std::int32_t)>(libs.Brevik(), "CloseCom", 0);
+  testing::CloseSimulatorCom(libs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, DialogsOverDevice, ::testing::Values(Road{"lan", true}, Road{"serial", false}),

@@ -2,7 +2,6 @@
 // libraries against the device simulator, over the LAN and the serial line.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -12,6 +11,7 @@
 #include "app/common/progimage.h"
 #include "app/common/storagedump.h"
 #include "tests/devsim/devsim.h"
+#include "tests/support/device_e2e.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/temp_folder.h"
 
@@ -20,34 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FakeUi;
+using testing::Road;
 using testing::TempFolder;
-
-// The program's binding, with the LAN start-up exports called through their
-// exact pointer types.
-class TestDeviceApi : public LibraryDeviceApi {
- public:
-  explicit TestDeviceApi(DeviceLibs& libs) : LibraryDeviceApi(libs), libs_(libs) {}
-  std::int32_t StartLan(const LanAddr& addr) override {
-    const std::int32_t five[5] = {addr.ip[0], addr.ip[1], addr.ip[2], addr.ip[3], addr.port};
-    return libs_.Call<std::int32_t(const std::int32_t*)>(libs_.Tonmar(), "StartLan", five);
-  }
-  std::int32_t StartLanLibrary() {
-    const std::int32_t version[2] = {2, 0};
-    const std::int32_t rc = libs_.Call<std::int32_t(const std::int32_t*)>(libs_.Tonmar(), "StartupWinsock", version);
-    if (rc != 0) return rc;
-    return libs_.Call<std::int32_t(std::int32_t, std::int32_t)>(libs_.Tonmar(), "SetWSTOut", 20, 120);
-  }
-
- private:
-  DeviceLibs& libs_;
-};
-
-struct Road {
-  const char* name;
-  bool lan;
-};
-
-void PrintTo(const Road& r, std::ostream* os) { *os << r.name; }
 
 std::vector<std::uint8_t> Block(std::uint8_t seed) {
   std::vector<std::uint8_t> b(kProgramBlockSize);
@@ -65,33 +39,16 @@ struct NoHooks : DevOpHooks {
   void ShowResultAndReset() override { ++results; }
 };
 
-class DevOpsOverDevice : public ::testing::TestWithParam<Road> {
+class DevOpsOverDevice : public ::testing::TestWithParam<Road>, protected testing::DeviceBench {
  protected:
   void SetUp() override {
-    ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
     ui.dialogs.AnswerAllMessages(kAnswerOk);
     app.AppTitle = kAppTitleMain;
-    if (GetParam().lan) {
-      ASSERT_EQ(api.StartLanLibrary(), 0);
-      app.ConnIsLan = -1;
-    } else {
-      sim.use_as_com(1);
-      ASSERT_EQ(libs.OpenCom(0), 0);
-      ASSERT_EQ(libs.SaveCom(0), 0);
-      ASSERT_EQ(libs.InitCom(0), 0);
-    }
-    for (int s = 0; s < kSetupSlotCount; ++s) {
-      const auto a = sim.lan_address(s);
-      for (int k = 0; k < 4; ++k) app.ini.SlotLanAddr[static_cast<std::size_t>(s)].ip[k] = a[static_cast<std::size_t>(k)];
-      app.ini.SlotLanAddr[static_cast<std::size_t>(s)].port = a[4];
-    }
+    ASSERT_NO_FATAL_FAILURE(OpenRoad(GetParam().lan));
+    if (GetParam().lan) app.ConnIsLan = -1;
+    for (int s = 0; s < kSetupSlotCount; ++s) app.ini.SlotLanAddr[static_cast<std::size_t>(s)] = LanAddress(s);
   }
-  void TearDown() override {
-    if (!GetParam().lan) {
-      libs.Call<std::int32_t(std::int32_t)>(libs.Brevik(), "RestoreCom", 0);
-      libs.Call<std::int32_t(std::int32_t)>(libs.Brevik(), "CloseCom", 0);
-    }
-  }
+  void TearDown() override { CloseRoad(GetParam().lan); }
   DevOpCtx Ctx() { return DevOpCtx{app, setup, &api, hooks}; }
   std::vector<std::uint8_t> Codes() const {
     std::vector<std::uint8_t> out;
@@ -99,9 +56,6 @@ class DevOpsOverDevice : public ::testing::TestWithParam<Road> {
     return out;
   }
 
-  devsim::Simulator sim;
-  DeviceLibs libs{KIPTEL_STAGE};
-  TestDeviceApi api{libs};
   AppState app;
   SetupState setup{&app.SlotLayoutX25};
   NoHooks hooks;

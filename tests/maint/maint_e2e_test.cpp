@@ -2,68 +2,27 @@
 // simulator, over the LAN and over the serial line (pty).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "app/common/devicelib.h"
 #include "app/common/maint_read.h"
 #include "tests/devsim/devsim.h"
+#include "tests/support/device_e2e.h"
 
 namespace kiptel {
 namespace {
 
-// The program's binding with StartLan called through the export's exact
-// pointer type (the sanitizer build checks every call's type).
-class TestDeviceApi : public LibraryDeviceApi {
- public:
-  explicit TestDeviceApi(DeviceLibs& libs) : LibraryDeviceApi(libs), libs_(libs) {}
-  std::int32_t StartLan(const LanAddr& addr) override {
-    const std::int32_t five[5] = {addr.ip[0], addr.ip[1], addr.ip[2], addr.ip[3], addr.port};
-    return libs_.Call<std::int32_t(const std::int32_t*)>(libs_.Tonmar(), "StartLan", five);
-  }
-  std::int32_t OpenWinsock() {
-    const std::int32_t version[2] = {2, 0};
-    const std::int32_t rc = libs_.Call<std::int32_t(const std::int32_t*)>(libs_.Tonmar(), "StartupWinsock", version);
-    if (rc != 0) return rc;
-    return libs_.Call<std::int32_t(std::int32_t, std::int32_t)>(libs_.Tonmar(), "SetWSTOut", 20, 120);
-  }
-
- private:
-  DeviceLibs& libs_;
-};
-
-class MaintOverDevice : public ::testing::TestWithParam<bool> {
+class MaintOverDevice : public ::testing::TestWithParam<bool>, protected testing::DeviceBench {
  protected:
   void SetUp() override {
-    ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
     in.connIsLan = GetParam();
-    if (in.connIsLan) {
-      ASSERT_EQ(api.OpenWinsock(), 0);
-    } else {
-      sim.use_as_com(1);
-      ASSERT_EQ(libs.OpenCom(0), 0);
-      ASSERT_EQ(libs.SaveCom(0), 0);
-      ASSERT_EQ(libs.InitCom(0), 0);
-    }
-    for (int s = 0; s < kMaintSlots; ++s) {
-      const auto a = sim.lan_address(s);
-      for (int k = 0; k < 4; ++k) in.lanAddr[static_cast<std::size_t>(s)].ip[k] = a[static_cast<std::size_t>(k)];
-      in.lanAddr[static_cast<std::size_t>(s)].port = a[4];
-    }
+    ASSERT_NO_FATAL_FAILURE(OpenRoad(GetParam()));
+    for (int s = 0; s < kMaintSlots; ++s) in.lanAddr[static_cast<std::size_t>(s)] = LanAddress(s);
     hooks.askContinue = [this](std::int32_t code) {
       asked.push_back(code);
       return true;
     };
   }
-  void TearDown() override {
-    if (!GetParam()) {
-      libs.Call<std::int32_t(std::int32_t)>(libs.Brevik(), "RestoreCom", 0);
-      libs.Call<std::int32_t(std::int32_t)>(libs.Brevik(), "CloseCom", 0);
-    }
-  }
+  void TearDown() override { CloseRoad(GetParam()); }
 
-  devsim::Simulator sim;
-  DeviceLibs libs{KIPTEL_STAGE};
-  TestDeviceApi api{libs};
   MaintReadInput in;
   MaintReadHooks hooks;
   std::vector<std::int32_t> asked;

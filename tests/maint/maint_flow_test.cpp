@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tests/maint/maint_test_util.h"
 #include "tests/support/fake_device.h"
 #include "tests/support/fake_ui.h"
 
 namespace kiptel {
 namespace {
 
+using testing::MaintDir;
 namespace fs = std::filesystem;
 using Log = std::vector<std::string>;
 
@@ -29,23 +31,9 @@ struct RecordingHooks : DefaultsHooks {
   int steps = 0;
 };
 
-struct TempDir {
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "maintflow-XXXXXX").string();
-    if (!::mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
-    path = t;
-    fs::create_directories(path / "Temp");
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
-
 struct Fixture {
   testing::FakeUi ui;
-  TempDir dir;
+  MaintDir dir{"maintflow", true};
   MaintState st;
   MaintFlags present{}, selected{}, failed{};
   MaintWindowCtx ctx{st, present, selected, failed};

@@ -6,32 +6,20 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tests/maint/maint_test_util.h"
 #include "tests/support/fake_device.h"
 
 namespace kiptel {
 namespace {
 
 using testing::FakeDevice;
+using testing::MaintDir;
 using Names = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-struct TempDir {
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "maintread-XXXXXX").string();
-    if (!::mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
-    path = t;
-    fs::create_directories(path / "Temp");
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
-
 struct Fixture {
   FakeDevice dev;
-  TempDir dir;
+  MaintDir dir{"maintread", true};
   MaintReadInput in;
   MaintState st;
   MaintFlags present{};

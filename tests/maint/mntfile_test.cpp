@@ -7,29 +7,16 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tests/maint/maint_test_util.h"
+
 namespace kiptel {
 namespace {
 
+using testing::MaintDir;
+using testing::ReadAll;
 using Bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
 
-struct TempDir {
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "maint-XXXXXX").string();
-    if (!::mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
-    path = t;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
-
-Bytes ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 void WriteAll(const fs::path& p, const Bytes& b) {
   std::ofstream out(p, std::ios::binary);
   out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
@@ -262,7 +249,7 @@ TEST(MaintMntFile, DamagedFilesChangeNothing) {
 }
 
 TEST(MaintMntFile, SaveAndLoadThroughFiles) {
-  TempDir dir;
+  MaintDir dir{"maint"};
   const fs::path p = dir.path / "a.mnt3";
   WriteAll(p, Bytes(2000000, 0xEE));  // a longer old file is replaced, not overwritten in place
   const MntLayout layout = Layout();
@@ -313,7 +300,7 @@ TEST(MaintSideArchives, BaseName) {
 }
 
 TEST(MaintSideArchives, CopiedPerScope) {
-  TempDir dir;
+  MaintDir dir{"maint"};
   fs::create_directories(dir.path / "work" / "Temp");
   fs::create_directories(dir.path / "out");
   for (const char* name : {"LogTrace08.zip", "InternalInfo08.zip", "st_dump08.zip", "LogTrace03.zip"})

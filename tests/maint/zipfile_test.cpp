@@ -8,30 +8,16 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tests/maint/maint_test_util.h"
+
 namespace kiptel {
 namespace {
 
+using testing::MaintDir;
+using testing::ReadAll;
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using Members = std::vector<std::pair<std::string, Bytes>>;
-
-struct TempDir {
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "zip-XXXXXX").string();
-    if (!::mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
-    path = t;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
-
-Bytes ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 // An archive written with libzip directly, so that it may hold what our
 // writer refuses: unsafe names and link entries.
@@ -64,7 +50,7 @@ TEST(MaintZip, NameSafety) {
 }
 
 TEST(MaintZip, WriteListReadExtract) {
-  TempDir dir;
+  MaintDir dir{"zip"};
   const fs::path zip = dir.path / "a.zip";
   const Members members = {{"one.txt", {'1'}}, {"sub/two.bin", Bytes(5000, 0x5A)}};
   ASSERT_EQ(ZipWrite(zip, members), ZipError::None);
@@ -90,7 +76,7 @@ TEST(MaintZip, WriteListReadExtract) {
 }
 
 TEST(MaintZip, HostileArchives) {
-  TempDir dir;
+  MaintDir dir{"zip"};
   const fs::path zip = dir.path / "h.zip";
   RawArchive(zip, {{"../escape", false}, {"/abs", false}, {"link", true}, {"ok", false}});
   fs::create_directories(dir.path / "x");

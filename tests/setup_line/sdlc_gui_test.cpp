@@ -4,7 +4,7 @@
 #include "app/common/appstate.h"
 #include "app/common/print.h"
 #include "platform/cp932.h"
-#include "tests/support/fake_ui.h"
+#include "tests/setup_line/line_gui_fixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,13 +16,9 @@
 namespace kiptel::setup {
 namespace {
 
-class SdlcEditorTest : public ::testing::Test {
+class SdlcEditorTest : public LineGuiFixture<SdlcEditorWindow> {
  protected:
-  SdlcEditorTest() : setup(&layout) {
-    app.CurSlot = 1;
-    app.ModelKind = 2;
-    setup.SlotLoaded[1] = kFlagSet;
-    PutLE32(setup.Record(1).CommonBlock(), kCbIp, 10);
+  SdlcEditorTest() {
     for (int ch = 0; ch < 4; ++ch) {
       auto img = setup.Record(1).ChImage(ch);
       img[15] = 9;
@@ -35,24 +31,6 @@ class SdlcEditorTest : public ::testing::Test {
       img[86] = 7;
     }
   }
-  std::unique_ptr<SdlcEditorWindow> Make() {
-    FrameEnv env(app, setup, &ui.dialogs, hooks);
-    env.mainWindow = &ui.mainWindow;
-    return std::make_unique<SdlcEditorWindow>(env);
-  }
-  template <typename W>
-  static W* Child(QWidget* w, const char* name) {
-    W* c = w->findChild<W*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-  }
-  std::span<std::uint8_t> Ch(int ch) { return setup.Record(1).ChImage(ch); }
-
-  testing::FakeUi ui;
-  SlotLayoutArray layout{};
-  SetupState setup;
-  AppState app;
-  DefaultsHooks hooks;
 };
 
 TEST_F(SdlcEditorTest, ArmForcesAndLocksTheNrmRows) {

@@ -4,79 +4,33 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "app/common/appstate.h"
 #include "app/common/devicelib.h"
 #include "app/common/security.h"
 #include "app/common/setup_transfer.h"
 #include "tests/devsim/devsim.h"
+#include "tests/support/device_e2e.h"
 
 namespace kiptel {
 namespace {
 
-// The program's binding, with the LAN start-up exports called through their
-// exact pointer types (the sanitizer build checks the type of every call
-// through a function pointer).
-class TestDeviceApi : public LibraryDeviceApi {
- public:
-  explicit TestDeviceApi(DeviceLibs& libs) : LibraryDeviceApi(libs), libs_(libs) {}
-  std::int32_t StartLan(const LanAddr& addr) override {
-    const std::int32_t five[5] = {addr.ip[0], addr.ip[1], addr.ip[2], addr.ip[3], addr.port};
-    return libs_.Call<std::int32_t(const std::int32_t*)>(libs_.Tonmar(), "StartLan", five);
-  }
-  std::int32_t StartupWinsock() {
-    const std::int32_t version[2] = {2, 0};
-    const std::int32_t rc = libs_.Call<std::int32_t(const std::int32_t*)>(libs_.Tonmar(), "StartupWinsock", version);
-    if (rc != 0) return rc;
-    return libs_.Call<std::int32_t(std::int32_t, std::int32_t)>(libs_.Tonmar(), "SetWSTOut", 20, 120);
-  }
+using testing::Road;
 
- private:
-  DeviceLibs& libs_;
-};
-
-struct Road {
-  const char* name;
-  bool lan;
-};
-
-void PrintTo(const Road& r, std::ostream* os) { *os << r.name; }
-
-class SetupOverDevice : public ::testing::TestWithParam<Road> {
+class SetupOverDevice : public ::testing::TestWithParam<Road>, protected testing::DeviceBench {
  protected:
   void SetUp() override {
-    ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
-    if (GetParam().lan) {
-      ASSERT_EQ(api.StartupWinsock(), 0);
-      app.ConnIsLan = -1;
-    } else {
-      sim.use_as_com(1);
-      ASSERT_EQ(libs.OpenCom(0), 0);
-      ASSERT_EQ(libs.SaveCom(0), 0);
-      ASSERT_EQ(libs.InitCom(0), 0);
-    }
-    for (int s = 0; s < kSetupSlotCount; ++s) {
-      const auto a = sim.lan_address(s);
-      for (int k = 0; k < 4; ++k) app.ini.SlotLanAddr[s].ip[k] = a[k];
-      app.ini.SlotLanAddr[s].port = a[4];
-    }
+    ASSERT_NO_FATAL_FAILURE(OpenRoad(GetParam().lan));
+    if (GetParam().lan) app.ConnIsLan = -1;
+    for (int s = 0; s < kSetupSlotCount; ++s) app.ini.SlotLanAddr[s] = LanAddress(s);
   }
-  void TearDown() override {
-    if (!GetParam().lan) {
-      libs.Call<std::int32_t(std::int32_t)>(libs.Brevik(), "RestoreCom", 0);
-      libs.Call<std::int32_t(std::int32_t)>(libs.Brevik(), "CloseCom", 0);
-    }
-  }
+  void TearDown() override { CloseRoad(GetParam().lan); }
   void SetProtocol(int slot, int code) {
     app.ini.SlotTable[slot].itejun = static_cast<std::int16_t>(code);
     app.SlotProtocol[slot] = SlotProtocolForCode(code);
     app.SlotLayoutX25[slot] = LayoutX25ForCode(code);
   }
 
-  devsim::Simulator sim;
-  DeviceLibs libs{KIPTEL_STAGE};
-  TestDeviceApi api{libs};
   AppState app;
   DefaultsHooks hooks;  // the frame's calls are of no interest here
 };
@@ -156,19 +110,15 @@ TEST_P(SetupOverDevice, EditorWriteLeavesTheFirstExtensionBlock) {
 }
 
 TEST(SecurityOverLan, DeviceReceivesTheRequestBytes) {
-  devsim::Simulator sim;
-  DeviceLibs libs{KIPTEL_STAGE};
-  TestDeviceApi api{libs};
-  ASSERT_EQ(api.StartupWinsock(), 0);
-  const auto a = sim.lan_address(3);
-  LanAddr addr;
-  for (int k = 0; k < 4; ++k) addr.ip[k] = a[k];
-  addr.port = a[4];
+  testing::DeviceBench bench;
+  auto& sim = bench.sim;
+  ASSERT_EQ(bench.api.StartLanLibrary(), 0);
+  const LanAddr addr = bench.LanAddress(3);
   std::uint8_t lock = 0x06;
   std::string t1 = "pass", t2;
   const auto expected = BuildSecurityRequest(kSecurityLock, lock, t1, t2);
   // The simulator does not answer this request: the send fails, nothing else.
-  EXPECT_NE(SendSecurityRequest(&api, addr, 3, kSecurityLock, lock, t1, t2), 0);
+  EXPECT_NE(SendSecurityRequest(&bench.api, addr, 3, kSecurityLock, lock, t1, t2), 0);
   EXPECT_EQ(lock, 0x06);
   ASSERT_TRUE(sim.wait_for_log(1));
   const auto log = sim.log();
