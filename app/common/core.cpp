@@ -1,1 +1,0 @@
-// Anchor of the application core library; the procedures live in their own files.

@@ -1,1 +1,0 @@
-// Anchor of the shared device-library code; the layers live in their own files.

@@ -1,1 +1,0 @@
-// Anchor of the platform library; the stand-ins live in their own files.
