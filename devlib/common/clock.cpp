@@ -24,9 +24,8 @@ std::array<uint8_t, 12> clock_digits(const int32_t* time, const int32_t* date) {
 int32_t get_kob_time(Link& link, int32_t slot, int32_t* time, int32_t* date) {
   const int32_t b = base::kGetKobTime;
   if (int32_t rc = check_slot(link.profile(), slot)) return b + rc;
-  if (int32_t rc = link.set_reply_wait(ReplyWait::kNormal)) return b + rc;
   LineSession line(link);
-  if (int32_t rc = line.open()) return b + rc;
+  if (int32_t rc = line.open_normal()) return b + rc;
   uint8_t bcd[6];
   if (int32_t rc = read_mem(link, slot, 0, kDataSegment, kClockOff, sizeof bcd, bcd)) return b + rc;
   for (size_t i = 0; i < 3; ++i) {

@@ -16,9 +16,8 @@ namespace {
 
 // Raises the line, sends a request without reply, drops the line.
 int32_t no_reply_request(Link& link, int32_t b, int32_t slot, const DeviceMessage& m) {
-  if (int32_t rc = link.set_reply_wait(ReplyWait::kNormal)) return b + rc;
   LineSession line(link);
-  if (int32_t rc = line.open()) return b + rc;
+  if (int32_t rc = line.open_normal()) return b + rc;
   if (int32_t rc = send_no_reply(link, m, slot)) return b + rc;
   return with_base(b, line.close());
 }
@@ -91,9 +90,8 @@ void fill_status_record(const uint8_t* r, uint8_t* rec) {
 int32_t get_status(Link& link, int32_t slot, uint8_t* record) {
   const int32_t b = base::kGetStatus;
   if (int32_t rc = check_slot(link.profile(), slot)) return b + rc;
-  if (int32_t rc = link.set_reply_wait(ReplyWait::kNormal)) return b + rc;
   LineSession line(link);
-  if (int32_t rc = line.open()) return b + rc;
+  if (int32_t rc = line.open_normal()) return b + rc;
   auto reply = std::make_unique<Reply>();
   if (int32_t rc = exchange(link, make_status_request(link.profile(), slot), slot, *reply)) return b + rc;
   int32_t closed = line.close();
@@ -153,9 +151,8 @@ int32_t protocol_class(const uint8_t* blk) {
 int32_t get_protocol(Link& link, int32_t slot, int32_t* out) {
   const int32_t b = base::kGetProtocol;
   if (int32_t rc = check_slot(link.profile(), slot)) return b + rc;
-  if (int32_t rc = link.set_reply_wait(ReplyWait::kNormal)) return b + rc;
   LineSession line(link);
-  if (int32_t rc = line.open()) return b + rc;
+  if (int32_t rc = line.open_normal()) return b + rc;
   auto blk = std::make_unique<uint8_t[]>(kSetupBlockSize);
   if (int32_t rc = read_mem(link, slot, 0, kNetSegment, kSetupBlockOff, kSetupBlockSize, blk.get()))
     return b + rc;

@@ -57,12 +57,6 @@ int32_t ed_exchange(Link& link, const DeviceMessage& request, int32_t slot, Repl
   return ed_parse_reply(reply.buf.data(), reply.size, ed) ? 0 : rc::kBadLength;
 }
 
-// Reply time-out and line of a serial export that brackets itself.
-int32_t open_line(Link& link, LineSession& line) {
-  if (int32_t rc = link.set_reply_wait(ReplyWait::kNormal)) return rc;
-  return line.open();
-}
-
 // Drops the line; its failure (base + code) takes precedence over result.
 int32_t finish(LineSession& line, int32_t drop_base, int32_t result) {
   if (int32_t rc = line.close()) return drop_base + rc;
@@ -137,7 +131,7 @@ int32_t set_zg_setup_data(Link& link, const char* path, int32_t slot, int32_t p1
   FilePtr file(path ? std::fopen(path, "rb") : nullptr);
   if (!file) return kOpenBase + rc::kFileOpen;
   LineSession line(link);
-  if (int32_t rc = open_line(link, line)) return finish(line, kOpenBase, base::kMemPatch + rc);
+  if (int32_t rc = line.open_normal()) return finish(line, kOpenBase, base::kMemPatch + rc);
 
   int32_t rc = regular_file(file.get()) ? 0 : rc::kFileRead;
   long size = -1;
@@ -167,7 +161,7 @@ int32_t set_zg_setup_data(Link& link, const char* path, int32_t slot, int32_t p1
 int32_t get_zg_setup_data(Link& link, const char* path, int32_t slot, int32_t p1, int32_t p2) {
   if (check_slot(link.profile(), slot)) return kSlotBase + rc::kBadSlot;
   LineSession line(link);
-  if (int32_t rc = open_line(link, line)) return finish(line, kOpenBase, base::kMemPatch + rc);
+  if (int32_t rc = line.open_normal()) return finish(line, kOpenBase, base::kMemPatch + rc);
   StagedFile out(path ? path : "");
   if (!path || !out.create()) return finish(line, kOpenBase, kCreateBase + rc::kFileOpen);
   int32_t rc = receive_blocks(link, slot, kEdPackageReceive, p1, p2, out.file(), false);
@@ -193,7 +187,7 @@ int32_t get_cipher_key(Link& link, uint32_t* key, int32_t slot) {
   if (check_slot(link.profile(), slot)) return kSlotBase + rc::kBadSlot;
   if (!key) return rc::kBadCount;
   LineSession line(link);
-  if (int32_t rc = open_line(link, line)) return finish(line, kOpenBase, base::kMemPatch + rc);
+  if (int32_t rc = line.open_normal()) return finish(line, kOpenBase, base::kMemPatch + rc);
   std::random_device rng;
   const uint64_t secret = ed_key_secret(rng);
   uint8_t a[4];
@@ -218,7 +212,7 @@ int32_t send_jts_file(Link& link, const char* path, int32_t slot) {
   file.reset();
   if (read_failed) return kOpenBase + rc::kFileRead;
   LineSession line(link);
-  if (int32_t rc = open_line(link, line)) return finish(line, kOpenBase, base::kMemPatch + rc);
+  if (int32_t rc = line.open_normal()) return finish(line, kOpenBase, base::kMemPatch + rc);
   Reply reply;
   EdReply ed;
   const int32_t rc =
@@ -229,7 +223,7 @@ int32_t send_jts_file(Link& link, const char* path, int32_t slot) {
 int32_t req_journal_transmit(Link& link, int32_t slot) {
   if (check_slot(link.profile(), slot)) return kSlotBase + rc::kBadSlot;
   LineSession line(link);
-  if (int32_t rc = open_line(link, line)) return finish(line, kOpenBase, base::kMemPatch + rc);
+  if (int32_t rc = line.open_normal()) return finish(line, kOpenBase, base::kMemPatch + rc);
   Reply reply;
   EdReply ed;
   const int32_t rc = ed_exchange(link, ed_request(link.profile(), kEdJournalRequest, 1, 1, 0, 0), slot, reply, ed);
@@ -239,7 +233,7 @@ int32_t req_journal_transmit(Link& link, int32_t slot) {
 int32_t recv_jts_file(Link& link, const char* path, int32_t slot) {
   if (check_slot(link.profile(), slot)) return kSlotBase + rc::kBadSlot;
   LineSession line(link);
-  if (int32_t rc = open_line(link, line)) return finish(line, kCreateBase, base::kMemPatch + rc);
+  if (int32_t rc = line.open_normal()) return finish(line, kCreateBase, base::kMemPatch + rc);
   Reply reply;
   EdReply ed;
   int32_t rc = ed_exchange(link, ed_request(link.profile(), kEdJournalReceive, 1, 1, 0, 0), slot, reply, ed);

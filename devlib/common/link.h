@@ -99,6 +99,11 @@ class LineSession {
     raised_ = rc == 0;
     return rc;
   }
+  // Normal reply time-out, then the line: how most exchanges begin.
+  int32_t open_normal() {
+    if (int32_t rc = link_.set_reply_wait(ReplyWait::kNormal)) return rc;
+    return open();
+  }
   int32_t close() {
     if (!raised_) return 0;
     raised_ = false;

@@ -88,9 +88,8 @@ int32_t mem_dump(Link& link, int32_t slot, int32_t module, int32_t segment, int3
   const int32_t b = base::kMemDump;
   if (int32_t rc = check_slot(link.profile(), slot)) return b + rc;
   if (int32_t rc = check_count(count)) return b + rc;
-  if (int32_t rc = link.set_reply_wait(ReplyWait::kNormal)) return b + rc;
   LineSession line(link);
-  if (int32_t rc = line.open()) return b + rc;
+  if (int32_t rc = line.open_normal()) return b + rc;
   if (int32_t rc = read_mem(link, slot, uint8_t(module), w16(segment), w16(offset), size_t(count), out))
     return b + rc;
   return with_base(b, line.close());
@@ -102,9 +101,8 @@ int32_t mem_patch(Link& link, int32_t slot, int32_t module, int32_t segment, int
   if (int32_t rc = check_slot(link.profile(), slot)) return b + rc;
   if (module < 0 || module > 2) return b + rc::kBadModule;
   if (int32_t rc = check_count(count)) return b + rc;
-  if (int32_t rc = link.set_reply_wait(ReplyWait::kNormal)) return b + rc;
   LineSession line(link);
-  if (int32_t rc = line.open()) return b + rc;
+  if (int32_t rc = line.open_normal()) return b + rc;
   if (int32_t rc = write_mem(link, slot, uint8_t(module), w16(segment), w16(offset),
                              std::span<const uint8_t>(data, size_t(count))))
     return b + rc;

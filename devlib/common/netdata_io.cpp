@@ -49,9 +49,8 @@ int32_t read_net_areas(Link& link, int32_t slot, NetImage& img) {
 int32_t get_net_common(Link& link, int32_t slot, bool layout_x25, bool x25a, uint8_t* rec) {
   const int32_t b = base::kGetNetData;
   if (int32_t rc = check_slot(link.profile(), slot)) return b + rc;
-  if (int32_t rc = link.set_reply_wait(ReplyWait::kNormal)) return b + rc;
   LineSession line(link);
-  if (int32_t rc = line.open()) return b + rc;
+  if (int32_t rc = line.open_normal()) return b + rc;
   auto img = std::make_unique<NetImage>();
   if (int32_t rc = read_net_areas(link, slot, *img)) return b + rc;
   net_image() = *img;
@@ -123,18 +122,16 @@ int32_t write_net(Link& link, int32_t slot, const NetWritePlan& plan, uint8_t* r
 
 int32_t set_net_common(Link& link, int32_t slot, uint8_t* rec, const NetWritePlan& plan) {
   const int32_t b = base::kSetNetData;
-  if (int32_t rc = link.set_reply_wait(ReplyWait::kNormal)) return b + rc;
   LineSession line(link);
-  if (int32_t rc = line.open()) return b + rc;
+  if (int32_t rc = line.open_normal()) return b + rc;
   if (int32_t rc = write_net(link, slot, plan, rec)) return b + rc;
   return with_base(b, line.close());
 }
 
 int32_t read_table(Link& link, int32_t b, int32_t slot, uint16_t off, uint8_t* table) {
   if (int32_t rc = check_slot(link.profile(), slot)) return b + rc;
-  if (int32_t rc = link.set_reply_wait(ReplyWait::kNormal)) return b + rc;
   LineSession line(link);
-  if (int32_t rc = line.open()) return b + rc;
+  if (int32_t rc = line.open_normal()) return b + rc;
   uint8_t area[kTableAreaSize];
   if (int32_t rc = read_mem(link, slot, 0, kNetSegment, off, sizeof area, area)) return b + rc;
   std::memcpy(table, area + 3, kTableAreaSize - 3);
@@ -185,9 +182,8 @@ int32_t get_act_tbl(Link& link, int32_t slot, uint8_t* table) {
 int32_t get_gwt_tbl(Link& link, int32_t slot, uint8_t* out) {
   const int32_t b = base::kGetGwtTbl;
   if (int32_t rc = check_slot(link.profile(), slot)) return b + rc;
-  if (int32_t rc = link.set_reply_wait(ReplyWait::kNormal)) return b + rc;
   LineSession line(link);
-  if (int32_t rc = line.open()) return b + rc;
+  if (int32_t rc = line.open_normal()) return b + rc;
   uint8_t area[kGatewayAreaSize];
   if (int32_t rc = read_mem(link, slot, 0, kNetSegment, kGatewayOff, sizeof area, area)) return b + rc;
   std::memset(out, 0, kGwtBufferSize);

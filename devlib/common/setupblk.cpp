@@ -46,9 +46,8 @@ int32_t get_com_data(Link& link, int32_t slot, int32_t block, int32_t layout_x25
   const int32_t b = base::kGetComData;
   bool whole = layout_x25 != 0;
   if (int32_t rc = check_block(link, slot, block, whole)) return b + rc;
-  if (int32_t rc = link.set_reply_wait(ReplyWait::kNormal)) return b + rc;
   LineSession line(link);
-  if (int32_t rc = line.open()) return b + rc;
+  if (int32_t rc = line.open_normal()) return b + rc;
   if (!whole) {
     if (int32_t rc = read_mem(link, slot, 0, kNetSegment, block_off(block), kSetupBlockSize, image)) return b + rc;
     return with_base(b, line.close());
@@ -67,9 +66,8 @@ int32_t set_com_data(Link& link, int32_t slot, int32_t block, int32_t layout_x25
   const int32_t b = base::kSetComData;
   bool whole = layout_x25 != 0;
   if (int32_t rc = check_block(link, slot, block, whole)) return b + rc;
-  if (int32_t rc = link.set_reply_wait(ReplyWait::kNormal)) return b + rc;
   LineSession line(link);
-  if (int32_t rc = line.open()) return b + rc;
+  if (int32_t rc = line.open_normal()) return b + rc;
   if (!whole) {
     if (int32_t rc = write_mem(link, slot, 2, kNetSegment, block_off(block), {image, kSetupBlockSize},
                                SendWait::kLong))
@@ -88,9 +86,8 @@ int32_t get_com_data_x25a(Link& link, int32_t slot, int32_t block, int32_t kind,
   const int32_t b = base::kGetComData;
   bool whole = kind == 3;
   if (int32_t rc = check_block(link, slot, block, whole)) return b + rc;
-  if (int32_t rc = link.set_reply_wait(ReplyWait::kNormal)) return b + rc;
   LineSession line(link);
-  if (int32_t rc = line.open()) return b + rc;
+  if (int32_t rc = line.open_normal()) return b + rc;
   if (whole) {
     if (int32_t rc = read_area(link, slot, image)) return b + rc;
   } else {
@@ -111,9 +108,8 @@ int32_t set_com_data_x25a(Link& link, int32_t slot, int32_t block, int32_t kind,
   const int32_t b = base::kSetComData;
   bool whole = kind == 3;
   if (int32_t rc = check_block(link, slot, block, whole)) return b + rc;
-  if (int32_t rc = link.set_reply_wait(ReplyWait::kNormal)) return b + rc;
   LineSession line(link);
-  if (int32_t rc = line.open()) return b + rc;
+  if (int32_t rc = line.open_normal()) return b + rc;
   size_t size = whole ? kSetupAreaSize : kSetupBlockSize;
   if ((kind == 3 || kind == 5) && rec) {
     if (int32_t rc = read_nac_act_images(link, slot)) return b + rc;
