@@ -8,6 +8,7 @@
 namespace kiptel::bkai {
 
 using line::BitField;
+using line::BitItem;
 using line::Codec;
 using line::LineItem;
 
@@ -20,7 +21,6 @@ constexpr std::string_view kKindFiles[] = {"C_CAFIS.def", "B_CAFIS.def", "B_ANSE
                                            "B_ATM.def"};
 constexpr std::int32_t kSpeeds[] = {6, 7, 9, 11};
 constexpr std::string_view kSpeedTexts[] = {"2.4K", "4.8K", "9.6K", "19.2K"};
-constexpr std::int32_t kOffOn[] = {0, 1};
 constexpr std::string_view kStationTexts[] = {"優先局", "非優先局"};
 constexpr std::string_view kUseTexts[] = {"不使用", "使用"};
 constexpr std::string_view kNoYes[] = {"無", "有"};
@@ -37,16 +37,6 @@ constexpr std::string_view kBlockTexts[] = {"1",  "2",  "3",  "4",  "5",  "6",  
 constexpr std::string_view kAckNakTexts[] = {"削除して入力", "否定応答送信"};
 constexpr std::int32_t kBusy[] = {0b01, 0b10};
 constexpr std::string_view kBusyTexts[] = {"NAK送信", "無応答"};
-
-constexpr LineItem Bit(std::string_view heading, std::string_view control, std::uint16_t off, std::uint8_t mask,
-                       std::span<const std::string_view> list) {
-  LineItem it{.heading = heading, .control = control, .codec = Codec::BitList};
-  it.bits[0] = BitField{off, mask};
-  it.bitCount = 1;
-  it.values = kOffOn;
-  it.list = list;
-  return it;
-}
 
 constexpr LineItem Word(std::string_view heading, std::string_view control, std::uint16_t off, std::int32_t hi,
                         std::string_view zeroText = {}) {
@@ -68,26 +58,26 @@ const LineItem kCom1[] = {
              .otherIndex = kOtherKind, .values = kKinds, .list = kKindTexts},
     LineItem{.heading = "通信速度", .control = "cboCom1Data_1", .codec = Codec::CodeList, .offset = 15,
              .values = kSpeeds, .list = kSpeedTexts},
-    Bit("局ﾀｲﾌﾟ", "cboCom1Data_2", 18, 0x80, kStationTexts),
-    Bit("入力確認ｾﾝｽ", "cboCom1Data_3", 2, 0x04, kUseTexts),
-    Bit("通信異常終了通知", "cboCom1Data_4", 13, 0x04, kNoYes),
-    Bit("OPEN／CLOSE制御", "cboCom1Data_5", 13, 0x01, kNoYes),
+    BitItem("局ﾀｲﾌﾟ", "cboCom1Data_2", 18, 0x80, kStationTexts),
+    BitItem("入力確認ｾﾝｽ", "cboCom1Data_3", 2, 0x04, kUseTexts),
+    BitItem("通信異常終了通知", "cboCom1Data_4", 13, 0x04, kNoYes),
+    BitItem("OPEN／CLOSE制御", "cboCom1Data_5", 13, 0x01, kNoYes),
     LineItem{.heading = "電文形式", .control = "cboCom1Data_6", .codec = Codec::BitList,
              .bits = {BitField{109, 0x01}, BitField{109, 0x02}}, .bitCount = 2, .values = kFormats,
              .list = kFormatTexts},
-    Bit("PowerON通知", "cboCom1Data_7", 2, 0x10, kNoYes),
+    BitItem("PowerON通知", "cboCom1Data_7", 2, 0x10, kNoYes),
     LineItem{.heading = "送信SYNC数", .control = "cboCom1Data_8", .codec = Codec::CodeList, .offset = 105,
              .mask = 0x0F, .values = kSyncs, .list = kSyncTexts},
     LineItem{.heading = "受信電文ﾌﾞﾛｯｷﾝｸﾞ数", .control = "cboCom1Data_9", .codec = Codec::CodeList, .offset = 22,
              .values = kBlocks, .list = kBlockTexts},
     Word("受信電文ﾌﾞﾛｯｷﾝｸﾞ長", "txtCom1Data_2", 23, 4096),
     Word("受信可能ﾌﾞﾛｯｸ長", "txtCom1Data_0", 219, 2048, "254"),
-    Bit("受信電文中のACK／NAK処理", "cboCom1Data_10", 13, 0x10, kAckNakTexts),
+    BitItem("受信電文中のACK／NAK処理", "cboCom1Data_10", 13, 0x10, kAckNakTexts),
     LineItem{.heading = "ｾﾚｸｼｮﾝ受信時のﾋﾞｼﾞｰ時の応答", .control = "cboCom1Data_11", .codec = Codec::BitList,
              .bits = {BitField{193, 0x01}, BitField{193, 0x02}}, .bitCount = 2, .values = kBusy,
              .list = kBusyTexts},
     LineItem{.heading = "送信ﾃﾞﾌﾞﾛｯｷﾝｸﾞ", .control = "cboCom1Data_12", .codec = Codec::Presence, .offset = 25,
-             .width = 2, .values = kOffOn, .list = kNoYes},
+             .width = 2, .values = line::kBitCodes, .list = kNoYes},
     Word("送信電文ﾌﾞﾛｯｸ長", "txtCom1Data_1", 25, 4096),
 };
 
@@ -319,9 +309,7 @@ std::vector<std::string> PrintComSection(int sheet, const line::Grid& grid, std:
                                          std::string_view readSource) {
   static constexpr std::string_view kTabs[] = {"通信(1)", "通信(2)", "通信(3)"};
   const auto tab = kTabs[static_cast<std::size_t>(std::clamp(sheet, 1, 3) - 1)];
-  auto lines = line::SectionHeading(line::Cp(kCaption), line::Cp(tab), slotName, readSource);
-  for (auto& l : line::GridLines(grid, true)) lines.push_back(std::move(l));
-  return lines;
+  return line::PrintSection(kCaption, tab, slotName, readSource, grid, true);
 }
 
 std::vector<PrintStep> PrintPlan(bool paramMode, int sntpSnmpMode) {

@@ -5,6 +5,7 @@
 namespace kiptel::lapb {
 
 using line::BitField;
+using line::BitItem;
 using line::Codec;
 using line::LineItem;
 using line::ZeroEntry;
@@ -14,7 +15,6 @@ namespace {
 constexpr std::int32_t kSpeedCodes[] = {5, 6, 7, 9, 11, 12, 33, 13, 14, 15};
 constexpr std::string_view kSpeedTexts[] = {"1200", "2400", "4800", "9600", "19.2K",
                                             "48K",  "57.6K", "64K", "96K", "128K"};
-constexpr std::int32_t kOffOn[] = {0, 1};
 constexpr std::string_view kUseTexts[] = {"不使用", "使用"};
 constexpr std::string_view kCodingTexts[] = {"NRZ", "NRZI"};
 constexpr std::string_view kLinkTexts[] = {"SABM,UA", "UA"};
@@ -22,16 +22,6 @@ constexpr std::int32_t kOpenClose[] = {0b111, 0};
 constexpr std::string_view kOpenCloseTexts[] = {"あり", "なし"};
 constexpr std::int32_t kRrTiming[] = {0b00, 0b10, 0b11};
 constexpr std::string_view kRrTexts[] = {"即時", "TCP ACK", "SENSE"};
-
-constexpr LineItem Bits1(std::string_view heading, std::string_view control, std::uint16_t off, std::uint8_t mask,
-                         std::span<const std::string_view> list) {
-  LineItem it{.heading = heading, .control = control, .codec = Codec::BitList};
-  it.bits[0] = BitField{off, mask};
-  it.bitCount = 1;
-  it.values = kOffOn;
-  it.list = list;
-  return it;
-}
 
 constexpr LineItem Num(std::string_view heading, std::string_view control, std::uint16_t off, std::int32_t lo,
                        std::int32_t hi, std::string_view zeroText = {}, ZeroEntry zero = ZeroEntry::None) {
@@ -47,10 +37,10 @@ const LineItem kCom1[] = {
     Num("相手ｱﾄﾞﾚｽ", "txtComDataLapb_1", 84, 0, 255),
     LineItem{.heading = "最大 I ﾌﾚｰﾑ長≒N1", .control = "txtComDataLapb_2", .codec = Codec::Number, .offset = 23,
              .width = 2, .copyOffset = 25, .lo = 1, .hi = 4098},
-    Bits1("SABM", "cboComDataLapb_1", 80, 0x40, kUseTexts),
-    Bits1("DISC", "cboComDataLapb_2", 80, 0x80, kUseTexts),
-    Bits1("伝送ｺｰﾃﾞｨﾝｸﾞ", "cboComDataLapb_3", 16, 0x40, kCodingTexts),
-    Bits1("SABM送信後のﾘﾝｸ確立ﾀｲﾐﾝｸﾞ", "cboComDataLapb_4", 96, 0x01, kLinkTexts),
+    BitItem("SABM", "cboComDataLapb_1", 80, 0x40, kUseTexts),
+    BitItem("DISC", "cboComDataLapb_2", 80, 0x80, kUseTexts),
+    BitItem("伝送ｺｰﾃﾞｨﾝｸﾞ", "cboComDataLapb_3", 16, 0x40, kCodingTexts),
+    BitItem("SABM送信後のﾘﾝｸ確立ﾀｲﾐﾝｸﾞ", "cboComDataLapb_4", 96, 0x01, kLinkTexts),
     LineItem{.heading = "OPEN/CLOSE制御", .control = "cboComDataLapb_5", .codec = Codec::BitList,
              .bits = {BitField{80, 0x03}, BitField{18, 0x40}, BitField{79, 0x40}}, .bitCount = 3,
              .values = kOpenClose, .list = kOpenCloseTexts},
@@ -143,9 +133,7 @@ line::Grid Com2Grid(std::span<const line::ConstImage> images, int slot, int mode
 std::vector<std::string> PrintComSection(int tab, const line::Grid& grid, std::string_view slotName,
                                          std::string_view readSource) {
   const std::string_view tabCaption = tab == 4 ? kTabCaptions[4] : kTabCaptions[3];
-  auto lines = line::SectionHeading(line::Cp(kCaption), line::Cp(tabCaption), slotName, readSource);
-  for (auto& l : line::GridLines(grid, false)) lines.push_back(std::move(l));
-  return lines;
+  return line::PrintSection(kCaption, tabCaption, slotName, readSource, grid, false);
 }
 
 std::vector<PrintStep> PrintPlan(bool paramMode, int sntpSnmpMode) {

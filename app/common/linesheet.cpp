@@ -214,12 +214,13 @@ std::vector<std::string> GridLines(const Grid& grid, bool widestCell) {
   return lines;
 }
 
-std::vector<std::string> SectionHeading(std::string_view caption, std::string_view tabCaption,
-                                        std::string_view slotName, std::string_view readSource) {
-  std::string first(caption);
-  first += '-';
-  first += tabCaption;
-  return {first, std::string(), std::string(slotName), std::string(readSource), std::string()};
+std::vector<std::string> PrintSection(std::string_view caption, std::string_view tabCaption,
+                                      std::string_view slotName, std::string_view readSource, const Grid& grid,
+                                      bool widestCell) {
+  std::vector<std::string> lines{Cp(caption) + '-' + Cp(tabCaption), std::string(), std::string(slotName),
+                                 std::string(readSource), std::string()};
+  for (auto& l : GridLines(grid, widestCell)) lines.push_back(std::move(l));
+  return lines;
 }
 
 }  // namespace kiptel::line

@@ -70,6 +70,18 @@ struct LineItem {
 };
 
 // The frame label and text-box length of an item (0: a list).
+// A one-bit list item: entry 0 the bit clear, entry 1 set.
+inline constexpr std::int32_t kBitCodes[] = {0, 1};
+constexpr LineItem BitItem(std::string_view heading, std::string_view control, std::uint16_t off,
+                           std::uint8_t mask, std::span<const std::string_view> list) {
+  LineItem it{.heading = heading, .control = control, .codec = Codec::BitList};
+  it.bits[0] = BitField{off, mask};
+  it.bitCount = 1;
+  it.values = kBitCodes;
+  it.list = list;
+  return it;
+}
+
 struct ItemLabel {
   std::string_view text;  // UTF-8
   int maxLength = 0;
@@ -126,10 +138,12 @@ Grid BuildGrid(std::span<const LineItem> items, std::string_view cornerHeading,
 // with blanks to the width.
 std::vector<std::string> GridLines(const Grid& grid, bool widestCell);
 
-// The heading of a printed section: caption + "-" + tab caption, an empty
-// line, the slot name, the read-source line and an empty line (CP932).
-std::vector<std::string> SectionHeading(std::string_view caption, std::string_view tabCaption,
-                                        std::string_view slotName, std::string_view readSource);
+// A printed section: caption + "-" + tab caption (both UTF-8, printed in
+// CP932), an empty line, the slot name, the read-source line, an empty line,
+// then the grid's lines (see GridLines).
+std::vector<std::string> PrintSection(std::string_view caption, std::string_view tabCaption,
+                                      std::string_view slotName, std::string_view readSource, const Grid& grid,
+                                      bool widestCell);
 
 // The channels a sheet shows: CH1 always; CH2 except on slot 0 (always with
 // `secondAlways`); CH3 and CH4 except on slot 0 and on model kind 3.

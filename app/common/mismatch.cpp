@@ -1,22 +1,9 @@
 #include "app/common/mismatch.h"
 
+#include "app/common/textutil.h"
 #include "platform/cp932.h"
 
 namespace kiptel {
-
-namespace {
-
-std::string Hex(int n) {
-  const char* digits = "0123456789ABCDEF";
-  std::string s;
-  do {
-    s.insert(s.begin(), digits[n % 16]);
-    n /= 16;
-  } while (n > 0);
-  return s;
-}
-
-}  // namespace
 
 std::vector<MismatchRow> MismatchRows(const cfgfile::ProtocolScanResult& scan, std::int16_t modelKind) {
   int first = 0, last = -1;
@@ -31,7 +18,7 @@ std::vector<MismatchRow> MismatchRows(const cfgfile::ProtocolScanResult& scan, s
     const cfgfile::ProtocolCheckEntry& e = scan.table[static_cast<std::size_t>(slot)];
     if (!e.mismatch) continue;
     if (static_cast<int>(rows.size()) >= kMismatchRows) break;
-    std::string name = slot == 0 ? "MCU" : Hex(modelKind == 1 ? slot : slot - 11);
+    std::string name = slot == 0 ? "MCU" : NumToText(modelKind == 1 ? slot : slot - 11, 0, true);
     rows.push_back({name, e.configuredName, e.fileName});
   }
   return rows;

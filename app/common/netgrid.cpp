@@ -144,11 +144,6 @@ std::string TcpTimeValue(std::uint8_t v, int whenZero) {
 
 std::string TcpTimeUnit(std::uint8_t v) { return (v & 0x80) ? kTxtSec01 : kTxtSec1; }
 
-std::string HexByte(std::uint8_t v) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  return {kDigits[v >> 4], kDigits[v & 0x0F]};
-}
-
 std::string GarpTimer(std::uint8_t v) {
   const int t = v & 0x7F;
   if (t == 0) return "5";
@@ -232,7 +227,7 @@ std::vector<NetListRow> BuildNetworkListRows(const AppState& app, const SetupSta
   tcp(kLblSameNetMss, NumOr(ch(kChSameNetMss + 1) * 256 + ch(kChSameNetMss), 1460));
   tcp(kLblOtherNetMss, NumOr(ch(kChOtherNetMss + 1) * 256 + ch(kChOtherNetMss), 536));
   tcp(kLblTosCtl, (tcpCtl & 0x10) ? kTxtOn : kTxtOff);
-  tcp(kLblTosValue, HexByte(ch(kChTos)));
+  tcp(kLblTosValue, NumToText(ch(kChTos), 2, true));
   tcp(kLblArpTable, cb[kCbArpTable] == 0 ? kTxtNo : kTxtYes);
   tcp(kLblArpDelete, (cb[kCbArpTableSendNg] & 0x01) ? kTxtDoNot : kTxtDo);
   tcp(kLblRReqRetry, NumOr(cb[kCbRReqRetry], 30));

@@ -5,6 +5,7 @@
 namespace kiptel::sdlc {
 
 using line::BitField;
+using line::BitItem;
 using line::Codec;
 using line::LineItem;
 using line::ZeroEntry;
@@ -15,7 +16,6 @@ constexpr std::int32_t kSpeedCodes[] = {5, 6, 7, 9, 11, 12, 13, 15};
 constexpr std::string_view kSpeedTexts[] = {"1.2K", "2.4K", "4.8K", "9.6K", "19.2K", "48K", "64K", "128K"};
 constexpr std::int32_t kModes[] = {0, 2};
 constexpr std::string_view kModeTexts[] = {"NRM（SDLC）", "ARM"};
-constexpr std::int32_t kOffOn[] = {0, 1};
 constexpr std::string_view kDuplexTexts[] = {"半二重", "全二重"};
 constexpr std::string_view kLineTexts[] = {"特定回線", "公衆回線"};
 constexpr std::string_view kCodingTexts[] = {"NRZ", "NRZI"};
@@ -26,16 +26,6 @@ constexpr std::string_view kOneToEightTexts[] = {"1", "2", "3", "4", "5", "6", "
 constexpr std::int32_t kOpenClose[] = {0, 0b111};
 constexpr std::int32_t kNrTiming[] = {0b00, 0b10, 0b11};
 constexpr std::string_view kNrTexts[] = {"即", "TCP-ACK", "ｾﾝｽ"};
-
-constexpr LineItem Bit(std::string_view heading, std::string_view control, std::uint16_t off, std::uint8_t mask,
-                       std::span<const std::string_view> list) {
-  LineItem it{.heading = heading, .control = control, .codec = Codec::BitList};
-  it.bits[0] = BitField{off, mask};
-  it.bitCount = 1;
-  it.values = kOffOn;
-  it.list = list;
-  return it;
-}
 
 constexpr LineItem Count(std::string_view heading, std::string_view control, std::uint16_t off) {
   return LineItem{.heading = heading, .control = control, .codec = Codec::Number, .offset = off, .lo = 1,
@@ -52,13 +42,13 @@ const LineItem kCom1[] = {
              .values = kSpeedCodes, .list = kSpeedTexts},
     LineItem{.heading = "動作ﾓｰﾄﾞ", .control = "cboCom1Data_1", .codec = Codec::CodeList, .offset = 78,
              .values = kModes, .list = kModeTexts},
-    Bit("通信方式(NRM)", "cboCom1Data_2", 16, 0x01, kDuplexTexts),
-    Bit("適用回線(NRM)", "cboCom1Data_3", 16, 0x02, kLineTexts),
-    Bit("伝送ｺｰﾃﾞｨﾝｸﾞ", "cboCom1Data_4", 16, 0x40, kCodingTexts),
-    Bit("ﾌﾚｰﾑ間ﾌﾗｸﾞ送出", "cboCom1Data_5", 79, 0x04, kNoYes),
+    BitItem("通信方式(NRM)", "cboCom1Data_2", 16, 0x01, kDuplexTexts),
+    BitItem("適用回線(NRM)", "cboCom1Data_3", 16, 0x02, kLineTexts),
+    BitItem("伝送ｺｰﾃﾞｨﾝｸﾞ", "cboCom1Data_4", 16, 0x40, kCodingTexts),
+    BitItem("ﾌﾚｰﾑ間ﾌﾗｸﾞ送出", "cboCom1Data_5", 79, 0x04, kNoYes),
     LineItem{.heading = "ﾌﾚｰﾑ間ﾀｲﾑﾌｨﾙ時間", .control = "txtCom1Data_0", .codec = Codec::Number, .offset = 87,
              .lo = 0, .hi = 255},
-    Bit("局ﾀｲﾌﾟ", "cboCom1Data_6", 18, 0x80, kStationTexts),
+    BitItem("局ﾀｲﾌﾟ", "cboCom1Data_6", 18, 0x80, kStationTexts),
     LineItem{.heading = "自局ｱﾄﾞﾚｽ(2次局)", .control = "txtCom1Data_1", .codec = Codec::Hex, .offset = 82, .lo = 1,
              .hi = 254},
     LineItem{.heading = "相手局ｱﾄﾞﾚｽ(1次局)", .control = "txtCom1Data_2", .codec = Codec::Hex, .offset = 84,
@@ -90,8 +80,8 @@ const LineItem kCom3[] = {
     Half("*応答監視ﾀｲﾏｰ(2次局・ARM)", "txtCom3Data_4", 91),
     LineItem{.heading = "ﾎﾟｰﾘﾝｸﾞ間隔(1次局)", .control = "txtCom3Data_5", .codec = Codec::Number, .offset = 71,
              .width = 2, .lo = 0, .hi = 65535},
-    Bit("REJﾌﾚｰﾑ使用", "cboCom3Data_0", 81, 0x01, kNoYes),
-    Bit("XIDﾌﾚｰﾑ使用(公衆)", "cboCom3Data_1", 81, 0x04, kNoYes),
+    BitItem("REJﾌﾚｰﾑ使用", "cboCom3Data_0", 81, 0x01, kNoYes),
+    BitItem("XIDﾌﾚｰﾑ使用(公衆)", "cboCom3Data_1", 81, 0x04, kNoYes),
 };
 
 const line::ItemLabel kCom1Labels[] = {
@@ -192,9 +182,7 @@ line::Grid ComGrid(int sheet, std::span<const line::ConstImage> images, int slot
 std::vector<std::string> PrintComSection(int sheet, const line::Grid& grid, std::string_view slotName,
                                          std::string_view readSource) {
   const std::size_t tab = static_cast<std::size_t>(std::clamp(sheet, 1, 3)) + 2;
-  auto lines = line::SectionHeading(line::Cp(kCaption), line::Cp(kTabCaptions[tab]), slotName, readSource);
-  for (auto& l : line::GridLines(grid, false)) lines.push_back(std::move(l));
-  return lines;
+  return line::PrintSection(kCaption, kTabCaptions[tab], slotName, readSource, grid, false);
 }
 
 std::vector<PrintStep> PrintPlan(bool paramMode, int sntpSnmpMode) {

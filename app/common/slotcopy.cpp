@@ -2,6 +2,7 @@
 
 #include "app/common/linemode.h"
 #include "app/common/slotstate_ui.h"
+#include "app/common/textutil.h"
 #include "app/common/ui_services.h"
 #include "platform/cp932.h"
 
@@ -16,17 +17,6 @@ constexpr std::int32_t kCodeCustom = 82;
 constexpr std::size_t kChOffLine = 369;    // line settings of CH1, 3 bytes
 constexpr std::size_t kChOffZtcpKeep = 132;  // kept per channel on Zengin TCP/IP slots, 4 bytes
 constexpr int kDestPerChannelX25A = 16;
-
-
-std::string HexSlot(int n) {
-  const char* digits = "0123456789ABCDEF";
-  std::string s;
-  do {
-    s.insert(s.begin(), digits[n % 16]);
-    n /= 16;
-  } while (n > 0);
-  return s;
-}
 
 template <std::size_t N>
 std::array<std::uint8_t, N> Take(std::span<const std::uint8_t> image, std::size_t off) {
@@ -106,7 +96,7 @@ std::string CopyEndText(int src, int dst, int mode, std::int16_t modelKind) {
   if (dst == 0)
     to = "MCU";
   else
-    to = HexSlot(modelKind == kModelTq5160 && (dst == 13 || dst == 14) ? dst - 11 : dst);
+    to = NumToText(modelKind == kModelTq5160 && (dst == 13 || dst == 14) ? dst - 11 : dst, 0, true);
   return GetSlotName(src) + arrow + to + " OK";
 }
 

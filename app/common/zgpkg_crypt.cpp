@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -111,13 +110,7 @@ std::int32_t ZgDecryptPackage(ZgCryptStateEntry& st, ZtcpExtRecord& rec, const f
       const std::string text(buf.begin(), buf.end());
       if (!fromSetup && !WriteSecretFile(tempDir / "system.conf", text)) code = kZgDecryptText;
       if (code == 0) {
-        ClearZtcpRecord(rec);
-        std::istringstream in3(text);
-        ReadCom3Data(rec, in3);
-        std::istringstream in4(text);
-        ReadCom4Data(rec, in4);
-        rec.InOptFlag = -1;
-        rec.OutRemoteFlag = -1;
+        LoadExpParamText(rec, text);
         if (pattern == 1) {
           st.State = 2;
         } else if (st.Mode == 1) {

@@ -1,6 +1,7 @@
 #include "zgpkg_text.h"
 
 #include <cstddef>
+#include <sstream>
 
 namespace kiptel {
 namespace {
@@ -85,6 +86,20 @@ bool StoreOutRemote(ZtcpExtRecord& r, const std::vector<std::string_view>& f, bo
     e.KobPassword = std::string(f[12]);
   }
   return true;
+}
+
+// The next "key=value" line of `in` (lines without '=' are skipped); key and
+// value view `line`.
+bool ReadKeyLine(std::istream& in, std::string& line, std::string_view& key, std::string_view& value) {
+  while (ReadPackageLine(in, line)) {
+    const std::string_view text(line);
+    const std::size_t eq = text.find('=');
+    if (eq == std::string_view::npos) continue;
+    key = text.substr(0, eq);
+    value = text.substr(eq + 1);
+    return true;
+  }
+  return false;
 }
 
 void Count(PackageReadStats& st, bool stored) { ++(stored ? st.stored : st.rejected); }
@@ -225,12 +240,8 @@ PackageReadStats ReadCom3Data(ZtcpExtRecord& r, std::istream& in) {
   PackageReadStats st;
   std::string line;
   std::vector<std::string_view> f;
-  while (ReadPackageLine(in, line)) {
-    const std::string_view text(line);
-    const std::size_t eq = text.find('=');
-    if (eq == std::string_view::npos) continue;
-    const std::string_view key = text.substr(0, eq);
-    const std::string_view value = text.substr(eq + 1);
+  std::string_view key, value;
+  while (ReadKeyLine(in, line, key, value)) {
     if (key.starts_with("in_opt")) {
       const bool ok = SplitFields(value, 6, f) && StoreInOpt(r, key.substr(6), f[0], f[1], f[2], f[3], f[4], f[5]);
       Count(st, ok);
@@ -249,12 +260,8 @@ PackageReadStats ReadCom4Data(ZtcpExtRecord& r, std::istream& in) {
   bool v3 = false;
   std::string line;
   std::vector<std::string_view> f;
-  while (ReadPackageLine(in, line)) {
-    const std::string_view text(line);
-    const std::size_t eq = text.find('=');
-    if (eq == std::string_view::npos) continue;
-    const std::string_view key = text.substr(0, eq);
-    const std::string_view value = text.substr(eq + 1);
+  std::string_view key, value;
+  while (ReadKeyLine(in, line, key, value)) {
     if (Trim(key) == "filever") {
       v3 = Trim(value) == "3";
       r.FileVersion = v3 ? 3 : 1;
@@ -267,6 +274,16 @@ PackageReadStats ReadCom4Data(ZtcpExtRecord& r, std::istream& in) {
     }
   }
   return st;
+}
+
+void LoadExpParamText(ZtcpExtRecord& r, const std::string& text) {
+  ClearZtcpRecord(r);
+  std::istringstream in3(text);
+  ReadCom3Data(r, in3);
+  std::istringstream in4(text);
+  ReadCom4Data(r, in4);
+  r.InOptFlag = -1;
+  r.OutRemoteFlag = -1;
 }
 
 bool PerseCom3And4Data(ZtcpExtRecord& r, const std::vector<std::string>& fields) {

@@ -39,6 +39,9 @@ struct PackageReadStats {
 PackageReadStats ReadCom3Data(ZtcpExtRecord& r, std::istream& in);
 // Reads the filever and out_remote lines of `in` to its end.
 PackageReadStats ReadCom4Data(ZtcpExtRecord& r, std::istream& in);
+// The record cleared, then filled from the whole text (ReadCom3Data and
+// ReadCom4Data) and both its tables marked as set.
+void LoadExpParamText(ZtcpExtRecord& r, const std::string& text);
 
 // One split line: {"in_opt", n, auth, addr, hdr, magic, ip, ipuse} or
 // {"in_auth", n, id, password}. True when stored.

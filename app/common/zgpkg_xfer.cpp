@@ -100,14 +100,7 @@ std::int32_t ZtcpReadPackage(const ZgXferCtx& c, int slot, int code) {
     std::istringstream in(text);
     ReadCusData(static_cast<std::int16_t>(slot), in);
   } else {
-    ZtcpExtRecord& rec = c.data->ztcp[s];
-    ClearZtcpRecord(rec);
-    std::istringstream in3(text);
-    ReadCom3Data(rec, in3);
-    std::istringstream in4(text);
-    ReadCom4Data(rec, in4);
-    rec.InOptFlag = -1;
-    rec.OutRemoteFlag = -1;
+    LoadExpParamText(c.data->ztcp[s], text);
   }
   std::fill(text.begin(), text.end(), '\0');
   cleanup();
