@@ -17,19 +17,12 @@
 #include "app/common/slotstate_ui.h"
 #include "app/common/ui/coredialogs.h"
 #include "app/common/ui/frame.h"
+#include "app/common/ui/sheetwidgets.h"
 #include "app/mainwindow.h"
 
 namespace kiptel {
 
-namespace {
-
-QLabel* NamedLabel(QWidget* parent, const QString& name, const QString& text) {
-  auto* l = new QLabel(text, parent);
-  l->setObjectName(name);
-  return l;
-}
-
-}  // namespace
+using ui::NamedLabel;
 
 LoopbackDialog::LoopbackDialog(MainWindow& main) : QDialog(&main) {
   setObjectName(QStringLiteral("frmLoopback"));

@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/common/nacactview.h"
+#include "app/common/statusreq.h"
 #include "devlib/brevik/include/brevik_cmds.h"
 #include "devlib/tonmar/include/tonmar_cmds.h"
 #include "devlib/brevik/include/brevik_xfer.h"
@@ -481,32 +483,32 @@ std::int32_t LibraryDeviceApi::LReqJournalTransmit() {
 
 // ---- status request (GetStatus_t, LGetStatus_t: a 72-byte record) ----
 std::int32_t LibraryDeviceApi::GetStatus(std::int16_t slot, std::span<std::uint8_t> record) {
-  if (record.size() < 72) return kDeviceBadBuffer;
+  if (record.size() < kStatusRecordSize) return kDeviceBadBuffer;
   return libs_.Call<std::remove_pointer_t<GetStatus_t>>(libs_.Brevik(), "GetStatus", std::int32_t{slot},
                                                         record.data());
 }
 std::int32_t LibraryDeviceApi::LGetStatus(std::int16_t slot, std::span<std::uint8_t> record) {
-  if (record.size() < 72) return kDeviceBadBuffer;
+  if (record.size() < kStatusRecordSize) return kDeviceBadBuffer;
   return libs_.Call<std::remove_pointer_t<LGetStatus_t>>(libs_.Tonmar(), "LGetStatus", std::int32_t{slot},
                                                          record.data());
 }
 
 // ---- NAC and ACT tables (GetNacTbl_t, GetActTbl_t, LGetNacTbl_t, LGetActTbl_t: 765 bytes) ----
 std::int32_t LibraryDeviceApi::GetNacTbl(std::int16_t slot, std::span<std::uint8_t> table) {
-  if (table.size() < 765) return kDeviceBadBuffer;
+  if (table.size() < kNacActTableSize) return kDeviceBadBuffer;
   return libs_.Call<std::remove_pointer_t<GetNacTbl_t>>(libs_.Brevik(), "GetNacTbl", std::int32_t{slot}, table.data());
 }
 std::int32_t LibraryDeviceApi::GetActTbl(std::int16_t slot, std::span<std::uint8_t> table) {
-  if (table.size() < 765) return kDeviceBadBuffer;
+  if (table.size() < kNacActTableSize) return kDeviceBadBuffer;
   return libs_.Call<std::remove_pointer_t<GetActTbl_t>>(libs_.Brevik(), "GetActTbl", std::int32_t{slot}, table.data());
 }
 std::int32_t LibraryDeviceApi::LGetNacTbl(std::int16_t slot, std::span<std::uint8_t> table) {
-  if (table.size() < 765) return kDeviceBadBuffer;
+  if (table.size() < kNacActTableSize) return kDeviceBadBuffer;
   return libs_.Call<std::remove_pointer_t<LGetNacTbl_t>>(libs_.Tonmar(), "LGetNacTbl", std::int32_t{slot},
                                                          table.data());
 }
 std::int32_t LibraryDeviceApi::LGetActTbl(std::int16_t slot, std::span<std::uint8_t> table) {
-  if (table.size() < 765) return kDeviceBadBuffer;
+  if (table.size() < kNacActTableSize) return kDeviceBadBuffer;
   return libs_.Call<std::remove_pointer_t<LGetActTbl_t>>(libs_.Tonmar(), "LGetActTbl", std::int32_t{slot},
                                                          table.data());
 }

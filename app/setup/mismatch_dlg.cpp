@@ -10,19 +10,12 @@
 
 #include "app/common/appstate.h"
 #include "app/common/ui/coredialogs.h"
+#include "app/common/ui/sheetwidgets.h"
 #include "app/common/ui_services.h"
 
 namespace kiptel {
 
-namespace {
-
-QLabel* NamedLabel(QWidget* parent, const QString& name, const QString& text) {
-  auto* l = new QLabel(text, parent);
-  l->setObjectName(name);
-  return l;
-}
-
-}  // namespace
+using ui::NamedLabel;
 
 ProtocolMismatchDialog::ProtocolMismatchDialog(const cfgfile::ProtocolScanResult& scan, std::int16_t modelKind,
                                                QWidget* parent)

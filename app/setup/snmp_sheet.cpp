@@ -16,6 +16,7 @@
 #include "app/common/snmp.h"
 #include "app/common/textutil.h"
 #include "app/common/ui/coredialogs.h"
+#include "app/common/ui/sheetwidgets.h"
 
 namespace kiptel {
 
@@ -29,14 +30,6 @@ QLabel* Label(QWidget* parent, const char* array, int index, const QString& text
   auto* l = new QLabel(text, parent);
   if (array) l->setObjectName(index < 0 ? QString::fromLatin1(array) : Name(array, index));
   return l;
-}
-
-QComboBox* Combo(QWidget* parent, const QString& name, std::initializer_list<QString> items) {
-  auto* c = new QComboBox(parent);
-  c->setObjectName(name);
-  for (const QString& item : items) c->addItem(item);
-  c->setCurrentIndex(-1);
-  return c;
 }
 
 QLineEdit* IpBox(QWidget* parent, int index, int maxLength, QObject* filter) {
@@ -64,6 +57,7 @@ QLineEdit* CommunityBox(QWidget* parent, int index) {
 
 const QString kOn = QStringLiteral("有効");
 const QString kOff = QStringLiteral("無効");
+const QStringList kSettingNumbers = {QStringLiteral("設定1"), QStringLiteral("設定2"), QStringLiteral("設定3")};
 
 // The trap entry controls, shared by the sheet (hidden there) and the trap
 // dialog: set No., enable, address, port and community.
@@ -71,9 +65,8 @@ QGroupBox* TrapEntryFrame(QWidget* parent, QObject* filter) {
   auto* frame = new QGroupBox(QStringLiteral("SNMPﾄﾗｯﾌﾟ設定"), parent);
   auto* g = new QGridLayout(frame);
   g->addWidget(Label(frame, "lblSnmp", 3, QStringLiteral("設定No.")), 0, 0);
-  g->addWidget(Combo(frame, Name("cboSnmpNo", 1), {QStringLiteral("設定1"), QStringLiteral("設定2"), QStringLiteral("設定3")}),
-               0, 1);
-  g->addWidget(Combo(frame, Name("cboSnmpEnb", 1), {kOn, kOff}), 0, 2);
+  g->addWidget(ui::NamedCombo(frame, Name("cboSnmpNo", 1), kSettingNumbers), 0, 1);
+  g->addWidget(ui::NamedCombo(frame, Name("cboSnmpEnb", 1), {kOn, kOff}), 0, 2);
   auto* ip = new QHBoxLayout;
   for (int i = 4; i <= 7; ++i) ip->addWidget(IpBox(frame, i, 3, filter));
   g->addWidget(Label(frame, "lblSnmp", 4, QStringLiteral("IPｱﾄﾞﾚｽ")), 1, 0);
@@ -125,7 +118,7 @@ SnmpSheet::SnmpSheet(QWidget* parent) : QWidget(parent), form_(this, kSheetFormN
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   top->addWidget(Label(this, "lblSnmp", 0, QStringLiteral("SNMP設定")));
-  top->addWidget(Combo(this, QStringLiteral("cboSnmp"), {kOn, kOff}));
+  top->addWidget(ui::NamedCombo(this, QStringLiteral("cboSnmp"), {kOn, kOff}));
   top->addStretch();
   layout->addLayout(top);
 
@@ -148,10 +141,8 @@ SnmpSheet::SnmpSheet(QWidget* parent) : QWidget(parent), form_(this, kSheetFormN
   manager->setObjectName(Name("fraSnmp", 1));
   auto* mg = new QGridLayout(manager);
   mg->addWidget(Label(manager, "lblSnmp", 1, QStringLiteral("設定No.")), 0, 0);
-  mg->addWidget(
-      Combo(manager, Name("cboSnmpNo", 0), {QStringLiteral("設定1"), QStringLiteral("設定2"), QStringLiteral("設定3")}), 0,
-      1);
-  mg->addWidget(Combo(manager, Name("cboSnmpEnb", 0), {kOn, kOff}), 0, 2);
+  mg->addWidget(ui::NamedCombo(manager, Name("cboSnmpNo", 0), kSettingNumbers), 0, 1);
+  mg->addWidget(ui::NamedCombo(manager, Name("cboSnmpEnb", 0), {kOn, kOff}), 0, 2);
   auto* ip = new QHBoxLayout;
   for (int i = 0; i <= 3; ++i) ip->addWidget(IpBox(manager, i, 3, this));
   ip->addStretch();
@@ -165,7 +156,7 @@ SnmpSheet::SnmpSheet(QWidget* parent) : QWidget(parent), form_(this, kSheetFormN
   trap->setObjectName(Name("fraSnmp", 2));
   auto* tg = new QGridLayout(trap);
   tg->addWidget(Label(trap, "lblSnmp", 7, QStringLiteral("電源ONﾄﾗｯﾌﾟ通知設定")), 0, 0);
-  tg->addWidget(Combo(trap, QStringLiteral("cboPowerOnTrap"), {}), 0, 1);
+  tg->addWidget(ui::NamedCombo(trap, QStringLiteral("cboPowerOnTrap"), {}), 0, 1);
   tg->addWidget(Label(trap, "lblSnmp", 8, QStringLiteral("SNMPﾄﾗｯﾌﾟ設定")), 1, 0);
   tg->addWidget(Button(trap, 5, QStringLiteral("詳細")), 1, 1);
   QGroupBox* entries = TrapEntryFrame(trap, this);  // hidden entry controls: edited in the trap dialog

@@ -15,6 +15,7 @@
 #include "app/common/setup_transfer.h"
 #include "app/common/sntp.h"
 #include "app/common/ui/coredialogs.h"
+#include "app/common/ui/sheetwidgets.h"
 
 namespace kiptel {
 
@@ -26,14 +27,6 @@ QLabel* Label(QWidget* parent, int index, const QString& text) {
   auto* l = new QLabel(text, parent);
   l->setObjectName(Name("lblSntp", index));
   return l;
-}
-
-QComboBox* Combo(QWidget* parent, const QString& name, const QStringList& items) {
-  auto* c = new QComboBox(parent);
-  c->setObjectName(name);
-  c->addItems(items);
-  c->setCurrentIndex(-1);
-  return c;
 }
 
 QStringList Numbers(int first, int last, bool twoDigits) {
@@ -57,7 +50,7 @@ SntpSheet::SntpSheet(bool tcpVariant, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   auto* g = new QGridLayout;
   g->addWidget(Label(this, 0, QStringLiteral("SNTP設定")), 0, 0);
-  g->addWidget(Combo(this, QStringLiteral("cboSntp"), {QStringLiteral("有効"), QStringLiteral("無効")}), 0, 1);
+  g->addWidget(ui::NamedCombo(this, QStringLiteral("cboSntp"), {QStringLiteral("有効"), QStringLiteral("無効")}), 0, 1);
   auto* ip = new QHBoxLayout;
   for (int i = 0; i <= 4; ++i) {
     auto* box = new QLineEdit(this);
@@ -80,13 +73,13 @@ SntpSheet::SntpSheet(bool tcpVariant, QWidget* parent)
   }
   g->addWidget(Label(this, 1, QStringLiteral("ﾀｲﾑｻｰﾊﾞIPｱﾄﾞﾚｽ")), 1, 0);
   auto* count = new QHBoxLayout;
-  count->addWidget(Combo(this, Name("cboSntpNum", 0), Numbers(1, 10, false)));
+  count->addWidget(ui::NamedCombo(this, Name("cboSntpNum", 0), Numbers(1, 10, false)));
   count->addWidget(Label(this, 4, QStringLiteral("回")));
   count->addStretch();
   g->addWidget(Label(this, 3, QStringLiteral("ｻﾝﾌﾟﾘﾝｸﾞ回数")), 3, 0);
   g->addLayout(count, 3, 1);
   auto* wait = new QHBoxLayout;
-  wait->addWidget(Combo(this, Name("cboSntpNum", 1), Numbers(1, 60, false)));
+  wait->addWidget(ui::NamedCombo(this, Name("cboSntpNum", 1), Numbers(1, 60, false)));
   wait->addWidget(Label(this, 6, QStringLiteral("秒")));
   wait->addStretch();
   g->addWidget(Label(this, 5, QStringLiteral("応答待ち時間")), 4, 0);
@@ -97,9 +90,9 @@ SntpSheet::SntpSheet(bool tcpVariant, QWidget* parent)
   frame->setObjectName(Name("fraSntp", 0));
   auto* fg = new QGridLayout(frame);
   auto* time = new QHBoxLayout;
-  time->addWidget(Combo(frame, Name("cboSntpTime", 0), Numbers(0, 23, true)));
+  time->addWidget(ui::NamedCombo(frame, Name("cboSntpTime", 0), Numbers(0, 23, true)));
   time->addWidget(Label(frame, 8, QStringLiteral("時")));
-  time->addWidget(Combo(frame, Name("cboSntpTime", 1), Numbers(0, 59, true)));
+  time->addWidget(ui::NamedCombo(frame, Name("cboSntpTime", 1), Numbers(0, 59, true)));
   time->addWidget(Label(frame, 9, QStringLiteral("分")));
   time->addStretch();
   fg->addWidget(Label(frame, 7, QStringLiteral("設定時刻")), 0, 0);
@@ -110,7 +103,7 @@ SntpSheet::SntpSheet(bool tcpVariant, QWidget* parent)
   days << Numbers(1, 31, false);
   for (int k = 0; k < 5; ++k) {
     auto* row = new QHBoxLayout;
-    row->addWidget(Combo(frame, Name("cboSntpDay", k), days));
+    row->addWidget(ui::NamedCombo(frame, Name("cboSntpDay", k), days));
     row->addWidget(Label(frame, 11 + 2 * k, QStringLiteral("日")));
     row->addStretch();
     fg->addWidget(Label(frame, 10 + 2 * k, dayNames[k]), k + 1, 0);

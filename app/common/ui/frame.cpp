@@ -151,30 +151,22 @@ void LongOpFrame::StartBusyTimer(int intervalMs) {
   host_.busyTimer->start();
 }
 
-void LongOpFrame::WaitTimerTicks(int intervalMs, int count) {
+void LongOpFrame::WaitTimer(int intervalMs, int count, bool stepProgress) {
   if (!host_.busyTimer || count < 1) return;
   int ticks = 0;
   StartBusyTimer(intervalMs);
   for (;;) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (!busyTick_) continue;
+    if (stepProgress) ProgressStep();
     if (++ticks >= count) return;
     StartBusyTimer(intervalMs);
   }
 }
 
-void LongOpFrame::WaitTimerSteps(int intervalMs, int count) {
-  if (!host_.busyTimer || count < 1) return;
-  int ticks = 0;
-  StartBusyTimer(intervalMs);
-  for (;;) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (!busyTick_) continue;
-    ProgressStep();
-    if (++ticks >= count) return;
-    StartBusyTimer(intervalMs);
-  }
-}
+void LongOpFrame::WaitTimerTicks(int intervalMs, int count) { WaitTimer(intervalMs, count, false); }
+
+void LongOpFrame::WaitTimerSteps(int intervalMs, int count) { WaitTimer(intervalMs, count, true); }
 
 void LongOpFrame::BringMainToFront() {
   if (host_.main) {

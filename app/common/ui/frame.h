@@ -96,6 +96,9 @@ class LongOpFrame : public QObject {
  private:
   void SetPercentPanel();
   void SetPanel(int panel, const QString& text);
+  // Waits `count` ticks of tmBusy, advancing the progress on each when
+  // `stepProgress` is set.
+  void WaitTimer(int intervalMs, int count, bool stepProgress);
 
   FrameHost host_;
   QPointer<BusyWindow> busy_;
