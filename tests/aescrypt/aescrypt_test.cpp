@@ -10,6 +10,8 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "tests/support/temp_folder.h"
+
 namespace kiptel {
 namespace {
 
@@ -53,19 +55,11 @@ constexpr std::string_view kKnownPassword = "1234567";
 
 class TempDir {
  public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "aescrypt-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  std::size_t Count() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(path_), {})); }
+  const fs::path& path() const { return folder_.path; }
+  std::size_t Count() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(path()), {})); }
 
  private:
-  fs::path path_;
+  testing::TempFolder folder_{"aescrypt"};
 };
 
 void WriteBytes(const fs::path& p, const Bytes& b) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "app/common/devicectl.h"
 #include "app/common/devicelib.h"
@@ -12,6 +11,7 @@
 #include "app/common/storagedump.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/device_e2e.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/temp_folder.h"
 
@@ -27,11 +27,6 @@ std::vector<std::uint8_t> Block(std::uint8_t seed) {
   std::vector<std::uint8_t> b(kProgramBlockSize);
   for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(seed * 3 + i * 5);
   return b;
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
 struct NoHooks : DevOpHooks {
@@ -68,7 +63,7 @@ TEST_P(DevOpsOverDevice, ProgramWriteLandsInTheSlotsProgramMemory) {
   ui.slotPicker.ExpectOk({4});
   const auto b0 = Block(1), b1 = Block(2);
   const std::string base = (tmp.path / "prog").string();
-  { std::ofstream(base + ".nfg", std::ios::binary) << "P\r\n8000\r\nB780\r\n"; }
+  testing::WriteBytes(base + ".nfg", "P\r\n8000\r\nB780\r\n");
   {
     std::ofstream f(base + ".pgm", std::ios::binary);
     f.write(reinterpret_cast<const char*>(b0.data()), static_cast<std::streamsize>(b0.size()));
@@ -90,7 +85,7 @@ TEST_P(DevOpsOverDevice, Boot2Write) {
   ui.slotPicker.ExpectOk({0});
   const auto b0 = Block(7);
   const std::string base = (tmp.path / "boot").string();
-  { std::ofstream(base + ".nfg", std::ios::binary) << "B\r\nBC00\r\n"; }
+  testing::WriteBytes(base + ".nfg", "B\r\nBC00\r\n");
   {
     std::ofstream f(base + ".pgm", std::ios::binary);
     f.write(reinterpret_cast<const char*>(b0.data()), static_cast<std::streamsize>(b0.size()));
@@ -120,8 +115,8 @@ TEST_P(DevOpsOverDevice, Boot2ReadKeepsTheBlocksThatAreNotErased) {
   const std::string base = (tmp.path / "readback").string();
   auto c = Ctx();
   ASSERT_EQ(ProgKobRead(c, kImageBoot2, base), 0);
-  EXPECT_EQ(ReadFile(base + ".nfg"), "B\r\nBE00\r\n");
-  EXPECT_EQ(ReadFile(base + ".pgm"), std::string(data.begin(), data.end()));
+  EXPECT_EQ(testing::ReadBytes(base + ".nfg"), "B\r\nBE00\r\n");
+  EXPECT_EQ(testing::ReadBytes(base + ".pgm"), std::string(data.begin(), data.end()));
 }
 
 TEST_P(DevOpsOverDevice, FailedReadLeavesNoPair) {

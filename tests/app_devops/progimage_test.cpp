@@ -1,11 +1,10 @@
 // Program and BOOT2 images: block-list parsing, progress totals, the block
 // write, the TFTP write and the device read against a scripted device.
-#include <fstream>
-#include <iterator>
 
 #include "app/common/errmsg.h"
 #include "app/common/progimage.h"
 #include "tests/app_devops/devops_fixture.h"
+#include "tests/support/file_bytes.h"
 
 namespace kiptel::testing {
 namespace {
@@ -16,16 +15,6 @@ std::vector<std::uint8_t> Block(std::uint8_t seed) {
   std::vector<std::uint8_t> b(kProgramBlockSize);
   for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(seed + i * 7);
   return b;
-}
-
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream f(p, std::ios::binary | std::ios::trunc);
-  f << bytes;
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
 struct ListCase {
@@ -78,10 +67,10 @@ class ProgImageTest : public DevOpsTest {
   std::string Pair(const std::string& list, const std::vector<std::vector<std::uint8_t>>& blocks,
                    const char* ext = ".pgm") {
     const std::string base = (tmp.path / "img").string();
-    WriteFile(base + ".nfg", list);
+    WriteBytes(base + ".nfg", list);
     std::string image;
     for (const auto& b : blocks) image.append(b.begin(), b.end());
-    WriteFile(base + ext, image);
+    WriteBytes(base + ext, image);
     return base;
   }
 };
@@ -257,8 +246,8 @@ TEST_F(ProgImageTest, ReadStoresOnlyBlocksThatAreNotErased) {
   const std::string base = (tmp.path / "read").string();
   auto c = Ctx();
   EXPECT_EQ(ProgKobRead(c, kImageBoot2, base), 0);
-  EXPECT_EQ(ReadFile(base + ".nfg"), "B\r\nBD00\r\n");
-  EXPECT_EQ(ReadFile(base + ".pgm"), std::string(data.begin(), data.end()));
+  EXPECT_EQ(ReadBytes(base + ".nfg"), "B\r\nBD00\r\n");
+  EXPECT_EQ(ReadBytes(base + ".pgm"), std::string(data.begin(), data.end()));
   EXPECT_EQ(dev.calls().size(), 10u);  // StartCom, 8 reads, EndCom
   EXPECT_EQ(dev.calls()[1].args, (std::vector<std::int32_t>{0xBC00, 0, 2048}));
   int files = 0;
@@ -272,22 +261,22 @@ TEST_F(ProgImageTest, ErasedBoot2GivesKindLineAndEmptyImage) {
   const std::string base = (tmp.path / "boot").string();
   auto c = Ctx();
   EXPECT_EQ(ProgKobRead(c, kImageBoot2, base), 0);
-  EXPECT_EQ(ReadFile(base + ".nfg"), "B\r\n");
+  EXPECT_EQ(ReadBytes(base + ".nfg"), "B\r\n");
   EXPECT_EQ(fs::file_size(base + ".pgm"), 0u);
 }
 
 TEST_F(ProgImageTest, FailedReadLeavesOldPairUntouched) {
   ui.slotPicker.ExpectOk({0});
   const std::string base = (tmp.path / "old").string();
-  WriteFile(base + ".nfg", "P\r\n8000\r\n");
-  WriteFile(base + ".pgm", "old");
+  WriteBytes(base + ".nfg", "P\r\n8000\r\n");
+  WriteBytes(base + ".pgm", "old");
   dev.Fill("GetProgram", Block(1));
   dev.Return("GetProgram", 0);
   dev.Return("GetProgram", 5821);
   auto c = Ctx();
   EXPECT_EQ(ProgKobRead(c, kImageProgram, base), 5821);
-  EXPECT_EQ(ReadFile(base + ".nfg"), "P\r\n8000\r\n");
-  EXPECT_EQ(ReadFile(base + ".pgm"), "old");
+  EXPECT_EQ(ReadBytes(base + ".nfg"), "P\r\n8000\r\n");
+  EXPECT_EQ(ReadBytes(base + ".pgm"), "old");
   int files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp.path)) ++files;
   EXPECT_EQ(files, 2);

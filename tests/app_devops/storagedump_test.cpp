@@ -1,20 +1,14 @@
 // Storage dump against a scripted device.
-#include <fstream>
-#include <iterator>
 
 #include "app/common/errmsg.h"
 #include "app/common/storagedump.h"
 #include "tests/app_devops/devops_fixture.h"
+#include "tests/support/file_bytes.h"
 
 namespace kiptel::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
 
 int FileCount(const fs::path& dir) {
   int n = 0;
@@ -38,7 +32,7 @@ TEST_F(StorageDumpTest, BlocksUpToTheEndMarkFormTheFile) {
     const fs::path path = tmp.path / ("dump" + std::to_string(blocks) + ".nmi");
     auto c = Ctx();
     EXPECT_EQ(SDump(c, path.string()), 0);
-    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(ReadBytes(path), expected);
     ASSERT_EQ(dev.calls().size(), static_cast<std::size_t>(blocks + 2));
     EXPECT_EQ(dev.calls().front().name, "StartCom");
     EXPECT_EQ(dev.calls().back().name, "EndCom");
@@ -52,7 +46,7 @@ TEST_F(StorageDumpTest, BlocksUpToTheEndMarkFormTheFile) {
 TEST_F(StorageDumpTest, FailureKeepsNoPartialFileAndOldFileStays) {
   const fs::path fresh = tmp.path / "fresh.nmi";
   const fs::path old = tmp.path / "old.nmi";
-  { std::ofstream(old, std::ios::binary) << "previous"; }
+  WriteBytes(old, "previous");
   for (const fs::path& p : {fresh, old}) {
     ClearDialogs();
     ui.slotPicker.ExpectOk({0});
@@ -64,7 +58,7 @@ TEST_F(StorageDumpTest, FailureKeepsNoPartialFileAndOldFileStays) {
     EXPECT_EQ(Messages(), (std::vector<std::string>{GetErrMsg(7021)}));
   }
   EXPECT_FALSE(fs::exists(fresh));
-  EXPECT_EQ(ReadFile(old), "previous");
+  EXPECT_EQ(ReadBytes(old), "previous");
   EXPECT_EQ(FileCount(tmp.path), 1);
 }
 

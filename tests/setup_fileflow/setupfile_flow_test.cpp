@@ -3,12 +3,10 @@
 #include "app/common/linemode.h"
 #include "app/common/slotpick.h"
 #include "tests/support/fake_ui.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
 
 namespace kiptel {
 namespace {
@@ -33,15 +31,8 @@ class LogHooks : public DefaultsHooks {
   int steps = 0;
 };
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out << bytes;
-}
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 class SetupFileFlowTest : public ::testing::Test {
  protected:
@@ -95,7 +86,7 @@ TEST_F(SetupFileFlowTest, SaveWritesTheLoadedSlotsAndMarksThemSaved) {
   ui.slotPicker.ExpectOk({1, 2});
   ASSERT_TRUE(WriteSetupFileFlow(env, false));
 
-  const std::string text = ReadAll(chosen);
+  const std::string text = ReadBytes(chosen);
   EXPECT_EQ(text.rfind("CFGVERSION=610\r\n[BEGIN_USER]\r\nR-7,", 0), 0u);
   EXPECT_NE(text.find("[BEGIN_SETUP_1]\r\nPROTCOLKIND=1\r\n"), std::string::npos);
   EXPECT_NE(text.find("[BEGIN_SETUP_2]"), std::string::npos);
@@ -135,7 +126,7 @@ TEST_F(SetupFileFlowTest, CancelAtEachStepChangesNothing) {
                         {"save, picker cancelled", true, true},
                         {"read, no file", false, false},
                         {"read, picker cancelled", false, true}};
-  WriteAll(tmp.path / "old.cfg5", "OLD");
+  WriteBytes(tmp.path / "old.cfg5", "OLD");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Load({1});
@@ -145,7 +136,7 @@ TEST_F(SetupFileFlowTest, CancelAtEachStepChangesNothing) {
     if (c.fileChosen) ui.slotPicker.ExpectCancel();
     const bool done = c.save ? WriteSetupFileFlow(env, false) : ReadSetupFileFlow(env, false);
     EXPECT_FALSE(done);
-    EXPECT_EQ(ReadAll(tmp.path / "old.cfg5"), "OLD");
+    EXPECT_EQ(ReadBytes(tmp.path / "old.cfg5"), "OLD");
     EXPECT_EQ(st.SlotLoaded[1], kFlagSet);
     EXPECT_EQ(st.SlotModified[1], kFlagSet);
     EXPECT_EQ(st.SlotSource[1], "before");
@@ -159,14 +150,14 @@ TEST_F(SetupFileFlowTest, FailedSaveKeepsTheOldFileAndSaysSo) {
   // A folder in the way of the rename: the old entry stays as it was.
   const fs::path target = tmp.path / "busy.cfg5";
   fs::create_directory(target);
-  WriteAll(target / "keep", "K");
+  WriteBytes(target / "keep", "K");
   Load({1});
   st.SlotSource[1] = "before";
   chosen = target.string();
   ui.slotPicker.ExpectOk({1});
   ui.dialogs.ExpectMessage(kAnswerOk);
   EXPECT_FALSE(WriteSetupFileFlow(env, false));
-  EXPECT_EQ(ReadAll(target / "keep"), "K");
+  EXPECT_EQ(ReadBytes(target / "keep"), "K");
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path), fs::directory_iterator()), 1);  // no temporary left
   ASSERT_EQ(ui.dialogs.messages().size(), 1u);
   const MessageRequest m = ui.dialogs.messages()[0];
@@ -221,7 +212,7 @@ TEST_F(SetupFileFlowTest, DamagedFileLeavesTheRecords) {
     Load({1});
     st.Record(1).ChImage(0)[9] = 0x77;
     const fs::path path = tmp.path / (std::string(c.name) + ".cfg5");
-    if (c.file) WriteAll(path, c.file);
+    if (c.file) WriteBytes(path, c.file);
     chosen = path.string();
     ui.slotPicker.ExpectOk({1});
     if (c.message) ui.dialogs.ExpectMessage(kAnswerOk);
@@ -298,7 +289,7 @@ TEST_F(SetupFileFlowTest, PackagesGoThroughTheirEditors) {
   chosen = (tmp.path / "p.cfg5").string();
   ui.slotPicker.ExpectOk({1, 2, 3});
   ASSERT_TRUE(WriteSetupFileFlow(env, false));
-  const std::string text = ReadAll(chosen);
+  const std::string text = ReadBytes(chosen);
   const auto s1 = text.find("[BEGIN_SETUP_1]");
   const auto s2 = text.find("[BEGIN_SETUP_2]");
   ASSERT_NE(s2, std::string::npos);

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "app/common/appstate.h"
@@ -16,6 +14,7 @@
 #include "app/common/ui/dialogs.h"
 #include "app/mainwindow.h"
 #include "app/setup/setupfile_ops.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace kiptel {
@@ -70,10 +69,7 @@ struct Window {
   }
 };
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::ReadBytes;
 
 TEST(SetupFileOpsGui, EditorSaveWritesTheChosenFile) {
   Window win;
@@ -89,7 +85,7 @@ TEST(SetupFileOpsGui, EditorSaveWritesTheChosenFile) {
   EditorSetupFileOps()->WriteSetupFile();
   EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
   EXPECT_TRUE(script.done());
-  EXPECT_NE(ReadAll(path).find("[BEGIN_SETUP_" + std::to_string(slot) + "]"), std::string::npos);
+  EXPECT_NE(ReadBytes(path).find("[BEGIN_SETUP_" + std::to_string(slot) + "]"), std::string::npos);
   EXPECT_EQ(kiptel::Setup().SlotModified[static_cast<std::size_t>(slot)], kFlagClear);
   EXPECT_EQ(kiptel::Setup().SlotSource[static_cast<std::size_t>(slot)], path.string());
 }

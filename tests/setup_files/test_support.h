@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/common/cfgfile_types.h"
+#include "tests/support/temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -36,21 +37,18 @@ inline void SetRoute(const RecordView& r, std::size_t table, int route1, std::in
   SetOctets(r, table + 16 * static_cast<std::size_t>(route1 - 1), values);
 }
 
+// Tests may leave the folder read-only: it is made writable again before the
+// folder is removed.
 class TempDir {
  public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "setupfiles-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
   ~TempDir() {
     std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
+    fs::permissions(path(), fs::perms::owner_all, fs::perm_options::add, ec);
   }
-  const fs::path& path() const { return path_; }
+  const fs::path& path() const { return folder_.path; }
 
  private:
-  fs::path path_;
+  kiptel::testing::TempFolder folder_{"setupfiles"};
 };
 
 inline std::string ReadText(const fs::path& p) {

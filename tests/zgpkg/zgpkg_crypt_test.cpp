@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "app/common/zgpkg_crypt.h"
 #include "app/common/zgpkg_text.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace kiptel {
@@ -28,16 +28,14 @@ ZtcpExtRecord Empty() {
   return r;
 }
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 // Makes an encrypted package in dir as the package writer does.
 std::int32_t MakePackage(const fs::path& dir, const ZgCryptStateEntry& writer, std::array<std::string, 3>& names) {
   std::string text;
   WriteExpParamText(text, Sample(), false);
-  std::ofstream(dir / "system.conf", std::ios::binary) << text;
+  WriteBytes(dir / "system.conf", text);
   return ZgEncryptPackage(writer, Sample(), dir, {}, 3, names);
 }
 
@@ -66,7 +64,7 @@ TEST(ZgPkgCrypt, PackageRoundTripsByModeAndState) {
     ASSERT_EQ(MakePackage(t.path, c.writer, names), 0);
     EXPECT_EQ(names[0], (t.path / "system.conf").string());
     EXPECT_EQ(names[2].empty(), c.writer.Mode == 1 && c.writer.State <= 3);
-    EXPECT_EQ(Slurp(t.path / "system.conf").substr(0, 3), "AES");
+    EXPECT_EQ(ReadBytes(t.path / "system.conf").substr(0, 3), "AES");
     std::ofstream(t.path / "id_rsa.pub") << "key";
 
     ZgCryptStateEntry st = c.reader;
@@ -79,7 +77,7 @@ TEST(ZgPkgCrypt, PackageRoundTripsByModeAndState) {
     EXPECT_EQ(fs::exists(t.path / "id_rsa03.pub"), c.code == 0);
     EXPECT_FALSE(fs::exists(t.path / "id_rsa.pub"));
     if (c.code == 0) {
-      EXPECT_EQ(Slurp(t.path / "system.conf").substr(0, 9), "filever=1");
+      EXPECT_EQ(ReadBytes(t.path / "system.conf").substr(0, 9), "filever=1");
       EXPECT_EQ(fs::status(t.path / "system.conf").permissions() & fs::perms::all,
                 fs::perms::owner_read | fs::perms::owner_write);
     }
@@ -100,9 +98,9 @@ TEST(ZgPkgCrypt, DamagedOrIncompletePackages) {
     ASSERT_EQ(MakePackage(t.path, {2, 0, "acc", "", "pw", ""}, names), 0);
     const std::string w = c.what;
     auto flip = [&](const char* n) {
-      std::string s = Slurp(t.path / n);
+      std::string s = ReadBytes(t.path / n);
       s[s.size() / 2] ^= 0x55;
-      std::ofstream(t.path / n, std::ios::binary | std::ios::trunc) << s;
+      WriteBytes(t.path / n, s);
     };
     if (w == "text") flip("system.conf");
     if (w == "encrypt") flip("encrypt.pwd");
@@ -129,7 +127,7 @@ TEST(ZgPkgCrypt, SetupFileCompanionsLeaveNoPlainText) {
   EXPECT_EQ(names[1], (site.path / "a-encrypt03.pwd").string());
   EXPECT_EQ(names[2], (site.path / "a-access03.pwd").string());
   EXPECT_TRUE(fs::is_empty(work.path));
-  EXPECT_EQ(Slurp(names[0]).substr(0, 3), "AES");
+  EXPECT_EQ(ReadBytes(names[0]).substr(0, 3), "AES");
 
   ZgCryptStateEntry reader = st;
   ZtcpExtRecord rec = Empty();
@@ -150,7 +148,7 @@ TEST(ZgPkgCrypt, EncryptionFailuresSendNothing) {
   // Mode 0: nothing made.
   EXPECT_EQ(MakePackage(t.path, {0, 0, "", "", "", ""}, names), 0);
   EXPECT_EQ(names, (std::array<std::string, 3>{}));
-  EXPECT_EQ(Slurp(t.path / "system.conf").substr(0, 9), "filever=1");
+  EXPECT_EQ(ReadBytes(t.path / "system.conf").substr(0, 9), "filever=1");
 }
 
 }  // namespace
