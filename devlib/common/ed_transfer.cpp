@@ -1,16 +1,15 @@
 #include "devlib/common/ed_transfer.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "devlib/common/ed_block.h"
+#include "platform/atomicfile.h"
 
 namespace devlib {
 
@@ -65,7 +64,7 @@ int32_t finish(LineSession& line, int32_t drop_base, int32_t result) {
 
 // Requests blocks 1, 2, ... until the block whose number is the total, into
 // out. Returns a low code.
-int32_t receive_blocks(Link& link, int32_t slot, uint8_t sub, int32_t p1, int32_t p2, std::FILE* out,
+int32_t receive_blocks(Link& link, int32_t slot, uint8_t sub, int32_t p1, int32_t p2, kiptel::AtomicFile& out,
                        bool normal_wait_after_first) {
   for (uint32_t n = 1; n <= 0xFFFF; ++n) {
     Reply reply;
@@ -75,7 +74,7 @@ int32_t receive_blocks(Link& link, int32_t slot, uint8_t sub, int32_t p1, int32_
       return rc;
     if (ed.total == 0) return rc::kNoData;
     if (ed.number != n) return rc::kWrongBlock;
-    if (ed.data_len && std::fwrite(ed.data, 1, ed.data_len, out) != ed.data_len) return rc::kFileWrite;
+    if (!out.Write(ed.data, ed.data_len)) return rc::kFileWrite;
     if (n >= ed.total) return 0;
     if (normal_wait_after_first && n == 1) {
       if (int32_t rc = link.set_reply_wait(ReplyWait::kNormal)) return rc;
@@ -85,42 +84,6 @@ int32_t receive_blocks(Link& link, int32_t slot, uint8_t sub, int32_t p1, int32_
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- StagedFile
-
-StagedFile::~StagedFile() {
-  close();
-  if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
-}
-
-bool StagedFile::create() {
-  temp_ = path_ + ".XXXXXX";
-  const int fd = ::mkstemp(temp_.data());
-  if (fd < 0) {
-    temp_.clear();
-    return false;
-  }
-  file_ = ::fdopen(fd, "wb");
-  if (!file_) {
-    ::close(fd);
-    return false;
-  }
-  return true;
-}
-
-bool StagedFile::close() {
-  if (!file_) return true;
-  const bool ok = std::fclose(file_) == 0;
-  file_ = nullptr;
-  return ok;
-}
-
-bool StagedFile::commit() {
-  if (!close() || temp_.empty()) return false;
-  if (std::rename(temp_.c_str(), path_.c_str()) != 0) return false;
-  committed_ = true;
-  return true;
-}
 
 int manual_wait_seconds() { return tm_mans_seconds(); }
 
@@ -162,10 +125,10 @@ int32_t get_zg_setup_data(Link& link, const char* path, int32_t slot, int32_t p1
   if (check_slot(link.profile(), slot)) return kSlotBase + rc::kBadSlot;
   LineSession line(link);
   if (int32_t rc = line.open_normal()) return finish(line, kOpenBase, base::kMemPatch + rc);
-  StagedFile out(path ? path : "");
-  if (!path || !out.create()) return finish(line, kOpenBase, kCreateBase + rc::kFileOpen);
-  int32_t rc = receive_blocks(link, slot, kEdPackageReceive, p1, p2, out.file(), false);
-  if (rc == 0 && !out.commit()) rc = rc::kFileWrite;
+  kiptel::AtomicFile out(path ? path : "");
+  if (!path || !out.Open()) return finish(line, kOpenBase, kCreateBase + rc::kFileOpen);
+  int32_t rc = receive_blocks(link, slot, kEdPackageReceive, p1, p2, out, false);
+  if (rc == 0 && !out.Commit()) rc = rc::kFileWrite;
   return finish(line, kOpenBase, with_base(kCreateBase, rc));
 }
 
@@ -174,10 +137,10 @@ int32_t get_zg_mainte_data(Link& link, const char* path, int32_t slot, int32_t p
   const int n = manual_wait_seconds();
   const milliseconds first = n > 0 ? milliseconds(int64_t{n} * 500) : kMainteFirstDefault;
   if (int32_t rc = link.set_reply_wait(ReplyWait::kCustom, first)) return kMainteBase + rc;
-  StagedFile out(path ? path : "");
-  if (!path || !out.create()) return kMainteBase + rc::kFileOpen;
-  int32_t rc = receive_blocks(link, slot, kEdMaintenanceReceive, p1, p2, out.file(), true);
-  if (rc == 0 && !out.commit()) rc = rc::kFileWrite;
+  kiptel::AtomicFile out(path ? path : "");
+  if (!path || !out.Open()) return kMainteBase + rc::kFileOpen;
+  int32_t rc = receive_blocks(link, slot, kEdMaintenanceReceive, p1, p2, out, true);
+  if (rc == 0 && !out.Commit()) rc = rc::kFileWrite;
   return with_base(kMainteBase, rc);
 }
 
@@ -238,10 +201,10 @@ int32_t recv_jts_file(Link& link, const char* path, int32_t slot) {
   EdReply ed;
   int32_t rc = ed_exchange(link, ed_request(link.profile(), kEdJournalReceive, 1, 1, 0, 0), slot, reply, ed);
   if (rc == 0) {
-    StagedFile out(path ? path : "");
-    if (!path || !out.create()) {
+    kiptel::AtomicFile out(path ? path : "");
+    if (!path || !out.Open()) {
       rc = kCreateBase + rc::kFileOpen;
-    } else if ((ed.data_len && std::fwrite(ed.data, 1, ed.data_len, out.file()) != ed.data_len) || !out.commit()) {
+    } else if (!out.Write(ed.data, ed.data_len) || !out.Commit()) {
       rc = kCreateBase + rc::kFileWrite;
     }
   }

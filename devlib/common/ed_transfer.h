@@ -5,13 +5,13 @@
 //
 // Every serial export except get_zg_mainte_data raises the line itself and
 // drops it on every path; every path closes its file. A received file is
-// written beside its final name and renamed over it only when the transfer
-// succeeded, so a failed transfer leaves an existing file as it was.
+// written beside its final name (platform/atomicfile.h) and takes its place,
+// flushed to the disk, only when the transfer succeeded: a failed transfer
+// leaves an existing file as it was. It keeps the permission bits of the
+// file it replaces; a new file is private (0600).
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
 #include "devlib/common/link.h"
 
@@ -47,29 +47,5 @@ int32_t recv_jts_file(Link& link, const char* path, int32_t slot);
 // positive number.
 int manual_wait_seconds();
 
-// A file written under a temporary name beside path and renamed to path by
-// commit(); removed on destruction when not committed.
-class StagedFile {
- public:
-  explicit StagedFile(std::string path) : path_(std::move(path)) {}
-  ~StagedFile();
-  StagedFile(const StagedFile&) = delete;
-  StagedFile& operator=(const StagedFile&) = delete;
-  // Creates the temporary file; false when the folder does not allow it.
-  bool create();
-  std::FILE* file() const { return file_; }
-  const std::string& temp_path() const { return temp_; }
-  // Closes the file (the writer's own stream may be closed first with
-  // close()); false when flushing it failed.
-  bool close();
-  // Renames the temporary file to the final name; false on failure.
-  bool commit();
-
- private:
-  std::string path_;
-  std::string temp_;
-  std::FILE* file_ = nullptr;
-  bool committed_ = false;
-};
 
 }  // namespace devlib

@@ -187,6 +187,16 @@ int tftp_serve_write(TftpPeer& peer, const std::string& path, const TftpOptions&
     send_error(peer);
     return 422;
   }
+  const int rc = tftp_serve_write(peer, file.get(), opt);
+  if (!file.close_checked() && rc == 0) return 423;
+  return rc;
+}
+
+int tftp_serve_write(TftpPeer& peer, int fd, const TftpOptions& opt) {
+  if (fd < 0) {
+    send_error(peer);
+    return 422;
+  }
   uint16_t last = 0;
   auto ack = tftp_make_ack(0);
   if (!peer.send(ack.data(), ack.size())) return 425;
@@ -205,7 +215,7 @@ int tftp_serve_write(TftpPeer& peer, const std::string& path, const TftpOptions&
       return 424;
     }
     if (pkt.block == static_cast<uint16_t>(last + 1)) {
-      if (!write_full(file.get(), pkt.data, pkt.data_len)) {
+      if (!write_full(fd, pkt.data, pkt.data_len)) {
         send_error(peer);
         return 423;
       }
@@ -213,10 +223,7 @@ int tftp_serve_write(TftpPeer& peer, const std::string& path, const TftpOptions&
       duplicates = 0;
       ack = tftp_make_ack(last);
       if (!peer.send(ack.data(), ack.size())) return 425;
-      if (pkt.data_len < kTftpBlockSize) {
-        if (!file.close_checked()) return 423;
-        return 0;
-      }
+      if (pkt.data_len < kTftpBlockSize) return 0;
     } else if (pkt.block == last) {
       // The device did not see our ACK: acknowledge again, write nothing.
       if (++duplicates > opt.max_resends) return 427;

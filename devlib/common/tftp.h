@@ -87,6 +87,9 @@ int tftp_serve_read(TftpPeer& peer, const std::string& path, const TftpOptions& 
 // Serves a write request: sends ACK 0 and stores the blocks in the file at
 // path (created or truncated). A failed transfer leaves what was written.
 int tftp_serve_write(TftpPeer& peer, const std::string& path, const TftpOptions& opt);
+// The same into a file the caller opened (and closes, flushes and renames):
+// the blocks are written at the descriptor's position.
+int tftp_serve_write(TftpPeer& peer, int fd, const TftpOptions& opt);
 
 // The last path component of a file name: after the last '/' or '\'.
 std::string tftp_base_name(const std::string& path);

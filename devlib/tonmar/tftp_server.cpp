@@ -2,6 +2,7 @@
 
 #include "devlib/common/ed_transfer.h"
 #include "devlib/common/md5_digest.h"
+#include "platform/atomicfile.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -153,8 +154,9 @@ int TftpServer::transfer(const TftpServeSpec& spec) {
     return send ? 441 : 421;
   }
   UdpPeer peer(xfer_fd_);
-  const int rc = send ? tftp_serve_read(peer, spec.path, spec.options)
-                      : tftp_serve_write(peer, spec.path, spec.options);
+  const int rc = send                   ? tftp_serve_read(peer, spec.path, spec.options)
+                 : spec.receive_fd >= 0 ? tftp_serve_write(peer, spec.receive_fd, spec.options)
+                                        : tftp_serve_write(peer, spec.path, spec.options);
   close_fd(xfer_fd_);
   return rc;
 }
@@ -216,11 +218,8 @@ int32_t tftp_proc(Link& link, const char* path, int32_t type, int32_t p1, int32_
   if (send && !md5_file(path, a.digest)) return b + rc::kDigest;
 
   // A received file goes to a temporary name beside the final one first.
-  StagedFile staged(path);
-  if (!send) {
-    if (!staged.create()) return b + 422;
-    staged.close();
-  }
+  kiptel::AtomicFile staged(path);
+  if (!send && !staged.Open()) return b + 422;
 
   // One bind for the whole transfer; the port bound is the port announced.
   TftpServer server;
@@ -237,7 +236,8 @@ int32_t tftp_proc(Link& link, const char* path, int32_t type, int32_t p1, int32_
 
   TftpServeSpec spec;
   spec.send = send;
-  spec.path = send ? std::string(path) : staged.temp_path();
+  spec.path = send ? std::string(path) : staged.TempPath().string();
+  spec.receive_fd = send ? -1 : staged.Fd();
   spec.name = a.name;
   spec.peer_host = device_host;
   const int manual = manual_wait_seconds();
@@ -265,9 +265,9 @@ int32_t tftp_proc(Link& link, const char* path, int32_t type, int32_t p1, int32_
 
   if (reply.size < 34) return b + rc::kBadLength;
   Md5 got{};
-  if (!md5_file(staged.temp_path(), got) || !std::equal(got.begin(), got.end(), reply.buf.begin() + 18))
+  if (!md5_file(staged.TempPath().string(), got) || !std::equal(got.begin(), got.end(), reply.buf.begin() + 18))
     return b + rc::kDigest;
-  if (!staged.commit()) return b + 423;
+  if (!staged.Commit()) return b + 423;
   return 0;
 }
 

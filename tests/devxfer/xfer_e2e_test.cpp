@@ -6,10 +6,12 @@
 #include <dlfcn.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -28,6 +30,25 @@ using namespace devsim::xfer;
 using Bytes = std::vector<uint8_t>;
 
 constexpr int kSlot = 2;
+
+// Every name in a folder but "." and "..", sorted.
+std::vector<std::string> folder_names(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+unsigned file_mode(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0u;
+}
 
 std::vector<std::string> open_fds() {
   std::vector<std::string> fds;
@@ -240,12 +261,47 @@ TEST_P(Xfer, PackageFailuresKeepFilesAndDropTheLine) {
   EXPECT_EQ(lib_->send_package(dir_.path()), 1391);
   EXPECT_EQ(lib_->send_journal(dir_.path()), 1391);
   EXPECT_EQ(open_fds(), before);
-  // No temporary file is left beside the target.
-  DIR* d = opendir(dir_.path().c_str());
-  size_t entries = 0;
-  while (dirent* e = readdir(d)) entries += e->d_name[0] != '.';
-  closedir(d);
-  EXPECT_EQ(entries, 1u);
+  // No temporary file (hidden ones included) is left beside the target.
+  EXPECT_EQ(folder_names(dir_.path()), std::vector<std::string>{"f.pkg"});
+}
+
+TEST_P(Xfer, ReceivedFilesKeepTheModeOfTheFileTheyReplaceAndNewOnesArePrivate) {
+  value(kPackageOut) = pattern(3000, 1);
+  value(kJournalOut) = pattern(500, 2);
+  value(kMainteOut) = pattern(100, 3);
+  value(kTftpServe) = pattern(700, 4);
+  auto maintenance = [&](const std::string& path) {
+    if (int32_t rc = lib_->start()) return rc;
+    const int32_t rc =
+        lib_->fn<int32_t (*)(const char*, int32_t, int32_t, int32_t)>("GetZgMainteData")(path.c_str(), kSlot, 0, 0);
+    lib_->end();
+    return rc;
+  };
+  struct Receiver {
+    const char* file;
+    std::function<int32_t(const std::string&)> get;
+    bool lan, serial;
+  };
+  const Receiver receivers[] = {
+      {"package.bin", [&](const std::string& p) { return lib_->get_package(p); }, true, true},
+      {"journal.bin", [&](const std::string& p) { return lib_->receive_journal(p); }, true, true},
+      {"archive.tgz", [&](const std::string& p) { return lib_->tftp(p, 2); }, true, false},
+      {"LogTrace.tmp", maintenance, false, true},
+  };
+  std::vector<std::string> received;
+  for (const auto& r : receivers) {
+    if (!(lib_->lan() ? r.lan : r.serial)) continue;
+    SCOPED_TRACE(r.file);
+    const std::string path = dir_.file(r.file);
+    ASSERT_EQ(r.get(path), 0);
+    EXPECT_EQ(file_mode(path), 0600u);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(r.get(path), 0);
+    EXPECT_EQ(file_mode(path), 0640u);
+    received.push_back(r.file);
+  }
+  std::sort(received.begin(), received.end());
+  EXPECT_EQ(folder_names(dir_.path()), received);
 }
 
 TEST_P(Xfer, SilentDeviceEndsTheTransfer) {

@@ -1,0 +1,87 @@
+// Whole-file replacement that survives a crash: the one way this program
+// writes a file that must never be found half written (saves, files received
+// from a device).
+//
+// Principles of operation
+//   Open() creates a private (0600) temporary file beside the target, named
+//   "." + the target's name + ".XXXXXX", so that the rename stays inside one
+//   file system. The caller writes through Write() or the descriptor. Commit()
+//   then
+//     1. gives the file its permission bits: those of the regular file it
+//        replaces, or the new-file mode (0600 unless the constructor says
+//        otherwise) when there is none;
+//     2. flushes it to the disk (fsync) and closes it;
+//     3. renames it over the target (a symbolic link at the target is
+//        replaced, not followed);
+//     4. flushes the folder (fsync), so that the new name is on the disk too.
+//   After a crash the target holds the old content or the new, never a part.
+//   A failure before the rename, or destruction without Commit(), removes the
+//   temporary file and leaves the target as it was. A failure of the folder
+//   flush is reported too, although the target already holds the new content.
+//
+// Use:
+//   kiptel::AtomicFile out(path);
+//   if (!out.Open() || !out.Write(data, size) || !out.Commit()) ... failed, old file kept
+//
+//   kiptel::WriteFileAtomic(path, bytes);   // the same in one call
+//
+// Not thread-safe; one object per file being written.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+namespace kiptel {
+
+class AtomicFile {
+ public:
+  // newFileMode: the permission bits of a file that replaces no regular file.
+  explicit AtomicFile(std::filesystem::path target, mode_t newFileMode = 0600);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // Creates the temporary file. False when the folder does not allow it (or
+  // Open() was called before).
+  bool Open();
+  // The temporary file's descriptor (-1 when not open). Whoever writes through
+  // it directly calls Fail() on a failed write.
+  int Fd() const { return fd_; }
+  const std::filesystem::path& TempPath() const { return temp_; }
+  const std::filesystem::path& Target() const { return target_; }
+
+  // Appends n bytes (retrying short writes and EINTR). False, and the file is
+  // marked failed, when they were not all written.
+  bool Write(const void* data, std::size_t n);
+  // Marks the file failed: Commit() will refuse it.
+  void Fail() { failed_ = true; }
+
+  // Mode, fsync, close, rename, folder fsync (above). True when every step
+  // succeeded; false leaves the target as it was unless only the folder flush
+  // failed.
+  bool Commit();
+  // Closes and removes the temporary file (also done by the destructor when
+  // Commit() was not called or failed).
+  void Abandon();
+
+ private:
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+  mode_t newMode_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
+
+// Writes bytes to path through an AtomicFile. True when every step succeeded.
+bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                     mode_t newFileMode = 0600);
+
+// fsync of the folder that holds path (the current folder for a bare name).
+// True when it succeeded or the file system cannot flush a folder.
+bool SyncParentFolder(const std::filesystem::path& path);
+
+}  // namespace kiptel

@@ -1,0 +1,131 @@
+// The atomic file writer: a file is replaced whole or not at all, keeps the
+// permission bits of the file it replaces, and a new one is private.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/atomicfile.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kiptel::AtomicFile;
+using kiptel::testing::ReadBytes;
+using kiptel::testing::TempFolder;
+using kiptel::testing::WriteBytes;
+
+mode_t mode_of(const fs::path& p) {
+  struct stat st{};
+  return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Every name in the folder, hidden ones included.
+std::vector<std::string> names(const fs::path& dir) {
+  std::vector<std::string> v;
+  for (const auto& e : fs::directory_iterator(dir)) v.push_back(e.path().filename().string());
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+std::span<const uint8_t> bytes_of(const std::string& s) {
+  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
+TEST(AtomicFile, NewFilesArePrivateAndReplacedFilesKeepTheirMode) {
+  TempFolder dir("atomic");
+  const fs::path target = dir.path / "received.bin";
+  ASSERT_TRUE(kiptel::WriteFileAtomic(target, bytes_of("first")));
+  EXPECT_EQ(ReadBytes(target), "first");
+  EXPECT_EQ(mode_of(target), 0600u);
+
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  ASSERT_TRUE(kiptel::WriteFileAtomic(target, bytes_of("second, longer")));
+  EXPECT_EQ(ReadBytes(target), "second, longer");
+  EXPECT_EQ(mode_of(target), 0640u);
+
+  // A caller's own mode for new files (a save that others may read).
+  const fs::path shared = dir.path / "Kiptel2.ini";
+  ASSERT_TRUE(kiptel::WriteFileAtomic(shared, bytes_of("[x]"), 0644));
+  EXPECT_EQ(mode_of(shared), 0644u);
+  EXPECT_EQ(names(dir.path), (std::vector<std::string>{"Kiptel2.ini", "received.bin"}));
+
+  // A bare name lands in the working folder.
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir.path);
+  EXPECT_TRUE(kiptel::WriteFileAtomic("bare.txt", bytes_of("b")));
+  fs::current_path(cwd);
+  EXPECT_EQ(ReadBytes(dir.path / "bare.txt"), "b");
+}
+
+TEST(AtomicFile, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  TempFolder dir("atomic");
+  const fs::path target = dir.path / "setup.cfg5";
+  WriteBytes(target, "old content");
+
+  {  // abandoned: destroyed without Commit()
+    AtomicFile f(target);
+    ASSERT_TRUE(f.Open());
+    EXPECT_EQ(f.TempPath().parent_path(), dir.path);
+    ASSERT_TRUE(f.Write("new", 3));
+    EXPECT_FALSE(f.Open());  // one temporary file per object
+  }
+  {  // a writer that failed through the descriptor
+    AtomicFile f(target);
+    ASSERT_TRUE(f.Open());
+    f.Fail();
+    EXPECT_FALSE(f.Write("x", 1));
+    EXPECT_FALSE(f.Commit());
+  }
+  {  // the file system refuses the bytes (the file-size limit stands in for a full disk)
+    struct sigaction ignore{}, old{};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string big(100000, 'z');
+    const bool written = kiptel::WriteFileAtomic(target, bytes_of(big));
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    ::sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_FALSE(written);
+  }
+  // No folder to write into; no name at all.
+  EXPECT_FALSE(kiptel::WriteFileAtomic(dir.path / "missing" / "f", bytes_of("x")));
+  EXPECT_FALSE(AtomicFile(dir.path / "").Open());
+  EXPECT_FALSE(AtomicFile(target).Commit());  // never opened
+
+  EXPECT_EQ(ReadBytes(target), "old content");
+  EXPECT_EQ(names(dir.path), (std::vector<std::string>{"setup.cfg5"}));
+}
+
+TEST(AtomicFile, LongNamesAndLinksAtTheTarget) {
+  TempFolder dir("atomic");
+  // The longest name a folder takes still gets a temporary name beside it.
+  const fs::path longest = dir.path / std::string(255, 'n');
+  ASSERT_TRUE(kiptel::WriteFileAtomic(longest, bytes_of("long")));
+  EXPECT_EQ(ReadBytes(longest), "long");
+
+  // A symbolic link at the target is replaced; the file it pointed to stays.
+  const fs::path elsewhere = dir.path / "elsewhere";
+  WriteBytes(elsewhere, "untouched");
+  const fs::path link = dir.path / "link";
+  fs::create_symlink(elsewhere, link);
+  ASSERT_TRUE(kiptel::WriteFileAtomic(link, bytes_of("replaced")));
+  EXPECT_FALSE(fs::is_symlink(link));
+  EXPECT_EQ(ReadBytes(link), "replaced");
+  EXPECT_EQ(ReadBytes(elsewhere), "untouched");
+}
+
+}  // namespace
