@@ -51,7 +51,8 @@ int32_t SerialLink::open(int32_t port_index) {
 
 int32_t SerialLink::save() {
   termios t{};
-  if (fd_ < 0 || ::tcgetattr(fd_, &t) != 0) return rc::kGetSettings;
+  if (fd_ < 0) return rc::kOpenFailed;
+  if (::tcgetattr(fd_, &t) != 0) return rc::kGetSettings;
   working_ = t;
   saved_ = t;
   saved_valid_ = true;
@@ -60,8 +61,9 @@ int32_t SerialLink::save() {
 
 int32_t SerialLink::init() {
   storage_dump_ = false;
+  if (fd_ < 0) return rc::kOpenFailed;
   termios t = working_;
-  if (!saved_valid_ && (fd_ < 0 || ::tcgetattr(fd_, &t) != 0)) return rc::kSetSettings;
+  if (!saved_valid_ && ::tcgetattr(fd_, &t) != 0) return rc::kSetSettings;
   // 9,600 baud, 8 data bits, no parity, one stop bit, binary; CTS flow
   // control on the output; no XON/XOFF; nothing translated or echoed.
   ::cfsetispeed(&t, B9600);
@@ -74,7 +76,7 @@ int32_t SerialLink::init() {
   t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
-  if (fd_ < 0 || ::tcsetattr(fd_, TCSANOW, &t) != 0) return rc::kSetSettings;
+  if (::tcsetattr(fd_, TCSANOW, &t) != 0) return rc::kSetSettings;
   // tcsetattr succeeds when any part was taken: read the settings back.
   termios back{};
   if (::tcgetattr(fd_, &back) != 0 || ::cfgetospeed(&back) != B9600 || (back.c_cflag & CSIZE) != CS8 ||
@@ -87,7 +89,8 @@ int32_t SerialLink::init() {
 }
 
 int32_t SerialLink::restore() {
-  if (fd_ < 0 || !saved_valid_ || ::tcsetattr(fd_, TCSANOW, &saved_) != 0) return rc::kSetSettings;
+  if (fd_ < 0) return rc::kOpenFailed;
+  if (!saved_valid_ || ::tcsetattr(fd_, TCSANOW, &saved_) != 0) return rc::kSetSettings;
   return 0;
 }
 
@@ -101,7 +104,7 @@ int32_t SerialLink::close() {
 }
 
 int32_t SerialLink::set_reply_wait(ReplyWait wait, milliseconds custom) {
-  if (fd_ < 0) return rc::kTimeoutSetting;
+  if (fd_ < 0) return rc::kOpenFailed;
   switch (wait) {
     case ReplyWait::kNormal:
       timeout_ms_ = static_cast<int32_t>(profile().normal_timeout.count());
@@ -124,6 +127,7 @@ int32_t SerialLink::set_dtr(bool on) {
 }
 
 int32_t SerialLink::raise_line() {
+  if (fd_ < 0) return rc::kOpenFailed;
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (set_dtr(true) != 0) return rc::kDtrFailed;
     pause(milliseconds(10));
@@ -142,6 +146,7 @@ int32_t SerialLink::raise_line() {
 }
 
 int32_t SerialLink::drop_line() {
+  if (fd_ < 0) return rc::kOpenFailed;
   int32_t rc = set_dtr(false);
   pause(milliseconds(10));
   return rc;

@@ -25,7 +25,10 @@ class SerialLink final : public devlib::Link {
  public:
   const devlib::LinkProfile& profile() const override { return devlib::kSerialProfile; }
 
-  // Port control (low codes, base 0).
+  // Port control (low codes, base 0). While the port is not open (OpenCom
+  // failed or was never called) every step that needs it, and every export
+  // through set_reply_wait() and raise_line(), answers 330: the caller sees
+  // the port-open failure, not a failure of the step that came after it.
   int32_t open(int32_t port_index);
   int32_t save();
   int32_t init();

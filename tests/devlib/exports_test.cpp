@@ -86,14 +86,22 @@ TEST_F(DevlibBrevikExports, PortLifecycleDrivesTheModemLines) {
 
 TEST_F(DevlibBrevikExports, FailuresReturnTheirCodes) {
   const int before = devsim::open_fd_count();
-  // Closed port: nothing reaches the line.
-  EXPECT_EQ(f<SaveCom_t>("SaveCom")(0), 333);
-  EXPECT_EQ(f<InitCom_t>("InitCom")(0), 334);
-  EXPECT_EQ(f<RestoreCom_t>("RestoreCom")(0), 334);
-  EXPECT_EQ(f<StartCom_t>("StartCom")(), 321);
-  EXPECT_EQ(f<EndCom_t>("EndCom")(), 321);
+  // A port that does not exist: OpenCom fails, and so does everything after
+  // it with the same port-open code (a program that looks only at the first
+  // operation's result sees why), nothing reaches the line.
   setenv("KOB_COM3", "/nonexistent/ttyX", 1);
   EXPECT_EQ(f<OpenCom_t>("OpenCom")(2), 330);
+  EXPECT_EQ(f<SaveCom_t>("SaveCom")(0), 330);
+  EXPECT_EQ(f<InitCom_t>("InitCom")(0), 330);
+  EXPECT_EQ(f<RestoreCom_t>("RestoreCom")(0), 330);
+  EXPECT_EQ(f<StartCom_t>("StartCom")(), 330);
+  EXPECT_EQ(f<EndCom_t>("EndCom")(), 330);
+  int32_t time[3] = {}, date[3] = {};
+  EXPECT_EQ(f<GetKobTime_t>("GetKobTime")(0, time, date), 2830);
+  int32_t count = 0;
+  std::vector<uint8_t> entries(455 * 60);
+  EXPECT_EQ(f<GetErrorLog_t>("GetErrorLog")(0, &count, entries.data()), 3330);
+  EXPECT_EQ(f<FRomClear_t>("FRomClear")(0, 0), 830);
   EXPECT_EQ(devsim::open_fd_count(), before);
 
   // DSR never comes: 322 after both attempts, DTR cleared again.

@@ -186,12 +186,14 @@ TEST(DevlibSerialLinkLine, PortFailuresAndNoDescriptorLeaks) {
   EXPECT_EQ(link.open(7), 0);  // already open: nothing
   EXPECT_EQ(link.close(), 0);
   EXPECT_EQ(link.close(), 0);  // already closed
-  // Closed port: the settings and the line fail, nothing is written.
-  EXPECT_EQ(link.save(), 333);
-  EXPECT_EQ(link.init(), 334);
-  EXPECT_EQ(link.restore(), 334);
-  EXPECT_EQ(link.raise_line(), 321);
-  EXPECT_EQ(link.set_reply_wait(ReplyWait::kNormal), 340);
+  // Closed port: every step that needs it is the port-open failure, nothing
+  // is written.
+  EXPECT_EQ(link.save(), 330);
+  EXPECT_EQ(link.init(), 330);
+  EXPECT_EQ(link.restore(), 330);
+  EXPECT_EQ(link.raise_line(), 330);
+  EXPECT_EQ(link.drop_line(), 330);
+  EXPECT_EQ(link.set_reply_wait(ReplyWait::kNormal), 330);
   Reply reply;
   EXPECT_EQ(exchange(link, make_status_request(kSerialProfile, 0), 0, reply), 310);
   EXPECT_EQ(devsim::open_fd_count(), before);
