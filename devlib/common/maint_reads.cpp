@@ -26,8 +26,10 @@ int32_t get_error_log(Link& link, int32_t slot, int32_t* count, uint8_t* entries
   if (int32_t rc = start_call(link, slot, count && entries)) return with_base(kBase, rc);
   Reply reply;
   int32_t rc = exchange(link, make_error_log_read(link.profile()), slot, reply);
-  // A reply whose length alone does not fit is taken as it is.
-  if (rc == rc::kBadLength) rc = 0;
+  // A reply that was received and fails only the length check is taken as
+  // it is. A frame refused for its size was not kept (nothing received), and
+  // a frame too short for a message header holds no list: both fail.
+  if (rc == rc::kBadLength && reply.size >= kHeaderSize) rc = 0;
   if (rc) return with_base(kBase, rc);
   const size_t limit =
       link.profile().kind == LinkKind::kSerial ? kErrorLogLengthLimitSerial : kErrorLogLengthLimitLan;
@@ -69,11 +71,14 @@ int32_t get_ver(Link& link, int32_t slot, uint8_t* info) {
   if (int32_t rc = start_call(link, slot, info != nullptr)) return with_base(kBase, rc);
   // The serial form reads 33 bytes (0000-0020), the LAN form 32.
   const size_t count = link.profile().kind == LinkKind::kSerial ? 33 : 32;
+  // The caller's record changes only when all four blocks were read.
   uint8_t block[33];
+  uint8_t texts[kVersionInfoSize];
   for (int k = 0; k < 4; ++k) {
     if (int32_t rc = read_mem(link, slot, 0, kVersionSegments[k], 0, count, block)) return with_base(kBase, rc);
-    version_fill(block, count, k, info);
+    version_fill(block, count, k, texts);
   }
+  std::memcpy(info, texts, sizeof texts);
   return 0;
 }
 

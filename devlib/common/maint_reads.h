@@ -4,7 +4,7 @@
 // None of them raises the serial line: the caller brackets the reads with
 // StartCom and EndCom. Every function returns 0 or its base plus a low code or
 // the device's status byte; argument errors come before any traffic. A
-// failure leaves records filled before it in the caller's buffers.
+// failure leaves the caller's buffers as they were.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,8 @@
 namespace devlib {
 
 // F6: fills up to 455 ErrorLogEntry records (60 bytes each) and their count.
-// 3000 + code.
+// A received reply that fails only the length check is taken as it is; a
+// frame refused for its size is 3380. 3000 + code.
 int32_t get_error_log(Link& link, int32_t slot, int32_t* count, uint8_t* entries);
 // F1: one trace ring as a 2,084-byte TraceBlock. The channel is not sent.
 // 3500 + code; 3863 for a board kind outside 0..7; 3880 for a reply above

@@ -123,7 +123,8 @@ enum class Fault {
   kNoise,             // serial: noise bytes and a DLE + other byte before the frame
   kShortThenSilence,  // the first half of the reply, then nothing
   kNoReply,           // no reply at all
-  kDrop,              // LAN: half the reply, then the connection is closed; serial: like kShortThenSilence
+  kDrop,              // LAN: half the reply (none for a request without reply), then the connection is
+                      // closed; serial: like kShortThenSilence
   kOversize,          // a reply larger than the receive buffer (serial frame / LAN length 0xFFF0)
   kWrongCount,        // a memory read answers one data byte fewer than asked
 };
@@ -133,7 +134,20 @@ struct FaultSpec {
   uint8_t status = 0x21;
   // Only requests of this code take the fault (0 = any).
   uint8_t code = 0;
+  // This many matching requests are answered normally first.
+  uint32_t skip = 0;
+  // The fault stays: every later matching request takes it too.
+  bool sticky = false;
 };
+
+// The fault kinds by name, as the command-line program takes them:
+//   status=XX (hex), status-badcheck=XX, badcheck, stale, noise, half,
+//   silence, drop, oversize, short (the Fault values in this order).
+// parse_fault() reads "CODE:KIND" (CODE two hex digits, or "any") into a
+// sticky spec; false for anything else, with a reason in *error.
+bool parse_fault(const std::string& text, FaultSpec& out, std::string* error = nullptr);
+// The name of a kind (as parse_fault() takes it, without a value).
+const char* fault_name(Fault kind);
 
 // What a DSR poll of the library sees.
 enum class DsrMode : uint8_t {
@@ -187,8 +201,11 @@ class Simulator {
   void clear_log();
   bool wait_for_log(size_t n, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
 
-  // Queues a fault for the next request (of spec.code when given).
+  // Queues a fault for the next request (of spec.code when given; after
+  // spec.skip such requests; for all of them when spec.sticky). Faults are
+  // looked at in the order they were queued. clear_faults() drops them all.
   void inject(FaultSpec spec);
+  void clear_faults();
   void set_dsr(DsrMode mode);
   bool dtr() const;
   // Closes every accepted LAN connection.

@@ -114,11 +114,14 @@ struct Simulator::Impl {
 
   FaultSpec take_fault(uint8_t code) {
     for (auto it = faults.begin(); it != faults.end(); ++it) {
-      if (it->code == 0 || it->code == code) {
-        FaultSpec f = *it;
-        faults.erase(it);
-        return f;
+      if (it->code != 0 && it->code != code) continue;
+      if (it->skip > 0) {
+        --it->skip;
+        return {};
       }
+      FaultSpec f = *it;
+      if (!f.sticky) faults.erase(it);
+      return f;
     }
     return {};
   }
@@ -188,7 +191,10 @@ struct Simulator::Impl {
       default:
         break;
     }
-    if (msg.empty()) return plan;  // a request without reply
+    if (msg.empty()) {  // a request without reply: only a dropped connection shows
+      plan.drop = fault.kind == Fault::kDrop && t == Transport::kLan;
+      return plan;
+    }
     plan.reply = encode(msg, reply_slot);
     if (fault.kind == Fault::kBadCheck || fault.kind == Fault::kStatusBadCheck) plan.reply.back() ^= 0x5A;
     if (fault.kind == Fault::kStaleFirst) {
@@ -464,6 +470,11 @@ bool Simulator::wait_connections_closed(size_t accepted, std::chrono::millisecon
 void Simulator::inject(FaultSpec spec) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->faults.push_back(spec);
+}
+
+void Simulator::clear_faults() {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->faults.clear();
 }
 
 void Simulator::set_dsr(DsrMode mode) {
