@@ -114,9 +114,10 @@ int32_t write_net(Link& link, int32_t slot, const NetWritePlan& plan, uint8_t* r
   if (int32_t rc = write_mem(link, slot, 0, kNetSegment, kMonitorOff, plan.monitor)) return rc;
   uint8_t mac[6];
   if (int32_t rc = read_mem(link, slot, 0, kNetSegment, kMacOff, sizeof mac, mac)) return rc;
-  std::memcpy(rec + cb::MAC_ADR, mac, sizeof mac);
   for (const NetByteField& f : kNetByteFields)
     if (int32_t rc = write_mem(link, slot, 0, kNetSegment, f.dev, {rec + f.rec, f.width})) return rc;
+  // The record takes the device's MAC address once the whole write succeeded.
+  std::memcpy(rec + cb::MAC_ADR, mac, sizeof mac);
   return 0;
 }
 
@@ -141,9 +142,14 @@ int32_t read_table(Link& link, int32_t b, int32_t slot, uint16_t off, uint8_t* t
 }  // namespace
 
 int32_t read_nac_act_images(Link& link, int32_t slot) {
+  // Both tables change together or not at all.
+  uint8_t nac[kTableAreaSize], act[kTableAreaSize];
+  if (int32_t rc = read_mem(link, slot, 0, kNetSegment, kNacOff, kTableAreaSize, nac)) return rc;
+  if (int32_t rc = read_mem(link, slot, 0, kNetSegment, kActOff, kTableAreaSize, act)) return rc;
   NetImage& img = net_image();
-  if (int32_t rc = read_mem(link, slot, 0, kNetSegment, kNacOff, kTableAreaSize, img.nac)) return rc;
-  return read_mem(link, slot, 0, kNetSegment, kActOff, kTableAreaSize, img.act);
+  std::memcpy(img.nac, nac, sizeof nac);
+  std::memcpy(img.act, act, sizeof act);
+  return 0;
 }
 
 int32_t get_net_data(Link& link, int32_t slot, int32_t layout_x25, uint8_t* rec) {

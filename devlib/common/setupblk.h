@@ -9,6 +9,10 @@
 
 namespace devlib {
 
+// A failed call leaves the caller's image and record as they were; a write
+// that rewrites the image's destination records does so only when it
+// succeeded.
+//
 // image: 1,024 bytes, or 4,096 with layout flag 1. rec may be null. 1500.
 int32_t get_com_data(Link& link, int32_t slot, int32_t block, int32_t layout_x25, uint8_t* image, uint8_t* rec);
 // Layout flag 1 rewrites the image's destination records from rec first. 1000.
