@@ -157,7 +157,10 @@ int32_t SerialLink::send(std::span<const uint8_t> message, int32_t slot, SendWai
   std::vector<uint8_t> payload(message.begin(), message.end());
   if (pad && payload.size() % 2) payload.push_back(0x00);
   const std::vector<uint8_t> frame = serial_encode(slot_byte(slot), payload);
-  ::tcflush(fd_, TCIOFLUSH);
+  // Every earlier frame has left the port (each write waits for it below),
+  // so clearing the transmit side too could only cut a frame of ours that a
+  // slow peer has not taken yet: clear what was received.
+  ::tcflush(fd_, TCIFLUSH);
   if (wait == SendWait::kShort) pause(profile().short_send_wait);
   if (wait == SendWait::kLong) pause(profile().long_send_wait);
   // One write of the whole frame; a slow line is given the read time-out.
@@ -172,6 +175,10 @@ int32_t SerialLink::send(std::span<const uint8_t> message, int32_t slot, SendWai
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_fd(fd_, POLLOUT, deadline) == 1) continue;
     return rc::kWriteFailed;
+  }
+  // The frame is on the line before the caller goes on (a request without a
+  // reply drops DTR soon after).
+  while (::tcdrain(fd_) != 0 && errno == EINTR) {
   }
   return 0;
 }
