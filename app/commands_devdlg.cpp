@@ -12,12 +12,12 @@ namespace kiptel {
 void InstallDeviceDialogCommands(MainWindow& w) {
   // The security and journal windows, for the shell's child-window commands.
   MainWindow::RegisterChildWindow(static_cast<int>(ChildKind::Security),
-                                  [](MainWindow& m) -> QWidget* { return new SecurityWindow(m); });
+                                  [](MainWindowBase& m) -> QWidget* { return new SecurityWindow(m); });
   MainWindow::RegisterChildWindow(static_cast<int>(ChildKind::JournalOperation),
-                                  [](MainWindow& m) -> QWidget* { return new JournalWindow(m); });
+                                  [](MainWindowBase& m) -> QWidget* { return new JournalWindow(m); });
   const struct {
     const char* action;
-    void (*open)(MainWindow&);
+    void (*open)(MainWindowBase&);
   } items[] = {
       {"menuMainSetupTimer", &ShowClockDialog},
       {"menuMainMaintLoop", &ShowLoopbackDialog},

@@ -5,11 +5,11 @@
 #include "app/common/ui/coredialogs.h"
 #include "app/common/ui/frame.h"
 #include "app/devicectl_diag.h"
-#include "app/mainwindow.h"
+#include "app/common/ui/mainwindow_base.h"
 
 namespace kiptel {
 
-FrameDevOpHooks::FrameDevOpHooks(MainWindow& w) : w_(w), base_(w.MakeDefaultsHooks()) {}
+FrameDevOpHooks::FrameDevOpHooks(MainWindowBase& w) : w_(w), base_(w.MakeDefaultsHooks()) {}
 FrameDevOpHooks::~FrameDevOpHooks() = default;
 
 void FrameDevOpHooks::BringMainToFront() { base_->BringMainToFront(); }

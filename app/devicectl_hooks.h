@@ -10,11 +10,11 @@
 
 namespace kiptel {
 
-class MainWindow;
+class MainWindowBase;
 
 class FrameDevOpHooks : public DevOpHooks {
  public:
-  explicit FrameDevOpHooks(MainWindow& w);
+  explicit FrameDevOpHooks(MainWindowBase& w);
   ~FrameDevOpHooks() override;
 
   // The program-default hooks of the same window (TAU-FROM load).
@@ -35,7 +35,7 @@ class FrameDevOpHooks : public DevOpHooks {
   void DataKobWrite2(int kind) override;
 
  private:
-  MainWindow& w_;
+  MainWindowBase& w_;
   std::unique_ptr<DefaultsHooks> base_;
 };
 

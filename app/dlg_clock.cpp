@@ -10,7 +10,7 @@
 #include "app/common/slotstate_ui.h"
 #include "app/common/ui/coredialogs.h"
 #include "app/common/ui/frame.h"
-#include "app/mainwindow.h"
+#include "app/common/ui/mainwindow_base.h"
 
 namespace kiptel {
 
@@ -36,7 +36,7 @@ ClockData& ClockDialog::Data() {
   return data;
 }
 
-ClockDialog::ClockDialog(MainWindow& main) : QDialog(&main), main_(main) {
+ClockDialog::ClockDialog(MainWindowBase& main) : QDialog(&main), main_(main) {
   setObjectName(QStringLiteral("frmTimerSetup"));
   setWindowTitle(QStringLiteral("ﾘｱﾙﾀｲﾏ設定"));
   auto* grid = new QGridLayout(this);
@@ -105,7 +105,7 @@ void ClockDialog::reject() {
   QDialog::reject();
 }
 
-void ShowClockDialog(MainWindow& main) {
+void ShowClockDialog(MainWindowBase& main) {
   {
     ClockDialog dlg(main);
     dlg.exec();

@@ -13,12 +13,12 @@ class QTimer;
 
 namespace kiptel {
 
-class MainWindow;
+class MainWindowBase;
 
 class ClockDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit ClockDialog(MainWindow& main);
+  explicit ClockDialog(MainWindowBase& main);
 
   // The program-wide clock arrays of the dialog.
   static ClockData& Data();
@@ -31,7 +31,7 @@ class ClockDialog : public QDialog {
   void OnRead();
   void OnSet();
 
-  MainWindow& main_;
+  MainWindowBase& main_;
   QLabel* kobDate_;
   QLabel* kobTime_;
   QLabel* nowDate_;
@@ -41,6 +41,6 @@ class ClockDialog : public QDialog {
 
 // The menu command: shows the dialog modally, then brings the main window
 // to the front.
-void ShowClockDialog(MainWindow& main);
+void ShowClockDialog(MainWindowBase& main);
 
 }  // namespace kiptel

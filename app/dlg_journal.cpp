@@ -14,7 +14,7 @@
 #include "app/common/ui/filedlg.h"
 #include "app/common/ui/frame.h"
 #include "app/dlg_security.h"
-#include "app/mainwindow.h"
+#include "app/common/ui/mainwindow_base.h"
 
 namespace kiptel {
 
@@ -30,7 +30,7 @@ QPushButton* Button(QWidget* parent, int index, const QString& caption) {
 
 }  // namespace
 
-JournalWindow::JournalWindow(MainWindow&) {
+JournalWindow::JournalWindow(MainWindowBase&) {
   setObjectName(QStringLiteral("frmJournalOperation"));
   setWindowTitle(QStringLiteral("ﾒﾝﾃﾅﾝｽ情報"));
   auto* top = new QVBoxLayout(this);
@@ -88,7 +88,7 @@ void JournalWindow::OnDecrypt() {
   DecryptJournalFile(App(), names_[0]->text().toStdString(), names_[1]->text().toStdString());
 }
 
-void OpenJournalWindow(MainWindow& main) {
+void OpenJournalWindow(MainWindowBase& main) {
   if (QMdiSubWindow* sub = ChildSubWindow(main, kKind)) {
     sub->showMaximized();
     return;

@@ -13,12 +13,12 @@ class QLineEdit;
 
 namespace kiptel {
 
-class MainWindow;
+class MainWindowBase;
 
 class JournalWindow : public QWidget, public ChildWindowInterface {
   Q_OBJECT
  public:
-  explicit JournalWindow(MainWindow& main);
+  explicit JournalWindow(MainWindowBase& main);
 
   int Kind() const override { return static_cast<int>(ChildKind::JournalOperation); }
   std::int32_t QuerySlotChange(std::int16_t&) override { return 0; }
@@ -32,6 +32,6 @@ class JournalWindow : public QWidget, public ChildWindowInterface {
 
 // The menu command: brings an open journal window forward, or closes the
 // other child windows one at a time and opens it.
-void OpenJournalWindow(MainWindow& main);
+void OpenJournalWindow(MainWindowBase& main);
 
 }  // namespace kiptel

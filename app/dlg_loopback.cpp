@@ -18,13 +18,13 @@
 #include "app/common/ui/coredialogs.h"
 #include "app/common/ui/frame.h"
 #include "app/common/ui/sheetwidgets.h"
-#include "app/mainwindow.h"
+#include "app/common/ui/mainwindow_base.h"
 
 namespace kiptel {
 
 using ui::NamedLabel;
 
-LoopbackDialog::LoopbackDialog(MainWindow& main) : QDialog(&main) {
+LoopbackDialog::LoopbackDialog(MainWindowBase& main) : QDialog(&main) {
   setObjectName(QStringLiteral("frmLoopback"));
   setWindowTitle(QStringLiteral("ﾙｰﾌﾟﾊﾞｯｸ起動"));
   auto* top = new QVBoxLayout(this);
@@ -111,7 +111,7 @@ bool LoopbackDialog::eventFilter(QObject* watched, QEvent* e) {
   return QDialog::eventFilter(watched, e);
 }
 
-void ShowLoopbackDialog(MainWindow& main) {
+void ShowLoopbackDialog(MainWindowBase& main) {
   {
     LoopbackDialog dlg(main);
     dlg.exec();

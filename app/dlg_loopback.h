@@ -16,12 +16,12 @@ class QRadioButton;
 
 namespace kiptel {
 
-class MainWindow;
+class MainWindowBase;
 
 class LoopbackDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit LoopbackDialog(MainWindow& main);
+  explicit LoopbackDialog(MainWindowBase& main);
 
  public slots:
   void reject() override;
@@ -41,6 +41,6 @@ class LoopbackDialog : public QDialog {
   LoopbackView view_;
 };
 
-void ShowLoopbackDialog(MainWindow& main);
+void ShowLoopbackDialog(MainWindowBase& main);
 
 }  // namespace kiptel

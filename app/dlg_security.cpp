@@ -21,7 +21,7 @@
 #include "app/common/menustate.h"
 #include "app/common/ui/coredialogs.h"
 #include "app/common/ui/frame.h"
-#include "app/mainwindow.h"
+#include "app/common/ui/mainwindow_base.h"
 
 namespace kiptel {
 
@@ -52,7 +52,7 @@ QWidget* LabelledBox(QWidget* parent, const QString& caption, QLineEdit* box) {
 
 }  // namespace
 
-QMdiSubWindow* ChildSubWindow(MainWindow& main, int kind) {
+QMdiSubWindow* ChildSubWindow(MainWindowBase& main, int kind) {
   for (QMdiSubWindow* sub : main.Mdi()->subWindowList()) {
     if (sub->widget() && sub->widget()->property("kiptelChildKind").toInt() == kind &&
         sub->widget()->property("kiptelChildKind").isValid())
@@ -61,7 +61,7 @@ QMdiSubWindow* ChildSubWindow(MainWindow& main, int kind) {
   return nullptr;
 }
 
-bool CloseOtherChildren(MainWindow& main, int keepKind) {
+bool CloseOtherChildren(MainWindowBase& main, int keepKind) {
   while (true) {
     const auto list = main.Mdi()->subWindowList();
     QMdiSubWindow* victim = nullptr;
@@ -84,7 +84,7 @@ bool CloseOtherChildren(MainWindow& main, int keepKind) {
   }
 }
 
-SecurityWindow::SecurityWindow(MainWindow& main) : main_(main) {
+SecurityWindow::SecurityWindow(MainWindowBase& main) : main_(main) {
   setObjectName(QStringLiteral("frmSecurity"));
   setWindowTitle(QStringLiteral("ｾｷｭﾘﾃｨ情報"));
   auto* top = new QVBoxLayout(this);
@@ -170,7 +170,7 @@ void SecurityWindow::SlotChange(std::int16_t&) {
 }
 
 void SecurityWindow::DispForm() {
-  main_.ApplyMenuState(ComputeMainMenuState(MainWindow::CurrentMenuInputs()));
+  main_.ApplyMenuState(ComputeMainMenuState(MainWindowBase::CurrentMenuInputs()));
 }
 
 void SecurityWindow::SetLockBit(int mode, std::uint8_t bits) {
@@ -257,7 +257,7 @@ bool SecurityWindow::eventFilter(QObject* watched, QEvent* e) {
   return QWidget::eventFilter(watched, e);
 }
 
-void OpenSecurityWindow(MainWindow& main) {
+void OpenSecurityWindow(MainWindowBase& main) {
   if (QMdiSubWindow* sub = ChildSubWindow(main, kKind)) {
     sub->showMaximized();
     return;

@@ -20,12 +20,12 @@ class QTabWidget;
 
 namespace kiptel {
 
-class MainWindow;
+class MainWindowBase;
 
 class SecurityWindow : public QWidget, public ChildWindowInterface {
   Q_OBJECT
  public:
-  explicit SecurityWindow(MainWindow& main);
+  explicit SecurityWindow(MainWindowBase& main);
   ~SecurityWindow() override;
 
   int Kind() const override { return static_cast<int>(ChildKind::Security); }
@@ -49,7 +49,7 @@ class SecurityWindow : public QWidget, public ChildWindowInterface {
   void OnClear(int tab);
   void DispLog();
 
-  MainWindow& main_;
+  MainWindowBase& main_;
   QTabWidget* tabs_;
   std::array<QLineEdit*, 4> pass_{};
   std::array<QCheckBox*, 16> lockBits_{};
@@ -60,12 +60,12 @@ class SecurityWindow : public QWidget, public ChildWindowInterface {
 // The menu command: brings an open security window forward, or closes the
 // other child windows one at a time and opens it (nothing when one refused
 // to close).
-void OpenSecurityWindow(MainWindow& main);
+void OpenSecurityWindow(MainWindowBase& main);
 
 // Closes every child window of `main` but the one of `keepKind`, one at a
 // time; false when one refused to close.
-bool CloseOtherChildren(MainWindow& main, int keepKind);
+bool CloseOtherChildren(MainWindowBase& main, int keepKind);
 // The child area's window of `kind`, or null.
-QMdiSubWindow* ChildSubWindow(MainWindow& main, int kind);
+QMdiSubWindow* ChildSubWindow(MainWindowBase& main, int kind);
 
 }  // namespace kiptel

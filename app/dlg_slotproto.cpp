@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/common/ui/coredialogs.h"
-#include "app/mainwindow.h"
+#include "app/common/ui/mainwindow_base.h"
 
 namespace kiptel {
 namespace {
@@ -137,7 +137,7 @@ bool ProLanSetupDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-ProLanHooks MainWindowProLanHooks(MainWindow& w) {
+ProLanHooks MainWindowProLanHooks(MainWindowBase& w) {
   ProLanHooks hooks;
   hooks.setTcpMenuState = [&w] { w.SetTcpMenuState(); };
   return hooks;

@@ -36,10 +36,10 @@ class ProLanSetupDialog : public QDialog {
   std::array<QLineEdit*, kProLanSlots * 5> boxes_{};
 };
 
-class MainWindow;
+class MainWindowBase;
 
 // What OK calls in the main window: its maintenance-information kind menu.
-ProLanHooks MainWindowProLanHooks(MainWindow& w);
+ProLanHooks MainWindowProLanHooks(MainWindowBase& w);
 
 // Shows the dialog modally over `parent`; the hooks are what its OK calls
 // outside the run state.

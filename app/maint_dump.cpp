@@ -30,7 +30,7 @@
 #include "app/common/ui/frame.h"
 #include "app/common/ui_services.h"
 #include "app/common/windowopen.h"
-#include "app/mainwindow.h"
+#include "app/common/ui/mainwindow_base.h"
 
 namespace kiptel {
 
@@ -86,7 +86,7 @@ DumpPage& HeldDumpPage() {
 
 void DumpPatchWindow::SetRangeDialogHook(RangeDialog hook) { RangeHook() = std::move(hook); }
 
-DumpPatchWindow::DumpPatchWindow(MainWindow& main) : MaintWindowBase(main) {
+DumpPatchWindow::DumpPatchWindow(MainWindowBase& main) : MaintWindowBase(main) {
   setObjectName(QStringLiteral("frmDumpPatch"));
   setWindowTitle(ui::FromCp932(kDumpCaption));
   HeldDumpPage().present = false;

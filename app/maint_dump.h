@@ -22,7 +22,7 @@ DumpPage& HeldDumpPage();
 
 class DumpPatchWindow : public MaintWindowBase {
  public:
-  explicit DumpPatchWindow(MainWindow& main);
+  explicit DumpPatchWindow(MainWindowBase& main);
 
   int Kind() const override { return static_cast<int>(ChildKind::DumpPatch); }
   void PrintProc() override;

@@ -18,7 +18,7 @@
 #include "app/common/ui/coredialogs.h"
 #include "app/common/ui/frame.h"
 #include "app/common/windowopen.h"
-#include "app/mainwindow.h"
+#include "app/common/ui/mainwindow_base.h"
 
 namespace kiptel {
 
@@ -50,7 +50,7 @@ void FillGrid(QTableWidget* g, const GridRows& rows) {
 
 }  // namespace
 
-NacActWindow::NacActWindow(MainWindow& main) : MaintWindowBase(main) {
+NacActWindow::NacActWindow(MainWindowBase& main) : MaintWindowBase(main) {
   setObjectName(QStringLiteral("frmNacActTbl"));
   setWindowTitle(ui::FromCp932(kNacActCaption));
   auto* layout = new QVBoxLayout(this);

@@ -11,7 +11,7 @@ namespace kiptel {
 
 class NacActWindow : public MaintWindowBase {
  public:
-  explicit NacActWindow(MainWindow& main);
+  explicit NacActWindow(MainWindowBase& main);
 
   int Kind() const override { return static_cast<int>(ChildKind::NacActTbl); }
   void DataKobRead() override;

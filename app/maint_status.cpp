@@ -17,7 +17,7 @@
 #include "app/common/ui/coredialogs.h"
 #include "app/common/ui/frame.h"
 #include "app/common/windowopen.h"
-#include "app/mainwindow.h"
+#include "app/common/ui/mainwindow_base.h"
 
 namespace kiptel {
 
@@ -38,7 +38,7 @@ int CurSlotIndex() { return std::clamp<int>(App().CurSlot, 0, kStatusSlots - 1);
 
 }  // namespace
 
-StatusRequestWindow::StatusRequestWindow(MainWindow& main) : MaintWindowBase(main) {
+StatusRequestWindow::StatusRequestWindow(MainWindowBase& main) : MaintWindowBase(main) {
   setObjectName(QStringLiteral("frmStatusRequest"));
   setWindowTitle(ui::FromCp932(kStatusCaption));
   auto* layout = new QVBoxLayout(this);

@@ -11,7 +11,7 @@ namespace kiptel {
 
 class StatusRequestWindow : public MaintWindowBase {
  public:
-  explicit StatusRequestWindow(MainWindow& main);
+  explicit StatusRequestWindow(MainWindowBase& main);
 
   int Kind() const override { return static_cast<int>(ChildKind::StatusRequest); }
   void DataKobRead() override;

@@ -10,7 +10,7 @@
 #include "app/common/slot_state.h"
 #include "app/common/slotstate_ui.h"
 #include "app/common/ui/frame.h"
-#include "app/mainwindow.h"
+#include "app/common/ui/mainwindow_base.h"
 
 namespace kiptel {
 
@@ -73,8 +73,8 @@ MaintWindowBase::PrintWait::~PrintWait() {
   frame_.SetWaitState(true);
 }
 
-void RegisterMaintWindow(ChildKind kind, QWidget* (*make)(MainWindow&)) {
-  MainWindow::RegisterChildWindow(static_cast<int>(kind), make);
+void RegisterMaintWindow(ChildKind kind, QWidget* (*make)(MainWindowBase&)) {
+  MainWindowBase::RegisterChildWindow(static_cast<int>(kind), make);
 }
 
 }  // namespace kiptel

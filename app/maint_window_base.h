@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace kiptel {
 
-class MainWindow;
+class MainWindowBase;
 class PrintSink;
 
 namespace ui {
@@ -27,7 +27,7 @@ class MaintWindowBase : public QWidget, public ChildWindowInterface {
   virtual void DispForm() = 0;
 
  protected:
-  explicit MaintWindowBase(MainWindow& main) : main_(main) {}
+  explicit MaintWindowBase(MainWindowBase& main) : main_(main) {}
 
   void showEvent(QShowEvent* e) override;
 
@@ -61,15 +61,15 @@ class MaintWindowBase : public QWidget, public ChildWindowInterface {
     ui::LongOpFrame& frame_;
   };
 
-  MainWindow& main_;
+  MainWindowBase& main_;
 };
 
 // Registers window class W for its child kind with the main window.
-void RegisterMaintWindow(ChildKind kind, QWidget* (*make)(MainWindow&));
+void RegisterMaintWindow(ChildKind kind, QWidget* (*make)(MainWindowBase&));
 
 template <class W>
 void RegisterMaintWindow(ChildKind kind) {
-  RegisterMaintWindow(kind, [](MainWindow& w) -> QWidget* { return new W(w); });
+  RegisterMaintWindow(kind, [](MainWindowBase& w) -> QWidget* { return new W(w); });
 }
 
 }  // namespace kiptel

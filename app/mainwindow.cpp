@@ -42,11 +42,6 @@ namespace {
 
 QString ArrayName(const char* array, int index) { return QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(index); }
 
-std::map<int, MainWindow::ChildFactory>& Factories() {
-  static std::map<int, MainWindow::ChildFactory> factories;
-  return factories;
-}
-
 MainWindow::PrintDialogHook& PrintHook() {
   static MainWindow::PrintDialogHook hook;
   return hook;
@@ -105,7 +100,7 @@ class MainChildHost : public ChildHost {
 };
 
 MainWindow::MainWindow(const StartParams& params, DeviceLibs& devices, QWidget* parent)
-    : QMainWindow(parent), params_(params), devices_(devices) {
+    : MainWindowBase(parent), params_(params), devices_(devices) {
   setObjectName(QStringLiteral("frmUtilMain"));
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName(QStringLiteral("mdiUtilMain"));
@@ -294,24 +289,6 @@ void MainWindow::SetMenu(const std::string& item, MenuProp prop, bool value) {
 
 void MainWindow::ApplyMenuSettings(const std::vector<MenuSetting>& settings) {
   for (const auto& s : settings) SetMenu(s.item, s.prop, s.value);
-}
-
-MenuInputs MainWindow::CurrentMenuInputs() {
-  const AppState& app = App();
-  MenuInputs in;
-  // The run state keeps model 1, 2 or 3.
-  in.modelKind = app.ModelKind;
-  in.curSlot = app.CurSlot;
-  in.connIsLan = app.ConnIsLan != 0;
-  in.iniLanCon = app.ini.bLanCon == -1;
-  in.serviceMode = app.ServiceMode != 0;
-  for (int i = 0; i < kMenuSlots; ++i) {
-    in.slotEnabled[i] = app.ini.SlotTable[i].bEnable != 0;
-    in.slotProtocol[i] = app.ini.SlotTable[i].itejun;
-    for (int k = 0; k < 4; ++k) in.slotLanAddr[i][k] = app.ini.SlotLanAddr[i].ip[k];
-  }
-  if (in.curSlot >= 0 && in.curSlot < kMenuSlots) in.cryptMode = app.ZgCryptState[in.curSlot].mode;
-  return in;
 }
 
 void MainWindow::SetStatusText(int panel, const std::string& text) {
@@ -541,17 +518,10 @@ std::unique_ptr<DefaultsHooks> MainWindow::MakeDefaultsHooks() {
   return std::make_unique<ui::FrameDefaultsHooks>(*frame_, Ui().slotPicker, [this](int slot) { return ResetSlot(slot); });
 }
 
-void MainWindow::RegisterChildWindow(int kind, ChildFactory factory) { Factories()[kind] = std::move(factory); }
-
-bool MainWindow::HasChildWindow(int kind) {
-  auto it = Factories().find(kind);
-  return it != Factories().end() && static_cast<bool>(it->second);
-}
-
 bool MainWindow::OpenChild(int kind) {
-  auto it = Factories().find(kind);
-  if (it == Factories().end() || !it->second) return false;
-  QWidget* child = it->second(*this);
+  const ChildFactory* factory = FactoryOf(kind);
+  if (factory == nullptr) return false;
+  QWidget* child = (*factory)(*this);
   if (child == nullptr) return false;
   AddChild(child, kind);
   return true;

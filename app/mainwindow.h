@@ -17,6 +17,7 @@
 
 #include "app/common/menustate.h"
 #include "app/common/startparams.h"
+#include "app/common/ui/mainwindow_base.h"
 #include "app/common/ui_services.h"
 
 class QAction;
@@ -37,7 +38,7 @@ namespace ui {
 class LongOpFrame;
 }
 
-class MainWindow : public QMainWindow, public MainWindowPort, public ChildWindows {
+class MainWindow : public MainWindowBase {
   Q_OBJECT
  public:
   MainWindow(const StartParams& params, DeviceLibs& devices, QWidget* parent = nullptr);
@@ -47,41 +48,6 @@ class MainWindow : public QMainWindow, public MainWindowPort, public ChildWindow
   // parameter mode. False when the program is to end.
   bool Load();
 
-  // Menus as they are while no child is active.
-  void SetMenuBar();
-  void SetTcpMenuState();
-
-  QAction* Action(const QString& name) const;
-  QLabel* Panel(int panel) const;
-  QTimer* BusyTimer() const { return busyTimer_; }
-  QMdiArea* Mdi() const { return mdi_; }
-  ui::LongOpFrame& Frame() const { return *frame_; }
-  // The active child window (nullptr when none is active).
-  ChildWindowInterface* ActiveChild() const;
-
-  // Hosts a child window of `kind` in the child area: the registry marks it
-  // open, active while it is the active child, and clears both when it
-  // closes; the menus then return to the main window's own state. The
-  // window is deleted when it closes.
-  QMdiSubWindow* AddChild(QWidget* child, int kind);
-
-  // The child-window factory: the window of `kind` that the commands open
-  // (setup editors, maintenance and inspection windows) registers here once.
-  // The factory makes the widget (it implements ChildWindowInterface);
-  // OpenChild hosts it with AddChild.
-  using ChildFactory = std::function<QWidget*(MainWindow&)>;
-  static void RegisterChildWindow(int kind, ChildFactory factory);
-  static bool HasChildWindow(int kind);
-  // Opens the registered window of `kind`: false, and nothing shown, when
-  // none is registered.
-  bool OpenChild(int kind);
-  // Makes the open child of `kind` the active one.
-  void BringChildToFront(int kind);
-  // The main window as the host of the child-window procedures
-  // (windowopen.h).
-  ChildHost& Host();
-  // The view menu's slot switch (also run by the slot settings command).
-  void RunSlotSwitch(int slot);
 
   // The printer check of the print command: a printer exists (the PDF file
   // of KIPTEL_PRINT_PDF counts as one), then the print dialog; false, with
@@ -95,20 +61,24 @@ class MainWindow : public QMainWindow, public MainWindowPort, public ChildWindow
   using PrintDialogHook = std::function<std::optional<QString>(QWidget* parent)>;
   static void SetPrintDialogHook(PrintDialogHook hook);
 
-  // Resets one slot over the running connection (the restart offer of the
-  // result list): 0 when the reset request went out.
-  std::int32_t ResetSlot(int slot);
-
-  // The hooks of the program-default commands: this window's frame, the
-  // installed slot picker and ResetSlot for the restart offer.
-  std::unique_ptr<DefaultsHooks> MakeDefaultsHooks();
-
-  // Applies a list of menu settings to the actions.
-  void ApplyMenuSettings(const std::vector<MenuSetting>& settings);
-  // The settings and the slot panel text of a computed menu state.
-  void ApplyMenuState(const MenuStateResult& r);
-  // The menu inputs of the run state.
-  static MenuInputs CurrentMenuInputs();
+  // MainWindowBase
+  void SetMenuBar() override;
+  void SetTcpMenuState() override;
+  QAction* Action(const QString& name) const override;
+  QLabel* Panel(int panel) const override;
+  QTimer* BusyTimer() const override { return busyTimer_; }
+  QMdiArea* Mdi() const override { return mdi_; }
+  ui::LongOpFrame& Frame() const override { return *frame_; }
+  ChildWindowInterface* ActiveChild() const override;
+  QMdiSubWindow* AddChild(QWidget* child, int kind) override;
+  bool OpenChild(int kind) override;
+  void BringChildToFront(int kind) override;
+  ChildHost& Host() override;
+  void RunSlotSwitch(int slot) override;
+  std::int32_t ResetSlot(int slot) override;
+  std::unique_ptr<DefaultsHooks> MakeDefaultsHooks() override;
+  void ApplyMenuSettings(const std::vector<MenuSetting>& settings) override;
+  void ApplyMenuState(const MenuStateResult& r) override;
 
   // MainWindowPort
   void SetMenu(const std::string& item, MenuProp prop, bool value) override;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -34,6 +35,10 @@ struct LanAddr {
 // Result of a call the installed binding does not offer (the loader's
 // "export missing" value).
 inline constexpr std::int32_t kDeviceApiUnavailable = 399;
+
+// Sizes of the records the status and NAC/ACT exports fill.
+inline constexpr std::size_t kStatusRecordSize = 72;
+inline constexpr std::size_t kNacActTableSize = 765;
 
 class DeviceApi {
  public:

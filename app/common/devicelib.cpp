@@ -7,8 +7,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/common/nacactview.h"
-#include "app/common/statusreq.h"
 #include "devlib/brevik/include/brevik_cmds.h"
 #include "devlib/tonmar/include/tonmar_cmds.h"
 #include "devlib/brevik/include/brevik_xfer.h"

@@ -21,7 +21,6 @@
 
 namespace kiptel {
 
-inline constexpr std::size_t kNacActTableSize = 765;
 inline constexpr int kNacActEntries = 255;
 inline constexpr int kNacActSlots = 15;
 

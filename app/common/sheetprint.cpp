@@ -13,6 +13,10 @@
 
 namespace kiptel {
 
+std::string GetReadSourceCaption(FormAccess& form) {
+  return GetReadSourceCaption(form, Setup().Record(App().CurSlot).ProtocolCode());
+}
+
 namespace {
 
 // ---- texts (CP932) ----

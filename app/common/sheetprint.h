@@ -43,6 +43,9 @@ struct SheetWindow {
 
 // The user information, each field as the record holds it.
 void PrintUserInfo(PrintSink& out, const UserInfo& info);
+// The read-source line of printouts (GetReadSourceCaption of textutil.h)
+// for the protocol code of CurSlot's record (in the table its layout picks).
+std::string GetReadSourceCaption(FormAccess& form);
 // Window caption + "-" + tab caption, the slot's name, the read-source line.
 void PrintTabHeading(PrintSink& out, const SheetWindow& w, int tabIndex);
 

@@ -16,13 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "app/common/device_api.h"
+
 namespace kiptel {
 
 class DeviceApi;
 struct LanAddr;
 class PrintSink;
 
-inline constexpr std::size_t kStatusRecordSize = 72;
 inline constexpr int kStatusSlots = 15;
 inline constexpr int kStatusValueCount = 10;
 

@@ -11,8 +11,6 @@
 #include <memory>
 #include <mutex>
 
-#include "app/common/appstate.h"
-#include "app/common/slot_state.h"
 #include "app/common/ui_services.h"
 #include "platform/cp932.h"
 
@@ -394,10 +392,6 @@ std::string GetReadSourceCaption(FormAccess& form, std::int32_t protocolCode) {
     default:
       return GetReadSourceCaption(protocolCode, head, "", "");
   }
-}
-
-std::string GetReadSourceCaption(FormAccess& form) {
-  return GetReadSourceCaption(form, Setup().Record(App().CurSlot).ProtocolCode());
 }
 
 // ---- speed lists ----------------------------------------------------------------

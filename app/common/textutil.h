@@ -120,9 +120,6 @@ std::string GetReadSourceCaption(std::int32_t protocolCode, std::string_view lbl
 // The same from the captions of the editor window's labels `lblYomimoto`,
 // `lblRead` and `lblYomikomi` (only the label the code selects is read).
 std::string GetReadSourceCaption(FormAccess& form, std::int32_t protocolCode);
-// The same for the protocol code of CurSlot's record (in the table its
-// layout picks).
-std::string GetReadSourceCaption(FormAccess& form);
 
 // ---- speed lists ----------------------------------------------------------------
 // List index <-> speed code of the channel images, per editor. Unknown

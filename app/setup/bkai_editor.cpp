@@ -9,7 +9,7 @@
 #include "app/common/slotstate_ui.h"
 #include "app/common/ui/coredialogs.h"
 #include "app/common/userinfo.h"
-#include "app/mainwindow.h"
+#include "app/common/ui/mainwindow_base.h"
 #include "app/setup/setupfile_ops.h"
 #include "app/setup/lapb_linepage.h"
 

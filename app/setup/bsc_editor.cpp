@@ -17,7 +17,7 @@
 #include "app/common/ui/coredialogs.h"
 #include "app/common/ui_services.h"
 #include "app/common/windowopen.h"
-#include "app/mainwindow.h"
+#include "app/common/ui/mainwindow_base.h"
 #include "app/setup/setupfile_ops.h"
 #include "app/setup/snmp_sheet.h"
 #include "app/setup/sntp_sheet.h"
@@ -1023,7 +1023,7 @@ void BscEditorWindow::OnCom2Text(int box) {
 // ---- registration -----------------------------------------------------------------
 
 void RegisterBscEditorWindow() {
-  MainWindow::RegisterChildWindow(static_cast<int>(ChildKind::SetupInfo), [](MainWindow& main) -> QWidget* {
+  MainWindowBase::RegisterChildWindow(static_cast<int>(ChildKind::SetupInfo), [](MainWindowBase& main) -> QWidget* {
     auto hooks = main.MakeDefaultsHooks();
     FrameEnv env = ProgramFrameEnv(main, *hooks);
     return new BscEditorWindow(env, std::move(hooks));

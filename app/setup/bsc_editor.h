@@ -23,7 +23,7 @@ class SntpSheet;
 }  // namespace kiptel
 
 namespace kiptel {
-class MainWindow;
+class MainWindowBase;
 }
 
 namespace kiptel::setup {

@@ -1,7 +1,7 @@
 #include "app/setup/line_editor_base.h"
 
 #include "app/common/appstate.h"
-#include "app/mainwindow.h"
+#include "app/common/ui/mainwindow_base.h"
 #include "app/setup/setupfile_ops.h"
 #include "app/setup/lapb_linepage.h"
 #include "app/setup/snmp_sheet.h"
@@ -107,7 +107,7 @@ void LineEditorWindow::DispForm() {
 }
 
 void RegisterLineEditor(ChildKind kind, LineEditorWindow* (*make)(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks)) {
-  MainWindow::RegisterChildWindow(static_cast<int>(kind), [make](MainWindow& main) -> QWidget* {
+  MainWindowBase::RegisterChildWindow(static_cast<int>(kind), [make](MainWindowBase& main) -> QWidget* {
     auto hooks = main.MakeDefaultsHooks();
     FrameEnv env = ProgramFrameEnv(main, *hooks);
     return make(env, std::move(hooks));

@@ -25,7 +25,7 @@
 #include "app/common/ui/frame.h"
 #include "app/common/ui/reportview.h"
 #include "app/common/ui_services.h"
-#include "app/mainwindow.h"
+#include "app/common/ui/mainwindow_base.h"
 
 namespace kiptel {
 
@@ -42,7 +42,7 @@ enum { kTop, kUp, kDown, kEnd };
 
 void OptionParamWindow::SetFileOps(SetupFileOps* ops) { FileOps() = ops; }
 
-OptionParamWindow::OptionParamWindow(MainWindow& main) : main_(main) {
+OptionParamWindow::OptionParamWindow(MainWindowBase& main) : main_(main) {
   setObjectName(QStringLiteral("frmOptionPara"));
   setWindowTitle(QStringLiteral("ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの編集"));
   auto* layout = new QVBoxLayout(this);
@@ -310,7 +310,7 @@ void OptionParamWindow::SetMenuBar(bool on) {
     main_.SetMenuBar();
     return;
   }
-  main_.ApplyMenuState(ComputeMainMenuState(MainWindow::CurrentMenuInputs()));
+  main_.ApplyMenuState(ComputeMainMenuState(MainWindowBase::CurrentMenuInputs()));
   for (const char* name : {"menuData", "menuDataKobRead", "menuDataKobWrite", "menuDataFileRead"})
     if (QAction* a = main_.Action(QString::fromLatin1(name))) a->setEnabled(true);
   const SetupState& st = kiptel::Setup();
@@ -394,8 +394,8 @@ void OptionParamWindow::closeEvent(QCloseEvent* event) {
 }
 
 void RegisterOptionParamWindow() {
-  MainWindow::RegisterChildWindow(static_cast<int>(ChildKind::OptionPara),
-                                  [](MainWindow& main) -> QWidget* { return new OptionParamWindow(main); });
+  MainWindowBase::RegisterChildWindow(static_cast<int>(ChildKind::OptionPara),
+                                  [](MainWindowBase& main) -> QWidget* { return new OptionParamWindow(main); });
 }
 
 }  // namespace kiptel

@@ -17,13 +17,13 @@ class QTabWidget;
 
 namespace kiptel {
 
-class MainWindow;
+class MainWindowBase;
 class SetupFileOps;
 
 class OptionParamWindow : public QWidget, public ChildWindowInterface {
   Q_OBJECT
  public:
-  explicit OptionParamWindow(MainWindow& main);
+  explicit OptionParamWindow(MainWindowBase& main);
   ~OptionParamWindow() override;
 
   int Kind() const override { return static_cast<int>(ChildKind::OptionPara); }
@@ -62,7 +62,7 @@ class OptionParamWindow : public QWidget, public ChildWindowInterface {
   int Rows() const;
   void Redisplay();
 
-  MainWindow& main_;
+  MainWindowBase& main_;
   QTabWidget* tabs_ = nullptr;
   std::array<QTableWidget*, 4> grids_{};
   QLabel* source_ = nullptr;

@@ -13,7 +13,7 @@
 #include "app/common/ui/filedlg.h"
 #include "app/common/userinfo.h"
 #include "app/common/windowopen.h"
-#include "app/mainwindow.h"
+#include "app/common/ui/mainwindow_base.h"
 #include "app/setup/mismatch_dlg.h"
 #include "app/setup/optparam_win.h"
 
@@ -32,7 +32,7 @@ ParamFiles& ParamModeFiles() {
 
 class ProgramFileOps : public SetupFileOps {
  public:
-  ProgramFileOps(MainWindow& w, bool optionParam) : w_(w), optionParam_(optionParam) {}
+  ProgramFileOps(MainWindowBase& w, bool optionParam) : w_(w), optionParam_(optionParam) {}
 
   bool ReadSetupFile() override {
     auto hooks = w_.MakeDefaultsHooks();
@@ -62,14 +62,14 @@ class ProgramFileOps : public SetupFileOps {
     env.keyFilePassword = App().ini.KeyFilePassword;
     env.tempDir = App().paths.TempDir;
     env.selectFile = [](int mode) { return ui::SelectSetupFile(mode).toStdString(); };
-    MainWindow* main = &w_;
+    MainWindowBase* main = &w_;
     env.showMismatch = [main](const cfgfile::ProtocolScanResult& scan) { ShowReadErrProtocol(main, scan); };
     env.paramPaths = ParamModeFiles().paths;
     env.paramProtocol = ParamModeFiles().protocol;
     return env;
   }
 
-  MainWindow& w_;
+  MainWindowBase& w_;
   bool optionParam_;
 };
 
@@ -85,7 +85,7 @@ std::unique_ptr<ProgramFileOps>& OptionOps() {
 
 }  // namespace
 
-void InstallSetupFileOps(MainWindow& w) {
+void InstallSetupFileOps(MainWindowBase& w) {
   EditorOps() = std::make_unique<ProgramFileOps>(w, false);
   OptionOps() = std::make_unique<ProgramFileOps>(w, true);
   OptionParamWindow::SetFileOps(OptionOps().get());
@@ -103,7 +103,7 @@ void SetParamModeFiles(const StartParams& params) {
   f.protocol = params.Protocol;
 }
 
-FrameEnv ProgramFrameEnv(MainWindow& main, DefaultsHooks& hooks) {
+FrameEnv ProgramFrameEnv(MainWindowBase& main, DefaultsHooks& hooks) {
   FrameEnv env(App(), Setup(), Ui().dialogs, hooks);
   env.device = Device();
   env.mainWindow = &main;

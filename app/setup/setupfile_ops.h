@@ -7,12 +7,12 @@
 
 namespace kiptel {
 
-class MainWindow;
+class MainWindowBase;
 struct StartParams;
 
 // Installs the commands (once, at start): the option-parameter window gets
 // its own, whose busy texts name the option parameters.
-void InstallSetupFileOps(MainWindow& w);
+void InstallSetupFileOps(MainWindowBase& w);
 
 // The commands of the setup editors (FrameEnv::files); null before
 // InstallSetupFileOps.
@@ -24,6 +24,6 @@ void SetParamModeFiles(const StartParams& params);
 // What a setup editor hosted by `main` meets of the program: the run state,
 // the device, the main window's menus, the setup-file commands, the
 // destination flags and the Zengin package services.
-FrameEnv ProgramFrameEnv(MainWindow& main, DefaultsHooks& hooks);
+FrameEnv ProgramFrameEnv(MainWindowBase& main, DefaultsHooks& hooks);
 
 }  // namespace kiptel

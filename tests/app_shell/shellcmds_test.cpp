@@ -272,7 +272,7 @@ TEST(ShellCommandsTest, FailedPrintEndsTheWaitState) {
 TEST(ShellCommandsTest, SetupEditorOpensAndIsReplacedOnSlotSwitch) {
   Window win;
   for (int kind : {0, 7})
-    MainWindow::RegisterChildWindow(kind, [&win, kind](MainWindow&) -> QWidget* {
+    MainWindow::RegisterChildWindow(kind, [&win, kind](MainWindowBase&) -> QWidget* {
       win.calls.push_back("new " + std::to_string(kind));
       return new RecordingChild(kind, win.calls);
     });

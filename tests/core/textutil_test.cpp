@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "app/common/appstate.h"
-#include "app/common/slot_state.h"
 #include "tests/core/temp_dir.h"
 #include "tests/support/fake_ui.h"
 
@@ -176,16 +175,6 @@ TEST(TextUtil, ControlsOfTheEditorWindow) {
   EXPECT_EQ(GetReadSourceCaption(form, 8), "\x93\xC7\x8D\x9E\x8C\xB3\x81\x46KOB");
   EXPECT_EQ(GetReadSourceCaption(form, 2), "\x93\xC7\x8D\x9E\x8C\xB3\x81\x46" "a.cfg5");
   EXPECT_EQ(GetReadSourceCaption(form, 3), "\x93\xC7\x8D\x9E\x8C\xB3\x81\x46UNKNOWN");
-
-  // CurSlot's record in the table its layout picks.
-  ResetAppState();
-  App().CurSlot = 4;
-  App().SlotLayoutX25[4] = 1;
-  kiptel::Setup().Reset();
-  kiptel::Setup().Record(4).SetProtocolCode(2);
-  EXPECT_EQ(GetReadSourceCaption(form), "\x93\xC7\x8D\x9E\x8C\xB3\x81\x46" "a.cfg5");
-  kiptel::Setup().Reset();
-  ResetAppState();
 
   std::int32_t v = 0;
   LimitTextValue(form, "txtCount", v);

@@ -25,6 +25,24 @@ std::string Cat(const char* prefix, long long n) {
   return s;
 }
 
+// The read-source line for CurSlot's record, in the table its layout picks.
+TEST(SheetPrint, ReadSourceCaptionOfTheCurrentSlot) {
+  FakeForm form;
+  form.Add("lblYomimoto").text = "\x93\xC7\x8D\x9E\x8C\xB3\x81\x46";  // 読込元：
+  form.Add("lblRead").text = "KOB";
+  form.Add("lblYomikomi").text = "a.cfg5";
+  ResetAppState();
+  App().CurSlot = 4;
+  App().SlotLayoutX25[4] = 1;
+  kiptel::Setup().Reset();
+  kiptel::Setup().Record(4).SetProtocolCode(2);
+  EXPECT_EQ(GetReadSourceCaption(form), "\x93\xC7\x8D\x9E\x8C\xB3\x81\x46" "a.cfg5");
+  kiptel::Setup().Record(4).SetProtocolCode(8);
+  EXPECT_EQ(GetReadSourceCaption(form), "\x93\xC7\x8D\x9E\x8C\xB3\x81\x46KOB");
+  kiptel::Setup().Reset();
+  ResetAppState();
+}
+
 class SheetPrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
