@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/services/errmsg.h"
+#include "app/services/textutil.h"
 #include "app/services/ui_services.h"
 
 namespace kiptel {
@@ -114,10 +115,9 @@ std::int16_t BlockWriteProgressTotal(std::uintmax_t listBytes, int kind) {
 }
 
 std::string BlockListText(int kind, const std::vector<std::uint16_t>& segments) {
-  static const char kHex[] = "0123456789ABCDEF";
   std::string s = kind == kImageBoot2 ? "B\r\n" : "P\r\n";
   for (std::uint16_t seg : segments) {
-    for (int shift = 12; shift >= 0; shift -= 4) s += kHex[(seg >> shift) & 0xF];
+    AppendHex(s, seg, 4);
     s += "\r\n";
   }
   return s;

@@ -47,10 +47,9 @@ constexpr std::array<std::string_view, 256> MakeEbcdicTable() {
 
 constexpr auto kEbcdic = MakeEbcdicTable();
 
-std::string Hex4(std::int32_t v) { return NumToText(static_cast<std::int32_t>(v & 0xFFFF), 4, true); }
-std::string Hex2(std::uint8_t v) { return NumToText(v, 2, true); }
+std::string Hex4(std::int32_t v) { return HexDigits(static_cast<unsigned>(v) & 0xFFFFu, 4); }
 
-int HexDigit(char c) {
+int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -62,7 +61,7 @@ std::optional<std::int32_t> ParseHex(std::string_view text, std::size_t maxDigit
   if (text.empty() || text.size() > maxDigits) return std::nullopt;
   std::int32_t v = 0;
   for (char c : text) {
-    const int d = HexDigit(c);
+    const int d = HexValue(c);
     if (d < 0) return std::nullopt;
     v = v * 16 + d;
   }
@@ -214,7 +213,7 @@ bool ParseDmpText(std::string_view text, DumpPage& page) {
     for (std::size_t g = 0; g < body.size() / 3; ++g) {
       const char sep = body[3 * g];
       if (sep != (g == 8 ? '-' : ' ')) return false;
-      const int hi = HexDigit(body[3 * g + 1]), lo = HexDigit(body[3 * g + 2]);
+      const int hi = HexValue(body[3 * g + 1]), lo = HexValue(body[3 * g + 2]);
       if (hi < 0 || lo < 0) return false;
       data[count++] = static_cast<std::uint8_t>(hi * 16 + lo);
     }

@@ -17,8 +17,6 @@ std::string Repeat(std::string_view s, int n) {
   return out;
 }
 
-std::string Hex2(std::uint8_t b) { return NumToText(b, 2, true); }
-
 std::string TrimBlanks(std::string_view t) {
   const auto b = t.find_first_not_of(' ');
   if (b == std::string_view::npos) return {};

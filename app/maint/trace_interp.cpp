@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/services/textutil.h"
 #include "platform/cp932.h"
 
 namespace kiptel {
@@ -16,16 +17,6 @@ std::array<std::uint8_t, N> Fixed(std::span<const std::uint8_t> in) {
   std::array<std::uint8_t, N> r{};
   std::copy_n(in.begin(), std::min(in.size(), N), r.begin());
   return r;
-}
-
-std::string Hex2(std::uint8_t b) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  return {kDigits[b >> 4], kDigits[b & 15]};
-}
-
-std::string Hex1(unsigned v) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  return std::string(1, kDigits[v & 15]);
 }
 
 std::string Dec(unsigned v, int width) {
@@ -277,10 +268,10 @@ std::string McuHonyaku(std::span<const std::uint8_t> record) {
   const char* modeText = Lookup(kMcuModes, mode);
   std::string s = bcd(r[0]) + ":" + bcd(r[1]) + ":" + bcd(r[2]) + " ";
   if (modeText) s += std::string(modeText) + " ";
-  s += "ｸﾞﾙｰﾌﾟ:" + Hex1(r[3]);
+  s += "ｸﾞﾙｰﾌﾟ:" + HexDigits(r[3], 1);
   if (modeText) s += kTraceLineBreak + McuState(mode, r[4] >> 4) + "→" + McuState(mode, r[4] & 15);
-  s += kTraceLineBreak + std::string("ｽﾛｯﾄ") + Hex1(r[5] >> 4) + " " + McuEvent(mode, r[5] & 15);
-  s += kTraceLineBreak + Hex1(r[6] >> 4) + "→" + Hex1(r[6]);
+  s += kTraceLineBreak + std::string("ｽﾛｯﾄ") + HexDigits(r[5] >> 4, 1) + " " + McuEvent(mode, r[5] & 15);
+  s += kTraceLineBreak + HexDigits(r[6] >> 4, 1) + "→" + HexDigits(r[6], 1);
   return Out(s);
 }
 
@@ -300,7 +291,7 @@ std::string LapbHonyaku(std::span<const std::uint8_t> record) {
   else if (f.cls == FrameClass::S)
     s += "[N(R),N(S)]=[" + std::to_string(c >> 5) + ",*] ";
   s += kTraceLineBreak;
-  s += "ﾌｪｲｽﾞ:0" + Hex1(r[0]) + " ";
+  s += "ﾌｪｲｽﾞ:0" + HexDigits(r[0], 1) + " ";
   if (IsDataFrame(c)) s += DataList(r.data());
   return Out(s);
 }
@@ -311,7 +302,7 @@ std::string SDLCHonyaku(std::span<const std::uint8_t> record) {
   const std::uint8_t c = r[3];
   const FrameName f = NameFrame(c);
   std::string s = ErrorItems(r[0], kSdlcErrors);
-  s += "Phase=0" + Hex1(r[0]) + " ";
+  s += "Phase=0" + HexDigits(r[0], 1) + " ";
   s += kTraceLineBreak;
   s += "V(R) = " + std::to_string(r[1] >> 5) + " ";
   const bool timeout = (r[1] & 0x10) != 0;
@@ -335,7 +326,7 @@ std::string X25Honyaku(std::span<const std::uint8_t> entry, bool extLcgn) {
   if (r[0] == 0xFF && r[1] == 0xFF) return PowerOn(r.data());
   if (r[0] == 0xFF) return {};
   const unsigned lcgn = r[0] & 0x0F;
-  std::string head = "LCGN=" + (extLcgn ? std::to_string(lcgn) : Hex1(lcgn)) + " LCN=" + Dec(r[1], 3);
+  std::string head = "LCGN=" + (extLcgn ? std::to_string(lcgn) : HexDigits(lcgn, 1)) + " LCN=" + Dec(r[1], 3);
   head += (r[0] & 0x80) ? " Q" : "  ";
   head += (r[2] & 0x10) ? " M" : "  ";
   head += (r[0] & 0x40) ? " D " : "   ";

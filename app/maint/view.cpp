@@ -22,8 +22,6 @@ std::string FieldText(std::span<const std::uint8_t> b, std::size_t off, std::siz
 }
 
 std::string Dec2(std::int32_t v) { return NumToText(v, 2, false); }
-std::string Hex2(std::uint8_t v) { return NumToText(v, 2, true); }
-
 GridRows EmptyGrid(std::size_t rows, std::size_t cols) {
   return GridRows(rows, std::vector<std::string>(cols));
 }

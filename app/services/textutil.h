@@ -28,6 +28,21 @@ class FormAccess;
 std::string NumToText(std::uint8_t value, int width, bool hex);
 std::string NumToText(std::int16_t value, int width, bool hex);
 std::string NumToText(std::int32_t value, int width, bool hex);
+// Upper-case hex digit of the low four bits of `v`.
+constexpr char HexDigit(unsigned v) { return "0123456789ABCDEF"[v & 0xFu]; }
+// Appends the low `width` hex digits of `value`, most significant first, in
+// upper case ("0A" for 10 at width 2, "00FF" for 255 at width 4). The fast
+// path of the per-byte formatters (setup files, trace lines, hex dumps).
+inline void AppendHex(std::string& out, unsigned value, int width) {
+  for (int shift = 4 * (width - 1); shift >= 0; shift -= 4) out += HexDigit(value >> shift);
+}
+// The same as a new text; Hex2 gives the two digits of a byte.
+inline std::string HexDigits(unsigned value, int width) {
+  std::string s;
+  AppendHex(s, value, width);
+  return s;
+}
+inline std::string Hex2(std::uint8_t b) { return {HexDigit(b >> 4u), HexDigit(b)}; }
 // The value in decimal without blanks.
 std::string TrimNum(std::int64_t value);
 // value x factor, cut to one decimal (toward zero), without trailing zeros:

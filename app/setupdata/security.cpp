@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/services/appstate.h"
+#include "app/services/textutil.h"
 
 namespace kiptel {
 
@@ -44,10 +45,9 @@ std::array<std::uint8_t, kSecurityRequestSize> BuildSecurityRequest(std::uint8_t
 std::string HexDumpBytes(const std::uint8_t* data, std::size_t n) {
   std::string out;
   out.reserve(n * 3);
-  char buf[4];
   for (std::size_t k = 0; k < n; ++k) {
-    std::snprintf(buf, sizeof buf, "%02X ", static_cast<unsigned>(data[k]));
-    out += buf;
+    AppendHex(out, data[k], 2);
+    out += ' ';
   }
   return out;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/services/appstate.h"
+#include "app/services/textutil.h"
 #include "app/setupdata/transfer.h"
 
 namespace kiptel {
@@ -31,11 +32,7 @@ void Show(TauFromCtx& t, const std::string& text, MsgIcon icon) {
 void Error(TauFromCtx& t, const std::string& text) { Show(t, text, MsgIcon::Exclamation); }
 void Notice(TauFromCtx& t, const std::string& text) { Show(t, text, MsgIcon::Information); }
 
-std::string Hex4(std::uint8_t b) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(b));
-  return buf;
-}
+std::string Hex4(std::uint8_t b) { return HexDigits(b, 4); }
 
 // The device calls of the load; a missing binding fails every one.
 struct Board {

@@ -3,6 +3,7 @@
 
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
+#include "app/services/textutil.h"
 #include "app/setupdata/linemode.h"
 
 #include <algorithm>
@@ -540,14 +541,13 @@ std::string ExtAreaDebugText(const SetupCtx& c, int slot) {
   std::string text = "Slot " + std::to_string(slot);
   if (c.setup.IsX25(slot)) text += " (X25)";
   text += "\r\n";
-  char buf[8];
   for (std::size_t a = 0; a < kExtAreaSize; ++a) {
     if (a % 16 == 0 || a % 16 == 8) {
-      std::snprintf(buf, sizeof buf, "%04X:", static_cast<unsigned>(a));
-      text += buf;
+      AppendHex(text, static_cast<unsigned>(a), 4);
+      text += ':';
     }
-    std::snprintf(buf, sizeof buf, "%02X ", static_cast<unsigned>(c.setup.ExtBuffer[a]));
-    text += buf;
+    AppendHex(text, c.setup.ExtBuffer[a], 2);
+    text += ' ';
     if (a % 16 == 7 || a % 16 == 15) text += "\r\n";
   }
   text += "\r\n";

@@ -1,6 +1,7 @@
 #include "app/sheets/optparam.h"
 
 #include "app/services/appstate.h"
+#include "app/services/textutil.h"
 #include "app/services/ui_services.h"
 #include "app/shell/windowopen.h"
 #include "platform/cp932.h"
@@ -12,16 +13,6 @@ namespace kiptel {
 namespace {
 
 constexpr std::int32_t kSlotProtocolX25 = 3;
-
-std::string Hex(unsigned value, int width) {
-  const char* digits = "0123456789ABCDEF";
-  std::string s(static_cast<std::size_t>(width), '0');
-  for (int i = width - 1; i >= 0; --i) {
-    s[static_cast<std::size_t>(i)] = digits[value & 0xF];
-    value >>= 4;
-  }
-  return s;
-}
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kSetupSlotCount; }
 
@@ -35,19 +26,19 @@ std::string OptionCornerText() { return "\x81\x40\x81\x40\x81\x40"; }
 
 std::string OptionColumnHeading(int column) {
   std::string s(1, ' ');
-  s.append(Hex(static_cast<unsigned>(column - 1) & 0xF, 2));
+  s.append(HexDigits(static_cast<unsigned>(column - 1) & 0xF, 2));
   s.push_back(' ');
   return s;
 }
 
-std::string OptionRowHeading(int row) { return Hex(static_cast<unsigned>((row - 1) * kOptColumns), 4); }
+std::string OptionRowHeading(int row) { return HexDigits(static_cast<unsigned>((row - 1) * kOptColumns), 4); }
 
 std::size_t OptionCellOffset(int row, int column) {
   return static_cast<std::size_t>(row - 1) * kOptColumns + static_cast<std::size_t>(column - 1);
 }
 
 std::string OptionAddrLabel(int row, int column) {
-  return Hex(static_cast<unsigned>(OptionCellOffset(row, column)), 4) + " = ";
+  return HexDigits(static_cast<unsigned>(OptionCellOffset(row, column)), 4) + " = ";
 }
 
 std::vector<std::string> OptionGridTexts(const SetupState& st, int slot, int ch, int rows) {
@@ -57,7 +48,7 @@ std::vector<std::string> OptionGridTexts(const SetupState& st, int slot, int ch,
   const auto image = st.Record(slot).ChImage(ch);
   const std::size_t cells = static_cast<std::size_t>(rows) * kOptColumns;
   texts.resize(cells);
-  for (std::size_t i = 0; i < cells && i < image.size(); ++i) texts[i] = Hex(image[i], 2);
+  for (std::size_t i = 0; i < cells && i < image.size(); ++i) texts[i] = HexDigits(image[i], 2);
   return texts;
 }
 
@@ -91,7 +82,7 @@ bool OptionKeyStartsNewValue(int keyCode, std::string_view boxText) { return key
 std::string OptionChangeQuestion(const std::string& addrLabel, std::uint8_t stored, std::string_view entered) {
   std::string typed(entered);
   while (typed.size() < 2) typed.insert(typed.begin(), '0');
-  return Utf8ToCp932Lossy("アドレス ") + addrLabel.substr(0, 4) + Utf8ToCp932Lossy("h の ") + Hex(stored, 2) +
+  return Utf8ToCp932Lossy("アドレス ") + addrLabel.substr(0, 4) + Utf8ToCp932Lossy("h の ") + HexDigits(stored, 2) +
          Utf8ToCp932Lossy("h を ") + typed + Utf8ToCp932Lossy("h に変更します。\r\nよろしいですか？");
 }
 

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "app/services/textutil.h"
+
 namespace kiptel {
 namespace fs = std::filesystem;
 
@@ -18,10 +20,7 @@ std::string SlotDigits2(int slot) {
   return buf;
 }
 
-std::string SlotHexDigit(int slot) {
-  static const char kHex[] = "0123456789ABCDEF";
-  return std::string(1, kHex[static_cast<unsigned>(slot) & 0xFu]);
-}
+std::string SlotHexDigit(int slot) { return std::string(1, HexDigit(static_cast<unsigned>(slot))); }
 
 void DeleteWorkFile(const fs::path& path) {
   std::error_code ec;

@@ -183,6 +183,22 @@ TEST(TextUtil, ControlsOfTheEditorWindow) {
   EXPECT_EQ(form.writes, (std::vector<std::string>{"txtCount=1"}));
 }
 
+// The per-byte formatters' hex digits: upper case, the low `width` nibbles.
+TEST(TextUtil, HexDigits) {
+  EXPECT_EQ(Hex2(0x00), "00");
+  EXPECT_EQ(Hex2(0x0A), "0A");
+  EXPECT_EQ(Hex2(0xA5), "A5");
+  EXPECT_EQ(Hex2(0xFF), "FF");
+  EXPECT_EQ(HexDigits(0x1F, 1), "F");
+  EXPECT_EQ(HexDigits(255, 4), "00FF");
+  EXPECT_EQ(HexDigits(0x12345, 4), "2345");
+  std::string out = "x";
+  AppendHex(out, 0xBEEF, 4);
+  AppendHex(out, 7, 2);
+  EXPECT_EQ(out, "xBEEF07");
+  for (unsigned b = 0; b < 256; ++b) EXPECT_EQ(Hex2(static_cast<std::uint8_t>(b)), NumToText(static_cast<std::uint8_t>(b), 2, true));
+}
+
 TEST(TextUtil, SpeedLists) {
   struct Map {
     std::int32_t (*fn)(std::int32_t);

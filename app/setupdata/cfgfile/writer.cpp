@@ -1,6 +1,7 @@
 // Writer of the ".cfg5" setup file and its companion files.
 #include "app/setupdata/cfgfile/writer.h"
 
+#include "app/services/textutil.h"
 #include "platform/aescrypt.h"
 
 #include <cerrno>
@@ -28,18 +29,13 @@ void KeyLine(std::string& out, const std::string& key, const std::string& value)
   out += kCrLf;
 }
 
-std::string Hex2(std::uint8_t b) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  return {kDigits[b >> 4], kDigits[b & 0x0F]};
-}
-
 // A byte block: 16 hex bytes to a line; continuation lines are 13 blanks and ",".
 void ByteBlock(std::string& out, const std::string& key, std::span<const std::uint8_t> bytes) {
   for (std::size_t i = 0; i < bytes.size(); i += 16) {
     out += i == 0 ? key + "=" : std::string(13, ' ') + ",";
     for (std::size_t k = i; k < i + 16 && k < bytes.size(); ++k) {
       if (k != i) out += ',';
-      out += Hex2(bytes[k]);
+      AppendHex(out, bytes[k], 2);
     }
     out += kCrLf;
   }
