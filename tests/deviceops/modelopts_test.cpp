@@ -2,6 +2,7 @@
 
 #include "platform/cp932.h"
 #include "tests/deviceops/settings_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace kiptel::testing {
 namespace {
@@ -22,9 +23,8 @@ TEST_F(ModelOpts, ModelDialog) {
 }
 
 TEST_F(ModelOpts, ModelChangeReachesTheIniAtExit) {
-  char pattern[] = "/tmp/settings-modelXXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path dir = pattern;
+  const kiptel::testing::TempFolder tmp("settings-model");
+  const std::filesystem::path& dir = tmp.path;
   App().paths = BuildAppPaths(dir);
   UseModel(kModelTq5180);
   App().NextModelKind = kModelTq5130;
@@ -35,7 +35,6 @@ TEST_F(ModelOpts, ModelChangeReachesTheIniAtExit) {
   EXPECT_EQ(NormalizeModel(App().ini.iTq5170), kModelTq5130);
   for (int s = 0; s < kAppSlots; ++s)
     EXPECT_EQ(App().ini.SlotTable[static_cast<std::size_t>(s)].bEnable != 0, s == 13) << s;
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ModelOpts, McuFormatAndMaintKind) {

@@ -19,6 +19,7 @@
 #include "app/maint/qt/dump.h"
 #include "app/shell/qt/mainwindow.h"
 #include "tests/support/fake_device.h"
+#include "tests/support/temp_folder.h"
 
 namespace kiptel {
 namespace {
@@ -115,9 +116,8 @@ TEST(DumpWindow, DumpShowsPageAndRefusesBadAddress) {
 
 TEST(DumpWindow, PatchAndFiles) {
   Fixture f;
-  char tmpl[] = "/tmp/maintwin_dumpwinXXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::filesystem::path dir = tmpl;
+  const kiptel::testing::TempFolder tmp("maintwin_dumpwin");
+  const std::filesystem::path& dir = tmp.path;
   f.dev.Fill("MemDump", Bytes(2048));
   {
     ui::DialogScript script;
@@ -169,7 +169,6 @@ TEST(DumpWindow, PatchAndFiles) {
     EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join("\n").toStdString();
   }
   EXPECT_EQ(HeldDumpPage().length, 2048);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Memory dump page: notations, page commands, patch range and ".dmp" files.
 #include "app/maint/dumppatch.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -166,9 +167,8 @@ TEST(DumpPatch, DmpRefusesDamagedFiles) {
 }
 
 TEST(DumpPatch, DmpFiles) {
-  char tmpl[] = "/tmp/maintwin_dmpXXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::filesystem::path dir = tmpl;
+  const kiptel::testing::TempFolder tmp("maintwin_dmp");
+  const std::filesystem::path& dir = tmp.path;
   const auto src = MakePage(0x3000, 0xFFF5, 11);
   ASSERT_EQ(WriteDmpFile(dir / "a.dmp", src), DmpResult::Ok);
   DumpPage back;
@@ -178,7 +178,6 @@ TEST(DumpPatch, DmpFiles) {
   { std::ofstream(dir / "big.dmp") << std::string(100000, 'x'); }
   EXPECT_EQ(ReadDmpFile(dir / "big.dmp", back), DmpResult::Invalid);
   EXPECT_EQ(back.length, 11);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/cp932.h"
 #include "tests/support/fake_ui.h"
+#include "tests/support/temp_folder.h"
 
 #include <QPrinter>
 #include <gtest/gtest.h>
@@ -24,12 +25,6 @@ std::string Sj(const char* utf8) { return *Utf8ToCp932(utf8); }
 
 class PdfTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/printing-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir); }
 
   // The PDF's text (UTF-8, layout kept; pages separated by form feeds).
   std::string PdfText(const fs::path& pdf) {
@@ -54,7 +49,8 @@ class PdfTest : public ::testing::Test {
     return static_cast<int>(std::count(text.begin(), text.end(), '\f'));
   }
 
-  fs::path dir;
+  kiptel::testing::TempFolder tmp{"printing"};
+  fs::path dir = tmp.path;
 };
 
 TEST_F(PdfTest, PrintedLinesComeBack) {

@@ -3,6 +3,7 @@
 #include "app/setupdata/linemode.h"
 #include "app/setupdata/netcheck.h"
 #include "tests/setupdata/setup_env.h"
+#include "tests/support/temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,9 +63,6 @@ TEST(DefParser, Table) {
 class DefFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kiptel-defs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
     auto& p = e_.app.paths;
     p.AppDir = dir_;
     p.McuMuDef = dir_ / "McuMu.def";
@@ -111,7 +109,8 @@ class DefFiles : public ::testing::Test {
     }
   }
 
-  fs::path dir_;
+  kiptel::testing::TempFolder tmp_{"kiptel-defs"};
+  fs::path dir_ = tmp_.path;
   SetupEnv e_;
 };
 

@@ -8,24 +8,13 @@
 
 #include "app/setupdata/taufrom.h"
 #include "tests/setupdata/transfer_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace kiptel::xfer_test {
 namespace {
 
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
-
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    std::string t = (fs::temp_directory_path() / "kiptel-tau-XXXXXX").string();
-    path = mkdtemp(t.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 // Records numbered 1..n (first byte), the rest a pattern.
 fs::path FirmwareFile(const fs::path& dir, std::size_t bytes) {
@@ -39,7 +28,7 @@ fs::path FirmwareFile(const fs::path& dir, std::size_t bytes) {
 }
 
 struct TauEnv : TransferEnv {
-  TempFolder folder;
+  kiptel::testing::TempFolder folder{"kiptel-tau"};
   TauFromCtx tau{app, setup, &dev, hooks, &ui.dialogs};
   TauEnv() {
     app.ConnIsLan = -1;

@@ -6,6 +6,7 @@
 #include "app/services/slotstate_ui.h"
 #include "platform/cp932.h"
 #include "tests/support/fake_ui.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -50,9 +51,6 @@ class RecordingView : public OptionReportView {
 class OptReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/optreport-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
     ResetAppState();
     kiptel::Setup().Reset();
     App().paths = BuildAppPaths(dir);
@@ -63,7 +61,6 @@ class OptReportTest : public ::testing::Test {
     ASSERT_EQ(sqlite3_exec(db, kFixtureSql, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   static void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
@@ -82,7 +79,8 @@ class OptReportTest : public ::testing::Test {
     return out;
   }
 
-  fs::path dir;
+  kiptel::testing::TempFolder tmp{"optreport"};
+  fs::path dir = tmp.path;
   FakeUi ui;
   RecordingView view;
 };

@@ -22,6 +22,7 @@
 #include "app/services/qt/shellwait.h"
 #include "app/services/qt/frame.h"
 #include "app/shell/qt/mainwindow.h"
+#include "tests/support/temp_folder.h"
 
 namespace kiptel {
 namespace {
@@ -299,8 +300,8 @@ TEST(FrameTest, FileDialogWrappers) {
 
 TEST(FrameTest, SelectProgramFile) {
   namespace fs = std::filesystem;
-  std::string tmpl = (fs::temp_directory_path() / "kiptel-pgm-XXXXXX").string();
-  const fs::path root = mkdtemp(tmpl.data());
+  const kiptel::testing::TempFolder tmp("kiptel-pgm");
+  const fs::path& root = tmp.path;
   ResetAppState();
   App().paths = BuildAppPaths(root);
   ui::CoreDialogs coreDialogs;
@@ -348,8 +349,6 @@ TEST(FrameTest, SelectProgramFile) {
     EXPECT_TRUE(none.seen().empty());
   }
   Ui() = {};
-  std::error_code ec;
-  fs::remove_all(root, ec);
 }
 
 }  // namespace

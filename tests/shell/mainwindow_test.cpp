@@ -24,6 +24,7 @@
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/qt/paramload.h"
 #include "platform/cp932.h"
+#include "tests/support/temp_folder.h"
 
 namespace kiptel {
 namespace {
@@ -364,8 +365,8 @@ TEST(MainWindowTest, CommandsReachTheActiveChild) {
 // titles change to the main window's.
 TEST(MainWindowTest, LoadKeepsTheIniMenuMarks) {
   namespace fs = std::filesystem;
-  std::string tmpl = (fs::temp_directory_path() / "kiptel-load-XXXXXX").string();
-  const fs::path root = mkdtemp(tmpl.data());
+  const kiptel::testing::TempFolder tmp("kiptel-load");
+  const fs::path& root = tmp.path;
   struct C {
     std::int16_t format;  // NewMcuFormat written to the ini file
     bool lan;
@@ -399,16 +400,14 @@ TEST(MainWindowTest, LoadKeepsTheIniMenuMarks) {
   }
   ResetAppState();
   Ui() = {};
-  std::error_code ec;
-  fs::remove_all(root, ec);
 }
 
 // Parameter mode: the slot named on the command line is loaded from the
 // Palwyn files (or the program defaults and the NET file).
 TEST(MainWindowTest, ParamModeLoadsTheSlot) {
   namespace fs = std::filesystem;
-  std::string tmpl = (fs::temp_directory_path() / "kiptel-param-XXXXXX").string();
-  const fs::path root = mkdtemp(tmpl.data());
+  const kiptel::testing::TempFolder tmp("kiptel-param");
+  const fs::path& root = tmp.path;
   // Definition files for the program defaults.
   const char* src = std::getenv("KIPTEL_SOURCE_DIR");
   ASSERT_NE(src, nullptr);
@@ -460,8 +459,6 @@ TEST(MainWindowTest, ParamModeLoadsTheSlot) {
   }
   kiptel::Setup() = SetupState(&App().SlotLayoutX25);
   ResetAppState();
-  std::error_code ec;
-  fs::remove_all(root, ec);
 }
 
 TEST(MainWindowTest, ClosingQuestions) {
@@ -482,8 +479,8 @@ TEST(MainWindowTest, ClosingQuestions) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string tmpl = (fs::temp_directory_path() / "kiptel-close-XXXXXX").string();
-    const fs::path root = mkdtemp(tmpl.data());
+    const kiptel::testing::TempFolder tmp("kiptel-close");
+    const fs::path& root = tmp.path;
     ResetAppState();
     App().paths = BuildAppPaths(root);
     kiptel::Setup().SlotModified.fill(0);
@@ -502,8 +499,6 @@ TEST(MainWindowTest, ClosingQuestions) {
     // The run's settings are written when the window goes.
     EXPECT_EQ(fs::exists(App().paths.IniPath), c.closes);
     kiptel::Setup().SlotModified.fill(0);
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
   ResetAppState();
 }

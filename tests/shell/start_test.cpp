@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "app/services/process.h"
+#include "tests/support/temp_folder.h"
 
 namespace kiptel {
 namespace {
@@ -26,8 +27,6 @@ namespace fs = std::filesystem;
 class StartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string t = (fs::temp_directory_path() / "kiptel-start-XXXXXX").string();
-    root_ = mkdtemp(t.data());
     fs::create_directories(root_ / "app");
     fs::create_directories(root_ / "run");
     chmod((root_ / "run").c_str(), 0700);
@@ -39,10 +38,6 @@ class StartTest : public ::testing::Test {
     for (const char* v : {"KOB_COM1", "KOB_COM2", "KOB_COM3", "KOB_COM4"})
       setenv(v, (root_ / "no-such-port").c_str(), 1);
     WriteIni("1", 3, "True", "0");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   void WriteIni(const std::string& model, int slot, const std::string& enable, const std::string& tejun) {
@@ -101,7 +96,8 @@ class StartTest : public ::testing::Test {
     return lines;
   }
 
-  fs::path root_;
+  kiptel::testing::TempFolder tmp_{"kiptel-start"};
+  fs::path root_ = tmp_.path;
 };
 
 // Line breaks as the dialog log writes them.

@@ -9,30 +9,25 @@
 #include <map>
 #include <unistd.h>
 
+#include "tests/support/temp_folder.h"
+
 namespace kiptel {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
+// Files of given sizes in a private temporary folder.
+class ParamFiles {
  public:
-  TempFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "kiptel-startparams-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
   std::string File(const std::string& name, std::size_t size) const {
-    fs::path p = fs::path(path_) / name;
+    const fs::path p = tmp_.path / name;
     std::ofstream(p, std::ios::binary) << std::string(size, '\0');
     return p.string();
   }
-  std::string Path(const std::string& name) const { return (fs::path(path_) / name).string(); }
+  std::string Path(const std::string& name) const { return (tmp_.path / name).string(); }
 
  private:
-  std::string path_;
+  kiptel::testing::TempFolder tmp_{"kiptel-startparams"};
 };
 
 using IniMap = std::map<std::pair<std::string, std::string>, std::string>;
@@ -68,7 +63,7 @@ struct Case {
   std::string message;
 };
 
-std::string Expand(const TempFolder& t, const std::string& item) {
+std::string Expand(const ParamFiles& t, const std::string& item) {
   if (item == "@uct2k") return t.File("u2.uct", 2048);
   if (item == "@uct4k") return t.File("u4.uct", 4096);
   if (item == "@net") return t.File("n.net", 5100);
@@ -81,7 +76,7 @@ std::string Expand(const TempFolder& t, const std::string& item) {
   return item;
 }
 
-std::string Line(const TempFolder& t, const std::vector<std::string>& items) {
+std::string Line(const ParamFiles& t, const std::vector<std::string>& items) {
   std::string line;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i) line += ',';
@@ -183,7 +178,7 @@ TEST(StartParamsTest, CheckTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TempFolder t;
+    ParamFiles t;
     StartCheckResult r = CheckCommandLine(Line(t, c.items), Reader(c.ini));
     EXPECT_EQ(r.outcome, c.outcome);
     EXPECT_EQ(r.message, c.message);
@@ -200,7 +195,7 @@ TEST(StartParamsTest, AcceptedFillsParams) {
     IniMap ini;
     StartParams want;
   };
-  TempFolder t;
+  ParamFiles t;
   const std::string uct = t.File("u.uct", 4096), net = t.File("n.net", 5100), exp = t.File("e.exp", 3),
                     key = t.File("k.key", 3);
   const std::vector<P> cases = {
