@@ -77,25 +77,20 @@ class Road {
     const std::int32_t differ = GetSlotChValue(t_.c, slot, 0);
     return lan_ ? d_->LSetNetData(s, x, differ, cb) : d_->SetNetData(s, x, differ, cb);
   }
-  std::int32_t GetCh(int slot, int ch, std::span<std::uint8_t> img, std::span<std::uint8_t> cb) {
+  // One channel block of the slot, read from the device (`write` false) or
+  // written to it.
+  std::int32_t Ch(bool write, int slot, int ch, std::span<std::uint8_t> img, std::span<std::uint8_t> cb) {
     if (!d_) return kDeviceApiUnavailable;
     const auto s = static_cast<std::int16_t>(slot);
     const auto b = static_cast<std::int16_t>(ch);
     if (UsesX25AForms(t_.c.app, slot)) {
-      return lan_ ? d_->LGetComDataX25A(s, b, kCodeX25Four, img, cb) : d_->GetComDataX25A(s, b, kCodeX25Four, img, cb);
+      const auto call = write ? (lan_ ? &DeviceApi::LSetComDataX25A : &DeviceApi::SetComDataX25A)
+                              : (lan_ ? &DeviceApi::LGetComDataX25A : &DeviceApi::GetComDataX25A);
+      return (d_->*call)(s, b, kCodeX25Four, img, cb);
     }
-    const auto x = Layout(t_.c.app, slot);
-    return lan_ ? d_->LGetComData(s, b, x, img, cb) : d_->GetComData(s, b, x, img, cb);
-  }
-  std::int32_t SetCh(int slot, int ch, std::span<std::uint8_t> img, std::span<std::uint8_t> cb) {
-    if (!d_) return kDeviceApiUnavailable;
-    const auto s = static_cast<std::int16_t>(slot);
-    const auto b = static_cast<std::int16_t>(ch);
-    if (UsesX25AForms(t_.c.app, slot)) {
-      return lan_ ? d_->LSetComDataX25A(s, b, kCodeX25Four, img, cb) : d_->SetComDataX25A(s, b, kCodeX25Four, img, cb);
-    }
-    const auto x = Layout(t_.c.app, slot);
-    return lan_ ? d_->LSetComData(s, b, x, img, cb) : d_->SetComData(s, b, x, img, cb);
+    const auto call = write ? (lan_ ? &DeviceApi::LSetComData : &DeviceApi::SetComData)
+                            : (lan_ ? &DeviceApi::LGetComData : &DeviceApi::GetComData);
+    return (d_->*call)(s, b, Layout(t_.c.app, slot), img, cb);
   }
   std::int32_t Dump(int slot, std::size_t offset, std::span<std::uint8_t> out) {
     if (!d_) return kDeviceApiUnavailable;
@@ -270,7 +265,7 @@ void ReadSetupFromDevice(TransferCtx& t, std::int16_t kind) {
           h.ProgressStep();
         } else {
           for (int ch = 0; ch < n; ++ch) {
-            const std::int32_t rc = road.GetCh(s, ch, scratch.ChImage(ch), scratch.CommonBlock());
+            const std::int32_t rc = road.Ch(false, s, ch, scratch.ChImage(ch), scratch.CommonBlock());
             if (rc != 0) {
               chFailed = true;
               st.SlotFailed[i] = kFlagSet;
@@ -383,7 +378,7 @@ void WriteSetupToDevice(TransferCtx& t, std::int16_t kind) {
         const int n = TransferChannelCount(app, s);
         Steps(h, 4 - n);
         for (int ch = 0; ch < n; ++ch) {
-          const std::int32_t rc = road.SetCh(s, ch, rec.ChImage(ch), rec.CommonBlock());
+          const std::int32_t rc = road.Ch(true, s, ch, rec.ChImage(ch), rec.CommonBlock());
           if (rc != 0) {
             st.SlotFailed[i] = kFlagSet;
             if (!Yes(AskContinueOnCommError(rc))) stop = true;
