@@ -25,8 +25,8 @@
 #include <string>
 
 #include "app/services/appstate.h"
-#include "app/setupdata/defaults.h"
 #include "app/services/device_api.h"
+#include "app/setupdata/defaults.h"
 #include "app/setupdata/slot_state.h"
 
 namespace kiptel {

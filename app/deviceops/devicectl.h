@@ -28,11 +28,11 @@
 #include <string>
 
 #include "app/services/appstate.h"
-#include "app/setupdata/defaults.h"
 #include "app/services/device_api.h"
+#include "app/setupdata/defaults.h"
 #include "app/setupdata/slot_state.h"
-#include "app/shell/slotpick.h"
 #include "app/setupdata/taufrom.h"
+#include "app/shell/slotpick.h"
 
 namespace kiptel {
 

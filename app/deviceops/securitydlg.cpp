@@ -3,10 +3,10 @@
 
 #include <cstdio>
 
-#include "app/setupdata/security.h"
 #include "app/services/slotstate_ui.h"
 #include "app/services/textutil.h"
 #include "app/services/ui_services.h"
+#include "app/setupdata/security.h"
 
 namespace kiptel {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/setupdata/slot_state.h"
 #include "app/services/slotstate_ui.h"
 #include "app/services/textutil.h"
 #include "app/services/ui_services.h"
+#include "app/setupdata/slot_state.h"
 #include "platform/cp932.h"
 
 namespace kiptel {

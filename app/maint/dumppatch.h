@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/services/device_api.h"
 #include "app/maint/view.h"
+#include "app/services/device_api.h"
 
 namespace kiptel {
 

@@ -17,9 +17,9 @@
 #include <functional>
 #include <string>
 
-#include "app/setupdata/defaults.h"
-#include "app/maint/read.h"
 #include "app/maint/mntfile.h"
+#include "app/maint/read.h"
+#include "app/setupdata/defaults.h"
 
 namespace kiptel {
 

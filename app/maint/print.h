@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "app/maint/record.h"
-#include "app/maint/view.h"
 #include "app/maint/trace_interp.h"
+#include "app/maint/view.h"
 
 namespace kiptel {
 

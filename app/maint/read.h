@@ -18,8 +18,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/services/device_api.h"
 #include "app/maint/record.h"
+#include "app/services/device_api.h"
 
 namespace kiptel {
 

@@ -1,7 +1,7 @@
 // The program's setup state, bound to the run state of appstate.h.
 #include "app/services/appstate.h"
-#include "app/setupdata/slot_state.h"
 #include "app/services/ui_services.h"
+#include "app/setupdata/slot_state.h"
 
 namespace kiptel {
 

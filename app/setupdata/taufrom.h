@@ -27,10 +27,10 @@
 #include <span>
 #include <string>
 
-#include "app/setupdata/defaults.h"
 #include "app/services/device_api.h"
-#include "app/setupdata/slot_state.h"
 #include "app/services/ui_services.h"
+#include "app/setupdata/defaults.h"
+#include "app/setupdata/slot_state.h"
 
 namespace kiptel {
 

@@ -31,10 +31,10 @@
 //   package editors (Ui().ztcp, Ui().ztls). No Qt. Single GUI thread.
 #pragma once
 
-#include "app/setupdata/defaults.h"
 #include "app/services/device_api.h"
-#include "app/setupdata/slot_state.h"
 #include "app/services/ui_services.h"
+#include "app/setupdata/defaults.h"
+#include "app/setupdata/slot_state.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "app/setupdata/x25rules.h"
 
 #include "app/services/appstate.h"
-#include "app/setupdata/linemode.h"
 #include "app/services/ui_services.h"
+#include "app/setupdata/linemode.h"
 
 #include <algorithm>
 #include <cctype>

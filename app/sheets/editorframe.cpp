@@ -2,10 +2,10 @@
 
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
+#include "app/services/slotstate_ui.h"
 #include "app/setupdata/netcheck.h"
 #include "app/setupdata/transfer.h"
 #include "app/sheets/sheetbind.h"
-#include "app/services/slotstate_ui.h"
 #include "app/sheets/snmp.h"
 #include "app/sheets/sntp.h"
 #include "app/shell/windowopen.h"

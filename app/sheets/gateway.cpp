@@ -1,7 +1,7 @@
 #include "app/sheets/gateway.h"
 
-#include "app/sheets/netsheet.h"
 #include "app/services/textutil.h"
+#include "app/sheets/netsheet.h"
 
 #include <algorithm>
 #include <utility>

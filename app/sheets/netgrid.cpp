@@ -2,10 +2,10 @@
 #include "app/sheets/netgrid.h"
 
 #include "app/services/appstate.h"
+#include "app/services/textutil.h"
 #include "app/setupdata/netcheck.h"
 #include "app/setupdata/record.h"
 #include "app/setupdata/slot_state.h"
-#include "app/services/textutil.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "app/sheets/netsheet.h"
 
-#include "app/setupdata/netcheck.h"
 #include "app/services/textutil.h"
+#include "app/setupdata/netcheck.h"
 
 #include <cmath>
 #include <cstdio>

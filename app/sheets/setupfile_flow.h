@@ -18,11 +18,11 @@
 #pragma once
 
 #include "app/services/appstate.h"
+#include "app/services/ui_services.h"
 #include "app/setupdata/cfgfile/state.h"
 #include "app/setupdata/defaults.h"
 #include "app/setupdata/paramfile.h"
 #include "app/setupdata/slot_state.h"
-#include "app/services/ui_services.h"
 
 #include <array>
 #include <filesystem>

@@ -15,8 +15,8 @@
 //   of a control array). Texts are CP932. No Qt.
 #pragma once
 
-#include "app/setupdata/slot_state.h"
 #include "app/services/ui_services.h"
+#include "app/setupdata/slot_state.h"
 
 #include <cstddef>
 #include <cstdint>

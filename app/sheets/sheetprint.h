@@ -21,8 +21,8 @@
 //   ends the printout with PrintError (lines printed so far stay printed).
 #pragma once
 
-#include "app/setupdata/cfgfile/types.h"
 #include "app/services/print.h"
+#include "app/setupdata/cfgfile/types.h"
 #include "app/setupdata/record.h"
 
 #include <cstdint>

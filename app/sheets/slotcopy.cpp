@@ -1,9 +1,9 @@
 #include "app/sheets/slotcopy.h"
 
-#include "app/setupdata/linemode.h"
 #include "app/services/slotstate_ui.h"
 #include "app/services/textutil.h"
 #include "app/services/ui_services.h"
+#include "app/setupdata/linemode.h"
 #include "platform/cp932.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 
 #include "app/services/appstate.h"
 #include "app/services/childwin.h"
-#include "app/setupdata/slot_state.h"
 #include "app/services/ui_services.h"
+#include "app/setupdata/slot_state.h"
 
 namespace kiptel {
 namespace {

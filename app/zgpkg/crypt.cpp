@@ -7,10 +7,10 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/aescrypt.h"
 #include "app/zgpkg/service.h"
 #include "app/zgpkg/temp.h"
 #include "app/zgpkg/text.h"
+#include "platform/aescrypt.h"
 
 namespace kiptel {
 namespace fs = std::filesystem;

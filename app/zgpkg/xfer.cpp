@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/zipfile.h"
 #include "app/zgpkg/crypt.h"
 #include "app/zgpkg/service.h"
 #include "app/zgpkg/temp.h"
 #include "app/zgpkg/text.h"
+#include "platform/zipfile.h"
 
 namespace kiptel {
 namespace fs = std::filesystem;

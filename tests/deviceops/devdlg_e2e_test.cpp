@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "app/deviceops/clockdlg.h"
-#include "app/services/devicelib.h"
-#include "app/services/errmsg.h"
 #include "app/deviceops/journal.h"
 #include "app/deviceops/loopback.h"
+#include "app/services/devicelib.h"
+#include "app/services/errmsg.h"
 #include "tests/deviceops/hooks_recorder.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/device_e2e.h"

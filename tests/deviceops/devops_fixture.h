@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/services/appstate.h"
 #include "app/deviceops/devicectl.h"
+#include "app/services/appstate.h"
 #include "app/setupdata/slot_state.h"
 #include "tests/support/fake_device.h"
 #include "tests/support/fake_ui.h"

@@ -11,10 +11,10 @@
 #include <fstream>
 
 #include "app/deviceops/devicectl.h"
-#include "app/services/devicelib.h"
 #include "app/deviceops/progimage.h"
-#include "app/services/qt/dialogs.h"
 #include "app/deviceops/qt/devicectl_diag.h"
+#include "app/services/devicelib.h"
+#include "app/services/qt/dialogs.h"
 #include "app/shell/qt/mainwindow.h"
 #include "tests/deviceops/devops_fixture.h"
 

@@ -17,17 +17,17 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/services/appstate.h"
 #include "app/deviceops/clockdlg.h"
-#include "app/services/devicelib.h"
 #include "app/deviceops/journal.h"
 #include "app/deviceops/loopback.h"
-#include "app/setupdata/slot_state.h"
-#include "app/services/qt/dialogs.h"
 #include "app/deviceops/qt/clock_dlg.h"
 #include "app/deviceops/qt/journal_dlg.h"
 #include "app/deviceops/qt/loopback_dlg.h"
 #include "app/deviceops/qt/security_dlg.h"
+#include "app/services/appstate.h"
+#include "app/services/devicelib.h"
+#include "app/services/qt/dialogs.h"
+#include "app/setupdata/slot_state.h"
 #include "app/shell/qt/mainwindow.h"
 #include "tests/support/fake_device.h"
 #include "tests/support/fake_ui.h"

@@ -4,9 +4,9 @@
 
 #include <limits>
 
+#include "app/deviceops/loopback.h"
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
-#include "app/deviceops/loopback.h"
 #include "tests/support/fake_device.h"
 #include "tests/support/fake_ui.h"
 

@@ -1,8 +1,8 @@
 // Program and BOOT2 images: block-list parsing, progress totals, the block
 // write, the TFTP write and the device read against a scripted device.
 
-#include "app/services/errmsg.h"
 #include "app/deviceops/progimage.h"
+#include "app/services/errmsg.h"
 #include "tests/deviceops/devops_fixture.h"
 #include "tests/support/file_bytes.h"
 

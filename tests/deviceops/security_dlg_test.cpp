@@ -2,8 +2,8 @@
 // password kept for the other tabs and the masked passwords.
 #include <gtest/gtest.h>
 
-#include "app/setupdata/security.h"
 #include "app/deviceops/securitydlg.h"
+#include "app/setupdata/security.h"
 #include "tests/support/fake_device.h"
 #include "tests/support/fake_ui.h"
 

@@ -10,15 +10,15 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "app/services/devicelib.h"
 #include "app/deviceops/modelopts.h"
-#include "app/deviceops/slotproto.h"
-#include "app/services/qt/dialogs.h"
 #include "app/deviceops/qt/connection_dlg.h"
 #include "app/deviceops/qt/model_dlg.h"
-#include "app/deviceops/qt/slotproto_dlg.h"
-#include "app/shell/qt/mainwindow.h"
 #include "app/deviceops/qt/servicemode_dlg.h"
+#include "app/deviceops/qt/slotproto_dlg.h"
+#include "app/deviceops/slotproto.h"
+#include "app/services/devicelib.h"
+#include "app/services/qt/dialogs.h"
+#include "app/shell/qt/mainwindow.h"
 #include "tests/deviceops/settings_fixture.h"
 
 namespace kiptel::testing {

@@ -1,7 +1,7 @@
 // Storage dump against a scripted device.
 
-#include "app/services/errmsg.h"
 #include "app/deviceops/storagedump.h"
+#include "app/services/errmsg.h"
 #include "tests/deviceops/devops_fixture.h"
 #include "tests/support/file_bytes.h"
 

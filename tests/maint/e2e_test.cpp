@@ -2,8 +2,8 @@
 // simulator, over the LAN and over the serial line (pty).
 #include <gtest/gtest.h>
 
-#include "app/services/devicelib.h"
 #include "app/maint/read.h"
+#include "app/services/devicelib.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/device_e2e.h"
 

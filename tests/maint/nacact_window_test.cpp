@@ -3,12 +3,12 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include "app/maint/qt/nacact.h"
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
 #include "app/services/print.h"
-#include "app/setupdata/slot_state.h"
 #include "app/services/qt/dialogs.h"
-#include "app/maint/qt/nacact.h"
+#include "app/setupdata/slot_state.h"
 #include "app/shell/qt/mainwindow.h"
 #include "tests/support/fake_device.h"
 

@@ -4,11 +4,11 @@
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
+#include "app/maint/qt/status.h"
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
-#include "app/setupdata/slot_state.h"
 #include "app/services/qt/dialogs.h"
-#include "app/maint/qt/status.h"
+#include "app/setupdata/slot_state.h"
 #include "app/shell/qt/mainwindow.h"
 #include "tests/support/fake_device.h"
 

@@ -7,8 +7,8 @@
 
 #include "app/maint/dumppatch.h"
 #include "app/maint/print.h"
-#include "app/maint/view.h"
 #include "app/maint/statusreq.h"
+#include "app/maint/view.h"
 
 using namespace kiptel;
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "app/services/appstate.h"
-#include "app/setupdata/slot_state.h"
 #include "app/services/ui_services.h"
+#include "app/setupdata/slot_state.h"
 #include "platform/cp932.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 
 #include "app/services/appstate.h"
 #include "app/setupdata/defaults.h"
-#include "app/setupdata/transfer.h"
 #include "app/setupdata/slot_state.h"
+#include "app/setupdata/transfer.h"
 #include "tests/support/fake_device.h"
 #include "tests/support/fake_ui.h"
 

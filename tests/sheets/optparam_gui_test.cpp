@@ -12,9 +12,9 @@
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
 #include "app/setupdata/slot_state.h"
-#include "app/shell/windowopen.h"
-#include "app/shell/qt/mainwindow.h"
 #include "app/sheets/qt/optparam_win.h"
+#include "app/shell/qt/mainwindow.h"
+#include "app/shell/windowopen.h"
 #include "tests/support/fake_ui.h"
 
 namespace kiptel {

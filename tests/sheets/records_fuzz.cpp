@@ -2,8 +2,8 @@
 // settings without touching memory outside the record, and the settings must
 // survive a write and a second read unchanged.
 #include "app/services/appstate.h"
-#include "app/sheets/netgrid.h"
 #include "app/setupdata/slot_state.h"
+#include "app/sheets/netgrid.h"
 #include "app/sheets/snmp.h"
 #include "app/sheets/sntp.h"
 

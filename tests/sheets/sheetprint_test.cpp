@@ -2,8 +2,8 @@
 #include "app/sheets/sheetprint.h"
 
 #include "app/services/appstate.h"
-#include "app/setupdata/slot_state.h"
 #include "app/services/slotstate_ui.h"
+#include "app/setupdata/slot_state.h"
 #include "platform/cp932.h"
 #include "tests/support/fake_ui.h"
 

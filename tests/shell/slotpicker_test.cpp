@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "app/services/appstate.h"
-#include "app/setupdata/slot_state.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
+#include "app/setupdata/slot_state.h"
 
 namespace kiptel {
 namespace {

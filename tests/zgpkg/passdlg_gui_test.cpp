@@ -10,8 +10,8 @@
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
 #include "app/zgpkg/pass.h"
-#include "app/zgpkg/record.h"
 #include "app/zgpkg/qt/passdlg.h"
+#include "app/zgpkg/record.h"
 
 namespace kiptel {
 namespace {

@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/services/slotstate_ui.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/mainwindow_base.h"
+#include "app/services/slotstate_ui.h"
 
 namespace kiptel {
 

@@ -8,8 +8,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/services/appstate.h"
 #include "app/deviceops/connsettings.h"
+#include "app/services/appstate.h"
 
 namespace kiptel {
 namespace {

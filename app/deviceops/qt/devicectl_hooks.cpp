@@ -1,10 +1,10 @@
 // The device commands' hooks on the main window.
 #include "app/deviceops/qt/devicectl_hooks.h"
 
+#include "app/deviceops/qt/devicectl_diag.h"
 #include "app/services/childwin.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/frame.h"
-#include "app/deviceops/qt/devicectl_diag.h"
 #include "app/services/qt/mainwindow_base.h"
 
 namespace kiptel {

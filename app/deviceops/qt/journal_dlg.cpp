@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "app/deviceops/journal.h"
+#include "app/deviceops/qt/security_dlg.h"
 #include "app/services/qt/filedlg.h"
 #include "app/services/qt/frame.h"
-#include "app/deviceops/qt/security_dlg.h"
 #include "app/services/qt/mainwindow_base.h"
 
 namespace kiptel {

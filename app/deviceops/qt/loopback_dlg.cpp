@@ -14,11 +14,11 @@
 #include <QVBoxLayout>
 
 #include "app/services/appstate.h"
-#include "app/services/slotstate_ui.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/frame.h"
-#include "app/services/qt/sheetwidgets.h"
 #include "app/services/qt/mainwindow_base.h"
+#include "app/services/qt/sheetwidgets.h"
+#include "app/services/slotstate_ui.h"
 
 namespace kiptel {
 

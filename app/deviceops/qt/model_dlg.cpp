@@ -8,8 +8,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/services/appstate.h"
 #include "app/deviceops/modelopts.h"
+#include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
 

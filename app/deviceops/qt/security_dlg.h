@@ -9,8 +9,8 @@
 #include <QWidget>
 #include <array>
 
-#include "app/services/childwin.h"
 #include "app/deviceops/securitydlg.h"
+#include "app/services/childwin.h"
 
 class QCheckBox;
 class QLineEdit;

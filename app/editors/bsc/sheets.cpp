@@ -1,7 +1,7 @@
 #include "app/editors/bsc/sheets.h"
 
-#include "app/setupdata/linemode.h"
 #include "app/services/textutil.h"
+#include "app/setupdata/linemode.h"
 
 #include <algorithm>
 #include <cmath>

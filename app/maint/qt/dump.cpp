@@ -22,15 +22,15 @@
 #include "app/services/device_api.h"
 #include "app/services/errmsg.h"
 #include "app/services/print.h"
-#include "app/setupdata/slot_state.h"
-#include "app/services/slotstate_ui.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
 #include "app/services/qt/filedlg.h"
 #include "app/services/qt/frame.h"
-#include "app/services/ui_services.h"
-#include "app/shell/windowopen.h"
 #include "app/services/qt/mainwindow_base.h"
+#include "app/services/slotstate_ui.h"
+#include "app/services/ui_services.h"
+#include "app/setupdata/slot_state.h"
+#include "app/shell/windowopen.h"
 
 namespace kiptel {
 

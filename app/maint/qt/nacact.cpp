@@ -13,12 +13,12 @@
 #include "app/services/device_api.h"
 #include "app/services/errmsg.h"
 #include "app/services/print.h"
-#include "app/setupdata/slot_state.h"
-#include "app/services/slotstate_ui.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/frame.h"
-#include "app/shell/windowopen.h"
 #include "app/services/qt/mainwindow_base.h"
+#include "app/services/slotstate_ui.h"
+#include "app/setupdata/slot_state.h"
+#include "app/shell/windowopen.h"
 
 namespace kiptel {
 

@@ -7,10 +7,10 @@
 
 #include "app/services/appstate.h"
 #include "app/services/print.h"
-#include "app/setupdata/slot_state.h"
-#include "app/services/slotstate_ui.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/mainwindow_base.h"
+#include "app/services/slotstate_ui.h"
+#include "app/setupdata/slot_state.h"
 
 namespace kiptel {
 

@@ -3,9 +3,9 @@
 
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
-#include "app/setupdata/progfile_check.h"
 #include "app/services/qt/dialogs.h"
 #include "app/services/qt/frame.h"
+#include "app/setupdata/progfile_check.h"
 
 namespace kiptel::ui {
 

@@ -2,15 +2,15 @@
 
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
-#include "app/setupdata/optionkind.h"
 #include "app/services/print.h"
-#include "app/sheets/sheetprint.h"
-#include "app/services/textutil.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/services/textutil.h"
+#include "app/setupdata/optionkind.h"
 #include "app/sheets/qt/gatewaydlg.h"
 #include "app/sheets/qt/slotcopy_dlg.h"
 #include "app/sheets/qt/userinfo_dlg.h"
+#include "app/sheets/sheetprint.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

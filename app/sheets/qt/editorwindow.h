@@ -6,9 +6,9 @@
 
 #include "app/sheets/editorframe.h"
 #include "app/sheets/netgrid.h"
-#include "app/sheets/sheetbind.h"
 #include "app/sheets/qt/formaccess.h"
 #include "app/sheets/qt/netpages.h"
+#include "app/sheets/sheetbind.h"
 
 #include <QWidget>
 

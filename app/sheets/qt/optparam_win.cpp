@@ -14,18 +14,18 @@
 #include <QVBoxLayout>
 
 #include "app/services/appstate.h"
-#include "app/setupdata/defaults.h"
-#include "app/sheets/editorframe.h"
 #include "app/services/menustate.h"
-#include "app/sheets/optparam.h"
-#include "app/sheets/optreport.h"
-#include "app/setupdata/transfer.h"
-#include "app/services/slotstate_ui.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/frame.h"
-#include "app/sheets/qt/reportview.h"
-#include "app/services/ui_services.h"
 #include "app/services/qt/mainwindow_base.h"
+#include "app/services/slotstate_ui.h"
+#include "app/services/ui_services.h"
+#include "app/setupdata/defaults.h"
+#include "app/setupdata/transfer.h"
+#include "app/sheets/editorframe.h"
+#include "app/sheets/optparam.h"
+#include "app/sheets/optreport.h"
+#include "app/sheets/qt/reportview.h"
 
 namespace kiptel {
 

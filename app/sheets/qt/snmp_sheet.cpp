@@ -13,10 +13,10 @@
 
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
-#include "app/sheets/snmp.h"
-#include "app/services/textutil.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/services/textutil.h"
+#include "app/sheets/snmp.h"
 
 namespace kiptel {
 

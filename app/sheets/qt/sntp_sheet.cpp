@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 
 #include "app/services/appstate.h"
-#include "app/setupdata/transfer.h"
-#include "app/sheets/sntp.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/setupdata/transfer.h"
+#include "app/sheets/sntp.h"
 
 namespace kiptel {
 

@@ -1,10 +1,10 @@
 #include <QAction>
 
-#include "app/shell/qt/commands.h"
 #include "app/deviceops/qt/clock_dlg.h"
 #include "app/deviceops/qt/journal_dlg.h"
 #include "app/deviceops/qt/loopback_dlg.h"
 #include "app/deviceops/qt/security_dlg.h"
+#include "app/shell/qt/commands.h"
 #include "app/shell/qt/mainwindow.h"
 
 namespace kiptel {

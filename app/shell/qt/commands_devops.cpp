@@ -10,15 +10,15 @@
 #include <QCursor>
 #include <functional>
 
+#include "app/deviceops/devicectl.h"
+#include "app/deviceops/progimage.h"
+#include "app/deviceops/qt/devicectl_hooks.h"
+#include "app/deviceops/storagedump.h"
 #include "app/services/appstate.h"
 #include "app/services/childwin.h"
-#include "app/deviceops/devicectl.h"
 #include "app/services/process.h"
-#include "app/deviceops/progimage.h"
-#include "app/deviceops/storagedump.h"
-#include "app/setupdata/taufrom.h"
 #include "app/services/qt/filedlg.h"
-#include "app/deviceops/qt/devicectl_hooks.h"
+#include "app/setupdata/taufrom.h"
 #include "app/shell/qt/mainwindow.h"
 
 namespace kiptel {

@@ -7,11 +7,11 @@
 
 #include "app/deviceops/connsettings.h"
 #include "app/deviceops/modelopts.h"
-#include "app/deviceops/servicemode.h"
 #include "app/deviceops/qt/connection_dlg.h"
 #include "app/deviceops/qt/model_dlg.h"
-#include "app/shell/qt/mainwindow.h"
 #include "app/deviceops/qt/servicemode_dlg.h"
+#include "app/deviceops/servicemode.h"
+#include "app/shell/qt/mainwindow.h"
 
 namespace kiptel {
 namespace {

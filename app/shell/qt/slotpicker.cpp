@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/deviceops/qt/slotproto_dlg.h"
 #include "app/services/errmsg.h"
-#include "app/setupdata/slot_state.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
-#include "app/deviceops/qt/slotproto_dlg.h"
+#include "app/setupdata/slot_state.h"
 #include "app/shell/qt/mainwindow.h"
 
 namespace kiptel {

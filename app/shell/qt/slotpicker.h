@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/shell/slotpick.h"
 #include "app/services/ui_services.h"
+#include "app/shell/slotpick.h"
 
 class QCheckBox;
 class QPushButton;

@@ -9,11 +9,11 @@
 
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
-#include "app/shell/startparams.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/qt/singleinstance.h"
+#include "app/shell/startparams.h"
 
 namespace kiptel {
 

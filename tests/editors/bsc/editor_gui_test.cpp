@@ -1,8 +1,8 @@
 #include "app/editors/bsc/qt/editor.h"
 
-#include "app/services/appstate.h"
 #include "app/editors/bsc/check.h"
 #include "app/editors/bsc/line.h"
+#include "app/services/appstate.h"
 #include "app/services/print.h"
 #include "tests/support/fake_ui.h"
 

@@ -5,14 +5,14 @@
 // display and print order, and the registration as a child window.
 #pragma once
 
-#include "app/services/childwin.h"
-#include "app/setupdata/defaults.h"
 #include "app/editors/line/items.h"
+#include "app/services/childwin.h"
 #include "app/services/print.h"
-#include "app/sheets/sheetprint.h"
 #include "app/services/qt/coredialogs.h"
-#include "app/sheets/userinfo.h"
+#include "app/setupdata/defaults.h"
 #include "app/sheets/qt/editorwindow.h"
+#include "app/sheets/sheetprint.h"
+#include "app/sheets/userinfo.h"
 
 #include <memory>
 #include <string>

@@ -5,8 +5,8 @@
 // app/editors/line/sdlc_sheet.h.
 #pragma once
 
-#include "app/editors/line/sdlc_sheet.h"
 #include "app/editors/line/qt/editor_base.h"
+#include "app/editors/line/sdlc_sheet.h"
 
 #include <array>
 #include <memory>
