@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/common/process.h"
+#include "app/services/process.h"
 
 namespace {
 

@@ -9,9 +9,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,36 +23,17 @@
 #include <vector>
 
 #include "devlib/tonmar/tftp_server.h"
-
-extern char** environ;
+#include "tests/support/tftp_client.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using kiptel::testing::SpawnQuiet;
+using kiptel::testing::TftpClient;
+using kiptel::testing::TftpClientCommand;
+using kiptel::testing::WaitExit;
 constexpr const char* kTftpd = "/usr/sbin/in.tftpd";
 constexpr size_t kFileSize = 16u << 20;
-
-pid_t Spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  return rc == 0 ? pid : -1;
-}
-
-bool Wait(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 std::vector<char> Read(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -74,15 +53,11 @@ uint16_t FreePort() {
   return ntohs(a.sin_port);
 }
 
-std::vector<std::string> Get(uint16_t port, const std::string& remote, const std::string& local) {
-  return {"tftp", "-m", "binary", "127.0.0.1", std::to_string(port), "-c", "get", remote, local};
-}
-
 // One fetch from tftpd-hpa; seconds, or a negative value on failure.
 double FetchReference(uint16_t port, const std::string& remote, const std::string& local) {
   const auto start = Clock::now();
-  const pid_t pid = Spawn(Get(port, remote, local));
-  if (pid < 0 || !Wait(pid)) return -1;
+  const pid_t pid = SpawnQuiet(TftpClientCommand(TftpClient::kTftpHpa, true, port, remote, local), true);
+  if (pid < 0 || WaitExit(pid) != 0) return -1;
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -91,7 +66,7 @@ double FetchOurs(const std::string& path, const std::string& local) {
   const auto start = Clock::now();
   devlib::TftpServer server;
   if (server.open(0, true) != 0) return -1;
-  const pid_t pid = Spawn(Get(server.port(), "bench.bin", local));
+  const pid_t pid = SpawnQuiet(TftpClientCommand(TftpClient::kTftpHpa, true, server.port(), "bench.bin", local), true);
   if (pid < 0) return -1;
   devlib::TftpServeSpec spec;
   spec.send = true;
@@ -101,7 +76,7 @@ double FetchOurs(const std::string& path, const std::string& local) {
   spec.first_wait_ms = 10000;
   const int rc = server.serve(spec);
   server.close();
-  const bool client_ok = Wait(pid);
+  const bool client_ok = WaitExit(pid) == 0;
   if (rc != 0 || !client_ok) return -1;
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -138,7 +113,7 @@ int main(int argc, char** argv) {
   if (root) {
     tftpd.insert(tftpd.end(), {"-u", "root", "-s", dir});
   }
-  const pid_t server = Spawn(tftpd);
+  const pid_t server = SpawnQuiet(tftpd, true);
   const std::string remote = root ? "bench.bin" : file;
 
   double best_ref = 1e9, best_ours = 1e9;

@@ -1,5 +1,7 @@
 #include "devlib/common/tftp.h"
 
+#include "platform/unique_fd.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,26 +30,6 @@ bool take_text(const uint8_t* p, size_t n, size_t& pos, std::string& out) {
   pos += len + 1;
   return true;
 }
-
-// A file opened by the engine, closed on every path.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool close_checked() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // Reads up to n bytes, retrying after interrupted or partial reads.
 ssize_t read_full(int fd, uint8_t* p, size_t n) {
@@ -149,7 +131,7 @@ std::vector<uint8_t> tftp_make_request(uint16_t opcode, const std::string& name,
 }
 
 int tftp_serve_read(TftpPeer& peer, const std::string& path, const TftpOptions& opt) {
-  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  kiptel::UniqueFd file = kiptel::UniqueFd::Open(path.c_str(), O_RDONLY);
   if (file.get() < 0) {
     send_error(peer);
     return 442;
@@ -182,13 +164,13 @@ int tftp_serve_read(TftpPeer& peer, const std::string& path, const TftpOptions& 
 }
 
 int tftp_serve_write(TftpPeer& peer, const std::string& path, const TftpOptions& opt) {
-  Fd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  kiptel::UniqueFd file = kiptel::UniqueFd::Open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (file.get() < 0) {
     send_error(peer);
     return 422;
   }
   const int rc = tftp_serve_write(peer, file.get(), opt);
-  if (!file.close_checked() && rc == 0) return 423;
+  if (!file.Close() && rc == 0) return 423;
   return rc;
 }
 

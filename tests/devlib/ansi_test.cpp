@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devlib/common/ansi_reader.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -16,14 +17,6 @@ using devlib::AnsiReader;
 
 class DevlibAnsiReader : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string t = std::filesystem::temp_directory_path().string() + "/ansi-XXXXXX";
-    std::vector<char> buf(t.begin(), t.end());
-    buf.push_back('\0');
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    dir_ = buf.data();
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string file(const std::string& bytes) {
     std::string p = dir_ + "/f.txt";
     std::FILE* f = std::fopen(p.c_str(), "wb");
@@ -42,7 +35,8 @@ class DevlibAnsiReader : public ::testing::Test {
     EXPECT_EQ(r.close(), 0);
     return out;
   }
-  std::string dir_;
+  kiptel::testing::TempFolder tmp_{"ansi"};
+  std::string dir_ = tmp_.path.string();
 };
 
 using L = std::vector<std::string>;

@@ -20,6 +20,7 @@
 #include "devlib/tonmar/include/tonmar.h"
 #include "tests/devsim/devsim.h"
 #include "tests/devsim/testsupport.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -247,11 +248,8 @@ TEST_F(DevlibTonmarExports, OverlappingCallsTakeTurns) {
 }
 
 TEST(DevlibAnsiExports, BothLibrariesReadLines) {
-  std::string t = std::filesystem::temp_directory_path().string() + "/ansi-XXXXXX";
-  std::vector<char> buf(t.begin(), t.end());
-  buf.push_back('\0');
-  ASSERT_NE(mkdtemp(buf.data()), nullptr);
-  const std::string dir = buf.data();
+  kiptel::testing::TempFolder tmp("ansi");
+  const std::string dir = tmp.path.string();
   const std::string path = dir + "/a.cfg5";
   std::FILE* out = std::fopen(path.c_str(), "wb");
   std::fputs("CFGVERSION=610\r\n\r\n[BEGIN_USER]", out);
@@ -270,7 +268,6 @@ TEST(DevlibAnsiExports, BothLibrariesReadLines) {
     EXPECT_EQ(close(), 0);
     EXPECT_EQ(open((dir + "/none").c_str()), -1);
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "devlib/tonmar/lan_link.h"
 #include "tests/devsim/devsim.h"
 #include "tests/devsim/testsupport.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -208,11 +209,8 @@ TEST(DevlibSerialLinkLine, ComPathAndFirstBlockTimeout) {
   unsetenv("KOB_COM1");
   EXPECT_EQ(brevik::com_path(-5), "/dev/ttyS0");
 
-  std::string t = std::filesystem::temp_directory_path().string() + "/tm-XXXXXX";
-  std::vector<char> buf(t.begin(), t.end());
-  buf.push_back('\0');
-  ASSERT_NE(mkdtemp(buf.data()), nullptr);
-  const std::string dir = buf.data();
+  kiptel::testing::TempFolder tmp("tm");
+  const std::string dir = tmp.path.string();
   const auto old = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   struct {
@@ -230,7 +228,6 @@ TEST(DevlibSerialLinkLine, ComPathAndFirstBlockTimeout) {
     EXPECT_EQ(brevik::first_block_timeout_ms(), c.ms) << (c.text ? c.text : "(none)");
   }
   std::filesystem::current_path(old);
-  std::filesystem::remove_all(dir);
 }
 
 // ---------------------------------------------------------------- LAN

@@ -20,7 +20,9 @@ target_link_libraries(kob_modem_shim PRIVATE ${CMAKE_DL_LIBS})
 # Built without sanitizers: it is preloaded into every program a test starts,
 # and those programs carry no sanitizer runtime.
 set_target_properties(kob_modem_shim PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra" LINK_OPTIONS "")
-set(KIPTEL_MODEM_SHIM ${CMAKE_BINARY_DIR}/tests/libkob_modem_shim.so)
+# (in the cache: the folder that includes this file first is not always the
+# one that uses the path)
+set(KIPTEL_MODEM_SHIM ${CMAKE_BINARY_DIR}/tests/libkob_modem_shim.so CACHE INTERNAL "")
 target_compile_definitions(devsim PRIVATE KIPTEL_DEVSIM_SHIM="${KIPTEL_MODEM_SHIM}"
                                           KIPTEL_DEVSIM_STAGE="${KIPTEL_STAGE_DIR}")
 

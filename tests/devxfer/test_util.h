@@ -13,34 +13,19 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
+
 namespace devxfer_test {
 
 // A private folder removed with its files at the end of the test.
 class TempDir {
  public:
-  TempDir() {
-    const char* base = getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/devxfer-XXXXXX";
-    char* made = mkdtemp(tmpl.data());
-    if (!made) ADD_FAILURE() << "mkdtemp failed";
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    // Flat folder: remove every entry, then the folder.
-    if (DIR* d = opendir(path_.c_str())) {
-      while (dirent* e = readdir(d)) {
-        const std::string n = e->d_name;
-        if (n != "." && n != "..") unlink((path_ + "/" + n).c_str());
-      }
-      closedir(d);
-    }
-    rmdir(path_.c_str());
-  }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
   const std::string& path() const { return path_; }
 
  private:
-  std::string path_;
+  kiptel::testing::TempFolder folder_{"devxfer"};
+  std::string path_ = folder_.path.string();
 };
 
 // Bytes that differ from block to block and from their neighbours.

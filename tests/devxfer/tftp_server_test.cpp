@@ -7,9 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <deque>
@@ -22,35 +20,16 @@
 #include "devlib/common/link.h"
 #include "devlib/tonmar/tftp_server.h"
 #include "test_util.h"
-
-extern char** environ;
+#include "tests/support/tftp_client.h"
 
 namespace {
 
 using namespace devxfer_test;
+using kiptel::testing::SpawnQuiet;
+using kiptel::testing::TftpClient;
+using kiptel::testing::TftpClientCommand;
+using kiptel::testing::WaitExit;
 using Bytes = std::vector<uint8_t>;
-
-// Starts a program without a shell; returns its pid or -1.
-pid_t spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  return rc == 0 ? pid : -1;
-}
-
-int wait_exit(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 size_t open_fds() {
   size_t n = 0;
@@ -62,18 +41,6 @@ size_t open_fds() {
 }
 
 in_addr_t loopback() { return htonl(INADDR_LOOPBACK); }
-
-enum class Client { kTftpHpa, kAtftp };
-
-// The client's command: get (device reads from us) or put (device writes).
-std::vector<std::string> client_command(Client c, bool get, uint16_t port, const std::string& remote,
-                                        const std::string& local) {
-  const std::string p = std::to_string(port);
-  if (c == Client::kTftpHpa)
-    return {"tftp", "-m", "binary", "127.0.0.1", p, "-c", get ? "get" : "put",
-            get ? remote : local, get ? local : remote};
-  return {"atftp", get ? "--get" : "--put", "-r", remote, "-l", local, "127.0.0.1", p};
-}
 
 devlib::TftpServeSpec spec_for(bool send, const std::string& path, const std::string& name) {
   devlib::TftpServeSpec s;
@@ -87,10 +54,10 @@ devlib::TftpServeSpec spec_for(bool send, const std::string& path, const std::st
 
 TEST(TftpServer, RealClientsGetAndPutByteExact) {
   const size_t sizes[] = {0, 1, 512, 2048, 2049, 4097, 100000};
-  for (Client client : {Client::kTftpHpa, Client::kAtftp}) {
+  for (TftpClient client : {TftpClient::kTftpHpa, TftpClient::kAtftp}) {
     for (bool get : {true, false}) {
       for (size_t size : sizes) {
-        SCOPED_TRACE((client == Client::kTftpHpa ? "tftp-hpa " : "atftp ") + std::string(get ? "get " : "put ") +
+        SCOPED_TRACE((client == TftpClient::kTftpHpa ? "tftp-hpa " : "atftp ") + std::string(get ? "get " : "put ") +
                      std::to_string(size));
         TempDir dir;
         const auto content = pattern(size, static_cast<uint32_t>(size * 3 + get));
@@ -99,11 +66,11 @@ TEST(TftpServer, RealClientsGetAndPutByteExact) {
         write_file(get ? served : local, content);
         devlib::TftpServer server;
         ASSERT_EQ(server.open(0, get), 0);
-        const pid_t pid = spawn(client_command(client, get, server.port(), "PROG.BIN", local));
+        const pid_t pid = SpawnQuiet(TftpClientCommand(client, get, server.port(), "PROG.BIN", local));
         ASSERT_GT(pid, 0);
         EXPECT_EQ(server.serve(spec_for(get, served, "PROG.BIN")), 0);
         server.close();
-        EXPECT_EQ(wait_exit(pid), 0);
+        EXPECT_EQ(WaitExit(pid), 0);
         EXPECT_EQ(read_file(get ? local : served), content);
       }
     }
@@ -147,10 +114,10 @@ TEST(TftpServer, OnlyTheAnnouncedHostIsAnswered) {
   ASSERT_EQ(server.open(0, true), 0);
   RawClient stranger("127.0.0.2");
   stranger.send_to(server.port(), devlib::tftp_make_request(devlib::kTftpRrq, "PROG.BIN"));
-  const pid_t pid = spawn(client_command(Client::kTftpHpa, true, server.port(), "PROG.BIN", dir.file("got.bin")));
+  const pid_t pid = SpawnQuiet(TftpClientCommand(TftpClient::kTftpHpa, true, server.port(), "PROG.BIN", dir.file("got.bin")));
   ASSERT_GT(pid, 0);
   EXPECT_EQ(server.serve(spec_for(true, dir.file("served.bin"), "PROG.BIN")), 0);
-  EXPECT_EQ(wait_exit(pid), 0);
+  EXPECT_EQ(WaitExit(pid), 0);
   EXPECT_EQ(read_file(dir.file("got.bin")), content);
   EXPECT_TRUE(stranger.pending().empty());
 }

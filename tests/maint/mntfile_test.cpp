@@ -1,13 +1,13 @@
 // Maintenance files: sizes, golden bytes, round trips, old formats, damaged
 // files, side archives.
-#include "app/common/mntfile.h"
+#include "app/maint/mntfile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 
-#include "tests/maint/maint_test_util.h"
+#include "tests/maint/test_util.h"
 
 namespace kiptel {
 namespace {

@@ -1,6 +1,6 @@
 // Trace record interpreters and trace grids: records built byte by byte,
 // expected texts exact (CR as "\r").
-#include "app/common/trace_interp.h"
+#include "app/maint/trace_interp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The network list rows and their grid.
-#include "app/common/netgrid.h"
+#include "app/sheets/netgrid.h"
 
 #include "tests/sheets/sheet_fakes.h"
 

@@ -1,8 +1,8 @@
 // A window's sheet controls and the network grid, as maps the tests read.
 #pragma once
 
-#include "app/common/netgrid.h"
-#include "app/common/snmp_form.h"
+#include "app/sheets/netgrid.h"
+#include "app/sheets/snmp_form.h"
 
 #include <map>
 #include <string>
@@ -82,8 +82,8 @@ std::string Cp(const std::string& utf8);
 
 }  // namespace kiptel::test
 
-#include "app/common/appstate.h"
-#include "app/common/slot_state.h"
+#include "app/services/appstate.h"
+#include "app/setupdata/slot_state.h"
 
 namespace kiptel::test {
 

@@ -1,5 +1,5 @@
 // SNMP settings layout and the SNMP sheet procedures.
-#include "app/common/snmp.h"
+#include "app/sheets/snmp.h"
 
 #include "tests/sheets/sheet_fakes.h"
 

@@ -1,5 +1,5 @@
 // SNTP settings layout and the SNTP sheet procedures.
-#include "app/common/sntp.h"
+#include "app/sheets/sntp.h"
 
 #include "tests/sheets/sheet_fakes.h"
 

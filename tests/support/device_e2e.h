@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "app/common/devicelib.h"
+#include "app/services/devicelib.h"
 #include "tests/devsim/devsim.h"
 
 namespace kiptel::testing {

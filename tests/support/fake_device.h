@@ -1,5 +1,5 @@
 // A scripted, recording stand-in for the device libraries
-// (app/common/device_api.h).
+// (app/services/device_api.h).
 //
 // Every call is logged with its export name, slot and arguments. Results
 // come from a per-export queue (0 when the queue is empty); the output
@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/common/device_api.h"
+#include "app/services/device_api.h"
 
 namespace kiptel::testing {
 

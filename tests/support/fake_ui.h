@@ -1,4 +1,4 @@
-// Recording fakes of the windows the core talks to (app/common/ui_services.h).
+// Recording fakes of the windows the core talks to (app/services/ui_services.h).
 //
 // Each fake records every call and answers from a script. A dialog that the
 // script did not expect fails the running test (and answers Cancel / No),
@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/common/ui_services.h"
+#include "app/services/ui_services.h"
 
 namespace kiptel::testing {
 

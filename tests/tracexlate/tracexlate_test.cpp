@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/tracexlate/tracexlate.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -215,24 +216,18 @@ std::string Cp932(const std::string& utf8) {
 
 class TempDir {
  public:
-  TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tracexlate-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
+  // Tests take permissions away: they come back before the folder goes.
   ~TempDir() {
     std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (auto& entry : fs::recursive_directory_iterator(path_, ec)) {
+    fs::permissions(path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto& entry : fs::recursive_directory_iterator(path(), ec)) {
       fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }
-    fs::remove_all(path_, ec);
   }
-  const fs::path& path() const { return path_; }
+  const fs::path& path() const { return folder_.path; }
 
  private:
-  fs::path path_;
+  kiptel::testing::TempFolder folder_{"tracexlate"};
 };
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {

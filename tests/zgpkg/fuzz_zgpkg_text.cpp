@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/common/zgpkg_text.h"
+#include "app/zgpkg/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static kiptel::ZtcpExtRecord base = [] {

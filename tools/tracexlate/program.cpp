@@ -9,32 +9,13 @@
 #include <ctime>
 #include <exception>
 
+#include "platform/unique_fd.h"
 #include "tools/tracexlate/tracexlate.h"
 
 namespace kiptel::tracexlate {
 namespace {
 
 constexpr std::size_t kReadChunk = 256 * 1024;
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now; returns false when the close reports an error.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // Buffered reads from a file descriptor.
 class FileSource final : public TraceSource {
@@ -107,7 +88,7 @@ void PrintUsage(const Variant& variant, std::FILE* usage) {
 
 int Run(const Variant& variant, const char* input_path, const char* output_path, Mode mode,
         std::vector<std::string>& notes) {
-  FileDescriptor input(::open(input_path, O_RDONLY | O_CLOEXEC));
+  UniqueFd input = UniqueFd::Open(input_path, O_RDONLY);
   if (input.get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return kExitNoInput;
     if (errno == EACCES || errno == EPERM) return kExitInputDenied;
@@ -141,7 +122,7 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
     return kExitFailure;
   }
 
-  FileDescriptor output(::open(output_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  UniqueFd output = UniqueFd::Open(output_path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (output.get() < 0) {
     if (errno == EACCES || errno == EPERM || errno == EROFS) return kExitOutputDenied;
     return kExitFailure;

@@ -1,0 +1,282 @@
+// Program and BOOT2 image transfers.
+#include "app/deviceops/progimage.h"
+
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "app/services/errmsg.h"
+#include "app/services/textutil.h"
+#include "app/services/ui_services.h"
+
+namespace kiptel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char Lower(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+std::string_view Trim(std::string_view v) {
+  while (!v.empty() && (v.front() == ' ' || v.front() == '\t' || v.front() == '"')) v.remove_prefix(1);
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '"')) v.remove_suffix(1);
+  return v;
+}
+
+std::optional<std::uint16_t> HexValue(std::string_view item) {
+  if (item.empty()) return std::nullopt;
+  std::uint32_t v = 0;
+  for (char ch : item) {
+    int d;
+    if (ch >= '0' && ch <= '9') d = ch - '0';
+    else if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
+    else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
+    else return std::nullopt;
+    v = ((v << 4) | static_cast<std::uint32_t>(d)) & 0xFFFFu;
+  }
+  return static_cast<std::uint16_t>(v);
+}
+
+std::optional<std::string> ReadWhole(const fs::path& p, std::uintmax_t limit) {
+  std::error_code ec;
+  const auto size = fs::file_size(p, ec);
+  if (ec || size > limit) return std::nullopt;
+  std::ifstream f(p, std::ios::binary);
+  if (!f) return std::nullopt;
+  std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (f.bad()) return std::nullopt;
+  return s;
+}
+
+// The end of the three transfers: the windows restored, then the code's
+// message or the result list.
+void Finish(DevOpCtx& c, std::int32_t rc) {
+  c.hooks.SetWaitState(kFlagSet);
+  c.hooks.HideBusy();
+  c.hooks.BringMainToFront();
+  c.hooks.ProgressEnd();
+  if (rc != 0) {
+    ShowErrMsg(rc);
+  } else {
+    c.hooks.ShowResultAndReset();
+  }
+}
+
+bool Lan(const DevOpCtx& c) { return c.app.ConnIsLan != 0; }
+
+// Starts the frame: the current slot confirmed, failure marks cleared, the
+// busy window shown.
+bool StartFrame(DevOpCtx& c, const char* busy) {
+  if (!ConfirmCurrentSlot(c)) return false;
+  SetupState::ClearAll(c.setup.SlotFailed);
+  c.hooks.SetWaitState(kFlagClear);
+  c.hooks.ShowBusy(busy);
+  return true;
+}
+
+}  // namespace
+
+std::optional<BlockList> ParseBlockList(std::string_view text) {
+  BlockList out;
+  bool first = true;
+  std::size_t i = 0;
+  while (i <= text.size()) {
+    std::size_t j = i;
+    while (j < text.size() && text[j] != '\r' && text[j] != '\n' && text[j] != ',') ++j;
+    const std::string_view item = Trim(text.substr(i, j - i));
+    if (first) {
+      if (item.empty()) return std::nullopt;
+      out.kind = std::string(item);
+      first = false;
+    } else if (!item.empty()) {
+      auto v = HexValue(item);
+      if (!v) return std::nullopt;
+      out.segments.push_back(*v);
+    }
+    // A CR LF pair ends one item.
+    if (j + 1 < text.size() && text[j] == '\r' && text[j + 1] == '\n') ++j;
+    i = j + 1;
+  }
+  if (first) return std::nullopt;
+  return out;
+}
+
+std::int16_t BlockWriteProgressTotal(std::uintmax_t listBytes, int kind) {
+  std::uintmax_t lines;
+  if (listBytes > 4) {
+    const std::uintmax_t q = (listBytes - 4) / 6;
+    const std::uintmax_t r = (listBytes - 4) % 6;
+    lines = q + ((r > 3 || (r == 3 && (q & 1) != 0)) ? 1 : 0);
+  } else {
+    lines = kind == kImageBoot2 ? 8 : 112;
+  }
+  return static_cast<std::int16_t>(lines + 1 > 0x7FFF ? 0x7FFF : lines + 1);
+}
+
+std::string BlockListText(int kind, const std::vector<std::uint16_t>& segments) {
+  std::string s = kind == kImageBoot2 ? "B\r\n" : "P\r\n";
+  for (std::uint16_t seg : segments) {
+    AppendHex(s, seg, 4);
+    s += "\r\n";
+  }
+  return s;
+}
+
+fs::path FindImageFile(const std::string& base, std::string_view ext) {
+  const fs::path exact = base + std::string(ext);
+  std::error_code ec;
+  if (fs::is_regular_file(exact, ec)) return exact;
+  const fs::path folder = exact.parent_path().empty() ? fs::path(".") : exact.parent_path();
+  const std::string want = exact.filename().string();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != want.size()) continue;
+    bool same = true;
+    for (std::size_t k = 0; k < name.size() && same; ++k) same = Lower(name[k]) == Lower(want[k]);
+    if (same && it->is_regular_file(ec)) return it->path();
+  }
+  return exact;
+}
+
+bool TakesProgramByTftp(std::int32_t code) { return code == 8 || code == 81 || code == 82 || code == 83; }
+
+std::int32_t ProgKobWrite(DevOpCtx& c, int kind, const std::string& base) {
+  if (!StartFrame(c, kBusyProgramWrite)) return kDevOpCancelled;
+  const std::int16_t slot = c.app.CurSlot;
+  DeviceApi* d = c.device;
+  const bool lan = Lan(c);
+
+  // Both files read and checked before the link is opened.
+  const fs::path listPath = FindImageFile(base, ".nfg");
+  const fs::path imagePath = FindImageFile(base, ".pgm");
+  std::error_code ec;
+  const std::uintmax_t listBytes = fs::file_size(listPath, ec);
+  c.hooks.ProgressStart(ec ? BlockWriteProgressTotal(0, kind) : BlockWriteProgressTotal(listBytes, kind), 0,
+                        kProgressWriting);
+  const std::optional<std::string> listText = ReadWhole(listPath, 1u << 20);
+  const std::optional<std::string> image = ReadWhole(imagePath, 64u << 20);
+  if (!listText || !image) {
+    Finish(c, 20000);
+    return 20000;
+  }
+  const std::optional<BlockList> list = ParseBlockList(*listText);
+  if (!list || image->size() < list->segments.size() * kProgramBlockSize) {
+    Finish(c, kErrInvalidFile);
+    return kErrInvalidFile;
+  }
+  if (!d) {
+    Finish(c, kDeviceApiUnavailable);
+    return kDeviceApiUnavailable;
+  }
+
+  std::int32_t rc = OpenLink(c, slot);
+  if (rc != 0) {
+    Finish(c, rc);
+    return rc;
+  }
+  if (kind == kImageProgram) {
+    std::int32_t answer = 0;
+    const std::int32_t check = lan ? d->LExtAreaCheck(slot, answer) : d->ExtAreaCheck(slot, answer);
+    const bool needsExt = list->kind == "Q" || list->kind == "q";
+    if ((check != 0 || answer != 0) && needsExt) {
+      CloseLink(c, slot);
+      c.hooks.SetWaitState(kFlagSet);
+      c.hooks.HideBusy();
+      c.hooks.BringMainToFront();
+      c.hooks.ProgressEnd();
+      if (Ui().dialogs) {
+        MessageRequest req;
+        req.text = kExtAreaRefused;
+        req.title = c.app.AppTitle;
+        Ui().dialogs->Message(req);
+      }
+      return kDevOpRefused;
+    }
+  }
+  rc = lan ? d->LFRomClear(slot, kind) : d->FRomClear(slot, kind);
+  c.hooks.ProgressStep();
+  std::array<std::uint8_t, kProgramBlockSize> buf{};
+  if (rc == 0) {
+    for (std::size_t n = 0; n < list->segments.size(); ++n) {
+      std::copy_n(image->data() + n * kProgramBlockSize, kProgramBlockSize, reinterpret_cast<char*>(buf.data()));
+      const std::int32_t seg = list->segments[n];
+      rc = lan ? d->LSetProgram(slot, seg, 0, buf) : d->SetProgram(slot, seg, 0, buf);
+      c.hooks.ProgressStep();
+      if (rc != 0) break;
+    }
+  }
+  if (rc == 0 && kind == kImageProgram) {
+    buf.fill(0);
+    for (std::size_t k = 0; k < 256; ++k) buf[k] = static_cast<std::uint8_t>(k);
+    const std::span<const std::uint8_t> mark(buf.data(), 256);
+    rc = lan ? d->LSetProgram(slot, kProgramEndMarkSegment, 0, mark) : d->SetProgram(slot, kProgramEndMarkSegment, 0, mark);
+  }
+  CloseLink(c, slot);
+  Finish(c, rc);
+  return rc;
+}
+
+std::int32_t ProgKobWriteZTCP(DevOpCtx& c, int /*kind*/, const std::string& base) {
+  if (!StartFrame(c, kBusyProgramWrite)) return kDevOpCancelled;
+  const std::int16_t slot = c.app.CurSlot;
+  const fs::path file = FindImageFile(base, ".PGM");
+  c.hooks.ProgressStart(1, 0, kProgressWriting);
+  std::int32_t rc = kDeviceApiUnavailable;
+  if (c.device) {
+    rc = c.device->StartLan(c.app.ini.SlotLanAddr[static_cast<std::size_t>(slot)]);
+    if (rc == 0) {
+      std::array<std::uint8_t, 4> me{};
+      c.device->LGetMyAddr(me);
+      // The port travels unsigned: 1 to 65535 as set in the connection settings.
+      const std::int32_t port = c.app.ini.iTftpPortNo & 0xFFFF;
+      rc = c.device->LTftpProc(file.string(), 1, 0, 0, port, me);
+      c.device->EndLan(slot);
+    }
+  }
+  if (rc == kErrTftpDigest) rc = kErrTftpDigestShown;
+  Finish(c, rc);
+  return rc;
+}
+
+std::int32_t ProgKobRead(DevOpCtx& c, int kind, const std::string& base) {
+  if (!StartFrame(c, kBusyProgramRead)) return kDevOpCancelled;
+  const std::int16_t slot = c.app.CurSlot;
+  const bool boot = kind == kImageBoot2;
+  const std::int32_t first = boot ? kBoot2FirstSegment : kProgramFirstSegment;
+  const std::int32_t last = boot ? kBoot2LastSegment : kProgramLastSegment;
+  c.hooks.ProgressStart(static_cast<std::int16_t>((last - first) / kSegmentStep + 1), 0, kProgressReading);
+
+  StagedFile listFile(base + ".nfg");
+  StagedFile imageFile(base + ".pgm");
+  std::int32_t rc = (listFile.ok() && imageFile.ok()) ? 0 : 20000;
+  std::vector<std::uint16_t> segments;
+  if (rc == 0) rc = c.device ? OpenLink(c, slot) : kDeviceApiUnavailable;
+  if (rc == 0) {
+    std::array<std::uint8_t, kProgramBlockSize> buf{};
+    for (std::int32_t seg = first; seg <= last; seg += kSegmentStep) {
+      buf.fill(0);
+      rc = Lan(c) ? c.device->LGetProgram(slot, seg, 0, buf) : c.device->GetProgram(slot, seg, 0, buf);
+      if (rc != 0) break;
+      bool erased = true;
+      for (std::uint8_t b : buf) erased = erased && b == 0xFF;
+      c.hooks.ProgressStep();
+      if (!erased) {
+        segments.push_back(static_cast<std::uint16_t>(seg));
+        if (!imageFile.Append(buf.data(), buf.size())) {
+          rc = 20000;
+          break;
+        }
+      }
+    }
+    CloseLink(c, slot);
+  }
+  if (rc == 0) {
+    const std::string text = BlockListText(kind, segments);
+    if (!listFile.Append(text.data(), text.size()) || !imageFile.Commit() || !listFile.Commit()) rc = 20000;
+  }
+  Finish(c, rc);
+  return rc;
+}
+
+}  // namespace kiptel

@@ -1,0 +1,98 @@
+// Program and BOOT2 images of a slot: the image pair on the PC and its
+// transfer to and from the device.
+//
+// Principles of operation
+//   An image pair shares one base name (a full path without extension): the
+//   image file ".pgm" holds the stored blocks of 2,048 bytes back to back,
+//   the block list ".nfg" is CR LF text whose first line is the kind letter
+//   ("P" program, "Q" program that needs the extension area, "B" BOOT2) and
+//   whose further lines are the segments of the blocks in hexadecimal. Block
+//   n of the image belongs to the n-th non-empty address line.
+//
+//   The write clears the slot's flash, sends one request per listed block and,
+//   for a program, the end mark (00h..FFh) at segment B800h. The list and the
+//   image are checked before anything is sent: an address that is not
+//   hexadecimal, or an image shorter than its list, is refused as an invalid
+//   file. Zengin and custom-protocol boards take their program by TFTP
+//   instead. The read (not offered in the menus) stores every block that is
+//   not all FFh; the pair appears under its names only when the whole read
+//   succeeded.
+//
+//   No Qt; single GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/deviceops/devicectl.h"
+
+namespace kiptel {
+
+inline constexpr std::size_t kProgramBlockSize = 2048;
+inline constexpr std::int32_t kProgramFirstSegment = 0x8000;
+inline constexpr std::int32_t kProgramLastSegment = 0xB780;
+inline constexpr std::int32_t kProgramEndMarkSegment = 0xB800;
+inline constexpr std::int32_t kBoot2FirstSegment = 0xBC00;
+inline constexpr std::int32_t kBoot2LastSegment = 0xBF80;
+inline constexpr std::int32_t kSegmentStep = 0x80;
+
+inline constexpr int kImageProgram = 0;
+inline constexpr int kImageBoot2 = 1;
+
+// Result codes of the image commands.
+inline constexpr std::int32_t kErrInvalidFile = 20002;
+inline constexpr std::int32_t kErrTftpDigest = 5001;
+inline constexpr std::int32_t kErrTftpDigestShown = 200501;
+
+struct BlockList {
+  std::string kind;                    // first item, as written
+  std::vector<std::uint16_t> segments; // one per non-empty address item
+};
+
+// Parses block-list text: items separated by line ends (CR LF, LF or CR) or
+// commas, blanks and quotes around an item removed, empty items skipped.
+// nullopt when there is no first item or an address item is not a
+// hexadecimal number (its low 16 bits are the segment).
+std::optional<BlockList> ParseBlockList(std::string_view text);
+
+// Progress total of a block write: the line count estimated from the size
+// of the block list (its halves rounded to even) plus one for the flash
+// clear; 113 (program) or 9 (BOOT2) for a list of 4 bytes or less.
+std::int16_t BlockWriteProgressTotal(std::uintmax_t listBytes, int kind);
+
+// The block list text the read writes for `kind` and `segments`.
+std::string BlockListText(int kind, const std::vector<std::uint16_t>& segments);
+
+// `base` + `ext` when that file exists, else the file of the same folder
+// whose name matches it in any letter case, else `base` + `ext`.
+std::filesystem::path FindImageFile(const std::string& base, std::string_view ext);
+
+// Writes the pair `base` to CurSlot block by block (kind 0 program, 1 BOOT2):
+// confirmation, busy window, transfer, result. Returns 0, the code shown,
+// kDevOpCancelled or kDevOpRefused (the extension-area box was shown).
+std::int32_t ProgKobWrite(DevOpCtx& c, int kind, const std::string& base);
+// Sends base + ".PGM" to CurSlot by TFTP over the slot's LAN connection.
+std::int32_t ProgKobWriteZTCP(DevOpCtx& c, int kind, const std::string& base);
+// Reads the program or BOOT2 area of CurSlot into a new pair `base`.
+std::int32_t ProgKobRead(DevOpCtx& c, int kind, const std::string& base);
+
+// True for the protocol codes whose boards take the program by TFTP.
+bool TakesProgramByTftp(std::int32_t protocolCode);
+
+// Texts (CP932).
+// "ﾌﾟﾛｸﾞﾗﾑ書込中"
+inline constexpr char kBusyProgramWrite[] = "\xCC\xDF\xDB\xB8\xDE\xD7\xD1\x8F\x91\x8D\x9E\x92\x86";
+// "書込中です"
+inline constexpr char kProgressWriting[] = "\x8F\x91\x8D\x9E\x92\x86\x82\xC5\x82\xB7";
+// "ﾌﾟﾛｸﾞﾗﾑ読込中"
+inline constexpr char kBusyProgramRead[] = "\xCC\xDF\xDB\xB8\xDE\xD7\xD1\x93\xC7\x8D\x9E\x92\x86";
+// "拡張ｴﾘｱ対応版では    \r\n      ありません。"
+inline constexpr char kExtAreaRefused[] =
+    "\x8Ag\x92\xA3\xB4\xD8\xB1\x91\xCE\x89\x9E\x94\xC5\x82\xC5\x82\xCD    \r\n      \x82\xA0\x82\xE8\x82\xDC\x82\xB9"
+    "\x82\xF1\x81" "B";
+
+}  // namespace kiptel

@@ -1,0 +1,37 @@
+// frmJournalOperation "ﾒﾝﾃﾅﾝｽ情報": the journal transfer request and the
+// decryption of a journal file for a slot of protocol code 81. A child window
+// of the main window (kind 14), shown maximised; the work is in
+// app/deviceops/journal.h.
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "app/services/childwin.h"
+
+class QLineEdit;
+
+namespace kiptel {
+
+class MainWindowBase;
+
+class JournalWindow : public QWidget, public ChildWindowInterface {
+  Q_OBJECT
+ public:
+  explicit JournalWindow(MainWindowBase& main);
+
+  int Kind() const override { return static_cast<int>(ChildKind::JournalOperation); }
+  std::int32_t QuerySlotChange(std::int16_t&) override { return 0; }
+  void SlotChange(std::int16_t&) override {}
+
+ private:
+  void OnDecrypt();
+
+  std::array<QLineEdit*, 2> names_{};
+};
+
+// The menu command: brings an open journal window forward, or closes the
+// other child windows one at a time and opens it.
+void OpenJournalWindow(MainWindowBase& main);
+
+}  // namespace kiptel

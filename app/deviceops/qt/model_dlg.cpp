@@ -1,0 +1,103 @@
+#include "app/deviceops/qt/model_dlg.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/deviceops/modelopts.h"
+#include "app/services/appstate.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs.h"
+
+namespace kiptel {
+
+TqChangeDialog::TqChangeDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmTqChange"));
+  setWindowTitle(QStringLiteral("機種選択"));
+  auto* layout = new QVBoxLayout(this);
+  auto* frame = new QGroupBox(this);
+  frame->setObjectName(QStringLiteral("Frame1"));
+  auto* inner = new QVBoxLayout(frame);
+  const char* names[3] = {"TQ-5180", "TQ-5160", "TQ-5130"};
+  for (int i = 0; i < 3; ++i) {
+    opt_[i] = new QRadioButton(QString::fromLatin1(names[i]), frame);
+    opt_[i]->setObjectName(QStringLiteral("optTqSelect_%1").arg(i));
+    inner->addWidget(opt_[i]);
+  }
+  layout->addWidget(frame);
+  auto* note = new QLabel(QStringLiteral("設定の変更内容は、次回、本ﾕｰﾃｨﾘﾃｨを起動する時まで有効になりません"), this);
+  note->setObjectName(QStringLiteral("Label1"));
+  note->setWordWrap(true);
+  layout->addWidget(note);
+  auto* row = new QHBoxLayout;
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("cmdOk"));
+  auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+  cancel->setObjectName(QStringLiteral("cmdCancel"));
+  cancel->setAutoDefault(false);
+  row->addStretch();
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  layout->addLayout(row);
+  connect(ok, &QPushButton::clicked, this, &TqChangeDialog::OnOk);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  opt_[TqChangeInitialOption(App().ModelKind)]->setChecked(true);
+}
+
+void TqChangeDialog::OnOk() {
+  for (int i = 0; i < 3; ++i) {
+    if (opt_[i]->isChecked()) {
+      TqChangeOk(i);
+      break;
+    }
+  }
+  accept();
+}
+
+ZgPasswordDialog::ZgPasswordDialog(bool access, QWidget* parent) : QDialog(parent), access_(access) {
+  setObjectName(access ? QStringLiteral("frmZGConPass") : QStringLiteral("frmZGAuthPass"));
+  setWindowTitle(access ? QStringLiteral("認証情報ｱｸｾｽ制御ﾊﾟｽﾜｰﾄﾞ") : QStringLiteral("認証情報暗号化ﾊﾟｽﾜｰﾄﾞ"));
+  auto* layout = new QVBoxLayout(this);
+  for (int i = 0; i < 2; ++i) {
+    auto* box = new QLineEdit(this);
+    box->setObjectName(QStringLiteral("txtPassword_%1").arg(i));
+    box->setEchoMode(QLineEdit::Password);
+    box->setMaxLength(kPasswordMaxLength);
+    connect(box, &QLineEdit::textEdited, this, [box](const QString& text) {
+      const QString kept = QString::fromStdString(FilterPasswordText(text.toStdString()));
+      if (kept != text) box->setText(kept);
+    });
+    boxes_[i] = box;
+    layout->addWidget(box);
+  }
+  auto* row = new QHBoxLayout;
+  auto* set = new QPushButton(QStringLiteral("設定"), this);
+  set->setObjectName(QStringLiteral("cmdOk"));
+  auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+  cancel->setObjectName(QStringLiteral("cmdCancel"));
+  cancel->setAutoDefault(false);
+  row->addStretch();
+  row->addWidget(set);
+  row->addWidget(cancel);
+  layout->addLayout(row);
+  connect(set, &QPushButton::clicked, this, &ZgPasswordDialog::OnSet);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void ZgPasswordDialog::OnSet() {
+  const std::string first = boxes_[0]->text().toStdString();
+  const std::string second = boxes_[1]->text().toStdString();
+  const std::string message = CheckPasswordPair(first, second);
+  if (!message.empty()) {
+    ui::Dialogs::Message(this, ui::FromCp932(message), ui::FromCp932(App().AppTitle));
+    return;
+  }
+  StoreSlotPassword(access_, first);
+  accept();
+}
+
+}  // namespace kiptel

@@ -1,0 +1,57 @@
+#include "app/deviceops/qt/servicemode_dlg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/deviceops/servicemode.h"
+#include "app/services/qt/coredialogs.h"
+
+namespace kiptel {
+
+NuvkoCeDialog::NuvkoCeDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmNuvkoCe"));
+  setWindowTitle(QStringLiteral("NUVKO.CE起動"));
+  auto* layout = new QVBoxLayout(this);
+  const QString notices[3] = {QStringLiteral("本画面は、弊社ｻｰﾋﾞｽﾏﾝのためのものです。"),
+                              QStringLiteral("お客様のご使用に際しては、入力の必要はありません。"),
+                              QStringLiteral("ｷｬﾝｾﾙして下さい。")};
+  for (int i = 0; i < 3; ++i) {
+    auto* label = new QLabel(notices[i], this);
+    label->setObjectName(QStringLiteral("Label2_%1").arg(i));
+    layout->addWidget(label);
+  }
+  auto* codeRow = new QHBoxLayout;
+  auto* label = new QLabel(QStringLiteral("NUVKO.CE起動ﾊﾟｽﾜｰﾄﾞ :"), this);
+  label->setObjectName(QStringLiteral("Label1"));
+  box_ = new QLineEdit(this);
+  box_->setObjectName(QStringLiteral("txtPassword"));
+  box_->setEchoMode(QLineEdit::Password);
+  box_->setMaxLength(11);
+  codeRow->addWidget(label);
+  codeRow->addWidget(box_);
+  layout->addLayout(codeRow);
+  auto* row = new QHBoxLayout;
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("cmdOk"));
+  ok->setAutoDefault(false);
+  auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+  cancel->setObjectName(QStringLiteral("cmdCancel"));
+  cancel->setDefault(true);  // Enter presses it
+  row->addStretch();
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  layout->addLayout(row);
+  connect(ok, &QPushButton::clicked, this, &NuvkoCeDialog::OnOk);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  setFixedSize(sizeHint());
+  ServiceModeDialogLoad();
+}
+
+void NuvkoCeDialog::OnOk() {
+  if (ServiceModeDialogOk(ui::ToCp932(box_->text()))) accept();
+}
+
+}  // namespace kiptel

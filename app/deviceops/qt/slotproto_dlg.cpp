@@ -1,0 +1,151 @@
+#include "app/deviceops/qt/slotproto_dlg.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/mainwindow_base.h"
+
+namespace kiptel {
+namespace {
+
+const char* const kRowNames[kProLanSlots] = {"MCU", "１", "２", "３", "４", "５", "６", "７",
+                                              "８", "９", "Ａ", "Ｂ", "Ｃ", "２", "３"};
+constexpr const char kHeading[] =
+    "ﾌﾟﾛﾄｺﾙ　  　     　IPｱﾄﾞﾚｽ　　　　　　　　 ﾎﾟｰﾄ  　      　　　ﾌﾟﾛﾄｺﾙ 　　    　IPｱﾄﾞﾚｽ 　　　　　　　 ﾎﾟｰﾄ";
+
+}  // namespace
+
+ProLanSetupDialog::ProLanSetupDialog(const ProLanHooks& hooks, QWidget* parent) : QDialog(parent), hooks_(hooks) {
+  setObjectName(QStringLiteral("FrmProLanSetup"));
+  setWindowTitle(QStringLiteral("ﾌﾟﾛﾄｺﾙ / LAN設定"));
+  auto* layout = new QVBoxLayout(this);
+  QGroupBox* frames[2] = {new QGroupBox(this), new QGroupBox(this)};
+  QGridLayout* grids[2];
+  for (int f = 0; f < 2; ++f) {
+    frames[f]->setObjectName(QStringLiteral("Frame%1").arg(f + 1));
+    grids[f] = new QGridLayout(frames[f]);
+    auto* heading = new QLabel(QString::fromUtf8(kHeading), frames[f]);
+    heading->setObjectName(QStringLiteral("lblHeading_%1").arg(f));
+    grids[f]->addWidget(heading, 0, 0, 1, 14);
+    layout->addWidget(frames[f]);
+  }
+  for (int s = 0; s < kProLanSlots; ++s) {
+    const int f = s <= 12 ? 0 : 1;
+    const int index = s <= 12 ? s : s - 13;
+    const int gridRow = 1 + index / 2;
+    const int col = (index % 2) * 7;
+    QWidget* parentFrame = frames[f];
+    labels_[s] = new QLabel(QString::fromUtf8(kRowNames[s]), parentFrame);
+    labels_[s]->setObjectName(QStringLiteral("Label3_%1").arg(s));
+    grids[f]->addWidget(labels_[s], gridRow, col);
+    if (s == 0) {
+      mcuProtocol_ = new QLabel(QStringLiteral("無手順"), parentFrame);
+      mcuProtocol_->setObjectName(QStringLiteral("Label16"));
+      grids[f]->addWidget(mcuProtocol_, gridRow, col + 1);
+    } else {
+      combos_[s] = new QComboBox(parentFrame);
+      combos_[s]->setObjectName(QStringLiteral("PCombo_%1").arg(s - 1));
+      combos_[s]->setEditable(false);
+      grids[f]->addWidget(combos_[s], gridRow, col + 1);
+      connect(combos_[s], &QComboBox::activated, this, [this, s](int position) {
+        if (showing_) return;
+        Collect();
+        model_.Select(s, position);
+        Show();
+      });
+    }
+    for (int k = 0; k < 5; ++k) {
+      auto* box = new QLineEdit(parentFrame);
+      box->setObjectName(QStringLiteral("Text1_%1").arg(5 * s + k));
+      box->setMaxLength(k < 4 ? 3 : 5);
+      box->installEventFilter(this);
+      boxes_[static_cast<std::size_t>(5 * s + k)] = box;
+      grids[f]->addWidget(box, gridRow, col + 2 + k);
+    }
+  }
+  auto* buttons = new QHBoxLayout;
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("cmdOk"));
+  auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+  cancel->setObjectName(QStringLiteral("cmdCancel"));
+  cancel->setAutoDefault(false);
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+  connect(ok, &QPushButton::clicked, this, &ProLanSetupDialog::OnOk);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  model_.Load();
+  Show();
+}
+
+void ProLanSetupDialog::Show() {
+  showing_ = true;
+  for (int s = 0; s < kProLanSlots; ++s) {
+    const ProLanRow& row = model_.rows[static_cast<std::size_t>(s)];
+    labels_[s]->setEnabled(row.enabled);
+    if (s == 0) {
+      mcuProtocol_->setEnabled(row.enabled);
+    } else {
+      QComboBox* c = combos_[s];
+      if (c->count() != static_cast<int>(row.entries.size())) {
+        c->clear();
+        for (int e : row.entries) c->addItem(ui::FromCp932(ProtocolEntryText(e)));
+      }
+      c->setCurrentIndex(row.selected);
+      c->setEnabled(row.enabled);
+    }
+    for (int k = 0; k < 5; ++k) {
+      QLineEdit* box = boxes_[static_cast<std::size_t>(5 * s + k)];
+      const QString text = QString::fromStdString(row.boxes[static_cast<std::size_t>(k)]);
+      if (box->text() != text) box->setText(text);
+      box->setEnabled(row.enabled && (k < 4 || row.portEnabled));
+    }
+  }
+  showing_ = false;
+}
+
+void ProLanSetupDialog::Collect() {
+  for (int s = 0; s < kProLanSlots; ++s)
+    for (int k = 0; k < 5; ++k)
+      model_.rows[static_cast<std::size_t>(s)].boxes[static_cast<std::size_t>(k)] =
+          boxes_[static_cast<std::size_t>(5 * s + k)]->text().toStdString();
+}
+
+void ProLanSetupDialog::OnOk() {
+  Collect();
+  const bool close = model_.Ok(hooks_);
+  Show();
+  if (close) accept();
+}
+
+bool ProLanSetupDialog::eventFilter(QObject* watched, QEvent* event) {
+  // Entering an address or port box selects its whole text.
+  if (event->type() == QEvent::FocusIn) {
+    if (auto* box = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, box, &QLineEdit::selectAll);
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+ProLanHooks MainWindowProLanHooks(MainWindowBase& w) {
+  ProLanHooks hooks;
+  hooks.setTcpMenuState = [&w] { w.SetTcpMenuState(); };
+  return hooks;
+}
+
+void ShowProLanSetup(QWidget* parent, const ProLanHooks& hooks) {
+  ProLanSetupDialog dlg(hooks, parent);
+  dlg.exec();
+}
+
+}  // namespace kiptel

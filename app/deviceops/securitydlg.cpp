@@ -1,0 +1,213 @@
+// Security window work; see securitydlg.h.
+#include "app/deviceops/securitydlg.h"
+
+#include <cstdio>
+
+#include "app/services/slotstate_ui.h"
+#include "app/services/textutil.h"
+#include "app/services/ui_services.h"
+#include "app/setupdata/security.h"
+
+namespace kiptel {
+
+namespace {
+
+// "ﾊﾟｽﾜｰﾄﾞは3～15文字で設定して下さい"
+constexpr char kPassLength[] =
+    "\xCA\xDF\xBD\xDC\xB0\xC4\xDE\x82\xCD\x33\x81`15\x95\xB6\x8E\x9A\x82\xC5\x90\xDD\x92\xE8\x82\xB5\x82\xC4\x89\xBA"
+    "\x82\xB3\x82\xA2";
+// "新旧ﾊﾟｽﾜｰﾄﾞが同一です"
+constexpr char kPassSame[] = "\x90V\x8B\x8C\xCA\xDF\xBD\xDC\xB0\xC4\xDE\x82\xAA\x93\xAF\x88\xEA\x82\xC5\x82\xB7";
+// Title of the check messages: the program's default title.
+constexpr char kCheckTitle[] = "Kiptel2";
+
+// ">>> ﾊﾟｽﾜｰﾄﾞ設定", ">>> ｺﾏﾝﾄﾞﾛｯｸ", ">>> ｺﾏﾝﾄﾞﾛｯｸ解除", ">>> ｺﾏﾝﾄﾞﾛｯｸ状態参照"
+constexpr const char* kHeaders[kSecurityTabs] = {
+    ">>> \xCA\xDF\xBD\xDC\xB0\xC4\xDE\x90\xDD\x92\xE8",
+    ">>> \xBA\xCF\xDD\xC4\xDE\xDB\xAF\xB8",
+    ">>> \xBA\xCF\xDD\xC4\xDE\xDB\xAF\xB8\x89\xF0\x8F\x9C",
+    ">>> \xBA\xCF\xDD\xC4\xDE\xDB\xAF\xB8\x8F\xF3\x91\xD4\x8EQ\x8F\xC6",
+};
+
+struct RcText {
+  std::int32_t code;
+  const char* text;
+};
+// "(正常)", "(パスワード未登録)", "(パスワード不正)", "(ロック中パスワード設定)"
+constexpr RcText kRcTexts[] = {
+    {0, "(\x90\xB3\x8F\xED)"},
+    {50, "(\x83p\x83X\x83\x8F\x81[\x83h\x96\xA2\x93o\x98^)"},
+    {51, "(\x83p\x83X\x83\x8F\x81[\x83h\x95s\x90\xB3)"},
+    {52, "(\x83\x8D\x83\x62\x83N\x92\x86\x83p\x83X\x83\x8F\x81[\x83h\x90\xDD\x92\xE8)"},
+};
+// "(※ヘルプ参照)"
+constexpr char kRcOther[] = "(\x81\xA6\x83w\x83\x8B\x83v\x8EQ\x8F\xC6)";
+
+constexpr std::size_t kHeaderColumns = 24;
+constexpr std::size_t kDumpIndent = 10;
+
+std::string PadColumns(std::string s, std::size_t columns) {
+  if (s.size() < columns) s.append(columns - s.size(), ' ');
+  return s;
+}
+
+void ShowCheckMessage(const char* text) {
+  if (!Ui().dialogs) return;
+  MessageRequest req;
+  req.text = text;
+  req.title = kCheckTitle;
+  Ui().dialogs->Message(req);
+}
+
+std::string Masked(const std::string& password) { return password.empty() ? std::string() : kPasswordMask; }
+
+}  // namespace
+
+void WipeText(std::string& s) {
+  volatile char* p = s.data();
+  for (std::size_t k = 0; k < s.size(); ++k) p[k] = 0;
+  s.clear();
+}
+
+std::string GetInfoStr(int slot, const std::tm& now) {
+  std::string name = GetSlotName(slot);
+  name = PadColumns(name.substr(0, 5), 5);
+  char when[80];
+  std::snprintf(when, sizeof when, "%04d/%02d/%02d %02d:%02d:%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
+                now.tm_hour, now.tm_min, now.tm_sec);
+  return "[" + name + "][" + when + "]";
+}
+
+std::string GetRcStr(std::int32_t code) {
+  const char* text = kRcOther;
+  for (const auto& t : kRcTexts) {
+    if (t.code == code) text = t.text;
+  }
+  return std::to_string(code) + " " + text;
+}
+
+std::string SecurityHeader(int tab) {
+  if (tab < 0 || tab >= kSecurityTabs) return {};
+  return PadColumns(kHeaders[tab], kHeaderColumns);
+}
+
+std::string MaskRequestDump(const std::string& dump) {
+  std::string out = dump;
+  // Each byte is three characters; the text fields are bytes 20 to 51.
+  for (std::size_t b = 20; b < kSecurityRequestSize; ++b) {
+    const std::size_t at = b * 3;
+    if (at + 2 > out.size()) break;
+    out[at] = '*';
+    out[at + 1] = '*';
+  }
+  return out;
+}
+
+std::string ServiceDumpLines(const std::string& requestDump, const std::string& replyDump) {
+  const std::string req = MaskRequestDump(requestDump);
+  auto part = [&](std::size_t from, std::size_t count) {
+    return from < req.size() ? req.substr(from, count) : std::string();
+  };
+  const std::string indent(kDumpIndent, ' ');
+  return "SendData: " + part(0, 54) + "\r\n" + indent + part(54, 6) + "\r\n" + indent + part(60, 48) + "\r\n" +
+         indent + part(108, 48) + "\r\n" + "RecvData: " + replyDump;
+}
+
+std::string LockBitHex(std::uint8_t bits) { return NumToText(bits, 2, true); }
+
+int CheckSecurityInput(int tab, const std::string& p0, const std::string& p1) {
+  if (tab == 3) return 0;
+  const std::size_t n0 = p0.size(), n1 = p1.size();
+  const bool okOld = n0 == 0 || (n0 >= 3 && n0 <= kSecurityTextMax);
+  const bool okNew = n1 >= 3 && n1 <= kSecurityTextMax;
+  if (!okOld || !okNew) return 1;
+  if (p0 == p1) return 2;
+  return 0;
+}
+
+SecuritySession::~SecuritySession() {
+  WipeText(lastPassword_);
+}
+
+void SecuritySession::SetLog(const std::string& line) {
+  if (!log_.empty()) log_ += "\r\n";
+  log_ += line;
+}
+
+std::optional<SecuritySession::Outcome> SecuritySession::Request(AppState& app, SetupState& setup, int tab,
+                                                                 const std::array<std::string, kSecurityTabs>& pw,
+                                                                 std::uint8_t lockBits, const std::tm& now) {
+  if (tab < 0 || tab >= kSecurityTabs) return std::nullopt;
+  // Old password P0 (tab 0 only) and the password P1 of the tab.
+  static constexpr int kBox[kSecurityTabs] = {1, 2, 3, -1};
+  const std::string empty;
+  const std::string& p0 = tab == 0 ? pw[0] : empty;
+  const std::string& p1 = kBox[tab] >= 0 ? pw[static_cast<std::size_t>(kBox[tab])] : empty;
+  const int check = CheckSecurityInput(tab, p0, p1);
+  if (check != 0) {
+    ShowCheckMessage(check == 1 ? kPassLength : kPassSame);
+    return std::nullopt;
+  }
+
+  const std::int16_t slot = app.CurSlot;
+  setup.SlotSelected.fill(0);
+  if (slot >= 0 && slot < kSetupSlotCount) setup.SlotSelected[static_cast<std::size_t>(slot)] = kFlagSet;
+  std::int16_t cancelled = 1;
+  if (Ui().slotPicker) cancelled = Ui().slotPicker->Show(kPickModeCurrentSlot, setup.SlotSelected);
+  app.PickCancelled = cancelled;
+  if (Ui().mainWindow) Ui().mainWindow->BringToFront();
+  if (cancelled != 0) return std::nullopt;
+
+  const auto kind = static_cast<std::uint8_t>(tab + 1);
+  std::uint8_t lock = 0;
+  std::string text1, text2;
+  SetLog(SecurityHeader(tab) + GetInfoStr(slot, now));
+  switch (tab) {
+    case 0:
+      SetLog("OldPassw: " + Masked(pw[0]));
+      SetLog("NewPassw: " + Masked(pw[1]));
+      text1 = pw[0];
+      text2 = pw[1];
+      break;
+    case 1:
+      SetLog("Password: " + Masked(pw[2]));
+      SetLog("LockMode: " + LockBitHex(lockBits));
+      text1 = pw[2];
+      lock = lockBits;
+      break;
+    case 2:
+      SetLog("Password: " + Masked(pw[3]));
+      text1 = pw[3];
+      break;
+    default:
+      break;
+  }
+  // SendSecurityRequest replaces both texts by the dumps; the passwords are
+  // wiped from them first.
+  // (Room for the dumps, so that they overwrite the passwords in place.)
+  std::string sendText1, sendText2;
+  sendText1.reserve(3 * kSecurityRequestSize + 1);
+  sendText2.reserve(3 * kSecurityRequestSize + 1);
+  sendText1 = text1;
+  sendText2 = text2;
+  WipeText(text1);
+  WipeText(text2);
+  Outcome out;
+  out.code = SendSecurityRequest(slot, kind, lock, sendText1, sendText2);
+  SetLog("R.C.: " + GetRcStr(out.code));
+  if (tab < 3) {
+    if (out.code == 0) {
+      WipeText(lastPassword_);
+      lastPassword_ = p1;
+    }
+  } else {
+    out.lockBits = out.code == 0 ? lock : 0;
+    SetLog("LockMode: " + LockBitHex(out.lockBits));
+  }
+  if (app.ServiceMode != 0) SetLog(ServiceDumpLines(sendText1, sendText2));
+  WipeText(sendText1);
+  WipeText(sendText2);
+  return out;
+}
+
+}  // namespace kiptel

@@ -1,0 +1,102 @@
+// Protocol and LAN settings of the slots (FrmProLanSetup), without widgets.
+//
+// Principles of operation
+//   `ProLanModel` is the dialog's state: one row per slot (0 MCU, 1..14) with
+//   its protocol list, the selected entry, the four address octets and the
+//   TCP port as the boxes show them, and which controls are enabled. The
+//   window shows the rows, writes every edit back into them, and calls
+//   Select on a list click and Ok on its OK button; after each call it shows
+//   the rows again (No to the question restores the lists).
+//
+//   Load reads the run state (ini slot table, SlotProtocol, LAN addresses,
+//   ZgCryptState). Ok asks before clearing the data of slots whose protocol
+//   changes while their setup or maintenance data is loaded, then stores the
+//   protocol (`itejun`, `SlotProtocol`, `SlotLayoutX25`) and the address of
+//   every slot. Everything stays in memory; the ini file is written when the
+//   program ends.
+//
+//   Ports are kept within 1..32767 and address octets within 0..255; a box
+//   corrected by OK shows the stored value. Texts are CP932.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/services/appstate.h"
+
+namespace kiptel {
+
+inline constexpr int kProLanSlots = 15;
+inline constexpr std::int32_t kProtoCustom = 82;
+inline constexpr std::int32_t kProtoZtls = 83;
+
+struct ProtocolEntry {
+  const char* utf8;          // list text (UTF-8; ListText gives CP932)
+  std::int32_t itejun;       // ProtocolCode
+  std::int32_t slotProtocol; // SlotProtocol
+  std::int32_t layoutX25;    // SlotLayoutX25
+};
+
+// The twelve protocol entries in full-list order ("カスタム" at 10, "全銀TLS" at 11).
+const std::array<ProtocolEntry, 12>& ProtocolEntries();
+// CP932 text of entry `e` of ProtocolEntries().
+std::string ProtocolEntryText(int e);
+// The entry stored for a list text; "その他" for any text not in the table.
+const ProtocolEntry& ProtocolEntryOfText(const std::string& cp932);
+
+// List position selected at load for a slot's `itejun` (slots 1..14).
+int LoadPositionOfCode(std::int32_t itejun, int slot, std::int16_t modelKind);
+// List position of a slot's `SlotProtocol` (restoring after No); -1 leaves the list.
+int PositionOfKind(std::int32_t kind, int slot);
+
+// Numeric value of a box (its leading number, 0 when none) forced into lo..hi.
+std::int32_t BoxValue(const std::string& text, std::int32_t lo, std::int32_t hi);
+
+struct ProLanRow {
+  bool enabled = true;          // label, list and boxes
+  bool portEnabled = true;      // the port box
+  std::vector<int> entries;     // ProtocolEntries() index of each list position (empty for the MCU)
+  int selected = -1;            // list position, -1 none
+  std::array<std::string, 5> boxes;  // octets 0..3, port
+};
+
+// Kept between OK presses; the slot switch reads and clears the pending flag.
+struct ProtocolChangeState {
+  std::array<std::int16_t, kProLanSlots> KindBeforeChange{};
+  std::int16_t KindChangePending = 0;
+};
+ProtocolChangeState& ProtocolChange();
+
+// What OK calls outside the run state. Each may be empty.
+struct ProLanHooks {
+  std::function<void()> dispActiveForm;         // redraw the active child window
+  std::function<void()> setTcpMenuState;        // the maintenance-information kind menu
+  std::function<void()> makeCertificateFolders; // folders of the slots now running code 83
+};
+
+class ProLanModel {
+ public:
+  // Fills the rows from the run state and keeps a copy of each slot's
+  // encryption state.
+  void Load();
+  // A list selection by the user (PCombo_Click).
+  void Select(int slot, int position);
+  // OK: true when the dialog is to close; false after No to the question
+  // (lists restored, nothing stored).
+  bool Ok(const ProLanHooks& hooks = {});
+
+  std::array<ProLanRow, kProLanSlots> rows;
+
+  // The question asked before clearing loaded data (CP932).
+  static std::string ClearQuestion();
+
+ private:
+  void SetProtocolCombos(const std::array<std::int16_t, kProLanSlots>& kinds);
+  std::int32_t ChosenKind(int slot) const;
+  std::array<ZgCryptEntry, kProLanSlots> savedCrypt_{};
+};
+
+}  // namespace kiptel

@@ -1,0 +1,73 @@
+// Storage dump.
+#include "app/deviceops/storagedump.h"
+
+#include <array>
+
+#include "app/services/errmsg.h"
+#include "app/services/ui_services.h"
+
+namespace kiptel {
+
+void StorageDumpCommand(DevOpCtx& c) {
+  if (c.app.ConnIsLan != 0) {
+    ShowLanNotSupported();
+    return;
+  }
+  if (!Ui().dialogs) return;
+  FileDialogRequest req;
+  req.mode = FileDialogMode::Save;
+  req.initialFolder = c.app.paths.DataDir.string();
+  req.filter = kStorageDumpFilter;
+  req.confirmOverwrite = true;
+  const std::optional<std::string> path = Ui().dialogs->File(req);
+  if (!path || path->empty()) return;
+  SDump(c, *path);
+}
+
+std::int32_t SDump(DevOpCtx& c, const std::string& path) {
+  if (!ConfirmCurrentSlot(c)) return kDevOpCancelled;
+  const std::int16_t slot = c.app.CurSlot;
+  SetupState::ClearAll(c.setup.SlotFailed);
+  c.hooks.ShowBusy(kBusyStorageDump);
+  c.hooks.SetWaitState(kFlagClear);
+  c.hooks.ProgressStart(256, 0, kProgressReading);
+
+  StagedFile file(path);
+  std::int32_t rc = file.ok() ? 0 : 20000;
+  if (rc == 0) rc = c.device ? c.device->StartCom() : kDeviceApiUnavailable;
+  if (rc == 0) {
+    std::array<std::uint8_t, kDumpBlockSize> buf{};
+    for (std::int32_t seg = 0;; seg += 0x80) {
+      if (seg > kDumpLastSegment) {
+        rc = kErrDumpNoEnd;
+        break;
+      }
+      buf.fill(0);
+      const std::int32_t r = c.device->MemSDump(slot, seg, 0, buf);
+      if (r > 0) {
+        rc = r;
+        break;
+      }
+      if (!file.Append(buf.data(), buf.size())) {
+        rc = 20000;
+        break;
+      }
+      if (r < 0) break;
+      c.hooks.ProgressStep();
+    }
+    c.device->EndCom();
+  }
+  if (rc == 0 && !file.Commit()) rc = 20000;
+  c.hooks.SetWaitState(kFlagSet);
+  c.hooks.HideBusy();
+  c.hooks.BringMainToFront();
+  c.hooks.ProgressEnd();
+  if (rc != 0) {
+    ShowErrMsg(rc);
+  } else {
+    c.hooks.ShowResultAndReset();
+  }
+  return rc;
+}
+
+}  // namespace kiptel

@@ -1,0 +1,39 @@
+// Storage dump of the current slot into a ".nmi" file (serial line only).
+//
+// The dump asks the device for 2,048-byte blocks at segment 0000h, 0080h, ...
+// until the device marks a block as the last one; the file holds the blocks
+// back to back, the marked one included. A device that never marks the end
+// is stopped after the last segment of the address space (FF80h, 1 MiB) with
+// a failure. The file appears under its name only when the dump succeeded;
+// on failure an existing file of that name stays as it was.
+//
+// No Qt; single GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/deviceops/devicectl.h"
+
+namespace kiptel {
+
+inline constexpr std::size_t kDumpBlockSize = 2048;
+inline constexpr std::int32_t kDumpLastSegment = 0xFF80;
+// Result of a dump that ran past the address space without its end mark.
+inline constexpr std::int32_t kErrDumpNoEnd = 7363;
+
+// The menu command: refused over the LAN; the save dialog, then SDump.
+void StorageDumpCommand(DevOpCtx& c);
+// The dump of CurSlot into `path` after the confirmation; 0, the code shown,
+// or kDevOpCancelled.
+std::int32_t SDump(DevOpCtx& c, const std::string& path);
+
+// Texts (CP932).
+// "ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟ中"
+inline constexpr char kBusyStorageDump[] = "\xBD\xC4\xDA\xB0\xBC\xDE\xC0\xDE\xDD\xCC\xDF\x92\x86";
+// "ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟﾌｧｲﾙ(*.nmi)|*.nmi|すべてのﾌｧｲﾙ(*.*)|*.*"
+inline constexpr char kStorageDumpFilter[] =
+    "\xBD\xC4\xDA\xB0\xBC\xDE\xC0\xDE\xDD\xCC\xDF\xCC\xA7\xB2\xD9(*.nmi)|*.nmi|\x82\xB7\x82\xD7\x82\xC4\x82\xCC\xCC\xA7"
+    "\xB2\xD9(*.*)|*.*";
+
+}  // namespace kiptel

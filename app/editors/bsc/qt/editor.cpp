@@ -1,0 +1,1033 @@
+#include "app/editors/bsc/qt/editor.h"
+
+#include "app/services/appstate.h"
+#include "app/editors/bsc/check.h"
+#include "app/editors/bsc/com3.h"
+#include "app/editors/bsc/modem.h"
+#include "app/editors/bsc/print.h"
+#include "app/services/print.h"
+#include "app/sheets/sheetprint.h"
+#include "app/editors/bsc/sheets.h"
+#include "app/services/childwin.h"
+#include "app/deviceops/clockdlg.h"
+#include "app/setupdata/defs.h"
+#include "app/services/device_api.h"
+#include "app/services/errmsg.h"
+#include "app/setupdata/linemode.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/ui_services.h"
+#include "app/shell/windowopen.h"
+#include "app/services/qt/mainwindow_base.h"
+#include "app/sheets/qt/setupfile_ops.h"
+#include "app/sheets/qt/snmp_sheet.h"
+#include "app/sheets/qt/sntp_sheet.h"
+
+#include <QBrush>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace kiptel::setup {
+
+using namespace bsc;
+
+namespace {
+
+QString U(const char* cp932) { return ui::FromCp932(cp932); }
+
+// "未使用ﾁｬﾈﾙは選択出来ません。"
+constexpr char kUnusedChannelMsg[] =
+    "\x96\xA2\x8E\x67\x97\x70\xC1\xAC\xC8\xD9\x82\xCD\x91\x49\x91\xF0\x8F\x6F\x97\x88\x82\xDC\x82\xB9\x82\xF1\x81\x42";
+
+QComboBox* MakeCombo(QWidget* parent, const QString& name) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(name);
+  return c;
+}
+
+QTableWidget* MakeGrid(QWidget* parent, const char* name, std::span<const BscRow> rows) {
+  auto* g = new QTableWidget(static_cast<int>(rows.size()), 4, parent);
+  g->setObjectName(name);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->setHorizontalHeaderLabels({"CH1", "CH2", "CH3", "CH4"});
+  QStringList captions;
+  for (const auto& r : rows) captions << U(r.caption);
+  g->setVerticalHeaderLabels(captions);
+  return g;
+}
+
+void SetCell(QTableWidget* g, int row, int col, const QString& text) {
+  QTableWidgetItem* it = g->item(row, col);
+  if (!it) {
+    it = new QTableWidgetItem;
+    it->setTextAlignment(Qt::AlignCenter);
+    g->setItem(row, col, it);
+  }
+  it->setText(text);
+}
+
+QString Cell(QTableWidget* g, int row, int col) {
+  const QTableWidgetItem* it = g->item(row, col);
+  return it ? it->text() : QString();
+}
+
+void ClearGrid(QTableWidget* g) {
+  for (int r = 0; r < g->rowCount(); ++r)
+    for (int c = 0; c < g->columnCount(); ++c) SetCell(g, r, c, {});
+}
+
+void FillChannelCombo(QComboBox* c, int last) {
+  c->clear();
+  for (int ch = 0; ch <= last; ++ch) c->addItem(QString("CH%1").arg(ch + 1));
+  c->setCurrentIndex(-1);
+}
+
+EditorFrame::Layout BscLayout() {
+  EditorFrame::Layout l;
+  l.kind = static_cast<int>(ChildKind::SetupInfo);
+  l.snmpTab = BscEditorWindow::kTabSnmp;
+  l.sntpTab = BscEditorWindow::kTabSntp;
+  return l;
+}
+
+}  // namespace
+
+BscEditorWindow::BscEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
+    : detail::BscHooksHolder(std::move(hooks)),
+      SetupEditorWindow(BscLayout(), "frmSetupInfo",
+                        // "ｾｯﾄｱｯﾌﾟ情報(BSC)"
+                        QString::fromUtf8("\xEF\xBD\xBE\xEF\xBD\xAF\xEF\xBE\x84\xEF\xBD\xB1\xEF\xBD\xAF\xEF\xBE\x8C"
+                                          "\xEF\xBE\x9F\xE6\x83\x85\xE5\xA0\xB1(BSC)"),
+                        env, true, parent) {
+  BuildCom1Page();
+  BuildCom1_2Page();
+  BuildCom2Page();
+  BuildModemPage();
+  snmp_ = new SnmpSheet;
+  AddPage(snmp_, "SNMP");
+  sntp_ = new SntpSheet;
+  AddPage(sntp_, "SNTP");
+  if (Env().app.ModelKind == 1) Tabs()->setTabEnabled(kTabSntp, false);
+  for (QComboBox* c : {cboCom1Ch_, cboCom1_2Ch_, cboCom2Ch_, cboModemCh_}) FillChannelCombo(c, LastCh());
+
+  // The terminal-adapter patterns of the model.
+  {
+    DispGuard guard(DispFlag());
+    for (const auto& p : TachPatterns(Env().app.ModelKind)) cboTach_->addItem(p.text, p.code);
+    cboTach_->setCurrentIndex(-1);
+  }
+  connect(cboTach_, &QComboBox::currentIndexChanged, this, [this] { OnTach(); });
+  connect(Tabs(), &QTabWidget::currentChanged, this, [this](int i) { OnTab(i); });
+  selectedChannel = [this] { return GetSelectCh(); };
+  Tabs()->setTabEnabled(kTabModem, false);
+  // Start-up clears every modified mark.
+  Env().setup.SlotModified.fill(0);
+}
+
+void BscEditorWindow::BuildCom1Page() {
+  auto* page = new QWidget;
+  auto* lay = new QVBoxLayout(page);
+  grdCom1_ = MakeGrid(page, "grdCom1", Com1Rows());
+  lay->addWidget(grdCom1_);
+
+  auto* setLxu = new QGroupBox(page);
+  setLxu->setObjectName("setLXU");
+  auto* lxuLay = new QHBoxLayout(setLxu);
+  auto* labelLxu = new QLabel(U("\x94\xAD\x81\x40\x8C\xC4\x81\x46"), setLxu);  // 発　呼：
+  labelLxu->setObjectName("labelLXU");
+  lxuLay->addWidget(labelLxu);
+  const char* names[4] = {"optLVU", "optLTU", "optLXU", "optMODEM"};
+  const QString captions[4] = {"V.25 bis", U("INS\x92\xBC\x8E\xFB"), "x.21 call",  // INS直収
+                               U("\xD3\xC3\xDE\xD1\x92\xBC\x8E\xFB")};           // ﾓﾃﾞﾑ直収
+  for (int i = 0; i < 4; ++i) {
+    opt_[i] = new QRadioButton(captions[i], setLxu);
+    opt_[i]->setObjectName(names[i]);
+    lxuLay->addWidget(opt_[i]);
+    connect(opt_[i], &QRadioButton::clicked, this, [this, i] { ChooseLineType(static_cast<std::int16_t>(i)); });
+  }
+  lay->addWidget(setLxu);
+
+  auto* fraTach = new QGroupBox(page);
+  fraTach->setObjectName("fraTACH");
+  auto* tachLay = new QHBoxLayout(fraTach);
+  auto* lblTach = new QLabel(U("\x8E\x67\x97\x70\x89\xF1\x90\xFC\x82\xCC\x91\x49\x91\xF0\x81\x46"), fraTach);  // 使用回線の選択：
+  lblTach->setObjectName("lblTACH");
+  cboTach_ = MakeCombo(fraTach, "cboTACH");
+  lblTachNote_ = new QLabel(fraTach);
+  lblTachNote_->setObjectName("lblTACHNote");
+  // INS直収KOB初期化ﾓｰﾄﾞ：
+  auto* labelKobInit = new QLabel(U("INS\x92\xBC\x8E\xFB" "KOB\x8F\x89\x8A\xFA\x89\xBB\xD3\xB0\xC4\xDE\x81\x46"), fraTach);
+  labelKobInit->setObjectName("labelKOBInit");
+  lblKobInitValue_ = new QLabel(fraTach);
+  lblKobInitValue_->setObjectName("lblKOBInitValue");
+  for (QWidget* w : {static_cast<QWidget*>(lblTach), static_cast<QWidget*>(cboTach_),
+                     static_cast<QWidget*>(lblTachNote_), static_cast<QWidget*>(labelKobInit),
+                     static_cast<QWidget*>(lblKobInitValue_)})
+    tachLay->addWidget(w);
+  lay->addWidget(fraTach);
+
+  auto* fra = new QGroupBox(U("\xC3\xDE\xB0\xC0\x95\xD2\x8F\x57"), page);  // ﾃﾞｰﾀ編集
+  fra->setObjectName("fraCom1Data");
+  auto* grid = new QGridLayout(fra);
+  grid->addWidget(new QLabel(U("\x95\xD2\x8F\x57\x91\xCE\x8F\xDB CH"), fra), 0, 0);  // 編集対象 CH
+  cboCom1Ch_ = MakeCombo(fra, "cboCom1Ch");
+  grid->addWidget(cboCom1Ch_, 0, 1);
+  connect(cboCom1Ch_, &QComboBox::currentIndexChanged, this, [this] { OnChannel(cboCom1Ch_, prevChIndex_, 3); });
+  const auto rows = Com1Rows();
+  for (int i = 0; i < 13; ++i) {
+    grid->addWidget(new QLabel(U(rows[static_cast<std::size_t>(i)].caption), fra), i + 1, 0);
+    com1Data_[i] = MakeCombo(fra, QString("cboCom1Data_%1").arg(i));
+    const auto& r = rows[static_cast<std::size_t>(i)];
+    for (int k = 0; k < r.itemCount; ++k) com1Data_[i]->addItem(U(r.items[static_cast<std::size_t>(k)]));
+    com1Data_[i]->setCurrentIndex(-1);
+    grid->addWidget(com1Data_[i], i + 1, 1);
+    connect(com1Data_[i], &QComboBox::currentIndexChanged, this, [this, i] { OnCom1Item(i); });
+  }
+  lay->addWidget(fra);
+  frames_[0] = fra;
+  frames_[1] = setLxu;
+  frames_[2] = fraTach;
+  AddPage(page, U("\x92\xCA\x90\x4D(1)"));  // 通信(1)
+}
+
+void BscEditorWindow::BuildCom1_2Page() {
+  auto* page = new QWidget;
+  auto* lay = new QVBoxLayout(page);
+  grdCom1_2_ = MakeGrid(page, "grdCom1_2", Com2Rows());
+  lay->addWidget(grdCom1_2_);
+  auto* fra = new QGroupBox(U("\xC3\xDE\xB0\xC0\x95\xD2\x8F\x57"), page);  // ﾃﾞｰﾀ編集
+  fra->setObjectName("fraCom1_2Data");
+  auto* fra2 = new QGroupBox(U("\xC3\xDE\xB0\xC0\x95\xD2\x8F\x57"), page);
+  fra2->setObjectName("fraCom1_2_2Data");
+  auto* g1 = new QGridLayout(fra);
+  auto* g2 = new QGridLayout(fra2);
+  g1->addWidget(new QLabel(U("\x95\xD2\x8F\x57\x91\xCE\x8F\xDB CH"), fra), 0, 0);  // 編集対象 CH
+  cboCom1_2Ch_ = MakeCombo(fra, "cboCom1_2Ch");
+  g1->addWidget(cboCom1_2Ch_, 0, 1);
+  connect(cboCom1_2Ch_, &QComboBox::currentIndexChanged, this, [this] { OnChannel(cboCom1_2Ch_, prevChIndex_, 4); });
+  const auto rows = Com2Rows();
+  for (int j = 0; j < 14; ++j) {
+    QWidget* host = j < 11 ? fra : fra2;
+    QGridLayout* gl = j < 11 ? g1 : g2;
+    const auto& r = rows[static_cast<std::size_t>(Com2ListRow(j))];
+    com1_2Data_[j] = MakeCombo(host, QString("cboCom1_2Data_%1").arg(j));
+    for (int k = 0; k < r.itemCount; ++k) com1_2Data_[j]->addItem(U(r.items[static_cast<std::size_t>(k)]));
+    com1_2Data_[j]->setCurrentIndex(-1);
+    gl->addWidget(new QLabel(U(r.caption), host), Com2ListRow(j) + 1, 0);
+    gl->addWidget(com1_2Data_[j], Com2ListRow(j) + 1, 1);
+    connect(com1_2Data_[j], &QComboBox::currentIndexChanged, this, [this, j] { OnCom1_2Item(j); });
+  }
+  for (int i = 0; i < 8; ++i) {
+    QWidget* host = i < 5 ? fra : fra2;
+    QGridLayout* gl = i < 5 ? g1 : g2;
+    const auto& r = rows[static_cast<std::size_t>(Com2TextRow(i))];
+    com1_2Text_[i] = new QLineEdit(host);
+    com1_2Text_[i]->setObjectName(QString("txtCom1_2Data_%1").arg(i));
+    com1_2Text_[i]->setMaxLength(kCom2TextMaxLen[static_cast<std::size_t>(i)]);
+    if (i == 5)
+      com1_2Text_[i]->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), com1_2Text_[i]));
+    gl->addWidget(new QLabel(U(r.caption), host), Com2TextRow(i) + 1, 0);
+    gl->addWidget(com1_2Text_[i], Com2TextRow(i) + 1, 1);
+    connect(com1_2Text_[i], &QLineEdit::textChanged, this, [this, i] { OnCom1_2Text(i); });
+    connect(com1_2Text_[i], &QLineEdit::editingFinished, this, [this] {
+      const int ch = cboCom1_2Ch_->currentIndex();
+      if (Loaded() && ch >= 0) {
+        DispCom1_2Ch(ch);
+        DispCom1_2Inp(ch);
+      }
+    });
+  }
+  lay->addWidget(fra);
+  lay->addWidget(fra2);
+  frames_[3] = fra;
+  frames_[4] = fra2;
+  AddPage(page, U("\x92\xCA\x90\x4D(2)"));  // 通信(2)
+}
+
+void BscEditorWindow::BuildCom2Page() {
+  auto* page = new QWidget;
+  auto* lay = new QVBoxLayout(page);
+  grdCom2_ = new QTableWidget(kCom3Rows, 4, page);
+  grdCom2_->setObjectName("grdCom2");
+  grdCom2_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grdCom2_->setHorizontalHeaderLabels({"CH1", "CH2", "CH3", "CH4"});
+  QStringList captions;
+  for (int r = 0; r < kCom3Rows; ++r) captions << U(Com3Caption(r));
+  grdCom2_->setVerticalHeaderLabels(captions);
+  lay->addWidget(grdCom2_);
+  auto* fra = new QGroupBox(U("\xC3\xDE\xB0\xC0\x95\xD2\x8F\x57"), page);  // ﾃﾞｰﾀ編集
+  fra->setObjectName("fraCom2Data");
+  auto* gl = new QGridLayout(fra);
+  gl->addWidget(new QLabel(U("\x95\xD2\x8F\x57\x91\xCE\x8F\xDB CH"), fra), 0, 0);  // 編集対象 CH
+  cboCom2Ch_ = MakeCombo(fra, "cboCom2Ch");
+  gl->addWidget(cboCom2Ch_, 0, 1);
+  connect(cboCom2Ch_, &QComboBox::currentIndexChanged, this, [this] { OnChannel(cboCom2Ch_, prevChIndex_, kTabCom2); });
+  for (int i = 0; i < kCom3Boxes; ++i) {
+    com2Text_[i] = new QLineEdit(fra);
+    com2Text_[i]->setObjectName(QString("txtCom2Data_%1").arg(i));
+    com2Text_[i]->setMaxLength(5);
+    gl->addWidget(new QLabel(U(Com3Caption(Com3TextRow(i))), fra), Com3TextRow(i) + 1, 0);
+    gl->addWidget(com2Text_[i], Com3TextRow(i) + 1, 1);
+    connect(com2Text_[i], &QLineEdit::textChanged, this, [this, i] { OnCom2Text(i); });
+    connect(com2Text_[i], &QLineEdit::editingFinished, this, [this] {
+      const int ch = cboCom2Ch_->currentIndex();
+      if (Loaded() && ch >= 0) {
+        DispCom2Ch(ch);
+        DispCom2Inp(ch);
+      }
+    });
+  }
+  for (int j = 0; j < kCom3Lists; ++j) {
+    com2Data_[j] = MakeCombo(fra, QString("cboCom2Data_%1").arg(j));
+    com2Data_[j]->addItem(U(Com3ListItem(0)));
+    com2Data_[j]->addItem(U(Com3ListItem(1)));
+    com2Data_[j]->setCurrentIndex(-1);
+    gl->addWidget(new QLabel(U(Com3Caption(Com3ListRow(j))), fra), Com3ListRow(j) + 1, 0);
+    gl->addWidget(com2Data_[j], Com3ListRow(j) + 1, 1);
+    connect(com2Data_[j], &QComboBox::currentIndexChanged, this, [this, j] { OnCom2Item(j); });
+  }
+  lay->addWidget(fra);
+  frames_[5] = fra;
+  AddPage(page, U("\x92\xCA\x90\x4D(3)"));  // 通信(3)
+}
+
+void BscEditorWindow::BuildModemPage() {
+  auto* page = new QWidget;
+  auto* lay = new QVBoxLayout(page);
+  grdModem_ = new QTableWidget(kModemItems, 4, page);
+  grdModem_->setObjectName("grdModem");
+  grdModem_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grdModem_->setHorizontalHeaderLabels({"CH1", "CH2", "CH3", "CH4"});
+  QStringList captions;
+  for (int i = 0; i < kModemItems; ++i) captions << U(ModemCaption(i));
+  grdModem_->setVerticalHeaderLabels(captions);
+  lay->addWidget(grdModem_);
+  auto* fra = new QGroupBox(U("\xC3\xDE\xB0\xC0\x95\xD2\x8F\x57"), page);  // ﾃﾞｰﾀ編集
+  fra->setObjectName("fraMODEM");
+  auto* gl = new QGridLayout(fra);
+  auto* chLabel = new QLabel(U("\x95\xD2\x8F\x57\x91\xCE\x8F\xDB CH"), fra);  // 編集対象 CH
+  chLabel->setObjectName("ModemCHl");
+  gl->addWidget(chLabel, 0, 0);
+  cboModemCh_ = MakeCombo(fra, "cboModemCh");
+  gl->addWidget(cboModemCh_, 0, 1);
+  connect(cboModemCh_, &QComboBox::currentIndexChanged, this, [this] {
+    if (DispFlag() != 0) return;
+    curCh_ = static_cast<std::int16_t>(cboModemCh_->currentIndex());
+    DispModemInp(curCh_);
+  });
+  for (int i = 0; i < kModemItems; ++i) {
+    auto* label = new QLabel(U(ModemCaption(i)), fra);
+    label->setObjectName(QString("MIU_Label_%1").arg(i));
+    modem_[i] = MakeCombo(fra, QString("MIU_para_%1").arg(i));
+    for (const auto& t : ModemListItems(i)) modem_[i]->addItem(U(t.c_str()));
+    modem_[i]->setCurrentIndex(-1);
+    gl->addWidget(label, i + 1, 0);
+    gl->addWidget(modem_[i], i + 1, 1);
+    connect(modem_[i], &QComboBox::currentIndexChanged, this, [this, i] {
+      const int ch = cboModemCh_->currentIndex();
+      const int k = modem_[i]->currentIndex();
+      if (DispFlag() != 0 || !Loaded() || ch < 0 || k < 0) return;
+      BscChannels chs = Channels();
+      WriteModemItem(chs, ch, i, k);
+      DispModemCh(ch);
+      DispModemInp(ch);
+      MarkModified();
+    });
+  }
+  lay->addWidget(fra);
+  frames_[6] = fra;
+  AddPage(page, U("\xD3\xC3\xDE\xD1"));  // ﾓﾃﾞﾑ
+}
+
+void BscEditorWindow::DispModemSheet() {
+  DispGuard guard(DispFlag());
+  ClearGrid(grdModem_);
+  if (!Loaded()) {
+    DispModemInp(-1);
+    return;
+  }
+  DispModemCh(0);
+  if (Env().app.CurSlot != 0) {
+    DispModemCh(1);
+    if (Env().app.ModelKind != 3) {
+      DispModemCh(2);
+      DispModemCh(3);
+    }
+  }
+  DispModemInp(cboModemCh_->currentIndex());
+}
+
+void BscEditorWindow::DispModemCh(int ch) {
+  if (ch < 0 || ch > 3) return;
+  DispGuard guard(DispFlag());
+  const BscChannels chs = Channels();
+  for (int i = 0; i < kModemItems; ++i) SetCell(grdModem_, i, ch, U(ModemCellText(chs, ch, i).c_str()));
+}
+
+void BscEditorWindow::DispModemInp(int ch) {
+  DispGuard guard(DispFlag());
+  cboModemCh_->setCurrentIndex(ch);
+  const BscChannels chs = Channels();
+  for (int i = 0; i < kModemItems; ++i) {
+    if (ch < 0) {
+      modem_[i]->setCurrentIndex(-1);
+      continue;
+    }
+    const ModemParam p = GetModemParam(chs, ch, i);
+    modem_[i]->setCurrentIndex(p.listIndex);
+    modem_[i]->setEnabled(p.enabled);
+  }
+}
+
+// ---- state helpers --------------------------------------------------------------
+
+BscChannels BscEditorWindow::Channels() {
+  const int slot = std::clamp<int>(Env().app.CurSlot, 0, kSetupSlotCount - 1);
+  return BscChannels::Of(Env().setup.stdRecords[static_cast<std::size_t>(slot)]);
+}
+
+bool BscEditorWindow::Loaded() {
+  const int slot = Env().app.CurSlot;
+  return slot >= 0 && slot < kSetupSlotCount && Env().setup.SlotLoaded[static_cast<std::size_t>(slot)] != 0;
+}
+
+bool BscEditorWindow::EditEnabled() { return isEnabled() && !inSlotDisplay_; }
+
+int BscEditorWindow::LastCh() { return LastChannel(Env().app.ModelKind); }
+
+void BscEditorWindow::Message(const std::string& text, bool exclamation) {
+  if (!Env().dialogs) return;
+  MessageRequest req;
+  req.text = text;
+  req.title = Env().app.AppTitle;
+  req.icon = exclamation ? MsgIcon::Exclamation : MsgIcon::None;
+  Env().dialogs->Message(req);
+}
+
+void BscEditorWindow::MarkModified() {
+  if (inSlotDisplay_) return;
+  const int slot = Env().app.CurSlot;
+  if (slot >= 0 && slot < kSetupSlotCount) Env().setup.SlotModified[static_cast<std::size_t>(slot)] = kFlagSet;
+}
+
+void BscEditorWindow::SetModemTab(bool on) {
+  // A disabled modem tab cannot stay the current one: the overview is shown
+  // instead, as a switch that runs no page check.
+  DispGuard guard(DispFlag());
+  if (!on && Tabs()->currentIndex() == kTabModem) Tabs()->setCurrentIndex(0);
+  Tabs()->setTabEnabled(kTabModem, on);
+  prevTab_ = Tabs()->currentIndex();
+}
+
+void BscEditorWindow::ApplyModel3() {
+  if (Env().app.ModelKind != 3) return;
+  DispGuard guard(DispFlag());
+  for (const char* lbl : {"lblAteCh3", "lblAteCh4"})
+    if (auto* w = findChild<QLabel*>(lbl)) w->setEnabled(false);
+  for (const char* box : {"txtAteCh3", "txtAteCh4"}) {
+    for (int i = 0; i < 4; ++i) {
+      if (auto* e = findChild<QLineEdit*>(QString("%1_%2").arg(box).arg(i))) {
+        e->setEnabled(false);
+        e->clear();
+      }
+    }
+  }
+  if (auto* slotCopy = findChild<QPushButton*>("cmdSlotCopy")) slotCopy->setEnabled(false);
+  const QBrush face = palette().brush(QPalette::Button);
+  for (QTableWidget* g : {grdCom1_, grdCom1_2_, grdCom2_, grdModem_}) {
+    for (int r = 0; r < g->rowCount(); ++r) {
+      for (int c = 2; c < 4; ++c) {
+        SetCell(g, r, c, Cell(g, r, c));
+        g->item(r, c)->setBackground(face);
+      }
+    }
+  }
+}
+
+void BscEditorWindow::FlagDefaultAll() { SetRecordFlagDefault(Ctx(), -1); }
+
+void BscEditorWindow::SetTauFromMenus() {
+  const bool on = LineTypeOf(Channels()) == kLineInsDirect && Env().app.ConnIsLan != 0;
+  if (Env().mainWindow) {
+    Env().mainWindow->SetMenu("menuMainMaintTAUFROM", MenuProp::Enabled, on);
+    Env().mainWindow->SetMenu("menuMainCeTAUFROM", MenuProp::Enabled, on);
+  }
+}
+
+void BscEditorWindow::FillSpeedList() {
+  DispGuard guard(DispFlag());
+  com1Data_[2]->clear();
+  for (const auto& s : SpeedList(LineTypeOf(Channels()))) com1Data_[2]->addItem(QString::fromStdString(s));
+  com1Data_[2]->setCurrentIndex(-1);
+}
+
+int BscEditorWindow::GetSelectCh() {
+  switch (Tabs()->currentIndex()) {
+    case kTabCom1: return cboCom1Ch_->currentIndex();
+    case kTabCom1_2: return cboCom1_2Ch_->currentIndex();
+    case kTabCom2: return cboCom2Ch_->currentIndex();
+    case kTabModem: return cboModemCh_->currentIndex();
+    default: return -1;
+  }
+}
+
+// ---- frame ----------------------------------------------------------------------
+
+void BscEditorWindow::DispForm() {
+  const int slot = Env().app.CurSlot;
+  if (!Loaded() && slot >= 0 && slot < kSetupSlotCount) {
+    Env().setup.stdRecords[static_cast<std::size_t>(slot)].Clear();
+    Env().setup.SlotSource[static_cast<std::size_t>(slot)].clear();
+  }
+  inSlotDisplay_ = true;
+  SetupEditorWindow::DispForm();
+  {
+    BscChannels chs = Channels();
+    LXUchange(chs, Env().app.ModelKind, 0);
+  }
+  if (Env().mainWindow && slot >= 0 && slot < kSetupSlotCount)
+    Env().mainWindow->SetStatusText(1, SlotAddressPanelText(slot, Env().app.ini.SlotLanAddr[static_cast<std::size_t>(slot)]));
+  DispCom1Sheet();
+  DispCom1_2Sheet();
+  DispCom2Sheet();
+  DispModemSheet();
+  snmp_->DispSnmpSheet();
+  sntp_->DispSntpSheet();
+  SetModemTab(LineTypeOf(Channels()) == kLineModemDirect);
+  inSlotDisplay_ = false;
+  SetForm();
+  ApplyModel3();
+}
+
+void BscEditorWindow::SetForm() {
+  const int slot = Env().app.CurSlot;
+  const bool locked = Shell().ReadOnlyMode != 0 ||
+                      (slot >= 0 && slot < kSetupSlotCount && GetSlotProtocol(Env().app, slot) == 3);
+  auto* chCopy = findChild<QPushButton*>("cmdChCopy");
+  auto* slotCopy = findChild<QPushButton*>("cmdSlotCopy");
+  const int tab = Tabs()->currentIndex();
+  if (chCopy)
+    chCopy->setEnabled(LineTypeOf(Channels()) != kLineInsDirect && tab >= kTabCom1 && tab <= kTabModem);
+  if (slotCopy && Env().app.CmdLineMode == 0 && Env().app.ModelKind != 3) slotCopy->setEnabled(true);
+  if (slotCopy && Env().app.ModelKind == 3) slotCopy->setEnabled(false);
+  if (locked) {
+    if (chCopy) chCopy->setEnabled(false);
+    if (slotCopy) slotCopy->setEnabled(false);
+  }
+  for (QWidget* f : frames_)
+    if (f) f->setEnabled(!locked);
+}
+
+std::int32_t BscEditorWindow::CheckOwnSheets(std::int16_t slot) {
+  const std::int32_t code = CheckSetupCom1(Ctx(), slot);
+  return code != 0 ? code : CheckSetupCom1_2(Ctx(), slot);
+}
+
+std::int32_t BscEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {
+  if (Shell().ReadOnlyMode != 0) return 0;
+  if (tab == kTabCom1) return CheckSetupCom1(Ctx(), slot);
+  if (tab == kTabCom1_2) return CheckSetupCom1_2(Ctx(), slot);
+  return 0;
+}
+
+void BscEditorWindow::PrintGrid(PrintSink& out, QTableWidget* grid, int grd) {
+  const auto which = static_cast<BscGrid>(grd);
+  const auto headings = GridHeadings(which);
+  const int extra = GridExtraWidth(which);
+  PrintText(out, GridPrintLine(headings, headings, extra, true));
+  for (int r = 0; r < grid->rowCount(); ++r) {
+    std::vector<std::string> cells{ui::ToCp932(grid->verticalHeaderItem(r) ? grid->verticalHeaderItem(r)->text() : QString())};
+    for (int c = 0; c < 4; ++c) cells.push_back(ui::ToCp932(Cell(grid, r, c)));
+    PrintText(out, GridPrintLine(cells, headings, extra, false));
+  }
+}
+
+void BscEditorWindow::PrintProc() {
+  PrintSink& out = Printer();
+  const SheetWindow w{Widgets(), ui::ToCp932(windowTitle()), GetLayout().tabs};
+  PrintGatewayTab(out, w);
+  PrintText(out, "");
+  PrintText(out, "");
+  PrintPageStart(out);
+  PrintTcpParamTab(out, w);
+  PrintText(out, "");
+  PrintText(out, "");
+  // Communication (1): the line type, the adapter choice, the grid.
+  PrintTabHeading(out, w, kTabCom1);
+  std::string line = ui::ToCp932(findChild<QLabel*>("labelLXU")->text());
+  for (int i : {3, 1, 2, 0}) {
+    if (opt_[i]->isChecked()) {
+      line += ui::ToCp932(opt_[i]->text());
+      break;
+    }
+  }
+  PrintText(out, line);
+  PrintText(out, ui::ToCp932(findChild<QLabel*>("labelKOBInit")->text() + lblKobInitValue_->text()));
+  const QString tach = findChild<QLabel*>("lblTACH")->text();
+  PrintText(out, ui::ToCp932(opt_[1]->isChecked() ? tach + cboTach_->currentText() + "[" + lblTachNote_->text() + "]"
+                                                  : tach));
+  PrintText(out, "");
+  PrintGrid(out, grdCom1_, static_cast<int>(BscGrid::Com1));
+  PrintText(out, "");
+  PrintText(out, "");
+  PrintPageStart(out);
+  PrintTabHeading(out, w, kTabCom1_2);
+  PrintGrid(out, grdCom1_2_, static_cast<int>(BscGrid::Com2));
+  PrintText(out, "");
+  PrintText(out, "");
+  PrintTabHeading(out, w, kTabCom2);
+  PrintGrid(out, grdCom2_, static_cast<int>(BscGrid::Com3));
+  PrintLines(out, "", 2);
+  if (LineTypeOf(Channels()) == kLineModemDirect) {
+    PrintTabHeading(out, w, kTabModem);
+    PrintGrid(out, grdModem_, static_cast<int>(BscGrid::Modem));
+    PrintLines(out, "", 2);
+  }
+  PrintPageStart(out);
+  PrintSnmpTab(out, w);
+  PrintLines(out, "", 2);
+  PrintSntpTab(out, w);
+  PrintLines(out, "", 2);
+  PrintNewPage(out);
+}
+
+void BscEditorWindow::OnTab(int index) {
+  if (DispFlag() != 0 || Tabs()->currentIndex() != index) {
+    prevTab_ = Tabs()->currentIndex();
+    return;
+  }
+  SetForm();
+  QComboBox* combos[4] = {cboCom1Ch_, cboCom1_2Ch_, cboCom2Ch_, cboModemCh_};
+  {
+    DispGuard guard(DispFlag());
+    if (prevTab_ >= kTabCom1 && prevTab_ <= kTabModem)
+      curCh_ = static_cast<std::int16_t>(combos[prevTab_ - kTabCom1]->currentIndex());
+    if (index >= kTabCom1 && index <= kTabModem) combos[index - kTabCom1]->setCurrentIndex(curCh_);
+  }
+  prevTab_ = index;
+  if (!Loaded()) return;
+  if (index == kTabCom1) DispCom1Sheet();
+  if (index == kTabCom1_2) DispCom1_2Sheet();
+  if (index == kTabCom2) DispCom2Sheet();
+  if (index == kTabModem) DispModemSheet();
+  if (index == kTabSnmp) snmp_->DispSnmpSheet();
+  if (index == kTabSntp) sntp_->DispSntpSheet();
+  ApplyModel3();
+}
+
+void BscEditorWindow::OnChannel(QComboBox* combo, int prev, int which) {
+  if (DispFlag() != 0) return;
+  if (opt_[1]->isChecked() && combo->currentIndex() >= 0 &&
+      !cboTach_->currentText().contains(combo->currentText(), Qt::CaseInsensitive)) {
+    Message(kUnusedChannelMsg, true);
+    DispGuard guard(DispFlag());
+    combo->setCurrentIndex(prev);
+  }
+  curCh_ = static_cast<std::int16_t>(combo->currentIndex());
+  prevChIndex_ = curCh_;
+  if (which == kTabCom1) DispCom1Inp(curCh_);
+  if (which == kTabCom1_2) DispCom1_2Inp(curCh_);
+  if (which == kTabCom2) DispCom2Inp(curCh_);
+}
+
+// ---- communication (1) ----------------------------------------------------------
+
+void BscEditorWindow::DispCom1Sheet() {
+  DispGuard guard(DispFlag());
+  ClearGrid(grdCom1_);
+  if (!Loaded()) {
+    DispCom1Inp(-1);
+    return;
+  }
+  const int slot = Env().app.CurSlot;
+  DispCom1Ch(0);
+  if (slot != 0) {
+    DispCom1Ch(1);
+    if (Env().app.ModelKind != 3) {
+      DispCom1Ch(2);
+      DispCom1Ch(3);
+    }
+  }
+  FillSpeedList();
+  DispCom1Inp(cboCom1Ch_->currentIndex());
+  const std::int16_t kind = LineTypeOf(Channels());
+  // Showing the line type writes nothing and does not mark the slot.
+  const bool wasDisplaying = inSlotDisplay_;
+  inSlotDisplay_ = true;
+  lxuFlag_ = kind == kLineX21Call;
+  modemFlag_ = kind == kLineModemDirect;
+  x21Flag_ = kind == kLineX21Call;
+  ChooseLineType(kind);
+  inSlotDisplay_ = wasDisplaying;
+  // "TAU-FROMﾛｰﾄﾞ" / "通常"
+  lblKobInitValue_->setText(Channels().Get(0, kOffInitMode) != 0 ? U("TAU-FROM\xDB\xB0\xC4\xDE")
+                                                                  : U("\x92\xCA\x8F\xED"));
+}
+
+void BscEditorWindow::DispCom1Ch(int ch) {
+  if (ch < 0 || ch > 3) return;
+  DispGuard guard(DispFlag());
+  const BscChannels chs = Channels();
+  const auto rows = Com1Rows();
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    SetCell(grdCom1_, static_cast<int>(r), ch, U(CellText(rows[r], chs, ch).c_str()));
+}
+
+void BscEditorWindow::DispCom1Inp(int ch) {
+  DispGuard guard(DispFlag());
+  cboCom1Ch_->setCurrentIndex(ch);
+  if (ch < 0) {
+    for (QComboBox* c : com1Data_) c->setCurrentIndex(-1);
+    return;
+  }
+  const auto en = Com1Enabled(Channels(), ch, LineTypeOf(Channels()));
+  for (int i = 0; i < 13; ++i) {
+    com1Data_[i]->setCurrentIndex(com1Data_[i]->findText(Cell(grdCom1_, i, ch), Qt::MatchExactly));
+    com1Data_[i]->setEnabled(en[static_cast<std::size_t>(i)]);
+  }
+  prevCom1DataIndex_ = com1Data_[2]->currentIndex();
+}
+
+void BscEditorWindow::ChooseLineType(std::int16_t kind) {
+  BscChannels chs = Channels();
+  const std::int16_t model = Env().app.ModelKind;
+  const bool en = EditEnabled();
+  const int sel = cboCom1Ch_->currentIndex();
+  if (en) {
+    WriteLineTypeBytes(chs, kind, model);
+    if (kind == kLineX21Call) ClearChBit6All(chs, model);
+  }
+  if (kind == kLineX21Call) {
+    LXUchange(chs, model, lxuFlag_ ? 0 : 1);
+    lxuFlag_ = true;
+  } else if (en) {
+    if (x21Flag_) ResetX21Leftovers(chs);
+    else if (kind == kLineV25bis) SetIncBitAll(chs, false);
+  }
+  if (kind != kLineInsDirect || en) MarkModified();
+  x21Flag_ = false;
+  {
+    DispGuard guard(DispFlag());
+    for (int i = 0; i < 4; ++i) opt_[i]->setChecked(i == kind);
+  }
+  const bool ins = kind == kLineInsDirect;
+  if (!ins) cboTach_->setCurrentIndex(-1);
+  for (const char* name : {"cboTACH", "lblTACH", "labelKOBInit", "lblKOBInitValue"})
+    if (auto* w = findChild<QWidget*>(name)) w->setEnabled(ins);
+  if (auto* chCopy = findChild<QPushButton*>("cmdChCopy")) chCopy->setEnabled(!ins);
+  SetTauFromMenus();
+  FillSpeedList();
+  SetModemTab(kind == kLineModemDirect);
+  if (ins) {
+    lxuFlag_ = false;
+    ApplyTachFromBytes();
+    if (en) {
+      SetIncBitAll(chs, true);
+      FlagDefaultAll();
+    }
+  }
+  if (kind == kLineModemDirect) {
+    if (en) SetIncBitAll(chs, true);
+    ApplyModemBits(chs);
+  }
+  if (kind == kLineX21Call || kind == kLineModemDirect)
+    for (int ch = 0; ch <= 3; ++ch) DispCom1Ch(ch);
+  if (model == 3) {
+    if (auto* slotCopy = findChild<QPushButton*>("cmdSlotCopy")) slotCopy->setEnabled(false);
+  }
+  modemFlag_ = kind == kLineModemDirect;
+  if (kind == kLineX21Call) x21Flag_ = true;
+  if (!ins && sel >= 0) {
+    DispCom1Ch(sel);
+    DispCom1Inp(sel);
+    if (kind != kLineX21Call) lxuFlag_ = false;
+    if (en) FlagDefaultAll();
+  }
+}
+
+void BscEditorWindow::ApplyTachFromBytes() {
+  const std::int16_t code = TachPatternCode(Channels(), Env().app.ModelKind);
+  const int idx = cboTach_->findData(code);
+  cboTach_->setCurrentIndex(idx);  // runs the adapter choice when it changes
+}
+
+void BscEditorWindow::OnTach() {
+  const int idx = cboTach_->currentIndex();
+  const std::int16_t model = Env().app.ModelKind;
+  const std::int16_t code = idx < 0 ? 0 : static_cast<std::int16_t>(cboTach_->itemData(idx).toInt());
+  lblTachNote_->setText(idx < 0 ? QString() : U(TachNote(model, code)));
+  if (idx < 0) return;
+  const QString text = cboTach_->itemText(idx);
+  if (!text.contains(cboCom1Ch_->currentText(), Qt::CaseSensitive)) {
+    DispGuard guard(DispFlag());
+    cboCom1Ch_->setCurrentIndex(-1);
+    cboCom1_2Ch_->setCurrentIndex(-1);
+    cboCom2Ch_->setCurrentIndex(-1);
+  }
+  BscChannels chs = Channels();
+  const TachResult r = ApplyTachChoice(chs, model, text.toStdString(), code, EditEnabled(), tachSpeedAllowed_);
+  if (r.speedMessage) Message(kSpeedCorrectedMsg, true);
+  for (int ch = 0; ch <= 3; ++ch) DispCom1Ch(ch);
+  if (cboCom1Ch_->currentIndex() >= 0) DispCom1Inp(cboCom1Ch_->currentIndex());
+}
+
+void BscEditorWindow::OnCom1Item(int index) {
+  const int ch = cboCom1Ch_->currentIndex();
+  const int k = com1Data_[index]->currentIndex();
+  if (DispFlag() != 0 || !Loaded() || ch < 0 || k < 0) return;
+  const bool ins = opt_[1]->isChecked();
+  if (index == 2 && ins) {
+    if (k >= 8 || tachSpeedAllowed_[static_cast<std::size_t>(k)] == 0) {
+      Message(SheetMsgText(SheetMsg::SpeedRefused), true);
+      const int back = prevCom1DataIndex_;
+      {
+        DispGuard guard(DispFlag());
+        com1Data_[2]->setCurrentIndex(back);
+      }
+      // The restored speed is stored like a choice when the pattern allows it.
+      if (back >= 0 && back < 8 && back != k && tachSpeedAllowed_[static_cast<std::size_t>(back)] != 0)
+        OnCom1Item(2);
+      return;
+    }
+    prevCom1DataIndex_ = k;
+  }
+  BscChannels chs = Channels();
+  const SetupCtx ctx = Ctx();
+  const int slot = Env().app.CurSlot;
+  if (index == 0) {
+    if (KIoffCheck(chs, ch) && k == 2) {
+      MessageRequest req;
+      req.text = SheetMsgText(SheetMsg::ProtocolRefused);
+      if (Env().dialogs) Env().dialogs->Message(req);
+      return;
+    }
+    if (k != 3) {
+      if (ReadDefFile(ctx, slot, 0) == 0) {
+        ShowErrMsg(20001);
+        return;
+      }
+      const bool keep = LineTypeOf(chs) == kLineInsDirect;
+      const bool pub = chs.Bit(ch, kOffLineKind, 1);
+      const bool inc = chs.Bit(ch, kOffHeader, 6);
+      const auto a = CopyBytesOut(chs.Image(ch), 368, 383);
+      const auto b = CopyBytesOut(chs.Image(ch), 384, 479);
+      const std::uint8_t speed = chs.Get(ch, kOffSpeed);
+      const std::uint8_t lk = chs.Get(ch, kOffLineKind);
+      ApplyDefToSlot(ctx, 0, k, slot, ch);
+      if (opt_[2]->isChecked()) {
+        chs.Set(ch, kOffHeader, static_cast<std::uint8_t>(chs.Get(ch, kOffHeader) | 0x80));
+        chs.Set(ch, kOffV25Char, 43);
+        chs.Set(ch, kOffTimer115, 6);
+        chs.Set(ch, kOffTimer118, 4);
+        chs.Set(ch, kOffTimer119, 12);
+        WriteLineTypeBytes(chs, kLineX21Call, Env().app.ModelKind);
+      }
+      if (keep) {
+        chs.SetBit(ch, kOffLineKind, 1, pub);
+        chs.SetBit(ch, kOffHeader, 6, inc);
+        CopyBytesIn(chs.MutableImage(ch), a, 368);
+        CopyBytesIn(chs.MutableImage(ch), b, 384);
+        chs.Set(ch, kOffSpeed, speed);
+        chs.Set(ch, kOffLineKind, static_cast<std::uint8_t>((chs.Get(ch, kOffLineKind) & 0x7F) | (lk & 0x80)));
+      }
+      if (modemFlag_) ChooseLineType(kLineModemDirect);
+    }
+  } else {
+    Com1Env env;
+    env.lineType = LineTypeOf(chs);
+    env.modelKind = Env().app.ModelKind;
+    env.insSelected = ins;
+    const WriteOutcome out = WriteCom1Item(chs, ch, index, k, env);
+    if (!out.written) return;
+    if (out.msg == SheetMsg::HeaderPowerOnOff && Env().dialogs) {
+      MessageRequest req;
+      req.text = SheetMsgText(out.msg);
+      req.title = kAppTitleStart;
+      req.icon = MsgIcon::Exclamation;
+      req.systemModal = true;
+      Env().dialogs->Message(req);
+    }
+    if (out.flagDefault) SetRecordFlagDefault(ctx, ch);
+  }
+  DispCom1Ch(ch);
+  DispCom1Inp(ch);
+  MarkModified();
+}
+
+// ---- communication (2) ----------------------------------------------------------
+
+void BscEditorWindow::DispCom1_2Sheet() {
+  DispGuard guard(DispFlag());
+  ClearGrid(grdCom1_2_);
+  if (!Loaded()) {
+    DispCom1_2Inp(-1);
+    return;
+  }
+  DispCom1_2Ch(0);
+  DispCom1_2Ch(1);
+  if (Env().app.ModelKind != 3) {
+    DispCom1_2Ch(2);
+    DispCom1_2Ch(3);
+  }
+  DispCom1_2Inp(cboCom1_2Ch_->currentIndex());
+}
+
+void BscEditorWindow::DispCom1_2Ch(int ch) {
+  if (ch < 0 || ch > 3) return;
+  DispGuard guard(DispFlag());
+  const BscChannels chs = Channels();
+  for (int r = 0; r < static_cast<int>(Com2Rows().size()); ++r)
+    SetCell(grdCom1_2_, r, ch, U(Com2CellText(r, chs, ch).c_str()));
+}
+
+void BscEditorWindow::DispCom1_2Inp(int ch) {
+  DispGuard guard(DispFlag());
+  cboCom1_2Ch_->setCurrentIndex(ch);
+  if (ch < 0) {
+    for (QComboBox* c : com1_2Data_) {
+      c->setCurrentIndex(-1);
+      c->setEnabled(true);
+    }
+    for (QLineEdit* t : com1_2Text_) {
+      t->setText({});
+      t->setEnabled(true);
+    }
+    return;
+  }
+  BscChannels chs = Channels();
+  const Com2Enabled en = Com2EnabledFor(chs, ch, LineTypeOf(chs));
+  for (int j = 0; j < 14; ++j) {
+    const QString cell = Cell(grdCom1_2_, Com2ListRow(j), ch);
+    com1_2Data_[j]->setCurrentIndex(com1_2Data_[j]->findText(cell, Qt::MatchExactly));
+    if (j == 8 && !en.lists[8]) com1_2Data_[j]->setCurrentIndex(-1);
+    if (j == 13 && en.clearCsMonitor) ClearChBit6(chs, ch);
+    com1_2Data_[j]->setEnabled(en.lists[static_cast<std::size_t>(j)]);
+  }
+  for (int i = 0; i < 8; ++i) {
+    const QString cell = Cell(grdCom1_2_, Com2TextRow(i), ch);
+    com1_2Text_[i]->setText(cell);
+    if (i == 3 || i == 4) com1_2Text_[i]->setToolTip(cell);
+    com1_2Text_[i]->setEnabled(en.boxes[static_cast<std::size_t>(i)]);
+  }
+}
+
+void BscEditorWindow::OnCom1_2Item(int index) {
+  const int ch = cboCom1_2Ch_->currentIndex();
+  const int k = com1_2Data_[index]->currentIndex();
+  if (DispFlag() != 0 || !Loaded() || ch < 0) return;
+  BscChannels chs = Channels();
+  std::string lpad;
+  const WriteOutcome out = WriteCom2Item(chs, ch, index, k, &lpad);
+  if (!out.written) return;
+  if (out.msg != SheetMsg::None) Message(SheetMsgText(out.msg), true);
+  if (!lpad.empty()) com1_2Text_[6]->setText(QString::fromStdString(lpad));
+  DispCom1_2Ch(ch);
+  DispCom1_2Inp(ch);
+  MarkModified();
+}
+
+void BscEditorWindow::OnCom1_2Text(int box) {
+  const int ch = cboCom1_2Ch_->currentIndex();
+  if (DispFlag() != 0 || !Loaded() || ch < 0) return;
+  const QString text = com1_2Text_[box]->text();
+  SetCell(grdCom1_2_, Com2TextRow(box), ch, text);
+  BscChannels chs = Channels();
+  const std::string kept =
+      WriteCom2Text(chs, ch, box, ui::ToCp932(text), com1_2Data_[3]->currentIndex() == 0);
+  if ((box == 3 || box == 4) && QString::fromStdString(kept) != text) {
+    DispGuard guard(DispFlag());
+    com1_2Text_[box]->setText(QString::fromStdString(kept));
+    com1_2Text_[box]->setToolTip(QString::fromStdString(kept));
+  }
+  MarkModified();
+}
+
+// ---- communication (3) ----------------------------------------------------------
+
+void BscEditorWindow::DispCom2Sheet() {
+  DispGuard guard(DispFlag());
+  ClearGrid(grdCom2_);
+  if (!Loaded()) {
+    DispCom2Inp(-1);
+    return;
+  }
+  DispCom2Ch(0);
+  if (Env().app.CurSlot != 0) {
+    DispCom2Ch(1);
+    if (Env().app.ModelKind != 3) {
+      DispCom2Ch(2);
+      DispCom2Ch(3);
+    }
+  }
+  DispCom2Inp(cboCom2Ch_->currentIndex());
+}
+
+void BscEditorWindow::DispCom2Ch(int ch) {
+  if (ch < 0 || ch > 3) return;
+  DispGuard guard(DispFlag());
+  const BscChannels chs = Channels();
+  for (int r = 0; r < kCom3Rows; ++r) SetCell(grdCom2_, r, ch, U(Com3CellText(r, chs, ch).c_str()));
+}
+
+void BscEditorWindow::DispCom2Inp(int ch) {
+  DispGuard guard(DispFlag());
+  cboCom2Ch_->setCurrentIndex(ch);
+  if (ch < 0) {
+    for (QLineEdit* t : com2Text_) t->setText({});
+    for (QComboBox* c : com2Data_) c->setCurrentIndex(-1);
+    return;
+  }
+  const BscChannels chs = Channels();
+  const Com3Enabled en = Com3EnabledFor(chs, ch, LineTypeOf(chs));
+  for (int i = 0; i < kCom3Boxes; ++i) {
+    com2Text_[i]->setText(Cell(grdCom2_, Com3TextRow(i), ch));
+    com2Text_[i]->setEnabled(en.boxes[static_cast<std::size_t>(i)]);
+  }
+  for (int j = 0; j < kCom3Lists; ++j) {
+    com2Data_[j]->setCurrentIndex(com2Data_[j]->findText(Cell(grdCom2_, Com3ListRow(j), ch), Qt::MatchExactly));
+    com2Data_[j]->setEnabled(en.lists[static_cast<std::size_t>(j)]);
+  }
+}
+
+void BscEditorWindow::OnCom2Item(int index) {
+  const int ch = cboCom2Ch_->currentIndex();
+  if (DispFlag() != 0 || !Loaded() || ch < 0) return;
+  BscChannels chs = Channels();
+  WriteCom3Item(chs, ch, index, com2Data_[index]->currentIndex());
+  DispCom2Ch(ch);
+  DispCom2Inp(ch);
+  MarkModified();
+}
+
+void BscEditorWindow::OnCom2Text(int box) {
+  const int ch = cboCom2Ch_->currentIndex();
+  if (DispFlag() != 0 || !Loaded() || ch < 0) return;
+  const QString text = com2Text_[box]->text();
+  SetCell(grdCom2_, Com3TextRow(box), ch, text);
+  BscChannels chs = Channels();
+  WriteCom3Text(chs, ch, box, ui::ToCp932(text));
+  MarkModified();
+}
+
+// ---- registration -----------------------------------------------------------------
+
+void RegisterBscEditorWindow() {
+  MainWindowBase::RegisterChildWindow(static_cast<int>(ChildKind::SetupInfo), [](MainWindowBase& main) -> QWidget* {
+    auto hooks = main.MakeDefaultsHooks();
+    FrameEnv env = ProgramFrameEnv(main, *hooks);
+    return new BscEditorWindow(env, std::move(hooks));
+  });
+}
+
+}  // namespace kiptel::setup

@@ -1,0 +1,51 @@
+// The "B改半二重" setup editor `frmSetupInfoBkaihan`: the shared editor frame
+// with the communication sheets "通信(1)" to "通信(3)" (tabs 3 to 5; the
+// timers of "通信(2)" with their unit option pairs `OptTim0`..`OptTim6`) and
+// the SNMP and SNTP sheets (tabs 6 and 7). Every edit goes straight into the
+// channel images of the current slot's record; the rules live in
+// app/editors/line/bkai_sheet.h.
+#pragma once
+
+#include "app/editors/line/bkai_sheet.h"
+#include "app/editors/line/qt/editor_base.h"
+
+#include <array>
+#include <memory>
+
+class QRadioButton;
+
+namespace kiptel::setup {
+
+class BkaiEditorWindow : public LineEditorWindow {
+ public:
+  static constexpr int kTabCom1 = 3;  // "通信(2)" and "通信(3)" follow
+  static constexpr int kTabSnmp = 6;
+  static constexpr int kTabSntp = 7;
+
+  BkaiEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks = nullptr, QWidget* parent = nullptr);
+  ~BkaiEditorWindow() override;
+
+  void PrintProc() override;
+  // The communication sheets are checked only when the user leaves them.
+  std::int32_t CheckOwnTab(int tab, std::int16_t slot) override;
+
+  void DispComSheet(int sheet) override;
+  LineComPage& Page(int sheet) override { return *pages_[static_cast<std::size_t>(sheet - 1)]; }
+
+ private:
+  void RefreshChannel(int sheet, int ch) override;
+  void PrintComSheet(int sheet) override;
+  void FillTimerPairs(int ch);
+  void OnChoice(int row, int position);
+  void OnKind(int ch, int position);
+  void OnText(int sheet, int row, const std::string& text);
+  void OnUnit(int pair, bool fifths);
+
+  std::array<LineComPage*, 3> pages_{};
+  std::array<std::array<QRadioButton*, 2>, 7> units_{};
+};
+
+// Registers the "B改半二重" editor as the child window of its kind.
+void RegisterBkaiEditorWindow();
+
+}  // namespace kiptel::setup

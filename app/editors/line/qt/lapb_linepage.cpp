@@ -1,0 +1,161 @@
+#include "app/editors/line/qt/lapb_linepage.h"
+
+#include "app/services/qt/coredialogs.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+
+namespace kiptel::setup {
+
+using ui::FromCp932;
+using ui::ToCp932;
+
+namespace {
+
+// Sends the loss of focus of an input to the page.
+class LeaveFilter : public QObject {
+ public:
+  LeaveFilter(QObject* parent, std::function<void()> leave) : QObject(parent), leave_(std::move(leave)) {}
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    if (e->type() == QEvent::FocusOut && leave_) leave_();
+    return QObject::eventFilter(obj, e);
+  }
+
+ private:
+  std::function<void()> leave_;
+};
+
+}  // namespace
+
+LineComPage::LineComPage(std::span<const line::LineItem> items, std::span<const line::ItemLabel> labels,
+                         const Names& names, QWidget* parent)
+    : QWidget(parent), items_(items) {
+  auto* top = new QHBoxLayout(this);
+  grid_ = new QTableWidget(static_cast<int>(items.size()) + 1, 5, this);
+  grid_->setObjectName(names.grid);
+  grid_->horizontalHeader()->hide();
+  grid_->verticalHeader()->hide();
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  top->addWidget(grid_, 1);
+
+  auto* frame = new QGroupBox(QString::fromUtf8("ﾃﾞｰﾀ編集"), this);
+  frame->setObjectName(names.frame);
+  auto* form = new QGridLayout(frame);
+  form_ = form;
+  form->addWidget(new QLabel(QString::fromUtf8("編集対象 CH"), frame), 0, 0);
+  selector_ = new QComboBox(frame);
+  selector_->setObjectName(names.selector);
+  form->addWidget(selector_, 0, 1);
+  SetChannelCount(4);
+  connect(selector_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (onChannel) onChannel(index);
+  });
+
+  for (std::size_t r = 0; r < items.size(); ++r) {
+    const auto& item = items[r];
+    const int row = static_cast<int>(r) + 1;
+    const QString label = r < labels.size() ? QString::fromUtf8(labels[r].text.data(), static_cast<int>(labels[r].text.size()))
+                                            : QString();
+    form->addWidget(new QLabel(label, frame), row, 0);
+    const QString name = QString::fromUtf8(item.control.data(), static_cast<int>(item.control.size()));
+    QWidget* input = nullptr;
+    if (!item.list.empty()) {
+      auto* combo = new QComboBox(frame);
+      for (auto t : item.list) combo->addItem(QString::fromUtf8(t.data(), static_cast<int>(t.size())));
+      combo->setCurrentIndex(-1);
+      connect(combo, &QComboBox::currentIndexChanged, this, [this, row](int pos) {
+        if (!filling_ && pos >= 0 && onChoice) onChoice(row, pos);
+      });
+      input = combo;
+    } else {
+      auto* edit = new QLineEdit(frame);
+      if (r < labels.size() && labels[r].maxLength > 0) edit->setMaxLength(labels[r].maxLength);
+      connect(edit, &QLineEdit::textChanged, this, [this, row](const QString& text) {
+        if (!filling_ && onText) onText(row, ToCp932(text));
+      });
+      input = edit;
+    }
+    input->setObjectName(name);
+    input->installEventFilter(new LeaveFilter(input, [this, row] {
+      if (onLeave) onLeave(row);
+    }));
+    form->addWidget(input, row, 1);
+    inputs_.push_back(input);
+  }
+  form->setRowStretch(static_cast<int>(items.size()) + 1, 1);
+  top->addWidget(frame);
+}
+
+void LineComPage::SetChannelCount(int n) {
+  const bool old = filling_;
+  filling_ = true;
+  const QSignalBlocker block(selector_);
+  const int cur = selector_->currentIndex();
+  selector_->clear();
+  for (int c = 1; c <= n; ++c) selector_->addItem(QString("CH%1").arg(c));
+  selector_->setCurrentIndex(cur < n ? cur : -1);
+  filling_ = old;
+}
+
+void LineComPage::SetGrid(const line::Grid& grid) {
+  grid_->clearContents();
+  for (std::size_t r = 0; r < grid.size() && r < static_cast<std::size_t>(grid_->rowCount()); ++r)
+    for (std::size_t c = 0; c < grid[r].size() && c < 5; ++c)
+      grid_->setItem(static_cast<int>(r), static_cast<int>(c), new QTableWidgetItem(FromCp932(grid[r][c])));
+}
+
+void LineComPage::SetColumn(int ch, const line::Grid& grid) {
+  if (ch < 0 || ch > 3) return;
+  const auto col = static_cast<std::size_t>(ch) + 1;
+  for (std::size_t r = 1; r < grid.size() && r < static_cast<std::size_t>(grid_->rowCount()); ++r)
+    grid_->setItem(static_cast<int>(r), static_cast<int>(col), new QTableWidgetItem(FromCp932(grid[r][col])));
+}
+
+void LineComPage::SetCell(int row, int ch, const QString& text) {
+  if (row < 1 || row >= grid_->rowCount() || ch < 0 || ch > 3) return;
+  grid_->setItem(row, ch + 1, new QTableWidgetItem(text));
+}
+
+int LineComPage::SelectedChannel() const { return selector_->currentIndex(); }
+
+QWidget* LineComPage::Input(int row) const {
+  return row >= 1 && static_cast<std::size_t>(row) <= inputs_.size() ? inputs_[static_cast<std::size_t>(row) - 1]
+                                                                      : nullptr;
+}
+
+void LineComPage::AddBeside(int row, QWidget* w) {
+  w->setParent(form_->parentWidget());
+  form_->addWidget(w, row, 2);
+}
+
+void LineComPage::SetInputEnabled(int row, bool on) {
+  if (row >= 1 && static_cast<std::size_t>(row) <= inputs_.size()) inputs_[static_cast<std::size_t>(row) - 1]->setEnabled(on);
+}
+
+void LineComPage::FillInputs(int ch, bool trim) {
+  const bool old = filling_;
+  filling_ = true;
+  {
+    const QSignalBlocker block(selector_);
+    selector_->setCurrentIndex(ch < selector_->count() ? ch : -1);
+  }
+  for (std::size_t r = 0; r < inputs_.size(); ++r) {
+    QString cell;
+    if (ch >= 0) {
+      if (QTableWidgetItem* it = grid_->item(static_cast<int>(r) + 1, ch + 1)) cell = it->text();
+      if (trim) cell = cell.trimmed();
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(inputs_[r])) combo->setCurrentIndex(ch < 0 ? -1 : combo->findText(cell));
+    else if (auto* edit = qobject_cast<QLineEdit*>(inputs_[r])) edit->setText(cell);
+  }
+  filling_ = old;
+}
+
+}  // namespace kiptel::setup

@@ -1,0 +1,151 @@
+// Memory dump and patch: the page held by the dump window, its notations,
+// the page commands' address rules, the patch range, and the ".dmp" file.
+//
+// Principles of operation
+//   One `DumpPage` of at most 2,048 bytes is held for the whole program. A
+//   page read from the device never crosses a 64 KB segment boundary. The
+//   ".dmp" file is text: up to 128 lines of 16 bytes, each
+//     SSSS:AAAA 00 01 02 03 04 05 06 07-08 09 0A 0B 0C 0D 0E 0F
+//   ended by CR LF (the last line may hold fewer bytes). The reader accepts
+//   exactly that layout (hex digits in either case) and refuses anything
+//   else whole, so a refused file never changes the page.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/maint/view.h"
+#include "app/services/device_api.h"
+
+namespace kiptel {
+
+inline constexpr std::int32_t kDumpPageMax = 2048;
+inline constexpr int kDumpGridRows = 129;  // heading + 128 rows of 16 bytes
+inline constexpr int kDumpGridCols = 17;
+inline constexpr int kDmpMaxLines = 128;
+inline constexpr std::size_t kDmpFullLineLen = 57;
+
+struct DumpPage {
+  std::int32_t module = 0;  // list position: 0 ("0") or 1 ("2")
+  std::int32_t segment = 0;
+  std::int32_t offset = 0;
+  std::int32_t length = 0;
+  std::array<std::uint8_t, kDumpPageMax> data{};
+  bool present = false;
+
+  std::span<const std::uint8_t> Bytes() const {
+    return std::span<const std::uint8_t>(data).first(static_cast<std::size_t>(std::clamp(length, 0, kDumpPageMax)));
+  }
+};
+
+enum class DumpNotation { Hex, Ascii, Ebcdic };
+
+// ｾｸﾞﾒﾝﾄ ： ｵﾌｾｯﾄ and ﾓｼﾞｭｰﾙ No. (captions that the printout repeats)
+inline constexpr char kDumpMemAddrCaption[] = "\xBE\xB8\xDE\xD2\xDD\xC4\x20\x81\x46\x20\xB5\xCC\xBE\xAF\xC4";
+inline constexpr char kDumpModuleCaption[] = "\xD3\xBC\xDE\xAD\xB0\xD9\x20\x4E\x6F\x2E";
+// ﾒﾓﾘﾀﾞﾝﾌﾟ/ﾊﾟｯﾁ (window caption)
+inline constexpr char kDumpCaption[] = "\xD2\xD3\xD8\xC0\xDE\xDD\xCC\xDF\x2F\xCA\xDF\xAF\xC1";
+// 指定されたDMPファイルは不正です。
+inline constexpr char kMsgBadDmpFile[] =
+    "\x8E\x77\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x44\x4D\x50\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCD\x95\x73\x90\xB3\x82"
+    "\xC5\x82\xB7\x81\x42";
+// \r\n該当ファイルが存在しません。\r\n
+inline constexpr char kMsgDmpMissing[] =
+    "\r\n\x8A\x59\x93\x96\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81"
+    "\x42\r\n";
+
+// ---- notations --------------------------------------------------------------------
+
+// 0x20..0x7F as the character, else "･".
+std::string ChrAscii(std::uint8_t b);
+// The EBCDIC (code page 037) printable character of the byte, else "･".
+std::string ChrEbcdic(std::uint8_t b);
+std::string DumpCellText(std::uint8_t b, DumpNotation n);
+
+// ---- page commands ------------------------------------------------------------------
+
+// Bytes read from `offset`: the smaller of 2,048 and 0x10000 - offset.
+std::int32_t DumpReadLength(std::int32_t offset);
+// A hexadecimal address text of the window (1 to 4 digits); nullopt when it
+// is not one.
+std::optional<std::int32_t> ParseDumpAddr(std::string_view text);
+// Offset of the page before the held one; nullopt when no page is held or
+// it starts at 0 (the command then does nothing).
+std::optional<std::int32_t> PrevPageOffset(const DumpPage& page);
+// Offset of the page after the held one, for a held page; the window asks
+// for the slot first and then reads only when the offset is at most 0xFFFF.
+std::optional<std::int32_t> NextPageOffset(const DumpPage& page);
+inline bool DumpOffsetReadable(std::int32_t offset) { return offset >= 0 && offset <= 0xFFFF; }
+
+// ---- grid ---------------------------------------------------------------------------
+
+// The grid: row 0 the headings, rows 1..128 the page (column 0 the row's
+// address "SSSS:AAAA", columns 1..16 the bytes in the notation).
+GridRows BuildDumpGrid(const DumpPage& page, DumpNotation n);
+// Index of the byte in a cell of rows 1..128, columns 1..16.
+int DumpCellIndex(int row, int col);
+// lblAddr for a byte of the page: "SSSS:AAAA = ".
+std::string DumpAddrLabel(const DumpPage& page, int index);
+// The cell after (row, col): the next column, column 1 of the next row, or
+// the same cell at the last cell of the grid.
+std::pair<int, int> DumpNextCell(int row, int col);
+// A typed byte: one or two hex digits; nullopt for anything else (also for
+// values above 0xFF).
+std::optional<std::uint8_t> ParseDumpByte(std::string_view text);
+
+// The window's printed lines after its head: the grid in columns.
+std::vector<std::string> DumpGridPrintLines(const GridRows& grid);
+
+// ---- patch range ----------------------------------------------------------------------
+
+struct PatchRange {
+  std::int32_t segment = -1;
+  std::int32_t start = -1;
+  std::int32_t length = -1;
+};
+// The range the dialog proposes: segment, offset, offset + length - 1.
+std::array<std::string, 3> PatchDialogTexts(const DumpPage& page);
+// The checked range; nullopt when a text is not hexadecimal, the range lies
+// outside the page or ends before it starts.
+std::optional<PatchRange> CheckPatchRange(const DumpPage& page, std::string_view startText,
+                                          std::string_view endText);
+// The page bytes a patch sends.
+std::span<const std::uint8_t> PatchBytes(const DumpPage& page, const PatchRange& r);
+
+// ---- ".dmp" files ---------------------------------------------------------------------
+
+// The lines of the page (without line ends).
+std::vector<std::string> DmpLines(const DumpPage& page);
+// The file text (lines ended by CR LF).
+std::string DmpText(const DumpPage& page);
+// Parses a file's text into `page`; false (page unchanged) when the file is
+// not a ".dmp" file. An accepted file sets module 0 and present.
+bool ParseDmpText(std::string_view text, DumpPage& page);
+
+// Message code of a value the window cannot use (設定値が不正です。).
+inline constexpr std::int32_t kErrDumpBadValue = 20003;
+
+// ---- device ------------------------------------------------------------------------
+
+// Reads a page of DumpReadLength(offset) bytes from the slot's memory, over
+// LAN framed by StartLan/EndLan. Result 0, or the code of the first call
+// that failed; a failure discards the page (present false).
+std::int32_t ReadDumpPage(DeviceApi& dev, bool lan, const LanAddr& addr, std::int16_t slot, std::int32_t module,
+                          std::int32_t segment, std::int32_t offset, DumpPage& page);
+// Writes the range's bytes of the page into the slot's memory. The page is
+// not changed. Result 0 or the code of the first call that failed.
+std::int32_t PatchDumpRange(DeviceApi& dev, bool lan, const LanAddr& addr, std::int16_t slot, const DumpPage& page,
+                            const PatchRange& range);
+
+enum class DmpResult { Ok, Missing, Invalid, IoError };
+DmpResult WriteDmpFile(const std::filesystem::path& path, const DumpPage& page);
+DmpResult ReadDmpFile(const std::filesystem::path& path, DumpPage& page);
+
+}  // namespace kiptel

@@ -1,0 +1,168 @@
+// The maintenance window's data commands.
+#include "app/maint/flow.h"
+
+#include <system_error>
+
+#include "app/services/errmsg.h"
+#include "app/services/ui_services.h"
+#include "platform/cp932.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// "読込中です", "書込中です"
+constexpr char kProgressReadingText[] = "\x93\xC7\x8D\x9E\x92\x86\x82\xC5\x82\xB7";
+constexpr char kProgressWritingText[] = "\x8F\x91\x8D\x9E\x92\x86\x82\xC5\x82\xB7";
+// CR "該当ファイルが存在しません。" CR
+constexpr char kNoSuchFile[] =
+    "\r\x8A\x59\x93\x96\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81\x42\r";
+
+void Call(const std::function<void()>& f) {
+  if (f) f();
+}
+
+void Message(const MaintWindowCtx& ctx, const std::string& text) {
+  if (Ui().dialogs) Ui().dialogs->Message({text, ctx.appTitle, MsgButtons::Ok, MsgIcon::None, 0, false});
+}
+
+std::string FileErrorText(MntError e, bool saving) {
+  if (saving) return Utf8ToCp932Lossy("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。");
+  if (e == MntError::Io) return Utf8ToCp932Lossy("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを読み込めませんでした。");
+  return Utf8ToCp932Lossy("ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。");
+}
+
+int CountSelected(const MaintFlags& selected) {
+  int n = 0;
+  for (auto f : selected) n += f == -1 ? 1 : 0;
+  return n;
+}
+
+// The picker's choice only confirms the command; false when cancelled.
+bool PickFileSlots(MaintWindowCtx& ctx) {
+  ctx.selected.fill(0);
+  const std::int16_t cancelled = Ui().slotPicker ? Ui().slotPicker->Show(kPickModeFile, ctx.selected) : 1;
+  Call(ctx.bringToFront);
+  return cancelled == 0;
+}
+
+void ChooseTab(MaintWindowCtx& ctx) {
+  if (!ctx.setTab) return;
+  const auto cur = static_cast<std::size_t>(ctx.curSlot);
+  const bool zengin = cur < ctx.device.protocolCode.size() && IsZenginCode(ctx.device.protocolCode[cur]);
+  ctx.setTab(zengin ? kMaintTabHistory : 0);
+}
+
+void MarkSlotsWithData(MaintWindowCtx& ctx, const std::string* sourceText) {
+  for (int s = 0; s < kMaintSlots; ++s) {
+    const auto i = static_cast<std::size_t>(s);
+    const bool has = MaintSlotHasData(ctx.st, s, ctx.device.modelKind);
+    ctx.selected[i] = has ? -1 : 0;
+    if (sourceText) ctx.st.SourceText[i] = has ? *sourceText : "";
+  }
+}
+
+void LeaveFrame(MaintWindowCtx& ctx, DefaultsHooks& hooks) {
+  hooks.SetWaitState(kFlagSet);
+  hooks.HideBusy();
+  Call(ctx.bringToFront);
+  hooks.ProgressEnd();
+}
+
+}  // namespace
+
+void DeleteMaintArchives(const fs::path& workDir, int slot) {
+  std::error_code ec;
+  for (const std::string& name : {GetFnMaint(slot), GetFnInt(slot), GetFnCoreDump(slot)}) fs::remove(workDir / name, ec);
+  fs::remove(workDir / "Temp" / "LogTrace.tmp", ec);
+}
+
+std::int16_t MaintDataKobRead(MaintWindowCtx& ctx, DefaultsHooks& hooks) {
+  ctx.failed.fill(0);
+  hooks.ShowBusy(kBusyMaintReading);
+  hooks.SetWaitState(kFlagClear);
+  hooks.ProgressStart(static_cast<std::int16_t>(4 * CountSelected(ctx.selected)), 0, kProgressReadingText);
+
+  MaintReadHooks rh;
+  rh.askContinue = [](std::int32_t code) { return AskContinueOnCommError(code) == kAnswerYes; };
+  rh.progressStep = [&hooks] { hooks.ProgressStep(); };
+  rh.deleteMaintFiles = ctx.deleteMaintFiles
+                            ? ctx.deleteMaintFiles
+                            : std::function<void(int)>([&ctx](int s) { DeleteMaintArchives(ctx.device.workDir, s); });
+  DeviceApi* dev = Device();
+  const MaintReadResult r =
+      dev ? ReadMaintFromDevice(*dev, ctx.device, ctx.st, ctx.present, ctx.selected, ctx.failed, rh)
+          : MaintReadResult{kDeviceApiUnavailable, false};
+  if (r.startComError != 0) {
+    LeaveFrame(ctx, hooks);
+    ShowErrMsg(r.startComError);
+    return 0;
+  }
+  Call(ctx.dispForm);
+  ChooseTab(ctx);
+  LeaveFrame(ctx, hooks);
+  hooks.ShowResultAndReset();
+  ctx.failed.fill(0);
+  return 0;
+}
+
+std::int16_t MaintDataFileSave(MaintWindowCtx& ctx, const std::string& fileName, DefaultsHooks& hooks) {
+  if (fileName.empty() || !PickFileSlots(ctx)) return 0;
+  ctx.failed.fill(0);
+  hooks.ShowBusy(kBusyMaintWriting);
+  hooks.SetWaitState(kFlagClear);
+  hooks.ProgressStart(kMaintSlots, 0, kProgressWritingText);
+  const MntError e = SaveMaintFile(fileName, ctx.st, ctx.present, ctx.layout);
+  if (e != MntError::None) {
+    ctx.selected.fill(0);
+    LeaveFrame(ctx, hooks);
+    Message(ctx, FileErrorText(e, true));
+    return 0;
+  }
+  for (int s = 0; s < kMaintSlots; ++s) hooks.ProgressStep();
+  MarkSlotsWithData(ctx, &fileName);
+  CopySideArchives(fileName, ctx.device.workDir, ctx.device.protocolCode, ctx.device.maintInfoScope == 0);
+  Call(ctx.dispForm);
+  hooks.SetWaitState(kFlagSet);
+  hooks.HideBusy();
+  hooks.ProgressEnd();
+  hooks.ShowResultAndReset();
+  Call(ctx.bringToFront);
+  return 0;
+}
+
+std::int16_t MaintDataFileRead(MaintWindowCtx& ctx, const std::string& fileName, DefaultsHooks& hooks) {
+  if (fileName.empty()) return 0;
+  std::error_code ec;
+  if (!fs::is_regular_file(fileName, ec)) {
+    Message(ctx, kNoSuchFile);
+    return 0;
+  }
+  const MntFormat format = MntFormatForName(fileName);
+  if (!PickFileSlots(ctx)) return 0;
+  ctx.failed.fill(0);
+  hooks.ShowBusy(kBusyMaintReading);
+  hooks.SetWaitState(kFlagClear);
+  hooks.ProgressStart(kMaintSlots, 0, kProgressReadingText);
+  const MntError e = LoadMaintFile(fileName, format, ctx.layout, ctx.st, ctx.present);
+  if (e != MntError::None) {
+    ctx.selected.fill(0);
+    LeaveFrame(ctx, hooks);
+    Message(ctx, FileErrorText(e, false));
+    return 0;
+  }
+  for (int s = 0; s < kMaintSlots; ++s) hooks.ProgressStep();
+  ctx.st.SourceText.at(static_cast<std::size_t>(ctx.curSlot)) = fileName;
+  Call(ctx.dispForm);
+  ChooseTab(ctx);
+  hooks.SetWaitState(kFlagSet);
+  hooks.ProgressEnd();
+  hooks.HideBusy();
+  MarkSlotsWithData(ctx, nullptr);
+  hooks.ShowResultAndReset();
+  Call(ctx.bringToFront);
+  return 0;
+}
+
+}  // namespace kiptel

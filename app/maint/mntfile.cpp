@@ -1,0 +1,298 @@
+// Maintenance file codec and the side archives of the Zengin-family boards.
+#include "app/maint/mntfile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kiptel {
+namespace {
+
+constexpr std::int16_t kDateTagNone = 0;
+constexpr std::int16_t kDateTagDate = 7;
+constexpr int kOldErrorLogEntries = 200;
+
+// Every read of file bytes goes through here: a read past the end fails
+// and leaves the position.
+class Reader {
+ public:
+  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  bool Take(std::size_t n, std::span<const std::uint8_t>& out) {
+    if (n > bytes_.size() - pos_) return false;
+    out = bytes_.subspan(pos_, n);
+    pos_ += n;
+    return true;
+  }
+  bool I16(std::int16_t& v) {
+    std::span<const std::uint8_t> s;
+    if (!Take(2, s)) return false;
+    v = static_cast<std::int16_t>(s[0] | s[1] << 8);
+    return true;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t pos_ = 0;
+};
+
+class Writer {
+ public:
+  void Bytes(std::span<const std::uint8_t> s) { out.insert(out.end(), s.begin(), s.end()); }
+  void Zeros(std::size_t n) { out.insert(out.end(), n, 0); }
+  void I16(std::int16_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8));
+  }
+  std::vector<std::uint8_t> out;
+};
+
+bool IsZengin(std::int32_t code) { return code == 8 || code == 81 || code == 82 || code == 83; }
+
+// The four blocks of a four-block record: an X.25 board keeps its line,
+// packet and TRM traces in blocks 0, 4 and 8; its second block carries
+// nothing (-1: written as zeros).
+std::array<int, 4> FourBlocks(const MntSlotLayout& l) {
+  return l.x25 ? std::array<int, 4>{0, -1, 4, 8} : std::array<int, 4>{0, 1, 2, 3};
+}
+
+template <std::size_t N>
+bool ReadFlags(Reader& r, std::array<std::int16_t, N>& flags) {
+  for (auto& f : flags)
+    if (!r.I16(f)) return false;
+  return true;
+}
+
+}  // namespace
+
+MntFormat MntFormatForName(std::string_view name) {
+  std::string last(name.substr(name.size() >= 4 ? name.size() - 4 : 0));
+  for (char& c : last) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (last == "MNT3") return MntFormat::Mnt3;
+  if (last == "MNT2") return MntFormat::Mnt2;
+  return MntFormat::Mnt;
+}
+
+MntLayout MntLayoutFor(std::span<const std::int32_t> slotProtocol, std::span<const std::int16_t> slotEnabled) {
+  MntLayout l{};
+  for (std::size_t s = 0; s < l.size(); ++s) {
+    const std::int32_t p = s < slotProtocol.size() ? slotProtocol[s] : 0;
+    const bool enabled = s < slotEnabled.size() && slotEnabled[s] == -1;
+    l[s].twelveBlocks = p == 5 && enabled;
+    l[s].x25 = p == 3;
+  }
+  return l;
+}
+
+std::size_t MntRecordSize(MntFormat format, bool twelveBlocks) {
+  const std::size_t entries = format == MntFormat::Mnt ? kOldErrorLogEntries : kErrorLogEntries;
+  return 2 + 4 + entries * kErrorLogEntrySize + (twelveBlocks ? 12 : 4) * kMaintTraceBlockSize + 4 +
+         (format == MntFormat::Mnt3 ? 4 : 0) + kHistoryRecords * kHistoryDataSize + kVersionWireSize;
+}
+
+std::size_t MntFileSize(MntFormat format, const MntLayout& layout, bool dateSet) {
+  std::size_t n = (dateSet ? 10 : 2) + 2 * (kMaintSlots * 4 + kMaintSlots * kMaintChannels) +
+                  (format == MntFormat::Mnt3 ? 2 * kMaintSlots : 0);
+  for (const auto& l : layout) n += MntRecordSize(format, l.twelveBlocks);
+  return n;
+}
+
+std::vector<std::uint8_t> EncodeMaintFile(const MaintState& st, const MaintFlags& present, const MntLayout& layout) {
+  Writer w;
+  if (st.DataDate) {
+    w.I16(kDateTagDate);
+    std::uint64_t bits;
+    static_assert(sizeof bits == sizeof(double));
+    std::memcpy(&bits, &*st.DataDate, sizeof bits);
+    for (int i = 0; i < 8; ++i) w.out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+  } else {
+    w.I16(kDateTagNone);
+  }
+  for (auto f : present) w.I16(f);
+  for (auto f : st.ErrLogValid) w.I16(f);
+  for (auto f : st.TraceValid) w.I16(f);
+  for (auto f : st.OpTimeValid) w.I16(f);
+  for (auto f : st.HistoryValid) w.I16(f);
+  for (auto f : st.VersionValid) w.I16(f);
+  for (int s = 0; s < kMaintSlots; ++s) {
+    const MaintSlotRecord& rec = st.records[static_cast<std::size_t>(s)];
+    const auto bytes = rec.Bytes();
+    w.Bytes(bytes.subspan(kMrOffHeader, 2));
+    w.Bytes(bytes.subspan(kMrOffErrCount, 4 + kErrorLogEntries * kErrorLogEntrySize));
+    if (layout[static_cast<std::size_t>(s)].twelveBlocks) {
+      w.Bytes(bytes.subspan(kMrOffTraceBlocks, kTraceBlocks * kMaintTraceBlockSize));
+    } else {
+      for (int b : FourBlocks(layout[static_cast<std::size_t>(s)])) {
+        if (b < 0)
+          w.Zeros(kMaintTraceBlockSize);
+        else
+          w.Bytes(rec.TraceBlock(b));
+      }
+    }
+    w.Bytes(bytes.subspan(kMrOffHistCount, 8));  // HistCount, OpTime
+    for (int h = 0; h < kHistoryRecords; ++h) w.Bytes(rec.History(h).first(kHistoryDataSize));
+    w.Bytes(rec.VersionsToWire());
+  }
+  return std::move(w.out);
+}
+
+MntError DecodeMaintFile(std::span<const std::uint8_t> file, MntFormat format, const MntLayout& layout,
+                         MaintState& st, MaintFlags& present) {
+  Reader r(file);
+  MaintState next = st;
+  MaintFlags nextPresent{};
+  std::int16_t tag = 0;
+  if (!r.I16(tag)) return MntError::Short;
+  if (tag == kDateTagDate) {
+    std::span<const std::uint8_t> d;
+    if (!r.Take(8, d)) return MntError::Short;
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(d[static_cast<std::size_t>(i)]) << (8 * i);
+    double date;
+    std::memcpy(&date, &bits, sizeof date);
+    next.DataDate = date;
+  } else if (tag == kDateTagNone) {
+    next.DataDate.reset();
+  } else {
+    return MntError::BadDate;
+  }
+  if (!ReadFlags(r, nextPresent) || !ReadFlags(r, next.ErrLogValid) || !ReadFlags(r, next.TraceValid))
+    return MntError::Short;
+  if (format == MntFormat::Mnt3 && !ReadFlags(r, next.OpTimeValid)) return MntError::Short;
+  if (!ReadFlags(r, next.HistoryValid) || !ReadFlags(r, next.VersionValid)) return MntError::Short;
+
+  const int entries = format == MntFormat::Mnt ? kOldErrorLogEntries : kErrorLogEntries;
+  for (int s = 0; s < kMaintSlots; ++s) {
+    const MntSlotLayout& l = layout[static_cast<std::size_t>(s)];
+    MaintSlotRecord& rec = next.records[static_cast<std::size_t>(s)];
+    std::span<const std::uint8_t> part;
+    const auto bytes = rec.Bytes();
+    if (!r.Take(2, part)) return MntError::Short;
+    std::copy(part.begin(), part.end(), bytes.begin() + kMrOffHeader);
+    if (!r.Take(4 + static_cast<std::size_t>(entries) * kErrorLogEntrySize, part)) return MntError::Short;
+    std::copy(part.begin(), part.end(), bytes.begin() + kMrOffErrCount);
+    rec.SetErrCount(std::clamp(rec.ErrCount(), 0, entries));
+    const int blocks = l.twelveBlocks ? kTraceBlocks : 4;
+    for (int b = 0; b < blocks; ++b) {
+      if (!r.Take(kMaintTraceBlockSize, part)) return MntError::Short;
+      std::copy(part.begin(), part.end(), rec.TraceBlock(b).begin());
+    }
+    if (!l.twelveBlocks && l.x25) {
+      std::copy_n(rec.TraceBlock(2).begin(), kMaintTraceBlockSize, rec.TraceBlock(4).begin());
+      std::copy_n(rec.TraceBlock(3).begin(), kMaintTraceBlockSize, rec.TraceBlock(8).begin());
+    }
+    if (!r.Take(4, part)) return MntError::Short;
+    std::copy(part.begin(), part.end(), bytes.begin() + kMrOffHistCount);
+    rec.SetHistCount(std::clamp(rec.HistCount(), 0, kHistoryRecords));
+    if (format == MntFormat::Mnt3) {
+      if (!r.Take(4, part)) return MntError::Short;
+      std::copy(part.begin(), part.end(), bytes.begin() + kMrOffOpTime);
+    } else {
+      rec.SetOpTime(0);
+    }
+    for (int h = 0; h < kHistoryRecords; ++h) {
+      if (!r.Take(kHistoryDataSize, part)) return MntError::Short;
+      const auto dst = rec.History(h);
+      std::copy(part.begin(), part.end(), dst.begin());
+      dst[kHistoryDataSize] = dst[kHistoryDataSize + 1] = 0;
+    }
+    if (!r.Take(kVersionWireSize, part)) return MntError::Short;
+    rec.VersionsFromWire(part);
+  }
+  st = std::move(next);
+  present = nextPresent;
+  return MntError::None;
+}
+
+MntError SaveMaintFile(const std::filesystem::path& path, const MaintState& st, const MaintFlags& present,
+                       const MntLayout& layout) {
+  const std::vector<std::uint8_t> bytes = EncodeMaintFile(st, present, layout);
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  std::string tmp = (folder / ".mntXXXXXX").string();
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return MntError::Io;
+  ::fchmod(fd, 0644);
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return MntError::Io;
+  }
+  return MntError::None;
+}
+
+MntError LoadMaintFile(const std::filesystem::path& path, MntFormat format, const MntLayout& layout, MaintState& st,
+                       MaintFlags& present) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return MntError::Io;
+  // Bytes past the layout are never read: take at most what it needs.
+  const std::size_t want = MntFileSize(format, layout, true);
+  std::vector<std::uint8_t> bytes(want);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(want));
+  if (in.bad()) return MntError::Io;
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return DecodeMaintFile(bytes, format, layout, st, present);
+}
+
+bool MaintSlotHasData(const MaintState& st, int slot, std::int16_t modelKind) {
+  const auto s = static_cast<std::size_t>(slot);
+  if (st.HistoryValid.at(s) || st.ErrLogValid.at(s) || st.VersionValid.at(s)) return true;
+  for (int c = 0; c <= MaintLastChannel(modelKind); ++c)
+    if (st.Trace(slot, c)) return true;
+  return false;
+}
+
+std::optional<std::string> SideArchiveBase(const std::string& fullName) {
+  const std::size_t slash = fullName.find_last_of('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  std::string lower = fullName.substr(nameStart);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::size_t p = lower.find("mnt3");
+  if (p == std::string::npos || p == 0) return std::nullopt;
+  return fullName.substr(0, nameStart + p - 1);
+}
+
+std::vector<std::filesystem::path> CopySideArchives(const std::string& fullName, const std::filesystem::path& workDir,
+                                                    std::span<const std::int32_t> protocolCodes, bool fullScope) {
+  std::vector<std::filesystem::path> written;
+  const std::optional<std::string> base = SideArchiveBase(fullName);
+  if (!base) return written;
+  for (int s = 0; s < kMaintSlots && static_cast<std::size_t>(s) < protocolCodes.size(); ++s) {
+    if (!IsZengin(protocolCodes[static_cast<std::size_t>(s)])) continue;
+    char nn[8];
+    std::snprintf(nn, sizeof nn, "%02d", s);
+    struct Side {
+      std::string source;
+      const char* tag;
+      bool wanted;
+    };
+    const Side sides[] = {{GetFnInt(s), "-zts", fullScope}, {GetFnCoreDump(s), "-zcd", fullScope},
+                          {GetFnMaint(s), "-ztm", true}};
+    for (const Side& side : sides) {
+      if (!side.wanted) continue;
+      const std::filesystem::path src = workDir / side.source;
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(src, ec)) continue;
+      const std::filesystem::path dst = *base + side.tag + nn + ".zip";
+      if (std::filesystem::copy_file(src, dst, std::filesystem::copy_options::overwrite_existing, ec))
+        written.push_back(dst);
+    }
+  }
+  return written;
+}
+
+}  // namespace kiptel

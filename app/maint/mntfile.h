@@ -1,0 +1,82 @@
+// Maintenance files: ".mnt3" written and read, ".mnt2" and ".mnt" read.
+//
+// Principles of operation
+//   A maintenance file is a binary image without signature (little-endian,
+//   no gaps): the data date (Int16 tag 7 + IEEE double, or tag 0 alone), the
+//   flag arrays (present 15, error log 15, trace 60, operating time 15 in
+//   ".mnt3" only, history 15, versions 15 x Int16), then 15 slot records.
+//   A slot's record has twelve trace blocks when the slot is an enabled
+//   four-channel X.25 board, else four; the layout is taken from the slot
+//   configuration in force (`MntLayout`), at saving and again at reading.
+//   The format is recognised by the file name only.
+//
+//   Reading decodes into a copy and commits only when the whole file was
+//   understood: a file shorter than its layout, or with an unknown date tag,
+//   changes nothing. Longer files are accepted (old saves never truncated).
+//   Counts read from a file are bounded to their tables. Saving writes a
+//   temporary file beside the target and renames it over the old one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/maint/record.h"
+
+namespace kiptel {
+
+enum class MntFormat { Mnt3, Mnt2, Mnt };
+
+// "MNT3" / "MNT2" as the last four characters (any case), else the oldest.
+MntFormat MntFormatForName(std::string_view name);
+
+struct MntSlotLayout {
+  bool twelveBlocks = false;  // enabled four-channel X.25 board
+  bool x25 = false;           // X.25 board (SlotProtocol 3)
+};
+using MntLayout = std::array<MntSlotLayout, kMaintSlots>;
+
+// From the slots' protocol kinds (SlotProtocol) and enabled flags (-1).
+MntLayout MntLayoutFor(std::span<const std::int32_t> slotProtocol, std::span<const std::int16_t> slotEnabled);
+
+// Size of one slot record and of the whole file.
+std::size_t MntRecordSize(MntFormat format, bool twelveBlocks);
+std::size_t MntFileSize(MntFormat format, const MntLayout& layout, bool dateSet);
+
+enum class MntError { None, Short, BadDate, Io };
+
+// The ".mnt3" image of the state.
+std::vector<std::uint8_t> EncodeMaintFile(const MaintState& st, const MaintFlags& present, const MntLayout& layout);
+// Decodes a file image into st and present; on any error nothing changes.
+MntError DecodeMaintFile(std::span<const std::uint8_t> file, MntFormat format, const MntLayout& layout,
+                         MaintState& st, MaintFlags& present);
+
+// Whole-file wrappers. Save: temporary file beside `path`, renamed over it;
+// a failed save leaves the old file. Load: Io when the file cannot be read.
+MntError SaveMaintFile(const std::filesystem::path& path, const MaintState& st, const MaintFlags& present,
+                       const MntLayout& layout);
+MntError LoadMaintFile(const std::filesystem::path& path, MntFormat format, const MntLayout& layout, MaintState& st,
+                       MaintFlags& present);
+
+// Whether a slot holds anything to show: its history, error-log or version
+// flag, or the trace flag of a channel up to the model's last.
+bool MaintSlotHasData(const MaintState& st, int slot, std::int16_t modelKind);
+
+// Base of the side archives of a ".mnt3" file: the full name up to the
+// character before the first "mnt3" (any case) of its file-name part; none
+// when the file name holds no "mnt3" or starts with it.
+std::optional<std::string> SideArchiveBase(const std::string& fullName);
+
+// Copies the temporary archives of the Zengin-family slots (protocol codes
+// 8, 81, 82, 83) beside the file: base-ztsNN.zip and base-zcdNN.zip when
+// fullScope (information scope 0), then base-ztmNN.zip; each only when its
+// source exists below workDir. Returns the side files written.
+std::vector<std::filesystem::path> CopySideArchives(const std::string& fullName, const std::filesystem::path& workDir,
+                                                    std::span<const std::int32_t> protocolCodes, bool fullScope);
+
+}  // namespace kiptel

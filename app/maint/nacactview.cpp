@@ -1,0 +1,153 @@
+#include "app/maint/nacactview.h"
+
+namespace kiptel {
+
+NacActState& NacActTables() {
+  static NacActState state;
+  return state;
+}
+
+const std::vector<std::string>& NacHeadings() {
+  static const std::vector<std::string> h = {
+      "\x81\x40\x81\x40\x4C\x41\x81\x40\x81\x40",  // 　　LA　　
+      "\x81\x40\x20\x49\x50\x31\x20\x81\x40",      // 　 IP1 　
+      "\x81\x40\x20\x49\x50\x32\x20\x81\x40",      // 　 IP2 　
+      "\x81\x40\x20\x49\x50\x33\x20\x81\x40",      // 　 IP3 　
+  };
+  return h;
+}
+
+const std::vector<std::string>& ActHeadings() {
+  static const std::vector<std::string> h = {
+      "\x98\x5F\x97\x9D\x41\x44\x52",              // 論理ADR
+      "\x81\x40\x81\x40\x4C\x41\x81\x40\x81\x40",  // 　　LA　　
+      "\x81\x40\x81\x40\x4E\x41\x81\x40\x81\x40",  // 　　NA　　
+      "\x81\x40\x81\x40\x50\x41\x81\x40\x81\x40",  // 　　PA　　
+  };
+  return h;
+}
+
+namespace {
+
+GridRows TableGrid(const std::vector<std::string>& headings, const NacActTable& t, bool show) {
+  GridRows g(kNacActEntries + 1, std::vector<std::string>(4));
+  g[0] = headings;
+  if (!show) return g;
+  for (int r = 1; r <= kNacActEntries; ++r) {
+    auto& row = g[static_cast<std::size_t>(r)];
+    row[0] = std::to_string(r);
+    for (int k = 0; k < 3; ++k) row[static_cast<std::size_t>(k) + 1] = std::to_string(t[static_cast<std::size_t>(3 * (r - 1) + k)]);
+  }
+  return g;
+}
+
+constexpr std::size_t kNacActGap = 20;
+
+}  // namespace
+
+NacActGrids BuildNacActGrids(const NacActTable& nac, const NacActTable& act, bool show) {
+  return {TableGrid(NacHeadings(), nac, show), TableGrid(ActHeadings(), act, show)};
+}
+
+std::vector<std::string> NacActPrintLines(const NacActGrids& g) {
+  std::vector<std::string> out;
+  std::size_t nacWidth = 0;
+  for (const auto& h : NacHeadings()) nacWidth += h.size();
+  std::string title = kNacFrameCaption;
+  if (title.size() < nacWidth) title.append(nacWidth - title.size(), ' ');
+  title.append(kNacActGap, ' ');
+  title += kActFrameCaption;
+  out.push_back(title);
+  out.emplace_back();
+  const auto nacLines = GridPrintLines(g.nac, true);
+  const auto actLines = GridPrintLines(g.act, true);
+  for (std::size_t r = 0; r < nacLines.size() && r < actLines.size(); ++r)
+    out.push_back(nacLines[r] + std::string(kNacActGap, ' ') + actLines[r]);
+  return out;
+}
+
+std::optional<int> NumberedSectionSlot(std::string_view item) {
+  constexpr std::string_view kPrefix = "[BEGIN_SETUP_";
+  if (item.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
+  int n = 0;
+  for (std::size_t i = kPrefix.size(); i < item.size() && item[i] >= '0' && item[i] <= '9'; ++i) {
+    if (n > 100000) return n;  // far outside the slots already
+    n = n * 10 + (item[i] - '0');
+  }
+  return n;
+}
+
+bool IsUnnumberedSection(std::string_view item) { return item == "[BEGIN_SETUP]"; }
+
+NacActBuild ChooseNacActBuild(bool numbered, std::int32_t slotLayoutX25, std::int32_t slotProtocol, bool lan) {
+  if (slotLayoutX25 == 1) return (numbered && slotProtocol == 5) ? NacActBuild::X25Lists : NacActBuild::X25Combined;
+  return (numbered && lan) ? NacActBuild::StdLan : NacActBuild::StdSerial;
+}
+
+int NacActChannelGroups(std::int16_t modelKind) { return modelKind == 3 ? 2 : 4; }
+
+void StoreNacActList(std::span<const std::uint8_t> list, NacActTable& table) {
+  for (std::size_t i = 0; i + 4 <= list.size(); i += 4) {
+    const int pos = list[i];
+    if (pos < 1 || pos > kNacActEntries) continue;
+    const auto at = static_cast<std::size_t>(3 * (pos - 1));
+    table[at] = list[i + 1];
+    table[at + 1] = list[i + 2];
+    table[at + 2] = list[i + 3];
+  }
+}
+
+void ReadNacActSlots(DeviceApi& dev, bool lan, const std::array<LanAddr, kNacActSlots>& addrs, NacActState& st,
+                     const NacActSlotFlags& selected, NacActSlotFlags& failed,
+                     const std::function<bool(std::int32_t code)>& askContinue, const std::function<void()>& step) {
+  failed.fill(0);
+  auto stopFrom = [&](int from) {
+    for (int t = from; t < kNacActSlots; ++t)
+      if (selected[static_cast<std::size_t>(t)] != 0) failed[static_cast<std::size_t>(t)] = -1;
+  };
+  for (int s = 0; s < kNacActSlots; ++s) {
+    const auto i = static_cast<std::size_t>(s);
+    if (selected[i] == 0) continue;
+    const auto slot = static_cast<std::int16_t>(s);
+    // Failure rule: true when the read goes on.
+    auto fail = [&](std::int32_t code) {
+      failed[i] = -1;
+      return askContinue(code);
+    };
+    if (lan) {
+      const std::int32_t rc = dev.StartLan(addrs[i]);
+      if (rc != 0) {
+        if (!fail(rc)) {
+          stopFrom(s + 1);
+          return;
+        }
+        if (step) step();
+        continue;
+      }
+    }
+    NacActTable scratch = st.nac[i];
+    std::int32_t rc = lan ? dev.LGetNacTbl(slot, scratch) : dev.GetNacTbl(slot, scratch);
+    if (rc == 0) {
+      st.nac[i] = scratch;
+      st.nacLoaded[i] = -1;
+    } else if (!fail(rc)) {
+      if (lan) dev.EndLan(slot);
+      stopFrom(s + 1);
+      return;
+    }
+    scratch = st.act[i];
+    rc = lan ? dev.LGetActTbl(slot, scratch) : dev.GetActTbl(slot, scratch);
+    if (rc == 0) {
+      st.act[i] = scratch;
+      st.actLoaded[i] = -1;
+    } else if (!fail(rc)) {
+      if (lan) dev.EndLan(slot);
+      stopFrom(s + 1);
+      return;
+    }
+    if (lan) dev.EndLan(slot);
+    if (step) step();
+  }
+}
+
+}  // namespace kiptel

@@ -1,0 +1,97 @@
+// The NAC/ACT table view without Qt: the per-slot tables, the grid rows, the
+// printout, and the rules of computing the tables from a setup file.
+//
+// Principles of operation
+//   A NAC or ACT table is 765 bytes: entry r (1..255) is bytes 3(r-1) to
+//   3(r-1)+2. The tables of all fifteen slots and their "held" flags live for
+//   the whole program run (reopening the view shows them again).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/maint/view.h"
+#include "app/services/device_api.h"
+
+namespace kiptel {
+
+inline constexpr int kNacActEntries = 255;
+inline constexpr int kNacActSlots = 15;
+
+using NacActTable = std::array<std::uint8_t, kNacActTableSize>;
+
+struct NacActState {
+  std::array<NacActTable, kNacActSlots> nac{};
+  std::array<NacActTable, kNacActSlots> act{};
+  std::array<std::int16_t, kNacActSlots> nacLoaded{};  // -1 held
+  std::array<std::int16_t, kNacActSlots> actLoaded{};
+};
+
+// The program-wide tables of the view.
+NacActState& NacActTables();
+
+// NAC/ACTﾃｰﾌﾞﾙ参照, NACﾃｰﾌﾞﾙ, ACTﾃｰﾌﾞﾙ, NAC/ACTﾃｰﾌﾞﾙ読込中
+inline constexpr char kNacActCaption[] = "\x4E\x41\x43\x2F\x41\x43\x54\xC3\xB0\xCC\xDE\xD9\x8E\x51\x8F\xC6";
+inline constexpr char kNacFrameCaption[] = "\x4E\x41\x43\xC3\xB0\xCC\xDE\xD9";
+inline constexpr char kActFrameCaption[] = "\x41\x43\x54\xC3\xB0\xCC\xDE\xD9";
+inline constexpr char kNacActBusyText[] = "\x4E\x41\x43\x2F\x41\x43\x54\xC3\xB0\xCC\xDE\xD9\x93\xC7\x8D\x9E\x92\x86";
+
+// Column headings of the two grids.
+const std::vector<std::string>& NacHeadings();
+const std::vector<std::string>& ActHeadings();
+
+// Both grids (256 rows of 4 columns, row 0 the headings). With `show` false
+// only the headings.
+struct NacActGrids {
+  GridRows nac, act;
+};
+NacActGrids BuildNacActGrids(const NacActTable& nac, const NacActTable& act, bool show);
+
+// The printed lines after the head (caption, slot name): the title line, an
+// empty line, then one line per grid row.
+std::vector<std::string> NacActPrintLines(const NacActGrids& g);
+
+// ---- device ---------------------------------------------------------------------------
+
+using NacActSlotFlags = std::array<std::int16_t, kNacActSlots>;
+
+// Reads the NAC and ACT tables of every selected slot (over LAN each slot
+// framed by StartLan/EndLan). A failed step marks the slot failed and asks
+// `askContinue` with the code: true goes on (after a failed NAC table the
+// ACT table is still read), false marks every later selected slot failed
+// and ends the read. A table read that fails keeps the slot's earlier table
+// and flag. `step` runs after each slot that was not stopped.
+void ReadNacActSlots(DeviceApi& dev, bool lan, const std::array<LanAddr, kNacActSlots>& addrs, NacActState& st,
+                     const NacActSlotFlags& selected, NacActSlotFlags& failed,
+                     const std::function<bool(std::int32_t code)>& askContinue, const std::function<void()>& step);
+
+// ---- setup files ------------------------------------------------------------------------
+
+// Slot of an item "[BEGIN_SETUP_nn...": the decimal digits after the prefix
+// (up to the first other character); nullopt for other items. A number
+// outside 0..14 is returned as is; the caller skips it.
+std::optional<int> NumberedSectionSlot(std::string_view item);
+// True for the unnumbered section item "[BEGIN_SETUP]".
+bool IsUnnumberedSection(std::string_view item);
+
+// How the tables of a section are computed.
+enum class NacActBuild {
+  X25Lists,     // MakeNacTable + MakeActTable, stored by position
+  X25Combined,  // MakeNacAct(1, 0, ...)
+  StdLan,       // LMakeNacAct(0, channel-address flag, ...)
+  StdSerial,    // MakeNacAct(0, 0, ...)
+};
+NacActBuild ChooseNacActBuild(bool numbered, std::int32_t slotLayoutX25, std::int32_t slotProtocol, bool lan);
+// Channel groups passed to the ACT list builder: 2 for ModelKind 3, else 4.
+int NacActChannelGroups(std::int16_t modelKind);
+// Stores a builder list of 4-byte entries (position 1..255 and three bytes)
+// into a table; entries with another position are ignored.
+void StoreNacActList(std::span<const std::uint8_t> list, NacActTable& table);
+
+}  // namespace kiptel

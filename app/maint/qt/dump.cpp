@@ -1,0 +1,452 @@
+#include "app/maint/qt/dump.h"
+
+#include <algorithm>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/services/appstate.h"
+#include "app/services/device_api.h"
+#include "app/services/errmsg.h"
+#include "app/services/print.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs.h"
+#include "app/services/qt/filedlg.h"
+#include "app/services/qt/frame.h"
+#include "app/services/qt/mainwindow_base.h"
+#include "app/services/slotstate_ui.h"
+#include "app/services/ui_services.h"
+#include "app/setupdata/slot_state.h"
+#include "app/shell/windowopen.h"
+
+namespace kiptel {
+
+namespace {
+
+DumpPatchWindow::RangeDialog& RangeHook() {
+  static DumpPatchWindow::RangeDialog hook;
+  return hook;
+}
+
+// The patch range dialog (frmDumpPatchDialog).
+std::optional<std::pair<QString, QString>> ShowRangeDialog(QWidget* parent, const std::array<QString, 3>& p) {
+  QDialog dlg(parent);
+  dlg.setObjectName(QStringLiteral("frmDumpPatchDialog"));
+  dlg.setWindowTitle(QStringLiteral("ﾒﾓﾘﾀﾞﾝﾌﾟﾊﾟｯﾁ[ﾊﾟｯﾁ処理]"));
+  auto* form = new QFormLayout(&dlg);
+  auto* seg = new QLineEdit(p[0], &dlg);
+  seg->setObjectName(QStringLiteral("txtSegment"));
+  seg->setEnabled(false);
+  seg->setMaxLength(4);
+  auto* start = new QLineEdit(p[1], &dlg);
+  start->setObjectName(QStringLiteral("txtOffsetStart"));
+  start->setMaxLength(4);
+  auto* end = new QLineEdit(p[2], &dlg);
+  end->setObjectName(QStringLiteral("txtOffsetEnd"));
+  end->setMaxLength(4);
+  auto* range = new QHBoxLayout;
+  range->addWidget(start);
+  range->addWidget(new QLabel(QStringLiteral("～"), &dlg));
+  range->addWidget(end);
+  form->addRow(QStringLiteral("ｾｸﾞﾒﾝﾄ "), seg);
+  form->addRow(QStringLiteral("ｵﾌｾｯﾄ"), range);
+  auto* buttons = new QDialogButtonBox(&dlg);
+  auto* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  ok->setObjectName(QStringLiteral("cmdOk"));
+  auto* cancel = buttons->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
+  cancel->setObjectName(QStringLiteral("cmdCancel"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  form->addRow(buttons);
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  return std::make_pair(start->text(), end->text());
+}
+
+int CurSlotIndex() { return std::clamp<int>(App().CurSlot, 0, 14); }
+
+}  // namespace
+
+DumpPage& HeldDumpPage() {
+  static DumpPage page;
+  return page;
+}
+
+void DumpPatchWindow::SetRangeDialogHook(RangeDialog hook) { RangeHook() = std::move(hook); }
+
+DumpPatchWindow::DumpPatchWindow(MainWindowBase& main) : MaintWindowBase(main) {
+  setObjectName(QStringLiteral("frmDumpPatch"));
+  setWindowTitle(ui::FromCp932(kDumpCaption));
+  HeldDumpPage().present = false;
+  auto* layout = new QVBoxLayout(this);
+
+  auto* top = new QHBoxLayout;
+  auto* lblModule = new QLabel(ui::FromCp932(kDumpModuleCaption), this);
+  lblModule->setObjectName(QStringLiteral("lblModule"));
+  module_ = new QComboBox(this);
+  module_->setObjectName(QStringLiteral("cboModule"));
+  module_->addItems({QStringLiteral("0"), QStringLiteral("2")});
+  auto* lblMemAddr = new QLabel(ui::FromCp932(kDumpMemAddrCaption), this);
+  lblMemAddr->setObjectName(QStringLiteral("lblMemAddr"));
+  top->addWidget(lblModule);
+  top->addWidget(module_);
+  top->addWidget(lblMemAddr);
+  for (int i = 0; i < 2; ++i) {
+    addr_[static_cast<std::size_t>(i)] = new QLineEdit(this);
+    addr_[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("txtMemAddr_%1").arg(i));
+    addr_[static_cast<std::size_t>(i)]->setMaxLength(4);
+    top->addWidget(addr_[static_cast<std::size_t>(i)]);
+  }
+  layout->addLayout(top);
+
+  auto* buttons = new QHBoxLayout;
+  auto button = [&](const char* name, const QString& caption, void (DumpPatchWindow::*fn)()) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QString::fromLatin1(name));
+    connect(b, &QPushButton::clicked, this, [this, fn] { (this->*fn)(); });
+    buttons->addWidget(b);
+  };
+  button("cmdDump", QStringLiteral("ﾀﾞﾝﾌﾟ"), &DumpPatchWindow::Dump);
+  button("cmdPatch", QStringLiteral("ﾊﾟｯﾁ"), &DumpPatchWindow::Patch);
+  button("cmdBefore", QStringLiteral("前画面"), &DumpPatchWindow::Before);
+  button("cmdNext", QStringLiteral("次画面"), &DumpPatchWindow::Next);
+  button("cmdIn", QStringLiteral("ﾌｧｲﾙ入力"), &DumpPatchWindow::FileIn);
+  button("cmdOut", QStringLiteral("ﾌｧｲﾙ出力"), &DumpPatchWindow::FileOut);
+  layout->addLayout(buttons);
+
+  auto* disp = new QGroupBox(QStringLiteral("表示切替"), this);
+  disp->setObjectName(QStringLiteral("frmDisp"));
+  auto* dispLayout = new QHBoxLayout(disp);
+  const QString names[3] = {QStringLiteral("HEX"), QStringLiteral("ASCII"), QStringLiteral("EBCDIC")};
+  for (int i = 0; i < 3; ++i) {
+    auto* r = new QRadioButton(names[i], disp);
+    r->setObjectName(QStringLiteral("optIndi_%1").arg(i));
+    connect(r, &QRadioButton::clicked, this, [this] { DispForm(); });
+    dispLayout->addWidget(r);
+    notation_[static_cast<std::size_t>(i)] = r;
+  }
+  notation_[0]->setChecked(true);
+  layout->addWidget(disp);
+
+  grid_ = new QTableWidget(kDumpGridRows - 1, kDumpGridCols, this);
+  grid_->setObjectName(QStringLiteral("grdMem"));
+  grid_->verticalHeader()->setVisible(false);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->installEventFilter(this);
+  connect(grid_, &QTableWidget::currentCellChanged, this, [this] { DataChange(); });
+  connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { data_->setFocus(); });
+  layout->addWidget(grid_, 1);
+
+  auto* bottom = new QHBoxLayout;
+  addrLabel_ = new QLabel(this);
+  addrLabel_->setObjectName(QStringLiteral("lblAddr"));
+  auto* label1 = new QLabel(QStringLiteral("ﾃﾞｰﾀ入力 ："), this);
+  label1->setObjectName(QStringLiteral("Label1"));
+  data_ = new QLineEdit(this);
+  data_->setObjectName(QStringLiteral("txtData"));
+  data_->setMaxLength(3);
+  data_->installEventFilter(this);
+  write_ = new QPushButton(QStringLiteral("ﾃﾞｰﾀ変更"), this);
+  write_->setObjectName(QStringLiteral("cmdWrite"));
+  connect(write_, &QPushButton::clicked, this, [this] { StoreTyped(true); });
+  QPushButton* close = MakeCloseButton("cmdClose");
+  bottom->addWidget(addrLabel_);
+  bottom->addWidget(label1);
+  bottom->addWidget(data_);
+  bottom->addWidget(write_);
+  bottom->addStretch(1);
+  bottom->addWidget(close);
+  layout->addLayout(bottom);
+  // Activation redraws the window and sets its menus after the main window's.
+  WatchActivation(false);
+}
+
+DumpNotation DumpPatchWindow::Notation() const {
+  if (notation_[0]->isChecked()) return DumpNotation::Hex;
+  if (notation_[1]->isChecked()) return DumpNotation::Ascii;
+  return DumpNotation::Ebcdic;
+}
+
+void DumpPatchWindow::DispForm() {
+  const DumpPage& page = HeldDumpPage();
+  addrLabel_->clear();
+  for (auto* a : addr_) a->clear();
+  module_->setCurrentIndex(0);
+  const GridRows g = BuildDumpGrid(page, Notation());
+  QStringList headings;
+  for (const auto& h : g[0]) headings << ui::FromCp932(h);
+  grid_->setHorizontalHeaderLabels(headings);
+  const QSignalBlocker block(grid_);
+  for (int r = 1; r < kDumpGridRows; ++r)
+    for (int c = 0; c < kDumpGridCols; ++c) {
+      auto* item = new QTableWidgetItem(ui::FromCp932(g[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
+      item->setTextAlignment(Qt::AlignCenter);
+      grid_->setItem(r - 1, c, item);
+    }
+  if (page.present) {
+    addr_[0]->setText(QString::fromStdString(PatchDialogTexts(page)[0]));
+    addr_[1]->setText(QString::fromStdString(PatchDialogTexts(page)[1]));
+    module_->setCurrentIndex(std::clamp(page.module, 0, 1));
+    if (grid_->currentColumn() < 1) grid_->setCurrentCell(0, 1);
+    DataChange();
+  }
+  SetMenuBar(true);
+}
+
+void DumpPatchWindow::DataChange() {
+  const DumpPage& page = HeldDumpPage();
+  if (!page.present) return;
+  const int row = grid_->currentRow() + 1, col = grid_->currentColumn();
+  auto* item = grid_->item(row - 1, col);
+  if (col < 1 || item == nullptr || item->text().isEmpty()) {
+    write_->setEnabled(false);
+    return;
+  }
+  write_->setEnabled(true);
+  const int index = DumpCellIndex(row, col);
+  addrLabel_->setText(QString::fromStdString(DumpAddrLabel(page, index)));
+  data_->setText(QString::fromStdString(DumpCellText(page.data[static_cast<std::size_t>(index)], DumpNotation::Hex)));
+}
+
+void DumpPatchWindow::SetMenuBar(bool on) {
+  if (!on) {
+    main_.SetMenuBar();
+    return;
+  }
+  main_.Host().SetMainMenuState();
+  SetAction("menuData", false);
+  SetAction("menuPrint", HeldDumpPage().present);
+}
+
+bool DumpPatchWindow::PickCurrentSlot() {
+  auto& st = Setup();
+  st.SlotSelected.fill(0);
+  st.SlotSelected[static_cast<std::size_t>(CurSlotIndex())] = -1;
+  SlotPicker* picker = Ui().slotPicker;
+  std::array<std::int16_t, 15> selected{};
+  for (std::size_t i = 0; i < selected.size(); ++i) selected[i] = st.SlotSelected[i];
+  const bool cancelled = picker == nullptr || picker->Show(3, selected) != 0;
+  for (std::size_t i = 0; i < selected.size(); ++i) st.SlotSelected[i] = selected[i];
+  main_.BringChildToFront(Kind());
+  return !cancelled;
+}
+
+void DumpPatchWindow::ReadPage(std::int32_t segment, std::int32_t offset, std::int32_t module) {
+  auto& frame = main_.Frame();
+  frame.ShowBusy(QStringLiteral("ﾀﾞﾝﾌﾟ中"));
+  frame.SetWaitState(false);
+  frame.ProgressStart(1, 0, QStringLiteral("読込中です"));
+  const int slot = CurSlotIndex();
+  auto& st = Setup();
+  st.SlotFailed.fill(0);
+  std::int32_t rc = kDeviceApiUnavailable;
+  if (DeviceApi* dev = Device())
+    rc = ReadDumpPage(*dev, App().ConnIsLan != 0, App().ini.SlotLanAddr[static_cast<std::size_t>(slot)],
+                      static_cast<std::int16_t>(slot), module, segment, offset, HeldDumpPage());
+  else
+    HeldDumpPage().present = false;
+  if (rc == 0) frame.ProgressStep();
+  DispForm();
+  frame.SetWaitState(true);
+  frame.ProgressEnd();
+  frame.HideBusy();
+  if (rc != 0) {
+    ShowErrMsg(rc);
+  } else {
+    ShowSlotResults();
+  }
+  SetMenuBar(true);  // the summary hands the menus back to the main window
+}
+
+void DumpPatchWindow::Dump() {
+  if (!PickCurrentSlot()) return;
+  const auto seg = ParseDumpAddr(ui::ToCp932(addr_[0]->text()));
+  const auto off = seg ? ParseDumpAddr(ui::ToCp932(addr_[1]->text())) : std::nullopt;
+  if (!seg || !off) {
+    ShowErrMsg(kErrDumpBadValue);
+    return;
+  }
+  ReadPage(*seg, *off, module_->currentIndex() < 0 ? 0 : module_->currentIndex());
+}
+
+void DumpPatchWindow::Before() {
+  const auto prev = PrevPageOffset(HeldDumpPage());
+  if (!prev) return;
+  if (!PickCurrentSlot()) return;
+  const DumpPage& p = HeldDumpPage();
+  ReadPage(p.segment, *prev, p.module);
+}
+
+void DumpPatchWindow::Next() {
+  const auto next = NextPageOffset(HeldDumpPage());
+  if (!next) return;
+  if (!PickCurrentSlot()) return;
+  if (!DumpOffsetReadable(*next)) return;
+  const DumpPage& p = HeldDumpPage();
+  ReadPage(p.segment, *next, p.module);
+}
+
+void DumpPatchWindow::Patch() {
+  DumpPage& page = HeldDumpPage();
+  if (!page.present) return;
+  if (!PickCurrentSlot()) return;
+  page.module = std::max(0, module_->currentIndex());
+  const auto proposed = PatchDialogTexts(page);
+  const std::array<QString, 3> texts = {QString::fromStdString(proposed[0]), QString::fromStdString(proposed[1]),
+                                        QString::fromStdString(proposed[2])};
+  const auto chosen = RangeHook() ? RangeHook()(this, texts) : ShowRangeDialog(this, texts);
+  if (!chosen) return;
+  const auto range = CheckPatchRange(page, ui::ToCp932(chosen->first), ui::ToCp932(chosen->second));
+  if (!range) {
+    ShowErrMsg(kErrDumpBadValue);
+    return;
+  }
+  auto& frame = main_.Frame();
+  frame.ShowBusy(QStringLiteral("ﾊﾟｯﾁ中"));
+  frame.ProgressStart(1, 0, QStringLiteral("書込中です"));
+  frame.SetWaitState(false);
+  frame.ProgressStep();
+  auto& st = Setup();
+  st.SlotFailed.fill(0);
+  const int slot = CurSlotIndex();
+  std::int32_t rc = kDeviceApiUnavailable;
+  if (DeviceApi* dev = Device())
+    rc = PatchDumpRange(*dev, App().ConnIsLan != 0, App().ini.SlotLanAddr[static_cast<std::size_t>(slot)],
+                        static_cast<std::int16_t>(slot), page, *range);
+  EndDeviceWork();
+  if (rc != 0) {
+    ShowErrMsg(rc);
+  } else {
+    ShowSlotResults();
+  }
+  SetMenuBar(true);  // the summary hands the menus back to the main window
+}
+
+void DumpPatchWindow::StoreTyped(bool fromButton) {
+  DumpPage& page = HeldDumpPage();
+  if (!page.present) return;
+  const int row = grid_->currentRow() + 1, col = grid_->currentColumn();
+  if (row < 1 || col < 1) return;
+  const int index = DumpCellIndex(row, col);
+  const auto value = ParseDumpByte(ui::ToCp932(data_->text()));
+  if (!value || index < 0 || index >= page.length) return;
+  page.data[static_cast<std::size_t>(index)] = *value;
+  auto [nr, nc] = DumpNextCell(row, col);
+  if (fromButton) {
+    auto* next = grid_->item(nr - 1, nc);
+    if (next == nullptr || next->text().isEmpty()) std::tie(nr, nc) = std::make_pair(row, col);
+  }
+  DispForm();
+  grid_->setCurrentCell(nr - 1, nc);
+  DataChange();
+}
+
+void DumpPatchWindow::FileOut() {
+  // Without a page there is nothing to write.
+  if (!HeldDumpPage().present) return;
+  const QString path = ui::SelectDumpFileOpen();  // the save dialog
+  if (path.isEmpty()) return;
+  auto& frame = main_.Frame();
+  frame.ShowBusy(QStringLiteral("ﾀﾞﾝﾌﾟﾌｧｲﾙ書込中"));
+  frame.SetWaitState(false);
+  const DmpResult r = WriteDmpFile(path.toStdString(), HeldDumpPage());
+  frame.SetWaitState(true);
+  frame.HideBusy();
+  if (r != DmpResult::Ok) ShowErrMsg(kErrDumpBadValue);
+}
+
+void DumpPatchWindow::FileIn() {
+  const QString path = ui::SelectDumpFileSave();  // the open dialog
+  if (path.isEmpty()) return;
+  auto& frame = main_.Frame();
+  DumpPage page = HeldDumpPage();
+  const DmpResult r = ReadDmpFile(path.toStdString(), page);
+  if (r == DmpResult::Missing) {
+    MessageRequest req;
+    req.text = kMsgDmpMissing;
+    req.title = ui::ToCp932(frame.AppTitle());
+    if (Ui().dialogs) Ui().dialogs->Message(req);
+    return;
+  }
+  frame.ShowBusy(QStringLiteral("ﾀﾞﾝﾌﾟﾌｧｲﾙ読込中"));
+  frame.SetWaitState(false);
+  if (r == DmpResult::Ok) {
+    HeldDumpPage() = page;
+    DispForm();
+  } else {
+    MessageRequest req;
+    req.text = kMsgBadDmpFile;
+    req.title = "KIPtel2";
+    req.icon = MsgIcon::Critical;
+    req.systemModal = true;
+    if (Ui().dialogs) Ui().dialogs->Message(req);
+  }
+  frame.SetWaitState(true);
+  frame.HideBusy();
+}
+
+bool DumpPatchWindow::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (o == grid_ && enter) {
+      data_->setFocus();
+      return true;
+    }
+    if (o == data_) {
+      if (enter) {
+        StoreTyped(false);
+        return true;
+      }
+      if (k->key() == Qt::Key_Escape) {
+        grid_->setFocus();
+        DataChange();
+        return true;
+      }
+      // A new character starts a new value once the box holds two or more.
+      if (!k->text().isEmpty() && k->text().at(0).unicode() > 0x2F && ui::ToCp932(data_->text()).size() >= 2)
+        data_->clear();
+    }
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+void DumpPatchWindow::PrintProc() {
+  auto& frame = main_.Frame();
+  const PrintWait wait(frame);
+  PrintSink& out = Printer();
+  PrintHeading(out, kDumpCaption, CurSlotIndex());
+  PrintText(out, std::string(kDumpModuleCaption) + ui::ToCp932(module_->currentText()));
+  PrintText(out, std::string(kDumpMemAddrCaption) + ui::ToCp932(addr_[0]->text()) + "\x81\x46" +
+                     ui::ToCp932(addr_[1]->text()));
+  PrintText(out, "");
+  const GridRows g = BuildDumpGrid(HeldDumpPage(), Notation());
+  frame.ProgressStart(kDumpGridRows - 1, 0, QStringLiteral("印刷中です"));
+  const auto lines = DumpGridPrintLines(g);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    PrintText(out, lines[i]);
+    if (i > 0) frame.ProgressStep();
+  }
+  PrintNewPage(out);
+}
+
+void DumpPatchWindow::SlotChange(std::int16_t& oldSlot) {
+  if (oldSlot != App().CurSlot) HeldDumpPage().present = false;
+  DispForm();
+}
+
+void RegisterDumpPatchWindow() { RegisterMaintWindow<DumpPatchWindow>(ChildKind::DumpPatch); }
+
+}  // namespace kiptel

@@ -1,0 +1,143 @@
+#include "app/maint/qt/nacact.h"
+
+#include <algorithm>
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/services/appstate.h"
+#include "app/services/device_api.h"
+#include "app/services/errmsg.h"
+#include "app/services/print.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/frame.h"
+#include "app/services/qt/mainwindow_base.h"
+#include "app/services/slotstate_ui.h"
+#include "app/setupdata/slot_state.h"
+#include "app/shell/windowopen.h"
+
+namespace kiptel {
+
+namespace {
+
+int CurSlotIndex() { return std::clamp<int>(App().CurSlot, 0, kNacActSlots - 1); }
+
+QTableWidget* MakeGrid(QWidget* parent, const char* name) {
+  auto* g = new QTableWidget(kNacActEntries, 4, parent);
+  g->setObjectName(QString::fromLatin1(name));
+  g->verticalHeader()->setVisible(false);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  return g;
+}
+
+// Shows a grid's rows; row 0 of `rows` goes to the column headings.
+void FillGrid(QTableWidget* g, const GridRows& rows) {
+  QStringList headings;
+  for (const auto& h : rows[0]) headings << ui::FromCp932(h);
+  g->setHorizontalHeaderLabels(headings);
+  for (int r = 1; r < static_cast<int>(rows.size()) && r <= g->rowCount(); ++r)
+    for (int c = 0; c < 4; ++c) {
+      const auto& text = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+      auto* item = new QTableWidgetItem(QString::fromStdString(text));
+      item->setTextAlignment(Qt::AlignCenter);
+      g->setItem(r - 1, c, item);
+    }
+}
+
+}  // namespace
+
+NacActWindow::NacActWindow(MainWindowBase& main) : MaintWindowBase(main) {
+  setObjectName(QStringLiteral("frmNacActTbl"));
+  setWindowTitle(ui::FromCp932(kNacActCaption));
+  auto* layout = new QVBoxLayout(this);
+  auto* row = new QHBoxLayout;
+  auto* nacFrame = new QGroupBox(ui::FromCp932(kNacFrameCaption), this);
+  nacFrame->setObjectName(QStringLiteral("fraNcaTable"));
+  auto* actFrame = new QGroupBox(ui::FromCp932(kActFrameCaption), this);
+  actFrame->setObjectName(QStringLiteral("fraActTable"));
+  nac_ = MakeGrid(nacFrame, "grdNac");
+  act_ = MakeGrid(actFrame, "grdAct");
+  (new QVBoxLayout(nacFrame))->addWidget(nac_);
+  (new QVBoxLayout(actFrame))->addWidget(act_);
+  row->addWidget(nacFrame);
+  row->addWidget(actFrame);
+  layout->addLayout(row);
+  layout->addWidget(MakeCloseButton("btnClose"), 0, Qt::AlignRight);
+  // The view closes as soon as another child window becomes active.
+  WatchActivation(true);
+}
+
+void NacActWindow::DispForm() {
+  const auto slot = static_cast<std::size_t>(CurSlotIndex());
+  const auto& st = NacActTables();
+  const bool show = st.nacLoaded[slot] != 0 && st.actLoaded[slot] != 0;
+  nac_->clearContents();
+  act_->clearContents();
+  const auto grids = BuildNacActGrids(st.nac[slot], st.act[slot], show);
+  FillGrid(nac_, grids.nac);
+  FillGrid(act_, grids.act);
+  SetMenuBar(true);
+}
+
+void NacActWindow::SetMenuBar(bool on) {
+  if (!on) {
+    main_.SetMenuBar();
+    return;
+  }
+  main_.Host().SetMainMenuState();
+  for (const char* name : {"menuData", "menuDataKobRead", "menuDataFileRead"}) SetAction(name, true);
+  for (const char* name : {"menuDataKobWrite", "menuDataFileSave", "menuDataDefault"}) SetAction(name, false);
+  const auto slot = static_cast<std::size_t>(CurSlotIndex());
+  SetAction("menuPrint", NacActTables().nacLoaded[slot] != 0 || NacActTables().actLoaded[slot] != 0);
+}
+
+void NacActWindow::DataKobRead() {
+  auto& frame = main_.Frame();
+  auto& st = Setup();
+  frame.SetWaitState(false);
+  frame.ShowBusy(ui::FromCp932(kNacActBusyText));
+  frame.ProgressStart(CountSelectedSlots(st.SlotSelected), 0, QStringLiteral("読込中です"));
+  NacActSlotFlags selected{}, failed{};
+  for (int s = 0; s < kNacActSlots; ++s) selected[static_cast<std::size_t>(s)] = st.SlotSelected[static_cast<std::size_t>(s)];
+  std::array<LanAddr, kNacActSlots> addrs{};
+  for (int s = 0; s < kNacActSlots; ++s) addrs[static_cast<std::size_t>(s)] = App().ini.SlotLanAddr[static_cast<std::size_t>(s)];
+  if (DeviceApi* dev = Device()) {
+    ReadNacActSlots(
+        *dev, App().ConnIsLan != 0, addrs, NacActTables(), selected, failed,
+        [](std::int32_t code) { return AskContinueOnCommError(code) != 7; }, [&] { frame.ProgressStep(); });
+  } else {
+    failed = selected;
+  }
+  for (int s = 0; s < kNacActSlots; ++s) st.SlotFailed[static_cast<std::size_t>(s)] = failed[static_cast<std::size_t>(s)];
+  EndDeviceWork();
+  ShowSlotResults();
+}
+
+void NacActWindow::PrintProc() {
+  auto& frame = main_.Frame();
+  const PrintWait wait(frame);
+  PrintSink& out = Printer();
+  PrintHeading(out, kNacActCaption, CurSlotIndex());
+  const auto slot = static_cast<std::size_t>(CurSlotIndex());
+  const auto& st = NacActTables();
+  const auto lines =
+      NacActPrintLines(BuildNacActGrids(st.nac[slot], st.act[slot], st.nacLoaded[slot] != 0 && st.actLoaded[slot] != 0));
+  PrintText(out, lines[0]);
+  PrintText(out, lines[1]);
+  frame.ProgressStart(kNacActEntries, 0, QStringLiteral("印刷中です"));
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    PrintText(out, lines[i]);
+    if (i > 2) frame.ProgressStep();  // one step per table row
+  }
+  PrintNewPage(out);
+}
+
+void NacActWindow::SlotChange(std::int16_t& /*oldSlot*/) { DispForm(); }
+
+void RegisterNacActWindow() { RegisterMaintWindow<NacActWindow>(ChildKind::NacActTbl); }
+
+}  // namespace kiptel

@@ -1,0 +1,217 @@
+// Program folder, ini file "Kiptel2.ini" and the run state of one program run.
+//
+// Principles of operation
+//   `InitAppPaths` fixes the program folder `AppDir` once at start: the folder
+//   named by the environment variable KIPTELDIR when it is set and names an
+//   existing folder (at most 249 bytes), else the current folder. Every other
+//   path is AppDir + "/" + a fixed name; no folder is created here.
+//
+//   `InitAppState` (main window load) reads the ini file into `IniSettings`
+//   and derives the run state: model, slot range, connection kind, per-slot
+//   protocol kinds. The windows change `IniSettings` while the program runs;
+//   `WriteIniFile` (main window end) saves it. A missing ini file, or one
+//   with any missing, empty or unreadable key in a slot section, gives the
+//   model TQ-5180 defaults (a damaged file is deleted first) and a complete
+//   file is written at exit.
+//
+//   Model code 0 in the ini file means TQ-5180: the run's `ModelKind` is
+//   always 1, 2 or 3, while the ini file keeps the code it was given.
+//
+//   All of it lives in one program-wide `AppState` (App()); tests reset it
+//   with ResetAppState(). Texts are CP932 bytes; paths are file-system paths.
+//   Single GUI thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/services/childwin.h"
+#include "app/services/device_api.h"
+
+namespace kiptel {
+
+inline constexpr int kAppSlots = 15;
+
+// ---- paths ------------------------------------------------------------------
+
+struct AppPaths {
+  std::filesystem::path AppDir;       // program folder, no trailing separator
+  std::filesystem::path DataDir;      // "Data"
+  std::filesystem::path PgmDir;       // "Pgm"
+  std::filesystem::path BootDir;      // "Boot"
+  std::filesystem::path TempDir;      // "Temp"
+  std::filesystem::path CertDir;      // "Cert"
+  std::filesystem::path IniPath;      // "Kiptel2.ini"
+  std::filesystem::path HelpPath;     // "Kiptel2.chm"
+  std::filesystem::path ParamDbPath;  // "ComParam.mdb"
+  std::filesystem::path FileconvPath; // "Fileconv.bat"
+  std::filesystem::path ExtLcgnPath;  // "EXT_LCGN.INI"
+  // Definition files, in AppDir.
+  std::filesystem::path McuMuDef;     // "McuMu.def"     main control unit, current format
+  std::filesystem::path McuOldMuDef;  // "McuOLDMu.def"  main control unit, old format
+  std::filesystem::path LvuBscDef;    // "LvuBsc.def"
+  std::filesystem::path LvuMuDef;     // "LvuMu.def"
+  std::filesystem::path LvuLapbDef;   // "LvuLapb.def"
+  std::filesystem::path LvuX25Def;    // "LvuX25.def"
+  std::filesystem::path LvuEtcDef;    // "LvuEtc.def"
+  std::filesystem::path LvuX25ADef;   // "LvuX25A.def"
+  std::filesystem::path BCafisDef;    // "B_CAFIS.def"
+  std::filesystem::path CCafisDef;    // "C_CAFIS.def"
+  std::filesystem::path BAnserDef;    // "B_ANSER.def"
+  std::filesystem::path BSocsacsDef;  // "B_SOCSACS.def"
+  std::filesystem::path BAtmDef;      // "B_ATM.def"
+  std::filesystem::path SdlcDef;      // "Sdlc.def"
+  std::filesystem::path HcuZtcpDef;   // "hcuZtcp.def"
+  std::filesystem::path HtuZtcpDef;   // "htuZtcp.def"
+  std::filesystem::path ZtlsDef;      // "Ztls.def"
+};
+
+// Name of the environment variable that names the program folder.
+inline constexpr const char* kAppDirEnv = "KIPTELDIR";
+
+// Fixes App().paths: AppDir from KIPTELDIR or the current folder, then every
+// path below it.
+void InitAppPaths();
+// Builds every path below `appDir` (exposed for tests and tools).
+AppPaths BuildAppPaths(const std::filesystem::path& appDir);
+
+// ---- ini settings -----------------------------------------------------------
+
+struct SlotTableEntry {
+  std::int16_t bEnable = 0;  // -1: the slot belongs to the model
+  std::int16_t iCom = 0;     // slot picker's remembered mark: 0 clear, 1 marked
+  std::int16_t itejun = 0;   // ProtocolCode
+  bool operator==(const SlotTableEntry&) const = default;
+};
+
+// Password of the companion key file when the ini file names none: a value
+// still to be confirmed against files of an existing installation. It is read
+// from [EXPPARAM] sKeyFilePassword and never written back by the program.
+inline constexpr const char kDefaultKeyFilePassword[] = "5180610";
+
+// SHA-256 (64 hex digits) of the service-mode access code when the ini file
+// names none: the code the manufacturer's engineers use. Read from
+// [EXPPARAM] sServiceCodeSha256 and never written back by the program.
+inline constexpr const char kDefaultServiceCodeSha256[] =
+    "d9bf293d6ae24e1398ab3894bf7feb0d616cb512ae90a3bb6151245cb2f6676a";
+
+struct IniSettings {
+  std::array<SlotTableEntry, kAppSlots> SlotTable{};
+  std::int16_t iTq5170 = 1;       // model code as the file holds it (0 and 1 both TQ-5180)
+  std::int32_t iComPort = 0;      // 0..3: COM1..COM4
+  std::int16_t bLanCon = 0;       // -1: connect over the LAN at the next start
+  std::array<LanAddr, kAppSlots> SlotLanAddr{};
+  std::int32_t iTftpPortNo = 0;
+  std::int16_t iDelayZipCERT = 5000;  // ms
+  std::int16_t iDelayUnZip = 0;       // ms
+  // Password of the setup file's companion key file (seven decimal digits).
+  std::string KeyFilePassword = kDefaultKeyFilePassword;
+  // Digest of the service-mode access code (64 lower-case hex digits).
+  std::string ServiceCodeSha256 = kDefaultServiceCodeSha256;
+  bool operator==(const IniSettings&) const = default;
+};
+
+// Model codes of the run.
+inline constexpr std::int16_t kModelTq5180 = 1;
+inline constexpr std::int16_t kModelTq5160 = 2;
+inline constexpr std::int16_t kModelTq5130 = 3;
+
+struct SlotRangeT {
+  std::int16_t first = 0;
+  std::int16_t last = 12;
+  bool operator==(const SlotRangeT&) const = default;
+};
+
+// 0 and 1 give 1 (TQ-5180), 3 gives 3 (TQ-5130), any other code 2 (TQ-5160).
+std::int16_t NormalizeModel(std::int32_t modelCode);
+// Slots of a model code: TQ-5180 0..12, TQ-5130 13..13, TQ-5160 13..14.
+SlotRangeT ModelSlotRange(std::int32_t modelCode);
+// "TQ-5180", "TQ-5160" or "TQ-5130".
+const char* ModelNameOf(std::int32_t modelCode);
+// Protocol kind of an ini protocol code text: "3" and "4" swap, the other
+// known codes map to themselves; nullopt for any other text.
+std::optional<std::int32_t> ProtocolKindOfIniText(const std::string& text);
+
+// Resets `s` to the defaults of model `m` (the TFTP port keeps its value).
+void InitSlotEnableTable(std::int16_t m, IniSettings& s);
+// Sets only the model code and the slot enable flags of `s` for model `m`
+// (and protocol 1 for slot 0).
+void InitSlotEnableList(std::int16_t m, IniSettings& s);
+
+// ---- run state --------------------------------------------------------------
+
+// Titles of the program's message boxes (CP932): the start-up module's, set
+// right after InitAppPaths, and the main window's, set when it loads
+// (ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ).
+inline constexpr const char kAppTitleStart[] = "KIPtel";
+inline constexpr const char kAppTitleMain[] = "\xD2\xDD\xC3\xC5\xDD\xBD\xD5\xB0\xC3\xA8\xD8\xC3\xA8";
+
+// One entry of the package encryption state.
+struct ZgCryptEntry {
+  std::uint8_t mode = 0;   // 0 none, 1 authentication information, 2 with access control
+  std::uint8_t state = 0;
+  std::array<std::string, 4> texts;  // stored and entered passwords, access passwords
+};
+
+struct AppState {
+  AppPaths paths;
+  IniSettings ini;
+
+  std::string AppTitle = kAppTitleStart;  // CP932
+  std::int16_t ModelKind = 1;             // 1, 2 or 3
+  std::int16_t NextModelKind = 1;
+  std::string ModelName = "TQ-5180";
+  SlotRangeT SlotRange;
+  std::int16_t ConnIsLan = 0;
+  std::int16_t CurSlot = 0;
+  std::array<std::int32_t, kAppSlots> SlotProtocol{};
+  std::array<std::int32_t, kAppSlots> SlotLayoutX25{};
+  std::int16_t NewMcuFormat = 0;          // -1 current main-control-unit format
+  std::int16_t ExtLcgn = 0;               // -1 extended LCGN mode
+  std::int16_t LcgnCount = 4;
+  std::int16_t MaintInfoKind = -1;
+  std::int16_t ServiceMode = 0;
+  std::int16_t CmdLineMode = 0;
+  std::int16_t CopySlotMode = 0;
+  std::int16_t PickCancelled = 1;
+  ChildRegistry WindowRegistry;
+  std::array<std::int16_t, kAppSlots> MaintInfoPresent{};
+  std::array<ZgCryptEntry, 16> ZgCryptState{};
+
+  // Loads the Zengin TCP/IP definition tables; called at the end of every
+  // ReadIniFile. Installed by the start-up code; tests may leave it empty.
+  std::function<void()> readZtcpDefExtra;
+};
+
+// The program-wide state.
+AppState& App();
+// Back to the values above (paths cleared, hooks removed).
+void ResetAppState();
+
+// ---- ini file ---------------------------------------------------------------
+
+// The value of `key` in `section` of the file, or "ERROR" when the file, the
+// section or the key is missing or the value is empty (at most 255 bytes).
+std::string GetIniString(const std::string& section, const std::string& key, const std::filesystem::path& path);
+// Writes the key; nonzero when written, 0 when the trimmed section or key is
+// empty (nothing written) or the write failed.
+std::int16_t SetIniString(const std::string& section, const std::string& key, const std::string& value,
+                          const std::filesystem::path& path);
+
+// Reads App().paths.IniPath into App().ini, SlotProtocol, SlotLayoutX25 and
+// NewMcuFormat (and the check marks of menuNEWMCU / menuOLDMCU).
+void ReadIniFile();
+// Writes App().ini and NewMcuFormat to App().paths.IniPath; false when the
+// file could not be written.
+bool WriteIniFile();
+// Reads the ini file and sets up the run state; returns -1.
+std::int16_t InitAppState();
+// What the main window does when it ends: applies NextModelKind when it
+// differs from ModelKind, then WriteIniFile.
+bool SaveAppStateAtExit();
+
+}  // namespace kiptel

@@ -1,0 +1,144 @@
+// Main menu state: one function from program state to menu settings.
+#include "app/services/menustate.h"
+
+#include "app/services/slotstate_ui.h"
+
+namespace kiptel {
+namespace {
+
+bool IsZenginProtocol(std::int32_t p) { return p == 8 || p == 81 || p == 82 || p == 83; }
+
+struct Out {
+  std::vector<MenuSetting>& list;
+  void enabled(const std::string& n, bool v) { list.push_back({n, MenuProp::Enabled, v}); }
+  void visible(const std::string& n, bool v) { list.push_back({n, MenuProp::Visible, v}); }
+  void checked(const std::string& n, bool v) { list.push_back({n, MenuProp::Checked, v}); }
+};
+
+int NormalModel(int m) { return m == 0 ? 1 : m; }
+
+// First and last slot of the model's range.
+void SlotRange(int model, int& first, int& last) {
+  switch (NormalModel(model)) {
+    case 2: first = 13; last = 14; break;
+    case 3: first = 13; last = 13; break;
+    default: first = 0; last = 12; break;
+  }
+}
+
+int ClampSlot(int s) { return s < 0 ? 0 : (s >= kMenuSlots ? kMenuSlots - 1 : s); }
+
+}  // namespace
+
+std::string MenuArrayName(const std::string& array, int index) {
+  return array + "_" + std::to_string(index);
+}
+
+MenuStateResult ComputeMainMenuState(const MenuInputs& in) {
+  MenuStateResult r;
+  Out o{r.settings};
+  const int model = NormalModel(in.modelKind);
+  const int cur = ClampSlot(in.curSlot);
+  const std::int32_t p = in.slotProtocol[cur];
+
+  o.enabled("menuMainCeStatus", in.iniLanCon);
+  o.visible("menuMainCe", in.serviceMode);
+  o.enabled("menuOptionCe", !in.serviceMode);
+  o.enabled("menuMainCeReset", model == 1 ? cur == 0 : true);
+  o.visible("menuMCUChange", model == 1);
+  o.enabled("menuSlot", model != 3);
+  for (int i = 0; i < kMenuSlots; ++i) {
+    o.checked(MenuArrayName("menuSlotCheck", i), false);
+    o.enabled(MenuArrayName("menuSlotCheck", i), in.slotEnabled[i]);
+  }
+  o.checked(MenuArrayName("menuSlotCheck", cur), true);
+
+  const auto& a = in.slotLanAddr[cur];
+  r.slotPanelText = GetSlotName(cur) + " [" + std::to_string(a[0]) + "." + std::to_string(a[1]) + "." +
+                    std::to_string(a[2]) + "." + std::to_string(a[3]) + "]";
+
+  o.checked(MenuArrayName("menuJointSet", 0), in.connIsLan);
+  o.checked(MenuArrayName("menuJointSet", 1), !in.connIsLan);
+
+  if (!IsZenginProtocol(p)) {
+    o.enabled("menuMaintProg", true);
+    o.enabled("menuMainCeProgram", true);
+    o.enabled("menuMainCeBoot2", true);
+  } else {
+    o.enabled("menuMainCeBoot2", false);
+    o.enabled("menuMaintProg", in.connIsLan);
+    o.enabled("menuMainCeProgram", in.connIsLan);
+  }
+
+  const bool custom = p == 82;
+  o.enabled("menuMainCeComm", !custom);
+  o.enabled("menuMainCeParam", !custom);
+  o.enabled("menuMainCeStrage", !custom);
+  o.enabled("menuDataDefault", !custom);
+  o.enabled("menuMainCeMemory", true);
+
+  o.enabled("menuMaintJournalOperation", p == 81);
+
+  if (p == 8 || p == 81 || p == 83) {
+    o.enabled("menuOptionAu", true);
+    const int m = in.cryptMode;
+    o.checked(MenuArrayName("menuOptionAuSel", 0), m == 0);
+    o.checked(MenuArrayName("menuOptionAuSel", 1), m != 0);
+    o.enabled("menuOptionCon", m != 0);
+    o.checked(MenuArrayName("menuOptionConSel", 0), m == 0 || m == 1);
+    o.checked(MenuArrayName("menuOptionConSel", 1), m != 0 && m != 1);
+  } else {
+    o.enabled("menuOptionAu", false);
+    o.enabled("menuOptionCon", false);
+  }
+  return r;
+}
+
+MenuStateResult ComputeMainWindowMenuBar(const MenuInputs& in) {
+  MenuStateResult r = ComputeMainMenuState(in);
+  Out o{r.settings};
+  o.enabled("menuData", false);
+  o.enabled("menuPrint", false);
+  if (NormalModel(in.modelKind) == 3) {
+    o.visible("menuSlot", false);
+    o.enabled("menuMainMaintTAUFROMCh3", false);
+    o.enabled("menuMainCeTAUFROMCh3", false);
+  }
+  o.visible("menuMainCeProgramRead", false);
+  o.visible("menuMainCeBoot2Read", false);
+  return r;
+}
+
+bool HasTcpSlot(const MenuInputs& in) {
+  int first = 0, last = 0;
+  SlotRange(in.modelKind, first, last);
+  for (int s = first; s <= last; ++s)
+    if (IsZenginProtocol(in.slotProtocol[s])) return true;
+  return false;
+}
+
+std::vector<MenuSetting> ComputeTcpMenuState(const MenuInputs& in, std::int16_t& maintInfoKind) {
+  std::vector<MenuSetting> list;
+  Out o{list};
+  if (!HasTcpSlot(in)) {
+    o.enabled("menuZtisMentSelect", false);
+    return list;
+  }
+  o.enabled("menuZtisMentSelect", true);
+  maintInfoKind = in.connIsLan ? 0 : -1;
+  o.checked(MenuArrayName("menuZtismenttSet", 0), !in.connIsLan);
+  o.checked(MenuArrayName("menuZtismenttSet", 1), in.connIsLan);
+  return list;
+}
+
+std::vector<MenuSetting> ComputeParamModeMenus(bool viewOnly) {
+  std::vector<MenuSetting> list;
+  Out o{list};
+  for (const char* n : {"menuMainSetupTimer", "menuMainSecurity", "menuMainMaint", "menuMainCe", "menuDataKobRead",
+                        "menuDataKobWrite", "menuDataFileRead", "menuSlot", "menuOption", "menuHelpHelp"})
+    o.visible(n, false);
+  o.visible("menuDataFileSave", !viewOnly);
+  return list;
+}
+
+}  // namespace kiptel

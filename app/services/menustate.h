@@ -1,0 +1,70 @@
+// Enabled, visible and checked state of the main window's menu items.
+//
+// Texts (the slot panel) are CP932 like the rest of the core; the window
+// converts them when it shows them.
+//
+// Every rule that ties a menu item to the program state (model, current slot
+// and its protocol, connection kind, service mode, encryption mode, parameter
+// mode) is computed here, without Qt, as an ordered list of settings. The main
+// window applies the list to its actions by object name, so the same table of
+// cases that tests this file also drives the real menus. Items of a control
+// array are named "<array>_<index>", e.g. "menuSlotCheck_13".
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/services/ui_services.h"
+
+namespace kiptel {
+
+inline constexpr int kMenuSlots = 15;
+
+struct MenuInputs {
+  int modelKind = 1;               // 1 TQ-5180, 2 TQ-5160, 3 TQ-5130 (0 counts as 1)
+  int curSlot = 0;                 // 0 to 14
+  bool connIsLan = false;          // the running connection
+  bool iniLanCon = false;          // the stored setting for the next start (bLanCon)
+  bool serviceMode = false;
+  std::array<bool, kMenuSlots> slotEnabled{};
+  std::array<std::int32_t, kMenuSlots> slotProtocol{};
+  std::array<std::array<int, 4>, kMenuSlots> slotLanAddr{};
+  int cryptMode = 0;               // current slot: 0 none, 1 encrypted, 2 with access control
+};
+
+struct MenuSetting {
+  std::string item;   // object name of the action
+  MenuProp prop;
+  bool value;
+  bool operator==(const MenuSetting&) const = default;
+};
+
+struct MenuStateResult {
+  std::vector<MenuSetting> settings;  // applied in order; a later one wins
+  std::string slotPanelText;          // status-bar panel 1, CP932
+};
+
+// Object name of entry `index` of a menu control array.
+std::string MenuArrayName(const std::string& array, int index);
+
+// The main menu state for the current slot (the shared part every window's
+// menu set-up starts with).
+MenuStateResult ComputeMainMenuState(const MenuInputs& in);
+
+// The main window's own menu set-up while no child is active: the state above
+// and its extra rules (data and print menus off, model-3 items, hidden reads).
+MenuStateResult ComputeMainWindowMenuBar(const MenuInputs& in);
+
+// The maintenance-information choice for Zengin boards. `maintInfoKind` is
+// changed only when some slot of the model's range has a Zengin protocol.
+std::vector<MenuSetting> ComputeTcpMenuState(const MenuInputs& in, std::int16_t& maintInfoKind);
+
+// True when a slot of the model's range has protocol 8, 81, 82 or 83.
+bool HasTcpSlot(const MenuInputs& in);
+
+// Items that parameter mode hides; the save item shows only when not view-only.
+std::vector<MenuSetting> ComputeParamModeMenus(bool viewOnly);
+
+}  // namespace kiptel

@@ -1,0 +1,152 @@
+// Line printing: the primitives over the installed print sink.
+#include "app/services/print.h"
+
+#include "platform/cp932.h"
+
+#include <algorithm>
+
+namespace kiptel {
+
+namespace {
+
+PrintSink* g_sink = nullptr;
+
+std::string Blanks(int n) { return std::string(n > 0 ? static_cast<std::size_t>(n) : 0, ' '); }
+
+// Blanks (character 32) removed at both ends.
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// Byte length of the first `count` characters of a CP932 text (a lead byte
+// whose trail byte is missing counts as one character).
+std::size_t CharsPrefixBytes(std::string_view s, int count) {
+  std::size_t pos = 0;
+  for (int i = 0; i < count && pos < s.size(); ++i) {
+    const std::size_t n = Cp932CharLength(s, pos);
+    pos += n > 0 ? n : 1;
+  }
+  return std::min(pos, s.size());
+}
+
+int Cells(std::string_view s) { return static_cast<int>(s.size()); }
+
+}  // namespace
+
+void SetPrintSink(PrintSink* sink) { g_sink = sink; }
+
+PrintSink& Printer() {
+  if (g_sink == nullptr) throw PrintError("no printer is set up");
+  return *g_sink;
+}
+
+void PrintPageStart(PrintSink& out) {
+  out.NewPage();
+  out.SetCurrentX(kPrintLeftMargin);
+  out.SetCurrentY(kPrintTop);
+}
+
+void PrintNewPage(PrintSink& out) {
+  const std::int16_t x = out.CurrentX();
+  const std::int16_t y = out.CurrentY();
+  out.EndDoc();
+  out.SetCurrentX(x);
+  out.SetCurrentY(y);
+}
+
+void PrintText(PrintSink& out, std::string_view text) {
+  const std::int16_t x = out.CurrentX();
+  out.PrintLine(text);
+  out.SetCurrentX(x);
+}
+
+void PrintLines(PrintSink& out, std::string_view text, int blankLines) {
+  if (!text.empty()) PrintText(out, text);
+  for (int i = 0; i < blankLines; ++i) PrintText(out, "");
+}
+
+std::vector<std::string> TableLines(int indent, int labelEnd, int valueWidth, std::string_view label,
+                                    std::string_view value) {
+  const int width = std::max(valueWidth, 0);
+  std::string labelText(labelEnd == 0 ? label : TrimBlanks(label));
+  std::string_view rest = width == 0 ? value : TrimBlanks(value);
+
+  // The counts come from the whole texts and hold for every line.
+  const int lead = std::max(indent, 0);
+  const int gap = std::max(labelEnd - (indent + Cells(labelText)), 0);
+  const int fill = std::max(width - Cells(rest), 0);
+
+  std::vector<std::string> lines;
+  do {
+    const std::size_t take = width == 0 ? rest.size() : CharsPrefixBytes(rest, width);
+    lines.push_back(Blanks(lead) + labelText + Blanks(gap + fill) + std::string(rest.substr(0, take)));
+    labelText = Blanks(Cells(labelText));
+    rest.remove_prefix(width == 0 ? 0 : take);
+  } while (width != 0 && !rest.empty());
+  return lines;
+}
+
+void PrintTable(PrintSink& out, int indent, int labelEnd, int valueWidth, std::string_view label,
+                std::string_view value, int blankLines) {
+  for (const std::string& line : TableLines(indent, labelEnd, valueWidth, label, value))
+    PrintLines(out, line, blankLines);
+}
+
+void PreparePrintJob(PrintSink& out) {
+  PrintText(out, "");
+  out.SetCurrentX(kPrintLeftMargin);
+  out.SetCurrentY(kPrintTop);
+}
+
+void PrintPageStart() { PrintPageStart(Printer()); }
+void PrintNewPage() { PrintNewPage(Printer()); }
+void PrintText(std::string_view text) { PrintText(Printer(), text); }
+void PrintLines(std::string_view text, int blankLines) { PrintLines(Printer(), text, blankLines); }
+void PrintTable(int indent, int labelEnd, int valueWidth, std::string_view label, std::string_view value,
+                int blankLines) {
+  PrintTable(Printer(), indent, labelEnd, valueWidth, label, value, blankLines);
+}
+
+// ---- recorder ---------------------------------------------------------------------
+
+void RecordingPrintSink::PrintLine(std::string_view cp932) {
+  if (y_ > 0 && y_ + lineHeight_ > pageHeight_) NewPage();
+  entries_.push_back({Entry::Line, std::string(cp932), x_, y_});
+  x_ = 0;
+  y_ = static_cast<std::int16_t>(y_ + lineHeight_);
+}
+
+void RecordingPrintSink::NewPage() {
+  entries_.push_back({Entry::Page, {}, x_, y_});
+  x_ = 0;
+  y_ = 0;
+}
+
+void RecordingPrintSink::EndDoc() {
+  entries_.push_back({Entry::End, {}, x_, y_});
+  x_ = 0;
+  y_ = 0;
+}
+
+std::vector<std::string> RecordingPrintSink::Transcript() const {
+  std::vector<std::string> out;
+  for (const Entry& e : entries_) {
+    switch (e.kind) {
+      case Entry::Line: out.push_back(e.text); break;
+      case Entry::Page: out.emplace_back("<page>"); break;
+      case Entry::End: out.emplace_back("<end>"); break;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> RecordingPrintSink::Lines() const {
+  std::vector<std::string> out;
+  for (const Entry& e : entries_)
+    if (e.kind == Entry::Line) out.push_back(e.text);
+  return out;
+}
+
+}  // namespace kiptel

@@ -1,0 +1,238 @@
+// Dialogs: the real Qt dialogs, the log-file answerer and the test script.
+#include "app/services/qt/dialogs.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTextStream>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kiptel::ui {
+namespace {
+
+DialogAnswerer& InstalledAnswerer() {
+  static DialogAnswerer answerer;
+  return answerer;
+}
+
+QString Escaped(QString s) {
+  s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+  s.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+  s.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+  s.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+  return s;
+}
+
+// KIPTEL_DIALOG_LOG: record the request and answer its default.
+std::optional<DialogResponse> LogAnswer(const DialogRequest& r) {
+  const QByteArray path = qgetenv("KIPTEL_DIALOG_LOG");
+  if (path.isEmpty()) return std::nullopt;
+  QFile f(QString::fromLocal8Bit(path));
+  if (f.open(QIODevice::Append | QIODevice::Text)) {
+    QTextStream out(&f);
+    out << Escaped(r.title) << '\t' << Escaped(r.text) << '\n';
+  }
+  DialogResponse resp;
+  resp.answer = r.defaultAnswer;
+  if (r.kind == DlgKind::Input) resp.text = r.defaultText;
+  return resp;
+}
+
+std::optional<DialogResponse> Answered(const DialogRequest& r) {
+  if (InstalledAnswerer()) return InstalledAnswerer()(r);
+  auto logged = LogAnswer(r);
+  if (!logged && QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    // Nobody can answer a window nobody sees: an unanswered dialog without a
+    // screen ends the program loudly instead of waiting for ever.
+    std::fprintf(stderr, "unexpected dialog without a screen: %s: %s\n", qPrintable(r.title), qPrintable(r.text));
+    std::abort();
+  }
+  return logged;
+}
+
+DlgAnswer FirstButton(DlgButtons b) {
+  switch (b) {
+    case DlgButtons::YesNo:
+    case DlgButtons::YesNoCancel:
+      return DlgAnswer::Yes;
+    case DlgButtons::RetryCancel:
+      return DlgAnswer::Retry;
+    case DlgButtons::AbortRetryIgnore:
+      return DlgAnswer::Abort;
+    default:
+      return DlgAnswer::Ok;
+  }
+}
+
+QMessageBox::StandardButton ToQt(DlgAnswer a) {
+  switch (a) {
+    case DlgAnswer::Ok: return QMessageBox::Ok;
+    case DlgAnswer::Cancel: return QMessageBox::Cancel;
+    case DlgAnswer::Yes: return QMessageBox::Yes;
+    case DlgAnswer::No: return QMessageBox::No;
+    case DlgAnswer::Retry: return QMessageBox::Retry;
+    case DlgAnswer::Abort: return QMessageBox::Abort;
+    case DlgAnswer::Ignore: return QMessageBox::Ignore;
+  }
+  return QMessageBox::Ok;
+}
+
+}  // namespace
+
+QString Dialogs::DisplayText(const QString& text) {
+  QString s = text;
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return s;
+}
+
+DlgAnswer Dialogs::Message(QWidget* parent, const QString& text, const QString& title, DlgButtons buttons,
+                           DlgIcon icon, std::optional<DlgAnswer> defaultAnswer, bool systemModal) {
+  DialogRequest r;
+  r.kind = DlgKind::Message;
+  r.title = title;
+  r.text = text;
+  r.buttons = buttons;
+  r.icon = icon;
+  r.defaultAnswer = defaultAnswer.value_or(FirstButton(buttons));
+  r.systemModal = systemModal;
+  if (auto a = Answered(r)) return a->answer;
+
+  QMessageBox box(parent);
+  box.setWindowTitle(title);
+  box.setText(DisplayText(text));
+  switch (icon) {
+    case DlgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case DlgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case DlgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case DlgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case DlgIcon::None: break;
+  }
+  switch (buttons) {
+    case DlgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case DlgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case DlgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case DlgButtons::YesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+    case DlgButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+    case DlgButtons::AbortRetryIgnore:
+      box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
+      break;
+  }
+  box.setDefaultButton(ToQt(r.defaultAnswer));
+  if (systemModal) box.setWindowModality(Qt::ApplicationModal);
+  switch (box.exec()) {
+    case QMessageBox::Ok: return DlgAnswer::Ok;
+    case QMessageBox::Yes: return DlgAnswer::Yes;
+    case QMessageBox::No: return DlgAnswer::No;
+    case QMessageBox::Retry: return DlgAnswer::Retry;
+    case QMessageBox::Abort: return DlgAnswer::Abort;
+    case QMessageBox::Ignore: return DlgAnswer::Ignore;
+    default:
+      // Escape or the close box: the box's cancelling answer.
+      if (buttons == DlgButtons::Ok) return DlgAnswer::Ok;
+      if (buttons == DlgButtons::YesNo) return DlgAnswer::No;
+      if (buttons == DlgButtons::AbortRetryIgnore) return DlgAnswer::Abort;
+      return DlgAnswer::Cancel;
+  }
+}
+
+void Dialogs::StartError(const QString& text) {
+  Message(nullptr, text, QStringLiteral("TQPlw"), DlgButtons::Ok, DlgIcon::Critical, DlgAnswer::Ok, true);
+}
+
+std::optional<QString> Dialogs::Input(QWidget* parent, const QString& prompt, const QString& title,
+                                      const QString& defaultText, bool masked) {
+  DialogRequest r;
+  r.kind = DlgKind::Input;
+  r.title = title;
+  r.text = prompt;
+  r.buttons = DlgButtons::OkCancel;
+  r.defaultText = defaultText;
+  if (auto a = Answered(r)) {
+    if (a->answer == DlgAnswer::Cancel) return std::nullopt;
+    return a->text;
+  }
+  bool ok = false;
+  QString text = QInputDialog::getText(parent, title, DisplayText(prompt), masked ? QLineEdit::Password : QLineEdit::Normal,
+                                       defaultText, &ok);
+  if (!ok) return std::nullopt;
+  return text;
+}
+
+QStringList Dialogs::QtNameFilters(const QString& filter) {
+  QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    // The description keeps its own text; Qt takes the patterns from the
+    // last parenthesised group.
+    out << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+  }
+  return out;
+}
+
+QString Dialogs::FileDialog(QWidget* parent, int mode, const QString& folder, const QString& filter) {
+  DialogRequest r;
+  r.kind = mode == 0 ? DlgKind::OpenFile : DlgKind::SaveFile;
+  r.folder = folder;
+  r.filter = filter;
+  r.buttons = DlgButtons::OkCancel;
+  r.defaultAnswer = DlgAnswer::Cancel;
+  if (auto a = Answered(r)) return a->answer == DlgAnswer::Cancel ? QString() : a->text;
+
+  QFileDialog dlg(parent);
+  dlg.setDirectory(folder);
+  dlg.setNameFilters(QtNameFilters(filter));
+  if (mode == 0) {
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+  } else {
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+  }
+  if (dlg.exec() != QDialog::Accepted) return {};
+  const QStringList files = dlg.selectedFiles();
+  return files.isEmpty() ? QString() : files.first();
+}
+
+void Dialogs::SetAnswerer(DialogAnswerer answerer) { InstalledAnswerer() = std::move(answerer); }
+
+bool Dialogs::HasAnswerer() { return static_cast<bool>(InstalledAnswerer()); }
+
+DialogScript::DialogScript() {
+  Dialogs::SetAnswerer([this](const DialogRequest& r) { return Answer(r); });
+}
+
+DialogScript::~DialogScript() { Dialogs::SetAnswerer(nullptr); }
+
+DialogScript& DialogScript::Expect(DlgKind kind, const QString& text, const QString& title,
+                                   DialogResponse response) {
+  steps_.push_back({kind, text, title, std::move(response)});
+  return *this;
+}
+
+DialogResponse DialogScript::Answer(const DialogRequest& r) {
+  seen_.push_back(r);
+  if (steps_.empty()) {
+    failures_ << QStringLiteral("unexpected dialog: [%1] %2").arg(r.title, r.text);
+    return {DlgAnswer::Cancel, {}};
+  }
+  Step step = steps_.front();
+  steps_.pop_front();
+  if (step.kind != r.kind || (!step.text.isEmpty() && step.text != r.text) ||
+      (!step.title.isEmpty() && step.title != r.title)) {
+    failures_ << QStringLiteral("dialog mismatch: got [%1] %2, expected [%3] %4")
+                     .arg(r.title, r.text, step.title, step.text);
+    return {DlgAnswer::Cancel, {}};
+  }
+  return step.response;
+}
+
+}  // namespace kiptel::ui

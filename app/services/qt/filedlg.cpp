@@ -1,0 +1,68 @@
+// File dialogs of Kiptel2.
+#include "app/services/qt/filedlg.h"
+
+#include "app/services/appstate.h"
+#include "app/services/errmsg.h"
+#include "app/services/qt/dialogs.h"
+#include "app/services/qt/frame.h"
+#include "app/setupdata/progfile_check.h"
+
+namespace kiptel::ui {
+
+const char* const kSetupOpenFilter =
+    "ｾｯﾄｱｯﾌﾟﾌｧｲﾙ(*.cfg5;*.cfg4;*.cfg3;*.cfg2;*.cfg)|*.cfg5;*.cfg4;*.cfg3;*.cfg2;*.cfg|すべてのﾌｧｲﾙ(*.*)|*.*";
+const char* const kSetupSaveFilter = "ｾｯﾄｱｯﾌﾟﾌｧｲﾙ(*.cfg5)|*.cfg5";
+const char* const kMaintFilter = "ﾒﾝﾃﾅﾝｽﾌｧｲﾙ(*.mnt3;*.mnt2;*.mnt)|*.mnt3;*.mnt2;*.mnt|すべてのﾌｧｲﾙ(*.*)|*.*";
+const char* const kDumpFilter = "ﾀﾞﾝﾌﾟﾃﾞｰﾀﾌｧｲﾙ(*.dmp)|*.dmp|すべてのﾌｧｲﾙ(*.*)|*.*";
+const char* const kCsvFilter = "CSVﾌｧｲﾙ(*.csv)|*.csv|すべてのﾌｧｲﾙ(*.*)|*.*";
+const char* const kAnyFilter = "すべてのﾌｧｲﾙ(*.*)|*.*";
+const char* const kZipFilter = "ZIPﾌｧｲﾙ(*.zip)|*.zip|すべてのﾌｧｲﾙ(*.*)|*.*";
+const char* const kProgramFilter = "ﾌﾟﾛｸﾞﾗﾑﾌｧｲﾙ(*.pgm)|*.pgm|すべてのﾌｧｲﾙ(*.*)|*.*";
+
+namespace {
+
+QString Folder(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The relative folder "Data", resolved against the working folder.
+const QString kRelativeData = QStringLiteral("Data");
+
+}  // namespace
+
+QString ShowFileDialog(int mode, const QString& folder, const QString& filter) {
+  LongOpFrame* frame = LongOpFrame::Current();
+  QString path = Dialogs::FileDialog(nullptr, mode, folder, filter);
+  if (frame) frame->BringMainToFront();
+  return path;
+}
+
+QString SelectSetupFile(int mode) {
+  return ShowFileDialog(mode, Folder(App().paths.DataDir), U(mode == 0 ? kSetupOpenFilter : kSetupSaveFilter));
+}
+
+QString SelectMaintFile(int mode) { return ShowFileDialog(mode, Folder(App().paths.DataDir), U(kMaintFilter)); }
+
+QString SelectDumpFileOpen() { return ShowFileDialog(1, Folder(App().paths.DataDir), U(kDumpFilter)); }
+
+QString SelectDumpFileSave() { return ShowFileDialog(0, Folder(App().paths.DataDir), U(kDumpFilter)); }
+
+QString SelectCsvFile(int mode) { return ShowFileDialog(mode, kRelativeData, U(kCsvFilter)); }
+
+QString SelectAnyDataFile() { return ShowFileDialog(0, kRelativeData, U(kAnyFilter)); }
+
+QString SelectZipFile() { return ShowFileDialog(1, kRelativeData, U(kZipFilter)); }
+
+QString SelectProgramFile(int mode, int kind) {
+  if (kind != 0 && kind != 1 && kind != 8) return {};
+  const auto& paths = App().paths;
+  const QString path = ShowFileDialog(mode, Folder(kind == 1 ? paths.BootDir : paths.PgmDir), U(kProgramFilter));
+  if (path.isEmpty()) return {};
+  ProgramFileCheck check = CheckProgramFile(mode, kind, path.toStdString());
+  if (check.code != 0) {
+    ShowErrMsg(check.code);
+    return {};
+  }
+  return QString::fromStdString(check.base);
+}
+
+}  // namespace kiptel::ui

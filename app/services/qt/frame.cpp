@@ -1,0 +1,237 @@
+// The long-operation frame.
+#include "app/services/qt/frame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/services/appstate.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs.h"
+
+namespace kiptel::ui {
+namespace {
+
+LongOpFrame*& CurrentFrame() {
+  static LongOpFrame* frame = nullptr;
+  return frame;
+}
+
+// The frame texts of longop.h are CP932.
+QString Q(const std::string& cp932) { return FromCp932(cp932); }
+
+}  // namespace
+
+double TimeScale() {
+  const char* s = std::getenv("KOB_TIME_SCALE");
+  if (!s || !*s) return 1.0;
+  char* end = nullptr;
+  double v = std::strtod(s, &end);
+  if (end == s || *end != '\0' || !(v > 0.0) || !std::isfinite(v)) return 1.0;
+  return v;
+}
+
+BusyWindow::BusyWindow(const QString& text, const QString& caption) : QDialog(nullptr) {
+  setObjectName(QStringLiteral("frmBusy"));
+  setWindowTitle(caption);
+  setModal(false);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  label_ = new QLabel(text, this);
+  label_->setObjectName(QStringLiteral("lblBusyMsg"));
+  label_->setAlignment(Qt::AlignCenter);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(label_, 0, Qt::AlignHCenter);
+  setMinimumWidth(240);
+}
+
+QString BusyWindow::Text() const { return label_->text(); }
+
+void BusyWindow::closeEvent(QCloseEvent* e) {
+  // Only the program (HideBusy) removes the busy window, without a close
+  // request; the close box and the window menu are refused.
+  e->ignore();
+}
+
+LongOpFrame::LongOpFrame(FrameHost host, QObject* parent) : QObject(parent), host_(std::move(host)) {
+  if (host_.busyTimer) {
+    host_.busyTimer->setSingleShot(true);
+    connect(host_.busyTimer, &QTimer::timeout, this, [this] {
+      busyTick_ = true;
+      host_.busyTimer->stop();
+    });
+  }
+  CurrentFrame() = this;
+}
+
+LongOpFrame::~LongOpFrame() {
+  HideBusy();
+  if (cursorOverridden_) QApplication::restoreOverrideCursor();
+  if (CurrentFrame() == this) CurrentFrame() = nullptr;
+}
+
+LongOpFrame* LongOpFrame::Current() { return CurrentFrame(); }
+
+QString LongOpFrame::AppTitle() const { return host_.appTitle ? host_.appTitle() : FromCp932(kAppTitleStart); }
+
+void LongOpFrame::ShowBusy(const QString& text) {
+  busyText_ = text;
+  if (!busy_) busy_ = new BusyWindow(busyText_, AppTitle());
+  busy_->show();
+  busy_->raise();
+}
+
+void LongOpFrame::HideBusy() {
+  if (busy_) {
+    BusyWindow* w = busy_;
+    busy_ = nullptr;
+    w->hide();
+    delete w;
+  }
+}
+
+void LongOpFrame::SetWaitState(bool enabled) {
+  waiting_ = !enabled;
+  if (host_.main) {
+    if (host_.main->menuBar()) host_.main->menuBar()->setEnabled(enabled);
+    if (host_.main->centralWidget()) host_.main->centralWidget()->setEnabled(enabled);
+  }
+  if (QWidget* child = host_.activeChild ? host_.activeChild() : nullptr) child->setEnabled(enabled);
+  if (!enabled && !cursorOverridden_) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    cursorOverridden_ = true;
+  } else if (enabled && cursorOverridden_) {
+    QApplication::restoreOverrideCursor();
+    cursorOverridden_ = false;
+  }
+}
+
+void LongOpFrame::SetPanel(int panel, const QString& text) {
+  if (panel >= 1 && panel <= 3 && host_.panels[panel - 1]) host_.panels[panel - 1]->setText(text);
+}
+
+void LongOpFrame::SetPercentPanel() { SetPanel(3, Q(ProgressPanelText(ProgressPercent(current_, total_)))); }
+
+void LongOpFrame::ProgressStart(std::int16_t total, std::int16_t current, const QString& text) {
+  total_ = total;
+  current_ = current;
+  if (total_ == 0) {
+    SetPanel(3, QString());
+  } else {
+    SetPercentPanel();
+  }
+  SetPanel(2, text);
+  QCoreApplication::processEvents();
+}
+
+void LongOpFrame::ProgressStep() {
+  if (current_ < total_) ++current_;
+  SetPercentPanel();
+  QCoreApplication::processEvents();
+}
+
+void LongOpFrame::ProgressEnd() {
+  total_ = 0;
+  current_ = 0;
+  SetPanel(3, QString());
+  SetPanel(2, QString());
+}
+
+void LongOpFrame::StartBusyTimer(int intervalMs) {
+  busyTick_ = false;
+  if (!host_.busyTimer) return;
+  int scaled = static_cast<int>(std::lround(intervalMs * TimeScale()));
+  host_.busyTimer->setInterval(scaled < 1 ? 1 : scaled);
+  host_.busyTimer->start();
+}
+
+void LongOpFrame::WaitTimer(int intervalMs, int count, bool stepProgress) {
+  if (!host_.busyTimer || count < 1) return;
+  int ticks = 0;
+  StartBusyTimer(intervalMs);
+  for (;;) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!busyTick_) continue;
+    if (stepProgress) ProgressStep();
+    if (++ticks >= count) return;
+    StartBusyTimer(intervalMs);
+  }
+}
+
+void LongOpFrame::WaitTimerTicks(int intervalMs, int count) { WaitTimer(intervalMs, count, false); }
+
+void LongOpFrame::WaitTimerSteps(int intervalMs, int count) { WaitTimer(intervalMs, count, true); }
+
+void LongOpFrame::BringMainToFront() {
+  if (host_.main) {
+    host_.main->raise();
+    host_.main->activateWindow();
+  }
+}
+
+void LongOpFrame::ShowResultAndReset(int modelKind, const SlotFlagArray& selected, const SlotFlagArray& failed,
+                                     std::array<std::int16_t, 16>& restart,
+                                     const std::function<std::int32_t(int)>& resetSlot) {
+  Dialogs::Message(host_.main, Q(ResultListText(modelKind, selected, failed)), AppTitle());
+  if (restart[15] == -1) {
+    const std::string list = RestartListText(modelKind, restart);
+    if (!list.empty()) {
+      const int n = RestartListCount(modelKind, restart);
+      DlgAnswer a = Dialogs::Message(host_.main, Q(RestartQuestionText(list)), AppTitle(), DlgButtons::OkCancel);
+      if (a == DlgAnswer::Ok) {
+        SlotFlagArray notReset{};
+        bool anyNotReset = false;
+        {
+          ProgressStart(2, 0, QStringLiteral("ﾘｾｯﾄ中です"));
+          LongOpScope scope(*this, QStringLiteral("ﾘｾｯﾄ中"));
+          for (int s = 0; s < kLongOpSlots; ++s) {
+            // Slot 0 is not part of models 2 and 3 and was not in the question.
+            if (restart[s] != -1 || (s == 0 && (modelKind == 2 || modelKind == 3))) continue;
+            if (resetSlot && resetSlot(s) == 0) {
+              WaitTimerSteps(500, n == 1 ? 1 : 2);
+            } else {
+              notReset[s] = -1;
+              anyNotReset = true;
+            }
+          }
+        }
+        // A slot that could not be reset is not passed over in silence: the
+        // user would take it for restarted.
+        if (anyNotReset) Dialogs::Message(host_.main, Q(ResultListText(modelKind, notReset, notReset)), AppTitle());
+      }
+    }
+  }
+  restart.fill(0);
+  BringMainToFront();
+}
+
+void LongOpFrame::ShowSlotErrorList(const QString& text, SlotFlagArray& failed) {
+  Dialogs::Message(host_.main, Q(SlotErrorListText(ToCp932(text), failed)), AppTitle());
+  failed.fill(0);
+  BringMainToFront();
+}
+
+void LongOpFrame::CheckUnitAddr(const SlotFlagArray& forced) {
+  const std::string text = UnitAddrNoticeText(forced);
+  if (!text.empty()) Dialogs::Message(host_.main, Q(text), AppTitle());
+  BringMainToFront();
+}
+
+LongOpScope::LongOpScope(LongOpFrame& frame, const QString& busyText) : frame_(frame) {
+  frame_.ShowBusy(busyText);
+  frame_.SetWaitState(false);
+}
+
+LongOpScope::~LongOpScope() {
+  frame_.SetWaitState(true);
+  frame_.HideBusy();
+  frame_.ProgressEnd();
+}
+
+}  // namespace kiptel::ui

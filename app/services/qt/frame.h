@@ -1,0 +1,129 @@
+// The long-operation frame: busy window, wait state, status-bar progress, the
+// one-tick wait timer and the per-slot result list with its restart offer.
+//
+// Kiptel2 is single-threaded: a long operation runs inside its menu command
+// and keeps the windows painted by processing pending events at each progress
+// step and in every wait. The wait state disables the menu bar and the child
+// area of the main window (so message boxes of the operation stay usable) and
+// makes the main window refuse its close box; the busy window cannot be closed
+// by the user. LongOpScope ends the wait state, the busy window and the
+// progress on every way out of a block, an exception included.
+#pragma once
+
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "app/services/longop.h"
+
+class QLabel;
+class QMainWindow;
+class QTimer;
+
+namespace kiptel::ui {
+
+// frmBusy: one centred line of text; refuses the user's close requests.
+class BusyWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit BusyWindow(const QString& text, const QString& caption);
+  QString Text() const;
+
+ public slots:
+  void reject() override {}  // Escape does not close it
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  QLabel* label_;
+};
+
+// What the frame needs of the main window.
+struct FrameHost {
+  QMainWindow* main = nullptr;
+  std::array<QLabel*, 3> panels{};         // status-bar panels 1 to 3
+  QTimer* busyTimer = nullptr;             // tmBusy: single-shot
+  std::function<QWidget*()> activeChild;   // nullptr when no child is active
+  std::function<QString()> appTitle;       // title of the frame's messages
+};
+
+class LongOpFrame : public QObject {
+  Q_OBJECT
+ public:
+  explicit LongOpFrame(FrameHost host, QObject* parent = nullptr);
+  ~LongOpFrame() override;
+
+  // The frame of the running main window (nullptr before it exists).
+  static LongOpFrame* Current();
+
+  void ShowBusy(const QString& text);
+  void HideBusy();
+  BusyWindow* Busy() const { return busy_; }
+
+  void SetWaitState(bool enabled);
+  bool Waiting() const { return waiting_; }
+
+  void ProgressStart(std::int16_t total, std::int16_t current, const QString& text);
+  void ProgressStep();
+  void ProgressEnd();
+  std::int16_t ProgressTotal() const { return total_; }
+  std::int16_t ProgressCurrent() const { return current_; }
+
+  // Arms tmBusy for one tick of `intervalMs` (scaled by KOB_TIME_SCALE).
+  void StartBusyTimer(int intervalMs);
+  bool GetBusyTick() const { return busyTick_; }
+  void WaitTimerTicks(int intervalMs, int count);
+  void WaitTimerSteps(int intervalMs, int count);
+
+  // The result list, then the restart offer for the slots marked in
+  // `restart` (entry 15: any marked). `resetSlot` resets one slot and
+  // returns 0 when it did; a nonzero result passes the slot over without
+  // the wait, and such slots are listed under "ｴﾗｰ終了" after the resets.
+  // `restart` is cleared in every case.
+  void ShowResultAndReset(int modelKind, const SlotFlagArray& selected, const SlotFlagArray& failed,
+                          std::array<std::int16_t, 16>& restart, const std::function<std::int32_t(int)>& resetSlot);
+  void ShowSlotErrorList(const QString& text, SlotFlagArray& failed);
+  void CheckUnitAddr(const SlotFlagArray& forced);
+
+  void BringMainToFront();
+  QString AppTitle() const;
+
+ private:
+  void SetPercentPanel();
+  void SetPanel(int panel, const QString& text);
+  // Waits `count` ticks of tmBusy, advancing the progress on each when
+  // `stepProgress` is set.
+  void WaitTimer(int intervalMs, int count, bool stepProgress);
+
+  FrameHost host_;
+  QPointer<BusyWindow> busy_;
+  QString busyText_;
+  bool waiting_ = false;
+  bool cursorOverridden_ = false;
+  std::int16_t total_ = 0;
+  std::int16_t current_ = 0;
+  bool busyTick_ = false;
+};
+
+// Busy window and wait state for the length of a block; the progress ends and
+// the main window comes back when the block is left in any way.
+class LongOpScope {
+ public:
+  LongOpScope(LongOpFrame& frame, const QString& busyText);
+  ~LongOpScope();
+  LongOpScope(const LongOpScope&) = delete;
+  LongOpScope& operator=(const LongOpScope&) = delete;
+
+ private:
+  LongOpFrame& frame_;
+};
+
+// KOB_TIME_SCALE as a multiplier (default 1; ignored when not a positive number).
+double TimeScale();
+
+}  // namespace kiptel::ui

@@ -1,0 +1,134 @@
+// The printer over QPrinter.
+#include "app/services/qt/printer.h"
+
+#include "app/services/ui_services.h"
+#include "platform/cp932.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cstdlib>
+#include <exception>
+
+namespace kiptel::ui {
+
+QFont PrintFont() {
+  QFont f(QStringLiteral("IPAGothic"));
+  if (!QFontDatabase::families().contains(f.family())) f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  f.setPointSizeF(9);
+  f.setStyleHint(QFont::TypeWriter);
+  f.setFixedPitch(true);
+  return f;
+}
+
+std::unique_ptr<QtPrintSink> QtPrintSink::ToPdf(const QString& pdfPath) {
+  return std::unique_ptr<QtPrintSink>(new QtPrintSink(pdfPath, QString()));
+}
+
+std::unique_ptr<QtPrintSink> QtPrintSink::ToDefaultPrinter() {
+  if (QPrinterInfo::defaultPrinter().isNull()) throw PrintError("no printer is set up");
+  return std::unique_ptr<QtPrintSink>(new QtPrintSink(QString(), QString()));
+}
+
+std::unique_ptr<QtPrintSink> QtPrintSink::ToPrinterNamed(const QString& printerName) {
+  if (QPrinterInfo::printerInfo(printerName).isNull()) throw PrintError("no such printer");
+  return std::unique_ptr<QtPrintSink>(new QtPrintSink(QString(), printerName));
+}
+
+QtPrintSink::QtPrintSink(const QString& pdfPath, const QString& printerName)
+    : pdfPath_(pdfPath), printerName_(printerName), font_(PrintFont()) {}
+
+QtPrintSink::~QtPrintSink() {
+  if (active_) painter_.end();
+}
+
+double QtPrintSink::TwipsToPx(double twips) const { return twips * printer_->resolution() / 1440.0; }
+
+void QtPrintSink::BeginDoc() {
+  if (active_) return;
+  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer_->setPageSize(QPageSize(QPageSize::A4));
+  if (!pdfPath_.isEmpty()) {
+    QString path = pdfPath_;
+    if (!documents_.isEmpty()) {
+      const QFileInfo fi(pdfPath_);
+      path = fi.path() + QLatin1Char('/') + fi.completeBaseName() + QLatin1Char('-') +
+             QString::number(documents_.size() + 1) + QLatin1Char('.') + fi.suffix();
+    }
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(path);
+    documents_.push_back(path);
+  } else if (!printerName_.isEmpty()) {
+    printer_->setPrinterName(printerName_);
+  }
+  if (!painter_.begin(printer_.get())) throw PrintError("the printer refused the document");
+  active_ = true;
+  painter_.setFont(font_);
+  const QFontMetricsF fm(font_, printer_.get());
+  const double res = printer_->resolution();
+  lineTwips_ = fm.lineSpacing() * 1440.0 / res;
+  pageTwips_ = printer_->pageLayout().paintRectPixels(static_cast<int>(res)).height() * 1440.0 / res;
+}
+
+void QtPrintSink::PrintLine(std::string_view cp932) {
+  BeginDoc();
+  if (y_ > 0 && y_ + lineTwips_ > pageTwips_) NewPage();
+  const QFontMetricsF fm(font_, printer_.get());
+  const QString text = QString::fromStdString(Cp932ToUtf8Lossy(cp932));
+  if (!text.isEmpty()) painter_.drawText(QPointF(TwipsToPx(x_), TwipsToPx(y_) + fm.ascent()), text);
+  x_ = 0;
+  const double next = y_ + lineTwips_;
+  y_ = static_cast<std::int16_t>(next > 32767 ? 32767 : next);
+}
+
+void QtPrintSink::NewPage() {
+  BeginDoc();
+  if (!printer_->newPage()) throw PrintError("the printer could not start a new page");
+  x_ = 0;
+  y_ = 0;
+}
+
+void QtPrintSink::EndDoc() {
+  if (active_) {
+    active_ = false;
+    if (!painter_.end()) throw PrintError("the printer could not finish the document");
+  }
+  x_ = 0;
+  y_ = 0;
+}
+
+std::unique_ptr<QtPrintSink> MakeProgramPrinter() {
+  const char* pdf = std::getenv(kPrintPdfEnv);
+  if (pdf != nullptr && *pdf != '\0') return QtPrintSink::ToPdf(QString::fromLocal8Bit(pdf));
+  return QtPrintSink::ToDefaultPrinter();
+}
+
+bool RunPrintJob(const std::function<void()>& printProc) {
+  // The printer is removed on every way out, the document ended with it.
+  struct Installed {
+    std::unique_ptr<QtPrintSink> sink;
+    ~Installed() { SetPrintSink(nullptr); }
+  } printer;
+  try {
+    printer.sink = MakeProgramPrinter();
+    SetPrintSink(printer.sink.get());
+    PreparePrintJob(*printer.sink);
+    printProc();
+    return true;
+  } catch (const std::exception&) {
+    if (Ui().dialogs != nullptr) {
+      MessageRequest req;
+      req.text = kMsgNoPrinter;
+      req.title = "TQPlw";
+      req.icon = MsgIcon::Critical;
+      req.systemModal = true;
+      Ui().dialogs->Message(req);
+    }
+    return false;
+  }
+}
+
+}  // namespace kiptel::ui

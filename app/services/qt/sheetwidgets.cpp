@@ -1,0 +1,109 @@
+#include "app/services/qt/sheetwidgets.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace kiptel::ui {
+
+namespace {
+
+// Got focus and lost focus of one text box.
+class FocusWatch : public QObject {
+ public:
+  FocusWatch(QLineEdit* box, ControlHandler onLostFocus) : QObject(box), box_(box), lost_(std::move(onLostFocus)) {}
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    if (obj == box_ && e->type() == QEvent::FocusIn) {
+      // After the click that gave the focus has placed the cursor.
+      QTimer::singleShot(0, box_, [b = box_] { b->selectAll(); });
+    } else if (obj == box_ && e->type() == QEvent::FocusOut && lost_) {
+      lost_(box_->objectName().toStdString());
+    }
+    return false;
+  }
+
+ private:
+  QLineEdit* box_;
+  ControlHandler lost_;
+};
+
+}  // namespace
+
+QLineEdit* NamedEdit(QWidget* parent, const QString& name, int maxLength) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  if (maxLength > 0) e->setMaxLength(maxLength);
+  return e;
+}
+
+QComboBox* NamedCombo(QWidget* parent, const QString& name, const QStringList& items) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(name);
+  c->addItems(items);
+  c->setCurrentIndex(-1);
+  return c;
+}
+
+QLabel* NamedLabel(QWidget* parent, const QString& name, const QString& caption) {
+  auto* l = new QLabel(caption, parent);
+  l->setObjectName(name);
+  return l;
+}
+
+QPushButton* NamedButton(QWidget* parent, const QString& name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  return b;
+}
+
+QRadioButton* NamedOption(QWidget* parent, const QString& name, const QString& caption) {
+  auto* o = new QRadioButton(caption, parent);
+  o->setObjectName(name);
+  return o;
+}
+
+QTableWidget* NamedGrid(QWidget* parent, const QString& name, int rows, int cols) {
+  auto* g = new QTableWidget(rows, cols, parent);
+  g->setObjectName(name);
+  g->horizontalHeader()->hide();
+  g->verticalHeader()->hide();
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      auto* item = new QTableWidgetItem();
+      item->setTextAlignment(Qt::AlignCenter);
+      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+      g->setItem(r, c, item);
+    }
+  }
+  return g;
+}
+
+void WatchBox(QLineEdit* box, ControlHandler onChange, ControlHandler onLostFocus) {
+  if (onChange) {
+    QObject::connect(box, &QLineEdit::textChanged, box,
+                     [box, onChange] { onChange(box->objectName().toStdString()); });
+  }
+  box->installEventFilter(new FocusWatch(box, std::move(onLostFocus)));
+}
+
+void WatchList(QComboBox* list, ControlHandler onClick) {
+  QObject::connect(list, &QComboBox::currentIndexChanged, list,
+                   [list, onClick] { onClick(list->objectName().toStdString()); });
+}
+
+void WatchOption(QRadioButton* option, ControlHandler onClick) {
+  QObject::connect(option, &QRadioButton::toggled, option, [option, onClick](bool on) {
+    if (on) onClick(option->objectName().toStdString());
+  });
+}
+
+}  // namespace kiptel::ui

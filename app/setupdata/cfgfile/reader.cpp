@@ -1,0 +1,461 @@
+// Reader of setup files with numbered KEY=value sections.
+#include "app/setupdata/cfgfile/reader.h"
+
+#include "app/setupdata/cfgfile/items.h"
+#include "app/setupdata/cfgfile/old.h"
+#include "app/setupdata/cfgfile/writer.h"
+#include "platform/aescrypt.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace kiptel::cfgfile {
+namespace {
+
+// Reads one KEY=value section into a scratch record.
+class SectionReader {
+ public:
+  SectionReader(std::string_view data, std::size_t pos, const SetupFileReadContext& ctx, int slot, RecordView rec,
+                std::vector<PackageItem>& package)
+      : items_(data, pos), ctx_(ctx), slot_(slot), rec_(rec), package_(package) {}
+
+  // True when the section was read to its end; error says why not.
+  bool Read(std::string& error) {
+    std::fill(rec_.bytes.begin(), rec_.bytes.end(), std::uint8_t{0});
+    if (!ReadHeader() || !ReadChannels() || !MainLoop()) {
+      error = error_;
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  bool Fail(std::string why) {
+    if (error_.empty()) error_ = std::move(why);
+    return false;
+  }
+
+  // The next item split into key, index and value; false at the end of the data.
+  bool NextItem(KeyItem& k) {
+    std::string raw;
+    if (!items_.Next(raw)) return false;
+    k = SplitItem(raw);
+    return true;
+  }
+
+  // The next item with a non-empty value; false at the end of the data.
+  bool NextValueItem(KeyItem& k) {
+    do {
+      if (!NextItem(k)) return false;
+    } while (k.value.empty());
+    return true;
+  }
+
+  bool ReadHeader() {
+    KeyItem k;
+    if (!NextItem(k)) return Fail("the section is empty");
+    if (k.key != "PROTCOLKIND") return Fail("the section does not start with PROTCOLKIND");
+    auto v = DecimalValue(k.value);
+    if (!v || *v < -32768 || *v > 32767) return Fail("PROTCOLKIND is out of range");
+    rec_.SetProtocolCode(static_cast<int>(*v));
+    return true;
+  }
+
+  // A byte block: count hex values, the first with the given key and index.
+  bool ReadBlock(std::span<std::uint8_t> dst, std::string_view key, int index) {
+    for (std::size_t i = 0; i < dst.size(); ++i) {
+      KeyItem k;
+      if (!NextValueItem(k)) return Fail("the file ends inside " + std::string(key));
+      if (i == 0 && (k.key != key || k.index != index))
+        return Fail("expected " + std::string(key) + (index ? std::to_string(index) : ""));
+      if (i != 0 && !k.key.empty()) return Fail("the block " + std::string(key) + " is short");
+      auto v = HexValue(k.value);
+      if (!v || *v > 255) return Fail("a value of " + std::string(key) + " is not a byte");
+      dst[i] = static_cast<std::uint8_t>(*v);
+    }
+    return true;
+  }
+
+  bool ReadChannels() {
+    const int channelsStd = ctx_.modelKind == 3 ? 2 : 4;
+    if (!rec_.x25) {
+      for (int n = 0; n < channelsStd; ++n)
+        if (!ReadBlock(rec_.Channel(n), "PARAMETER_CH", n + 1)) return false;
+      return true;
+    }
+    if (ctx_.slotProtocol[static_cast<std::size_t>(slot_)] == 5) {
+      for (int n = 0; n < channelsStd; ++n)
+        if (!ReadBlock(rec_.Channel(n).first(kStdChSize), "PARAMETER_CH", n + 1)) return false;
+      return true;
+    }
+    return ReadBlock(rec_.Channel(0), "PARAMETER_CH", 1);
+  }
+
+  // Values of the next n items appended to list; false at the end of the data.
+  bool TakeItems(PackageItem& list, int n) {
+    for (int i = 0; i < n; ++i) {
+      KeyItem k;
+      if (!NextItem(k)) return Fail("the file ends inside a package line");
+      list.push_back(k.value);
+    }
+    return true;
+  }
+
+  // Fields 0 to count of the rest of the line appended to list.
+  void TakeRestOfLine(PackageItem& list, int count) {
+    std::string rest = items_.RestOfLine();
+    const std::size_t nul = rest.find('\0');
+    if (nul != std::string::npos) rest.resize(nul);
+    std::size_t pos = 0;
+    for (int i = 0; i <= count; ++i) {
+      if (pos > rest.size()) {
+        list.emplace_back();
+        continue;
+      }
+      std::size_t comma = rest.find(',', pos);
+      if (comma == std::string::npos) comma = rest.size();
+      list.push_back(rest.substr(pos, comma - pos));
+      pos = comma + 1;
+    }
+  }
+
+  bool Byte(std::size_t off, std::optional<std::int64_t> v, const char* key, std::int64_t max = 255) {
+    if (!v || *v < 0 || *v > max) return Fail(std::string("the value of ") + key + " is out of range");
+    rec_.SetCmn8(off, static_cast<std::uint8_t>(*v));
+    return true;
+  }
+
+  bool Octet(std::size_t off, std::optional<std::int64_t> v, const char* key) {
+    if (!v || *v < 0 || *v > 255) return Fail(std::string("the value of ") + key + " is out of range");
+    rec_.SetCmn32(off, static_cast<std::int32_t>(*v));
+    return true;
+  }
+
+  bool PackageKey(const KeyItem& k, int pos, const std::string& key, int index) {
+    if (rec_.x25 || pos != 0) return true;
+    const int code = rec_.ProtocolCode();
+    if (key == "in_opt") {
+      PackageItem list{key, std::to_string(index), k.value};
+      if (!TakeItems(list, 5)) return false;
+      package_.push_back(std::move(list));
+    } else if (key == "in_auth") {
+      PackageItem list{key, k.value};
+      TakeRestOfLine(list, 3);
+      package_.push_back(std::move(list));
+    } else if (key == "out_remote") {
+      PackageItem list{key, k.value};
+      if (code == 83) {
+        if (items_.AtEnd()) return Fail("the file ends inside a package line");
+        const auto e = DecimalValue(k.value);
+        if (!e || *e < 1 || *e > 500) return Fail("an out_remote entry number is out of range");
+      }
+      TakeRestOfLine(list, code == 83 ? 4 : (remoteVersion_ == 3 ? 11 : 9));
+      package_.push_back(std::move(list));
+    } else if (key == "tlsfilever" || key == "server_cert") {
+      package_.push_back({key, std::to_string(index), k.value});
+    } else if (key == "scert" || key == "crl") {
+      if (index < 1 || index > (key == "scert" ? 2 : 8)) return Fail("a " + key + " entry number is out of range");
+      PackageItem list{key, std::to_string(index), k.value};
+      if (!TakeItems(list, 3)) return false;
+      package_.push_back(std::move(list));
+    } else if (key == "ciphersuite") {
+      if (++cipherSuites_ > 100) return Fail("more than 100 cipher suites");
+      PackageItem list{key, std::to_string(index), k.value};
+      if (!TakeItems(list, 1)) return false;
+      package_.push_back(std::move(list));
+    }
+    return true;
+  }
+
+  bool Apply(const KeyItem& k, int pos) {
+    const std::string& key = key_;
+    const int index = index_;
+    const auto dec = DecimalValue(k.value);
+    if (key == "PARAMETER_RMK") {
+      if (pos != 0) return true;
+      auto v = HexValue(k.value);
+      if (!v || *v > 255) return Fail("a value of PARAMETER_RMK is not a byte");
+      auto ext = rec_.Ext();
+      ext[0] = static_cast<std::uint8_t>(*v);
+      return ReadBlockRest(ext.subspan(1));
+    }
+    if (key == "IP") return pos > 3 || Octet(kCmnIp + 4 * static_cast<std::size_t>(pos), dec, "IP");
+    if (key == "LA") return pos != 0 || Octet(kCmnLa, dec, "LA");
+    if (key == "DEST(CH") {
+      if (index < 0 || pos > 4) return true;
+      const int c = index / 256;
+      const int l = index % 256;
+      int entry = -1;
+      if (!rec_.x25) {
+        if (c >= 1 && c <= kDestCount) entry = c - 1;
+      } else if (c >= 1 && l >= 1 && (c - 1) * 16 + (l - 1) <= kDestCount - 1) {
+        entry = (c - 1) * 16 + (l - 1);
+      }
+      if (entry < 0) return true;
+      return Octet(kCmnDest + kDestEntrySize * static_cast<std::size_t>(entry) + 4 * static_cast<std::size_t>(pos),
+                   dec, "DEST");
+    }
+    if (key == "GWT_ADR_" || key == "DESTNET_ADR_" || key == "ATEMSK_ADR_") {
+      if (index < 1 || index > kRouteCount || pos > 3) return true;
+      const std::size_t table = key == "GWT_ADR_" ? kCmnGwt : key == "DESTNET_ADR_" ? kCmnDestNet : kCmnAteMsk;
+      return Octet(table + 16 * static_cast<std::size_t>(index - 1) + 4 * static_cast<std::size_t>(pos), dec,
+                   key.c_str());
+    }
+    if (key == "MSK_ADR") return pos > 3 || Octet(kCmnMsk + 4 * static_cast<std::size_t>(pos), dec, "MSK_ADR");
+    if (key == "PALWYN_IP")
+      return pos > 3 || Octet(kCmnPalwynIp + 4 * static_cast<std::size_t>(pos), dec, "PALWYN_IP");
+    if (key == "MAC_ADR")
+      return pos > 5 || Byte(kCmnMac + static_cast<std::size_t>(pos), HexValue(k.value), "MAC_ADR");
+    if (key == "MYPORT" || key == "REMOTEPORT") {
+      if (pos != 0) return true;
+      if (!dec || *dec < 0 || *dec > 65535) return Fail("the value of " + key + " is out of range");
+      rec_.SetCmn32(key == "MYPORT" ? kCmnMyPort : kCmnRemotePort, static_cast<std::int32_t>(*dec));
+      return true;
+    }
+    if (key == "TCP_DOUITSU_TANI" || key == "TCP_BETSU_TANI") {
+      if (pos != 0) return true;
+      if (!dec) return Fail("the value of " + key + " is out of range");
+      const std::size_t off = key == "TCP_DOUITSU_TANI" ? kCmnTcpDouitsu : kCmnTcpBetsu;
+      rec_.SetCmn8(off, static_cast<std::uint8_t>((rec_.Cmn8(off) & 0x7F) | (*dec != 0 ? 0x80 : 0)));
+      return true;
+    }
+    if (key == "TCP_DOUITSU_DATA" || key == "TCP_BETSU_DATA") {
+      if (pos != 0) return true;
+      if (!dec) return Fail("the value of " + key + " is out of range");
+      const std::size_t off = key == "TCP_DOUITSU_DATA" ? kCmnTcpDouitsu : kCmnTcpBetsu;
+      rec_.SetCmn8(off, static_cast<std::uint8_t>((rec_.Cmn8(off) & 0x80) | (*dec & 0x7F)));
+      return true;
+    }
+    if (pos == 0) {
+      if (key == "TCP_RETRY_SU") return Byte(kCmnTcpRetrySu, dec, "TCP_RETRY_SU");
+      if (key == "ARP_TABLE") return Byte(kCmnArpTable, dec, "ARP_TABLE");
+      if (key == "WINDOWS_FLOW") return Byte(kCmnWindowsFlow, dec, "WINDOWS_FLOW");
+      if (key == "R_REQ_RETRY") return Byte(kCmnRReqRetry, dec, "R_REQ_RETRY");
+      if (key == "ARP_TABLE_SEND_NG") {
+        sawLastKey_ = true;
+        return Byte(kCmnArpTableSendNg, dec, "ARP_TABLE_SEND_NG");
+      }
+      if (key == "WINDOWS_SIZE") {
+        if (!dec || *dec < 0 || *dec > 65535) return Fail("the value of WINDOWS_SIZE is out of range");
+        rec_.SetCmn8(kCmnWindowsSize, static_cast<std::uint8_t>(*dec % 256));
+        rec_.SetCmn8(kCmnWindowsSize + 1, static_cast<std::uint8_t>(*dec / 256));
+        return true;
+      }
+    }
+    return PackageKey(k, pos, key, index);
+  }
+
+  bool ReadBlockRest(std::span<std::uint8_t> dst) {
+    for (std::size_t i = 0; i < dst.size(); ++i) {
+      KeyItem k;
+      if (!NextValueItem(k)) return Fail("the file ends inside PARAMETER_RMK");
+      if (!k.key.empty()) return Fail("the block PARAMETER_RMK is short");
+      auto v = HexValue(k.value);
+      if (!v || *v > 255) return Fail("a value of PARAMETER_RMK is not a byte");
+      dst[i] = static_cast<std::uint8_t>(*v);
+    }
+    return true;
+  }
+
+  bool MainLoop() {
+    int pos = 0;
+    for (;;) {
+      KeyItem k;
+      if (!NextItem(k)) {
+        // A file that ends after the network keys without the final empty line is complete.
+        return sawLastKey_ || Fail("the file ends inside the section");
+      }
+      if (k.Empty()) return true;
+      if (!k.key.empty()) {
+        key_ = k.key;
+        index_ = k.index;
+        pos = 0;
+      } else {
+        ++pos;
+      }
+      if (key_.empty()) continue;  // values before any key are passed over
+      if (!rec_.x25 && key_ == "filever") {
+        remoteVersion_ = k.value == "3" ? 3 : 0;
+        if (k.value == "2") {
+          skipState_ = skipState_ == 0 ? 1 : 2;
+          if (skipState_ == 1) {
+            // The custom-protocol text up to the next "filever=2" is not
+            // interpreted here; empty places in it do not end the section.
+            if (!items_.SkipPastLine("filever=2")) return Fail("the file ends inside the custom text");
+            skipState_ = 2;
+          }
+        }
+        package_.push_back({key_, std::to_string(index_), k.value});
+        continue;
+      }
+      if (!Apply(k, pos)) return false;
+    }
+  }
+
+  ItemReader items_;
+  const SetupFileReadContext& ctx_;
+  int slot_;
+  RecordView rec_;
+  std::vector<PackageItem>& package_;
+  std::string error_;
+  std::string key_;
+  int index_ = 0;
+  int skipState_ = 0;
+  int remoteVersion_ = 0;
+  int cipherSuites_ = 0;
+  bool sawLastKey_ = false;
+};
+
+void ReadNumberedSections(std::string_view data, const SetupFileReadContext& ctx, SetupFileReadResult& result) {
+  for (int n = 0; n < kSlotCount; ++n) {
+    const auto idx = static_cast<std::size_t>(n);
+    auto start = FindSection(data, "BEGIN_SETUP_" + std::to_string(n));
+    if (!start) {
+      result.outcome[idx] = SlotOutcome::NoSection;
+      continue;
+    }
+    const RecordView& target = ctx.records[idx];
+    if (!target.Valid()) {
+      result.outcome[idx] = SlotOutcome::Failed;
+      result.failReason[idx] = "no record for the slot";
+      continue;
+    }
+    std::vector<std::uint8_t> scratch(target.bytes.size());
+    RecordView rec{scratch, target.x25};
+    std::vector<PackageItem> package;
+    SectionReader reader(data, *start, ctx, n, rec, package);
+    std::string error;
+    if (!reader.Read(error)) {
+      result.outcome[idx] = SlotOutcome::Failed;
+      result.failReason[idx] = error;
+      continue;
+    }
+    std::copy(scratch.begin(), scratch.end(), target.bytes.begin());
+    result.outcome[idx] = SlotOutcome::Loaded;
+    result.packageItems[idx] = std::move(package);
+    if (ctx.iniProtocolCode[idx] == 82) result.customText[idx] = ReadCustomText(data, n);
+  }
+}
+
+}  // namespace
+
+UserInfo ReadUserSection(std::string_view data, std::size_t pos) {
+  UserInfo u;
+  int line = 0;
+  ForEachLine(data.substr(std::min(pos, data.size())), [&](std::string_view text) {
+    if (text == "[END_USER]") return false;
+    std::vector<std::string> f;
+    if (line < 3) {
+      std::size_t p = 0;
+      for (;;) {
+        std::size_t comma = text.find(',', p);
+        f.emplace_back(text.substr(p, comma == std::string_view::npos ? std::string_view::npos : comma - p));
+        if (comma == std::string_view::npos) break;
+        p = comma + 1;
+      }
+      f.resize(7);
+    }
+    if (line == 0) {
+      u.iraiNo = f[0];
+      u.date = {f[1], f[2], f[3]};
+      u.sysName = f[4];
+    } else if (line == 1 || line == 2) {
+      UserInfo::Party& p = u.party[static_cast<std::size_t>(line - 1)];
+      p = {f[0], f[1], f[2], f[3], f[4], f[5], f[6]};
+    }
+    ++line;
+    return true;
+  });
+  return u;
+}
+
+std::string ReadCustomText(std::string_view data, int slot) {
+  const std::string header = "[BEGIN_SETUP_" + std::to_string(slot) + "]";
+  std::string text;
+  int state = 0;
+  ForEachLine(data, [&](std::string_view line) {
+    const std::size_t nul = line.find('\0');
+    if (nul != std::string_view::npos) line = line.substr(0, nul);
+    switch (state) {
+      case 0:
+        if (line == header) state = 1;
+        break;
+      case 1:
+        if (line == "PROTCOLKIND=82") state = 2;
+        break;
+      case 2:
+        if (line == "filever=2") state = 3;
+        break;
+      default:
+        if (line == "filever=2") return false;
+        text += line;
+        text += "\r\n";
+    }
+    return true;
+  });
+  return text;
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string* error) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    if (error) *error = path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  out.assign(std::istreambuf_iterator<char>(f), {});
+  if (f.bad()) {
+    if (error) *error = path.string() + ": read error";
+    return false;
+  }
+  return true;
+}
+
+std::string DescribeFailures(const SetupFileReadResult& result) {
+  std::string text;
+  for (int n = 0; n < kSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    if (result.outcome[i] != SlotOutcome::Failed) continue;
+    text += "slot " + std::to_string(n) + ": " + result.failReason[i] + "\n";
+  }
+  return text;
+}
+
+KeyFileRead ReadKeyFile(const std::filesystem::path& setupFile, std::string_view password) {
+  KeyFileRead r;
+  if (!HasCfg5Extension(setupFile)) {
+    r.status = KeyFileStatus::NotCfg5;
+    return r;
+  }
+  const std::filesystem::path keyFile = KeyFilePath(setupFile);
+  std::error_code ec;
+  if (!std::filesystem::exists(keyFile, ec)) {
+    r.status = KeyFileStatus::Missing;
+    return r;
+  }
+  const AesCryptStatus st = AesCryptDecryptFromFile(keyFile, password, r.text);
+  if (st != AesCryptStatus::Ok) {
+    r.status = KeyFileStatus::Failed;
+    r.detail = keyFile.string() + ": " + AesCryptStatusText(st);
+    r.text.clear();
+    return r;
+  }
+  r.status = KeyFileStatus::Loaded;
+  return r;
+}
+
+SetupFileReadResult ReadSetupFileData(std::string_view data, const SetupFileReadContext& ctx) {
+  SetupFileReadResult result;
+  if (auto user = FindSection(data, "BEGIN_USER")) result.user = ReadUserSection(data, *user);
+  if (FindSection(data, "BEGIN_SETUP")) {
+    result.positional = true;
+    ReadPositionalSections(data, ctx, result);
+  } else {
+    ReadNumberedSections(data, ctx, result);
+  }
+  return result;
+}
+
+}  // namespace kiptel::cfgfile

@@ -1,0 +1,83 @@
+// Reader of setup files: the ".cfg5" form and the older kinds whose slot
+// sections are introduced by "[BEGIN_SETUP_" and a slot number, and, through
+// old.h, the positional kind ("[BEGIN_SETUP]" sections).
+//
+// ReadSetupFileData works on the whole file in memory. Each section is read
+// into a scratch copy of the slot's record, and the record is replaced only
+// when the section was read completely; a damaged section leaves the record as
+// it was and marks the slot failed. Package lines of Zengin and TLS slots are
+// not interpreted here: they are collected per slot as field lists for the
+// editors' package readers. The custom-protocol text of code-82 slots is
+// returned per slot.
+//
+// The model check (check.h) runs before, the protocol scan after.
+#pragma once
+
+#include "app/setupdata/cfgfile/types.h"
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kiptel::cfgfile {
+
+struct SetupFileReadContext {
+  int modelKind = 1;
+  std::array<RecordView, kSlotCount> records;       // each slot's record in its current layout
+  std::array<int, kSlotCount> slotProtocol{};       // 5 for four-channel X.25 boards
+  std::array<int, kSlotCount> iniProtocolCode{};    // the protocol code configured for the slot
+};
+
+// A package item of a Zengin TCP/IP or TLS section, as a list of texts:
+//   in_opt:     "in_opt", index as decimal text, value, the values of the next five items
+//   in_auth:    "in_auth", value, fields 0 to 3 of the rest of the line
+//   out_remote: "out_remote", value, fields 0 to 9 (11 after "filever=3"; 4 for code 83) of the rest of the line
+//   tlsfilever, server_cert: key, index, value
+//   scert, crl: key, index, value, the values of the next three items
+//   ciphersuite: key, index, value, the value of the next item
+// "filever" lines are given as "filever", index, value.
+using PackageItem = std::vector<std::string>;
+
+struct SetupFileReadResult {
+  bool positional = false;
+  std::optional<UserInfo> user;  // set when the file has a user section
+  std::array<SlotOutcome, kSlotCount> outcome{};
+  std::array<std::string, kSlotCount> failReason;
+  std::array<std::vector<PackageItem>, kSlotCount> packageItems;
+  std::array<std::optional<std::string>, kSlotCount> customText;  // code-82 slots: lines joined with CR LF
+};
+
+// One line per failed slot: "slot N: reason" (empty when no slot failed).
+std::string DescribeFailures(const SetupFileReadResult& result);
+
+// Reads every section of the file into the records (see above).
+SetupFileReadResult ReadSetupFileData(std::string_view data, const SetupFileReadContext& ctx);
+
+// Reads the user section that starts at pos (the line after "[BEGIN_USER]").
+UserInfo ReadUserSection(std::string_view data, std::size_t pos);
+
+// The custom-protocol text of a slot: the lines between the two "filever=2"
+// lines of the section "[BEGIN_SETUP_n]" whose first line is "PROTCOLKIND=82".
+std::string ReadCustomText(std::string_view data, int slot);
+
+// The key file beside a ".cfg5" setup file, decrypted in memory.
+enum class KeyFileStatus {
+  Loaded,   // text holds the cipher-key settings
+  NotCfg5,  // the setup file's extension is not exactly "cfg5": no key file belongs to it
+  Missing,  // no key file: the slots' cipher keys are to be cleared, not kept
+  Failed,   // the key file is damaged or the password does not match (detail says which)
+};
+struct KeyFileRead {
+  KeyFileStatus status = KeyFileStatus::Missing;
+  std::vector<std::uint8_t> text;
+  std::string detail;
+};
+KeyFileRead ReadKeyFile(const std::filesystem::path& setupFile, std::string_view password);
+
+// Reads a whole file into memory; false when it cannot be read.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string* error);
+
+}  // namespace kiptel::cfgfile

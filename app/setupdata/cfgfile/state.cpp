@@ -1,0 +1,137 @@
+// The setup files and the program's slot state.
+#include "app/setupdata/cfgfile/state.h"
+
+#include "app/setupdata/linemode.h"
+
+namespace kiptel::cfgfile {
+
+SetupFileContent ContentFromState(SetupState& st, const AppState& app, const UserInfo& user) {
+  SetupFileContent c;
+  c.modelKind = app.ModelKind;
+  c.user = user;
+  for (int n = 0; n < kSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    const bool inRange = n >= app.SlotRange.first && n <= app.SlotRange.last;
+    c.slotData[i].write = ShouldWriteSlot(app.ModelKind, n, inRange, st.SlotLoaded[i] != kFlagClear);
+    c.slotData[i].record = ViewOf(st.Record(n));
+    c.slotData[i].slotProtocol = app.SlotProtocol[i];
+  }
+  return c;
+}
+
+void MarkSaved(SetupState& st, const SetupFileContent& content, const std::string& fileName) {
+  for (int n = 0; n < kSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    if (!content.slotData[i].write) st.SlotSelected[i] = kFlagClear;
+    st.SlotSource[i] = st.SlotLoaded[i] != kFlagClear ? fileName : std::string();
+  }
+  SetupState::ClearAll(st.SlotFailed);
+  SetupState::ClearAll(st.SlotModified);
+  SetupState::ClearAll(st.McuSlotTableChanged);
+}
+
+SetupFileReadContext ReadContextFromState(SetupState& st, const AppState& app) {
+  SetupFileReadContext ctx;
+  ctx.modelKind = app.ModelKind;
+  for (int n = 0; n < kSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    ctx.records[i] = ViewOf(st.Record(n));
+    ctx.slotProtocol[i] = app.SlotProtocol[i];
+    ctx.iniProtocolCode[i] = app.ini.SlotTable[i].itejun;
+  }
+  return ctx;
+}
+
+void ClearForRead(SetupState& st) {
+  SetupState::ClearAll(st.SlotCopyMark);
+  SetupState::ClearAll(st.SlotLoaded);
+  SetupState::ClearAll(st.SlotFailed);
+  SetupState::ClearAll(st.SlotModified);
+  SetupState::ClearAll(st.McuSlotTableChanged);
+  SetupState::ClearAll(st.SlotSelected);
+  for (std::string& s : st.SlotSource) s.clear();
+}
+
+void ClearForRead(const SetupCtx& c) {
+  GetChKindText(c, 0);
+  ClearForRead(c.setup);
+}
+
+void ApplyRead(SetupState& st, const SetupFileReadResult& res, const ProtocolScanResult& scan,
+               const std::string& fileName) {
+  for (int n = 0; n < kSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    switch (res.outcome[i]) {
+      case SlotOutcome::Loaded:
+        st.SlotSelected[i] = kFlagSet;
+        st.SlotLoaded[i] = kFlagSet;
+        st.SlotSource[i] = fileName;
+        break;
+      case SlotOutcome::Failed:
+        st.SlotSelected[i] = kFlagSet;
+        st.SlotFailed[i] = kFlagSet;
+        st.SlotLoaded[i] = kFlagClear;
+        st.SlotSource[i].clear();
+        break;
+      case SlotOutcome::Empty:
+      case SlotOutcome::NoSection:
+        st.SlotSelected[i] = kFlagClear;
+        break;
+    }
+  }
+  if (!st.IsX25(0) && st.SlotLoaded[0] != kFlagClear) st.TakeMcuSlotImage();
+  for (int n = 0; n < kSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    if (!scan.table[i].mismatch) continue;
+    st.SlotFailed[i] = kFlagSet;
+    st.SlotSelected[i] = kFlagSet;
+    st.SlotLoaded[i] = kFlagClear;
+  }
+}
+
+std::vector<int> CheckX25AfterRead(const SetupCtx& c, const SetupFileReadResult& res) {
+  std::vector<int> warn;
+  if (res.positional) return warn;
+  for (int n = 0; n < kSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    if (res.outcome[i] != SlotOutcome::Loaded) continue;
+    if (c.setup.IsX25(n)) {
+      // CountPvcChannels also recomputes the destination modes.
+      if (CountPvcChannels(c, n) != kFlagClear && n >= 1) warn.push_back(n);
+    } else {
+      UpdateChAddrFlags(c, n);
+    }
+  }
+  return warn;
+}
+
+void ClearX25Slots(const SetupCtx& c, const std::vector<int>& slotList) {
+  for (int n : slotList)
+    if (n >= 1 && n < kSlotCount) GetChKindText(c, static_cast<std::uint8_t>(n));
+}
+
+paramfile::ParamSlot ParamSlotFromState(const SetupCtx& c, int slot, int paramProtocol) {
+  paramfile::ParamSlot p;
+  p.slot = slot;
+  p.modelKind = c.app.ModelKind;
+  p.paramProtocol = paramProtocol;
+  p.record = ViewOf(c.setup.Record(slot));
+  UpdateChAddrFlags(c, slot);
+  p.stdIndividual = GetSlotChValue(c, slot, 0) != 0;
+  for (int ch = 0; ch < 4; ++ch) p.x25Individual[static_cast<std::size_t>(ch)] = GetSlotChValue(c, slot, ch) != 0;
+  return p;
+}
+
+void MarkParamSaved(SetupState& st) {
+  SetupState::ClearAll(st.SlotFailed);
+  SetupState::ClearAll(st.SlotModified);
+  SetupState::ClearAll(st.McuSlotTableChanged);
+}
+
+}  // namespace kiptel::cfgfile
+
+namespace kiptel::cfgfile {
+static_assert(kStdRecordSize == kSetupRecordStdSize && kX25RecordSize == kSetupRecordX25Size);
+static_assert(kOffChannels == kRecOffChImages && kCommonSize == kCommonBlockSize && kExtSize == kExtAreaSize);
+static_assert(kCmnGwt == kCbGwtAdr && kCmnArpTableSendNg == kCbArpTableSendNg && kSlotCount == kSetupSlotCount);
+}  // namespace kiptel::cfgfile

@@ -1,0 +1,87 @@
+// The setup files and the program's slot state: what a save writes and what a
+// read or a save leaves in the slot state arrays. The windows call these
+// around the file functions of writer.h and reader.h; the
+// package lines, custom texts and key file go to the editors that own them.
+#pragma once
+
+#include "app/services/appstate.h"
+#include "app/setupdata/cfgfile/check.h"
+#include "app/setupdata/cfgfile/reader.h"
+#include "app/setupdata/cfgfile/writer.h"
+#include "app/setupdata/paramfile.h"
+#include "app/setupdata/slot_state.h"
+
+#include <string>
+#include <vector>
+
+namespace kiptel::cfgfile {
+
+// Texts of the file operations (CP932).
+// "ｾｯﾄｱｯﾌﾟ情報書込中": busy text of a save from a setup editor.
+inline constexpr char kBusySetupFileWrite[] = "\xBE\xAF\xC4\xB1\xAF\xCC\xDF\x8F\xEE\x95\xF1\x8F\x91\x8D\x9E\x92\x86";
+// "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀ書込中": busy text of a save from the option-parameter window.
+inline constexpr char kBusyOptionFileWrite[] = "\xB5\xCC\xDF\xBC\xAE\xDD\xCA\xDF\xD7\xD2\xB0\xC0\x8F\x91\x8D\x9E\x92\x86";
+// "ｾｯﾄｱｯﾌﾟ情報読込中": busy text of a read from a setup editor.
+inline constexpr char kBusySetupFileRead[] = "\xBE\xAF\xC4\xB1\xAF\xCC\xDF\x8F\xEE\x95\xF1\x93\xC7\x8D\x9E\x92\x86";
+// "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀ読込中": busy text of a read from the option-parameter window.
+inline constexpr char kBusyOptionFileRead[] = "\xB5\xCC\xDF\xBC\xAE\xDD\xCA\xDF\xD7\xD2\xB0\xC0\x93\xC7\x8D\x9E\x92\x86";
+// "書込中です": progress text of a save.
+inline constexpr char kProgressFileWrite[] = "\x8F\x91\x8D\x9E\x92\x86\x82\xC5\x82\xB7";
+// "読込中です": progress text of a read.
+inline constexpr char kProgressFileRead[] = "\x93\xC7\x8D\x9E\x92\x86\x82\xC5\x82\xB7";
+// "\r該当ファイルが存在しません。\r": the chosen setup file does not exist (OK button, program title).
+inline constexpr char kSetupFileMissing[] = "\x0D\x8AY\x93\x96\x83t\x83\x40\x83" "C\x83\x8B\x82\xAA\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81" "B\x0D";
+// "警告": title of kOptionParamWarning after a read (Yes/No, exclamation icon).
+inline constexpr char kOptionParamWarningTitle[] = "\x8Cx\x8D\x90";
+// "Palwynﾌｧｲﾙの読込に失敗しました。": a parameter file could not be read at start.
+inline constexpr char kParamFileReadFailed[] = "Palwyn\xCC\xA7\xB2\xD9\x82\xCC\x93\xC7\x8D\x9E\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "B";
+
+// The record of a slot as the file code sees it.
+inline RecordView ViewOf(SetupSlotRecord& rec) { return RecordView{rec.Bytes(), rec.IsX25()}; }
+
+// What a save writes: a section for every slot in the model's range that is
+// loaded, and slot 0 always on models 2 and 3.
+SetupFileContent ContentFromState(SetupState& st, const AppState& app, const UserInfo& user);
+
+// The slot state after the file was written: SlotSelected stays only for the
+// slots that got a section, SlotFailed, SlotModified and McuSlotTableChanged
+// are cleared, SlotSource names the file for every loaded slot.
+void MarkSaved(SetupState& st, const SetupFileContent& content, const std::string& fileName);
+
+// The reader's view of the records, layouts and configured protocols.
+SetupFileReadContext ReadContextFromState(SetupState& st, const AppState& app);
+
+// Clears the slot state of a read (before the sections are read).
+void ClearForRead(SetupState& st);
+// The same, and every record of the X.25 table is cleared first
+// (GetChKindText(0)): X.25 slots without a section hold nothing afterwards.
+void ClearForRead(const SetupCtx& c);
+
+// The slot state after a read: loaded slots are selected, loaded and named
+// after the file; failed slots are selected and failed (listed as failed);
+// slots whose protocol differs from the configured one are failed and not
+// loaded. Slot 0's first channel image becomes the main control unit's image
+// when slot 0 was loaded in the standard layout.
+void ApplyRead(SetupState& st, const SetupFileReadResult& res, const ProtocolScanResult& scan,
+               const std::string& fileName);
+
+// The X.25 checks after a file with numbered sections was read (call after
+// ApplyRead): every loaded X.25-layout slot gets its destination modes
+// recomputed (UpdateChAddrFlags), and the slots 1 to 14 among them whose
+// option-parameter LCNs lack a destination (CountPvcChannels) are returned in
+// ascending order. When the list is not empty the window asks with
+// kOptionParamWarning; on No, ClearX25Slots(list). Positional files get no
+// checks (empty list).
+std::vector<int> CheckX25AfterRead(const SetupCtx& c, const SetupFileReadResult& res);
+// Clears the X.25 record of every listed slot (1 to 14), in the list's order.
+void ClearX25Slots(const SetupCtx& c, const std::vector<int>& slotList);
+
+// Parameter mode: the slot being edited, for BuildTableImage and
+// WriteParamOutputFiles. Recomputes the slot's destination modes first
+// (UpdateChAddrFlags) and takes the per-channel sharing from them.
+paramfile::ParamSlot ParamSlotFromState(const SetupCtx& c, int slot, int paramProtocol);
+// The slot state after the parameter files were written: SlotFailed,
+// SlotModified and McuSlotTableChanged are cleared.
+void MarkParamSaved(SetupState& st);
+
+}  // namespace kiptel::cfgfile

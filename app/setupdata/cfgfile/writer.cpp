@@ -1,0 +1,315 @@
+// Writer of the ".cfg5" setup file and its companion files.
+#include "app/setupdata/cfgfile/writer.h"
+
+#include "app/services/textutil.h"
+#include "platform/aescrypt.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kiptel::cfgfile {
+namespace {
+
+constexpr char kCrLf[] = "\r\n";
+
+void Line(std::string& out, const std::string& text) {
+  out += text;
+  out += kCrLf;
+}
+
+void KeyLine(std::string& out, const std::string& key, const std::string& value) {
+  out += key;
+  out += '=';
+  out += value;
+  out += kCrLf;
+}
+
+// A byte block: 16 hex bytes to a line; continuation lines are 13 blanks and ",".
+void ByteBlock(std::string& out, const std::string& key, std::span<const std::uint8_t> bytes) {
+  for (std::size_t i = 0; i < bytes.size(); i += 16) {
+    out += i == 0 ? key + "=" : std::string(13, ' ') + ",";
+    for (std::size_t k = i; k < i + 16 && k < bytes.size(); ++k) {
+      if (k != i) out += ',';
+      AppendHex(out, bytes[k], 2);
+    }
+    out += kCrLf;
+  }
+}
+
+std::string JoinCmn(const RecordView& r, std::size_t off, int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) {
+    if (i) s += ',';
+    s += std::to_string(r.Cmn32(off + 4 * static_cast<std::size_t>(i)));
+  }
+  return s;
+}
+
+std::string DestValue(const RecordView& r, int entry) {
+  return JoinCmn(r, kCmnDest + kDestEntrySize * static_cast<std::size_t>(entry), 5);
+}
+
+void RouteLine(std::string& out, const RecordView& r, const char* key, std::size_t table, int route) {
+  KeyLine(out, key + std::to_string(route + 1), JoinCmn(r, table + 16 * static_cast<std::size_t>(route), 4));
+}
+
+void TailKeys(std::string& out, const RecordView& r) {
+  KeyLine(out, "MSK_ADR", JoinCmn(r, kCmnMsk, 4));
+  KeyLine(out, "PALWYN_IP", JoinCmn(r, kCmnPalwynIp, 4));
+  std::string mac;
+  for (int i = 0; i < 6; ++i) {
+    if (i) mac += ',';
+    mac += Hex2(r.Cmn8(kCmnMac + static_cast<std::size_t>(i)));
+  }
+  KeyLine(out, "MAC_ADR", mac);
+  KeyLine(out, "MYPORT", std::to_string(r.Cmn32(kCmnMyPort)));
+  KeyLine(out, "REMOTEPORT", std::to_string(r.Cmn32(kCmnRemotePort)));
+  const std::uint8_t douitsu = r.Cmn8(kCmnTcpDouitsu);
+  const std::uint8_t betsu = r.Cmn8(kCmnTcpBetsu);
+  KeyLine(out, "TCP_DOUITSU_TANI", (douitsu & 0x80) ? "1" : "0");
+  KeyLine(out, "TCP_DOUITSU_DATA", std::to_string(douitsu & 0x7F));
+  KeyLine(out, "TCP_BETSU_TANI", (betsu & 0x80) ? "1" : "0");
+  KeyLine(out, "TCP_BETSU_DATA", std::to_string(betsu & 0x7F));
+  KeyLine(out, "TCP_RETRY_SU", std::to_string(r.Cmn8(kCmnTcpRetrySu)));
+  KeyLine(out, "ARP_TABLE", std::to_string(r.Cmn8(kCmnArpTable)));
+  KeyLine(out, "WINDOWS_FLOW", std::to_string(r.Cmn8(kCmnWindowsFlow)));
+  KeyLine(out, "WINDOWS_SIZE",
+          std::to_string(r.Cmn8(kCmnWindowsSize + 1) * 256 + r.Cmn8(kCmnWindowsSize)));
+  KeyLine(out, "R_REQ_RETRY", std::to_string(r.Cmn8(kCmnRReqRetry)));
+  KeyLine(out, "ARP_TABLE_SEND_NG", std::to_string(r.Cmn8(kCmnArpTableSendNg)));
+  out += kCrLf;  // end of the section
+}
+
+void StdSection(std::string& out, const SetupFileContent& c, int slot) {
+  const RecordView& r = c.slotData[static_cast<std::size_t>(slot)].record;
+  const int code = r.ProtocolCode();
+  KeyLine(out, "PROTCOLKIND", std::to_string(code));
+  const int channels = c.modelKind == 3 ? 2 : 4;
+  for (int n = 0; n < channels; ++n) ByteBlock(out, "PARAMETER_CH" + std::to_string(n + 1), r.Channel(n));
+  ByteBlock(out, "PARAMETER_RMK", r.Ext());
+  if ((code == 8 || code == 81 || code == 82 || code == 83) && c.packageLines) c.packageLines(slot, code, out);
+  KeyLine(out, "IP", JoinCmn(r, kCmnIp, 4));
+  KeyLine(out, "LA", std::to_string(r.Cmn32(kCmnLa)));
+  for (int n = 0; n < 4; ++n) KeyLine(out, "DEST(CH" + std::to_string(n + 1) + ")", DestValue(r, n));
+  for (int route = 0; route < kRouteCount; ++route) {
+    RouteLine(out, r, "GWT_ADR_", kCmnGwt, route);
+    RouteLine(out, r, "DESTNET_ADR_", kCmnDestNet, route);
+    RouteLine(out, r, "ATEMSK_ADR_", kCmnAteMsk, route);
+  }
+  TailKeys(out, r);
+}
+
+void X25Section(std::string& out, const SetupFileContent& c, int slot) {
+  const SetupFileSlot& s = c.slotData[static_cast<std::size_t>(slot)];
+  const RecordView& r = s.record;
+  KeyLine(out, "PROTCOLKIND", std::to_string(r.ProtocolCode()));
+  const bool fourChannel = s.slotProtocol == 5;
+  const int channels = fourChannel ? (c.modelKind == 3 ? 2 : 4) : 1;
+  if (fourChannel) {
+    for (int n = 0; n < channels; ++n)
+      ByteBlock(out, "PARAMETER_CH" + std::to_string(n + 1), r.Channel(n).first(kStdChSize));
+  } else {
+    ByteBlock(out, "PARAMETER_CH1", r.Channel(0));
+    for (int n = 2; n <= 4; ++n) KeyLine(out, "PARAMETER_CH" + std::to_string(n), "*");
+  }
+  ByteBlock(out, "PARAMETER_RMK", r.Ext());
+  KeyLine(out, "IP", JoinCmn(r, kCmnIp, 4));
+  KeyLine(out, "LA", std::to_string(r.Cmn32(kCmnLa)));
+  const int perChannel = fourChannel ? 16 : 248;
+  for (int ch = 1; ch <= channels; ++ch)
+    for (int l = 1; l <= perChannel; ++l)
+      KeyLine(out, "DEST(CH" + std::to_string(ch) + "_" + std::to_string(l) + ")",
+              DestValue(r, (ch - 1) * 16 + (l - 1)));
+  for (int route = 0; route < kRouteCount; ++route) RouteLine(out, r, "GWT_ADR_", kCmnGwt, route);
+  for (int route = 0; route < kRouteCount; ++route) RouteLine(out, r, "DESTNET_ADR_", kCmnDestNet, route);
+  for (int route = 0; route < kRouteCount; ++route) RouteLine(out, r, "ATEMSK_ADR_", kCmnAteMsk, route);
+  TailKeys(out, r);
+}
+
+std::string Join(std::initializer_list<const std::string*> fields) {
+  std::string s;
+  bool first = true;
+  for (const std::string* f : fields) {
+    if (!first) s += ',';
+    s += *f;
+    first = false;
+  }
+  return s;
+}
+
+bool ReadFile(const std::filesystem::path& p, std::string& out) {
+  std::ifstream f(p, std::ios::binary);
+  if (!f) return false;
+  out.assign(std::istreambuf_iterator<char>(f), {});
+  return !f.bad();
+}
+
+}  // namespace
+
+bool ShouldWriteSlot(int modelKind, int slot, bool inRange, bool loaded) {
+  if (slot == 0 && (modelKind == 2 || modelKind == 3)) return true;
+  return inRange && loaded;
+}
+
+void AppendCustomTextPackage(const std::string& cusText, std::string& out) {
+  Line(out, "filever=2");
+  std::size_t pos = 0;
+  while (pos < cusText.size()) {
+    std::size_t end = cusText.find('\n', pos);
+    if (end == std::string::npos) end = cusText.size();
+    std::string line = cusText.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) Line(out, line);
+    pos = end + 1;
+  }
+  Line(out, "filever=2");
+}
+
+std::string BuildSetupSection(const SetupFileContent& content, int slot) {
+  std::string out;
+  const SetupFileSlot& s = content.slotData[static_cast<std::size_t>(slot)];
+  if (!s.record.Valid()) return out;
+  if (s.record.x25)
+    X25Section(out, content, slot);
+  else
+    StdSection(out, content, slot);
+  return out;
+}
+
+std::string BuildSetupFileText(const SetupFileContent& content, bool versionLine) {
+  std::string out;
+  out.reserve(64 * 1024);
+  if (versionLine) Line(out, "CFGVERSION=610");
+  Line(out, "[BEGIN_USER]");
+  const UserInfo& u = content.user;
+  Line(out, Join({&u.iraiNo, &u.date[0], &u.date[1], &u.date[2], &u.sysName}));
+  for (const UserInfo::Party& p : u.party)
+    Line(out, Join({&p.name, &p.userCode, &p.syozoku, &p.gohoName, &p.tel, &p.inTel, &p.fax}));
+  Line(out, "[END_USER]");
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    const SetupFileSlot& s = content.slotData[static_cast<std::size_t>(slot)];
+    if (s.write && s.record.Valid()) {
+      Line(out, "[BEGIN_SETUP_" + std::to_string(slot) + "]");
+      out += BuildSetupSection(content, slot);
+    } else {
+      out += kCrLf;
+    }
+  }
+  return out;
+}
+
+bool HasCfg5Extension(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  const std::size_t dot = name.rfind('.');
+  return dot != std::string::npos && name.compare(dot + 1, std::string::npos, "cfg5") == 0;
+}
+
+std::filesystem::path KeyFilePath(const std::filesystem::path& setupFile) {
+  std::filesystem::path p = setupFile;
+  return p.replace_extension("kyx");
+}
+
+std::filesystem::path PublicKeyCopyPath(const std::filesystem::path& setupFile, int slot) {
+  const std::string name = setupFile.filename().string();
+  const std::size_t dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  char nn[8];
+  std::snprintf(nn, sizeof nn, "%02d", slot);
+  return setupFile.parent_path() / (stem + "-id_rsa" + nn + ".pub");
+}
+
+bool ReplaceFileContents(const std::filesystem::path& target, const std::string& bytes, std::string* error) {
+  std::string base = ".";
+  base += target.filename().string();
+  base += ".XXXXXX";
+  std::string tmpl = (target.parent_path() / base).string();
+  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  auto fail = [&](const char* what) {
+    if (error) *error = std::string(what) + ": " + target.string() + ": " + std::strerror(errno);
+    return false;
+  };
+  if (fd < 0) return fail("cannot create a temporary file");
+  // A new file gets the usual mode; an existing target keeps its own.
+  struct stat st {};
+  mode_t mode = 0666;
+  if (::stat(target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode &= ~mask;
+  }
+  bool ok = ::fchmod(fd, mode) == 0;
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  int saved = errno;
+  ok = (::close(fd) == 0) && ok;
+  if (ok && ::rename(tmpl.c_str(), target.c_str()) != 0) ok = false;
+  if (!ok) {
+    saved = errno ? errno : saved;
+    ::unlink(tmpl.c_str());
+    errno = saved;
+    return fail("cannot write");
+  }
+  return true;
+}
+
+SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileContent& content,
+                         const SaveCompanions& companions) {
+  SaveResult result;
+  const bool cfg5 = HasCfg5Extension(path);
+  if (!ReplaceFileContents(path, BuildSetupFileText(content, cfg5), &result.detail)) {
+    result.status = SaveStatus::WriteFailed;
+    return result;
+  }
+  if (!cfg5) return result;
+
+  const std::filesystem::path keyFile = KeyFilePath(path);
+  if (companions.cipherKeyText) {
+    AesCryptStatus st = AesCryptEncryptToFile(*companions.cipherKeyText, companions.keyFilePassword, keyFile);
+    if (st != AesCryptStatus::Ok) {
+      result.status = SaveStatus::KeyFileFailed;
+      result.detail = keyFile.string() + ": " + AesCryptStatusText(st);
+      return result;
+    }
+  } else {
+    // No slot has keys: a key file of an earlier save must not come back with this file.
+    std::error_code ec;
+    std::filesystem::remove(keyFile, ec);
+    if (ec) {
+      result.status = SaveStatus::KeyFileFailed;
+      result.detail = keyFile.string() + ": " + ec.message();
+      return result;
+    }
+  }
+
+  for (const auto& [slot, source] : companions.publicKeys) {
+    if (slot < 0 || slot >= kSlotCount) continue;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(source, ec)) continue;
+    std::string bytes;
+    std::string error;
+    if (!ReadFile(source, bytes) || !ReplaceFileContents(PublicKeyCopyPath(path, slot), bytes, &error)) {
+      result.status = SaveStatus::CopyFailed;
+      result.detail = error.empty() ? source.string() : error;
+      return result;
+    }
+  }
+  return result;
+}
+
+}  // namespace kiptel::cfgfile

@@ -1,0 +1,88 @@
+// Writer of the ".cfg5" setup file and its companion files.
+//
+// A setup file is CP932 text with CR LF line ends: the version line
+// "CFGVERSION=610" (only when the extension is exactly "cfg5"), the user
+// section, then one block per slot 0 to 14: the slot's KEY=value section or a
+// single empty line. BuildSetupFileText makes the bytes; SaveSetupFile writes
+// them to a temporary file beside the target and renames it into place, then
+// writes the companion files (encrypted key file, public-key copies).
+#pragma once
+
+#include "app/setupdata/cfgfile/types.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kiptel::cfgfile {
+
+struct SetupFileSlot {
+  bool write = false;    // the slot gets a section (see ShouldWriteSlot)
+  RecordView record;     // the slot's record in its layout
+  int slotProtocol = 0;  // 5 for four-channel X.25 boards
+};
+
+struct SetupFileContent {
+  int modelKind = 1;  // 1, 2 or 3
+  UserInfo user;
+  std::array<SetupFileSlot, kSlotCount> slotData;
+  // Appends the package lines (each ending in CR LF) of a standard-layout slot
+  // whose protocol code is 8, 81, 82 or 83. May be empty.
+  std::function<void(int slot, int protocolCode, std::string& out)> packageLines;
+};
+
+// True when a slot gets a section: it lies in the model's slot range and is
+// loaded; slot 0 always on models 2 and 3.
+bool ShouldWriteSlot(int modelKind, int slot, bool inRange, bool loaded);
+
+// The custom-protocol package lines: "filever=2", every non-empty line of the
+// text (lines end in CR LF or LF), "filever=2".
+void AppendCustomTextPackage(const std::string& cusText, std::string& out);
+
+// The whole file; versionLine selects the "CFGVERSION=610" line.
+std::string BuildSetupFileText(const SetupFileContent& content, bool versionLine);
+
+// One section body (everything after its header line), as written into the file.
+std::string BuildSetupSection(const SetupFileContent& content, int slot);
+
+// True when the text after the last "." of the file name is exactly "cfg5".
+bool HasCfg5Extension(const std::filesystem::path& path);
+// The key file: the setup file's name with its final extension replaced by "kyx".
+std::filesystem::path KeyFilePath(const std::filesystem::path& setupFile);
+// The stem (the name without its final "." and extension), "-id_rsa", NN, ".pub".
+std::filesystem::path PublicKeyCopyPath(const std::filesystem::path& setupFile, int slot);
+
+struct SaveCompanions {
+  // The cipher-key text of the code-81 slots; nullopt when no slot has keys
+  // (a key file left by an earlier save of that name is then removed).
+  std::optional<std::vector<std::uint8_t>> cipherKeyText;
+  std::string keyFilePassword;
+  // Public-key files of code 8/81 slots: (slot, path); missing files are passed over.
+  std::vector<std::pair<int, std::filesystem::path>> publicKeys;
+};
+
+enum class SaveStatus {
+  Ok,
+  WriteFailed,     // the setup file could not be written; the old file is unchanged
+  KeyFileFailed,   // the setup file was written but the key file was not; the old key file is unchanged
+  CopyFailed,      // the setup file was written but a public-key copy failed
+};
+
+struct SaveResult {
+  SaveStatus status = SaveStatus::Ok;
+  std::string detail;  // what failed, for the message
+};
+
+// Writes the setup file and, for the extension "cfg5", its companion files.
+SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileContent& content,
+                         const SaveCompanions& companions);
+
+// Writes bytes to a temporary file beside target and renames it into place.
+// The temporary file is removed on failure; mode is that of a new file.
+bool ReplaceFileContents(const std::filesystem::path& target, const std::string& bytes, std::string* error);
+
+}  // namespace kiptel::cfgfile

@@ -1,0 +1,133 @@
+// Line speed and INS line attribute rules of the X.25 boards.
+//
+// Principles of operation
+//   X.25 slots (protocol code 4, one channel; protocol code 5, the
+//   four-channel board) may run directly on an INS line. Their lines are then
+//   used in one of a fixed set of line-usage patterns (per channel HSD,
+//   INS-C, INS-P or not used). The INS attributes live only in the channel
+//   images of the X.25 table: byte 15 speed code, byte 16 bit 1 INS-C, byte
+//   370 INS flag, byte 384 bit 0 not used, byte 385 INS line code, byte 549
+//   PLP mode, byte 767 LCN count. These rules keep them consistent with a
+//   pattern and derive per channel the speeds offered, the largest LCN count
+//   and whether the channel may be chosen.
+//
+//   Everything works on CurSlot unless a slot is passed. Nothing fails:
+//   inconsistent data is corrected and the user told once through the
+//   context's dialogs (title AppTitle).
+#pragma once
+
+#include "app/setupdata/slot_state.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kiptel {
+
+// Channel classes.
+inline constexpr std::int16_t kChClassUnused = 0;
+inline constexpr std::int16_t kChClassHsd = 1;
+inline constexpr std::int16_t kChClassInsC = 3;
+inline constexpr std::int16_t kChClassInsP = 6;
+inline constexpr std::int16_t kChClassInvalid = 9;
+
+// Channel-image bytes.
+inline constexpr std::size_t kX25OffSpeed = 15;
+inline constexpr std::size_t kX25OffInsC = 16;     // bit 1
+inline constexpr std::size_t kX25OffUnused = 384;  // bit 0
+inline constexpr std::size_t kX25OffLineCode = 385;
+inline constexpr std::size_t kX25OffPlpMode = 549;
+inline constexpr std::uint8_t kPlpModePvc = 0x95;
+
+// Speed codes of byte 15.
+inline constexpr std::uint8_t kSpeed48K = 12;
+inline constexpr std::uint8_t kSpeed128K = 15;
+inline constexpr std::uint8_t kSpeed56K = 35;
+
+// Code of a speed text (compared in upper case), 255 for an unknown text.
+std::uint8_t SpeedTextToCode(std::string_view text);
+// Text of a speed code, empty for an unknown code.
+std::string SpeedCodeToText(int code);
+
+// Texts (CP932).
+// "回線属性のパラメータに不整合がありますので、補正します。"
+inline constexpr char kLineAttrFixText[] = "\x89\xF1\x90\xFC\x91\xAE\x90\xAB\x82\xCC\x83p\x83\x89\x83\x81\x81[\x83^\x82\xC9\x95s\x90\xAE\x8D\x87\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x82\xCC\x82\xC5\x81" "A\x95\xE2\x90\xB3\x82\xB5\x82\xDC\x82\xB7\x81" "B";
+// "適用範囲外の速度が選択されています。\r\n通信速度の値は強制的に変更します。\r\n確認して再設定して下さい。"
+inline constexpr char kSpeedForcedText[] = "\x93K\x97p\x94\xCD\x88\xCD\x8AO\x82\xCC\x91\xAC\x93x\x82\xAA\x91I\x91\xF0\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B\x0D\x0A\x92\xCA\x90M\x91\xAC\x93x\x82\xCC\x92l\x82\xCD\x8B\xAD\x90\xA7\x93I\x82\xC9\x95\xCF\x8DX\x82\xB5\x82\xDC\x82\xB7\x81" "B\x0D\x0A\x8Am\x94" "F\x82\xB5\x82\xC4\x8D\xC4\x90\xDD\x92\xE8\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81" "B";
+// "PVCが設定されたINS-Cﾁｬﾈﾙがあります。PLP詳細画面でPLPﾓｰﾄﾞを変更して下さい。"
+inline constexpr char kPvcOnInsCText[] = "PVC\x82\xAA\x90\xDD\x92\xE8\x82\xB3\x82\xEA\x82\xBDINS-C\xC1\xAC\xC8\xD9\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "BPLP\x8F\xDA\x8D\xD7\x89\xE6\x96\xCA\x82\xC5PLP\xD3\xB0\xC4\xDE\x82\xF0\x95\xCF\x8DX\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81" "B";
+// "LCNの設定が不正です。正しく設定して下さい。"
+inline constexpr char kLcnSettingBadText[] = "LCN\x82\xCC\x90\xDD\x92\xE8\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7\x81" "B\x90\xB3\x82\xB5\x82\xAD\x90\xDD\x92\xE8\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81" "B";
+// "指定固定(B1)"
+inline constexpr char kInsPFixedB1[] = "\x8Ew\x92\xE8\x8C\xC5\x92\xE8(B1)";
+// "指定固定(B2)"
+inline constexpr char kInsPFixedB2[] = "\x8Ew\x92\xE8\x8C\xC5\x92\xE8(B2)";
+// "指定一般(B1)"
+inline constexpr char kInsPGeneralB1[] = "\x8Ew\x92\xE8\x88\xEA\x94\xCA(B1)";
+// "指定一般(B2)"
+inline constexpr char kInsPGeneralB2[] = "\x8Ew\x92\xE8\x88\xEA\x94\xCA(B2)";
+// "任意一般"
+inline constexpr char kInsPAnyGeneral[] = "\x94" "C\x88\xD3\x88\xEA\x94\xCA";
+
+// INS-P contract kinds the INS dialog offers: line code and text.
+struct InsPContractKind {
+  char code;
+  const char* text;
+};
+extern const std::array<InsPContractKind, 5> kInsPContractKinds;
+
+// Board kinds as the INS rules see CurSlot.
+enum class InsBoard {
+  None,        // not an X.25 board
+  Four,        // protocol code 5, model below 3: channels 0..3
+  FourModel3,  // protocol code 5, model 3: channels 0 and 1
+  Single,      // protocol code 4: channel 0
+};
+InsBoard InsBoardOf(const SetupCtx& c, int slot);
+// The board's INS channels.
+std::vector<int> InsChannels(InsBoard board);
+// The default pattern of the board (9, 3 or 2; -1 for None).
+std::int16_t DefaultInsPattern(InsBoard board);
+
+// Class of a channel of `slot` from the INS line codes.
+std::int16_t GetChSpeed(const SetupCtx& c, int slot, int ch);
+// Pattern number that the classes of CurSlot's channels form; -1 when INS is
+// off or no pattern matches.
+std::int16_t GetChSpeedCode(const SetupCtx& c);
+// Applies a pattern to CurSlot (unused and INS-C bits, line codes).
+void InitLineSpeed(const SetupCtx& c, std::int16_t pattern);
+// InitLineSpeed, then GetMaxSpeedCode for each INS channel of the board.
+void SetLineAttrIns(const SetupCtx& c, std::int16_t pattern);
+// Allowed speed codes of a channel of CurSlot, in order (the last is the
+// highest offered); empty when none. (The placeholder entry 0 of the
+// editors' lists is not part of the result.)
+std::vector<std::uint8_t> GetSpeedList(const SetupCtx& c, int ch);
+// The items of the speed combo box: the full list (INS on) or the plain list
+// (INS off), as (text, code).
+std::vector<std::pair<std::string, std::uint8_t>> SpeedComboItems(const SetupCtx& c);
+// True when ch is negative, INS is off, or the text's code is in the list.
+Flag16 CheckSpeedText(const SetupCtx& c, int ch, std::string_view text);
+// Non-empty list: speed = its last entry, then GetChFieldText.
+void GetMaxSpeedCode(const SetupCtx& c, int ch);
+// A speed outside the list becomes the list's last entry (0 for an empty
+// list); changed tells whether it did.
+void GetChSpeedIndex(const SetupCtx& c, int ch, Flag16& changed);
+// INS on and line code "A" or "8": "A" for 128K, else "8".
+void GetChFieldText(const SetupCtx& c, int ch);
+// Largest LCN count of a channel of `slot`.
+std::int16_t GetChClockMode(const SetupCtx& c, int slot, int ch);
+// True when INS is on for the slot and an INS-C channel of its board has the
+// PVC mode (0x95).
+Flag16 IsChSpeedValid(const SetupCtx& c, int slot);
+// False when INS is on and the channel of CurSlot has class 0 or 9.
+Flag16 IsSpeedSelectable(const SetupCtx& c, int ch);
+// Consistency check when an X.25 editor shows CurSlot.
+void CheckLineAttr(const SetupCtx& c);
+// INS check box: switches INS on or off for CurSlot. The editor refills its
+// speed combo box (SpeedComboItems) afterwards.
+void CheckLineSpeed(const SetupCtx& c, Flag16 on, Flag16 windowEnabled);
+
+}  // namespace kiptel

@@ -1,0 +1,68 @@
+// The gateway table dialog ("ｹﾞｰﾄｳｪｲ情報設定"): the 32 routes of the current
+// slot, edited one entry at a time and confirmed into the record at once;
+// Cancel puts back every record of the slot's layout as it was when the
+// dialog opened.
+//
+// Principles of operation
+//   `GatewayDialog` works on the dialog's controls through `FormAccess`:
+//   the entry list `cboNo` (items "01" to "32"), the twelve boxes
+//   "IPAddress_0" to "IPAddress_11" (gateway, network, mask; four octets each)
+//   and the grid `MSFGateWay` (cells "MSFGateWay_<row>_<col>"). Messages go to
+//   `Dialogs`. No Qt; texts CP932.
+#pragma once
+
+#include "app/setupdata/slot_state.h"
+#include "app/sheets/snmp_form.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kiptel {
+
+// "№が設定されていません。"
+inline constexpr char kGwNoEntryMsg[] = "\x87\x82\x82\xaa\x90\xdd\x92\xe8\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81\x42";
+// "ｱﾄﾞﾚｽ設定が不正です。"
+inline constexpr char kGwBadAddrMsg[] = "\xb1\xc4\xde\xda\xbd\x90\xdd\x92\xe8\x82\xaa\x95\x73\x90\xb3\x82\xc5\x82\xb7\x81\x42";
+// "ｹﾞｰﾄｳｪｲ情報設定"
+inline constexpr char kGwCaption[] = "\xb9\xde\xb0\xc4\xb3\xaa\xb2\x8f\xee\x95\xf1\x90\xdd\x92\xe8";
+
+// One typed octet: its value when the trimmed text is a number whose rounded
+// value lies in 0..255, else nullopt.
+std::optional<std::int32_t> ParseOctetBox(const std::string& text);
+
+class GatewayDialog {
+ public:
+  // Takes the copy of the slot layout's fifteen records that Cancel restores.
+  GatewayDialog(SheetForm& form, SetupState& setup, std::int16_t curSlot, Dialogs* dialogs);
+
+  // Form_Load after the copy: list items, empty boxes, grid headings and rows.
+  void Load();
+  // DispGateWayGrid.
+  void DispGrid();
+  // cboNo_Click: the chosen entry's texts into the twelve boxes.
+  void OnChoose();
+  // cmdKakutei_Click. Returns true when the entry was stored.
+  bool Confirm();
+  // cmdCancelX25Koyu_Click: restores the records (the slot stays modified).
+  void Cancel();
+  // MSFGateWay_DblClick on (row, col): chooses the row's entry and focuses the
+  // first box of the column's address; rows 1..32, columns 1..3 only.
+  void OnGridDoubleClick(int row, int col);
+  // The box the last failed Confirm pointed at (-1 none); the window moves the focus there.
+  int FocusBox() const { return focusBox_; }
+
+ private:
+  void Say(const char* text);
+
+  SheetForm& form_;
+  SetupState& setup_;
+  std::int16_t slot_;
+  Dialogs* dialogs_;
+  bool x25_;
+  std::vector<std::vector<std::uint8_t>> saved_;
+  int focusBox_ = -1;
+};
+
+}  // namespace kiptel

@@ -1,0 +1,223 @@
+#include "app/sheets/qt/netpages.h"
+
+#include "app/services/qt/sheetwidgets.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace kiptel::setup {
+
+using namespace kiptel::ui;
+
+namespace {
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString Arr(const std::string& array, int index) { return QString::fromStdString(ControlName(array, index)); }
+
+}  // namespace
+
+// ---- network (1) ---------------------------------------------------------------
+
+NetSheet1Page::NetSheet1Page(SheetBinder& binder, const AppState& app, QWidget* parent, const std::string& suffix)
+    : QWidget(parent), sheet_(binder, app, suffix) {
+  DispGuard building(binder.DispFlag());  // the designed texts are no edits
+  auto* grid = new QGridLayout(this);
+  const auto name = [&](const char* base) { return QString::fromStdString(base + suffix); };
+  const ControlHandler change = [this](const std::string& c) { sheet_.OnChange(c); };
+  const ControlHandler lost = [this](const std::string& c) { sheet_.OnLostFocus(c); };
+  int row = 0;
+  const auto octets = [&](const char* array, bool editable) {
+    auto* box = new QWidget(this);
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (int k = 0; k < 4; ++k) {
+      QLineEdit* e = NamedEdit(box, Arr(array + suffix, k), 3);
+      if (editable) WatchBox(e, change, lost);
+      else e->setEnabled(false);
+      h->addWidget(e);
+    }
+    return box;
+  };
+  grid->addWidget(NamedLabel(this, name("lblJicAdress"), Q("１．自局IPｱﾄﾞﾚｽ")), row, 0);
+  grid->addWidget(octets("txtJikAdress", true), row++, 1);
+  grid->addWidget(NamedLabel(this, name("lblLa"), Q("　　LA")), row, 0);
+  QLineEdit* la = NamedEdit(this, name("txtLa"), 3);
+  la->setEnabled(false);
+  grid->addWidget(la, row++, 1);
+  for (auto [lbl, caption, box] : {std::tuple{"lblJikPort", "自局ﾎﾟｰﾄ", "txtJikPort"},
+                                   std::tuple{"lblAitePort", "相手局ﾎﾟｰﾄ", "txtAitePort"}}) {
+    grid->addWidget(NamedLabel(this, name(lbl), Q(caption)), row, 0);
+    QLineEdit* e = NamedEdit(this, name(box), 5);
+    WatchBox(e, change, {});
+    grid->addWidget(e, row++, 1);
+  }
+  grid->addWidget(NamedLabel(this, name("lblAteAadress"), Q("２．宛先IPｱﾄﾞﾚｽ ")), row, 0);
+  QPushButton* dest = NamedButton(this, Arr("Command1" + suffix, 0), Q("詳細..."));
+  grid->addWidget(dest, row++, 2);
+  static constexpr const char* kChLabels[] = {"　　(1) CH1", "　　(2) CH2", "　　(3) CH3", "　　(4) CH4"};
+  for (int ch = 0; ch < 4; ++ch) {
+    const std::string n = std::to_string(ch + 1);
+    grid->addWidget(NamedLabel(this, name(("lblAteCh" + n).c_str()), Q(kChLabels[ch])), row, 0);
+    grid->addWidget(octets(("txtAteCh" + n).c_str(), false), row++, 1);
+  }
+  grid->addWidget(NamedLabel(this, name("lblGateWay"), Q("３．ｹﾞｰﾄｳｪｲ情報")), row, 0);
+  QPushButton* gw = NamedButton(this, Arr("Command1" + suffix, 4), Q("詳細..."));
+  grid->addWidget(gw, row++, 2);
+  QTableWidget* table = NamedGrid(this, name("MSFGateWay"), 33, 4);
+  grid->addWidget(table, row++, 0, 1, 3);
+  for (int i = 1; i <= 3; ++i) {
+    QPushButton* hidden = NamedButton(this, Arr("Command1" + suffix, i), Q("詳細..."));
+    hidden->setVisible(false);
+  }
+  grid->addWidget(NamedLabel(this, name("lblNetMasuku"), Q("４．ﾈｯﾄﾏｽｸ")), row, 0);
+  grid->addWidget(octets("txtNetMasuku", true), row++, 1);
+  grid->addWidget(NamedLabel(this, name("lblKansisouti"), Q("５．監視装置IPｱﾄﾞﾚｽ")), row, 0);
+  grid->addWidget(octets("txtKansisouti", true), row++, 1);
+
+  FormAccess& f = binder.Form();
+  InitGatewayGrid(f, sheet_.Name("MSFGateWay"));
+  connect(dest, &QPushButton::clicked, this, [this] { Detail(0); });
+  connect(gw, &QPushButton::clicked, this, [this] { Detail(4); });
+}
+
+void NetSheet1Page::Detail(int index) {
+  const auto& open = index == 0 ? openDestinations : openGateways;
+  if (!open) return;
+  open();
+  sheet_.Disp();
+}
+
+// ---- network (2) ---------------------------------------------------------------
+
+NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* parent)
+    : QWidget(parent), sheet_(binder, dialogs) {
+  DispGuard building(binder.DispFlag());  // the designed texts are no edits
+  const ControlHandler change = [this](const std::string& c) { sheet_.OnChange(c); };
+  const ControlHandler lost = [this](const std::string& c) {
+    sheet_.OnLostFocus(c);
+    UpdateTimerLengths();
+  };
+  const ControlHandler click = [this](const std::string& c) {
+    WidenTimers();
+    sheet_.OnClick(c);
+    UpdateTimerLengths();
+  };
+  const QStringList onOff = {Q("無"), Q("有")};
+  const QStringList validity = {Q("有効"), Q("無効")};
+
+  auto* outer = new QGroupBox(Q("TCP関連"), this);
+  outer->setObjectName("fraSetup_2");
+  auto* top = new QVBoxLayout(this);
+  top->addWidget(outer);
+  auto* grid = new QGridLayout(outer);
+  int row = 0;
+
+  const auto timer = [&](const char* opts, const char* box, const char* lbl, const char* caption) {
+    grid->addWidget(NamedLabel(outer, lbl, Q(caption)), row, 0);
+    auto* unit = new QWidget(outer);  // its own group: the two pairs choose independently
+    auto* h = new QHBoxLayout(unit);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+      QRadioButton* o = NamedOption(unit, Arr(opts, i), Q(i == 0 ? "1秒" : "0.1秒"));
+      WatchOption(o, click);
+      h->addWidget(o);
+    }
+    grid->addWidget(unit, row, 1);
+    QLineEdit* e = NamedEdit(outer, box, 3);
+    WatchBox(e, change, lost);
+    grid->addWidget(e, row++, 2);
+  };
+  const auto number = [&](const char* box, int maxLength, const char* lbl, const char* caption, const char* range) {
+    grid->addWidget(NamedLabel(outer, lbl, Q(caption)), row, 0);
+    QLineEdit* e = NamedEdit(outer, box, maxLength);
+    WatchBox(e, change, lost);
+    grid->addWidget(e, row, 2);
+    if (range != nullptr) grid->addWidget(new QLabel(Q(range), outer), row, 3);
+    ++row;
+    return e;
+  };
+  const auto list = [&](const char* name, const QStringList& items, const char* lbl, const char* caption) {
+    if (lbl != nullptr) grid->addWidget(NamedLabel(outer, lbl, Q(caption)), row, 0);
+    else grid->addWidget(new QLabel(Q(caption), outer), row, 0);
+    QComboBox* c = NamedCombo(outer, name, items);
+    WatchList(c, click);
+    grid->addWidget(c, row++, 2);
+  };
+
+  auto* tcp = new QLabel(Q("TCPﾘﾄﾗｲ"), outer);
+  tcp->setObjectName("fraTcp");
+  grid->addWidget(tcp, row++, 0);
+  timer("OptDouituNet", "txtDouitsuNet", "lblDouituNet", "同一ﾈｯﾄﾜｰｸ");
+  timer("OptBetsuNet", "txtBetsuNet", "lblBetuNet", "別ﾈｯﾄﾜｰｸ");
+  number("txtTcpRetrySu", 3, "lblTcpRetry", "TCPﾘﾄﾗｲ回数", "（1～254）");
+  list("cmbWinFlow", onOff, "lblWindowFlow", "Windowﾌﾛｰ制御");
+  number("txtWinSize", 5, "lblWindowSize", "Windowｻｲｽﾞ", "（256～24576）");
+  list("cmbArpTable", onOff, "lblArpTbl", "ARPﾃｰﾌﾞﾙ制御");
+  list("cboNet2Data_0", {Q("する"), Q("しない")}, "lblSendNG", "送信異常時の\nARPﾃｰﾌﾞﾙ削除");
+  list("cboNet2Data_1", validity, "lblSegSizeControl", "最大ｾｸﾞﾒﾝﾄｻｲｽﾞ制御");
+  number("txtNet2Data_0", 4, "lblSegSizeA", "同一ﾈｯﾄﾜｰｸ最大ｾｸﾞﾒﾝﾄ", "（256～4118）")->setText("1460");
+  number("txtNet2Data_1", 4, "lblSegSizeB", "別ﾈｯﾄﾜｰｸ最大ｾｸﾞﾒﾝﾄ", "（256～4118）")->setText("536");
+  list("cboNet2Data_2", validity, "lblTOSControl", "TOS制御");
+  QLineEdit* tos = number("txtNet2Data_2", 2, "lblTOS", "TOS値", "（00h～FFh）");
+  tos->setText("00");
+  tos->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*"), tos));
+  number("txtR_ReqRetrySu", 3, "lblR_ReqRetry", "R_Reqﾘﾄﾗｲ回数", "（1～255）");
+
+  auto* garp = new QGroupBox(Q("GratuitousARP"), outer);
+  garp->setObjectName("fraGarp");
+  grid->addWidget(garp, row++, 0, 1, 4);
+  auto* g = new QGridLayout(garp);
+  static constexpr const char* kGarpLabels[] = {"送信制御", "ﾛｸﾞ出力", "再送", "再送タイマ", "（3～127）"};
+  for (int i = 0; i < 5; ++i) g->addWidget(NamedLabel(garp, Arr("lblGARP", i), Q(kGarpLabels[i])), i, 0);
+  for (int i = 0; i < 2; ++i) {
+    QComboBox* c = NamedCombo(garp, Arr("cboGarp", i), onOff);
+    WatchList(c, click);
+    g->addWidget(c, i, 1);
+  }
+  QComboBox* resend = NamedCombo(garp, "cboNet2Data_3", validity);
+  WatchList(resend, click);
+  g->addWidget(resend, 2, 1);
+  QLineEdit* resendTimer = NamedEdit(garp, "txtNet2Data_3", 3);
+  resendTimer->setText("5");
+  WatchBox(resendTimer, change, lost);
+  g->addWidget(resendTimer, 3, 1);
+  for (const char* n : {"txtNet2Data_0", "txtNet2Data_1", "txtNet2Data_2", "txtNet2Data_3"}) {
+    findChild<QLineEdit*>(n)->setEnabled(false);
+  }
+}
+
+void NetSheet2Page::UpdateTimerLengths() {
+  for (auto [opts, box] : {std::pair{"OptDouituNet_1", "txtDouitsuNet"}, std::pair{"OptBetsuNet_1", "txtBetsuNet"}}) {
+    auto* tenths = findChild<QRadioButton*>(opts);
+    auto* e = findChild<QLineEdit*>(box);
+    if (tenths == nullptr || e == nullptr) continue;
+    const int len = tenths->isChecked() ? 4 : 2;
+    // Only a box that shows a value gets the unit's length: the default "3"/"10" fits either way.
+    if (!e->text().isEmpty()) e->setMaxLength(len);
+  }
+}
+
+void NetSheet2Page::WidenTimers() {
+  // A box never cuts what the sheet writes into it: the unit's length is set afterwards.
+  for (const char* box : {"txtDouitsuNet", "txtBetsuNet"}) {
+    if (auto* e = findChild<QLineEdit*>(box)) e->setMaxLength(4);
+  }
+}
+
+void NetSheet2Page::Disp() {
+  WidenTimers();
+  sheet_.Disp();
+  UpdateTimerLengths();
+}
+
+}  // namespace kiptel::setup

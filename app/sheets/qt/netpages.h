@@ -1,0 +1,43 @@
+// The network (1) and network (2) sheets as pages of a setup editor's tab
+// control. The pages only create the controls (object names as the core
+// reaches them) and route their events to NetSheet1 / NetSheet2.
+#pragma once
+
+#include "app/sheets/netsheet.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace kiptel::setup {
+
+class NetSheet1Page : public QWidget {
+ public:
+  // `suffix`: "" or the name suffix of the MU, LAPB and X.25 editors.
+  NetSheet1Page(SheetBinder& binder, const AppState& app, QWidget* parent = nullptr, const std::string& suffix = {});
+  NetSheet1& Sheet() { return sheet_; }
+  // Command1 (0): the destination dialog, shown by the editor (none: nothing).
+  std::function<void()> openDestinations;
+  // Command1 (4): the gateway table dialog; the sheet is redisplayed after it.
+  std::function<void()> openGateways;
+
+ private:
+  void Detail(int index);
+  NetSheet1 sheet_;
+};
+
+class NetSheet2Page : public QWidget {
+ public:
+  NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* parent = nullptr);
+  NetSheet2& Sheet() { return sheet_; }
+  // DispNet_2Sheet and the timer boxes' lengths for their units.
+  void Disp();
+
+ private:
+  void UpdateTimerLengths();
+  void WidenTimers();
+  NetSheet2 sheet_;
+};
+
+}  // namespace kiptel::setup

@@ -1,0 +1,146 @@
+#include "app/sheets/qt/userinfo_dlg.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/services/qt/coredialogs.h"
+#include "app/services/ui_services.h"
+
+namespace kiptel {
+
+namespace {
+
+QLineEdit* Box(QWidget* parent, const UserInfoField& f) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(QString::fromStdString(f.index < 0 ? std::string(f.control) : ControlName(f.control, f.index)));
+  if (f.maxLength > 0) {
+    box->setMaxLength(f.maxLength);
+    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (f.maxLength + 2) + 8);
+  }
+  return box;
+}
+
+QLabel* Label(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
+
+}  // namespace
+
+UserInfoDialog::UserInfoDialog(QWidget* parent, UserInfoRecord* record)
+    : QDialog(parent), record_(record ? record : &ProgramUserInfo()) {
+  setObjectName(QStringLiteral("frmUserInfo"));
+  setWindowTitle(QStringLiteral("ﾕｰｻﾞｰ情報"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+  const auto& fields = UserInfoFields();
+  for (const UserInfoField& f : fields) boxes_.push_back(Box(this, f));
+
+  auto* layout = new QVBoxLayout(this);
+  auto* buttons = new QHBoxLayout;
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("cmdOk"));
+  auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+  cancel->setObjectName(QStringLiteral("cmdCancel"));
+  for (QPushButton* b : {ok, cancel}) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+
+  // Request: number and date; system name.
+  auto* request = new QGroupBox(this);
+  auto* rq = new QGridLayout(request);
+  auto* dateRow = new QHBoxLayout;
+  dateRow->addWidget(boxes_[1]);
+  dateRow->addWidget(Label(request, QStringLiteral("年")));
+  dateRow->addWidget(boxes_[2]);
+  dateRow->addWidget(Label(request, QStringLiteral("月")));
+  dateRow->addWidget(boxes_[3]);
+  dateRow->addWidget(Label(request, QStringLiteral("日")));
+  dateRow->addStretch();
+  rq->addWidget(Label(request, QStringLiteral("ご依頼番号：")), 0, 0);
+  rq->addWidget(boxes_[0], 0, 1);
+  rq->addWidget(Label(request, QStringLiteral("年月日：")), 0, 2);
+  rq->addLayout(dateRow, 0, 3);
+  rq->addWidget(Label(request, QStringLiteral("ｼｽﾃﾑ名：")), 1, 0);
+  rq->addWidget(boxes_[4], 1, 1, 1, 3);
+  layout->addWidget(request);
+
+  const QString partyHead[2] = {QStringLiteral("お客様："), QStringLiteral("ｴﾝﾄﾞﾕｰｻﾞｰ様：")};
+  for (int c = 0; c < 2; ++c) {
+    QLineEdit** b = &boxes_[5 + 7 * static_cast<std::size_t>(c)];
+    auto* group = new QGroupBox(this);
+    auto* g = new QGridLayout(group);
+    g->addWidget(Label(group, partyHead[c]), 0, 0);
+    g->addWidget(b[0], 0, 1);
+    g->addWidget(Label(group, QStringLiteral("ﾕｰｻﾞｰｺｰﾄﾞ：")), 0, 2);
+    g->addWidget(b[1], 0, 3, 1, 3);
+    g->addWidget(Label(group, QStringLiteral("所属：")), 1, 0);
+    g->addWidget(b[2], 1, 1, 1, 5);
+    g->addWidget(Label(group, QStringLiteral("ご芳名：")), 2, 0);
+    g->addWidget(b[3], 2, 1, 1, 5);
+    g->addWidget(Label(group, QStringLiteral("ＴＥＬ：")), 3, 0);
+    g->addWidget(b[4], 3, 1);
+    g->addWidget(Label(group, QStringLiteral("内線：")), 3, 2);
+    g->addWidget(b[5], 3, 3);
+    g->addWidget(Label(group, QStringLiteral("ＦＡＸ：")), 3, 4);
+    g->addWidget(b[6], 3, 5);
+    layout->addWidget(group);
+  }
+
+  // Keyboard order: OK, Cancel, then the boxes in the record's order.
+  setTabOrder(ok, cancel);
+  QWidget* prev = cancel;
+  for (QLineEdit* box : boxes_) {
+    setTabOrder(prev, box);
+    prev = box;
+  }
+  connect(ok, &QPushButton::clicked, this, &UserInfoDialog::OnOk);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  ok->setFocus();
+  setFixedSize(sizeHint());
+}
+
+void UserInfoDialog::DispForm() {
+  const auto texts = UserInfoTexts(*record_);
+  for (std::size_t i = 0; i < boxes_.size() && i < texts.size(); ++i) boxes_[i]->setText(ui::FromCp932(texts[i]));
+}
+
+void UserInfoDialog::showEvent(QShowEvent* event) {
+  DispForm();
+  QDialog::showEvent(event);
+}
+
+void UserInfoDialog::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      event->accept();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+void UserInfoDialog::OnOk() {
+  std::vector<std::string> texts;
+  for (QLineEdit* box : boxes_) texts.push_back(CleanUserInfoText(ui::ToCp932(box->text())));
+  SetUserInfoTexts(*record_, texts);
+  accept();
+}
+
+void ShowUserInfoForm(QWidget* parent) {
+  UserInfoDialog dlg(parent);
+  dlg.exec();
+  if (Ui().mainWindow) Ui().mainWindow->BringToFront();
+}
+
+}  // namespace kiptel

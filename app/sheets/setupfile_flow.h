@@ -1,0 +1,74 @@
+// The setup editors' file commands: reading a setup file into the records,
+// saving the loaded slots into one, and, in parameter mode, writing the
+// parameter output files of the slot being edited.
+//
+// Principles of operation
+//   Each command runs the same frame as the device transfers: the file
+//   dialog, the slot picker in its confirmation mode, then the busy window,
+//   progress and wait state through `DefaultsHooks`, and the result list at
+//   the end. The file work itself is app/setupdata/cfgfile/reader.h / app/setupdata/cfgfile/writer.h /
+//   paramfile.h; the package records of the Zengin and custom-protocol
+//   boards go to their editors' services.
+//
+//   Nothing is lost on a failure: a save that cannot write the file leaves
+//   the old file and the slot state as they were and says so; a read of a
+//   file that cannot be read, or that the model check refuses, changes no
+//   record; a damaged section leaves that slot's record as it was and lists
+//   the slot as failed. No Qt; single GUI thread.
+#pragma once
+
+#include "app/services/appstate.h"
+#include "app/services/ui_services.h"
+#include "app/setupdata/cfgfile/state.h"
+#include "app/setupdata/defaults.h"
+#include "app/setupdata/paramfile.h"
+#include "app/setupdata/slot_state.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace kiptel {
+
+// Everything a file command works on.
+struct SetupFileEnv {
+  SetupFileEnv(const SetupCtx& ctx, DefaultsHooks& h) : c(ctx), hooks(h) {}
+  SetupCtx c;                                  // messages go to c.dialogs
+  DefaultsHooks& hooks;                        // busy window, progress, wait state, result list
+  SlotPicker* picker = nullptr;                // null: counts as cancelled
+  ZtcpPackageService* ztcp = nullptr;          // null: no Zengin TCP/IP packages or key file
+  ZtlsPackageService* ztls = nullptr;
+  CusPackageService* cus = nullptr;
+  cfgfile::UserInfo* user = nullptr;           // the program's user record; null: an empty one is written
+  std::array<Flag16, kSetupSlotCount>* optionParamChanged = nullptr;  // cleared by a save
+  std::string keyFilePassword;
+  std::filesystem::path tempDir;               // scratch files of the package editors
+  // The file dialog: mode 0 opens, 1 names a file to write; empty on cancel.
+  std::function<std::string(int mode)> selectFile;
+  // Shows the slots a read skipped for a protocol mismatch (modal).
+  std::function<void(const cfgfile::ProtocolScanResult&)> showMismatch;
+  // Parameter mode: the files of the start parameters and their protocol.
+  paramfile::ParamPaths paramPaths;
+  int paramProtocol = 0;
+};
+
+// Reads a setup file into the records; true when something was read (also a
+// file without slot sections). optionParam selects the busy text.
+bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam);
+
+// Saves the loaded slots into a setup file; true when the file was written.
+bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam);
+
+// Parameter mode: writes the NET, UCT and (by protocol) EXP and KEY files of
+// CurSlot; true when they were written.
+bool WriteParamOutputFilesFlow(SetupFileEnv& env, bool optionParam);
+
+// Messages of the failures this program reports itself (CP932).
+std::string SetupFileReadFailedText(const std::string& detail);
+std::string SetupFileWriteFailedText(const std::string& detail);
+std::string SetupFileCompanionFailedText(const std::string& detail);
+std::string KeyFileReadFailedText(const std::string& detail);
+std::string ParamFileWriteFailedText(const std::string& detail);
+
+}  // namespace kiptel

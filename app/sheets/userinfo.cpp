@@ -1,0 +1,61 @@
+#include "app/sheets/userinfo.h"
+
+#include "platform/cp932.h"
+
+namespace kiptel {
+
+UserInfoRecord& ProgramUserInfo() {
+  static UserInfoRecord record;
+  return record;
+}
+
+const std::vector<UserInfoField>& UserInfoFields() {
+  static const std::vector<UserInfoField> fields = [] {
+    std::vector<UserInfoField> f = {{"txtIraiNo", -1, 0}, {"txtDate", 0, 4}, {"txtDate", 1, 2}, {"txtDate", 2, 2},
+                                    {"txtSysName", -1, 0}};
+    for (int c = 0; c < 2; ++c)
+      for (const char* name : {"txtName", "txtUserCode", "txtSyozoku", "txtGohoName", "txtTel", "txtInTel", "txtFax"})
+        f.push_back({name, c, 0});
+    return f;
+  }();
+  return fields;
+}
+
+std::vector<std::string> UserInfoTexts(const UserInfoRecord& r) {
+  std::vector<std::string> t = {r.iraiNo, r.date[0], r.date[1], r.date[2], r.sysName};
+  for (const auto& p : r.party)
+    for (const std::string* s : {&p.name, &p.userCode, &p.syozoku, &p.gohoName, &p.tel, &p.inTel, &p.fax})
+      t.push_back(*s);
+  return t;
+}
+
+void SetUserInfoTexts(UserInfoRecord& r, const std::vector<std::string>& texts) {
+  std::size_t i = 0;
+  auto next = [&]() -> std::string { return i < texts.size() ? texts[i++] : std::string(); };
+  r.iraiNo = next();
+  for (auto& d : r.date) d = next();
+  r.sysName = next();
+  for (auto& p : r.party)
+    for (std::string* s : {&p.name, &p.userCode, &p.syozoku, &p.gohoName, &p.tel, &p.inTel, &p.fax}) *s = next();
+}
+
+std::string CleanUserInfoText(const std::string& cp932) {
+  std::string out;
+  out.reserve(cp932.size());
+  for (std::size_t i = 0; i < cp932.size(); ++i) {
+    const auto b = static_cast<unsigned char>(cp932[i]);
+    if (Cp932IsLeadByte(b) && i + 1 < cp932.size() && Cp932IsTrailByte(static_cast<unsigned char>(cp932[i + 1]))) {
+      out += cp932[i];
+      out += cp932[++i];
+    } else if (b == ',') {
+      out += "\x81\x43";  // "，"
+    } else if (b == '\r' || b == '\n') {
+      out += ' ';
+    } else {
+      out += cp932[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace kiptel

@@ -1,0 +1,588 @@
+// frmUtilMain: menus, status bar, load sequence and closing.
+#include "app/shell/qt/mainwindow.h"
+
+#include "app/shell/qt/commands.h"
+#include "app/sheets/qt/setupfile_ops.h"
+#include "app/zgpkg/temp.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStatusBar>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "app/services/appstate.h"
+#include "app/services/childwin.h"
+#include "app/setupdata/defs.h"
+#include "app/services/devicelib.h"
+#include "app/setupdata/linemode.h"
+#include "app/services/print.h"
+#include "app/setupdata/slot_state.h"
+#include "app/shell/windowopen.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/defaultshooks.h"
+#include "app/services/qt/dialogs.h"
+#include "app/services/qt/frame.h"
+#include "app/services/qt/printer.h"
+#include "app/shell/qt/paramload.h"
+#include "app/shell/qt/slotpicker.h"
+
+namespace kiptel {
+namespace {
+
+QString ArrayName(const char* array, int index) { return QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(index); }
+
+MainWindow::PrintDialogHook& PrintHook() {
+  static MainWindow::PrintDialogHook hook;
+  return hook;
+}
+
+QtSlotPicker& ProgramSlotPicker() {
+  static QtSlotPicker picker;
+  return picker;
+}
+
+int KindOf(const QMdiSubWindow* sub) {
+  bool ok = false;
+  const int kind = sub && sub->widget() ? sub->widget()->property("kiptelChildKind").toInt(&ok) : -1;
+  return ok ? kind : -1;
+}
+
+}  // namespace
+
+// The child area as the host of the child-window procedures.
+class MainChildHost : public ChildHost {
+ public:
+  explicit MainChildHost(MainWindow& w) : w_(w) {}
+  std::int32_t QuerySlotChange(int kind, std::int16_t& slot) override {
+    auto* child = Child(kind);
+    return child ? child->QuerySlotChange(slot) : 0;
+  }
+  void SlotChange(int kind, std::int16_t& oldSlot) override {
+    if (auto* child = Child(kind)) child->SlotChange(oldSlot);
+  }
+  void Unload(int kind) override { w_.Unload(kind); }
+  void BringToFront(int kind) override { w_.BringChildToFront(kind); }
+  bool Open(int kind) override { return w_.OpenChild(kind); }
+  bool CanOpen(int kind) override { return MainWindow::HasChildWindow(kind); }
+  void SetMainMenuState() override {
+    w_.ApplyMenuState(ComputeMainMenuState(MainWindow::CurrentMenuInputs()));
+    // The data and print menus belong to an active child.
+    const bool active = App().WindowRegistry.FindActiveWindow() >= 0;
+    w_.Action("menuData")->setEnabled(active);
+    w_.Action("menuPrint")->setEnabled(active);
+  }
+  void SetMenuEnabled(const char* item, bool enabled) override {
+    if (QAction* a = w_.Action(QLatin1String(item))) a->setEnabled(enabled);
+  }
+  void SetWaitState(bool enabled) override { w_.Frame().SetWaitState(enabled); }
+  void ProgressPreparing() override { w_.Frame().ProgressStart(0, 0, ui::FromCp932(kMsgPreparing)); }
+  void ProgressEnd() override { w_.Frame().ProgressEnd(); }
+  void UpdateChAddrFlags(int slot) override { kiptel::UpdateChAddrFlags(ProgramSetupCtx(), slot); }
+
+ private:
+  ChildWindowInterface* Child(int kind) {
+    for (QMdiSubWindow* sub : w_.Mdi()->subWindowList())
+      if (KindOf(sub) == kind) return dynamic_cast<ChildWindowInterface*>(sub->widget());
+    return nullptr;
+  }
+  MainWindow& w_;
+};
+
+MainWindow::MainWindow(const StartParams& params, DeviceLibs& devices, QWidget* parent)
+    : MainWindowBase(parent), params_(params), devices_(devices) {
+  setObjectName(QStringLiteral("frmUtilMain"));
+  mdi_ = new QMdiArea(this);
+  mdi_->setObjectName(QStringLiteral("mdiUtilMain"));
+  setCentralWidget(mdi_);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::OnSubWindowActivated);
+  busyTimer_ = new QTimer(this);
+  busyTimer_->setObjectName(QStringLiteral("tmBusy"));
+  busyTimer_->setSingleShot(true);
+  busyTimer_->setInterval(1000);
+  BuildMenus();
+  BuildStatusBar();
+
+  ui::FrameHost host;
+  host.main = this;
+  for (int i = 0; i < 3; ++i) host.panels[i] = panels_[i];
+  host.busyTimer = busyTimer_;
+  host.activeChild = [this]() -> QWidget* { return activeSub_; };
+  host.appTitle = [] { return ui::FromCp932(App().AppTitle); };
+  frame_ = std::make_unique<ui::LongOpFrame>(host);
+  host_ = std::make_unique<MainChildHost>(*this);
+  InstallAllCommands(*this);
+  resize(800, 600);
+}
+
+MainWindow::~MainWindow() {
+  // Children still open go first, while this window is whole: their registry
+  // entries are cleared here, not by the handlers of a half-destroyed window.
+  closing_ = true;
+  disconnect(mdi_, nullptr, this, nullptr);
+  for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+    disconnect(sub, nullptr, this, nullptr);
+    const int kind = KindOf(sub);
+    if (kind >= 0) App().WindowRegistry.SetOpen(kind, false);
+    delete sub;
+  }
+  activeSub_ = nullptr;
+  if (Ui().mainWindow == this) Ui().mainWindow = nullptr;
+  if (Ui().children == this) Ui().children = nullptr;
+  if (Ui().slotPicker == &ProgramSlotPicker()) Ui().slotPicker = nullptr;
+}
+
+QAction* MainWindow::AddAction(QMenu* menu, const QString& name, const QString& caption) {
+  auto* a = new QAction(caption, this);
+  a->setObjectName(name);
+  menu->addAction(a);
+  actions_.insert(name, a);
+  return a;
+}
+
+QMenu* MainWindow::AddMenu(QMenu* parent, const QString& name, const QString& caption) {
+  QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+  m->setObjectName(name + QStringLiteral("Popup"));
+  m->menuAction()->setObjectName(name);
+  actions_.insert(name, m->menuAction());
+  return m;
+}
+
+void MainWindow::BuildMenus() {
+  menuBar()->setObjectName(QStringLiteral("menuBarUtilMain"));
+  QMenu* main = AddMenu(nullptr, "menuMain", "ﾒｲﾝﾒﾆｭｰ(&M)");
+  QMenu* setup = AddMenu(main, "menuManiSetup", "ｾｯﾄｱｯﾌﾟ(&S)");
+  AddAction(setup, "menuMainSetupEdit", "ｾｯﾄｱｯﾌﾟ情報の編集(&S)");
+  AddAction(setup, "menuMainSetupTimer", "ﾘｱﾙﾀｲﾏ設定(&T)");
+  AddAction(setup, "menuMainCeComm", "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの編集(&O)");
+
+  QMenu* maint = AddMenu(main, "menuMainMaint", "ﾒﾝﾃﾅﾝｽ(&M)");
+  AddAction(maint, "menuMainMaintMaint", "ﾒﾝﾃﾅﾝｽ情報(&M)");
+  AddAction(maint, "menuMainMaintLoop", "ﾙｰﾌﾟﾊﾞｯｸ起動(&L)");
+  AddAction(maint, "menuMaintProg", "ﾌﾟﾛｸﾞﾗﾑ書込(&W)");
+  QMenu* tau = AddMenu(maint, "menuMainMaintTAUFROM", "TAU-FROMﾛｰﾄﾞ(&L)");
+  AddAction(tau, "menuMainMaintTAUFROMCh1", "CH1");
+  AddAction(tau, "menuMainMaintTAUFROMCh3", "CH3");
+  AddAction(maint, "menuMainCeReset", "KOBﾘｾｯﾄ(&R)");
+  AddAction(maint, "menuMaintJournalOperation", "ｼﾞｬｰﾅﾙﾌｧｲﾙ操作");
+
+  AddAction(main, "menuMainSecurity", "ｾｷｭﾘﾃｨ(&E)");
+
+  QMenu* ce = AddMenu(main, "menuMainCe", "NUVKO.CE(&C)");
+  QMenu* prog = AddMenu(ce, "menuMainCeProgram", "ﾌﾟﾛｸﾞﾗﾑ(&P)");
+  AddAction(prog, "menuMainCeProgramWrite", "KOBへの書込(&W)");
+  AddAction(prog, "menuMainCeProgramRead", "KOBからの読込(&R)");
+  QMenu* boot = AddMenu(ce, "menuMainCeBoot2", "BOOT2(&B)");
+  AddAction(boot, "menuMainCeBoot2Write", "KOBへの書込(&W)");
+  AddAction(boot, "menuMainCeBoot2Read", "KOBからの読込(&R)");
+  QMenu* param = AddMenu(ce, "menuMainCeParam", "通信ﾊﾟﾗﾒｰﾀ(&E)");
+  AddAction(param, "menuMainCeParamWrite", "KOBへの書込(&W)");
+  AddAction(ce, "menuMainCeMemory", "ﾒﾓﾘﾀﾞﾝﾌﾟ/ﾊﾟｯﾁ(&M)");
+  AddAction(ce, "menuMainCeStrage", "ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟ(&D)");
+  AddAction(ce, "menuMainCeConvert", "ﾌﾟﾛｸﾞﾗﾑｺﾝﾊﾞｰｼﾞｮﾝ(&C)");
+  AddAction(ce, "menuMainCeNacAct", "NAC/ACTﾃｰﾌﾞﾙ参照(&N)");
+  AddAction(ce, "menuMainCeDiag", "自己診断起動(&I)");
+  AddAction(ce, "menuMainCeTbl", "ﾃｰﾌﾞﾙｴﾘｱ初期化(&T)");
+  AddAction(ce, "menuMainCeStatus", "状態要求(&S)");
+  QMenu* ceTau = AddMenu(ce, "menuMainCeTAUFROM", "TAU-FROMﾛｰﾄﾞ(&L)");
+  AddAction(ceTau, "menuMainCeTAUFROMCh1", "CH1");
+  AddAction(ceTau, "menuMainCeTAUFROMCh3", "CH3");
+
+  connect(AddAction(main, "menuMainQuit", "終了(&Q)"), &QAction::triggered, this, &MainWindow::OnQuit);
+
+  QMenu* data = AddMenu(nullptr, "menuData", "ﾃﾞｰﾀ(&D)");
+  // The data commands are connected with the shell's commands.
+  AddAction(data, "menuDataKobRead", "KOBからの読込(&U)");
+  AddAction(data, "menuDataKobWrite", "KOBへの書込(&W)");
+  AddAction(data, "menuDataFileRead", "ﾌｧｲﾙからの読込(&R)");
+  AddAction(data, "menuDataFileSave", "ﾌｧｲﾙへの保存(&S)");
+  AddAction(data, "menuDataDefault", "ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ(&D)");
+
+  QMenu* slot = AddMenu(nullptr, "menuSlot", "表示(&V)");
+  static const char* const kSlotCaptions[kMenuSlots] = {
+      "MCU(&M)",    "ｽﾛｯﾄ1(&1)", "ｽﾛｯﾄ2(&2)", "ｽﾛｯﾄ3(&3)", "ｽﾛｯﾄ4(&4)", "ｽﾛｯﾄ5(&5)", "ｽﾛｯﾄ6(&6)", "ｽﾛｯﾄ7(&7)",
+      "ｽﾛｯﾄ8(&8)", "ｽﾛｯﾄ9(&9)", "ｽﾛｯﾄA(&A)", "ｽﾛｯﾄB(&B)", "ｽﾛｯﾄC(&C)", "ｽﾛｯﾄ2(&D)", "ｽﾛｯﾄ3(&E)"};
+  for (int i = 0; i < kMenuSlots; ++i) {
+    QAction* a = AddAction(slot, ArrayName("menuSlotCheck", i), QString::fromUtf8(kSlotCaptions[i]));
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [this, i] { RunSlotSwitch(i); });
+  }
+
+  QMenu* print = AddMenu(nullptr, "menuPrint", "印刷(&P)");
+  AddAction(print, "menuPrintExec", "印刷実行(&P)");
+
+  QMenu* option = AddMenu(nullptr, "menuOption", "ｵﾌﾟｼｮﾝ(&O)");
+  QMenu* joint = AddMenu(option, "menuJointSelect", "接続先選択(&J)");
+  AddAction(joint, ArrayName("menuJointSet", 0), "LAN接続(&L)")->setCheckable(true);
+  AddAction(joint, ArrayName("menuJointSet", 1), "COM接続(&C)")->setCheckable(true);
+  QMenu* comm = AddMenu(option, "menuOptionComm", "通信設定(&C)");
+  AddAction(comm, "menuOptionCommPort", "COMﾎﾟｰﾄの設定(&C)");
+  AddAction(comm, ArrayName("menuOptionTftpPort", 1), "TFTP通信ﾎﾟｰﾄの設定(&T)");
+  AddAction(option, "menuOptionSlot", "ｽﾛｯﾄの設定(&S)");
+  AddAction(option, "menuOptionChange", "機種選択(&H)");
+  QMenu* mcu = AddMenu(option, "menuMCUChange", "MCU選択(&M)");
+  AddAction(mcu, "menuNEWMCU", "現ﾌｫｰﾏｯﾄ(&N)")->setCheckable(true);
+  AddAction(mcu, "menuOLDMCU", "旧ﾌｫｰﾏｯﾄ(&O)")->setCheckable(true);
+  QMenu* ztis = AddMenu(option, "menuZtisMentSelect", "ﾒﾝﾃﾅﾝｽ情報選択(&Z)");
+  AddAction(ztis, ArrayName("menuZtismenttSet", 0), "ﾒﾝﾃ情報(&M)")->setCheckable(true);
+  AddAction(ztis, ArrayName("menuZtismenttSet", 1), "ﾒﾝﾃ情報+設定情報(&A)")->setCheckable(true);
+  QMenu* au = AddMenu(option, "menuOptionAu", "認証情報暗号化(&A)");
+  AddAction(au, ArrayName("menuOptionAuSel", 0), "暗号化しない(&N)")->setCheckable(true);
+  AddAction(au, ArrayName("menuOptionAuSel", 1), "暗号化する(&Y)")->setCheckable(true);
+  QMenu* con = AddMenu(option, "menuOptionCon", "認証情報ｱｸｾｽ制御(&B)");
+  AddAction(con, ArrayName("menuOptionConSel", 0), "ｱｸｾｽ制御しない(&N)")->setCheckable(true);
+  AddAction(con, ArrayName("menuOptionConSel", 1), "ｱｸｾｽ制御する(&Y)")->setCheckable(true);
+  AddAction(option, "menuOptionCe", "NUVKO.CE(&E)");
+
+  QMenu* help = AddMenu(nullptr, "menuHelp", "ﾍﾙﾌﾟ(&H)");
+  AddAction(help, "menuHelpHelp", "ﾜﾝﾎﾟｲﾝﾄ(&H)");
+  AddAction(help, "menuHelpVer", "ﾊﾞｰｼﾞｮﾝ(&V)");
+
+  // Design state.
+  Action("menuMainMaintTAUFROM")->setEnabled(false);
+  Action("menuMainCeTAUFROM")->setEnabled(false);
+  Action(ArrayName("menuOptionAuSel", 0))->setChecked(true);
+  Action(ArrayName("menuOptionConSel", 0))->setChecked(true);
+}
+
+void MainWindow::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("sbarUtilMain"));
+  for (int i = 0; i < 3; ++i) {
+    panels_[i] = new QLabel(this);
+    panels_[i]->setObjectName(QStringLiteral("sbarUtilMain_%1").arg(i + 1));
+    panels_[i]->setFrameShape(QFrame::Panel);
+    panels_[i]->setFrameShadow(QFrame::Sunken);
+    bar->addPermanentWidget(panels_[i], i == 2 ? 0 : 1);
+  }
+  panels_[2]->setMinimumWidth(100);
+}
+
+QAction* MainWindow::Action(const QString& name) const { return actions_.value(name, nullptr); }
+
+QLabel* MainWindow::Panel(int panel) const { return panel >= 1 && panel <= 3 ? panels_[panel - 1] : nullptr; }
+
+ChildWindowInterface* MainWindow::ActiveChild() const {
+  QMdiSubWindow* sub = activeSub_ ? activeSub_ : mdi_->currentSubWindow();
+  return sub ? dynamic_cast<ChildWindowInterface*>(sub->widget()) : nullptr;
+}
+
+void MainWindow::SetMenu(const std::string& item, MenuProp prop, bool value) {
+  QAction* a = Action(QString::fromStdString(item));
+  if (!a) return;
+  switch (prop) {
+    case MenuProp::Enabled: a->setEnabled(value); break;
+    case MenuProp::Visible: a->setVisible(value); break;
+    case MenuProp::Checked: a->setChecked(value); break;
+  }
+}
+
+void MainWindow::ApplyMenuSettings(const std::vector<MenuSetting>& settings) {
+  for (const auto& s : settings) SetMenu(s.item, s.prop, s.value);
+}
+
+void MainWindow::SetStatusText(int panel, const std::string& text) {
+  if (QLabel* p = Panel(panel)) p->setText(ui::FromCp932(text));
+}
+
+void MainWindow::SetEnabled(bool enabled) {
+  menuBar()->setEnabled(enabled);
+  mdi_->setEnabled(enabled);
+}
+
+void MainWindow::SetActiveChildEnabled(bool enabled) {
+  if (activeSub_) activeSub_->setEnabled(enabled);
+}
+
+void MainWindow::BringToFront() {
+  raise();
+  activateWindow();
+}
+
+void MainWindow::ApplyMenuState(const MenuStateResult& r) {
+  ApplyMenuSettings(r.settings);
+  SetStatusText(1, r.slotPanelText);
+}
+
+void MainWindow::SetMenuBar() { ApplyMenuState(ComputeMainWindowMenuBar(CurrentMenuInputs())); }
+
+void MainWindow::SetTcpMenuState() { ApplyMenuSettings(ComputeTcpMenuState(CurrentMenuInputs(), App().MaintInfoKind)); }
+
+void MainWindow::HideMenusForParamMode() { ApplyMenuSettings(ComputeParamModeMenus(params_.ViewOnly != 0)); }
+
+void MainWindow::OpenConnection() {
+  const AppState& app = App();
+  std::int32_t result = 0;
+  DeviceLibrary* lib = nullptr;
+  if (app.ConnIsLan) {
+    std::int32_t version[2] = {2, 0};
+    result = devices_.StartupWinsock(version);
+    if (devices_.LastLoaderError() == 0) devices_.SetWSTOut(20, 120);
+    lib = &devices_.Tonmar();
+  } else {
+    const std::int32_t port = app.ini.iComPort;
+    result = devices_.OpenCom(port);
+    if (devices_.LastLoaderError() == 0) {
+      devices_.SaveCom(port);
+      devices_.InitCom(port);
+    }
+    lib = &devices_.Brevik();
+  }
+  // The device's own results are reported by the first device operation; a
+  // library that cannot be loaded is said at once.
+  const std::int32_t loader = devices_.LastLoaderError();
+  if (loader != 0) {
+    ui::Dialogs::Message(this, QString::fromStdString(DeviceLibErrorText(loader, *lib)),
+                         ui::FromCp932(app.AppTitle), ui::DlgButtons::Ok, ui::DlgIcon::Critical);
+  }
+  (void)result;
+}
+
+bool MainWindow::Load() {
+  AppState& app = App();
+  setWindowTitle(QString());
+  // Folders the program writes into.
+  for (const auto* dir : {&app.paths.DataDir, &app.paths.PgmDir, &app.paths.BootDir, &app.paths.TempDir}) {
+    std::error_code ec;
+    if (!dir->empty()) std::filesystem::create_directories(*dir, ec);
+  }
+  // The ini reading already sets menu marks (the MCU format) and reads the
+  // Zengin TCP/IP definitions: the window and the hook are in place first.
+  Ui().mainWindow = this;
+  Ui().children = this;
+  if (Ui().slotPicker == nullptr) Ui().slotPicker = &ProgramSlotPicker();
+  app.CmdLineMode = params_.CmdLineMode;
+  app.readZtcpDefExtra = [] { ReadZtcpDefExtra(ProgramSetupCtx()); };
+  if (InitAppState() == 0) return false;
+  if (params_.CmdLineMode) app.CurSlot = static_cast<std::int16_t>(params_.Slot);
+  // Zengin work files a previous run left behind.
+  DeleteTempFiles(app.paths.TempDir, true, true);
+
+  QString suffix;
+  if (app.ConnIsLan) {
+    suffix = QStringLiteral("  (LAN接続)");
+    Action("menuMainMaintLoop")->setEnabled(false);
+  } else {
+    suffix = QStringLiteral("  (COM接続)");
+    Action("menuMainSecurity")->setEnabled(false);
+  }
+  setWindowTitle(ui::FromCp932(app.ModelName) + QLatin1Char(' ') + ui::FromCp932(kAppTitleMain) + suffix);
+  app.AppTitle = kAppTitleMain;
+
+  SetMenuBar();
+  OpenConnection();
+  Action("menuMainCeConvert")->setEnabled(false);
+  SetTcpMenuState();
+  if (params_.CmdLineMode) {
+    HideMenusForParamMode();
+    if (!LoadParamSlot(params_)) {
+      ui::Dialogs::StartError(QString::fromUtf8(kParamLoadFailed));
+      return false;
+    }
+    SetParamModeFiles(params_);  // where the editors' save writes back
+  }
+  return true;
+}
+
+bool MainWindow::QueryClose() {
+  const AppState& app = App();
+  const QString title = ui::FromCp932(app.AppTitle);
+  if (params_.CmdLineMode) {
+    if (!params_.ViewOnly &&
+        ui::Dialogs::Message(this, QStringLiteral("終了してもよろしいですか?"), title, ui::DlgButtons::OkCancel) !=
+            ui::DlgAnswer::Ok)
+      return false;
+  } else {
+    bool unsaved = false;
+    for (auto f : Setup().SlotModified) unsaved = unsaved || f != 0;
+    for (auto f : Shell().OptionParamChanged) unsaved = unsaved || f != 0;
+    if (unsaved && ui::Dialogs::Message(this, QStringLiteral("ｾｯﾄｱｯﾌﾟ情報が保存されていません。終了してもよろしいですか?"),
+                                        title, ui::DlgButtons::OkCancel) != ui::DlgAnswer::Ok)
+      return false;
+  }
+  return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+  // A long operation is running: the close box and the window menu are refused.
+  if (frame_->Waiting()) {
+    e->ignore();
+    return;
+  }
+  if (!QueryClose()) {
+    e->ignore();
+    return;
+  }
+  mdi_->closeAllSubWindows();
+  if (!mdi_->subWindowList().isEmpty()) {
+    e->ignore();
+    return;
+  }
+  if (!closing_) {
+    closing_ = true;
+    SaveAppStateAtExit();
+  }
+  e->accept();
+}
+
+void MainWindow::OnQuit() { close(); }
+
+QMdiSubWindow* MainWindow::AddChild(QWidget* child, int kind) {
+  child->setAttribute(Qt::WA_DeleteOnClose);
+  child->setProperty("kiptelChildKind", kind);
+  QMdiSubWindow* sub = mdi_->addSubWindow(child);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  App().WindowRegistry.SetOpen(kind, true);
+  // The registry changes when the window goes, not when Qt deletes it later.
+  connect(sub, &QObject::destroyed, this, [this, kind, sub] {
+    if (activeSub_ == sub) activeSub_ = nullptr;
+    OnChildGone(kind);
+  });
+  sub->show();
+  mdi_->setActiveSubWindow(sub);
+  return sub;
+}
+
+void MainWindow::OnSubWindowActivated(QMdiSubWindow* sub) {
+  // A modal dialog or another application taking the focus reports no active
+  // child; the child that was active stays the active one.
+  if (!sub || sub == activeSub_) return;
+  ChildRegistry& reg = App().WindowRegistry;
+  if (activeSub_ && activeSub_->widget()) {
+    bool ok = false;
+    int old = activeSub_->widget()->property("kiptelChildKind").toInt(&ok);
+    if (ok) reg.SetActive(old, false);
+  }
+  activeSub_ = sub;
+  bool ok = false;
+  int kind = sub->widget() ? sub->widget()->property("kiptelChildKind").toInt(&ok) : -1;
+  if (!ok) return;
+  reg.SetActive(kind, true);
+  // The child's own menu state: the main state, then its data and print items.
+  ApplyMenuState(ComputeMainMenuState(CurrentMenuInputs()));
+  Action("menuData")->setEnabled(true);
+  Action("menuPrint")->setEnabled(true);
+}
+
+QMdiSubWindow* MainWindow::SubWindowOf(int kind) const {
+  for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+    bool ok = false;
+    if (sub->widget() && sub->widget()->property("kiptelChildKind").toInt(&ok) == kind && ok) return sub;
+  }
+  return nullptr;
+}
+
+std::int32_t MainWindow::QuerySlotChange(int kind, std::int16_t slot) {
+  QMdiSubWindow* sub = SubWindowOf(kind);
+  auto* child = sub ? dynamic_cast<ChildWindowInterface*>(sub->widget()) : nullptr;
+  return child ? child->QuerySlotChange(slot) : 0;
+}
+
+void MainWindow::Unload(int kind) {
+  if (QMdiSubWindow* sub = SubWindowOf(kind)) {
+    sub->close();
+    if (!sub->isVisible()) delete sub;  // the registry changes now, not at the next event loop pass
+  }
+}
+
+void MainWindow::SetCaption(int kind, const std::string& caption) {
+  if (QMdiSubWindow* sub = SubWindowOf(kind)) sub->setWindowTitle(ui::FromCp932(caption));
+}
+
+void MainWindow::OnChildGone(int kind) {
+  App().WindowRegistry.SetOpen(kind, false);
+  if (!closing_) SetMenuBar();
+}
+
+std::int32_t MainWindow::ResetSlot(int slot) {
+  const AppState& app = App();
+  if (slot < 0 || slot >= kAppSlots) return -1;
+  if (!app.ConnIsLan) return devices_.KobReset(slot);
+  if (std::int32_t rc = devices_.StartLan(app.ini.SlotLanAddr[slot])) return rc;
+  std::int32_t rc = devices_.LKobReset(slot);
+  devices_.EndLan(slot);
+  return rc;
+}
+
+std::unique_ptr<DefaultsHooks> MainWindow::MakeDefaultsHooks() {
+  return std::make_unique<ui::FrameDefaultsHooks>(*frame_, Ui().slotPicker, [this](int slot) { return ResetSlot(slot); });
+}
+
+bool MainWindow::OpenChild(int kind) {
+  const ChildFactory* factory = FactoryOf(kind);
+  if (factory == nullptr) return false;
+  QWidget* child = (*factory)(*this);
+  if (child == nullptr) return false;
+  AddChild(child, kind);
+  return true;
+}
+
+void MainWindow::BringChildToFront(int kind) {
+  if (QMdiSubWindow* sub = SubWindowOf(kind)) {
+    mdi_->setActiveSubWindow(sub);
+    sub->raise();
+  }
+}
+
+ChildHost& MainWindow::Host() { return *host_; }
+
+void MainWindow::SyncSlotChecks() {
+  const int cur = App().CurSlot;
+  for (int i = 0; i < kMenuSlots; ++i)
+    if (QAction* a = Action(ArrayName("menuSlotCheck", i))) a->setChecked(i == cur);
+}
+
+void MainWindow::RunSlotSwitch(int slot) {
+  const SlotSwitchResult result = SwitchSlot(*host_, slot);
+  // An editor opened while the child area was disabled becomes the active
+  // child now that the area is enabled again.
+  if (result == SlotSwitchResult::Replaced && App().WindowRegistry.FindActiveWindow() < 0) {
+    const QList<QMdiSubWindow*> subs = mdi_->subWindowList(QMdiArea::CreationOrder);
+    if (!subs.isEmpty()) {
+      mdi_->setActiveSubWindow(nullptr);
+      mdi_->setActiveSubWindow(subs.back());
+    }
+  }
+  // Only the current slot's item is checked, whatever the outcome.
+  SyncSlotChecks();
+}
+
+void MainWindow::SetPrintDialogHook(PrintDialogHook hook) { PrintHook() = std::move(hook); }
+
+bool MainWindow::IsPrintExec() {
+  const char* pdf = std::getenv(ui::kPrintPdfEnv);
+  const bool toPdf = pdf != nullptr && *pdf != '\0';
+  if (!toPdf && QPrinterInfo::availablePrinters().isEmpty()) {
+    ui::Dialogs::Message(this, ui::FromCp932(kMsgNoPrinter), QStringLiteral("TQPlw"), ui::DlgButtons::Ok,
+                         ui::DlgIcon::Critical, std::nullopt, true);
+    return false;
+  }
+  chosenPrinter_.clear();
+  bool accepted = true;
+  if (PrintHook()) {
+    std::optional<QString> chosen = PrintHook()(this);
+    accepted = chosen.has_value();
+    if (accepted) chosenPrinter_ = *chosen;
+  } else if (!toPdf) {
+    QPrinter printer;
+    QPrintDialog dlg(&printer, this);
+    dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
+    accepted = dlg.exec() == QDialog::Accepted;
+    if (accepted) chosenPrinter_ = printer.printerName();
+  }
+  BringToFront();
+  return accepted;
+}
+
+}  // namespace kiptel

@@ -1,0 +1,125 @@
+// frmUtilMain: the main window of Kiptel2.
+//
+// A multiple-document parent: the child windows live in its QMdiArea and
+// register in the child registry of the run state. It owns the whole menu
+// tree (each item a QAction whose objectName is the item's name; entries of a
+// control array are "<array>_<index>"), the status bar sbarUtilMain with its
+// three panels, and the one-tick timer tmBusy of the long-operation frame.
+// Every enabled/visible/checked rule comes from menustate.h.
+#pragma once
+
+#include <QMainWindow>
+#include <QMap>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/services/menustate.h"
+#include "app/shell/startparams.h"
+#include "app/services/qt/mainwindow_base.h"
+#include "app/services/ui_services.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+
+namespace kiptel {
+
+class DeviceLibs;
+class ChildHost;
+class ChildWindowInterface;
+class DefaultsHooks;
+
+namespace ui {
+class LongOpFrame;
+}
+
+class MainWindow : public MainWindowBase {
+  Q_OBJECT
+ public:
+  MainWindow(const StartParams& params, DeviceLibs& devices, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The load sequence: folders, run state, caption, menus, connection,
+  // parameter mode. False when the program is to end.
+  bool Load();
+
+
+  // The printer check of the print command: a printer exists (the PDF file
+  // of KIPTEL_PRINT_PDF counts as one), then the print dialog; false, with
+  // the message for a missing printer, or silently on cancel.
+  bool IsPrintExec();
+  // The printer chosen in the last print dialog (empty: the default one).
+  QString ChosenPrinter() const { return chosenPrinter_; }
+  // Replaces the print dialog (tests): the hook returns the chosen printer
+  // name, or nullopt for Cancel. Without a hook and with KIPTEL_PRINT_PDF
+  // set, no dialog is shown.
+  using PrintDialogHook = std::function<std::optional<QString>(QWidget* parent)>;
+  static void SetPrintDialogHook(PrintDialogHook hook);
+
+  // MainWindowBase
+  void SetMenuBar() override;
+  void SetTcpMenuState() override;
+  QAction* Action(const QString& name) const override;
+  QLabel* Panel(int panel) const override;
+  QTimer* BusyTimer() const override { return busyTimer_; }
+  QMdiArea* Mdi() const override { return mdi_; }
+  ui::LongOpFrame& Frame() const override { return *frame_; }
+  ChildWindowInterface* ActiveChild() const override;
+  QMdiSubWindow* AddChild(QWidget* child, int kind) override;
+  bool OpenChild(int kind) override;
+  void BringChildToFront(int kind) override;
+  ChildHost& Host() override;
+  void RunSlotSwitch(int slot) override;
+  std::int32_t ResetSlot(int slot) override;
+  std::unique_ptr<DefaultsHooks> MakeDefaultsHooks() override;
+  void ApplyMenuSettings(const std::vector<MenuSetting>& settings) override;
+  void ApplyMenuState(const MenuStateResult& r) override;
+
+  // MainWindowPort
+  void SetMenu(const std::string& item, MenuProp prop, bool value) override;
+  void SetStatusText(int panel, const std::string& text) override;
+  void SetEnabled(bool enabled) override;
+  void SetActiveChildEnabled(bool enabled) override;
+  void BringToFront() override;
+
+  // ChildWindows
+  std::int32_t QuerySlotChange(int kind, std::int16_t slot) override;
+  void Unload(int kind) override;
+  void SetCaption(int kind, const std::string& caption) override;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void BuildMenus();
+  void BuildStatusBar();
+  void HideMenusForParamMode();
+  void OpenConnection();
+  void OnQuit();
+  void SyncSlotChecks();
+  QAction* AddAction(QMenu* menu, const QString& name, const QString& caption);
+  QMenu* AddMenu(QMenu* parent, const QString& name, const QString& caption);
+  bool QueryClose();
+  void OnSubWindowActivated(QMdiSubWindow* sub);
+  void OnChildGone(int kind);
+  QMdiSubWindow* SubWindowOf(int kind) const;
+
+  StartParams params_;
+  DeviceLibs& devices_;
+  QMdiArea* mdi_ = nullptr;
+  QTimer* busyTimer_ = nullptr;
+  QLabel* panels_[3] = {nullptr, nullptr, nullptr};
+  QMap<QString, QAction*> actions_;
+  std::unique_ptr<ui::LongOpFrame> frame_;
+  bool closing_ = false;
+  QMdiSubWindow* activeSub_ = nullptr;
+  std::unique_ptr<ChildHost> host_;
+  QString chosenPrinter_;
+};
+
+}  // namespace kiptel

@@ -1,0 +1,262 @@
+// Opening, replacing and closing the child windows of the main window.
+#include "app/shell/windowopen.h"
+
+#include "app/services/appstate.h"
+#include "app/services/childwin.h"
+#include "app/services/ui_services.h"
+#include "app/setupdata/slot_state.h"
+
+namespace kiptel {
+namespace {
+
+constexpr int kKindMaint = static_cast<int>(ChildKind::MaintInfo);
+constexpr int kKindOption = static_cast<int>(ChildKind::OptionPara);
+constexpr int kKindJournal = static_cast<int>(ChildKind::JournalOperation);
+constexpr int kKindZtcp = static_cast<int>(ChildKind::SetupInfoZtcp);
+
+const ChildRegistry& Reg() { return App().WindowRegistry; }
+
+bool ValidSlot(int slot) { return slot >= 0 && slot < kAppSlots; }
+
+std::int32_t SlotCode(int slot) { return ValidSlot(slot) ? App().ini.SlotTable[slot].itejun : 0; }
+
+// OK/Cancel question titled AppTitle; true on OK.
+bool AskOkCancel(const char* text, int defaultButton) {
+  if (Ui().dialogs == nullptr) return false;
+  MessageRequest req;
+  req.text = text;
+  req.title = App().AppTitle;
+  req.buttons = MsgButtons::OkCancel;
+  req.defaultButton = defaultButton;
+  return Ui().dialogs->Message(req) == kAnswerOk;
+}
+
+void ShowWindow(ChildHost& host, int kind) {
+  host.ProgressPreparing();
+  host.Open(kind);
+  host.ProgressEnd();
+}
+
+// Closes every setup editor marked active.
+void CloseActiveEditors(ChildHost& host) {
+  for (int k : kEditorKindOrder)
+    if (Reg().IsWindowActive(k)) host.Unload(k);
+}
+
+bool AnyEditorOpen() {
+  for (int k : kEditorKindOrder)
+    if (Reg().IsWindowOpen(k)) return true;
+  return false;
+}
+
+}  // namespace
+
+int EditorKindForCode(std::int32_t code) {
+  switch (code) {
+    case 1: return static_cast<int>(ChildKind::SetupInfoMu);
+    case 2: return static_cast<int>(ChildKind::SetupInfoLapb);
+    case 4: return static_cast<int>(ChildKind::SetupInfoX25);
+    case 5: return static_cast<int>(ChildKind::SetupInfoX25_4CH);
+    case 6: return static_cast<int>(ChildKind::SetupInfoBkaihan);
+    case 7: return static_cast<int>(ChildKind::SetupInfoSDLC);
+    case 8:
+    case 81: return kKindZtcp;
+    case 82: return static_cast<int>(ChildKind::SetupInfoCus);
+    case 83: return static_cast<int>(ChildKind::SetupInfoZtls);
+    default: return static_cast<int>(ChildKind::SetupInfo);
+  }
+}
+
+ShellState& Shell() {
+  static ShellState state;
+  return state;
+}
+
+void ResetShellState() { Shell() = ShellState{}; }
+
+std::int32_t CodeEditorStandsFor(int kind, int curSlot) {
+  switch (kind) {
+    case 0: return SlotCode(curSlot) == 3 ? 3 : 0;
+    case 6: return 2;
+    case 7: return 1;
+    case 8: return 4;
+    case 9: return 5;
+    case 10: return 6;
+    case 11: return 7;
+    case kKindZtcp: {
+      ShellState& s = Shell();
+      std::int32_t code = SlotCode(curSlot);
+      if (s.KindChangePending != 0) {
+        if (ValidSlot(curSlot)) code = s.KindBeforeChange[static_cast<std::size_t>(curSlot)];
+        s.KindChangePending = kFlagClear;
+      }
+      return code == 8 ? 8 : 81;
+    }
+    case 15: return 82;
+    case 16: return 83;
+    default: return -1;
+  }
+}
+
+std::int32_t QueryActiveEditorSlotChange(ChildHost& host) {
+  for (int k : kEditorKindOrder) {
+    if (Reg().IsWindowActive(k)) {
+      std::int16_t slot = App().CurSlot;
+      return host.QuerySlotChange(k, slot);
+    }
+  }
+  return 0;
+}
+
+int CloseFirstChild(ChildHost& host) {
+  const int kind = Reg().FirstClosableKind();
+  if (kind >= 0) host.Unload(kind);
+  return kind;
+}
+
+void OpenSetupEditor(ChildHost& host) {
+  if (!AnyEditorOpen() && !host.CanOpen(EditorKindForCode(SlotCode(App().CurSlot)))) return;
+  for (int k : {kKindMaint, kKindOption, kKindJournal})
+    if (Reg().IsWindowActive(k)) host.Unload(k);
+  const std::int32_t code = SlotCode(App().CurSlot);
+  for (int k : kEditorKindOrder) {
+    if (Reg().IsWindowOpen(k)) {
+      host.BringToFront(k);
+      return;
+    }
+  }
+  CloseFirstChild(host);
+  ShellState& s = Shell();
+  if (Reg().IsWindowOpen(kKindOption)) {
+    if (SetupState::AnySet(s.OptionParamChanged))
+      s.ReadOnlyMode = AskOkCancel(kMsgOptionParamReadMode, 1) ? kFlagClear : kFlagSet;
+    else
+      s.ReadOnlyMode = kFlagClear;
+    host.Unload(kKindOption);
+  } else {
+    s.ReadOnlyMode = kFlagClear;
+  }
+  ShowWindow(host, EditorKindForCode(code));
+}
+
+void OpenInspectionWindow(ChildHost& host, int kind) {
+  if (!Reg().IsWindowOpen(kind) && !host.CanOpen(kind)) return;
+  if (Reg().IsWindowOpen(kind)) {
+    host.BringToFront(kind);
+    return;
+  }
+  if (QueryActiveEditorSlotChange(host) != 0) return;
+  CloseFirstChild(host);
+  ShowWindow(host, kind);
+}
+
+void OpenMaintInfo(ChildHost& host) {
+  if (!Reg().IsWindowOpen(kKindMaint) && !host.CanOpen(kKindMaint)) return;
+  CloseActiveEditors(host);
+  if (Reg().IsWindowActive(kKindJournal)) host.Unload(kKindJournal);
+  if (Reg().IsWindowOpen(kKindMaint)) {
+    host.BringToFront(kKindMaint);
+    return;
+  }
+  CloseFirstChild(host);
+  if (QueryActiveEditorSlotChange(host) != 0) return;
+  ShowWindow(host, kKindMaint);
+}
+
+void OpenOptionParam(ChildHost& host) {
+  if (!Reg().IsWindowOpen(kKindOption) && !host.CanOpen(kKindOption)) return;
+  if (Reg().IsWindowOpen(kKindOption)) {
+    host.BringToFront(kKindOption);
+    return;
+  }
+  int editor = -1;
+  for (int k : kEditorKindOrder) {
+    if (Reg().IsWindowOpen(k)) {
+      editor = k;
+      break;
+    }
+  }
+  if (editor >= 0) {
+    if (SetupState::AnySet(Setup().SlotModified) && !AskOkCancel(kMsgSwitchToOptionParam, 0)) return;
+    ShellState& s = Shell();
+    std::int16_t slot = App().CurSlot;
+    if (host.QuerySlotChange(editor, slot) != 0) s.SuppressCloseCheck = kFlagSet;
+    host.Unload(editor);
+    s.SuppressCloseCheck = kFlagClear;
+  } else {
+    CloseActiveEditors(host);
+    CloseFirstChild(host);
+  }
+  ShowWindow(host, kKindOption);
+}
+
+SlotSwitchResult SwitchSlot(ChildHost& host, int slot) {
+  if (!ValidSlot(slot)) return SlotSwitchResult::Refused;
+  AppState& app = App();
+  const std::int32_t code = SlotCode(slot);
+  host.SetMenuEnabled("menuMainMaintTAUFROM", false);
+  host.SetMenuEnabled("menuMainCeTAUFROM", false);
+  for (const char* item : {"menuMainCeComm", "menuMainCeParam", "menuMainCeStrage", "menuDataDefault"})
+    host.SetMenuEnabled(item, code != 82);
+  host.SetMenuEnabled("menuMainCeMemory", true);
+  host.SetMenuEnabled("menuMaintJournalOperation", code == 81);
+
+  if (Reg().NoChildWindowOpen()) {
+    app.CurSlot = static_cast<std::int16_t>(slot);
+    host.SetMainMenuState();
+    return SlotSwitchResult::NoChild;
+  }
+  // A child is open but none is active (a modal dialog has the focus): there
+  // is nobody to ask, and the slot simply changes.
+  const int active = Reg().FindActiveWindow();
+  if (active >= 0) {
+    std::int16_t cur = app.CurSlot;
+    if (host.QuerySlotChange(active, cur) != 0) return SlotSwitchResult::Refused;
+  }
+
+  host.SetWaitState(false);
+  host.ProgressPreparing();
+  SlotSwitchResult result = SlotSwitchResult::Kept;
+  bool replace = false;
+  if (IsSetupEditorKind(active)) {
+    replace = code != CodeEditorStandsFor(active, app.CurSlot);
+  } else if ((code == 82 && active == kKindOption) || (code != 81 && active == kKindJournal)) {
+    host.Unload(active);
+    if (Reg().IsWindowOpen(active)) {
+      result = SlotSwitchResult::Refused;
+    } else {
+      app.CurSlot = static_cast<std::int16_t>(slot);
+      result = SlotSwitchResult::Closed;
+    }
+    host.SetMainMenuState();
+    host.SetWaitState(true);
+    host.ProgressEnd();
+    return result;
+  }
+
+  std::int16_t old = app.CurSlot;
+  host.SetMainMenuState();
+  if (replace) {
+    host.Unload(active);
+    if (Reg().IsWindowOpen(active)) {
+      // The editor kept itself open: the slot stays, no second editor.
+      result = SlotSwitchResult::Refused;
+    } else {
+      app.CurSlot = static_cast<std::int16_t>(slot);
+      result = SlotSwitchResult::Replaced;
+      if (!host.Open(EditorKindForCode(code))) host.SetMainMenuState();
+    }
+  } else {
+    app.CurSlot = static_cast<std::int16_t>(slot);
+    host.UpdateChAddrFlags(slot);
+    if (active >= 0)
+      host.SlotChange(active, old);
+    else
+      host.SetMainMenuState();
+  }
+  host.SetWaitState(true);
+  host.ProgressEnd();
+  return result;
+}
+
+}  // namespace kiptel

@@ -1,0 +1,100 @@
+#include "app/zgpkg/qt/passdlg.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/services/appstate.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs.h"
+#include "app/services/ui_services.h"
+#include "app/zgpkg/record.h"
+
+namespace kiptel {
+
+ZgPassDialog::ZgPassDialog(ZgPassKind kind, int slot, QWidget* parent) : QDialog(parent), kind_(kind), slot_(slot) {
+  const ZgPassTexts texts = PassDialogTexts(kind);
+  setObjectName(kind == ZgPassKind::Auth ? "frmZGAuthPass" : "frmZGConPass");
+  setWindowTitle(ui::FromCp932(texts.caption));
+  setModal(true);
+
+  auto* frame = new QGroupBox(ui::FromCp932(texts.frame), this);
+  frame->setObjectName("PassFrame");
+  auto* grid = new QGridLayout(frame);
+  const char* labels[2] = {kZgPassLabel0, kZgPassLabel1};
+  std::string current;
+  if (slot_ >= 0 && slot_ < kZgSlotCount) current = PassField(ZgPkg().crypt[static_cast<std::size_t>(slot_)], kind_);
+  for (int i = 0; i < 2; ++i) {
+    auto* label = new QLabel(ui::FromCp932(labels[i]), frame);
+    label->setObjectName(QString::fromStdString(ControlName("PassLabel", i)));
+    auto* box = new QLineEdit(frame);
+    box->setObjectName(QString::fromStdString(ControlName("PassText", i)));
+    box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet("lineedit-password-character: 42");  // "*"
+    box->setMaxLength(kZgPassMax);
+    box->setText(QString::fromLatin1(FilterPassText(current).c_str()));
+    boxes_[i] = box;
+    grid->addWidget(label, i, 0);
+    grid->addWidget(box, i, 1);
+    connect(box, &QLineEdit::textChanged, this, [this, box] { OnChanged(box); });
+  }
+
+  auto* ok = new QPushButton(ui::FromCp932(kZgPassOk), this);
+  ok->setObjectName("cmdOK");
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(ui::FromCp932(kZgPassCancel), this);
+  cancel->setObjectName("cmdCAN");
+  connect(ok, &QPushButton::clicked, this, [this] { OnOk(); });
+  connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(frame);
+  layout->addLayout(buttons);
+}
+
+void ZgPassDialog::OnChanged(QLineEdit* box) {
+  // Only printable single-byte characters other than the double quote stay.
+  const QString text = box->text();
+  QString kept;
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 0x21 && u <= 0x7E && u != u'"') kept.append(c);
+  }
+  if (kept != text) {
+    box->setText(kept);  // re-enters once with the filtered text
+    box->setCursorPosition(static_cast<int>(kept.size()));
+  }
+}
+
+void ZgPassDialog::OnOk() {
+  const std::string a = boxes_[0]->text().toStdString();
+  const std::string b = boxes_[1]->text().toStdString();
+  const QString title = ui::FromCp932(App().AppTitle);
+  switch (CheckPassPair(a, b)) {
+    case ZgPassCheck::Length:
+      ui::Dialogs::Message(this, ui::FromCp932(kZgPassLengthMsg), title);
+      return;
+    case ZgPassCheck::Mismatch:
+      ui::Dialogs::Message(this, ui::FromCp932(kZgPassMismatchMsg), title);
+      return;
+    case ZgPassCheck::Ok:
+      break;
+  }
+  if (slot_ >= 0 && slot_ < kZgSlotCount) PassField(ZgPkg().crypt[static_cast<std::size_t>(slot_)], kind_) = a;
+  accept();
+}
+
+void ShowZgPassDialog(ZgPassKind kind, QWidget* parent) {
+  ZgPassDialog dlg(kind, App().CurSlot, parent);
+  dlg.exec();
+}
+
+}  // namespace kiptel

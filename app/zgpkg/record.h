@@ -1,0 +1,187 @@
+// Per-slot records of the Zengin extended-parameter package.
+//
+// Principles of operation
+//   A Zengin board keeps settings beyond the four channel images of its setup
+//   record: for TCP/IP slots (codes 8, 81) the incoming-call options of each
+//   channel, an authentication table and an outgoing remote table; for TLS
+//   slots (code 83) the TLS settings, revocation lists, cipher suites and a
+//   remote table. They live here per slot, beside the setup records, for the
+//   whole run, together with the per-slot encryption state of the package.
+//   Option fields hold the index of their text in a fixed option list; the
+//   lookups below translate both ways (exact comparison).
+//
+//   Everything runs on the GUI thread; no Qt.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/setupdata/record.h"
+
+namespace kiptel {
+
+inline constexpr int kZgSlotCount = 15;
+inline constexpr int kZgChannelCount = 4;
+inline constexpr int kInAuthTableSize = 3001;  // the reader also accepts entry 3,001
+inline constexpr int kInAuthEntries = 3000;    // entries listed, written and cleared
+inline constexpr int kOutRemoteEntries = 500;
+inline constexpr int kTlsCrlEntries = 8;
+inline constexpr int kTlsSuiteEntries = 100;
+inline constexpr int kTlsRemoteEntries = 500;
+inline constexpr std::uint8_t kInAuthUsed = 255;
+
+using Octets = std::array<std::uint8_t, 4>;
+
+struct InOptEntry {
+  std::uint8_t AuthMethod = 0;   // list in 0
+  std::uint8_t AddrComp = 0;     // list in 1
+  std::uint8_t HdrComp = 0;      // list in 2
+  std::uint8_t MagicNumber = 0;  // list in 3
+  std::uint8_t RemoteIpUse = 0;  // list in 4
+  Octets RemoteIp{};
+  bool operator==(const InOptEntry&) const = default;
+};
+
+struct InAuthEntry {
+  std::uint8_t Used = 0;  // 255 in use, 0 free
+  std::string Id;
+  std::string Password;
+  bool operator==(const InAuthEntry&) const = default;
+};
+
+struct OutRemoteEntry {
+  std::string Number;
+  std::string Phone;
+  std::string Port;
+  std::string AuthId;
+  std::string AuthPassword;
+  Octets Address{};  // all 0: the entry is empty
+  std::uint8_t AuthMethod = 0;   // list out 0
+  std::uint8_t AddrComp = 0;     // list out 1
+  std::uint8_t HdrComp = 0;      // list out 2
+  std::uint8_t MagicNumber = 0;  // list out 3
+  std::uint8_t OutIpMode = 0;    // list out 4
+  std::string KobId;             // with file version 3
+  std::string KobPassword;       // with file version 3
+  bool operator==(const OutRemoteEntry&) const = default;
+};
+
+struct ZtcpExtRecord {
+  std::int16_t InOptFlag = 0;
+  std::array<InOptEntry, kZgChannelCount> InOpt{};
+  std::vector<InAuthEntry> InAuth = std::vector<InAuthEntry>(kInAuthTableSize);
+  std::int16_t InAuthCount = 0;
+  std::int16_t OutRemoteFlag = 0;
+  std::vector<OutRemoteEntry> OutRemote = std::vector<OutRemoteEntry>(kOutRemoteEntries);
+  std::int16_t OutRemoteCount = 0;
+  std::int16_t FileVersion = 0;  // 1 per slot, 3 per destination, 0 after a whole-table clear
+};
+
+struct CrlEntry {
+  std::string Url;
+  std::int32_t Interval = 0;
+  std::int16_t Target = 0;  // bit 0 server, bit 1 client
+};
+
+struct CipherSuite {
+  std::string SuiteName;
+  std::int16_t Selected = 0;  // -1 allowed
+};
+
+struct ServerCertBlock {
+  std::int16_t Erase = 0;
+  std::string Passphrase;
+  std::vector<CipherSuite> Suites = std::vector<CipherSuite>(kTlsSuiteEntries);
+};
+
+struct TlsRemoteEntry {
+  std::int16_t Number = 0;
+  std::string Phone;
+  Octets Address{};
+  std::string Port;
+  std::int16_t ClientCert = 0;
+};
+
+struct ZtlsExtRecord {
+  std::int16_t ClientAuth = 0;
+  std::uint8_t TlsVersion = 0;
+  std::int16_t ServerCert = 0;
+  std::array<CrlEntry, kTlsCrlEntries> Crl{};
+  std::array<ServerCertBlock, 2> ServerCertBlocks{};
+  std::vector<TlsRemoteEntry> Remote = std::vector<TlsRemoteEntry>(kTlsRemoteEntries);
+  std::int16_t TlsFileVersion = 0;
+};
+
+// Per-slot encryption state of the package.
+struct ZgCryptStateEntry {
+  std::int16_t Mode = 0;
+  std::int16_t State = 0;
+  std::string AccessPw;
+  std::string PkgAccessPw;
+  std::string AuthPw;
+  std::string PkgAuthPw;
+};
+
+// The program-wide package records, zeroed at start.
+struct ZgPackageData {
+  std::array<ZtcpExtRecord, kZgSlotCount> ztcp{};
+  std::array<ZtlsExtRecord, kZgSlotCount> ztls{};
+  std::array<ZgCryptStateEntry, kZgSlotCount> crypt{};
+  std::array<std::int16_t, kZgSlotCount> ZtcpTabFlag{};
+  // Free text of custom-protocol slots (code 82), one entry per line.
+  std::array<std::vector<std::string>, kZgSlotCount> cusText{};
+  bool initDone = false;
+};
+
+// The records of the running program (Init applied on first use).
+ZgPackageData& ZgPkg();
+// Puts the whole data back to the state at program start (tests).
+void ZgPkgReset();
+
+// ---- option lists ----------------------------------------------------------------
+// Lists in 0 to 4 (GetCom3Data*) and out 0 to 4 (GetCom5Data*).
+inline constexpr int kOptionLists = 5;
+// The text of `index` in the list; empty when out of range.
+std::string_view GetCom3DataString(int list, int index);
+std::string_view GetCom5DataString(int list, int index);
+// The index of `text` in the list: in lists give 0 for an unknown text; out
+// lists give -1 (the caller rejects the line).
+int GetCom3DataIndex(int list, std::string_view text);
+int GetCom5DataIndex(int list, std::string_view text);
+
+// ---- defaults and clears -------------------------------------------------------
+InOptEntry DefaultInOptRecord();
+OutRemoteEntry DefaultOutRemoteRecord(int position);  // position 0-based
+TlsRemoteEntry DefaultTlsRemoteRecord(int position);
+
+// Once-per-record set-up: counts, flags and default in_opt entries.
+void InitZtcpRecord(ZtcpExtRecord& r);
+// Clears the option, authentication and remote tables (entries 1 to 3,000 and
+// 1 to 500), sets both flags -1 and FileVersion 1.
+void ClearZtcpRecord(ZtcpExtRecord& r);
+// The whole reset of a slot: record, encryption state and tab flag. The
+// caller clears the slot's journal settings.
+void DefaultExpansionZtcpData(ZgPackageData& d, int slot);
+void InitExpParamTlsRecord(ZtlsExtRecord& r);
+void DefaultExpansionZtlsData(ZgPackageData& d, int slot);
+
+bool IsInAuthEntryFree(const InAuthEntry& e);
+bool IsOutRemoteEntryEmpty(const OutRemoteEntry& e);
+// -1 when index is 500 or more or the entry's address is 0.0.0.0; else 0.
+std::int16_t IsTlsRemoteEntryEmpty(const ZtlsExtRecord& r, int index);
+// Channels and non-empty remote entries that use authentication (0 to 504).
+std::int16_t ZG_nin_chk(const ZtcpExtRecord& r);
+
+// ---- channel-image accessors (four 1,024-byte images of a slot) ---------------
+// Writers change all four images, readers look at image 1. Offsets outside
+// the image are ignored (writers) or read as 0; words are little-endian and
+// a value outside 0 to 65,535 is not written.
+void SetByteComData(SetupSlotRecord& rec, int offset, std::uint8_t value);
+std::uint8_t GetByteComData(const SetupSlotRecord& rec, int offset);
+void SetWordComData(SetupSlotRecord& rec, int offset, std::int32_t value);
+std::int32_t GetWordComData(const SetupSlotRecord& rec, int offset);
+
+}  // namespace kiptel

@@ -1,0 +1,73 @@
+// Fuzzes the maintenance-file reader, the trace interpreters and grids and
+// the zip member reader.
+// Byte 0 chooses the target, byte 1 the format / code / slot; the rest is
+// the input.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "app/maint/mntfile.h"
+#include "app/maint/trace_interp.h"
+#include "platform/zipfile.h"
+
+using namespace kiptel;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const std::uint8_t target = data[0];
+  const std::uint8_t knob = data[1];
+  const std::span<const std::uint8_t> in(data + 2, size - 2);
+  switch (target % 6) {
+    case 0: {  // raw file bytes
+      std::array<std::int32_t, 15> proto{};
+      std::array<std::int16_t, 15> enabled{};
+      proto[knob % 15] = (knob & 0x10) ? 5 : 3;
+      enabled.fill(-1);
+      const MntLayout layout = MntLayoutFor(proto, enabled);
+      MaintState st;
+      MaintFlags present{};
+      DecodeMaintFile(in, static_cast<MntFormat>(knob % 3), layout, st, present);
+      break;
+    }
+    case 1: {  // a full-length file with the input laid over one place
+      const MntLayout layout{};
+      const MntFormat format = static_cast<MntFormat>(knob % 3);
+      std::vector<std::uint8_t> file(MntFileSize(format, layout, true), 0);
+      file[0] = 7;
+      const std::size_t at = (static_cast<std::size_t>(knob) * 2731) % file.size();
+      for (std::size_t i = 0; i < in.size() && at + i < file.size(); ++i) file[at + i] = in[i];
+      MaintState st;
+      MaintFlags present{};
+      DecodeMaintFile(file, format, layout, st, present);
+      break;
+    }
+    case 2: {  // one record through every interpreter
+      BscHonyaku(in);
+      MuHonyaku(in);
+      McuHonyaku(in);
+      LapbHonyaku(in);
+      SDLCHonyaku(in);
+      X25Honyaku(in, knob & 1);
+      break;
+    }
+    case 3: {  // a line-trace block
+      BuildLineTraceView(knob & 1 ? 0 : 3, (knob >> 1) & 3, static_cast<std::int16_t>(knob >> 3), in);
+      break;
+    }
+    case 5: {  // a zip archive: one expected member
+      std::vector<std::uint8_t> out;
+      ZipReadMemberFromBuffer(in, knob & 1 ? "LogTrace.txt" : "a/b.bin", 1 << 16, out);
+      break;
+    }
+    default: {  // packet, state and TRM blocks
+      BuildPacketRows(in, knob & 1);
+      BuildStateRows(in);
+      BuildTrmRows(in);
+      MaintSlotRecord rec;
+      ParseErrorLogImage(in, rec);
+      break;
+    }
+  }
+  return 0;
+}

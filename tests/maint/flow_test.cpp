@@ -1,0 +1,168 @@
+// The maintenance window's data commands over the recording fakes.
+#include "app/maint/flow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "tests/maint/test_util.h"
+#include "tests/support/fake_device.h"
+#include "tests/support/fake_ui.h"
+
+namespace kiptel {
+namespace {
+
+using testing::MaintDir;
+namespace fs = std::filesystem;
+using Log = std::vector<std::string>;
+
+struct RecordingHooks : DefaultsHooks {
+  Log log;
+  void SetWaitState(Flag16 on) override { log.push_back(on ? "wait-off" : "wait-on"); }
+  void ShowBusy(const std::string&) override { log.push_back("busy"); }
+  void HideBusy() override { log.push_back("unbusy"); }
+  void ProgressStart(std::int16_t total, std::int16_t, const std::string&) override {
+    log.push_back("progress " + std::to_string(total));
+  }
+  void ProgressStep() override { ++steps; }
+  void ProgressEnd() override { log.push_back("progress-end"); }
+  void ShowResultAndReset() override { log.push_back("results"); }
+  int steps = 0;
+};
+
+struct Fixture {
+  testing::FakeUi ui;
+  MaintDir dir{"maintflow", true};
+  MaintState st;
+  MaintFlags present{}, selected{}, failed{};
+  MaintWindowCtx ctx{st, present, selected, failed};
+  RecordingHooks hooks;
+  int redraws = 0;
+  std::vector<int> tabs;
+
+  Fixture() {
+    ctx.device.workDir = dir.path;
+    ctx.appTitle = "KIPtel";
+    ctx.dispForm = [this] { ++redraws; };
+    ctx.setTab = [this](int t) { tabs.push_back(t); };
+  }
+  std::string File(const char* name) const { return (dir.path / name).string(); }
+};
+
+TEST(MaintFlow, SaveMarksSlotsAndWritesSideArchives) {
+  Fixture f;
+  f.st.HistoryValid[2] = -1;
+  f.st.Trace(7, 1) = -1;
+  f.present[2] = -1;
+  f.ctx.device.protocolCode[9] = 83;
+  f.ctx.device.maintInfoScope = -1;
+  std::ofstream(f.dir.path / "Temp/LogTrace09.zip") << "PK";
+  std::ofstream(f.dir.path / "Temp/InternalInfo09.zip") << "PK";
+  f.ui.slotPicker.ExpectOk({0});
+  const std::string name = f.File("m.mnt3");
+  EXPECT_EQ(MaintDataFileSave(f.ctx, name, f.hooks), 0);
+  EXPECT_EQ(f.ui.slotPicker.modes(), std::vector<std::int16_t>{4});
+  EXPECT_EQ(fs::file_size(name), MntFileSize(MntFormat::Mnt3, f.ctx.layout, false));
+  EXPECT_TRUE(fs::exists(f.File("m-ztm09.zip")));
+  EXPECT_FALSE(fs::exists(f.File("m-zts09.zip")));  // scope: maintenance information only
+  MaintFlags marked{};
+  marked[2] = marked[7] = -1;
+  EXPECT_EQ(f.selected, marked);
+  EXPECT_EQ(f.st.SourceText[2], name);
+  EXPECT_EQ(f.st.SourceText[0], "");
+  EXPECT_EQ(f.hooks.steps, 15);
+  EXPECT_EQ(f.hooks.log, (Log{"busy", "wait-on", "progress 15", "wait-off", "unbusy", "progress-end", "results"}));
+}
+
+TEST(MaintFlow, CancelledCommandsChangeNothing) {
+  Fixture f;
+  EXPECT_EQ(MaintDataFileSave(f.ctx, "", f.hooks), 0);  // dialog cancelled
+  f.ui.slotPicker.ExpectCancel();
+  EXPECT_EQ(MaintDataFileSave(f.ctx, f.File("x.mnt3"), f.hooks), 0);
+  EXPECT_FALSE(fs::exists(f.File("x.mnt3")));
+  EXPECT_TRUE(f.hooks.log.empty());
+}
+
+TEST(MaintFlow, ReadMissingFileShowsMessage) {
+  Fixture f;
+  f.ui.dialogs.ExpectMessage(kAnswerOk);
+  MaintDataFileRead(f.ctx, f.File("none.mnt3"), f.hooks);
+  ASSERT_EQ(f.ui.dialogs.messages().size(), 1u);
+  EXPECT_EQ(f.ui.dialogs.messages()[0].text, "\r\x8A\x59\x93\x96\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81\x42\r");
+  EXPECT_EQ(f.ui.dialogs.messages()[0].title, "KIPtel");
+  EXPECT_TRUE(f.hooks.log.empty());
+}
+
+TEST(MaintFlow, ReadRoundTripAndSourceOfCurrentSlotOnly) {
+  Fixture f;
+  f.st.VersionValid[4] = -1;
+  f.st.records[4].SetOpTime(77);
+  f.present[4] = -1;
+  const std::string name = f.File("A.MNT3");
+  ASSERT_EQ(SaveMaintFile(name, f.st, f.present, f.ctx.layout), MntError::None);
+
+  MaintState fresh;
+  MaintFlags present{}, selected{}, failed{};
+  MaintWindowCtx ctx{fresh, present, selected, failed};
+  ctx.curSlot = 4;
+  ctx.device.protocolCode[4] = 8;
+  int tab = -1;
+  ctx.setTab = [&tab](int t) { tab = t; };
+  fresh.SourceText[1] = "older";
+  f.ui.slotPicker.ExpectOk({});
+  MaintDataFileRead(ctx, name, f.hooks);
+  EXPECT_EQ(fresh.records[4].OpTime(), 77);
+  EXPECT_EQ(present[4], -1);
+  EXPECT_EQ(fresh.SourceText[4], name);
+  EXPECT_EQ(fresh.SourceText[1], "older");
+  EXPECT_EQ(selected[4], -1);
+  EXPECT_EQ(tab, kMaintTabHistory);
+}
+
+TEST(MaintFlow, ReadDamagedFileKeepsState) {
+  Fixture f;
+  const std::string name = f.File("bad.mnt3");
+  std::ofstream(name) << "short";
+  f.st.records[0].SetOpTime(5);
+  f.ui.slotPicker.ExpectOk({});
+  f.ui.dialogs.ExpectMessage(kAnswerOk);
+  MaintDataFileRead(f.ctx, name, f.hooks);
+  EXPECT_EQ(f.st.records[0].OpTime(), 5);
+  EXPECT_EQ(f.redraws, 0);
+  EXPECT_EQ(f.hooks.log, (Log{"busy", "wait-on", "progress 15", "wait-off", "unbusy", "progress-end"}));
+}
+
+TEST(MaintFlow, DeviceReadFrame) {
+  Fixture f;
+  testing::FakeDevice dev;
+  f.selected[1] = -1;
+  f.ctx.device.connIsLan = true;
+  f.ctx.curSlot = 1;
+  std::vector<std::uint8_t> image(16384, 0);
+  image[0] = 0x04;
+  image[1] = 0x50;
+  dev.Fill("LGetErrorLogMemDump", image);
+  MaintDataKobRead(f.ctx, f.hooks);
+  EXPECT_EQ(f.hooks.log,
+            (Log{"busy", "wait-on", "progress 4", "wait-off", "unbusy", "progress-end", "results"}));
+  EXPECT_EQ(f.redraws, 1);
+  EXPECT_EQ(f.tabs, std::vector<int>{0});
+  EXPECT_EQ(f.failed, MaintFlags{});
+  EXPECT_EQ(f.st.SourceText[1], "KOB");
+}
+
+TEST(MaintFlow, DeviceReadPortFailure) {
+  Fixture f;
+  testing::FakeDevice dev;
+  f.selected[1] = -1;
+  dev.Return("StartCom", 1201);
+  f.ui.dialogs.ExpectMessage(kAnswerOk);  // the result-code message
+  MaintDataKobRead(f.ctx, f.hooks);
+  EXPECT_EQ(f.hooks.log, (Log{"busy", "wait-on", "progress 4", "wait-off", "unbusy", "progress-end"}));
+  EXPECT_EQ(f.redraws, 0);
+  EXPECT_EQ(f.ui.dialogs.messages().size(), 1u);
+}
+
+}  // namespace
+}  // namespace kiptel

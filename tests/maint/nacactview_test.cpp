@@ -1,0 +1,74 @@
+// NAC/ACT view: grids, printout and the setup-file rules.
+#include "app/maint/nacactview.h"
+
+#include <gtest/gtest.h>
+
+namespace kiptel {
+namespace {
+
+TEST(NacActView, GridsShowEntriesInDecimal) {
+  NacActTable nac{}, act{};
+  nac[0] = 10; nac[1] = 0; nac[2] = 255;
+  act[3 * 254] = 7;
+  const auto g = BuildNacActGrids(nac, act, true);
+  ASSERT_EQ(g.nac.size(), 256u);
+  EXPECT_EQ(g.nac[1], (std::vector<std::string>{"1", "10", "0", "255"}));
+  EXPECT_EQ(g.nac[2], (std::vector<std::string>{"2", "0", "0", "0"}));
+  EXPECT_EQ(g.act[255], (std::vector<std::string>{"255", "7", "0", "0"}));
+  const auto hidden = BuildNacActGrids(nac, act, false);
+  EXPECT_EQ(hidden.nac[0], NacHeadings());
+  EXPECT_EQ(hidden.act[1][0], "");
+}
+
+TEST(NacActView, PrintLines) {
+  NacActTable nac{}, act{};
+  nac[0] = 1; nac[1] = 2; nac[2] = 3;
+  const auto lines = NacActPrintLines(BuildNacActGrids(nac, act, true));
+  ASSERT_EQ(lines.size(), 2u + 256u);
+  // Caption padded to the 37 bytes of the NAC headings, 20 blanks, caption.
+  EXPECT_EQ(lines[0], std::string(kNacFrameCaption) + std::string(37 - 8 + 20, ' ') + kActFrameCaption);
+  EXPECT_EQ(lines[1], "");
+  auto field = [](const char* text, std::size_t width) {
+    std::string f = text;
+    f.append(width - f.size(), ' ');
+    return f;
+  };
+  const std::string nacPart = field("1", 11) + field("1", 10) + field("2", 10) + field("3", 10);
+  const std::string actPart = field("1", 8) + field("0", 11) + field("0", 11) + field("0", 11);
+  EXPECT_EQ(lines[3], nacPart + std::string(20, ' ') + actPart);
+  EXPECT_EQ(lines[2].size(), 41u + 20u + 41u);
+}
+
+TEST(NacActView, SectionItems) {
+  struct Case { const char* item; std::optional<int> slot; bool unnumbered; };
+  const Case cases[] = {
+      {"[BEGIN_SETUP_03]", 3, false}, {"[BEGIN_SETUP_14]", 14, false}, {"[BEGIN_SETUP_21]", 21, false},
+      {"[BEGIN_SETUP]", std::nullopt, true}, {"[END_SETUP_03]", std::nullopt, false}, {"BEGIN", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NumberedSectionSlot(c.item), c.slot) << c.item;
+    EXPECT_EQ(IsUnnumberedSection(c.item), c.unnumbered);
+  }
+}
+
+TEST(NacActView, BuildChoiceAndLists) {
+  struct Case { bool numbered; std::int32_t layout, proto; bool lan; NacActBuild want; };
+  const Case cases[] = {
+      {true, 1, 5, false, NacActBuild::X25Lists},     {true, 1, 3, true, NacActBuild::X25Combined},
+      {false, 1, 5, false, NacActBuild::X25Combined}, {true, 0, 0, true, NacActBuild::StdLan},
+      {true, 0, 0, false, NacActBuild::StdSerial},    {false, 0, 0, true, NacActBuild::StdSerial},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ChooseNacActBuild(c.numbered, c.layout, c.proto, c.lan), c.want);
+  EXPECT_EQ(NacActChannelGroups(3), 2);
+  EXPECT_EQ(NacActChannelGroups(1), 4);
+  NacActTable t{};
+  const std::uint8_t list[] = {2, 10, 11, 12, 0, 9, 9, 9, 255, 1, 2, 3, 7};  // trailing partial entry ignored
+  StoreNacActList(list, t);
+  EXPECT_EQ(t[3], 10);
+  EXPECT_EQ(t[5], 12);
+  EXPECT_EQ(t[762], 1);
+  EXPECT_EQ(t[0], 0);
+}
+
+}  // namespace
+}  // namespace kiptel

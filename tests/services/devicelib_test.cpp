@@ -1,0 +1,71 @@
+// Loading the device libraries: missing file, missing export, a bound export.
+#include "app/services/devicelib.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_folder.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+
+using kiptel::testing::TempFolder;
+
+// The folder holding the small stand-in library built beside this test.
+std::string StubFolder() { return KIPTEL_DEVLIB_STUB_DIR; }
+
+TEST(DeviceLibTest, MissingLibraryIsAResultCode) {
+  TempFolder t;
+  DeviceLibs api(t.path.string());
+  std::int32_t version[2] = {2, 0};
+  EXPECT_EQ(api.StartupWinsock(version), kDeviceLibMissing);
+  EXPECT_EQ(api.OpenCom(0), kDeviceLibMissing);
+  EXPECT_EQ(api.LastLoaderError(), kDeviceLibMissing);
+  EXPECT_EQ(DeviceLibErrorText(kDeviceLibMissing, api.Brevik()), "ﾗｲﾌﾞﾗﾘ(libbrevik.so)が読み込めません。");
+}
+
+TEST(DeviceLibTest, BoundExportAndMissingExport) {
+  DeviceLibs api(StubFolder());
+  // The stand-in libbrevik.so answers OpenCom with 100 + port and lacks SaveCom.
+  EXPECT_EQ(api.OpenCom(2), 102);
+  EXPECT_EQ(api.LastLoaderError(), 0);
+  EXPECT_EQ(api.SaveCom(0), kDeviceExportMissing);
+  EXPECT_NE(api.Brevik().LastError().find("SaveCom"), std::string::npos);
+  EXPECT_EQ(api.OpenCom(1), 101);  // still bound after a failed lookup
+}
+
+TEST(DeviceLibTest, ShortBuffersAreRefusedBeforeTheCall) {
+  TempFolder t;
+  DeviceLibs libs(t.path.string());
+  std::vector<std::string> calls;
+  libs.SetCallLog(&calls);
+  LibraryDeviceApi api(libs);
+  std::vector<std::uint8_t> common(6711), image(1024), whole(4096), fullCommon(6712);
+  EXPECT_EQ(api.GetNetData(1, 0, common), kDeviceBadBuffer);
+  EXPECT_EQ(api.LSetNetDataX25A(1, 5, 2, common), kDeviceBadBuffer);
+  EXPECT_EQ(api.GetComData(1, 0, 1, image, {}), kDeviceBadBuffer);     // the whole X.25 area
+  EXPECT_EQ(api.LSetComData(1, 1, 0, image, common), kDeviceBadBuffer);
+  EXPECT_EQ(api.GetComDataX25A(1, 0, 3, image, {}), kDeviceBadBuffer);
+  EXPECT_TRUE(calls.empty());
+  // Buffers of the right size reach the loader (here: no library).
+  EXPECT_EQ(api.GetComData(1, 0, 1, whole, {}), kDeviceLibMissing);
+  EXPECT_EQ(api.LGetComData(1, 2, 0, image, fullCommon), kDeviceLibMissing);
+  EXPECT_EQ(calls, (std::vector<std::string>{"GetComData", "LGetComData"}));
+}
+
+TEST(DeviceLibTest, WorkingFolderIsNotSearched) {
+  // The program's own folder is the test's folder, which holds no library,
+  // even when the working folder does.
+  DeviceLibs api;
+  const fs::path old = fs::current_path();
+  fs::current_path(StubFolder());
+  EXPECT_EQ(api.OpenCom(0), kDeviceLibMissing);
+  fs::current_path(old);
+}
+
+}  // namespace
+}  // namespace kiptel

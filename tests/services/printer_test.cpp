@@ -1,0 +1,150 @@
+// The printer and the report page layout, printed to PDF and read back with
+// pdftotext.
+#include "app/services/qt/printer.h"
+#include "app/sheets/qt/reportview.h"
+
+#include "platform/cp932.h"
+#include "tests/support/fake_ui.h"
+#include "tests/support/temp_folder.h"
+
+#include <QPrinter>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace kiptel::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Sj(const char* utf8) { return *Utf8ToCp932(utf8); }
+
+class PdfTest : public ::testing::Test {
+ protected:
+
+  // The PDF's text (UTF-8, layout kept; pages separated by form feeds).
+  std::string PdfText(const fs::path& pdf) {
+    const fs::path txt = dir / "out.txt";
+    const std::string cmd = "pdftotext -layout '" + pdf.string() + "' '" + txt.string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(txt, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // Without blanks (half- and full-width): pdftotext spaces the columns its
+  // own way; the exact cells are tested on the recording sink.
+  static std::string Squeeze(std::string s) {
+    for (const char* blank : {" ", "\xE3\x80\x80"})
+      for (std::size_t p; (p = s.find(blank)) != std::string::npos;) s.erase(p, std::strlen(blank));
+    return s;
+  }
+
+  static int Pages(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\f'));
+  }
+
+  kiptel::testing::TempFolder tmp{"printing"};
+  fs::path dir = tmp.path;
+};
+
+TEST_F(PdfTest, PrintedLinesComeBack) {
+  const fs::path pdf = dir / "sheet.pdf";
+  auto sink = QtPrintSink::ToPdf(QString::fromStdString(pdf.string()));
+  PreparePrintJob(*sink);
+  PrintTable(*sink, 0, 25, 0, Sj("１．自局IPｱﾄﾞﾚｽ"), "192.168.  1. 10", 0);
+  PrintTable(*sink, 4, 25, 3, "LA", "7", 0);
+  PrintPageStart(*sink);
+  PrintText(*sink, Sj("ﾕｰｻﾞｰ情報"));
+  PrintNewPage(*sink);
+  PrintText(*sink, "second document");
+  PrintNewPage(*sink);
+
+  const std::string text = Squeeze(PdfText(pdf));
+  EXPECT_EQ(Pages(text), 2);
+  EXPECT_NE(text.find("１．自局IPｱﾄﾞﾚｽ"), std::string::npos) << text;
+  EXPECT_NE(text.find("192.168.1.10"), std::string::npos) << text;
+  EXPECT_NE(text.find("LA7"), std::string::npos);
+  EXPECT_NE(text.find("ﾕｰｻﾞｰ情報"), std::string::npos);
+  EXPECT_EQ(text.find("second document"), std::string::npos);
+
+  ASSERT_EQ(sink->Documents().size(), 2);
+  const std::string second = PdfText(sink->Documents()[1].toStdString());
+  EXPECT_NE(second.find("second document"), std::string::npos);
+}
+
+TEST_F(PdfTest, LongPrintoutsBreakPagesByThemselves) {
+  const fs::path pdf = dir / "long.pdf";
+  auto sink = QtPrintSink::ToPdf(QString::fromStdString(pdf.string()));
+  PreparePrintJob(*sink);
+  for (int i = 0; i < 150; ++i) PrintText(*sink, "line " + std::to_string(i));
+  PrintNewPage(*sink);
+  const std::string text = PdfText(pdf);
+  EXPECT_GE(Pages(text), 2);
+  EXPECT_NE(text.find("line 149"), std::string::npos);
+}
+
+TEST_F(PdfTest, OptionReportPages) {
+  OptionReport report;
+  report.title = Sj("オプションパラメータ設定（プロトコル：BSC　スロット：3）");
+  for (int i = 0; i < 60; ++i) {
+    OptionReportRow r;
+    r.kouban = std::to_string(i + 1);
+    r.paramName = Sj("パラメータ") + std::to_string(i);
+    char off[8];
+    std::snprintf(off, sizeof off, "%04X", i);
+    r.offset = off;
+    r.mcua = "1F";
+    r.ch = {"  ", "AB", "  ", "00"};
+    report.rows.push_back(r);
+  }
+  const fs::path pdf = dir / "report.pdf";
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(pdf.string()));
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  const int pages = RenderOptionReport(printer, report);
+  ASSERT_GE(pages, 2);
+
+  const std::string text = Squeeze(PdfText(pdf));
+  EXPECT_EQ(Pages(text), pages);
+  EXPECT_NE(text.find("オプションパラメータ設定（プロトコル：BSCスロット：3）"), std::string::npos) << text;
+  for (const char* h : {"項番", "パラメータ名称", "名称2", "OFFSET", "PTeL設定", "（HEX）", "CH1", "CH4"})
+    EXPECT_NE(text.find(h), std::string::npos) << h;
+  EXPECT_NE(text.find("パラメータ59"), std::string::npos);
+  EXPECT_NE(text.find("1/" + std::to_string(pages)), std::string::npos);
+  EXPECT_NE(text.find(std::to_string(pages) + "/" + std::to_string(pages)), std::string::npos);
+}
+
+TEST_F(PdfTest, PrintJobOfTheMainWindow) {
+  testing::FakeUi ui;
+  const fs::path pdf = dir / "job.pdf";
+  ASSERT_EQ(setenv(kPrintPdfEnv, pdf.c_str(), 1), 0);
+  EXPECT_TRUE(RunPrintJob([] {
+    PrintText("first sheet");
+    PrintPageStart();
+    PrintText("second sheet");
+    PrintNewPage();
+  }));
+  const std::string text = PdfText(pdf);
+  EXPECT_EQ(Pages(text), 2);
+  EXPECT_NE(text.find("second sheet"), std::string::npos);
+  EXPECT_THROW(Printer(), PrintError);
+
+  // A failing printout ends with the printer message.
+  ui.dialogs.ExpectMessage(kAnswerOk);
+  EXPECT_FALSE(RunPrintJob([] { throw PrintError("no such control"); }));
+  const std::vector<MessageRequest> shown = ui.dialogs.messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, kMsgNoPrinter);
+  EXPECT_EQ(shown[0].title, "TQPlw");
+  unsetenv(kPrintPdfEnv);
+}
+
+}  // namespace
+}  // namespace kiptel::ui

@@ -1,0 +1,615 @@
+// Setup files: golden file, write/read round trips, reader deviations, saving.
+#include "app/setupdata/cfgfile/items.h"
+#include "app/setupdata/cfgfile/reader.h"
+#include "app/setupdata/cfgfile/writer.h"
+#include "platform/aescrypt.h"
+#include "tests/setupdata/files_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace kiptel::cfgfile {
+namespace {
+
+using namespace testing;
+
+// The records of data/golden.cfg5 (made by make_golden.py from the file layout).
+struct Golden {
+  Record slot1{false};
+  Record slot5{true};
+  SetupFileContent content;
+
+  Golden() {
+    RecordView r = slot1.View();
+    r.SetProtocolCode(0);
+    for (int n = 0; n < 4; ++n)
+      for (int i = 0; i < 1024; ++i) r.Channel(n)[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i + 16 * n);
+    for (int i = 0; i < 3072; ++i) r.Ext()[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 5);
+    SetOctets(r, kCmnIp, {192, 168, 0, 1});
+    r.SetCmn32(kCmnLa, 1);
+    r.SetCmn32(kCmnMyPort, 5030);
+    r.SetCmn32(kCmnRemotePort, 1024);
+    SetDest(r, 0, {10, 1, 2, 9, 3});
+    SetDest(r, 1, {172, 16, 0, 2, 0});
+    SetDest(r, 4, {9, 9, 9, 9, 9});  // beyond the four written entries
+    SetRoute(r, kCmnGwt, 1, {192, 168, 0, 254});
+    SetRoute(r, kCmnDestNet, 1, {10, 0, 0, 0});
+    SetRoute(r, kCmnAteMsk, 1, {255, 0, 0, 0});
+    SetRoute(r, kCmnGwt, 32, {1, 2, 3, 4});
+    SetOctets(r, kCmnMsk, {255, 255, 255, 0});
+    SetOctets(r, kCmnPalwynIp, {192, 168, 0, 100});
+    const std::uint8_t mac[] = {0x00, 0x1F, 0x02, 0xAB, 0xCD, 0xEF};
+    for (std::size_t i = 0; i < 6; ++i) r.SetCmn8(kCmnMac + i, mac[i]);
+    r.SetCmn8(kCmnTcpDouitsu, 0x85);
+    r.SetCmn8(kCmnTcpBetsu, 0x0A);
+    r.SetCmn8(kCmnTcpRetrySu, 3);
+    r.SetCmn8(kCmnArpTable, 1);
+    r.SetCmn8(kCmnWindowsFlow, 2);
+    r.SetCmn8(kCmnWindowsSize, 0x00);
+    r.SetCmn8(kCmnWindowsSize + 1, 0x10);
+    r.SetCmn8(kCmnRReqRetry, 5);
+    r.SetCmn8(kCmnArpTableSendNg, 1);
+    r.SetCmn8(6711, 0x77);  // not carried by the file
+
+    RecordView x = slot5.View();
+    x.SetProtocolCode(4);
+    for (int i = 0; i < 4096; ++i) x.Channel(0)[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 3);
+    SetOctets(x, kCmnIp, {10, 0, 0, 5});
+    x.SetCmn32(kCmnLa, 2);
+    SetDest(x, 247, {1, 1, 1, 1, 1});
+    SetRoute(x, kCmnAteMsk, 2, {255, 255, 0, 0});
+
+    content.modelKind = 1;
+    UserInfo& u = content.user;
+    u.iraiNo = "R-001";
+    u.date = {"2026", "12", "12"};
+    u.sysName = "\x83V\x83X\x83" "e\x83\x80";  // システム
+    u.party[0] = {"\x8C\xDA\x8Bq", "C1", "\x89" "c\x8B\xC6\x95\x94", "\x8ER\x93" "c", "03-1234-5678", "123",
+                  "03-1234-5679"};  // 顧客, 営業部, 山田
+    u.party[1] = {"\xB4\xDD\xC4\xDE", "E2", "", "", "", "", "a,b"};  // ｴﾝﾄﾞ
+    content.slotData[1] = {true, slot1.View(), 0};
+    content.slotData[5] = {true, slot5.View(), 3};
+  }
+};
+
+TEST(SetupFileWriter, GoldenFileMatchesByteForByte) {
+  Golden g;
+  const std::string expected = DataFile("golden.cfg5");
+  ASSERT_FALSE(expected.empty());
+  const std::string text = BuildSetupFileText(g.content, true);
+  ASSERT_EQ(text.size(), expected.size());
+  EXPECT_TRUE(text == expected);
+  // Without the "cfg5" extension only the version line is missing.
+  EXPECT_EQ(BuildSetupFileText(g.content, false), expected.substr(std::string("CFGVERSION=610\r\n").size()));
+}
+
+TEST(SetupFileWriter, SectionKeysByVariant) {
+  struct Case {
+    const char* what;
+    bool x25;
+    int slotProtocol;
+    int modelKind;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"standard, model 3", false, 0, 3, {"\r\nPARAMETER_CH2=", "\r\nDEST(CH4)="},
+       {"PARAMETER_CH3=", "PARAMETER_CH4="}},
+      {"code 4, model 3", true, 3, 3, {"\r\nPARAMETER_CH3=*\r\n", "\r\nDEST(CH1_248)="},
+       {"DEST(CH1_249)", "DEST(CH2_"}},
+      {"code 5, model 2", true, 5, 2, {"\r\nPARAMETER_CH4=", "\r\nDEST(CH4_16)="},
+       {"PARAMETER_CH3=*", "DEST(CH1_17)", "DEST(CH5_"}},
+      {"code 5, model 3", true, 5, 3, {"\r\nPARAMETER_CH2=", "\r\nDEST(CH2_16)="},
+       {"PARAMETER_CH3", "DEST(CH3_"}},
+  };
+  for (const Case& c : cases) {
+    Record rec(c.x25);
+    SetupFileContent content;
+    content.modelKind = c.modelKind;
+    content.slotData[2] = {true, rec.View(), c.slotProtocol};
+    const std::string text = BuildSetupFileText(content, true);
+    for (const std::string& s : c.present) EXPECT_NE(text.find(s), std::string::npos) << c.what << ": " << s;
+    for (const std::string& s : c.absent) EXPECT_EQ(text.find(s), std::string::npos) << c.what << ": " << s;
+    EXPECT_NE(text.find("\r\nARP_TABLE_SEND_NG=0\r\n\r\n"), std::string::npos) << c.what;
+  }
+}
+
+TEST(SetupFileWriter, SlotSelectionAndHeaders) {
+  struct Case {
+    int modelKind, slot;
+    bool inRange, loaded, written;
+  };
+  const Case cases[] = {{1, 0, true, true, true},   {1, 0, true, false, false}, {2, 0, false, false, true},
+                        {3, 0, false, false, true}, {2, 5, false, true, false}, {2, 13, true, true, true}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ShouldWriteSlot(c.modelKind, c.slot, c.inRange, c.loaded), c.written) << c.modelKind << "/" << c.slot;
+
+  Record a, b;
+  SetupFileContent content;
+  content.slotData[5] = {true, a.View(), 0};
+  content.slotData[13] = {true, b.View(), 0};
+  const std::string text = BuildSetupFileText(content, false);
+  EXPECT_EQ(text.rfind("[BEGIN_USER]\r\n,,,,\r\n,,,,,,\r\n,,,,,,\r\n[END_USER]\r\n\r\n\r\n\r\n\r\n\r\n[BEGIN_SETUP_5]\r\n", 0),
+            0u);
+  EXPECT_NE(text.find("\r\n\r\n[BEGIN_SETUP_13]\r\n"), std::string::npos);
+  EXPECT_TRUE(text.ends_with("ARP_TABLE_SEND_NG=0\r\n\r\n\r\n"));  // slot 14: one empty line
+}
+
+TEST(SetupFileWriter, CustomTextPackageLines) {
+  Record rec;
+  rec.View().SetProtocolCode(82);
+  SetupFileContent content;
+  content.slotData[3] = {true, rec.View(), 0};
+  content.packageLines = [](int slot, int code, std::string& out) {
+    EXPECT_EQ(slot, 3);
+    EXPECT_EQ(code, 82);
+    AppendCustomTextPackage("LINE1\r\n\r\nA,,B\nlast", out);
+  };
+  const std::string text = BuildSetupSection(content, 3);
+  EXPECT_NE(text.find("\r\nfilever=2\r\nLINE1\r\nA,,B\r\nlast\r\nfilever=2\r\nIP=0,0,0,0\r\n"), std::string::npos);
+}
+
+// Fills a record with seeded values that fit their fields; returns the image
+// the file carries (everything else zero).
+std::vector<std::uint8_t> Seed(Record& rec, std::mt19937& rng, int code, int modelKind, int slotProtocol) {
+  auto byte = [&] { return static_cast<std::uint8_t>(rng() & 0xFF); };
+  RecordView r = rec.View();
+  std::generate(rec.bytes.begin(), rec.bytes.end(), byte);
+  std::vector<std::uint8_t> carried(rec.bytes.size(), 0);
+  RecordView c{carried, rec.x25};
+  r.SetProtocolCode(code);
+  c.SetProtocolCode(code);
+  // Common block: every 32-bit field holds 0 to 255, ports 0 to 65535.
+  for (std::size_t off = 0; off < 6696; off += 4) r.SetCmn32(off, static_cast<std::int32_t>(rng() & 0xFF));
+  r.SetCmn32(kCmnMyPort, static_cast<std::int32_t>(rng() & 0xFFFF));
+  r.SetCmn32(kCmnRemotePort, static_cast<std::int32_t>(rng() & 0xFFFF));
+  auto copyCommon = [&](std::size_t off, std::size_t len) {
+    std::copy_n(r.Common().begin() + static_cast<long>(off), len, c.Common().begin() + static_cast<long>(off));
+  };
+  copyCommon(0, kCmnDest);                     // IP, LA, ports
+  copyCommon(kCmnGwt, 6711 - kCmnGwt);         // routes .. ARP_TABLE_SEND_NG (not byte 6711)
+  std::copy(r.Ext().begin(), r.Ext().end(), c.Ext().begin());
+  const int channels = modelKind == 3 ? 2 : 4;
+  std::vector<int> dests;
+  if (!rec.x25) {
+    for (int n = 0; n < channels; ++n) std::copy(r.Channel(n).begin(), r.Channel(n).end(), c.Channel(n).begin());
+    dests = {0, 1, 2, 3};
+  } else if (slotProtocol == 5) {
+    for (int n = 0; n < channels; ++n)
+      std::copy_n(r.Channel(n).begin(), kStdChSize, c.Channel(n).begin());
+    for (int d = 0; d < 16 * channels; ++d) dests.push_back(d);
+  } else {
+    std::copy(r.Channel(0).begin(), r.Channel(0).end(), c.Channel(0).begin());
+    for (int d = 0; d < 248; ++d) dests.push_back(d);
+  }
+  for (int d : dests) copyCommon(kCmnDest + kDestEntrySize * static_cast<std::size_t>(d), kDestEntrySize);
+  return carried;
+}
+
+TEST(SetupFileReader, SeededRoundTripsReproduceCarriedFields) {
+  struct Case {
+    const char* what;
+    bool x25;
+    int slotProtocol, code, modelKind;
+  };
+  const Case cases[] = {{"standard", false, 0, 0, 1},       {"standard model 3", false, 0, 7, 3},
+                        {"X.25 code 4", true, 3, 4, 2},     {"X.25 code 4 model 3", true, 3, 4, 3},
+                        {"four-channel code 5", true, 5, 5, 2}, {"code 5 model 3", true, 5, 5, 3}};
+  for (const Case& c : cases) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      std::mt19937 rng(seed);
+      Record src(c.x25);
+      const std::vector<std::uint8_t> carried = Seed(src, rng, c.code, c.modelKind, c.slotProtocol);
+      SetupFileContent content;
+      content.modelKind = c.modelKind;
+      content.slotData[7] = {true, src.View(), c.slotProtocol};
+      const std::string text = BuildSetupFileText(content, true);
+
+      Record dst(c.x25);
+      std::fill(dst.bytes.begin(), dst.bytes.end(), std::uint8_t{0xCC});
+      SetupFileReadContext ctx;
+      ctx.modelKind = c.modelKind;
+      ctx.records[7] = dst.View();
+      ctx.slotProtocol[7] = c.slotProtocol;
+      SetupFileReadResult res = ReadSetupFileData(text, ctx);
+      ASSERT_EQ(res.outcome[7], SlotOutcome::Loaded) << c.what << " " << res.failReason[7];
+      EXPECT_TRUE(dst.bytes == carried) << c.what << " seed " << seed;
+      for (int n = 0; n < kSlotCount; ++n) {
+        if (n == 7) continue;
+        EXPECT_EQ(res.outcome[static_cast<std::size_t>(n)], SlotOutcome::NoSection);
+      }
+    }
+  }
+}
+
+TEST(SetupFileReader, GoldenFileReadsBack) {
+  Golden g;
+  const std::string text = DataFile("golden.cfg5");
+  Record s1(false), s5(true);
+  SetupFileReadContext ctx;
+  ctx.records[1] = s1.View();
+  ctx.records[5] = s5.View();
+  ctx.slotProtocol[5] = 3;
+  SetupFileReadResult res = ReadSetupFileData(text, ctx);
+  ASSERT_EQ(res.outcome[1], SlotOutcome::Loaded) << res.failReason[1];
+  ASSERT_EQ(res.outcome[5], SlotOutcome::Loaded) << res.failReason[5];
+  g.slot1.View().SetCmn8(6711, 0);  // not carried
+  SetDest(g.slot1.View(), 4, {0, 0, 0, 0, 0});
+  EXPECT_TRUE(s1.bytes == g.slot1.bytes);
+  EXPECT_TRUE(s5.bytes == g.slot5.bytes);
+  ASSERT_TRUE(res.user);
+  EXPECT_EQ(res.user->sysName, g.content.user.sysName);
+  EXPECT_EQ(res.user->party[0].gohoName, g.content.user.party[0].gohoName);
+  EXPECT_EQ(res.user->party[1].fax, "a");  // a "," in a text splits it
+}
+
+// A standard section of zero channels and extension area, up to its network keys.
+std::string Blocks(int code = 0) {
+  Record rec;
+  rec.View().SetProtocolCode(code);
+  SetupFileContent content;
+  content.slotData[1] = {true, rec.View(), 0};
+  std::string s = BuildSetupSection(content, 1);
+  return s.substr(0, s.find("IP="));
+}
+
+TEST(SetupFileReader, AcceptedDeviations) {
+  struct Case {
+    const char* what;
+    std::string section;  // after the header line
+    std::function<void(const RecordView&)> expect;
+  };
+  const Case cases[] = {
+      {"keys in any order", Blocks() + "MYPORT=7\r\nIP=1,2,3,4\r\nLA=9\r\n\r\n",
+       [](const RecordView& r) {
+         EXPECT_EQ(r.Cmn32(kCmnMyPort), 7);
+         EXPECT_EQ(r.Cmn32(kCmnIp + 12), 4);
+         EXPECT_EQ(r.Cmn32(kCmnLa), 9);
+       }},
+      {"five-value IP", Blocks() + "IP=1,2,3,4,5\r\nLA=3\r\n\r\n",
+       [](const RecordView& r) {
+         EXPECT_EQ(r.Cmn32(kCmnIp + 12), 4);
+         EXPECT_EQ(r.Cmn32(kCmnLa), 3);
+       }},
+      {"route 33 passed over", Blocks() + "GWT_ADR_33=1,2,3,4\r\nGWT_ADR_2=5,6,7,8\r\n\r\n",
+       [](const RecordView& r) {
+         EXPECT_EQ(r.Cmn32(kCmnGwt + 16), 5);
+         EXPECT_EQ(r.Cmn32(kCmnMsk), 0);
+       }},
+      {"unit 7 sets bit 7", Blocks() + "TCP_DOUITSU_DATA=5\r\nTCP_DOUITSU_TANI=7\r\n\r\n",
+       [](const RecordView& r) { EXPECT_EQ(r.Cmn8(kCmnTcpDouitsu), 0x85); }},
+      {"data 200 keeps bits 0-6", Blocks() + "TCP_BETSU_DATA=200\r\n\r\n",
+       [](const RecordView& r) { EXPECT_EQ(r.Cmn8(kCmnTcpBetsu), 72); }},
+      {"window size split", Blocks() + "WINDOWS_SIZE=4096\r\n\r\n",
+       [](const RecordView& r) {
+         EXPECT_EQ(r.Cmn8(kCmnWindowsSize), 0);
+         EXPECT_EQ(r.Cmn8(kCmnWindowsSize + 1), 0x10);
+       }},
+      {"end of file after the last key", Blocks() + "LA=4\r\nARP_TABLE_SEND_NG=1",
+       [](const RecordView& r) { EXPECT_EQ(r.Cmn8(kCmnArpTableSendNg), 1); }},
+      {"standard DEST keys", Blocks() + "DEST(CH2)=1,2,3,4,5\r\n\r\n",
+       [](const RecordView& r) { EXPECT_EQ(r.Cmn32(kCmnDest + kDestEntrySize + 16), 5); }},
+      {"MAC in hex", Blocks() + "MAC_ADR=0A,ff,10,00,01,02,03\r\n\r\n",
+       [](const RecordView& r) {
+         EXPECT_EQ(r.Cmn8(kCmnMac), 0x0A);
+         EXPECT_EQ(r.Cmn8(kCmnMac + 1), 0xFF);
+       }},
+  };
+  for (const Case& c : cases) {
+    Record rec;
+    SetupFileReadContext ctx;
+    ctx.records[1] = rec.View();
+    SetupFileReadResult res = ReadSetupFileData("[BEGIN_SETUP_1]\r\n" + c.section, ctx);
+    ASSERT_EQ(res.outcome[1], SlotOutcome::Loaded) << c.what << ": " << res.failReason[1];
+    c.expect(rec.View());
+  }
+}
+
+TEST(SetupFileReader, X25DestinationKeys) {
+  Record blank(true);
+  SetupFileContent content;
+  content.slotData[4] = {true, blank.View(), 5};
+  std::string blocks = BuildSetupSection(content, 4);
+  blocks = blocks.substr(0, blocks.find("IP="));
+  struct Case {
+    const char* key;
+    int entry;  // -1: passed over
+  };
+  const Case cases[] = {{"DEST(CH2_7)", 22}, {"DEST(CH16_15)", 254}, {"DEST(CH16_16)", -1},
+                        {"DEST(CH1)", -1},   {"DEST(CH0_3)", -1},    {"DEST(CH1_0)", -1}};
+  for (const Case& c : cases) {
+    Record rec(true);
+    SetupFileReadContext ctx;
+    ctx.records[4] = rec.View();
+    ctx.slotProtocol[4] = 5;
+    const std::string file = "[BEGIN_SETUP_4]\r\n" + blocks + c.key + "=1,2,3,4,5,6\r\n\r\n";
+    SetupFileReadResult res = ReadSetupFileData(file, ctx);
+    ASSERT_EQ(res.outcome[4], SlotOutcome::Loaded) << c.key << ": " << res.failReason[4];
+    const auto common = rec.View().Common();
+    const auto set = std::count_if(common.begin(), common.end(), [](std::uint8_t b) { return b != 0; });
+    if (c.entry < 0) {
+      EXPECT_EQ(set, 0) << c.key;
+      continue;
+    }
+    EXPECT_EQ(set, 5) << c.key;  // five fields, the sixth value passed over
+    EXPECT_EQ(rec.View().Cmn32(kCmnDest + kDestEntrySize * static_cast<std::size_t>(c.entry) + 16), 5) << c.key;
+  }
+}
+
+TEST(SetupFileReader, LineBreaksInsideBlocksDoNotMatter) {
+  Golden g;
+  SetupFileContent content;
+  content.slotData[1] = {true, g.slot1.View(), 0};
+  const std::string section = BuildSetupSection(content, 1);
+  // Re-flow the byte blocks: five values to a line, continuation lines without blanks.
+  std::string reflowed;
+  std::string item;
+  int count = 0;
+  std::size_t networkAt = section.find("IP=");
+  ItemReader blocks(std::string_view(section).substr(0, networkAt));
+  while (blocks.Next(item)) {
+    if (item.empty()) continue;
+    if (item.find('=') != std::string::npos && count) reflowed += "\r\n";
+    else if (count) reflowed += (count % 5 == 0) ? "\r\n," : ",";
+    reflowed += item;
+    ++count;
+  }
+  reflowed += "\r\n" + section.substr(networkAt);
+  Record rec;
+  SetupFileReadContext ctx;
+  ctx.records[1] = rec.View();
+  SetupFileReadResult res = ReadSetupFileData("[BEGIN_SETUP_1]\r\n" + reflowed, ctx);
+  ASSERT_EQ(res.outcome[1], SlotOutcome::Loaded) << res.failReason[1];
+  g.slot1.View().SetCmn8(6711, 0);  // not carried
+  SetDest(g.slot1.View(), 4, {0, 0, 0, 0, 0});
+  EXPECT_TRUE(rec.bytes == g.slot1.bytes);
+}
+
+TEST(SetupFileReader, DamagedSectionsFailAndKeepTheRecord) {
+  const std::string blocks = Blocks();
+  std::string badHex = blocks;
+  badHex.replace(badHex.find("PARAMETER_CH2=00"), 16, "PARAMETER_CH2=0G");
+  std::string shortBlock = blocks;
+  shortBlock.erase(shortBlock.find("PARAMETER_CH3=") - 50, 3);  // one value fewer in channel 2
+  struct Case {
+    const char* what;
+    std::string section;
+  };
+  const Case cases[] = {
+      {"first item not PROTCOLKIND", "IP=1,2,3,4\r\n" + blocks},
+      {"empty section", "\r\n"},
+      {"non-hex byte", badHex + "\r\n"},
+      {"short block", shortBlock + "IP=1,2,3,4\r\n\r\n"},
+      {"byte above 255", Blocks().replace(Blocks().find("PARAMETER_RMK=00"), 16, "PARAMETER_RMK=100") + "\r\n"},
+      {"octet above 255", blocks + "IP=300,1,1,1\r\n\r\n"},
+      {"port above 65535", blocks + "MYPORT=70000\r\n\r\n"},
+      {"cut inside the blocks", blocks.substr(0, blocks.size() / 2)},
+      {"cut before the last key", blocks + "IP=1,2,3,4\r\nLA=3"},
+      {"custom text without its end", Blocks(82) + "filever=2\r\nsome text\r\n"},
+      {"server certificate 3", Blocks(83) + "scert3=ON,a,ON,1\r\n\r\n"},
+      {"revocation list 9", Blocks(83) + "crl9=n,1,ON,OFF\r\n\r\n"},
+      {"remote entry 501", Blocks(83) + "out_remote=501,h,10.0.0.1,80,NONE\r\n\r\n"},
+      {"101 cipher suites", Blocks(83) + [] {
+         std::string t;
+         for (int i = 0; i < 101; ++i) t += "ciphersuite=S,ON\r\n";
+         return t;
+       }() + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    Record rec;
+    std::fill(rec.bytes.begin(), rec.bytes.end(), std::uint8_t{0x5A});
+    const std::vector<std::uint8_t> before = rec.bytes;
+    SetupFileReadContext ctx;
+    ctx.records[1] = rec.View();
+    ctx.iniProtocolCode[1] = 82;
+    SetupFileReadResult res = ReadSetupFileData("[BEGIN_SETUP_1]\r\n" + c.section, ctx);
+    EXPECT_EQ(res.outcome[1], SlotOutcome::Failed) << c.what;
+    EXPECT_FALSE(res.failReason[1].empty()) << c.what;
+    EXPECT_TRUE(rec.bytes == before) << c.what;
+    EXPECT_FALSE(res.customText[1]) << c.what;
+  }
+}
+
+TEST(SetupFileReader, CustomTextWithEmptyPlacesKeepsNetworkKeys) {
+  const std::string file = "[BEGIN_SETUP_2]\r\n" + Blocks(82) +
+                           "filever=2\r\nA,,B\r\n\r\nC,\r\n\"x,\r\nfilever=2\r\nIP=1,2,3,4\r\nLA=7\r\n\r\n";
+  Record rec;
+  SetupFileReadContext ctx;
+  ctx.records[2] = rec.View();
+  ctx.iniProtocolCode[2] = 82;
+  SetupFileReadResult res = ReadSetupFileData(file, ctx);
+  ASSERT_EQ(res.outcome[2], SlotOutcome::Loaded) << res.failReason[2];
+  EXPECT_EQ(rec.View().Cmn32(kCmnLa), 7);
+  EXPECT_EQ(rec.View().ProtocolCode(), 82);
+  ASSERT_TRUE(res.customText[2]);
+  EXPECT_EQ(*res.customText[2], "A,,B\r\n\r\nC,\r\n\"x,\r\n");
+}
+
+TEST(SetupFileReader, PackageItemsAreCollected) {
+  const std::string file = "[BEGIN_SETUP_3]\r\n" + Blocks(8) +
+                           "filever=3\r\nin_opt1=1,2,3,4,5,6\r\nin_auth=7,a,b,c\r\nout_remote=1,h,10.0.0.1\r\n"
+                           "IP=1,2,3,4\r\n\r\n";
+  Record rec;
+  SetupFileReadContext ctx;
+  ctx.records[3] = rec.View();
+  SetupFileReadResult res = ReadSetupFileData(file, ctx);
+  ASSERT_EQ(res.outcome[3], SlotOutcome::Loaded) << res.failReason[3];
+  const std::vector<PackageItem> expected = {
+      {"filever", "0", "3"},
+      {"in_opt", "1", "1", "2", "3", "4", "5", "6"},
+      {"in_auth", "7", "a", "b", "c", ""},
+      {"out_remote", "1", "h", "10.0.0.1", "", "", "", "", "", "", "", "", "", ""},
+  };
+  EXPECT_EQ(res.packageItems[3], expected);
+  EXPECT_EQ(rec.View().Cmn32(kCmnIp), 1);
+}
+
+TEST(SetupFileReader, TlsPackageItemsAtTheirBounds) {
+  const std::string file = "[BEGIN_SETUP_3]\r\n" + Blocks(83) +
+                           "tlsfilever=2\r\nscert2=ON,c2,OFF,1\r\ncrl8=n,5,ON,ON\r\n"
+                           "out_remote=500,h,10.0.0.1,80,ccert1\r\nciphersuite=S,ON\r\nLA=4\r\n\r\n";
+  Record rec;
+  SetupFileReadContext ctx;
+  ctx.records[3] = rec.View();
+  SetupFileReadResult res = ReadSetupFileData(file, ctx);
+  ASSERT_EQ(res.outcome[3], SlotOutcome::Loaded) << res.failReason[3];
+  const std::vector<PackageItem> expected = {
+      {"tlsfilever", "0", "2"},
+      {"scert", "2", "ON", "c2", "OFF", "1"},
+      {"crl", "8", "n", "5", "ON", "ON"},
+      {"out_remote", "500", "h", "10.0.0.1", "80", "ccert1", ""},
+      {"ciphersuite", "0", "S", "ON"},
+  };
+  EXPECT_EQ(res.packageItems[3], expected);
+  EXPECT_EQ(rec.View().Cmn32(kCmnLa), 4);
+}
+
+TEST(SetupFileReader, HeadersAndTruncation) {
+  const std::string golden = DataFile("golden.cfg5");
+  struct Case {
+    const char* what;
+    std::string text;
+    SlotOutcome slot1, slot5;
+  };
+  std::string padded = golden;
+  padded.replace(padded.find("[BEGIN_SETUP_5]"), 15, "[BEGIN_SETUP_05]");
+  const Case cases[] = {
+      {"golden", golden, SlotOutcome::Loaded, SlotOutcome::Loaded},
+      {"zero-padded header", padded, SlotOutcome::Loaded, SlotOutcome::NoSection},
+      {"cut inside slot 5", golden.substr(0, golden.find("[BEGIN_SETUP_5]") + 5000), SlotOutcome::Loaded,
+       SlotOutcome::Failed},
+      {"no headers", "CFGVERSION=610\r\n[BEGIN_USER]\r\n[END_USER]\r\n", SlotOutcome::NoSection,
+       SlotOutcome::NoSection},
+      {"empty file", "", SlotOutcome::NoSection, SlotOutcome::NoSection},
+  };
+  for (const Case& c : cases) {
+    Record s1(false), s5(true);
+    SetupFileReadContext ctx;
+    ctx.records[1] = s1.View();
+    ctx.records[5] = s5.View();
+    ctx.slotProtocol[5] = 3;
+    SetupFileReadResult res = ReadSetupFileData(c.text, ctx);
+    EXPECT_EQ(res.outcome[1], c.slot1) << c.what;
+    EXPECT_EQ(res.outcome[5], c.slot5) << c.what;
+    EXPECT_FALSE(res.positional) << c.what;
+    EXPECT_EQ(DescribeFailures(res).rfind("slot 5: the file ends inside PARAMETER_CH", 0) == 0,
+              c.slot5 == SlotOutcome::Failed)
+        << c.what;
+  }
+}
+
+TEST(SetupFileItems, ParseKeyIndex) {
+  struct Case {
+    const char* key;
+    const char* shortened;
+    int index;
+  };
+  const Case cases[] = {{"GWT_ADR_12", "GWT_ADR_", 12},      {"PARAMETER_CH1", "PARAMETER_CH", 1},
+                        {"DEST(CH1)", "DEST(CH", 256},       {"DEST(CH2_7)", "DEST(CH", 519},
+                        {"DEST(CH1_248)", "DEST(CH", 504},   {"MSK_ADR", "MSK_ADR", 0},
+                        {"PARAMETER_RMK", "PARAMETER_RMK", 0}, {"GWT_ADR_123", "GWT_ADR_", 123},
+                        {"DEST(CH1_300)", "DEST(CH", -1},    {"DEST(CH)", "DEST(CH)", 0}};
+  for (const Case& c : cases) {
+    std::string key = c.key;
+    EXPECT_EQ(ParseKeyIndex(key), c.index) << c.key;
+    EXPECT_EQ(key, c.shortened) << c.key;
+  }
+}
+
+TEST(SetupFileItems, ItemsAndValues) {
+  ItemReader r("IP=1, 2 ,3\r\n\r\n  ,x,\"a,b\" ,\nlast");
+  std::vector<std::string> items;
+  std::string item;
+  while (r.Next(item)) items.push_back(item);
+  EXPECT_EQ(items, (std::vector<std::string>{"IP=1", "2", "3", "", "", "x", "a,b", "", "last"}));
+  struct Num {
+    const char* text;
+    std::optional<std::int64_t> dec, hex;
+  };
+  const Num nums[] = {{"192", 192, 0x192},  {" -1", -1, std::nullopt}, {"&H1F", 31, std::nullopt},
+                      {"12ab", 12, 0x12AB}, {"", 0, std::nullopt},      {"99999999999", std::nullopt, std::nullopt},
+                      {"0000000FF", 0, 255}};
+  for (const Num& n : nums) {
+    EXPECT_EQ(DecimalValue(n.text), n.dec) << n.text;
+    EXPECT_EQ(HexValue(n.text), n.hex) << n.text;
+  }
+}
+
+TEST(SetupFileSave, WritesFileAndCompanions) {
+  TempDir dir;
+  Golden g;
+  const fs::path pub = dir.path() / "id_rsa.pub";
+  WriteText(pub, "ssh-rsa AAAA test\n");
+  const fs::path target = dir.path() / "site.v2.cfg5";
+  const fs::path staleKeys = dir.path() / "site.v2.kyx";
+  SaveCompanions comp;
+  const std::string keys = "KEYCFGVERSION=500\r\n[KEY_SETUP_01]\r\n";
+  comp.cipherKeyText = std::vector<std::uint8_t>(keys.begin(), keys.end());
+  comp.keyFilePassword = "7654321";
+  comp.publicKeys = {{1, pub}, {2, dir.path() / "missing.pub"}};
+  SaveResult r = SaveSetupFile(target, g.content, comp);
+  ASSERT_EQ(r.status, SaveStatus::Ok) << r.detail;
+  EXPECT_TRUE(ReadText(target) == DataFile("golden.cfg5"));
+  std::vector<std::uint8_t> plain;
+  ASSERT_EQ(AesCryptDecryptFromFile(staleKeys, "7654321", plain), AesCryptStatus::Ok);
+  EXPECT_EQ(std::string(plain.begin(), plain.end()), keys);
+  KeyFileRead kf = ReadKeyFile(target, "7654321");
+  ASSERT_EQ(kf.status, KeyFileStatus::Loaded) << kf.detail;
+  EXPECT_EQ(std::string(kf.text.begin(), kf.text.end()), keys);
+  EXPECT_EQ(ReadKeyFile(target, "7654320").status, KeyFileStatus::Failed);
+  EXPECT_EQ(ReadKeyFile(dir.path() / "site.v2.CFG5", "7654321").status, KeyFileStatus::NotCfg5);
+  EXPECT_EQ(ReadText(dir.path() / "site.v2-id_rsa01.pub"), "ssh-rsa AAAA test\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "site.v2-id_rsa02.pub"));
+
+  // A save without keys removes the key file of the earlier save.
+  comp.cipherKeyText.reset();
+  ASSERT_EQ(SaveSetupFile(target, g.content, comp).status, SaveStatus::Ok);
+  EXPECT_FALSE(fs::exists(staleKeys));
+  EXPECT_EQ(ReadKeyFile(target, "7654321").status, KeyFileStatus::Missing);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 3);  // no temporary files left
+}
+
+TEST(SetupFileSave, OtherExtensionsHaveNoVersionLineNorCompanions) {
+  TempDir dir;
+  Golden g;
+  SaveCompanions comp;
+  comp.cipherKeyText = std::vector<std::uint8_t>{'k'};
+  comp.keyFilePassword = "1";
+  for (const char* name : {"A.CFG5", "plain", "b.cfg5.bak"}) {
+    const fs::path target = dir.path() / name;
+    ASSERT_EQ(SaveSetupFile(target, g.content, comp).status, SaveStatus::Ok) << name;
+    EXPECT_EQ(ReadText(target).rfind("[BEGIN_USER]\r\n", 0), 0u) << name;
+  }
+  EXPECT_FALSE(HasCfg5Extension("x.cfg5/y"));
+  EXPECT_TRUE(HasCfg5Extension("dir.d/x.y.cfg5"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 3);
+}
+
+TEST(SetupFileSave, FailedSaveKeepsTheOldFile) {
+  TempDir dir;
+  Golden g;
+  const fs::path blocked = dir.path() / "blocked.cfg5";
+  fs::create_directory(blocked);  // a folder where the file should go: the rename fails
+  WriteText(blocked / "inside", "old");
+  SaveResult r = SaveSetupFile(blocked, g.content, {});
+  EXPECT_EQ(r.status, SaveStatus::WriteFailed);
+  EXPECT_FALSE(r.detail.empty());
+  EXPECT_EQ(ReadText(blocked / "inside"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
+
+  const fs::path noFolder = dir.path() / "none" / "x.cfg5";
+  EXPECT_EQ(SaveSetupFile(noFolder, g.content, {}).status, SaveStatus::WriteFailed);
+
+  // The key file cannot be written: the setup file is saved, the failure is reported.
+  const fs::path target = dir.path() / "k.cfg5";
+  fs::create_directory(dir.path() / "k.kyx");
+  SaveCompanions comp;
+  comp.cipherKeyText = std::vector<std::uint8_t>{'k'};
+  comp.keyFilePassword = "1";
+  EXPECT_EQ(SaveSetupFile(target, g.content, comp).status, SaveStatus::KeyFileFailed);
+  EXPECT_TRUE(fs::is_regular_file(target));
+}
+
+}  // namespace
+}  // namespace kiptel::cfgfile

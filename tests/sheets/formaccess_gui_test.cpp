@@ -1,0 +1,75 @@
+#include "app/sheets/qt/formaccess.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace kiptel {
+namespace {
+
+template <typename W>
+W* Named(QWidget* parent, const char* name) {
+  auto* w = new W(parent);
+  w->setObjectName(name);
+  return w;
+}
+
+TEST(WidgetForm, ReachesControlsTabPagesAndGridCellsByName) {
+  QWidget root;
+  root.setObjectName("frmSetupInfo");
+  auto* box = Named<QLineEdit>(&root, "txtLa");
+  auto* combo = Named<QComboBox>(&root, "cboGarp_0");
+  auto* check = Named<QCheckBox>(&root, "OptDouituNet_1");
+  auto* label = Named<QLabel>(&root, "lblRead");
+  auto* tabs = Named<QTabWidget>(&root, "stabSetup");
+  tabs->addTab(new QWidget, "a");
+  tabs->addTab(new QWidget, "b");
+  auto* grid = Named<QTableWidget>(&root, "MSFGateWay");
+  grid->setRowCount(33);
+  grid->setColumnCount(4);
+  WidgetForm f(&root);
+
+  EXPECT_EQ(f.FormName(), "frmSetupInfo");
+  EXPECT_TRUE(f.SetText("txtLa", "\xB1"));  // half-width katakana "ｱ"
+  EXPECT_EQ(box->text(), QString::fromUtf8("\xEF\xBD\xB1"));
+  EXPECT_EQ(f.Text("txtLa"), "\xB1");
+
+  EXPECT_TRUE(f.AddListItem("cboGarp_0", "\x96\xB3"));  // "無"
+  EXPECT_TRUE(f.AddListItem("cboGarp_0", "\x97\x4C"));  // "有"
+  EXPECT_EQ(f.ListIndex("cboGarp_0"), -1);
+  EXPECT_TRUE(f.SetListIndex("cboGarp_0", 1));
+  EXPECT_EQ(combo->currentIndex(), 1);
+  EXPECT_EQ(f.ListText("cboGarp_0", 0), "\x96\xB3");
+  EXPECT_EQ(f.ListCount("cboGarp_0"), 2);
+  EXPECT_EQ(f.ListText("cboGarp_0", 2), std::nullopt);
+
+  EXPECT_TRUE(f.SetChecked("OptDouituNet_1", true));
+  EXPECT_TRUE(check->isChecked());
+  EXPECT_TRUE(f.SetText("lblRead", "KOB"));
+  EXPECT_EQ(label->text(), "KOB");
+
+  EXPECT_EQ(f.ListCount("stabSetup"), 2);
+  EXPECT_EQ(f.Text("stabSetup_1"), "b");
+  EXPECT_TRUE(f.SetEnabled("stabSetup_1", false));
+  EXPECT_FALSE(tabs->isTabEnabled(1));
+  EXPECT_EQ(f.Enabled("stabSetup_1"), false);
+  EXPECT_EQ(f.Text("stabSetup_2"), std::nullopt);
+
+  EXPECT_TRUE(f.SetText("MSFGateWay_5_1", "010.000.000.001"));
+  EXPECT_EQ(grid->item(5, 1)->text(), "010.000.000.001");
+  EXPECT_EQ(f.Text("MSFGateWay_5_1"), "010.000.000.001");
+  EXPECT_EQ(f.Text("MSFGateWay_2_2"), "");
+  EXPECT_FALSE(f.SetText("MSFGateWay_33_1", "x"));
+
+  EXPECT_EQ(f.Text("txtMissing"), std::nullopt);
+  EXPECT_FALSE(f.SetEnabled("txtMissing", false));
+  EXPECT_EQ(f.ListIndex("txtLa"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kiptel

@@ -1,0 +1,353 @@
+#include "app/sheets/setupfile_flow.h"
+
+#include "app/setupdata/linemode.h"
+#include "app/shell/slotpick.h"
+#include "tests/support/fake_ui.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Logs the frame calls of a command in order.
+class LogHooks : public DefaultsHooks {
+ public:
+  void BringMainToFront() override { log.push_back("front"); }
+  void SetWaitState(Flag16 on) override { log.push_back(on ? "wait-off" : "wait-on"); }
+  void ShowBusy(const std::string& text) override { log.push_back("busy " + text); }
+  void HideBusy() override { log.push_back("hide"); }
+  void ProgressStart(std::int16_t total, std::int16_t, const std::string&) override {
+    log.push_back("progress " + std::to_string(total));
+  }
+  void ProgressStep() override { ++steps; }
+  void ProgressEnd() override { log.push_back("end"); }
+  void ShowResultAndReset() override { log.push_back("result"); }
+  bool Has(const std::string& entry) const { return std::find(log.begin(), log.end(), entry) != log.end(); }
+  std::vector<std::string> log;
+  int steps = 0;
+};
+
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+class SetupFileFlowTest : public ::testing::Test {
+ protected:
+  SetupFileFlowTest() : st(&layout), env(SetupCtx{app, st, &ui.dialogs}, hooks) {
+    app.ModelKind = 1;
+    app.SlotRange = ModelSlotRange(1);
+    app.AppTitle = "title";
+    for (auto& e : app.ini.SlotTable) {
+      e.bEnable = -1;
+      e.itejun = 1;
+    }
+    for (int n = 0; n < kSetupSlotCount; ++n) st.Record(n).SetProtocolCode(1);
+    env.picker = &ui.slotPicker;
+    env.user = &user;
+    env.tempDir = tmp.path;
+    env.optionParamChanged = &optionChanged;
+    env.selectFile = [this](int mode) {
+      modes.push_back(mode);
+      return chosen;
+    };
+    env.showMismatch = [this](const cfgfile::ProtocolScanResult& s) { mismatches.push_back(s); };
+  }
+
+  void Load(std::initializer_list<int> slots) {
+    for (int n : slots) {
+      st.SlotLoaded[static_cast<std::size_t>(n)] = kFlagSet;
+      st.SlotModified[static_cast<std::size_t>(n)] = kFlagSet;
+    }
+  }
+
+  testing::TempFolder tmp{"fileflow"};
+  testing::FakeUi ui;
+  SlotLayoutArray layout{};
+  AppState app;
+  SetupState st;
+  cfgfile::UserInfo user;
+  std::array<Flag16, kSetupSlotCount> optionChanged{};
+  LogHooks hooks;
+  SetupFileEnv env;
+  std::string chosen;
+  std::vector<int> modes;
+  std::vector<cfgfile::ProtocolScanResult> mismatches;
+};
+
+TEST_F(SetupFileFlowTest, SaveWritesTheLoadedSlotsAndMarksThemSaved) {
+  Load({1, 2});
+  st.Record(2).ChImage(0)[7] = 0x5A;
+  user.iraiNo = "R-7";
+  optionChanged[1] = kFlagSet;
+  chosen = (tmp.path / "a.cfg5").string();
+  ui.slotPicker.ExpectOk({1, 2});
+  ASSERT_TRUE(WriteSetupFileFlow(env, false));
+
+  const std::string text = ReadBytes(chosen);
+  EXPECT_EQ(text.rfind("CFGVERSION=610\r\n[BEGIN_USER]\r\nR-7,", 0), 0u);
+  EXPECT_NE(text.find("[BEGIN_SETUP_1]\r\nPROTCOLKIND=1\r\n"), std::string::npos);
+  EXPECT_NE(text.find("[BEGIN_SETUP_2]"), std::string::npos);
+  EXPECT_EQ(text.find("[BEGIN_SETUP_3]"), std::string::npos);
+  EXPECT_EQ(ui.slotPicker.modes(), std::vector<std::int16_t>{kPickModeAll});
+  EXPECT_EQ(modes, std::vector<int>{1});
+  EXPECT_EQ(st.SlotSelected[1], kFlagSet);
+  EXPECT_EQ(st.SlotSource[2], chosen);
+  EXPECT_FALSE(SetupState::AnySet(st.SlotModified));
+  EXPECT_FALSE(SetupState::AnySet(optionChanged));
+  EXPECT_EQ(hooks.log.front(), "front");
+  EXPECT_TRUE(hooks.Has(std::string("busy ") + cfgfile::kBusySetupFileWrite));
+  EXPECT_TRUE(hooks.Has("progress 25"));  // two loaded slots
+  EXPECT_TRUE(hooks.Has("result"));
+  EXPECT_EQ(hooks.steps, 25);
+
+  // The same slots read back into cleared records.
+  st.Record(2).ChImage(0)[7] = 0;
+  user = {};
+  ui.slotPicker.ExpectOk({});
+  ASSERT_TRUE(ReadSetupFileFlow(env, true));
+  EXPECT_EQ(st.Record(2).ChImage(0)[7], 0x5A);
+  EXPECT_EQ(user.iraiNo, "R-7");
+  EXPECT_EQ(st.SlotLoaded[1], kFlagSet);
+  EXPECT_EQ(st.SlotLoaded[3], kFlagClear);
+  EXPECT_TRUE(hooks.Has(std::string("busy ") + cfgfile::kBusyOptionFileRead));
+  EXPECT_TRUE(mismatches.empty());
+}
+
+TEST_F(SetupFileFlowTest, CancelAtEachStepChangesNothing) {
+  struct Case {
+    const char* name;
+    bool save;
+    bool fileChosen;
+  };
+  const Case cases[] = {{"save, no name", true, false},
+                        {"save, picker cancelled", true, true},
+                        {"read, no file", false, false},
+                        {"read, picker cancelled", false, true}};
+  WriteBytes(tmp.path / "old.cfg5", "OLD");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load({1});
+    st.SlotSource[1] = "before";
+    hooks.log.clear();
+    chosen = c.fileChosen ? (tmp.path / "old.cfg5").string() : std::string();
+    if (c.fileChosen) ui.slotPicker.ExpectCancel();
+    const bool done = c.save ? WriteSetupFileFlow(env, false) : ReadSetupFileFlow(env, false);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(ReadBytes(tmp.path / "old.cfg5"), "OLD");
+    EXPECT_EQ(st.SlotLoaded[1], kFlagSet);
+    EXPECT_EQ(st.SlotModified[1], kFlagSet);
+    EXPECT_EQ(st.SlotSource[1], "before");
+    EXPECT_FALSE(hooks.Has("result"));
+    EXPECT_EQ(ui.slotPicker.pending(), 0u);
+  }
+  EXPECT_TRUE(ui.dialogs.calls().empty());
+}
+
+TEST_F(SetupFileFlowTest, FailedSaveKeepsTheOldFileAndSaysSo) {
+  // A folder in the way of the rename: the old entry stays as it was.
+  const fs::path target = tmp.path / "busy.cfg5";
+  fs::create_directory(target);
+  WriteBytes(target / "keep", "K");
+  Load({1});
+  st.SlotSource[1] = "before";
+  chosen = target.string();
+  ui.slotPicker.ExpectOk({1});
+  ui.dialogs.ExpectMessage(kAnswerOk);
+  EXPECT_FALSE(WriteSetupFileFlow(env, false));
+  EXPECT_EQ(ReadBytes(target / "keep"), "K");
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path), fs::directory_iterator()), 1);  // no temporary left
+  ASSERT_EQ(ui.dialogs.messages().size(), 1u);
+  const MessageRequest m = ui.dialogs.messages()[0];
+  EXPECT_EQ(m.text.rfind(SetupFileWriteFailedText(""), 0), 0u);
+  EXPECT_EQ(m.icon, MsgIcon::Critical);
+  EXPECT_EQ(st.SlotModified[1], kFlagSet);
+  EXPECT_EQ(st.SlotSource[1], "before");
+  EXPECT_FALSE(SetupState::AnySet(st.SlotSelected));
+  EXPECT_FALSE(hooks.Has("result"));
+  EXPECT_TRUE(hooks.Has("wait-off") && hooks.Has("hide"));
+}
+
+TEST_F(SetupFileFlowTest, ReadWithAMismatchListsAndFailsThatSlot) {
+  Load({1, 2});
+  st.Record(1).ChImage(0)[3] = 0x11;
+  st.Record(2).ChImage(0)[3] = 0x22;
+  chosen = (tmp.path / "m.cfg4").string();
+  ui.slotPicker.ExpectOk({1, 2});
+  ASSERT_TRUE(WriteSetupFileFlow(env, false));
+
+  app.ini.SlotTable[2].itejun = 2;  // slot 2 is configured for another protocol now
+  st.Record(1).ChImage(0)[3] = 0;
+  ui.slotPicker.ExpectOk({1, 2});
+  ASSERT_TRUE(ReadSetupFileFlow(env, false));
+  ASSERT_EQ(mismatches.size(), 1u);
+  EXPECT_TRUE(mismatches[0].table[2].mismatch);
+  EXPECT_FALSE(mismatches[0].table[1].mismatch);
+  EXPECT_EQ(st.Record(1).ChImage(0)[3], 0x11);
+  EXPECT_EQ(st.SlotLoaded[1], kFlagSet);
+  EXPECT_EQ(st.SlotLoaded[2], kFlagClear);
+  EXPECT_EQ(st.SlotFailed[2], kFlagSet);
+}
+
+TEST_F(SetupFileFlowTest, DamagedFileLeavesTheRecords) {
+  struct Case {
+    const char* name;
+    const char* file;      // null: no such file
+    bool read;             // the command ran to its end
+    bool slot1Failed;
+    const char* message;   // start of the message shown, null none
+  };
+  const std::string missing = cfgfile::kSetupFileMissing;
+  const Case cases[] = {
+      {"missing file", nullptr, false, false, missing.c_str()},
+      {"broken byte block", "[BEGIN_SETUP_1]\r\nPROTCOLKIND=1\r\nPARAMETER_CH1=ZZ,00\r\n", true, true, nullptr},
+      {"no sections", "just text\r\n", true, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.dialogs.Clear();
+    SetupState::ClearAll(st.SlotFailed);
+    Load({1});
+    st.Record(1).ChImage(0)[9] = 0x77;
+    const fs::path path = tmp.path / (std::string(c.name) + ".cfg5");
+    if (c.file) WriteBytes(path, c.file);
+    chosen = path.string();
+    ui.slotPicker.ExpectOk({1});
+    if (c.message) ui.dialogs.ExpectMessage(kAnswerOk);
+    EXPECT_EQ(ReadSetupFileFlow(env, false), c.read);
+    EXPECT_EQ(st.Record(1).ChImage(0)[9], 0x77);
+    EXPECT_EQ(st.SlotFailed[1], c.slot1Failed ? kFlagSet : kFlagClear);
+    if (c.read) EXPECT_EQ(st.SlotLoaded[1], kFlagClear);
+    else EXPECT_EQ(st.SlotLoaded[1], kFlagSet);
+    if (c.message) {
+      ASSERT_EQ(ui.dialogs.messages().size(), 1u);
+      EXPECT_EQ(ui.dialogs.messages()[0].text, c.message);
+    }
+  }
+}
+
+TEST_F(SetupFileFlowTest, ReadWithoutX25SlotsAsksNothing) {
+  Load({1});
+  chosen = (tmp.path / "x.cfg5").string();
+  ui.slotPicker.ExpectOk({1});
+  ASSERT_TRUE(WriteSetupFileFlow(env, false));
+  ui.slotPicker.ExpectOk({1});
+  ASSERT_TRUE(ReadSetupFileFlow(env, false));
+  EXPECT_TRUE(ui.dialogs.calls().empty());
+}
+
+TEST_F(SetupFileFlowTest, X25OptionParamsWithoutDestinationAskBeforeKeeping) {
+  struct Case {
+    std::int16_t answer;
+    bool kept;
+  };
+  const Case cases[] = {{kAnswerYes, true}, {kAnswerNo, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    layout[2] = 1;
+    app.SlotLayoutX25 = layout;
+    app.SlotProtocol[2] = 5;
+    app.ini.SlotTable[2].itejun = 5;
+    SetupSlotRecord& rec = st.Record(2);
+    rec.SetProtocolCode(5);
+    rec.ChImage(0)[767] = 1;      // one LCN ...
+    rec.ChImage(0)[768 + 4] = 1;  // ... carrying option parameters, no destination
+    rec.ChImage(1)[3] = 0x33;
+    Load({2});
+    chosen = (tmp.path / "x25.cfg5").string();
+    ui.slotPicker.ExpectOk({2});
+    ASSERT_TRUE(WriteSetupFileFlow(env, false));
+
+    ui.dialogs.Clear();
+    ui.slotPicker.ExpectOk({2});
+    ui.dialogs.ExpectMessage(c.answer);
+    ASSERT_TRUE(ReadSetupFileFlow(env, false));
+    ASSERT_EQ(ui.dialogs.messages().size(), 1u);
+    const MessageRequest m = ui.dialogs.messages()[0];
+    EXPECT_EQ(m.text, kOptionParamWarning);
+    EXPECT_EQ(m.title, cfgfile::kOptionParamWarningTitle);
+    EXPECT_EQ(m.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(st.Record(2).ChImage(1)[3] == 0x33, c.kept);
+  }
+}
+
+TEST_F(SetupFileFlowTest, PackagesGoThroughTheirEditors) {
+  env.ztcp = &ui.ztcp;
+  env.ztls = &ui.ztls;
+  env.cus = &ui.cus;
+  const int codes[] = {0, 8, 8, 82};
+  for (int n = 1; n <= 3; ++n) {
+    app.ini.SlotTable[static_cast<std::size_t>(n)].itejun = static_cast<std::int16_t>(codes[n]);
+    st.Record(n).SetProtocolCode(codes[n]);
+  }
+  app.ZgCryptState[2].mode = 1;  // slot 2 keeps its package encrypted beside the file
+  ui.ztcp.text[1] = "filever=1\r\n";
+  ui.cus.text[3] = "filever=2\r\nABC\r\nfilever=2\r\n";
+  Load({1, 2, 3});
+  chosen = (tmp.path / "p.cfg5").string();
+  ui.slotPicker.ExpectOk({1, 2, 3});
+  ASSERT_TRUE(WriteSetupFileFlow(env, false));
+  const std::string text = ReadBytes(chosen);
+  const auto s1 = text.find("[BEGIN_SETUP_1]");
+  const auto s2 = text.find("[BEGIN_SETUP_2]");
+  ASSERT_NE(s2, std::string::npos);
+  EXPECT_NE(text.substr(s1, s2 - s1).find("filever=1\r\nIP="), std::string::npos);
+  EXPECT_NE(text.find("filever=2\r\nABC\r\nfilever=2\r\n", s2), std::string::npos);
+  const std::vector<std::string> saved = ui.ztcp.calls;
+  for (const char* call : {"ZG_DEL_sys 1 p.cfg5", "WriteExpParam 1 crlf", "ZG_DEL_sys 2 p.cfg5",
+                           "ZG_Encrypt_proc 2 p.cfg5", "WriteCipherKeyFile CipherKey.tmp", "GetFnId_rsa 1"}) {
+    EXPECT_NE(std::find(saved.begin(), saved.end(), call), saved.end()) << call;
+  }
+  EXPECT_EQ(std::find(saved.begin(), saved.end(), "WriteExpParam 2 crlf"), saved.end());
+
+  // Read back: the side files of the Zengin slots cannot be decrypted.
+  ui.ztcp.calls.clear();
+  ui.ztcp.results["ZG_Decrypt_proc"] = 30001;
+  ui.slotPicker.ExpectOk({1, 2, 3});
+  ui.dialogs.ExpectMessage(kAnswerOk);
+  ui.dialogs.ExpectMessage(kAnswerOk);
+  ASSERT_TRUE(ReadSetupFileFlow(env, false));
+  EXPECT_EQ(ui.ztcp.calls.front(), "com34clr");
+  EXPECT_EQ(ui.ztcp.calls.back(), "ReadCipherKeyFile CipherKey.tmp");
+  EXPECT_EQ(st.SlotFailed[1], kFlagSet);
+  EXPECT_EQ(st.SlotFailed[2], kFlagSet);
+  EXPECT_EQ(st.SlotLoaded[1], kFlagClear);
+  EXPECT_EQ(st.SlotLoaded[3], kFlagSet);
+  EXPECT_EQ(ui.dialogs.messages().size(), 2u);
+}
+
+TEST_F(SetupFileFlowTest, ParamOutputFilesWrittenOrReported) {
+  struct Case {
+    const char* name;
+    bool folderExists;
+    bool ok;
+  };
+  const Case cases[] = {{"written", true, true}, {"folder missing", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.dialogs.Clear();
+    hooks.log.clear();
+    app.CurSlot = 1;
+    Load({1});
+    const fs::path dir = c.folderExists ? tmp.path : tmp.path / "absent";
+    env.paramPaths = {dir / "p.net", dir / "p.uct", {}, {}};
+    env.paramProtocol = 1;
+    if (!c.ok) ui.dialogs.ExpectMessage(kAnswerOk);
+    EXPECT_EQ(WriteParamOutputFilesFlow(env, false), c.ok);
+    EXPECT_EQ(st.SlotModified[1], c.ok ? kFlagClear : kFlagSet);
+    EXPECT_EQ(hooks.Has("result"), c.ok);
+    EXPECT_TRUE(hooks.Has("progress 20"));
+    if (c.ok) {
+      EXPECT_EQ(fs::file_size(env.paramPaths.net), paramfile::kNetSize);
+      EXPECT_EQ(fs::file_size(env.paramPaths.uct), 4096u);
+    } else {
+      ASSERT_EQ(ui.dialogs.messages().size(), 1u);
+      EXPECT_EQ(ui.dialogs.messages()[0].text.rfind(ParamFileWriteFailedText(""), 0), 0u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kiptel

@@ -1,0 +1,135 @@
+// Kiptel2's main window starts over the LAN and over the serial line with the
+// real libraries, against the device simulator; the restart offer of the
+// result list then resets a slot over the connection of the run.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_folder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "app/services/appstate.h"
+#include "app/services/devicelib.h"
+#include "app/services/qt/dialogs.h"
+#include "app/services/qt/frame.h"
+#include "app/shell/qt/mainwindow.h"
+#include "tests/devsim/devsim.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+
+using kiptel::testing::TempFolder;
+
+void WriteIni(const fs::path& file, bool lan, int slot, const std::array<int32_t, 5>& addr) {
+  std::ofstream ini(file, std::ios::binary);
+  for (int s = 0; s < 15; ++s) {
+    ini << "[SLOT_INFO_" << s << "]\r\n";
+    ini << "bEnable=" << (s <= 12 ? "True" : "False") << "\r\niCom=0\r\n";
+    ini << "iTejun=" << (s == 0 ? 1 : 0) << "\r\niTq5170=1\r\niComPort=0\r\n";
+    ini << "bLanCon=" << (lan ? "True" : "False") << "\r\n";
+    if (s == slot) {
+      for (int k = 0; k < 4; ++k) ini << "iIpAdr_" << k + 1 << "=" << addr[k] << "\r\n";
+      ini << "iPortNo=" << addr[4] << "\r\n";
+    } else {
+      ini << "iIpAdr_1=0\r\niIpAdr_2=0\r\niIpAdr_3=0\r\niIpAdr_4=0\r\niPortNo=999\r\n";
+    }
+    ini << "iTftpPortNo=69\r\n";
+  }
+}
+
+struct Road {
+  const char* name;
+  bool lan;
+  std::vector<std::string> startCalls;
+  std::vector<std::string> resetCalls;
+  devsim::Transport transport;
+};
+
+void PrintTo(const Road& road, std::ostream* os) { *os << road.name; }
+
+class DeviceStartTest : public ::testing::TestWithParam<Road> {};
+
+TEST_P(DeviceStartTest, StartsAndResetsOverTheConnection) {
+  const Road& road = GetParam();
+  // The modem-line shim gives the pty its DTR and DSR lines.
+  ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (shim " KIPTEL_MODEM_SHIM_PATH ")";
+  setenv("KOB_TIME_SCALE", "0.01", 1);
+  devsim::Simulator sim;
+  sim.use_as_com(1);
+  TempFolder t;
+  const int slot = 3;
+  WriteIni(t.path / "Kiptel2.ini", road.lan, slot, sim.lan_address(slot));
+  setenv("KIPTELDIR", t.path.c_str(), 1);
+  ResetAppState();
+  InitAppPaths();
+
+  ui::DialogScript script;  // no dialog is expected at start
+  DeviceLibs devices(KIPTEL_STAGE);
+  std::vector<std::string> calls;
+  devices.SetCallLog(&calls);
+  MainWindow w(StartParams{}, devices);
+  ASSERT_TRUE(w.Load());
+  w.show();
+  EXPECT_EQ(calls, road.startCalls);
+  EXPECT_EQ(w.windowTitle(), QString::fromUtf8(road.lan ? "TQ-5180 ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ  (LAN接続)"
+                                                           : "TQ-5180 ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ  (COM接続)"));
+  for (const auto& f : script.failures()) ADD_FAILURE() << f.toStdString();
+
+  calls.clear();
+  SlotFlagArray selected{}, failed{};
+  selected[slot] = -1;
+  std::array<std::int16_t, 16> restart{};
+  restart[slot] = restart[15] = -1;
+  script.ExpectMessage("正常終了\r  ｽﾛｯﾄ3", "").ExpectMessage("ｽﾛｯﾄ3を再起動しますか？", "", ui::DlgAnswer::Ok);
+  std::int32_t resetResult = -2;
+  w.Frame().ShowResultAndReset(1, selected, failed, restart, [&](int s) { return resetResult = w.ResetSlot(s); });
+  for (const auto& f : script.failures()) ADD_FAILURE() << f.toStdString();
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(resetResult, 0);
+  EXPECT_EQ(calls, road.resetCalls);
+  ASSERT_TRUE(sim.wait_for_log(1));
+  const auto log = sim.log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].code, 0xFB);
+  EXPECT_EQ(log[0].slot, slot);
+  EXPECT_EQ(log[0].transport, road.transport);
+  EXPECT_TRUE(log[0].check_ok);
+}
+
+TEST(DeviceApiTest, MemoryReadOverTheLan) {
+  devsim::Simulator sim;
+  DeviceLibs devices(KIPTEL_STAGE);
+  LibraryDeviceApi api(devices);
+  std::int32_t version[2] = {2, 0};
+  ASSERT_EQ(devices.StartupWinsock(version), 0);
+  ASSERT_EQ(devices.SetWSTOut(20, 120), 0);
+  sim.memory(4).set(0x3E40, 0x10, 0x5A);
+  const auto a = sim.lan_address(4);
+  LanAddr addr;
+  for (int k = 0; k < 4; ++k) addr.ip[k] = a[k];
+  addr.port = a[4];
+  ASSERT_EQ(api.StartLan(addr), 0);
+  std::vector<std::uint8_t> out(16, 0xFF);
+  EXPECT_EQ(api.LMemDump(4, 0, 0x3E40, 0x10, out), 0);
+  EXPECT_EQ(api.EndLan(4), 0);
+  EXPECT_EQ(out[0], 0x5A);
+  EXPECT_EQ(out[1], 0x00);
+  ASSERT_TRUE(sim.wait_for_log(1));
+  EXPECT_EQ(sim.log()[0].slot, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, DeviceStartTest,
+    ::testing::Values(Road{"lan", true, {"StartupWinsock", "SetWSTOut"}, {"StartLan", "LKobReset", "EndLan"},
+                           devsim::Transport::kLan},
+                      Road{"serial", false, {"OpenCom", "SaveCom", "InitCom"}, {"KobReset"},
+                           devsim::Transport::kSerial}),
+    [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kiptel

@@ -1,0 +1,355 @@
+// The long-operation frame on a real main window.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "app/services/devicelib.h"
+#include "app/services/appstate.h"
+#include "app/setupdata/slot_state.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/defaultshooks.h"
+#include "app/services/qt/dialogs.h"
+#include "app/services/qt/filedlg.h"
+#include "app/services/qt/shellwait.h"
+#include "app/services/qt/frame.h"
+#include "app/shell/qt/mainwindow.h"
+#include "tests/support/temp_folder.h"
+
+namespace kiptel {
+namespace {
+
+using ui::DialogScript;
+using ui::DlgAnswer;
+
+struct Window {
+  DeviceLibs devices{"/nonexistent"};
+  MainWindow w{StartParams{}, devices};
+  ui::LongOpFrame& f = w.Frame();
+  QString Panel(int i) { return w.Panel(i)->text(); }
+  bool MainEnabled() { return w.menuBar()->isEnabled() && w.Mdi()->isEnabled() && !f.Waiting(); }
+};
+
+void ExpectNoFailures(const DialogScript& s) {
+  for (const auto& f : s.failures()) ADD_FAILURE() << f.toStdString();
+  EXPECT_TRUE(s.done()) << "expected dialogs did not come";
+}
+
+TEST(FrameTest, ProgressPanels) {
+  Window win;
+  win.f.ProgressStart(0, 0, "準備中です");
+  EXPECT_EQ(win.Panel(3), "");
+  EXPECT_EQ(win.Panel(2), "準備中です");
+  win.f.ProgressStep();
+  EXPECT_EQ(win.Panel(3), "現在 0%");
+  win.f.ProgressStart(4, 3, "読込中です");
+  EXPECT_EQ(win.Panel(3), "現在 75%");
+  win.f.ProgressStep();
+  win.f.ProgressStep();
+  EXPECT_EQ(win.f.ProgressCurrent(), 4);
+  EXPECT_EQ(win.Panel(3), "現在 100%");
+  win.f.ProgressEnd();
+  EXPECT_EQ(win.Panel(2), "");
+  EXPECT_EQ(win.Panel(3), "");
+  EXPECT_EQ(win.f.ProgressTotal(), 0);
+}
+
+TEST(FrameTest, BusyWindowKeepsFirstTextAndRefusesClose) {
+  Window win;
+  win.f.ShowBusy("印刷中");
+  ui::BusyWindow* busy = win.f.Busy();
+  ASSERT_NE(busy, nullptr);
+  EXPECT_EQ(busy->objectName(), "frmBusy");
+  EXPECT_EQ(busy->findChild<QLabel*>("lblBusyMsg")->text(), "印刷中");
+  win.f.ShowBusy("ｾｯﾄｱｯﾌﾟ情報読込中");
+  EXPECT_EQ(win.f.Busy(), busy);
+  EXPECT_EQ(busy->Text(), "印刷中");
+  EXPECT_FALSE(busy->close());
+  busy->reject();  // Escape
+  EXPECT_TRUE(busy->isVisible());
+  win.f.HideBusy();
+  EXPECT_EQ(win.f.Busy(), nullptr);
+  win.f.ShowBusy("ﾘｾｯﾄ中");
+  EXPECT_EQ(win.f.Busy()->Text(), "ﾘｾｯﾄ中");
+  win.f.HideBusy();
+}
+
+TEST(FrameTest, ScopeRestoresOnEveryExit) {
+  Window win;
+  win.w.show();
+  {
+    ui::LongOpScope scope(win.f, "読込中");
+    win.f.ProgressStart(2, 0, "読込中です");
+    EXPECT_FALSE(win.MainEnabled());
+    EXPECT_NE(win.f.Busy(), nullptr);
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+  }
+  EXPECT_TRUE(win.MainEnabled());
+  EXPECT_EQ(win.f.Busy(), nullptr);
+  EXPECT_EQ(win.Panel(2), "");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  try {
+    ui::LongOpScope scope(win.f, "書込中");
+    win.f.ProgressStart(2, 1, "書込中です");
+    throw std::runtime_error("device gone");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_TRUE(win.MainEnabled());
+  EXPECT_EQ(win.f.Busy(), nullptr);
+  EXPECT_EQ(win.Panel(3), "");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(FrameTest, TimerTicksOncePerArming) {
+  qputenv("KOB_TIME_SCALE", "0.01");
+  Window win;
+  win.f.StartBusyTimer(500);
+  EXPECT_FALSE(win.f.GetBusyTick());
+  win.f.ProgressStart(2, 0, "ﾘｾｯﾄ中です");
+  win.f.WaitTimerSteps(500, 2);
+  EXPECT_TRUE(win.f.GetBusyTick());
+  EXPECT_FALSE(win.w.BusyTimer()->isActive());
+  EXPECT_EQ(win.Panel(3), "現在 100%");
+  win.f.WaitTimerTicks(500, 3);
+  EXPECT_EQ(win.f.ProgressCurrent(), 2);
+}
+
+TEST(FrameTest, ResultListAndRestartOffer) {
+  qputenv("KOB_TIME_SCALE", "0.01");
+  struct C {
+    const char* name;
+    DlgAnswer answer;
+    int failingSlot;  // its reset fails; -1 none
+    std::vector<int> resetsWanted;
+    const char* notResetList;  // nullptr: no such message
+  } cases[] = {{"ok resets both", DlgAnswer::Ok, -1, {1, 2}, nullptr},
+               {"cancel resets none", DlgAnswer::Cancel, -1, {}, nullptr},
+               {"a failed reset is listed", DlgAnswer::Ok, 1, {1, 2}, "\rｴﾗｰ終了\r  ｽﾛｯﾄ1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window win;
+    win.w.show();
+    SlotFlagArray selected{}, failed{};
+    selected[1] = selected[2] = selected[3] = -1;
+    failed[3] = -1;
+    std::array<std::int16_t, 16> restart{};
+    restart[1] = restart[2] = restart[15] = -1;
+    std::vector<int> resets;
+    bool enabledDuringReset = true;
+    DialogScript script;
+    script.ExpectMessage("正常終了\r  ｽﾛｯﾄ1  ｽﾛｯﾄ2\rｴﾗｰ終了\r  ｽﾛｯﾄ3", "")
+        .ExpectMessage("ｽﾛｯﾄ1 , ｽﾛｯﾄ2を再起動しますか？", "", c.answer);
+    if (c.notResetList) script.ExpectMessage(QString::fromUtf8(c.notResetList), "");
+    win.f.ShowResultAndReset(1, selected, failed, restart, [&](int slot) {
+      resets.push_back(slot);
+      enabledDuringReset = enabledDuringReset && win.MainEnabled();
+      return slot == c.failingSlot ? 1 : 0;
+    });
+    ExpectNoFailures(script);
+    EXPECT_EQ(resets, c.resetsWanted);
+    EXPECT_FALSE(enabledDuringReset && !resets.empty());
+    EXPECT_TRUE(win.MainEnabled());
+    EXPECT_EQ(win.f.Busy(), nullptr);
+    EXPECT_EQ(restart, (std::array<std::int16_t, 16>{}));
+  }
+}
+
+// A slot picker that ticks one slot and remembers the mode it was shown in.
+class OneSlotPicker : public SlotPicker {
+ public:
+  std::int16_t Show(std::int16_t mode, std::array<std::int16_t, 15>& slotSelected) override {
+    modes.push_back(mode);
+    slotSelected.fill(0);
+    slotSelected[2] = -1;
+    return 0;
+  }
+  std::vector<std::int16_t> modes;
+};
+
+TEST(FrameTest, DefaultsHooksDriveTheFrame) {
+  ResetAppState();
+  kiptel::Setup().SlotSelected.fill(0);
+  kiptel::Setup().SlotFailed.fill(0);
+  Window win;
+  win.w.show();
+  OneSlotPicker picker;
+  ui::FrameDefaultsHooks hooks(win.f, &picker);
+  std::array<std::int16_t, kSetupSlotCount> selected{};
+  EXPECT_EQ(hooks.PickSlots(selected), 0);
+  EXPECT_EQ(picker.modes, std::vector<std::int16_t>{kPickModeDefaults});
+  EXPECT_EQ(selected[2], -1);
+
+  hooks.SetWaitState(kFlagClear);
+  hooks.ShowBusy(kBusySetupReading);
+  hooks.ProgressStart(2, 0, kProgressReading);
+  EXPECT_FALSE(win.MainEnabled());
+  ASSERT_NE(win.f.Busy(), nullptr);
+  EXPECT_EQ(win.f.Busy()->Text(), "ｾｯﾄｱｯﾌﾟ情報読込中");
+  EXPECT_EQ(win.Panel(2), "読込中です");
+  hooks.ProgressStep();
+  EXPECT_EQ(win.Panel(3), "現在 50%");
+  hooks.HideBusy();
+  hooks.ProgressEnd();
+  hooks.SetWaitState(kFlagSet);
+  EXPECT_TRUE(win.MainEnabled());
+  EXPECT_EQ(win.f.Busy(), nullptr);
+  EXPECT_EQ(win.Panel(2), "");
+
+  kiptel::Setup().SlotSelected = selected;
+  DialogScript script;
+  script.ExpectMessage("正常終了\r  ｽﾛｯﾄ2", "");
+  hooks.ShowResultAndReset();
+  ExpectNoFailures(script);
+
+  ui::FrameDefaultsHooks noPicker(win.f, nullptr);
+  EXPECT_NE(noPicker.PickSlots(selected), 0);
+  // The main window's own hooks reach its frame.
+  std::unique_ptr<DefaultsHooks> own = win.w.MakeDefaultsHooks();
+  own->ShowBusy(kBusySetupReading);
+  ASSERT_NE(win.f.Busy(), nullptr);
+  own->HideBusy();
+  EXPECT_EQ(win.f.Busy(), nullptr);
+  kiptel::Setup().SlotSelected.fill(0);
+  ResetAppState();
+}
+
+TEST(FrameTest, SlotErrorListClearsFailures) {
+  Window win;
+  SlotFlagArray failed{};
+  failed[4] = -1;
+  DialogScript script;
+  script.ExpectMessage("ｾｯﾄｱｯﾌﾟ情報が用意されていません。\r\r ｽﾛｯﾄ4", "");
+  win.f.ShowSlotErrorList("ｾｯﾄｱｯﾌﾟ情報が用意されていません。", failed);
+  ExpectNoFailures(script);
+  EXPECT_EQ(failed, SlotFlagArray{});
+}
+
+TEST(FrameTest, UnexpectedDialogIsReported) {
+  DialogScript script;
+  EXPECT_EQ(ui::Dialogs::Message(nullptr, "x", "t", ui::DlgButtons::OkCancel), DlgAnswer::Cancel);
+  EXPECT_EQ(script.failures().size(), 1);
+}
+
+TEST(FrameTest, FileDialogFilters) {
+  EXPECT_EQ(ui::Dialogs::QtNameFilters("ｾｯﾄｱｯﾌﾟﾌｧｲﾙ(*.cfg5)|*.cfg5|すべてのﾌｧｲﾙ(*.*)|*.*"),
+            (QStringList{"ｾｯﾄｱｯﾌﾟﾌｧｲﾙ(*.cfg5) (*.cfg5)", "すべてのﾌｧｲﾙ(*.*) (*.*)"}));
+  DialogScript script;
+  script.Expect(ui::DlgKind::SaveFile, "", "", {DlgAnswer::Ok, "/tmp/x.cfg5"})
+      .Expect(ui::DlgKind::OpenFile, "", "", {DlgAnswer::Cancel, {}});
+  EXPECT_EQ(ui::Dialogs::FileDialog(nullptr, 1, "Data", "ｾｯﾄｱｯﾌﾟﾌｧｲﾙ(*.cfg5)|*.cfg5"), "/tmp/x.cfg5");
+  EXPECT_EQ(ui::Dialogs::FileDialog(nullptr, 0, "Data", "ｾｯﾄｱｯﾌﾟﾌｧｲﾙ(*.cfg5)|*.cfg5"), "");
+  ExpectNoFailures(script);
+}
+
+TEST(FrameTest, ShellWaitKeepsTheTimerRunning) {
+  Window win;
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(1);
+  // The program ends only after the event loop has run the timer.
+  EXPECT_EQ(ui::ShellWait({"/bin/sh", "-c", "sleep 0.2"}), 0);
+  EXPECT_GT(ticks, 0);
+  EXPECT_EQ(ui::ShellWait({"/nonexistent/aescrypt"}), -1);
+}
+
+// Each wrapper's dialog kind, first folder and filter; a cancel gives "".
+TEST(FrameTest, FileDialogWrappers) {
+  ResetAppState();
+  App().paths = BuildAppPaths("/kiptel-app");
+  const QString data = QStringLiteral("/kiptel-app/Data");
+  using K = ui::DlgKind;
+  struct C {
+    const char* name;
+    std::function<QString()> call;
+    K kind;
+    QString folder;
+    const char* filter;
+  } cases[] = {
+      {"setup open", [] { return ui::SelectSetupFile(0); }, K::OpenFile, data, ui::kSetupOpenFilter},
+      {"setup save", [] { return ui::SelectSetupFile(1); }, K::SaveFile, data, ui::kSetupSaveFilter},
+      {"maint open", [] { return ui::SelectMaintFile(0); }, K::OpenFile, data, ui::kMaintFilter},
+      {"maint save", [] { return ui::SelectMaintFile(1); }, K::SaveFile, data, ui::kMaintFilter},
+      {"dump output", [] { return ui::SelectDumpFileOpen(); }, K::SaveFile, data, ui::kDumpFilter},
+      {"dump input", [] { return ui::SelectDumpFileSave(); }, K::OpenFile, data, ui::kDumpFilter},
+      {"csv import", [] { return ui::SelectCsvFile(0); }, K::OpenFile, "Data", ui::kCsvFilter},
+      {"csv export", [] { return ui::SelectCsvFile(1); }, K::SaveFile, "Data", ui::kCsvFilter},
+      {"journal file", [] { return ui::SelectAnyDataFile(); }, K::OpenFile, "Data", ui::kAnyFilter},
+      {"zip", [] { return ui::SelectZipFile(); }, K::SaveFile, "Data", ui::kZipFilter},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogScript script;
+    script.Expect(c.kind, "", "", {DlgAnswer::Cancel, {}});
+    EXPECT_EQ(c.call(), "");
+    ExpectNoFailures(script);
+    ASSERT_EQ(script.seen().size(), 1u);
+    EXPECT_EQ(script.seen().front().folder, c.folder);
+    EXPECT_EQ(script.seen().front().filter, QString::fromUtf8(c.filter));
+  }
+  ResetAppState();
+}
+
+TEST(FrameTest, SelectProgramFile) {
+  namespace fs = std::filesystem;
+  const kiptel::testing::TempFolder tmp("kiptel-pgm");
+  const fs::path& root = tmp.path;
+  ResetAppState();
+  App().paths = BuildAppPaths(root);
+  ui::CoreDialogs coreDialogs;
+  Ui().dialogs = &coreDialogs;
+  auto write = [](const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; };
+  write(root / "A.PGM", "x");
+  write(root / "A.nfg", "\"Q\",1\r\n");
+  write(root / "B.pgm", "x");
+  write(root / "B.nfg", "B,1\r\n");
+  const std::string a = (root / "A.PGM").string(), b = (root / "B.pgm").string();
+  struct C {
+    const char* name;
+    int mode, kind;
+    std::string chosen;  // empty: cancel
+    QString want;
+    QString message;     // expected error message, empty for none
+  } cases[] = {
+      {"capital extension, Q list", 0, 0, a, QString::fromStdString((root / "A").string()), ""},
+      {"boot list for a program", 0, 0, b, "", "ﾌｧｲﾙが無効です。"},
+      {"not a pgm", 0, 0, (root / "x.bin").string(), "", "ﾌｧｲﾙが無効です。"},
+      {"missing block list", 0, 1, (root / "none.pgm").string(), "", "PGM(NFG)ﾌｧｲﾙが存在しません。"},
+      {"zengin needs no files", 0, 8, (root / "z.pgm").string(), QString::fromStdString((root / "z").string()), ""},
+      {"cancel", 0, 0, "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogScript script;
+    if (c.chosen.empty()) {
+      script.Expect(ui::DlgKind::OpenFile, "", "", {DlgAnswer::Cancel, {}});
+    } else {
+      script.Expect(ui::DlgKind::OpenFile, "", "", {DlgAnswer::Ok, QString::fromStdString(c.chosen)});
+    }
+    if (!c.message.isEmpty()) script.ExpectMessage(c.message, "");
+    EXPECT_EQ(ui::SelectProgramFile(c.mode, c.kind), c.want);
+    ExpectNoFailures(script);
+    if (!script.seen().empty()) {
+      EXPECT_EQ(script.seen().front().filter, QString::fromUtf8(ui::kProgramFilter));
+      EXPECT_EQ(script.seen().front().folder,
+                QString::fromStdString((c.kind == 1 ? App().paths.BootDir : App().paths.PgmDir).string()));
+    }
+  }
+  {
+    DialogScript none;  // another kind opens no dialog
+    EXPECT_EQ(ui::SelectProgramFile(0, 2), "");
+    EXPECT_TRUE(none.seen().empty());
+  }
+  Ui() = {};
+}
+
+}  // namespace
+}  // namespace kiptel

@@ -1,0 +1,209 @@
+// Kiptel2 started as a process: the command line and the second copy.
+//
+// Each test runs the staged program with its own program folder (KIPTELDIR),
+// its own lock folder (XDG_RUNTIME_DIR) and a dialog log (KIPTEL_DIALOG_LOG)
+// in which the program records every message instead of showing it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "app/services/process.h"
+#include "tests/support/temp_folder.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(root_ / "app");
+    fs::create_directories(root_ / "run");
+    chmod((root_ / "run").c_str(), 0700);
+    setenv("KIPTELDIR", (root_ / "app").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("KOB_TIME_SCALE", "0.01", 1);
+    // Serial ports that do not exist: the connection start fails quietly.
+    for (const char* v : {"KOB_COM1", "KOB_COM2", "KOB_COM3", "KOB_COM4"})
+      setenv(v, (root_ / "no-such-port").c_str(), 1);
+    WriteIni("1", 3, "True", "0");
+  }
+
+  void WriteIni(const std::string& model, int slot, const std::string& enable, const std::string& tejun) {
+    std::ofstream ini(root_ / "app" / "Kiptel2.ini", std::ios::binary);
+    for (int s = 0; s < 15; ++s) {
+      ini << "[SLOT_INFO_" << s << "]\r\n";
+      ini << "bEnable=" << (s == slot ? enable : (s <= 12 ? "True" : "False")) << "\r\n";
+      ini << "iCom=0\r\n";
+      ini << "iTejun=" << (s == slot ? tejun : (s == 0 ? "1" : "0")) << "\r\n";
+      ini << "iTq5170=" << model << "\r\niComPort=0\r\nbLanCon=0\r\n";
+      ini << "iIpAdr_1=192\r\niIpAdr_2=168\r\niIpAdr_3=1\r\niIpAdr_4=" << s + 10 << "\r\niPortNo=999\r\n";
+      ini << "iTftpPortNo=69\r\n";
+    }
+  }
+
+  std::string File(const std::string& name, std::size_t size) {
+    fs::path p = root_ / name;
+    std::ofstream(p, std::ios::binary) << std::string(size, '\0');
+    return p.string();
+  }
+
+  // A NET image the readers accept: own NAC entry 1 = 192.168.1, octet 10.
+  std::string NetFile(const std::string& name) {
+    std::string bytes(5100, '\0');
+    bytes[0] = 1;
+    bytes[1] = 10;
+    bytes[793 + 3] = static_cast<char>(192);
+    bytes[793 + 4] = static_cast<char>(168);
+    bytes[793 + 5] = 1;
+    fs::path p = root_ / name;
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p.string();
+  }
+
+  fs::path Program() const { return KIPTEL_PROGRAM; }
+
+  pid_t Start(const std::vector<std::string>& args, const std::string& log, bool quitAfterShow) {
+    setenv("KIPTEL_DIALOG_LOG", (root_ / log).c_str(), 1);
+    if (quitAfterShow)
+      setenv("KIPTEL_QUIT_AFTER_SHOW", "1", 1);
+    else
+      unsetenv("KIPTEL_QUIT_AFTER_SHOW");
+    std::vector<std::string> argv{Program().string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return StartProcess(argv);
+  }
+
+  int Run(const std::vector<std::string>& args, const std::string& log) {
+    return WaitProcessEnd(Start(args, log, true), nullptr);
+  }
+
+  std::vector<std::string> Log(const std::string& log) {
+    std::ifstream in(root_ / log);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+
+  kiptel::testing::TempFolder tmp_{"kiptel-start"};
+  fs::path root_ = tmp_.path;
+};
+
+// Line breaks as the dialog log writes them.
+std::string Logged(std::string text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else out.push_back(c);
+  }
+  return "TQPlw\t" + out;
+}
+
+TEST_F(StartTest, CommandLineRefusals) {
+  const std::string uct = File("u.uct", 4096), net = File("n.net", 5100), shortNet = File("s.net", 5099);
+  struct C {
+    const char* name;
+    std::string line;
+    const char* message;
+  } cases[] = {
+      {"six items", "Y," + uct + "," + net + ",0,1,3", "ﾊﾟﾗﾒｰﾀｰの数が不正です。"},
+      {"ten items", "Y," + uct + "," + net + ",0,1,3,2,a,b,c", "ﾊﾟﾗﾒｰﾀｰの数が不正です。"},
+      {"default mode", "yes," + uct + "," + net + ",0,1,3,2", "ﾊﾟﾗﾒｰﾀｰの「ﾃﾞﾌｫﾙﾄﾓｰﾄﾞ」が不正です。"},
+      {"uct path", "Y,/nonexistent.uct," + net + ",0,1,3,2", "ﾊﾟﾗﾒｰﾀｰの「UCTﾌｧｲﾙﾊﾟｽ」が不正です。"},
+      {"net size", "Y," + uct + "," + shortNet + ",0,1,3,2", "ﾊﾟﾗﾒｰﾀｰの「NETﾌｧｲﾙ」のﾌｧｲﾙｻｲｽﾞが不正です。"},
+      {"write mode", "Y," + uct + "," + net + ",0,2,3,2", "ﾊﾟﾗﾒｰﾀｰの「書込ﾓｰﾄﾞ」の値が不正です。"},
+      {"protocol", "Y," + uct + "," + net + ",0,1,3,82", "ﾊﾟﾗﾒｰﾀｰの「ﾌﾟﾛﾄｺﾙ」の値が不正です。"},
+      {"slot", "Y," + uct + "," + net + ",0,1,z,2", "ﾊﾟﾗﾒｰﾀｰの「ｽﾛｯﾄ№」の値が不正です。"},
+      {"protocol differs from ini", "Y," + uct + "," + net + ",0,1,3,3",
+       "ﾊﾟﾗﾒｰﾀｰの「ﾌﾟﾛﾄｺﾙ」の値と、iniの「ﾌﾟﾛﾄｺﾙ」の値が異なります。"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = "refusal" + std::to_string(n++) + ".log";
+    EXPECT_EQ(Run({c.line}, log), 1);
+    EXPECT_EQ(Log(log), std::vector<std::string>{Logged(c.message)});
+  }
+}
+
+TEST_F(StartTest, AcceptedAndInteractiveStartsShowTheMainWindow) {
+  const std::string uct = File("u.uct", 4096), net = NetFile("n.net");
+  struct C {
+    const char* name;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"no items", {}},
+      {"seven items", {"N," + uct + "," + net + ",0,1,3,2"}},
+      {"nine items", {"n," + uct + "," + net + ",1,0,3,2,x,y"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = "start" + std::to_string(n++) + ".log";
+    EXPECT_EQ(Run(c.args, log), 0);
+    for (const auto& line : Log(log)) EXPECT_EQ(line.rfind("TQPlw\t", 0), std::string::npos) << line;
+  }
+}
+
+TEST_F(StartTest, UnreadableParameterFilesEndTheProgram) {
+  const std::string uct = File("u.uct", 4096), zeroNet = File("z.net", 5100), net = NetFile("n.net");
+  const std::pair<const char*, std::string> cases[] = {
+      // A NET file of the right size whose own address is missing.
+      {"no own address", "N," + uct + "," + zeroNet + ",0,1,3,2"},
+      // Program defaults without the definition files in the program folder.
+      {"no definition file", "Y," + uct + "," + net + ",0,1,3,2"},
+  };
+  int n = 0;
+  for (const auto& [name, line] : cases) {
+    SCOPED_TRACE(name);
+    const std::string log = "load" + std::to_string(n++) + ".log";
+    EXPECT_EQ(Run({line}, log), 1);
+    EXPECT_EQ(Log(log), std::vector<std::string>{Logged("Palwynﾌｧｲﾙの読込に失敗しました。")});
+  }
+}
+
+// Waits (with a generous bound) until the running copy has written its
+// process id into the lock file.
+bool WaitForLock(const fs::path& lock, pid_t pid) {
+  for (int i = 0; i < 3000; ++i) {
+    std::ifstream in(lock);
+    std::string text;
+    std::getline(in, text);
+    if (text == std::to_string(pid)) return true;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST_F(StartTest, SecondCopyIsRefusedAndACrashedCopyLeavesNoLock) {
+  const fs::path lock = root_ / "run" / "Kiptel2.lock";
+  pid_t first = Start({}, "first.log", false);
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(WaitForLock(lock, first));
+
+  EXPECT_EQ(Run({}, "second.log"), 1);
+  EXPECT_EQ(Log("second.log"), std::vector<std::string>{Logged("二重起動は出来ません。")});
+
+  // The first copy dies without any clean-up: the lock goes with it.
+  kill(first, SIGKILL);
+  EXPECT_EQ(WaitProcessEnd(first, nullptr), 128 + SIGKILL);
+  EXPECT_EQ(Run({}, "third.log"), 0);
+  for (const auto& line : Log("third.log")) EXPECT_EQ(line.find("二重起動"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kiptel

@@ -1,0 +1,110 @@
+// Package work files: which names each removal takes, links never followed,
+// secret files 0600 in a private 0700 folder that goes on every path.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "app/zgpkg/temp.h"
+#include "tests/support/temp_folder.h"
+
+namespace kiptel {
+namespace {
+namespace fs = std::filesystem;
+
+void Touch(const fs::path& p) { std::ofstream(p) << "x"; }
+
+std::set<std::string> Names(const fs::path& dir) {
+  std::set<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
+  return out;
+}
+
+TEST(ZgPkgTemp, DeleteTempFilesByFlags) {
+  const std::set<std::string> all{"ExParamete.zip", "id_rsa14.pub", "LogTrace03.zip", "LogTrace.tmp",
+                                  "CodedJTS.bin",   "access.pwd",   "id_rsa.pub",     "keep.txt"};
+  struct Case {
+    bool setup, maint;
+    std::set<std::string> left;
+  };
+  const Case cases[] = {
+      {true, true, {"keep.txt"}},
+      {true, false, {"keep.txt", "LogTrace03.zip", "LogTrace.tmp"}},
+      {false, true, {"keep.txt", "ExParamete.zip", "id_rsa14.pub", "CodedJTS.bin", "access.pwd", "id_rsa.pub"}},
+      {false, false, all},
+  };
+  for (const Case& c : cases) {
+    testing::TempFolder t("zgpkg");
+    for (const auto& n : all) Touch(t.path / n);
+    DeleteTempFiles(t.path, c.setup, c.maint);
+    EXPECT_EQ(Names(t.path), c.left) << c.setup << c.maint;
+  }
+}
+
+TEST(ZgPkgTemp, DeleteMaintFilesTouchesOnlyTheSlot) {
+  testing::TempFolder t("zgpkg");
+  for (const char* n : {"LogTrace03.zip", "InternalInfo03.zip", "st_dump03.zip", "LogTrace.tmp", "LogTrace04.zip"})
+    Touch(t.path / n);
+  DeleteMaintFiles(t.path, 3);
+  EXPECT_EQ(Names(t.path), std::set<std::string>{"LogTrace04.zip"});
+}
+
+TEST(ZgPkgTemp, LinksAreRemovedNotFollowed) {
+  testing::TempFolder t("zgpkg");
+  testing::TempFolder outside("zgpkg-out");
+  Touch(outside.path / "victim");
+  fs::create_directory(outside.path / "tree");
+  Touch(outside.path / "tree" / "inner");
+  fs::create_symlink(outside.path / "victim", t.path / "system.conf");
+  DeleteTempFiles(t.path, true, false);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(t.path / "system.conf")));
+  EXPECT_TRUE(fs::exists(outside.path / "victim"));
+
+  fs::path kept;
+  {
+    PackageWorkDir w(t.path);
+    ASSERT_TRUE(w.ok());
+    kept = w.path();
+    EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms::owner_all);
+    fs::create_directory_symlink(outside.path / "tree", kept / "link");
+    ASSERT_TRUE(WriteSecretFile(kept / "access.pwd", "secret"));
+    EXPECT_EQ(fs::status(kept / "access.pwd").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+  }
+  EXPECT_FALSE(fs::exists(kept));
+  EXPECT_TRUE(fs::exists(outside.path / "tree" / "inner"));
+}
+
+TEST(ZgPkgTemp, SecretFileReplacesALinkInsteadOfWritingThrough) {
+  testing::TempFolder t("zgpkg");
+  Touch(t.path / "target");
+  fs::create_symlink(t.path / "target", t.path / "encrypt.pwd");
+  ASSERT_TRUE(WriteSecretFile(t.path / "encrypt.pwd", "pw"));
+  EXPECT_FALSE(fs::is_symlink(t.path / "encrypt.pwd"));
+  std::ifstream in(t.path / "target");
+  std::string s;
+  in >> s;
+  EXPECT_EQ(s, "x");
+}
+
+TEST(ZgPkgTemp, PackageFilesWithTwinsAndSlotNames) {
+  testing::TempFolder t("zgpkg");
+  const fs::path rc = t.path / "rcert";
+  fs::create_directory(rc);
+  for (const char* n : {"ExParameteD.zip", "ExParameteD.tmp", "certD.zip", "cert.tmp", "system.conf", "ExParamete3.zip"})
+    Touch(t.path / n);
+  Touch(rc / "CRL.txt");
+  Touch(rc / "CRL.tmp");
+  DeletePackageFiles(t.path, 13, {rc, {}, {}});
+  EXPECT_EQ(Names(t.path), (std::set<std::string>{"ExParamete3.zip", "rcert"}));
+  EXPECT_TRUE(Names(rc).empty());
+  EXPECT_EQ(SlotHexDigit(10), "A");
+  EXPECT_EQ(SlotHexDigit(1), "1");
+  EXPECT_EQ(SlotDigits2(3), "03");
+}
+
+}  // namespace
+}  // namespace kiptel
