@@ -83,7 +83,9 @@ int32_t tm_mans_seconds() {
 int wait_fd(int fd, short events, std::chrono::steady_clock::time_point deadline, short* revents) {
   using Clock = std::chrono::steady_clock;
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    // Rounded up: a wait cut to whole milliseconds downwards would poll
+    // with 0 in its last millisecond, over and over.
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left < 0) left = 0;
     pollfd p{fd, events, 0};
     int r = ::poll(&p, 1, static_cast<int>(left > 2000000000 ? 2000000000 : left));
