@@ -370,6 +370,15 @@ struct Simulator::Impl {
 };
 
 Simulator::Simulator(Options options) : options_(options), impl_(std::make_unique<Impl>(*this)) {
+  try {
+    start();
+  } catch (...) {
+    release();  // a port already taken, say: nothing is left open
+    throw;
+  }
+}
+
+void Simulator::start() {
   Impl& s = *impl_;
   if (::pipe2(s.wake, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("devsim: pipe");
   s.epoll = ::epoll_create1(EPOLL_CLOEXEC);
@@ -406,16 +415,25 @@ Simulator::Simulator(Options options) : options_(options), impl_(std::make_uniqu
     set_nonblocking(s.master);
   }
   if (options_.lan) {
+    if (options_.first_port != 0 && options_.first_port > 65535 - (kSlots - 1))
+      throw std::runtime_error("devsim: the ports from " + std::to_string(options_.first_port) + " do not fit");
     for (int i = 0; i < kSlots; ++i) {
       int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
       sockaddr_in a{};
       a.sin_family = AF_INET;
       a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      a.sin_port = 0;
+      a.sin_port = htons(options_.first_port == 0 ? 0 : static_cast<uint16_t>(options_.first_port + i));
       socklen_t len = sizeof a;
+      if (fd >= 0 && options_.first_port != 0) {
+        // A fixed port is taken again at once after a restart.
+        int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+      }
       if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 8) != 0 ||
-          ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-        throw std::runtime_error("devsim: listener");
+          ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        if (fd >= 0) ::close(fd);
+        throw std::runtime_error("devsim: cannot listen on 127.0.0.1 port " + std::to_string(ntohs(a.sin_port)));
+      }
       s.listeners[static_cast<size_t>(i)] = fd;
       ports_[static_cast<size_t>(i)] = ntohs(a.sin_port);
     }
@@ -437,16 +455,23 @@ Simulator::~Simulator() {
   }
   s.wakeup();
   if (s.thread.joinable()) s.thread.join();
+  release();
+}
+
+void Simulator::release() {
+  Impl& s = *impl_;
   for (auto& c : s.conns) ::close(c->fd);
-  for (int l : s.listeners)
+  s.conns.clear();
+  for (int& l : s.listeners) {
     if (l >= 0) ::close(l);
-  if (s.slave >= 0) ::close(s.slave);
-  if (s.master >= 0) ::close(s.master);
-  ::close(s.wake[0]);
-  ::close(s.wake[1]);
-  ::close(s.epoll);
+    l = -1;
+  }
+  for (int* fd : {&s.slave, &s.master, &s.wake[0], &s.wake[1], &s.epoll}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
   std::error_code ec;
-  std::filesystem::remove_all(temp_dir_, ec);
+  if (!temp_dir_.empty()) std::filesystem::remove_all(temp_dir_, ec);
 }
 
 void Simulator::use_as_com(int n) const {
@@ -492,6 +517,17 @@ bool Simulator::wait_connections_closed(size_t accepted, std::chrono::millisecon
     impl_->logged.wait_for(lock, std::chrono::milliseconds(5));
   }
   return true;
+}
+
+std::vector<uint8_t> Simulator::answer(int slot, std::span<const uint8_t> message) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  Request req{Transport::kLan, slot, message};
+  ReplyBuilder reply(req);
+  if (Handler h = handlers()[req.code()]) {
+    HandlerContext ctx{*this, memory_.at(static_cast<size_t>(slot)), req, reply};
+    h(ctx);
+  }
+  return reply.message();
 }
 
 void Simulator::inject(FaultSpec spec) {
