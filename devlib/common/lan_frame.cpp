@@ -130,13 +130,7 @@ int32_t judge_lan_reply(const LanFrameDecoder& frame, std::span<const uint8_t> r
     out.clear();
     return frame.done() ? rc::kBadLength : rc::kReadFailed;
   }
-  // The message, and zeros after it: the buffer as clear() and a copy
-  // would leave it, written once.
-  auto msg = frame.message();
-  auto end = std::copy(msg.begin(), msg.end(), out.buf.begin());
-  std::fill(end, out.buf.end(), uint8_t{0});
-  out.size = msg.size();
-  out.slot = 0;
+  out.assign(frame.message());
   if (out.status() != 0) return out.status();
   if (!lan_reply_belongs(request, out.view(), match)) return rc::kNotMine;
   if (!frame.sum_ok()) return rc::kBadCheck;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace devlib {
@@ -104,10 +105,19 @@ int wait_fd(int fd, short events, std::chrono::steady_clock::time_point deadline
 double time_scale() {
   const char* s = std::getenv("KOB_TIME_SCALE");
   if (!s || !*s) return 1.0;
+  // Read at every wait, parsed only when the text changes (texts too long
+  // to keep are parsed every time).
+  thread_local char text[32] = "";
+  thread_local double value = 1.0;
+  if (std::strncmp(text, s, sizeof text) == 0) return value;
   char* end = nullptr;
-  double v = std::strtod(s, &end);
-  if (end == s || !std::isfinite(v) || v <= 0.0 || v > 1000.0) return 1.0;
-  return v;
+  const double v = std::strtod(s, &end);
+  const double scale = (end == s || !std::isfinite(v) || v <= 0.0 || v > 1000.0) ? 1.0 : v;
+  if (std::strlen(s) < sizeof text) {
+    std::strcpy(text, s);
+    value = scale;
+  }
+  return scale;
 }
 
 std::chrono::microseconds scaled(std::chrono::microseconds d) {

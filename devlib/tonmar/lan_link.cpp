@@ -235,11 +235,11 @@ int32_t LanLink::fill(Clock::time_point deadline, std::chrono::microseconds whol
     // reply is given the whole wait (the time taken since the deadline was
     // set is a few microseconds), which is usually the value the socket
     // already has, so that most exchanges need no extra call.
-    const auto left = std::chrono::ceil<microseconds>(deadline - Clock::now());
+    const auto left = whole.count() > 0 ? whole : std::chrono::ceil<microseconds>(deadline - Clock::now());
     int flags = 0;
     if (left.count() <= 0) {
       flags = MSG_DONTWAIT;  // the time is up: only what has arrived
-    } else if (!set_receive_timeout(whole.count() > 0 ? whole : left)) {
+    } else if (!set_receive_timeout(left)) {
       return rc::kReadFailed;
     }
     whole = microseconds(0);

@@ -31,7 +31,9 @@ const DeviceLibrary& brevik() {
   return lib;
 }
 
-bool is_bcd(uint8_t b, int max) { return (b >> 4) < 10 && (b & 15) < 10 && static_cast<int>(devlib::bcd_value(b)) <= max; }
+bool is_bcd(uint8_t b, int max) {
+  return (b >> 4) < 10 && (b & 15) < 10 && static_cast<int>(devlib::bcd_value(b)) <= max;
+}
 
 // The trace kinds the maintenance read asks for on a slot, by channel.
 std::vector<std::vector<int>> trace_kinds(const devsim::DemoSlot& d) {
@@ -47,7 +49,9 @@ std::vector<std::vector<int>> trace_kinds(const devsim::DemoSlot& d) {
   return kinds;
 }
 
-bool zengin(const devsim::DemoSlot& d) { return d.protocol == 8 || d.protocol == 81 || d.protocol == 82 || d.protocol == 83; }
+bool zengin(const devsim::DemoSlot& d) {
+  return d.protocol == 8 || d.protocol == 81 || d.protocol == 82 || d.protocol == 83;
+}
 
 class DemoDevice : public ::testing::Test {
  protected:

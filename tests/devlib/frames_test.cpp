@@ -201,6 +201,30 @@ TEST(DevlibLanFrame, AnyCutOfTheStreamGivesTheSameFrames) {
   }
 }
 
+TEST(DevlibReply, BytesAfterAShorterReplyAreZero) {
+  // One buffer takes a long reply, then a short one, over either frame:
+  // what the long one left after the short one's end reads as zero.
+  const Bytes request = make_mem_read(kLanProfile, 0, 0x3000, 0x10, 0x12).bytes();
+  const Bytes serial_request = make_mem_read(kSerialProfile, 0, 0x3000, 0x10, 0x12).bytes();
+  Reply reply;
+  for (const Bytes& data : {Bytes(900, 0xAB), Bytes(3, 0x01), Bytes(40, 0xCD), Bytes{}}) {
+    LanFrameDecoder d;
+    d.feed(lan_encode(reply_to(request, data, true)));
+    ASSERT_EQ(judge_lan_reply(d, request, Match::kStandard, reply), 0);
+    EXPECT_EQ(Bytes(reply.data().begin(), reply.data().end()), data);
+    for (size_t i = reply.size; i < reply.buf.size(); ++i) ASSERT_EQ(reply.buf[i], 0) << i;
+  }
+  for (const Bytes& data : {Bytes(500, 0xEE), Bytes(2, 0x02)}) {
+    Bytes msg = reply_to(serial_request, data, false);
+    msg[12] = 0;  // the status byte (the request's filler there)
+    ASSERT_EQ(judge_serial_reply(decode_serial(serial_encode(5, msg)), serial_request, 5, Match::kStandard, reply), 0);
+    EXPECT_EQ(reply.slot, 5);
+    for (size_t i = reply.size; i < reply.buf.size(); ++i) ASSERT_EQ(reply.buf[i], 0) << i;
+  }
+  reply.clear();
+  for (uint8_t b : reply.buf) ASSERT_EQ(b, 0);
+}
+
 TEST(DevlibLanFrame, OversizeFrameIsReadToItsEndButNotStored) {
   Bytes wire = {0xB1, 0x80, 0xFF, 0xF1};  // L = 65521: odd, one pad byte
   wire.resize(4 + 0xFFF1 + 1 + 2, 0x41);
