@@ -9,6 +9,7 @@
 // accepted), [16..23] echo the parameters, data from [24].
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -89,7 +90,10 @@ class DeviceMessage {
 
 // One received message (without the serial frame or LAN sum), in a buffer of
 // the libraries' receive size. `slot` is the slot byte of the serial frame
-// prefix (0 on the LAN).
+// prefix (0 on the LAN). The bytes of buf after the message are always zero
+// (readers of fixed offsets past a short reply rely on it): write buf only
+// through assign() and clear(), which keep it so and touch only the bytes
+// that the last message used.
 struct Reply {
   std::array<uint8_t, kReceiveBufferSize> buf{};
   size_t size = 0;
@@ -105,9 +109,17 @@ struct Reply {
                                    : std::span<const uint8_t>();
   }
   void clear() {
-    buf.fill(0);
+    std::fill_n(buf.begin(), size, uint8_t{0});
     size = 0;
     slot = 0;
+  }
+  // The message (at most the buffer's size), and zeros after it.
+  void assign(std::span<const uint8_t> message, uint8_t from_slot = 0) {
+    const size_t n = std::min(message.size(), buf.size());
+    std::copy_n(message.begin(), n, buf.begin());
+    if (size > n) std::fill_n(buf.begin() + static_cast<std::ptrdiff_t>(n), size - n, uint8_t{0});
+    size = n;
+    slot = from_slot;
   }
 };
 

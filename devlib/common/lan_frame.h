@@ -46,7 +46,8 @@ class LanFrameDecoder {
 
  private:
   size_t total() const;  // 4 + L + pad + 2, once the header is in
-  std::array<uint8_t, kReceiveBufferSize> buf_{};
+  // Not cleared: only bytes of the frame being read are ever read back.
+  std::array<uint8_t, kReceiveBufferSize> buf_;
   size_t taken_ = 0;
   size_t length_ = 0;
   bool header_ = false;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace devlib {
@@ -83,7 +84,9 @@ int32_t tm_mans_seconds() {
 int wait_fd(int fd, short events, std::chrono::steady_clock::time_point deadline, short* revents) {
   using Clock = std::chrono::steady_clock;
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    // Rounded up: a wait cut to whole milliseconds downwards would poll
+    // with 0 in its last millisecond, over and over.
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left < 0) left = 0;
     pollfd p{fd, events, 0};
     int r = ::poll(&p, 1, static_cast<int>(left > 2000000000 ? 2000000000 : left));
@@ -102,10 +105,19 @@ int wait_fd(int fd, short events, std::chrono::steady_clock::time_point deadline
 double time_scale() {
   const char* s = std::getenv("KOB_TIME_SCALE");
   if (!s || !*s) return 1.0;
+  // Read at every wait, parsed only when the text changes (texts too long
+  // to keep are parsed every time).
+  thread_local char text[32] = "";
+  thread_local double value = 1.0;
+  if (std::strncmp(text, s, sizeof text) == 0) return value;
   char* end = nullptr;
-  double v = std::strtod(s, &end);
-  if (end == s || !std::isfinite(v) || v <= 0.0 || v > 1000.0) return 1.0;
-  return v;
+  const double v = std::strtod(s, &end);
+  const double scale = (end == s || !std::isfinite(v) || v <= 0.0 || v > 1000.0) ? 1.0 : v;
+  if (std::strlen(s) < sizeof text) {
+    std::strcpy(text, s);
+    value = scale;
+  }
+  return scale;
 }
 
 std::chrono::microseconds scaled(std::chrono::microseconds d) {

@@ -71,6 +71,15 @@ class Link {
                           Match match = Match::kStandard) = 0;
   // Sleeps `d` under the time scale.
   virtual void pause(std::chrono::milliseconds d);
+
+  // The library's receive buffer: a reply that is copied out before the
+  // call returns (LSendReq, memory reads) is received here rather than into
+  // a fresh, zeroed buffer each time. Used under the library's lock; nothing
+  // that holds it calls another user of it.
+  Reply& receive_buffer() { return receive_buffer_; }
+
+ private:
+  Reply receive_buffer_;
 };
 
 // Send, then receive until a reply belongs to the request. Returns the low

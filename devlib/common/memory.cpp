@@ -15,10 +15,10 @@ namespace devlib {
 int32_t read_mem(Link& link, int32_t slot, uint8_t module, uint16_t segment, uint16_t first, size_t count,
                  uint8_t* out) {
   DeviceMessage m = make_mem_read(link.profile(), module, segment, first, uint16_t(first + count - 1));
-  auto reply = std::make_unique<Reply>();
-  if (int32_t rc = exchange(link, m, slot, *reply, SendWait::kShort)) return rc;
-  if (int32_t rc = check_read_count(*reply, count)) return rc;
-  if (count > 0) std::memcpy(out, reply->data().data(), count);
+  Reply& reply = link.receive_buffer();
+  if (int32_t rc = exchange(link, m, slot, reply, SendWait::kShort)) return rc;
+  if (int32_t rc = check_read_count(reply, count)) return rc;
+  if (count > 0) std::memcpy(out, reply.data().data(), count);
   return 0;
 }
 

@@ -87,9 +87,7 @@ int32_t judge_serial_reply(std::span<const uint8_t> frame, std::span<const uint8
   const size_t msg_end = etx - 1;  // the closing DLE
   if (msg_end < msg_begin) return rc::kBadLength;
   const size_t msg_len = msg_end - msg_begin;
-  for (size_t i = 0; i < msg_len; ++i) out.buf[i] = frame[msg_begin + i];
-  out.size = msg_len;
-  out.slot = frame[3];
+  out.assign(frame.subspan(msg_begin, msg_len), frame[3]);
 
   if (out.status() != 0) return out.status();
   if (!serial_reply_belongs(request, request_slot, out.view(), out.slot, match)) return rc::kNotMine;

@@ -41,7 +41,7 @@ TONMAR_EXPORT int32_t LSendReq(int32_t length, const uint8_t* message, int32_t r
     std::span<const uint8_t> request(message, static_cast<size_t>(length));
     if (link.send(request, 0, devlib::SendWait::kNone) != 0) return rc::kWriteFailed;
     if (reply_count == 0) return 0;
-    static devlib::Reply received;  // the library's receive buffer
+    devlib::Reply& received = link.receive_buffer();
     int32_t r;
     do {
       r = link.receive(request, 0, received);

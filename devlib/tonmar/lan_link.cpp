@@ -1,16 +1,19 @@
 #include "devlib/tonmar/lan_link.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "devlib/common/lan_frame.h"
 
@@ -62,6 +65,7 @@ int32_t LanLink::cleanup() {
     ::close(fd_);
     fd_ = -1;
   }
+  in_pos_ = in_end_ = 0;
   return 0;
 }
 
@@ -110,6 +114,13 @@ int32_t LanLink::connect(const int32_t* address) {
     if (err == ECONNREFUSED) return rc::kRefused;
     return rc::kConnectFailed;
   }
+  // From here reads block (bounded by the receive time-out, see fill());
+  // sends and drains pass MSG_DONTWAIT.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return rc::kConnectFailed;
+  }
   int one = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   sockaddr_in me{};
@@ -117,6 +128,8 @@ int32_t LanLink::connect(const int32_t* address) {
   if (::getsockname(fd, reinterpret_cast<sockaddr*>(&me), &len) == 0)
     std::memcpy(local_.data(), &me.sin_addr.s_addr, 4);
   fd_ = fd;
+  in_pos_ = in_end_ = 0;
+  receive_timeout_ = {};
   return 0;
 }
 
@@ -125,6 +138,7 @@ int32_t LanLink::disconnect() {
   // The descriptor is gone after close() whatever it reports.
   int r = ::close(fd_);
   fd_ = -1;
+  in_pos_ = in_end_ = 0;
   return r == 0 ? 0 : rc::kLanCloseFailed;
 }
 
@@ -146,9 +160,9 @@ int32_t LanLink::set_reply_wait(ReplyWait wait, milliseconds custom) {
 void LanLink::drain() {
   // Bytes still waiting belong to an earlier request (a late reply); the
   // reply to the request about to be sent cannot be among them.
-  uint8_t sink[512];
+  in_pos_ = in_end_ = 0;
   for (;;) {
-    ssize_t n = ::recv(fd_, sink, sizeof sink, MSG_DONTWAIT);
+    ssize_t n = ::recv(fd_, in_.data(), in_.size(), MSG_DONTWAIT);
     if (n > 0) continue;
     if (n < 0 && errno == EINTR) continue;
     return;
@@ -167,17 +181,21 @@ int32_t LanLink::send(std::span<const uint8_t> message, int32_t, SendWait, bool 
     frame.push_back(static_cast<uint8_t>(s));
     frame.push_back(static_cast<uint8_t>(s >> 8));
   }
-  const auto deadline = Clock::now() + scaled(wait_.count() > 0 ? wait_ : milliseconds(20000));
+  // The send time-out counts from here; it is worked out only when the
+  // socket cannot take the request at once (it normally can).
+  const auto start = Clock::now();
+  std::optional<Clock::time_point> deadline;
   size_t done = 0;
   while (done < frame.size()) {
-    ssize_t n = ::send(fd_, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
+    ssize_t n = ::send(fd_, frame.data() + done, frame.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       done += static_cast<size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      int r = wait_fd(fd_, POLLOUT, deadline);
+      if (!deadline) deadline = start + scaled(wait_.count() > 0 ? wait_ : milliseconds(20000));
+      int r = wait_fd(fd_, POLLOUT, *deadline);
       if (r == 1) continue;
       if (r == 0) return rc::kNoReply;  // send time-out
     }
@@ -187,25 +205,68 @@ int32_t LanLink::send(std::span<const uint8_t> message, int32_t, SendWait, bool 
 }
 
 int32_t LanLink::receive(std::span<const uint8_t> request, int32_t, Reply& reply, Match match) {
-  reply.clear();
-  if (fd_ < 0) return rc::kReadFailed;
+  auto fail = [&reply](int32_t code) {
+    reply.clear();
+    return code;
+  };
+  if (fd_ < 0) return fail(rc::kReadFailed);
   // One deadline bounds the whole reply, not only its first byte.
-  const auto deadline = Clock::now() + scaled(wait_);
+  const auto limit = scaled(wait_);
+  const auto deadline = Clock::now() + limit;
+  bool first = true;
   LanFrameDecoder decoder;
-  uint8_t chunk[4096];
   while (!decoder.done()) {
-    short revents = 0;
-    int r = wait_fd(fd_, POLLIN, deadline, &revents);
-    if (r == 0) return rc::kNoReply;
-    if (r < 0) return rc::kReadFailed;
-    size_t want = decoder.needed();
-    if (want > sizeof chunk) want = sizeof chunk;
-    ssize_t n = ::recv(fd_, chunk, want, 0);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    if (n <= 0) return rc::kReadFailed;  // failed, or the device closed the connection
-    decoder.feed({chunk, static_cast<size_t>(n)});
+    if (in_pos_ < in_end_) {
+      // Bytes read before, of this frame or the next.
+      in_pos_ += decoder.feed({in_.data() + in_pos_, in_end_ - in_pos_});
+      continue;
+    }
+    if (int32_t r = fill(deadline, first ? limit : std::chrono::microseconds(0))) return fail(r);
+    first = false;
   }
   return judge_lan_reply(decoder, request, match, reply);
+}
+
+int32_t LanLink::fill(Clock::time_point deadline, std::chrono::microseconds whole) {
+  using std::chrono::microseconds;
+  for (;;) {
+    // The read waits at most until the deadline: the socket's receive
+    // time-out is set to the time left, except that the first read of a
+    // reply is given the whole wait (the time taken since the deadline was
+    // set is a few microseconds), which is usually the value the socket
+    // already has, so that most exchanges need no extra call.
+    const auto left = whole.count() > 0 ? whole : std::chrono::ceil<microseconds>(deadline - Clock::now());
+    int flags = 0;
+    if (left.count() <= 0) {
+      flags = MSG_DONTWAIT;  // the time is up: only what has arrived
+    } else if (!set_receive_timeout(left)) {
+      return rc::kReadFailed;
+    }
+    whole = microseconds(0);
+    ssize_t n = ::recv(fd_, in_.data(), in_.size(), flags);
+    if (n > 0) {
+      in_pos_ = 0;
+      in_end_ = static_cast<size_t>(n);
+      return 0;
+    }
+    if (n == 0) return rc::kReadFailed;  // the device closed the connection
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (flags != 0) return rc::kNoReply;
+      continue;  // the time-out ran out: look at the clock again
+    }
+    return rc::kReadFailed;
+  }
+}
+
+bool LanLink::set_receive_timeout(std::chrono::microseconds t) {
+  if (t == receive_timeout_) return true;
+  timeval tv{};
+  tv.tv_sec = static_cast<time_t>(t.count() / 1000000);
+  tv.tv_usec = static_cast<suseconds_t>(t.count() % 1000000);
+  if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) return false;
+  receive_timeout_ = t;
+  return true;
 }
 
 }  // namespace tonmar

@@ -41,8 +41,21 @@ class LanLink final : public devlib::Link {
 
  private:
   void drain();
+  // Reads what has arrived into in_, waiting until `deadline` at most (the
+  // first read of a reply passes the whole wait as `whole`, else 0). 0; 340
+  // nothing came in time; 300 failed or closed.
+  int32_t fill(std::chrono::steady_clock::time_point deadline, std::chrono::microseconds whole);
+  // SO_RCVTIMEO, set only when it changes. False when it cannot be set.
+  bool set_receive_timeout(std::chrono::microseconds t);
 
   int fd_ = -1;
+  // Bytes read from the socket and not yet taken by a frame: [in_pos_,
+  // in_end_) of in_. Dropped with the bytes still on the socket before each
+  // send, and when the connection ends.
+  std::array<uint8_t, 2 * devlib::kReceiveBufferSize> in_;
+  size_t in_pos_ = 0;
+  size_t in_end_ = 0;
+  std::chrono::microseconds receive_timeout_{};  // as last set on fd_ (0: none, blocks without end)
   std::chrono::seconds normal_{0};
   std::chrono::seconds long_{0};
   std::chrono::milliseconds wait_{0};

@@ -164,6 +164,67 @@ TEST(DevlibLanFrame, VerdictPrecedence) {
   }
 }
 
+TEST(DevlibLanFrame, AnyCutOfTheStreamGivesTheSameFrames) {
+  // Two frames back to back (odd and even length, the second with a bad
+  // sum), cut at every pair of places: the decoder takes whole blocks, so
+  // a word, the pad or the sum split between reads must come out the same.
+  const Bytes request = make_mem_read(kLanProfile, 0, 0x3000, 0x10, 0x12).bytes();
+  Bytes odd_data(77), even_data(1030);
+  for (size_t i = 0; i < odd_data.size(); ++i) odd_data[i] = static_cast<uint8_t>(0xF0 + i * 13);
+  for (size_t i = 0; i < even_data.size(); ++i) even_data[i] = static_cast<uint8_t>(0xFF - i * 7);
+  Bytes first = lan_encode(reply_to(request, odd_data, true));
+  Bytes second = lan_encode(reply_to(request, even_data, true));
+  second.back() ^= 0x40;
+  Bytes stream = first;
+  stream.insert(stream.end(), second.begin(), second.end());
+  const int32_t expect[] = {0, 302};
+  const Bytes* data[] = {&odd_data, &even_data};
+  for (size_t a = 0; a <= stream.size(); a += 5) {
+    for (size_t b = a; b <= stream.size(); b += 11) {
+      const size_t cuts[] = {a, b, stream.size()};
+      LanFrameDecoder d;
+      size_t pos = 0, frame = 0;
+      for (size_t end : cuts) {
+        while (pos < end) {
+          pos += d.feed({stream.data() + pos, end - pos});
+          if (!d.done()) continue;
+          Reply reply;
+          ASSERT_LT(frame, 2u);
+          ASSERT_EQ(judge_lan_reply(d, request, Match::kStandard, reply), expect[frame]) << a << " " << b;
+          EXPECT_EQ(Bytes(reply.data().begin(), reply.data().end()), *data[frame]) << a << " " << b;
+          ++frame;
+          d.reset();
+        }
+      }
+      EXPECT_EQ(frame, 2u) << a << " " << b;
+    }
+  }
+}
+
+TEST(DevlibReply, BytesAfterAShorterReplyAreZero) {
+  // One buffer takes a long reply, then a short one, over either frame:
+  // what the long one left after the short one's end reads as zero.
+  const Bytes request = make_mem_read(kLanProfile, 0, 0x3000, 0x10, 0x12).bytes();
+  const Bytes serial_request = make_mem_read(kSerialProfile, 0, 0x3000, 0x10, 0x12).bytes();
+  Reply reply;
+  for (const Bytes& data : {Bytes(900, 0xAB), Bytes(3, 0x01), Bytes(40, 0xCD), Bytes{}}) {
+    LanFrameDecoder d;
+    d.feed(lan_encode(reply_to(request, data, true)));
+    ASSERT_EQ(judge_lan_reply(d, request, Match::kStandard, reply), 0);
+    EXPECT_EQ(Bytes(reply.data().begin(), reply.data().end()), data);
+    for (size_t i = reply.size; i < reply.buf.size(); ++i) ASSERT_EQ(reply.buf[i], 0) << i;
+  }
+  for (const Bytes& data : {Bytes(500, 0xEE), Bytes(2, 0x02)}) {
+    Bytes msg = reply_to(serial_request, data, false);
+    msg[12] = 0;  // the status byte (the request's filler there)
+    ASSERT_EQ(judge_serial_reply(decode_serial(serial_encode(5, msg)), serial_request, 5, Match::kStandard, reply), 0);
+    EXPECT_EQ(reply.slot, 5);
+    for (size_t i = reply.size; i < reply.buf.size(); ++i) ASSERT_EQ(reply.buf[i], 0) << i;
+  }
+  reply.clear();
+  for (uint8_t b : reply.buf) ASSERT_EQ(b, 0);
+}
+
 TEST(DevlibLanFrame, OversizeFrameIsReadToItsEndButNotStored) {
   Bytes wire = {0xB1, 0x80, 0xFF, 0xF1};  // L = 65521: odd, one pad byte
   wire.resize(4 + 0xFFF1 + 1 + 2, 0x41);

@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devlib/brevik/serial_link.h"
 #include "devlib/common/device_message.h"
+#include "devlib/common/lan_frame.h"
 #include "devlib/common/link.h"
 #include "devlib/tonmar/lan_link.h"
 #include "tests/devsim/devsim.h"
@@ -329,6 +331,56 @@ TEST_F(DevlibLanLink, NoWaitBeforeTheTimeoutsAreSet) {
   Reply reply;
   EXPECT_EQ(exchange(fresh, make_status_request(kLanProfile, 2), 2, reply), 340);
   fresh.disconnect();
+}
+
+TEST(DevlibLanLinkStream, BytesAfterTheReplyAreDroppedBeforeTheNextRequest) {
+  // A peer that answers the first request with its reply and, in the same
+  // write, a second copy with other data (a late duplicate): the link reads
+  // both at once, hands out the first, and must not take the copy for the
+  // reply to the next request.
+  int ls = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(::bind(ls, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(ls, 1), 0);
+  ASSERT_EQ(::getsockname(ls, reinterpret_cast<sockaddr*>(&a), &len), 0);
+  const DeviceMessage request = make_mem_read(kLanProfile, 0, 0x3000, 0x0100, 0x0103);
+  auto reply_with = [&](uint8_t fill) {
+    Bytes m(request.bytes().begin(), request.bytes().begin() + 24);
+    std::swap(m[0], m[1]);
+    m.insert(m.end(), 4, fill);
+    put_be16(&m[2], static_cast<uint16_t>(m.size() - 4));
+    return lan_encode(m);
+  };
+  std::thread peer([&] {
+    int c = ::accept(ls, nullptr, nullptr);
+    Bytes in(lan_encode(request.view()).size());
+    for (uint8_t fill : {uint8_t{0x11}, uint8_t{0x22}}) {
+      if (::recv(c, in.data(), in.size(), MSG_WAITALL) != static_cast<ssize_t>(in.size())) break;
+      Bytes out = reply_with(fill);
+      if (fill == 0x11) {
+        const Bytes late = reply_with(0xEE);
+        out.insert(out.end(), late.begin(), late.end());
+      }
+      ::send(c, out.data(), out.size(), MSG_NOSIGNAL);
+    }
+    ::close(c);
+  });
+  tonmar::LanLink link;
+  link.set_timeouts();
+  const std::array<int32_t, 5> address{127, 0, 0, 1, ntohs(a.sin_port)};
+  ASSERT_EQ(link.connect(address.data()), 0);
+  link.set_reply_wait(ReplyWait::kNormal);
+  Reply reply;
+  EXPECT_EQ(exchange(link, request, 0, reply), 0);
+  EXPECT_EQ(span_bytes(reply.data()), Bytes(4, 0x11));
+  EXPECT_EQ(exchange(link, request, 0, reply), 0);
+  EXPECT_EQ(span_bytes(reply.data()), Bytes(4, 0x22));
+  link.disconnect();
+  peer.join();
+  ::close(ls);
 }
 
 TEST(DevlibLanConnect, ConnectFailuresLeaveNothingOpen) {

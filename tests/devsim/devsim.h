@@ -170,6 +170,9 @@ struct LogEntry {
 struct Options {
   bool serial = true;
   bool lan = true;
+  // Slot s listens on first_port + s (all fifteen must be free); 0: ports
+  // the system chooses.
+  uint16_t first_port = 0;
 };
 
 class Simulator {
@@ -220,9 +223,17 @@ class Simulator {
   // Connections accepted since the start.
   size_t accepted_connections() const;
 
+  // Answers one message (without frame) as the slot's LAN listener would,
+  // and returns the reply message (empty: no reply). Nothing is logged and
+  // no fault applies: this builds device state through the libraries' own
+  // request code (see load_demo).
+  std::vector<uint8_t> answer(int slot, std::span<const uint8_t> message);
+
  private:
   struct Impl;
   void run();
+  void start();
+  void release();  // closes every descriptor and removes the temp folder
   friend struct Impl;
 
   Options options_;
@@ -233,5 +244,47 @@ class Simulator {
   std::array<SlotMemory, kSlots> memory_{};
   std::unique_ptr<Impl> impl_;
 };
+
+// ---- The demo device ---------------------------------------------------------
+//
+// A TQ-5180 (slots 0 to 12) with a setup in every slot and the maintenance
+// information of a unit in service, for trying the program without a device
+// (scripts/demo.sh, devsim_cli --demo) and for tests:
+//   devsim::Simulator sim;
+//   auto setups = devsim::load_demo(sim);   // what each slot was given
+
+inline constexpr size_t kDemoSlotCount = 13;
+
+struct DemoSlot {
+  int slot;
+  int protocol;          // the slot's protocol code (the ini file's itejun)
+  const char* def_file;  // definition file of its channel images (nullptr: none)
+  int def_columns;       // columns of that file (column 0 is used)
+  const char* board;     // board name in the history and version texts
+  int channels;          // channel images written
+};
+extern const std::array<DemoSlot, kDemoSlotCount> kDemoSlots;
+
+// The setup of one slot as it was written: the CommonBlock (6,712 bytes) and
+// the channel images (1,024 bytes; 4,096 for protocol 4), after the write
+// filled in what the libraries fill in (MAC address, destination records).
+struct DemoSetup {
+  DemoSlot slot;
+  std::vector<uint8_t> common_block;
+  std::vector<std::vector<uint8_t>> images;
+};
+
+// The folder of the shipped definition files (the staged program folder).
+std::string demo_definition_folder();
+
+// Writes the demo device into sim before anyone connects: for each slot of
+// kDemoSlots its setup (network data and channel blocks from column 0 of its
+// definition file, written through the libraries' own write code), clock,
+// history, operating time and versions; for the slots that are not Zengin
+// boards also an error log (F6 and the LAN's error-log memory) and the line
+// traces the maintenance read asks for (line, and for X.25 packet and TRM).
+// Throws std::runtime_error when a definition file is missing or a write
+// is refused.
+std::vector<DemoSetup> load_demo(Simulator& sim, const std::string& def_dir = demo_definition_folder());
 
 }  // namespace devsim

@@ -11,7 +11,11 @@ std::vector<uint8_t> SlotMemory::read_from(const std::map<uint16_t, std::vector<
   std::vector<uint8_t> out(count, 0);
   auto it = store.find(segment);
   if (it == store.end()) return out;
-  for (size_t i = 0; i < count && first + i < it->second.size(); ++i) out[i] = it->second[first + i];
+  const auto& seg = it->second;
+  if (first < seg.size()) {
+    const size_t n = std::min(count, seg.size() - first);
+    std::copy_n(seg.begin() + first, n, out.begin());
+  }
   return out;
 }
 
@@ -19,7 +23,7 @@ void SlotMemory::write_to(std::map<uint16_t, std::vector<uint8_t>>& store, uint1
                           std::span<const uint8_t> data) {
   auto& seg = store[segment];
   if (seg.empty()) seg.assign(0x10000, 0);
-  for (size_t i = 0; i < data.size() && first + i < seg.size(); ++i) seg[first + i] = data[i];
+  if (first < seg.size()) std::copy_n(data.begin(), std::min(data.size(), seg.size() - first), seg.begin() + first);
 }
 
 uint8_t SlotMemory::get(uint16_t segment, uint16_t offset) const { return read_from(segments_, segment, offset, 1)[0]; }

@@ -1,7 +1,9 @@
 // The device simulator's transports, request log and fault injection.
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -78,6 +80,7 @@ struct Simulator::Impl {
   int master = -1;
   int slave = -1;
   int wake[2] = {-1, -1};
+  int epoll = -1;
   std::array<int, kSlots> listeners{};
   std::vector<std::unique_ptr<Conn>> conns;
   devlib::SerialFrameDecoder serial_decoder;
@@ -255,8 +258,8 @@ struct Simulator::Impl {
   bool on_conn_bytes(Conn& c) {
     uint8_t buf[4096];
     for (;;) {
-      size_t want = std::min(sizeof buf, c.decoder.needed());
-      ssize_t n = ::recv(c.fd, buf, want, 0);
+      // Whatever has arrived: the loop below cuts it into frames.
+      ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
       if (n <= 0) return false;
@@ -279,65 +282,86 @@ struct Simulator::Impl {
     }
   }
 
+  // What an epoll event stands for: the wake pipe, the pty, a slot's
+  // listener (kListener + slot) or an accepted connection (kConn + fd).
+  enum : uint64_t { kWake = 0, kSerial = 1, kListener = 2, kConn = 0x10000 };
+
+  bool watch(int fd, uint64_t tag) {
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.u64 = tag;
+    return ::epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &e) == 0;
+  }
+
+  void close_conn(size_t k) {
+    ::close(conns[k]->fd);  // leaves the epoll set with it
+    conns.erase(conns.begin() + static_cast<std::ptrdiff_t>(k));
+  }
+
+  void accept_on(int slot) {
+    int fd = ::accept4(listeners[static_cast<size_t>(slot)], nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;
+    // A stale reply and the reply go in two writes; Nagle's wait for the
+    // first one's (delayed) acknowledgement would hold the second back.
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (!watch(fd, kConn + static_cast<uint64_t>(fd))) {
+      ::close(fd);
+      return;
+    }
+    auto c = std::make_unique<Conn>();
+    c->fd = fd;
+    c->slot = slot;
+    conns.push_back(std::move(c));
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      ++accepted;
+    }
+    publish_conns();
+  }
+
+  // One epoll set for every descriptor: a request costs one wait however
+  // many listeners there are.
   void loop() {
+    std::array<epoll_event, 32> events{};
     for (;;) {
-      std::vector<pollfd> fds;
-      fds.push_back({wake[0], POLLIN, 0});
-      if (master >= 0) fds.push_back({master, POLLIN, 0});
-      for (int l : listeners)
-        if (l >= 0) fds.push_back({l, POLLIN, 0});
-      for (auto& c : conns) fds.push_back({c->fd, POLLIN, 0});
-      int r = ::poll(fds.data(), fds.size(), -1);
+      int r = ::epoll_wait(epoll, events.data(), static_cast<int>(events.size()), -1);
       if (r < 0 && errno == EINTR) continue;
       if (r < 0) return;
-      if (fds[0].revents) {
-        char b[64];
-        while (::read(wake[0], b, sizeof b) > 0) {
-        }
-        std::lock_guard<std::mutex> lock(mutex);
-        if (stopping) return;
-        if (drop_all) {
-          for (auto& c : conns) ::close(c->fd);
-          conns.clear();
-          drop_all = false;
-          open_conns = 0;
-          logged.notify_all();
-          continue;
-        }
-      }
-      size_t i = 1;
-      if (master >= 0) {
-        if (fds[i].revents & POLLIN) on_serial_bytes();
-        ++i;
-      }
-      for (int s = 0; s < kSlots; ++s) {
-        if (listeners[static_cast<size_t>(s)] < 0) continue;
-        if (fds[i++].revents & POLLIN) {
-          int fd = ::accept4(listeners[static_cast<size_t>(s)], nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-          if (fd >= 0) {
-            auto c = std::make_unique<Conn>();
-            c->fd = fd;
-            c->slot = s;
-            conns.push_back(std::move(c));
-            {
-              std::lock_guard<std::mutex> lock(mutex);
-              ++accepted;
+      bool closed = false;
+      for (int i = 0; i < r; ++i) {
+        const uint64_t tag = events[static_cast<size_t>(i)].data.u64;
+        const bool in = events[static_cast<size_t>(i)].events & EPOLLIN;
+        if (tag == kWake) {
+          char b[64];
+          while (::read(wake[0], b, sizeof b) > 0) {
+          }
+          std::lock_guard<std::mutex> lock(mutex);
+          if (stopping) return;
+          if (drop_all) {
+            for (auto& c : conns) ::close(c->fd);
+            conns.clear();
+            drop_all = false;
+            open_conns = 0;
+            logged.notify_all();
+          }
+        } else if (tag == kSerial) {
+          if (in) on_serial_bytes();
+        } else if (tag < kConn) {
+          if (in) accept_on(static_cast<int>(tag - kListener));
+        } else {
+          const int fd = static_cast<int>(tag - kConn);
+          for (size_t k = 0; k < conns.size(); ++k) {
+            if (conns[k]->fd != fd) continue;
+            if (!on_conn_bytes(*conns[k])) {
+              close_conn(k);
+              closed = true;
             }
-            publish_conns();
+            break;
           }
         }
       }
-      const size_t first_conn = i;
-      std::vector<size_t> dead;
-      for (size_t k = 0; k + first_conn < fds.size(); ++k) {
-        if (fds[first_conn + k].revents == 0) continue;
-        if (!on_conn_bytes(*conns[k])) dead.push_back(k);
-      }
-      for (auto it = dead.rbegin(); it != dead.rend(); ++it) {
-        ::close(conns[*it]->fd);
-        conns.erase(conns.begin() + static_cast<std::ptrdiff_t>(*it));
-      }
-      if (!dead.empty()) publish_conns();
+      if (closed) publish_conns();
       std::lock_guard<std::mutex> lock(mutex);
       ++rounds;
       logged.notify_all();
@@ -352,8 +376,19 @@ struct Simulator::Impl {
 };
 
 Simulator::Simulator(Options options) : options_(options), impl_(std::make_unique<Impl>(*this)) {
+  try {
+    start();
+  } catch (...) {
+    release();  // a port already taken, say: nothing is left open
+    throw;
+  }
+}
+
+void Simulator::start() {
   Impl& s = *impl_;
   if (::pipe2(s.wake, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("devsim: pipe");
+  s.epoll = ::epoll_create1(EPOLL_CLOEXEC);
+  if (s.epoll < 0) throw std::runtime_error("devsim: epoll");
 
   std::string base = std::filesystem::temp_directory_path().string() + "/devsim-XXXXXX";
   std::vector<char> tmpl(base.begin(), base.end());
@@ -386,20 +421,35 @@ Simulator::Simulator(Options options) : options_(options), impl_(std::make_uniqu
     set_nonblocking(s.master);
   }
   if (options_.lan) {
+    if (options_.first_port != 0 && options_.first_port > 65535 - (kSlots - 1))
+      throw std::runtime_error("devsim: the ports from " + std::to_string(options_.first_port) + " do not fit");
     for (int i = 0; i < kSlots; ++i) {
       int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
       sockaddr_in a{};
       a.sin_family = AF_INET;
       a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      a.sin_port = 0;
+      a.sin_port = htons(options_.first_port == 0 ? 0 : static_cast<uint16_t>(options_.first_port + i));
       socklen_t len = sizeof a;
+      if (fd >= 0 && options_.first_port != 0) {
+        // A fixed port is taken again at once after a restart.
+        int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+      }
       if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 8) != 0 ||
-          ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-        throw std::runtime_error("devsim: listener");
+          ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        if (fd >= 0) ::close(fd);
+        throw std::runtime_error("devsim: cannot listen on 127.0.0.1 port " + std::to_string(ntohs(a.sin_port)));
+      }
       s.listeners[static_cast<size_t>(i)] = fd;
       ports_[static_cast<size_t>(i)] = ntohs(a.sin_port);
     }
   }
+  bool watched = s.watch(s.wake[0], Impl::kWake) && (s.master < 0 || s.watch(s.master, Impl::kSerial));
+  for (int i = 0; i < kSlots; ++i) {
+    const int l = s.listeners[static_cast<size_t>(i)];
+    if (l >= 0) watched = watched && s.watch(l, Impl::kListener + static_cast<uint64_t>(i));
+  }
+  if (!watched) throw std::runtime_error("devsim: epoll_ctl");
   s.thread = std::thread([this] { impl_->loop(); });
 }
 
@@ -411,15 +461,23 @@ Simulator::~Simulator() {
   }
   s.wakeup();
   if (s.thread.joinable()) s.thread.join();
+  release();
+}
+
+void Simulator::release() {
+  Impl& s = *impl_;
   for (auto& c : s.conns) ::close(c->fd);
-  for (int l : s.listeners)
+  s.conns.clear();
+  for (int& l : s.listeners) {
     if (l >= 0) ::close(l);
-  if (s.slave >= 0) ::close(s.slave);
-  if (s.master >= 0) ::close(s.master);
-  ::close(s.wake[0]);
-  ::close(s.wake[1]);
+    l = -1;
+  }
+  for (int* fd : {&s.slave, &s.master, &s.wake[0], &s.wake[1], &s.epoll}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
   std::error_code ec;
-  std::filesystem::remove_all(temp_dir_, ec);
+  if (!temp_dir_.empty()) std::filesystem::remove_all(temp_dir_, ec);
 }
 
 void Simulator::use_as_com(int n) const {
@@ -465,6 +523,17 @@ bool Simulator::wait_connections_closed(size_t accepted, std::chrono::millisecon
     impl_->logged.wait_for(lock, std::chrono::milliseconds(5));
   }
   return true;
+}
+
+std::vector<uint8_t> Simulator::answer(int slot, std::span<const uint8_t> message) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  Request req{Transport::kLan, slot, message};
+  ReplyBuilder reply(req);
+  if (Handler h = handlers()[req.code()]) {
+    HandlerContext ctx{*this, memory_.at(static_cast<size_t>(slot)), req, reply};
+    h(ctx);
+  }
+  return reply.message();
 }
 
 void Simulator::inject(FaultSpec spec) {

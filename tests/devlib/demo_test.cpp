@@ -1,0 +1,237 @@
+// The demo device read back through the real libraries, as the program
+// reads a unit: every slot's setup as it was written, and each kind of
+// maintenance information in the form its readers take.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "devlib/brevik/include/brevik.h"
+#include "devlib/common/bytes.h"
+#include "devlib/common/maint_records.h"
+#include "devlib/tonmar/include/tonmar.h"
+#include "platform/zipfile.h"
+#include "tests/devsim/devsim.h"
+#include "tests/devsim/testsupport.h"
+
+namespace {
+
+using devsim::DeviceLibrary;
+using Bytes = std::vector<uint8_t>;
+
+const DeviceLibrary& tonmar() {
+  static DeviceLibrary lib("libtonmar.so");
+  return lib;
+}
+const DeviceLibrary& brevik() {
+  static DeviceLibrary lib("libbrevik.so");
+  return lib;
+}
+
+bool is_bcd(uint8_t b, int max) {
+  return (b >> 4) < 10 && (b & 15) < 10 && static_cast<int>(devlib::bcd_value(b)) <= max;
+}
+
+// The trace kinds the maintenance read asks for on a slot, by channel.
+std::vector<std::vector<int>> trace_kinds(const devsim::DemoSlot& d) {
+  std::vector<std::vector<int>> kinds;
+  if (d.protocol == 4) return {{5, 7, 8}};
+  const int channels = d.slot == 0 ? 2 : 4;
+  for (int c = 0; c < channels; ++c) {
+    if (d.protocol == 5)
+      kinds.push_back({5 + c, 21 + c, 37 + c});
+    else
+      kinds.push_back({5 + c});
+  }
+  return kinds;
+}
+
+bool zengin(const devsim::DemoSlot& d) {
+  return d.protocol == 8 || d.protocol == 81 || d.protocol == 82 || d.protocol == 83;
+}
+
+class DemoDevice : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sim_ = new devsim::Simulator;
+    setups_ = new std::vector<devsim::DemoSetup>(devsim::load_demo(*sim_));
+  }
+  static void TearDownTestSuite() {
+    delete setups_;
+    delete sim_;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(tonmar().ok()) << tonmar().error();
+    ASSERT_TRUE(brevik().ok()) << brevik().error();
+    const int32_t version[2] = {2, 0};
+    ASSERT_EQ(L<StartupWinsock_t>("StartupWinsock")(version), 0);
+    ASSERT_EQ(L<SetWSTOut_t>("SetWSTOut")(20, 120), 0);
+  }
+  template <class Fn>
+  static Fn L(const char* name) {
+    return tonmar().fn<Fn>(name);
+  }
+  template <class Fn>
+  static Fn B(const char* name) {
+    return brevik().fn<Fn>(name);
+  }
+  static void connect(int slot) {
+    const auto a = sim_->lan_address(slot);
+    ASSERT_EQ(L<StartLan_t>("StartLan")(a.data()), 0);
+  }
+  static void disconnect() { L<EndLan_t>("EndLan")(0); }
+
+  static devsim::Simulator* sim_;
+  static std::vector<devsim::DemoSetup>* setups_;
+};
+
+devsim::Simulator* DemoDevice::sim_ = nullptr;
+std::vector<devsim::DemoSetup>* DemoDevice::setups_ = nullptr;
+
+TEST_F(DemoDevice, EverySetupReadsBackAsItWasWritten) {
+  ASSERT_EQ(setups_->size(), devsim::kDemoSlotCount);
+  for (const auto& setup : *setups_) {
+    const devsim::DemoSlot& d = setup.slot;
+    SCOPED_TRACE("slot " + std::to_string(d.slot));
+    ASSERT_NO_FATAL_FAILURE(connect(d.slot));
+    Bytes rec(setup.common_block.size(), 0);
+    const int32_t x25 = d.protocol == 4 ? 1 : 0;
+    if (d.protocol == 5)
+      EXPECT_EQ(L<LGetNetDataX25A_t>("LGetNetDataX25A")(d.slot, rec.data()), 0);
+    else
+      EXPECT_EQ(L<LGetNetData_t>("LGetNetData")(d.slot, x25, rec.data()), 0);
+    for (size_t c = 0; c < setup.images.size(); ++c) {
+      Bytes image(setup.images[c].size(), 0);
+      const int32_t ch = static_cast<int32_t>(c);
+      if (d.protocol == 5)
+        EXPECT_EQ(L<LGetComDataX25A_t>("LGetComDataX25A")(d.slot, ch, 5, image.data(), rec.data()), 0);
+      else
+        EXPECT_EQ(L<LGetComData_t>("LGetComData")(d.slot, ch, x25, image.data(), rec.data()), 0);
+      EXPECT_EQ(image, setup.images[c]) << "channel " << c;
+    }
+    EXPECT_EQ(rec, setup.common_block);
+    if (zengin(d) && d.protocol != 83) {
+      // The extended-parameter package: a zip archive holding system.conf.
+      const std::string path = std::string(::testing::TempDir()) + "demo_package.zip";
+      EXPECT_EQ(L<LGetZgSetupData_t>("LGetZgSetupData")(path.c_str(), 0, 0), 0);
+      std::vector<kiptel::ZipEntry> members;
+      EXPECT_EQ(kiptel::ZipList(path, members), kiptel::ZipError::None);
+      ASSERT_EQ(members.size(), 1u);
+      EXPECT_EQ(members[0].name, "system.conf");
+      std::remove(path.c_str());
+    }
+    disconnect();
+  }
+}
+
+TEST_F(DemoDevice, MaintenanceInformationIsWellFormedForItsReaders) {
+  for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
+    SCOPED_TRACE("slot " + std::to_string(d.slot));
+    ASSERT_NO_FATAL_FAILURE(connect(d.slot));
+
+    int32_t time[3] = {}, date[3] = {};
+    EXPECT_EQ(L<LGetKobTime_t>("LGetKobTime")(d.slot, time, date), 0);
+    EXPECT_TRUE(date[1] >= 1 && date[1] <= 12 && date[2] >= 1 && date[2] <= 31 && time[0] < 24 && time[1] < 60);
+
+    uint8_t op[4] = {};
+    EXPECT_EQ(L<LGetKadoTime_t>("LGetKadoTime")(d.slot, op), 0);
+    EXPECT_GT(devlib::get_le32(op), 86400u);
+
+    // History: newest first, the entries written so far, then empty ones.
+    int32_t count = 0;
+    Bytes history(100 * 88, 0);
+    EXPECT_EQ(L<LGetHistory_t>("LGetHistory")(d.slot, &count, history.data()), 0);
+    EXPECT_EQ(count, 100);
+    int written = 0;
+    for (int i = 0; i < 100; ++i) {
+      const uint8_t* r = history.data() + 88 * i;
+      if (devlib::get_le32(r) == 0) continue;
+      EXPECT_EQ(written, i) << "an empty record before a written one";
+      ++written;
+      EXPECT_TRUE(devlib::get_le32(r + 4) >= 1 && devlib::get_le32(r + 4) <= 12 && devlib::get_le32(r + 8) >= 1 &&
+                  devlib::get_le32(r + 8) <= 31 && devlib::get_le32(r + 12) < 24)
+          << "record " << i;
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(r + 32)).substr(0, std::strlen(d.board)), d.board);
+    }
+    EXPECT_GT(written, 1);
+
+    // Versions: sixteen texts of eight characters, type first.
+    Bytes ver(devlib::kVersionInfoSize, 0);
+    EXPECT_EQ(L<LGetVer_t>("LGetVer")(d.slot, ver.data()), 0);
+    for (size_t t = 0; t < 16; ++t) {
+      EXPECT_NE(ver[9 * t], 0) << "text " << t;
+      EXPECT_EQ(ver[9 * t + 8], 0) << "text " << t;
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ver.data())), "TQ-5180 ");
+
+    if (!zengin(d)) {
+      // The error-log memory: a write pointer inside it, and entries whose
+      // times are BCD.
+      Bytes image(16384, 0);
+      EXPECT_EQ(L<LGetErrorLogMemDump_t>("LGetErrorLogMemDump")(image.data()), 0);
+      const size_t pointer = devlib::get_le16(image.data());
+      EXPECT_TRUE(pointer >= 0x5004 && pointer < 0x9000 && (pointer - 0x5004) % 36 == 0);
+      size_t entries = 0;
+      for (size_t at = 4; at + 36 <= image.size(); at += 36) {
+        const uint8_t* e = image.data() + at;
+        if (e[3] == 0) continue;
+        ++entries;
+        EXPECT_TRUE(is_bcd(e[0], 23) && is_bcd(e[1], 59) && is_bcd(e[2], 59)) << "entry at " << at;
+        EXPECT_LE(e[15], 10) << "entry at " << at;
+      }
+      EXPECT_EQ(entries, 10u);
+
+      // Every trace the maintenance read asks for: the line traces hold
+      // records, the packet traces their two rings.
+      for (const auto& channel : trace_kinds(d)) {
+        for (int kind : channel) {
+          SCOPED_TRACE("trace kind " + std::to_string(kind));
+          Bytes block(2084, 0);
+          ASSERT_EQ(L<LGetTrace_t>("LGetTrace")(d.slot, 0, block.data(), d.protocol, kind), 0);
+          const uint8_t* data = block.data() + 4;
+          const bool packets = (d.protocol == 4 && kind == 7) || (d.protocol == 5 && kind >= 21 && kind <= 24);
+          if (packets) {
+            const size_t base = devlib::get_be16(block.data() + 2052 + 4);
+            const size_t write = devlib::get_le16(data);
+            EXPECT_TRUE(write > base && write - base + 8 < 1040);
+            EXPECT_EQ(data[8 + 1], 0xFF);  // the first packet entry: power on
+            EXPECT_NE(data[1048 + 1], 0);  // state ring: the first entry's channel
+            continue;
+          }
+          size_t records = 0;
+          for (size_t i = 0; i < 2048; ++i) records += data[i] != 0;
+          EXPECT_GT(records, 32u);
+        }
+      }
+    }
+    disconnect();
+  }
+}
+
+TEST_F(DemoDevice, TheSerialLineReadsTheSameDevice) {
+  sim_->use_as_com(1);
+  ASSERT_EQ(B<OpenCom_t>("OpenCom")(0), 0);
+  ASSERT_EQ(B<SaveCom_t>("SaveCom")(0), 0);
+  ASSERT_EQ(B<InitCom_t>("InitCom")(0), 0);
+  const devsim::DemoSetup& bsc = (*setups_)[1];
+  Bytes rec(bsc.common_block.size(), 0);
+  EXPECT_EQ(B<GetNetData_t>("GetNetData")(1, 0, rec.data()), 0);
+  EXPECT_EQ(rec, bsc.common_block);
+  // The serial error log (F6) holds the same entries as the LAN's memory.
+  ASSERT_EQ(B<StartCom_t>("StartCom")(), 0);
+  int32_t count = 0;
+  Bytes entries(devlib::kErrorLogMaxEntries * devlib::kErrorLogEntrySize, 0);
+  EXPECT_EQ(B<GetErrorLog_t>("GetErrorLog")(1, &count, entries.data()), 0);
+  EXPECT_EQ(count, 10);
+  Bytes block(2084, 0);
+  EXPECT_EQ(B<GetTrace_t>("GetTrace")(1, 0, block.data(), 0, 5), 0);
+  EXPECT_EQ(block[4], 0xF5);  // BSC line trace: power on first
+  EXPECT_EQ(B<EndCom_t>("EndCom")(), 0);
+  EXPECT_EQ(B<RestoreCom_t>("RestoreCom")(0), 0);
+  EXPECT_EQ(B<CloseCom_t>("CloseCom")(0), 0);
+}
+
+}  // namespace
