@@ -78,17 +78,6 @@ void StoreValue(const BitsList& l, Image img, int value) {
   PutBits(img, l.offset, l.mask, static_cast<std::uint8_t>(value << l.shift));
 }
 
-// The bytes of an AT field up to the first CR LF or NUL, at most 30.
-std::size_t AtLength(ConstImage img, std::size_t field) {
-  std::size_t n = 0;
-  while (n < kAtTextMax) {
-    const std::uint8_t b = At(img, field + n);
-    if (b == 0 || (b == 13 && At(img, field + n + 1) == 10)) break;
-    ++n;
-  }
-  return n;
-}
-
 // The incoming-call choice (box 12): bit 7 of byte 10, and on an
 // asynchronous channel the digit after "S0=" in the stored main AT text
 // ("3" for none, "0" for incoming calls), only where that digit lies inside
@@ -96,7 +85,7 @@ std::size_t AtLength(ConstImage img, std::size_t field) {
 void ApplyIncoming(Image img, int index, bool async) {
   SetBit(img, 10, 7, index == 1);
   if (!async) return;
-  const std::size_t len = AtLength(img, kAtMainField);
+  const std::size_t len = AtTextLength(img, kAtMainField);
   for (std::size_t p = 0; p + 3 < len; ++p) {
     if (At(img, kAtMainField + p) == 'S' && At(img, kAtMainField + p + 1) == '0' &&
         At(img, kAtMainField + p + 2) == '=') {
@@ -126,7 +115,7 @@ std::span<const std::string_view> Com1ListItems(int box) {
 
 std::string AtFieldText(ConstImage img, std::size_t field) {
   std::string s;
-  const std::size_t n = AtLength(img, field);
+  const std::size_t n = AtTextLength(img, field);
   for (std::size_t k = 0; k < n; ++k) s += static_cast<char>(At(img, field + k));
   return s;
 }

@@ -25,7 +25,6 @@ namespace kiptel::mu {
 inline constexpr int kCom1Rows = 16;       // data rows of the grid
 inline constexpr int kCom1Lists = 14;      // cboComDataMu(0..13)
 inline constexpr int kCom1Texts = 2;       // txtComDataMu(0..1)
-inline constexpr int kAtTextMax = 30;      // bytes of an AT text
 inline constexpr std::size_t kAtMainField = 256;
 inline constexpr std::size_t kAtExtField = 288;
 inline constexpr std::size_t kAtFieldSize = 32;

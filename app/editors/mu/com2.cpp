@@ -56,12 +56,6 @@ std::uint8_t HexByte(std::string_view text) {
   return static_cast<std::uint8_t>(std::clamp<std::int32_t>(HexValText(text), 0, 255));
 }
 
-std::string_view Trim(std::string_view t) {
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  return t;
-}
-
 // The extended AT text of the channel: the digit after its first "\Q"
 // follows the flow control ("0" none, "3" RS/CS, "1" X-ON/X-OFF; ER/DR keeps
 // it). The text is searched in the channel's own stored bytes, and a "\Q" at
@@ -70,12 +64,7 @@ void FollowFlowInAtText(Image img, int index) {
   static constexpr char kDigit[] = {'0', '3', '1'};
   if (index < 0 || index > 2) return;
   const std::size_t field = 288;
-  std::size_t len = 0;
-  while (len < 30) {
-    const std::uint8_t b = At(img, field + len);
-    if (b == 0 || (b == 13 && At(img, field + len + 1) == 10)) break;
-    ++len;
-  }
+  const std::size_t len = AtTextLength(img, field);
   for (std::size_t p = 0; p + 2 < len; ++p) {
     if (At(img, field + p) == '\\' && At(img, field + p + 1) == 'Q') {
       Put(img, field + p + 2, static_cast<std::uint8_t>(kDigit[index]));

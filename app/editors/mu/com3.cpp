@@ -20,12 +20,6 @@ constexpr std::string_view kLabels[] = {
 constexpr std::string_view kChannels[] = {"　　CH1　　", "　　CH2　　", "　　CH3　　", "　　CH4　　"};
 constexpr int kMaxLength[kCom3Rows] = {5, 4, 5, 5, 3, 4, 3, 3};
 
-std::string_view Trim(std::string_view t) {
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  return t;
-}
-
 bool IsA(std::string_view t) { return t == "A" || t == "a"; }
 
 double Seconds(std::string_view text) {

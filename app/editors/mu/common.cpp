@@ -65,6 +65,22 @@ std::vector<std::string> SheetHead(std::string_view caption, std::string_view ta
           std::string(readSource), std::string()};
 }
 
+std::string_view Trim(std::string_view t) {
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
+}
+
+std::size_t AtTextLength(ConstImage img, std::size_t field) {
+  std::size_t n = 0;
+  while (n < kAtTextMax) {
+    const std::uint8_t b = At(img, field + n);
+    if (b == 0 || (b == 13 && At(img, field + n + 1) == 10)) break;
+    ++n;
+  }
+  return n;
+}
+
 std::int64_t RoundedNumber(std::string_view text) {
   double v = ValText(text);
   if (std::isnan(v)) v = 0;

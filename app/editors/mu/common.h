@@ -55,6 +55,15 @@ std::vector<std::string> GridLines(const Grid& grid, std::span<const int> column
 std::vector<std::string> SheetHead(std::string_view caption, std::string_view tabCaption,
                                    std::string_view slotName, std::string_view readSource);
 
+// Bytes of an AT-modem command text in its 32-byte field.
+inline constexpr int kAtTextMax = 30;
+
+// The text without blanks (character 32) at either end.
+std::string_view Trim(std::string_view text);
+// The length of the text an AT field at `field` holds: its bytes up to the
+// first CR LF or NUL, at most 30.
+std::size_t AtTextLength(ConstImage img, std::size_t field);
+
 // A typed decimal number (the leading number of the text, 0 when none)
 // rounded to an integer, halves to even, saturated to 32 bits.
 std::int64_t RoundedNumber(std::string_view text);

@@ -23,12 +23,6 @@ constexpr std::string_view kGarpLabels[] = {"送信制御", "ﾛｸﾞ出力", "
 constexpr std::size_t kBoxBytes[kMcuTexts] = {513, 516, 521, 720, 721, 722, 723, 724,
                                                725, 726, 727, 728, 729, 730, 731, 732};
 
-std::string_view Trim(std::string_view t) {
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  return t;
-}
-
 double Number(std::string_view text) {
   const double v = ValText(text);
   return std::isnan(v) ? 0.0 : v;

@@ -38,12 +38,6 @@ std::string BoardText(std::uint8_t b) {
 
 std::string NoYes(std::uint8_t b) { return b <= 1 ? Cp(kNoYes[b]) : std::string(); }
 
-std::string_view Trim(std::string_view t) {
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  return t;
-}
-
 int ItemOf(std::span<const std::string_view> items, std::string_view cp932) {
   for (std::size_t i = 0; i < items.size(); ++i)
     if (Cp(items[i]) == cp932) return static_cast<int>(i);

@@ -162,6 +162,9 @@ TEST_F(MuEditorTest, PendingSlotTableKeepsTheUserOnTheSheet) {
   ui.dialogs.ExpectMessage(kAnswerOk);
   std::int16_t slot = 0;
   EXPECT_EQ(w->QuerySlotChange(slot), 20015);
+  ui.dialogs.ExpectMessage(kAnswerOk);
+  EXPECT_FALSE(w->QueryClose(CloseMode::Code));
+  EXPECT_EQ(ui.dialogs.messages().back().text, GetErrMsg(20015));
   // "設定", confirmed: the table reaches slot 0's record.
   ui.dialogs.ExpectMessage(kAnswerOk);
   Child<QPushButton>(w.get(), "cmdSetMu")->click();

@@ -5,7 +5,7 @@
 #include "app/editors/mu/frame.h"
 #include "app/editors/mu/parity.h"
 #include "app/editors/mu/qt/editor.h"
-#include "app/editors/mu/qt/focus.h"
+#include "app/editors/mu/qt/widgets.h"
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
 #include "app/services/print.h"
@@ -27,15 +27,6 @@ namespace kiptel::setup {
 using namespace mu;
 
 namespace {
-
-QString U(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-
-QStringList Items(std::span<const std::string_view> items) {
-  QStringList out;
-  for (auto t : items) out << U(t);
-  return out;
-}
-
 
 void SetCell(QTableWidget* g, int row, int col, const QString& text) {
   if (QTableWidgetItem* it = g->item(row, col)) it->setText(text);

@@ -1,5 +1,7 @@
 #include "app/editors/mu/qt/editor.h"
 
+#include "app/editors/mu/qt/widgets.h"
+
 #include "app/editors/mu/com1.h"
 #include "app/editors/mu/com2.h"
 #include "app/editors/mu/com3.h"
@@ -39,32 +41,11 @@ EditorFrame::Layout MuLayout() {
   return l;
 }
 
-std::unique_ptr<DefaultsHooks> OrBase(std::unique_ptr<DefaultsHooks> h) {
-  return h ? std::move(h) : std::make_unique<DefaultsHooks>();
-}
-
-// The environment with the window's own hooks in place of the caller's.
-FrameEnv WithHooks(const FrameEnv& env, DefaultsHooks& hooks) {
-  FrameEnv e(env.app, env.setup, env.dialogs, hooks);
-  e.device = env.device;
-  e.mainWindow = env.mainWindow;
-  e.files = env.files;
-  e.setMainMenuState = env.setMainMenuState;
-  e.mainSetMenuBar = env.mainSetMenuBar;
-  e.updateChAddrFlags = env.updateChAddrFlags;
-  e.ztcp = env.ztcp;
-  e.ztls = env.ztls;
-  return e;
-}
-
-QString U(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-
 }  // namespace
 
 MuEditorWindow::MuEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
-    : detail::MuHooksHolder(OrBase(std::move(hooks))),
-      SetupEditorWindow(MuLayout(), "frmSetupInfoMu", U("ｾｯﾄｱｯﾌﾟ情報（無手順）"), WithHooks(env, *ownedHooks), false,
-                        parent),
+    : detail::MuHooksHolder(std::move(hooks)),
+      SetupEditorWindow(MuLayout(), "frmSetupInfoMu", U("ｾｯﾄｱｯﾌﾟ情報（無手順）"), env, false, parent),
       slotTable_(Env().setup) {
   BuildCom1Page();
   BuildCom2Page();

@@ -30,7 +30,8 @@ class SntpSheet;
 namespace kiptel::setup {
 
 namespace detail {
-// Owns the defaults hooks so that they exist before the frame.
+// Owns the defaults hooks that `env.hooks` names (the program's), so that
+// they live as long as the frame.
 struct MuHooksHolder {
   explicit MuHooksHolder(std::unique_ptr<DefaultsHooks> h) : ownedHooks(std::move(h)) {}
   std::unique_ptr<DefaultsHooks> ownedHooks;
@@ -39,7 +40,8 @@ struct MuHooksHolder {
 
 class MuEditorWindow : private detail::MuHooksHolder, public SetupEditorWindow {
  public:
-  // `hooks` may be null (the base behaviour of DefaultsHooks is used).
+  // `hooks`: the object `env.hooks` refers to when the window is to own it
+  // (the program's); null when the caller keeps it.
   MuEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks = nullptr, QWidget* parent = nullptr);
   ~MuEditorWindow() override;
 
@@ -99,6 +101,8 @@ class MuEditorWindow : private detail::MuHooksHolder, public SetupEditorWindow {
   void ShowSlotInput(int slot);
   void OnSlotList(int col, QComboBox* box);
   void OnSlotOwnIp();
+  // An OK / Cancel question of the slot-table buttons: true for OK.
+  bool Confirm(std::string_view questionUtf8);
   void OnSetSlotTable();
   void OnCancelSlotTable();
   void PrintComSheet(PrintSink& out, int sheet);

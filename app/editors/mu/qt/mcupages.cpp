@@ -2,7 +2,7 @@
 // the slot table (tab 7).
 #include "app/editors/mu/frame.h"
 #include "app/editors/mu/qt/editor.h"
-#include "app/editors/mu/qt/focus.h"
+#include "app/editors/mu/qt/widgets.h"
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
 #include "app/services/longop.h"
@@ -26,14 +26,6 @@ namespace kiptel::setup {
 using namespace mu;
 
 namespace {
-
-QString U(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-
-QStringList Items(std::span<const std::string_view> items) {
-  QStringList out;
-  for (auto t : items) out << U(t);
-  return out;
-}
 
 QGroupBox* Frame(QWidget* parent, const char* name, std::string_view caption) {
   auto* f = new QGroupBox(U(caption), parent);
@@ -323,13 +315,16 @@ void MuEditorWindow::OnSlotOwnIp() {
   slotGrid_->item(slot, kColOwnIp)->setText(ui::FromCp932(slotTable_.Cell(slot, kColOwnIp)));
 }
 
-void MuEditorWindow::OnSetSlotTable() {
-  if (!Loaded() || Env().app.CurSlot != 0) return;
+bool MuEditorWindow::Confirm(std::string_view questionUtf8) {
   MessageRequest ask;
-  ask.text = Cp("入力値を有効にします。よろしいですか?");
+  ask.text = Cp(questionUtf8);
   ask.title = Env().app.AppTitle;
   ask.buttons = MsgButtons::OkCancel;
-  if (Env().dialogs == nullptr || Env().dialogs->Message(ask) != kAnswerOk) return;
+  return Env().dialogs != nullptr && Env().dialogs->Message(ask) == kAnswerOk;
+}
+
+void MuEditorWindow::OnSetSlotTable() {
+  if (!Loaded() || Env().app.CurSlot != 0 || !Confirm("入力値を有効にします。よろしいですか?")) return;
   const std::int32_t code = slotTable_.CheckInput();
   if (code != 0) ShowErrMsg(code);
   else slotTable_.Commit(NewFormat());
@@ -337,12 +332,7 @@ void MuEditorWindow::OnSetSlotTable() {
 }
 
 void MuEditorWindow::OnCancelSlotTable() {
-  if (!Loaded() || Env().app.CurSlot != 0) return;
-  MessageRequest ask;
-  ask.text = Cp("入力値を無効にします。よろしいですか?");
-  ask.title = Env().app.AppTitle;
-  ask.buttons = MsgButtons::OkCancel;
-  if (Env().dialogs == nullptr || Env().dialogs->Message(ask) != kAnswerOk) return;
+  if (!Loaded() || Env().app.CurSlot != 0 || !Confirm("入力値を無効にします。よろしいですか?")) return;
   slotTable_.Cancel();
   Redisplay();
 }

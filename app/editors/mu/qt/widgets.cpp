@@ -1,4 +1,4 @@
-#include "app/editors/mu/qt/focus.h"
+#include "app/editors/mu/qt/widgets.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -26,6 +26,14 @@ class FocusLeft : public QObject {
 };
 
 }  // namespace
+
+QString U(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+QStringList Items(std::span<const std::string_view> items) {
+  QStringList out;
+  for (auto t : items) out << U(t);
+  return out;
+}
 
 void OnFocusLeft(QWidget* control, std::function<void()> left) { new FocusLeft(control, std::move(left)); }
 
