@@ -259,6 +259,7 @@ TEST_P(MuRoad, ReadEditSavePrintWrite) {
     script.ExpectMessage(QStringLiteral("入力値を有効にします。よろしいですか?"), {}, DlgAnswer::Ok);
     Child<QPushButton>(e, "cmdSetMu")->click();
     ExpectScriptDone(script, "slot table", reported);
+    EXPECT_EQ(GetLE32(kiptel::Setup().Record(kMuSlot).CommonBlock(), kCbIp + 12), 44u);  // the slot's own address
     // Monitoring: the interval.
     e->Tabs()->setCurrentIndex(mu::kTabMcu);
     ASSERT_EQ(e->Tabs()->currentIndex(), mu::kTabMcu);
@@ -320,6 +321,7 @@ TEST_P(MuRoad, ReadEditSavePrintWrite) {
   EXPECT_EQ(dev(kMuSlot, 1, 242), 5);
   EXPECT_EQ(dev(0, 0, 513), 20);
   EXPECT_EQ(dev(0, 0, 512 + 16 * kMuSlot + 2), 5);
+  EXPECT_EQ(sim.memory(kMuSlot).get(kSegment, 0x0649), 44);  // own address, last octet
 
   // The PDF shows the sheets.
   {
