@@ -41,14 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StoreAtText(img, pick & 1, text);
   ApplyCom2Choice(img, pick % kCom2Lists, (pick / 8) % 6);
   StoreCom2Text(img, pick % kCom2Texts, small);
-  StoreCom3Text(img, pick % kCom3Rows, small);
-  if (img[242] == 0 || img[243] == 0 || (img[241] != 0xFF && img[241] < 0xC1)) {
-    // A typed timer never stores a value its row cannot show.
-    if (pick % kCom3Rows == 1 || pick % kCom3Rows == 2 || pick % kCom3Rows == 3) {
-      const std::size_t off = pick % kCom3Rows == 1 ? 241 : 240 + static_cast<std::size_t>(pick % kCom3Rows);
-      if ((off == 241 && img[off] < 0xC1) || (off != 241 && img[off] == 0)) std::abort();
-    }
-  }
+  const int timer = pick % kCom3Rows;
+  StoreCom3Text(img, timer, small);
+  // A typed timer never stores a value its row cannot show.
+  if (timer == 1 && img[241] < 0xC1) std::abort();
+  if ((timer == 2 || timer == 3) && img[240 + timer] == 0) std::abort();
   CheckParity(img);
   std::vector<std::string> column;
   for (int row = 1; row <= kCom2Rows; ++row) column.push_back(Com2CellText(row, img).value_or(text));
@@ -58,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)DispMcu(img, corrected);
   StoreMcuText(img, pick % kMcuTexts, small);
   LeaveGarpTimer(img, small);
-  if ((img[365] & 0x7F) > 127) std::abort();
+  // The resend timer the display and its box leave is 0 or 3 to 127.
+  if ((img[365] & 0x7F) == 1 || (img[365] & 0x7F) == 2) std::abort();
 
   // The slot table over a hostile first channel image of slot 0.
   static SlotLayoutArray layout{};
