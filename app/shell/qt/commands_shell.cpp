@@ -28,6 +28,7 @@
 #include "app/editors/line/qt/bkai_editor.h"
 #include "app/editors/bsc/qt/editor.h"
 #include "app/editors/line/qt/lapb_editor.h"
+#include "app/editors/mu/qt/editor.h"
 #include "app/sheets/qt/optparam_win.h"
 #include "app/editors/line/qt/sdlc_editor.h"
 #include "app/sheets/qt/setupfile_ops.h"
@@ -231,6 +232,7 @@ void InstallShellCommands(MainWindow& w) {
   setup::RegisterLapbEditorWindow();
   setup::RegisterSdlcEditorWindow();
   setup::RegisterBkaiEditorWindow();
+  setup::RegisterMuEditorWindow();
   RegisterStatusRequestWindow();
   RegisterNacActWindow();
   RegisterDumpPatchWindow();

@@ -1,0 +1,100 @@
+#include "app/editors/mu/common.h"
+
+#include "app/services/textutil.h"
+#include "app/setupdata/linemode.h"
+#include "platform/cp932.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kiptel::mu {
+
+std::string Cp(std::string_view utf8) { return Utf8ToCp932Lossy(utf8); }
+
+std::uint8_t At(ConstImage img, std::size_t off) { return off < img.size() ? img[off] : 0; }
+
+void Put(Image img, std::size_t off, std::uint8_t v) {
+  if (off < img.size()) img[off] = v;
+}
+
+bool Bit(ConstImage img, std::size_t off, int bit) { return ((At(img, off) >> bit) & 1u) != 0; }
+
+void SetBit(Image img, std::size_t off, int bit, bool on) {
+  const auto m = static_cast<std::uint8_t>(1u << bit);
+  Put(img, off, static_cast<std::uint8_t>(on ? (At(img, off) | m) : (At(img, off) & ~m)));
+}
+
+void PutBits(Image img, std::size_t off, std::uint8_t mask, std::uint8_t value) {
+  Put(img, off, static_cast<std::uint8_t>((At(img, off) & ~mask) | (value & mask)));
+}
+
+std::int16_t LineMode(ConstImage img) { return GetLineMode(img); }
+
+bool IsAsyncMode(std::int16_t mode) { return mode >= kLineModeThrough && mode <= kLineModeStxEtxCtl; }
+
+std::array<bool, 4> ShownChannels(int slot, int modelKind) {
+  const bool more = slot != 0;
+  return {true, more, more && modelKind != 3, more && modelKind != 3};
+}
+
+int ChosenChannel(int slot, int listIndex) { return slot == 0 && listIndex > 0 ? 0 : listIndex; }
+
+std::vector<std::string> GridLines(const Grid& grid, std::span<const int> columns) {
+  std::vector<int> cols(columns.begin(), columns.end());
+  if (cols.empty() && !grid.empty())
+    for (int c = 0; c < static_cast<int>(grid[0].size()); ++c) cols.push_back(c);
+  std::vector<std::string> lines;
+  for (std::size_t r = 0; r < grid.size(); ++r) {
+    std::string line;
+    for (int c : cols) {
+      const auto col = static_cast<std::size_t>(c);
+      const std::size_t width = (col < grid[0].size() ? grid[0][col].size() : 0) + 1;
+      std::string cell = col < grid[r].size() ? grid[r][col] : std::string();
+      if (r == 0) cell = PadLeftAnsi(cell);
+      line += cell;
+      line.append(cell.size() <= width ? width - cell.size() : width, ' ');
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::vector<std::string> SheetHead(std::string_view caption, std::string_view tabCaption,
+                                   std::string_view slotName, std::string_view readSource) {
+  return {std::string(caption) + "-" + std::string(tabCaption), std::string(), std::string(slotName),
+          std::string(readSource), std::string()};
+}
+
+std::string_view Trim(std::string_view t) {
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
+}
+
+std::size_t AtTextLength(ConstImage img, std::size_t field) {
+  std::size_t n = 0;
+  while (n < kAtTextMax) {
+    const std::uint8_t b = At(img, field + n);
+    if (b == 0 || (b == 13 && At(img, field + n + 1) == 10)) break;
+    ++n;
+  }
+  return n;
+}
+
+std::int64_t RoundedNumber(std::string_view text) {
+  double v = ValText(text);
+  if (std::isnan(v)) v = 0;
+  v = std::nearbyint(v);  // the default rounding: halves to even
+  return static_cast<std::int64_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+std::int32_t TenthsUnits(double seconds, int unitTenths) {
+  if (std::isnan(seconds) || unitTenths <= 0) return 0;
+  // The decimal text's tenths: binary fractions such as 0.35 x 10 =
+  // 3.4999... are first put back on the decimal value they stand for.
+  const double exact = std::nearbyint(std::clamp(seconds, -1e6, 1e6) * 1e7) / 1e6;
+  const double tenths = std::nearbyint(exact);
+  return static_cast<std::int32_t>(tenths) / unitTenths;
+}
+
+}  // namespace kiptel::mu

@@ -1,0 +1,134 @@
+// The MU setup editor `frmSetupInfoMu`: slots of the asynchronous protocol
+// (code 1) and slot 0, the main control unit. The shared frame's overview and
+// network sheets (tabs 0 to 2), the three communication sheets (tabs 3 to 5),
+// the main control unit's monitoring and slot-table sheets (tabs 6 and 7) and
+// the SNMP and SNTP sheets (tabs 8 and 9). Every edit goes straight into the
+// current slot's record; the rules live in app/editors/mu.
+#pragma once
+
+#include "app/editors/mu/mcu.h"
+#include "app/editors/mu/slottable.h"
+#include "app/setupdata/defaults.h"
+#include "app/sheets/qt/editorwindow.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace kiptel {
+class PrintSink;
+class SnmpSheet;
+class SntpSheet;
+}  // namespace kiptel
+
+namespace kiptel::setup {
+
+namespace detail {
+// Owns the defaults hooks that `env.hooks` names (the program's), so that
+// they live as long as the frame.
+struct MuHooksHolder {
+  explicit MuHooksHolder(std::unique_ptr<DefaultsHooks> h) : ownedHooks(std::move(h)) {}
+  std::unique_ptr<DefaultsHooks> ownedHooks;
+};
+}  // namespace detail
+
+class MuEditorWindow : private detail::MuHooksHolder, public SetupEditorWindow {
+ public:
+  // `hooks`: the object `env.hooks` refers to when the window is to own it
+  // (the program's); null when the caller keeps it.
+  MuEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks = nullptr, QWidget* parent = nullptr);
+  ~MuEditorWindow() override;
+
+  void DispForm() override;
+  void PrintProc() override;
+  std::int32_t CheckOwnSheets(std::int16_t slot) override;
+  std::int32_t CheckOwnTab(int tab, std::int16_t slot) override;
+  std::int32_t QuerySlotChange(std::int16_t& slot) override;
+  void SlotChange(std::int16_t& oldSlot) override;
+
+  // setForm: the tabs, copy buttons and current tab that suit the slot.
+  void SetForm();
+  // Sheet procedures.
+  void DispComSheet(int sheet);            // 1..3
+  void DispComCh(int sheet, int ch);
+  void DispComInp(int sheet, int ch);      // -1 clears the input controls
+  void DispMcuSheet();
+  void DispSlotSheet();
+  int CurChannel() const { return curChannel_; }
+  mu::SlotTableSheet& SlotTable() { return slotTable_; }
+
+ private:
+  // One communication sheet: grid, channel box, edit frame and its inputs.
+  struct ComPage {
+    QTableWidget* grid = nullptr;
+    QComboBox* channel = nullptr;
+    QGroupBox* frame = nullptr;
+    std::vector<QComboBox*> lists;
+    std::vector<QLineEdit*> texts;
+  };
+
+  void BuildCom1Page();
+  void BuildCom2Page();
+  void BuildCom3Page();
+  void BuildMcuPage();
+  void BuildSlotPage();
+  ComPage& Page(int sheet) { return pages_[static_cast<std::size_t>(sheet - 1)]; }
+  QWidget* NewComPage(int sheet, const char* grid, const char* frame, const char* channel, int rows);
+
+  bool Loaded();
+  bool Loaded0();
+  std::span<std::uint8_t> Image(int ch);
+  std::span<std::uint8_t> McuImage();
+  void MarkModified();
+  void OnTab(int index);
+  void FormSetFocus();
+  void OnChannel(int sheet);
+  void OnCom1List(int box);
+  void OnCom1Text(int box);
+  void OnCom2List(int box);
+  void OnCom2Text(int box);
+  void OnCom3Text(int box);
+  void RedrawChosen(int sheet);
+  void OnMcuText(int box);
+  void OnMcuList(int which, int index);
+  void OnGarpTimerLeft();
+  void ShowSlotInput(int slot);
+  void OnSlotList(int col, QComboBox* box);
+  void OnSlotOwnIp();
+  // An OK / Cancel question of the slot-table buttons: true for OK.
+  bool Confirm(std::string_view questionUtf8);
+  void OnSetSlotTable();
+  void OnCancelSlotTable();
+  void PrintComSheet(PrintSink& out, int sheet);
+  void PrintHead(PrintSink& out, int tab);
+  bool NewFormat();
+
+  std::array<ComPage, 3> pages_;
+  QComboBox* mcuStatus_ = nullptr;
+  QComboBox* mcuReset_ = nullptr;
+  std::array<QLineEdit*, mu::kMcuTexts> mcuTexts_{};
+  std::array<QComboBox*, 3> garp_{};
+  QLineEdit* garpTimer_ = nullptr;
+  QTableWidget* slotGrid_ = nullptr;
+  QComboBox* slotSelector_ = nullptr;
+  std::array<QLineEdit*, 4> slotIp_{};
+  std::array<QComboBox*, 7> slotData_{};
+  std::array<QComboBox*, 4> fbUnit_{};
+  std::array<QComboBox*, 4> fbSlot_{};
+  SnmpSheet* snmp_ = nullptr;
+  SntpSheet* sntp_ = nullptr;
+  mu::SlotTableSheet slotTable_;
+  int curChannel_ = -1;
+  int lastTab_ = 0;
+};
+
+// Registers the editor as the child window of kind 7.
+void RegisterMuEditorWindow();
+
+}  // namespace kiptel::setup

@@ -1,0 +1,340 @@
+// The two sheets of the main control unit (slot 0): monitoring (tab 6) and
+// the slot table (tab 7).
+#include "app/editors/mu/frame.h"
+#include "app/editors/mu/qt/editor.h"
+#include "app/editors/mu/qt/widgets.h"
+#include "app/services/appstate.h"
+#include "app/services/errmsg.h"
+#include "app/services/longop.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/sheetwidgets.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace kiptel::setup {
+
+using namespace mu;
+
+namespace {
+
+QGroupBox* Frame(QWidget* parent, const char* name, std::string_view caption) {
+  auto* f = new QGroupBox(U(caption), parent);
+  f->setObjectName(name);
+  return f;
+}
+
+
+}  // namespace
+
+// ---- monitoring --------------------------------------------------------------------
+
+void MuEditorWindow::BuildMcuPage() {
+  auto* page = new QWidget;
+  page->setObjectName("fraSetupMu_6");
+  auto* lay = new QVBoxLayout(page);
+  const auto frames = McuFrameCaptions();
+  QGroupBox* f1 = Frame(page, "fraMcuSlot", frames[0]);
+  QGroupBox* f2 = Frame(page, "fraSetupMu2", frames[1]);
+  QGroupBox* f3 = Frame(page, "fraSetupMu3", frames[2]);
+  QGroupBox* f4 = Frame(page, "fraSetupMu4", frames[3]);
+  for (QGroupBox* f : {f1, f2, f3, f4}) {
+    new QGridLayout(f);
+    lay->addWidget(f);
+  }
+  auto row = [](QGroupBox* f, QWidget* label, QWidget* input) {
+    auto* gl = static_cast<QGridLayout*>(f->layout());
+    const int r = gl->rowCount();
+    gl->addWidget(label, r, 0);
+    gl->addWidget(input, r, 1);
+  };
+  auto text = [this](QGroupBox* f, int box, int maxLength) {
+    mcuTexts_[static_cast<std::size_t>(box)] = ui::NamedEdit(f, QString("txtMcuDataMu_%1").arg(box), maxLength);
+    QLineEdit* e = mcuTexts_[static_cast<std::size_t>(box)];
+    ui::WatchBox(e, [this, box](const std::string&) { OnMcuText(box); }, {});
+    OnFocusLeft(e, [this] {
+      if (Loaded()) DispMcuSheet();
+    });
+    return e;
+  };
+  mcuStatus_ = ui::NamedCombo(f1, "cboMcuDataMu", Items(McuStatusItems()));
+  row(f1, new QLabel(U("状態通知"), f1), mcuStatus_);
+  row(f1, new QLabel(U(McuTextLabel(0)), f1), text(f1, 0, 3));
+  row(f1, new QLabel(U(McuTextLabel(1)), f1), text(f1, 1, 3));
+  row(f2, new QLabel(U(McuTextLabel(2)), f2), text(f2, 2, 3));
+  mcuReset_ = ui::NamedCombo(f2, "cboMcuDataMu2", Items(McuResetItems()));
+  row(f2, new QLabel(U("ﾌｫｰﾙﾊﾞｯｸｽｲｯﾁ再設定"), f2), mcuReset_);
+  auto* ip = new QWidget(f3);
+  auto* ipLay = new QHBoxLayout(ip);
+  ipLay->setContentsMargins(0, 0, 0, 0);
+  for (int box = 3; box <= 6; ++box) ipLay->addWidget(text(f3, box, 3));
+  row(f3, new QLabel(U(McuTextLabel(3)), f3), ip);
+  auto* times = new QWidget(f3);
+  auto* timesLay = new QHBoxLayout(times);
+  timesLay->setContentsMargins(0, 0, 0, 0);
+  for (int box = 7; box <= 12; ++box) timesLay->addWidget(text(f3, box, 2));
+  row(f3, new QLabel(U(McuTextLabel(7)), f3), times);
+  row(f3, new QLabel(U(McuTextLabel(13)), f3), text(f3, 13, 2));
+  row(f3, new QLabel(U(McuTextLabel(14)), f3), text(f3, 14, 2));
+  row(f3, new QLabel(U(McuTextLabel(15)), f3), text(f3, 15, 5));
+  const auto garpLabels = GarpLabels();
+  for (int box = 0; box < 3; ++box) {
+    garp_[static_cast<std::size_t>(box)] = ui::NamedCombo(f4, QString("cboMCUGarp_%1").arg(box), Items(GarpItems(box)));
+    row(f4, new QLabel(U(garpLabels[static_cast<std::size_t>(box)]), f4), garp_[static_cast<std::size_t>(box)]);
+    connect(garp_[static_cast<std::size_t>(box)], &QComboBox::currentIndexChanged, this,
+            [this, box](int index) { OnMcuList(2 + box, index); });
+  }
+  garpTimer_ = ui::NamedEdit(f4, "txtMCUGarp", 3);
+  row(f4, new QLabel(U(garpLabels[3]) + U("（3～127）"), f4), garpTimer_);
+  ui::WatchBox(garpTimer_, [this](const std::string&) { OnMcuText(-1); }, {});
+  OnFocusLeft(garpTimer_, [this] { OnGarpTimerLeft(); });
+  connect(mcuStatus_, &QComboBox::currentIndexChanged, this, [this](int index) { OnMcuList(0, index); });
+  connect(mcuReset_, &QComboBox::currentIndexChanged, this, [this](int index) { OnMcuList(1, index); });
+  for (QComboBox* c : {mcuStatus_, mcuReset_})
+    OnFocusLeft(c, [this] {
+      if (Loaded()) DispMcuSheet();
+    });
+  lay->addStretch();
+  AddPage(page, U(TabCaption(kTabMcu)));
+}
+
+void MuEditorWindow::DispMcuSheet() {
+  if (Env().app.CurSlot != 0 || !Loaded0()) return;
+  DispGuard guard(DispFlag());
+  bool corrected = false;
+  const McuShown s = DispMcu(McuImage(), corrected);
+  // A byte no box can show was put right in the record: the slot now holds
+  // data its saved copies do not.
+  if (corrected) Env().setup.SlotModified[0] = kFlagSet;
+  mcuStatus_->setCurrentIndex(s.status);
+  for (int k = 0; k < kMcuTexts; ++k) mcuTexts_[static_cast<std::size_t>(k)]->setText(ui::FromCp932(s.texts[k]));
+  mcuReset_->setCurrentIndex(s.fallbackReset);
+  for (int k = 0; k < 3; ++k) garp_[static_cast<std::size_t>(k)]->setCurrentIndex(s.garp[k]);
+  garpTimer_->setText(ui::FromCp932(s.garpTimer));
+  garpTimer_->setEnabled(s.garpTimerEnabled);
+}
+
+void MuEditorWindow::OnMcuText(int box) {
+  if (DispFlag() != 0 || Env().app.CurSlot != 0 || !Loaded()) return;
+  if (box < 0) {
+    StoreGarpTimer(McuImage(), ui::ToCp932(garpTimer_->text()));
+    MarkModified();
+    return;
+  }
+  if (StoreMcuText(McuImage(), box, ui::ToCp932(mcuTexts_[static_cast<std::size_t>(box)]->text()))) MarkModified();
+}
+
+void MuEditorWindow::OnMcuList(int which, int index) {
+  if (DispFlag() != 0 || Env().app.CurSlot != 0 || !Loaded()) return;
+  if (which <= 1) {
+    StoreMcuChoice(McuImage(), which == 1, index);
+  } else {
+    StoreGarpChoice(McuImage(), which - 2, index);
+    if (which == 4 && index >= 0) garpTimer_->setEnabled(index == 0);
+  }
+  MarkModified();
+}
+
+void MuEditorWindow::OnGarpTimerLeft() {
+  if (Env().app.CurSlot != 0 || !Loaded()) return;
+  if (LeaveGarpTimer(McuImage(), ui::ToCp932(garpTimer_->text()))) {
+    MarkModified();
+    if (Env().dialogs) {
+      MessageRequest req;
+      req.text = GarpTimerWarning();
+      req.title = "Kiptel2";
+      req.icon = MsgIcon::Critical;
+      req.systemModal = true;
+      Env().dialogs->Message(req);
+    }
+  }
+  DispMcuSheet();
+}
+
+// ---- slot table ----------------------------------------------------------------------
+
+void MuEditorWindow::BuildSlotPage() {
+  auto* page = new QWidget;
+  auto* lay = new QHBoxLayout(page);
+  slotGrid_ = ui::NamedGrid(page, "grdSlotMu", kTableSlots + 1, kSlotGridCols);
+  QFont font = slotGrid_->font();
+  font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("monospace")});
+  slotGrid_->setFont(font);
+  for (int r = 1; r <= kTableSlots; ++r) slotGrid_->item(r, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  lay->addWidget(slotGrid_, 3);
+  QGroupBox* frame = Frame(page, "fraSlotDataMu", "ﾃﾞｰﾀ編集");
+  lay->addWidget(frame, 1);
+  auto* gl = new QGridLayout(frame);
+  int r = 0;
+  gl->addWidget(new QLabel(U("編集対象ｽﾛｯﾄ"), frame), r, 0);
+  slotSelector_ = ui::NamedCombo(frame, "cboMuSlot", Items(SlotSelectorItems()));
+  gl->addWidget(slotSelector_, r++, 1);
+  connect(slotSelector_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (DispFlag() == 0) ShowSlotInput(index < 0 ? -1 : index + 1);
+  });
+  auto* ip = new QWidget(frame);
+  auto* ipLay = new QHBoxLayout(ip);
+  ipLay->setContentsMargins(0, 0, 0, 0);
+  for (int k = 0; k < 4; ++k) {
+    slotIp_[static_cast<std::size_t>(k)] = ui::NamedEdit(ip, QString("txtSlotDataMu_%1").arg(k), 3);
+    ipLay->addWidget(slotIp_[static_cast<std::size_t>(k)]);
+    ui::WatchBox(slotIp_[static_cast<std::size_t>(k)], [this](const std::string&) { OnSlotOwnIp(); }, {});
+  }
+  gl->addWidget(new QLabel(U(SlotDataLabel(-1)), frame), r, 0);
+  gl->addWidget(ip, r++, 1);
+  for (int k = 0; k < 7; ++k) {
+    QComboBox* c = ui::NamedCombo(frame, QString("cboSlotDataMu_%1").arg(k), Items(SlotDataItems(k)));
+    slotData_[static_cast<std::size_t>(k)] = c;
+    gl->addWidget(new QLabel(U(SlotDataLabel(k)), frame), r, 0);
+    gl->addWidget(c, r++, 1);
+    connect(c, &QComboBox::currentIndexChanged, this, [this, k, c] { OnSlotList(k + 2, c); });
+  }
+  for (int n = 1; n <= 4; ++n) {
+    auto* chFrame = new QGroupBox(QString("CH%1").arg(n) + U("ｱﾄﾞﾚｽ"), frame);
+    auto* cl = new QHBoxLayout(chFrame);
+    QComboBox* unit = ui::NamedCombo(chFrame, QString("cboFBUnitAddress_%1").arg(n), Items(FbUnitItems()));
+    QStringList addresses;
+    for (int a = 0; a < 16; ++a) addresses << QString::number(a);
+    QComboBox* addr = ui::NamedCombo(chFrame, QString("cboFBSlotAddress_%1").arg(n), addresses);
+    cl->addWidget(new QLabel("UNIT", chFrame));
+    cl->addWidget(unit);
+    cl->addWidget(new QLabel(U("ｽﾛｯﾄ"), chFrame));
+    cl->addWidget(addr);
+    fbUnit_[static_cast<std::size_t>(n - 1)] = unit;
+    fbSlot_[static_cast<std::size_t>(n - 1)] = addr;
+    connect(unit, &QComboBox::currentIndexChanged, this, [this, n, unit] { OnSlotList(kColUnit1 + 2 * (n - 1), unit); });
+    connect(addr, &QComboBox::currentIndexChanged, this,
+            [this, n, addr] { OnSlotList(kColUnit1 + 2 * (n - 1) + 1, addr); });
+    gl->addWidget(chFrame, r++, 0, 1, 2);
+  }
+  auto* set = ui::NamedButton(frame, "cmdSetMu", U("設定"));
+  auto* cancel = ui::NamedButton(frame, "cmdCancelMu", U("ｷｬﾝｾﾙ"));
+  gl->addWidget(set, r, 0);
+  gl->addWidget(cancel, r, 1);
+  connect(set, &QPushButton::clicked, this, [this] { OnSetSlotTable(); });
+  connect(cancel, &QPushButton::clicked, this, [this] { OnCancelSlotTable(); });
+  // "ｷｬﾝｾﾙ" is the sheet's default button: the Enter key presses it.
+  for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+    auto* enter = new QShortcut(QKeySequence(key), frame);
+    enter->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(enter, &QShortcut::activated, cancel, &QPushButton::click);
+  }
+  AddPage(page, U(TabCaption(kTabSlot)));
+}
+
+void MuEditorWindow::DispSlotSheet() {
+  if (Env().app.CurSlot != 0) return;
+  SlotFlags reset{};
+  {
+    DispGuard guard(DispFlag());
+    if (Loaded0()) reset = slotTable_.DispAll(NewFormat());
+    else slotTable_.InitGrid();
+  }
+  const auto& cells = slotTable_.Cells();
+  {
+    DispGuard guard(DispFlag());
+    for (int r = 0; r <= kTableSlots; ++r)
+      for (int c = 0; c < kSlotGridCols; ++c)
+        slotGrid_->item(r, c)->setText(ui::FromCp932(cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
+  }
+  if (SetupState::AnySet(reset)) {
+    const std::string text = UnitAddrNoticeText(reset);
+    if (!text.empty() && Env().dialogs) {
+      MessageRequest req;
+      req.text = text;
+      req.title = Env().app.AppTitle;
+      Env().dialogs->Message(req);
+    }
+    if (Env().mainWindow) Env().mainWindow->BringToFront();
+  }
+  ShowSlotInput(Loaded0() && slotSelector_->currentIndex() >= 0 ? slotSelector_->currentIndex() + 1 : -1);
+}
+
+void MuEditorWindow::ShowSlotInput(int slot) {
+  if (slot == 0 || slot > kTableSlots) return;
+  DispGuard guard(DispFlag());
+  const SlotInput in = slotTable_.Input(slot, NewFormat());
+  slotSelector_->setCurrentIndex(in.selector);
+  for (int k = 0; k < 4; ++k) {
+    slotIp_[static_cast<std::size_t>(k)]->setText(ui::FromCp932(in.ownIp[static_cast<std::size_t>(k)]));
+    slotIp_[static_cast<std::size_t>(k)]->setEnabled(in.ownIpEnabled);
+  }
+  for (int k = 0; k < 7; ++k) {
+    slotData_[static_cast<std::size_t>(k)]->setCurrentIndex(in.data[static_cast<std::size_t>(k)]);
+    slotData_[static_cast<std::size_t>(k)]->setEnabled(in.dataEnabled[static_cast<std::size_t>(k)]);
+  }
+  for (int n = 0; n < 4; ++n) {
+    QComboBox* unit = fbUnit_[static_cast<std::size_t>(n)];
+    QComboBox* addr = fbSlot_[static_cast<std::size_t>(n)];
+    if (const auto items = in.slotAddrItems[static_cast<std::size_t>(n)]) {
+      addr->clear();
+      for (int a = 0; a < *items; ++a) addr->addItem(QString::number(a));
+    }
+    if (!in.keepAddresses) {
+      unit->setCurrentIndex(in.unit[static_cast<std::size_t>(n)]);
+      addr->setCurrentIndex(in.slotAddr[static_cast<std::size_t>(n)]);
+    }
+    unit->setEnabled(in.unitEnabled[static_cast<std::size_t>(n)]);
+    addr->setEnabled(in.slotAddrEnabled[static_cast<std::size_t>(n)]);
+    // Old format: channels 2 to 4 only show the addresses derived from channel 1.
+    const bool locked = in.locked && n > 0;
+    for (QComboBox* c : {unit, addr}) {
+      c->setAttribute(Qt::WA_TransparentForMouseEvents, locked);
+      c->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
+    }
+  }
+}
+
+void MuEditorWindow::OnSlotList(int col, QComboBox* box) {
+  const int slot = slotSelector_->currentIndex() + 1;
+  if (DispFlag() != 0 || !Loaded() || Env().app.CurSlot != 0 || slot < 1) return;
+  slotTable_.ChooseCell(slot, col, ui::ToCp932(box->currentText()), NewFormat());
+  {
+    DispGuard guard(DispFlag());
+    for (int c = 1; c < kSlotGridCols; ++c) slotGrid_->item(slot, c)->setText(ui::FromCp932(slotTable_.Cell(slot, c)));
+  }
+  ShowSlotInput(slot);
+}
+
+void MuEditorWindow::OnSlotOwnIp() {
+  const int slot = slotSelector_->currentIndex() + 1;
+  if (DispFlag() != 0 || !Loaded() || Env().app.CurSlot != 0 || slot < 1) return;
+  std::array<std::string, 4> boxes;
+  for (int k = 0; k < 4; ++k) boxes[static_cast<std::size_t>(k)] = ui::ToCp932(slotIp_[static_cast<std::size_t>(k)]->text());
+  slotTable_.TypeOwnIp(slot, boxes);
+  DispGuard guard(DispFlag());
+  slotGrid_->item(slot, kColOwnIp)->setText(ui::FromCp932(slotTable_.Cell(slot, kColOwnIp)));
+}
+
+bool MuEditorWindow::Confirm(std::string_view questionUtf8) {
+  MessageRequest ask;
+  ask.text = Cp(questionUtf8);
+  ask.title = Env().app.AppTitle;
+  ask.buttons = MsgButtons::OkCancel;
+  return Env().dialogs != nullptr && Env().dialogs->Message(ask) == kAnswerOk;
+}
+
+void MuEditorWindow::OnSetSlotTable() {
+  if (!Loaded() || Env().app.CurSlot != 0 || !Confirm("入力値を有効にします。よろしいですか?")) return;
+  const std::int32_t code = slotTable_.CheckInput();
+  if (code != 0) ShowErrMsg(code);
+  else slotTable_.Commit(NewFormat());
+  Redisplay();
+}
+
+void MuEditorWindow::OnCancelSlotTable() {
+  if (!Loaded() || Env().app.CurSlot != 0 || !Confirm("入力値を無効にします。よろしいですか?")) return;
+  slotTable_.Cancel();
+  Redisplay();
+}
+
+}  // namespace kiptel::setup
