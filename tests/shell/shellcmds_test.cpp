@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -201,8 +202,9 @@ struct PrintEnv {
   testing::TempFolder dir{"kiptel-shell-print"};
   std::filesystem::path pdf = dir.path / "out.pdf";
   int dialogs = 0;
-  explicit PrintEnv(std::optional<QString> answer) {
-    setenv(ui::kPrintPdfEnv, pdf.c_str(), 1);
+  // `viaEnv`: the PDF file of KIPTEL_PRINT_PDF; else the dialog's answer alone.
+  explicit PrintEnv(std::optional<ui::PrintTarget> answer, bool viaEnv = true) {
+    if (viaEnv) setenv(ui::kPrintPdfEnv, pdf.c_str(), 1);
     MainWindow::SetPrintDialogHook([this, answer](QWidget*) {
       ++dialogs;
       return answer;
@@ -215,7 +217,7 @@ struct PrintEnv {
 };
 
 TEST(ShellCommandsTest, PrintRunsTheChildInsideTheBusyWindow) {
-  PrintEnv env{QString()};
+  PrintEnv env{ui::PrintTarget{}};
   Window win;
   RecordingChild* child = win.Add(1);
   QString busyText;
@@ -246,8 +248,33 @@ TEST(ShellCommandsTest, PrintDialogCancelledPrintsNothing) {
   ExpectNoFailures(script);
 }
 
+TEST(ShellCommandsTest, PdfFileIsAPrinterWithoutAnInstalledOne) {
+  ASSERT_TRUE(QPrinterInfo::availablePrinters().isEmpty()) << "the test wants a machine without printers";
+  struct Case {
+    const char* name;
+    bool writable;  // the chosen PDF file can be written
+  } cases[] = {{"ok", true}, {"folder missing", false}};
+  for (const auto& c : cases) {
+    testing::TempFolder dir{"kiptel-shell-pdf"};
+    const std::filesystem::path out = c.writable ? dir.path / "chosen.pdf" : dir.path / "none" / "chosen.pdf";
+    PrintEnv env{ui::PrintTarget{QString::fromStdString(out.string()), {}}, false};
+    Window win;
+    RecordingChild* child = win.Add(1);
+    child->onPrint = [] { Printer().PrintLine("ABC"); };
+    ui::DialogScript script;
+    if (!c.writable)
+      script.ExpectMessage("ﾌﾟﾘﾝﾀｰの設定がされていません。\r\nﾌﾟﾘﾝﾀｰ設定後、再度実行して下さい。", "TQPlw");
+    win.A("menuPrintExec")->trigger();
+    EXPECT_EQ(env.dialogs, 1) << c.name;
+    EXPECT_EQ(std::filesystem::exists(out), c.writable) << c.name;
+    EXPECT_EQ(win.calls, c.writable ? Calls{"PrintProc"} : Calls{}) << c.name;
+    ExpectNoFailures(script);
+    EXPECT_FALSE(win.w->Frame().Waiting()) << c.name;
+  }
+}
+
 TEST(ShellCommandsTest, OptionWindowPrintsItsOwnReport) {
-  PrintEnv env{QString()};
+  PrintEnv env{ui::PrintTarget{}};
   Window win;
   win.Add(static_cast<int>(ChildKind::OptionPara));
   win.A("menuPrintExec")->trigger();
@@ -256,7 +283,7 @@ TEST(ShellCommandsTest, OptionWindowPrintsItsOwnReport) {
 }
 
 TEST(ShellCommandsTest, FailedPrintEndsTheWaitState) {
-  PrintEnv env{QString()};
+  PrintEnv env{ui::PrintTarget{}};
   Window win;
   RecordingChild* child = win.Add(0);
   child->onPrint = [] { throw PrintError("paper jam"); };
