@@ -2,10 +2,12 @@
 // commands on the real actions, with recording child windows.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
@@ -271,6 +273,33 @@ TEST(ShellCommandsTest, PdfFileIsAPrinterWithoutAnInstalledOne) {
     ExpectNoFailures(script);
     EXPECT_FALSE(win.w->Frame().Waiting()) << c.name;
   }
+}
+
+// The real print dialog on a machine without printers: it offers a PDF file
+// (in the Data folder), and OK prints there.
+TEST(ShellCommandsTest, PrintDialogOffersAPdfFileWithoutAPrinter) {
+  ASSERT_TRUE(QPrinterInfo::availablePrinters().isEmpty()) << "the test wants a machine without printers";
+  unsetenv(ui::kPrintPdfEnv);
+  testing::TempFolder dir{"kiptel-shell-pdfdlg"};
+  Window win;
+  App().paths.DataDir = dir.path;
+  RecordingChild* child = win.Add(1);
+  child->onPrint = [] { Printer().PrintLine("ABC"); };
+  int choices = -1;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* dlg = qobject_cast<QPrintDialog*>(top);
+      if (dlg == nullptr || !dlg->isVisible()) continue;
+      if (auto* printers = dlg->findChild<QComboBox*>(QStringLiteral("printers"))) choices = printers->count();
+      dlg->accept();
+    }
+  });
+  ui::DialogScript script;  // no message
+  win.A("menuPrintExec")->trigger();
+  ExpectNoFailures(script);
+  EXPECT_EQ(choices, 1);  // the PDF file alone
+  EXPECT_EQ(win.calls, Calls{"PrintProc"});
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "Kiptel2.pdf"));
 }
 
 TEST(ShellCommandsTest, OptionWindowPrintsItsOwnReport) {
