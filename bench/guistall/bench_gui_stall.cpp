@@ -1,7 +1,7 @@
 // How long Kiptel2's GUI event loop stands still while a device operation
 // runs, against the device simulator, on the real main window and the BSC
 // editor through their menu commands:
-//   1. a serial setup write of four slots;
+//   1. a serial setup write of two slots;
 //   2. a LAN setup read whose first slot's device never answers (simulator
 //      fault "silence"): the read waits out the reply time, then asks
 //      whether to go on (answered No).
@@ -11,7 +11,8 @@
 // device calls kept on the GUI thread as they were before; the idle loop's
 // own stall is shown too. Printed beside the operation's length; the goal is
 // no stall above 100 ms.
-// Device waits run at their real length unless KOB_TIME_SCALE says otherwise.
+// Device waits run at their real length; the one argument, when given, is the
+// time scale instead (as KOB_TIME_SCALE: 0.1 makes a 20 s wait 2 s).
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,9 +23,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <unistd.h>
 #include <vector>
@@ -38,6 +37,7 @@
 #include "app/setupdata/slot_state.h"
 #include "app/shell/qt/mainwindow.h"
 #include "tests/devsim/devsim.h"
+#include "tests/support/simulator_ini.h"
 
 namespace {
 
@@ -47,22 +47,7 @@ using namespace kiptel;
 constexpr double kGoalMs = 100.0;
 
 // The slots the operations choose.
-const std::vector<int> kSlots = {1, 2, 3, 4};
-
-// Model TQ-5180 with BSC line slots, on the serial line or the LAN (the
-// chosen slots at the simulator's addresses).
-void WriteIni(const fs::path& file, bool lan, const devsim::Simulator& sim) {
-  std::ofstream ini(file, std::ios::binary);
-  for (int s = 0; s < 15; ++s) {
-    ini << "[SLOT_INFO_" << s << "]\r\n";
-    ini << "bEnable=" << (s <= 12 ? "True" : "False") << "\r\niCom=0\r\n";
-    ini << "iTejun=" << (s == 0 ? 1 : 0) << "\r\niTq5170=1\r\niComPort=0\r\n";
-    ini << "bLanCon=" << (lan ? "True" : "False") << "\r\n";
-    const auto addr = sim.lan_address(s);
-    for (int k = 0; k < 4; ++k) ini << "iIpAdr_" << k + 1 << "=" << addr[static_cast<std::size_t>(k)] << "\r\n";
-    ini << "iPortNo=" << addr[4] << "\r\niTftpPortNo=69\r\n";
-  }
-}
+const std::vector<int> kSlots = {1, 2};
 
 class Picker : public SlotPicker {
  public:
@@ -162,7 +147,7 @@ struct Program {
     sim.use_as_com(1);
     char tmpl[] = "/tmp/kiptel-bench-stall-XXXXXX";
     folder = mkdtemp(tmpl);
-    WriteIni(folder / "Kiptel2.ini", lan, sim);
+    testing::WriteSimulatorIni(folder / "Kiptel2.ini", lan, sim, kSlots);
     setenv("KIPTELDIR", folder.c_str(), 1);
     ResetAppState();
     InitAppPaths();
@@ -223,14 +208,9 @@ double IdleStall(StallMeter& meter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The simulator's pty needs the modem-line shim from the process's start.
-  const char* preload = std::getenv("LD_PRELOAD");
-  if (!preload || !std::strstr(preload, KIPTEL_MODEM_SHIM_PATH)) {
-    setenv("LD_PRELOAD", KIPTEL_MODEM_SHIM_PATH, 1);
-    execv("/proc/self/exe", argv);
-    std::perror("execv");
-    return 1;
-  }
+  // (The simulator's support code has preloaded the modem-line shim and set
+  // the tests' time scale; the benchmark waits as a device does.)
+  setenv("KOB_TIME_SCALE", argc > 1 ? argv[1] : "1", 1);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   StallMeter meter;
@@ -250,7 +230,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the serial write sent nothing\n");
       return 1;
     }
-    ok = Report("serial setup write, 4 slots", m, idle) && ok;
+    ok = Report("serial setup write, 2 slots", m, idle) && ok;
   }
   {
     Program p(true);

@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +23,7 @@
 #include "app/setupdata/slot_state.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/fake_ui.h"
+#include "tests/support/simulator_ini.h"
 
 namespace kiptel {
 namespace {
@@ -31,26 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using kiptel::testing::TempFolder;
-
-// Model TQ-5180, slot 0 the MCU and the others BSC; the slots in `lanSlots`
-// at the simulator's addresses.
-void WriteIni(const fs::path& file, bool lan, const devsim::Simulator& sim, const std::vector<int>& lanSlots) {
-  std::ofstream ini(file, std::ios::binary);
-  for (int s = 0; s < 15; ++s) {
-    ini << "[SLOT_INFO_" << s << "]\r\n";
-    ini << "bEnable=" << (s <= 12 ? "True" : "False") << "\r\niCom=0\r\n";
-    ini << "iTejun=" << (s == 0 ? 1 : 0) << "\r\niTq5170=1\r\niComPort=0\r\n";
-    ini << "bLanCon=" << (lan ? "True" : "False") << "\r\n";
-    if (std::find(lanSlots.begin(), lanSlots.end(), s) != lanSlots.end()) {
-      const auto addr = sim.lan_address(s);
-      for (int k = 0; k < 4; ++k) ini << "iIpAdr_" << k + 1 << "=" << addr[k] << "\r\n";
-      ini << "iPortNo=" << addr[4] << "\r\n";
-    } else {
-      ini << "iIpAdr_1=0\r\niIpAdr_2=0\r\niIpAdr_3=0\r\niIpAdr_4=0\r\niPortNo=999\r\n";
-    }
-    ini << "iTftpPortNo=69\r\n";
-  }
-}
 
 struct Road {
   const char* name;
@@ -73,7 +53,7 @@ TEST_P(DeviceStartTest, StartsAndResetsOverTheConnection) {
   sim.use_as_com(1);
   TempFolder t;
   const int slot = 3;
-  WriteIni(t.path / "Kiptel2.ini", road.lan, sim, {slot});
+  testing::WriteSimulatorIni(t.path / "Kiptel2.ini", road.lan, sim, {slot});
   setenv("KIPTELDIR", t.path.c_str(), 1);
   ResetAppState();
   InitAppPaths();
@@ -143,7 +123,7 @@ TEST(DeviceWorkTest, QuestionAfterAFailedSlotComesBetweenDeviceCalls) {
   setenv("KOB_TIME_SCALE", "0.01", 1);
   devsim::Simulator sim;
   TempFolder t;
-  WriteIni(t.path / "Kiptel2.ini", true, sim, {1, 2, 3});
+  testing::WriteSimulatorIni(t.path / "Kiptel2.ini", true, sim, {1, 2, 3});
   setenv("KIPTELDIR", t.path.c_str(), 1);
   ResetAppState();
   InitAppPaths();
