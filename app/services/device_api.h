@@ -13,7 +13,11 @@
 //   span's size is the size the export writes or reads at most.
 //
 //   Calls are made on the GUI thread, one at a time; over the LAN each slot's
-//   exchange is framed by StartLan ... EndLan.
+//   exchange is framed by StartLan ... EndLan. The program's binding carries
+//   each call out on the long-operation frame's device worker thread and
+//   returns when it has ended, the windows staying live meanwhile
+//   (app/services/qt/frame.h): a caller needs nothing of its own for that,
+//   and must not call from a thread of its own.
 #pragma once
 
 #include <array>

@@ -89,6 +89,37 @@ std::string DeviceLibErrorText(std::int32_t code, const DeviceLibrary& lib) {
   return {};
 }
 
+namespace {
+
+std::mutex& RunnerMutex() {
+  static std::mutex m;
+  return m;
+}
+
+DeviceCallRunner& Runner() {
+  static DeviceCallRunner runner;
+  return runner;
+}
+
+}  // namespace
+
+void SetDeviceCallRunner(DeviceCallRunner runner) {
+  std::lock_guard<std::mutex> lock(RunnerMutex());
+  Runner() = std::move(runner);
+}
+
+std::int32_t RunDeviceCall(const std::function<std::int32_t()>& call) {
+  DeviceCallRunner runner;
+  {
+    std::lock_guard<std::mutex> lock(RunnerMutex());
+    runner = Runner();
+  }
+  if (!runner) return call();
+  std::int32_t rc = kDeviceBusy;
+  if (!runner([&] { rc = call(); })) return kDeviceBusy;
+  return rc;
+}
+
 DeviceLibs::DeviceLibs() : brevik_("libbrevik.so"), tonmar_("libtonmar.so") {}
 DeviceLibs::DeviceLibs(std::string folder) : brevik_("libbrevik.so", folder), tonmar_("libtonmar.so", folder) {}
 

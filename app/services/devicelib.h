@@ -8,9 +8,16 @@
 // call and kept. A missing library or export is not a crash: the call returns
 // kDeviceLibMissing or kDeviceExportMissing, and DeviceLibErrorText tells the
 // user which file or name is missing.
+//
+// Every export call goes through one runner (SetDeviceCallRunner): the
+// program's long-operation frame installs one that carries the call out on
+// its device worker thread while the windows stay live
+// (app/services/qt/frame.h). Without a runner a call runs on the calling
+// thread.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,6 +29,15 @@ namespace kiptel {
 inline constexpr std::int32_t kDeviceLibMissing = 398;     // the .so file could not be loaded
 inline constexpr std::int32_t kDeviceExportMissing = 399;  // the library lacks the export
 inline constexpr std::int32_t kDeviceBadBuffer = 397;      // a buffer smaller than the export writes
+inline constexpr std::int32_t kDeviceBusy = 396;           // refused: another export call is still running
+
+// Carries out one export call and returns true, or refuses it (false) without
+// running it.
+using DeviceCallRunner = std::function<bool(const std::function<void()>&)>;
+// Installs the runner of every later export call; an empty one runs calls in place.
+void SetDeviceCallRunner(DeviceCallRunner runner);
+// `call` through the installed runner: its result, or kDeviceBusy when refused.
+std::int32_t RunDeviceCall(const std::function<std::int32_t()>& call);
 
 class DeviceLibrary {
  public:
@@ -110,7 +126,7 @@ inline std::int32_t DeviceLibs::Call(DeviceLibrary& lib, const char* name, Args.
   Fn* fn = lib.Function<Fn>(name, error);
   lastLoaderError_ = error;
   if (!fn) return error;
-  return fn(args...);
+  return RunDeviceCall([&] { return fn(args...); });
 }
 
 // The core's device interface bound to the two libraries: each method calls

@@ -18,7 +18,11 @@
 //   Menu items and controls are named by object name; an item of a control
 //   array is "<array>_<index>", e.g. "menuSlotCheck_13".
 //
-// Everything here runs on the single GUI thread.
+// Everything here runs on the GUI thread, and so does the core that calls it:
+// the device calls of an operation alone run on the long-operation frame's
+// device worker (device_api.h), which never calls these interfaces. A
+// question asked between two device calls is therefore answered before the
+// next one starts, in the operation's order.
 #pragma once
 
 #include <array>

@@ -6,6 +6,9 @@
 
 #include "tests/support/temp_folder.h"
 
+#include <QAction>
+#include <QTimer>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,10 +16,14 @@
 
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
+#include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
 #include "app/services/qt/frame.h"
 #include "app/shell/qt/mainwindow.h"
+#include "app/setupdata/slot_state.h"
 #include "tests/devsim/devsim.h"
+#include "tests/support/fake_ui.h"
+#include "tests/support/simulator_ini.h"
 
 namespace kiptel {
 namespace {
@@ -24,23 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using kiptel::testing::TempFolder;
-
-void WriteIni(const fs::path& file, bool lan, int slot, const std::array<int32_t, 5>& addr) {
-  std::ofstream ini(file, std::ios::binary);
-  for (int s = 0; s < 15; ++s) {
-    ini << "[SLOT_INFO_" << s << "]\r\n";
-    ini << "bEnable=" << (s <= 12 ? "True" : "False") << "\r\niCom=0\r\n";
-    ini << "iTejun=" << (s == 0 ? 1 : 0) << "\r\niTq5170=1\r\niComPort=0\r\n";
-    ini << "bLanCon=" << (lan ? "True" : "False") << "\r\n";
-    if (s == slot) {
-      for (int k = 0; k < 4; ++k) ini << "iIpAdr_" << k + 1 << "=" << addr[k] << "\r\n";
-      ini << "iPortNo=" << addr[4] << "\r\n";
-    } else {
-      ini << "iIpAdr_1=0\r\niIpAdr_2=0\r\niIpAdr_3=0\r\niIpAdr_4=0\r\niPortNo=999\r\n";
-    }
-    ini << "iTftpPortNo=69\r\n";
-  }
-}
 
 struct Road {
   const char* name;
@@ -63,7 +53,7 @@ TEST_P(DeviceStartTest, StartsAndResetsOverTheConnection) {
   sim.use_as_com(1);
   TempFolder t;
   const int slot = 3;
-  WriteIni(t.path / "Kiptel2.ini", road.lan, slot, sim.lan_address(slot));
+  testing::WriteSimulatorIni(t.path / "Kiptel2.ini", road.lan, sim, {slot});
   setenv("KIPTELDIR", t.path.c_str(), 1);
   ResetAppState();
   InitAppPaths();
@@ -121,6 +111,81 @@ TEST(DeviceApiTest, MemoryReadOverTheLan) {
   EXPECT_EQ(out[1], 0x00);
   ASSERT_TRUE(sim.wait_for_log(1));
   EXPECT_EQ(sim.log()[0].slot, 4);
+}
+
+// A setup read over the LAN from the real menu: the first slot's device stays
+// silent, so its read waits out the reply time on the device worker while the
+// GUI thread's timers keep running; the question after the failed slot is
+// asked on the GUI thread once that device work has ended, and its answer
+// (No) is honoured: no later slot is asked anything.
+TEST(DeviceWorkTest, QuestionAfterAFailedSlotComesBetweenDeviceCalls) {
+  ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (shim " KIPTEL_MODEM_SHIM_PATH ")";
+  setenv("KOB_TIME_SCALE", "0.01", 1);
+  devsim::Simulator sim;
+  TempFolder t;
+  testing::WriteSimulatorIni(t.path / "Kiptel2.ini", true, sim, {1, 2, 3});
+  setenv("KIPTELDIR", t.path.c_str(), 1);
+  ResetAppState();
+  InitAppPaths();
+  kiptel::Setup().ClearAll(kiptel::Setup().SlotLoaded);
+
+  ui::CoreDialogs coreDialogs;
+  Ui().dialogs = &coreDialogs;
+  testing::FakeSlotPicker picker;
+  DeviceLibs devices(KIPTEL_STAGE);
+  LibraryDeviceApi api(devices);
+  Device() = &api;
+  MainWindow w(StartParams{}, devices);
+  ASSERT_TRUE(w.Load());
+  w.show();
+  Ui().slotPicker = &picker;
+  App().CurSlot = 1;
+  QAction* edit = w.Action(QStringLiteral("menuMainSetupEdit"));
+  edit->setEnabled(true);
+  edit->trigger();
+  ASSERT_TRUE(App().WindowRegistry.IsWindowActive(0)) << "the BSC editor did not open";
+
+  int ticks = 0;
+  QTimer ticker;
+  ticker.setInterval(5);
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  struct Seen {
+    QString text;
+    int ticks;
+    bool deviceWork;
+    bool busyShown;
+  };
+  std::vector<Seen> seen;
+  ui::Dialogs::SetAnswerer([&](const ui::DialogRequest& r) {
+    seen.push_back({r.text, ticks, w.Frame().DeviceWorkRunning(), w.Frame().Busy() != nullptr});
+    const bool question = r.buttons == ui::DlgButtons::YesNo;
+    return ui::DialogResponse{question ? ui::DlgAnswer::No : ui::DlgAnswer::Ok, {}};
+  });
+  sim.inject({devsim::Fault::kNoReply});  // the first request: slot 1's network data
+  picker.ExpectOk({1, 2, 3});
+  QAction* read = w.Action(QStringLiteral("menuDataKobRead"));
+  read->setEnabled(true);
+  ticker.start();
+  read->trigger();
+  ticker.stop();
+  ui::Dialogs::SetAnswerer(nullptr);
+
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[0].text.startsWith(QString::fromUtf8("通信ｴﾗｰ("))) << seen[0].text.toStdString();
+  // The GUI kept turning while slot 1's device waited in vain (about 40
+  // ticks of 5 ms in the 0.2 s reply time).
+  EXPECT_GE(seen[0].ticks, 10);
+  EXPECT_FALSE(seen[0].deviceWork);
+  EXPECT_TRUE(seen[0].busyShown);
+  EXPECT_EQ(seen[1].text, QString::fromUtf8("\rｴﾗｰ終了\r  ｽﾛｯﾄ1  ｽﾛｯﾄ2  ｽﾛｯﾄ3"));
+  const auto log = sim.log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0].fault, devsim::Fault::kNoReply);
+  for (const auto& e : log) EXPECT_EQ(e.slot, 1) << "slot " << e.slot << " was asked after No";
+  EXPECT_EQ(kiptel::Setup().SlotLoaded[2], 0);
+  EXPECT_FALSE(w.Frame().Waiting());
+  Ui() = {};
+  Device() = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(

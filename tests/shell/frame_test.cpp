@@ -1,15 +1,20 @@
 // The long-operation frame on a real main window.
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
+#include <QTranslator>
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 #include "app/services/devicelib.h"
@@ -20,6 +25,7 @@
 #include "app/services/qt/dialogs.h"
 #include "app/services/qt/filedlg.h"
 #include "app/services/qt/shellwait.h"
+#include "app/services/qt/translations.h"
 #include "app/services/qt/frame.h"
 #include "app/shell/qt/mainwindow.h"
 #include "tests/support/temp_folder.h"
@@ -349,6 +355,90 @@ TEST(FrameTest, SelectProgramFile) {
     EXPECT_TRUE(none.seen().empty());
   }
   Ui() = {};
+}
+
+}  // namespace
+}  // namespace kiptel
+
+namespace kiptel {
+namespace {
+
+// Device work leaves the GUI thread; the GUI's timers keep running meanwhile,
+// an exception comes back, and a second piece started from an event handled
+// during the first is refused.
+TEST(FrameTest, DeviceWorkRunsOnTheWorkerWhileTheLoopTurns) {
+  Window win;
+  const std::thread::id gui = std::this_thread::get_id();
+  std::thread::id ranOn;
+  int ticks = 0;
+  QTimer ticker;
+  ticker.setInterval(5);
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start();
+  bool nestedRefused = false;
+  std::int32_t nestedCall = 0;
+  QTimer::singleShot(1, [&] {
+    EXPECT_TRUE(win.f.DeviceWorkRunning());
+    nestedRefused = !win.f.RunDeviceWork([] { ADD_FAILURE() << "nested work ran"; });
+    nestedCall = RunDeviceCall([] { return 0; });  // a library call meanwhile
+  });
+  EXPECT_TRUE(win.f.RunDeviceWork([&] {
+    ranOn = std::this_thread::get_id();
+    // Work handed over from the worker runs in place.
+    bool inner = false;
+    EXPECT_TRUE(win.f.RunDeviceWork([&] { inner = std::this_thread::get_id() == ranOn; }));
+    EXPECT_TRUE(inner);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }));
+  ticker.stop();
+  EXPECT_NE(ranOn, gui);
+  EXPECT_GE(ticks, 5);
+  EXPECT_TRUE(nestedRefused);
+  EXPECT_EQ(nestedCall, kDeviceBusy);
+  EXPECT_FALSE(win.f.DeviceWorkRunning());
+
+  EXPECT_THROW(win.f.RunDeviceWork([] { throw std::runtime_error("line dropped"); }), std::runtime_error);
+  // One worker for every piece; the library calls of the binding go there too.
+  std::thread::id again, viaLibs;
+  win.f.RunDeviceWork([&] { again = std::this_thread::get_id(); });
+  EXPECT_EQ(RunDeviceCall([&] {
+              viaLibs = std::this_thread::get_id();
+              return 7;
+            }),
+            7);
+  EXPECT_EQ(again, ranOn);
+  EXPECT_EQ(viaLibs, ranOn);
+}
+
+TEST(FrameTest, DeviceCallsRunInPlaceWithoutAFrame) {
+  const std::thread::id gui = std::this_thread::get_id();
+  std::thread::id ranOn;
+  EXPECT_EQ(RunDeviceCall([&] {
+              ranOn = std::this_thread::get_id();
+              return 3;
+            }),
+            3);
+  EXPECT_EQ(ranOn, gui);
+}
+
+TEST(FrameTest, QtTextsInJapanese) {
+  QTranslator* t = ui::InstallQtTranslations();
+  ASSERT_NE(t, nullptr) << "Qt's Japanese translations (qt6-translations-l10n) are missing";
+  {
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QString::fromUtf8("はい(&Y)"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text(), QString::fromUtf8("いいえ(&N)"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8("キャンセル"));
+    QFileDialog dlg;
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    auto* label = dlg.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_NE(label->text(), QStringLiteral("File &name:"));
+  }
+  QCoreApplication::removeTranslator(t);
+  delete t;
+  EXPECT_EQ(ui::InstallQtTranslations(QStringLiteral("/nonexistent")), nullptr);
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // commands on the real actions, with recording child windows.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -201,8 +204,9 @@ struct PrintEnv {
   testing::TempFolder dir{"kiptel-shell-print"};
   std::filesystem::path pdf = dir.path / "out.pdf";
   int dialogs = 0;
-  explicit PrintEnv(std::optional<QString> answer) {
-    setenv(ui::kPrintPdfEnv, pdf.c_str(), 1);
+  // `viaEnv`: the PDF file of KIPTEL_PRINT_PDF; else the dialog's answer alone.
+  explicit PrintEnv(std::optional<ui::PrintTarget> answer, bool viaEnv = true) {
+    if (viaEnv) setenv(ui::kPrintPdfEnv, pdf.c_str(), 1);
     MainWindow::SetPrintDialogHook([this, answer](QWidget*) {
       ++dialogs;
       return answer;
@@ -215,7 +219,7 @@ struct PrintEnv {
 };
 
 TEST(ShellCommandsTest, PrintRunsTheChildInsideTheBusyWindow) {
-  PrintEnv env{QString()};
+  PrintEnv env{ui::PrintTarget{}};
   Window win;
   RecordingChild* child = win.Add(1);
   QString busyText;
@@ -246,8 +250,60 @@ TEST(ShellCommandsTest, PrintDialogCancelledPrintsNothing) {
   ExpectNoFailures(script);
 }
 
+TEST(ShellCommandsTest, PdfFileIsAPrinterWithoutAnInstalledOne) {
+  ASSERT_TRUE(QPrinterInfo::availablePrinters().isEmpty()) << "the test wants a machine without printers";
+  struct Case {
+    const char* name;
+    bool writable;  // the chosen PDF file can be written
+  } cases[] = {{"ok", true}, {"folder missing", false}};
+  for (const auto& c : cases) {
+    testing::TempFolder dir{"kiptel-shell-pdf"};
+    const std::filesystem::path out = c.writable ? dir.path / "chosen.pdf" : dir.path / "none" / "chosen.pdf";
+    PrintEnv env{ui::PrintTarget{QString::fromStdString(out.string()), {}}, false};
+    Window win;
+    RecordingChild* child = win.Add(1);
+    child->onPrint = [] { Printer().PrintLine("ABC"); };
+    ui::DialogScript script;
+    if (!c.writable)
+      script.ExpectMessage("ﾌﾟﾘﾝﾀｰの設定がされていません。\r\nﾌﾟﾘﾝﾀｰ設定後、再度実行して下さい。", "TQPlw");
+    win.A("menuPrintExec")->trigger();
+    EXPECT_EQ(env.dialogs, 1) << c.name;
+    EXPECT_EQ(std::filesystem::exists(out), c.writable) << c.name;
+    EXPECT_EQ(win.calls, c.writable ? Calls{"PrintProc"} : Calls{}) << c.name;
+    ExpectNoFailures(script);
+    EXPECT_FALSE(win.w->Frame().Waiting()) << c.name;
+  }
+}
+
+// The real print dialog on a machine without printers: it offers a PDF file
+// (in the Data folder), and OK prints there.
+TEST(ShellCommandsTest, PrintDialogOffersAPdfFileWithoutAPrinter) {
+  ASSERT_TRUE(QPrinterInfo::availablePrinters().isEmpty()) << "the test wants a machine without printers";
+  unsetenv(ui::kPrintPdfEnv);
+  testing::TempFolder dir{"kiptel-shell-pdfdlg"};
+  Window win;
+  App().paths.DataDir = dir.path;
+  RecordingChild* child = win.Add(1);
+  child->onPrint = [] { Printer().PrintLine("ABC"); };
+  int choices = -1;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* dlg = qobject_cast<QPrintDialog*>(top);
+      if (dlg == nullptr || !dlg->isVisible()) continue;
+      if (auto* printers = dlg->findChild<QComboBox*>(QStringLiteral("printers"))) choices = printers->count();
+      dlg->accept();
+    }
+  });
+  ui::DialogScript script;  // no message
+  win.A("menuPrintExec")->trigger();
+  ExpectNoFailures(script);
+  EXPECT_EQ(choices, 1);  // the PDF file alone
+  EXPECT_EQ(win.calls, Calls{"PrintProc"});
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "Kiptel2.pdf"));
+}
+
 TEST(ShellCommandsTest, OptionWindowPrintsItsOwnReport) {
-  PrintEnv env{QString()};
+  PrintEnv env{ui::PrintTarget{}};
   Window win;
   win.Add(static_cast<int>(ChildKind::OptionPara));
   win.A("menuPrintExec")->trigger();
@@ -256,7 +312,7 @@ TEST(ShellCommandsTest, OptionWindowPrintsItsOwnReport) {
 }
 
 TEST(ShellCommandsTest, FailedPrintEndsTheWaitState) {
-  PrintEnv env{QString()};
+  PrintEnv env{ui::PrintTarget{}};
   Window win;
   RecordingChild* child = win.Add(0);
   child->onPrint = [] { throw PrintError("paper jam"); };

@@ -1,32 +1,123 @@
 // The long-operation frame.
 #include "app/services/qt/frame.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTimer>
+#include <QThread>
 #include <QVBoxLayout>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "app/services/appstate.h"
+#include "app/services/devicelib.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
 
 namespace kiptel::ui {
 namespace {
 
-LongOpFrame*& CurrentFrame() {
-  static LongOpFrame* frame = nullptr;
+// (read by the device-call runner on whatever thread calls a library)
+std::atomic<LongOpFrame*>& CurrentFrame() {
+  static std::atomic<LongOpFrame*> frame{nullptr};
   return frame;
+}
+
+// Every export call of the device libraries goes through the running frame.
+bool RunOnCurrentFrame(const std::function<void()>& call) {
+  LongOpFrame* frame = CurrentFrame().load();
+  if (frame == nullptr) {
+    call();
+    return true;
+  }
+  return frame->RunDeviceWork(call);
 }
 
 // The frame texts of longop.h are CP932.
 QString Q(const std::string& cp932) { return FromCp932(cp932); }
 
 }  // namespace
+
+// The one thread that carries out device work, one piece at a time; it wakes
+// the GUI thread's event loop when a piece has ended.
+class DeviceWorker {
+ public:
+  explicit DeviceWorker(QAbstractEventDispatcher* gui) : gui_(gui), thread_([this] { Loop(); }) {}
+  ~DeviceWorker() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  DeviceWorker(const DeviceWorker&) = delete;
+  DeviceWorker& operator=(const DeviceWorker&) = delete;
+
+  // `work` must stay alive until Done().
+  void Start(const std::function<void()>& work) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job_ = &work;
+      done_ = false;
+      error_ = nullptr;
+    }
+    wake_.notify_all();
+  }
+  bool Done() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return done_;
+  }
+  // Throws what the ended work threw.
+  void Rethrow() {
+    std::exception_ptr e;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      std::swap(e, error_);
+    }
+    if (e) std::rethrow_exception(e);
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || job_ != nullptr; });
+      if (job_ == nullptr) return;  // stopped
+      const std::function<void()>* job = job_;
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        (*job)();
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      job_ = nullptr;
+      error_ = error;
+      done_ = true;
+      if (gui_) gui_->wakeUp();  // thread-safe
+    }
+  }
+
+  QAbstractEventDispatcher* gui_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  const std::function<void()>* job_ = nullptr;
+  bool done_ = false;
+  bool stop_ = false;
+  std::exception_ptr error_;
+  std::thread thread_;  // last: starts once the members above exist
+};
 
 double TimeScale() {
   const char* s = std::getenv("KOB_TIME_SCALE");
@@ -68,15 +159,43 @@ LongOpFrame::LongOpFrame(FrameHost host, QObject* parent) : QObject(parent), hos
     });
   }
   CurrentFrame() = this;
+  static const bool installed = [] {
+    SetDeviceCallRunner(RunOnCurrentFrame);
+    return true;
+  }();
+  (void)installed;
 }
 
 LongOpFrame::~LongOpFrame() {
   HideBusy();
   if (cursorOverridden_) QApplication::restoreOverrideCursor();
-  if (CurrentFrame() == this) CurrentFrame() = nullptr;
+  LongOpFrame* self = this;
+  CurrentFrame().compare_exchange_strong(self, nullptr);
+  worker_.reset();  // joins the worker thread
 }
 
-LongOpFrame* LongOpFrame::Current() { return CurrentFrame(); }
+LongOpFrame* LongOpFrame::Current() { return CurrentFrame().load(); }
+
+bool LongOpFrame::RunDeviceWork(const std::function<void()>& work) {
+  if (QThread::currentThread() != thread()) {
+    work();
+    return true;
+  }
+  if (deviceWork_) return false;
+  deviceWork_ = true;
+  struct Running {
+    bool& flag;
+    ~Running() { flag = false; }
+  } running{deviceWork_};
+  if (!worker_) worker_ = std::make_unique<DeviceWorker>(QAbstractEventDispatcher::instance(thread()));
+  worker_->Start(work);
+  // Repaints, timers and the window system's requests go on; clicks and keys
+  // stay queued for after the work (the ExcludeUserInputEvents flag).
+  while (!worker_->Done())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+  worker_->Rethrow();
+  return true;
+}
 
 QString LongOpFrame::AppTitle() const { return host_.appTitle ? host_.appTitle() : FromCp932(kAppTitleStart); }
 

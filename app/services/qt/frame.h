@@ -1,13 +1,27 @@
 // The long-operation frame: busy window, wait state, status-bar progress, the
 // one-tick wait timer and the per-slot result list with its restart offer.
 //
-// Kiptel2 is single-threaded: a long operation runs inside its menu command
-// and keeps the windows painted by processing pending events at each progress
-// step and in every wait. The wait state disables the menu bar and the child
-// area of the main window (so message boxes of the operation stay usable) and
-// makes the main window refuse its close box; the busy window cannot be closed
-// by the user. LongOpScope ends the wait state, the busy window and the
-// progress on every way out of a block, an exception included.
+// Threads. A long operation runs inside its menu command on the GUI thread,
+// and so does everything it asks of the windows (questions, file dialogs,
+// the slot picker, progress, waits): they come in the operation's own order.
+// Only the device work leaves that thread: every call into a device library
+// (the binding of app/services/devicelib.h hands each export call to
+// RunDeviceWork) runs on the frame's one device worker thread while the GUI
+// thread keeps turning its event loop without user input: the windows
+// repaint, timers fire, the window system sees a live program, and the
+// user's clicks and keys wait until the call has ended, exactly as they
+// waited on the blocking call before. Between device calls the operation
+// processes pending events at each progress step and in every wait. The
+// wait state disables the menu bar and the child area of the main window (so
+// message boxes of the operation stay usable) and makes the main window
+// refuse its close box; the busy window cannot be closed by the user.
+// LongOpScope ends the wait state, the busy window and the progress on every
+// way out of a block, an exception included.
+//
+// The rule for all code: reach the device only through Device() (or the
+// library binding, DeviceLibs) and never from a thread of your own; the call
+// then runs on the worker by itself. Code handed to RunDeviceWork touches no
+// widget and no window service.
 #pragma once
 
 #include <QDialog>
@@ -17,6 +31,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "app/services/longop.h"
 
@@ -51,6 +66,8 @@ struct FrameHost {
   std::function<QWidget*()> activeChild;   // nullptr when no child is active
   std::function<QString()> appTitle;       // title of the frame's messages
 };
+
+class DeviceWorker;
 
 class LongOpFrame : public QObject {
   Q_OBJECT
@@ -93,6 +110,16 @@ class LongOpFrame : public QObject {
   void BringMainToFront();
   QString AppTitle() const;
 
+  // Runs `work` on the device worker thread and returns once it has ended,
+  // turning this thread's event loop meanwhile without user input (above);
+  // an exception `work` throws is thrown here. Called off the GUI thread (on
+  // the worker itself included), `work` runs in place. A call while another
+  // one runs (from an event handled in the meantime) is refused: false, and
+  // `work` is not run.
+  bool RunDeviceWork(const std::function<void()>& work);
+  // True while RunDeviceWork waits for its work.
+  bool DeviceWorkRunning() const { return deviceWork_; }
+
  private:
   void SetPercentPanel();
   void SetPanel(int panel, const QString& text);
@@ -108,6 +135,8 @@ class LongOpFrame : public QObject {
   std::int16_t total_ = 0;
   std::int16_t current_ = 0;
   bool busyTick_ = false;
+  bool deviceWork_ = false;
+  std::unique_ptr<DeviceWorker> worker_;  // started at the first device work
 };
 
 // Busy window and wait state for the length of a block; the progress ends and

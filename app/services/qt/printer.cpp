@@ -100,20 +100,22 @@ void QtPrintSink::EndDoc() {
   y_ = 0;
 }
 
-std::unique_ptr<QtPrintSink> MakeProgramPrinter() {
+std::unique_ptr<QtPrintSink> MakeProgramPrinter(const PrintTarget& target) {
   const char* pdf = std::getenv(kPrintPdfEnv);
   if (pdf != nullptr && *pdf != '\0') return QtPrintSink::ToPdf(QString::fromLocal8Bit(pdf));
+  if (!target.pdfFile.isEmpty()) return QtPrintSink::ToPdf(target.pdfFile);
+  if (!target.printer.isEmpty()) return QtPrintSink::ToPrinterNamed(target.printer);
   return QtPrintSink::ToDefaultPrinter();
 }
 
-bool RunPrintJob(const std::function<void()>& printProc) {
+bool RunPrintJob(const std::function<void()>& printProc, const PrintTarget& target) {
   // The printer is removed on every way out, the document ended with it.
   struct Installed {
     std::unique_ptr<QtPrintSink> sink;
     ~Installed() { SetPrintSink(nullptr); }
   } printer;
   try {
-    printer.sink = MakeProgramPrinter();
+    printer.sink = MakeProgramPrinter(target);
     SetPrintSink(printer.sink.get());
     PreparePrintJob(*printer.sink);
     printProc();

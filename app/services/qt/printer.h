@@ -69,15 +69,25 @@ QFont PrintFont();
 // place of the system printer.
 inline constexpr const char* kPrintPdfEnv = "KIPTEL_PRINT_PDF";
 
+// Where a print job goes, as the print dialog chose it: a PDF file (a PDF
+// file counts as a printer, so output is possible without an installed
+// one), else the system printer of that name, else the default printer.
+struct PrintTarget {
+  QString pdfFile;
+  QString printer;
+  bool operator==(const PrintTarget&) const = default;
+};
+
 // The program's printer: PDF into the file named by KIPTEL_PRINT_PDF when it
-// is set, else the system's default printer. PrintError when there is none.
-std::unique_ptr<QtPrintSink> MakeProgramPrinter();
+// is set, else `target`. PrintError when that printer does not exist.
+std::unique_ptr<QtPrintSink> MakeProgramPrinter(const PrintTarget& target = {});
 
 // The main window's print command around a window's print procedure: makes
-// the printer, installs it (SetPrintSink), opens the document (one empty
-// line, x = 567, y = 0), runs `printProc` and removes the printer again.
-// Any failure on the way shows kMsgNoPrinter (title "TQPlw", critical icon)
-// and returns false.
-bool RunPrintJob(const std::function<void()>& printProc);
+// the printer for `target`, installs it (SetPrintSink), opens the document
+// (one empty line, x = 567, y = 0), runs `printProc` and removes the printer
+// again. Any failure on the way (no such printer, a PDF file that cannot be
+// written, a printer error) shows kMsgNoPrinter (title "TQPlw", critical
+// icon) and returns false.
+bool RunPrintJob(const std::function<void()>& printProc, const PrintTarget& target = {});
 
 }  // namespace kiptel::ui

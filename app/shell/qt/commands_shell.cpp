@@ -114,29 +114,6 @@ void DataFileSave(MainWindow& w) {
   child->DataFileSave();
 }
 
-// Prints the active child on the printer chosen in the print dialog.
-bool PrintOnChosenPrinter(MainWindow& w, ChildWindowInterface& child) {
-  const QString chosen = w.ChosenPrinter();
-  if (chosen.isEmpty() || !qEnvironmentVariableIsEmpty(ui::kPrintPdfEnv))
-    return ui::RunPrintJob([&child] { child.PrintProc(); });
-  // A printer other than the default one: the same job on that printer.
-  struct Installed {
-    std::unique_ptr<ui::QtPrintSink> sink;
-    ~Installed() { SetPrintSink(nullptr); }
-  } printer;
-  try {
-    printer.sink = ui::QtPrintSink::ToPrinterNamed(chosen);
-    SetPrintSink(printer.sink.get());
-    PreparePrintJob(*printer.sink);
-    child.PrintProc();
-    return true;
-  } catch (const std::exception&) {
-    ui::Dialogs::Message(&w, ui::FromCp932(kMsgNoPrinter), QStringLiteral("TQPlw"), ui::DlgButtons::Ok,
-                         ui::DlgIcon::Critical, std::nullopt, true);
-    return false;
-  }
-}
-
 void PrintExec(MainWindow& w) {
   ChildWindowInterface* child = ActiveChildOf(w);
   if (child == nullptr) return;
@@ -148,7 +125,7 @@ void PrintExec(MainWindow& w) {
   if (!w.IsPrintExec()) return;
   {
     ui::LongOpScope busy(w.Frame(), QStringLiteral("印刷中"));
-    PrintOnChosenPrinter(w, *child);
+    ui::RunPrintJob([child] { child->PrintProc(); }, w.ChosenPrinter());
   }
   w.BringToFront();
 }

@@ -562,24 +562,30 @@ void MainWindow::SetPrintDialogHook(PrintDialogHook hook) { PrintHook() = std::m
 bool MainWindow::IsPrintExec() {
   const char* pdf = std::getenv(ui::kPrintPdfEnv);
   const bool toPdf = pdf != nullptr && *pdf != '\0';
-  if (!toPdf && QPrinterInfo::availablePrinters().isEmpty()) {
-    ui::Dialogs::Message(this, ui::FromCp932(kMsgNoPrinter), QStringLiteral("TQPlw"), ui::DlgButtons::Ok,
-                         ui::DlgIcon::Critical, std::nullopt, true);
-    return false;
-  }
-  chosenPrinter_.clear();
+  chosenPrinter_ = {};
   bool accepted = true;
   if (PrintHook()) {
-    std::optional<QString> chosen = PrintHook()(this);
+    std::optional<ui::PrintTarget> chosen = PrintHook()(this);
     accepted = chosen.has_value();
     if (accepted) chosenPrinter_ = *chosen;
   } else if (!toPdf) {
     QPrinter printer;
+    printer.setDocName(QStringLiteral("Kiptel2"));
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+      // No printer installed: the dialog opens on its PDF file choice.
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString((App().paths.DataDir / "Kiptel2.pdf").string()));
+    }
     QPrintDialog dlg(&printer, this);
-    dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
     dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
     accepted = dlg.exec() == QDialog::Accepted;
-    if (accepted) chosenPrinter_ = printer.printerName();
+    if (accepted) {
+      if (printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty())
+        chosenPrinter_.pdfFile = printer.outputFileName();
+      else
+        chosenPrinter_.printer = printer.printerName();
+    }
   }
   BringToFront();
   return accepted;

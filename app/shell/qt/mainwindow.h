@@ -18,6 +18,7 @@
 #include "app/services/menustate.h"
 #include "app/shell/startparams.h"
 #include "app/services/qt/mainwindow_base.h"
+#include "app/services/qt/printer.h"
 #include "app/services/ui_services.h"
 
 class QAction;
@@ -49,16 +50,17 @@ class MainWindow : public MainWindowBase {
   bool Load();
 
 
-  // The printer check of the print command: a printer exists (the PDF file
-  // of KIPTEL_PRINT_PDF counts as one), then the print dialog; false, with
-  // the message for a missing printer, or silently on cancel.
+  // The print dialog of the print command; false when it was cancelled. It
+  // offers the installed printers and a PDF file, the only choice where no
+  // printer is installed, so printing is never refused before the job: the
+  // message for a missing printer comes only when the chosen output fails.
   bool IsPrintExec();
-  // The printer chosen in the last print dialog (empty: the default one).
-  QString ChosenPrinter() const { return chosenPrinter_; }
-  // Replaces the print dialog (tests): the hook returns the chosen printer
-  // name, or nullopt for Cancel. Without a hook and with KIPTEL_PRINT_PDF
-  // set, no dialog is shown.
-  using PrintDialogHook = std::function<std::optional<QString>(QWidget* parent)>;
+  // The output chosen in the last print dialog (empty: the default printer).
+  ui::PrintTarget ChosenPrinter() const { return chosenPrinter_; }
+  // Replaces the print dialog (tests): the hook returns the chosen output,
+  // or nullopt for Cancel. Without a hook and with KIPTEL_PRINT_PDF set, no
+  // dialog is shown.
+  using PrintDialogHook = std::function<std::optional<ui::PrintTarget>(QWidget* parent)>;
   static void SetPrintDialogHook(PrintDialogHook hook);
 
   // MainWindowBase
@@ -119,7 +121,7 @@ class MainWindow : public MainWindowBase {
   bool closing_ = false;
   QMdiSubWindow* activeSub_ = nullptr;
   std::unique_ptr<ChildHost> host_;
-  QString chosenPrinter_;
+  ui::PrintTarget chosenPrinter_;
 };
 
 }  // namespace kiptel
