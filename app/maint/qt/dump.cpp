@@ -364,7 +364,13 @@ void DumpPatchWindow::FileOut() {
   const DmpResult r = WriteDmpFile(path.toStdString(), HeldDumpPage());
   frame.SetWaitState(true);
   frame.HideBusy();
-  if (r != DmpResult::Ok) ShowErrMsg(kErrDumpBadValue);
+  // The old file is kept when the new one could not be written.
+  if (r != DmpResult::Ok && Ui().dialogs) {
+    MessageRequest req;
+    req.text = kMsgDmpWriteFailed;
+    req.title = ui::ToCp932(frame.AppTitle());
+    Ui().dialogs->Message(req);
+  }
 }
 
 void DumpPatchWindow::FileIn() {
@@ -375,7 +381,7 @@ void DumpPatchWindow::FileIn() {
   const DmpResult r = ReadDmpFile(path.toStdString(), page);
   if (r == DmpResult::Missing) {
     MessageRequest req;
-    req.text = kMsgDmpMissing;
+    req.text = kMsgFileMissing;
     req.title = ui::ToCp932(frame.AppTitle());
     if (Ui().dialogs) Ui().dialogs->Message(req);
     return;
