@@ -37,6 +37,16 @@ struct ConfirmingPicker : SlotPicker {
   }
 };
 
+// The main window's menu item as the user chooses it: it must exist and be
+// enabled.
+inline void TriggerMenu(MainWindow& w, const char* name) {
+  QAction* a = w.Action(QLatin1String(name));
+  ASSERT_NE(a, nullptr) << name;
+  ASSERT_TRUE(a->isEnabled()) << name;
+  a->trigger();
+  QApplication::processEvents();
+}
+
 // Kiptel2 on model TQ-5180 without a device, its main window 800 x 600.
 class GuiProgram {
  public:
@@ -64,14 +74,7 @@ class GuiProgram {
   GuiProgram(const GuiProgram&) = delete;
   GuiProgram& operator=(const GuiProgram&) = delete;
 
-  // The menu item as the user chooses it: it must exist and be enabled.
-  void Trigger(const char* name) {
-    QAction* a = w->Action(QLatin1String(name));
-    ASSERT_NE(a, nullptr) << name;
-    ASSERT_TRUE(a->isEnabled()) << name;
-    a->trigger();
-    QApplication::processEvents();
-  }
+  void Trigger(const char* name) { TriggerMenu(*w, name); }
   // The slot's protocol code as the protocol settings leave it.
   static void SetCode(int slot, std::int32_t code) {
     const auto i = static_cast<std::size_t>(slot);

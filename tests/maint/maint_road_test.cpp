@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -50,8 +49,8 @@ namespace fs = std::filesystem;
 using testing::OnModal;
 
 constexpr int kSlot = 3;
-constexpr int kEntries = 25;  // error-log entries the device holds
-constexpr int kRecords = 15;  // records of CH1's line trace
+constexpr int kEntries = 60;  // error-log entries the device holds
+constexpr int kRecords = 40;  // records of CH1's line trace
 
 std::uint8_t Bcd(int v) { return static_cast<std::uint8_t>((v / 10) << 4 | (v % 10)); }
 
@@ -66,17 +65,18 @@ std::vector<std::uint8_t> DeviceEntry(int i) {
 // The device's answer to the line-trace request of CH1 (trace kind 5) of a
 // BSC board, from reply byte 16: the module number, the trace area's start S
 // and the ring's last byte E (big-endian), then the area: the write position
-// (little-endian), the rest of the 8-byte header and a ring of 16 records of
-// 8 bytes of which the first 15 are written (the ring has not wrapped).
+// (little-endian), the rest of the 8-byte header and a ring of one record
+// more than kRecords, of 8 bytes each, the last not yet written (the ring has
+// not wrapped).
 std::vector<std::uint8_t> TraceReply() {
   constexpr std::uint16_t kStart = 0x1000;
-  constexpr std::uint16_t kLast = kStart + 8 + 16 * 8 - 1;
+  constexpr std::uint16_t kLast = kStart + 8 + (kRecords + 1) * 8 - 1;
   constexpr std::uint16_t kWrite = kStart + kRecords * 8;  // the device adds the header's 8
   std::vector<std::uint8_t> r = {7, 0, 0, 0, kStart >> 8, kStart & 0xFF, kLast >> 8, kLast & 0xFF};
   r.push_back(kWrite & 0xFF);
   r.push_back(kWrite >> 8);
   r.insert(r.end(), 6, 0);
-  for (int n = 0; n < 16; ++n) {
+  for (int n = 0; n <= kRecords; ++n) {
     const bool written = n < kRecords;
     const std::uint8_t rec[8] = {static_cast<std::uint8_t>(written ? 0x02 : 0), static_cast<std::uint8_t>(written ? 0x3F : 0),
                                  static_cast<std::uint8_t>(written ? n : 0), 0, 0, 0, 0, 0};
@@ -169,13 +169,7 @@ class MaintWindowRoad : public ::testing::TestWithParam<testing::Road> {
     w->resize(800, 600);
     w->show();
   }
-  void Trigger(const char* name) {
-    QAction* a = w->Action(QLatin1String(name));
-    ASSERT_NE(a, nullptr) << name;
-    ASSERT_TRUE(a->isEnabled()) << name;
-    a->trigger();
-    QApplication::processEvents();
-  }
+  void Trigger(const char* name) { testing::TriggerMenu(*w, name); }
   // The maintenance window, on the slot of the test.
   MaintInfoWindow* OpenWindow() {
     Trigger("menuMainMaintMaint");
@@ -244,15 +238,12 @@ TEST_P(MaintWindowRoad, ReadPageInterpretPrintSaveAndReopen) {
   ASSERT_EQ(trace->rowCount(), kRecords);
   EXPECT_EQ(trace->item(14, 3)->text(), "0E");
   EXPECT_EQ(win->findChild<QLabel*>("lblModule")->text(), "7");
-  // (Down by ten rows as far as the grid's last rows allow; up only by a
-  // full ten.)
   QScrollBar* traceBar = trace->verticalScrollBar();
   win->findChild<QPushButton*>("cmdTracePageDown")->click();
-  const int down = traceBar->value();
-  EXPECT_EQ(down, std::min(10, traceBar->maximum()));
-  EXPECT_GT(down, 0);
+  win->findChild<QPushButton*>("cmdTracePageDown")->click();
+  EXPECT_EQ(traceBar->value(), 20);
   win->findChild<QPushButton*>("cmdTracePageUp")->click();
-  EXPECT_EQ(traceBar->value(), down);
+  EXPECT_EQ(traceBar->value(), 10);
   win->findChild<QPushButton*>("cmdTracePageTop")->click();
   EXPECT_EQ(traceBar->value(), 0);
   EXPECT_TRUE(win->findChild<QRadioButton*>("optHonyaku_0")->isChecked());
@@ -278,7 +269,7 @@ TEST_P(MaintWindowRoad, ReadPageInterpretPrintSaveAndReopen) {
     Trigger("menuPrintExec");
     const std::string text = testing::Squeeze(testing::PdfText(pdf, dir.path / "maint.txt"));
     EXPECT_NE(text.find("ﾒﾝﾃﾅﾝｽ情報-ｴﾗｰﾛｸﾞ"), std::string::npos) << text;
-    EXPECT_NE(text.find("ﾚｺｰﾄﾞ数：25"), std::string::npos);
+    EXPECT_NE(text.find("ﾚｺｰﾄﾞ数：60"), std::string::npos);
     EXPECT_NE(text.find("10:24:05"), std::string::npos);
     EXPECT_NE(text.find("ﾒﾝﾃﾅﾝｽ情報-ﾄﾚｰｽ"), std::string::npos);
     EXPECT_NE(text.find("翻訳形式：BSC"), std::string::npos);

@@ -11,6 +11,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMdiArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -343,6 +345,40 @@ TEST(MaintWindow, PrintChoiceOffersWhatTheSlotHas) {
     const testing::PdfPrinter printer(fs::temp_directory_path() / "kiptel-never.pdf");
     p.Trigger("menuPrintExec");
     EXPECT_EQ(App().PickCancelled, 1);
+  }
+}
+
+// Each maintenance and inspection window opens on an 800 x 600 main window
+// with all its controls inside its frame, its frame inside the child area,
+// its caption whole; the memory grid shows its 16 byte columns.
+TEST(MaintWindows, OpenWholeOnAnEightHundredBySixHundredMainWindow) {
+  GuiProgram p(3);
+  App().ServiceMode = -1;  // the service menu
+  App().ini.bLanCon = -1;  // the status request needs the LAN
+  p.w->SetMenuBar();
+  for (const char* item : {"menuMainMaintMaint", "menuMainCeStatus", "menuMainCeMemory", "menuMainCeNacAct"}) {
+    SCOPED_TRACE(item);
+    p.Trigger(item);
+    QMdiSubWindow* sub = p.w->Mdi()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    QWidget* win = sub->widget();
+    const QRect area = p.w->Mdi()->viewport()->rect();
+    EXPECT_TRUE(area.contains(sub->geometry())) << sub->geometry().width() << "x" << sub->geometry().height();
+    EXPECT_GE(sub->width(), sub->fontMetrics().horizontalAdvance(win->windowTitle()));
+    EXPECT_GE(win->width(), win->minimumSizeHint().width());
+    EXPECT_GE(win->height(), win->minimumSizeHint().height());
+    for (QWidget* c : win->findChildren<QWidget*>()) {
+      if (c->objectName().isEmpty() || !c->isVisibleTo(win) || c->isWindow()) continue;
+      const QRect r(c->mapTo(win, QPoint(0, 0)), c->size());
+      EXPECT_TRUE(win->rect().contains(r)) << c->objectName().toStdString();
+    }
+    if (auto* mem = win->findChild<QTableWidget*>("grdMem")) {
+      EXPECT_EQ(mem->horizontalScrollBar()->maximum(), 0);
+      EXPECT_GE(mem->viewport()->width(), mem->columnViewportPosition(16) + mem->columnWidth(16));
+    }
+    if (auto* ip = win->findChild<QLabel*>("lblIpAdData")) {
+      EXPECT_GE(ip->width(), ip->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")));
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -145,6 +146,17 @@ DumpPatchWindow::DumpPatchWindow(MainWindowBase& main) : MaintWindowBase(main) {
   grid_->verticalHeader()->setVisible(false);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->installEventFilter(this);
+  // Every column shows: the address column as wide as an address, the byte
+  // columns as wide as their headings, all rows as low as the text.
+  {
+    const QFontMetrics fm = grid_->fontMetrics();
+    grid_->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
+    grid_->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("0000:0000")) + 12);
+    for (int c = 1; c < kDumpGridCols; ++c) grid_->setColumnWidth(c, fm.horizontalAdvance(QStringLiteral("  00")) + 10);
+    int width = 2 * grid_->frameWidth() + grid_->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < kDumpGridCols; ++c) width += grid_->columnWidth(c);
+    grid_->setMinimumWidth(width);
+  }
   connect(grid_, &QTableWidget::currentCellChanged, this, [this] { DataChange(); });
   connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { data_->setFocus(); });
   layout->addWidget(grid_, 1);
@@ -220,15 +232,7 @@ void DumpPatchWindow::DataChange() {
   data_->setText(QString::fromStdString(DumpCellText(page.data[static_cast<std::size_t>(index)], DumpNotation::Hex)));
 }
 
-void DumpPatchWindow::SetMenuBar(bool on) {
-  if (!on) {
-    main_.SetMenuBar();
-    return;
-  }
-  main_.Host().SetMainMenuState();
-  SetAction("menuData", false);
-  SetAction("menuPrint", HeldDumpPage().present);
-}
+void DumpPatchWindow::SetMenuBar(bool on) { SetWindowMenus(on, {}, {"menuData"}, HeldDumpPage().present); }
 
 bool DumpPatchWindow::PickCurrentSlot() {
   auto& st = Setup();

@@ -153,6 +153,15 @@ QHBoxLayout* PagingButtons(QWidget* parent, const char* prefix, const std::funct
   return row;
 }
 
+// A caption label and its value label, added to `row`; the value label.
+QLabel* LabelPair(QWidget* parent, QHBoxLayout* row, const char* captionName, const QString& caption,
+                  const char* valueName) {
+  row->addWidget(Label(parent, captionName, caption));
+  QLabel* value = Label(parent, valueName);
+  row->addWidget(value);
+  return value;
+}
+
 // A channel combo box with its "CH：" caption.
 QComboBox* ChannelCombo(QWidget* parent, QHBoxLayout* row, const char* name, const char* captionName) {
   row->addWidget(Label(parent, captionName, QStringLiteral("CH：")));
@@ -204,14 +213,10 @@ MaintInfoWindow::MaintInfoWindow(MainWindowBase& main) : MaintWindowBase(main) {
     QWidget* p = pages[kTabErrLog];
     auto* v = new QVBoxLayout(p);
     auto* row = new QHBoxLayout;
-    row->addWidget(Label(p, "lblTitleRecord", QStringLiteral("ﾚｺｰﾄﾞ数：　")));
-    record_ = Label(p, "lblRecord");
-    row->addWidget(record_);
+    record_ = LabelPair(p, row, "lblTitleRecord", QStringLiteral("ﾚｺｰﾄﾞ数：　"), "lblRecord");
     row->addStretch(1);
     v->addLayout(row);
-    errLog_ = MakeGrid(p, "grdMente", MenteHeadings(), 1);
-    v->addWidget(errLog_, 1);
-    v->addLayout(PagingButtons(p, "cmdErr", [this](PageMove m) { Page(errLog_, m, true); }));
+    errLog_ = AddListView(p, v, "grdMente", MenteHeadings(), 1, "cmdErr", true);
   }
 
   // Tab 1: line trace.
@@ -221,17 +226,11 @@ MaintInfoWindow::MaintInfoWindow(MainWindowBase& main) : MaintWindowBase(main) {
     auto* row = new QHBoxLayout;
     channels_[0] = ChannelCombo(p, row, "cboCH", "lblTitleCh");
     row->addSpacing(12);
-    row->addWidget(Label(p, "lblTitleModule", QStringLiteral("ﾓｼﾞｭｰﾙNo.：")));
-    module_ = Label(p, "lblModule");
-    row->addWidget(module_);
+    module_ = LabelPair(p, row, "lblTitleModule", QStringLiteral("ﾓｼﾞｭｰﾙNo.："), "lblModule");
     row->addSpacing(12);
-    row->addWidget(Label(p, "lblTitleDate", QStringLiteral("日付：")));
-    date_ = Label(p, "lblDate");
-    row->addWidget(date_);
+    date_ = LabelPair(p, row, "lblTitleDate", QStringLiteral("日付："), "lblDate");
     row->addSpacing(12);
-    row->addWidget(Label(p, "lblTitleTime", QStringLiteral("時間：")));
-    time_ = Label(p, "lblTime");
-    row->addWidget(time_);
+    time_ = LabelPair(p, row, "lblTitleTime", QStringLiteral("時間："), "lblTime");
     row->addStretch(1);
     v->addLayout(row);
 
@@ -277,9 +276,7 @@ MaintInfoWindow::MaintInfoWindow(MainWindowBase& main) : MaintWindowBase(main) {
     panels->addStretch(1);
     v->addLayout(panels);
 
-    trace_ = MakeGrid(p, "grdTrace", TraceHeadings(), 9);
-    v->addWidget(trace_, 1);
-    v->addLayout(PagingButtons(p, "cmdTrace", [this](PageMove m) { Page(trace_, m, false); }));
+    trace_ = AddListView(p, v, "grdTrace", TraceHeadings(), 9, "cmdTrace", false);
   }
 
   // Tabs 2 to 4: packet, state and TRM traces of X.25 slots.
@@ -305,10 +302,7 @@ MaintInfoWindow::MaintInfoWindow(MainWindowBase& main) : MaintWindowBase(main) {
     channels_[static_cast<std::size_t>(r.tab - 1)] = ChannelCombo(p, row, r.combo, r.caption);
     row->addStretch(1);
     v->addLayout(row);
-    QTableWidget* g = MakeGrid(p, r.grid, *r.headings, r.centred);
-    *r.member = g;
-    v->addWidget(g, 1);
-    v->addLayout(PagingButtons(p, r.paging, [this, g](PageMove m) { Page(g, m, false); }));
+    *r.member = AddListView(p, v, r.grid, *r.headings, r.centred, r.paging, false);
   }
   for (QComboBox* box : channels_)
     connect(box, &QComboBox::activated, this, [this, box](int index) { ChannelChosen(box, index); });
@@ -318,18 +312,12 @@ MaintInfoWindow::MaintInfoWindow(MainWindowBase& main) : MaintWindowBase(main) {
     QWidget* p = pages[kMaintTabHistory];
     auto* v = new QVBoxLayout(p);
     auto* row = new QHBoxLayout;
-    row->addWidget(Label(p, "lblTitleKadouTime", QStringLiteral("稼働時間：　")));
-    kadouTime_ = Label(p, "lblKadouTime");
-    row->addWidget(kadouTime_);
+    kadouTime_ = LabelPair(p, row, "lblTitleKadouTime", QStringLiteral("稼働時間：　"), "lblKadouTime");
     row->addSpacing(24);
-    row->addWidget(Label(p, "lblTitleHistDataDate", QStringLiteral("ﾃﾞｰﾀ採取日：　")));
-    histDataDate_ = Label(p, "lblHistDataDate");
-    row->addWidget(histDataDate_);
+    histDataDate_ = LabelPair(p, row, "lblTitleHistDataDate", QStringLiteral("ﾃﾞｰﾀ採取日：　"), "lblHistDataDate");
     row->addStretch(1);
     v->addLayout(row);
-    history_ = MakeGrid(p, "grdHistory", HistoryHeadings(), 1);
-    v->addWidget(history_, 1);
-    v->addLayout(PagingButtons(p, "cmdHis", [this](PageMove m) { Page(history_, m, false); }));
+    history_ = AddListView(p, v, "grdHistory", HistoryHeadings(), 1, "cmdHis", false);
   }
 
   // Tab 6: versions.
@@ -351,9 +339,7 @@ MaintInfoWindow::MaintInfoWindow(MainWindowBase& main) : MaintWindowBase(main) {
     }
     v->addWidget(frame);
     auto* row = new QHBoxLayout;
-    row->addWidget(Label(p, "lblTitleDataDate", QStringLiteral("ﾃﾞｰﾀ採取日：　")));
-    dataDate_ = Label(p, "lblDataDate");
-    row->addWidget(dataDate_);
+    dataDate_ = LabelPair(p, row, "lblTitleDataDate", QStringLiteral("ﾃﾞｰﾀ採取日：　"), "lblDataDate");
     row->addStretch(1);
     v->addLayout(row);
     v->addStretch(1);
@@ -367,6 +353,15 @@ MaintInfoWindow::MaintInfoWindow(MainWindowBase& main) : MaintWindowBase(main) {
       box->addItem(ui::FromCp932(item));
   ApplyTabRules(true);
   WatchActivation(false);
+}
+
+QTableWidget* MaintInfoWindow::AddListView(QWidget* page, QVBoxLayout* layout, const char* grid,
+                                           const std::vector<std::string>& headings, int centred,
+                                           const char* paging, bool errorLog) {
+  QTableWidget* g = MakeGrid(page, grid, headings, centred);
+  layout->addWidget(g, 1);
+  layout->addLayout(PagingButtons(page, paging, [this, g, errorLog](PageMove m) { Page(g, m, errorLog); }));
+  return g;
 }
 
 // ---- views --------------------------------------------------------------------------
@@ -578,16 +573,11 @@ void MaintInfoWindow::SlotChange(std::int16_t& /*oldSlot*/) {
 }
 
 void MaintInfoWindow::SetMenuBar(bool on) {
-  if (!on) {
-    main_.SetMenuBar();
-    return;
-  }
-  main_.Host().SetMainMenuState();
-  for (const char* name : {"menuData", "menuDataKobRead", "menuDataFileRead"}) SetAction(name, true);
-  for (const char* name : {"menuDataKobWrite", "menuDataDefault"}) SetAction(name, false);
   const auto& present = App().MaintInfoPresent;
-  SetAction("menuDataFileSave", std::any_of(present.begin(), present.end(), [](std::int16_t f) { return f != 0; }));
-  SetAction("menuPrint", present[CurIx()] != 0);
+  const bool any = std::any_of(present.begin(), present.end(), [](std::int16_t f) { return f != 0; });
+  SetWindowMenus(on, {"menuData", "menuDataKobRead", "menuDataFileRead"}, {"menuDataKobWrite", "menuDataDefault"},
+                 present[CurIx()] != 0);
+  if (on) SetAction("menuDataFileSave", any);
 }
 
 // ---- data commands ------------------------------------------------------------------

@@ -13,6 +13,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/maint/flow.h"
 #include "app/maint/print.h"
@@ -25,6 +27,7 @@ class QLabel;
 class QRadioButton;
 class QTabWidget;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace kiptel {
 
@@ -43,6 +46,10 @@ class MaintInfoWindow : public MaintWindowBase {
   void DispForm() override;
   void SetMenuBar(bool on);
 
+ protected:
+  // The whole child area: the grids are wide.
+  QSize OpeningSize(const QSize& area) const override { return area; }
+
  private:
   // The four views DispForm draws; each throws on a record it cannot show.
   void DispErrLog();
@@ -54,6 +61,10 @@ class MaintInfoWindow : public MaintWindowBase {
   // The packet, state and TRM grids of an X.25 slot's channel.
   void DispHonyakuX25(int slot, int channel);
 
+  // A list view of a tab: its grid (the headings of the window design, the
+  // first `centred` columns centred) and its four paging buttons.
+  QTableWidget* AddListView(QWidget* page, QVBoxLayout* layout, const char* grid,
+                            const std::vector<std::string>& headings, int centred, const char* paging, bool errorLog);
   // Tab availability for the current slot; `selectFirst` also chooses the
   // first tab (the history tab where the error log is unavailable).
   void ApplyTabRules(bool selectFirst);

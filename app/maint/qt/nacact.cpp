@@ -90,15 +90,10 @@ void NacActWindow::DispForm() {
 }
 
 void NacActWindow::SetMenuBar(bool on) {
-  if (!on) {
-    main_.SetMenuBar();
-    return;
-  }
-  main_.Host().SetMainMenuState();
-  for (const char* name : {"menuData", "menuDataKobRead", "menuDataFileRead"}) SetAction(name, true);
-  for (const char* name : {"menuDataKobWrite", "menuDataFileSave", "menuDataDefault"}) SetAction(name, false);
   const auto slot = static_cast<std::size_t>(CurSlotIndex());
-  SetAction("menuPrint", NacActTables().nacLoaded[slot] != 0 || NacActTables().actLoaded[slot] != 0);
+  SetWindowMenus(on, {"menuData", "menuDataKobRead", "menuDataFileRead"},
+                 {"menuDataKobWrite", "menuDataFileSave", "menuDataDefault"},
+                 NacActTables().nacLoaded[slot] != 0 || NacActTables().actLoaded[slot] != 0);
 }
 
 void NacActWindow::DataKobRead() {
