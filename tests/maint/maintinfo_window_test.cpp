@@ -372,9 +372,12 @@ TEST(MaintWindows, OpenWholeOnAnEightHundredBySixHundredMainWindow) {
       const QRect r(c->mapTo(win, QPoint(0, 0)), c->size());
       EXPECT_TRUE(win->rect().contains(r)) << c->objectName().toStdString();
     }
-    if (auto* mem = win->findChild<QTableWidget*>("grdMem")) {
-      EXPECT_EQ(mem->horizontalScrollBar()->maximum(), 0);
-      EXPECT_GE(mem->viewport()->width(), mem->columnViewportPosition(16) + mem->columnWidth(16));
+    for (const char* name : {"grdMem", "grdNac", "grdAct"}) {
+      if (auto* grid = win->findChild<QTableWidget*>(name)) {
+        const int last = grid->columnCount() - 1;
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << name;
+        EXPECT_GE(grid->viewport()->width(), grid->columnViewportPosition(last) + grid->columnWidth(last)) << name;
+      }
     }
     if (auto* ip = win->findChild<QLabel*>("lblIpAdData")) {
       EXPECT_GE(ip->width(), ip->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")));

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -146,17 +145,7 @@ DumpPatchWindow::DumpPatchWindow(MainWindowBase& main) : MaintWindowBase(main) {
   grid_->verticalHeader()->setVisible(false);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->installEventFilter(this);
-  // Every column shows: the address column as wide as an address, the byte
-  // columns as wide as their headings, all rows as low as the text.
-  {
-    const QFontMetrics fm = grid_->fontMetrics();
-    grid_->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
-    grid_->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("0000:0000")) + 12);
-    for (int c = 1; c < kDumpGridCols; ++c) grid_->setColumnWidth(c, fm.horizontalAdvance(QStringLiteral("  00")) + 10);
-    int width = 2 * grid_->frameWidth() + grid_->verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < kDumpGridCols; ++c) width += grid_->columnWidth(c);
-    grid_->setMinimumWidth(width);
-  }
+  FitColumnsToHeadings(grid_, BuildDumpGrid(DumpPage{}, DumpNotation::Hex)[0]);
   connect(grid_, &QTableWidget::currentCellChanged, this, [this] { DataChange(); });
   connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { data_->setFocus(); });
   layout->addWidget(grid_, 1);

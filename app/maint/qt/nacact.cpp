@@ -67,6 +67,8 @@ NacActWindow::NacActWindow(MainWindowBase& main) : MaintWindowBase(main) {
   actFrame->setObjectName(QStringLiteral("fraActTable"));
   nac_ = MakeGrid(nacFrame, "grdNac");
   act_ = MakeGrid(actFrame, "grdAct");
+  FitColumnsToHeadings(nac_, NacHeadings());
+  FitColumnsToHeadings(act_, ActHeadings());
   (new QVBoxLayout(nacFrame))->addWidget(nac_);
   (new QVBoxLayout(actFrame))->addWidget(act_);
   row->addWidget(nacFrame);

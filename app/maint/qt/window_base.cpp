@@ -3,12 +3,16 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
 
 #include <algorithm>
 
 #include "app/services/appstate.h"
 #include "app/services/print.h"
+#include "app/services/qt/coredialogs.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/mainwindow_base.h"
 #include "app/services/slotstate_ui.h"
@@ -90,6 +94,20 @@ void MaintWindowBase::SetWindowMenus(bool on, std::initializer_list<const char*>
   for (const char* name : enabled) SetAction(name, true);
   for (const char* name : disabled) SetAction(name, false);
   SetAction("menuPrint", print);
+}
+
+void MaintWindowBase::FitColumnsToHeadings(QTableWidget* grid, const std::vector<std::string>& headings) {
+  QStringList labels;
+  for (const auto& h : headings) labels << ui::FromCp932(h);
+  grid->setHorizontalHeaderLabels(labels);
+  const QFontMetrics fm = grid->fontMetrics();
+  grid->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
+  int width = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < labels.size() && c < grid->columnCount(); ++c) {
+    grid->setColumnWidth(c, fm.horizontalAdvance(labels[c]) + 12);
+    width += grid->columnWidth(c);
+  }
+  grid->setMinimumWidth(width);
 }
 
 void MaintWindowBase::PrintHeading(PrintSink& out, std::string_view caption, int slot) {

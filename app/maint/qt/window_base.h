@@ -8,11 +8,14 @@
 #include <QWidget>
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/services/childwin.h"
 
 class QPushButton;
+class QTableWidget;
 
 namespace kiptel {
 
@@ -56,6 +59,10 @@ class MaintWindowBase : public QWidget, public ChildWindowInterface {
   // `print` says; or (off) the main window's own menus again.
   void SetWindowMenus(bool on, std::initializer_list<const char*> enabled, std::initializer_list<const char*> disabled,
                       bool print);
+  // Gives each column of the grid the width of its heading (the blanks of a
+  // heading set its width, as they set the printed one) and the grid the
+  // width of all its columns, so that none is hidden; rows as low as a line.
+  static void FitColumnsToHeadings(QTableWidget* grid, const std::vector<std::string>& headings);
   // The heading of a printout: caption, blank line, slot name, blank line.
   static void PrintHeading(PrintSink& out, std::string_view caption, int slot);
 
