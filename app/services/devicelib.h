@@ -251,6 +251,22 @@ class LibraryDeviceApi : public DeviceApi {
   std::int32_t LReqJournalTransmit() override;
   std::int32_t GetStatus(std::int16_t slot, std::span<std::uint8_t> record) override;
   std::int32_t LGetStatus(std::int16_t slot, std::span<std::uint8_t> record) override;
+  // Table builders: tables of 765 bytes, lists of 1,020, network data of
+  // 6,712 (the CommonBlock).
+  std::int32_t MakeNacAct(std::int32_t layoutX25, std::int32_t destDiffer, std::span<const std::uint8_t> common,
+                          std::span<std::uint8_t> nac, std::span<std::uint8_t> act) override;
+  std::int32_t LMakeNacAct(std::int32_t layoutX25, std::int32_t destDiffer, std::span<const std::uint8_t> common,
+                           std::span<std::uint8_t> nac, std::span<std::uint8_t> act) override;
+  std::int32_t MakeNacTable(std::span<const std::uint8_t> common, std::span<std::uint8_t> list,
+                            std::int32_t& count) override;
+  std::int32_t LMakeNacTable(std::span<const std::uint8_t> common, std::span<std::uint8_t> list,
+                             std::int32_t& count) override;
+  std::int32_t MakeActTable(std::int32_t kind, std::int32_t groups, std::span<const std::uint8_t> common,
+                            std::span<const std::uint8_t> nacList, std::span<std::uint8_t> actList,
+                            std::int32_t& count) override;
+  std::int32_t LMakeActTable(std::int32_t kind, std::int32_t groups, std::span<const std::uint8_t> common,
+                             std::span<const std::uint8_t> nacList, std::span<std::uint8_t> actList,
+                             std::int32_t& count) override;
   std::int32_t GetNacTbl(std::int16_t slot, std::span<std::uint8_t> table) override;
   std::int32_t GetActTbl(std::int16_t slot, std::span<std::uint8_t> table) override;
   std::int32_t LGetNacTbl(std::int16_t slot, std::span<std::uint8_t> table) override;

@@ -23,6 +23,7 @@
 #include "app/services/qt/printer.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/maint/qt/dump.h"
+#include "app/maint/qt/maintinfo.h"
 #include "app/maint/qt/nacact.h"
 #include "app/maint/qt/status.h"
 #include "app/editors/line/qt/bkai_editor.h"
@@ -213,6 +214,7 @@ void InstallShellCommands(MainWindow& w) {
   RegisterStatusRequestWindow();
   RegisterNacActWindow();
   RegisterDumpPatchWindow();
+  RegisterMaintInfoWindow();
 }
 
 }  // namespace kiptel
