@@ -4,6 +4,7 @@
 #include "app/editors/bsc/line.h"
 #include "app/services/appstate.h"
 #include "app/services/print.h"
+#include "app/sheets/mismatch.h"
 #include "tests/support/fake_ui.h"
 
 #include <QComboBox>
@@ -24,6 +25,7 @@ using namespace bsc;
 class BscEditorTest : public ::testing::Test {
  protected:
   BscEditorTest() : setup(&layout) {
+    ComNotice().ComNoticeOff = -1;  // the input-order notice has its own test
     app.CurSlot = 1;
     setup.SlotLoaded[1] = kFlagSet;
     for (int ch = 0; ch < 4; ++ch) {
@@ -34,6 +36,7 @@ class BscEditorTest : public ::testing::Test {
       img[kOffSpeed] = 9;
     }
   }
+  ~BscEditorTest() override { ComNotice() = {}; }
   std::unique_ptr<BscEditorWindow> Make() {
     FrameEnv env(app, setup, &ui.dialogs, hooks);
     env.mainWindow = &ui.mainWindow;
