@@ -94,7 +94,9 @@ OptionParamWindow::OptionParamWindow(MainWindowBase& main) : main_(main) {
     for (int c = 1; c <= kOptColumns; ++c) columns << QString::fromStdString(OptionColumnHeading(c));
     grid->setHorizontalHeaderLabels(columns);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Sized once per display: sizing to the contents at every cell would
+    // make each display slow.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // The corner cell holds three ideographic spaces, centred.
     if (auto* corner = grid->findChild<QAbstractButton*>()) {
       const QString text = ui::FromCp932(OptionCornerText());
@@ -172,6 +174,7 @@ void OptionParamWindow::DispForm() {
       grid->setItem(i / kOptColumns, i % kOptColumns, new QTableWidgetItem(QString::fromStdString(texts[static_cast<std::size_t>(i)])));
     grid->setCurrentCell(0, 0);
   }
+  for (QTableWidget* grid : grids_) grid->resizeColumnsToContents();
   if (loaded) DataChange(tabs_->currentIndex());
   SetForm();
   SetMenuBar(true);

@@ -155,6 +155,12 @@ QMenu* MainWindow::AddMenu(QMenu* parent, const QString& name, const QString& ca
   m->setObjectName(name + QStringLiteral("Popup"));
   m->menuAction()->setObjectName(name);
   actions_.insert(name, m->menuAction());
+  // The menu follows its item's rule: disabling the item disables the menu
+  // itself, so that enabling the menu bar again after a long operation (which
+  // re-enables the menus below it) leaves it disabled.
+  connect(m->menuAction(), &QAction::changed, m, [m] {
+    if (m->menuAction()->isEnabled() != m->isEnabled()) m->setEnabled(m->menuAction()->isEnabled());
+  });
   return m;
 }
 
