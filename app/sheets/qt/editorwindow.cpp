@@ -1,5 +1,7 @@
 #include "app/sheets/qt/editorwindow.h"
 
+#include "app/destins/qt/destdlg.h"
+
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
 #include "app/services/print.h"
@@ -102,6 +104,11 @@ SetupEditorWindow::SetupEditorWindow(Layout layout, const QString& objectName, c
   tabs_->addTab(overview_, QString::fromUtf8("ﾈｯﾄ情報"));
   net1_ = new NetSheet1Page(binder_, Env().app);
   net1_->openGateways = [this] { OnGateways(); };
+  // The standard layout's destinations, per channel (the X.25 editors open
+  // their own view instead).
+  net1_->openDestinations = [this] {
+    destins::ShowDestinationDialog(this, Ctx(), {Env().app.CurSlot, 0, destins::DestLayout::Standard, nullptr});
+  };
   AddPage(net1_, QString::fromUtf8(fullWidthParens ? "ﾈｯﾄﾜｰｸ（1）" : "ﾈｯﾄﾜｰｸ(1)"));
   net2_ = new NetSheet2Page(binder_, Env().dialogs);
   AddPage(net2_, QString::fromUtf8(fullWidthParens ? "ﾈｯﾄﾜｰｸ（2）" : "ﾈｯﾄﾜｰｸ(2)"));
