@@ -680,7 +680,7 @@ void BscEditorWindow::ChooseLineType(std::int16_t kind) {
     lxuFlag_ = false;
     ApplyTachFromBytes();
     if (en) {
-      SetIncBitAll(chs, true);
+      SetIncBitModel(chs, model, true);
       FlagDefaultAll();
     }
   }
