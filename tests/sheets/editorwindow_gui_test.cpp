@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -152,7 +153,8 @@ TEST_F(EditorWindowTest, LeavingAFailingTabReturnsToIt) {
 namespace kiptel::setup {
 namespace {
 
-// The main window closes its children without their checks.
+// The main window marks its children's closes, so that they close without
+// their checks.
 class Host : public QWidget {
  public:
   Host() : mdi(new QMdiArea(this)) {}
@@ -160,6 +162,8 @@ class Host : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* e) override {
+    for (QMdiSubWindow* sub : mdi->subWindowList())
+      if (auto* child = dynamic_cast<ChildWindowInterface*>(sub->widget())) child->MarkClose(CloseMode::Shutdown);
     mdi->closeAllSubWindows();
     e->setAccepted(mdi->subWindowList().isEmpty());
   }

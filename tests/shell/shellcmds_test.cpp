@@ -197,7 +197,7 @@ TEST(ShellCommandsTest, CancelledPickerStopsTheDeviceCommands) {
   win.Add(1);
   win.A("menuDataKobRead")->trigger();
   win.A("menuDataKobWrite")->trigger();
-  EXPECT_TRUE(win.calls.empty());
+  EXPECT_TRUE(win.calls.empty()) << ::testing::PrintToString(win.calls);
 }
 
 struct PrintEnv {
@@ -246,7 +246,7 @@ TEST(ShellCommandsTest, PrintDialogCancelledPrintsNothing) {
   ui::DialogScript script;  // no message expected
   win.A("menuPrintExec")->trigger();
   EXPECT_EQ(env.dialogs, 1);
-  EXPECT_TRUE(win.calls.empty());
+  EXPECT_TRUE(win.calls.empty()) << ::testing::PrintToString(win.calls);
   ExpectNoFailures(script);
 }
 
