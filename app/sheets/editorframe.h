@@ -116,7 +116,9 @@ class EditorFrame : public ChildWindowInterface {
     int snmpTab = -1;             // tab index of the SNMP sheet, -1 none
     int sntpTab = -1;             // tab index of the SNTP sheet, -1 none
     bool x25NetCheck = false;     // network (1) check of the X.25 layout
+    bool netAddrCheck = true;     // network (1) check (the custom-protocol editor has none)
     bool tcpRangeCheck = true;    // network (2) range check
+    bool paramWrite = true;       // the service menu's parameter write is offered
     // Communication tabs (first..last, -1 none): entering one shows the
     // input-order notice.
     int noticeFirstTab = -1;
