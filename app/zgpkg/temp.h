@@ -30,6 +30,11 @@ void DeleteWorkFile(const std::filesystem::path& path);
 // Deletes the file, then its twin with the extension replaced by ".tmp".
 void DeleteFileAndTmp(const std::filesystem::path& path);
 
+// The program's Temp folder, made when missing and set to 0700 (a link there
+// is refused): the package, journal and maintenance work files lie in it.
+// False when it could not be made private.
+bool PrepareTempFolder(const std::filesystem::path& tempDir);
+
 // The names DeleteTempFiles removes, in its order.
 std::vector<std::string> TempFileNames(bool setup, bool maint);
 // Program start: the package, maintenance, journal and encryption groups.
