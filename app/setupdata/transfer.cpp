@@ -386,7 +386,7 @@ void WriteSetupToDevice(TransferCtx& t, std::int16_t kind) {
       const std::int32_t rc = WritePackage(t, code, s);
       if (rc != 0) {
         st.SlotFailed[i] = kFlagSet;
-        if (!Yes(AskContinueOnCommError(rc))) {
+        if (!Yes(AskAfterPackage(rc, s))) {
           MarkWriteFailedSlots(st, s + 1);
           if (road.lan()) road.End(s);
           break;

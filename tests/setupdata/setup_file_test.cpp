@@ -438,7 +438,7 @@ TEST(SetupFileReader, PackageItemsAreCollected) {
   const std::vector<PackageItem> expected = {
       {"filever", "0", "3"},
       {"in_opt", "1", "1", "2", "3", "4", "5", "6"},
-      {"in_auth", "7", "a", "b", "c", ""},
+      {"in_auth", "7", "a", "b,c"},  // the password keeps its comma
       {"out_remote", "1", "h", "10.0.0.1", "", "", "", "", "", "", "", "", "", ""},
   };
   EXPECT_EQ(res.packageItems[3], expected);
