@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <system_error>
 
@@ -57,15 +55,6 @@ bool ListFiles(const fs::path& base, const fs::path& dir, std::vector<std::strin
     }
   }
   return !ec;
-}
-
-bool ReadFileBytes(const fs::path& p, std::vector<std::uint8_t>& out) {
-  std::error_code ec;
-  if (fs::file_size(p, ec) > kMaxMember || ec) return false;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 bool UnderTopFolder(std::string_view name) {
@@ -129,7 +118,7 @@ bool CollectCertMembers(const CertFolders& f, const std::vector<ArchiveMember>& 
     for (const std::string& name : files) {
       if (taken.count(name)) continue;
       ArchiveMember m{name, {}};
-      if (!ReadFileBytes(f.slot / name, m.bytes)) return false;
+      if (!ReadRegularFile(f.slot / name, kMaxMember, m.bytes)) return false;
       members.push_back(std::move(m));
     }
   }

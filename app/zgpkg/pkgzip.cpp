@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -27,15 +25,6 @@ void Tell(const char* text) {
   req.text = text;
   req.title = App().AppTitle;
   Ui().dialogs->Message(req);
-}
-
-bool ReadRegularFile(const fs::path& p, std::vector<std::uint8_t>& out) {
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::symlink_status(p, ec)) || fs::file_size(p, ec) > kMaxMember || ec) return false;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 }  // namespace
@@ -70,7 +59,7 @@ bool ZipFiles(const fs::path& archive, const std::vector<fs::path>& files) {
   bool missing = false;
   for (const fs::path& f : files) {
     Member m{f.filename().string(), {}};
-    if (!ReadRegularFile(f, m.second)) {
+    if (!ReadRegularFile(f, kMaxMember, m.second)) {
       missing = true;
       break;
     }

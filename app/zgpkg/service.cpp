@@ -1,7 +1,5 @@
 #include "app/zgpkg/service.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "app/services/appstate.h"
@@ -28,12 +26,8 @@ int SlotCode(int slot) { return App().ini.SlotTable[Index(slot)].itejun; }
 
 // A companion file's bytes; nullopt when there is no regular file.
 std::optional<Bytes> ReadCompanion(const fs::path& p) {
-  std::error_code ec;
-  if (p.empty() || !fs::is_regular_file(fs::symlink_status(p, ec)) || fs::file_size(p, ec) > kMaxCompanion || ec)
-    return std::nullopt;
-  std::ifstream in(p, std::ios::binary);
-  Bytes b(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) return std::nullopt;
+  Bytes b;
+  if (p.empty() || !ReadRegularFile(p, kMaxCompanion, b)) return std::nullopt;
   return b;
 }
 

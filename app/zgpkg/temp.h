@@ -55,6 +55,10 @@ struct TlsCertFolders {
 // The TLS package work files of a slot, each with its ".tmp" twin.
 void DeletePackageFiles(const std::filesystem::path& tempDir, int slot, const TlsCertFolders& folders);
 
+// Reads a regular file of at most `maxSize` bytes into `out` (a link, a
+// folder or a larger file is refused); false otherwise.
+bool ReadRegularFile(const std::filesystem::path& path, std::size_t maxSize, std::vector<std::uint8_t>& out);
+
 // Writes `bytes` as a new 0600 file (an existing file or link of that name is
 // replaced, never written through). False on failure (nothing left behind).
 bool WriteSecretFile(const std::filesystem::path& path, std::string_view bytes);

@@ -1,7 +1,5 @@
 #include "app/zgpkg/xfer.h"
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -31,14 +29,7 @@ bool Valid(const ZgXferCtx& c, int slot) {
   return c.device != nullptr && c.data != nullptr && c.crypt != nullptr && slot >= 0 && slot < kZgSlotCount;
 }
 
-bool Slurp(const fs::path& p, Bytes& out) {
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::symlink_status(p, ec)) || fs::file_size(p, ec) > kMaxMember || ec) return false;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
+bool Slurp(const fs::path& p, Bytes& out) { return ReadRegularFile(p, kMaxMember, out); }
 
 std::string_view AsText(const Bytes& b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
 

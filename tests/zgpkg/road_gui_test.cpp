@@ -107,6 +107,12 @@ class PackageRoad : public ::testing::TestWithParam<testing::Road>, protected te
     if (!lan_) sim.use_as_com(1);
     WriteIni(dir_.path / "Kiptel2.ini", lan_, sim);
     setenv("KIPTELDIR", dir_.path.c_str(), 1);
+    Start();
+  }
+  // The program started on the folder, afresh (in parameter mode when the
+  // parameters say so).
+  void Start(const StartParams& params = {}) {
+    window_.reset();
     ResetAppState();
     ResetShellState();
     kiptel::Setup().Reset();
@@ -116,7 +122,7 @@ class PackageRoad : public ::testing::TestWithParam<testing::Road>, protected te
     Ui().slotPicker = &picker_;
     Device() = &api;
     InstallPackageServices();
-    window_ = std::make_unique<MainWindow>(StartParams{}, libs);
+    window_ = std::make_unique<MainWindow>(params, libs);
     ASSERT_TRUE(window_->Load());
     window_->show();
   }
@@ -322,23 +328,6 @@ class PackageFileRoad : public PackageRoad {
       return true;
     });
   }
-  // A program started afresh on the same folder (in parameter mode when the
-  // parameters say so).
-  void Restart(const StartParams& params = {}) {
-    window_.reset();
-    ResetAppState();
-    ResetShellState();
-    kiptel::Setup().Reset();
-    ZgPkgReset();
-    InitAppPaths();
-    Ui().dialogs = &coreDialogs_;
-    Ui().slotPicker = &picker_;
-    Device() = &api;
-    InstallPackageServices();
-    window_ = std::make_unique<MainWindow>(params, libs);
-    ASSERT_TRUE(window_->Load());
-    window_->show();
-  }
   void SetPassword(int slot, const char* pw) {
     SelectSlot(slot);
     TypePasswordNext("frmZGAuthPass", QString::fromLatin1(pw));
@@ -399,7 +388,7 @@ TEST_P(PackageFileRoad, SetupFileRoundTripGivesTheSameFiles) {
   EXPECT_FALSE(fs::exists(dir_.path / "Data" / "site-access02.pwd"));
 
   // A fresh program: the user sets the slot's password, then reads the file.
-  Restart();
+  Start();
   RepeatableRandom();
   SetPassword(kSlotZtcp, "authpw99");
   OpenOptionWindow();
@@ -515,7 +504,7 @@ TEST_P(PackageFileRoad, ParameterModeLoadsAndWritesZenginSlots) {
     if (*c.key) params.KeyFile = (p / c.key).string();
     // The encrypted TLS package asks for its password while the slot loads.
     if (c.protocol == 83) TypePasswordNext("frmZGAuthPass", QStringLiteral("tlspass9"));
-    ASSERT_NO_FATAL_FAILURE(Restart(params));
+    ASSERT_NO_FATAL_FAILURE(Start(params));
     const auto i = static_cast<std::size_t>(c.slot);
     EXPECT_EQ(kiptel::Setup().SlotLoaded[i], kFlagSet);
     EXPECT_EQ(kiptel::Setup().Record(c.slot).ChImage(0)[200], 0x33);
@@ -545,7 +534,9 @@ TEST_P(PackageFileRoad, ParameterModeLoadsAndWritesZenginSlots) {
       EXPECT_NE(exp.find("in_auth=3,u3,p,3\r\n"), std::string::npos);
     }
     EXPECT_EQ(fs::exists(p / "out.key"), c.protocol == 81);
-    if (c.protocol == 81) EXPECT_EQ(ReadBytes(p / "out.key"), ReadBytes(p / "slot.key"));
+    if (c.protocol == 81) {
+      EXPECT_EQ(ReadBytes(p / "out.key"), ReadBytes(p / "slot.key"));
+    }
   }
 }
 
