@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "app/deviceops/journal.h"
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
@@ -310,6 +311,21 @@ TEST_P(PackageRoad, JournalAndCertificatesTravelBothWays) {
   EXPECT_FALSE(fs::exists(certs.rcert / "new.pem"));
   EXPECT_FALSE(fs::exists(App().paths.CertDir / "escaped.txt"));
   EXPECT_FALSE(fs::exists(dir_.path / "escaped.txt"));
+
+  // The journal window decrypts with the key the package brought.
+  EXPECT_EQ(JournalCipherKeySource()(kSlotJournal), "jkey1234");
+
+  // Closing the program offers the certificate folders for deletion.
+  kiptel::Setup().ClearAll(kiptel::Setup().SlotModified);
+  for (const DlgAnswer answer : {DlgAnswer::Cancel, DlgAnswer::Ok}) {
+    DialogScript script;
+    script.ExpectMessage(QStringLiteral("証明書を削除します。よろしいですか？"), {}, answer);
+    W().close();
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_EQ(W().isVisible(), answer == DlgAnswer::Cancel);
+    EXPECT_EQ(fs::exists(certs.rcert / "ca.pem"), answer == DlgAnswer::Cancel);
+  }
 }
 
 // The setup files and the parameter files need no device: the LAN road only.

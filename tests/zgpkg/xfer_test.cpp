@@ -177,6 +177,31 @@ TEST_F(ZgPkgXfer, FailuresKeepTheRecordAndSendNothing) {
   EXPECT_TRUE(TempEmpty());
 }
 
+TEST_F(ZgPkgXfer, JournalThatCannotBeEncryptedIsNotSent) {
+  ZgPackageData d = Data();
+  crypt[3] = ZgCryptStateEntry{};  // the package goes plain; only the journal is encrypted
+  board.journal = {'o', 'l', 'd'};
+  aescrypt_testing::SetRandomSource([](std::uint8_t*, std::size_t) { return false; });
+  EXPECT_EQ(ZtcpWritePackage(Ctx(d), 3, 81), 30005);
+  aescrypt_testing::SetRandomSource({});
+  EXPECT_EQ(board.sends, 1);
+  EXPECT_EQ(board.journal, (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  EXPECT_TRUE(TempEmpty());
+}
+
+TEST_F(ZgPkgXfer, TestMenuMovesSlot13sPackageUnread) {
+  testing::FakeDevice dev;
+  ZgPackageData d = Data();
+  ZgXferCtx c = Ctx(d);
+  c.device = &dev;
+  EXPECT_EQ(ZgTestRecv(c), 0);
+  EXPECT_EQ(ZgTestSend(c), 0);
+  ASSERT_EQ(dev.Names(), (std::vector<std::string>{"GetZgSetupData", "SetZgSetupData"}));
+  EXPECT_EQ(dev.calls()[0].slot, 13);
+  const std::string path = (temp.path / "Temp" / "ExParamete.tmp").string();
+  EXPECT_EQ(std::string(dev.calls()[1].data.begin(), dev.calls()[1].data.end()), path);
+}
+
 TEST_F(ZgPkgXfer, PublicKeyOfThePackageStaysForTheSlot) {
   std::vector<std::uint8_t> archive;
   const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> members{
