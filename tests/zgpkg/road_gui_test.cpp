@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 
 #include "app/deviceops/journal.h"
 #include "app/services/appstate.h"
@@ -34,6 +35,7 @@
 #include "tests/support/device_e2e.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/simulator_ini.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/zip_raw.h"
 
@@ -53,31 +55,24 @@ constexpr int kSlotJournal = 3; // 81
 constexpr int kSlotCustom = 5;  // 82
 constexpr int kSlotTls = 6;     // 83
 
-void WriteIni(const fs::path& file, bool lan, devsim::Simulator& sim) {
-  std::ofstream ini(file, std::ios::binary);
-  for (int s = 0; s < 15; ++s) {
-    int code = s == 0 ? 1 : 0;
-    if (s == kSlotZtcp) code = 8;
-    if (s == kSlotJournal) code = 81;
-    if (s == kSlotCustom) code = 82;
-    if (s == kSlotTls) code = 83;
-    const auto a = sim.lan_address(s);
-    ini << "[SLOT_INFO_" << s << "]\r\nbEnable=" << (s <= 12 ? "True" : "False") << "\r\niCom=0\r\n";
-    ini << "iTejun=" << code << "\r\niTq5170=1\r\niComPort=0\r\nbLanCon=" << (lan ? "True" : "False") << "\r\n";
-    for (int k = 0; k < 4; ++k) ini << "iIpAdr_" << k + 1 << "=" << a[static_cast<std::size_t>(k)] << "\r\n";
-    ini << "iPortNo=" << a[4] << "\r\niTftpPortNo=69\r\n";
-  }
-}
-
-// Answers the next password dialog: `pw` typed into both boxes, then "設定".
+// Answers the next password dialog when it shows: `pw` typed into both
+// boxes, then "設定".
 void TypePasswordNext(const char* dialog, const QString& pw) {
-  QTimer::singleShot(0, [dialog, pw] {
+  auto* timer = new QTimer(qApp);
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, dialog, pw] {
     QWidget* m = QApplication::activeModalWidget();
-    ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->objectName(), QString::fromLatin1(dialog));
-    for (int i = 0; i < 2; ++i) m->findChild<QLineEdit*>(QStringLiteral("PassText_%1").arg(i))->setText(pw);
-    m->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    if (!m || m->objectName() != QLatin1String(dialog)) {
+      if (++*tries < 2000) return;
+      ADD_FAILURE() << dialog << " was not shown";
+    } else {
+      for (int i = 0; i < 2; ++i) m->findChild<QLineEdit*>(QStringLiteral("PassText_%1").arg(i))->setText(pw);
+      m->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    }
+    timer->stop();
+    timer->deleteLater();
   });
+  timer->start(5);
 }
 
 std::vector<std::uint8_t> Member(const std::vector<std::uint8_t>& archive, const char* name) {
@@ -106,7 +101,10 @@ class PackageRoad : public ::testing::TestWithParam<testing::Road>, protected te
     ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
     lan_ = GetParam().lan;
     if (!lan_) sim.use_as_com(1);
-    WriteIni(dir_.path / "Kiptel2.ini", lan_, sim);
+    std::vector<int> all(15);
+    for (int n = 0; n < 15; ++n) all[static_cast<std::size_t>(n)] = n;
+    testing::WriteSimulatorIni(dir_.path / "Kiptel2.ini", lan_, sim, all,
+                               {{kSlotZtcp, 8}, {kSlotJournal, 81}, {kSlotCustom, 82}, {kSlotTls, 83}});
     setenv("KIPTELDIR", dir_.path.c_str(), 1);
     Start();
   }

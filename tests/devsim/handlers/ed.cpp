@@ -32,8 +32,8 @@
 #include "devlib/common/ed_block.h"
 #include "devlib/common/md5_digest.h"
 #include "devlib/common/tftp.h"
-#include "tests/devsim/devsim.h"
 #include "platform/aescrypt.h"
+#include "tests/devsim/devsim.h"
 #include "tests/devsim/handlers/xfer.h"
 
 namespace {
