@@ -252,6 +252,9 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
       w->Action("menuDataDefault")->trigger();
       EXPECT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(slot)], kFlagSet);
       EXPECT_TRUE(w->Action("menuPrint")->isEnabled());
+      // After that long operation the options of the Zengin slots stay off.
+      for (const char* item : {"menuOptionAu", "menuOptionCon", "menuZtisMentSelect"})
+        EXPECT_FALSE(w->Action(item)->isEnabled()) << item;
       if (c.mode == Mode::Normal && c.model == 2) {
         // The input-order notice on entering a communication sheet, answered
         // in the loop; ticked, it does not come again.
@@ -317,6 +320,7 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
     EXPECT_EQ(EditorOf(*w), nullptr);
     QMdiSubWindow* opt = Sub(*w, "frmOptionPara");
     ASSERT_NE(opt, nullptr);
+    EXPECT_LE(opt->height(), w->Mdi()->viewport()->height());
     ClickCloseBox(opt);
     EXPECT_EQ(Sub(*w, "frmOptionPara") != nullptr, param) << "parameter mode refuses its close box";
     if (param) {
