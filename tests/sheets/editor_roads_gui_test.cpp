@@ -37,6 +37,7 @@
 #include "app/sheets/mismatch.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/windowopen.h"
+#include "tests/support/param_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace kiptel {
@@ -171,13 +172,7 @@ class EditorRoads : public ::testing::TestWithParam<Case> {
     ResetAppState();
     App().paths = BuildAppPaths(tmp.path);
     std::ofstream(tmp.path / "u.uct", std::ios::binary) << std::string(c.model == 3 ? 2048 : 4096, '\0');
-    std::string net(5100, '\0');  // own NAC entry 1 = 192.168.1, octet 10
-    net[0] = 1;
-    net[1] = 10;
-    net[793 + 3] = static_cast<char>(192);
-    net[793 + 4] = static_cast<char>(168);
-    net[793 + 5] = 1;
-    std::ofstream(tmp.path / "n.net", std::ios::binary) << net;
+    std::ofstream(tmp.path / "n.net", std::ios::binary) << kiptel::testing::ParamNetFile();
   }
 
   StartParams Params(const Case& c) const {
