@@ -63,12 +63,9 @@ struct ProLanRow {
   std::array<std::string, 5> boxes;  // octets 0..3, port
 };
 
-// Kept between OK presses; the slot switch reads and clears the pending flag.
-struct ProtocolChangeState {
-  std::array<std::int16_t, kProLanSlots> KindBeforeChange{};
-  std::int16_t KindChangePending = 0;
-};
-ProtocolChangeState& ProtocolChange();
+// OK leaves the kinds in force before it (KindBeforeChange) and the pending
+// flag (KindChangePending) in the shell's state (app/shell/windowopen.h),
+// which the next slot switch reads and clears.
 
 // What OK calls outside the run state. Each may be empty.
 struct ProLanHooks {
@@ -93,7 +90,7 @@ class ProLanModel {
   static std::string ClearQuestion();
 
  private:
-  void SetProtocolCombos(const std::array<std::int16_t, kProLanSlots>& kinds);
+  void SetProtocolCombos(const std::array<std::int32_t, kProLanSlots>& kinds);
   std::int32_t ChosenKind(int slot) const;
   std::array<ZgCryptStateEntry, kProLanSlots> savedCrypt_{};
 };

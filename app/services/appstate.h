@@ -197,6 +197,9 @@ struct AppState {
   std::int16_t MaintInfoKind = -1;
   std::int16_t ServiceMode = 0;
   std::int16_t CmdLineMode = 0;
+  // Parameter mode: 1 when the supervising system asked for the SNMP and
+  // SNTP sheets (shown, checked and printed), 0 when they are left out.
+  std::int32_t SntpSnmpMode = 0;
   std::int16_t CopySlotMode = 0;
   std::int16_t PickCancelled = 1;
   ChildRegistry WindowRegistry;

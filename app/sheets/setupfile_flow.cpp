@@ -22,11 +22,12 @@ std::string WithDetail(std::string_view utf8, const std::string& detail) {
   return text;
 }
 
-void ShowOk(const SetupFileEnv& env, const std::string& text, MsgIcon icon = MsgIcon::None) {
+void ShowOk(const SetupFileEnv& env, const std::string& text, MsgIcon icon = MsgIcon::None,
+            const std::string& title = {}) {
   if (env.c.dialogs == nullptr) return;
   MessageRequest req;
   req.text = text;
-  req.title = env.c.app.AppTitle;
+  req.title = title.empty() ? env.c.app.AppTitle : title;
   req.icon = icon;
   env.c.dialogs->Message(req);
 }
@@ -170,7 +171,7 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   }
   const cfgfile::ModelCheckResult model = cfgfile::CheckCfgFileModel(data, env.c.app.ModelKind);
   if (!model.accepted) {
-    ShowOk(env, model.message);
+    ShowOk(env, model.message, MsgIcon::Exclamation, "KIPTEL2");
     return false;
   }
 

@@ -1,4 +1,5 @@
 // The settings dialogs and their menu items, driven by object name.
+#include "app/shell/windowopen.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -75,7 +76,7 @@ TEST_F(SettingsDialogs, TftpDialog) {
 
 TEST_F(SettingsDialogs, ProtocolAndLanDialog) {
   UseModel(kModelTq5180);
-  ProtocolChange() = {};
+  ResetShellState();
   kiptel::Setup().SlotLoaded[3] = -1;
   int tcpMenus = 0;
   ProLanHooks hooks;
@@ -109,7 +110,7 @@ TEST_F(SettingsDialogs, ProtocolAndLanDialog) {
   EXPECT_EQ(App().ini.SlotLanAddr[3].port, 1);
   EXPECT_EQ(Find<QLineEdit>(d, "Text1_19")->text(), "1");
   EXPECT_EQ(tcpMenus, 1);
-  ProtocolChange() = {};
+  ResetShellState();
 }
 
 TEST_F(SettingsDialogs, CustomPortOnTq5160) {

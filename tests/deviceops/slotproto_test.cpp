@@ -1,3 +1,4 @@
+#include "app/shell/windowopen.h"
 #include "app/deviceops/slotproto.h"
 
 #include "platform/cp932.h"
@@ -8,8 +9,8 @@ namespace {
 
 class SlotProto : public SettingsTest {
  protected:
-  SlotProto() { ProtocolChange() = {}; }
-  ~SlotProto() override { ProtocolChange() = {}; }
+  SlotProto() { ResetShellState(); }
+  ~SlotProto() override { ResetShellState(); }
 
   static std::string Entry(const ProLanModel& m, int slot, int position) {
     const auto& row = m.rows[static_cast<std::size_t>(slot)];
@@ -120,8 +121,8 @@ TEST_F(SlotProto, ChangeWithAndWithoutLoadedData) {
     } else {
       EXPECT_EQ(local.ztls.calls, std::vector<std::string>{"MakeCertificateFolder"});
     }
-    EXPECT_EQ(ProtocolChange().KindChangePending, -1);
-    EXPECT_EQ(ProtocolChange().KindBeforeChange[3], 0);
+    EXPECT_EQ(Shell().KindChangePending, -1);
+    EXPECT_EQ(Shell().KindBeforeChange[3], 0);
   }
 }
 
@@ -186,7 +187,7 @@ TEST_F(SlotProto, OkCorrectsBoxesAndStoresAddresses) {
   EXPECT_EQ(App().ini.SlotLanAddr[13], (LanAddr{{1, 2, 3, 4}, 32767}));
   EXPECT_EQ(m.rows[0].boxes[4], "32767");
   EXPECT_EQ(m.rows[2].boxes, (std::array<std::string, 5>{"255", "0", "0", "7", "1"}));
-  EXPECT_EQ(ProtocolChange().KindChangePending, -1);  // also without any change
+  EXPECT_EQ(Shell().KindChangePending, -1);  // also without any change
   EXPECT_TRUE(ui.dialogs.messages().empty());
 }
 

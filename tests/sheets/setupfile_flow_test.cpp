@@ -231,6 +231,22 @@ TEST_F(SetupFileFlowTest, DamagedFileLeavesTheRecords) {
   }
 }
 
+// A file of another model is refused with its own title and icon, and nothing read.
+TEST_F(SetupFileFlowTest, FileOfAnotherModelIsRefused) {
+  Load({1});
+  const fs::path path = tmp.path / "tq5160.cfg5";
+  WriteBytes(path, "[BEGIN_SETUP_14]\r\nPROTCOLKIND=1\r\n[END_SETUP]\r\n");
+  chosen = path.string();
+  ui.slotPicker.ExpectOk({1});
+  ui.dialogs.ExpectMessage(kAnswerOk);
+  EXPECT_FALSE(ReadSetupFileFlow(env, false));
+  ASSERT_EQ(ui.dialogs.messages().size(), 1u);
+  const MessageRequest& m = ui.dialogs.messages()[0];
+  EXPECT_EQ(m.title, "KIPTEL2");
+  EXPECT_EQ(m.icon, MsgIcon::Exclamation);
+  EXPECT_EQ(st.SlotLoaded[1], kFlagSet);
+}
+
 TEST_F(SetupFileFlowTest, ReadWithoutX25SlotsAsksNothing) {
   Load({1});
   chosen = (tmp.path / "x.cfg5").string();

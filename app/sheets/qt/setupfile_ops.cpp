@@ -1,6 +1,8 @@
 // The program's setup-file commands.
 #include "app/sheets/qt/setupfile_ops.h"
 
+#include "app/services/menustate.h"
+
 #include <memory>
 
 #include "app/services/appstate.h"
@@ -107,6 +109,7 @@ FrameEnv ProgramFrameEnv(MainWindowBase& main, DefaultsHooks& hooks) {
   env.device = Device();
   env.mainWindow = &main;
   env.mainSetMenuBar = [&main] { main.SetMenuBar(); };
+  env.setMainMenuState = [&main] { main.ApplyMenuState(ComputeMainMenuState(MainWindowBase::CurrentMenuInputs())); };
   env.files = EditorSetupFileOps();
   env.updateChAddrFlags = [](int slot) { UpdateChAddrFlags(ProgramSetupCtx(), slot); };
   env.ztcp = Ui().ztcp;
