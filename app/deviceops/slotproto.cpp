@@ -164,7 +164,7 @@ bool ProLanModel::Ok(const ProLanHooks& hooks) {
     const std::int32_t inForce = app.SlotProtocol[i];
     if (ChosenKind(s) == inForce) continue;
     if (setup.SlotLoaded[i] != 0 || app.MaintInfoPresent[i] != 0) changed.push_back(s);
-    if (IsZenginCryptKind(inForce)) app.ZgCryptState[i] = ZgCryptEntry{};
+    if (IsZenginCryptKind(inForce)) app.ZgCryptState[i] = ZgCryptStateEntry{};
   }
   pc.KindChangePending = kFlagSet;
 
@@ -187,6 +187,7 @@ bool ProLanModel::Ok(const ProLanHooks& hooks) {
       const std::size_t i = static_cast<std::size_t>(s);
       setup.SlotLoaded[i] = 0;
       if (Ui().ztcp) Ui().ztcp->com34clr_slot(static_cast<std::int16_t>(s));
+      if (Ui().cus) Ui().cus->ClearCusText(static_cast<std::int16_t>(s));
       if (Ui().ztls) Ui().ztls->InitExpParamTlsSlot(static_cast<std::int16_t>(s));
       app.MaintInfoPresent[i] = 0;
     }
@@ -219,7 +220,8 @@ bool ProLanModel::Ok(const ProLanHooks& hooks) {
   }
 
   if (hooks.setTcpMenuState) hooks.setTcpMenuState();
-  if (hooks.makeCertificateFolders) hooks.makeCertificateFolders();
+  // The slots now running code 83 get their certificate folders.
+  if (Ui().ztls) Ui().ztls->MakeCertificateFolder();
   return true;
 }
 

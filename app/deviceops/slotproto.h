@@ -71,7 +71,6 @@ struct ProLanRow {
 struct ProLanHooks {
   std::function<void()> dispActiveForm;         // redraw the active child window
   std::function<void()> setTcpMenuState;        // the maintenance-information kind menu
-  std::function<void()> makeCertificateFolders; // folders of the slots now running code 83
 };
 
 class ProLanModel {
@@ -93,7 +92,7 @@ class ProLanModel {
  private:
   void SetProtocolCombos(const std::array<std::int32_t, kProLanSlots>& kinds);
   std::int32_t ChosenKind(int slot) const;
-  std::array<ZgCryptEntry, kProLanSlots> savedCrypt_{};
+  std::array<ZgCryptStateEntry, kProLanSlots> savedCrypt_{};
 };
 
 }  // namespace kiptel

@@ -116,7 +116,10 @@ TEST_F(SlotProto, ChangeWithAndWithoutLoadedData) {
       EXPECT_EQ(q.icon, MsgIcon::Exclamation);
       EXPECT_EQ(q.defaultButton, 1);
       EXPECT_EQ(local.ztcp.calls, std::vector<std::string>{"com34clr_slot 3"});
-      EXPECT_EQ(local.ztls.calls, std::vector<std::string>{"InitExpParamTlsSlot 3"});
+      EXPECT_EQ(local.ztls.calls, (std::vector<std::string>{"InitExpParamTlsSlot 3", "MakeCertificateFolder"}));
+      EXPECT_EQ(local.cus.calls, std::vector<std::string>{"ClearCusText 3"});
+    } else {
+      EXPECT_EQ(local.ztls.calls, std::vector<std::string>{"MakeCertificateFolder"});
     }
     EXPECT_EQ(Shell().KindChangePending, -1);
     EXPECT_EQ(Shell().KindBeforeChange[3], 0);
@@ -129,8 +132,8 @@ TEST_F(SlotProto, NoRestoresListsAndEncryption) {
     UseModel(kModelTq5180);
     SetCode(4, 8);
     kiptel::Setup().SlotLoaded[4] = -1;
-    App().ZgCryptState[4].mode = 2;
-    App().ZgCryptState[4].texts[0] = "password1";
+    App().ZgCryptState[4].Mode = 2;
+    App().ZgCryptState[4].AuthPw = "password1";
     local.dialogs.ExpectMessage(yes ? kAnswerYes : kAnswerNo);
     ProLanModel m;
     m.Load();
@@ -138,14 +141,14 @@ TEST_F(SlotProto, NoRestoresListsAndEncryption) {
     m.rows[4].boxes[4] = "0";
     EXPECT_EQ(m.Ok(), yes);
     if (yes) {
-      EXPECT_EQ(App().ZgCryptState[4].mode, 0);
-      EXPECT_TRUE(App().ZgCryptState[4].texts[0].empty());
+      EXPECT_EQ(App().ZgCryptState[4].Mode, 0);
+      EXPECT_TRUE(App().ZgCryptState[4].AuthPw.empty());
       EXPECT_EQ(App().ini.SlotTable[4].itejun, 0);
       EXPECT_EQ(m.rows[4].boxes[4], "1");
     } else {
       EXPECT_EQ(Entry(m, 4, m.rows[4].selected), Cp("全銀TCP"));
-      EXPECT_EQ(App().ZgCryptState[4].mode, 2);
-      EXPECT_EQ(App().ZgCryptState[4].texts[0], "password1");
+      EXPECT_EQ(App().ZgCryptState[4].Mode, 2);
+      EXPECT_EQ(App().ZgCryptState[4].AuthPw, "password1");
       EXPECT_EQ(App().ini.SlotTable[4].itejun, 8);
       EXPECT_EQ(kiptel::Setup().SlotLoaded[4], -1);
       EXPECT_EQ(m.rows[4].boxes[4], "0");  // what was typed stays

@@ -37,6 +37,7 @@
 #include "app/sheets/mismatch.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/windowopen.h"
+#include "tests/support/param_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace kiptel {
@@ -171,13 +172,7 @@ class EditorRoads : public ::testing::TestWithParam<Case> {
     ResetAppState();
     App().paths = BuildAppPaths(tmp.path);
     std::ofstream(tmp.path / "u.uct", std::ios::binary) << std::string(c.model == 3 ? 2048 : 4096, '\0');
-    std::string net(5100, '\0');  // own NAC entry 1 = 192.168.1, octet 10
-    net[0] = 1;
-    net[1] = 10;
-    net[793 + 3] = static_cast<char>(192);
-    net[793 + 4] = static_cast<char>(168);
-    net[793 + 5] = 1;
-    std::ofstream(tmp.path / "n.net", std::ios::binary) << net;
+    std::ofstream(tmp.path / "n.net", std::ios::binary) << kiptel::testing::ParamNetFile();
   }
 
   StartParams Params(const Case& c) const {
@@ -252,6 +247,9 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
       w->Action("menuDataDefault")->trigger();
       EXPECT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(slot)], kFlagSet);
       EXPECT_TRUE(w->Action("menuPrint")->isEnabled());
+      // After that long operation the options of the Zengin slots stay off.
+      for (const char* item : {"menuOptionAu", "menuOptionCon", "menuZtisMentSelect"})
+        EXPECT_FALSE(w->Action(item)->isEnabled()) << item;
       if (c.mode == Mode::Normal && c.model == 2) {
         // The input-order notice on entering a communication sheet, answered
         // in the loop; ticked, it does not come again.
@@ -317,6 +315,7 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
     EXPECT_EQ(EditorOf(*w), nullptr);
     QMdiSubWindow* opt = Sub(*w, "frmOptionPara");
     ASSERT_NE(opt, nullptr);
+    EXPECT_LE(opt->height(), w->Mdi()->viewport()->height());
     ClickCloseBox(opt);
     EXPECT_EQ(Sub(*w, "frmOptionPara") != nullptr, param) << "parameter mode refuses its close box";
     if (param) {

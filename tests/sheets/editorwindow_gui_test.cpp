@@ -69,6 +69,25 @@ TEST_F(EditorWindowTest, ShowsSlotAndStoresTypedOctet) {
   EXPECT_EQ(ui.mainWindow.Menu("menuPrint", MenuProp::Enabled), true);
 }
 
+// Entering the overview shows what the network sheets hold now.
+TEST_F(EditorWindowTest, OverviewFollowsTheNetworkSheets) {
+  auto w = Make();
+  w->show();
+  auto* overview = Child<QTableWidget>(w.get(), "MSFNwAll");
+  const auto text = [overview] {
+    QString all;
+    for (int r = 0; r < overview->rowCount(); ++r)
+      for (int c = 0; c < overview->columnCount(); ++c)
+        if (QTableWidgetItem* it = overview->item(r, c)) all += it->text() + "|";
+    return all;
+  };
+  EXPECT_TRUE(text().contains("010.000.000.000")) << text().toStdString();
+  Child<QLineEdit>(w.get(), "txtJikAdress_0")->setText("192");
+  w->Tabs()->setCurrentIndex(2);
+  w->Tabs()->setCurrentIndex(0);
+  EXPECT_TRUE(text().contains("192.000.000.000")) << text().toStdString();
+}
+
 TEST_F(EditorWindowTest, TimerUnitOptionRestartsTimer) {
   auto w = Make();
   w->show();

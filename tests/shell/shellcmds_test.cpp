@@ -29,6 +29,7 @@
 #include "app/services/qt/dialogs.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/printer.h"
+#include "app/deviceops/qt/slotproto_dlg.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/qt/slotpicker.h"
 #include "app/shell/qt/versiondlg.h"
@@ -60,6 +61,7 @@ class RecordingChild : public QWidget, public ChildWindowInterface {
     return 0;
   }
   void SlotChange(std::int16_t& oldSlot) override { calls_.push_back("SlotChange " + std::to_string(oldSlot)); }
+  void DispForm() override { calls_.push_back("DispForm"); }
   std::function<void()> onPrint;
 
  private:
@@ -355,6 +357,14 @@ TEST(ShellCommandsTest, SetupEditorOpensAndIsReplacedOnSlotSwitch) {
   win.A("menuMainCeMemory")->trigger();
   EXPECT_TRUE(App().WindowRegistry.IsWindowOpen(7));
   for (int kind : {0, 7}) MainWindow::RegisterChildWindow(kind, nullptr);
+}
+
+// The protocol settings redraw the active child after clearing its data.
+TEST(ShellCommandsTest, ProtocolSettingsRedrawTheActiveChild) {
+  Window win;
+  win.Add(0);
+  MainWindowProLanHooks(*win.w).dispActiveForm();
+  EXPECT_EQ(win.calls, Calls{"DispForm"});
 }
 
 TEST(ShellCommandsTest, SlotSettingsRefreshTheCurrentSlot) {

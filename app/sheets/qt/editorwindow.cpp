@@ -322,12 +322,9 @@ void SetupEditorWindow::FirstShow() {
   ApplyModel3();
 }
 
-void SetupEditorWindow::FitToArea() {
-  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-  if (fitted_ || sub == nullptr || sub->mdiArea() == nullptr) return;
-  fitted_ = true;
-  // The window opens no larger than the child area, so that its buttons can
-  // be reached; its sheets scroll where they are taller.
+void FitToChildArea(QWidget* child) {
+  auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+  if (sub == nullptr || sub->mdiArea() == nullptr) return;
   const QSize area = sub->mdiArea()->viewport()->size();
   const QSize want = sub->sizeHint();
   sub->resize(std::min(want.width(), area.width()), std::min(want.height(), area.height()));
@@ -335,8 +332,11 @@ void SetupEditorWindow::FitToArea() {
 }
 
 bool SetupEditorWindow::Activated() {
+  if (!fitted_) {
+    fitted_ = true;
+    FitToChildArea(this);
+  }
   if (!firstShown_) FirstShow();
-  FitToArea();
   Redisplay();
   return true;
 }

@@ -54,6 +54,10 @@ class SntpSheet;
 
 namespace kiptel::setup {
 
+// Sizes a window of the main window's child area, once, so that it opens no
+// larger than the area (its controls within reach; its sheets scroll).
+void FitToChildArea(QWidget* child);
+
 // The overview grid `MSFNwAll` as the network list fills it.
 class TableNetListGrid : public NetListGrid {
  public:
@@ -157,7 +161,6 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   void OnDestinations();
   void OnGridCell(QTableWidget* grid, int firstChColumn, int column);
   QComboBox* ChannelCombo(int tab) const;
-  void FitToArea();
 
   SheetBinder binder_;
   QTabWidget* tabs_ = nullptr;

@@ -27,6 +27,7 @@
 #include "app/sheets/editorframe.h"
 #include "app/sheets/optparam.h"
 #include "app/sheets/optreport.h"
+#include "app/sheets/qt/editorwindow.h"
 #include "app/sheets/qt/reportview.h"
 
 namespace kiptel {
@@ -255,6 +256,10 @@ void OptionParamWindow::CloseWindow() {
 }
 
 bool OptionParamWindow::Activated() {
+  if (!fitted_) {
+    fitted_ = true;
+    setup::FitToChildArea(this);
+  }
   if (App().CurSlot == 0 && tabs_->currentIndex() != 0) tabs_->setCurrentIndex(0);
   DispForm();
   return true;

@@ -70,6 +70,7 @@ class OptionParamWindow : public QWidget, public ChildWindowInterface {
   QLineEdit* data_ = nullptr;
   bool suppressTab_ = false;
   bool unloaded_ = false;
+  bool fitted_ = false;
   int rows_ = 64;
 };
 

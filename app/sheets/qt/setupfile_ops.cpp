@@ -62,7 +62,6 @@ class ProgramFileOps : public SetupFileOps {
     env.user = &ProgramUserInfo();
     env.optionParamChanged = &Shell().OptionParamChanged;
     env.keyFilePassword = App().ini.KeyFilePassword;
-    env.tempDir = App().paths.TempDir;
     env.selectFile = [](int mode) { return ui::SelectSetupFile(mode).toStdString(); };
     MainWindowBase* main = &w_;
     env.showMismatch = [main](const cfgfile::ProtocolScanResult& scan) { ShowReadErrProtocol(main, scan); };
@@ -99,7 +98,7 @@ void SetParamModeFiles(const StartParams& params) {
   ParamFiles& f = ParamModeFiles();
   f.paths.net = params.NetFile;
   f.paths.uct = params.UctFile;
-  const bool exp = params.Protocol == 8 || params.Protocol == 81;
+  const bool exp = params.Protocol == 8 || params.Protocol == 81 || params.Protocol == 83;
   f.paths.exp = exp ? std::filesystem::path(params.ExpFile) : std::filesystem::path();
   f.paths.key = params.Protocol == 81 ? std::filesystem::path(params.KeyFile) : std::filesystem::path();
   f.protocol = params.Protocol;

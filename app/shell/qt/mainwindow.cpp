@@ -254,6 +254,12 @@ void MainWindow::BuildMenus() {
   AddAction(help, "menuHelpHelp", "ﾜﾝﾎﾟｲﾝﾄ(&H)");
   AddAction(help, "menuHelpVer", "ﾊﾞｰｼﾞｮﾝ(&V)");
 
+  // The test menu is never shown; its items reach the package transfer.
+  QMenu* test = AddMenu(nullptr, "menuTest", "ﾃｽﾄ(&T)");
+  AddAction(test, "menuTestRecv", "TestRecv");
+  AddAction(test, "menuTestSend", "TestSend");
+  test->menuAction()->setVisible(false);
+
   // Design state.
   Action("menuMainMaintTAUFROM")->setEnabled(false);
   Action("menuMainCeTAUFROM")->setEnabled(false);
@@ -372,8 +378,11 @@ bool MainWindow::Load() {
   app.readZtcpDefExtra = [] { ReadZtcpDefExtra(ProgramSetupCtx()); };
   if (InitAppState() == 0) return false;
   if (params_.CmdLineMode) app.CurSlot = static_cast<std::int16_t>(params_.Slot);
-  // Zengin work files a previous run left behind.
+  // Zengin work files a previous run left behind, in the program's private
+  // Temp folder; the certificate folders of the code-83 slots.
+  PrepareTempFolder(app.paths.TempDir);
   DeleteTempFiles(app.paths.TempDir, true, true);
+  if (!params_.CmdLineMode && Ui().ztls) Ui().ztls->MakeCertificateFolder();
 
   QString suffix;
   if (app.ConnIsLan) {
@@ -405,20 +414,24 @@ bool MainWindow::Load() {
 bool MainWindow::QueryClose() {
   const AppState& app = App();
   const QString title = ui::FromCp932(app.AppTitle);
+  bool close = true;
   if (params_.CmdLineMode) {
     if (!params_.ViewOnly &&
         ui::Dialogs::Message(this, QStringLiteral("終了してもよろしいですか?"), title, ui::DlgButtons::OkCancel) !=
             ui::DlgAnswer::Ok)
-      return false;
+      close = false;
   } else {
     bool unsaved = false;
     for (auto f : Setup().SlotModified) unsaved = unsaved || f != 0;
     for (auto f : Shell().OptionParamChanged) unsaved = unsaved || f != 0;
     if (unsaved && ui::Dialogs::Message(this, QStringLiteral("ｾｯﾄｱｯﾌﾟ情報が保存されていません。終了してもよろしいですか?"),
                                         title, ui::DlgButtons::OkCancel) != ui::DlgAnswer::Ok)
-      return false;
+      close = false;
   }
-  return true;
+  // Whatever the answer, the certificate folders are offered for deletion;
+  // Cancel there keeps the program running.
+  if (Ui().ztls && !Ui().ztls->DeleteCertificateFolder()) close = false;
+  return close;
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

@@ -61,7 +61,9 @@ class BscEditorTest : public ::testing::Test {
 };
 
 TEST_F(BscEditorTest, ShowsTheChannelsWithoutWriting) {
+  setup.SlotModified[4] = kFlagSet;  // unsaved edits of another slot
   auto w = Make();
+  EXPECT_EQ(setup.SlotModified[4], kFlagSet) << "opening an editor keeps them";
   EXPECT_EQ(w->Tabs()->count(), 9);
   EXPECT_FALSE(w->Tabs()->isTabEnabled(BscEditorWindow::kTabSntp));
   EXPECT_FALSE(w->Tabs()->isTabEnabled(BscEditorWindow::kTabModem));
@@ -72,6 +74,32 @@ TEST_F(BscEditorTest, ShowsTheChannelsWithoutWriting) {
   EXPECT_TRUE(Child<QRadioButton>(w.get(), "optLVU")->isChecked());
   EXPECT_EQ(setup.SlotModified[1], 0);
   EXPECT_EQ(Child<QComboBox>(w.get(), "cboCom1Data_2")->count(), 11);
+}
+
+// A display that corrects the channel bytes of the line type marks the slot
+// modified, so that the correction is saved or warned about.
+TEST_F(BscEditorTest, DisplayCorrectingTheLineTypeMarksTheSlot) {
+  struct Case {
+    const char* what;
+    std::uint8_t b370, b371, b16;
+    bool marked;
+  } cases[] = {
+      {"V.25 bis as stored", 0, 0, 0, false},
+      {"modem direct: speed and modem bits set", 1, 1, 0, true},
+      {"X.21 call on a public line: its fixed bytes", 2, 0, 0x02, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setup.SlotModified[1] = 0;
+    for (int ch = 0; ch < 4; ++ch) {
+      auto img = setup.stdRecords[1].ChImage(ch);
+      img[kOffLineType] = c.b370;
+      img[kOffLineType2] = c.b371;
+      img[16] = c.b16;
+    }
+    auto w = Make();
+    EXPECT_EQ(setup.SlotModified[1], c.marked ? kFlagSet : 0);
+  }
 }
 
 TEST_F(BscEditorTest, ItemChoiceWritesTheChannel) {
