@@ -112,10 +112,10 @@ CsvImport ImportTlsRemoteCsv(ZtlsExtRecord& r, std::string_view text) {
   std::vector<TlsRemoteEntry> table(kTlsRemoteEntries);
   for (int i = 0; i < kTlsRemoteEntries; ++i) table[static_cast<std::size_t>(i)] = DefaultTlsRemoteRecord(i);
   std::vector<bool> named(kTlsRemoteEntries, false);
-  std::istringstream in{std::string(text)};
+  std::size_t pos = 0;
   std::string line;
   int counter = 1;
-  while (ReadPackageLine(in, line)) {
+  while (NextPackageLine(text, pos, line)) {
     if (r.TlsFileVersion != 1 || !StageLine(line, table, named)) return {false, 0, counter};
     ++counter;
   }
