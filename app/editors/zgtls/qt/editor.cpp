@@ -305,7 +305,7 @@ void ZtlsEditorWindow::BuildCom1Page() {
   }
   for (const char* list : {"cboLAN1Nego", "cboMaxTextLen", "cboCom1Sense", "cboCom1Con", "cboCom1NG", "cboCom1Stat",
                            "cboCom1Tyaku"}) {
-    auto* c = findChild<QComboBox*>(list);
+    auto* c = page->findChild<QComboBox*>(list);
     connect(c, &QComboBox::currentIndexChanged, this, [this, c] { OnFieldList(c); });
   }
   top->addStretch();
