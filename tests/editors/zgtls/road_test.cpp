@@ -167,6 +167,17 @@ class EditorRoad : public ::testing::TestWithParam<testing::Road>, protected tes
     script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
     DataCommand("menuDataFileRead", std::move(slotList), script);
   }
+  // The print menu's output, as text.
+  std::string Print(const char* name) {
+    const fs::path pdf = dir_.path / (std::string(name) + ".pdf");
+    const fs::path txt = dir_.path / (std::string(name) + ".txt");
+    setenv("KIPTEL_PRINT_PDF", pdf.c_str(), 1);
+    Trigger("menuPrintExec");
+    unsetenv("KIPTEL_PRINT_PDF");
+    const std::string cmd = "pdftotext -layout '" + pdf.string() + "' '" + txt.string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return ReadBytes(txt);
+  }
   std::vector<std::uint8_t>& DeviceValue(int slot, const char* key) { return sim.memory(slot).values[key]; }
 
   bool lan_ = true;
@@ -293,8 +304,14 @@ TEST_P(EditorRoad, TlsSlotAndItsCertificatesTravelToTheDeviceAndBack) {
   EXPECT_EQ(Cell(remotes, 1, 2), QStringLiteral("192.168.1.12"));
   EXPECT_EQ(Cell(remotes, 1, 4), QStringLiteral("ccert007"));
 
-  // Closed by its close box; choosing the certificate marked the slot, so
-  // the editor asks first.
+  // The printout: the sheets' values, the passphrase only as set.
+  const std::string printed = Print("tls");
+  for (const char* text : {"http://crl.example/ca.crl", "65535", "0312345678", "192.168.1.12", "ccert007", "*****"})
+    EXPECT_NE(printed.find(text), std::string::npos) << text;
+  EXPECT_EQ(printed.find("phrase2"), std::string::npos);
+
+  // Closed by its button; choosing the certificate marked the slot, so the
+  // editor asks first.
   DialogScript closing;
   closing.ExpectMessage({}, {}, DlgAnswer::No);
   Child<QPushButton>(e, "cmdClose")->click();
@@ -368,6 +385,11 @@ TEST_P(EditorRoad, CustomTextSurvivesFileAndDeviceByteForByte) {
     }
     EXPECT_EQ(ZgPkg().cusText[kSlotCustom], lines);
     EXPECT_EQ(e->TextBox()->toPlainText(), typed);
+    if (fromDevice) {
+      const std::string printed = Print("custom");
+      for (const char* text : {"PORT=5000, 5001", "Ａ＝全角テキスト ｶﾅ", "filever=3", "last"})
+        EXPECT_NE(printed.find(text), std::string::npos) << text;
+    }
     Child<QPushButton>(e, "cmdClose")->click();  // unchanged: closes without a question
     EXPECT_FALSE(EditorOpen<setup::CusEditorWindow>());
   }
