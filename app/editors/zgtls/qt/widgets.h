@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/services/print.h"
+#include "app/services/qt/sheetwidgets.h"
 
 class QLineEdit;
 class QComboBox;
@@ -21,13 +22,10 @@ class QWidget;
 
 namespace kiptel::setup::zgtls_ui {
 
-// A UTF-8 table text, and a table's list items.
-QString U(std::string_view utf8);
-QStringList Items(std::span<const std::string_view> items);
+using ui::Items;
+using ui::OnFocusLeft;
+using ui::U;
 
-// Calls `left` when the control loses the focus to another control of the
-// program (not to a popup, another window or a message box).
-void OnFocusLeft(QWidget* control, std::function<void()> left);
 // Selects the whole text of a box whenever it gets the focus.
 void SelectOnFocus(QLineEdit* box);
 // A typed character reaches the box only when `accept` takes its code;
