@@ -39,6 +39,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -76,6 +77,14 @@ class TableNetListGrid : public NetListGrid {
 };
 
 namespace detail {
+// Owns the defaults hooks that an editor's `env.hooks` names (the
+// program's), so that they exist before and live as long as the frame: an
+// editor window takes it as its first base.
+struct EditorHooksHolder {
+  explicit EditorHooksHolder(std::unique_ptr<DefaultsHooks> h) : ownedHooks(std::move(h)) {}
+  std::unique_ptr<DefaultsHooks> ownedHooks;
+};
+
 // Holds the window's control access so that it exists before the frame.
 struct FormHolder {
   explicit FormHolder(QWidget* root) : widgets(root) {}

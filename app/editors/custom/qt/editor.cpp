@@ -42,7 +42,7 @@ std::vector<std::string>& TextOf(int slot) {
 }  // namespace
 
 CusEditorWindow::CusEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
-    : detail::CusHooksHolder(std::move(hooks)),
+    : detail::EditorHooksHolder(std::move(hooks)),
       SetupEditorWindow(CusLayout(), "frmSetupInfoCus", QString::fromUtf8("ｾｯﾄｱｯﾌﾟ情報（ｶｽﾀﾑ）"), env, false, parent) {
   // The frame's sheets stay covered: nothing fills or stores network (2).
   Net2().Sheet().SetInert(true);

@@ -16,16 +16,7 @@ class QTabWidget;
 
 namespace kiptel::setup {
 
-namespace detail {
-// Owns the defaults hooks that `env.hooks` names (the program's), so that
-// they live as long as the frame.
-struct CusHooksHolder {
-  explicit CusHooksHolder(std::unique_ptr<DefaultsHooks> h) : ownedHooks(std::move(h)) {}
-  std::unique_ptr<DefaultsHooks> ownedHooks;
-};
-}  // namespace detail
-
-class CusEditorWindow : private detail::CusHooksHolder, public SetupEditorWindow {
+class CusEditorWindow : private detail::EditorHooksHolder, public SetupEditorWindow {
  public:
   CusEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks = nullptr, QWidget* parent = nullptr);
   ~CusEditorWindow() override;

@@ -98,7 +98,7 @@ QStringList TextsOf(std::span<const ListItem> items) {
 }  // namespace
 
 ZtlsEditorWindow::ZtlsEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
-    : detail::ZtlsHooksHolder(std::move(hooks)),
+    : detail::EditorHooksHolder(std::move(hooks)),
       SetupEditorWindow(ZtlsLayout(), "frmSetupInfoZtls", U("ｾｯﾄｱｯﾌﾟ情報（全銀TLS）"), env, false, parent) {
   BuildNetExtras();
   BuildCom1Page();

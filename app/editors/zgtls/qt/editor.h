@@ -31,16 +31,7 @@ class PrintSink;
 
 namespace kiptel::setup {
 
-namespace detail {
-// Owns the defaults hooks that `env.hooks` names (the program's), so that
-// they live as long as the frame.
-struct ZtlsHooksHolder {
-  explicit ZtlsHooksHolder(std::unique_ptr<DefaultsHooks> h) : ownedHooks(std::move(h)) {}
-  std::unique_ptr<DefaultsHooks> ownedHooks;
-};
-}  // namespace detail
-
-class ZtlsEditorWindow : private detail::ZtlsHooksHolder, public SetupEditorWindow {
+class ZtlsEditorWindow : private detail::EditorHooksHolder, public SetupEditorWindow {
  public:
   ZtlsEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks = nullptr, QWidget* parent = nullptr);
   ~ZtlsEditorWindow() override;
