@@ -25,6 +25,9 @@
 //
 //   kiptel::WriteFileAtomic(path, bytes);   // the same in one call
 //
+// A new file is private (0600) unless the caller says that it holds nothing
+// secret (kSharedFileMode: settings, images, dumps the user keeps).
+//
 // Not thread-safe; one object per file being written.
 #pragma once
 
@@ -34,8 +37,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string_view>
 
 namespace kiptel {
+
+// The permission bits of a new file that holds no secret.
+inline constexpr mode_t kSharedFileMode = 0644;
 
 class AtomicFile {
  public:
@@ -59,6 +66,9 @@ class AtomicFile {
   bool Write(const void* data, std::size_t n);
   // Marks the file failed: Commit() will refuse it.
   void Fail() { failed_ = true; }
+  // The new-file mode also when the file replaces one with other bits (a
+  // secret written over a file that others could read).
+  void ForceMode() { forceMode_ = true; }
 
   // Mode, fsync, close, rename, folder fsync (above). True when every step
   // succeeded; false leaves the target as it was unless only the folder flush
@@ -74,11 +84,18 @@ class AtomicFile {
   mode_t newMode_;
   int fd_ = -1;
   bool failed_ = false;
+  bool forceMode_ = false;
 };
 
 // Writes bytes to path through an AtomicFile. True when every step succeeded.
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                      mode_t newFileMode = 0600);
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, mode_t newFileMode = 0600);
+
+// Copies the regular file `source` to `target` through an AtomicFile. True
+// when every step succeeded; a failure leaves the target as it was.
+bool CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::path& target,
+                    mode_t newFileMode = 0600);
 
 // fsync of the folder that holds path (the current folder for a bare name).
 // True when it succeeded or the file system cannot flush a folder.

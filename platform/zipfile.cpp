@@ -1,6 +1,8 @@
 // Zip archives on libzip.
 #include "platform/zipfile.h"
 
+#include "platform/atomicfile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,26 +109,15 @@ bool MakeParents(const fs::path& destDir, const fs::path& rel) {
   return true;
 }
 
-bool WriteNew(const fs::path& target, const std::vector<std::uint8_t>& bytes) {
-  std::string tmp = (target.parent_path() / ".zipXXXXXX").string();
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ok = (::close(fd) == 0) && ok;
-  // rename() replaces a link at the target instead of following it.
-  if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+// The bytes of an archive built in memory; false when libzip fails.
+bool ArchiveBytes(zip_source_t* src, std::vector<std::uint8_t>& out) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_source_stat(src, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || zip_source_open(src) != 0) return false;
+  out.resize(static_cast<std::size_t>(st.size));
+  const zip_int64_t n = zip_source_read(src, out.data(), out.size());
+  zip_source_close(src);
+  return n >= 0 && static_cast<std::uint64_t>(n) == st.size;
 }
 
 }  // namespace
@@ -183,7 +174,7 @@ ZipError ZipExtract(const fs::path& archive, std::span<const std::string> expect
     std::vector<std::uint8_t> bytes;
     if (const ZipError e = ReadMember(z.get(), name, maxSize, bytes); e != ZipError::None) return e;
     const fs::path rel(name);
-    if (!MakeParents(destDir, rel) || !WriteNew(destDir / rel, bytes)) return ZipError::Write;
+    if (!MakeParents(destDir, rel) || !WriteFileAtomic(destDir / rel, bytes)) return ZipError::Write;
   }
   return ZipError::None;
 }
@@ -191,34 +182,35 @@ ZipError ZipExtract(const fs::path& archive, std::span<const std::string> expect
 ZipError ZipWrite(const fs::path& archive, std::span<const std::pair<std::string, std::vector<std::uint8_t>>> members) {
   for (const auto& m : members)
     if (!ZipMemberNameSafe(m.first)) return ZipError::Unsafe;
-  std::string tmp = (archive.parent_path() / ".zipXXXXXX").string();
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return ZipError::Write;
-  ::close(fd);
-  int err = 0;
-  zip_t* z = zip_open(tmp.c_str(), ZIP_TRUNCATE, &err);
+  // Built in memory, then written whole through AtomicFile.
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_error_fini(&error);
+  if (!buffer) return ZipError::Write;
+  zip_error_init(&error);
+  zip_t* z = zip_open_from_source(buffer, ZIP_CREATE | ZIP_TRUNCATE, &error);
+  zip_error_fini(&error);
   if (!z) {
-    ::unlink(tmp.c_str());
+    zip_source_free(buffer);
     return ZipError::Write;
   }
+  zip_source_keep(buffer);  // the bytes outlive the archive handle
+  std::unique_ptr<zip_source_t, decltype(&zip_source_free)> kept(buffer, zip_source_free);
   for (const auto& m : members) {
     zip_source_t* src = zip_source_buffer(z, m.second.data(), m.second.size(), 0);
     if (!src || zip_file_add(z, m.first.c_str(), src, ZIP_FL_OVERWRITE) < 0) {
       if (src) zip_source_free(src);
       zip_discard(z);
-      ::unlink(tmp.c_str());
       return ZipError::Write;
     }
   }
   if (zip_close(z) != 0) {
     zip_discard(z);
-    ::unlink(tmp.c_str());
     return ZipError::Write;
   }
-  if (::rename(tmp.c_str(), archive.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return ZipError::Write;
-  }
+  std::vector<std::uint8_t> bytes;
+  if (!ArchiveBytes(buffer, bytes) || !WriteFileAtomic(archive, bytes)) return ZipError::Write;
   return ZipError::None;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/services/errmsg.h"
 #include "app/services/ui_services.h"
+#include "platform/atomicfile.h"
 
 namespace kiptel {
 
@@ -32,8 +33,8 @@ std::int32_t SDump(DevOpCtx& c, const std::string& path) {
   c.hooks.SetWaitState(kFlagClear);
   c.hooks.ProgressStart(256, 0, kProgressReading);
 
-  StagedFile file(path);
-  std::int32_t rc = file.ok() ? 0 : 20000;
+  AtomicFile file(path, kSharedFileMode);
+  std::int32_t rc = file.Open() ? 0 : 20000;
   if (rc == 0) rc = c.device ? c.device->StartCom() : kDeviceApiUnavailable;
   if (rc == 0) {
     std::array<std::uint8_t, kDumpBlockSize> buf{};
@@ -48,7 +49,7 @@ std::int32_t SDump(DevOpCtx& c, const std::string& path) {
         rc = r;
         break;
       }
-      if (!file.Append(buf.data(), buf.size())) {
+      if (!file.Write(buf.data(), buf.size())) {
         rc = 20000;
         break;
       }
