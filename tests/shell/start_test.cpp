@@ -16,7 +16,10 @@
 #include <thread>
 #include <unistd.h>
 
+#include "app/services/appstate.h"
+#include "app/services/errmsg.h"
 #include "app/services/process.h"
+#include "platform/cp932.h"
 #include "tests/support/temp_folder.h"
 
 namespace kiptel {
@@ -34,7 +37,7 @@ class StartTest : public ::testing::Test {
     setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("KOB_TIME_SCALE", "0.01", 1);
-    // Serial ports that do not exist: the connection start fails quietly.
+    // Serial ports that do not exist: each start says so (PortOpenFailed).
     for (const char* v : {"KOB_COM1", "KOB_COM2", "KOB_COM3", "KOB_COM4"})
       setenv(v, (root_ / "no-such-port").c_str(), 1);
     WriteIni("1", 3, "True", "0");
@@ -99,6 +102,9 @@ class StartTest : public ::testing::Test {
   kiptel::testing::TempFolder tmp_{"kiptel-start"};
   fs::path root_ = tmp_.path;
 };
+
+// What a start on a serial port that does not exist logs first.
+std::string PortOpenFailed() { return Cp932ToUtf8Lossy(std::string(kAppTitleMain) + "\t" + GetErrMsg(330)); }
 
 // Line breaks as the dialog log writes them.
 std::string Logged(std::string text) {
@@ -170,7 +176,7 @@ TEST_F(StartTest, UnreadableParameterFilesEndTheProgram) {
     SCOPED_TRACE(name);
     const std::string log = "load" + std::to_string(n++) + ".log";
     EXPECT_EQ(Run({line}, log), 1);
-    EXPECT_EQ(Log(log), std::vector<std::string>{Logged("Palwynﾌｧｲﾙの読込に失敗しました。")});
+    EXPECT_EQ(Log(log), (std::vector<std::string>{PortOpenFailed(), Logged("Palwynﾌｧｲﾙの読込に失敗しました。")}));
   }
 }
 
