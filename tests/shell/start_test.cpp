@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -106,15 +107,15 @@ class StartTest : public ::testing::Test {
 // What a start on a serial port that does not exist logs first.
 std::string PortOpenFailed() { return Cp932ToUtf8Lossy(std::string(kAppTitleMain) + "\t" + GetErrMsg(330)); }
 
-// Line breaks as the dialog log writes them.
-std::string Logged(std::string text) {
+// Line breaks as the dialog log writes them, after the box's title.
+std::string Logged(std::string text, const std::string& title = "TQPlw") {
   std::string out;
   for (char c : text) {
     if (c == '\r') out += "\\r";
     else if (c == '\n') out += "\\n";
     else out.push_back(c);
   }
-  return "TQPlw\t" + out;
+  return title + "\t" + out;
 }
 
 TEST_F(StartTest, CommandLineRefusals) {
@@ -178,6 +179,22 @@ TEST_F(StartTest, UnreadableParameterFilesEndTheProgram) {
     EXPECT_EQ(Run({line}, log), 1);
     EXPECT_EQ(Log(log), (std::vector<std::string>{PortOpenFailed(), Logged("Palwynﾌｧｲﾙの読込に失敗しました。")}));
   }
+}
+
+// A damaged ini file: the program starts with the defaults, keeps the file
+// beside the new one and says so, once.
+TEST_F(StartTest, DamagedIniIsKeptAndSaidOnce) {
+  const fs::path ini = root_ / "app" / "Kiptel2.ini";
+  const std::string zeros(2048, '\0');
+  std::ofstream(ini, std::ios::binary) << zeros;
+  EXPECT_EQ(Run({}, "damaged.log"), 0);
+  const fs::path kept = ini.string() + ".bad";
+  EXPECT_EQ(Log("damaged.log"),
+            (std::vector<std::string>{Logged(Cp932ToUtf8Lossy(DamagedIniMessage(kept)), ""), PortOpenFailed()}));
+  std::ifstream in(kept, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), zeros);
+  EXPECT_EQ(Run({}, "again.log"), 0);
+  EXPECT_EQ(Log("again.log"), std::vector<std::string>{PortOpenFailed()});
 }
 
 // Waits (with a generous bound) until the running copy has written its
