@@ -167,6 +167,27 @@ class EditorRoad : public ::testing::TestWithParam<testing::Road>, protected tes
     script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
     DataCommand("menuDataFileRead", std::move(slotList), script);
   }
+  // Network (1) of the TLS editor as a user fills it: own address, LA, mask,
+  // two connections, syslog facility local3 and level err.
+  static void FillNetwork(setup::ZtlsEditorWindow* e) {
+    e->Tabs()->setCurrentIndex(zgtls::kTabNet1);
+    const auto type = [e](const std::string& box, const char* text) {
+      auto* b = e->findChild<QLineEdit*>(QString::fromStdString(box));
+      ASSERT_NE(b, nullptr) << box;
+      b->clear();
+      QTest::keyClicks(b, QString::fromLatin1(text));
+    };
+    const char* own[] = {"10", "1", "0", "6"};
+    const char* mask[] = {"255", "255", "255", "0"};
+    for (int k = 0; k < 4; ++k) {
+      type("txtJikAdress_" + std::to_string(k), own[k]);
+      type("txtNetMasuku_" + std::to_string(k), mask[k]);
+    }
+    type("txtLa", "6");
+    e->findChild<QComboBox*>("cboConnect_c")->setCurrentIndex(1);    // 2
+    e->findChild<QComboBox*>("cbologFacility")->setCurrentIndex(3);  // local3
+    e->findChild<QComboBox*>("cbologLevel")->setCurrentIndex(3);     // err
+  }
   // The print menu's output, as text.
   std::string Print(const char* name) {
     const fs::path pdf = dir_.path / (std::string(name) + ".pdf");
@@ -209,22 +230,7 @@ TEST_P(EditorRoad, TlsSlotAndItsCertificatesTravelToTheDeviceAndBack) {
 
   // Network (1): own address, LA, mask, connections, the syslog facility and
   // level (the default leaves them invalid).
-  e->Tabs()->setCurrentIndex(zgtls::kTabNet1);
-  const auto type = [e](const std::string& box, const char* text) {
-    auto* b = Child<QLineEdit>(e, box.c_str());
-    b->clear();
-    QTest::keyClicks(b, QString::fromLatin1(text));
-  };
-  const char* own[] = {"10", "1", "0", "6"};
-  const char* mask[] = {"255", "255", "255", "0"};
-  for (int k = 0; k < 4; ++k) {
-    type("txtJikAdress_" + std::to_string(k), own[k]);
-    type("txtNetMasuku_" + std::to_string(k), mask[k]);
-  }
-  type("txtLa", "6");
-  Child<QComboBox>(e, "cboConnect_c")->setCurrentIndex(1);    // 2
-  Child<QComboBox>(e, "cbologFacility")->setCurrentIndex(3);  // local3
-  Child<QComboBox>(e, "cbologLevel")->setCurrentIndex(3);     // err
+  FillNetwork(e);
   // Communication (1): the maximum text length the default leaves invalid.
   e->Tabs()->setCurrentIndex(zgtls::kTabCom1);
   Child<QComboBox>(e, "cboMaxTextLen")->setCurrentIndex(2);  // 1024
@@ -393,6 +399,46 @@ TEST_P(EditorRoad, CustomTextSurvivesFileAndDeviceByteForByte) {
     Child<QPushButton>(e, "cmdClose")->click();  // unchanged: closes without a question
     EXPECT_FALSE(EditorOpen<setup::CusEditorWindow>());
   }
+}
+
+// The TLS window's own rules, on a slot with the program default: the
+// controls the board fixes are off, a sheet with an invalid value keeps the
+// user until it is mended, and each activation starts on the overview.
+TEST_P(EditorRoad, TlsWindowRules) {
+  if (!lan_) GTEST_SKIP() << "no device work";
+  SelectSlot(kSlotTls);
+  setup::ZtlsEditorWindow* e = OpenEditor<setup::ZtlsEditorWindow>();
+  ASSERT_NE(e, nullptr);
+  DataCommand("menuDataDefault", {kSlotTls});
+  FillNetwork(e);
+  for (const char* name : {"txtCom1Data_0", "txtCom1Data_1", "cboCom1Con", "cmdChCopy"})
+    EXPECT_FALSE(Child<QWidget>(e, name)->isEnabled()) << name;
+  EXPECT_TRUE(Child<QWidget>(e, "txtCom1Data_2")->isEnabled());
+
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom1);
+  {
+    DialogScript script;
+    script.ExpectMessage(QStringLiteral("通信(1)の項目で設定値が不正です。"), {});
+    e->Tabs()->setCurrentIndex(zgtls::kTabCom2);
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  EXPECT_EQ(e->Tabs()->currentIndex(), zgtls::kTabCom1);
+  Child<QComboBox>(e, "cboMaxTextLen")->setCurrentIndex(0);
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom2);
+  EXPECT_EQ(e->Tabs()->currentIndex(), zgtls::kTabCom2);
+
+  // Another child window comes to the front, then the editor again.
+  QMdiSubWindow* sub = W().Mdi()->activeSubWindow();
+  ASSERT_NE(sub, nullptr);
+  QMdiSubWindow* other = W().Mdi()->addSubWindow(new QWidget);
+  other->show();
+  W().Mdi()->setActiveSubWindow(other);
+  ASSERT_EQ(W().Mdi()->activeSubWindow(), other);
+  W().Mdi()->setActiveSubWindow(sub);
+  QApplication::processEvents();
+  EXPECT_EQ(e->Tabs()->currentIndex(), zgtls::kTabNetInfo);
+  delete other;
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, EditorRoad, ::testing::Values(testing::Road{"lan", true}, testing::Road{"serial", false}),
