@@ -335,6 +335,8 @@ TEST_P(EditorRoad, CustomTextSurvivesFileAndDeviceByteForByte) {
   setup::CusEditorWindow* e = OpenEditor<setup::CusEditorWindow>();
   ASSERT_NE(e, nullptr);
   EXPECT_FALSE(W().Action("menuMainCeParamWrite")->isEnabled());
+  EXPECT_FALSE(Child<QWidget>(e, "cmdChCopy")->isEnabled());
+  EXPECT_TRUE(Child<QWidget>(e, "cmdSlotCopy")->isEnabled());
 
   // The marker line of the setup file is refused before the file is written.
   const fs::path refused = dir_.path / "Data" / "refused.cfg5";

@@ -13,6 +13,7 @@
 #include "app/zgpkg/record.h"
 
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -67,6 +68,10 @@ void CusEditorWindow::DispSheets() {
   // DispCom1Sheet: the slot's text, also for a slot without data.
   DispGuard guard(DispFlag());
   cusText_->setPlainText(FromCp932(custom::TextOfLines(TextOf(Env().app.CurSlot))));
+}
+
+void CusEditorWindow::SetFormExtra() {
+  if (auto* copy = findChild<QPushButton*>("cmdChCopy")) copy->setEnabled(false);
 }
 
 void CusEditorWindow::OnTextChanged() {

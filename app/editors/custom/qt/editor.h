@@ -33,6 +33,8 @@ class CusEditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
 
  protected:
   void DispSheets() override;
+  // The channel copy is never offered.
+  void SetFormExtra() override;
 
  private:
   void OnTextChanged();
