@@ -337,6 +337,9 @@ TEST_P(EditorRoad, CustomTextSurvivesFileAndDeviceByteForByte) {
   EXPECT_FALSE(W().Action("menuMainCeParamWrite")->isEnabled());
   EXPECT_FALSE(Child<QWidget>(e, "cmdChCopy")->isEnabled());
   EXPECT_TRUE(Child<QWidget>(e, "cmdSlotCopy")->isEnabled());
+  // The covered network (2) sheet is neither filled nor stored (a shown
+  // sheet would put its default "3" here).
+  EXPECT_TRUE(Child<QLineEdit>(e, "txtDouitsuNet")->text().isEmpty());
 
   // The marker line of the setup file is refused before the file is written.
   const fs::path refused = dir_.path / "Data" / "refused.cfg5";
