@@ -76,7 +76,8 @@ SetupEditorWindow::SetupEditorWindow(Layout layout, const QString& objectName, c
   overview_->verticalHeader()->hide();
   overview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tabs_->addTab(overview_, QString::fromUtf8("ﾈｯﾄ情報"));
-  net1_ = new NetSheet1Page(binder_, Env().app, tabs_);
+  net1_ = new NetSheet1Page(binder_, Env().app, tabs_, GetLayout().netSuffix);
+  net1_->Sheet().SetStyle(GetLayout().netStyle);
   net1_->openGateways = [this] { OnGateways(); };
   tabs_->addTab(net1_, QString::fromUtf8(fullWidthParens ? "ﾈｯﾄﾜｰｸ（1）" : "ﾈｯﾄﾜｰｸ(1)"));
   net2_ = new NetSheet2Page(binder_, Env().dialogs, tabs_);
