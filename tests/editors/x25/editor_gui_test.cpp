@@ -266,6 +266,56 @@ TEST_F(X25EditorTest, NotLoadedSlotShowsEmptyAndStoresNothing) {
   EXPECT_EQ(Ch(0)[kOffOwnAddr], 0);
 }
 
+TEST_F(X25EditorTest, FourChannelEditorEditsEveryChannel) {
+  Slot(5);
+  Ch(2)[kOffPlpMode] = kPlpPvc;
+  auto w = Make(Variant::Four);
+  EXPECT_EQ(w->objectName(), "frmSetupInfoX25_4CH");
+  EXPECT_EQ(w->windowTitle(), QString::fromUtf8("ｾｯﾄｱｯﾌﾟ情報(X25_4CH 共通)"));
+  EXPECT_EQ(Child<QComboBox>(w.get(), "cboX25Ch")->count(), 4);
+  EXPECT_EQ(Cell(w.get(), "grdComDataX25", 2, 4), "13");
+  EXPECT_EQ(Cell(w.get(), "grdComDataX25", 5, 1), "IA5");  // the partner sub-address class row
+  // Packet-level tabs follow the chosen channel.
+  w->Tabs()->setCurrentIndex(3);
+  Child<QComboBox>(w.get(), "cboX25Ch")->setCurrentIndex(2);
+  EXPECT_EQ(w->CurCh(), 2);
+  EXPECT_TRUE(w->Tabs()->isTabEnabled(6));
+  EXPECT_FALSE(w->Tabs()->isTabEnabled(4));
+  Child<QLineEdit>(w.get(), "txtX25ComData_5")->setText("5");  // CD off, row 9 here
+  EXPECT_EQ(Ch(2)[kOffCdOffTimer], 5);
+  EXPECT_EQ(Cell(w.get(), "grdComDataX25", 9, 3), "5");
+  Child<QComboBox>(w.get(), "cboSubAdr")->setCurrentIndex(1);
+  EXPECT_EQ(Ch(2)[kOffSubAddrClass], 0xFF);
+  // The own sub-address on VC 1/2 (channel 1 is VC).
+  w->Tabs()->setCurrentIndex(3);
+  Child<QComboBox>(w.get(), "cboX25Ch")->setCurrentIndex(1);
+  w->Tabs()->setCurrentIndex(4);
+  EXPECT_EQ(Child<QComboBox>(w.get(), "cboX25Ch2")->currentIndex(), 1);
+  Child<QLineEdit>(w.get(), "txtX25ComData1_2")->setText("AB-");
+  EXPECT_EQ(Ch(1)[kOffSubAddrLen], 2);
+  EXPECT_EQ(Cell(w.get(), "grdComDataX25B", 2, 2), "AB");
+  // Consistency highlight of the chosen channel.
+  Ch(1)[555] = 1;
+  w->Mujun();
+  EXPECT_TRUE(Child<QComboBox>(w.get(), "cboMBitBrock")->property("marked").toBool());
+}
+
+TEST_F(X25EditorTest, FourChannelSpeedNeedsAChosenChannel) {
+  auto w = Make(Variant::Four);
+  w->Tabs()->setCurrentIndex(3);
+  auto* sel = Child<QComboBox>(w.get(), "cboX25Ch");
+  sel->setCurrentIndex(1);
+  {
+    // The selector loses its channel (as after the INS settings), CurCh stays.
+    const QSignalBlocker block(sel);
+    sel->setCurrentIndex(-1);
+  }
+  const std::vector<std::uint8_t> before(setup.x25Records[kSlot].Bytes().begin(), setup.x25Records[kSlot].Bytes().end());
+  auto* speed = Child<QComboBox>(w.get(), "cboComDataX25");
+  speed->setCurrentIndex(speed->findText("64K"));
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), setup.x25Records[kSlot].Bytes().begin()));
+}
+
 // Records the wait state and progress of the window's commands.
 struct WaitHooks : DefaultsHooks {
   void SetWaitState(Flag16 on) override { waits.push_back(on); }
@@ -288,6 +338,36 @@ TEST_F(X25EditorTest, PrinterErrorGivesTheWindowsBack) {
   EXPECT_EQ(seen->waits.front(), kFlagClear);
   EXPECT_EQ(seen->waits.back(), kFlagSet);
   EXPECT_EQ(seen->ends, 1);
+}
+
+TEST_F(X25EditorTest, FourChannelSelectorRefusesAChannelWithoutLine) {
+  Slot(5);
+  SetupCtx c{app, setup, nullptr};
+  SetX25ChFlag(c, kFlagSet);
+  Ch(0)[kOffLineCode] = '5';  // INS-C CH1, CH2 unused
+  Ch(2)[kOffLineCode] = '5';  // pattern 7
+  FrameEnv env(app, setup, &ui.dialogs, hooks);
+  X25EditorWindow w(Variant::Four, env);
+  w.show();
+  w.Tabs()->setCurrentIndex(3);
+  auto* sel = Child<QComboBox>(&w, "cboX25Ch");
+  sel->setCurrentIndex(0);
+  ui.dialogs.ExpectMessage(kAnswerOk);
+  sel->setCurrentIndex(1);
+  ASSERT_EQ(ui.dialogs.messages().size(), 1u);
+  EXPECT_EQ(ui.dialogs.messages()[0].text, Utf8ToCp932Lossy("このチャネルは選択できません"));
+  EXPECT_EQ(sel->currentIndex(), 0);
+  EXPECT_EQ(w.CurCh(), 0);
+}
+
+TEST_F(X25EditorTest, FourChannelOnModelThree) {
+  app.ModelKind = 3;
+  auto w = Make(Variant::Four);
+  EXPECT_EQ(Child<QComboBox>(w.get(), "cboX25Ch5")->count(), 2);
+  EXPECT_EQ(Cell(w.get(), "grdComDataX25", 2, 2), "11");
+  EXPECT_EQ(Cell(w.get(), "grdComDataX25", 2, 3), "");
+  EXPECT_TRUE(Child<QPushButton>(w.get(), "Command1_2")->isHidden());
+  EXPECT_FALSE(Child<QPushButton>(w.get(), "Command1_1")->isHidden());
 }
 
 }  // namespace

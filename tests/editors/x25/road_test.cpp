@@ -339,7 +339,8 @@ TEST_P(X25Road, EditSaveReloadPrintWriteRead) {
 INSTANTIATE_TEST_SUITE_P(
     Roads, X25Road,
     ::testing::Values(Case{"lan", true, 4, false}, Case{"serial", false, 4, false},
-                      Case{"lan_extended_lcgn", true, 4, true}, Case{"serial_extended_lcgn", false, 4, true}),
+                      Case{"lan_extended_lcgn", true, 4, true}, Case{"serial_extended_lcgn", false, 4, true},
+                      Case{"lan_four_channel", true, 5, false}, Case{"serial_four_channel", false, 5, false}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -855,7 +855,7 @@ void X25EditorWindow::PrintProc() {
 // ---- registration -----------------------------------------------------------------------
 
 void RegisterX25EditorWindows() {
-  for (Variant v : {Variant::Single}) {
+  for (Variant v : {Variant::Single, Variant::Four}) {
     const int kind = static_cast<int>(v == Variant::Four ? ChildKind::SetupInfoX25_4CH : ChildKind::SetupInfoX25);
     MainWindowBase::RegisterChildWindow(kind, [v](MainWindowBase& main) -> QWidget* {
       auto hooks = main.MakeDefaultsHooks();
