@@ -221,6 +221,28 @@ TEST_F(X25EditorTest, InsSwitchByTheUser) {
   EXPECT_TRUE(Child<QPushButton>(w.get(), "cmdChCopy")->isEnabled());
 }
 
+TEST_F(X25EditorTest, GeneralInsPContractWatchesCdOffForTwoSeconds) {
+  Slot(4);
+  SetupCtx c{app, setup, nullptr};
+  SetX25ChFlag(c, kFlagSet);
+  Ch(0)[kOffLineCode] = '5';  // INS-C
+  Ch(0)[kOffSpeed] = 13;
+  // The INS settings as the dialog stores them: an INS-P general contract.
+  X25EditorWindow::SetInsDialog([this](QWidget*) { Ch(0)[kOffLineCode] = 'C'; });
+  auto w = Make();
+  w->Tabs()->setCurrentIndex(3);
+  Child<QComboBox>(w.get(), "cboX25Ch")->setCurrentIndex(0);
+  auto* ins = Child<QPushButton>(w.get(), "cmdINSX25");
+  ASSERT_TRUE(ins->isEnabled());
+  ins->click();
+  X25EditorWindow::SetInsDialog(nullptr);
+  EXPECT_EQ(Ch(0)[kOffCdOffTimer], 2);
+  EXPECT_EQ(Cell(w.get(), "grdComDataX25", 8, 1), "2");
+  EXPECT_EQ(Child<QLineEdit>(w.get(), "txtX25ComData_5")->text(), "2");
+  EXPECT_EQ(setup.SlotModified[kSlot], kFlagSet);
+  EXPECT_TRUE(Child<QPushButton>(w.get(), "Command1_0")->isEnabled());  // an INS-P line has a line
+}
+
 TEST_F(X25EditorTest, PlpDetailDialogStoresOnClose) {
   auto w = Make();
   w->Tabs()->setCurrentIndex(3);

@@ -485,9 +485,13 @@ void X25EditorWindow::ShowIns(bool on, bool switched) {
   if (switched)
     if (auto* b = findChild<QPushButton*>("cmdChCopy")) b->setEnabled(!on);
   if (Loaded()) RefreshComSheet1();
-  for (int i = 0; i <= LastChannel(); ++i) {
-    if (auto* b = findChild<QPushButton*>(QString("Command1_%1").arg(i))) b->setEnabled(IsSpeedSelectable(Ctx(), i) != kFlagClear);
-  }
+  EnableNetRefButtons();
+}
+
+void X25EditorWindow::EnableNetRefButtons() {
+  for (int i = 0; i <= LastChannel(); ++i)
+    if (auto* b = findChild<QPushButton*>(QString("Command1_%1").arg(i)))
+      b->setEnabled(IsSpeedSelectable(Ctx(), i) != kFlagClear);
 }
 
 void X25EditorWindow::OnInsClicked(bool on) {
@@ -522,6 +526,7 @@ void X25EditorWindow::OnInsSettings() {
   const std::uint8_t before0 = Ch(0)[kOffLineCode];
   const std::uint8_t before2 = Ch(2)[kOffLineCode];
   InsOpener()(this);
+  AfterInsSettings();
   const int cdRow = RowOf(Spec(0), Field::CdOffTimer);
   const auto contractChanged = [](std::uint8_t before, std::uint8_t now) {
     return now != before && (now == 'C' || now == 'D' || now == 'E');
@@ -537,6 +542,18 @@ void X25EditorWindow::OnInsSettings() {
     if (auto* box = qobject_cast<QLineEdit*>(Control(0, "txtX25ComData_5")))
       box->setText(ui::FromCp932(Cell(0, cdRow, curCh_ + 1)));
   }
+}
+
+void X25EditorWindow::AfterInsSettings() {
+  // The common sheet shows the new line attributes; a chosen channel that
+  // has no line now is not kept, and the destination buttons follow.
+  RefreshComSheet1();
+  QComboBox* sel = sheets_[0].selector;
+  if (sel->currentIndex() >= 0 && IsSpeedSelectable(Ctx(), sel->currentIndex()) == kFlagClear) {
+    DispGuard guard(DispFlag());
+    sel->setCurrentIndex(-1);
+  }
+  EnableNetRefButtons();
 }
 
 void X25EditorWindow::OnPlpDetail() {

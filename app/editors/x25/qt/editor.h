@@ -127,6 +127,8 @@ class X25EditorWindow : private detail::X25HooksHolder, public SetupEditorWindow
   void OnInsClicked(bool on);
   void ShowIns(bool on, bool switched);
   void OnInsSettings();
+  void AfterInsSettings();
+  void EnableNetRefButtons();
   void OnPlpDetail();
   void OpenNetRef(int ch);
   void OnTab(int index);
