@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -39,6 +40,12 @@ class TableNetListGrid : public NetListGrid {
 };
 
 namespace detail {
+// Owns an editor's defaults hooks so that they exist before the frame (an
+// editor's first base class; the frame's environment refers to them).
+struct EditorHooksHolder {
+  explicit EditorHooksHolder(std::unique_ptr<DefaultsHooks> h) : ownedHooks(std::move(h)) {}
+  std::unique_ptr<DefaultsHooks> ownedHooks;
+};
 // Holds the window's control access so that it exists before the frame.
 struct FormHolder {
   explicit FormHolder(QWidget* root) : widgets(root) {}

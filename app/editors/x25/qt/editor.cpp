@@ -116,7 +116,7 @@ void X25EditorWindow::OpenDestinations(QWidget* parent) {
 }
 
 X25EditorWindow::X25EditorWindow(x25::Variant variant, FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
-    : detail::X25HooksHolder(std::move(hooks)),
+    : detail::EditorHooksHolder(std::move(hooks)),
       SetupEditorWindow(X25Layout(variant), variant == Variant::Four ? "frmSetupInfoX25_4CH" : "frmSetupInfoX25",
                         Caption(variant, "共通)"), env, false, parent),
       variant_(variant) {

@@ -37,15 +37,7 @@ class SntpSheet;
 
 namespace kiptel::setup {
 
-namespace detail {
-// Owns the defaults hooks so that they exist before the frame.
-struct X25HooksHolder {
-  explicit X25HooksHolder(std::unique_ptr<DefaultsHooks> h) : ownedHooks(std::move(h)) {}
-  std::unique_ptr<DefaultsHooks> ownedHooks;
-};
-}  // namespace detail
-
-class X25EditorWindow : private detail::X25HooksHolder, public SetupEditorWindow {
+class X25EditorWindow : private detail::EditorHooksHolder, public SetupEditorWindow {
  public:
   static constexpr int kTabCom1 = 3;
   static constexpr int kTabSnmp = 8;
