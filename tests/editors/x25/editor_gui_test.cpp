@@ -12,6 +12,7 @@
 #include "app/sheets/mismatch.h"
 #include "platform/cp932.h"
 #include "tests/support/fake_ui.h"
+#include "tests/support/named_child.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +31,8 @@
 
 namespace kiptel::setup {
 namespace {
+
+using kiptel::testing::Child;
 
 using namespace kiptel::x25;
 
@@ -63,12 +66,6 @@ class X25EditorTest : public ::testing::Test {
     auto w = std::make_unique<X25EditorWindow>(v, env);
     w->show();
     return w;
-  }
-  template <typename W>
-  static W* Child(QWidget* w, const char* name) {
-    W* c = w->findChild<W*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
   }
   static QString Cell(QWidget* w, const char* grid, int r, int c) {
     const QTableWidgetItem* it = Child<QTableWidget>(w, grid)->item(r, c);

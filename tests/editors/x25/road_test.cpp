@@ -20,6 +20,7 @@
 #include "platform/cp932.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/named_child.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/temp_folder.h"
 
@@ -47,6 +48,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using setup::X25EditorWindow;
+using testing::Child;
 using namespace kiptel::x25;
 
 constexpr int kSlot = 3;
@@ -150,13 +152,6 @@ struct Program {
   SetupSlotRecord& Rec() { return Setup().x25Records[kSlot]; }
   std::span<std::uint8_t> Ch(int ch) { return Rec().ChImage(ch); }
 };
-
-template <typename W>
-W* Child(QWidget* w, const char* name) {
-  W* c = w->findChild<W*>(QString::fromUtf8(name));
-  EXPECT_NE(c, nullptr) << name;
-  return c;
-}
 
 void Leave(QLineEdit* box) {
   QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
