@@ -22,6 +22,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/named_child.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/simulator_ini.h"
 #include "tests/support/temp_folder.h"
 
 #include <QAction>
@@ -60,19 +61,6 @@ struct Case {
   bool extended;  // "EXT_LCGN.INI" in the program folder
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-void WriteIni(const fs::path& file, const Case& c, const std::array<std::int32_t, 5>& addr) {
-  std::ofstream ini(file, std::ios::binary);
-  for (int s = 0; s < 15; ++s) {
-    ini << "[SLOT_INFO_" << s << "]\r\n";
-    ini << "bEnable=" << (s <= 12 ? "True" : "False") << "\r\niCom=0\r\n";
-    ini << "iTejun=" << (s == 0 ? 1 : (s == kSlot ? c.code : 0)) << "\r\niTq5170=1\r\niComPort=0\r\n";
-    ini << "bLanCon=" << (c.lan ? "True" : "False") << "\r\n";
-    const bool own = s == kSlot;
-    for (int k = 0; k < 4; ++k) ini << "iIpAdr_" << k + 1 << "=" << (own ? addr[static_cast<std::size_t>(k)] : 0) << "\r\n";
-    ini << "iPortNo=" << (own ? addr[4] : 999) << "\r\niTftpPortNo=69\r\n";
-  }
-}
 
 // Answers the slot picker: OK with the slot of the road.
 class PickTheSlot : public SlotPicker {
@@ -174,7 +162,7 @@ class X25Road : public ::testing::TestWithParam<Case> {
     const Case& c = GetParam();
     ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
     sim.use_as_com(1);
-    WriteIni(dir.path / "Kiptel2.ini", c, sim.lan_address(kSlot));
+    testing::WriteSimulatorIni(dir.path / "Kiptel2.ini", c.lan, sim, {kSlot}, {{kSlot, c.code}});
     for (const char* def : {"LvuX25.def", "LvuX25A.def"}) fs::copy_file(fs::path(KIPTEL_STAGE) / def, dir.path / def);
     if (c.extended) std::ofstream(dir.path / "EXT_LCGN.INI") << "\r\n";
     setenv("KIPTELDIR", dir.path.c_str(), 1);
