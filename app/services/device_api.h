@@ -326,6 +326,22 @@ class DeviceApi {
   virtual std::int32_t LSetZgSetupData(const std::string& /*path*/, std::int32_t /*p1*/, std::int32_t /*p2*/) {
     return kDeviceApiUnavailable;
   }
+  // The journal exchange of a code-81 board. CGetCipherKey / LGetCipherKey
+  // agree a fresh key with the device and return it in `key` (its decimal
+  // text is the password of the coded journal file); CRecvJTSFile receives
+  // the slot's coded journal file into `path`, CSendJTSFile sends `path` (at
+  // most 2,048 bytes travel) as the journal file. Serial with the slot, LAN
+  // on the connection of StartLan; the further parameters are 0.
+  virtual std::int32_t CGetCipherKey(std::int32_t& /*key*/, std::int16_t /*slot*/) { return kDeviceApiUnavailable; }
+  virtual std::int32_t LGetCipherKey(std::int32_t& /*key*/) { return kDeviceApiUnavailable; }
+  virtual std::int32_t CRecvJTSFile(const std::string& /*path*/, std::int16_t /*slot*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t LRecvJTSFile(const std::string& /*path*/) { return kDeviceApiUnavailable; }
+  virtual std::int32_t CSendJTSFile(const std::string& /*path*/, std::int16_t /*slot*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t LSendJTSFile(const std::string& /*path*/) { return kDeviceApiUnavailable; }
 };
 
 // The installed binding; null until the program or a test installs one.

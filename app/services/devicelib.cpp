@@ -607,5 +607,27 @@ std::int32_t LibraryDeviceApi::LSetZgSetupData(const std::string& path, std::int
   return libs_.Call<std::remove_pointer_t<LSetZgSetupData_t>>(libs_.Tonmar(), "LSetZgSetupData", path.c_str(), p1,
                                                               p2);
 }
+std::int32_t LibraryDeviceApi::CGetCipherKey(std::int32_t& key, std::int16_t slot) {
+  return libs_.Call<std::remove_pointer_t<CGetCipherKey_t>>(libs_.Brevik(), "CGetCipherKey", &key, std::int32_t{slot});
+}
+std::int32_t LibraryDeviceApi::LGetCipherKey(std::int32_t& key) {
+  return libs_.Call<std::remove_pointer_t<LGetCipherKey_t>>(libs_.Tonmar(), "LGetCipherKey", &key);
+}
+std::int32_t LibraryDeviceApi::CRecvJTSFile(const std::string& path, std::int16_t slot) {
+  return libs_.Call<std::remove_pointer_t<CRecvJTSFile_t>>(libs_.Brevik(), "CRecvJTSFile", path.c_str(),
+                                                           std::int32_t{slot}, std::int32_t{0}, std::int32_t{0});
+}
+std::int32_t LibraryDeviceApi::LRecvJTSFile(const std::string& path) {
+  return libs_.Call<std::remove_pointer_t<LRecvJTSFile_t>>(libs_.Tonmar(), "LRecvJTSFile", path.c_str(),
+                                                           std::int32_t{0}, std::int32_t{0});
+}
+std::int32_t LibraryDeviceApi::CSendJTSFile(const std::string& path, std::int16_t slot) {
+  return libs_.Call<std::remove_pointer_t<CSendJTSFile_t>>(libs_.Brevik(), "CSendJTSFile", path.c_str(),
+                                                           std::int32_t{slot}, std::int32_t{0}, std::int32_t{0});
+}
+std::int32_t LibraryDeviceApi::LSendJTSFile(const std::string& path) {
+  return libs_.Call<std::remove_pointer_t<LSendJTSFile_t>>(libs_.Tonmar(), "LSendJTSFile", path.c_str(),
+                                                           std::int32_t{0}, std::int32_t{0});
+}
 
 }  // namespace kiptel

@@ -275,6 +275,12 @@ class LibraryDeviceApi : public DeviceApi {
   std::int32_t SetZgSetupData(const std::string& path, std::int16_t slot, std::int32_t p1, std::int32_t p2) override;
   std::int32_t LGetZgSetupData(const std::string& path, std::int32_t p1, std::int32_t p2) override;
   std::int32_t LSetZgSetupData(const std::string& path, std::int32_t p1, std::int32_t p2) override;
+  std::int32_t CGetCipherKey(std::int32_t& key, std::int16_t slot) override;
+  std::int32_t LGetCipherKey(std::int32_t& key) override;
+  std::int32_t CRecvJTSFile(const std::string& path, std::int16_t slot) override;
+  std::int32_t LRecvJTSFile(const std::string& path) override;
+  std::int32_t CSendJTSFile(const std::string& path, std::int16_t slot) override;
+  std::int32_t LSendJTSFile(const std::string& path) override;
 
  private:
   DeviceLibs& libs_;

@@ -32,11 +32,6 @@ std::string_view BlockingNumber(std::string_view text) {
 
 }  // namespace
 
-LcnDestShared& SharedLcnDest() {
-  static LcnDestShared state;
-  return state;
-}
-
 bool IsNumberText(std::string_view text) {
   const std::string_view t = Trim(text);
   std::size_t i = 0;

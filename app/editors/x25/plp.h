@@ -11,9 +11,9 @@
 //   is then always PVC, and loading puts that into the record at once); the
 //   four-channel editor edits the chosen channel with 4 LCGNs.
 //
-//   The destinations of the LCNs are edited in a working table
-//   (`LcnDestShared::work`) that loading fills from the record and `Close`
-//   writes back, one destination per LCN or one for all by the channel's
+//   The destinations of the LCNs are edited in the working table the
+//   destination dialog shares (app/destins: `LcnDestWork::work`, entry
+//   order) that loading fills from the record and `Close` writes back, one destination per LCN or one for all by the channel's
 //   destination mode (`DestIndividual`, 0 one for all, 1 one per LCN, 2 no
 //   LCN defined). The table's counts are bounded by its capacity (248
 //   entries, 16 per channel on the four-channel board) wherever a record's
@@ -23,6 +23,7 @@
 //   its exit warning). No Qt.
 #pragma once
 
+#include "app/destins/destdialog.h"
 #include "app/editors/x25/image.h"
 #include "app/setupdata/slot_state.h"
 
@@ -34,16 +35,10 @@
 
 namespace kiptel::x25 {
 
-using DestValues = std::array<std::int32_t, 5>;  // IP octets 0..3, PA
-
+using destins::DestValues;  // IP octets 0..3, PA
 // The state the PLP detail dialogs share with the destination dialog.
-struct LcnDestShared {
-  LcgnCounts lcgnCounts{};                          // LCN count per LCGN
-  std::array<DestValues, kDestEntryCount> work{};   // working destinations
-  std::int16_t dlgFlag = 0;                         // 1 while the destination dialog is being opened
-};
-// The program's instance.
-LcnDestShared& SharedLcnDest();
+using LcnDestShared = destins::LcnDestWork;
+using destins::SharedLcnDest;
 
 inline constexpr std::string_view kPacketSizes[] = {"128", "256", "512", "1024", "2048", "4096"};
 inline constexpr std::string_view kWindowSizes[] = {"01", "02", "03", "04", "05", "06", "07"};

@@ -184,6 +184,15 @@ void InstallShellCommands(MainWindow& w) {
       {"menuDataKobWrite", DataKobWrite},
       {"menuPrintExec", PrintExec},
       {"menuHelpHelp", ShowHelp},
+      // The hidden test menu: the device's answer is not shown.
+      {"menuTestRecv",
+       [](MainWindow&) {
+         if (Ui().ztcp) Ui().ztcp->TestRecv();
+       }},
+      {"menuTestSend",
+       [](MainWindow&) {
+         if (Ui().ztcp) Ui().ztcp->TestSend();
+       }},
       {"menuHelpVer", ShowVersion},
       {"menuOptionSlot", SlotSettings},
       {"menuMainSetupEdit", [](MainWindow& m) { OpenSetupEditor(m.Host()); }},

@@ -224,15 +224,24 @@ TEST_F(X25EditorTest, GeneralInsPContractWatchesCdOffForTwoSeconds) {
   SetX25ChFlag(c, kFlagSet);
   Ch(0)[kOffLineCode] = '5';  // INS-C
   Ch(0)[kOffSpeed] = 13;
-  // The INS settings as the dialog stores them: an INS-P general contract.
-  X25EditorWindow::SetInsDialog([this](QWidget*) { Ch(0)[kOffLineCode] = 'C'; });
   auto w = Make();
   w->Tabs()->setCurrentIndex(3);
   Child<QComboBox>(w.get(), "cboX25Ch")->setCurrentIndex(0);
   auto* ins = Child<QPushButton>(w.get(), "cmdINSX25");
   ASSERT_TRUE(ins->isEnabled());
-  ins->click();
-  X25EditorWindow::SetInsDialog(nullptr);
+  // The INS dialog: the INS-P line with a general (B1) contract.
+  WithModal(
+      [](QWidget* dlg) {
+        EXPECT_EQ(dlg->objectName(), "frmINSX25");
+        Child<QComboBox>(dlg, "cboINSX25Patern")->setCurrentIndex(2);
+        auto* contract = Child<QComboBox>(dlg, "cboINSX25INS_0");
+        ASSERT_TRUE(contract->isEnabled());
+        contract->setCurrentIndex(2);
+        emit contract->activated(2);
+        Child<QPushButton>(dlg, "cmdINSX25End")->click();
+      },
+      [&] { ins->click(); });
+  EXPECT_EQ(Ch(0)[kOffLineCode], 'C');
   EXPECT_EQ(Ch(0)[kOffCdOffTimer], 2);
   EXPECT_EQ(Cell(w.get(), "grdComDataX25", 8, 1), "2");
   EXPECT_EQ(Child<QLineEdit>(w.get(), "txtX25ComData_5")->text(), "2");

@@ -2,7 +2,8 @@
 // real libraries against the device simulator, over the LAN and the serial
 // line (pty), in both LCGN modes and for the four-channel board. The editor
 // opens through the real menu action, values change through its controls,
-// a check refuses a bad address, the slot goes to a setup file, is read
+// a check refuses a bad address, an LCN gets its own destination through the
+// PLP details' destination dialog, the slot goes to a setup file, is read
 // into a fresh program and saved again byte for byte, prints to a PDF, is
 // written to the device and read back from it.
 #include "app/editors/x25/image.h"
@@ -32,7 +33,9 @@
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -156,6 +159,15 @@ void WithModal(const std::function<void(QWidget*)>& inside, const std::function<
   open();
 }
 
+// The destination entry `e` of the slot's record: octets 0..3, PA.
+std::vector<std::uint32_t> Dest(const SetupSlotRecord& rec, int e) {
+  std::vector<std::uint32_t> d;
+  for (std::size_t k = 0; k < 5; ++k)
+    d.push_back(GetLE32(rec.CommonBlock(), kCbDest + kDestEntrySize * static_cast<std::size_t>(e) + 4 * k));
+  return d;
+}
+const std::vector<std::uint32_t> kLcn2Dest{172, 16, 0, 9, 7};
+
 class X25Road : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
@@ -221,16 +233,37 @@ TEST_P(X25Road, EditSaveReloadPrintWriteRead) {
     auto* speed = Child<QComboBox>(ed, "cboComDataX25");
     speed->setCurrentIndex(speed->findText("19.2K"));
     if (four) Child<QComboBox>(ed, "cboSubAdr")->setCurrentIndex(1);
-    // The PLP details: two LCNs in LCGN 0 (extended mode: PVC is forced).
+    // The PLP details: two LCNs in LCGN 0 (extended mode: PVC is forced);
+    // the second LCN gets its own destination in the destination dialog.
     WithModal(
         [&](QWidget* dlg) {
           Child<QLineEdit>(dlg, "txtLCN")->setText("2");
           Leave(Child<QLineEdit>(dlg, "txtLCN"));
           Child<QComboBox>(dlg, "cboComDataX25Sub_1")->setCurrentIndex(2);  // 512
           Child<QLineEdit>(dlg, "txtSize")->setText("1024");
+          WithModal(
+              [&](QWidget* dest) {
+                EXPECT_EQ(dest->objectName(), "frmSetupInfoX25Koyu");
+                Child<QRadioButton>(dest, "KobetuOption1")->click();
+                Child<QComboBox>(dest, "cboLCGNX25")->setCurrentIndex(0);
+                auto* lcn = Child<QComboBox>(dest, "cboLCNX25");
+                ASSERT_EQ(lcn->count(), 2);
+                lcn->setCurrentIndex(1);
+                for (int b = 0; b < 5; ++b) {
+                  QLineEdit* box = Child<QLineEdit>(dest, ("IPAdressX25_" + std::to_string(5 + b)).c_str());
+                  box->clear();
+                  QTest::keyClicks(box, QString::number(kLcn2Dest[static_cast<std::size_t>(b)]));
+                }
+                Child<QPushButton>(dest, "cmdKakutei")->click();
+                Child<QPushButton>(dest, "cmdCloseX25Sub")->click();
+              },
+              [&] { Child<QPushButton>(dlg, "cmdSyousaiX25")->click(); });
           Child<QPushButton>(dlg, "cmdCloseX25Sub")->click();
         },
         [&] { Child<QPushButton>(ed, "cmdLCGNX25")->click(); });
+    // The four-channel board keeps 16 entries per channel.
+    const int lcn2 = (four ? 16 * ch : 0) + 1;
+    EXPECT_EQ(Dest(p.Rec(), lcn2), kLcn2Dest);
     EXPECT_EQ(p.Ch(ch)[kOffLcnCount], 2);
     // Extended LCGN mode makes the line PVC: LCGN 0's code 0x40.
     EXPECT_EQ(LcnCode(p.Ch(ch), 1), c.extended ? 0x40 : 0x01);
@@ -310,6 +343,7 @@ TEST_P(X25Road, EditSaveReloadPrintWriteRead) {
     EXPECT_EQ(p.Ch(ch)[kOffSpeed], 11);
     EXPECT_EQ(p.Ch(ch)[kOffLcnCount], 2);
     EXPECT_EQ(Get16(p.Ch(ch), kOffIdleTimer), 300);
+    EXPECT_EQ(Dest(p.Rec(), (four ? 16 * ch : 0) + 1), kLcn2Dest);
     const char* form = four ? (c.lan ? "LGetComDataX25A" : "GetComDataX25A") : (c.lan ? "LGetComData" : "GetComData");
     EXPECT_NE(std::find(calls.begin(), calls.end(), form), calls.end()) << form;
     // What the editor shows is what the device holds.

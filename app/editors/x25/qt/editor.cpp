@@ -1,6 +1,7 @@
 #include "app/editors/x25/qt/editor.h"
 
 #include "app/deviceops/clockdlg.h"
+#include "app/destins/qt/destdlg.h"
 #include "app/editors/x25/print.h"
 #include "app/editors/x25/qt/netref_dlg.h"
 #include "app/editors/x25/qt/plp_dlg.h"
@@ -46,15 +47,6 @@ namespace {
 
 QString Q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())); }
 
-X25EditorWindow::DialogOpener& InsOpener() {
-  static X25EditorWindow::DialogOpener open;
-  return open;
-}
-X25EditorWindow::DialogOpener& DestOpener() {
-  static X25EditorWindow::DialogOpener open;
-  return open;
-}
-
 EditorFrame::Layout X25Layout(Variant v) {
   EditorFrame::Layout l;
   l.kind = static_cast<int>(v == Variant::Four ? ChildKind::SetupInfoX25_4CH : ChildKind::SetupInfoX25);
@@ -68,6 +60,13 @@ EditorFrame::Layout X25Layout(Variant v) {
   l.netStyle.laFromRecord = true;
   l.netStyle.destChannels = v == Variant::Four ? 4 : 1;
   l.netStyle.destStride = v == Variant::Four ? kLcnCapacityFour : 1;
+  // Entering the common, VC 1/2 and PVC 1/2 sheets shows the input-order
+  // notice; the first showing of slot 0 starts on the last tab, a slot change
+  // on the overview.
+  l.noticeFirstTab = X25EditorWindow::kTabCom1;
+  l.noticeLastTab = X25EditorWindow::kTabCom1 + 2;
+  l.firstShowLastTabOnSlot0 = true;
+  l.slotChangeLastTabOnSlot0 = false;
   return l;
 }
 
@@ -108,27 +107,19 @@ std::string TrimmedBlanks(const std::string& s) {
 
 }  // namespace
 
-void X25EditorWindow::SetInsDialog(DialogOpener open) { InsOpener() = std::move(open); }
-void X25EditorWindow::SetDestinationDialog(DialogOpener open) { DestOpener() = std::move(open); }
-bool X25EditorWindow::HasDestinationDialog() { return static_cast<bool>(DestOpener()); }
-void X25EditorWindow::OpenDestinations(QWidget* parent) {
-  if (DestOpener()) DestOpener()(parent);
-}
-
 X25EditorWindow::X25EditorWindow(x25::Variant variant, FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
     : detail::EditorHooksHolder(std::move(hooks)),
       SetupEditorWindow(X25Layout(variant), variant == Variant::Four ? "frmSetupInfoX25_4CH" : "frmSetupInfoX25",
                         Caption(variant, "共通)"), env, false, parent),
       variant_(variant) {
-  for (int s = 0; s < kSheets; ++s) BuildComPage(s);
-  snmp_ = new SnmpSheet(Tabs());
-  AddPage(snmp_, QStringLiteral("SNMP"));
-  sntp_ = new SntpSheet(false, Tabs());
-  AddPage(sntp_, QStringLiteral("SNTP"));
+  for (int s = 0; s < kSheets; ++s) {
+    BuildComPage(s);
+    AddChannelTab(kTabCom1 + s, sheets_[static_cast<std::size_t>(s)].selector);
+  }
+  AddNetworkSheets();
   {
     DispGuard guard(DispFlag());
     for (int t = 4; t <= 7; ++t) Tabs()->setTabEnabled(t, false);
-    if (Env().app.ModelKind == 1) Tabs()->setTabEnabled(kTabSntp, false);
   }
   // Network (1): the reference of a channel's destinations; the four-channel
   // board has a button per channel.
@@ -144,17 +135,13 @@ X25EditorWindow::X25EditorWindow(x25::Variant variant, FrameEnv env, std::unique
     DispComCh(1, 0);
     DispComInp(1, 0);
   };
-  selectedChannel = [this] { return SelectedChannel(); };
-  afterChannelCopy = [this] {
-    Redisplay();
-    Mujun();
-  };
-  connect(Tabs(), &QTabWidget::currentChanged, this, [this](int i) { OnTab(i); });
+  // The caption names the sheet shown.
+  connect(Tabs(), &QTabWidget::currentChanged, this, [this](int index) {
+    const bool com = index >= kTabCom1 && index < kTabCom1 + kSheets;
+    setWindowTitle(Caption(variant_, com ? Spec(index - kTabCom1).titlePart : "共通)"));
+  });
   if (auto* b = findChild<QPushButton*>("cmdSlotCopy")) b->setEnabled(false);
   if (auto* b = findChild<QPushButton*>("cmdChCopy")) b->setEnabled(false);
-  if (Four() && Env().app.CurSlot >= 0 && Env().app.CurSlot < kSetupSlotCount)
-    Env().setup.SlotCopyMark[static_cast<std::size_t>(Env().app.CurSlot)] = kFlagClear;
-  if (Env().updateChAddrFlags) Env().updateChAddrFlags(Env().app.CurSlot);
 }
 
 X25EditorWindow::~X25EditorWindow() = default;
@@ -378,7 +365,7 @@ void X25EditorWindow::SetChTabEnabled(int ch) {
 
 void X25EditorWindow::Mujun() {
   if (DispFlag() != 0) return;
-  const int ch = Four() ? curCh_ : 0;
+  const int ch = Four() ? CurChannel() : 0;
   if (ch < 0) return;
   for (const Highlight& h : x25::Mujun(Ch(ch))) {
     QWidget* w = findChild<QWidget*>(Q(h.control));
@@ -431,7 +418,7 @@ void X25EditorWindow::OnTextLeft(int sheet) {
 void X25EditorWindow::OnSpeed() {
   const int ch = sheets_[0].selector->currentIndex();
   const int index = speed_->currentIndex();
-  if (DispFlag() != 0 || ch < 0 || index < 0 || curCh_ < 0) return;
+  if (DispFlag() != 0 || ch < 0 || index < 0 || CurChannel() < 0) return;
   const std::string text = speed_->currentText().toStdString();
   if (CheckSpeedText(Ctx(), ch, text) == kFlagClear) {
     if (Env().dialogs != nullptr) {
@@ -458,7 +445,7 @@ void X25EditorWindow::OnSelector(int sheet) {
   QComboBox* sel = sheets_[static_cast<std::size_t>(sheet)].selector;
   const int ch = sel->currentIndex();
   if (!Four()) {
-    curCh_ = ch;
+    SetCurChannel(ch);
     DispComInp(sheet, ch);
     return;
   }
@@ -469,12 +456,12 @@ void X25EditorWindow::OnSelector(int sheet) {
       req.title = Env().app.AppTitle;
       Env().dialogs->Message(req);
     }
-    DispComInp(sheet, curCh_);
+    DispComInp(sheet, CurChannel());
     return;
   }
   DispComInp(sheet, ch);
   SetChTabEnabled(ch);
-  curCh_ = ch;
+  SetCurChannel(ch);
   Mujun();
 }
 
@@ -503,7 +490,7 @@ void X25EditorWindow::OnInsClicked(bool on) {
       cmdIns_->setEnabled(false);
       CheckLineSpeed(Ctx(), kFlagClear, kFlagSet, combo);
     } else if (loaded) {
-      cmdIns_->setEnabled(static_cast<bool>(InsOpener()));
+      cmdIns_->setEnabled(true);
       CheckLineSpeed(Ctx(), kFlagSet, kFlagSet, combo);
     }
     speed_->setCurrentIndex(-1);
@@ -522,11 +509,21 @@ void X25EditorWindow::OnInsClicked(bool on) {
 }
 
 void X25EditorWindow::OnInsSettings() {
-  if (!InsOpener()) return;
   const std::uint8_t before0 = Ch(0)[kOffLineCode];
   const std::uint8_t before2 = Ch(2)[kOffLineCode];
-  InsOpener()(this);
-  AfterInsSettings();
+  // After storing, the dialog has the common sheet, the chosen channel and
+  // the destination buttons follow the new lines.
+  destins::InsEditorHooks hooks;
+  hooks.refreshComSheet1 = [this] { RefreshComSheet1(); };
+  hooks.selectedChannel = [this] { return sheets_[0].selector->currentIndex(); };
+  hooks.clearChannel = [this] {
+    DispGuard guard(DispFlag());
+    sheets_[0].selector->setCurrentIndex(-1);
+  };
+  hooks.setDetailButton = [this](int index, bool enabled) {
+    Widgets().SetEnabled("Command1_" + std::to_string(index), enabled);
+  };
+  destins::ShowInsDialog(this, Ctx(), Env().app.CurSlot, hooks);
   const int cdRow = RowOf(Spec(0), Field::CdOffTimer);
   const auto contractChanged = [](std::uint8_t before, std::uint8_t now) {
     return now != before && (now == 'C' || now == 'D' || now == 'E');
@@ -538,22 +535,10 @@ void X25EditorWindow::OnInsSettings() {
     SetCell(0, cdRow, ch + 1, "2");
     MarkModified();
   }
-  if (curCh_ == 0 || (Four() && curCh_ == 2)) {
+  if (CurChannel() == 0 || (Four() && CurChannel() == 2)) {
     if (auto* box = qobject_cast<QLineEdit*>(Control(0, "txtX25ComData_5")))
-      box->setText(ui::FromCp932(Cell(0, cdRow, curCh_ + 1)));
+      box->setText(ui::FromCp932(Cell(0, cdRow, CurChannel() + 1)));
   }
-}
-
-void X25EditorWindow::AfterInsSettings() {
-  // The common sheet shows the new line attributes; a chosen channel that
-  // has no line now is not kept, and the destination buttons follow.
-  RefreshComSheet1();
-  QComboBox* sel = sheets_[0].selector;
-  if (sel->currentIndex() >= 0 && IsSpeedSelectable(Ctx(), sel->currentIndex()) == kFlagClear) {
-    DispGuard guard(DispFlag());
-    sel->setCurrentIndex(-1);
-  }
-  EnableNetRefButtons();
 }
 
 void X25EditorWindow::OnPlpDetail() {
@@ -561,7 +546,7 @@ void X25EditorWindow::OnPlpDetail() {
   if (Four()) {
     ch = sheets_[0].selector->currentIndex();
     if (ch < 0) return;
-    curCh_ = ch;
+    SetCurChannel(ch);
   }
   PlpDetailDialog dlg(Ctx(), Env().app.CurSlot, ch, variant_, this);
   if (dlg.exec() == QDialog::Accepted) {
@@ -574,46 +559,27 @@ void X25EditorWindow::OnPlpDetail() {
 }
 
 void X25EditorWindow::OpenNetRef(int ch) {
-  curCh_ = ch;
+  SetCurChannel(ch);
   NetRefDialog dlg(Ctx(), Env().app.CurSlot, ch, this);
   dlg.exec();
 }
 
-int X25EditorWindow::SelectedChannel() {
-  const int tab = Tabs()->currentIndex();
-  if (tab < kTabCom1 || tab >= kTabCom1 + kSheets) return -1;
-  return sheets_[static_cast<std::size_t>(tab - kTabCom1)].selector->currentIndex();
-}
-
 // ---- the window ---------------------------------------------------------------------
 
-void X25EditorWindow::SetForm() {
+void X25EditorWindow::SetFormExtra() {
   DispGuard guard(DispFlag());
-  const int tab = Tabs()->currentIndex();
-  auto* chCopy = findChild<QPushButton*>("cmdChCopy");
-  auto* slotCopy = findChild<QPushButton*>("cmdSlotCopy");
-  // The four-channel board copies channels on its communication tabs.
-  if (chCopy) chCopy->setEnabled(Four() && tab >= kTabCom1 && tab < kTabCom1 + kSheets);
-  if (slotCopy && Env().app.CmdLineMode == 0 && Env().app.ModelKind != 3) slotCopy->setEnabled(true);
-  const bool readMode = Shell().ReadOnlyMode != 0;
-  if (readMode) {
-    if (chCopy) chCopy->setEnabled(false);
-    if (slotCopy) slotCopy->setEnabled(false);
-  }
+  // The one-line board offers the channel copy only after a redisplay that
+  // cleared the INS check box (until the next setForm); the four-channel
+  // board on its communication tabs, as the frame decides.
+  if (!Four()) Widgets().SetEnabled("cmdChCopy", displaying_ && chCopyByIns_ && !ReadMode());
+  // A whole redisplay leaves the slot copy off until the next tab change.
+  if (displaying_) Widgets().SetEnabled("cmdSlotCopy", false);
+  displaying_ = false;
+  chCopyByIns_ = false;
   // Read mode locks the frames of tabs 0 to 5; those of tabs 6 to 9 stay usable.
   for (int t = 0; t <= 5; ++t)
-    if (QWidget* page = Tabs()->widget(t)) page->setEnabled(!readMode);
-}
-
-void X25EditorWindow::FormSetFocus() {
-  if (Shell().ReadOnlyMode != 0 || !isVisible()) return;
-  const int tab = Tabs()->currentIndex();
-  if (tab >= kTabCom1 && tab < kTabCom1 + kSheets) {
-    sheets_[static_cast<std::size_t>(tab - kTabCom1)].selector->setFocus();
-  } else if (tab == 1) {
-    const char* name = Env().app.CmdLineMode != 0 ? "Command1_0" : "txtJikAdressX25_0";
-    if (auto* w = findChild<QWidget*>(name)) w->setFocus();
-  }
+    if (QWidget* page = Tabs()->widget(t)) page->setEnabled(!ReadMode());
+  ApplyModelLimits();
 }
 
 void X25EditorWindow::ApplyModelLimits() {
@@ -634,40 +600,14 @@ void X25EditorWindow::ApplyModelLimits() {
   }
 }
 
-void X25EditorWindow::DispForm() {
+void X25EditorWindow::DispSheets() {
+  for (int sheet = 0; sheet < kSheets; ++sheet) DispComSheet(sheet);
   const int slot = Env().app.CurSlot;
-  if (slot < 0 || slot >= kSetupSlotCount) return;
-  const auto s = static_cast<std::size_t>(slot);
-  if (!Loaded()) {
-    Env().setup.x25Records[s].Clear();
-    Env().setup.SlotSource[s].clear();
-  }
-  {
-    DispGuard guard(DispFlag());
-    SetupEditorWindow::DispForm();
-    if (Loaded() && Env().app.CmdLineMode != 0) Widgets().SetText("lblMacAddr", "-- -- -- -- -- --");
-    if (Env().mainWindow)
-      Env().mainWindow->SetStatusText(1, SlotAddressPanelText(slot, Env().app.ini.SlotLanAddr[s]));
-    for (int sheet = 0; sheet < kSheets; ++sheet) DispComSheet(sheet);
-    snmp_->DispSnmpSheet();
-    sntp_->DispSntpSheet();
-  }
-  SetForm();
-  SetMenuBar(true);
-  if (auto* b = findChild<QPushButton*>("cmdSlotCopy")) b->setEnabled(false);
-  ApplyModelLimits();
-  // Inconsistent INS line attributes are corrected (with their notice); a
-  // correction is a change of the slot's data.
-  if (Loaded()) {
-    std::vector<std::uint8_t> before;
-    for (int ch = 0; ch < kChannels; ++ch) before.insert(before.end(), Ch(ch).begin(), Ch(ch).end());
-    CheckLineAttr(Ctx());
-    std::vector<std::uint8_t> after;
-    for (int ch = 0; ch < kChannels; ++ch) after.insert(after.end(), Ch(ch).begin(), Ch(ch).end());
-    if (after != before) MarkModified();
-  }
+  // Inconsistent INS line attributes are corrected, with their notice; the
+  // frame marks the slot modified when bytes changed.
+  if (Loaded()) CheckLineAttr(Ctx());
   const bool on = IsX25FullMode(Ctx(), slot) == kFlagSet;
-  cmdIns_->setEnabled(on && static_cast<bool>(InsOpener()));
+  cmdIns_->setEnabled(on);
   const bool switched = insShown_ != (on ? 1 : 0);
   if (switched) {
     DispGuard guard(DispFlag());
@@ -676,65 +616,48 @@ void X25EditorWindow::DispForm() {
     insShown_ = on ? 1 : 0;
   }
   ShowIns(on, switched);
+  chCopyByIns_ = switched && !on;
+  displaying_ = true;
 }
 
-void X25EditorWindow::OnTab(int index) {
-  const int from = lastTab_;
-  if (index >= 0 && index < Tabs()->count()) {
-    const std::string_view part = index >= kTabCom1 && index < kTabCom1 + kSheets ? Spec(index - kTabCom1).titlePart : "共通)";
-    setWindowTitle(Caption(variant_, part));
+void X25EditorWindow::DispTab(int tab) {
+  if (tab < kTabCom1 || tab >= kTabCom1 + kSheets) return;
+  DispComSheet(tab - kTabCom1);
+  // On the four-channel board the channel carried over decides the
+  // packet-level tabs and the highlight, as choosing it does.
+  if (Four() && CurChannel() >= 0) {
+    SetChTabEnabled(CurChannel());
+    Mujun();
   }
-  if (DispFlag() != 0 || Tabs()->currentIndex() != index) {
-    if (Tabs()->currentIndex() == index) lastTab_ = index;
-    return;
-  }
-  lastTab_ = index;
-  if (!Loaded()) {
-    SetForm();
-    FormSetFocus();
-    return;
-  }
-  SetForm();
-  if (index >= kTabCom1 && index <= kTabCom1 + 2) ShowComNoticeIfWanted(this, true);
-  if (from >= kTabCom1 && from < kTabCom1 + kSheets)
-    curCh_ = sheets_[static_cast<std::size_t>(from - kTabCom1)].selector->currentIndex();
-  else if (Four() && from == 1)
-    curCh_ = sheets_[0].selector->currentIndex();
-  if (index >= kTabCom1 && index < kTabCom1 + kSheets) {
-    QComboBox* sel = sheets_[static_cast<std::size_t>(index - kTabCom1)].selector;
-    // Setting the channel runs the selector's handler, as a choice does.
-    sel->setCurrentIndex(curCh_ < sel->count() ? curCh_ : -1);
-  }
-  switch (index) {
-    case 0: DispAllSheet(); break;
-    case 1: Net1().Sheet().Disp(); break;
-    case 2: Net2().Disp(); break;
-    case kTabSnmp: snmp_->DispSnmpSheet(); break;
-    case kTabSntp: sntp_->DispSntpSheet(); break;
-    default:
-      if (index >= kTabCom1 && index < kTabCom1 + kSheets) DispComSheet(index - kTabCom1);
-      break;
-  }
-  ApplyModelLimits();
-  FormSetFocus();
+}
+
+void X25EditorWindow::AfterChannelCopy() {
+  Redisplay();
+  Mujun();
+}
+
+bool X25EditorWindow::Activated() {
+  SetupEditorWindow::Activated();
+  if (Env().updateChAddrFlags) Env().updateChAddrFlags(Env().app.CurSlot);
+  return true;
 }
 
 void X25EditorWindow::SlotChange(std::int16_t& oldSlot) {
   if (oldSlot != Env().app.CurSlot) {
     DispGuard guard(DispFlag());
-    Tabs()->setCurrentIndex(0);
-    lastTab_ = 0;
+    Tabs()->setCurrentIndex(StartTab(Tabs()->count(), true));
   }
   const int slot = Env().app.CurSlot;
   if (Four() && slot >= 0 && slot < kSetupSlotCount) {
     Env().setup.SlotCopyMark[static_cast<std::size_t>(slot)] = kFlagClear;
     // A channel that has no line under the slot's INS settings is not kept.
-    if (curCh_ >= 0 && IsX25FullMode(Ctx(), slot) == kFlagSet && GetChSpeed(Ctx(), slot, curCh_) == kChClassUnused) {
-      curCh_ = -1;
+    if (CurChannel() >= 0 && IsX25FullMode(Ctx(), slot) == kFlagSet &&
+        GetChSpeed(Ctx(), slot, CurChannel()) == kChClassUnused) {
+      SetCurChannel(-1);
       DispGuard guard(DispFlag());
       for (auto& w : sheets_) w.selector->setCurrentIndex(-1);
     }
-    SetChTabEnabled(curCh_);
+    SetChTabEnabled(CurChannel());
   }
   Redisplay();
 }
@@ -787,15 +710,7 @@ void X25EditorWindow::PrintProc() {
   const AppState& app = Env().app;
   const bool ins = chkIns_->isChecked();
   // The windows come back on every way out, a printer error included.
-  struct Busy {
-    DefaultsHooks& h;
-    ~Busy() {
-      h.ProgressEnd();
-      h.SetWaitState(kFlagSet);
-    }
-  } busy{hooks};
-  hooks.SetWaitState(kFlagClear);
-  hooks.ProgressStart(static_cast<std::int16_t>(Four() ? (ins ? 11 : 10) : 8), 0, Cp("印刷中です"));
+  EditorPrintJob job(hooks, Four() ? (ins ? 11 : 10) : 8);
   PrintSink& out = Printer();
   const SheetWindow w{Widgets(), ui::ToCp932(windowTitle()), GetLayout().tabs};
   const bool param = app.CmdLineMode != 0;

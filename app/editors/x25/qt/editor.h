@@ -30,11 +30,6 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-namespace kiptel {
-class SnmpSheet;
-class SntpSheet;
-}  // namespace kiptel
-
 namespace kiptel::setup {
 
 class X25EditorWindow : private detail::EditorHooksHolder, public SetupEditorWindow {
@@ -51,13 +46,13 @@ class X25EditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   x25::Variant BoardVariant() const { return variant_; }
 
   // ---- the editor interface ----
-  void DispForm() override;
   void PrintProc() override;
   void DataKobRead() override;
   void DataFileRead() override;
   void DataFileSave() override;
   std::int32_t DataDefault() override;
   void SlotChange(std::int16_t& oldSlot) override;
+  bool Activated() override;
 
   // ---- procedures the dialogs call ----
   // The common sheet again for the channels in use (after INS settings).
@@ -65,18 +60,19 @@ class X25EditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   // The consistency highlight of CH1 (the four-channel editor: of CurCh).
   void Mujun();
   // The channel being edited on the communication sheets, -1 none.
-  int CurCh() const { return curCh_; }
+  int CurCh() const { return CurChannel(); }
   // The PLP mode shown last (0 VC, 1 PVC, 2 other).
   int PlpModeIndex() const { return plpModeIndex_; }
 
-  // The dialogs of the destination and INS settings: the program installs
-  // them once; until then their buttons stay disabled.
-  using DialogOpener = std::function<void(QWidget* parent)>;
-  static void SetInsDialog(DialogOpener open);
-  static void SetDestinationDialog(DialogOpener open);
-  static bool HasDestinationDialog();
-  // Shows the destination dialog over `parent` (nothing when none is installed).
-  static void OpenDestinations(QWidget* parent);
+ protected:
+  // The five communication sheets, the line-attribute correction and the
+  // INS state of a whole redisplay.
+  void DispSheets() override;
+  void DispTab(int tab) override;
+  // setForm's part of this editor: the copy buttons, read mode's frames,
+  // the channels the board lacks.
+  void SetFormExtra() override;
+  void AfterChannelCopy() override;
 
  private:
   struct SheetWidgets {
@@ -119,16 +115,11 @@ class X25EditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   void OnInsClicked(bool on);
   void ShowIns(bool on, bool switched);
   void OnInsSettings();
-  void AfterInsSettings();
   void EnableNetRefButtons();
   void OnPlpDetail();
   void OpenNetRef(int ch);
-  void OnTab(int index);
-  void SetForm();
-  void FormSetFocus();
   void FillSpeeds();
   void ApplyModelLimits();
-  int SelectedChannel();
 
   x25::Variant variant_;
   std::array<SheetWidgets, x25::kSheets> sheets_{};
@@ -136,12 +127,10 @@ class X25EditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   QPushButton* cmdIns_ = nullptr;
   QPushButton* cmdLcgn_ = nullptr;
   QComboBox* speed_ = nullptr;
-  SnmpSheet* snmp_ = nullptr;
-  SntpSheet* sntp_ = nullptr;
-  int curCh_ = -1;
   int plpModeIndex_ = 2;
   int prevSpeedIndex_ = -1;
-  int lastTab_ = 0;
+  bool displaying_ = false;    // a whole redisplay is under way (its setForm follows)
+  bool chCopyByIns_ = false;   // ... and it cleared the INS check box
   int insShown_ = -1;  // the INS state the window shows (-1 not yet shown)
 };
 

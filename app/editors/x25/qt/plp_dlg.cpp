@@ -1,7 +1,7 @@
 #include "app/editors/x25/qt/plp_dlg.h"
 
+#include "app/destins/qt/destdlg.h"
 #include "app/editors/x25/netref.h"
-#include "app/editors/x25/qt/editor.h"
 #include "app/editors/x25/sheets.h"
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
@@ -44,7 +44,7 @@ PlpDetail::Policy PolicyOf(const SetupCtx& c, int slot, int ch, Variant v) {
 }  // namespace
 
 PlpDetailDialog::PlpDetailDialog(const SetupCtx& c, int slot, int ch, Variant variant, QWidget* parent)
-    : QDialog(parent), c_(c) {
+    : QDialog(parent), c_(c), slot_(slot) {
   const bool four = variant == Variant::Four;
   setObjectName(four ? "frmSetupInfoX25Sub_4CH" : "frmSetupInfoX25Sub");
   setEnabled(false);
@@ -121,8 +121,6 @@ PlpDetailDialog::PlpDetailDialog(const SetupCtx& c, int slot, int ch, Variant va
 
   auto* buttons = new QHBoxLayout;
   QPushButton* dest = ui::NamedButton(this, "cmdSyousaiX25", Q("宛先設定 ..."));
-  // The destination dialog comes with the program; without it the button stays off.
-  dest->setEnabled(X25EditorWindow::HasDestinationDialog());
   close_ = ui::NamedButton(this, "cmdCloseX25Sub", Q("閉じる"));
   close_->setEnabled(m.CloseEnabled());
   QPushButton* cancel = ui::NamedButton(this, "cmdCancelX25", Q("ｷｬﾝｾﾙ"));
@@ -201,8 +199,12 @@ void PlpDetailDialog::OnMode(int index) {
 void PlpDetailDialog::OnDestinations() {
   CommitCount();
   model_->BeforeDestinations();
-  // X25EditorWindow holds the program's destination dialog.
-  X25EditorWindow::OpenDestinations(this);
+  // The dialog edits the working table; Close brings it into the record.
+  const PlpDetail::Policy& p = model_->GetPolicy();
+  destins::ShowDestinationDialog(
+      this, c_,
+      {slot_, p.channel, p.variant == Variant::Four ? destins::DestLayout::X25FourChannel : destins::DestLayout::X25,
+       &SharedLcnDest()});
 }
 
 void PlpDetailDialog::OnClose() {

@@ -42,6 +42,7 @@ class PlpDetailDialog : public QDialog {
   std::int16_t Ask(const std::string& text, const std::string& title, bool question, bool error);
 
   SetupCtx c_;
+  int slot_;
   std::unique_ptr<x25::PlpDetail> model_;
   QComboBox* lcgn_ = nullptr;
   QLineEdit* lcn_ = nullptr;
