@@ -326,6 +326,21 @@ TEST_F(X25EditorTest, FourChannelEditorEditsEveryChannel) {
   Ch(1)[555] = 1;
   w->Mujun();
   EXPECT_TRUE(Child<QComboBox>(w.get(), "cboMBitBrock")->property("marked").toBool());
+  // A network (1) button chooses the channel of its reference; leaving the
+  // sheet takes the common sheet's channel back.
+  w->Tabs()->setCurrentIndex(1);
+  EXPECT_FALSE(Child<QPushButton>(w.get(), "cmdChCopy")->isEnabled());
+  WithModal(
+      [](QWidget* ref) {
+        EXPECT_EQ(ref->objectName(), "frmSetupInfoX25Net");
+        ref->close();
+      },
+      [&] { Child<QPushButton>(w.get(), "Command1_2")->click(); });
+  EXPECT_EQ(w->CurCh(), 2);
+  w->Tabs()->setCurrentIndex(4);
+  EXPECT_EQ(w->CurCh(), 1);
+  EXPECT_EQ(Child<QComboBox>(w.get(), "cboX25Ch2")->currentIndex(), 1);
+  EXPECT_TRUE(Child<QPushButton>(w.get(), "cmdChCopy")->isEnabled());
 }
 
 TEST_F(X25EditorTest, FourChannelSpeedNeedsAChosenChannel) {

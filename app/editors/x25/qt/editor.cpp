@@ -116,6 +116,10 @@ X25EditorWindow::X25EditorWindow(x25::Variant variant, FrameEnv env, std::unique
     BuildComPage(s);
     AddChannelTab(kTabCom1 + s, sheets_[static_cast<std::size_t>(s)].selector);
   }
+  // The four-channel board's network (1) buttons choose a channel for the
+  // reference; leaving the sheet takes the channel back from the common
+  // sheet's selector.
+  if (Four()) AddChannelTab(1, sheets_[0].selector);
   AddNetworkSheets();
   {
     DispGuard guard(DispFlag());
@@ -572,6 +576,7 @@ void X25EditorWindow::SetFormExtra() {
   // cleared the INS check box (until the next setForm); the four-channel
   // board on its communication tabs, as the frame decides.
   if (!Four()) Widgets().SetEnabled("cmdChCopy", displaying_ && chCopyByIns_ && !ReadMode());
+  if (Four() && Tabs()->currentIndex() == 1) Widgets().SetEnabled("cmdChCopy", false);
   // A whole redisplay leaves the slot copy off until the next tab change.
   if (displaying_) Widgets().SetEnabled("cmdSlotCopy", false);
   displaying_ = false;
