@@ -8,7 +8,10 @@
 // The window shows the current slot's `SetupSlotRecordX25` on ten tabs: the
 // shared overview, network (1) and (2) sheets, the five communication sheets
 // (tables of app/editors/x25/sheets.h), SNMP and SNTP. Every edit goes
-// straight into the record and marks the slot modified.
+// straight into the record and marks the slot modified. The window rules
+// (tab change, channel carry, read and parameter mode, close) are the shared
+// editor window's; "INS直収設定" opens the INS dialog and the PLP details'
+// "宛先設定 ..." the destination dialog (app/destins).
 #pragma once
 
 #include "app/editors/x25/image.h"
