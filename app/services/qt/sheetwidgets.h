@@ -36,4 +36,10 @@ void WatchList(QComboBox* list, ControlHandler onClick);
 // Connects an option button: becoming selected calls `onClick`.
 void WatchOption(QRadioButton* option, ControlHandler onClick);
 
+// Shows `text`, a number box's value brought into its range, in place of what
+// the user is typing once the value is taken (Enter, or leaving the box);
+// at once when the box's text was set by the program, not typed. An edit
+// made meanwhile drops it. Every number box that clamps goes through here.
+void ShowWhenTaken(QLineEdit* box, const QString& text);
+
 }  // namespace kiptel::ui
