@@ -108,6 +108,7 @@ TEST_F(X25EditorTest, ShowsCh1OnTenTabs) {
   EXPECT_TRUE(tabs->isTabEnabled(6));
   EXPECT_TRUE(tabs->isTabEnabled(7));
   EXPECT_EQ(w->PlpModeIndex(), 1);
+  EXPECT_FALSE(Child<QPushButton>(w.get(), "cmdChCopy")->isEnabled());  // the INS box was never ticked
   for (const char* sel : {"cboX25Ch", "cboX25Ch2", "cboX25Ch3", "cboX25Ch4", "cboX25Ch5"})
     EXPECT_EQ(Child<QComboBox>(w.get(), sel)->count(), 1) << sel;
   EXPECT_EQ(Cell(w.get(), "grdComDataX25", 1, 1), "9600");
@@ -194,6 +195,12 @@ TEST_F(X25EditorTest, RefusedSpeedComesBackWithoutAnotherCheck) {
   EXPECT_EQ(ui.dialogs.messages()[0].text, Utf8ToCp932Lossy("無効な通信速度です。"));
   EXPECT_EQ(speed->currentText(), "64K");
   EXPECT_EQ(Ch(0)[kOffSpeed], 13);
+  // A redisplay that clears the ticked box offers the channel copy.
+  EXPECT_FALSE(Child<QPushButton>(&w, "cmdChCopy")->isEnabled());
+  SetX25ChFlag(c, kFlagClear);
+  w.DispForm();
+  EXPECT_FALSE(Child<QCheckBox>(&w, "chkINSX25")->isChecked());
+  EXPECT_TRUE(Child<QPushButton>(&w, "cmdChCopy")->isEnabled());
 }
 
 TEST_F(X25EditorTest, InsSwitchByTheUser) {

@@ -614,6 +614,8 @@ void X25EditorWindow::DispSheets() {
   const bool on = IsX25FullMode(Ctx(), slot) == kFlagSet;
   cmdIns_->setEnabled(on);
   const bool switched = insShown_ != (on ? 1 : 0);
+  // Only a box that was ticked and is now cleared offers the channel copy.
+  chCopyByIns_ = chkIns_->isChecked() && !on;
   if (switched) {
     DispGuard guard(DispFlag());
     chkIns_->setChecked(on);
@@ -621,7 +623,6 @@ void X25EditorWindow::DispSheets() {
     insShown_ = on ? 1 : 0;
   }
   ShowIns(on, switched);
-  chCopyByIns_ = switched && !on;
   displaying_ = true;
 }
 
