@@ -169,10 +169,6 @@ void X25EditorWindow::MarkModified() {
   if (slot >= 0 && slot < kSetupSlotCount) Env().setup.SlotModified[static_cast<std::size_t>(slot)] = kFlagSet;
 }
 
-std::string X25EditorWindow::TitlePrefix() const {
-  return Four() ? "ｾｯﾄｱｯﾌﾟ情報(X25_4CH " : "ｾｯﾄｱｯﾌﾟ情報(X25 ";
-}
-
 QWidget* X25EditorWindow::Control(int sheet, std::string_view control) const {
   const auto& in = sheets_[static_cast<std::size_t>(sheet)].inputs;
   const auto it = in.find(std::string(control));

@@ -92,7 +92,6 @@ class X25EditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   bool Four() const { return variant_ == x25::Variant::Four; }
   int LastChannel();  // the highest channel the window edits
   void MarkModified();
-  std::string TitlePrefix() const;
 
   void BuildComPage(int sheet);
   void BuildCommonExtras(QWidget* frame, QGridLayout* grid, int& row);
