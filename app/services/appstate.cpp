@@ -96,16 +96,6 @@ constexpr const char kExpParam[] = "EXPPARAM";
 constexpr const char kServiceCodeKey[] = "sServiceCode";
 constexpr const char kServiceCodeOldKey[] = "sServiceCodeSha256";
 
-// Bytes that no ini text holds: NUL and the other control bytes but tab and
-// line ends, and sequences that do not decode as CP932.
-bool HoldsNonText(std::string_view text) {
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F) return true;
-  }
-  return !Cp932IsValid(text);
-}
-
 // A damaged ini file goes beside the new one as "<name>.bad" (an older one
 // is replaced); the user is told once. When it cannot be moved it stays, and
 // the exit leaves it alone.
@@ -289,7 +279,6 @@ void ReadIniFile() {
   for (int n = 0; n < kAppSlots; ++n) {
     const std::string sec = SlotSection(n);
     bool ok = true;
-    bool undecodable = false;
     // Reads one key; a missing, empty or undecodable value ends the walk.
     auto read = [&](const char* key, auto parse, auto store) {
       if (!ok) return;
@@ -301,7 +290,6 @@ void ReadIniFile() {
       auto parsed = parse(v);
       if (!parsed) {
         ok = false;
-        undecodable = true;
         return;
       }
       store(*parsed, v);
@@ -328,13 +316,10 @@ void ReadIniFile() {
     read("iTftpPortNo", i32, [&](std::int32_t x, const std::string&) { s.iTftpPortNo = x; });
 
     if (!ok) {
-      if (undecodable || HoldsNonText(file.Text())) {
-        // Damaged: kept aside, and the user is told.
-        SetDamagedIniAside(app);
-      } else {
-        // Incomplete: it goes, and the defaults are written at exit.
-        fs::remove(path, ec);
-      }
+      // Damaged or incomplete (a key missing or empty, as a crash may leave
+      // it): the program starts on the defaults, but the file is kept aside
+      // and the user told, so that no slot's address is lost unseen.
+      SetDamagedIniAside(app);
       ResetToDefaults(app);
       return;
     }

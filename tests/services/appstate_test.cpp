@@ -144,7 +144,7 @@ TEST_F(AppStateTest, CompleteFileIsReadAsWritten) {
   EXPECT_EQ(ui.mainWindow.Menu("menuOLDMCU", MenuProp::Checked), false);
 }
 
-TEST_F(AppStateTest, MissingKeyDeletesFileAndResetsToModel1) {
+TEST_F(AppStateTest, MissingKeyKeepsTheFileAsideAndResetsToModel1) {
   // Model 2, slot 7 without "iPortNo"; the earlier sections' TFTP port stays.
   WriteBytes(IniPath(), MakeIni(2, 69, [](int n, Keys& k) {
     if (n == 1) SetKey(k, "iTejun", "4");
@@ -153,8 +153,12 @@ TEST_F(AppStateTest, MissingKeyDeletesFileAndResetsToModel1) {
   App().NewMcuFormat = -1;
   int loads = 0;
   App().readZtcpDefExtra = [&] { ++loads; };
+  ui.dialogs.AnswerAllMessages(kAnswerOk);
+  const std::string text = ReadBytes(IniPath());
   InitAppState();
   EXPECT_FALSE(fs::exists(IniPath()));
+  EXPECT_EQ(ReadBytes(IniPath().string() + ".bad"), text);
+  EXPECT_EQ(ui.dialogs.messages().size(), 1u);
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(App().ModelKind, 1);
   EXPECT_EQ(App().SlotRange, (SlotRangeT{0, 12}));
@@ -171,15 +175,17 @@ TEST_F(AppStateTest, EmptyValuesCountAsMissing) {
   for (const char* value : {"", "get_string_err"}) {
     ResetAppState();
     App().paths = BuildAppPaths(dir.path());
+    ui.dialogs.Clear();
+    ui.dialogs.AnswerAllMessages(kAnswerOk);
     WriteBytes(IniPath(), MakeIni(3, 0, [&](int n, Keys& k) {
       if (n == 4) SetKey(k, "iCom", value);
     }));
     InitAppState();
     EXPECT_FALSE(fs::exists(IniPath())) << value;
-    EXPECT_FALSE(fs::exists(IniPath().string() + ".bad")) << value;
+    EXPECT_TRUE(fs::exists(IniPath().string() + ".bad")) << value;
     EXPECT_EQ(App().ModelKind, 1) << value;
+    EXPECT_EQ(ui.dialogs.messages().size(), 1u) << value;
   }
-  EXPECT_TRUE(ui.dialogs.messages().empty());  // an incomplete file goes silently
 }
 
 // A damaged file is kept as "Kiptel2.ini.bad", the user is told once, and
