@@ -32,6 +32,7 @@
 #include "app/editors/mu/qt/editor.h"
 #include "app/sheets/qt/optparam_win.h"
 #include "app/editors/line/qt/sdlc_editor.h"
+#include "app/editors/x25/qt/editor.h"
 #include "app/sheets/qt/setupfile_ops.h"
 #include "app/shell/qt/versiondlg.h"
 
@@ -220,6 +221,7 @@ void InstallShellCommands(MainWindow& w) {
   setup::RegisterSdlcEditorWindow();
   setup::RegisterBkaiEditorWindow();
   setup::RegisterMuEditorWindow();
+  setup::RegisterX25EditorWindows();
   RegisterStatusRequestWindow();
   RegisterNacActWindow();
   RegisterDumpPatchWindow();
