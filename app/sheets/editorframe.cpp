@@ -123,9 +123,9 @@ std::int32_t EditorFrame::CheckTab(int tab, std::int16_t slot) {
   switch (tab) {
     case 0: return 0;
     case 1:
-      if (!layout_.netAddrCheck) return 0;
+      if (!layout_.netTabCheck) return 0;
       return layout_.x25NetCheck ? CheckNetAddrSetupX25(c, slot) : CheckNetAddrSetup(c, slot);
-    case 2: return layout_.tcpRangeCheck ? CheckTcpParamRange(c, slot) : 0;
+    case 2: return layout_.tcpRangeCheck && layout_.netTabCheck ? CheckTcpParamRange(c, slot) : 0;
     default: break;
   }
   if (tab == layout_.snmpTab) return TabEnabled(tab) ? CheckSnmpSheet(slot) : 0;

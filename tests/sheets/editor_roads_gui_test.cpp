@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +56,9 @@ struct Editor {
   const char* frame;     // a data-edit frame
   const char* combo;     // the channel combo of the first communication sheet
   int tabCount;
+  int channels = 4;      // channels the editor edits (the X.25 board: CH1)
+  const char* netSuffix = "";  // name suffix of the network (1) controls
+  bool readLocksNet = false;   // read mode locks the network sheets too
 };
 
 constexpr Editor kEditors[] = {
@@ -62,6 +66,8 @@ constexpr Editor kEditors[] = {
     {"frmSetupInfoLapb", 2, 6, "stabSetupLapb", "fraComDatalapb", "cboLapbCh", 7},
     {"frmSetupInfoBkaihan", 6, 10, "stabSetup", "fraCom1Data", "cboCom1Ch", 8},
     {"frmSetupInfoSDLC", 7, 11, "stabSetupSDLC", "fraCom1Data", "cboCom1Ch", 8},
+    {"frmSetupInfoX25", 4, 8, "stabSetupX25", "fraComDataX25", "cboX25Ch", 10, 1, "X25", true},
+    {"frmSetupInfoX25_4CH", 5, 9, "stabSetupX25", "fraComDataX25", "cboX25Ch", 10, 4, "X25", true},
 };
 
 struct Case {
@@ -171,7 +177,7 @@ class EditorRoads : public ::testing::TestWithParam<Case> {
     ASSERT_TRUE(WriteIniFile());
     ResetAppState();
     App().paths = BuildAppPaths(tmp.path);
-    std::ofstream(tmp.path / "u.uct", std::ios::binary) << std::string(c.model == 3 ? 2048 : 4096, '\0');
+    std::ofstream(tmp.path / "u.uct", std::ios::binary) << std::string(c.model == 3 && c.editor->code != 4 ? 2048 : 4096, '\0');
     std::ofstream(tmp.path / "n.net", std::ios::binary) << kiptel::testing::ParamNetFile();
   }
 
@@ -281,7 +287,14 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
       // An own address the check refuses.
       tabs->setCurrentIndex(1);
       for (int k = 0; k < 4; ++k) {
-        auto* box = ed->findChild<QLineEdit*>(QString("txtJikAdress_%1").arg(k));
+        auto* box = ed->findChild<QLineEdit*>(QString("txtJikAdress%1_%2").arg(e.netSuffix).arg(k));
+        if (c.mode == Mode::Read && e.readLocksNet) {
+          // No typing here: the slot's unsaved data brings the address.
+          EXPECT_FALSE(box->isEnabled());
+          PutLE32(kiptel::Setup().Record(slot).CommonBlock(), kCbIp + 4 * static_cast<std::size_t>(k), 255);
+          kiptel::Setup().SlotModified[static_cast<std::size_t>(slot)] = kFlagSet;
+          continue;
+        }
         box->clear();
         QTest::keyClicks(box, "255");
       }
@@ -293,7 +306,7 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
     EXPECT_EQ(tabs->isTabEnabled(tabs->count() - 2), snmp);
     EXPECT_EQ(tabs->isTabEnabled(tabs->count() - 1), snmp && c.model != 1);
     EXPECT_EQ(ed->findChild<QWidget*>(e.frame)->isEnabled(), c.mode != Mode::Read);
-    EXPECT_EQ(ed->findChild<QComboBox*>(e.combo)->count(), c.model == 3 ? 2 : 4);
+    EXPECT_EQ(ed->findChild<QComboBox*>(e.combo)->count(), std::min(e.channels, c.model == 3 ? 2 : 4));
     EXPECT_EQ(ed->findChild<QPushButton*>("cmdSlotCopy")->isEnabled(), !param && c.mode != Mode::Read && c.model != 3);
     EXPECT_EQ(ed->findChild<QPushButton*>("cmdClose")->isEnabled(), !param);
     EXPECT_EQ(ed->findChild<QLabel*>("lblMacAddr")->text(), param ? "-- -- -- -- -- --" : "00 00 00 00 00 00");

@@ -34,6 +34,7 @@
 #include "app/editors/zgtls/qt/editor.h"
 #include "app/sheets/qt/optparam_win.h"
 #include "app/editors/line/qt/sdlc_editor.h"
+#include "app/editors/x25/qt/editor.h"
 #include "app/sheets/qt/setupfile_ops.h"
 #include "app/shell/qt/versiondlg.h"
 
@@ -222,6 +223,7 @@ void InstallShellCommands(MainWindow& w) {
   setup::RegisterSdlcEditorWindow();
   setup::RegisterBkaiEditorWindow();
   setup::RegisterMuEditorWindow();
+  setup::RegisterX25EditorWindows();
   setup::RegisterZtlsEditorWindow();
   setup::RegisterCusEditorWindow();
   RegisterStatusRequestWindow();

@@ -7,6 +7,7 @@
 #include "app/sheets/mismatch.h"
 #include "app/sheets/userinfo.h"
 #include "tests/support/fake_ui.h"
+#include "tests/support/named_child.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,6 +21,8 @@
 
 namespace kiptel::setup {
 namespace {
+
+using kiptel::testing::Child;
 
 using namespace bsc;
 
@@ -44,12 +47,6 @@ class BscEditorTest : public ::testing::Test {
     auto w = std::make_unique<BscEditorWindow>(env);
     w->show();
     return w;
-  }
-  template <typename W>
-  static W* Child(QWidget* w, const char* name) {
-    W* c = w->findChild<W*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
   }
   std::uint8_t Byte(int ch, std::size_t off) { return setup.stdRecords[1].ChImage(ch)[off]; }
 

@@ -31,6 +31,7 @@ EditorFrame::Layout CusLayout() {
   EditorFrame::Layout l;
   l.kind = static_cast<int>(ChildKind::SetupInfoCus);
   l.netAddrCheck = false;
+  l.netTabCheck = false;
   l.tcpRangeCheck = false;
   l.paramWrite = false;
   return l;
