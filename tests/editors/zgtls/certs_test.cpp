@@ -6,14 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/editors/zgtls/records.h"
+
 namespace kiptel::zgtls {
 namespace {
 
-ZtlsExtRecord Defaults() {
-  ZtlsExtRecord r;
-  InitExpParamTlsRecord(r);
-  return r;
-}
+using testing::Defaults;
 
 TEST(TlsCerts, IntervalIsReadAsANumberAndForcedIntoItsRange) {
   const std::pair<const char*, std::int32_t> cases[] = {

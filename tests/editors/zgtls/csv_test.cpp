@@ -6,14 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/editors/zgtls/records.h"
+
 namespace kiptel::zgtls {
 namespace {
 
-ZtlsExtRecord Defaults() {
-  ZtlsExtRecord r;
-  InitExpParamTlsRecord(r);
-  return r;
-}
+using testing::Defaults;
 
 TEST(TlsCsv, ExportImportRoundTrip) {
   ZtlsExtRecord r = Defaults();

@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/editors/zgtls/records.h"
+
 namespace kiptel::zgtls {
 namespace {
 
-ZtlsExtRecord Defaults() {
-  ZtlsExtRecord r;
-  InitExpParamTlsRecord(r);
-  return r;
-}
+using testing::Defaults;
 
 RemoteInputs Typed(std::string number) {
   RemoteInputs in = ClearedRemoteInputs();
