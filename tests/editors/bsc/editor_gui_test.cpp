@@ -244,6 +244,49 @@ TEST_F(BscEditorTest, PrintsTheBscSheets) {
 namespace kiptel::setup {
 namespace {
 
+// Parameter mode prints no user information, and the SNMP and SNTP sheets
+// only when the command line asked for them.
+TEST_F(BscEditorTest, PrintsTheNetworkSheetsAsTheModeAsks) {
+  struct Case {
+    const char* what;
+    std::int16_t cmdLineMode;
+    std::int32_t sntpSnmp;
+    bool userInfo, snmpSntp;
+    int steps;
+  } cases[] = {
+      {"normal mode", 0, 0, true, true, 8},
+      {"parameter mode without SNMP/SNTP", -1, 0, false, false, 5},
+      {"parameter mode with SNMP/SNTP", -1, 1, false, true, 7},
+  };
+  app.ModelKind = 2;  // both network sheets on the device
+  ProgramUserInfo().sysName = "SYSNAME";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app.CmdLineMode = c.cmdLineMode;
+    app.SntpSnmpMode = c.sntpSnmp;
+    struct Progress : DefaultsHooks {
+      void ProgressStep() override { ++steps; }
+      int steps = 0;
+    } progress;
+    FrameEnv env(app, setup, &ui.dialogs, progress);
+    env.mainWindow = &ui.mainWindow;
+    BscEditorWindow w(env);
+    w.show();
+    RecordingPrintSink sink;
+    SetPrintSink(&sink);
+    EXPECT_NO_THROW(w.PrintProc());
+    SetPrintSink(nullptr);
+    std::string all;
+    for (const auto& e : sink.entries()) all += e.text + "\n";
+    EXPECT_EQ(all.find("SYSNAME") != std::string::npos, c.userInfo) << all;
+    EXPECT_EQ(all.find("-SNMP\n") != std::string::npos, c.snmpSntp) << all;
+    EXPECT_EQ(all.find("-SNTP\n") != std::string::npos, c.snmpSntp) << all;
+    EXPECT_NE(all.find("V.25 bis"), std::string::npos) << "the line sheets in every mode";
+    EXPECT_EQ(progress.steps, c.steps);
+  }
+  ProgramUserInfo() = {};
+}
+
 TEST_F(BscEditorTest, ModemSheetFollowsTheLineType) {
   for (int ch = 0; ch < 4; ++ch) {
     setup.stdRecords[1].ChImage(ch)[kOffLineType] = 1;
