@@ -588,6 +588,7 @@ enum class Output {
   Absent, Plain, SameAsInput, LinkToInput, MissingFolder, ReadOnlyFolder, Full, Existing,
   ExistingOnFullDisk,  // an earlier listing, and no room for the new one
   LinkToListing,       // a link to an earlier listing
+  LinkToNewListing,    // a link to a listing not there yet
 };
 // TraceOnly: the output path is the trace; Old: the earlier listing, untouched.
 enum class Leaves { Nothing, Heading, Listing, TraceOnly, Old };
@@ -662,6 +663,11 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
       fs::create_symlink("earlier.txt", out);
       expected_entries.insert("earlier.txt");
       break;
+    case Output::LinkToNewListing:
+      out = dir.path() / "alias.txt";
+      fs::create_symlink("later.txt", out);
+      expected_entries.insert("later.txt");
+      break;
   }
   if (c.leaves != Leaves::Nothing && c.leaves != Leaves::TraceOnly && out.parent_path() == dir.path() && c.output != Output::LinkToInput) {
     expected_entries.insert(out.filename().string());
@@ -692,7 +698,7 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
     case Leaves::TraceOnly: break;
     case Leaves::Old: EXPECT_EQ(ReadFile(out), std::string(5000, 'z')); break;
   }
-  if (c.output == Output::LinkToListing) {
+  if (c.output == Output::LinkToListing || c.output == Output::LinkToNewListing) {
     EXPECT_TRUE(fs::is_symlink(out)) << "the link leads to the new listing";
   }
 }
@@ -743,6 +749,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"tmorvask_full_disk_keeps_the_old_listing", "tmorvask", Input::Fixture, 2,
                     Output::ExistingOnFullDisk, tx::kExitWriteFailed, Leaves::Old, "", ""},
         CommandCase{"tmorvask_output_links_to_an_old_listing", "tmorvask", Input::Fixture, 2, Output::LinkToListing,
+                    tx::kExitOk, Leaves::Listing, "", ""},
+        CommandCase{"morvask_output_links_to_a_new_listing", "morvask", Input::Fixture, 2, Output::LinkToNewListing,
                     tx::kExitOk, Leaves::Listing, "", ""},
         CommandCase{"tmorvask_listing", "tmorvask", Input::Fixture, 2, Output::Plain, tx::kExitOk, Leaves::Listing,
                     "", ""}),

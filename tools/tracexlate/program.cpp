@@ -92,14 +92,26 @@ int OutputOpenStatus(int error) {
   return kExitFailure;
 }
 
-// The file a listing name stands for: a link is followed, so that the file
-// it points to gets the listing, as an in-place write gave it.
+// The file a listing name stands for: links are followed (also one to a file
+// not there yet), so that the file they point to gets the listing, as an
+// in-place write gave it.
 std::filesystem::path ListingTarget(const char* output_path) {
+  std::filesystem::path path(output_path);
   std::error_code ec;
-  const std::filesystem::path path(output_path);
-  if (!std::filesystem::is_symlink(path, ec)) return path;
-  const std::filesystem::path target = std::filesystem::canonical(path, ec);
-  return ec ? path : target;
+  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(path, ec); ++hops) {
+    const std::filesystem::path next = std::filesystem::read_symlink(path, ec);
+    if (ec) break;
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  return path;
+}
+
+// A new listing: a file that holds nothing secret, less what the user's
+// umask takes away (as a file created in place got).
+mode_t NewListingMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return kSharedFileMode & ~mask;
 }
 
 void PrintUsage(const Variant& variant, std::FILE* usage) {
@@ -167,7 +179,7 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
     const UniqueFd probe = UniqueFd::Open(output_path, O_WRONLY);
     if (probe.get() < 0) return OutputOpenStatus(errno);
   }
-  AtomicFile output(ListingTarget(output_path), kSharedFileMode);
+  AtomicFile output(ListingTarget(output_path), NewListingMode());
   errno = 0;
   if (!output.Open()) return OutputOpenStatus(errno);
   AtomicSink sink(output);
