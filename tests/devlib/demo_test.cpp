@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editors/mu/slottable.h"
 #include "app/services/appstate.h"
 #include "app/setupdata/slot_state.h"
 #include "app/setupdata/transfer.h"
@@ -269,7 +270,8 @@ struct ProgramState {
 // LAN: the program's read (setup, packages with the code-81 journal step,
 // extension area) with its package services. Every slot ends done without a
 // question; the journal-transfer board's journal settings, the TLS board's
-// settings and certificates arrive.
+// settings and certificates arrive; the main control unit's slot table names
+// the boards and their own addresses, as the slot-table sheet shows them.
 TEST(DemoDeviceInTheProgram, EverySlotReadsDone) {
   using namespace kiptel;
   kiptel::testing::DeviceBench bench;
@@ -317,6 +319,16 @@ TEST(DemoDeviceInTheProgram, EverySlotReadsDone) {
   for (const std::filesystem::path& f :
        {certs.scert1 / "server.pem", certs.rcert / "ca.pem", certs.ccert1 / "client.pem"})
     EXPECT_NE(kiptel::testing::ReadBytes(f).find("BEGIN CERTIFICATE"), std::string::npos) << f;
+
+  mu::SlotTableSheet table(kiptel::Setup());
+  table.DispAll(mu::McuTableNewFormat(st));
+  for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
+    if (d.slot == 0) continue;
+    SCOPED_TRACE("slot table row " + std::to_string(d.slot));
+    EXPECT_EQ(table.Cell(d.slot, mu::kColBoard), std::string(d.board).substr(0, 3));
+    EXPECT_EQ(table.Cell(d.slot, mu::kColOwnIp), "172.16.1." + std::to_string(10 + d.slot));
+    EXPECT_FALSE(table.Cell(d.slot, mu::kColAttr).empty());
+  }
 }
 
 }  // namespace

@@ -153,9 +153,37 @@ Bytes common_block(const DemoSlot& d) {
   return rec;
 }
 
+// The main control unit's slot table (slot 0's first channel image, 16
+// bytes per slot from byte 512 + 16 s) as the unit's boards fill it: every
+// demo slot an active board of its own group with automatic restart, LVU (3)
+// for the line boards and HTU (11) for the Zengin boards (the "HTU" of their
+// board names); the line boards lead their channels to the fallback units 1
+// and 2 (new table format: switch 129, channel total, unit and slot address
+// per channel), the Zengin boards have no fallback switch (128).
+void put_slot_table(Bytes& mcu) {
+  for (const DemoSlot& d : kDemoSlots) {
+    if (d.slot == 0) continue;
+    uint8_t* e = mcu.data() + 512 + 16 * static_cast<size_t>(d.slot);
+    const bool htu = std::string(d.board).rfind("HTU", 0) == 0;
+    e[0] = htu ? 11 : 3;
+    e[1] = 1;
+    e[2] = static_cast<uint8_t>(d.slot);
+    e[3] = 0;
+    e[4] = 1;
+    e[5] = htu ? 128 : 129;
+    if (htu) continue;
+    e[6] = static_cast<uint8_t>(d.channels);
+    for (int n = 1; n <= d.channels; ++n) {
+      e[5 + 2 * n] = static_cast<uint8_t>(1 + (d.slot - 1) / 4);
+      e[6 + 2 * n] = static_cast<uint8_t>(4 * ((d.slot - 1) % 4) + n - 1);
+    }
+  }
+}
+
 // The channel images as the program's defaults make them (column 0 of the
 // slot's definition file) and as its setup write adjusts them (byte 5: the
-// channel's ACT entry; X.25 images name their destinations in records).
+// channel's ACT entry; X.25 images name their destinations in records); the
+// main control unit's first image holds the slot table.
 std::vector<Bytes> channel_images(const DemoSlot& d, const std::string& def_dir) {
   std::vector<Bytes> images;
   if (!d.def_file) return images;
@@ -172,6 +200,7 @@ std::vector<Bytes> channel_images(const DemoSlot& d, const std::string& def_dir)
     } else {
       img[5] = static_cast<uint8_t>(c + 1);  // destinations differ: ACT entries 1 to 4
     }
+    if (d.slot == 0 && c == 0) put_slot_table(img);
     images.push_back(std::move(img));
   }
   return images;

@@ -283,7 +283,8 @@ std::string demo_definition_folder();
 
 // Writes the demo device into sim before anyone connects: for each slot of
 // kDemoSlots its setup (network data and channel blocks from column 0 of its
-// definition file, written through the libraries' own write code), clock, history, operating time and versions;
+// definition file, written through the libraries' own write code; slot 0's
+// slot table names every board), clock, history, operating time and versions;
 // for the Zengin boards their package (code 83: made by the program's own
 // package writer, with its certificate archive) and for code 81 the journal
 // text; for the slots that are not Zengin boards also an error log (F6 and the
