@@ -267,16 +267,20 @@ struct ProgramState {
 };
 
 // What the setup editors' "KOBからの読込" does with every slot ticked, over the
-// LAN: the program's read (setup, packages with the code-81 journal step,
-// extension area) with its package services. Every slot ends done without a
-// question; the journal-transfer board's journal settings, the TLS board's
-// settings and certificates arrive; the main control unit's slot table names
-// the boards and their own addresses, as the slot-table sheet shows them.
-TEST(DemoDeviceInTheProgram, EverySlotReadsDone) {
+// LAN and over the serial line (the two demo modes): the program's read
+// (setup, packages with the code-81 journal step, extension area) with its
+// package services. Every slot ends done without a question; the
+// journal-transfer board's journal settings, the TLS board's settings and
+// certificates arrive; the main control unit's slot table names the boards
+// and their own addresses, as the slot-table sheet shows them.
+class DemoDeviceInTheProgram : public ::testing::TestWithParam<kiptel::testing::Road> {};
+
+TEST_P(DemoDeviceInTheProgram, EverySlotReadsDone) {
   using namespace kiptel;
+  const bool lan = GetParam().lan;
   kiptel::testing::DeviceBench bench;
   const std::vector<devsim::DemoSetup> setups = devsim::load_demo(bench.sim);
-  ASSERT_EQ(bench.api.StartLanLibrary(), 0);
+  ASSERT_NO_FATAL_FAILURE(bench.OpenRoad(lan));
   kiptel::testing::TempFolder dir("demoread");
   ProgramState state;
   AppState& app = App();
@@ -284,7 +288,7 @@ TEST(DemoDeviceInTheProgram, EverySlotReadsDone) {
   app.paths.CertDir = dir.path / "Cert";
   std::filesystem::create_directory(app.paths.TempDir);
   std::filesystem::create_directory(app.paths.CertDir);
-  app.ConnIsLan = -1;
+  app.ConnIsLan = lan ? -1 : 0;
   for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
     const auto s = static_cast<std::size_t>(d.slot);
     app.ini.SlotTable[s].itejun = static_cast<std::int16_t>(d.protocol);
@@ -300,6 +304,7 @@ TEST(DemoDeviceInTheProgram, EverySlotReadsDone) {
   DefaultsHooks hooks;
   TransferCtx t{SetupCtx{app, kiptel::Setup(), &dialogs}, &bench.api, hooks, &ztcp, &ztls};
   RunDeviceRead(t, 0, kExtMaskEditor, [] {}, [] {});
+  bench.CloseRoad(lan);
 
   const SetupState& st = kiptel::Setup();
   for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
@@ -330,5 +335,9 @@ TEST(DemoDeviceInTheProgram, EverySlotReadsDone) {
     EXPECT_FALSE(table.Cell(d.slot, mu::kColAttr).empty());
   }
 }
+
+using kiptel::testing::Road;
+INSTANTIATE_TEST_SUITE_P(Roads, DemoDeviceInTheProgram, ::testing::Values(Road{"lan", true}, Road{"serial", false}),
+                         [](const ::testing::TestParamInfo<Road>& i) { return std::string(i.param.name); });
 
 }  // namespace
