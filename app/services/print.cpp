@@ -1,6 +1,7 @@
 // Line printing: the primitives over the installed print sink.
 #include "app/services/print.h"
 
+#include "app/services/textutil.h"
 #include "platform/cp932.h"
 
 #include <algorithm>
@@ -147,6 +148,24 @@ std::vector<std::string> RecordingPrintSink::Lines() const {
   for (const Entry& e : entries_)
     if (e.kind == Entry::Line) out.push_back(e.text);
   return out;
+}
+
+std::vector<std::string> GridListingLines(const PrintGrid& grid) {
+  std::vector<std::string> lines;
+  if (grid.empty()) return lines;
+  const std::vector<std::string>& head = grid.front();
+  for (std::size_t r = 0; r < grid.size(); ++r) {
+    std::string line;
+    for (std::size_t c = 0; c < head.size(); ++c) {
+      const std::size_t width = head[c].size() + 1;
+      std::string cell = c < grid[r].size() ? grid[r][c] : std::string();
+      if (r == 0) cell = PadLeftAnsi(cell);
+      line += cell;
+      line.append(cell.size() <= width ? width - cell.size() : width, ' ');
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 }  // namespace kiptel

@@ -111,6 +111,14 @@ void PreparePrintJob(PrintSink& out);
 std::vector<std::string> TableLines(int indent, int labelEnd, int valueWidth, std::string_view label,
                                     std::string_view value);
 
+// A grid as a printout lists it: row 0 the headings, CP932 cells.
+using PrintGrid = std::vector<std::vector<std::string>>;
+// The grid listing of the setup printouts, one line per row: each cell
+// left-aligned in a column as wide as its heading cell plus one (a wider
+// cell is followed by that many blanks); heading cells first trimmed of
+// blanks and filled back to their width.
+std::vector<std::string> GridListingLines(const PrintGrid& grid);
+
 // ---- recorder -------------------------------------------------------------------
 
 // A sink that keeps what was printed, for tests and previews. Lines are

@@ -89,8 +89,11 @@ void EditorFrame::DispForm() {
 std::int32_t EditorFrame::CheckSetupData(std::int16_t slot) {
   if (slot < 0 || slot >= kSetupSlotCount || env_.setup.SlotLoaded[slot] == 0) return 0;
   const SetupCtx c = Ctx();
-  std::int32_t code = layout_.x25NetCheck ? CheckNetAddrSetupX25(c, slot) : CheckNetAddrSetup(c, slot);
-  if (code != 0) return code;
+  std::int32_t code = 0;
+  if (layout_.netAddrCheck) {
+    code = layout_.x25NetCheck ? CheckNetAddrSetupX25(c, slot) : CheckNetAddrSetup(c, slot);
+    if (code != 0) return code;
+  }
   if (layout_.tcpRangeCheck) {
     code = CheckTcpParamRange(c, slot);
     if (code != 0) return code;
@@ -164,7 +167,7 @@ void EditorFrame::SetMenuBar(bool on) {
   const int cur = env_.app.CurSlot;
   const bool curLoaded = cur >= 0 && cur < kSetupSlotCount && env_.setup.SlotLoaded[cur] != 0;
   w->SetMenu("menuPrint", MenuProp::Enabled, curLoaded);
-  w->SetMenu("menuMainCeParamWrite", MenuProp::Enabled, anyLoaded);
+  w->SetMenu("menuMainCeParamWrite", MenuProp::Enabled, anyLoaded && layout_.paramWrite);
 }
 
 void EditorFrame::Redisplay() {

@@ -117,7 +117,9 @@ class EditorFrame : public ChildWindowInterface {
     int snmpTab = -1;             // tab index of the SNMP sheet, -1 none
     int sntpTab = -1;             // tab index of the SNTP sheet, -1 none
     bool x25NetCheck = false;     // network (1) check of the X.25 layout
+    bool netAddrCheck = true;     // CheckSetupData runs the network (1) check (not the custom editor)
     bool tcpRangeCheck = true;    // network (2) range check
+    bool paramWrite = true;       // the service menu's parameter write is offered
     bool netTabCheck = true;      // leaving tabs 1 and 2 runs their checks
     std::string netSuffix;        // name suffix of the network (1) controls ("X25")
     NetSheet1::Style netStyle;    // how the network (1) sheet shows the slot

@@ -218,6 +218,7 @@ void NetSheet2::DispTimer(std::size_t offset, const char* opts, const char* box,
 }
 
 void NetSheet2::Disp() {
+  if (inert_) return;
   DispGuard guard(b_.DispFlag());
   FormAccess& f = b_.Form();
   if (!b_.Loaded()) {
@@ -335,7 +336,7 @@ bool NetSheet2::StoreResendTimer(bool warn) {
 }
 
 void NetSheet2::OnChange(const std::string& control) {
-  if (b_.Filling() || !b_.Loaded()) return;
+  if (inert_ || b_.Filling() || !b_.Loaded()) return;
   if (control == "txtDouitsuNet") StoreTimer(kCbTcpDouitsu, "OptDouituNet", "txtDouitsuNet", nullptr, false);
   else if (control == "txtBetsuNet") StoreTimer(kCbTcpBetsu, "OptBetsuNet", "txtBetsuNet", nullptr, false);
   else if (control == "txtNet2Data_3") StoreResendTimer(false);
@@ -343,7 +344,7 @@ void NetSheet2::OnChange(const std::string& control) {
 }
 
 void NetSheet2::OnLostFocus(const std::string& control) {
-  if (b_.Filling() || !b_.Loaded()) return;
+  if (inert_ || b_.Filling() || !b_.Loaded()) return;
   bool stored = false;
   if (control == "txtDouitsuNet") {
     stored = StoreTimer(kCbTcpDouitsu, "OptDouituNet", "txtDouitsuNet", kTcpItemDouitsu, true);
@@ -358,6 +359,7 @@ void NetSheet2::OnLostFocus(const std::string& control) {
 }
 
 void NetSheet2::OnClick(const std::string& control) {
+  if (inert_) return;
   FormAccess& f = b_.Form();
   if (control == "cboGarp_0" || control == "cboGarp_1") {
     // Acts on the user's choices only: a display never marks the slot modified.

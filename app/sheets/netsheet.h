@@ -90,6 +90,10 @@ class NetSheet2 {
 
   // DispNet_2Sheet.
   void Disp();
+  // The custom-protocol editor's sheet: its controls exist, but nothing
+  // fills, stores or prints them.
+  void SetInert(bool on) { inert_ = on; }
+  bool Inert() const { return inert_; }
   // Change of a text box (silent store).
   void OnChange(const std::string& control);
   // Leaving a text box: store with warnings, then redisplay.
@@ -112,6 +116,7 @@ class NetSheet2 {
 
   SheetBinder& b_;
   Dialogs* dialogs_;
+  bool inert_ = false;
 };
 
 // Warning items (CP932).

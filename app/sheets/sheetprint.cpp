@@ -247,6 +247,10 @@ void PrintTabHeading(PrintSink& out, const SheetWindow& w, int tabIndex) {
   PrintLines(out, GetReadSourceCaption(w.form), 1);
 }
 
+std::string PrintedText(FormAccess& form, const std::string& control) { return Text(form, control); }
+
+std::string PrintedAddress(FormAccess& form, std::string_view array) { return AddressOf(form, array); }
+
 void PrintGatewayTab(PrintSink& out, const SheetWindow& w) { PrintGateway(out, w, {}); }
 void PrintGatewayTabLapb(PrintSink& out, const SheetWindow& w) { PrintGateway(out, w, {"Lapb", "", "", GatewayNames::Plain}); }
 void PrintGatewayTabMu(PrintSink& out, const SheetWindow& w) { PrintGateway(out, w, {"Mu", "", "", GatewayNames::Plain}); }

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace kiptel {
 
@@ -68,5 +69,14 @@ void PrintTcpParamTab(PrintSink& out, const SheetWindow& w);
 // exactly "SNMP" / "SNTP".
 void PrintSnmpTab(PrintSink& out, const SheetWindow& w);
 void PrintSntpTab(PrintSink& out, const SheetWindow& w);
+
+// ---- pieces for the editors' own printouts ------------------------------------
+
+// The text of a control as a printout reads it; PrintError when the window
+// has no such control.
+std::string PrintedText(FormAccess& form, const std::string& control);
+// The four text boxes "<array>_0" to "_3" as an address: each part
+// right-aligned in three cells with blanks, joined by ".".
+std::string PrintedAddress(FormAccess& form, std::string_view array);
 
 }  // namespace kiptel

@@ -65,11 +65,7 @@ bool UnderTopFolder(std::string_view name) {
 
 }  // namespace
 
-int CertDeviceNumber(int slot) { return slot >= 13 ? slot - 11 : slot; }
-
-std::string SlotCertFolderName(int slot) {
-  return std::string("Slot") + HexDigit(static_cast<unsigned>(CertDeviceNumber(slot)));
-}
+std::string SlotCertFolderName(int slot) { return std::string("Slot") + HexDigit(static_cast<unsigned>(slot)); }
 
 std::string ScertName(int n) { return "scert" + Digits3(n); }
 std::string CcertName(int n) { return "ccert" + Digits3(n); }

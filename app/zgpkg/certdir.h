@@ -3,9 +3,9 @@
 //
 // Principles of operation
 //   Each code-83 slot has a tree below the certificate root (the program's
-//   "Cert" folder): "Slot" + the slot's device number as one upper-case hex
-//   digit (slots 13 and 14 are devices 2 and 3), holding "Scert" (with
-//   "scert001", "scert002"), "Rcert" and "Ccert" (with "ccert001"). The
+//   "Cert" folder): "Slot" + the slot number as one upper-case hex digit,
+//   holding "Scert" (with "scert001", "scert002"), "Rcert" and "Ccert" (with
+//   "ccert001"). The
 //   package write packs the files of those three folders (regular files
 //   only; links are never followed) together with the generated texts
 //   "Rcert/CRL.txt" and "Scert/scert00n/CipherSuites.txt"; the package read
@@ -30,9 +30,10 @@
 namespace kiptel {
 
 // ---- names (none touches the disk) ----
-// The device number of a slot: the slot, minus 11 for slots 13 and 14.
-int CertDeviceNumber(int slot);
-// "Slot" + the device number as one upper-case hexadecimal digit.
+// "Slot" + the slot number as one upper-case hexadecimal digit. Slots 13
+// and 14 reach the devices of slots 2 and 3, but their certificates are
+// their own: sharing "Slot2"/"Slot3" would let one slot's package read
+// replace, and its package write send, the other slot's certificates.
 std::string SlotCertFolderName(int slot);
 // GetScertName: "scert" + n in three decimal digits.
 std::string ScertName(int n);

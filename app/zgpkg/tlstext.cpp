@@ -101,15 +101,16 @@ bool StoreServerCert(ZtlsExtRecord& r, std::string_view value) {
   return true;
 }
 
+// The interval is read whole (the sheet takes 10 to 65535 minutes), in the
+// package as in a setup file.
 bool StoreCrl(ZtlsExtRecord& r, int entry, std::string_view url, std::string_view interval, std::string_view server,
-              std::string_view client, bool interval16) {
+              std::string_view client) {
   std::int32_t minutes = 0;
-  std::int16_t minutes16 = 0;
   if (entry < 1 || entry > kTlsCrlEntries) return false;
-  if (interval16 ? !ParseInt16(interval, minutes16) : !ParseInt32(interval, minutes)) return false;
+  if (!ParseInt32(interval, minutes)) return false;
   CrlEntry& c = r.Crl[static_cast<std::size_t>(entry - 1)];
   c.Url = std::string(url);
-  c.Interval = interval16 ? minutes16 : minutes;
+  c.Interval = minutes;
   c.Target = static_cast<std::int16_t>((server == "ON" ? 1 : 0) + (client == "ON" ? 2 : 0));
   return true;
 }
@@ -250,7 +251,7 @@ bool ReadCrlText(ZtlsExtRecord& r, std::string_view text) {
   return ForEachParamLine(text, [&r](const std::string& key, const std::optional<int>& number,
                                      const std::vector<std::string>& v) {
     if (key != "crl") return true;
-    return number && v.size() >= 4 && StoreCrl(r, *number, v[0], v[1], v[2], v[3], true);
+    return number && v.size() >= 4 && StoreCrl(r, *number, v[0], v[1], v[2], v[3]);
   });
 }
 
@@ -282,7 +283,7 @@ bool ApplyTlsSetupItems(ZtlsExtRecord& r, const std::vector<std::vector<std::str
     } else if (key == "scert") {
       ok = it.size() > 5 && StoreScert(r, index, it[2], it[3], it[4], it[5]);
     } else if (key == "crl") {
-      ok = it.size() > 5 && StoreCrl(r, index, it[2], it[3], it[4], it[5], false);
+      ok = it.size() > 5 && StoreCrl(r, index, it[2], it[3], it[4], it[5]);
     } else if (key == "ciphersuite") {
       ok = it.size() > 3 && suite < static_cast<std::size_t>(kTlsSuiteEntries);
       if (ok) {

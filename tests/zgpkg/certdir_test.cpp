@@ -15,13 +15,13 @@ using testing::ReadBytes;
 using testing::WriteBytes;
 
 TEST(ZgPkgCertDir, NamesBySlot) {
-  const std::pair<int, const char*> slots[] = {{0, "Slot0"}, {10, "SlotA"}, {12, "SlotC"}, {13, "Slot2"}, {14, "Slot3"}};
+  const std::pair<int, const char*> slots[] = {{0, "Slot0"}, {10, "SlotA"}, {12, "SlotC"}, {2, "Slot2"}, {13, "SlotD"}, {14, "SlotE"}};
   for (const auto& [slot, name] : slots) EXPECT_EQ(SlotCertFolderName(slot), name) << slot;
   EXPECT_EQ(ScertName(1), "scert001");
   EXPECT_EQ(CcertName(12), "ccert012");
   const CertFolders f = CertFoldersOf("/c", 13);
-  EXPECT_EQ(f.scert2, fs::path("/c/Slot2/Scert/scert002"));
-  EXPECT_EQ(f.ccert1, fs::path("/c/Slot2/Ccert/ccert001"));
+  EXPECT_EQ(f.scert2, fs::path("/c/SlotD/Scert/scert002"));
+  EXPECT_EQ(f.ccert1, fs::path("/c/SlotD/Ccert/ccert001"));
 }
 
 TEST(ZgPkgCertDir, TreeFilesAndMembers) {

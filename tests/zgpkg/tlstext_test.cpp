@@ -35,7 +35,7 @@ TEST(ZgPkgTlsText, WrittenTextsReadBack) {
   r.Remote[11] = {12, "0312345678", {192, 168, 1, 12}, "05020", 7};
   r.Remote[20] = {21, "", {10, 0, 0, 1}, "80", 0};
   r.Crl[0] = {"http://crl/a", 10, 3};
-  r.Crl[7] = {"http://crl/b", 32767, 2};
+  r.Crl[7] = {"http://crl/b", 65535, 2};  // the sheet's whole range
   r.ServerCertBlocks[0].Suites[0] = {"AES128", -1};
   r.ServerCertBlocks[0].Suites[1] = {"AES256", 0};
   std::string text, crl, suites;
@@ -44,7 +44,7 @@ TEST(ZgPkgTlsText, WrittenTextsReadBack) {
   WriteCipherSuitesText(suites, r, false);
   EXPECT_NE(text.find("out_remote=12,0312345678,192.168.1.12,05020,ccert007\n"), std::string::npos);
   EXPECT_NE(text.find("out_remote=21,,10.0.0.1,80,NONE\n"), std::string::npos);
-  EXPECT_EQ(crl, "crl1=http://crl/a,10,ON,ON\r\ncrl8=http://crl/b,32767,OFF,ON\r\n");
+  EXPECT_EQ(crl, "crl1=http://crl/a,10,ON,ON\r\ncrl8=http://crl/b,65535,OFF,ON\r\n");
   EXPECT_EQ(suites, "ciphersuite=AES128,ON\nciphersuite=AES256,OFF\n");
 
   ZtlsExtRecord back = Default();
@@ -61,7 +61,7 @@ TEST(ZgPkgTlsText, WrittenTextsReadBack) {
   EXPECT_EQ(back.Remote[11].ClientCert, 7);
   EXPECT_EQ(back.Remote[20].ClientCert, 0);
   EXPECT_EQ(back.Crl[7].Target, 2);
-  EXPECT_EQ(back.Crl[7].Interval, 32767);
+  EXPECT_EQ(back.Crl[7].Interval, 65535);
   EXPECT_EQ(back.ServerCertBlocks[1].Suites[0].SuiteName, "AES128");
   EXPECT_EQ(back.ServerCertBlocks[0].Suites[1].Selected, 0);
 }
@@ -114,7 +114,7 @@ TEST(ZgPkgTlsText, ReaderQuirksAndRefusals) {
     ZtlsExtRecord s = Default();
     EXPECT_FALSE(ReadTlsParamText(s, line)) << line;
   }
-  for (const char* line : {"crl9=u,1,ON,ON\n", "crl1=u,40000,ON,ON\n", "crl1=u\n"}) {
+  for (const char* line : {"crl9=u,1,ON,ON\n", "crl1=u,ten,ON,ON\n", "crl1=u\n"}) {
     ZtlsExtRecord s = Default();
     EXPECT_FALSE(ReadCrlText(s, line)) << line;
   }

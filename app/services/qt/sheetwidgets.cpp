@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,23 @@ class FocusWatch : public QObject {
  private:
   QLineEdit* box_;
   ControlHandler lost_;
+};
+
+class FocusLeft : public QObject {
+ public:
+  FocusLeft(QWidget* w, std::function<void()> left) : QObject(w), left_(std::move(left)) { w->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusOut) {
+      const auto reason = static_cast<QFocusEvent*>(e)->reason();
+      if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) left_();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> left_;
 };
 
 // The correction waiting for the user to leave one text box.
@@ -70,6 +88,16 @@ class PendingCorrection : public QObject {
 };
 
 }  // namespace
+
+QString U(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+QStringList Items(std::span<const std::string_view> items) {
+  QStringList out;
+  for (auto t : items) out << U(t);
+  return out;
+}
+
+void OnFocusLeft(QWidget* control, std::function<void()> left) { new FocusLeft(control, std::move(left)); }
 
 QLineEdit* NamedEdit(QWidget* parent, const QString& name, int maxLength) {
   auto* e = new QLineEdit(parent);

@@ -7,7 +7,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 
 class QComboBox;
 class QLabel;
@@ -18,6 +20,15 @@ class QTableWidget;
 class QWidget;
 
 namespace kiptel::ui {
+
+// A UTF-8 table text, and a table's list items.
+QString U(std::string_view utf8);
+QStringList Items(std::span<const std::string_view> items);
+
+// Calls `left` when the control loses the focus to another control of the
+// program (the focus moving to a popup such as a list's drop down, to
+// another window or to a message box does not count).
+void OnFocusLeft(QWidget* control, std::function<void()> left);
 
 QLineEdit* NamedEdit(QWidget* parent, const QString& name, int maxLength);
 QComboBox* NamedCombo(QWidget* parent, const QString& name, const QStringList& items);

@@ -85,6 +85,7 @@ struct EditorHooksHolder {
   explicit EditorHooksHolder(std::unique_ptr<DefaultsHooks> h) : ownedHooks(std::move(h)) {}
   std::unique_ptr<DefaultsHooks> ownedHooks;
 };
+
 // Holds the window's control access so that it exists before the frame.
 struct FormHolder {
   explicit FormHolder(QWidget* root) : widgets(root) {}

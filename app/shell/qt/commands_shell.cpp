@@ -29,7 +29,9 @@
 #include "app/editors/line/qt/bkai_editor.h"
 #include "app/editors/bsc/qt/editor.h"
 #include "app/editors/line/qt/lapb_editor.h"
+#include "app/editors/custom/qt/editor.h"
 #include "app/editors/mu/qt/editor.h"
+#include "app/editors/zgtls/qt/editor.h"
 #include "app/sheets/qt/optparam_win.h"
 #include "app/editors/line/qt/sdlc_editor.h"
 #include "app/editors/x25/qt/editor.h"
@@ -222,6 +224,8 @@ void InstallShellCommands(MainWindow& w) {
   setup::RegisterBkaiEditorWindow();
   setup::RegisterMuEditorWindow();
   setup::RegisterX25EditorWindows();
+  setup::RegisterZtlsEditorWindow();
+  setup::RegisterCusEditorWindow();
   RegisterStatusRequestWindow();
   RegisterNacActWindow();
   RegisterDumpPatchWindow();

@@ -1,0 +1,141 @@
+#include "app/editors/custom/qt/editor.h"
+
+#include "app/editors/custom/text.h"
+#include "app/services/appstate.h"
+#include "app/services/childwin.h"
+#include "app/services/print.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/mainwindow_base.h"
+#include "app/services/slotstate_ui.h"
+#include "app/sheets/qt/setupfile_ops.h"
+#include "app/sheets/sheetprint.h"
+#include "app/sheets/userinfo.h"
+#include "app/zgpkg/record.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace kiptel::setup {
+
+using ui::FromCp932;
+using ui::ToCp932;
+
+namespace {
+
+constexpr int kTextMax = 65535;  // characters of the text box
+constexpr int kPrintSteps = 8;
+
+EditorFrame::Layout CusLayout() {
+  EditorFrame::Layout l;
+  l.kind = static_cast<int>(ChildKind::SetupInfoCus);
+  l.netAddrCheck = false;
+  l.netTabCheck = false;
+  l.tcpRangeCheck = false;
+  l.paramWrite = false;
+  return l;
+}
+
+std::vector<std::string>& TextOf(int slot) {
+  return ZgPkg().cusText[static_cast<std::size_t>(std::clamp(slot, 0, kZgSlotCount - 1))];
+}
+
+}  // namespace
+
+CusEditorWindow::CusEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
+    : detail::EditorHooksHolder(std::move(hooks)),
+      SetupEditorWindow(CusLayout(), "frmSetupInfoCus", QString::fromUtf8("ｾｯﾄｱｯﾌﾟ情報（ｶｽﾀﾑ）"), env, false, parent) {
+  // The frame's sheets stay covered: nothing fills or stores network (2).
+  Net2().Sheet().SetInert(true);
+  Tabs()->hide();
+  sstab_ = new QTabWidget(this);
+  sstab_->setObjectName("SSTab1");
+  cusText_ = new QPlainTextEdit;
+  cusText_->setObjectName("cusText");
+  cusText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  cusText_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  cusText_->setAttribute(Qt::WA_InputMethodEnabled, false);
+  sstab_->addTab(cusText_, QString::fromUtf8("ｶｽﾀﾑ"));
+  auto* top = qobject_cast<QVBoxLayout*>(layout());
+  top->insertWidget(top->indexOf(Tabs()), sstab_, 1);
+  connect(cusText_, &QPlainTextEdit::textChanged, this, [this] { OnTextChanged(); });
+  if (Env().mainWindow) Env().mainWindow->SetMenu("menuMaintJournalOperation", MenuProp::Enabled, false);
+}
+
+CusEditorWindow::~CusEditorWindow() = default;
+
+void CusEditorWindow::DispSheets() {
+  // DispCom1Sheet: the slot's text, also for a slot without data.
+  DispGuard guard(DispFlag());
+  cusText_->setPlainText(FromCp932(custom::TextOfLines(TextOf(Env().app.CurSlot))));
+}
+
+void CusEditorWindow::SetFormExtra() {
+  if (auto* copy = findChild<QPushButton*>("cmdChCopy")) copy->setEnabled(false);
+}
+
+void CusEditorWindow::OnTextChanged() {
+  if (DispFlag() != 0) return;
+  if (!CurSlotLoaded()) {
+    // Nothing can be typed for a slot without data.
+    DispGuard guard(DispFlag());
+    cusText_->clear();
+    return;
+  }
+  QString text = cusText_->toPlainText();
+  if (text.size() > kTextMax) {
+    DispGuard guard(DispFlag());
+    text.truncate(kTextMax);
+    cusText_->setPlainText(text);
+    cusText_->moveCursor(QTextCursor::End);
+  }
+  TextOf(Env().app.CurSlot) = custom::LinesOfText(ToCp932(text));
+  Env().setup.SlotModified[static_cast<std::size_t>(Env().app.CurSlot)] = kFlagSet;
+}
+
+std::int32_t CusEditorWindow::CheckOwnSheets(std::int16_t slot) { return custom::CheckSetupCom1(TextOf(slot)); }
+
+std::int32_t CusEditorWindow::DataDefault() {
+  const int slot = Env().app.CurSlot;
+  if (slot >= 0 && slot < kSetupSlotCount) custom::ReadZGTCPCUSDefault(Ctx(), slot, TextOf(slot));
+  return 0;
+}
+
+void CusEditorWindow::SlotChange(std::int16_t& oldSlot) {
+  const int slot = Env().app.CurSlot;
+  if (slot >= 0 && slot < kSetupSlotCount && IsSlotMarked(Env().setup.SlotCopyMark, slot))
+    ClearSlotMark(Env().setup.SlotCopyMark, slot);
+  SetupEditorWindow::SlotChange(oldSlot);
+}
+
+void CusEditorWindow::PrintProc() {
+  PrintSink& out = Printer();
+  EditorPrintJob job(Env().hooks, kPrintSteps);
+  out.SetCurrentX(kPrintLeftMargin);
+  out.SetCurrentY(kPrintTop);
+  const auto blankLinesAndStep = [&] {
+    PrintText(out, "");
+    PrintText(out, "");
+    job.Step();
+  };
+  if (Env().app.CmdLineMode == 0) {
+    PrintUserInfo(out, ProgramUserInfo());
+    blankLinesAndStep();
+  }
+  const SheetWindow w{Widgets(), ToCp932(windowTitle()), "SSTab1"};
+  custom::PrintCom1(out, w, custom::LinesOfText(ToCp932(cusText_->toPlainText())));
+  blankLinesAndStep();
+  PrintPageStart(out);
+  PrintNewPage(out);
+}
+
+void RegisterCusEditorWindow() {
+  MainWindowBase::RegisterChildWindow(static_cast<int>(ChildKind::SetupInfoCus), [](MainWindowBase& main) -> QWidget* {
+    auto hooks = main.MakeDefaultsHooks();
+    FrameEnv env = ProgramFrameEnv(main, *hooks);
+    return new CusEditorWindow(env, std::move(hooks));
+  });
+}
+
+}  // namespace kiptel::setup

@@ -1,0 +1,127 @@
+// The Zengin TLS setup editor `frmSetupInfoZtls` (protocol code 83): the
+// shared frame's overview and network sheets (network (2) always hidden),
+// the TLS connection sheet, the server certificate, revocation-list and
+// proxy sheet, the remote information with its CSV import and export, the
+// SNMP and SNTP sheets and the cipher suites. Every edit goes straight into
+// the current slot's channel images or its TLS record (ZgPkg().ztls); the
+// rules live in app/editors/zgtls.
+#pragma once
+
+#include "app/editors/zgtls/frame.h"
+#include "app/editors/zgtls/remote.h"
+#include "app/setupdata/defaults.h"
+#include "app/sheets/qt/editorwindow.h"
+#include "app/zgpkg/record.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace kiptel {
+class PrintSink;
+}
+
+namespace kiptel::setup {
+
+class ZtlsEditorWindow : private detail::EditorHooksHolder, public SetupEditorWindow {
+ public:
+  ZtlsEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks = nullptr, QWidget* parent = nullptr);
+  ~ZtlsEditorWindow() override;
+
+  bool Activated() override;
+  std::int32_t DataDefault() override;
+  void SlotChange(std::int16_t& oldSlot) override;
+  void PrintProc() override;
+  std::int32_t CheckOwnSheets(std::int16_t slot) override;
+  std::int32_t CheckOwnTab(int tab, std::int16_t slot) override;
+
+  // Sheet procedures.
+  void DispNetExtras();     // connections and syslog of network (1)
+  void DispCom1Sheet();
+  void DispCom2Sheet();
+  void DispCom3Sheet();
+  void DispCiphSheet();
+  void FillRemoteInfoGrid();
+  // The CSV commands of the remote information.
+  void ExportTlsRemoteCsv();
+  void ImportTlsRemoteCsv();
+
+ protected:
+  void DispSheets() override;
+  void DispTab(int tab) override;
+  QWidget* FocusTarget(int tab) override;
+  void SetFormExtra() override;
+
+ private:
+  bool Loaded();
+  bool Editing();  // a handler may store: not filling, slot loaded
+  SetupSlotRecord& Record();
+  ZtlsExtRecord& Tls();
+  void MarkModified();
+  QString Caption(int tab) const;
+
+  void BuildNetExtras();
+  void BuildCom1Page();
+  void BuildCom2Page();
+  void BuildCom3Page();
+  void BuildCipherPage();
+  // Text boxes and lists of the channel-image tables (fields.h).
+  void WatchFieldBox(QLineEdit* box, bool selectOnFocus, std::function<void()> left);
+  void OnFieldBox(QLineEdit* box);
+  void OnFieldList(QComboBox* list);
+  void ShowFieldBox(const std::string& control);
+  void ShowFieldList(const std::string& control);
+
+  void DispCom1Inp(bool loaded);
+  void DispCom2Inp(bool loaded);
+  void ShowCrlInputs();
+  void ShowCertInputs();
+  void OnCrlIndex();
+  void OnConfCert();
+  zgtls::RemoteInputs ReadRemoteInputs();
+  void ShowRemoteInputs(const zgtls::RemoteInputs& in);
+  void OnRemoteEnter();
+  void OnRemoteConfirm();
+  void OnRemoteClear();
+  void OnCertLeft();
+  void OnSuiteClicked(int row);
+  void OnSelectAllSuites();
+  void Message(const std::string& cp932);
+  std::optional<std::string> AskCsvFile(FileDialogMode mode);
+
+  QGroupBox* com1Frame_ = nullptr;
+  QGroupBox* com2CertFrame_ = nullptr;
+  QWidget* com2Frame_ = nullptr;
+  QGroupBox* com3Frame_ = nullptr;
+  QComboBox* cboTLSv_ = nullptr;
+  QComboBox* cboClientAuth_ = nullptr;
+  QComboBox* cboValidSCERT_ = nullptr;
+  QComboBox* cboConfSCERT_ = nullptr;
+  QCheckBox* chkEraseSCERT_ = nullptr;
+  QLineEdit* txtPassphrase_ = nullptr;
+  QTableWidget* grdCRList_ = nullptr;
+  QComboBox* cboCRLindex_ = nullptr;
+  QLineEdit* txtCRLaddress_ = nullptr;
+  QLineEdit* txtCRLinterval_ = nullptr;
+  QComboBox* cboCRLTarget_ = nullptr;
+  QTableWidget* grdRemoteinfo_ = nullptr;
+  std::array<QLineEdit*, 3> txtCom4Data_{};
+  std::array<QLineEdit*, 4> remoteAddr_{};
+  QComboBox* cboClientCERT_ = nullptr;
+  QTableWidget* grdCiphersuite_ = nullptr;
+  QCheckBox* chkCiphersuite_ = nullptr;
+  bool firstActivation_ = true;
+};
+
+// Registers the editor as the child window of kind 16.
+void RegisterZtlsEditorWindow();
+
+}  // namespace kiptel::setup

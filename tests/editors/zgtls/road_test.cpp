@@ -1,0 +1,453 @@
+// The Zengin TLS and custom-protocol editors the user's way: Kiptel2's main
+// window with the real device libraries against the device simulator, over
+// the LAN and over the serial line. A TLS slot gets the program default
+// through the data menu, is edited through its editor's controls, and goes
+// to the device with the certificate files of its folder; a fresh program
+// reads it back, and the editor shows what was typed. A custom slot's text,
+// typed into its editor, survives a setup file and the device byte for byte;
+// a line the setup file cannot hold is refused with its message.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "app/editors/custom/qt/editor.h"
+#include "app/editors/zgtls/frame.h"
+#include "app/editors/zgtls/qt/editor.h"
+#include "app/services/appstate.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs.h"
+#include "app/setupdata/slot_state.h"
+#include "app/sheets/mismatch.h"
+#include "app/shell/qt/mainwindow.h"
+#include "app/shell/qt/startup.h"
+#include "app/shell/windowopen.h"
+#include "app/zgpkg/certdir.h"
+#include "app/zgpkg/record.h"
+#include "app/zgpkg/temp.h"
+#include "platform/cp932.h"
+#include "platform/zipfile.h"
+#include "tests/devsim/handlers/xfer.h"
+#include "tests/support/device_e2e.h"
+#include "tests/support/fake_ui.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/simulator_ini.h"
+#include "tests/support/temp_folder.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::WriteBytes;
+using ui::DialogScript;
+using ui::DlgAnswer;
+using ui::DlgKind;
+
+constexpr int kSlotCustom = 5;  // protocol 82
+constexpr int kSlotTls = 6;     // protocol 83
+
+std::string Text(const std::vector<std::uint8_t>& b) { return {b.begin(), b.end()}; }
+
+std::vector<std::uint8_t> Member(const std::vector<std::uint8_t>& archive, const char* name) {
+  std::vector<std::uint8_t> out;
+  EXPECT_EQ(ZipReadMemberFromBuffer(archive, name, 1 << 20, out), ZipError::None) << name;
+  return out;
+}
+
+class EditorRoad : public ::testing::TestWithParam<testing::Road>, protected testing::DeviceBench {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
+    lan_ = GetParam().lan;
+    if (!lan_) sim.use_as_com(1);
+    std::vector<int> all(15);
+    for (int n = 0; n < 15; ++n) all[static_cast<std::size_t>(n)] = n;
+    testing::WriteSimulatorIni(dir_.path / "Kiptel2.ini", lan_, sim, all, {{kSlotCustom, 82}, {kSlotTls, 83}});
+    // The program default of the TLS images: every byte 0.
+    std::string def;
+    for (int i = 0; i < 1024; ++i) def += "00\r\n";
+    WriteBytes(dir_.path / "Ztls.def", def);
+    setenv("KIPTELDIR", dir_.path.c_str(), 1);
+    Start();
+  }
+  // The program started on the folder, afresh.
+  void Start() {
+    window_.reset();
+    ResetAppState();
+    ResetShellState();
+    kiptel::Setup().Reset();
+    ZgPkgReset();
+    InitAppPaths();
+    ComNotice().ComNoticeOff = -1;  // the input-order notice has its own test
+    Ui().dialogs = &coreDialogs_;
+    Ui().slotPicker = &picker_;
+    Device() = &api;
+    InstallPackageServices();
+    window_ = std::make_unique<MainWindow>(StartParams{}, libs);
+    ASSERT_TRUE(window_->Load());
+    window_->show();
+  }
+  void TearDown() override {
+    EXPECT_EQ(picker_.pending(), 0u);
+    window_.reset();
+    if (!lan_) CloseRoad(false);
+    Device() = nullptr;
+    Ui() = {};
+    ZgPkgReset();
+    kiptel::Setup().Reset();
+    ResetShellState();
+    ResetAppState();
+    unsetenv("KIPTELDIR");
+  }
+
+  MainWindow& W() { return *window_; }
+  void Trigger(const char* name) {
+    QAction* a = W().Action(QString::fromLatin1(name));
+    ASSERT_NE(a, nullptr) << name;
+    ASSERT_TRUE(a->isEnabled()) << name;
+    a->trigger();
+    QApplication::processEvents();
+  }
+  void SelectSlot(int slot) {
+    Trigger(("menuSlotCheck_" + std::to_string(slot)).c_str());
+    ASSERT_EQ(App().CurSlot, slot);
+  }
+  template <typename E>
+  bool EditorOpen() {
+    QApplication::processEvents();
+    for (QMdiSubWindow* sub : W().Mdi()->subWindowList())
+      if (dynamic_cast<E*>(sub->widget()) != nullptr && sub->isVisible()) return true;
+    return false;
+  }
+  template <typename E>
+  E* OpenEditor() {
+    Trigger("menuMainSetupEdit");
+    for (QMdiSubWindow* sub : W().Mdi()->subWindowList())
+      if (auto* e = dynamic_cast<E*>(sub->widget())) return e;
+    ADD_FAILURE() << "no editor";
+    return nullptr;
+  }
+  // A data-menu command over the picked slots whose result list says 正常終了
+  // (after the dialogs already in `script`).
+  void DataCommand(const char* menu, std::vector<int> slotList, DialogScript& script) {
+    picker_.ExpectOk(std::move(slotList));
+    script.ExpectMessage({}, {});  // the result list
+    Trigger(menu);
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_TRUE(script.done()) << menu;
+    ASSERT_FALSE(script.seen().empty()) << menu;
+    QStringList texts;
+    for (const auto& r : script.seen()) texts << r.text;
+    EXPECT_TRUE(script.seen().back().text.contains(QStringLiteral("正常終了"))) << texts.join('|').toStdString();
+  }
+  void DataCommand(const char* menu, std::vector<int> slotList) {
+    DialogScript script;
+    DataCommand(menu, std::move(slotList), script);
+  }
+  void SaveFile(const fs::path& file, std::vector<int> slotList) {
+    DialogScript script;
+    script.Expect(DlgKind::SaveFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
+    DataCommand("menuDataFileSave", std::move(slotList), script);
+  }
+  void ReadFile(const fs::path& file, std::vector<int> slotList) {
+    DialogScript script;
+    script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
+    DataCommand("menuDataFileRead", std::move(slotList), script);
+  }
+  // Network (1) of the TLS editor as a user fills it: own address, LA, mask,
+  // two connections, syslog facility local3 and level err.
+  static void FillNetwork(setup::ZtlsEditorWindow* e) {
+    e->Tabs()->setCurrentIndex(zgtls::kTabNet1);
+    const auto type = [e](const std::string& box, const char* text) {
+      auto* b = e->findChild<QLineEdit*>(QString::fromStdString(box));
+      ASSERT_NE(b, nullptr) << box;
+      b->clear();
+      QTest::keyClicks(b, QString::fromLatin1(text));
+    };
+    const char* own[] = {"10", "1", "0", "6"};
+    const char* mask[] = {"255", "255", "255", "0"};
+    for (int k = 0; k < 4; ++k) {
+      type("txtJikAdress_" + std::to_string(k), own[k]);
+      type("txtNetMasuku_" + std::to_string(k), mask[k]);
+    }
+    type("txtLa", "6");
+    e->findChild<QComboBox*>("cboConnect_c")->setCurrentIndex(1);    // 2
+    e->findChild<QComboBox*>("cbologFacility")->setCurrentIndex(3);  // local3
+    e->findChild<QComboBox*>("cbologLevel")->setCurrentIndex(3);     // err
+  }
+  // The print menu's output, as text.
+  std::string Print(const char* name) {
+    const fs::path pdf = dir_.path / (std::string(name) + ".pdf");
+    const fs::path txt = dir_.path / (std::string(name) + ".txt");
+    setenv("KIPTEL_PRINT_PDF", pdf.c_str(), 1);
+    Trigger("menuPrintExec");
+    unsetenv("KIPTEL_PRINT_PDF");
+    const std::string cmd = "pdftotext -layout '" + pdf.string() + "' '" + txt.string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return ReadBytes(txt);
+  }
+  std::vector<std::uint8_t>& DeviceValue(int slot, const char* key) { return sim.memory(slot).values[key]; }
+
+  bool lan_ = true;
+  testing::TempFolder dir_{"zgeditroad"};
+  ui::CoreDialogs coreDialogs_;
+  testing::FakeSlotPicker picker_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+template <typename W>
+W* Child(QWidget* w, const char* name) {
+  W* c = w->findChild<W*>(QString::fromLatin1(name));
+  EXPECT_NE(c, nullptr) << name;
+  return c;
+}
+
+QString Cell(QTableWidget* g, int row, int col) {
+  const QTableWidgetItem* i = g->item(row, col);
+  return i ? i->text() : QString();
+}
+
+TEST_P(EditorRoad, TlsSlotAndItsCertificatesTravelToTheDeviceAndBack) {
+  SelectSlot(kSlotTls);
+  setup::ZtlsEditorWindow* e = OpenEditor<setup::ZtlsEditorWindow>();
+  ASSERT_NE(e, nullptr);
+  EXPECT_FALSE(e->Tabs()->isTabVisible(zgtls::kTabNet2));
+  DataCommand("menuDataDefault", {kSlotTls});
+  ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlotTls], kFlagSet);
+
+  // Network (1): own address, LA, mask, connections, the syslog facility and
+  // level (the default leaves them invalid).
+  FillNetwork(e);
+  // Communication (1): the maximum text length the default leaves invalid.
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom1);
+  Child<QComboBox>(e, "cboMaxTextLen")->setCurrentIndex(2);  // 1024
+  Child<QLineEdit>(e, "txtServerPort")->setText("5021");
+  // Communication (2): a revocation list polled at the longest interval, the
+  // passphrase of the second server certificate.
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom2);
+  Child<QComboBox>(e, "cboCRLindex")->setCurrentIndex(0);
+  Child<QLineEdit>(e, "txtCRLaddress")->setText("http://crl.example/ca.crl");
+  Child<QLineEdit>(e, "txtCRLinterval")->setText("65535");
+  Child<QComboBox>(e, "cboCRLTarget")->setCurrentIndex(0);  // the server's
+  Child<QComboBox>(e, "cboConfSCERT")->setCurrentIndex(1);
+  Child<QLineEdit>(e, "txtPassphrase")->setText("phrase2");
+  // Communication (3): remote entry 12 with client certificate 7.
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom3);
+  auto* number = Child<QLineEdit>(e, "txtCom4Data_0");
+  number->setText("12");
+  QTest::keyClick(number, Qt::Key_Return);
+  Child<QLineEdit>(e, "txtCom4Data_1")->setText("0312345678");
+  const char* octets[] = {"192", "168", "1", "12"};
+  for (int k = 0; k < 4; ++k)
+    Child<QLineEdit>(e, ("txtKobetuCh1_" + std::to_string(4 + k)).c_str())->setText(QString::fromLatin1(octets[k]));
+  Child<QLineEdit>(e, "txtCom4Data_2")->setText("5020");
+  Child<QComboBox>(e, "cboClientCERT")->setCurrentIndex(7);
+  Child<QPushButton>(e, "cmdDone4")->click();
+  auto* remotes = Child<QTableWidget>(e, "grdRemoteinfo");
+  ASSERT_GE(remotes->rowCount(), 2);
+  EXPECT_EQ(Cell(remotes, 1, 1), QStringLiteral("0312345678"));
+  EXPECT_EQ(Cell(remotes, 1, 4), QStringLiteral("ccert007"));
+  EXPECT_EQ(kiptel::Setup().SlotModified[kSlotTls], kFlagSet);
+
+  // The certificate files the user put into the slot's folder.
+  const CertFolders certs = CertFoldersOf(App().paths.CertDir, kSlotTls);
+  ASSERT_TRUE(fs::is_directory(certs.scert1));
+  WriteBytes(certs.scert1 / "server.pem", "server certificate\r\n");
+  WriteBytes(certs.rcert / "ca.pem", "ca certificate");
+  WriteBytes(certs.ccert1 / "client.pem", std::string("client\0certificate", 18));
+
+  DataCommand("menuDataKobWrite", {kSlotTls});
+  const std::vector<std::uint8_t> package = DeviceValue(kSlotTls, devsim::xfer::kPackageIn);
+  const std::string system = Text(Member(package, "system.conf"));
+  EXPECT_NE(system.find("out_remote=12,0312345678,192.168.1.12,5020,ccert007"), std::string::npos) << system;
+  const std::vector<std::uint8_t> zip = Member(package, "cert.zip");
+  EXPECT_EQ(Text(Member(zip, "Scert/scert001/server.pem")), "server certificate\r\n");
+  EXPECT_EQ(Text(Member(zip, "Ccert/ccert001/client.pem")), std::string("client\0certificate", 18));
+  EXPECT_NE(Text(Member(zip, "Rcert/CRL.txt")).find("crl1=http://crl.example/ca.crl,65535,ON,OFF"), std::string::npos);
+
+  // A fresh program whose certificate folder is gone reads the slot back.
+  RemoveTreeNoFollow(App().paths.CertDir);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  SelectSlot(kSlotTls);
+  e = OpenEditor<setup::ZtlsEditorWindow>();
+  ASSERT_NE(e, nullptr);
+  DataCommand("menuDataKobRead", {kSlotTls});
+  EXPECT_EQ(ReadBytes(certs.scert1 / "server.pem"), "server certificate\r\n");
+  EXPECT_EQ(ReadBytes(certs.rcert / "ca.pem"), "ca certificate");
+  EXPECT_EQ(ReadBytes(certs.ccert1 / "client.pem"), std::string("client\0certificate", 18));
+  EXPECT_FALSE(fs::exists(certs.rcert / "CRL.txt"));
+
+  e->Tabs()->setCurrentIndex(zgtls::kTabNet1);
+  EXPECT_EQ(Child<QComboBox>(e, "cbologFacility")->currentText(), QStringLiteral("local3"));
+  EXPECT_EQ(Child<QComboBox>(e, "cbologLevel")->currentText(), QStringLiteral("err"));
+  EXPECT_EQ(Child<QComboBox>(e, "cboConnect_c")->currentText(), QStringLiteral("2"));
+  EXPECT_EQ(Child<QLineEdit>(e, "txtJikAdress_3")->text(), QStringLiteral("6"));
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom1);
+  EXPECT_EQ(Child<QComboBox>(e, "cboMaxTextLen")->currentText(), QStringLiteral("1024"));
+  EXPECT_EQ(Child<QLineEdit>(e, "txtServerPort")->text(), QStringLiteral("5021"));
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom2);
+  auto* crls = Child<QTableWidget>(e, "grdCRList");
+  EXPECT_EQ(Cell(crls, 1, 1), QStringLiteral("http://crl.example/ca.crl"));
+  EXPECT_EQ(Cell(crls, 1, 2), QStringLiteral("65535"));
+  Child<QComboBox>(e, "cboConfSCERT")->setCurrentIndex(1);
+  EXPECT_EQ(Child<QLineEdit>(e, "txtPassphrase")->text(), QStringLiteral("phrase2"));
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom3);
+  remotes = Child<QTableWidget>(e, "grdRemoteinfo");
+  ASSERT_GE(remotes->rowCount(), 2);
+  EXPECT_EQ(Cell(remotes, 1, 2), QStringLiteral("192.168.1.12"));
+  EXPECT_EQ(Cell(remotes, 1, 4), QStringLiteral("ccert007"));
+
+  // The printout: the sheets' values, the passphrase only as set.
+  const std::string printed = Print("tls");
+  for (const char* text : {"http://crl.example/ca.crl", "65535", "0312345678", "192.168.1.12", "ccert007", "*****"})
+    EXPECT_NE(printed.find(text), std::string::npos) << text;
+  EXPECT_EQ(printed.find("phrase2"), std::string::npos);
+
+  // Closed by its button; choosing the certificate marked the slot, so the
+  // editor asks first.
+  DialogScript closing;
+  closing.ExpectMessage({}, {}, DlgAnswer::No);
+  Child<QPushButton>(e, "cmdClose")->click();
+  EXPECT_TRUE(closing.failures().isEmpty()) << closing.failures().join('\n').toStdString();
+  EXPECT_FALSE(EditorOpen<setup::ZtlsEditorWindow>());
+}
+
+TEST_P(EditorRoad, CustomTextSurvivesFileAndDeviceByteForByte) {
+  // A custom slot with data (its record as the device's protocol dialog
+  // leaves it); the text is typed into its editor.
+  kiptel::Setup().Record(kSlotCustom).SetProtocolCode(82);
+  kiptel::Setup().SlotLoaded[kSlotCustom] = kFlagSet;
+  kiptel::Setup().SlotSource[kSlotCustom] = "typed";
+  SelectSlot(kSlotCustom);
+  setup::CusEditorWindow* e = OpenEditor<setup::CusEditorWindow>();
+  ASSERT_NE(e, nullptr);
+  EXPECT_FALSE(W().Action("menuMainCeParamWrite")->isEnabled());
+  EXPECT_FALSE(Child<QWidget>(e, "cmdChCopy")->isEnabled());
+  EXPECT_TRUE(Child<QWidget>(e, "cmdSlotCopy")->isEnabled());
+  // The covered network (2) sheet is neither filled nor stored (a shown
+  // sheet would put its default "3" here).
+  EXPECT_TRUE(Child<QLineEdit>(e, "txtDouitsuNet")->text().isEmpty());
+
+  // The marker line of the setup file is refused before the file is written.
+  const fs::path refused = dir_.path / "Data" / "refused.cfg5";
+  e->TextBox()->setPlainText(QStringLiteral("PORT=5000\nfilever=2\nMODE=A"));
+  {
+    DialogScript script;
+    script.ExpectMessage(QStringLiteral("ｶｽﾀﾑﾃﾞｰﾀに「filever=2」だけの行は設定できません。"), {});
+    Trigger("menuDataFileSave");
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_TRUE(script.done());
+  }
+  EXPECT_FALSE(fs::exists(refused));
+
+  // Blanks, tabs, commas, double-byte and half-width katakana text.
+  const QString typed = QStringLiteral("PORT=5000, 5001\n\tＡ＝全角テキスト ｶﾅ \nfilever=3\nlast  ");
+  e->TextBox()->setPlainText(typed);
+  const std::vector<std::string> lines = ZgPkg().cusText[kSlotCustom];
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], "\t" + Utf8ToCp932Lossy("Ａ＝全角テキスト ｶﾅ "));
+  std::string packageText;
+  for (const std::string& l : lines) packageText += l + "\n";
+
+  const fs::path file = dir_.path / "Data" / "custom.cfg5";
+  SaveFile(file, {kSlotCustom});
+  std::string section;
+  for (const std::string& l : lines) section += l + "\r\n";
+  EXPECT_NE(ReadBytes(file).find("filever=2\r\n" + section + "filever=2\r\n"), std::string::npos);
+  {
+    // The result list, then the restart question for the slot.
+    DialogScript script;
+    script.ExpectMessage({}, {});
+    script.ExpectMessage(QStringLiteral("ｽﾛｯﾄ5を再起動しますか？"), {}, DlgAnswer::No);
+    picker_.ExpectOk({kSlotCustom});
+    Trigger("menuDataKobWrite");
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_TRUE(script.done());
+    ASSERT_FALSE(script.seen().empty());
+    EXPECT_TRUE(script.seen().front().text.contains(QStringLiteral("正常終了")));
+  }
+  EXPECT_EQ(Text(Member(DeviceValue(kSlotCustom, devsim::xfer::kPackageIn), "system.conf")), packageText);
+
+  // A fresh program from the file, another from the device: the editor shows
+  // the typed text again.
+  for (const bool fromDevice : {false, true}) {
+    SCOPED_TRACE(fromDevice ? "device" : "file");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    SelectSlot(kSlotCustom);
+    e = OpenEditor<setup::CusEditorWindow>();
+    ASSERT_NE(e, nullptr);
+    if (fromDevice) {
+      DataCommand("menuDataKobRead", {kSlotCustom});
+    } else {
+      ReadFile(file, {kSlotCustom});
+    }
+    EXPECT_EQ(ZgPkg().cusText[kSlotCustom], lines);
+    EXPECT_EQ(e->TextBox()->toPlainText(), typed);
+    if (fromDevice) {
+      const std::string printed = Print("custom");
+      for (const char* text : {"PORT=5000, 5001", "Ａ＝全角テキスト ｶﾅ", "filever=3", "last"})
+        EXPECT_NE(printed.find(text), std::string::npos) << text;
+    }
+    Child<QPushButton>(e, "cmdClose")->click();  // unchanged: closes without a question
+    EXPECT_FALSE(EditorOpen<setup::CusEditorWindow>());
+  }
+}
+
+// The TLS window's own rules, on a slot with the program default: the
+// controls the board fixes are off, a sheet with an invalid value keeps the
+// user until it is mended, and each activation starts on the overview.
+TEST_P(EditorRoad, TlsWindowRules) {
+  if (!lan_) GTEST_SKIP() << "no device work";
+  SelectSlot(kSlotTls);
+  setup::ZtlsEditorWindow* e = OpenEditor<setup::ZtlsEditorWindow>();
+  ASSERT_NE(e, nullptr);
+  DataCommand("menuDataDefault", {kSlotTls});
+  FillNetwork(e);
+  for (const char* name : {"txtCom1Data_0", "txtCom1Data_1", "cboCom1Con", "cmdChCopy"})
+    EXPECT_FALSE(Child<QWidget>(e, name)->isEnabled()) << name;
+  EXPECT_TRUE(Child<QWidget>(e, "txtCom1Data_2")->isEnabled());
+
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom1);
+  {
+    DialogScript script;
+    script.ExpectMessage(QStringLiteral("通信(1)の項目で設定値が不正です。"), {});
+    e->Tabs()->setCurrentIndex(zgtls::kTabCom2);
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  EXPECT_EQ(e->Tabs()->currentIndex(), zgtls::kTabCom1);
+  Child<QComboBox>(e, "cboMaxTextLen")->setCurrentIndex(0);
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom2);
+  EXPECT_EQ(e->Tabs()->currentIndex(), zgtls::kTabCom2);
+
+  // Another child window comes to the front, then the editor again.
+  QMdiSubWindow* sub = W().Mdi()->activeSubWindow();
+  ASSERT_NE(sub, nullptr);
+  QMdiSubWindow* other = W().Mdi()->addSubWindow(new QWidget);
+  other->show();
+  W().Mdi()->setActiveSubWindow(other);
+  ASSERT_EQ(W().Mdi()->activeSubWindow(), other);
+  W().Mdi()->setActiveSubWindow(sub);
+  QApplication::processEvents();
+  EXPECT_EQ(e->Tabs()->currentIndex(), zgtls::kTabNetInfo);
+  delete other;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, EditorRoad, ::testing::Values(testing::Road{"lan", true}, testing::Road{"serial", false}),
+                         [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace kiptel
