@@ -2,6 +2,9 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,7 +38,65 @@ class FocusWatch : public QObject {
   ControlHandler lost_;
 };
 
+class FocusLeft : public QObject {
+ public:
+  FocusLeft(QWidget* w, std::function<void()> left) : QObject(w), left_(std::move(left)) { w->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusOut) {
+      const auto reason = static_cast<QFocusEvent*>(e)->reason();
+      if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) left_();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> left_;
+};
+
+int KeyCode(QChar c) { return c.unicode() < 128 ? static_cast<int>(c.unicode()) : -1; }
+
+class KeyFilter : public QObject {
+ public:
+  KeyFilter(QLineEdit* box, std::function<bool(int)> accept) : QObject(box), accept_(std::move(accept)) {
+    box->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      for (auto seq : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
+                       QKeySequence::Redo, QKeySequence::SelectAll})
+        if (k->matches(seq)) return false;
+      const QString t = k->text();
+      return !t.isEmpty() && !accept_(KeyCode(t.at(0)));
+    }
+    if (e->type() == QEvent::InputMethod) {
+      for (QChar c : static_cast<QInputMethodEvent*>(e)->commitString())
+        if (!accept_(KeyCode(c))) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::function<bool(int)> accept_;
+};
+
 }  // namespace
+
+QString U(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+QStringList Items(std::span<const std::string_view> items) {
+  QStringList out;
+  for (auto t : items) out << U(t);
+  return out;
+}
+
+void OnFocusLeft(QWidget* control, std::function<void()> left) { new FocusLeft(control, std::move(left)); }
+
+void FilterKeys(QLineEdit* box, std::function<bool(int key)> accept) { new KeyFilter(box, std::move(accept)); }
 
 QLineEdit* NamedEdit(QWidget* parent, const QString& name, int maxLength) {
   auto* e = new QLineEdit(parent);

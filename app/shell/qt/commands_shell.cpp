@@ -29,6 +29,7 @@
 #include "app/editors/bsc/qt/editor.h"
 #include "app/editors/line/qt/lapb_editor.h"
 #include "app/editors/mu/qt/editor.h"
+#include "app/editors/zgtcp/qt/editor.h"
 #include "app/sheets/qt/optparam_win.h"
 #include "app/editors/line/qt/sdlc_editor.h"
 #include "app/sheets/qt/setupfile_ops.h"
@@ -210,6 +211,7 @@ void InstallShellCommands(MainWindow& w) {
   setup::RegisterSdlcEditorWindow();
   setup::RegisterBkaiEditorWindow();
   setup::RegisterMuEditorWindow();
+  setup::RegisterZtcpEditorWindow();
   RegisterStatusRequestWindow();
   RegisterNacActWindow();
   RegisterDumpPatchWindow();
