@@ -1,6 +1,8 @@
 // Line printing: the primitives over the installed print sink.
 #include "app/services/print.h"
 
+#include "app/services/textutil.h"
+
 #include "platform/cp932.h"
 
 #include <algorithm>
@@ -92,6 +94,27 @@ void PrintTable(PrintSink& out, int indent, int labelEnd, int valueWidth, std::s
                 std::string_view value, int blankLines) {
   for (const std::string& line : TableLines(indent, labelEnd, valueWidth, label, value))
     PrintLines(out, line, blankLines);
+}
+
+std::vector<std::string> GridPrintLines(const std::vector<std::vector<std::string>>& grid,
+                                        std::span<const int> columns) {
+  std::vector<int> cols(columns.begin(), columns.end());
+  if (cols.empty() && !grid.empty())
+    for (int c = 0; c < static_cast<int>(grid[0].size()); ++c) cols.push_back(c);
+  std::vector<std::string> lines;
+  for (std::size_t r = 0; r < grid.size(); ++r) {
+    std::string line;
+    for (int c : cols) {
+      const auto col = static_cast<std::size_t>(c);
+      const std::size_t width = (col < grid[0].size() ? grid[0][col].size() : 0) + 1;
+      std::string cell = col < grid[r].size() ? grid[r][col] : std::string();
+      if (r == 0) cell = PadLeftAnsi(cell);
+      line += cell;
+      line.append(cell.size() <= width ? width - cell.size() : width, ' ');
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 void PreparePrintJob(PrintSink& out) {

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -110,6 +111,15 @@ void PreparePrintJob(PrintSink& out);
 // build their own output.
 std::vector<std::string> TableLines(int indent, int labelEnd, int valueWidth, std::string_view label,
                                     std::string_view value);
+
+// The grid listing of the setup editors' printouts: one line per row of
+// `grid` (row 0 the headings, CP932 cells); each cell left-aligned in a field
+// one byte wider than its column's heading, a longer cell followed by the
+// whole field width of blanks; heading cells first trimmed of blanks and
+// padded back to their own width. `columns`: the columns printed, in order
+// (empty: all).
+std::vector<std::string> GridPrintLines(const std::vector<std::vector<std::string>>& grid,
+                                        std::span<const int> columns = {});
 
 // ---- recorder -------------------------------------------------------------------
 

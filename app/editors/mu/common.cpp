@@ -1,5 +1,6 @@
 #include "app/editors/mu/common.h"
 
+#include "app/services/print.h"
 #include "app/services/textutil.h"
 #include "app/setupdata/linemode.h"
 #include "platform/cp932.h"
@@ -40,23 +41,7 @@ std::array<bool, 4> ShownChannels(int slot, int modelKind) {
 int ChosenChannel(int slot, int listIndex) { return slot == 0 && listIndex > 0 ? 0 : listIndex; }
 
 std::vector<std::string> GridLines(const Grid& grid, std::span<const int> columns) {
-  std::vector<int> cols(columns.begin(), columns.end());
-  if (cols.empty() && !grid.empty())
-    for (int c = 0; c < static_cast<int>(grid[0].size()); ++c) cols.push_back(c);
-  std::vector<std::string> lines;
-  for (std::size_t r = 0; r < grid.size(); ++r) {
-    std::string line;
-    for (int c : cols) {
-      const auto col = static_cast<std::size_t>(c);
-      const std::size_t width = (col < grid[0].size() ? grid[0][col].size() : 0) + 1;
-      std::string cell = col < grid[r].size() ? grid[r][col] : std::string();
-      if (r == 0) cell = PadLeftAnsi(cell);
-      line += cell;
-      line.append(cell.size() <= width ? width - cell.size() : width, ' ');
-    }
-    lines.push_back(std::move(line));
-  }
-  return lines;
+  return GridPrintLines(grid, columns);
 }
 
 std::vector<std::string> SheetHead(std::string_view caption, std::string_view tabCaption,

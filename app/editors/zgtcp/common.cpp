@@ -126,23 +126,6 @@ std::string OctetText(std::span<const std::uint8_t, 4> o) {
   return std::to_string(o[0]) + "." + std::to_string(o[1]) + "." + std::to_string(o[2]) + "." + std::to_string(o[3]);
 }
 
-std::vector<std::string> GridLines(const Grid& grid) {
-  std::vector<std::string> lines;
-  if (grid.empty()) return lines;
-  for (std::size_t r = 0; r < grid.size(); ++r) {
-    std::string line;
-    for (std::size_t c = 0; c < grid[0].size(); ++c) {
-      const std::size_t width = grid[0][c].size() + 1;
-      std::string cell = c < grid[r].size() ? grid[r][c] : std::string();
-      if (r == 0) cell = PadLeftAnsi(cell);
-      line += cell;
-      line.append(cell.size() <= width ? width - cell.size() : width, ' ');
-    }
-    lines.push_back(std::move(line));
-  }
-  return lines;
-}
-
 bool DigitKey(int key) { return (key >= 0 && key < 32) || (key >= '0' && key <= '9'); }
 
 bool PhoneKey(int key) { return DigitKey(key) || key == '/'; }

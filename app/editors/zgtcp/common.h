@@ -83,13 +83,8 @@ void PutFieldText(Image img, std::size_t off, std::size_t size, std::size_t max,
 std::string OctetText(std::span<const std::uint8_t, 4> o);
 
 // A grid of a sheet as it is printed: row 0 the headings, column 0 the row
-// headings. CP932.
+// headings. CP932. Printed by GridPrintLines (app/services/print.h).
 using Grid = std::vector<std::vector<std::string>>;
-// The grid listing rule: one line per row; each cell left-aligned in a
-// field one byte wider than its column's heading, a longer cell followed by
-// the whole field width of blanks; heading cells first trimmed and padded
-// back to their own width.
-std::vector<std::string> GridLines(const Grid& grid);
 
 // Key filters of the sheets' text boxes (a key code as typed; negative or
 // above 255: a double-byte character).

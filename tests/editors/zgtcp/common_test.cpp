@@ -1,5 +1,6 @@
 #include "app/editors/zgtcp/common.h"
 #include "app/editors/zgtcp/frame.h"
+#include "app/services/print.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST(ZtcpHelpers, AllImagesAndFieldTexts) {
 
 TEST(ZtcpHelpers, GridListingRule) {
   const Grid grid = {{"    ", " CH1 ", "CH2"}, {"row", "a", "longer-cell"}};
-  const auto lines = GridLines(grid);
+  const auto lines = GridPrintLines(grid);
   ASSERT_EQ(lines.size(), 2u);
   // A heading with one blank on each side prints as its text and three blanks.
   EXPECT_EQ(lines[0], "     CH1   CH2 ");

@@ -329,13 +329,13 @@ void ZtcpEditorWindow::PrintProc() {
       case PrintStep::Com2:
         PrintHead(out, kTabCom2);
         PrintText(out, ui::ToCp932(findChild<QLabel*>("SubType_l")->text() + com2_->BoardCaption()));
-        PrintLinesOf(out, GridLines(GridOf(com2_->Grid())));
+        PrintLinesOf(out, GridPrintLines(GridOf(com2_->Grid())));
         break;
       case PrintStep::Com3:
         PrintHead(out, kTabCom3);
-        PrintLinesOf(out, GridLines(GridOf(com3_->OptionGrid())));
+        PrintLinesOf(out, GridPrintLines(GridOf(com3_->OptionGrid())));
         PrintText(out, "");
-        PrintLinesOf(out, GridLines(GridOf(com3_->AuthGrid())));
+        PrintLinesOf(out, GridPrintLines(GridOf(com3_->AuthGrid())));
         break;
       case PrintStep::Com4:
         PrintText(out, "");
