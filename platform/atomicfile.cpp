@@ -60,7 +60,8 @@ bool AtomicFile::Write(const void* data, std::size_t n) {
   return true;
 }
 
-bool AtomicFile::Commit() {
+bool AtomicFile::Flush() {
+  if (flushed_) return true;
   if (fd_ < 0 || failed_) {
     Abandon();
     return false;
@@ -72,13 +73,25 @@ bool AtomicFile::Commit() {
   ok = ok && ::fsync(fd_) == 0;
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
-  if (!ok || !closed || std::rename(temp_.c_str(), target_.c_str()) != 0) {
+  if (!ok || !closed) {
+    Abandon();
+    return false;
+  }
+  flushed_ = true;
+  return true;
+}
+
+bool AtomicFile::Rename() {
+  if (!flushed_ || std::rename(temp_.c_str(), target_.c_str()) != 0) {
     Abandon();
     return false;
   }
   temp_.clear();
-  return SyncParentFolder(target_);
+  flushed_ = false;
+  return true;
 }
+
+bool AtomicFile::Commit() { return Flush() && Rename() && SyncParentFolder(target_); }
 
 void AtomicFile::Abandon() {
   if (fd_ >= 0) {
@@ -89,6 +102,7 @@ void AtomicFile::Abandon() {
     ::unlink(temp_.c_str());
     temp_.clear();
   }
+  flushed_ = false;
 }
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, mode_t newFileMode) {
@@ -102,6 +116,109 @@ bool SyncParentFolder(const std::filesystem::path& path) {
   bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
   ok = (::close(fd) == 0) && ok;
   return ok;
+}
+
+// ---- AtomicFileSet ---------------------------------------------------------
+
+namespace {
+
+bool Present(const std::filesystem::path& p) {
+  struct stat st{};
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
+// A free name beside `target` for its backup.
+std::filesystem::path BackupName(const std::filesystem::path& target) {
+  std::string name = "." + target.filename().string().substr(0, kNameKept) + ".old.XXXXXX";
+  std::string tmpl = (FolderOf(target) / name).string();
+  const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) return {};
+  ::close(fd);
+  ::unlink(tmpl.c_str());
+  return tmpl;
+}
+
+}  // namespace
+
+struct AtomicFileSet::Entry {
+  std::filesystem::path target;
+  std::unique_ptr<AtomicFile> file;  // null: the target is to be removed
+  std::filesystem::path backup;      // the old file, while the set is committed
+  bool done = false;
+};
+
+AtomicFileSet::AtomicFileSet() = default;
+AtomicFileSet::~AtomicFileSet() = default;
+
+bool AtomicFileSet::Add(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, mode_t newFileMode) {
+  auto e = std::make_unique<Entry>();
+  e->target = target;
+  e->file = std::make_unique<AtomicFile>(target, newFileMode);
+  const bool ok = e->file->Open() && e->file->Write(bytes.data(), bytes.size());
+  if (!ok && error_.empty()) error_ = target.string() + ": cannot write";
+  if (!ok) e->file->Fail();
+  entries_.push_back(std::move(e));
+  return ok;
+}
+
+void AtomicFileSet::Remove(const std::filesystem::path& target) {
+  auto e = std::make_unique<Entry>();
+  e->target = target;
+  entries_.push_back(std::move(e));
+}
+
+bool AtomicFileSet::Commit(std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = error_.empty() ? why : error_;
+    for (auto& e : entries_)
+      if (e->file) e->file->Abandon();
+    return false;
+  };
+  if (!error_.empty()) return fail(error_);
+  // Every new file flushed under its temporary name first.
+  for (auto& e : entries_) {
+    if (e->file && !e->file->Flush()) return fail(e->target.string() + ": cannot write");
+  }
+  // Then into place, each old file kept under a backup name until the end.
+  bool ok = true;
+  std::string why;
+  for (auto& e : entries_) {
+    if (Present(e->target)) {
+      e->backup = BackupName(e->target);
+      const bool kept = !e->backup.empty() && (e->file ? ::link(e->target.c_str(), e->backup.c_str()) == 0
+                                                        : std::rename(e->target.c_str(), e->backup.c_str()) == 0);
+      if (!kept) {
+        e->backup.clear();
+        ok = false;
+        why = e->target.string() + ": cannot keep the old file";
+        break;
+      }
+    }
+    if (e->file && !e->file->Rename()) {
+      ok = false;
+      why = e->target.string() + ": cannot replace";
+      e->done = true;  // its backup (if any) is still to be put back
+      break;
+    }
+    e->done = true;
+  }
+  if (!ok) {
+    // Back to the old set: every file touched so far gets its old self.
+    for (auto& e : entries_) {
+      if (!e->done) continue;
+      if (!e->backup.empty()) {
+        std::rename(e->backup.c_str(), e->target.c_str());
+      } else if (e->file) {
+        ::unlink(e->target.c_str());
+      }
+    }
+    return fail(why);
+  }
+  for (auto& e : entries_) {
+    if (!e->backup.empty()) ::unlink(e->backup.c_str());
+  }
+  for (auto& e : entries_) SyncParentFolder(e->target);
+  return true;
 }
 
 }  // namespace kiptel

@@ -25,6 +25,11 @@
 //
 //   kiptel::WriteFileAtomic(path, bytes);   // the same in one call
 //
+// A set of files that must change together (a setup file and its side
+// files) goes through AtomicFileSet, built on the same steps: every file is
+// written and flushed under its temporary name first, and only then are
+// they renamed into place, one after the other.
+//
 // Not thread-safe; one object per file being written.
 #pragma once
 
@@ -33,7 +38,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace kiptel {
 
@@ -60,6 +68,12 @@ class AtomicFile {
   // Marks the file failed: Commit() will refuse it.
   void Fail() { failed_ = true; }
 
+  // Steps 1 and 2 above (mode, fsync, close) without the rename. False, and
+  // the file is abandoned, on failure.
+  bool Flush();
+  // Step 3 alone, after Flush(): the file takes the target's name. False,
+  // and the file is abandoned, when the rename failed.
+  bool Rename();
   // Mode, fsync, close, rename, folder fsync (above). True when every step
   // succeeded; false leaves the target as it was unless only the folder flush
   // failed.
@@ -74,6 +88,40 @@ class AtomicFile {
   mode_t newMode_;
   int fd_ = -1;
   bool failed_ = false;
+  bool flushed_ = false;
+};
+
+// Files replaced together or not at all. Add() writes each file under its
+// temporary name at once; Commit() flushes them all, then renames them into
+// place in the order added and removes the files marked with Remove(). A
+// failure before the renames leaves every target as it was; a rename that
+// fails midway is undone (each replaced or removed file was kept under a
+// backup name beside it until the set was through), so the old set stays
+// whole. Destruction without Commit() removes the temporary files.
+//
+//   kiptel::AtomicFileSet set;
+//   if (!set.Add(side, sideBytes) || !set.Add(main, mainBytes, 0644) || !set.Commit(&why)) ... old set kept
+class AtomicFileSet {
+ public:
+  AtomicFileSet();
+  ~AtomicFileSet();
+  AtomicFileSet(const AtomicFileSet&) = delete;
+  AtomicFileSet& operator=(const AtomicFileSet&) = delete;
+
+  // Writes `bytes` as the new content of `target` (newFileMode when it
+  // replaces no regular file). False, with a reason for Commit(), when the
+  // temporary file could not be written; the set will then refuse to commit.
+  bool Add(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, mode_t newFileMode = 0600);
+  // `target` (a file or link; a missing one is fine) is removed by Commit().
+  void Remove(const std::filesystem::path& target);
+  // True when every file is in place and every removal done; `error` (when
+  // given) says what failed otherwise.
+  bool Commit(std::string* error = nullptr);
+
+ private:
+  struct Entry;
+  std::vector<std::unique_ptr<Entry>> entries_;
+  std::string error_;
 };
 
 // Writes bytes to path through an AtomicFile. True when every step succeeded.

@@ -129,7 +129,41 @@ bool WriteNew(const fs::path& target, const std::vector<std::uint8_t>& bytes) {
   return ok;
 }
 
+ZipError ListEntries(Archive z, std::vector<ZipEntry>& out);
+
+ZipError Extract(zip_t* z, std::span<const std::string> expected, const fs::path& destDir, std::size_t maxSize) {
+  for (const auto& name : expected) {
+    std::vector<std::uint8_t> bytes;
+    if (const ZipError e = ReadMember(z, name, maxSize, bytes); e != ZipError::None) return e;
+    const fs::path rel(name);
+    if (!MakeParents(destDir, rel) || !WriteNew(destDir / rel, bytes)) return ZipError::Write;
+  }
+  return ZipError::None;
+}
+
+// Adds the members to an archive opened for writing; false after discarding it.
+bool AddMembers(zip_t* z, std::span<const std::pair<std::string, std::vector<std::uint8_t>>> members) {
+  for (const auto& m : members) {
+    zip_source_t* src = zip_source_buffer(z, m.second.data(), m.second.size(), 0);
+    if (!src || zip_file_add(z, m.first.c_str(), src, ZIP_FL_OVERWRITE) < 0) {
+      if (src) zip_source_free(src);
+      zip_discard(z);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> ZipEmptyArchive() {
+  std::vector<std::uint8_t> bytes(22, 0);
+  bytes[0] = 'P';
+  bytes[1] = 'K';
+  bytes[2] = 5;
+  bytes[3] = 6;
+  return bytes;
+}
 
 bool ZipMemberNameSafe(std::string_view name) {
   if (name.empty() || name.front() == '/' || name.back() == '/') return false;
@@ -145,8 +179,14 @@ bool ZipMemberNameSafe(std::string_view name) {
   return true;
 }
 
-ZipError ZipList(const fs::path& archive, std::vector<ZipEntry>& out) {
-  Archive z = OpenPath(archive);
+ZipError ZipList(const fs::path& archive, std::vector<ZipEntry>& out) { return ListEntries(OpenPath(archive), out); }
+
+ZipError ZipListBuffer(std::span<const std::uint8_t> archive, std::vector<ZipEntry>& out) {
+  return ListEntries(OpenBuffer(archive), out);
+}
+
+namespace {
+ZipError ListEntries(Archive z, std::vector<ZipEntry>& out) {
   if (!z) return ZipError::Open;
   const zip_int64_t n = zip_get_num_entries(z.get(), 0);
   std::vector<ZipEntry> entries;
@@ -158,6 +198,7 @@ ZipError ZipList(const fs::path& archive, std::vector<ZipEntry>& out) {
   out = std::move(entries);
   return ZipError::None;
 }
+}  // namespace
 
 ZipError ZipReadMember(const fs::path& archive, std::string_view member, std::size_t maxSize,
                        std::vector<std::uint8_t>& out) {
@@ -179,13 +220,16 @@ ZipError ZipExtract(const fs::path& archive, std::span<const std::string> expect
     if (!ZipMemberNameSafe(name)) return ZipError::Unsafe;
   Archive z = OpenPath(archive);
   if (!z) return ZipError::Open;
-  for (const auto& name : expected) {
-    std::vector<std::uint8_t> bytes;
-    if (const ZipError e = ReadMember(z.get(), name, maxSize, bytes); e != ZipError::None) return e;
-    const fs::path rel(name);
-    if (!MakeParents(destDir, rel) || !WriteNew(destDir / rel, bytes)) return ZipError::Write;
-  }
-  return ZipError::None;
+  return Extract(z.get(), expected, destDir, maxSize);
+}
+
+ZipError ZipExtractBuffer(std::span<const std::uint8_t> archive, std::span<const std::string> expected,
+                          const fs::path& destDir, std::size_t maxSize) {
+  for (const auto& name : expected)
+    if (!ZipMemberNameSafe(name)) return ZipError::Unsafe;
+  Archive z = OpenBuffer(archive);
+  if (!z) return ZipError::Open;
+  return Extract(z.get(), expected, destDir, maxSize);
 }
 
 ZipError ZipWrite(const fs::path& archive, std::span<const std::pair<std::string, std::vector<std::uint8_t>>> members) {
@@ -201,14 +245,9 @@ ZipError ZipWrite(const fs::path& archive, std::span<const std::pair<std::string
     ::unlink(tmp.c_str());
     return ZipError::Write;
   }
-  for (const auto& m : members) {
-    zip_source_t* src = zip_source_buffer(z, m.second.data(), m.second.size(), 0);
-    if (!src || zip_file_add(z, m.first.c_str(), src, ZIP_FL_OVERWRITE) < 0) {
-      if (src) zip_source_free(src);
-      zip_discard(z);
-      ::unlink(tmp.c_str());
-      return ZipError::Write;
-    }
+  if (!AddMembers(z, members)) {
+    ::unlink(tmp.c_str());
+    return ZipError::Write;
   }
   if (zip_close(z) != 0) {
     zip_discard(z);
@@ -219,6 +258,51 @@ ZipError ZipWrite(const fs::path& archive, std::span<const std::pair<std::string
     ::unlink(tmp.c_str());
     return ZipError::Write;
   }
+  return ZipError::None;
+}
+
+ZipError ZipWriteBuffer(std::span<const std::pair<std::string, std::vector<std::uint8_t>>> members,
+                        std::vector<std::uint8_t>& out) {
+  for (const auto& m : members)
+    if (!ZipMemberNameSafe(m.first)) return ZipError::Unsafe;
+  if (members.empty()) {
+    out = ZipEmptyArchive();
+    return ZipError::None;
+  }
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_error_fini(&error);
+  if (!src) return ZipError::Write;
+  zip_error_init(&error);
+  zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &error);
+  zip_error_fini(&error);
+  if (!z) {
+    zip_source_free(src);
+    return ZipError::Write;
+  }
+  // The source outlives the archive: it holds the written bytes.
+  zip_source_keep(src);
+  if (!AddMembers(z, members)) {
+    zip_source_free(src);
+    return ZipError::Write;
+  }
+  if (zip_close(z) != 0) {
+    zip_discard(z);
+    zip_source_free(src);
+    return ZipError::Write;
+  }
+  std::vector<std::uint8_t> bytes;
+  zip_stat_t st;
+  bool ok = zip_source_stat(src, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(src) == 0;
+  if (ok) {
+    bytes.resize(static_cast<std::size_t>(st.size));
+    ok = zip_source_read(src, bytes.data(), bytes.size()) == static_cast<zip_int64_t>(bytes.size());
+    zip_source_close(src);
+  }
+  zip_source_free(src);
+  if (!ok) return ZipError::Write;
+  out = std::move(bytes);
   return ZipError::None;
 }
 

@@ -37,6 +37,8 @@ struct ZipEntry {
 bool ZipMemberNameSafe(std::string_view name);
 
 ZipError ZipList(const std::filesystem::path& archive, std::vector<ZipEntry>& out);
+// The same over an archive held in memory.
+ZipError ZipListBuffer(std::span<const std::uint8_t> archive, std::vector<ZipEntry>& out);
 // One expected member into memory; TooLarge when it holds more than maxSize bytes.
 ZipError ZipReadMember(const std::filesystem::path& archive, std::string_view member, std::size_t maxSize,
                        std::vector<std::uint8_t>& out);
@@ -48,8 +50,17 @@ ZipError ZipReadMemberFromBuffer(std::span<const std::uint8_t> archive, std::str
 // destDir; an existing component that is not a real folder is refused.
 ZipError ZipExtract(const std::filesystem::path& archive, std::span<const std::string> expected,
                     const std::filesystem::path& destDir, std::size_t maxSize);
+// The same over an archive held in memory.
+ZipError ZipExtractBuffer(std::span<const std::uint8_t> archive, std::span<const std::string> expected,
+                          const std::filesystem::path& destDir, std::size_t maxSize);
 // Writes an archive of the given members (safe names only), replacing `archive`.
 ZipError ZipWrite(const std::filesystem::path& archive,
                   std::span<const std::pair<std::string, std::vector<std::uint8_t>>> members);
+// The same archive into memory (`out` replaced). An archive without members
+// is the 22-byte end-of-central-directory record alone.
+ZipError ZipWriteBuffer(std::span<const std::pair<std::string, std::vector<std::uint8_t>>> members,
+                        std::vector<std::uint8_t>& out);
+// The 22 bytes of an empty archive: "PK", 5, 6 and 18 zero bytes.
+std::vector<std::uint8_t> ZipEmptyArchive();
 
 }  // namespace kiptel

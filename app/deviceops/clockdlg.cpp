@@ -54,15 +54,6 @@ std::string ClockTimeText(const ClockTriple& time) { return Joined(time, kHour, 
 std::string PcDateText(const ClockStamp& t) { return ClockDateText(ClockDataOf(t).ClockDate); }
 std::string PcTimeText(const ClockStamp& t) { return ClockTimeText(ClockDataOf(t).ClockTime); }
 
-std::string SlotAddressPanelText(int slot, const LanAddr& addr) {
-  std::string s = GetSlotName(slot) + " [";
-  for (int k = 0; k < 4; ++k) {
-    if (k) s += '.';
-    s += std::to_string(addr.ip[k]);
-  }
-  return s + "]";
-}
-
 std::int32_t ReadKobClock(DeviceApi* device, bool lan, const LanAddr& addr, std::int16_t slot, ClockData& out) {
   if (!device) return kDeviceApiUnavailable;
   ClockTriple time{}, date{};

@@ -18,6 +18,8 @@
 //   Texts are CP932 bytes. No Qt; single GUI thread.
 #pragma once
 
+#include "app/services/slotstate_ui.h"
+
 #include <array>
 #include <cstdint>
 #include <ctime>
@@ -64,10 +66,6 @@ std::string ClockTimeText(const ClockTriple& time);
 // The PC clock display of `t` ("yy年mm月dd日", "hh時nn分ss秒").
 std::string PcDateText(const ClockStamp& t);
 std::string PcTimeText(const ClockStamp& t);
-
-// Status-bar panel 1 while a slot is set: its name, " [", the four octets
-// in decimal joined by ".", "]".
-std::string SlotAddressPanelText(int slot, const LanAddr& addr);
 
 // Reads the clock of `slot` (LAN: StartLan, LGetKobTime, EndLan whose result
 // is not used; serial: GetKobTime). `out` changes only on success. Returns the

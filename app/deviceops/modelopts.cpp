@@ -28,13 +28,11 @@ std::int16_t Tell(const char* utf8, MsgButtons buttons) {
   return Ui().dialogs->Message(req);
 }
 
-ZgCryptEntry* CurrentCrypt() {
+ZgCryptStateEntry* CurrentCrypt() {
   AppState& app = App();
   if (app.CurSlot < 0 || app.CurSlot >= static_cast<int>(app.ZgCryptState.size())) return nullptr;
   return &app.ZgCryptState[static_cast<std::size_t>(app.CurSlot)];
 }
-
-bool UnderAccessControl(const ZgCryptEntry& z) { return z.state == 4 || z.state == 5; }
 
 constexpr const char kCannotDelete[] = "ｱｸｾｽ制御状態のため、ﾊﾟｽﾜｰﾄﾞは削除できません。";
 constexpr const char kCannotSet[] = "ｱｸｾｽ制御状態のため、ﾊﾟｽﾜｰﾄﾞは設定できません。";
@@ -66,81 +64,53 @@ void ChooseMaintInfoKind(int index) {
 }
 
 void ChooseAuthEncryption(int index, const PasswordDialog& authPassDialog) {
-  ZgCryptEntry* z = CurrentCrypt();
+  ZgCryptStateEntry* z = CurrentCrypt();
   if (!z) return;
   if (index == 1) {
     if (authPassDialog) authPassDialog();
     z = CurrentCrypt();
-    if (z->texts[kZgAuthPassword].empty()) return;
+    if (z->AuthPw.empty()) return;
     MarkPair("menuOptionAuSel", 1);
-    if (z->mode == 0) z->mode = 1;
+    if (z->Mode == 0) z->Mode = 1;
     Enable("menuOptionCon", true);
   } else if (index == 0) {
-    if (z->mode != 0 && UnderAccessControl(*z)) {
+    if (z->Mode != 0 && ZgUnderAccessControl(*z)) {
       Tell(kCannotDelete, MsgButtons::Ok);
       return;
     }
-    if (!z->texts[kZgAuthPassword].empty() && Tell(kAskDelete, MsgButtons::YesNo) != kAnswerYes) return;
+    if (!z->AuthPw.empty() && Tell(kAskDelete, MsgButtons::YesNo) != kAnswerYes) return;
     MarkPair("menuOptionAuSel", 0);
-    z->mode = 0;
-    z->texts[kZgAuthPassword].clear();
+    z->Mode = 0;
+    z->AuthPw.clear();
     Enable("menuOptionCon", false);
     MarkPair("menuOptionConSel", 0);
-    z->texts[kZgAccessPassword].clear();
+    z->AccessPw.clear();
   }
 }
 
 void ChooseAccessControl(int index, const PasswordDialog& conPassDialog) {
-  ZgCryptEntry* z = CurrentCrypt();
+  ZgCryptStateEntry* z = CurrentCrypt();
   if (!z) return;
   if (index == 1) {
-    if (z->mode == 2 && UnderAccessControl(*z)) {
+    if (z->Mode == 2 && ZgUnderAccessControl(*z)) {
       Tell(kCannotSet, MsgButtons::Ok);
       return;
     }
     if (conPassDialog) conPassDialog();
     z = CurrentCrypt();
-    if (z->texts[kZgAccessPassword].empty()) return;
+    if (z->AccessPw.empty()) return;
     MarkPair("menuOptionConSel", 1);
-    z->mode = 2;
+    z->Mode = 2;
   } else if (index == 0) {
-    if (z->mode != 0 && UnderAccessControl(*z)) {
+    if (z->Mode != 0 && ZgUnderAccessControl(*z)) {
       Tell(kCannotDelete, MsgButtons::Ok);
       return;
     }
-    if (!z->texts[kZgAccessPassword].empty() && Tell(kAskDelete, MsgButtons::YesNo) != kAnswerYes) return;
+    if (!z->AccessPw.empty() && Tell(kAskDelete, MsgButtons::YesNo) != kAnswerYes) return;
     MarkPair("menuOptionConSel", 0);
-    z->mode = 1;
-    z->texts[kZgAccessPassword].clear();
+    z->Mode = 1;
+    z->AccessPw.clear();
   }
-}
-
-bool PasswordCharAllowed(char c) { return c >= '!' && c <= '~' && c != '"'; }
-
-std::string FilterPasswordText(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (out.size() >= static_cast<std::size_t>(kPasswordMaxLength)) break;
-    if (PasswordCharAllowed(c)) out.push_back(c);
-  }
-  return out;
-}
-
-std::string CheckPasswordPair(const std::string& first, const std::string& second) {
-  auto ok = [](const std::string& p) {
-    if (p.size() < static_cast<std::size_t>(kPasswordMinLength) || p.size() > static_cast<std::size_t>(kPasswordMaxLength))
-      return false;
-    for (char c : p)
-      if (!PasswordCharAllowed(c)) return false;
-    return true;
-  };
-  if (!ok(first) || !ok(second)) return Utf8ToCp932Lossy("ﾊﾟｽﾜｰﾄﾞは、8～15桁で入力して下さい。");
-  if (first != second) return Utf8ToCp932Lossy("ﾊﾟｽﾜｰﾄﾞが違います。");
-  return {};
-}
-
-void StoreSlotPassword(bool access, const std::string& password) {
-  if (ZgCryptEntry* z = CurrentCrypt()) z->texts[access ? kZgAccessPassword : kZgAuthPassword] = password;
 }
 
 }  // namespace kiptel

@@ -6,12 +6,11 @@
 // Principles of operation
 //   Each command changes one value of the run state and the check marks of
 //   its menu (through Ui().mainWindow); refusals and questions go through
-//   Ui().dialogs. The password dialogs are handed in as callbacks: each shows
-//   its dialog modally and, on its OK, has stored the typed password into
-//   the current slot's ZgCryptState entry.
-//
-//   A password is 8 to 15 characters out of "!" to "~" without the double
-//   quote, typed twice.
+//   Ui().dialogs. The password dialogs (app/zgpkg/qt/passdlg.h) are handed
+//   in as callbacks: each shows its dialog modally, filled with the current
+//   password, and on its OK has stored the typed password into the current
+//   slot's entry of App().ZgCryptState, the one encryption state the package
+//   code reads.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +21,6 @@
 #include "app/services/appstate.h"
 
 namespace kiptel {
-
-// Texts of a ZgCryptState entry.
-inline constexpr std::size_t kZgAuthPassword = 0;    // authentication password
-inline constexpr std::size_t kZgAccessPassword = 1;  // access-control password
 
 // ---- model dialog (frmTqChange) ----
 // Option selected at load: 0 TQ-5180 for model 1, 2 TQ-5130 for model 3, else 1.
@@ -47,18 +42,5 @@ using PasswordDialog = std::function<void()>;
 void ChooseAuthEncryption(int index, const PasswordDialog& authPassDialog);
 // menuOptionConSel_Click: 0 "ｱｸｾｽ制御しない(&N)", 1 "ｱｸｾｽ制御する(&Y)".
 void ChooseAccessControl(int index, const PasswordDialog& conPassDialog);
-
-// ---- password dialogs (frmZGAuthPass, frmZGConPass) ----
-inline constexpr int kPasswordMaxLength = 15;
-inline constexpr int kPasswordMinLength = 8;
-// True for the characters a password box accepts.
-bool PasswordCharAllowed(char c);
-// The typed text without the characters a password box refuses, at most 15.
-std::string FilterPasswordText(std::string_view text);
-// "設定": empty when both texts are acceptable, else the message to show (CP932).
-std::string CheckPasswordPair(const std::string& first, const std::string& second);
-// Stores an accepted password as the current slot's authentication
-// (access false) or access-control (access true) password.
-void StoreSlotPassword(bool access, const std::string& password);
 
 }  // namespace kiptel

@@ -6,6 +6,7 @@
 #include "app/services/textutil.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/slot_state.h"
+#include "app/shell/windowopen.h"
 #include "platform/cp932.h"
 
 namespace kiptel {
@@ -77,11 +78,6 @@ std::int32_t BoxValue(const std::string& text, std::int32_t lo, std::int32_t hi)
   return static_cast<std::int32_t>(std::nearbyint(v));
 }
 
-ProtocolChangeState& ProtocolChange() {
-  static ProtocolChangeState state;
-  return state;
-}
-
 std::string ProLanModel::ClearQuestion() {
   return Utf8ToCp932Lossy(
       "データを読込んだ状態では、\r\n該当スロットのセットアップ情報とメンテナンス情報がクリアされます。\r\n"
@@ -143,7 +139,7 @@ std::int32_t ProLanModel::ChosenKind(int slot) const {
   return ProtocolEntries()[static_cast<std::size_t>(row.entries[static_cast<std::size_t>(row.selected)])].slotProtocol;
 }
 
-void ProLanModel::SetProtocolCombos(const std::array<std::int16_t, kProLanSlots>& kinds) {
+void ProLanModel::SetProtocolCombos(const std::array<std::int32_t, kProLanSlots>& kinds) {
   AppState& app = App();
   for (int s = 1; s < kProLanSlots; ++s) {
     const std::int32_t kind = kinds[static_cast<std::size_t>(s)];
@@ -157,21 +153,20 @@ void ProLanModel::SetProtocolCombos(const std::array<std::int16_t, kProLanSlots>
 bool ProLanModel::Ok(const ProLanHooks& hooks) {
   AppState& app = App();
   SetupState& setup = Setup();
-  ProtocolChangeState& pc = ProtocolChange();
+  ShellState& pc = Shell();
 
   // The slots whose protocol changes while data of theirs is loaded.
   std::vector<int> changed;
   for (int s = 0; s < kProLanSlots; ++s)
-    pc.KindBeforeChange[static_cast<std::size_t>(s)] =
-        static_cast<std::int16_t>(app.SlotProtocol[static_cast<std::size_t>(s)]);
+    pc.KindBeforeChange[static_cast<std::size_t>(s)] = app.SlotProtocol[static_cast<std::size_t>(s)];
   for (int s = 0; s < kProLanSlots; ++s) {
     const std::size_t i = static_cast<std::size_t>(s);
     const std::int32_t inForce = app.SlotProtocol[i];
     if (ChosenKind(s) == inForce) continue;
     if (setup.SlotLoaded[i] != 0 || app.MaintInfoPresent[i] != 0) changed.push_back(s);
-    if (IsZenginCryptKind(inForce)) app.ZgCryptState[i] = ZgCryptEntry{};
+    if (IsZenginCryptKind(inForce)) app.ZgCryptState[i] = ZgCryptStateEntry{};
   }
-  pc.KindChangePending = -1;
+  pc.KindChangePending = kFlagSet;
 
   if (!changed.empty()) {
     std::int16_t answer = kAnswerNo;
@@ -192,6 +187,7 @@ bool ProLanModel::Ok(const ProLanHooks& hooks) {
       const std::size_t i = static_cast<std::size_t>(s);
       setup.SlotLoaded[i] = 0;
       if (Ui().ztcp) Ui().ztcp->com34clr_slot(static_cast<std::int16_t>(s));
+      if (Ui().cus) Ui().cus->ClearCusText(static_cast<std::int16_t>(s));
       if (Ui().ztls) Ui().ztls->InitExpParamTlsSlot(static_cast<std::int16_t>(s));
       app.MaintInfoPresent[i] = 0;
     }
@@ -224,7 +220,8 @@ bool ProLanModel::Ok(const ProLanHooks& hooks) {
   }
 
   if (hooks.setTcpMenuState) hooks.setTcpMenuState();
-  if (hooks.makeCertificateFolders) hooks.makeCertificateFolders();
+  // The slots now running code 83 get their certificate folders.
+  if (Ui().ztls) Ui().ztls->MakeCertificateFolder();
   return true;
 }
 

@@ -63,18 +63,14 @@ struct ProLanRow {
   std::array<std::string, 5> boxes;  // octets 0..3, port
 };
 
-// Kept between OK presses; the slot switch reads and clears the pending flag.
-struct ProtocolChangeState {
-  std::array<std::int16_t, kProLanSlots> KindBeforeChange{};
-  std::int16_t KindChangePending = 0;
-};
-ProtocolChangeState& ProtocolChange();
+// OK leaves the kinds in force before it (KindBeforeChange) and the pending
+// flag (KindChangePending) in the shell's state (app/shell/windowopen.h),
+// which the next slot switch reads and clears.
 
 // What OK calls outside the run state. Each may be empty.
 struct ProLanHooks {
   std::function<void()> dispActiveForm;         // redraw the active child window
   std::function<void()> setTcpMenuState;        // the maintenance-information kind menu
-  std::function<void()> makeCertificateFolders; // folders of the slots now running code 83
 };
 
 class ProLanModel {
@@ -94,9 +90,9 @@ class ProLanModel {
   static std::string ClearQuestion();
 
  private:
-  void SetProtocolCombos(const std::array<std::int16_t, kProLanSlots>& kinds);
+  void SetProtocolCombos(const std::array<std::int32_t, kProLanSlots>& kinds);
   std::int32_t ChosenKind(int slot) const;
-  std::array<ZgCryptEntry, kProLanSlots> savedCrypt_{};
+  std::array<ZgCryptStateEntry, kProLanSlots> savedCrypt_{};
 };
 
 }  // namespace kiptel

@@ -33,11 +33,12 @@ std::int32_t SDump(DevOpCtx& c, const std::string& path) {
   c.hooks.ProgressStart(256, 0, kProgressReading);
 
   StagedFile file(path);
-  std::int32_t rc = file.ok() ? 0 : 20000;
-  if (rc == 0) rc = c.device ? c.device->StartCom() : kDeviceApiUnavailable;
+  std::int32_t rc = file.ok() ? 0 : kErrDumpFileWrite;
+  if (rc == 0 && c.device == nullptr) rc = kDeviceApiUnavailable;
   if (rc == 0) {
+    rc = c.device->StartCom();
     std::array<std::uint8_t, kDumpBlockSize> buf{};
-    for (std::int32_t seg = 0;; seg += 0x80) {
+    for (std::int32_t seg = 0; rc == 0; seg += 0x80) {
       if (seg > kDumpLastSegment) {
         rc = kErrDumpNoEnd;
         break;
@@ -49,20 +50,23 @@ std::int32_t SDump(DevOpCtx& c, const std::string& path) {
         break;
       }
       if (!file.Append(buf.data(), buf.size())) {
-        rc = 20000;
+        rc = kErrDumpFileWrite;
         break;
       }
       if (r < 0) break;
       c.hooks.ProgressStep();
     }
+    // The line ends also when its start failed.
     c.device->EndCom();
   }
-  if (rc == 0 && !file.Commit()) rc = 20000;
+  if (rc == 0 && !file.Commit()) rc = kErrDumpFileWrite;
   c.hooks.SetWaitState(kFlagSet);
   c.hooks.HideBusy();
   c.hooks.BringMainToFront();
   c.hooks.ProgressEnd();
-  if (rc != 0) {
+  if (rc == kErrDumpFileWrite) {
+    if (Ui().dialogs) Ui().dialogs->Message(MessageRequest{kDumpFileWriteFailed, c.app.AppTitle});
+  } else if (rc != 0) {
     ShowErrMsg(rc);
   } else {
     c.hooks.ShowResultAndReset();

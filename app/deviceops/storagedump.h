@@ -21,14 +21,22 @@ inline constexpr std::size_t kDumpBlockSize = 2048;
 inline constexpr std::int32_t kDumpLastSegment = 0xFF80;
 // Result of a dump that ran past the address space without its end mark.
 inline constexpr std::int32_t kErrDumpNoEnd = 7363;
+// Result of a dump whose file could not be written on the PC (its own
+// message, kDumpFileWriteFailed, is shown).
+inline constexpr std::int32_t kErrDumpFileWrite = -2;
 
 // The menu command: refused over the LAN; the save dialog, then SDump.
 void StorageDumpCommand(DevOpCtx& c);
-// The dump of CurSlot into `path` after the confirmation; 0, the code shown,
-// or kDevOpCancelled.
+// The dump of CurSlot into `path` after the confirmation; 0, the code shown
+// (kErrDumpFileWrite for the file on the PC), or kDevOpCancelled. The line
+// opened for the dump is ended whatever the outcome.
 std::int32_t SDump(DevOpCtx& c, const std::string& path);
 
 // Texts (CP932).
+// "ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟﾌｧｲﾙを書き込めませんでした。"
+inline constexpr char kDumpFileWriteFailed[] =
+    "\xBD\xC4\xDA\xB0\xBC\xDE\xC0\xDE\xDD\xCC\xDF\xCC\xA7\xB2\xD9\x82\xF0\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9"
+    "\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42";
 // "ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟ中"
 inline constexpr char kBusyStorageDump[] = "\xBD\xC4\xDA\xB0\xBC\xDE\xC0\xDE\xDD\xCC\xDF\x92\x86";
 // "ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟﾌｧｲﾙ(*.nmi)|*.nmi|すべてのﾌｧｲﾙ(*.*)|*.*"

@@ -5,10 +5,14 @@
 #include <system_error>
 
 #include "app/services/textutil.h"
+#include "platform/atomicfile.h"
 
 namespace kiptel {
 
 namespace {
+
+// Permission bits of a new ".dmp" file (a replaced file keeps its own).
+constexpr mode_t kDmpFileMode = 0644;
 
 constexpr char kMiddleDot[] = "\xA5";  // ･
 
@@ -280,12 +284,10 @@ std::int32_t PatchDumpRange(DeviceApi& dev, bool lan, const LanAddr& addr, std::
 }
 
 DmpResult WriteDmpFile(const std::filesystem::path& path, const DumpPage& page) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return DmpResult::IoError;
   const std::string text = DmpText(page);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  return out ? DmpResult::Ok : DmpResult::IoError;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  return WriteFileAtomic(path, std::span<const std::uint8_t>(bytes, text.size()), kDmpFileMode) ? DmpResult::Ok
+                                                                                                 : DmpResult::IoError;
 }
 
 DmpResult ReadDmpFile(const std::filesystem::path& path, DumpPage& page) {

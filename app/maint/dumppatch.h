@@ -56,10 +56,6 @@ inline constexpr char kDumpCaption[] = "\xD2\xD3\xD8\xC0\xDE\xDD\xCC\xDF\x2F\xCA
 inline constexpr char kMsgBadDmpFile[] =
     "\x8E\x77\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x44\x4D\x50\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCD\x95\x73\x90\xB3\x82"
     "\xC5\x82\xB7\x81\x42";
-// \r\n該当ファイルが存在しません。\r\n
-inline constexpr char kMsgDmpMissing[] =
-    "\r\n\x8A\x59\x93\x96\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81"
-    "\x42\r\n";
 
 // ---- notations --------------------------------------------------------------------
 
@@ -129,6 +125,11 @@ std::string DmpText(const DumpPage& page);
 // not a ".dmp" file. An accepted file sets module 0 and present.
 bool ParseDmpText(std::string_view text, DumpPage& page);
 
+// ﾀﾞﾝﾌﾟﾌｧｲﾙを書き込めませんでした。 (a ".dmp" file that could not be written)
+inline constexpr char kMsgDmpWriteFailed[] =
+    "\xC0\xDE\xDD\xCC\xDF\xCC\xA7\xB2\xD9\x82\xF0\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x82\xC5"
+    "\x82\xB5\x82\xBD\x81\x42";
+
 // Message code of a value the window cannot use (設定値が不正です。).
 inline constexpr std::int32_t kErrDumpBadValue = 20003;
 
@@ -145,6 +146,8 @@ std::int32_t PatchDumpRange(DeviceApi& dev, bool lan, const LanAddr& addr, std::
                             const PatchRange& range);
 
 enum class DmpResult { Ok, Missing, Invalid, IoError };
+// Writes the page's file through a temporary file beside it, renamed over
+// the old one: IoError leaves an existing file as it was.
 DmpResult WriteDmpFile(const std::filesystem::path& path, const DumpPage& page);
 DmpResult ReadDmpFile(const std::filesystem::path& path, DumpPage& page);
 

@@ -19,6 +19,7 @@
 
 #include "app/maint/mntfile.h"
 #include "app/maint/read.h"
+#include "app/maint/view.h"
 #include "app/setupdata/defaults.h"
 
 namespace kiptel {
@@ -28,8 +29,6 @@ inline constexpr char kBusyMaintReading[] = "\xD2\xDD\xC3\xC5\xDD\xBD\x8F\xEE\x9
 inline constexpr char kBusyMaintWriting[] = "\xD2\xDD\xC3\xC5\xDD\xBD\x8F\xEE\x95\xF1\x8F\x91\x8D\x9E\x92\x86";
 // Slot picker mode of the file commands.
 inline constexpr std::int16_t kPickModeFile = 4;
-// Tab of the history view, chosen after a read for Zengin-family slots.
-inline constexpr int kMaintTabHistory = 5;
 
 struct MaintWindowCtx {
   MaintWindowCtx(MaintState& state, MaintFlags& presentFlags, MaintFlags& selectedFlags, MaintFlags& failedFlags)

@@ -3,15 +3,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <system_error>
 
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/atomicfile.h"
 
 namespace kiptel {
 namespace {
@@ -19,6 +17,8 @@ namespace {
 constexpr std::int16_t kDateTagNone = 0;
 constexpr std::int16_t kDateTagDate = 7;
 constexpr int kOldErrorLogEntries = 200;
+// Permission bits of a new maintenance file (a replaced file keeps its own).
+constexpr mode_t kMntFileMode = 0644;
 
 // Every read of file bytes goes through here: a read past the end fails
 // and leaves the position.
@@ -213,26 +213,7 @@ MntError DecodeMaintFile(std::span<const std::uint8_t> file, MntFormat format, c
 
 MntError SaveMaintFile(const std::filesystem::path& path, const MaintState& st, const MaintFlags& present,
                        const MntLayout& layout) {
-  const std::vector<std::uint8_t> bytes = EncodeMaintFile(st, present, layout);
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::string tmp = (folder / ".mntXXXXXX").string();
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return MntError::Io;
-  ::fchmod(fd, 0644);
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return MntError::Io;
-  }
-  return MntError::None;
+  return WriteFileAtomic(path, EncodeMaintFile(st, present, layout), kMntFileMode) ? MntError::None : MntError::Io;
 }
 
 MntError LoadMaintFile(const std::filesystem::path& path, MntFormat format, const MntLayout& layout, MaintState& st,

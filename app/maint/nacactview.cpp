@@ -1,5 +1,10 @@
 #include "app/maint/nacactview.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "app/setupdata/cfgfile/reader.h"
+
 namespace kiptel {
 
 NacActState& NacActTables() {
@@ -146,6 +151,97 @@ void ReadNacActSlots(DeviceApi& dev, bool lan, const std::array<LanAddr, kNacAct
       return;
     }
     if (lan) dev.EndLan(slot);
+    if (step) step();
+  }
+}
+
+std::int32_t BuildNacActTables(DeviceApi& dev, NacActBuild how, bool lan, std::int16_t modelKind,
+                               std::int32_t slotProtocol, std::int32_t chAddrFlag,
+                               std::span<const std::uint8_t> commonBlock, NacActTable& nac, NacActTable& act) {
+  NacActTable newNac{}, newAct{};
+  std::int32_t rc = 0;
+  switch (how) {
+    case NacActBuild::X25Lists: {
+      // Entries the lists do not name stay zero.
+      std::array<std::uint8_t, kNacActListSize> nacList{}, actList{};
+      std::int32_t nacCount = 0, actCount = 0;
+      rc = lan ? dev.LMakeNacTable(commonBlock, nacList, nacCount) : dev.MakeNacTable(commonBlock, nacList, nacCount);
+      if (rc != 0) break;
+      const int groups = NacActChannelGroups(modelKind);
+      rc = lan ? dev.LMakeActTable(slotProtocol, groups, commonBlock, nacList, actList, actCount)
+               : dev.MakeActTable(slotProtocol, groups, commonBlock, nacList, actList, actCount);
+      if (rc != 0) break;
+      auto used = [](const std::array<std::uint8_t, kNacActListSize>& list, std::int32_t count) {
+        const auto n = static_cast<std::size_t>(std::clamp<std::int32_t>(count, 0, kNacActEntries));
+        return std::span<const std::uint8_t>(list).first(4 * n);
+      };
+      StoreNacActList(used(nacList, nacCount), newNac);
+      StoreNacActList(used(actList, actCount), newAct);
+      break;
+    }
+    case NacActBuild::X25Combined:
+      rc = lan ? dev.LMakeNacAct(1, 0, commonBlock, newNac, newAct) : dev.MakeNacAct(1, 0, commonBlock, newNac, newAct);
+      break;
+    case NacActBuild::StdLan:
+      rc = dev.LMakeNacAct(0, chAddrFlag, commonBlock, newNac, newAct);
+      break;
+    case NacActBuild::StdSerial:
+      rc = dev.MakeNacAct(0, 0, commonBlock, newNac, newAct);
+      break;
+  }
+  if (rc != 0) return rc;
+  nac = newNac;
+  act = newAct;
+  return 0;
+}
+
+void ComputeNacActFromSetupText(DeviceApi& dev, std::string_view text, const NacActFileInput& in, NacActState& st,
+                                NacActSlotFlags& selected, NacActSlotFlags& failed,
+                                const std::function<bool(std::int32_t code)>& askContinue,
+                                const std::function<void()>& step) {
+  failed.fill(0);
+  st.nacLoaded.fill(0);
+  st.actLoaded.fill(0);
+  selected.fill(0);
+
+  // Work records, one per slot in its layout.
+  std::array<std::vector<std::uint8_t>, kNacActSlots> work;
+  cfgfile::SetupFileReadContext ctx;
+  ctx.modelKind = in.modelKind;
+  for (int s = 0; s < kNacActSlots; ++s) {
+    const auto i = static_cast<std::size_t>(s);
+    const bool x25 = in.slotLayoutX25[i] == 1;
+    work[i].assign(x25 ? cfgfile::kX25RecordSize : cfgfile::kStdRecordSize, 0);
+    ctx.records[i] = cfgfile::RecordView{work[i], x25};
+    ctx.slotProtocol[i] = in.slotProtocol[i];
+    ctx.iniProtocolCode[i] = in.protocolCode[i];
+  }
+  const cfgfile::SetupFileReadResult read = cfgfile::ReadSetupFileData(text, ctx);
+  const bool numbered = !read.positional;
+
+  for (int s = 0; s < kNacActSlots; ++s) {
+    const auto i = static_cast<std::size_t>(s);
+    const cfgfile::SlotOutcome outcome = read.outcome[i];
+    if (outcome == cfgfile::SlotOutcome::NoSection || outcome == cfgfile::SlotOutcome::Empty) continue;
+    if (outcome == cfgfile::SlotOutcome::Failed) {
+      failed[i] = -1;
+      if (step) step();
+      continue;
+    }
+    const NacActBuild how = ChooseNacActBuild(numbered, in.slotLayoutX25[i], in.slotProtocol[i], in.lan);
+    const std::int32_t rc = BuildNacActTables(dev, how, in.lan, in.modelKind, in.slotProtocol[i], in.chAddrFlag[i],
+                                              ctx.records[i].Common(), st.nac[i], st.act[i]);
+    if (rc != 0) {
+      failed[i] = -1;
+      if (!askContinue || !askContinue(rc)) {
+        for (int t = s; t < kNacActSlots; ++t)
+          if (selected[static_cast<std::size_t>(t)] != 0) failed[static_cast<std::size_t>(t)] = -1;
+        return;
+      }
+    } else {
+      st.nacLoaded[i] = st.actLoaded[i] = -1;
+      selected[i] = -1;
+    }
     if (step) step();
   }
 }

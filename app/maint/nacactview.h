@@ -94,4 +94,36 @@ int NacActChannelGroups(std::int16_t modelKind);
 // into a table; entries with another position are ignored.
 void StoreNacActList(std::span<const std::uint8_t> list, NacActTable& table);
 
+// Computes a slot's two tables from its network data (CommonBlock) by the
+// builders `how` names: the LAN library's forms when `lan`, else the serial
+// ones. The result of the first builder that failed, else 0; the tables are
+// written only on success.
+std::int32_t BuildNacActTables(DeviceApi& dev, NacActBuild how, bool lan, std::int16_t modelKind,
+                               std::int32_t slotProtocol, std::int32_t chAddrFlag,
+                               std::span<const std::uint8_t> commonBlock, NacActTable& nac, NacActTable& act);
+
+// What computing the tables from a setup file needs of the run state.
+struct NacActFileInput {
+  bool lan = false;
+  std::int16_t modelKind = 1;
+  std::array<std::int32_t, kNacActSlots> slotLayoutX25{};
+  std::array<std::int32_t, kNacActSlots> slotProtocol{};  // SlotProtocol
+  std::array<std::int32_t, kNacActSlots> protocolCode{};  // code of the ini slot table
+  std::array<std::int32_t, kNacActSlots> chAddrFlag{};    // per-channel destinations flag of channel 0
+};
+
+// The tables of the slots whose sections a setup file's text holds. Every
+// slot's "held" flags and `selected` are cleared first. Each section is read
+// into a work record of its slot's layout (the program's setup records stay
+// as they are); a section that cannot be read marks the slot failed. The
+// tables of a read section are computed (ChooseNacActBuild, numbered or not);
+// a computation that fails marks the slot failed and asks `askContinue` with
+// the code: false marks every later selected slot failed and ends. A slot
+// whose tables were computed is selected and its tables held. `step` runs
+// after each slot that has a section.
+void ComputeNacActFromSetupText(DeviceApi& dev, std::string_view text, const NacActFileInput& in, NacActState& st,
+                                NacActSlotFlags& selected, NacActSlotFlags& failed,
+                                const std::function<bool(std::int32_t code)>& askContinue,
+                                const std::function<void()>& step);
+
 }  // namespace kiptel

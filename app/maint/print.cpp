@@ -4,6 +4,7 @@
 
 #include "app/services/print.h"
 #include "app/services/textutil.h"
+#include "app/setupdata/linemode.h"
 
 namespace kiptel {
 
@@ -71,8 +72,7 @@ MaintPrintEnables MaintPrintChoiceEnables(std::int16_t modelKind, std::int32_t s
 }
 
 int MaintPrintChannelCount(std::int32_t slotProtocol, std::int16_t modelKind) {
-  if (slotProtocol == 4) return 1;
-  return modelKind == 3 ? 2 : 4;
+  return GetChCountCode(slotProtocol, modelKind);
 }
 
 MaintPrintInterp MaintPrintInterpretation(const HonyakuOptions& options, std::int32_t slotLayoutX25) {

@@ -43,7 +43,8 @@ struct MaintPrintEnables {
 MaintPrintEnables MaintPrintChoiceEnables(std::int16_t modelKind, std::int32_t slotLayoutX25,
                                           std::int32_t slotProtocol, int curSlot);
 
-// Channels of the slot: 1 for protocol 4, else 2 for ModelKind 3, else 4.
+// Channels of the slot by its protocol kind (SlotProtocol, in which the
+// X.25 code 4 is 3): 1 for X.25, else 2 for ModelKind 3, else 4.
 int MaintPrintChannelCount(std::int32_t slotProtocol, std::int16_t modelKind);
 
 // The interpretation line ("翻訳形式" + suffix), the interpretation code and

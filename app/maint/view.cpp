@@ -1,6 +1,8 @@
 #include "app/maint/view.h"
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 
 #include "app/services/textutil.h"
 
@@ -125,6 +127,69 @@ std::array<std::array<std::string, 4>, 4> BuildVersionLabels(const MaintSlotReco
     for (int t = 0; t < 4; ++t) out[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(t)] =
         rec.VersionText(VersionRowModule(row), t);
   return out;
+}
+
+namespace {
+
+// Days between 30 December 1899 and 1 January 1970.
+constexpr std::int64_t kOleEpochOffset = 25569;
+// The last day of the year 9999 in the same count.
+constexpr double kOleLastDay = 2958465.0;
+
+// Civil date of a day count from 1 January 1970 (proleptic Gregorian).
+void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const auto doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2 ? 1 : 0));
+}
+
+std::int64_t DaysFromCivil(int y, int m, int d) {
+  y -= m <= 2 ? 1 : 0;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * static_cast<unsigned>(m > 2 ? m - 3 : m + 9) + 2) / 5 + static_cast<unsigned>(d) - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+}  // namespace
+
+std::string DataDateText(std::optional<double> date, DateForm form) {
+  if (!date || !(*date >= 0.0) || *date > kOleLastDay + 1.0) return {};
+  auto days = static_cast<std::int64_t>(*date);
+  auto secs = static_cast<std::int64_t>(std::llround((*date - static_cast<double>(days)) * 86400.0));
+  if (secs >= 86400) {
+    ++days;
+    secs -= 86400;
+  }
+  if (static_cast<double>(days) > kOleLastDay) return {};
+  int y = 0, m = 0, d = 0;
+  CivilFromDays(days - kOleEpochOffset, y, m, d);
+  const int hh = static_cast<int>(secs / 3600), nn = static_cast<int>(secs / 60 % 60), ss = static_cast<int>(secs % 60);
+  switch (form) {
+    case DateForm::TraceDate:  // yy年mm月dd日
+      return Dec2(y % 100) + "\x94\x4E" + Dec2(m) + "\x8C\x8E" + Dec2(d) + "\x93\xFA";
+    case DateForm::TraceTime:  // hh時nn分ss秒
+      return Dec2(hh) + "\x8E\x9E" + Dec2(nn) + "\x95\xAA" + Dec2(ss) + "\x95\x62";
+    case DateForm::Default:
+      break;
+  }
+  return NumToText(y, 4, false) + "/" + Dec2(m) + "/" + Dec2(d) + " " + std::to_string(hh) + ":" + Dec2(nn) + ":" +
+         Dec2(ss);
+}
+
+double OleDateNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::int64_t days = DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) + kOleEpochOffset;
+  return static_cast<double>(days) + (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
 }
 
 bool IsArchiveMaintCode(std::int32_t code) { return code == 8 || code == 81 || code == 82 || code == 83; }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,12 @@ namespace kiptel {
 using GridRows = std::vector<std::vector<std::string>>;
 
 inline constexpr int kMaintMinGridRows = 11;  // heading + 10 rows
+
+// \r\n該当ファイルが存在しません。\r\n (a file named in an open dialog that does
+// not exist: the dump and NAC/ACT windows)
+inline constexpr char kMsgFileMissing[] =
+    "\r\n\x8A\x59\x93\x96\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81"
+    "\x42\r\n";
 inline constexpr int kErrLogColumns = 6;
 inline constexpr int kHistoryColumns = 8;
 
@@ -54,6 +61,21 @@ int VersionRowModule(int row);
 // Labels of rows 1..4 (index 0..3): type, name, version, creation date;
 // all empty when not valid.
 std::array<std::array<std::string, 4>, 4> BuildVersionLabels(const MaintSlotRecord& rec, bool valid);
+
+// ---- data date ----------------------------------------------------------------------
+
+// The forms in which the views show `DataDate`.
+enum class DateForm {
+  Default,    // "yyyy/mm/dd h:nn:ss", the date-and-time form of a Japanese desktop
+  TraceDate,  // "yy年mm月dd日"
+  TraceTime,  // "hh時nn分ss秒"
+};
+// The text of a data date (days since 30 December 1899, local time); empty
+// when no date is set or the value is no date of the years 1900 to 9999
+// (a damaged file).
+std::string DataDateText(std::optional<double> date, DateForm form);
+// The local date and time now in that count.
+double OleDateNow();
 
 // ---- window rules -----------------------------------------------------------------
 

@@ -305,6 +305,11 @@ void ReadIniFile() {
   const bool hex64 = code.size() == 64 && code.find_first_not_of("0123456789abcdef") == std::string::npos;
   s.ServiceCodeSha256 = hex64 ? code : kDefaultServiceCodeSha256;
 
+  // The package password is 32 lower-case hexadecimal digits, as the board has it.
+  const std::string pkg = IniValue(file, "EXPPARAM", "sPackagePassword");
+  const bool hex32 = pkg.size() == 32 && pkg.find_first_not_of("0123456789abcdef") == std::string::npos;
+  s.PackagePassword = hex32 ? pkg : kDefaultPackagePassword;
+
   if (app.readZtcpDefExtra) app.readZtcpDefExtra();
 }
 
@@ -336,7 +341,7 @@ std::int16_t InitAppState() {
   ReadIniFile();
   app.MaintInfoKind = -1;
   app.ServiceMode = 0;
-  for (int n = 0; n < kAppSlots; ++n) app.ZgCryptState[n] = ZgCryptEntry{};
+  for (int n = 0; n < kAppSlots; ++n) app.ZgCryptState[n] = ZgCryptStateEntry{};
 
   app.ModelKind = app.NextModelKind = NormalizeModel(app.ini.iTq5170);
   app.ModelName = ModelNameOf(app.ModelKind);

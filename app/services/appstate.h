@@ -93,6 +93,12 @@ struct SlotTableEntry {
 // from [EXPPARAM] sKeyFilePassword and never written back by the program.
 inline constexpr const char kDefaultKeyFilePassword[] = "5180610";
 
+// The fixed password under which a Zengin package's "encrypt.pwd" travels in
+// both directions (the board decrypts it with the same value): 32 lower-case
+// hexadecimal digits. Read from [EXPPARAM] sPackagePassword and never
+// written back by the program.
+inline constexpr const char kDefaultPackagePassword[] = "5b8e0d7c2a94f3160e7bd4a8c25f9d3e";
+
 // SHA-256 (64 hex digits) of the service-mode access code when the ini file
 // names none: the code the manufacturer's engineers use. Read from
 // [EXPPARAM] sServiceCodeSha256 and never written back by the program.
@@ -110,6 +116,8 @@ struct IniSettings {
   std::int16_t iDelayUnZip = 0;       // ms
   // Password of the setup file's companion key file (seven decimal digits).
   std::string KeyFilePassword = kDefaultKeyFilePassword;
+  // The fixed password of the package's "encrypt.pwd".
+  std::string PackagePassword = kDefaultPackagePassword;
   // Digest of the service-mode access code (64 lower-case hex digits).
   std::string ServiceCodeSha256 = kDefaultServiceCodeSha256;
   bool operator==(const IniSettings&) const = default;
@@ -150,12 +158,25 @@ void InitSlotEnableList(std::int16_t m, IniSettings& s);
 inline constexpr const char kAppTitleStart[] = "KIPtel";
 inline constexpr const char kAppTitleMain[] = "\xD2\xDD\xC3\xC5\xDD\xBD\xD5\xB0\xC3\xA8\xD8\xC3\xA8";
 
-// One entry of the package encryption state.
-struct ZgCryptEntry {
-  std::uint8_t mode = 0;   // 0 none, 1 authentication information, 2 with access control
-  std::uint8_t state = 0;
-  std::array<std::string, 4> texts;  // stored and entered passwords, access passwords
+// One slot's entry of the Zengin package encryption state (ZgCryptState).
+// This is the only copy: the options menu and its password dialogs, the
+// package encryption and decryption (app/zgpkg/crypt.h), the protocol
+// dialog, the slot copy and the Zengin editors all read and write
+// App().ZgCryptState[slot]. Kept in memory only, never written to a file.
+struct ZgCryptStateEntry {
+  std::uint8_t Mode = 0;    // protection chosen by the user: 0 none, 1 encryption, 2 with access control
+  std::uint8_t State = 0;   // outcome of the last decryption: 0 none or failed, 1 plain package,
+                            // 2 encrypted, 3 access password matched, 4 and 5 access-control state
+  std::string PkgAuthPw;    // authentication password taken from the package's "encrypt.pwd"
+  std::string AuthPw;       // authentication-information encryption password set by the user
+  std::string PkgAccessPw;  // access password taken from the package's "access.pwd"
+  std::string AccessPw;     // access-control password set by the user
+  bool operator==(const ZgCryptStateEntry&) const = default;
 };
+
+// States 4 and 5: the package carries an access password the user has not
+// matched; passwords can be neither set nor removed.
+inline bool ZgUnderAccessControl(const ZgCryptStateEntry& e) { return e.State == 4 || e.State == 5; }
 
 struct AppState {
   AppPaths paths;
@@ -176,11 +197,14 @@ struct AppState {
   std::int16_t MaintInfoKind = -1;
   std::int16_t ServiceMode = 0;
   std::int16_t CmdLineMode = 0;
+  // Parameter mode: 1 when the supervising system asked for the SNMP and
+  // SNTP sheets (shown, checked and printed), 0 when they are left out.
+  std::int32_t SntpSnmpMode = 0;
   std::int16_t CopySlotMode = 0;
   std::int16_t PickCancelled = 1;
   ChildRegistry WindowRegistry;
   std::array<std::int16_t, kAppSlots> MaintInfoPresent{};
-  std::array<ZgCryptEntry, 16> ZgCryptState{};
+  std::array<ZgCryptStateEntry, 16> ZgCryptState{};  // slots 0 to 14 (see ZgCryptStateEntry)
 
   // Loads the Zengin TCP/IP definition tables; called at the end of every
   // ReadIniFile. Installed by the start-up code; tests may leave it empty.

@@ -45,12 +45,36 @@ class ChildRegistry {
   std::array<Entry, kChildKinds> entries_{};
 };
 
+// Why a child window is being closed. The program marks every close it makes
+// itself (MarkClose) before it closes the window; a close that arrives
+// without a mark is the user's, through the window's close box or its
+// window menu.
+enum class CloseMode {
+  CloseBox = 0,   // the user: the window's close box or window menu
+  Code = 1,       // the window's own close button, or the program closes it
+  Shutdown = 2,   // the main window closes (its questions are answered)
+};
+
 // What the main window's data, print and slot commands call on the active
 // child. Every method has a do-nothing default for windows it does not apply to.
 class ChildWindowInterface {
  public:
   virtual ~ChildWindowInterface() = default;
   virtual int Kind() const = 0;
+  // Shows the current slot again (after the protocol settings changed data).
+  virtual void DispForm() {}
+  // The window became the active child. A window that shows its slot and
+  // sets the main menus itself returns true; false leaves the menus to the
+  // main window (the main state with the data and print menus enabled).
+  virtual bool Activated() { return false; }
+  // The close that follows is the program's (`mode` Code or Shutdown).
+  void MarkClose(CloseMode mode) { closeMark_ = mode; }
+  // How the window is being closed; the mark holds for one close only.
+  CloseMode TakeCloseMode() {
+    const CloseMode m = closeMark_;
+    closeMark_ = CloseMode::CloseBox;
+    return m;
+  }
   virtual void DataKobRead() {}
   virtual void DataKobWrite() {}
   virtual void DataKobWrite2() {}
@@ -61,6 +85,9 @@ class ChildWindowInterface {
   // 0 allows leaving the current slot; any other value refuses (the child has said why).
   virtual std::int32_t QuerySlotChange(std::int16_t& /*curSlot*/) { return 0; }
   virtual void SlotChange(std::int16_t& /*oldSlot*/) {}
+
+ private:
+  CloseMode closeMark_ = CloseMode::CloseBox;
 };
 
 }  // namespace kiptel

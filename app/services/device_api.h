@@ -43,6 +43,8 @@ inline constexpr std::int32_t kDeviceApiUnavailable = 399;
 // Sizes of the records the status and NAC/ACT exports fill.
 inline constexpr std::size_t kStatusRecordSize = 72;
 inline constexpr std::size_t kNacActTableSize = 765;
+// The table builders' lists: at most 255 entries of 4 bytes.
+inline constexpr std::size_t kNacActListSize = 1020;
 
 class DeviceApi {
  public:
@@ -273,6 +275,40 @@ class DeviceApi {
   virtual std::int32_t LGetActTbl(std::int16_t /*slot*/, std::span<std::uint8_t> /*table*/) {
     return kDeviceApiUnavailable;
   }
+  // The table builders (they compute and send nothing): the NAC and ACT
+  // tables (765 bytes each), or the NAC list and the ACT list (4-byte
+  // entries, `count` of them), from a record's network data (CommonBlock).
+  // The serial library's forms and the LAN library's ("L"); 0 or 12870.
+  virtual std::int32_t MakeNacAct(std::int32_t /*layoutX25*/, std::int32_t /*destDiffer*/,
+                                  std::span<const std::uint8_t> /*commonBlock*/, std::span<std::uint8_t> /*nac*/,
+                                  std::span<std::uint8_t> /*act*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t LMakeNacAct(std::int32_t /*layoutX25*/, std::int32_t /*destDiffer*/,
+                                   std::span<const std::uint8_t> /*commonBlock*/, std::span<std::uint8_t> /*nac*/,
+                                   std::span<std::uint8_t> /*act*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t MakeNacTable(std::span<const std::uint8_t> /*commonBlock*/, std::span<std::uint8_t> /*list*/,
+                                    std::int32_t& /*count*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t LMakeNacTable(std::span<const std::uint8_t> /*commonBlock*/, std::span<std::uint8_t> /*list*/,
+                                     std::int32_t& /*count*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t MakeActTable(std::int32_t /*kind*/, std::int32_t /*groups*/,
+                                    std::span<const std::uint8_t> /*commonBlock*/,
+                                    std::span<const std::uint8_t> /*nacList*/, std::span<std::uint8_t> /*actList*/,
+                                    std::int32_t& /*count*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t LMakeActTable(std::int32_t /*kind*/, std::int32_t /*groups*/,
+                                     std::span<const std::uint8_t> /*commonBlock*/,
+                                     std::span<const std::uint8_t> /*nacList*/, std::span<std::uint8_t> /*actList*/,
+                                     std::int32_t& /*count*/) {
+    return kDeviceApiUnavailable;
+  }
   // The extended-parameter package of a Zengin board: received into / sent
   // from the file `path`; serial with the slot, LAN on the connection of
   // StartLan. The two further parameters are 0.
@@ -290,6 +326,22 @@ class DeviceApi {
   virtual std::int32_t LSetZgSetupData(const std::string& /*path*/, std::int32_t /*p1*/, std::int32_t /*p2*/) {
     return kDeviceApiUnavailable;
   }
+  // The journal exchange of a code-81 board. CGetCipherKey / LGetCipherKey
+  // agree a fresh key with the device and return it in `key` (its decimal
+  // text is the password of the coded journal file); CRecvJTSFile receives
+  // the slot's coded journal file into `path`, CSendJTSFile sends `path` (at
+  // most 2,048 bytes travel) as the journal file. Serial with the slot, LAN
+  // on the connection of StartLan; the further parameters are 0.
+  virtual std::int32_t CGetCipherKey(std::int32_t& /*key*/, std::int16_t /*slot*/) { return kDeviceApiUnavailable; }
+  virtual std::int32_t LGetCipherKey(std::int32_t& /*key*/) { return kDeviceApiUnavailable; }
+  virtual std::int32_t CRecvJTSFile(const std::string& /*path*/, std::int16_t /*slot*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t LRecvJTSFile(const std::string& /*path*/) { return kDeviceApiUnavailable; }
+  virtual std::int32_t CSendJTSFile(const std::string& /*path*/, std::int16_t /*slot*/) {
+    return kDeviceApiUnavailable;
+  }
+  virtual std::int32_t LSendJTSFile(const std::string& /*path*/) { return kDeviceApiUnavailable; }
 };
 
 // The installed binding; null until the program or a test installs one.

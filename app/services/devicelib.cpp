@@ -542,6 +542,53 @@ std::int32_t LibraryDeviceApi::LGetActTbl(std::int16_t slot, std::span<std::uint
                                                          table.data());
 }
 
+// ---- table builders (MakeNacAct_t, MakeNacTable_t, MakeActTable_t and the LAN forms) ----
+std::int32_t LibraryDeviceApi::MakeNacAct(std::int32_t layoutX25, std::int32_t destDiffer,
+                                          std::span<const std::uint8_t> common, std::span<std::uint8_t> nac,
+                                          std::span<std::uint8_t> act) {
+  if (common.size() < kCommonBytes || nac.size() < kNacActTableSize || act.size() < kNacActTableSize)
+    return kDeviceBadBuffer;
+  return libs_.Call<std::remove_pointer_t<MakeNacAct_t>>(libs_.Brevik(), "MakeNacAct", layoutX25, destDiffer,
+                                                         common.data(), nac.data(), act.data());
+}
+std::int32_t LibraryDeviceApi::LMakeNacAct(std::int32_t layoutX25, std::int32_t destDiffer,
+                                           std::span<const std::uint8_t> common, std::span<std::uint8_t> nac,
+                                           std::span<std::uint8_t> act) {
+  if (common.size() < kCommonBytes || nac.size() < kNacActTableSize || act.size() < kNacActTableSize)
+    return kDeviceBadBuffer;
+  return libs_.Call<std::remove_pointer_t<LMakeNacAct_t>>(libs_.Tonmar(), "LMakeNacAct", layoutX25, destDiffer,
+                                                          common.data(), nac.data(), act.data());
+}
+std::int32_t LibraryDeviceApi::MakeNacTable(std::span<const std::uint8_t> common, std::span<std::uint8_t> list,
+                                            std::int32_t& count) {
+  if (common.size() < kCommonBytes || list.size() < kNacActListSize) return kDeviceBadBuffer;
+  return libs_.Call<std::remove_pointer_t<MakeNacTable_t>>(libs_.Brevik(), "MakeNacTable", common.data(), list.data(),
+                                                           &count);
+}
+std::int32_t LibraryDeviceApi::LMakeNacTable(std::span<const std::uint8_t> common, std::span<std::uint8_t> list,
+                                             std::int32_t& count) {
+  if (common.size() < kCommonBytes || list.size() < kNacActListSize) return kDeviceBadBuffer;
+  return libs_.Call<std::remove_pointer_t<LMakeNacTable_t>>(libs_.Tonmar(), "LMakeNacTable", common.data(),
+                                                            list.data(), &count);
+}
+std::int32_t LibraryDeviceApi::MakeActTable(std::int32_t kind, std::int32_t groups, std::span<const std::uint8_t> common,
+                                            std::span<const std::uint8_t> nacList, std::span<std::uint8_t> actList,
+                                            std::int32_t& count) {
+  if (common.size() < kCommonBytes || nacList.size() < kNacActListSize || actList.size() < kNacActListSize)
+    return kDeviceBadBuffer;
+  return libs_.Call<std::remove_pointer_t<MakeActTable_t>>(libs_.Brevik(), "MakeActTable", kind, groups,
+                                                           common.data(), nacList.data(), actList.data(), &count);
+}
+std::int32_t LibraryDeviceApi::LMakeActTable(std::int32_t kind, std::int32_t groups,
+                                             std::span<const std::uint8_t> common,
+                                             std::span<const std::uint8_t> nacList, std::span<std::uint8_t> actList,
+                                             std::int32_t& count) {
+  if (common.size() < kCommonBytes || nacList.size() < kNacActListSize || actList.size() < kNacActListSize)
+    return kDeviceBadBuffer;
+  return libs_.Call<std::remove_pointer_t<LMakeActTable_t>>(libs_.Tonmar(), "LMakeActTable", kind, groups,
+                                                            common.data(), nacList.data(), actList.data(), &count);
+}
+
 std::int32_t LibraryDeviceApi::GetZgSetupData(const std::string& path, std::int16_t slot, std::int32_t p1,
                                               std::int32_t p2) {
   return libs_.Call<std::remove_pointer_t<GetZgSetupData_t>>(libs_.Brevik(), "GetZgSetupData", path.c_str(),
@@ -559,6 +606,28 @@ std::int32_t LibraryDeviceApi::LGetZgSetupData(const std::string& path, std::int
 std::int32_t LibraryDeviceApi::LSetZgSetupData(const std::string& path, std::int32_t p1, std::int32_t p2) {
   return libs_.Call<std::remove_pointer_t<LSetZgSetupData_t>>(libs_.Tonmar(), "LSetZgSetupData", path.c_str(), p1,
                                                               p2);
+}
+std::int32_t LibraryDeviceApi::CGetCipherKey(std::int32_t& key, std::int16_t slot) {
+  return libs_.Call<std::remove_pointer_t<CGetCipherKey_t>>(libs_.Brevik(), "CGetCipherKey", &key, std::int32_t{slot});
+}
+std::int32_t LibraryDeviceApi::LGetCipherKey(std::int32_t& key) {
+  return libs_.Call<std::remove_pointer_t<LGetCipherKey_t>>(libs_.Tonmar(), "LGetCipherKey", &key);
+}
+std::int32_t LibraryDeviceApi::CRecvJTSFile(const std::string& path, std::int16_t slot) {
+  return libs_.Call<std::remove_pointer_t<CRecvJTSFile_t>>(libs_.Brevik(), "CRecvJTSFile", path.c_str(),
+                                                           std::int32_t{slot}, std::int32_t{0}, std::int32_t{0});
+}
+std::int32_t LibraryDeviceApi::LRecvJTSFile(const std::string& path) {
+  return libs_.Call<std::remove_pointer_t<LRecvJTSFile_t>>(libs_.Tonmar(), "LRecvJTSFile", path.c_str(),
+                                                           std::int32_t{0}, std::int32_t{0});
+}
+std::int32_t LibraryDeviceApi::CSendJTSFile(const std::string& path, std::int16_t slot) {
+  return libs_.Call<std::remove_pointer_t<CSendJTSFile_t>>(libs_.Brevik(), "CSendJTSFile", path.c_str(),
+                                                           std::int32_t{slot}, std::int32_t{0}, std::int32_t{0});
+}
+std::int32_t LibraryDeviceApi::LSendJTSFile(const std::string& path) {
+  return libs_.Call<std::remove_pointer_t<LSendJTSFile_t>>(libs_.Tonmar(), "LSendJTSFile", path.c_str(),
+                                                           std::int32_t{0}, std::int32_t{0});
 }
 
 }  // namespace kiptel

@@ -251,6 +251,22 @@ class LibraryDeviceApi : public DeviceApi {
   std::int32_t LReqJournalTransmit() override;
   std::int32_t GetStatus(std::int16_t slot, std::span<std::uint8_t> record) override;
   std::int32_t LGetStatus(std::int16_t slot, std::span<std::uint8_t> record) override;
+  // Table builders: tables of 765 bytes, lists of 1,020, network data of
+  // 6,712 (the CommonBlock).
+  std::int32_t MakeNacAct(std::int32_t layoutX25, std::int32_t destDiffer, std::span<const std::uint8_t> common,
+                          std::span<std::uint8_t> nac, std::span<std::uint8_t> act) override;
+  std::int32_t LMakeNacAct(std::int32_t layoutX25, std::int32_t destDiffer, std::span<const std::uint8_t> common,
+                           std::span<std::uint8_t> nac, std::span<std::uint8_t> act) override;
+  std::int32_t MakeNacTable(std::span<const std::uint8_t> common, std::span<std::uint8_t> list,
+                            std::int32_t& count) override;
+  std::int32_t LMakeNacTable(std::span<const std::uint8_t> common, std::span<std::uint8_t> list,
+                             std::int32_t& count) override;
+  std::int32_t MakeActTable(std::int32_t kind, std::int32_t groups, std::span<const std::uint8_t> common,
+                            std::span<const std::uint8_t> nacList, std::span<std::uint8_t> actList,
+                            std::int32_t& count) override;
+  std::int32_t LMakeActTable(std::int32_t kind, std::int32_t groups, std::span<const std::uint8_t> common,
+                             std::span<const std::uint8_t> nacList, std::span<std::uint8_t> actList,
+                             std::int32_t& count) override;
   std::int32_t GetNacTbl(std::int16_t slot, std::span<std::uint8_t> table) override;
   std::int32_t GetActTbl(std::int16_t slot, std::span<std::uint8_t> table) override;
   std::int32_t LGetNacTbl(std::int16_t slot, std::span<std::uint8_t> table) override;
@@ -259,6 +275,12 @@ class LibraryDeviceApi : public DeviceApi {
   std::int32_t SetZgSetupData(const std::string& path, std::int16_t slot, std::int32_t p1, std::int32_t p2) override;
   std::int32_t LGetZgSetupData(const std::string& path, std::int32_t p1, std::int32_t p2) override;
   std::int32_t LSetZgSetupData(const std::string& path, std::int32_t p1, std::int32_t p2) override;
+  std::int32_t CGetCipherKey(std::int32_t& key, std::int16_t slot) override;
+  std::int32_t LGetCipherKey(std::int32_t& key) override;
+  std::int32_t CRecvJTSFile(const std::string& path, std::int16_t slot) override;
+  std::int32_t LRecvJTSFile(const std::string& path) override;
+  std::int32_t CSendJTSFile(const std::string& path, std::int16_t slot) override;
+  std::int32_t LSendJTSFile(const std::string& path) override;
 
  private:
   DeviceLibs& libs_;

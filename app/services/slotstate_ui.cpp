@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/services/appstate.h"
+#include "app/services/device_api.h"
 #include "app/services/ui_services.h"
 
 namespace kiptel {
@@ -117,6 +118,15 @@ int CloseSetupForms() {
     return k;
   }
   return -1;
+}
+
+std::string SlotAddressPanelText(int slot, const LanAddr& addr) {
+  std::string s = GetSlotName(slot) + " [";
+  for (int k = 0; k < 4; ++k) {
+    if (k) s += '.';
+    s += std::to_string(addr.ip[k]);
+  }
+  return s + "]";
 }
 
 }  // namespace kiptel

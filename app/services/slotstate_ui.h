@@ -14,6 +14,7 @@
 
 namespace kiptel {
 
+struct LanAddr;
 using SlotFlagArray = std::array<std::int16_t, 15>;
 
 // Sets slotCopyMark[slot] to 0 / tells whether it is set.
@@ -36,6 +37,9 @@ bool IsSlotInRange(int slot);
 // "MCU" for slot 0, else "ｽﾛｯﾄ" and the display number in upper-case hex
 // (slots 13 and 14 show as 2 and 3). CP932.
 std::string GetSlotName(int slot);
+// Status-bar panel 1 while a slot is set: its name, " [", the four address
+// octets in decimal joined by ".", "]".
+std::string SlotAddressPanelText(int slot, const LanAddr& addr);
 // Report name of a protocol code; empty for unknown codes (83 included). CP932.
 std::string GetProtocolName(std::int32_t code);
 // Caption of the MU editor for the main control unit's format flag (-1

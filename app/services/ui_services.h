@@ -160,77 +160,128 @@ class ChildWindows {
   virtual FormAccess* ChildForm(int /*kind*/) { return nullptr; }
 };
 
-// ---- services of the Zengin package editors -----------------------------------
+// ---- services of the Zengin extended-parameter package -------------------------
 //
-// What the setup data model, the setup files and the parameter files ask of
-// the Zengin TCP/IP, Zengin TLS and custom-protocol editors: the per-slot
-// package records live with those editors. Slots are 0 to 14; result codes
-// are 0, a device result value (below 30000) or a package code (30000 and
-// above, errmsg.h). "Text files" are appended to / read from as CP932 bytes.
+// What the setup data model, the setup files, the parameter files, the
+// protocol dialog and the slot copy ask of the Zengin package (app/zgpkg,
+// installed by InstallZgPackageServices). The per-slot package records
+// (ZtcpExtRecord, ZtlsExtRecord, the journal settings, the custom text) live
+// in app/zgpkg/record.h; the encryption state of each slot is
+// App().ZgCryptState (appstate.h), the one copy shared with the options menu.
+//
+// Slots are 0 to 14. Result codes are 0, a device result value, 393 (a work
+// file could not take its name) or a package code 30000 to 30010
+// (GetAuthErrMsg, errmsg.h). Texts are CP932 bytes. Every reader parses into
+// a scratch record and replaces the slot's record only when the whole input
+// was read; a failure leaves the record as it was.
 
-// frmSetupInfoZtcp (protocol codes 8, 81 and 82).
+// A file beside a setup file that a save writes (bytes) or removes
+// (nullopt). The save writes all of them and the setup file itself, or none.
+struct SetupSideFile {
+  std::filesystem::path path;
+  std::optional<std::vector<std::uint8_t>> bytes;
+};
+
+// frmSetupInfoZtcp: Zengin TCP/IP (codes 8, 81) and custom-protocol (82)
+// packages, the journal settings of code 81.
 class ZtcpPackageService {
  public:
   virtual ~ZtcpPackageService() = default;
-  // Fetches the slot's package from the device into its records (LAN: on the
-  // connection the caller opened); the result code.
-  virtual std::int16_t DataKobReadExp(std::int16_t slot) = 0;
-  // Packs, encrypts and sends the slot's package; 0 also when encryption failed
-  // (nothing sent), else the device result of the send.
+  // Device read of the slot's package (LAN: on the connection the caller
+  // opened), for code 81 with the journal exchange. The records change only
+  // when every step succeeded.
+  virtual std::int32_t DataKobReadExp(std::int16_t slot) = 0;
+  // Device write of the slot's package (encrypted when its Mode asks for
+  // it), for code 81 followed by the journal. An encryption failure sends
+  // nothing and is returned (30005 to 30008).
   virtual std::int32_t DataKobWriteExp(std::int16_t slot) = 0;
-  // Resets the slot's package record, journal keys and ZgCryptState entry.
+  // Program defaults: the slot's record, journal settings, tab flag and
+  // encryption state reset.
   virtual void DefaultExpansionZTCP(std::int16_t slot) = 0;
-  // Appends the slot's package text ("filever", "in_opt", "in_auth",
-  // "out_remote" lines) to `out`, lines ending CR LF (crlf) or LF; nothing for
-  // slot 0. Returns the result code.
-  virtual std::int16_t WriteExpParam(std::string& out, std::int16_t slot, bool crlf) = 0;
-  // Reads the "in_opt" / "in_auth" lines (ReadCom3Data) or the "out_remote"
-  // lines (ReadCom4Data) of `in` to its end into the slot's record.
-  virtual std::int16_t ReadCom3Data(std::int16_t slot, std::istream& in) = 0;
-  virtual std::int16_t ReadCom4Data(std::int16_t slot, std::istream& in) = 0;
-  // One parsed package line ("in_opt" / "in_auth"; "out_remote" of package
-  // version 3 or 0) into the slot's record; the result code.
-  virtual std::int16_t PerseCom3And4Data(std::int16_t slot, const std::vector<std::string>& fields) = 0;
-  virtual std::int16_t PerseCom4Data(std::int16_t slot, const std::vector<std::string>& fields,
-                                     std::int16_t version) = 0;
-  // Deletes the slot's encrypted side files of a ".cfg5" setup file.
-  virtual std::int16_t ZG_DEL_sys(const std::filesystem::path& setupFile, std::int16_t slot) = 0;
-  // Encrypts the slot's package files beside the setup file; their three
-  // names into `names`; 0 or a package code 30005 to 30008.
-  virtual std::int32_t ZG_Encrypt_proc(std::int16_t slot, const std::filesystem::path& setupFile,
-                                       std::array<std::string, 3>& names) = 0;
-  // Decrypts the slot's side files of a ".cfg5" setup file into its record;
-  // 0 or a package code from 30000.
-  virtual std::int32_t ZG_Decrypt_proc(std::int16_t slot, const std::filesystem::path& setupFile) = 0;
-  // The slot's public-key file ("id_rsa" + two digits + ".pub" in "Temp").
-  virtual std::filesystem::path GetFnId_rsa(std::int16_t slot) = 0;
-  // Journal keys of the code-81 slots: the key file (written: -1 when a
-  // section was written) and the per-slot journal-settings file.
-  virtual std::int16_t WriteCipherKeyFile(const std::filesystem::path& path) = 0;
-  virtual std::int16_t ReadCipherKeyFile(const std::filesystem::path& path) = 0;
-  virtual void WriteJTSFile(const std::filesystem::path& path, std::int16_t slot) = 0;
-  virtual void ReadJTSFile(const std::filesystem::path& path, std::int16_t slot) = 0;
-  // Clears the package records of the selected slots / of one slot.
-  virtual void com34clr() = 0;
+  // com34clr_slot: the slot's record and journal settings cleared.
   virtual void com34clr_slot(std::int16_t slot) = 0;
+  // Appends the slot's package text ("filever", "in_opt", "in_auth",
+  // "out_remote" lines) to `out`, lines ending CR LF (crlf) or LF; nothing
+  // for slot 0. Returns 0.
+  virtual std::int16_t WriteExpParam(std::string& out, std::int16_t slot, bool crlf) = 0;
+
+  // Setup-file save of a code-8/81 slot: with Mode 0 its package lines go
+  // into `section` (CR LF) and the encrypted companions of an earlier save of
+  // that name are to be removed; otherwise `section` stays empty and `side`
+  // gets the three companions (base-encryptNN.pwd, base-accessNN.pwd or its
+  // removal, base-systemNN.conf). A name without the extension "cfg5" has no
+  // companions. 0, or the encryption's code 30005 to 30008.
+  virtual std::int32_t SetupFilePackage(std::int16_t slot, const std::filesystem::path& setupFile,
+                                        std::string& section, std::vector<SetupSideFile>& side) = 0;
+  // Setup-file read of a code-8/81 slot whose section was read whole: its
+  // package lines (as the section reader split them: {"in_opt", n, six
+  // values}, {"in_auth", n, id, password}, {"filever", index, value},
+  // {"out_remote", n, fields...}) and, when the companions say so, the
+  // encrypted package beside the setup file. 0, or a package code (30000 and
+  // above) with the record unchanged.
+  virtual std::int32_t ReadSetupFilePackage(std::int16_t slot, const std::vector<std::vector<std::string>>& items,
+                                            const std::filesystem::path& setupFile) = 0;
+  // The slot's public-key work file ("id_rsa" + two digits + ".pub" in Temp).
+  virtual std::filesystem::path GetFnId_rsa(std::int16_t slot) = 0;
+
+  // The cipher-key settings of the loaded code-81 slots of the model's range
+  // (WriteCipherKeyFile: "KEYCFGVERSION=500" and one "[KEY_SETUP_NN]"
+  // section per slot, CR LF); false when no slot has a section. The setup
+  // file's save encrypts it into the ".kyx" companion; it is never written
+  // in the clear.
+  virtual bool CipherKeyText(std::string& out) = 0;
+  // ReadCipherKeyFile over the decrypted ".kyx" text: the journal settings of
+  // the code-81 slots it names (slot numbers 00 to 14 only).
+  virtual void ReadCipherKeyText(std::string_view text) = 0;
+  // The slot's JTS text (five lines ending LF: key, id1, passwd1, id2,
+  // passwd2) and its reader: the KEY file of parameter mode.
+  virtual std::string JtsText(std::int16_t slot) = 0;
+  virtual void ReadJtsText(std::int16_t slot, std::string_view text) = 0;
+  // Parameter mode, codes 8 and 81: the EXP file's package text into the
+  // slot's record (TLS record to its defaults). 0 when read.
+  virtual std::int32_t ReadExpParamText(std::int16_t slot, std::string_view text) = 0;
+
+  // The hidden test menu: the package of slot 13 into / from
+  // "ExParamete.tmp" in Temp, neither unpacked nor parsed. The device result.
+  virtual std::int32_t TestRecv() = 0;
+  virtual std::int32_t TestSend() = 0;
 };
 
-// frmSetupInfoZtls (protocol code 83).
+// frmSetupInfoZtls: Zengin TLS packages (code 83) and the certificate folders.
 class ZtlsPackageService {
  public:
   virtual ~ZtlsPackageService() = default;
-  virtual std::int16_t DataKobReadExp(std::int16_t slot) = 0;
+  // Device read of the slot's TLS package: texts into its record, the
+  // certificate archive into its certificate folder. The folder is replaced
+  // whole only when the package was read (30010 when the old folder cannot
+  // be moved aside); on any failure record and folder stay as they were.
+  virtual std::int32_t DataKobReadExp(std::int16_t slot) = 0;
+  // Device write of the slot's TLS package with its certificate archive.
   virtual std::int32_t DataKobWriteExp(std::int16_t slot) = 0;
   virtual void DefaultExpansionZtls(std::int16_t slot) = 0;
   virtual void InitExpParamTlsSlot(std::int16_t slot) = 0;
-  // InitExpParamTlsSlot for every selected slot.
-  virtual void InitExpParamTls() = 0;
-  // The slot's TLS package text ("ciphersuite", "scert", "server_cert",
-  // "crl", "out_remote" lines and the version line: "tlsfilever" when
-  // `setupFile`, "filever" in the package); nothing for slot 0.
+  // The slot's TLS package text ("tlsfilever" when `setupFile`, "filever" in
+  // the package; "server_cert", "scert", "out_remote", then "crl" and
+  // "ciphersuite" lines in a setup file); nothing for slot 0. Returns 0.
   virtual std::int16_t WriteExpParam(std::string& out, std::int16_t slot, bool crlf, bool setupFile) = 0;
-  // Deletes the slot's certificate folder below CertDir; -1 when done, else 0.
-  virtual std::int16_t DeleteUnitCertFolder(std::int16_t slot) = 0;
+  // Setup-file read of a code-83 slot whose section was read whole: its TLS
+  // lines ({"tlsfilever"|"server_cert", index, value}, {"scert"|"crl", index,
+  // four values}, {"ciphersuite", index, two values}, {"out_remote", value,
+  // fields...}) over the record's defaults. 0 when stored; 30008 (nothing
+  // changed) for a line that breaks the format.
+  virtual std::int32_t ReadSetupFileTls(std::int16_t slot, const std::vector<std::vector<std::string>>& items) = 0;
+  // Parameter mode: the TLS package archive of the EXP file read into the
+  // slot (as DataKobReadExp, the passwords asked through Ui().zgPassword),
+  // and the slot's package archive made for the EXP file.
+  virtual std::int32_t ReadPackageArchive(std::int16_t slot, const std::filesystem::path& archive) = 0;
+  virtual std::int32_t MakePackageArchive(std::int16_t slot, std::vector<std::uint8_t>& archive) = 0;
+  // MakeCertificateFolder: the certificate folder tree of every code-83 slot
+  // of the model's range.
+  virtual void MakeCertificateFolder() = 0;
+  // DeleteCertificateFolder at program end: asks "証明書を削除します。よろしいですか？"
+  // when the certificate root exists and deletes it on OK; false when the
+  // user chose Cancel.
+  virtual bool DeleteCertificateFolder() = 0;
 };
 
 // frmSetupInfoCus (protocol code 82).
@@ -240,6 +291,39 @@ class CusPackageService {
   // The slot's custom text: with crlf "filever=2", every non-empty line and
   // "filever=2", each ending CR LF; else the text lines ending LF.
   virtual std::int16_t WriteExpParamCus(std::string& out, std::int16_t slot, bool crlf) = 0;
+  // The custom text of a setup file's section (lines ending CR LF) replaces
+  // the slot's text.
+  virtual void ReadCusText(std::int16_t slot, std::string_view text) = 0;
+  virtual void ClearCusText(std::int16_t slot) = 0;
+};
+
+// What a slot copy takes along besides the setup record; the program's
+// implementation copies the package records (app/zgpkg).
+class CopyPackageHooks {
+ public:
+  virtual ~CopyPackageHooks() = default;
+  // ZtcpExtRecord of dst := that of src.
+  virtual void CopyZtcpExt(int /*src*/, int /*dst*/) {}
+  // JournalKeyRecord of dst := that of src.
+  virtual void CopyJournalKeys(int /*src*/, int /*dst*/) {}
+  // Clears the journal key data of dst.
+  virtual void ClearJournalKeys(int /*dst*/) {}
+  // CusTextRecord of dst := that of src.
+  virtual void CopyCusText(int /*src*/, int /*dst*/) {}
+  // ZtlsExtRecord of dst := that of src.
+  virtual void CopyZtlsExt(int /*src*/, int /*dst*/) {}
+  // The channel's in_opt entry of `slot`, from channel s to channel t.
+  virtual void CopyChannelInOpt(int /*slot*/, int /*s*/, int /*t*/) {}
+};
+
+// frmZGAuthPass / frmZGConPass asked from core code (the TLS decryption of
+// parameter mode): shows the dialog modally for App().CurSlot; the typed
+// password is then in App().ZgCryptState[CurSlot] (AuthPw or AccessPw).
+class ZgPasswordPrompt {
+ public:
+  virtual ~ZgPasswordPrompt() = default;
+  virtual void AskAuthPassword() = 0;
+  virtual void AskAccessPassword() = 0;
 };
 
 // The installed implementations; each pointer may be null until the program
@@ -253,6 +337,8 @@ struct UiServices {
   ZtcpPackageService* ztcp = nullptr;
   ZtlsPackageService* ztls = nullptr;
   CusPackageService* cus = nullptr;
+  CopyPackageHooks* copyHooks = nullptr;
+  ZgPasswordPrompt* zgPassword = nullptr;
 };
 
 // The program-wide services; tests set them and reset them to {} after use.

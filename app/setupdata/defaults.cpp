@@ -1,10 +1,20 @@
 #include "app/setupdata/defaults.h"
 
 #include "app/services/appstate.h"
+#include "app/services/ui_services.h"
 
 #include <algorithm>
 
 namespace kiptel {
+
+void DefaultsHooks::DefaultExpansionZTCP(int slot) {
+  if (Ui().ztcp && slot >= 0 && slot < kSetupSlotCount) Ui().ztcp->DefaultExpansionZTCP(static_cast<std::int16_t>(slot));
+}
+
+void DefaultsHooks::DefaultExpansionZtls(int slot) {
+  if (Ui().ztls && slot >= 0 && slot < kSetupSlotCount) Ui().ztls->DefaultExpansionZtls(static_cast<std::int16_t>(slot));
+}
+
 namespace {
 
 void CheckSlot(int slot) {

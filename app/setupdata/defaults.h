@@ -46,9 +46,10 @@ class DefaultsHooks {
   virtual void ProgressEnd() {}
   // The per-slot result list (and reset of the failure marks).
   virtual void ShowResultAndReset() {}
-  // Resets of the slot's Zengin records by their editors.
-  virtual void DefaultExpansionZTCP(int /*slot*/) {}
-  virtual void DefaultExpansionZtls(int /*slot*/) {}
+  // Resets of the slot's Zengin records by their editors (Ui().ztcp,
+  // Ui().ztls; nothing while none is installed).
+  virtual void DefaultExpansionZTCP(int slot);
+  virtual void DefaultExpansionZtls(int slot);
 };
 
 // Copies the default image of `protocolCode` (column `column` of a

@@ -223,18 +223,6 @@ void ReadSetupFromDevice(TransferCtx& t, std::int16_t kind) {
     if (st.SlotSelected[i] != kFlagSet) continue;
     const std::int16_t code = ProtocolCodeOf(app, s);
 
-    if (code == kCodeZtls) {
-      const Flag16 deleted = t.ztls ? t.ztls->DeleteUnitCertFolder(static_cast<std::int16_t>(s)) : kFlagClear;
-      if (deleted == kFlagClear) {
-        st.SlotFailed[i] = kFlagSet;
-        if (!Yes(GetAuthErrMsg(kErrCertFolderDelete, false, s))) {
-          MarkReadFailedSlots(st, s + 1);
-          break;
-        }
-        continue;
-      }
-    }
-
     bool connected = true;
     bool setupRead = false;
     if (road.lan()) {
@@ -250,8 +238,10 @@ void ReadSetupFromDevice(TransferCtx& t, std::int16_t kind) {
 
     bool stop = false;
     if (connected) {
-      // The device's setup goes into a copy; the record takes it only whole.
+      // The device's setup goes into a copy; the record takes it only whole,
+      // package included.
       SetupSlotRecord scratch = st.Record(s);
+      bool setupOk = false;
       const std::int32_t netRc = road.GetNet(s, scratch.CommonBlock());
       h.ProgressStep();
       if (netRc != 0) {
@@ -276,17 +266,7 @@ void ReadSetupFromDevice(TransferCtx& t, std::int16_t kind) {
           }
         }
         scratch.SetProtocolCode(code);
-        if (!chFailed) {
-          st.Record(s) = std::move(scratch);
-          setupRead = true;
-          st.SlotLoaded[i] = kFlagSet;
-          st.SlotSource[i] = kSlotSourceDevice;
-          st.SlotCopyMark[i] = kFlagClear;
-          if (s == 0) st.TakeMcuSlotImage();
-          st.SlotModified[i] = kFlagSet;
-          st.McuSlotTableChanged[i] = kFlagClear;
-          if (!road.lan()) UpdateChAddrFlags(t.c, s);
-        }
+        setupOk = !chFailed;
       }
       if (stop) {
         MarkReadFailedSlots(st, s + 1);
@@ -295,24 +275,32 @@ void ReadSetupFromDevice(TransferCtx& t, std::int16_t kind) {
       }
 
       if (HasPackage(code)) {
+        // The package editors take a package only whole; a slot whose package
+        // failed keeps its record, its loaded mark and its source.
         const std::int32_t rc = ReadPackage(t, code, s);
         h.ProgressStep();
         if (rc != 0) {
           st.SlotFailed[i] = kFlagSet;
-          if (setupRead) {
-            // The package belongs to the slot's setup: without it the slot
-            // does not count as read.
-            st.SlotLoaded[i] = kFlagClear;
-            st.SlotSource[i].clear();
-          }
-          if (!Yes(AskAfterPackage(rc, s))) {
-            MarkReadFailedSlots(st, s + 1);
-            if (road.lan()) road.End(s);
-            break;
-          }
+          setupOk = false;
+          if (!Yes(AskAfterPackage(rc, s))) stop = true;
         }
       }
+      if (setupOk) {
+        st.Record(s) = std::move(scratch);
+        setupRead = true;
+        st.SlotLoaded[i] = kFlagSet;
+        st.SlotSource[i] = kSlotSourceDevice;
+        st.SlotCopyMark[i] = kFlagClear;
+        if (s == 0) st.TakeMcuSlotImage();
+        st.SlotModified[i] = kFlagSet;
+        st.McuSlotTableChanged[i] = kFlagClear;
+        if (!road.lan()) UpdateChAddrFlags(t.c, s);
+      }
       if (road.lan()) road.End(s);
+      if (stop) {
+        MarkReadFailedSlots(st, s + 1);
+        break;
+      }
     }
 
     if (setupRead && app.SlotLayoutX25[i] == 1 && CountPvcChannels(t.c, s) != kFlagClear) warnings.push_back(s);
@@ -398,7 +386,7 @@ void WriteSetupToDevice(TransferCtx& t, std::int16_t kind) {
       const std::int32_t rc = WritePackage(t, code, s);
       if (rc != 0) {
         st.SlotFailed[i] = kFlagSet;
-        if (!Yes(AskContinueOnCommError(rc))) {
+        if (!Yes(AskAfterPackage(rc, s))) {
           MarkWriteFailedSlots(st, s + 1);
           if (road.lan()) road.End(s);
           break;

@@ -20,10 +20,11 @@
 //   (SlotFailed, SlotLoaded, SlotSource, SlotModified) for the result list.
 //
 //   Nothing read is taken half: a slot's record receives the device's setup
-//   only when its network data and every channel image arrived, and a failed
-//   slot keeps its record, its "loaded" mark and its source as they were. An
-//   extension block is stored only when the whole block arrived, and a slot
-//   with a failed block stays marked not loaded.
+//   only when its network data, every channel image and (Zengin slots) its
+//   package arrived, and a failed slot keeps its record, its "loaded" mark
+//   and its source as they were. An extension block is stored only when the
+//   whole block arrived, and a slot with a failed block stays marked not
+//   loaded.
 //
 //   The busy window, progress, wait state and result list go to the
 //   long-operation frame through `DefaultsHooks` (defaults.h); questions go
@@ -56,14 +57,12 @@ inline constexpr char kProgressWriting[] = "\x8F\x91\x8D\x9E\x92\x86\x82\xC5\x82
 // "警告": title of the option-parameter warning after a read.
 inline constexpr char kWarningTitle[] = "\x8Cx\x8D\x90";
 
-// Package code shown when a TLS slot's certificate folder cannot be deleted.
-inline constexpr std::int32_t kErrCertFolderDelete = 30010;
 // Largest block of one memory dump or patch request.
 inline constexpr std::size_t kMemChunkMax = 2048;
 
 // What a transfer works on. `device` null: every device call fails with
 // kDeviceApiUnavailable. A null package editor makes its package step fail
-// the same way (a TLS slot's folder deletion with kErrCertFolderDelete).
+// the same way.
 struct TransferCtx {
   SetupCtx c;
   DeviceApi* device = nullptr;

@@ -8,9 +8,24 @@
 #include "app/sheets/sheetbind.h"
 #include "app/sheets/snmp.h"
 #include "app/sheets/sntp.h"
+#include "app/setupdata/linemode.h"
 #include "app/shell/windowopen.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace kiptel {
+
+EditorPrintJob::EditorPrintJob(DefaultsHooks& hooks, int steps) : hooks_(hooks) {
+  hooks_.SetWaitState(kFlagClear);
+  hooks_.ProgressStart(static_cast<std::int16_t>(steps), 0, kPrintingText);
+}
+
+EditorPrintJob::~EditorPrintJob() {
+  hooks_.ProgressEnd();
+  hooks_.SetWaitState(kFlagSet);
+}
 
 EditorFrame::EditorFrame(Layout layout, SheetForm& form, FrameEnv env)
     : layout_(std::move(layout)), form_(form), env_(std::move(env)) {}
@@ -18,6 +33,57 @@ EditorFrame::EditorFrame(Layout layout, SheetForm& form, FrameEnv env)
 bool EditorFrame::TabEnabled(int tab) {
   if (tab < 0) return false;
   return form_.Enabled(ControlName(layout_.tabs, tab)).value_or(false);
+}
+
+void EditorFrame::SetNetworkTabs(int snmpTab, int sntpTab) {
+  layout_.snmpTab = snmpTab;
+  layout_.sntpTab = sntpTab;
+}
+
+bool EditorFrame::CurSlotLoaded() const {
+  const int slot = env_.app.CurSlot;
+  return slot >= 0 && slot < kSetupSlotCount && env_.setup.SlotLoaded[static_cast<std::size_t>(slot)] != 0;
+}
+
+bool EditorFrame::ReadMode() const { return Shell().ReadOnlyMode != 0; }
+
+bool EditorFrame::EditLocked() const {
+  if (ReadMode()) return true;
+  const int slot = env_.app.CurSlot;
+  return layout_.code3ReadOnly && slot >= 0 && slot < kSetupSlotCount && GetSlotProtocol(env_.app, slot) == 3;
+}
+
+bool EditorFrame::SnmpSntpOffered() const { return env_.app.CmdLineMode == 0 || env_.app.SntpSnmpMode != 0; }
+
+bool EditorFrame::SntpOffered() const { return env_.app.ModelKind != 1 && SnmpSntpOffered(); }
+
+int EditorFrame::StartTab(int tabCount, bool slotChange) const {
+  const bool last = slotChange ? layout_.slotChangeLastTabOnSlot0 : layout_.firstShowLastTabOnSlot0;
+  return last && env_.app.CurSlot == 0 && tabCount > 0 ? tabCount - 1 : 0;
+}
+
+void EditorFrame::MarkingCorrections(const std::function<void()>& show) {
+  const int slot = env_.app.CurSlot;
+  if (!CurSlotLoaded()) {
+    show();
+    return;
+  }
+  const auto bytes = std::as_const(env_.setup).Record(slot).Bytes();
+  const std::vector<std::uint8_t> before(bytes.begin(), bytes.end());
+  show();
+  const auto after = std::as_const(env_.setup).Record(slot).Bytes();
+  // A correction made while showing the slot is a change like any other.
+  if (CurSlotLoaded() && !std::equal(before.begin(), before.end(), after.begin(), after.end()))
+    env_.setup.SlotModified[static_cast<std::size_t>(slot)] = kFlagSet;
+}
+
+void EditorFrame::DispForm() {
+  const int slot = env_.app.CurSlot;
+  if (slot >= 0 && slot < kSetupSlotCount && !CurSlotLoaded()) {
+    env_.setup.Record(slot).Clear();
+    env_.setup.SlotSource[static_cast<std::size_t>(slot)].clear();
+  }
+  MarkingCorrections([this] { DispSlot(); });
 }
 
 std::int32_t EditorFrame::CheckSetupData(std::int16_t slot) {
@@ -29,21 +95,27 @@ std::int32_t EditorFrame::CheckSetupData(std::int16_t slot) {
     code = CheckTcpParamRange(c, slot);
     if (code != 0) return code;
   }
-  code = CheckOwnSheets(slot);
-  if (code != 0) return code;
+  if (layout_.ownChecksInSetupData) {
+    code = CheckOwnSheets(slot);
+    if (code != 0) return code;
+  }
   if (TabEnabled(layout_.snmpTab)) {
-    code = CheckSnmpInput(form_, env_.setup, slot);
+    code = CheckSnmpSheet(slot);
     if (code != 0) return code;
   }
   if (TabEnabled(layout_.sntpTab)) {
-    code = CheckSntpInput(form_, slot);
+    code = CheckSntpSheet(slot);
     if (code != 0) return code;
   }
   return 0;
 }
 
+std::int32_t EditorFrame::CheckSnmpSheet(std::int16_t slot) { return CheckSnmpInput(form_, env_.setup, slot); }
+
+std::int32_t EditorFrame::CheckSntpSheet(std::int16_t slot) { return CheckSntpInput(form_, slot); }
+
 std::int32_t EditorFrame::CheckTab(int tab, std::int16_t slot) {
-  if (slot < 0 || slot >= kSetupSlotCount || env_.setup.SlotLoaded[slot] == 0) return 0;
+  if (slot < 0 || slot >= kSetupSlotCount || env_.setup.SlotLoaded[slot] == 0 || ReadMode()) return 0;
   const SetupCtx c = Ctx();
   switch (tab) {
     case 0: return 0;
@@ -51,8 +123,8 @@ std::int32_t EditorFrame::CheckTab(int tab, std::int16_t slot) {
     case 2: return layout_.tcpRangeCheck ? CheckTcpParamRange(c, slot) : 0;
     default: break;
   }
-  if (tab == layout_.snmpTab) return TabEnabled(tab) ? CheckSnmpInput(form_, env_.setup, slot) : 0;
-  if (tab == layout_.sntpTab) return TabEnabled(tab) ? CheckSntpInput(form_, slot) : 0;
+  if (tab == layout_.snmpTab) return TabEnabled(tab) ? CheckSnmpSheet(slot) : 0;
+  if (tab == layout_.sntpTab) return TabEnabled(tab) ? CheckSntpSheet(slot) : 0;
   return CheckOwnTab(tab, slot);
 }
 
@@ -103,7 +175,7 @@ void EditorFrame::SlotChange(std::int16_t& oldSlot) {
   if (oldSlot != env_.app.CurSlot) {
     DispGuard guard(dispFlag_);
     const int count = form_.ListCount(layout_.tabs).value_or(0);
-    if (count > 0) form_.SetListIndex(layout_.tabs, env_.app.CurSlot == 0 ? count - 1 : 0);
+    if (count > 0) form_.SetListIndex(layout_.tabs, StartTab(count, true));
   }
   Redisplay();
 }

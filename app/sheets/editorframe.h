@@ -1,18 +1,39 @@
 // The frame every setup editor is built on: the commands the main window
 // sends to the active editor, the validation that guards leaving a slot, the
-// close check, the menu state and the slot switch.
+// close check, the menu state, the slot switch and the rules of the window
+// that every editor shares.
 //
 // Principles of operation
-//   A setup editor derives from `EditorFrame` and supplies its display
-//   (`DispForm`), its own sheet checks (`CheckOwnSheets`) and its printout;
-//   the frame does the rest the same way for every editor. The frame reaches
-//   the window's controls only through `SheetForm`, by object name: the tab
-//   control `tabs` (ListCount = number of tabs, ListIndex = the tab shown,
-//   "<tabs>_<i>" = page i, enabled or not), the SNMP and SNTP controls.
+//   A setup editor derives from `EditorFrame` (through the Qt window
+//   app/sheets/qt/editorwindow.h) and supplies the display of its own sheets
+//   (`DispSlot`), its own sheet checks (`CheckOwnSheets`, `CheckOwnTab`) and
+//   its printout; the frame does the rest the same way for every editor. The
+//   frame reaches the window's controls only through `SheetForm`, by object
+//   name: the tab control `tabs` (ListCount = number of tabs, ListIndex = the
+//   tab shown, "<tabs>_<i>" = page i, enabled or not), the SNMP and SNTP
+//   controls.
 //
-//   Data commands wrap the transfers of app/setupdata/transfer.h and defaults.h in
-//   the wait state and redisplay the editor; reading and saving setup files
-//   go through `SetupFileOps`, which the program installs. No Qt.
+//   How an editor configures the shared rules: the fields of `Layout` below
+//   (its kind, tab control, where its SNMP and SNTP sheets stand, which tabs
+//   are communication tabs, whether protocol code 3 shows its sheets without
+//   editing, whether its own sheet checks belong to the whole-slot check,
+//   which tab the first showing and a slot change select, whether INS direct
+//   turns the channel copy off). Everything else follows from them:
+//   - read mode (`ReadOnlyMode` of the shell, chosen when the editor was
+//     opened): leaving a tab runs no check, the editor's data-edit frames
+//     and both copy buttons are disabled, the focus is not moved;
+//     `code3ReadOnly` adds protocol code 3 (its tab checks still run);
+//   - parameter mode: the SNMP and SNTP sheets exist only when the
+//     supervising system asked for them (`SntpSnmpMode` 1), the MAC label
+//     shows "-- -- -- -- -- --", the close box is refused;
+//   - every display of a slot that is not loaded zeroes its record first, and
+//     a display that corrects bytes of a loaded slot marks the slot modified,
+//     so that the correction is saved or warned about;
+//   - opening an editor leaves every slot's modified flag as it was.
+//
+//   Data commands wrap the transfers of app/setupdata/transfer.h and
+//   defaults.h in the wait state and redisplay the editor; reading and saving
+//   setup files go through `SetupFileOps`, which the program installs. No Qt.
 #pragma once
 
 #include "app/services/childwin.h"
@@ -24,6 +45,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kiptel {
 
@@ -49,7 +71,7 @@ struct FrameEnv {
   AppState& app;
   SetupState& setup;
   Dialogs* dialogs = nullptr;
-  DefaultsHooks& hooks;              // wait state, busy window, slot picker of the defaults
+  DefaultsHooks& hooks;              // wait state, busy window, progress, slot picker of the defaults
   DeviceApi* device = nullptr;       // null: every device call fails
   MainWindowPort* mainWindow = nullptr;
   SetupFileOps* files = nullptr;     // null: the file commands do nothing
@@ -62,22 +84,54 @@ struct FrameEnv {
   ZtlsPackageService* ztls = nullptr;
 };
 
-// Why a window is being closed.
-enum class CloseMode {
-  CloseBox = 0,   // the window's close box
-  Code = 1,       // the close button or unloaded by the program
-  Shutdown = 2,   // the session ends, or the main window closes
+// "印刷中です"
+inline constexpr char kPrintingText[] = "\x88\xF3\x8D\xFC\x92\x86\x82\xC5\x82\xB7";
+
+// An editor's print job: the wait state and the progress ("印刷中です",
+// `steps` steps) around it; both end with the job, also when the printer
+// fails part-way.
+class EditorPrintJob {
+ public:
+  EditorPrintJob(DefaultsHooks& hooks, int steps);
+  ~EditorPrintJob();
+  EditorPrintJob(const EditorPrintJob&) = delete;
+  EditorPrintJob& operator=(const EditorPrintJob&) = delete;
+  void Step() { hooks_.ProgressStep(); }
+
+ private:
+  DefaultsHooks& hooks_;
 };
+
+// "-- -- -- -- -- --": the MAC label of a loaded slot in parameter mode.
+inline constexpr char kMacHiddenText[] = "-- -- -- -- -- --";
 
 class EditorFrame : public ChildWindowInterface {
  public:
   struct Layout {
     int kind = 0;
     std::string tabs = "stabSetup";
+    // The label that shows the slot's data source (the LAPB editor's is
+    // "lblYomikomi").
+    std::string readSourceLabel = "lblRead";
     int snmpTab = -1;             // tab index of the SNMP sheet, -1 none
     int sntpTab = -1;             // tab index of the SNTP sheet, -1 none
     bool x25NetCheck = false;     // network (1) check of the X.25 layout
     bool tcpRangeCheck = true;    // network (2) range check
+    // Communication tabs (first..last, -1 none): entering one shows the
+    // input-order notice.
+    int noticeFirstTab = -1;
+    int noticeLastTab = -1;
+    // Protocol code 3 shows the sheets without editing (as read mode does,
+    // but the tab checks run).
+    bool code3ReadOnly = false;
+    // CheckSetupData runs the editor's own sheet checks (CheckOwnSheets).
+    bool ownChecksInSetupData = true;
+    // The first showing selects the last tab instead of tab 0 on slot 0.
+    bool firstShowLastTabOnSlot0 = false;
+    // A slot change selects the last tab instead of tab 0 on slot 0.
+    bool slotChangeLastTabOnSlot0 = true;
+    // The channel copy is off while the slot's line type is INS direct.
+    bool chCopyOffForInsDirect = false;
   };
 
   EditorFrame(Layout layout, SheetForm& form, FrameEnv env);
@@ -85,14 +139,23 @@ class EditorFrame : public ChildWindowInterface {
   int Kind() const override { return layout_.kind; }
 
   // ---- supplied by the editor ----
-  // Fills every sheet, the frame labels and the menus (ending with SetMenuBar(true)).
-  virtual void DispForm() = 0;
+  // Fills every sheet, the frame labels and the menus (ending with
+  // SetMenuBar(true)); DispForm runs it.
+  virtual void DispSlot() = 0;
   // The editor's own sheet checks in tab order: first nonzero result code.
   virtual std::int32_t CheckOwnSheets(std::int16_t /*slot*/) { return 0; }
   // The check of one of the editor's own sheets when the user leaves its tab.
   virtual std::int32_t CheckOwnTab(int /*tab*/, std::int16_t /*slot*/) { return 0; }
+  // The SNMP and SNTP checks (CheckSnmpInput, CheckSntpInput); a window
+  // runs them through its sheets, so that what they select is stored.
+  virtual std::int32_t CheckSnmpSheet(std::int16_t slot);
+  virtual std::int32_t CheckSntpSheet(std::int16_t slot);
 
   // ---- the main window's commands ----
+  // The whole redisplay of CurSlot: a slot without data gets a zeroed record
+  // and no source first; a loaded slot whose bytes the display corrected is
+  // marked modified.
+  void DispForm() final;
   void DataKobRead() override;
   void DataKobWrite() override;
   void DataKobWrite2() override;
@@ -106,13 +169,33 @@ class EditorFrame : public ChildWindowInterface {
   std::int32_t CheckSetupData(std::int16_t slot);
   // The check that runs when the user leaves tab `tab` (the network (1) and
   // (2), SNMP and SNTP sheets; the editor's own through CheckOwnTab); 0 for a
-  // slot without data. The caller shows the message and returns to the tab.
+  // slot without data and in read mode. The caller shows the message and
+  // returns to the tab.
   std::int32_t CheckTab(int tab, std::int16_t slot);
   // Form_QueryUnload: true when the window may close.
   bool QueryClose(CloseMode mode);
   void SetMenuBar(bool on);
   // Redisplay inside the wait state.
   void Redisplay();
+  // Runs `show` (a display of part of CurSlot) and marks the slot modified
+  // when the display changed bytes of its loaded record.
+  void MarkingCorrections(const std::function<void()>& show);
+
+  // ---- the window rules ----
+  // Read mode (chosen when the editor was opened).
+  bool ReadMode() const;
+  // The sheets are shown without editing: read mode, or protocol code 3 for
+  // the editors that say so.
+  bool EditLocked() const;
+  // The SNMP and SNTP sheets are offered (parameter mode asks for them).
+  bool SnmpSntpOffered() const;
+  // The SNTP sheet is offered (not on model kind 1).
+  bool SntpOffered() const;
+  // The tab the first showing and a slot change (`slotChange`) select.
+  int StartTab(int tabCount, bool slotChange) const;
+  // Whether entering `tab` shows the input-order notice.
+  bool IsNoticeTab(int tab) const { return tab >= layout_.noticeFirstTab && tab <= layout_.noticeLastTab && tab >= 0; }
+  bool CurSlotLoaded() const;
 
   std::int16_t& DispFlag() { return dispFlag_; }
   SheetForm& Form() { return form_; }
@@ -122,6 +205,8 @@ class EditorFrame : public ChildWindowInterface {
 
  protected:
   bool TabEnabled(int tab);
+  // Where the SNMP and SNTP sheets were added.
+  void SetNetworkTabs(int snmpTab, int sntpTab);
 
  private:
   void DeviceWrite(std::uint8_t mask);

@@ -22,11 +22,12 @@ std::string WithDetail(std::string_view utf8, const std::string& detail) {
   return text;
 }
 
-void ShowOk(const SetupFileEnv& env, const std::string& text, MsgIcon icon = MsgIcon::None) {
+void ShowOk(const SetupFileEnv& env, const std::string& text, MsgIcon icon = MsgIcon::None,
+            const std::string& title = {}) {
   if (env.c.dialogs == nullptr) return;
   MessageRequest req;
   req.text = text;
-  req.title = env.c.app.AppTitle;
+  req.title = title.empty() ? env.c.app.AppTitle : title;
   req.icon = icon;
   env.c.dialogs->Message(req);
 }
@@ -48,115 +49,94 @@ void EndBusy(SetupFileEnv& env, bool showResult) {
   env.hooks.BringMainToFront();
 }
 
-std::filesystem::path ScratchPath(const SetupFileEnv& env, const char* name) {
-  return (env.tempDir.empty() ? std::filesystem::temp_directory_path() : env.tempDir) / name;
-}
-
-void RemoveQuietly(const std::filesystem::path& p) {
-  std::error_code ec;
-  std::filesystem::remove(p, ec);
-}
-
 bool IsZtcpCode(int code) { return code == 8 || code == 81; }
 
-// The package lines of a slot's section (standard layout).
-void AppendPackageLines(SetupFileEnv& env, const std::filesystem::path& path, int slot, int code, std::string& out) {
-  const auto s = static_cast<std::int16_t>(slot);
-  if (IsZtcpCode(code)) {
-    if (env.ztcp == nullptr) return;
-    env.ztcp->ZG_DEL_sys(path, s);
-    const auto i = static_cast<std::size_t>(slot);
-    if (env.c.app.ZgCryptState[i].mode == 0) {
-      env.ztcp->WriteExpParam(out, s, true);
-    } else {
-      std::array<std::string, 3> names;
-      env.ztcp->ZG_Encrypt_proc(s, path, names);
+// What a save writes for the packages of its Zengin and custom-protocol
+// slots: the lines of each section and the files beside the setup file.
+struct PackageSave {
+  std::array<std::string, kSetupSlotCount> lines;
+  std::vector<SetupSideFile> files;
+  int failedSlot = -1;  // a slot whose package could not be made (encryption)
+  std::int32_t failedCode = 0;
+};
+
+PackageSave MakePackages(SetupFileEnv& env, const cfgfile::SetupFileContent& content,
+                         const std::filesystem::path& path) {
+  PackageSave p;
+  for (int n = 0; n < kSetupSlotCount; ++n) {
+    const cfgfile::SetupFileSlot& slot = content.slotData[static_cast<std::size_t>(n)];
+    if (!slot.write || !slot.record.Valid() || slot.record.x25) continue;
+    const int code = slot.record.ProtocolCode();
+    const auto s = static_cast<std::int16_t>(n);
+    std::string& out = p.lines[static_cast<std::size_t>(n)];
+    if (IsZtcpCode(code) && env.ztcp != nullptr) {
+      std::vector<SetupSideFile> side;
+      const std::int32_t r = env.ztcp->SetupFilePackage(s, path, out, side);
+      if (r != 0) {
+        p.failedSlot = n;
+        p.failedCode = r;
+        return p;
+      }
+      for (SetupSideFile& f : side) p.files.push_back(std::move(f));
+    } else if (code == 82 && env.cus != nullptr) {
+      env.cus->WriteExpParamCus(out, s, true);
+    } else if (code == 83 && env.ztls != nullptr) {
+      env.ztls->WriteExpParam(out, s, true, true);
     }
-  } else if (code == 82) {
-    if (env.cus != nullptr) env.cus->WriteExpParamCus(out, s, true);
-  } else if (code == 83) {
-    if (env.ztls != nullptr) env.ztls->WriteExpParam(out, s, true, true);
   }
+  return p;
 }
 
 // The key file's text and the public-key copies of a ".cfg5" save.
-cfgfile::SaveCompanions Companions(SetupFileEnv& env) {
-  cfgfile::SaveCompanions comp;
-  comp.keyFilePassword = env.keyFilePassword;
-  if (env.ztcp == nullptr) return comp;
-  const std::filesystem::path tmp = ScratchPath(env, "CipherKey.tmp");
-  if (env.ztcp->WriteCipherKeyFile(tmp) == kFlagSet) {
-    std::string bytes;
-    if (cfgfile::ReadWholeFile(tmp, bytes, nullptr)) comp.cipherKeyText = std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-  }
-  RemoveQuietly(tmp);
+void AddKeyCompanions(SetupFileEnv& env, cfgfile::SaveCompanions& comp) {
+  if (env.ztcp == nullptr) return;
+  std::string text;
+  if (env.ztcp->CipherKeyText(text)) comp.cipherKeyText = std::vector<std::uint8_t>(text.begin(), text.end());
+  std::fill(text.begin(), text.end(), '\0');
   for (int n = 0; n < kSetupSlotCount; ++n) {
     SetupSlotRecord& rec = env.c.setup.Record(n);
     if (rec.IsX25() || !IsZtcpCode(cfgfile::ViewOf(rec).ProtocolCode())) continue;
     comp.publicKeys.emplace_back(n, env.ztcp->GetFnId_rsa(static_cast<std::int16_t>(n)));
   }
-  return comp;
 }
 
-// The package items the reader collected go to the Zengin TCP/IP editor.
-void HandOverPackages(SetupFileEnv& env, const cfgfile::SetupFileReadResult& res) {
-  if (env.ztcp == nullptr) return;
+// The package lines the reader collected, and the files beside the setup
+// file, go to the package editors slot by slot; a slot whose package cannot
+// be read is listed as failed, with its message, and keeps its package.
+void ReadPackages(SetupFileEnv& env, const std::filesystem::path& path, cfgfile::SetupFileReadResult& res) {
   for (int n = 0; n < kSetupSlotCount; ++n) {
     const auto i = static_cast<std::size_t>(n);
-    if (res.outcome[i] != SlotOutcome::Loaded || !IsZtcpCode(env.c.app.ini.SlotTable[i].itejun)) continue;
-    std::int16_t version = 0;
-    for (const cfgfile::PackageItem& item : res.packageItems[i]) {
-      if (item.empty()) continue;
-      const auto s = static_cast<std::int16_t>(n);
-      if (item[0] == "filever") {
-        version = item.size() > 2 && item[2] == "3" ? 3 : 0;
-      } else if (item[0] == "in_opt" || item[0] == "in_auth") {
-        env.ztcp->PerseCom3And4Data(s, item);
-      } else if (item[0] == "out_remote") {
-        env.ztcp->PerseCom4Data(s, item, version);
-      }
+    if (res.outcome[i] != SlotOutcome::Loaded) continue;
+    const int code = env.c.app.ini.SlotTable[i].itejun;
+    const auto s = static_cast<std::int16_t>(n);
+    std::int32_t r = 0;
+    if (IsZtcpCode(code) && env.ztcp != nullptr) {
+      r = env.ztcp->ReadSetupFilePackage(s, res.packageItems[i], path);
+    } else if (code == 83 && env.ztls != nullptr) {
+      r = env.ztls->ReadSetupFileTls(s, res.packageItems[i]);
+    } else if (code == 82 && env.cus != nullptr && res.customText[i]) {
+      env.cus->ReadCusText(s, *res.customText[i]);
     }
-  }
-}
-
-// The Zengin TCP/IP slots' side files: a slot that cannot be decrypted is
-// listed as failed, with its message.
-void DecryptPackages(SetupFileEnv& env, const std::filesystem::path& path, cfgfile::SetupFileReadResult& res) {
-  if (env.ztcp == nullptr) return;
-  for (int n = 0; n < kSetupSlotCount; ++n) {
-    const auto i = static_cast<std::size_t>(n);
-    if (res.outcome[i] != SlotOutcome::Loaded || !IsZtcpCode(env.c.app.ini.SlotTable[i].itejun)) continue;
-    const std::int32_t r = env.ztcp->ZG_Decrypt_proc(static_cast<std::int16_t>(n), path);
     if (r == 0) continue;
-    if (r < 0 || r >= 30000) {
-      res.outcome[i] = SlotOutcome::Failed;
-      if (r >= 30000) GetAuthErrMsg(r, true, n);
-    } else {
-      res.outcome[i] = SlotOutcome::NoSection;
-    }
+    res.outcome[i] = SlotOutcome::Failed;
+    if (r >= 30000) GetAuthErrMsg(r, true, n);
   }
 }
 
-// The cipher-key settings from the key file beside a ".cfg5" file.
+// The cipher-key settings from the key file beside a ".cfg5" file, decrypted
+// in memory.
 void ReadKeyFileInto(SetupFileEnv& env, const std::filesystem::path& path) {
   if (env.ztcp == nullptr) return;
-  const cfgfile::KeyFileRead key = cfgfile::ReadKeyFile(path, env.keyFilePassword);
-  if (key.status == cfgfile::KeyFileStatus::NotCfg5) return;
+  cfgfile::KeyFileRead key = cfgfile::ReadKeyFile(path, env.keyFilePassword);
   if (key.status == cfgfile::KeyFileStatus::Failed) {
     env.hooks.SetWaitState(kFlagSet);
     ShowOk(env, KeyFileReadFailedText(key.detail), MsgIcon::Exclamation);
     env.hooks.SetWaitState(kFlagClear);
     return;
   }
-  const std::filesystem::path tmp = ScratchPath(env, "CipherKey.tmp");
-  RemoveQuietly(tmp);
-  if (key.status == cfgfile::KeyFileStatus::Loaded) {
-    std::string bytes(key.text.begin(), key.text.end());
-    if (!cfgfile::ReplaceFileContents(tmp, bytes, nullptr)) return;
-  }
-  // Without a key file the editor finds no file and clears the settings.
-  env.ztcp->ReadCipherKeyFile(tmp);
-  RemoveQuietly(tmp);
+  if (key.status != cfgfile::KeyFileStatus::Loaded) return;
+  env.ztcp->ReadCipherKeyText(std::string_view(reinterpret_cast<const char*>(key.text.data()), key.text.size()));
+  std::fill(key.text.begin(), key.text.end(), 0);
 }
 
 }  // namespace
@@ -166,9 +146,6 @@ std::string SetupFileReadFailedText(const std::string& detail) {
 }
 std::string SetupFileWriteFailedText(const std::string& detail) {
   return WithDetail("セットアップファイルを保存できませんでした。元のファイルは変更されていません。", detail);
-}
-std::string SetupFileCompanionFailedText(const std::string& detail) {
-  return WithDetail("セットアップファイルは保存しましたが、付属ファイルを保存できませんでした。", detail);
 }
 std::string KeyFileReadFailedText(const std::string& detail) {
   return WithDetail("暗号鍵ファイルを読み込めませんでした。暗号鍵の設定は読み込まれていません。", detail);
@@ -194,7 +171,7 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   }
   const cfgfile::ModelCheckResult model = cfgfile::CheckCfgFileModel(data, env.c.app.ModelKind);
   if (!model.accepted) {
-    ShowOk(env, model.message);
+    ShowOk(env, model.message, MsgIcon::Exclamation, "KIPTEL2");
     return false;
   }
 
@@ -204,15 +181,11 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
 
   SetupState& st = env.c.setup;
   AppState& app = env.c.app;
-  // The package records of the slots chosen in the picker start afresh.
-  if (env.ztcp != nullptr) env.ztcp->com34clr();
-  if (env.ztls != nullptr) env.ztls->InitExpParamTls();
   cfgfile::ClearForRead(env.c);
 
   cfgfile::SetupFileReadResult res = cfgfile::ReadSetupFileData(data, cfgfile::ReadContextFromState(st, app));
   if (res.user && env.user != nullptr) *env.user = *res.user;
-  HandOverPackages(env, res);
-  DecryptPackages(env, path, res);
+  ReadPackages(env, path, res);
 
   std::array<bool, kSetupSlotCount> enabled{};
   std::array<int, kSetupSlotCount> configured{};
@@ -265,34 +238,49 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   const cfgfile::UserInfo emptyUser;
   cfgfile::SetupFileContent content = cfgfile::ContentFromState(st, app, env.user ? *env.user : emptyUser);
   const std::filesystem::path target(path);
-  content.packageLines = [&env, &target](int slot, int code, std::string& out) {
-    AppendPackageLines(env, target, slot, code, out);
+  PackageSave packages = MakePackages(env, content, target);
+  content.packageLines = [&packages](int slot, int /*code*/, std::string& out) {
+    out += packages.lines[static_cast<std::size_t>(slot)];
   };
   cfgfile::SaveCompanions companions;
-  if (cfgfile::HasCfg5Extension(target)) companions = Companions(env);
-  else companions.keyFilePassword = env.keyFilePassword;
+  companions.keyFilePassword = env.keyFilePassword;
+  companions.packageFiles = std::move(packages.files);
+  if (cfgfile::HasCfg5Extension(target)) AddKeyCompanions(env, companions);
 
-  const cfgfile::SaveResult saved = cfgfile::SaveSetupFile(target, content, companions);
+  cfgfile::SaveResult saved;
+  if (packages.failedSlot < 0) saved = cfgfile::SaveSetupFile(target, content, companions);
+  for (auto& f : companions.packageFiles)
+    if (f.bytes) std::fill(f.bytes->begin(), f.bytes->end(), 0);
   for (int n = 0; n < kSetupSlotCount; ++n) {
     if (content.slotData[static_cast<std::size_t>(n)].write)
       for (int k = 0; k < 5; ++k) env.hooks.ProgressStep();
     env.hooks.ProgressStep();
   }
 
-  if (saved.status == cfgfile::SaveStatus::WriteFailed) {
-    // Nothing was written: the slots stay as they were, none is listed as saved.
-    SetupState::ClearAll(st.SlotSelected);
-    EndBusy(env, false);
-    ShowOk(env, SetupFileWriteFailedText(saved.detail), MsgIcon::Critical);
+  if (packages.failedSlot >= 0 || saved.status != cfgfile::SaveStatus::Ok) {
+    // Nothing was written: the old file and its companions stay whole, the
+    // records and their state as they were; every slot of the save is
+    // listed as failed.
+    for (int n = 0; n < kSetupSlotCount; ++n) {
+      const auto i = static_cast<std::size_t>(n);
+      const bool written = content.slotData[i].write;
+      st.SlotSelected[i] = written ? kFlagSet : kFlagClear;
+      st.SlotFailed[i] = written ? kFlagSet : kFlagClear;
+    }
+    env.hooks.SetWaitState(kFlagSet);
+    env.hooks.ProgressEnd();
+    env.hooks.HideBusy();
+    if (packages.failedSlot >= 0) {
+      GetAuthErrMsg(packages.failedCode, true, packages.failedSlot);
+    } else {
+      ShowOk(env, SetupFileWriteFailedText(saved.detail), MsgIcon::Critical);
+    }
+    env.hooks.ShowResultAndReset();
+    env.hooks.BringMainToFront();
     return false;
   }
   cfgfile::MarkSaved(st, content, path);
   if (env.optionParamChanged != nullptr) env.optionParamChanged->fill(kFlagClear);
-  if (saved.status != cfgfile::SaveStatus::Ok) {
-    env.hooks.SetWaitState(kFlagSet);
-    ShowOk(env, SetupFileCompanionFailedText(saved.detail), MsgIcon::Exclamation);
-    env.hooks.SetWaitState(kFlagClear);
-  }
   EndBusy(env, true);
   return true;
 }
@@ -310,27 +298,32 @@ bool WriteParamOutputFilesFlow(SetupFileEnv& env, bool optionParam) {
   paramfile::ParamSlot p = cfgfile::ParamSlotFromState(env.c, slot, env.paramProtocol);
   std::optional<std::string> expBytes;
   std::optional<std::string> keyBytes;
+  std::int32_t packageCode = 0;
   if (IsZtcpCode(env.paramProtocol) && env.ztcp != nullptr && !env.paramPaths.exp.empty()) {
     std::string text;
     env.ztcp->WriteExpParam(text, s, true);
     expBytes = std::move(text);
   }
-  if (env.paramProtocol == 81 && env.ztcp != nullptr && !env.paramPaths.key.empty()) {
-    const std::filesystem::path tmp = ScratchPath(env, "JtsKey.tmp");
-    RemoveQuietly(tmp);
-    env.ztcp->WriteJTSFile(tmp, s);
-    std::string bytes;
-    if (cfgfile::ReadWholeFile(tmp, bytes, nullptr)) keyBytes = std::move(bytes);
-    RemoveQuietly(tmp);
+  if (env.paramProtocol == 81 && env.ztcp != nullptr && !env.paramPaths.key.empty()) keyBytes = env.ztcp->JtsText(s);
+  if (env.paramProtocol == 83 && env.ztls != nullptr && !env.paramPaths.exp.empty()) {
+    // The TLS package archive itself is the EXP file.
+    std::vector<std::uint8_t> archive;
+    packageCode = env.ztls->MakePackageArchive(s, archive);
+    if (packageCode == 0) expBytes = std::string(archive.begin(), archive.end());
   }
-  const paramfile::ParamWriteResult r = paramfile::WriteParamOutputFiles(env.paramPaths, p, expBytes, keyBytes);
-  if (r.ok && env.paramProtocol == 83 && env.ztls != nullptr) env.ztls->DataKobWriteExp(s);
+  paramfile::ParamWriteResult r;
+  if (packageCode == 0) r = paramfile::WriteParamOutputFiles(env.paramPaths, p, expBytes, keyBytes);
+  if (keyBytes) std::fill(keyBytes->begin(), keyBytes->end(), '\0');
   for (int k = 0; k < 20; ++k) env.hooks.ProgressStep();
 
-  if (!r.ok) {
+  if (packageCode != 0 || !r.ok) {
     SetupState::ClearAll(st.SlotSelected);
     EndBusy(env, false);
-    ShowOk(env, ParamFileWriteFailedText(r.error), MsgIcon::Critical);
+    if (packageCode != 0) {
+      GetAuthErrMsg(packageCode, true, slot);
+    } else {
+      ShowOk(env, ParamFileWriteFailedText(r.error), MsgIcon::Critical);
+    }
     return false;
   }
   cfgfile::MarkParamSaved(st);

@@ -10,8 +10,11 @@
 //   paramfile.h; the package records of the Zengin and custom-protocol
 //   boards go to their editors' services.
 //
-//   Nothing is lost on a failure: a save that cannot write the file leaves
-//   the old file and the slot state as they were and says so; a read of a
+//   Nothing is lost on a failure: a save writes the setup file and every
+//   file beside it (key file, public keys, encrypted packages) as one set,
+//   so a save that cannot write one of them, or cannot encrypt a package,
+//   leaves the old set and the slot state as they were, says so and lists
+//   the slots as failed; a read of a
 //   file that cannot be read, or that the model check refuses, changes no
 //   record; a damaged section leaves that slot's record as it was and lists
 //   the slot as failed. No Qt; single GUI thread.
@@ -43,7 +46,6 @@ struct SetupFileEnv {
   cfgfile::UserInfo* user = nullptr;           // the program's user record; null: an empty one is written
   std::array<Flag16, kSetupSlotCount>* optionParamChanged = nullptr;  // cleared by a save
   std::string keyFilePassword;
-  std::filesystem::path tempDir;               // scratch files of the package editors
   // The file dialog: mode 0 opens, 1 names a file to write; empty on cancel.
   std::function<std::string(int mode)> selectFile;
   // Shows the slots a read skipped for a protocol mismatch (modal).
@@ -67,7 +69,6 @@ bool WriteParamOutputFilesFlow(SetupFileEnv& env, bool optionParam);
 // Messages of the failures this program reports itself (CP932).
 std::string SetupFileReadFailedText(const std::string& detail);
 std::string SetupFileWriteFailedText(const std::string& detail);
-std::string SetupFileCompanionFailedText(const std::string& detail);
 std::string KeyFileReadFailedText(const std::string& detail);
 std::string ParamFileWriteFailedText(const std::string& detail);
 

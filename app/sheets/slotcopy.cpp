@@ -47,6 +47,7 @@ void CopySlotRecord(const SetupCtx& ctx, int src, int dst, CopyPackageHooks* hoo
   const int srcCode = ctx.app.ini.SlotTable[static_cast<std::size_t>(src)].itejun;
   const int dstCode = ctx.app.ini.SlotTable[static_cast<std::size_t>(dst)].itejun;
   CopyPackageHooks none;
+  if (hooks == nullptr) hooks = Ui().copyHooks;
   CopyPackageHooks& h = hooks ? *hooks : none;
   if (srcCode == 8 || srcCode == 81) {
     crypt[static_cast<std::size_t>(dst)] = crypt[static_cast<std::size_t>(src)];
@@ -171,6 +172,7 @@ std::int32_t RunChannelCopy(const SetupCtx& ctx, int src, int dst, CopyPackageHo
     Put(rec.ChImage(0), kChOffLine, keptLine);
     if (ztcp) {
       Put(to, kChOffZtcpKeep, keptZtcp);
+      if (hooks == nullptr) hooks = Ui().copyHooks;
       if (hooks) hooks->CopyChannelInOpt(slot, src, dst);
     }
   }

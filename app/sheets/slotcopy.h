@@ -16,7 +16,8 @@
 //                   byte 5 (first destination entry) is set for the
 //                   destination channel.
 //   The per-slot package records of the Zengin and custom-protocol editors
-//   are copied through `CopyPackageHooks`, which those editors provide.
+//   are copied through `CopyPackageHooks` (ui_services.h): the hooks given,
+//   or without them the program's (Ui().copyHooks, app/zgpkg).
 //
 //   Copies between slots of different record layouts (X.25 against standard)
 //   are refused as an invalid destination: the record tables of the two
@@ -27,6 +28,7 @@
 #pragma once
 
 #include "app/services/appstate.h"
+#include "app/services/ui_services.h"
 #include "app/setupdata/slot_state.h"
 
 #include <cstdint>
@@ -40,25 +42,6 @@ inline constexpr std::int32_t kResultCopyBadSource = 20005;
 inline constexpr std::int32_t kResultCopyBadDest = 20006;
 // Not an error: the user declined the copy between different protocols.
 inline constexpr std::int32_t kResultCopyDeclined = -1;
-
-// What the package editors copy or clear along with a slot or channel copy.
-// The bodies do nothing: a build without those editors copies the records only.
-class CopyPackageHooks {
- public:
-  virtual ~CopyPackageHooks() = default;
-  // ZtcpExtRecord of dst := that of src.
-  virtual void CopyZtcpExt(int /*src*/, int /*dst*/) {}
-  // JournalKeyRecord of dst := that of src.
-  virtual void CopyJournalKeys(int /*src*/, int /*dst*/) {}
-  // Clears the journal key data of dst.
-  virtual void ClearJournalKeys(int /*dst*/) {}
-  // CusTextRecord of dst := that of src.
-  virtual void CopyCusText(int /*src*/, int /*dst*/) {}
-  // ZtlsExtRecord of dst := that of src.
-  virtual void CopyZtlsExt(int /*src*/, int /*dst*/) {}
-  // The channel's in_opt entry of `slot`, from channel s to channel t.
-  virtual void CopyChannelInOpt(int /*slot*/, int /*s*/, int /*t*/) {}
-};
 
 // One entry of the destination list: its text (CP932) and what it stands
 // for (slot number, or channel index).

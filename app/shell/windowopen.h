@@ -110,6 +110,10 @@ int CloseFirstChild(ChildHost& host);
 // windows in the way and opens the editor of the current slot's code.
 void OpenSetupEditor(ChildHost& host);
 
+// Parameter mode, once the slot is loaded: the editor of the current slot's
+// code (not in read mode).
+void OpenParamModeEditor(ChildHost& host);
+
 // "ﾒﾓﾘﾀﾞﾝﾌﾟ/ﾊﾟｯﾁ(&M)", "NAC/ACTﾃｰﾌﾞﾙ参照(&N)", "状態要求(&S)": the window of
 // `kind` (2, 4 or 5).
 void OpenInspectionWindow(ChildHost& host, int kind);

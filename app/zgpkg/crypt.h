@@ -1,31 +1,34 @@
-// Encryption and decryption of a Zengin TCP/IP package's protected files.
+// Encryption and decryption of a Zengin package's protected files
+// (ZG_Decrypt_proc / ZG_Encrypt_proc of the TCP/IP and TLS editors).
 //
 // Principles of operation
-//   A protected package holds "system.conf" encrypted under the slot's
-//   authentication password, "encrypt.pwd" (that password encrypted under the
-//   board's fixed password) and, with access control, "access.pwd" (the access
-//   password encrypted under the authentication password). The files are AES
-//   Crypt images handled in-process (platform/aescrypt.h): no password ever
-//   reaches a command line, and decrypted text is used only after both HMAC
-//   checks passed. Decrypted passwords stay in memory; the decrypted package
-//   text of a received package is written 0600 for the package reader, that
-//   of a setup file's companions is loaded from memory and never written.
+//   A protected package holds "system.conf" (and, for TLS, "cert.zip")
+//   encrypted under the slot's authentication password, "encrypt.pwd" (that
+//   password encrypted under the board's fixed package password) and, with
+//   access control, "access.pwd" (the access password encrypted under the
+//   authentication password). The files are AES Crypt images handled
+//   in-process (platform/aescrypt.h), between memory buffers: no password
+//   reaches a command line, no decrypted password or text is written to a
+//   file, and a decrypted buffer is used only after both HMAC checks passed.
 //
-//   Results are 0 or the package codes 30000 to 30009 (messages through
-//   GetAuthErrMsg). No Qt; GUI thread only.
+//   The slot's encryption state is an entry of App().ZgCryptState; these
+//   functions take the entry (a scratch copy, when the caller commits it
+//   with the record) and change State, PkgAuthPw and PkgAccessPw as the
+//   decryption goes, Mode, AuthPw and AccessPw only through the password
+//   prompt of the TLS variant in parameter mode.
+//
+//   Results are 0 or the package codes 30000 to 30009 (GetAuthErrMsg). No Qt.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "app/zgpkg/record.h"
+#include "app/services/appstate.h"
 
 namespace kiptel {
-
-// The board's fixed key of "encrypt.pwd"; the board relies on it.
-inline constexpr const char* kZgFixedPassword = "5b8e0d7c2a94f3160e7bd4a8c25f9d3e";
 
 inline constexpr std::int32_t kZgNoPasswordMode = 30000;
 inline constexpr std::int32_t kZgPasswordMismatch = 30001;
@@ -37,20 +40,51 @@ inline constexpr std::int32_t kZgEncryptEncPwd = 30006;
 inline constexpr std::int32_t kZgEncryptAccPwd = 30007;
 inline constexpr std::int32_t kZgNoText = 30008;
 inline constexpr std::int32_t kZgAccessWithoutPassword = 30009;
+inline constexpr std::int32_t kZgCertFolder = 30010;
 
-// Decrypts the slot's package: the work files in tempDir (setupFile empty) or
-// the companions of setupFile. On success with password files the record is
-// cleared and loaded from the decrypted text; the state entry is updated.
-std::int32_t ZgDecryptPackage(ZgCryptStateEntry& st, ZtcpExtRecord& rec, const std::filesystem::path& tempDir,
-                              const std::filesystem::path& setupFile, int slot);
+using Bytes = std::vector<std::uint8_t>;
 
-// Encrypts the slot's package into the work files (setupFile empty: the
-// plain text is tempDir/"system.conf", replaced by its encrypted form) or
-// into the companions of setupFile (the text is made from the record).
-// names: package text, password file, access file (empty when none); all
-// empty with Mode 0.
-std::int32_t ZgEncryptPackage(const ZgCryptStateEntry& st, const ZtcpExtRecord& rec,
-                              const std::filesystem::path& tempDir, const std::filesystem::path& setupFile, int slot,
-                              std::array<std::string, 3>& names);
+// The protected files of one package, in memory; nullopt: not in the package.
+struct PackageFiles {
+  std::optional<Bytes> system;   // "system.conf"
+  std::optional<Bytes> encrypt;  // "encrypt.pwd"
+  std::optional<Bytes> access;   // "access.pwd"
+  std::optional<Bytes> cert;     // "cert.zip" (TLS packages)
+};
+
+enum class ZgVariant { Tcp, Tls };
+
+struct ZgDecryptOptions {
+  ZgVariant variant = ZgVariant::Tcp;
+  // The files come from a setup file's companions (TCP only): a package
+  // without "system.conf" is then read by its password files alone.
+  bool fromSetupFile = false;
+  // The fixed password of "encrypt.pwd" (App().ini.PackagePassword).
+  std::string fixedPassword;
+  // TLS in parameter mode: asks for the authentication (false) or access
+  // (true) password and stores it into the entry; empty: nobody is asked.
+  std::function<void(bool access, ZgCryptStateEntry& st)> askPassword;
+};
+
+// ZG_Decrypt_proc. On 0 `files.system` (and `files.cert`) hold the plain
+// bytes, and `decrypted` tells whether they were protected (false for a
+// plain package, whose text is used as it came). State is set by the table
+// of the package: 0 on every failure, 1 plain, 2 encrypted, 3 / 5 access
+// password matched / not matched (Mode 2), 4 access password present (Mode 1).
+std::int32_t ZgDecrypt(ZgCryptStateEntry& st, PackageFiles& files, const ZgDecryptOptions& options,
+                       bool& decrypted);
+
+// ZG_Encrypt_proc over the plain `files.system` (and `files.cert`): with
+// Mode 0 nothing changes and `encrypted` is false. Otherwise the text (and
+// archive) are replaced by their encrypted images and "encrypt.pwd" and, by
+// Mode and State, "access.pwd" are made: the user's AccessPw in Mode 2, the
+// package's own PkgAccessPw in the access-control state (4, 5), none in
+// Mode 1 otherwise. 0, or 30005 to 30007 with `files` left unusable.
+std::int32_t ZgEncrypt(const ZgCryptStateEntry& st, PackageFiles& files, ZgVariant variant,
+                       const std::string& fixedPassword, bool& encrypted);
+
+// Wipes and empties a buffer that held a secret.
+void WipeBytes(Bytes& b);
+void WipeString(std::string& s);
 
 }  // namespace kiptel

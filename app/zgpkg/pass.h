@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/zgpkg/record.h"
+#include "app/services/appstate.h"
 
 namespace kiptel {
 

@@ -112,12 +112,21 @@ void ClearZtcpRecord(ZtcpExtRecord& r) {
   r.FileVersion = 1;
 }
 
+void ClearJournalKeys(ZgPackageData& d, int slot) {
+  if (slot < 0 || slot >= kZgSlotCount) return;
+  d.journal[static_cast<std::size_t>(slot)] = JournalKeyEntry{};
+}
+
+void ClearZtcpSlot(ZgPackageData& d, int slot) {
+  if (slot < 0 || slot >= kZgSlotCount) return;
+  ClearZtcpRecord(d.ztcp[static_cast<std::size_t>(slot)]);
+  ClearJournalKeys(d, slot);
+}
+
 void DefaultExpansionZtcpData(ZgPackageData& d, int slot) {
   if (slot < 0 || slot >= kZgSlotCount) return;
-  const auto s = static_cast<std::size_t>(slot);
-  ClearZtcpRecord(d.ztcp[s]);
-  d.crypt[s] = ZgCryptStateEntry{};
-  d.ZtcpTabFlag[s] = 0;
+  ClearZtcpSlot(d, slot);
+  d.ZtcpTabFlag[static_cast<std::size_t>(slot)] = 0;
 }
 
 void InitExpParamTlsRecord(ZtlsExtRecord& r) {

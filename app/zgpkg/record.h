@@ -115,21 +115,26 @@ struct ZtlsExtRecord {
   std::int16_t TlsFileVersion = 0;
 };
 
-// Per-slot encryption state of the package.
-struct ZgCryptStateEntry {
-  std::int16_t Mode = 0;
-  std::int16_t State = 0;
-  std::string AccessPw;
-  std::string PkgAccessPw;
-  std::string AuthPw;
-  std::string PkgAuthPw;
+// Journal settings of a code-81 slot (JournalKeyRecord): the journal cipher
+// key and the FTP login IDs and passwords of journal servers 1 and 2, as
+// typed (the key unpadded). All empty at start and after ClearJournalKeys.
+struct JournalKeyEntry {
+  std::string key;
+  std::string id1;
+  std::string id2;
+  std::string passwd1;
+  std::string passwd2;
+  bool operator==(const JournalKeyEntry&) const = default;
 };
 
 // The program-wide package records, zeroed at start.
+// The encryption state of each slot's package is not here: it is
+// App().ZgCryptState (app/services/appstate.h), the one copy the options
+// menu, the password dialogs and the package code share.
 struct ZgPackageData {
   std::array<ZtcpExtRecord, kZgSlotCount> ztcp{};
   std::array<ZtlsExtRecord, kZgSlotCount> ztls{};
-  std::array<ZgCryptStateEntry, kZgSlotCount> crypt{};
+  std::array<JournalKeyEntry, kZgSlotCount> journal{};
   std::array<std::int16_t, kZgSlotCount> ZtcpTabFlag{};
   // Free text of custom-protocol slots (code 82), one entry per line.
   std::array<std::vector<std::string>, kZgSlotCount> cusText{};
@@ -162,8 +167,13 @@ void InitZtcpRecord(ZtcpExtRecord& r);
 // Clears the option, authentication and remote tables (entries 1 to 3,000 and
 // 1 to 500), sets both flags -1 and FileVersion 1.
 void ClearZtcpRecord(ZtcpExtRecord& r);
-// The whole reset of a slot: record, encryption state and tab flag. The
-// caller clears the slot's journal settings.
+// com34clr_slot: the slot's record cleared (ClearZtcpRecord) and its journal
+// settings emptied.
+void ClearZtcpSlot(ZgPackageData& d, int slot);
+// jnlclr_slot: the slot's journal key and logins emptied.
+void ClearJournalKeys(ZgPackageData& d, int slot);
+// DefaultExpansionZTCP without the encryption state: record, journal
+// settings and tab flag (the service also resets App().ZgCryptState[slot]).
 void DefaultExpansionZtcpData(ZgPackageData& d, int slot);
 void InitExpParamTlsRecord(ZtlsExtRecord& r);
 void DefaultExpansionZtlsData(ZgPackageData& d, int slot);

@@ -1,21 +1,57 @@
 #include "app/zgpkg/service.h"
 
+#include <system_error>
+
 #include "app/services/appstate.h"
 #include "app/services/device_api.h"
 #include "app/setupdata/slot_state.h"
+#include "app/zgpkg/certdir.h"
 #include "app/zgpkg/crypt.h"
+#include "app/zgpkg/journal.h"
 #include "app/zgpkg/record.h"
 #include "app/zgpkg/temp.h"
 #include "app/zgpkg/text.h"
-#include "app/zgpkg/xfer.h"
+#include "app/zgpkg/tlstext.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 namespace fs = std::filesystem;
 namespace {
 
-bool ValidSlot(int slot) { return slot >= 0 && slot < kZgSlotCount; }
+constexpr std::size_t kMaxCompanion = 16u << 20;
 
-ZtcpExtRecord* Ztcp(int slot) { return ValidSlot(slot) ? &ZgPkg().ztcp[static_cast<std::size_t>(slot)] : nullptr; }
+bool ValidSlot(int slot) { return slot >= 0 && slot < kZgSlotCount; }
+std::size_t Index(int slot) { return static_cast<std::size_t>(slot); }
+int SlotCode(int slot) { return App().ini.SlotTable[Index(slot)].itejun; }
+
+// A companion file's bytes; nullopt when there is no regular file.
+std::optional<Bytes> ReadCompanion(const fs::path& p) {
+  Bytes b;
+  if (p.empty() || !ReadRegularFile(p, kMaxCompanion, b)) return std::nullopt;
+  return b;
+}
+
+struct Companions {
+  fs::path system, encrypt, access;
+  bool any() const { return !system.empty(); }
+};
+
+Companions CompanionsOf(const fs::path& setupFile, int slot) {
+  return {CompanionPath(setupFile, "system", slot, ".conf"), CompanionPath(setupFile, "encrypt", slot, ".pwd"),
+          CompanionPath(setupFile, "access", slot, ".pwd")};
+}
+
+std::string_view AsText(const Bytes& b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
+
+void Tell(const char* utf8, MsgButtons buttons, std::int16_t& answer) {
+  answer = buttons == MsgButtons::OkCancel ? kAnswerCancel : kAnswerOk;
+  if (Ui().dialogs == nullptr) return;
+  MessageRequest req;
+  req.text = Utf8ToCp932Lossy(utf8);
+  req.title = App().AppTitle;
+  req.buttons = buttons;
+  answer = Ui().dialogs->Message(req);
+}
 
 }  // namespace
 
@@ -26,18 +62,26 @@ fs::path CompanionPath(const fs::path& setupFile, const char* role, int slot, co
   return setupFile.parent_path() / (name.substr(0, dot) + "-" + role + SlotDigits2(slot) + ext);
 }
 
+ZgXferCtx ProgramXferCtx() {
+  ZgXferCtx c;
+  c.device = Device();
+  c.lan = App().ConnIsLan != 0;
+  c.tempDir = App().paths.TempDir;
+  c.certRoot = App().paths.CertDir;
+  c.data = &ZgPkg();
+  c.crypt = &App().ZgCryptState;
+  c.setup = &Setup();
+  c.fixedPassword = App().ini.PackagePassword;
+  return c;
+}
+
+std::string GetCipherKey(std::int16_t slot) { return ValidSlot(slot) ? ZgPkg().journal[Index(slot)].key : std::string(); }
+
 // ---- Zengin TCP/IP ---------------------------------------------------------------
 
-namespace {
-ZgXferCtx ProgramXferCtx() {
-  return ZgXferCtx{Device(), App().ConnIsLan != 0, App().paths.TempDir, &ZgPkg(), &Setup()};
-}
-int SlotCode(int slot) { return App().ini.SlotTable[static_cast<std::size_t>(slot)].itejun; }
-}  // namespace
-
-std::int16_t ZtcpPackage::DataKobReadExp(std::int16_t slot) {
-  if (!ValidSlot(slot)) return static_cast<std::int16_t>(kDeviceApiUnavailable);
-  return static_cast<std::int16_t>(ZtcpReadPackage(ProgramXferCtx(), slot, SlotCode(slot)));
+std::int32_t ZtcpPackage::DataKobReadExp(std::int16_t slot) {
+  if (!ValidSlot(slot)) return kDeviceApiUnavailable;
+  return ZtcpReadPackage(ProgramXferCtx(), slot, SlotCode(slot));
 }
 
 std::int32_t ZtcpPackage::DataKobWriteExp(std::int16_t slot) {
@@ -45,142 +89,248 @@ std::int32_t ZtcpPackage::DataKobWriteExp(std::int16_t slot) {
   return ZtcpWritePackage(ProgramXferCtx(), slot, SlotCode(slot));
 }
 
-void ZtcpPackage::DefaultExpansionZTCP(std::int16_t slot) { DefaultExpansionZtcpData(ZgPkg(), slot); }
+void ZtcpPackage::DefaultExpansionZTCP(std::int16_t slot) {
+  if (!ValidSlot(slot)) return;
+  DefaultExpansionZtcpData(ZgPkg(), slot);
+  App().ZgCryptState[Index(slot)] = ZgCryptStateEntry{};
+}
+
+void ZtcpPackage::com34clr_slot(std::int16_t slot) { ClearZtcpSlot(ZgPkg(), slot); }
 
 std::int16_t ZtcpPackage::WriteExpParam(std::string& out, std::int16_t slot, bool crlf) {
   if (slot == 0 || !ValidSlot(slot)) return 0;
-  WriteExpParamText(out, *Ztcp(slot), crlf);
+  WriteExpParamText(out, ZgPkg().ztcp[Index(slot)], crlf);
   return 0;
 }
 
-std::int16_t ZtcpPackage::ReadCom3Data(std::int16_t slot, std::istream& in) {
-  if (ZtcpExtRecord* r = Ztcp(slot)) kiptel::ReadCom3Data(*r, in);
-  return 0;
-}
-
-std::int16_t ZtcpPackage::ReadCom4Data(std::int16_t slot, std::istream& in) {
-  if (ZtcpExtRecord* r = Ztcp(slot)) kiptel::ReadCom4Data(*r, in);
-  return 0;
-}
-
-std::int16_t ZtcpPackage::PerseCom3And4Data(std::int16_t slot, const std::vector<std::string>& fields) {
-  if (ZtcpExtRecord* r = Ztcp(slot)) kiptel::PerseCom3And4Data(*r, fields);
-  return 0;
-}
-
-std::int16_t ZtcpPackage::PerseCom4Data(std::int16_t slot, const std::vector<std::string>& fields,
-                                        std::int16_t version) {
-  if (ZtcpExtRecord* r = Ztcp(slot)) kiptel::PerseCom4Data(*r, fields, version);
-  return 0;
-}
-
-std::int16_t ZtcpPackage::ZG_DEL_sys(const fs::path& setupFile, std::int16_t slot) {
-  for (const auto& [role, ext] : {std::pair{"encrypt", ".pwd"}, {"access", ".pwd"}, {"system", ".conf"}}) {
-    const fs::path p = CompanionPath(setupFile, role, slot, ext);
-    if (!p.empty()) DeleteWorkFile(p);
+std::int32_t ZtcpPackage::SetupFilePackage(std::int16_t slot, const fs::path& setupFile, std::string& section,
+                                           std::vector<SetupSideFile>& side) {
+  section.clear();
+  side.clear();
+  if (!ValidSlot(slot)) return kZgNoText;
+  const Companions comp = CompanionsOf(setupFile, slot);
+  const ZgCryptStateEntry& st = App().ZgCryptState[Index(slot)];
+  if (st.Mode == 0) {
+    // The text goes into the section; companions of an earlier save go.
+    WriteExpParam(section, slot, true);
+    if (comp.any()) side = {{comp.encrypt, std::nullopt}, {comp.access, std::nullopt}, {comp.system, std::nullopt}};
+    return 0;
   }
+  // An encrypted package needs its companions: without them it would be lost.
+  if (!comp.any()) return kZgEncryptText;
+  std::string text;
+  WriteExpParamText(text, ZgPkg().ztcp[Index(slot)], true);
+  PackageFiles files;
+  files.system = Bytes(text.begin(), text.end());
+  WipeString(text);
+  bool encrypted = false;
+  const std::int32_t r = ZgEncrypt(st, files, ZgVariant::Tcp, App().ini.PackagePassword, encrypted);
+  if (r != 0) {
+    if (files.system) WipeBytes(*files.system);
+    return r;
+  }
+  side = {{comp.encrypt, std::move(files.encrypt)}, {comp.access, std::move(files.access)},
+          {comp.system, std::move(files.system)}};
   return 0;
 }
 
-std::int32_t ZtcpPackage::ZG_Encrypt_proc(std::int16_t slot, const fs::path& setupFile,
-                                          std::array<std::string, 3>& names) {
-  names = {};
+std::int32_t ZtcpPackage::ReadSetupFilePackage(std::int16_t slot, const std::vector<std::vector<std::string>>& items,
+                                               const fs::path& setupFile) {
   if (!ValidSlot(slot)) return kZgNoText;
-  const auto s = static_cast<std::size_t>(slot);
-  return ZgEncryptPackage(ZgPkg().crypt[s], ZgPkg().ztcp[s], App().paths.TempDir, setupFile, slot, names);
-}
-
-std::int32_t ZtcpPackage::ZG_Decrypt_proc(std::int16_t slot, const fs::path& setupFile) {
-  if (!ValidSlot(slot)) return kZgNoText;
-  const auto s = static_cast<std::size_t>(slot);
-  return ZgDecryptPackage(ZgPkg().crypt[s], ZgPkg().ztcp[s], App().paths.TempDir, setupFile, slot);
+  ZtcpExtRecord rec = ZgPkg().ztcp[Index(slot)];
+  ClearZtcpRecord(rec);
+  ApplySetupFileItems(rec, items);
+  // The companions beside the setup file, when there are any.
+  const Companions comp = CompanionsOf(setupFile, slot);
+  PackageFiles files;
+  files.system = ReadCompanion(comp.system);
+  files.encrypt = ReadCompanion(comp.encrypt);
+  files.access = ReadCompanion(comp.access);
+  ZgCryptStateEntry crypt = App().ZgCryptState[Index(slot)];
+  ZgDecryptOptions options;
+  options.fromSetupFile = true;
+  options.fixedPassword = App().ini.PackagePassword;
+  bool decrypted = false;
+  const std::int32_t r = ZgDecrypt(crypt, files, options, decrypted);
+  if (r == 0 && decrypted) LoadExpParamText(rec, AsText(*files.system));
+  if (files.system) WipeBytes(*files.system);
+  if (r != 0) return r;
+  ZgPkg().ztcp[Index(slot)] = std::move(rec);
+  ClearJournalKeys(ZgPkg(), slot);  // the key file of the setup file gives them again
+  App().ZgCryptState[Index(slot)] = crypt;
+  return 0;
 }
 
 fs::path ZtcpPackage::GetFnId_rsa(std::int16_t slot) {
   return App().paths.TempDir / ("id_rsa" + SlotDigits2(slot) + ".pub");
 }
 
-std::int16_t ZtcpPackage::WriteCipherKeyFile(const fs::path& /*path*/) { return 0; }
-std::int16_t ZtcpPackage::ReadCipherKeyFile(const fs::path& /*path*/) { return 0; }
-void ZtcpPackage::WriteJTSFile(const fs::path& /*path*/, std::int16_t /*slot*/) {}
-void ZtcpPackage::ReadJTSFile(const fs::path& /*path*/, std::int16_t /*slot*/) {}
-
-void ZtcpPackage::com34clr() {
-  const SetupState& s = Setup();
+bool ZtcpPackage::CipherKeyText(std::string& out) {
+  const AppState& app = App();
+  const SetupState& st = Setup();
+  JournalSlotMask sections{};
   for (int slot = 0; slot < kZgSlotCount; ++slot) {
-    if (s.SlotSelected[static_cast<std::size_t>(slot)] == kFlagSet) com34clr_slot(static_cast<std::int16_t>(slot));
+    const bool inRange = slot >= app.SlotRange.first && slot <= app.SlotRange.last;
+    sections[Index(slot)] = inRange && SlotCode(slot) == 81 && st.SlotLoaded[Index(slot)] != kFlagClear;
   }
+  return kiptel::CipherKeyText(ZgPkg().journal, sections, out);
 }
 
-void ZtcpPackage::com34clr_slot(std::int16_t slot) {
-  if (ZtcpExtRecord* r = Ztcp(slot)) ClearZtcpRecord(*r);
+void ZtcpPackage::ReadCipherKeyText(std::string_view text) {
+  JournalSlotMask code81{};
+  for (int slot = 0; slot < kZgSlotCount; ++slot) code81[Index(slot)] = SlotCode(slot) == 81;
+  kiptel::ReadCipherKeyText(ZgPkg().journal, code81, text);
 }
+
+std::string ZtcpPackage::JtsText(std::int16_t slot) {
+  return ValidSlot(slot) ? kiptel::JtsText(ZgPkg().journal[Index(slot)]) : std::string();
+}
+
+void ZtcpPackage::ReadJtsText(std::int16_t slot, std::string_view text) {
+  if (ValidSlot(slot)) kiptel::ReadJtsText(ZgPkg().journal[Index(slot)], text);
+}
+
+std::int32_t ZtcpPackage::ReadExpParamText(std::int16_t slot, std::string_view text) {
+  if (!ValidSlot(slot)) return kZgNoText;
+  ZtcpExtRecord rec = ZgPkg().ztcp[Index(slot)];
+  LoadExpParamText(rec, text);
+  ZgPkg().ztcp[Index(slot)] = std::move(rec);
+  ClearJournalKeys(ZgPkg(), slot);
+  InitExpParamTlsRecord(ZgPkg().ztls[Index(slot)]);
+  return 0;
+}
+
+std::int32_t ZtcpPackage::TestRecv() { return ZgTestRecv(ProgramXferCtx()); }
+std::int32_t ZtcpPackage::TestSend() { return ZgTestSend(ProgramXferCtx()); }
 
 // ---- Zengin TLS ------------------------------------------------------------------
 
-std::int16_t ZtlsPackage::DataKobReadExp(std::int16_t /*slot*/) {
-  return static_cast<std::int16_t>(kDeviceApiUnavailable);
+std::int32_t ZtlsPackage::DataKobReadExp(std::int16_t slot) {
+  if (!ValidSlot(slot)) return kDeviceApiUnavailable;
+  return ZtlsReadPackage(ProgramXferCtx(), slot);
 }
 
-std::int32_t ZtlsPackage::DataKobWriteExp(std::int16_t /*slot*/) { return kDeviceApiUnavailable; }
+std::int32_t ZtlsPackage::DataKobWriteExp(std::int16_t slot) {
+  if (!ValidSlot(slot)) return kDeviceApiUnavailable;
+  return ZtlsWritePackage(ProgramXferCtx(), slot);
+}
 
 void ZtlsPackage::DefaultExpansionZtls(std::int16_t slot) { DefaultExpansionZtlsData(ZgPkg(), slot); }
 
 void ZtlsPackage::InitExpParamTlsSlot(std::int16_t slot) {
-  if (ValidSlot(slot)) InitExpParamTlsRecord(ZgPkg().ztls[static_cast<std::size_t>(slot)]);
+  if (ValidSlot(slot)) InitExpParamTlsRecord(ZgPkg().ztls[Index(slot)]);
 }
 
-void ZtlsPackage::InitExpParamTls() {
-  const SetupState& s = Setup();
-  for (int slot = 0; slot < kZgSlotCount; ++slot) {
-    if (s.SlotSelected[static_cast<std::size_t>(slot)] == kFlagSet) InitExpParamTlsSlot(static_cast<std::int16_t>(slot));
+std::int16_t ZtlsPackage::WriteExpParam(std::string& out, std::int16_t slot, bool crlf, bool setupFile) {
+  if (slot == 0 || !ValidSlot(slot)) return 0;
+  const ZtlsExtRecord& r = ZgPkg().ztls[Index(slot)];
+  if (setupFile) {
+    WriteTlsSetupText(out, r, crlf);
+  } else {
+    WriteTlsParamText(out, r, crlf, true);
   }
-}
-
-std::int16_t ZtlsPackage::WriteExpParam(std::string& /*out*/, std::int16_t /*slot*/, bool /*crlf*/,
-                                        bool /*setupFile*/) {
   return 0;
 }
 
-std::int16_t ZtlsPackage::DeleteUnitCertFolder(std::int16_t /*slot*/) { return 0; }
+std::int32_t ZtlsPackage::ReadSetupFileTls(std::int16_t slot, const std::vector<std::vector<std::string>>& items) {
+  if (!ValidSlot(slot)) return kZgNoText;
+  ZtlsExtRecord rec;
+  InitExpParamTlsRecord(rec);
+  if (!ApplyTlsSetupItems(rec, items)) return kZgNoText;
+  ZgPkg().ztls[Index(slot)] = std::move(rec);
+  return 0;
+}
+
+std::int32_t ZtlsPackage::ReadPackageArchive(std::int16_t slot, const fs::path& archive) {
+  ZgXferCtx c = ProgramXferCtx();
+  // The slot being read in parameter mode is the current slot, whose entry
+  // the dialogs write; the scratch copy takes what was typed.
+  c.askPassword = [](bool access, ZgCryptStateEntry& st) {
+    ZgPasswordPrompt* prompt = Ui().zgPassword;
+    const int cur = App().CurSlot;
+    if (prompt == nullptr || cur < 0 || cur >= kZgSlotCount) return;
+    ZgCryptStateEntry& live = App().ZgCryptState[Index(cur)];
+    live.AuthPw = st.AuthPw;
+    live.AccessPw = st.AccessPw;
+    if (access) {
+      prompt->AskAccessPassword();
+      st.AccessPw = live.AccessPw;
+    } else {
+      prompt->AskAuthPassword();
+      st.AuthPw = live.AuthPw;
+    }
+  };
+  return ZtlsReadArchive(c, slot, archive);
+}
+
+std::int32_t ZtlsPackage::MakePackageArchive(std::int16_t slot, std::vector<std::uint8_t>& archive) {
+  return ZtlsMakeArchive(ProgramXferCtx(), slot, archive);
+}
+
+void ZtlsPackage::MakeCertificateFolder() {
+  const AppState& app = App();
+  for (int slot = app.SlotRange.first; slot <= app.SlotRange.last && slot < kZgSlotCount; ++slot) {
+    if (slot < 0 || SlotCode(slot) != 83) continue;
+    MakeUnitCertFolder(CertFoldersOf(app.paths.CertDir, slot), app.paths.CertDir);
+  }
+}
+
+bool ZtlsPackage::DeleteCertificateFolder() {
+  const fs::path& root = App().paths.CertDir;
+  std::error_code ec;
+  if (root.empty() || !fs::exists(fs::symlink_status(root, ec))) return true;
+  std::int16_t answer = kAnswerCancel;
+  Tell("証明書を削除します。よろしいですか？", MsgButtons::OkCancel, answer);
+  if (answer != kAnswerOk) return false;
+  if (!DeleteFolderTree(root)) Tell("一部またはすべての証明書ファイルの削除に失敗しました。\r\n手動で削除して下さい。", MsgButtons::Ok, answer);
+  return true;
+}
 
 // ---- custom protocol -------------------------------------------------------------
 
 std::int16_t CusPackage::WriteExpParamCus(std::string& out, std::int16_t slot, bool crlf) {
-  if (!ValidSlot(slot)) return 0;
-  const auto& lines = ZgPkg().cusText[static_cast<std::size_t>(slot)];
-  if (crlf) {
-    out += "filever=2\r\n";
-    for (const std::string& l : lines) {
-      if (l.empty()) continue;
-      out += l;
-      out += "\r\n";
-    }
-    out += "filever=2\r\n";
-  } else {
-    for (const std::string& l : lines) {
-      out += l;
-      out += '\n';
-    }
-  }
+  if (ValidSlot(slot)) WriteCusText(out, ZgPkg().cusText[Index(slot)], crlf);
   return 0;
 }
 
-void ReadCusData(std::int16_t slot, std::istream& in) {
-  if (!ValidSlot(slot)) return;
-  std::vector<std::string> lines;
-  std::string line;
-  while (ReadPackageLine(in, line)) lines.push_back(line);
-  ZgPkg().cusText[static_cast<std::size_t>(slot)] = std::move(lines);
+void CusPackage::ReadCusText(std::int16_t slot, std::string_view text) {
+  if (ValidSlot(slot)) ZgPkg().cusText[Index(slot)] = CusTextLines(text);
+}
+
+void CusPackage::ClearCusText(std::int16_t slot) {
+  if (ValidSlot(slot)) ZgPkg().cusText[Index(slot)].clear();
+}
+
+// ---- slot copy -------------------------------------------------------------------
+
+void ZgCopyHooks::CopyZtcpExt(int src, int dst) {
+  if (ValidSlot(src) && ValidSlot(dst)) ZgPkg().ztcp[Index(dst)] = ZgPkg().ztcp[Index(src)];
+}
+void ZgCopyHooks::CopyJournalKeys(int src, int dst) {
+  if (ValidSlot(src) && ValidSlot(dst)) ZgPkg().journal[Index(dst)] = ZgPkg().journal[Index(src)];
+}
+void ZgCopyHooks::ClearJournalKeys(int dst) { kiptel::ClearJournalKeys(ZgPkg(), dst); }
+void ZgCopyHooks::CopyCusText(int src, int dst) {
+  if (ValidSlot(src) && ValidSlot(dst)) ZgPkg().cusText[Index(dst)] = ZgPkg().cusText[Index(src)];
+}
+void ZgCopyHooks::CopyZtlsExt(int src, int dst) {
+  if (ValidSlot(src) && ValidSlot(dst)) ZgPkg().ztls[Index(dst)] = ZgPkg().ztls[Index(src)];
+}
+void ZgCopyHooks::CopyChannelInOpt(int slot, int s, int t) {
+  if (!ValidSlot(slot) || s < 0 || s >= kZgChannelCount || t < 0 || t >= kZgChannelCount) return;
+  auto& in = ZgPkg().ztcp[Index(slot)].InOpt;
+  in[static_cast<std::size_t>(t)] = in[static_cast<std::size_t>(s)];
 }
 
 void InstallZgPackageServices() {
   static ZtcpPackage ztcp;
   static ZtlsPackage ztls;
   static CusPackage cus;
+  static ZgCopyHooks copy;
   Ui().ztcp = &ztcp;
   Ui().ztls = &ztls;
   Ui().cus = &cus;
+  Ui().copyHooks = &copy;
 }
 
 }  // namespace kiptel

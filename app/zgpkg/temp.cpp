@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "app/services/textutil.h"
@@ -35,6 +37,15 @@ void DeleteFileAndTmp(const fs::path& path) {
   fs::path twin = path;
   twin.replace_extension(".tmp");
   if (twin != path) DeleteWorkFile(twin);
+}
+
+bool PrepareTempFolder(const fs::path& tempDir) {
+  std::error_code ec;
+  if (tempDir.empty()) return false;
+  fs::create_directories(tempDir, ec);
+  struct stat st {};
+  if (::lstat(tempDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return (st.st_mode & 07777) == 0700 || ::chmod(tempDir.c_str(), 0700) == 0;
 }
 
 std::vector<std::string> TempFileNames(bool setup, bool maint) {
@@ -88,6 +99,15 @@ void DeletePackageFiles(const fs::path& tempDir, int slot, const TlsCertFolders&
   DeleteFileAndTmp(tempDir / "encrypt.pwd");
   DeleteFileAndTmp(tempDir / "access.pwd");
   DeleteFileAndTmp(tempDir / "id_rsa.pub");
+}
+
+bool ReadRegularFile(const fs::path& path, std::size_t maxSize, std::vector<std::uint8_t>& out) {
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(path, ec)) || fs::file_size(path, ec) > maxSize || ec) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
 }
 
 bool WriteSecretFile(const fs::path& path, std::string_view bytes) {

@@ -30,6 +30,11 @@ void DeleteWorkFile(const std::filesystem::path& path);
 // Deletes the file, then its twin with the extension replaced by ".tmp".
 void DeleteFileAndTmp(const std::filesystem::path& path);
 
+// The program's Temp folder, made when missing and set to 0700 (a link there
+// is refused): the package, journal and maintenance work files lie in it.
+// False when it could not be made private.
+bool PrepareTempFolder(const std::filesystem::path& tempDir);
+
 // The names DeleteTempFiles removes, in its order.
 std::vector<std::string> TempFileNames(bool setup, bool maint);
 // Program start: the package, maintenance, journal and encryption groups.
@@ -49,6 +54,10 @@ struct TlsCertFolders {
 };
 // The TLS package work files of a slot, each with its ".tmp" twin.
 void DeletePackageFiles(const std::filesystem::path& tempDir, int slot, const TlsCertFolders& folders);
+
+// Reads a regular file of at most `maxSize` bytes into `out` (a link, a
+// folder or a larger file is refused); false otherwise.
+bool ReadRegularFile(const std::filesystem::path& path, std::size_t maxSize, std::vector<std::uint8_t>& out);
 
 // Writes `bytes` as a new 0600 file (an existing file or link of that name is
 // replaced, never written through). False on failure (nothing left behind).

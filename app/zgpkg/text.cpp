@@ -1,7 +1,6 @@
 #include "app/zgpkg/text.h"
 
 #include <cstddef>
-#include <sstream>
 
 namespace kiptel {
 namespace {
@@ -88,10 +87,11 @@ bool StoreOutRemote(ZtcpExtRecord& r, const std::vector<std::string_view>& f, bo
   return true;
 }
 
-// The next "key=value" line of `in` (lines without '=' are skipped); key and
-// value view `line`.
-bool ReadKeyLine(std::istream& in, std::string& line, std::string_view& key, std::string_view& value) {
-  while (ReadPackageLine(in, line)) {
+// The next "key=value" line of `text` (lines without '=' are skipped); key
+// and value view `line`.
+bool ReadKeyLine(std::string_view text, std::size_t& pos, std::string& line, std::string_view& key,
+                 std::string_view& value) {
+  while (NextPackageLine(text, pos, line)) {
     const std::string_view text(line);
     const std::size_t eq = text.find('=');
     if (eq == std::string_view::npos) continue;
@@ -106,16 +106,14 @@ void Count(PackageReadStats& st, bool stored) { ++(stored ? st.stored : st.rejec
 
 }  // namespace
 
-bool ReadPackageLine(std::istream& in, std::string& line) {
+bool NextPackageLine(std::string_view text, std::size_t& pos, std::string& line) {
   line.clear();
-  char c = 0;
-  bool any = false;
-  while (line.size() < kMaxLineBytes && in.get(c)) {
-    any = true;
-    line.push_back(c);
-    if (c == '\n') break;
-  }
-  if (!any) return false;
+  if (pos >= text.size()) return false;
+  std::size_t end = text.find('\n', pos);
+  end = end == std::string_view::npos ? text.size() : end + 1;
+  if (end - pos > kMaxLineBytes) end = pos + kMaxLineBytes;
+  line.assign(text.substr(pos, end - pos));
+  pos = end;
   const std::size_t nul = line.find('\0');
   if (nul != std::string::npos) line.resize(nul);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
@@ -236,12 +234,13 @@ void WriteExpParamText(std::string& out, const ZtcpExtRecord& r, bool crlf) {
   WriteCom4Data(out, r, crlf);
 }
 
-PackageReadStats ReadCom3Data(ZtcpExtRecord& r, std::istream& in) {
+PackageReadStats ReadCom3Data(ZtcpExtRecord& r, std::string_view text) {
   PackageReadStats st;
   std::string line;
+  std::size_t pos = 0;
   std::vector<std::string_view> f;
   std::string_view key, value;
-  while (ReadKeyLine(in, line, key, value)) {
+  while (ReadKeyLine(text, pos, line, key, value)) {
     if (key.starts_with("in_opt")) {
       const bool ok = SplitFields(value, 6, f) && StoreInOpt(r, key.substr(6), f[0], f[1], f[2], f[3], f[4], f[5]);
       Count(st, ok);
@@ -255,13 +254,14 @@ PackageReadStats ReadCom3Data(ZtcpExtRecord& r, std::istream& in) {
   return st;
 }
 
-PackageReadStats ReadCom4Data(ZtcpExtRecord& r, std::istream& in) {
+PackageReadStats ReadCom4Data(ZtcpExtRecord& r, std::string_view text) {
   PackageReadStats st;
   bool v3 = false;
   std::string line;
+  std::size_t pos = 0;
   std::vector<std::string_view> f;
   std::string_view key, value;
-  while (ReadKeyLine(in, line, key, value)) {
+  while (ReadKeyLine(text, pos, line, key, value)) {
     if (Trim(key) == "filever") {
       v3 = Trim(value) == "3";
       r.FileVersion = v3 ? 3 : 1;
@@ -276,12 +276,10 @@ PackageReadStats ReadCom4Data(ZtcpExtRecord& r, std::istream& in) {
   return st;
 }
 
-void LoadExpParamText(ZtcpExtRecord& r, const std::string& text) {
+void LoadExpParamText(ZtcpExtRecord& r, std::string_view text) {
   ClearZtcpRecord(r);
-  std::istringstream in3(text);
-  ReadCom3Data(r, in3);
-  std::istringstream in4(text);
-  ReadCom4Data(r, in4);
+  ReadCom3Data(r, text);
+  ReadCom4Data(r, text);
   r.InOptFlag = -1;
   r.OutRemoteFlag = -1;
 }
@@ -309,6 +307,38 @@ bool PerseCom4Data(ZtcpExtRecord& r, const std::vector<std::string>& fields, std
   }
   r.FileVersion = v3 ? 3 : 1;
   return stored;
+}
+
+void ApplySetupFileItems(ZtcpExtRecord& r, const std::vector<std::vector<std::string>>& items) {
+  std::int16_t version = 0;
+  for (const auto& item : items) {
+    if (item.empty()) continue;
+    if (item[0] == "filever") {
+      version = item.size() > 2 && item[2] == "3" ? 3 : 0;
+    } else if (item[0] == "in_opt" || item[0] == "in_auth") {
+      PerseCom3And4Data(r, item);
+    } else if (item[0] == "out_remote") {
+      PerseCom4Data(r, item, version);
+    }
+  }
+}
+
+void WriteCusText(std::string& out, const std::vector<std::string>& lines, bool crlf) {
+  if (crlf) out += "filever=2\r\n";
+  for (const std::string& l : lines) {
+    if (l.empty()) continue;
+    out += l;
+    EndLine(out, crlf);
+  }
+  if (crlf) out += "filever=2\r\n";
+}
+
+std::vector<std::string> CusTextLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  std::string line;
+  while (NextPackageLine(text, pos, line)) lines.push_back(line);
+  return lines;
 }
 
 }  // namespace kiptel

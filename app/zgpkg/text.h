@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,13 +34,13 @@ struct PackageReadStats {
   int rejected = 0;  // lines of a known key that were malformed and skipped
 };
 
-// Reads the in_opt and in_auth lines of `in` to its end.
-PackageReadStats ReadCom3Data(ZtcpExtRecord& r, std::istream& in);
-// Reads the filever and out_remote lines of `in` to its end.
-PackageReadStats ReadCom4Data(ZtcpExtRecord& r, std::istream& in);
+// Reads the in_opt and in_auth lines of `text`.
+PackageReadStats ReadCom3Data(ZtcpExtRecord& r, std::string_view text);
+// Reads the filever and out_remote lines of `text`.
+PackageReadStats ReadCom4Data(ZtcpExtRecord& r, std::string_view text);
 // The record cleared, then filled from the whole text (ReadCom3Data and
 // ReadCom4Data) and both its tables marked as set.
-void LoadExpParamText(ZtcpExtRecord& r, const std::string& text);
+void LoadExpParamText(ZtcpExtRecord& r, std::string_view text);
 
 // One split line: {"in_opt", n, auth, addr, hdr, magic, ip, ipuse} or
 // {"in_auth", n, id, password}. True when stored.
@@ -49,11 +48,22 @@ bool PerseCom3And4Data(ZtcpExtRecord& r, const std::vector<std::string>& fields)
 // One split out_remote line (13 texts with version 3, else 12); FileVersion
 // becomes 3 or 1 whatever the first text. True when an entry was stored.
 bool PerseCom4Data(ZtcpExtRecord& r, const std::vector<std::string>& fields, std::int16_t version);
+// The package lines of a setup file's section in the order the section
+// reader collected them: "filever" items set the version of the out_remote
+// items that follow, in_opt / in_auth go to PerseCom3And4Data, out_remote to
+// PerseCom4Data; other items are passed over.
+void ApplySetupFileItems(ZtcpExtRecord& r, const std::vector<std::vector<std::string>>& items);
+
+// The custom-protocol text (code 82): its non-empty lines, each ending CR LF
+// (crlf, between two "filever=2" lines) or LF; and a text's lines.
+void WriteCusText(std::string& out, const std::vector<std::string>& lines, bool crlf);
+std::vector<std::string> CusTextLines(std::string_view text);
 
 // Helpers shared with the other package texts.
-// The next line of `in` as the device library's text reader gives it: at most
-// 1,023 bytes, trailing CR and LF removed, cut at the first NUL. False at end.
-bool ReadPackageLine(std::istream& in, std::string& line);
+// The line of `text` at `pos` as the device library's text reader gives it:
+// at most 1,023 bytes, trailing CR and LF removed, cut at the first NUL;
+// `pos` moves past it. False at the end of the text.
+bool NextPackageLine(std::string_view text, std::size_t& pos, std::string& line);
 // A decimal number without sign in [lo, hi]; false otherwise.
 bool ParseDecimal(std::string_view text, int lo, int hi, int& value);
 // "a.b.c.d" with four decimal octets 0 to 255.

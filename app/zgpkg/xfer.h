@@ -1,21 +1,40 @@
-// Transfer of a Zengin TCP/IP or custom-protocol slot's extended-parameter
-// package to and from the board, inside the device read and write of setup
-// data.
+// Transfer of a Zengin slot's extended-parameter package to and from the
+// board, inside the device read and write of setup data (DataKobReadExp and
+// DataKobWriteExp of the TCP/IP and TLS editors), and the parameter-mode
+// forms of the TLS package.
 //
 // Principles of operation
-//   Read: the package arrives as a zip archive in the Temp folder; only the
-//   expected members ("system.conf", "encrypt.pwd", "access.pwd",
-//   "id_rsa.pub") are taken out of it, the protected files are decrypted
-//   in-process, and the slot's record is replaced only once the text has been
-//   read (a package that cannot be opened leaves the record as it was).
-//   Write: the text is made from the record, encrypted when the slot asks for
-//   it and packed; an encryption or packing failure sends nothing and is
-//   returned as the result. Work files are removed on every path.
+//   The package travels as one zip archive through the Temp folder
+//   ("ExParamete.tmp" received, renamed "ExParamete.zip" or
+//   "ExParamete" + hex slot + ".zip"; "ExParameteTemp.zip" sent). Members:
+//     codes 8, 81, 82  "system.conf" [, "encrypt.pwd"[, "access.pwd"]]
+//     code 83          "system.conf" [, "encrypt.pwd"[, "access.pwd"]], "cert.zip"
+//   Only those names (and "id_rsa.pub") are taken out of a received archive;
+//   protected members are decrypted in memory (crypt.h) and read into
+//   scratch records. A slot's records, journal settings, encryption state
+//   and (TLS) certificate folder change together, and only when every step
+//   succeeded, the code-81 journal exchange included; a failure leaves them
+//   all as they were. Writes make the texts from the records, encrypt them
+//   when the slot's Mode asks for it, pack and send; an encryption or
+//   packing failure sends nothing and is returned.
+//
+//   Work files are 0600 and removed on every path; after a read only the
+//   slot's public key "id_rsa" + NN + ".pub" stays, for the setup file's
+//   save. The journal text never touches the disk: it is encrypted and
+//   decrypted in memory under the decimal text of the agreed key.
+//
+//   Results: 0, the device's code, 393 (a work file could not take its
+//   name), or a package code (30000 to 30010). GUI thread only; no Qt.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "app/services/appstate.h"
 #include "app/services/device_api.h"
 #include "app/setupdata/slot_state.h"
 #include "app/zgpkg/record.h"
@@ -28,13 +47,29 @@ struct ZgXferCtx {
   DeviceApi* device = nullptr;
   bool lan = false;
   std::filesystem::path tempDir;
-  ZgPackageData* data = nullptr;
-  SetupState* setup = nullptr;  // RestartRequest of custom-protocol slots
+  std::filesystem::path certRoot;                     // the program's "Cert" folder (TLS)
+  ZgPackageData* data = nullptr;                      // the package records
+  std::array<ZgCryptStateEntry, 16>* crypt = nullptr; // App().ZgCryptState
+  SetupState* setup = nullptr;                        // RestartRequest of custom-protocol slots
+  std::string fixedPassword;                          // the fixed password of "encrypt.pwd"
+  // TLS in parameter mode: asks for a password (see ZgDecryptOptions).
+  std::function<void(bool access, ZgCryptStateEntry& st)> askPassword;
 };
 
-// Protocol codes 8, 81 (record) and 82 (custom text). The result: 0, the
-// device's code, 393 for a failed rename, or a package code.
+// Protocol codes 8, 81 (record, for 81 the journal) and 82 (custom text).
 std::int32_t ZtcpReadPackage(const ZgXferCtx& c, int slot, int code);
 std::int32_t ZtcpWritePackage(const ZgXferCtx& c, int slot, int code);
+
+// Protocol code 83: from / to the device.
+std::int32_t ZtlsReadPackage(const ZgXferCtx& c, int slot);
+std::int32_t ZtlsWritePackage(const ZgXferCtx& c, int slot);
+// Parameter mode: the package archive of the EXP file (30008 when it
+// cannot be read), and the slot's archive made for it.
+std::int32_t ZtlsReadArchive(const ZgXferCtx& c, int slot, const std::filesystem::path& archive);
+std::int32_t ZtlsMakeArchive(const ZgXferCtx& c, int slot, std::vector<std::uint8_t>& archive);
+
+// The hidden test menu: slot 13's package into / from "ExParamete.tmp".
+std::int32_t ZgTestRecv(const ZgXferCtx& c);
+std::int32_t ZgTestSend(const ZgXferCtx& c);
 
 }  // namespace kiptel

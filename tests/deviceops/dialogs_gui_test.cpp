@@ -199,6 +199,9 @@ TEST_F(DeviceDialogs, SecurityWindowMasksAndLogs) {
   EXPECT_EQ(Find<QLineEdit>(win, "txtPass_3")->text(), "s3cret");
   Click(win, "cmdClear_2");
   EXPECT_EQ(Find<QLineEdit>(win, "txtPass_3")->text(), "");
+  // Becoming the active child again starts on the first tab.
+  EXPECT_FALSE(win->Activated());
+  EXPECT_EQ(tabs->currentIndex(), 0);
 
   // The journal window replaces it.
   OpenJournalWindow(w);

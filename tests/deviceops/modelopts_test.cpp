@@ -92,18 +92,18 @@ TEST_F(ModelOpts, EncryptionStateMachine) {
     SCOPED_TRACE(c.name);
     FakeUi local;
     App().CurSlot = 5;
-    ZgCryptEntry& z = App().ZgCryptState[5];
-    z = ZgCryptEntry{};
-    z.mode = c.mode;
-    z.state = c.state;
-    z.texts[kZgAuthPassword] = c.auth;
-    z.texts[kZgAccessPassword] = c.access;
+    ZgCryptStateEntry& z = App().ZgCryptState[5];
+    z = ZgCryptStateEntry{};
+    z.Mode = c.mode;
+    z.State = c.state;
+    z.AuthPw = c.auth;
+    z.AccessPw = c.access;
     if (c.answer) local.dialogs.ExpectMessage(c.answer);
     if (c.refusal) local.dialogs.ExpectMessage(kAnswerOk);
     int shown = 0;
     auto dialog = [&](bool access) {
       ++shown;
-      if (c.typed) StoreSlotPassword(access, c.typed);
+      if (c.typed) (access ? z.AccessPw : z.AuthPw) = c.typed;
     };
     switch (c.cmd) {
       case AuOn: ChooseAuthEncryption(1, [&] { dialog(false); }); break;
@@ -112,9 +112,9 @@ TEST_F(ModelOpts, EncryptionStateMachine) {
       case ConOff: ChooseAccessControl(0, [&] { dialog(true); }); break;
     }
     EXPECT_EQ(shown, (c.cmd == AuOn || c.cmd == ConOn) && !c.refusal ? 1 : 0);
-    EXPECT_EQ(z.mode, c.modeAfter);
-    EXPECT_EQ(z.texts[kZgAuthPassword], c.authAfter);
-    EXPECT_EQ(z.texts[kZgAccessPassword], c.accessAfter);
+    EXPECT_EQ(z.Mode, c.modeAfter);
+    EXPECT_EQ(z.AuthPw, c.authAfter);
+    EXPECT_EQ(z.AccessPw, c.accessAfter);
     const auto mark = [&](const char* array, int ticked) {
       if (ticked < 0) {
         EXPECT_FALSE(local.mainWindow.Menu(ControlName(array, 0), MenuProp::Checked).has_value()) << array;
@@ -140,23 +140,6 @@ TEST_F(ModelOpts, EncryptionStateMachine) {
       EXPECT_EQ(msgs[0].buttons, MsgButtons::YesNo);
     }
   }
-}
-
-TEST(ModelOptsRules, Passwords) {
-  const std::string tooShort = Utf8ToCp932Lossy("ﾊﾟｽﾜｰﾄﾞは、8～15桁で入力して下さい。");
-  const std::string differ = Utf8ToCp932Lossy("ﾊﾟｽﾜｰﾄﾞが違います。");
-  EXPECT_EQ(tooShort.find('?'), std::string::npos);
-  const std::tuple<const char*, const char*, std::string> cases[] = {
-      {"abcdefgh", "abcdefgh", ""},
-      {"abcdefghijklmno", "abcdefghijklmno", ""},
-      {"abcdefg", "abcdefg", tooShort},
-      {"abcdefgh", "abcdefg", tooShort},
-      {"abcdefghijklmnop", "abcdefghijklmnop", tooShort},
-      {"abcdefgh", "abcdefgi", differ},
-      {"abc defgh", "abc defgh", tooShort},   // a blank is no password character
-  };
-  for (const auto& [a, b, msg] : cases) EXPECT_EQ(CheckPasswordPair(a, b), msg) << a << "/" << b;
-  EXPECT_EQ(FilterPasswordText("ab\"c d~e\x7f" "fghijklmnopqrstu"), "abcd~efghijklmn");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The settings dialogs and their menu items, driven by object name.
+#include "app/shell/windowopen.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -75,7 +76,7 @@ TEST_F(SettingsDialogs, TftpDialog) {
 
 TEST_F(SettingsDialogs, ProtocolAndLanDialog) {
   UseModel(kModelTq5180);
-  ProtocolChange() = {};
+  ResetShellState();
   kiptel::Setup().SlotLoaded[3] = -1;
   int tcpMenus = 0;
   ProLanHooks hooks;
@@ -109,7 +110,7 @@ TEST_F(SettingsDialogs, ProtocolAndLanDialog) {
   EXPECT_EQ(App().ini.SlotLanAddr[3].port, 1);
   EXPECT_EQ(Find<QLineEdit>(d, "Text1_19")->text(), "1");
   EXPECT_EQ(tcpMenus, 1);
-  ProtocolChange() = {};
+  ResetShellState();
 }
 
 TEST_F(SettingsDialogs, CustomPortOnTq5160) {
@@ -134,30 +135,6 @@ TEST_F(SettingsDialogs, ModelDialog) {
   QTest::mouseClick(Find<QPushButton>(d, "cmdOk"), Qt::LeftButton);
   EXPECT_EQ(App().NextModelKind, kModelTq5180);
   EXPECT_EQ(App().ModelKind, kModelTq5130);
-}
-
-TEST_F(SettingsDialogs, PasswordDialog) {
-  App().CurSlot = 2;
-  ui::DialogScript script;
-  script.ExpectMessage("ﾊﾟｽﾜｰﾄﾞが違います。", {});
-  ZgPasswordDialog d(false);
-  EXPECT_EQ(d.windowTitle(), "認証情報暗号化ﾊﾟｽﾜｰﾄﾞ");
-  QLineEdit* a = Find<QLineEdit>(d, "txtPassword_0");
-  QLineEdit* b = Find<QLineEdit>(d, "txtPassword_1");
-  EXPECT_EQ(a->echoMode(), QLineEdit::Password);
-  QTest::keyClicks(a, "pass \"word1");  // the blank and the quote are refused
-  EXPECT_EQ(a->text(), "password1");
-  QTest::keyClicks(b, "password2");
-  QTest::mouseClick(Find<QPushButton>(d, "cmdOk"), Qt::LeftButton);
-  EXPECT_NE(d.result(), QDialog::Accepted);
-  EXPECT_TRUE(App().ZgCryptState[2].texts[kZgAuthPassword].empty());
-  b->clear();
-  QTest::keyClicks(b, "password1");
-  QTest::mouseClick(Find<QPushButton>(d, "cmdOk"), Qt::LeftButton);
-  EXPECT_EQ(d.result(), QDialog::Accepted);
-  EXPECT_EQ(App().ZgCryptState[2].texts[kZgAuthPassword], "password1");
-  EXPECT_TRUE(script.done());
-  EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
 }
 
 TEST_F(SettingsDialogs, ServiceModeDialog) {
@@ -226,12 +203,12 @@ TEST_F(SettingsDialogs, MenuWiring) {
   // "暗号化する(&Y)" with the password dialog cancelled: nothing changes.
   QTimer::singleShot(0, [] {
     if (QWidget* m = QApplication::activeModalWidget())
-      if (auto* c = m->findChild<QPushButton*>("cmdCancel")) c->click();
+      if (auto* c = m->findChild<QPushButton*>("cmdCAN")) c->click();
   });
   act("menuOptionAuSel_1")->trigger();
   EXPECT_FALSE(act("menuOptionAuSel_1")->isChecked());
   EXPECT_TRUE(act("menuOptionAuSel_0")->isChecked());
-  EXPECT_EQ(App().ZgCryptState[1].mode, 0);
+  EXPECT_EQ(App().ZgCryptState[1].Mode, 0);
 
   // The service mode through its dialog.
   QTimer::singleShot(0, [] {

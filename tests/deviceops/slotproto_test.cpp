@@ -1,3 +1,4 @@
+#include "app/shell/windowopen.h"
 #include "app/deviceops/slotproto.h"
 
 #include "platform/cp932.h"
@@ -8,8 +9,8 @@ namespace {
 
 class SlotProto : public SettingsTest {
  protected:
-  SlotProto() { ProtocolChange() = {}; }
-  ~SlotProto() override { ProtocolChange() = {}; }
+  SlotProto() { ResetShellState(); }
+  ~SlotProto() override { ResetShellState(); }
 
   static std::string Entry(const ProLanModel& m, int slot, int position) {
     const auto& row = m.rows[static_cast<std::size_t>(slot)];
@@ -115,10 +116,13 @@ TEST_F(SlotProto, ChangeWithAndWithoutLoadedData) {
       EXPECT_EQ(q.icon, MsgIcon::Exclamation);
       EXPECT_EQ(q.defaultButton, 1);
       EXPECT_EQ(local.ztcp.calls, std::vector<std::string>{"com34clr_slot 3"});
-      EXPECT_EQ(local.ztls.calls, std::vector<std::string>{"InitExpParamTlsSlot 3"});
+      EXPECT_EQ(local.ztls.calls, (std::vector<std::string>{"InitExpParamTlsSlot 3", "MakeCertificateFolder"}));
+      EXPECT_EQ(local.cus.calls, std::vector<std::string>{"ClearCusText 3"});
+    } else {
+      EXPECT_EQ(local.ztls.calls, std::vector<std::string>{"MakeCertificateFolder"});
     }
-    EXPECT_EQ(ProtocolChange().KindChangePending, -1);
-    EXPECT_EQ(ProtocolChange().KindBeforeChange[3], 0);
+    EXPECT_EQ(Shell().KindChangePending, -1);
+    EXPECT_EQ(Shell().KindBeforeChange[3], 0);
   }
 }
 
@@ -128,8 +132,8 @@ TEST_F(SlotProto, NoRestoresListsAndEncryption) {
     UseModel(kModelTq5180);
     SetCode(4, 8);
     kiptel::Setup().SlotLoaded[4] = -1;
-    App().ZgCryptState[4].mode = 2;
-    App().ZgCryptState[4].texts[0] = "password1";
+    App().ZgCryptState[4].Mode = 2;
+    App().ZgCryptState[4].AuthPw = "password1";
     local.dialogs.ExpectMessage(yes ? kAnswerYes : kAnswerNo);
     ProLanModel m;
     m.Load();
@@ -137,14 +141,14 @@ TEST_F(SlotProto, NoRestoresListsAndEncryption) {
     m.rows[4].boxes[4] = "0";
     EXPECT_EQ(m.Ok(), yes);
     if (yes) {
-      EXPECT_EQ(App().ZgCryptState[4].mode, 0);
-      EXPECT_TRUE(App().ZgCryptState[4].texts[0].empty());
+      EXPECT_EQ(App().ZgCryptState[4].Mode, 0);
+      EXPECT_TRUE(App().ZgCryptState[4].AuthPw.empty());
       EXPECT_EQ(App().ini.SlotTable[4].itejun, 0);
       EXPECT_EQ(m.rows[4].boxes[4], "1");
     } else {
       EXPECT_EQ(Entry(m, 4, m.rows[4].selected), Cp("全銀TCP"));
-      EXPECT_EQ(App().ZgCryptState[4].mode, 2);
-      EXPECT_EQ(App().ZgCryptState[4].texts[0], "password1");
+      EXPECT_EQ(App().ZgCryptState[4].Mode, 2);
+      EXPECT_EQ(App().ZgCryptState[4].AuthPw, "password1");
       EXPECT_EQ(App().ini.SlotTable[4].itejun, 8);
       EXPECT_EQ(kiptel::Setup().SlotLoaded[4], -1);
       EXPECT_EQ(m.rows[4].boxes[4], "0");  // what was typed stays
@@ -183,7 +187,7 @@ TEST_F(SlotProto, OkCorrectsBoxesAndStoresAddresses) {
   EXPECT_EQ(App().ini.SlotLanAddr[13], (LanAddr{{1, 2, 3, 4}, 32767}));
   EXPECT_EQ(m.rows[0].boxes[4], "32767");
   EXPECT_EQ(m.rows[2].boxes, (std::array<std::string, 5>{"255", "0", "0", "7", "1"}));
-  EXPECT_EQ(ProtocolChange().KindChangePending, -1);  // also without any change
+  EXPECT_EQ(Shell().KindChangePending, -1);  // also without any change
   EXPECT_TRUE(ui.dialogs.messages().empty());
 }
 

@@ -62,6 +62,25 @@ TEST_F(StorageDumpTest, FailureKeepsNoPartialFileAndOldFileStays) {
   EXPECT_EQ(FileCount(tmp.path), 1);
 }
 
+// A line that cannot be started is ended all the same; a file that cannot be
+// written on the PC has its own message.
+TEST_F(StorageDumpTest, FailedStartEndsTheLineAndUnwritableFileSaysSo) {
+  ui.slotPicker.ExpectOk({0});
+  dev.Return("StartCom", 330);
+  auto c = Ctx();
+  EXPECT_EQ(SDump(c, (tmp.path / "a.nmi").string()), 330);
+  ASSERT_EQ(dev.calls().size(), 2u);
+  EXPECT_EQ(dev.calls()[1].name, "EndCom");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{GetErrMsg(330)}));
+  ClearDialogs();
+  dev.Clear();
+  ui.slotPicker.ExpectOk({0});
+  EXPECT_EQ(SDump(c, (tmp.path / "no-such-folder" / "a.nmi").string()), kErrDumpFileWrite);
+  EXPECT_TRUE(dev.calls().empty());
+  EXPECT_EQ(Messages(), (std::vector<std::string>{kDumpFileWriteFailed}));
+  EXPECT_EQ(FileCount(tmp.path), 0);
+}
+
 TEST_F(StorageDumpTest, DeviceWithoutEndMarkStopsAtTheEndOfTheAddressSpace) {
   ui.slotPicker.ExpectOk({0});
   const fs::path path = tmp.path / "endless.nmi";

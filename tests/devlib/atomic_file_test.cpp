@@ -128,4 +128,65 @@ TEST(AtomicFile, LongNamesAndLinksAtTheTarget) {
   EXPECT_EQ(ReadBytes(elsewhere), "untouched");
 }
 
+// A set of files changes together: all of them, or none.
+TEST(AtomicFileSet, ReplacesTheWholeSetOrNothing) {
+  TempFolder dir("atomicset");
+  const fs::path main = dir.path / "a.cfg5";
+  const fs::path side = dir.path / "a.kyx";
+  const fs::path fresh = dir.path / "a-system03.conf";
+  const fs::path stale = dir.path / "a-access03.pwd";
+  WriteBytes(main, "old main");
+  WriteBytes(side, "old side");
+  WriteBytes(stale, "old access");
+  ::chmod(main.c_str(), 0640);
+  {
+    kiptel::AtomicFileSet set;
+    EXPECT_TRUE(set.Add(side, bytes_of("new side")));
+    EXPECT_TRUE(set.Add(fresh, bytes_of("new conf")));
+    set.Remove(stale);
+    set.Remove(dir.path / "never-there");
+    EXPECT_TRUE(set.Add(main, bytes_of("new main"), 0644));
+    std::string why;
+    ASSERT_TRUE(set.Commit(&why)) << why;
+  }
+  EXPECT_EQ(ReadBytes(main), "new main");
+  EXPECT_EQ(mode_of(main), 0640u);
+  EXPECT_EQ(ReadBytes(side), "new side");
+  EXPECT_EQ(ReadBytes(fresh), "new conf");
+  EXPECT_EQ(mode_of(fresh), 0600u);
+  EXPECT_EQ(names(dir.path), (std::vector<std::string>{"a-system03.conf", "a.cfg5", "a.kyx"}));
+
+  // The last file cannot take its name (a folder is in the way): every file
+  // before it gets its old content back, the removed one comes back too.
+  WriteBytes(stale, "old access");
+  const fs::path blocked = dir.path / "blocked";
+  fs::create_directory(blocked);
+  WriteBytes(blocked / "inside", "x");
+  {
+    kiptel::AtomicFileSet set;
+    set.Add(side, bytes_of("newer side"));
+    set.Add(dir.path / "brand-new", bytes_of("n"));
+    set.Remove(stale);
+    set.Add(blocked, bytes_of("cannot"));
+    std::string why;
+    EXPECT_FALSE(set.Commit(&why));
+    EXPECT_FALSE(why.empty());
+  }
+  EXPECT_EQ(ReadBytes(side), "new side");
+  EXPECT_EQ(ReadBytes(stale), "old access");
+  EXPECT_EQ(ReadBytes(blocked / "inside"), "x");
+  EXPECT_EQ(names(dir.path), (std::vector<std::string>{"a-access03.pwd", "a-system03.conf", "a.cfg5", "a.kyx",
+                                                       "blocked"}));
+
+  // A file that cannot be written at all: nothing is renamed.
+  {
+    kiptel::AtomicFileSet set;
+    set.Add(side, bytes_of("third"));
+    EXPECT_FALSE(set.Add(dir.path / "missing" / "x", bytes_of("x")));
+    EXPECT_FALSE(set.Commit());
+  }
+  EXPECT_EQ(ReadBytes(side), "new side");
+  EXPECT_EQ(names(dir.path).size(), 5u);
+}
+
 }  // namespace

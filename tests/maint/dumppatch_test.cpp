@@ -1,6 +1,6 @@
 // Memory dump page: notations, page commands, patch range and ".dmp" files.
 #include "app/maint/dumppatch.h"
-#include "tests/support/temp_folder.h"
+#include "tests/maint/test_util.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -178,6 +178,16 @@ TEST(DumpPatch, DmpFiles) {
   { std::ofstream(dir / "big.dmp") << std::string(100000, 'x'); }
   EXPECT_EQ(ReadDmpFile(dir / "big.dmp", back), DmpResult::Invalid);
   EXPECT_EQ(back.length, 11);
+
+  // A save that cannot be completed (the disk runs full) leaves the old file
+  // whole and no temporary file behind.
+  const auto old = kiptel::testing::ReadAll(dir / "a.dmp");
+  {
+    const kiptel::testing::FileSizeLimit full(1000);
+    EXPECT_EQ(WriteDmpFile(dir / "a.dmp", MakePage(0x3000, 0, 2048)), DmpResult::IoError);
+  }
+  EXPECT_EQ(kiptel::testing::ReadAll(dir / "a.dmp"), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Fuzzes the maintenance-file reader, the trace interpreters and grids and
-// the zip member reader.
+// Fuzzes the maintenance-file reader (and the data date's texts), the trace
+// interpreters and grids and the zip member reader.
 // Byte 0 chooses the target, byte 1 the format / code / slot; the rest is
 // the input.
 #include <cstddef>
@@ -9,6 +9,7 @@
 
 #include "app/maint/mntfile.h"
 #include "app/maint/trace_interp.h"
+#include "app/maint/view.h"
 #include "platform/zipfile.h"
 
 using namespace kiptel;
@@ -40,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       MaintState st;
       MaintFlags present{};
       DecodeMaintFile(file, format, layout, st, present);
+      // The data date as the views show it, whatever double the file held.
+      for (DateForm form : {DateForm::Default, DateForm::TraceDate, DateForm::TraceTime}) DataDateText(st.DataDate, form);
       break;
     }
     case 2: {  // one record through every interpreter

@@ -7,6 +7,7 @@
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
 #include "app/services/print.h"
+#include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
 #include "app/setupdata/slot_state.h"
 #include "app/shell/qt/mainwindow.h"
@@ -27,6 +28,8 @@ TEST(NacActWindow, ReadShowPrint) {
   kiptel::Setup().Reset();
   NacActTables() = NacActState{};
   for (int s = 0; s <= 3; ++s) App().ini.SlotTable[static_cast<std::size_t>(s)].bEnable = -1;
+  ui::CoreDialogs dialogs;  // the program's message boxes, answered by the scripts below
+  Ui().dialogs = &dialogs;
   DeviceLibs devices{"/nonexistent"};
   MainWindow w{StartParams{}, devices};
   w.show();
@@ -70,10 +73,12 @@ TEST(NacActWindow, ReadShowPrint) {
     script.ExpectMessage({}, {});
     child->DataKobRead();
     EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join("\n").toStdString();
+    EXPECT_TRUE(script.done());
   }
   EXPECT_EQ(Cell(child, "grdNac", 0, 0), "");
   EXPECT_TRUE(w.Action("menuPrint")->isEnabled());
   w.Unload(static_cast<int>(ChildKind::NacActTbl));
+  Ui().dialogs = nullptr;
   ResetAppState();
   kiptel::Setup().Reset();
   NacActTables() = NacActState{};

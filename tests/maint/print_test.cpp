@@ -15,7 +15,7 @@ TEST(MaintPrint, ChoiceEnables) {
   const Case cases[] = {
       {1, 0, 0, 2, true, {true, true, true, true}},
       {3, 0, 0, 2, true, {true, true, false, false}},
-      {1, 1, 4, 2, true, {true, false, false, false}},
+      {1, 1, 3, 2, true, {true, false, false, false}},
       {1, 1, 5, 2, true, {true, true, true, true}},
       {1, 0, 0, 0, true, {true, true, false, false}},
       {1, 0, 83, 2, false, {false, false, false, false}},
@@ -26,7 +26,9 @@ TEST(MaintPrint, ChoiceEnables) {
     EXPECT_EQ(e.ch, c.ch) << c.proto << " " << c.slot;
     EXPECT_TRUE(e.version && e.history);
   }
-  EXPECT_EQ(MaintPrintChannelCount(4, 1), 1);
+  // By the protocol kind: the X.25 code 4 is kind 3; kind 4 is the BSC code 3.
+  EXPECT_EQ(MaintPrintChannelCount(3, 1), 1);
+  EXPECT_EQ(MaintPrintChannelCount(4, 1), 4);
   EXPECT_EQ(MaintPrintChannelCount(0, 3), 2);
   EXPECT_EQ(MaintPrintChannelCount(0, 1), 4);
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace kiptel {
 namespace {
 
@@ -176,6 +178,28 @@ TEST(MaintView, GridPrintLines) {
   EXPECT_EQ(GridPrintLines(g, false), (std::vector<std::string>{" 00  AB ", "1    ABCDEFG   ", "     x  "}));
   EXPECT_EQ(GridPrintLines(g, true)[0], "00   AB ");
   EXPECT_EQ(GridPrintWidths({"\x81\x40\x81\x40", "S1\x81\x40"}), (std::vector<int>{5, 5}));
+}
+
+TEST(MaintView, DataDateTexts) {
+  constexpr double kNewYear2025 = 45658;  // 1 January 2025, days since 30 December 1899
+  struct Case { std::optional<double> date; DateForm form; std::string text; };
+  const Case cases[] = {
+      {kNewYear2025 + 0.5, DateForm::Default, "2025/01/01 12:00:00"},
+      {kNewYear2025 + (9 * 3600 + 3 * 60 + 7) / 86400.0, DateForm::Default, "2025/01/01 9:03:07"},
+      {kNewYear2025 + (9 * 3600 + 3 * 60 + 7) / 86400.0, DateForm::TraceDate, "25\x94\x4E" "01\x8C\x8E" "01\x93\xFA"},
+      {kNewYear2025 + (9 * 3600 + 3 * 60 + 7) / 86400.0, DateForm::TraceTime, "09\x8E\x9E" "03\x95\xAA" "07\x95\x62"},
+      {kNewYear2025 + 86399.7 / 86400, DateForm::Default, "2025/01/02 0:00:00"},  // rounds into the next day
+      {2.0, DateForm::Default, "1900/01/01 0:00:00"},
+      // No date, or no date a file could hold: nothing shown.
+      {std::nullopt, DateForm::Default, ""},
+      {std::nan(""), DateForm::TraceDate, ""},
+      {-1.0, DateForm::Default, ""},
+      {3e6, DateForm::Default, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DataDateText(c.date, c.form), c.text) << (c.date ? *c.date : -9);
+  const std::string now = DataDateText(OleDateNow(), DateForm::Default);
+  ASSERT_EQ(now.size() >= 17, true) << now;
+  EXPECT_GE(std::stoi(now.substr(0, 4)), 2024);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/cp932.h"
 #include "tests/support/fake_ui.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/temp_folder.h"
 
 #include <QPrinter>
@@ -27,23 +28,9 @@ class PdfTest : public ::testing::Test {
  protected:
 
   // The PDF's text (UTF-8, layout kept; pages separated by form feeds).
-  std::string PdfText(const fs::path& pdf) {
-    const fs::path txt = dir / "out.txt";
-    const std::string cmd = "pdftotext -layout '" + pdf.string() + "' '" + txt.string() + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::ifstream in(txt, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string PdfText(const fs::path& pdf) { return kiptel::testing::PdfText(pdf, dir / "out.txt"); }
 
-  // Without blanks (half- and full-width): pdftotext spaces the columns its
-  // own way; the exact cells are tested on the recording sink.
-  static std::string Squeeze(std::string s) {
-    for (const char* blank : {" ", "\xE3\x80\x80"})
-      for (std::size_t p; (p = s.find(blank)) != std::string::npos;) s.erase(p, std::strlen(blank));
-    return s;
-  }
+  static std::string Squeeze(const std::string& s) { return kiptel::testing::Squeeze(s); }
 
   static int Pages(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\f'));

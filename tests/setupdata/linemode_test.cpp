@@ -51,7 +51,7 @@ TEST(LineMode, TextsAndEditors) {
   EXPECT_EQ(LineModeText(8), Sj("その他"));
   EXPECT_EQ(LineModeText(99), Sj("その他"));
   EXPECT_EQ(std::string(kOptionParamWarning),
-            Sj("ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの設定がされています。\r\n設定を変更すると、元のﾊﾟﾗﾒｰﾀが壊れる可能性があります。継続しますか？"));
+            Sj("ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの設定がされています。\r設定を変更すると、元のﾊﾟﾗﾒｰﾀが壊れる可能性があります。継続しますか？"));
 
   SetupEnv e;
   auto img = e.setup.stdRecords[2].ChImage(1);

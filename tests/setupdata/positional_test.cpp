@@ -125,6 +125,24 @@ TEST(PositionalFile, ThirtyTwoRouteLayoutAndTail) {
   EXPECT_EQ(r.Cmn8(kCmnRReqRetry), 0);  // "*"
 }
 
+// The window size takes decimal digits and reads its leading digits as hexadecimal.
+TEST(PositionalFile, WindowSizeDigitsReadAsHex) {
+  const std::pair<const char*, int> cases[] = {{"1000", 0x1000}, {"12*", 0x12}, {"*", 0}};
+  for (const auto& [item, value] : cases) {
+    SCOPED_TRACE(item);
+    Slots s(3, {});
+    Section sec;
+    sec.wide = true;
+    sec.channels = 2;
+    sec.tail[7] = item;
+    const std::string file = ";begin_setup_0\r\n;gwt_adr_32\r\n" + Join(sec.Items());
+    SetupFileReadResult res = ReadSetupFileData(file, s.ctx);
+    ASSERT_EQ(res.outcome[0], SlotOutcome::Loaded) << res.failReason[0];
+    EXPECT_EQ(s[0].Cmn8(kCmnWindowsSize), value & 0xFF);
+    EXPECT_EQ(s[0].Cmn8(kCmnWindowsSize + 1), (value >> 8) & 0xFF);
+  }
+}
+
 TEST(PositionalFile, X25SectionHasDecimalPorts) {
   Slots s(2, {0});
   Section sec;

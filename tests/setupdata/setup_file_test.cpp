@@ -438,7 +438,7 @@ TEST(SetupFileReader, PackageItemsAreCollected) {
   const std::vector<PackageItem> expected = {
       {"filever", "0", "3"},
       {"in_opt", "1", "1", "2", "3", "4", "5", "6"},
-      {"in_auth", "7", "a", "b", "c", ""},
+      {"in_auth", "7", "a", "b,c"},  // the password keeps its comma
       {"out_remote", "1", "h", "10.0.0.1", "", "", "", "", "", "", "", "", "", ""},
   };
   EXPECT_EQ(res.packageItems[3], expected);
@@ -601,14 +601,18 @@ TEST(SetupFileSave, FailedSaveKeepsTheOldFile) {
   const fs::path noFolder = dir.path() / "none" / "x.cfg5";
   EXPECT_EQ(SaveSetupFile(noFolder, g.content, {}).status, SaveStatus::WriteFailed);
 
-  // The key file cannot be written: the setup file is saved, the failure is reported.
+  // The key file cannot be written: the setup file is not written either.
   const fs::path target = dir.path() / "k.cfg5";
   fs::create_directory(dir.path() / "k.kyx");
   SaveCompanions comp;
   comp.cipherKeyText = std::vector<std::uint8_t>{'k'};
   comp.keyFilePassword = "1";
-  EXPECT_EQ(SaveSetupFile(target, g.content, comp).status, SaveStatus::KeyFileFailed);
-  EXPECT_TRUE(fs::is_regular_file(target));
+  EXPECT_EQ(SaveSetupFile(target, g.content, comp).status, SaveStatus::WriteFailed);
+  EXPECT_FALSE(fs::exists(target));
+  // Nor when the key text cannot be encrypted.
+  comp.keyFilePassword.clear();
+  EXPECT_EQ(SaveSetupFile(dir.path() / "m.cfg5", g.content, comp).status, SaveStatus::KeyFileFailed);
+  EXPECT_FALSE(fs::exists(dir.path() / "m.cfg5"));
 }
 
 }  // namespace

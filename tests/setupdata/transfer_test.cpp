@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"lan_custom", true, 1, 4, 82, {"StartLan", "LGetNetData", "EndLan"}, {"DataKobReadExp 4"}, 4},
         ReadCase{"lan_zengin_tls", true, 1, 5, 83,
                  {"StartLan", "LGetNetData", "LGetComData", "LGetComData", "LGetComData", "LGetComData", "EndLan"},
-                 {"DeleteUnitCertFolder 5", "DataKobReadExp 5"},
+                 {"DataKobReadExp 5"},
                  7}),
     [](const ::testing::TestParamInfo<ReadCase>& i) { return std::string(i.param.name); });
 
@@ -194,7 +194,7 @@ TEST(ReadSetup, FailedReadKeepsTheRecordAndItsState) {
   EXPECT_EQ(e.setup.SlotSource[2], "site.cfg5");
 }
 
-TEST(ReadSetup, PackageFailureUnmarksTheSlotAndAsksWithThePackageBox) {
+TEST(ReadSetup, PackageFailureAsksWithThePackageBox) {
   TransferEnv e;
   e.app.ConnIsLan = -1;
   e.SetProtocol(3, 8);
@@ -212,20 +212,26 @@ TEST(ReadSetup, PackageFailureUnmarksTheSlotAndAsksWithThePackageBox) {
   EXPECT_EQ(e.dev.Names().back(), "EndLan");
 }
 
-TEST(ReadSetup, CertificateFolderFailureSkipsTheSlot) {
+TEST(ReadSetup, PackageFailureKeepsTheSlotAsItWas) {
   TransferEnv e;
   e.app.ConnIsLan = -1;
   e.SetProtocol(4, 83);
   e.SetProtocol(6, 2);
   e.Select({4, 6});
-  e.ui.ztls.results["DeleteUnitCertFolder"] = 0;
+  e.setup.SlotLoaded[4] = kFlagSet;
+  e.setup.SlotSource[4] = "site.cfg5";
+  e.setup.Record(4).ChImage(0)[100] = 0x77;
+  e.ui.ztls.results["DataKobReadExp"] = 30010;  // the certificate folder could not be replaced
   e.ui.dialogs.ExpectMessage(kAnswerYes);
 
   ReadSetupFromDevice(e.t, 0);
 
   EXPECT_EQ(e.setup.SlotFailed[4], kFlagSet);
+  EXPECT_EQ(e.setup.SlotLoaded[4], kFlagSet);
+  EXPECT_EQ(e.setup.SlotSource[4], "site.cfg5");
+  EXPECT_EQ(e.setup.Record(4).ChImage(0)[100], 0x77);
+  EXPECT_NE(e.ui.dialogs.messages().at(0).text.find(GetAuthErrText(30010)), std::string::npos);
   EXPECT_EQ(e.setup.SlotLoaded[6], kFlagSet);
-  for (const auto& call : e.dev.calls()) EXPECT_NE(call.addr, e.app.ini.SlotLanAddr[4]);
 }
 
 TEST(ReadSetup, SerialRoadMakesNoLanCall) {

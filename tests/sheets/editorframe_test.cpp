@@ -22,13 +22,15 @@ class CountingHooks : public DefaultsHooks {
 class TestEditor : public EditorFrame {
  public:
   using EditorFrame::EditorFrame;
-  void DispForm() override {
+  void DispSlot() override {
     ++displays;
+    if (correction) correction();
     SetMenuBar(true);
   }
   std::int32_t CheckOwnSheets(std::int16_t) override { return ownCode; }
   int displays = 0;
   std::int32_t ownCode = 0;
+  std::function<void()> correction;  // what the display writes
 };
 
 class EditorFrameTest : public ::testing::Test {
@@ -161,6 +163,95 @@ TEST_F(EditorFrameTest, LeavingATabRunsThatSheetsCheckOnly) {
   EXPECT_EQ(e.CheckTab(4, 1), 777);
   EXPECT_EQ(e.CheckTab(5, 1), 0);
   EXPECT_EQ(e.CheckTab(1, 2), 0);  // no data: nothing refused
+}
+
+}  // namespace
+}  // namespace kiptel
+
+namespace kiptel {
+namespace {
+
+// The rules an editor configures through its layout.
+TEST_F(EditorFrameTest, WindowRulesFollowTheLayout) {
+  struct Case {
+    const char* what;
+    bool readMode;
+    std::int32_t code;        // protocol code of slot 1
+    bool code3ReadOnly;
+    bool locked;              // sheets only shown
+    bool tabChecked;          // leaving the network (1) tab checks it
+  } cases[] = {
+      {"normal", false, 0, true, false, true},
+      {"read mode", true, 0, false, true, false},
+      {"code 3, BSC family", false, 3, true, true, true},
+      {"code 3, LAPB", false, 3, false, false, true},
+  };
+  setup.SlotLoaded[1] = kFlagSet;
+  app.CurSlot = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shell().ReadOnlyMode = c.readMode ? kFlagSet : kFlagClear;
+    app.ini.SlotTable[1].itejun = c.code;
+    EditorFrame::Layout l;
+    l.code3ReadOnly = c.code3ReadOnly;
+    FrameEnv env(app, setup, &ui.dialogs, hooks);
+    TestEditor e(l, form, env);
+    EXPECT_EQ(e.EditLocked(), c.locked);
+    EXPECT_EQ(e.CheckTab(1, 1) != 0, c.tabChecked);  // an all-zero record fails network (1)
+  }
+  ResetShellState();
+}
+
+TEST_F(EditorFrameTest, StartTabAndOfferedSheets) {
+  EditorFrame::Layout lapb;
+  lapb.firstShowLastTabOnSlot0 = true;
+  lapb.slotChangeLastTabOnSlot0 = false;
+  FrameEnv env(app, setup, &ui.dialogs, hooks);
+  TestEditor bsc(EditorFrame::Layout{}, form, env);
+  TestEditor lapbEditor(lapb, form, env);
+  app.CurSlot = 0;
+  EXPECT_EQ(bsc.StartTab(9, false), 0);
+  EXPECT_EQ(bsc.StartTab(9, true), 8);
+  EXPECT_EQ(lapbEditor.StartTab(7, false), 6);
+  EXPECT_EQ(lapbEditor.StartTab(7, true), 0);
+  app.CurSlot = 2;
+  EXPECT_EQ(lapbEditor.StartTab(7, false), 0);
+  struct Case {
+    std::int16_t model, cmdLine;
+    std::int32_t sntpSnmp;
+    bool snmp, sntp;
+  } cases[] = {{2, 0, 0, true, true}, {1, 0, 0, true, false}, {2, -1, 0, false, false}, {2, -1, 1, true, true}};
+  for (const auto& c : cases) {
+    app.ModelKind = c.model;
+    app.CmdLineMode = c.cmdLine;
+    app.SntpSnmpMode = c.sntpSnmp;
+    EXPECT_EQ(bsc.SnmpSntpOffered(), c.snmp);
+    EXPECT_EQ(bsc.SntpOffered(), c.sntp);
+  }
+}
+
+// A display zeroes the record of a slot without data, and a display that
+// corrects bytes of a loaded slot marks it modified; opening changes no flag.
+TEST_F(EditorFrameTest, DisplayZeroesEmptySlotsAndMarksCorrections) {
+  setup.SlotModified[4] = kFlagSet;  // unsaved edits of another slot
+  app.CurSlot = 2;
+  setup.Record(2).ChImage(0)[7] = 9;
+  setup.SlotSource[2] = "KOB";
+  auto e = Make();
+  e.correction = [this] { setup.Record(app.CurSlot).ChImage(0)[8] = 1; };
+  e.DispForm();
+  EXPECT_EQ(setup.Record(2).ChImage(0)[7], 0);
+  EXPECT_TRUE(setup.SlotSource[2].empty());
+  EXPECT_EQ(setup.SlotModified[2], 0);  // no data: nothing to save
+  app.CurSlot = 1;
+  setup.SlotLoaded[1] = kFlagSet;
+  e.correction = [this] { setup.Record(1).ChImage(0)[8] = 0; };  // writes what is there
+  e.DispForm();
+  EXPECT_EQ(setup.SlotModified[1], 0);
+  e.correction = [this] { setup.Record(1).ChImage(0)[8] = 3; };
+  e.DispForm();
+  EXPECT_EQ(setup.SlotModified[1], kFlagSet);
+  EXPECT_EQ(setup.SlotModified[4], kFlagSet);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -66,6 +67,25 @@ TEST_F(EditorWindowTest, ShowsSlotAndStoresTypedOctet) {
   EXPECT_EQ(GetLE32(setup.Record(1).CommonBlock(), kCbIp), 255u);
   EXPECT_EQ(setup.SlotModified[1], kFlagSet);
   EXPECT_EQ(ui.mainWindow.Menu("menuPrint", MenuProp::Enabled), true);
+}
+
+// Entering the overview shows what the network sheets hold now.
+TEST_F(EditorWindowTest, OverviewFollowsTheNetworkSheets) {
+  auto w = Make();
+  w->show();
+  auto* overview = Child<QTableWidget>(w.get(), "MSFNwAll");
+  const auto text = [overview] {
+    QString all;
+    for (int r = 0; r < overview->rowCount(); ++r)
+      for (int c = 0; c < overview->columnCount(); ++c)
+        if (QTableWidgetItem* it = overview->item(r, c)) all += it->text() + "|";
+    return all;
+  };
+  EXPECT_TRUE(text().contains("010.000.000.000")) << text().toStdString();
+  Child<QLineEdit>(w.get(), "txtJikAdress_0")->setText("192");
+  w->Tabs()->setCurrentIndex(2);
+  w->Tabs()->setCurrentIndex(0);
+  EXPECT_TRUE(text().contains("192.000.000.000")) << text().toStdString();
 }
 
 TEST_F(EditorWindowTest, TimerUnitOptionRestartsTimer) {
@@ -152,7 +172,8 @@ TEST_F(EditorWindowTest, LeavingAFailingTabReturnsToIt) {
 namespace kiptel::setup {
 namespace {
 
-// The main window closes its children without their checks.
+// The main window marks its children's closes, so that they close without
+// their checks.
 class Host : public QWidget {
  public:
   Host() : mdi(new QMdiArea(this)) {}
@@ -160,6 +181,8 @@ class Host : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* e) override {
+    for (QMdiSubWindow* sub : mdi->subWindowList())
+      if (auto* child = dynamic_cast<ChildWindowInterface*>(sub->widget())) child->MarkClose(CloseMode::Shutdown);
     mdi->closeAllSubWindows();
     e->setAccepted(mdi->subWindowList().isEmpty());
   }

@@ -1,5 +1,7 @@
 #include "app/sheets/setupfile_flow.h"
 
+#include "app/services/errmsg.h"
+
 #include "app/setupdata/linemode.h"
 #include "app/shell/slotpick.h"
 #include "tests/support/fake_ui.h"
@@ -47,7 +49,6 @@ class SetupFileFlowTest : public ::testing::Test {
     for (int n = 0; n < kSetupSlotCount; ++n) st.Record(n).SetProtocolCode(1);
     env.picker = &ui.slotPicker;
     env.user = &user;
-    env.tempDir = tmp.path;
     env.optionParamChanged = &optionChanged;
     env.selectFile = [this](int mode) {
       modes.push_back(mode);
@@ -165,8 +166,10 @@ TEST_F(SetupFileFlowTest, FailedSaveKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(m.icon, MsgIcon::Critical);
   EXPECT_EQ(st.SlotModified[1], kFlagSet);
   EXPECT_EQ(st.SlotSource[1], "before");
-  EXPECT_FALSE(SetupState::AnySet(st.SlotSelected));
-  EXPECT_FALSE(hooks.Has("result"));
+  // The slot is listed under the failed ones.
+  EXPECT_EQ(st.SlotSelected[1], kFlagSet);
+  EXPECT_EQ(st.SlotFailed[1], kFlagSet);
+  EXPECT_TRUE(hooks.Has("result"));
   EXPECT_TRUE(hooks.Has("wait-off") && hooks.Has("hide"));
 }
 
@@ -228,6 +231,22 @@ TEST_F(SetupFileFlowTest, DamagedFileLeavesTheRecords) {
   }
 }
 
+// A file of another model is refused with its own title and icon, and nothing read.
+TEST_F(SetupFileFlowTest, FileOfAnotherModelIsRefused) {
+  Load({1});
+  const fs::path path = tmp.path / "tq5160.cfg5";
+  WriteBytes(path, "[BEGIN_SETUP_14]\r\nPROTCOLKIND=1\r\n[END_SETUP]\r\n");
+  chosen = path.string();
+  ui.slotPicker.ExpectOk({1});
+  ui.dialogs.ExpectMessage(kAnswerOk);
+  EXPECT_FALSE(ReadSetupFileFlow(env, false));
+  ASSERT_EQ(ui.dialogs.messages().size(), 1u);
+  const MessageRequest& m = ui.dialogs.messages()[0];
+  EXPECT_EQ(m.title, "KIPTEL2");
+  EXPECT_EQ(m.icon, MsgIcon::Exclamation);
+  EXPECT_EQ(st.SlotLoaded[1], kFlagSet);
+}
+
 TEST_F(SetupFileFlowTest, ReadWithoutX25SlotsAsksNothing) {
   Load({1});
   chosen = (tmp.path / "x.cfg5").string();
@@ -277,17 +296,25 @@ TEST_F(SetupFileFlowTest, PackagesGoThroughTheirEditors) {
   env.ztcp = &ui.ztcp;
   env.ztls = &ui.ztls;
   env.cus = &ui.cus;
-  const int codes[] = {0, 8, 8, 82};
-  for (int n = 1; n <= 3; ++n) {
+  env.keyFilePassword = "1234567";
+  const int codes[] = {0, 8, 8, 82, 83};
+  for (int n = 1; n <= 4; ++n) {
     app.ini.SlotTable[static_cast<std::size_t>(n)].itejun = static_cast<std::int16_t>(codes[n]);
     st.Record(n).SetProtocolCode(codes[n]);
   }
-  app.ZgCryptState[2].mode = 1;  // slot 2 keeps its package encrypted beside the file
+  // Slot 1 writes its text into the section, slot 2 its encrypted files
+  // beside the setup file (and the removal of an older access file).
   ui.ztcp.text[1] = "filever=1\r\n";
+  const fs::path side = tmp.path / "p-system02.conf";
+  const fs::path stale = tmp.path / "p-access02.pwd";
+  WriteBytes(stale, "old");
+  ui.ztcp.side[2] = {{side, std::vector<std::uint8_t>{'X'}}, {stale, std::nullopt}};
+  ui.ztcp.cipherKeyText = "KEYCFGVERSION=500\r\n";
   ui.cus.text[3] = "filever=2\r\nABC\r\nfilever=2\r\n";
-  Load({1, 2, 3});
+  ui.ztls.text[4] = "tlsfilever=1\r\n";
+  Load({1, 2, 3, 4});
   chosen = (tmp.path / "p.cfg5").string();
-  ui.slotPicker.ExpectOk({1, 2, 3});
+  ui.slotPicker.ExpectOk({1, 2, 3, 4});
   ASSERT_TRUE(WriteSetupFileFlow(env, false));
   const std::string text = ReadBytes(chosen);
   const auto s1 = text.find("[BEGIN_SETUP_1]");
@@ -295,27 +322,57 @@ TEST_F(SetupFileFlowTest, PackagesGoThroughTheirEditors) {
   ASSERT_NE(s2, std::string::npos);
   EXPECT_NE(text.substr(s1, s2 - s1).find("filever=1\r\nIP="), std::string::npos);
   EXPECT_NE(text.find("filever=2\r\nABC\r\nfilever=2\r\n", s2), std::string::npos);
+  EXPECT_NE(text.find("tlsfilever=1\r\nIP="), std::string::npos);
+  EXPECT_EQ(ReadBytes(side), "X");
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(tmp.path / "p.kyx"));
   const std::vector<std::string> saved = ui.ztcp.calls;
-  for (const char* call : {"ZG_DEL_sys 1 p.cfg5", "WriteExpParam 1 crlf", "ZG_DEL_sys 2 p.cfg5",
-                           "ZG_Encrypt_proc 2 p.cfg5", "WriteCipherKeyFile CipherKey.tmp", "GetFnId_rsa 1"}) {
+  for (const char* call : {"SetupFilePackage 1 p.cfg5", "SetupFilePackage 2 p.cfg5", "CipherKeyText", "GetFnId_rsa 1"})
     EXPECT_NE(std::find(saved.begin(), saved.end(), call), saved.end()) << call;
-  }
-  EXPECT_EQ(std::find(saved.begin(), saved.end(), "WriteExpParam 2 crlf"), saved.end());
 
-  // Read back: the side files of the Zengin slots cannot be decrypted.
+  // Read back: the Zengin TCP/IP packages cannot be decrypted; the custom
+  // text, the TLS lines and the key file go to their editors.
   ui.ztcp.calls.clear();
-  ui.ztcp.results["ZG_Decrypt_proc"] = 30001;
-  ui.slotPicker.ExpectOk({1, 2, 3});
+  ui.ztcp.results["ReadSetupFilePackage"] = 30001;
+  ui.slotPicker.ExpectOk({1, 2, 3, 4});
   ui.dialogs.ExpectMessage(kAnswerOk);
   ui.dialogs.ExpectMessage(kAnswerOk);
   ASSERT_TRUE(ReadSetupFileFlow(env, false));
-  EXPECT_EQ(ui.ztcp.calls.front(), "com34clr");
-  EXPECT_EQ(ui.ztcp.calls.back(), "ReadCipherKeyFile CipherKey.tmp");
+  ASSERT_FALSE(ui.ztcp.calls.empty());
+  EXPECT_EQ(ui.ztcp.calls.front(), "ReadSetupFilePackage 1 p.cfg5 [filever 0 1]");
+  EXPECT_EQ(ui.ztcp.calls.back(), "ReadCipherKeyText");
+  EXPECT_EQ(ui.ztcp.cipherKeyText, "KEYCFGVERSION=500\r\n");
+  EXPECT_EQ(ui.cus.text[3], "ABC\r\n");
+  EXPECT_EQ(ui.ztls.calls.back(), "ReadSetupFileTls 4 [tlsfilever 0 1]");
   EXPECT_EQ(st.SlotFailed[1], kFlagSet);
   EXPECT_EQ(st.SlotFailed[2], kFlagSet);
   EXPECT_EQ(st.SlotLoaded[1], kFlagClear);
   EXPECT_EQ(st.SlotLoaded[3], kFlagSet);
+  EXPECT_EQ(st.SlotLoaded[4], kFlagSet);
   EXPECT_EQ(ui.dialogs.messages().size(), 2u);
+}
+
+TEST_F(SetupFileFlowTest, PackageThatCannotBeEncryptedFailsTheWholeSave) {
+  env.ztcp = &ui.ztcp;
+  app.ini.SlotTable[2].itejun = 81;
+  st.Record(2).SetProtocolCode(81);
+  const fs::path target = tmp.path / "q.cfg5";
+  WriteBytes(target, "old");
+  ui.ztcp.results["SetupFilePackage"] = 30005;
+  Load({1, 2});
+  chosen = target.string();
+  ui.slotPicker.ExpectOk({1, 2});
+  ui.dialogs.ExpectMessage(kAnswerOk);
+  EXPECT_FALSE(WriteSetupFileFlow(env, false));
+  EXPECT_EQ(ReadBytes(target), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path), fs::directory_iterator()), 1);
+  ASSERT_EQ(ui.dialogs.messages().size(), 1u);
+  EXPECT_NE(ui.dialogs.messages()[0].text.find(GetAuthErrText(30005)), std::string::npos);
+  for (int n : {1, 2}) {
+    EXPECT_EQ(st.SlotFailed[static_cast<std::size_t>(n)], kFlagSet) << n;
+    EXPECT_EQ(st.SlotModified[static_cast<std::size_t>(n)], kFlagSet) << n;
+  }
+  EXPECT_TRUE(hooks.Has("result"));
 }
 
 TEST_F(SetupFileFlowTest, ParamOutputFilesWrittenOrReported) {

@@ -138,13 +138,13 @@ TEST_F(SlotCopyTest, PackagesFollowTheCodes) {
     SetCode(1, c.src);
     SetCode(2, c.dst);
     app.CurSlot = 1;
-    app.ZgCryptState[1].mode = 2;
-    app.ZgCryptState[2].mode = 0;
+    app.ZgCryptState[1].Mode = 2;
+    app.ZgCryptState[2].Mode = 0;
     PackageLog hooks;
     dialogs.AnswerAllMessages(kAnswerYes);
     ASSERT_EQ(RunSlotCopy(Ctx(), 2, &hooks), 0);
     EXPECT_EQ(hooks.log, c.log);
-    EXPECT_EQ(app.ZgCryptState[2].mode, c.crypt ? 2 : 0);
+    EXPECT_EQ(app.ZgCryptState[2].Mode, c.crypt ? 2 : 0);
   }
 }
 

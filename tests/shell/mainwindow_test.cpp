@@ -24,6 +24,7 @@
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/qt/paramload.h"
 #include "platform/cp932.h"
+#include "tests/support/param_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace kiptel {
@@ -414,13 +415,7 @@ TEST(MainWindowTest, ParamModeLoadsTheSlot) {
   for (const auto& e : fs::directory_iterator(fs::path(src) / "data" / "stage"))
     if (e.path().extension() == ".def") fs::copy_file(e.path(), root / e.path().filename());
   std::ofstream(root / "u.uct", std::ios::binary) << std::string(4096, '\x11');
-  std::string net(5100, '\0');  // own NAC entry 1 = 192.168.1, octet 10
-  net[0] = 1;
-  net[1] = 10;
-  net[793 + 3] = static_cast<char>(192);
-  net[793 + 4] = static_cast<char>(168);
-  net[793 + 5] = 1;
-  std::ofstream(root / "n.net", std::ios::binary) << net;
+  std::ofstream(root / "n.net", std::ios::binary) << kiptel::testing::ParamNetFile();
   constexpr std::size_t kMask = 6664;
   for (std::int16_t defaultMode : {std::int16_t{0}, std::int16_t{-1}}) {
     SCOPED_TRACE(defaultMode);

@@ -29,6 +29,7 @@
 #include "app/services/qt/dialogs.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/printer.h"
+#include "app/deviceops/qt/slotproto_dlg.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/qt/slotpicker.h"
 #include "app/shell/qt/versiondlg.h"
@@ -60,6 +61,7 @@ class RecordingChild : public QWidget, public ChildWindowInterface {
     return 0;
   }
   void SlotChange(std::int16_t& oldSlot) override { calls_.push_back("SlotChange " + std::to_string(oldSlot)); }
+  void DispForm() override { calls_.push_back("DispForm"); }
   std::function<void()> onPrint;
 
  private:
@@ -197,7 +199,7 @@ TEST(ShellCommandsTest, CancelledPickerStopsTheDeviceCommands) {
   win.Add(1);
   win.A("menuDataKobRead")->trigger();
   win.A("menuDataKobWrite")->trigger();
-  EXPECT_TRUE(win.calls.empty());
+  EXPECT_TRUE(win.calls.empty()) << ::testing::PrintToString(win.calls);
 }
 
 struct PrintEnv {
@@ -246,7 +248,7 @@ TEST(ShellCommandsTest, PrintDialogCancelledPrintsNothing) {
   ui::DialogScript script;  // no message expected
   win.A("menuPrintExec")->trigger();
   EXPECT_EQ(env.dialogs, 1);
-  EXPECT_TRUE(win.calls.empty());
+  EXPECT_TRUE(win.calls.empty()) << ::testing::PrintToString(win.calls);
   ExpectNoFailures(script);
 }
 
@@ -355,6 +357,14 @@ TEST(ShellCommandsTest, SetupEditorOpensAndIsReplacedOnSlotSwitch) {
   win.A("menuMainCeMemory")->trigger();
   EXPECT_TRUE(App().WindowRegistry.IsWindowOpen(7));
   for (int kind : {0, 7}) MainWindow::RegisterChildWindow(kind, nullptr);
+}
+
+// The protocol settings redraw the active child after clearing its data.
+TEST(ShellCommandsTest, ProtocolSettingsRedrawTheActiveChild) {
+  Window win;
+  win.Add(0);
+  MainWindowProLanHooks(*win.w).dispActiveForm();
+  EXPECT_EQ(win.calls, Calls{"DispForm"});
 }
 
 TEST(ShellCommandsTest, SlotSettingsRefreshTheCurrentSlot) {

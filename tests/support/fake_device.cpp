@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace kiptel::testing {
 
@@ -221,6 +222,32 @@ std::int32_t FakeDevice::LGetZgSetupData(const std::string& path, std::int32_t p
 }
 std::int32_t FakeDevice::LSetZgSetupData(const std::string& path, std::int32_t p1, std::int32_t p2) {
   return RecordFile({"LSetZgSetupData", -1, {p1, p2}, {}, {}}, path);
+}
+std::int32_t FakeDevice::CGetCipherKey(std::int32_t& key, std::int16_t slot) {
+  const std::int32_t r = Record({"CGetCipherKey", slot, {}, {}, {}});
+  if (r == 0) key = cipherKey;
+  return r;
+}
+std::int32_t FakeDevice::LGetCipherKey(std::int32_t& key) {
+  const std::int32_t r = Record({"LGetCipherKey", -1, {}, {}, {}});
+  if (r == 0) key = cipherKey;
+  return r;
+}
+std::int32_t FakeDevice::CRecvJTSFile(const std::string& path, std::int16_t slot) {
+  return RecordFile({"CRecvJTSFile", slot, {}, {}, {}}, path);
+}
+std::int32_t FakeDevice::LRecvJTSFile(const std::string& path) { return RecordFile({"LRecvJTSFile", -1, {}, {}, {}}, path); }
+namespace {
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+}  // namespace
+std::int32_t FakeDevice::CSendJTSFile(const std::string& path, std::int16_t slot) {
+  return Record({"CSendJTSFile", slot, {}, FileBytes(path), {}});
+}
+std::int32_t FakeDevice::LSendJTSFile(const std::string& path) {
+  return Record({"LSendJTSFile", -1, {}, FileBytes(path), {}});
 }
 std::int32_t FakeDevice::LGetMyAddr(std::span<std::uint8_t, 4> address) {
   return Record({"LGetMyAddr", -1, {}, {}, {}}, address);

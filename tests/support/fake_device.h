@@ -123,6 +123,16 @@ class FakeDevice : public DeviceApi {
   std::int32_t SetZgSetupData(const std::string& path, std::int16_t slot, std::int32_t p1, std::int32_t p2) override;
   std::int32_t LGetZgSetupData(const std::string& path, std::int32_t p1, std::int32_t p2) override;
   std::int32_t LSetZgSetupData(const std::string& path, std::int32_t p1, std::int32_t p2) override;
+  // Journal exchange: the key agreement answers `cipherKey`; the journal
+  // receive logs the path and writes its queued fill like the package
+  // receive; the send logs the bytes of the file it was given as `data`.
+  std::int32_t cipherKey = 1234567;
+  std::int32_t CGetCipherKey(std::int32_t& key, std::int16_t slot) override;
+  std::int32_t LGetCipherKey(std::int32_t& key) override;
+  std::int32_t CRecvJTSFile(const std::string& path, std::int16_t slot) override;
+  std::int32_t LRecvJTSFile(const std::string& path) override;
+  std::int32_t CSendJTSFile(const std::string& path, std::int16_t slot) override;
+  std::int32_t LSendJTSFile(const std::string& path) override;
   std::int32_t LGetMyAddr(std::span<std::uint8_t, 4> address) override;
   std::int32_t LTftpProc(const std::string& path, std::int32_t type, std::int32_t p1, std::int32_t p2,
                          std::int32_t port, std::span<const std::uint8_t, 4> myAddr) override;

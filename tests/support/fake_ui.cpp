@@ -222,6 +222,16 @@ std::optional<std::string> FakeForm::ListText(const std::string& control, int it
 
 namespace {
 std::string Call(const char* method, std::int16_t slot) { return std::string(method) + " " + std::to_string(slot); }
+
+std::string Items(const std::vector<std::vector<std::string>>& items) {
+  std::string out;
+  for (const auto& item : items) {
+    out += " [";
+    for (std::size_t k = 0; k < item.size(); ++k) out += (k ? " " : "") + item[k];
+    out += "]";
+  }
+  return out;
+}
 }  // namespace
 
 std::int32_t FakePackageLog::Result(const std::string& method, std::int32_t fallback) const {
@@ -229,56 +239,32 @@ std::int32_t FakePackageLog::Result(const std::string& method, std::int32_t fall
   return it == results.end() ? fallback : it->second;
 }
 
-std::int16_t FakeZtcpPackage::DataKobReadExp(std::int16_t slot) {
+std::int32_t FakeZtcpPackage::DataKobReadExp(std::int16_t slot) {
   calls.push_back(Call("DataKobReadExp", slot));
-  return static_cast<std::int16_t>(Result("DataKobReadExp"));
+  return Result("DataKobReadExp");
 }
 std::int32_t FakeZtcpPackage::DataKobWriteExp(std::int16_t slot) {
   calls.push_back(Call("DataKobWriteExp", slot));
   return Result("DataKobWriteExp");
 }
 void FakeZtcpPackage::DefaultExpansionZTCP(std::int16_t slot) { calls.push_back(Call("DefaultExpansionZTCP", slot)); }
+void FakeZtcpPackage::com34clr_slot(std::int16_t slot) { calls.push_back(Call("com34clr_slot", slot)); }
 std::int16_t FakeZtcpPackage::WriteExpParam(std::string& out, std::int16_t slot, bool crlf) {
   calls.push_back(Call("WriteExpParam", slot) + (crlf ? " crlf" : " lf"));
   out += text[slot];
   return static_cast<std::int16_t>(Result("WriteExpParam"));
 }
-std::int16_t FakeZtcpPackage::ReadCom3Data(std::int16_t slot, std::istream& in) {
-  calls.push_back(Call("ReadCom3Data", slot));
-  text[slot].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return static_cast<std::int16_t>(Result("ReadCom3Data"));
+std::int32_t FakeZtcpPackage::SetupFilePackage(std::int16_t slot, const std::filesystem::path& setupFile,
+                                               std::string& section, std::vector<SetupSideFile>& sideFiles) {
+  calls.push_back(Call("SetupFilePackage", slot) + " " + setupFile.filename().string());
+  section = text[slot];
+  sideFiles = side[slot];
+  return Result("SetupFilePackage");
 }
-std::int16_t FakeZtcpPackage::ReadCom4Data(std::int16_t slot, std::istream& in) {
-  calls.push_back(Call("ReadCom4Data", slot));
-  text[slot].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return static_cast<std::int16_t>(Result("ReadCom4Data"));
-}
-std::int16_t FakeZtcpPackage::PerseCom3And4Data(std::int16_t slot, const std::vector<std::string>& fields) {
-  std::string line = Call("PerseCom3And4Data", slot);
-  for (const auto& f : fields) line += " " + f;
-  calls.push_back(line);
-  return static_cast<std::int16_t>(Result("PerseCom3And4Data"));
-}
-std::int16_t FakeZtcpPackage::PerseCom4Data(std::int16_t slot, const std::vector<std::string>& fields,
-                                            std::int16_t version) {
-  std::string line = Call("PerseCom4Data", slot) + " v" + std::to_string(version);
-  for (const auto& f : fields) line += " " + f;
-  calls.push_back(line);
-  return static_cast<std::int16_t>(Result("PerseCom4Data"));
-}
-std::int16_t FakeZtcpPackage::ZG_DEL_sys(const std::filesystem::path& setupFile, std::int16_t slot) {
-  calls.push_back(Call("ZG_DEL_sys", slot) + " " + setupFile.filename().string());
-  return static_cast<std::int16_t>(Result("ZG_DEL_sys"));
-}
-std::int32_t FakeZtcpPackage::ZG_Encrypt_proc(std::int16_t slot, const std::filesystem::path& setupFile,
-                                              std::array<std::string, 3>& names) {
-  calls.push_back(Call("ZG_Encrypt_proc", slot) + " " + setupFile.filename().string());
-  names = {};
-  return Result("ZG_Encrypt_proc");
-}
-std::int32_t FakeZtcpPackage::ZG_Decrypt_proc(std::int16_t slot, const std::filesystem::path& setupFile) {
-  calls.push_back(Call("ZG_Decrypt_proc", slot) + " " + setupFile.filename().string());
-  return Result("ZG_Decrypt_proc");
+std::int32_t FakeZtcpPackage::ReadSetupFilePackage(std::int16_t slot, const std::vector<std::vector<std::string>>& items,
+                                                   const std::filesystem::path& setupFile) {
+  calls.push_back(Call("ReadSetupFilePackage", slot) + " " + setupFile.filename().string() + Items(items));
+  return Result("ReadSetupFilePackage");
 }
 std::filesystem::path FakeZtcpPackage::GetFnId_rsa(std::int16_t slot) {
   calls.push_back(Call("GetFnId_rsa", slot));
@@ -286,26 +272,40 @@ std::filesystem::path FakeZtcpPackage::GetFnId_rsa(std::int16_t slot) {
   std::snprintf(name, sizeof name, "id_rsa%02d.pub", static_cast<int>(slot));
   return std::filesystem::path("Temp") / name;
 }
-std::int16_t FakeZtcpPackage::WriteCipherKeyFile(const std::filesystem::path& path) {
-  calls.push_back("WriteCipherKeyFile " + path.filename().string());
-  return static_cast<std::int16_t>(Result("WriteCipherKeyFile"));
+bool FakeZtcpPackage::CipherKeyText(std::string& out) {
+  calls.push_back("CipherKeyText");
+  out = cipherKeyText;
+  return !cipherKeyText.empty();
 }
-std::int16_t FakeZtcpPackage::ReadCipherKeyFile(const std::filesystem::path& path) {
-  calls.push_back("ReadCipherKeyFile " + path.filename().string());
-  return static_cast<std::int16_t>(Result("ReadCipherKeyFile"));
+void FakeZtcpPackage::ReadCipherKeyText(std::string_view t) {
+  calls.push_back("ReadCipherKeyText");
+  cipherKeyText = std::string(t);
 }
-void FakeZtcpPackage::WriteJTSFile(const std::filesystem::path& path, std::int16_t slot) {
-  calls.push_back(Call("WriteJTSFile", slot) + " " + path.filename().string());
+std::string FakeZtcpPackage::JtsText(std::int16_t slot) {
+  calls.push_back(Call("JtsText", slot));
+  return text[slot];
 }
-void FakeZtcpPackage::ReadJTSFile(const std::filesystem::path& path, std::int16_t slot) {
-  calls.push_back(Call("ReadJTSFile", slot) + " " + path.filename().string());
+void FakeZtcpPackage::ReadJtsText(std::int16_t slot, std::string_view t) {
+  calls.push_back(Call("ReadJtsText", slot));
+  text[slot] = std::string(t);
 }
-void FakeZtcpPackage::com34clr() { calls.push_back("com34clr"); }
-void FakeZtcpPackage::com34clr_slot(std::int16_t slot) { calls.push_back(Call("com34clr_slot", slot)); }
+std::int32_t FakeZtcpPackage::ReadExpParamText(std::int16_t slot, std::string_view t) {
+  calls.push_back(Call("ReadExpParamText", slot));
+  text[slot] = std::string(t);
+  return Result("ReadExpParamText");
+}
+std::int32_t FakeZtcpPackage::TestRecv() {
+  calls.push_back("TestRecv");
+  return Result("TestRecv");
+}
+std::int32_t FakeZtcpPackage::TestSend() {
+  calls.push_back("TestSend");
+  return Result("TestSend");
+}
 
-std::int16_t FakeZtlsPackage::DataKobReadExp(std::int16_t slot) {
+std::int32_t FakeZtlsPackage::DataKobReadExp(std::int16_t slot) {
   calls.push_back(Call("DataKobReadExp", slot));
-  return static_cast<std::int16_t>(Result("DataKobReadExp"));
+  return Result("DataKobReadExp");
 }
 std::int32_t FakeZtlsPackage::DataKobWriteExp(std::int16_t slot) {
   calls.push_back(Call("DataKobWriteExp", slot));
@@ -313,15 +313,28 @@ std::int32_t FakeZtlsPackage::DataKobWriteExp(std::int16_t slot) {
 }
 void FakeZtlsPackage::DefaultExpansionZtls(std::int16_t slot) { calls.push_back(Call("DefaultExpansionZtls", slot)); }
 void FakeZtlsPackage::InitExpParamTlsSlot(std::int16_t slot) { calls.push_back(Call("InitExpParamTlsSlot", slot)); }
-void FakeZtlsPackage::InitExpParamTls() { calls.push_back("InitExpParamTls"); }
 std::int16_t FakeZtlsPackage::WriteExpParam(std::string& out, std::int16_t slot, bool crlf, bool setupFile) {
   calls.push_back(Call("WriteExpParam", slot) + (crlf ? " crlf" : " lf") + (setupFile ? " setup" : " package"));
   out += text[slot];
   return static_cast<std::int16_t>(Result("WriteExpParam"));
 }
-std::int16_t FakeZtlsPackage::DeleteUnitCertFolder(std::int16_t slot) {
-  calls.push_back(Call("DeleteUnitCertFolder", slot));
-  return static_cast<std::int16_t>(Result("DeleteUnitCertFolder", -1));
+std::int32_t FakeZtlsPackage::ReadSetupFileTls(std::int16_t slot, const std::vector<std::vector<std::string>>& items) {
+  calls.push_back(Call("ReadSetupFileTls", slot) + Items(items));
+  return Result("ReadSetupFileTls");
+}
+std::int32_t FakeZtlsPackage::ReadPackageArchive(std::int16_t slot, const std::filesystem::path& archive) {
+  calls.push_back(Call("ReadPackageArchive", slot) + " " + archive.filename().string());
+  return Result("ReadPackageArchive");
+}
+std::int32_t FakeZtlsPackage::MakePackageArchive(std::int16_t slot, std::vector<std::uint8_t>& archive) {
+  calls.push_back(Call("MakePackageArchive", slot));
+  archive.assign(text[slot].begin(), text[slot].end());
+  return Result("MakePackageArchive");
+}
+void FakeZtlsPackage::MakeCertificateFolder() { calls.push_back("MakeCertificateFolder"); }
+bool FakeZtlsPackage::DeleteCertificateFolder() {
+  calls.push_back("DeleteCertificateFolder");
+  return Result("DeleteCertificateFolder", 1) != 0;
 }
 
 std::int16_t FakeCusPackage::WriteExpParamCus(std::string& out, std::int16_t slot, bool crlf) {
@@ -329,11 +342,19 @@ std::int16_t FakeCusPackage::WriteExpParamCus(std::string& out, std::int16_t slo
   out += text[slot];
   return static_cast<std::int16_t>(Result("WriteExpParamCus"));
 }
+void FakeCusPackage::ReadCusText(std::int16_t slot, std::string_view t) {
+  calls.push_back(Call("ReadCusText", slot));
+  text[slot] = std::string(t);
+}
+void FakeCusPackage::ClearCusText(std::int16_t slot) {
+  calls.push_back(Call("ClearCusText", slot));
+  text[slot].clear();
+}
 
 // ---- FakeUi ---------------------------------------------------------------------------
 
 FakeUi::FakeUi() : saved_(Ui()) {
-  Ui() = UiServices{&dialogs, &slotPicker, &mainWindow, &children, &ztcp, &ztls, &cus};
+  Ui() = UiServices{&dialogs, &slotPicker, &mainWindow, &children, &ztcp, &ztls, &cus, nullptr, nullptr};
 }
 
 FakeUi::~FakeUi() { Ui() = saved_; }

@@ -148,10 +148,11 @@ class FakeForm : public FormAccess {
   std::map<std::string, Control> controls_;
 };
 
-// Fakes of the Zengin package editors: each call is logged as "<method>
+// Fakes of the Zengin package services: each call is logged as "<method>
 // <slot>" (and further arguments), results come from `results` by method
-// name (0 when not set; DeleteUnitCertFolder -1), package texts from `text`
-// by slot.
+// name (0 when not set), package texts from `text` by slot (WriteExpParam,
+// WriteExpParamCus, JtsText; the readers store what they were given there),
+// side files of a setup-file save from `side` by slot.
 struct FakePackageLog {
   std::vector<std::string> calls;
   std::map<std::string, std::int32_t> results;
@@ -161,41 +162,47 @@ struct FakePackageLog {
 
 class FakeZtcpPackage : public ZtcpPackageService, public FakePackageLog {
  public:
-  std::int16_t DataKobReadExp(std::int16_t slot) override;
+  std::map<int, std::vector<SetupSideFile>> side;
+  std::string cipherKeyText;  // what CipherKeyText gives (false when empty); ReadCipherKeyText stores here
+
+  std::int32_t DataKobReadExp(std::int16_t slot) override;
   std::int32_t DataKobWriteExp(std::int16_t slot) override;
   void DefaultExpansionZTCP(std::int16_t slot) override;
-  std::int16_t WriteExpParam(std::string& out, std::int16_t slot, bool crlf) override;
-  std::int16_t ReadCom3Data(std::int16_t slot, std::istream& in) override;
-  std::int16_t ReadCom4Data(std::int16_t slot, std::istream& in) override;
-  std::int16_t PerseCom3And4Data(std::int16_t slot, const std::vector<std::string>& fields) override;
-  std::int16_t PerseCom4Data(std::int16_t slot, const std::vector<std::string>& fields, std::int16_t version) override;
-  std::int16_t ZG_DEL_sys(const std::filesystem::path& setupFile, std::int16_t slot) override;
-  std::int32_t ZG_Encrypt_proc(std::int16_t slot, const std::filesystem::path& setupFile,
-                               std::array<std::string, 3>& names) override;
-  std::int32_t ZG_Decrypt_proc(std::int16_t slot, const std::filesystem::path& setupFile) override;
-  std::filesystem::path GetFnId_rsa(std::int16_t slot) override;
-  std::int16_t WriteCipherKeyFile(const std::filesystem::path& path) override;
-  std::int16_t ReadCipherKeyFile(const std::filesystem::path& path) override;
-  void WriteJTSFile(const std::filesystem::path& path, std::int16_t slot) override;
-  void ReadJTSFile(const std::filesystem::path& path, std::int16_t slot) override;
-  void com34clr() override;
   void com34clr_slot(std::int16_t slot) override;
+  std::int16_t WriteExpParam(std::string& out, std::int16_t slot, bool crlf) override;
+  std::int32_t SetupFilePackage(std::int16_t slot, const std::filesystem::path& setupFile, std::string& section,
+                                std::vector<SetupSideFile>& sideFiles) override;
+  std::int32_t ReadSetupFilePackage(std::int16_t slot, const std::vector<std::vector<std::string>>& items,
+                                    const std::filesystem::path& setupFile) override;
+  std::filesystem::path GetFnId_rsa(std::int16_t slot) override;
+  bool CipherKeyText(std::string& out) override;
+  void ReadCipherKeyText(std::string_view text) override;
+  std::string JtsText(std::int16_t slot) override;
+  void ReadJtsText(std::int16_t slot, std::string_view text) override;
+  std::int32_t ReadExpParamText(std::int16_t slot, std::string_view text) override;
+  std::int32_t TestRecv() override;
+  std::int32_t TestSend() override;
 };
 
 class FakeZtlsPackage : public ZtlsPackageService, public FakePackageLog {
  public:
-  std::int16_t DataKobReadExp(std::int16_t slot) override;
+  std::int32_t DataKobReadExp(std::int16_t slot) override;
   std::int32_t DataKobWriteExp(std::int16_t slot) override;
   void DefaultExpansionZtls(std::int16_t slot) override;
   void InitExpParamTlsSlot(std::int16_t slot) override;
-  void InitExpParamTls() override;
   std::int16_t WriteExpParam(std::string& out, std::int16_t slot, bool crlf, bool setupFile) override;
-  std::int16_t DeleteUnitCertFolder(std::int16_t slot) override;
+  std::int32_t ReadSetupFileTls(std::int16_t slot, const std::vector<std::vector<std::string>>& items) override;
+  std::int32_t ReadPackageArchive(std::int16_t slot, const std::filesystem::path& archive) override;
+  std::int32_t MakePackageArchive(std::int16_t slot, std::vector<std::uint8_t>& archive) override;
+  void MakeCertificateFolder() override;
+  bool DeleteCertificateFolder() override;
 };
 
 class FakeCusPackage : public CusPackageService, public FakePackageLog {
  public:
   std::int16_t WriteExpParamCus(std::string& out, std::int16_t slot, bool crlf) override;
+  void ReadCusText(std::int16_t slot, std::string_view text) override;
+  void ClearCusText(std::int16_t slot) override;
 };
 
 class FakeChildWindows : public ChildWindows {

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "app/zgpkg/text.h"
@@ -17,21 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   kiptel::ZtcpExtRecord r = base;
   const std::string text(reinterpret_cast<const char*>(data), size);
-  {
-    std::istringstream in(text);
-    kiptel::ReadCom3Data(r, in);
-  }
-  {
-    std::istringstream in(text);
-    kiptel::ReadCom4Data(r, in);
-  }
+  kiptel::ReadCom3Data(r, text);
+  kiptel::ReadCom4Data(r, text);
   std::string out;
   kiptel::WriteExpParamText(out, r, false);
   kiptel::ZtcpExtRecord back = base;
-  std::istringstream in3(out);
-  kiptel::ReadCom3Data(back, in3);
-  std::istringstream in4(out);
-  kiptel::ReadCom4Data(back, in4);
+  kiptel::ReadCom3Data(back, out);
+  kiptel::ReadCom4Data(back, out);
   std::string again;
   kiptel::WriteExpParamText(again, back, false);
   if (again != out) std::abort();

@@ -71,12 +71,12 @@ TEST_F(ZgPassDialogGui, OkChecksLengthThenRepeatThenStores) {
   EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_TRUE(script.done());
   EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join("; ").toStdString();
-  EXPECT_EQ(ZgPkg().crypt[4].AccessPw, "12345678");
-  EXPECT_EQ(ZgPkg().crypt[4].AuthPw, "");
+  EXPECT_EQ(App().ZgCryptState[4].AccessPw, "12345678");
+  EXPECT_EQ(App().ZgCryptState[4].AuthPw, "");
 }
 
 TEST_F(ZgPassDialogGui, ExistingPasswordShowsAndCancelKeepsIt) {
-  ZgPkg().crypt[1].AuthPw = "oldpass99";
+  App().ZgCryptState[1].AuthPw = "oldpass99";
   {
     ZgPassDialog d(ZgPassKind::Auth, 1);
     d.show();
@@ -86,12 +86,12 @@ TEST_F(ZgPassDialogGui, ExistingPasswordShowsAndCancelKeepsIt) {
     Click(d, "cmdCAN");
     EXPECT_EQ(d.result(), QDialog::Rejected);
   }
-  EXPECT_EQ(ZgPkg().crypt[1].AuthPw, "oldpass99");
+  EXPECT_EQ(App().ZgCryptState[1].AuthPw, "oldpass99");
   ZgPassDialog again(ZgPassKind::Auth, 1);
   again.show();
   Click(again, "cmdOK");
   EXPECT_EQ(again.result(), QDialog::Accepted);
-  EXPECT_EQ(ZgPkg().crypt[1].AuthPw, "oldpass99");
+  EXPECT_EQ(App().ZgCryptState[1].AuthPw, "oldpass99");
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(ZgPkgRecord, DefaultExpansionResetsTablesKeepsEntry3001) {
   r.InAuth[3000] = {kInAuthUsed, "extra", "x"};
   r.OutRemote[7].Address = {10, 0, 0, 1};
   r.InOpt[1].AuthMethod = 3;
-  d.crypt[2] = {1, 2, "a", "b", "c", "d"};
+  d.journal[2] = {"key12345", "id1", "id2", "pw1", "pw2"};
   d.ZtcpTabFlag[2] = -1;
   DefaultExpansionZtcpData(d, 2);
   EXPECT_TRUE(IsInAuthEntryFree(r.InAuth[0]));
@@ -41,8 +41,7 @@ TEST(ZgPkgRecord, DefaultExpansionResetsTablesKeepsEntry3001) {
   EXPECT_EQ(r.InOptFlag, -1);
   EXPECT_EQ(r.OutRemoteFlag, -1);
   EXPECT_EQ(r.FileVersion, 1);
-  EXPECT_EQ(d.crypt[2].Mode, 0);
-  EXPECT_EQ(d.crypt[2].AuthPw, "");
+  EXPECT_EQ(d.journal[2], JournalKeyEntry{});
   EXPECT_EQ(d.ZtcpTabFlag[2], 0);
   EXPECT_EQ(ZG_nin_chk(r), 4);
 }

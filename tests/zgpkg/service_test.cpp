@@ -1,14 +1,17 @@
-// The package services as the core calls them: companion names, the text
-// procedures per slot, the plain-package decisions and the custom text.
+// The package services as the core calls them: companion names, the setup
+// file's package lines and encrypted companions, the key texts, the custom
+// text, the certificate root at program end and the slot copy's extras.
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "app/services/appstate.h"
 #include "app/setupdata/slot_state.h"
+#include "app/zgpkg/crypt.h"
 #include "app/zgpkg/record.h"
 #include "app/zgpkg/service.h"
+#include "tests/support/fake_ui.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace kiptel {
@@ -20,13 +23,20 @@ class ZgPkgService : public ::testing::Test {
   void SetUp() override {
     ResetAppState();
     ZgPkgReset();
-    App().paths.TempDir = temp_.path;
+    App().paths.TempDir = temp_.path / "Temp";
+    App().paths.CertDir = temp_.path / "Cert";
+    fs::create_directory(App().paths.TempDir);
     InstallZgPackageServices();
   }
   void TearDown() override {
     Ui() = {};
     ResetAppState();
     ZgPkgReset();
+    kiptel::Setup().ClearAll(kiptel::Setup().SlotLoaded);
+  }
+  // The package lines of a section as the setup-file reader splits them.
+  static std::vector<std::vector<std::string>> Items(std::initializer_list<std::vector<std::string>> items) {
+    return items;
   }
   testing::TempFolder temp_{"zgpkg"};
 };
@@ -48,81 +58,188 @@ TEST_F(ZgPkgService, CompanionNames) {
   for (const Case& c : cases) EXPECT_EQ(CompanionPath(c.file, "encrypt", 3, ".pwd").string(), c.expected) << c.file;
 }
 
-TEST_F(ZgPkgService, DelSysRemovesOnlyTheSlotsCompanions) {
-  const fs::path setup = temp_.path / "a.cfg5";
-  for (const char* n : {"a-encrypt03.pwd", "a-access03.pwd", "a-system03.conf", "a-system04.conf"})
-    std::ofstream(temp_.path / n) << "x";
-  Ui().ztcp->ZG_DEL_sys(setup, 3);
-  EXPECT_FALSE(fs::exists(temp_.path / "a-system03.conf"));
-  EXPECT_FALSE(fs::exists(temp_.path / "a-encrypt03.pwd"));
-  EXPECT_TRUE(fs::exists(temp_.path / "a-system04.conf"));
-}
-
-TEST_F(ZgPkgService, TextPerSlot) {
+TEST_F(ZgPkgService, SetupFilePackageByMode) {
   ZtcpPackageService& z = *Ui().ztcp;
-  z.DefaultExpansionZTCP(2);
-  std::string out;
-  z.WriteExpParam(out, 0, true);
-  EXPECT_EQ(out, "");
-  z.WriteExpParam(out, 2, true);
-  EXPECT_EQ(out.rfind("filever=1\r\nin_opt1=CHAP,ON,ON,OFF,0.0.0.0,0\r\n", 0), 0u);
-  std::istringstream in("in_auth=5,u,p\n");
-  z.ReadCom3Data(2, in);
-  EXPECT_EQ(ZgPkg().ztcp[2].InAuth[4].Id, "u");
-  z.PerseCom4Data(2, {"out_remote", "2", "t", "1.2.3.4", "5020", "CHAP", "a", "ON", "ON", "OFF", "0", "pw"}, 1);
-  EXPECT_EQ(ZgPkg().ztcp[2].OutRemote[1].Port, "5020");
+  z.DefaultExpansionZTCP(3);
+  ZgPkg().ztcp[3].InAuth[6] = {kInAuthUsed, "user7", "secret7"};
+  const fs::path setup = temp_.path / "a.cfg5";
+  std::string section;
+  std::vector<SetupSideFile> side;
 
-  kiptel::Setup().SlotSelected[2] = kFlagSet;
-  z.com34clr();
-  EXPECT_TRUE(IsInAuthEntryFree(ZgPkg().ztcp[2].InAuth[4]));
-  EXPECT_TRUE(IsOutRemoteEntryEmpty(ZgPkg().ztcp[2].OutRemote[1]));
-  EXPECT_EQ(z.GetFnId_rsa(7), temp_.path / "id_rsa07.pub");
+  // Mode 0: the text in the section, the companions of an earlier save go.
+  ASSERT_EQ(z.SetupFilePackage(3, setup, section, side), 0);
+  EXPECT_EQ(section.rfind("filever=1\r\nin_opt1=", 0), 0u);
+  EXPECT_NE(section.find("in_auth=7,user7,secret7\r\n"), std::string::npos);
+  ASSERT_EQ(side.size(), 3u);
+  for (const SetupSideFile& f : side) EXPECT_FALSE(f.bytes.has_value()) << f.path;
+
+  // Mode 1: nothing in the section, encrypted companions, no access file.
+  App().ZgCryptState[3] = ZgCryptStateEntry{1, 0, "", "authpw99", "", ""};
+  ASSERT_EQ(z.SetupFilePackage(3, setup, section, side), 0);
+  EXPECT_EQ(section, "");
+  ASSERT_EQ(side.size(), 3u);
+  std::map<std::string, const SetupSideFile*> byName;
+  for (const SetupSideFile& f : side) byName[f.path.filename().string()] = &f;
+  ASSERT_TRUE(byName.count("a-system03.conf") && byName.count("a-encrypt03.pwd") && byName.count("a-access03.pwd"));
+  EXPECT_FALSE(byName["a-access03.pwd"]->bytes.has_value());
+  const Bytes& sealed = *byName["a-system03.conf"]->bytes;
+  EXPECT_EQ(std::string(sealed.begin(), sealed.begin() + 3), "AES");
+  EXPECT_EQ(std::string(sealed.begin(), sealed.end()).find("secret7"), std::string::npos);
+
+  // The companions read back into a fresh program; a wrong password changes nothing.
+  for (const SetupSideFile& f : side)
+    if (f.bytes) testing::WriteBytes(f.path, std::string(f.bytes->begin(), f.bytes->end()));
+  ZgPkgReset();
+  App().ZgCryptState[3] = ZgCryptStateEntry{1, 0, "", "wrongpw9", "", ""};
+  EXPECT_EQ(z.ReadSetupFilePackage(3, {}, setup), 30001);
+  EXPECT_TRUE(IsInAuthEntryFree(ZgPkg().ztcp[3].InAuth[6]));
+  App().ZgCryptState[3].AuthPw = "authpw99";
+  EXPECT_EQ(z.ReadSetupFilePackage(3, {}, setup), 0);
+  EXPECT_EQ(ZgPkg().ztcp[3].InAuth[6].Password, "secret7");
+  EXPECT_EQ(App().ZgCryptState[3].State, 2);
+
+  // An encrypted package cannot go into a file without companions.
+  EXPECT_EQ(z.SetupFilePackage(3, temp_.path / "a.CFG5", section, side), 30005);
 }
 
-TEST_F(ZgPkgService, PlainAndEncryptedDecisions) {
-  struct Case {
-    std::int16_t mode;
-    bool sysConf, encryptPwd;
-    std::int32_t code;
-    std::int16_t state;
-  };
-  const Case cases[] = {
-      {0, true, false, 0, 1},      {1, true, false, 0, 1},     {0, true, true, 30000, 0},
-      {1, true, true, 30002, 0},   {1, false, false, 30008, 0},
-  };
-  for (const Case& c : cases) {
-    fs::remove(temp_.path / "system.conf");
-    fs::remove(temp_.path / "encrypt.pwd");
-    if (c.sysConf) std::ofstream(temp_.path / "system.conf") << "filever=1\n";
-    if (c.encryptPwd) std::ofstream(temp_.path / "encrypt.pwd") << "x";
-    ZgPkg().crypt[4].Mode = c.mode;
-    ZgPkg().crypt[4].State = 9;
-    EXPECT_EQ(Ui().ztcp->ZG_Decrypt_proc(4, {}), c.code) << c.mode << c.sysConf << c.encryptPwd;
-    EXPECT_EQ(ZgPkg().crypt[4].State, c.state) << c.mode << c.sysConf << c.encryptPwd;
-  }
-  std::array<std::string, 3> names{"x", "y", "z"};
-  ZgPkg().crypt[4].Mode = 0;
-  EXPECT_EQ(Ui().ztcp->ZG_Encrypt_proc(4, {}, names), 0);
-  EXPECT_EQ(names, (std::array<std::string, 3>{}));
-  ZgPkg().crypt[4].Mode = 1;
-  EXPECT_NE(Ui().ztcp->ZG_Encrypt_proc(4, {}, names), 0);
+TEST_F(ZgPkgService, SetupFileLinesWithoutCompanions) {
+  ZtcpPackageService& z = *Ui().ztcp;
+  ZgPkg().ztcp[2].InAuth[0] = {kInAuthUsed, "old", "x"};
+  ZgPkg().journal[2].key = "stale123";
+  const auto items = Items({{"filever", "0", "3"},
+                            {"in_opt", "2", "PAP", "OFF", "ON", "ON", "9.8.7.6", "1"},
+                            {"in_auth", "12", "id", "pw"},
+                            {"out_remote", "3", "tel", "1.2.3.4", "5020", "CHAP", "a", "ON", "ON", "OFF", "0", "pw",
+                             "kob", "kobpw"}});
+  ASSERT_EQ(z.ReadSetupFilePackage(2, items, temp_.path / "x.cfg5"), 0);
+  const ZtcpExtRecord& r = ZgPkg().ztcp[2];
+  EXPECT_TRUE(IsInAuthEntryFree(r.InAuth[0]));
+  EXPECT_EQ(r.InAuth[11].Id, "id");
+  EXPECT_EQ(r.InOpt[1].AuthMethod, 1);
+  EXPECT_EQ(r.OutRemote[2].KobPassword, "kobpw");
+  EXPECT_EQ(r.FileVersion, 3);
+  EXPECT_EQ(ZgPkg().journal[2].key, "");  // the setup file's key file gives it again
+  EXPECT_EQ(App().ZgCryptState[2].State, 1);
+}
+
+TEST_F(ZgPkgService, KeyTextsOfTheLoadedCode81Slots) {
+  ZtcpPackageService& z = *Ui().ztcp;
+  App().SlotRange = {0, 12};
+  App().ini.SlotTable[4].itejun = 81;
+  App().ini.SlotTable[5].itejun = 81;
+  App().ini.SlotTable[6].itejun = 8;
+  for (int s : {4, 6}) kiptel::Setup().SlotLoaded[static_cast<std::size_t>(s)] = kFlagSet;
+  ZgPkg().journal[4] = {"key12345", "ftp1", "ftp2", "pw1", "pw2"};
+  ZgPkg().journal[5].key = "notloaded";
+  ZgPkg().journal[6].key = "code8key";
+  std::string text;
+  ASSERT_TRUE(z.CipherKeyText(text));
+  EXPECT_EQ(text,
+            "KEYCFGVERSION=500\r\n[KEY_SETUP_04]\r\njaxkey=key12345 QWERTYUIOPASDFGHJKLZXCV\r\nid1=ftp1\r\n"
+            "passwd1=pw1\r\nid2=ftp2\r\npasswd2=pw2\r\n");
+  ZgPkgReset();
+  z.ReadCipherKeyText(text);
+  EXPECT_EQ(ZgPkg().journal[4], (JournalKeyEntry{"key12345", "ftp1", "ftp2", "pw1", "pw2"}));
+  EXPECT_EQ(z.JtsText(4), "key=key12345 QWERTYUIOPASDFGHJKLZXCV\nid1=ftp1\npasswd1=pw1\nid2=ftp2\npasswd2=pw2\n");
+  z.ReadJtsText(5, z.JtsText(4));
+  EXPECT_EQ(ZgPkg().journal[5], ZgPkg().journal[4]);
+  kiptel::Setup().SlotLoaded[4] = kFlagClear;
+  EXPECT_FALSE(z.CipherKeyText(text));
+  EXPECT_EQ(text, "KEYCFGVERSION=500\r\n");
+}
+
+TEST_F(ZgPkgService, ExpFileTextOfParameterMode) {
+  ZtcpPackageService& z = *Ui().ztcp;
+  ZgPkg().ztls[7].TlsVersion = 3;
+  ZgPkg().journal[7].key = "old12345";
+  ASSERT_EQ(z.ReadExpParamText(7, "filever=1\r\nin_auth=5,u,p\r\nout_remote=2,t,1.2.3.4,5020,CHAP,a,ON,ON,OFF,0,pw\r\n"),
+            0);
+  EXPECT_EQ(ZgPkg().ztcp[7].InAuth[4].Id, "u");
+  EXPECT_EQ(ZgPkg().ztcp[7].OutRemote[1].Port, "5020");
+  EXPECT_EQ(ZgPkg().ztcp[7].InOptFlag, -1);
+  EXPECT_EQ(ZgPkg().ztls[7].TlsVersion, 8);
+  EXPECT_EQ(ZgPkg().journal[7].key, "");
 }
 
 TEST_F(ZgPkgService, CustomText) {
-  std::istringstream in("a=1\r\n\r\nb=2\n");
-  ReadCusData(6, in);
+  Ui().cus->ReadCusText(6, "a=1\r\n\r\nb=2\r\n");
   std::string crlf, lf;
   Ui().cus->WriteExpParamCus(crlf, 6, true);
   Ui().cus->WriteExpParamCus(lf, 6, false);
   EXPECT_EQ(crlf, "filever=2\r\na=1\r\nb=2\r\nfilever=2\r\n");
-  EXPECT_EQ(lf, "a=1\n\nb=2\n");
+  EXPECT_EQ(lf, "a=1\nb=2\n");
+  Ui().cus->ClearCusText(6);
+  lf.clear();
+  Ui().cus->WriteExpParamCus(lf, 6, false);
+  EXPECT_EQ(lf, "");
 }
 
-TEST_F(ZgPkgService, TlsDefaultsThroughTheService) {
-  ZgPkg().ztls[9].TlsVersion = 3;
-  kiptel::Setup().SlotSelected[9] = kFlagSet;
-  Ui().ztls->InitExpParamTls();
-  EXPECT_EQ(ZgPkg().ztls[9].TlsVersion, 8);
+TEST_F(ZgPkgService, TlsLinesOfASetupFile) {
+  ZtlsPackageService& t = *Ui().ztls;
+  ZgPkg().ztls[9].ServerCertBlocks[0].Suites[0] = {"AES128", -1};
+  ZgPkg().ztls[9].Crl[1] = {"http://crl", 20, 2};
+  ZgPkg().ztls[9].Remote[11] = {12, "0312", {10, 1, 2, 3}, "5020", 7};
+  std::string out;
+  t.WriteExpParam(out, 9, true, true);
+  EXPECT_EQ(out,
+            "tlsfilever=0\r\nserver_cert=1\r\nscert1=ON,,OFF,0\r\nscert2=ON,,OFF,0\r\n"
+            "out_remote=12,0312,10.1.2.3,5020,ccert007\r\ncrl2=http://crl,20,OFF,ON\r\nciphersuite=AES128,ON\r\n");
+  EXPECT_EQ(t.ReadSetupFileTls(9, Items({{"server_cert", "0", "2"},
+                                         {"ciphersuite", "0", "AES256", "ON"},
+                                         {"out_remote", "3", "tel", "1.2.3.4", "05020", "NONE", ""}})),
+            0);
+  const ZtlsExtRecord& r = ZgPkg().ztls[9];
+  EXPECT_EQ(r.ServerCert, 1);
+  EXPECT_EQ(r.ServerCertBlocks[1].Suites[0].SuiteName, "AES256");
+  EXPECT_EQ(r.Remote[2].Port, "5020");
+  EXPECT_EQ(r.Remote[2].ClientCert, 0);
+  EXPECT_EQ(r.Crl[1].Url, "");  // the record starts from its defaults
+  // A line outside its table changes nothing.
+  EXPECT_EQ(t.ReadSetupFileTls(9, Items({{"scert", "3", "ON", "p", "ON", "8"}})), 30008);
+  EXPECT_EQ(ZgPkg().ztls[9].ServerCert, 1);
+}
+
+TEST_F(ZgPkgService, CertificateRootAtProgramEnd) {
+  testing::FakeUi ui;
+  InstallZgPackageServices();
+  ZtlsPackageService& t = *Ui().ztls;
+  EXPECT_TRUE(t.DeleteCertificateFolder());  // no root: nothing asked
+  App().SlotRange = {0, 12};
+  App().ini.SlotTable[10].itejun = 83;
+  t.MakeCertificateFolder();
+  EXPECT_TRUE(fs::is_directory(App().paths.CertDir / "SlotA" / "Scert" / "scert002"));
+  EXPECT_TRUE(fs::is_directory(App().paths.CertDir / "SlotA" / "Ccert" / "ccert001"));
+  testing::WriteBytes(App().paths.CertDir / "SlotA" / "Rcert" / "ca.pem", "pem");
+  ui.dialogs.ExpectMessage(kAnswerCancel);
+  EXPECT_FALSE(t.DeleteCertificateFolder());
+  EXPECT_TRUE(fs::exists(App().paths.CertDir / "SlotA" / "Rcert" / "ca.pem"));
+  ui.dialogs.ExpectMessage(kAnswerOk);
+  EXPECT_TRUE(t.DeleteCertificateFolder());
+  EXPECT_FALSE(fs::exists(App().paths.CertDir));
+  ASSERT_EQ(ui.dialogs.messages().size(), 2u);
+  EXPECT_EQ(ui.dialogs.messages()[0].buttons, MsgButtons::OkCancel);
+}
+
+TEST_F(ZgPkgService, SlotCopyExtras) {
+  CopyPackageHooks& h = *Ui().copyHooks;
+  ZgPkg().ztcp[1].InAuth[0] = {kInAuthUsed, "a", "b"};
+  ZgPkg().ztcp[1].InOpt[0].AuthMethod = 2;
+  ZgPkg().journal[1].key = "k1234567";
+  ZgPkg().journal[2].key = "other123";
+  ZgPkg().cusText[1] = {"x"};
+  ZgPkg().ztls[1].TlsVersion = 4;
+  h.CopyZtcpExt(1, 2);
+  h.CopyJournalKeys(1, 3);
+  h.ClearJournalKeys(2);
+  h.CopyCusText(1, 2);
+  h.CopyZtlsExt(1, 2);
+  h.CopyChannelInOpt(2, 0, 3);
+  EXPECT_EQ(ZgPkg().ztcp[2].InAuth[0].Id, "a");
+  EXPECT_EQ(ZgPkg().journal[3].key, "k1234567");
+  EXPECT_EQ(ZgPkg().journal[2].key, "");
+  EXPECT_EQ(ZgPkg().cusText[2], std::vector<std::string>{"x"});
+  EXPECT_EQ(ZgPkg().ztls[2].TlsVersion, 4);
+  EXPECT_EQ(ZgPkg().ztcp[2].InOpt[3].AuthMethod, 2);
 }
 
 }  // namespace

@@ -106,5 +106,18 @@ TEST(ZgPkgTemp, PackageFilesWithTwinsAndSlotNames) {
   EXPECT_EQ(SlotDigits2(3), "03");
 }
 
+TEST(ZgPkgTemp, TempFolderIsPrivate) {
+  testing::TempFolder t("zgpkg");
+  const fs::path temp = t.path / "Temp";
+  ASSERT_TRUE(PrepareTempFolder(temp));
+  ASSERT_EQ(::chmod(temp.c_str(), 0755), 0);
+  ASSERT_TRUE(PrepareTempFolder(temp));
+  struct stat st {};
+  ASSERT_EQ(::stat(temp.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  fs::create_directory_symlink(temp, t.path / "Link");
+  EXPECT_FALSE(PrepareTempFolder(t.path / "Link"));
+}
+
 }  // namespace
 }  // namespace kiptel

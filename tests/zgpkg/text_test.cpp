@@ -2,7 +2,6 @@
 // handling of malformed lines.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,10 +19,8 @@ ZtcpExtRecord Defaulted() {
 
 void ReadBoth(ZtcpExtRecord& r, const std::string& text, PackageReadStats* s3 = nullptr,
               PackageReadStats* s4 = nullptr) {
-  std::istringstream a(text);
-  const PackageReadStats x = ReadCom3Data(r, a);
-  std::istringstream b(text);
-  const PackageReadStats y = ReadCom4Data(r, b);
+  const PackageReadStats x = ReadCom3Data(r, text);
+  const PackageReadStats y = ReadCom4Data(r, text);
   if (s3) *s3 = x;
   if (s4) *s4 = y;
 }
@@ -97,8 +94,7 @@ TEST(ZgPkgText, Version1RemainderGoesToAuthPassword) {
   for (const Case& c : cases) {
     ZtcpExtRecord r;
     InitZtcpRecord(r);
-    std::istringstream in(c.prefix + line);
-    ReadCom4Data(r, in);
+    ReadCom4Data(r, c.prefix + line);
     const OutRemoteEntry& e = r.OutRemote[1];
     EXPECT_EQ(e.AuthPassword, c.pw) << c.prefix;
     EXPECT_EQ(e.KobId, c.kid) << c.prefix;
@@ -160,9 +156,10 @@ TEST(ZgPkgText, InListUnknownTextReadsAsFirstAndEntry3001IsAccepted) {
 TEST(ZgPkgText, LongLinesAreReadInChunksAndNulCutsALine) {
   std::string chunk;
   const char tail[] = "\r\nb\0c\nlast";
-  std::istringstream in(std::string(1500, 'a') + std::string(tail, sizeof tail - 1));
+  const std::string text = std::string(1500, 'a') + std::string(tail, sizeof tail - 1);
   std::vector<std::string> lines;
-  while (ReadPackageLine(in, chunk)) lines.push_back(chunk);
+  std::size_t pos = 0;
+  while (NextPackageLine(text, pos, chunk)) lines.push_back(chunk);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0].size(), 1023u);
   EXPECT_EQ(lines[1], std::string(477, 'a'));

@@ -58,46 +58,4 @@ void TqChangeDialog::OnOk() {
   accept();
 }
 
-ZgPasswordDialog::ZgPasswordDialog(bool access, QWidget* parent) : QDialog(parent), access_(access) {
-  setObjectName(access ? QStringLiteral("frmZGConPass") : QStringLiteral("frmZGAuthPass"));
-  setWindowTitle(access ? QStringLiteral("認証情報ｱｸｾｽ制御ﾊﾟｽﾜｰﾄﾞ") : QStringLiteral("認証情報暗号化ﾊﾟｽﾜｰﾄﾞ"));
-  auto* layout = new QVBoxLayout(this);
-  for (int i = 0; i < 2; ++i) {
-    auto* box = new QLineEdit(this);
-    box->setObjectName(QStringLiteral("txtPassword_%1").arg(i));
-    box->setEchoMode(QLineEdit::Password);
-    box->setMaxLength(kPasswordMaxLength);
-    connect(box, &QLineEdit::textEdited, this, [box](const QString& text) {
-      const QString kept = QString::fromStdString(FilterPasswordText(text.toStdString()));
-      if (kept != text) box->setText(kept);
-    });
-    boxes_[i] = box;
-    layout->addWidget(box);
-  }
-  auto* row = new QHBoxLayout;
-  auto* set = new QPushButton(QStringLiteral("設定"), this);
-  set->setObjectName(QStringLiteral("cmdOk"));
-  auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-  cancel->setObjectName(QStringLiteral("cmdCancel"));
-  cancel->setAutoDefault(false);
-  row->addStretch();
-  row->addWidget(set);
-  row->addWidget(cancel);
-  layout->addLayout(row);
-  connect(set, &QPushButton::clicked, this, &ZgPasswordDialog::OnSet);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void ZgPasswordDialog::OnSet() {
-  const std::string first = boxes_[0]->text().toStdString();
-  const std::string second = boxes_[1]->text().toStdString();
-  const std::string message = CheckPasswordPair(first, second);
-  if (!message.empty()) {
-    ui::Dialogs::Message(this, ui::FromCp932(message), ui::FromCp932(App().AppTitle));
-    return;
-  }
-  StoreSlotPassword(access_, first);
-  accept();
-}
-
 }  // namespace kiptel

@@ -1,11 +1,10 @@
-// frmTqChange (model for the next start) and the two password dialogs of the
-// current slot's authentication information (frmZGAuthPass, frmZGConPass):
-// thin windows over app/deviceops/modelopts.h.
+// frmTqChange (model for the next start): a thin window over
+// app/deviceops/modelopts.h. The password dialogs of the options menu are
+// the package's own (app/zgpkg/qt/passdlg.h).
 #pragma once
 
 #include <QDialog>
 
-class QLineEdit;
 class QRadioButton;
 
 namespace kiptel {
@@ -18,19 +17,6 @@ class TqChangeDialog : public QDialog {
  private:
   void OnOk();
   QRadioButton* opt_[3] = {nullptr, nullptr, nullptr};
-};
-
-// The password dialog; `access` false: authentication password
-// (frmZGAuthPass), true: access-control password (frmZGConPass).
-class ZgPasswordDialog : public QDialog {
-  Q_OBJECT
- public:
-  ZgPasswordDialog(bool access, QWidget* parent = nullptr);
-
- private:
-  void OnSet();
-  bool access_;
-  QLineEdit* boxes_[2] = {nullptr, nullptr};
 };
 
 }  // namespace kiptel

@@ -169,6 +169,15 @@ void SecurityWindow::SlotChange(std::int16_t&) {
   main_.Frame().SetWaitState(true);
 }
 
+bool SecurityWindow::Activated() {
+  tabs_->setCurrentIndex(0);
+  main_.Frame().SetWaitState(false);
+  DispForm();
+  DispLog();
+  main_.Frame().SetWaitState(true);
+  return false;  // the main window's menu state of an active child
+}
+
 void SecurityWindow::DispForm() {
   main_.ApplyMenuState(ComputeMainMenuState(MainWindowBase::CurrentMenuInputs()));
 }

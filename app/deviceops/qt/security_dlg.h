@@ -32,7 +32,9 @@ class SecurityWindow : public QWidget, public ChildWindowInterface {
   std::int32_t QuerySlotChange(std::int16_t&) override { return 0; }
   void SlotChange(std::int16_t& oldSlot) override;
 
-  void DispForm();
+  void DispForm() override;
+  // Every activation starts on tab 0 and shows the slot again.
+  bool Activated() override;
   void SetLockBit(int mode, std::uint8_t bits);
   std::uint8_t GetLockBit(int mode) const;
   const SecuritySession& Session() const { return session_; }

@@ -1,5 +1,7 @@
 #include "app/deviceops/qt/slotproto_dlg.h"
 
+#include "app/services/childwin.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -140,6 +142,10 @@ bool ProLanSetupDialog::eventFilter(QObject* watched, QEvent* event) {
 ProLanHooks MainWindowProLanHooks(MainWindowBase& w) {
   ProLanHooks hooks;
   hooks.setTcpMenuState = [&w] { w.SetTcpMenuState(); };
+  // The active child redraws the data the dialog cleared.
+  hooks.dispActiveForm = [&w] {
+    if (ChildWindowInterface* child = w.ActiveChild()) child->DispForm();
+  };
   return hooks;
 }
 

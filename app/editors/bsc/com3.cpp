@@ -91,6 +91,33 @@ bool IsA(std::string_view text) { return text == "A" || text == "a"; }
 }  // namespace
 
 const char* Com3Caption(int row) { return row >= 0 && row < kCom3Rows ? kRows[row].caption : ""; }
+
+const char* Com3ShortCaption(int row) {
+  static constexpr const char* kShort[kCom3Rows] = {
+    "\xC0\xB2\xCF-0",  // ﾀｲﾏ-0
+    "\xC0\xB2\xCF-2",  // ﾀｲﾏ-2
+    "\xC0\xB2\xCF-3",  // ﾀｲﾏ-3
+    "\xC0\xB2\xCF-6",  // ﾀｲﾏ-6
+    "\xC0\xB2\xCF-13",  // ﾀｲﾏ-13
+    "\xC0\xB2\xCF-14",  // ﾀｲﾏ-14
+    "*\xC0\xB2\xCF-20",  // *ﾀｲﾏ-20
+    "*\xB6\xB3\xDD\xC0-1",  // *ｶｳﾝﾀ-1
+    "*\xB6\xB3\xDD\xC0-2",  // *ｶｳﾝﾀ-2
+    "*\xB6\xB3\xDD\xC0-4",  // *ｶｳﾝﾀ-4
+    "*\xB6\xB3\xDD\xC0-5",  // *ｶｳﾝﾀ-5
+    "*\xB6\xB3\xDD\xC0-6",  // *ｶｳﾝﾀ-6
+    "*\xB6\xB3\xDD\xC0-7",  // *ｶｳﾝﾀ-7
+    "*\xB6\xB3\xDD\xC0-13",  // *ｶｳﾝﾀ-13
+    "\xCC\xDE\xDB\xAF\xB7\xDD\xB8\xDE",  // ﾌﾞﾛｯｷﾝｸﾞ
+    "\xCC\xDE\xDB\xAF\xB7\xDD\xB8\xDE\x90\x94",  // ﾌﾞﾛｯｷﾝｸﾞ数
+    "\xC3\xDE\xCC\xDE\xDB\xAF\xB7\xDD\xB8\xDE",  // ﾃﾞﾌﾞﾛｯｷﾝｸﾞ
+    "\xC3\xDE\xCC\xDE\xDB\xAF\xB7\xDD\xB8\xDE\xBB\xB2\xBD\xDE",  // ﾃﾞﾌﾞﾛｯｷﾝｸﾞｻｲｽﾞ
+    "\x93\x64\x95\xB6\xCC\xDE\xDB\xAF\xB8\x92\xB7",  // 電文ﾌﾞﾛｯｸ長
+    "RS\x90M\x8D\x86\x90\xA7\x8C\xE4",  // RS信号制御
+  };
+  return row >= 0 && row < kCom3Rows ? kShort[row] : "";
+}
+
 int Com3TextRow(int box) { return box >= 0 && box < kCom3Boxes ? kTextRows[box] : -1; }
 int Com3ListRow(int list) { return list >= 0 && list < kCom3Lists ? kListRows[list] : -1; }
 const char* Com3ListItem(int k) { return k == 0 ? kSuru : (k == 1 ? kShinai : ""); }

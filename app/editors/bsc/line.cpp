@@ -247,6 +247,10 @@ void SetIncBitAll(BscChannels& chs, bool on) {
   for (int ch = 0; ch < 4; ++ch) chs.SetBit(ch, kOffHeader, 6, on);
 }
 
+void SetIncBitModel(BscChannels& chs, std::int16_t modelKind, bool on) {
+  for (int ch = 0; ch <= LastChannel(modelKind); ++ch) chs.SetBit(ch, kOffHeader, 6, on);
+}
+
 void ClearChBit6(BscChannels& chs, int ch) { chs.SetBit(ch, kOffModemBit6, 6, false); }
 
 void SetChBit6(BscChannels& chs, int ch) { chs.SetBit(ch, kOffModemBit6, 6, true); }

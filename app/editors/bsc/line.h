@@ -138,6 +138,9 @@ void WriteLineTypeBytes(BscChannels& chs, std::int16_t kind, std::int16_t modelK
 void ResetX21Leftovers(BscChannels& chs);
 // Header bit 6 (INC) on all four channels.
 void SetIncBitAll(BscChannels& chs, bool on);
+// The same on the channels of the model only (INS direct: CH1 and CH2 on
+// model 3).
+void SetIncBitModel(BscChannels& chs, std::int16_t modelKind, bool on);
 // Bit 6 of +105 (CS monitoring) of one channel.
 void ClearChBit6(BscChannels& chs, int ch);
 void SetChBit6(BscChannels& chs, int ch);

@@ -60,4 +60,17 @@ std::string GridPrintLine(const std::vector<std::string>& cells, const std::vect
   return line;
 }
 
+std::vector<std::string> GridAddressLines(const std::vector<std::string>& cells,
+                                          const std::vector<std::string>& headings, int extra, int lastCh) {
+  std::vector<std::string> lines;
+  for (int j = 1; j <= lastCh && j < static_cast<int>(cells.size()) && j < static_cast<int>(headings.size()); ++j) {
+    const std::string& lead = j == 1 ? cells[0] : headings[0];
+    std::string heading = headings[static_cast<std::size_t>(j)];
+    const auto first = heading.find_first_not_of(' ');
+    heading = first == std::string::npos ? std::string() : heading.substr(first, heading.find_last_not_of(' ') - first + 1);
+    lines.push_back(GridPrintLine({lead}, headings, extra, false) + heading + ":" + cells[static_cast<std::size_t>(j)]);
+  }
+  return lines;
+}
+
 }  // namespace kiptel::bsc

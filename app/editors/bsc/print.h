@@ -24,4 +24,11 @@ int GridExtraWidth(BscGrid grid);
 std::string GridPrintLine(const std::vector<std::string>& cells, const std::vector<std::string>& headings,
                           int extra, bool headingRow);
 
+// The address lines of one grid row (`cells`: the row caption, then the
+// channel cells) for channels 1..lastCh: the caption (the heading of column
+// 0 after the first line) padded as a cell of column 0, the channel's
+// heading without its half-width blanks, ":", the cell.
+std::vector<std::string> GridAddressLines(const std::vector<std::string>& cells,
+                                          const std::vector<std::string>& headings, int extra, int lastCh);
+
 }  // namespace kiptel::bsc

@@ -145,6 +145,7 @@ DumpPatchWindow::DumpPatchWindow(MainWindowBase& main) : MaintWindowBase(main) {
   grid_->verticalHeader()->setVisible(false);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->installEventFilter(this);
+  FitColumnsToHeadings(grid_, BuildDumpGrid(DumpPage{}, DumpNotation::Hex)[0]);
   connect(grid_, &QTableWidget::currentCellChanged, this, [this] { DataChange(); });
   connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { data_->setFocus(); });
   layout->addWidget(grid_, 1);
@@ -220,15 +221,7 @@ void DumpPatchWindow::DataChange() {
   data_->setText(QString::fromStdString(DumpCellText(page.data[static_cast<std::size_t>(index)], DumpNotation::Hex)));
 }
 
-void DumpPatchWindow::SetMenuBar(bool on) {
-  if (!on) {
-    main_.SetMenuBar();
-    return;
-  }
-  main_.Host().SetMainMenuState();
-  SetAction("menuData", false);
-  SetAction("menuPrint", HeldDumpPage().present);
-}
+void DumpPatchWindow::SetMenuBar(bool on) { SetWindowMenus(on, {}, {"menuData"}, HeldDumpPage().present); }
 
 bool DumpPatchWindow::PickCurrentSlot() {
   auto& st = Setup();
@@ -364,7 +357,13 @@ void DumpPatchWindow::FileOut() {
   const DmpResult r = WriteDmpFile(path.toStdString(), HeldDumpPage());
   frame.SetWaitState(true);
   frame.HideBusy();
-  if (r != DmpResult::Ok) ShowErrMsg(kErrDumpBadValue);
+  // The old file is kept when the new one could not be written.
+  if (r != DmpResult::Ok && Ui().dialogs) {
+    MessageRequest req;
+    req.text = kMsgDmpWriteFailed;
+    req.title = ui::ToCp932(frame.AppTitle());
+    Ui().dialogs->Message(req);
+  }
 }
 
 void DumpPatchWindow::FileIn() {
@@ -375,7 +374,7 @@ void DumpPatchWindow::FileIn() {
   const DmpResult r = ReadDmpFile(path.toStdString(), page);
   if (r == DmpResult::Missing) {
     MessageRequest req;
-    req.text = kMsgDmpMissing;
+    req.text = kMsgFileMissing;
     req.title = ui::ToCp932(frame.AppTitle());
     if (Ui().dialogs) Ui().dialogs->Message(req);
     return;

@@ -1,6 +1,8 @@
 #include "app/maint/qt/nacact.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,14 +11,18 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/maint/flow.h"
 #include "app/services/appstate.h"
 #include "app/services/device_api.h"
 #include "app/services/errmsg.h"
 #include "app/services/print.h"
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/filedlg.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/mainwindow_base.h"
 #include "app/services/slotstate_ui.h"
+#include "app/setupdata/cfgfile/reader.h"
+#include "app/setupdata/linemode.h"
 #include "app/setupdata/slot_state.h"
 #include "app/shell/windowopen.h"
 
@@ -61,6 +67,8 @@ NacActWindow::NacActWindow(MainWindowBase& main) : MaintWindowBase(main) {
   actFrame->setObjectName(QStringLiteral("fraActTable"));
   nac_ = MakeGrid(nacFrame, "grdNac");
   act_ = MakeGrid(actFrame, "grdAct");
+  FitColumnsToHeadings(nac_, NacHeadings());
+  FitColumnsToHeadings(act_, ActHeadings());
   (new QVBoxLayout(nacFrame))->addWidget(nac_);
   (new QVBoxLayout(actFrame))->addWidget(act_);
   row->addWidget(nacFrame);
@@ -84,15 +92,10 @@ void NacActWindow::DispForm() {
 }
 
 void NacActWindow::SetMenuBar(bool on) {
-  if (!on) {
-    main_.SetMenuBar();
-    return;
-  }
-  main_.Host().SetMainMenuState();
-  for (const char* name : {"menuData", "menuDataKobRead", "menuDataFileRead"}) SetAction(name, true);
-  for (const char* name : {"menuDataKobWrite", "menuDataFileSave", "menuDataDefault"}) SetAction(name, false);
   const auto slot = static_cast<std::size_t>(CurSlotIndex());
-  SetAction("menuPrint", NacActTables().nacLoaded[slot] != 0 || NacActTables().actLoaded[slot] != 0);
+  SetWindowMenus(on, {"menuData", "menuDataKobRead", "menuDataFileRead"},
+                 {"menuDataKobWrite", "menuDataFileSave", "menuDataDefault"},
+                 NacActTables().nacLoaded[slot] != 0 || NacActTables().actLoaded[slot] != 0);
 }
 
 void NacActWindow::DataKobRead() {
@@ -115,6 +118,61 @@ void NacActWindow::DataKobRead() {
   for (int s = 0; s < kNacActSlots; ++s) st.SlotFailed[static_cast<std::size_t>(s)] = failed[static_cast<std::size_t>(s)];
   EndDeviceWork();
   ShowSlotResults();
+}
+
+void NacActWindow::DataFileRead() {
+  const QString path = ui::SelectSetupFile(0);
+  if (path.isEmpty()) return;
+  auto& frame = main_.Frame();
+  auto message = [&frame](const std::string& text) {
+    if (Ui().dialogs) Ui().dialogs->Message({text, ui::ToCp932(frame.AppTitle()), MsgButtons::Ok, MsgIcon::None, 0, false});
+  };
+  // A missing or unreadable file changes nothing.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path.toStdString(), ec)) {
+    message(kMsgFileMissing);
+    return;
+  }
+  std::string text;
+  if (!cfgfile::ReadWholeFile(path.toStdString(), text, nullptr)) {
+    message(ui::ToCp932(QStringLiteral("セットアップファイルを読み込めませんでした。")));
+    return;
+  }
+  auto& st = Setup();
+  std::array<std::int16_t, kNacActSlots> selected{};
+  const bool cancelled = Ui().slotPicker == nullptr || Ui().slotPicker->Show(kPickModeFile, selected) != 0;
+  main_.BringChildToFront(Kind());
+  if (cancelled) return;
+  frame.ShowBusy(ui::FromCp932(kNacActBusyText));
+  frame.SetWaitState(false);
+  frame.ProgressStart(kNacActSlots, 0, QStringLiteral("読込中です"));
+  const SetupCtx setup = ProgramSetupCtx();
+  NacActFileInput in;
+  in.lan = App().ConnIsLan != 0;
+  in.modelKind = App().ModelKind;
+  for (int s = 0; s < kNacActSlots; ++s) {
+    const auto i = static_cast<std::size_t>(s);
+    in.slotLayoutX25[i] = App().SlotLayoutX25[i];
+    in.slotProtocol[i] = App().SlotProtocol[i];
+    in.protocolCode[i] = App().ini.SlotTable[i].itejun;
+    in.chAddrFlag[i] = GetSlotChValue(setup, s, 0);
+  }
+  NacActSlotFlags failed{};
+  if (DeviceApi* dev = Device()) {
+    ComputeNacActFromSetupText(
+        *dev, text, in, NacActTables(), selected, failed,
+        [](std::int32_t code) { return AskContinueOnCommError(code) != 7; }, [&] { frame.ProgressStep(); });
+  } else {
+    failed.fill(-1);
+  }
+  for (int s = 0; s < kNacActSlots; ++s) {
+    st.SlotSelected[static_cast<std::size_t>(s)] = selected[static_cast<std::size_t>(s)];
+    st.SlotFailed[static_cast<std::size_t>(s)] = failed[static_cast<std::size_t>(s)];
+  }
+  EndDeviceWork();
+  ShowSlotResults();
+  main_.BringChildToFront(Kind());
+  SetMenuBar(true);  // the result list hands the menus back to the main window
 }
 
 void NacActWindow::PrintProc() {

@@ -1,5 +1,6 @@
 // The NAC/ACT table view (frmNacActTbl): the NAC and ACT tables of the
-// current slot side by side, read from the device.
+// current slot side by side, read from the device or computed from a setup
+// file.
 #pragma once
 
 #include "app/maint/qt/window_base.h"
@@ -15,6 +16,7 @@ class NacActWindow : public MaintWindowBase {
 
   int Kind() const override { return static_cast<int>(ChildKind::NacActTbl); }
   void DataKobRead() override;
+  void DataFileRead() override;
   void PrintProc() override;
   void SlotChange(std::int16_t& oldSlot) override;
 

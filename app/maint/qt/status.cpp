@@ -55,6 +55,8 @@ StatusRequestWindow::StatusRequestWindow(MainWindowBase& main) : MaintWindowBase
     cap->setObjectName(QString::fromLatin1(kPairs[i].caption));
     auto* val = new QLabel(box);
     val->setObjectName(QString::fromLatin1(kPairs[i].value));
+    // Room for the longest value (an IP address, an 8-character text), read or not.
+    val->setMinimumWidth(val->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")) + 8);
     const int row = i < 6 ? i : i - 6;
     grid->addWidget(cap, row, 0);
     grid->addWidget(val, row, 1);
@@ -79,16 +81,9 @@ void StatusRequestWindow::DispForm() {
 }
 
 void StatusRequestWindow::SetMenuBar(bool on) {
-  if (!on) {
-    main_.SetMenuBar();
-    return;
-  }
-  main_.Host().SetMainMenuState();
-  SetAction("menuData", true);
-  SetAction("menuDataKobRead", true);
-  for (const char* name : {"menuDataKobWrite", "menuDataFileRead", "menuDataFileSave", "menuDataDefault"})
-    SetAction(name, false);
-  SetAction("menuPrint", state_.valid[static_cast<std::size_t>(CurSlotIndex())] != 0);
+  SetWindowMenus(on, {"menuData", "menuDataKobRead"},
+                 {"menuDataKobWrite", "menuDataFileRead", "menuDataFileSave", "menuDataDefault"},
+                 state_.valid[static_cast<std::size_t>(CurSlotIndex())] != 0);
 }
 
 void StatusRequestWindow::DataKobRead() {

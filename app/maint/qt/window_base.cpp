@@ -3,20 +3,47 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+
+#include <algorithm>
 
 #include "app/services/appstate.h"
 #include "app/services/print.h"
+#include "app/services/qt/coredialogs.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/mainwindow_base.h"
 #include "app/services/slotstate_ui.h"
 #include "app/setupdata/slot_state.h"
+#include "app/shell/windowopen.h"
 
 namespace kiptel {
 
 void MaintWindowBase::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
+  if (!fitted_) {
+    fitted_ = true;
+    FitIntoChildArea();
+  }
   DispForm();
+}
+
+QSize MaintWindowBase::OpeningSize(const QSize& /*area*/) const { return sizeHint(); }
+
+void MaintWindowBase::FitIntoChildArea() {
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+  if (area == nullptr) return;
+  const QSize avail = area->viewport()->size();
+  // The frame around the window: its title bar and borders.
+  const QSize frame = sub->sizeHint() - sizeHint();
+  QSize want = OpeningSize(avail).expandedTo(minimumSizeHint()) + frame;
+  // The caption and the frame's three buttons.
+  want.setWidth(std::max(want.width(), sub->fontMetrics().horizontalAdvance(windowTitle()) + 4 * frame.height()));
+  sub->resize(want.boundedTo(avail));
+  if (!QRect(QPoint(0, 0), avail).contains(sub->geometry())) sub->move(0, 0);
 }
 
 QPushButton* MaintWindowBase::MakeCloseButton(const char* objectName) {
@@ -55,6 +82,32 @@ void MaintWindowBase::ShowSlotResults() {
 
 void MaintWindowBase::SetAction(const char* name, bool enabled) {
   if (QAction* a = main_.Action(QString::fromLatin1(name))) a->setEnabled(enabled);
+}
+
+void MaintWindowBase::SetWindowMenus(bool on, std::initializer_list<const char*> enabled,
+                                     std::initializer_list<const char*> disabled, bool print) {
+  if (!on) {
+    main_.SetMenuBar();
+    return;
+  }
+  main_.Host().SetMainMenuState();
+  for (const char* name : enabled) SetAction(name, true);
+  for (const char* name : disabled) SetAction(name, false);
+  SetAction("menuPrint", print);
+}
+
+void MaintWindowBase::FitColumnsToHeadings(QTableWidget* grid, const std::vector<std::string>& headings) {
+  QStringList labels;
+  for (const auto& h : headings) labels << ui::FromCp932(h);
+  grid->setHorizontalHeaderLabels(labels);
+  const QFontMetrics fm = grid->fontMetrics();
+  grid->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
+  int width = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < labels.size() && c < grid->columnCount(); ++c) {
+    grid->setColumnWidth(c, fm.horizontalAdvance(labels[c]) + 12);
+    width += grid->columnWidth(c);
+  }
+  grid->setMinimumWidth(width);
 }
 
 void MaintWindowBase::PrintHeading(PrintSink& out, std::string_view caption, int slot) {

@@ -1,16 +1,21 @@
-// What the maintenance windows (status, NAC/ACT view, memory dump/patch)
-// share: a child window of the main window that redraws itself whenever it
+// What the maintenance windows (maintenance information, status, NAC/ACT
+// view, memory dump/patch) share: a child window of the main window that
+// opens at a size the child area can show whole, redraws itself whenever it
 // is shown or activated, a close button, menu switches, and the wait state
 // held while printing.
 #pragma once
 
 #include <QWidget>
 
+#include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/services/childwin.h"
 
 class QPushButton;
+class QTableWidget;
 
 namespace kiptel {
 
@@ -30,6 +35,10 @@ class MaintWindowBase : public QWidget, public ChildWindowInterface {
   explicit MaintWindowBase(MainWindowBase& main) : main_(main) {}
 
   void showEvent(QShowEvent* e) override;
+  // The size the window asks for when it opens in a child area of size
+  // `area`: its size hint by default. It opens at least at its minimum
+  // size and with its whole caption, and never larger than the area.
+  virtual QSize OpeningSize(const QSize& area) const;
 
   // A "close" button of that object name closing the window (its MDI frame
   // when it has one).
@@ -45,6 +54,15 @@ class MaintWindowBase : public QWidget, public ChildWindowInterface {
   void ShowSlotResults();
   // Enables or disables the main window's menu item of that object name.
   void SetAction(const char* name, bool enabled);
+  // The main window's menus while this window is active (on): the common
+  // state, then the items named `enabled` and `disabled`, and "印刷(&P)" as
+  // `print` says; or (off) the main window's own menus again.
+  void SetWindowMenus(bool on, std::initializer_list<const char*> enabled, std::initializer_list<const char*> disabled,
+                      bool print);
+  // Gives each column of the grid the width of its heading (the blanks of a
+  // heading set its width, as they set the printed one) and the grid the
+  // width of all its columns, so that none is hidden; rows as low as a line.
+  static void FitColumnsToHeadings(QTableWidget* grid, const std::vector<std::string>& headings);
   // The heading of a printout: caption, blank line, slot name, blank line.
   static void PrintHeading(PrintSink& out, std::string_view caption, int slot);
 
@@ -62,6 +80,11 @@ class MaintWindowBase : public QWidget, public ChildWindowInterface {
   };
 
   MainWindowBase& main_;
+
+ private:
+  // Sizes and places the window's frame in the child area (the first show).
+  void FitIntoChildArea();
+  bool fitted_ = false;
 };
 
 // Registers window class W for its child kind with the main window.

@@ -40,12 +40,4 @@ void FrameDefaultsHooks::ShowResultAndReset() {
   frame_.ShowResultAndReset(App().ModelKind, st.SlotSelected, st.SlotFailed, st.RestartRequest, resetSlot_);
 }
 
-void FrameDefaultsHooks::DefaultExpansionZTCP(int slot) {
-  if (Ui().ztcp && slot >= 0 && slot < kSetupSlotCount) Ui().ztcp->DefaultExpansionZTCP(static_cast<std::int16_t>(slot));
-}
-
-void FrameDefaultsHooks::DefaultExpansionZtls(int slot) {
-  if (Ui().ztls && slot >= 0 && slot < kSetupSlotCount) Ui().ztls->DefaultExpansionZtls(static_cast<std::int16_t>(slot));
-}
-
 }  // namespace kiptel::ui

@@ -35,8 +35,6 @@ class FrameDefaultsHooks : public DefaultsHooks {
   // The result list over App().ModelKind and Setup()'s SlotSelected,
   // SlotFailed and RestartRequest.
   void ShowResultAndReset() override;
-  void DefaultExpansionZTCP(int slot) override;
-  void DefaultExpansionZtls(int slot) override;
 
  private:
   LongOpFrame& frame_;

@@ -218,7 +218,18 @@ void LongOpFrame::HideBusy() {
 void LongOpFrame::SetWaitState(bool enabled) {
   waiting_ = !enabled;
   if (host_.main) {
-    if (host_.main->menuBar()) host_.main->menuBar()->setEnabled(enabled);
+    if (QMenuBar* bar = host_.main->menuBar()) {
+      // The bar passes its state on to its menus, and a menu copies its own
+      // state into its item of the bar, which would wipe out the states the
+      // windows gave the items: the menus do not hear it.
+      struct KeepItems : QObject {
+        bool eventFilter(QObject* /*watched*/, QEvent* e) override { return e->type() == QEvent::EnabledChange; }
+      } keep;
+      const QList<QMenu*> menus = bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+      for (QMenu* m : menus) m->installEventFilter(&keep);
+      bar->setEnabled(enabled);
+      for (QMenu* m : menus) m->removeEventFilter(&keep);
+    }
     if (host_.main->centralWidget()) host_.main->centralWidget()->setEnabled(enabled);
   }
   if (QWidget* child = host_.activeChild ? host_.activeChild() : nullptr) child->setEnabled(enabled);

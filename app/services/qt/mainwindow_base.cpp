@@ -38,7 +38,7 @@ MenuInputs MainWindowBase::CurrentMenuInputs() {
     in.slotProtocol[i] = app.ini.SlotTable[i].itejun;
     for (int k = 0; k < 4; ++k) in.slotLanAddr[i][k] = app.ini.SlotLanAddr[i].ip[k];
   }
-  if (in.curSlot >= 0 && in.curSlot < kMenuSlots) in.cryptMode = app.ZgCryptState[in.curSlot].mode;
+  if (in.curSlot >= 0 && in.curSlot < kMenuSlots) in.cryptMode = app.ZgCryptState[in.curSlot].Mode;
   return in;
 }
 

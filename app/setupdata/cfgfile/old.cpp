@@ -1,6 +1,7 @@
 // Reader of the older positional setup files.
 #include "app/setupdata/cfgfile/old.h"
 
+#include "app/services/textutil.h"
 #include "app/setupdata/cfgfile/items.h"
 
 #include <algorithm>
@@ -86,7 +87,8 @@ class PositionalReader {
         if (item.size() <= 5) v = HexValue(item);
         break;
       case Check::WideDigitsAsHex:
-        if (item.size() <= 5 && AllDigitOrStar(item)) v = HexValue(item).value_or(0);
+        // The leading digits as hexadecimal ("12*" is 0x12; "*" is 0).
+        if (item.size() <= 5 && AllDigitOrStar(item)) v = HexValText(item);
         break;
     }
     if (!v) Fail("a network value fails its check: \"" + item + "\"");

@@ -104,7 +104,9 @@ class SectionReader {
     return true;
   }
 
-  // Fields 0 to count of the rest of the line appended to list.
+  // Fields 0 to count of the rest of the line appended to list; field
+  // `count`, the last, keeps the rest of the line with its commas (a
+  // password may hold them).
   void TakeRestOfLine(PackageItem& list, int count) {
     std::string rest = items_.RestOfLine();
     const std::size_t nul = rest.find('\0');
@@ -115,7 +117,7 @@ class SectionReader {
         list.emplace_back();
         continue;
       }
-      std::size_t comma = rest.find(',', pos);
+      std::size_t comma = i == count ? std::string::npos : rest.find(',', pos);
       if (comma == std::string::npos) comma = rest.size();
       list.push_back(rest.substr(pos, comma - pos));
       pos = comma + 1;
@@ -143,7 +145,7 @@ class SectionReader {
       package_.push_back(std::move(list));
     } else if (key == "in_auth") {
       PackageItem list{key, k.value};
-      TakeRestOfLine(list, 3);
+      TakeRestOfLine(list, 1);  // ID, password
       package_.push_back(std::move(list));
     } else if (key == "out_remote") {
       PackageItem list{key, k.value};

@@ -33,8 +33,9 @@ struct SetupFileReadContext {
 
 // A package item of a Zengin TCP/IP or TLS section, as a list of texts:
 //   in_opt:     "in_opt", index as decimal text, value, the values of the next five items
-//   in_auth:    "in_auth", value, fields 0 to 3 of the rest of the line
-//   out_remote: "out_remote", value, fields 0 to 9 (11 after "filever=3"; 4 for code 83) of the rest of the line
+//   in_auth:    "in_auth", value, the ID and the password (the rest of the line)
+//   out_remote: "out_remote", value, fields 0 to 9 (11 after "filever=3"; 4 for code 83) of the rest of the line,
+//               the last one keeping the rest of the line
 //   tlsfilever, server_cert: key, index, value
 //   scert, crl: key, index, value, the values of the next three items
 //   ciphersuite: key, index, value, the value of the next item

@@ -3,6 +3,7 @@
 
 #include "app/services/textutil.h"
 #include "platform/aescrypt.h"
+#include "platform/atomicfile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -223,92 +224,71 @@ std::filesystem::path PublicKeyCopyPath(const std::filesystem::path& setupFile, 
   return setupFile.parent_path() / (stem + "-id_rsa" + nn + ".pub");
 }
 
+namespace {
+
+// The mode of a new file as the program's other files get it.
+mode_t UsualFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+std::span<const std::uint8_t> AsBytes(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+}  // namespace
+
 bool ReplaceFileContents(const std::filesystem::path& target, const std::string& bytes, std::string* error) {
-  std::string base = ".";
-  base += target.filename().string();
-  base += ".XXXXXX";
-  std::string tmpl = (target.parent_path() / base).string();
-  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  auto fail = [&](const char* what) {
-    if (error) *error = std::string(what) + ": " + target.string() + ": " + std::strerror(errno);
-    return false;
-  };
-  if (fd < 0) return fail("cannot create a temporary file");
-  // A new file gets the usual mode; an existing target keeps its own.
-  struct stat st {};
-  mode_t mode = 0666;
-  if (::stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode &= ~mask;
-  }
-  bool ok = ::fchmod(fd, mode) == 0;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  int saved = errno;
-  ok = (::close(fd) == 0) && ok;
-  if (ok && ::rename(tmpl.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) {
-    saved = errno ? errno : saved;
-    ::unlink(tmpl.c_str());
-    errno = saved;
-    return fail("cannot write");
-  }
-  return true;
+  if (WriteFileAtomic(target, AsBytes(bytes), UsualFileMode())) return true;
+  if (error) *error = "cannot write: " + target.string() + ": " + std::strerror(errno);
+  return false;
 }
 
 SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileContent& content,
                          const SaveCompanions& companions) {
   SaveResult result;
   const bool cfg5 = HasCfg5Extension(path);
-  if (!ReplaceFileContents(path, BuildSetupFileText(content, cfg5), &result.detail)) {
-    result.status = SaveStatus::WriteFailed;
-    return result;
-  }
-  if (!cfg5) return result;
-
-  const std::filesystem::path keyFile = KeyFilePath(path);
-  if (companions.cipherKeyText) {
-    AesCryptStatus st = AesCryptEncryptToFile(*companions.cipherKeyText, companions.keyFilePassword, keyFile);
-    if (st != AesCryptStatus::Ok) {
-      result.status = SaveStatus::KeyFileFailed;
-      result.detail = keyFile.string() + ": " + AesCryptStatusText(st);
-      return result;
-    }
-  } else {
-    // No slot has keys: a key file of an earlier save must not come back with this file.
-    std::error_code ec;
-    std::filesystem::remove(keyFile, ec);
-    if (ec) {
-      result.status = SaveStatus::KeyFileFailed;
-      result.detail = keyFile.string() + ": " + ec.message();
-      return result;
+  AtomicFileSet set;
+  // The side files first, the setup file last.
+  for (const SetupSideFile& f : companions.packageFiles) {
+    if (f.path.empty()) continue;
+    if (f.bytes) {
+      set.Add(f.path, *f.bytes);
+    } else {
+      set.Remove(f.path);
     }
   }
-
-  for (const auto& [slot, source] : companions.publicKeys) {
-    if (slot < 0 || slot >= kSlotCount) continue;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(source, ec)) continue;
-    std::string bytes;
-    std::string error;
-    if (!ReadFile(source, bytes) || !ReplaceFileContents(PublicKeyCopyPath(path, slot), bytes, &error)) {
-      result.status = SaveStatus::CopyFailed;
-      result.detail = error.empty() ? source.string() : error;
-      return result;
+  if (cfg5) {
+    const std::filesystem::path keyFile = KeyFilePath(path);
+    if (companions.cipherKeyText) {
+      std::vector<std::uint8_t> sealed;
+      const AesCryptStatus st = AesCryptEncrypt(*companions.cipherKeyText, companions.keyFilePassword, sealed);
+      if (st != AesCryptStatus::Ok) {
+        result.status = SaveStatus::KeyFileFailed;
+        result.detail = keyFile.string() + ": " + AesCryptStatusText(st);
+        return result;
+      }
+      set.Add(keyFile, sealed);
+    } else {
+      // No slot has keys: a key file of an earlier save must not come back with this file.
+      set.Remove(keyFile);
+    }
+    for (const auto& [slot, source] : companions.publicKeys) {
+      if (slot < 0 || slot >= kSlotCount) continue;
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(source, ec)) continue;
+      std::string bytes;
+      if (!ReadFile(source, bytes)) {
+        result.status = SaveStatus::CopyFailed;
+        result.detail = source.string();
+        return result;
+      }
+      set.Add(PublicKeyCopyPath(path, slot), AsBytes(bytes), UsualFileMode());
     }
   }
+  set.Add(path, AsBytes(BuildSetupFileText(content, cfg5)), UsualFileMode());
+  if (!set.Commit(&result.detail)) result.status = SaveStatus::WriteFailed;
   return result;
 }
 

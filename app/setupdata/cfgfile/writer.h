@@ -4,10 +4,13 @@
 // "CFGVERSION=610" (only when the extension is exactly "cfg5"), the user
 // section, then one block per slot 0 to 14: the slot's KEY=value section or a
 // single empty line. BuildSetupFileText makes the bytes; SaveSetupFile writes
-// them to a temporary file beside the target and renames it into place, then
-// writes the companion files (encrypted key file, public-key copies).
+// the file and its companions (encrypted key file, public-key copies, the
+// Zengin packages' encrypted files) as one set: all are written under
+// temporary names and renamed into place only when every one was written,
+// so a failed save leaves the old set whole (platform/atomicfile.h).
 #pragma once
 
+#include "app/services/ui_services.h"
 #include "app/setupdata/cfgfile/types.h"
 
 #include <array>
@@ -57,19 +60,23 @@ std::filesystem::path KeyFilePath(const std::filesystem::path& setupFile);
 std::filesystem::path PublicKeyCopyPath(const std::filesystem::path& setupFile, int slot);
 
 struct SaveCompanions {
-  // The cipher-key text of the code-81 slots; nullopt when no slot has keys
-  // (a key file left by an earlier save of that name is then removed).
+  // The cipher-key text of the code-81 slots, in the clear (it is encrypted
+  // here and written only encrypted); nullopt when no slot has keys (a key
+  // file left by an earlier save of that name is then removed).
   std::optional<std::vector<std::uint8_t>> cipherKeyText;
   std::string keyFilePassword;
   // Public-key files of code 8/81 slots: (slot, path); missing files are passed over.
   std::vector<std::pair<int, std::filesystem::path>> publicKeys;
+  // The Zengin packages' files beside the setup file (written, or removed).
+  std::vector<SetupSideFile> packageFiles;
 };
 
+// Every failure leaves the old setup file and all its companions as they were.
 enum class SaveStatus {
   Ok,
-  WriteFailed,     // the setup file could not be written; the old file is unchanged
-  KeyFileFailed,   // the setup file was written but the key file was not; the old key file is unchanged
-  CopyFailed,      // the setup file was written but a public-key copy failed
+  WriteFailed,     // the file set could not be written
+  KeyFileFailed,   // the key file could not be encrypted
+  CopyFailed,      // a public-key file could not be read
 };
 
 struct SaveResult {
@@ -77,12 +84,14 @@ struct SaveResult {
   std::string detail;  // what failed, for the message
 };
 
-// Writes the setup file and, for the extension "cfg5", its companion files.
+// Writes the setup file and, for the extension "cfg5", its companion files
+// (the package files whatever the extension), all or none.
 SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileContent& content,
                          const SaveCompanions& companions);
 
-// Writes bytes to a temporary file beside target and renames it into place.
-// The temporary file is removed on failure; mode is that of a new file.
+// Writes bytes to a temporary file beside target and renames it into place
+// (platform/atomicfile.h); a new file gets the usual mode (0666 less the
+// umask), a replaced one keeps its own.
 bool ReplaceFileContents(const std::filesystem::path& target, const std::string& bytes, std::string* error);
 
 }  // namespace kiptel::cfgfile

@@ -1,32 +1,58 @@
 #include "app/sheets/qt/editorwindow.h"
 
+#include "app/destins/qt/destdlg.h"
+
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
 #include "app/services/print.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/services/slotstate_ui.h"
 #include "app/services/textutil.h"
 #include "app/setupdata/optionkind.h"
 #include "app/sheets/qt/gatewaydlg.h"
+#include "app/sheets/qt/mismatch_dlg.h"
 #include "app/sheets/qt/slotcopy_dlg.h"
+#include "app/sheets/qt/snmp_sheet.h"
+#include "app/sheets/qt/sntp_sheet.h"
 #include "app/sheets/qt/userinfo_dlg.h"
 #include "app/sheets/sheetprint.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTimer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kiptel::setup {
 
 using namespace kiptel::ui;
+
+namespace {
+
+// A page of the tab control, scrolled where it is taller than the window.
+QScrollArea* Scrolled(QWidget* page) {
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(page);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  return scroll;
+}
+
+}  // namespace
 
 // ---- overview grid ---------------------------------------------------------------
 
@@ -61,7 +87,7 @@ SetupEditorWindow::SetupEditorWindow(Layout layout, const QString& objectName, c
   auto* top = new QVBoxLayout(this);
   auto* labels = new QHBoxLayout;
   labels->addWidget(NamedLabel(this, "lblYomimoto", QString::fromUtf8("読込元：")));
-  labels->addWidget(NamedLabel(this, "lblRead", QString()));
+  labels->addWidget(NamedLabel(this, QString::fromStdString(GetLayout().readSourceLabel), QString()));
   labels->addWidget(NamedLabel(this, "Label1", QString::fromUtf8("MACｱﾄﾞﾚｽ：")));
   labels->addWidget(NamedLabel(this, "lblMacAddr", QString()));
   labels->addStretch();
@@ -69,18 +95,23 @@ SetupEditorWindow::SetupEditorWindow(Layout layout, const QString& objectName, c
 
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QString::fromStdString(GetLayout().tabs));
-  top->addWidget(tabs_);
+  top->addWidget(tabs_, 1);
   overview_ = new QTableWidget(tabs_);
   overview_->setObjectName("MSFNwAll");
   overview_->horizontalHeader()->hide();
   overview_->verticalHeader()->hide();
   overview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tabs_->addTab(overview_, QString::fromUtf8("ﾈｯﾄ情報"));
-  net1_ = new NetSheet1Page(binder_, Env().app, tabs_);
+  net1_ = new NetSheet1Page(binder_, Env().app);
   net1_->openGateways = [this] { OnGateways(); };
-  tabs_->addTab(net1_, QString::fromUtf8(fullWidthParens ? "ﾈｯﾄﾜｰｸ（1）" : "ﾈｯﾄﾜｰｸ(1)"));
-  net2_ = new NetSheet2Page(binder_, Env().dialogs, tabs_);
-  tabs_->addTab(net2_, QString::fromUtf8(fullWidthParens ? "ﾈｯﾄﾜｰｸ（2）" : "ﾈｯﾄﾜｰｸ(2)"));
+  // The standard layout's destinations, per channel (the X.25 editors open
+  // their own view instead).
+  net1_->openDestinations = [this] {
+    destins::ShowDestinationDialog(this, Ctx(), {Env().app.CurSlot, 0, destins::DestLayout::Standard, nullptr});
+  };
+  AddPage(net1_, QString::fromUtf8(fullWidthParens ? "ﾈｯﾄﾜｰｸ（1）" : "ﾈｯﾄﾜｰｸ(1)"));
+  net2_ = new NetSheet2Page(binder_, Env().dialogs);
+  AddPage(net2_, QString::fromUtf8(fullWidthParens ? "ﾈｯﾄﾜｰｸ（2）" : "ﾈｯﾄﾜｰｸ(2)"));
 
   auto* buttons = new QHBoxLayout;
   QPushButton* user = NamedButton(this, "cmdUser", QString::fromUtf8("ﾕｰｻﾞｰ情報"));
@@ -94,14 +125,65 @@ SetupEditorWindow::SetupEditorWindow(Layout layout, const QString& objectName, c
   connect(user, &QPushButton::clicked, this, [this] { ShowUserInfoForm(this); });
   connect(slotCopy, &QPushButton::clicked, this, [this] { OnSlotCopy(true); });
   connect(chCopy, &QPushButton::clicked, this, [this] { OnSlotCopy(false); });
-  connect(close, &QPushButton::clicked, this, [this] {
-    closingByCode_ = true;
-    this->close();
-    closingByCode_ = false;
-  });
+  connect(close, &QPushButton::clicked, this, [this] { CloseByCode(); });
+
+  // Loading: the slot's copy mark is dropped and its destination modes are
+  // recomputed. The modified flags of the slots stay as they are: unsaved
+  // edits keep their exit warning.
+  const int slot = Env().app.CurSlot;
+  if (slot >= 0 && slot < kSetupSlotCount) {
+    if (IsSlotMarked(Env().setup.SlotCopyMark, slot)) ClearSlotMark(Env().setup.SlotCopyMark, slot);
+    if (Env().updateChAddrFlags) Env().updateChAddrFlags(slot);
+  }
 }
 
-int SetupEditorWindow::AddPage(QWidget* page, const QString& caption) { return tabs_->addTab(page, caption); }
+SetupEditorWindow::~SetupEditorWindow() = default;
+
+int SetupEditorWindow::AddPage(QWidget* page, const QString& caption) { return tabs_->addTab(Scrolled(page), caption); }
+
+void SetupEditorWindow::AddNetworkSheets(bool tcpSntp) {
+  snmp_ = new SnmpSheet;
+  const int snmpTab = AddPage(snmp_, QString("SNMP"));
+  sntp_ = new SntpSheet(tcpSntp);
+  const int sntpTab = AddPage(sntp_, QString("SNTP"));
+  SetNetworkTabs(snmpTab, sntpTab);
+  tabs_->setTabEnabled(snmpTab, SnmpSntpOffered());
+  tabs_->setTabEnabled(sntpTab, SntpOffered());
+}
+
+void SetupEditorWindow::AddEditFrame(QWidget* frame) { editFrames_.push_back(frame); }
+
+void SetupEditorWindow::AddChannelTab(int tab, QComboBox* combo) {
+  channelTabs_[tab] = combo;
+  // The user's channel choice is the current channel of every channel sheet.
+  connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] {
+    if (DispFlag() == 0) curCh_ = combo->currentIndex();
+  });
+  if (Env().app.ModelKind == 3) {
+    // TQ-5130 has two channels: "CH4", then "CH3" leave the list.
+    DispGuard guard(DispFlag());
+    const QSignalBlocker block(combo);
+    for (int i = combo->count() - 1; i >= 2; --i) combo->removeItem(i);
+    combo->setCurrentIndex(-1);
+  }
+}
+
+void SetupEditorWindow::AddModel3Grid(QTableWidget* grid, int firstRow, int firstChColumn, bool focusRule) {
+  model3Grids_.push_back({grid, firstRow, firstChColumn});
+  if (!focusRule) return;
+  connect(grid, &QTableWidget::currentCellChanged, this,
+          [this, grid, firstChColumn](int, int column, int, int) { OnGridCell(grid, firstChColumn, column); });
+}
+
+QComboBox* SetupEditorWindow::ChannelCombo(int tab) const {
+  const auto it = channelTabs_.find(tab);
+  return it == channelTabs_.end() ? nullptr : it->second;
+}
+
+int SetupEditorWindow::GetSelectCh() const {
+  const QComboBox* combo = ChannelCombo(tabs_->currentIndex());
+  return combo ? combo->currentIndex() : -1;
+}
 
 void SetupEditorWindow::DispAllSheet() {
   DispGuard guard(DispFlag());
@@ -109,26 +191,177 @@ void SetupEditorWindow::DispAllSheet() {
   DispNetworkList(grid, Env().app, Env().setup, Env().app.CurSlot);
 }
 
-void SetupEditorWindow::DispForm() {
+void SetupEditorWindow::DispSlot() {
   const int slot = Env().app.CurSlot;
-  const bool loaded = binder_.Loaded();
-  widgets.SetText("lblRead", slot >= 0 && slot < kSetupSlotCount ? Env().setup.SlotSource[slot] : std::string());
-  std::string mac;
-  if (loaded) {
-    const auto cb = std::as_const(Env().setup).Record(slot).CommonBlock();
-    mac = MacAddrToText(cb.subspan<kCbMacAdr, 6>());
+  const bool valid = slot >= 0 && slot < kSetupSlotCount;
+  const bool loaded = CurSlotLoaded();
+  {
+    DispGuard guard(DispFlag());
+    widgets.SetText(GetLayout().readSourceLabel, valid ? Env().setup.SlotSource[static_cast<std::size_t>(slot)] : std::string());
+    std::string mac;
+    if (loaded && Env().app.CmdLineMode != 0) {
+      mac = kMacHiddenText;
+    } else if (loaded) {
+      const auto cb = std::as_const(Env().setup).Record(slot).CommonBlock();
+      mac = MacAddrToText(cb.subspan<kCbMacAdr, 6>());
+    }
+    widgets.SetText("lblMacAddr", mac);
+    if (Env().mainWindow && valid)
+      Env().mainWindow->SetStatusText(
+          1, SlotAddressPanelText(slot, Env().app.ini.SlotLanAddr[static_cast<std::size_t>(slot)]));
   }
-  widgets.SetText("lblMacAddr", mac);
   DispAllSheet();
-  net1_->Sheet().Disp();
   net2_->Disp();
+  net1_->Sheet().Disp();
+  DispSheets();
+  if (snmp_) snmp_->DispSnmpSheet();
+  if (sntp_) sntp_->DispSntpSheet();
+  SetForm();
   SetMenuBar(true);
+  ApplyModel3();
+}
+
+void SetupEditorWindow::SetForm() {
+  DispGuard guard(DispFlag());
+  const int slot = Env().app.CurSlot;
+  auto* chCopy = findChild<QPushButton*>("cmdChCopy");
+  auto* slotCopy = findChild<QPushButton*>("cmdSlotCopy");
+  const bool insDirect = GetLayout().chCopyOffForInsDirect && slot >= 0 && slot < kSetupSlotCount &&
+                         GetOptionKind(Env().setup, slot) == 1;
+  chCopy->setEnabled(ChannelCombo(tabs_->currentIndex()) != nullptr && !insDirect);
+  if (Env().app.CmdLineMode == 0 && Env().app.ModelKind != 3) slotCopy->setEnabled(true);
+  const bool locked = EditLocked();
+  if (locked) {
+    chCopy->setEnabled(false);
+    slotCopy->setEnabled(false);
+  }
+  for (QWidget* f : editFrames_) f->setEnabled(!locked);
+  SetFormExtra();
+}
+
+QWidget* SetupEditorWindow::FocusTarget(int tab) { return ChannelCombo(tab); }
+
+void SetupEditorWindow::FormSetFocus() {
+  if (EditLocked()) return;
+  const int tab = tabs_->currentIndex();
+  const auto named = [this](const char* name) { return findChild<QWidget*>(QString::fromLatin1(name)); };
+  QWidget* target = nullptr;
+  if (tab == 0) {
+    tabs_->setFocus();
+    target = overview_;
+  } else if (tab == 1) {
+    target = named(Env().app.CmdLineMode != 0 ? "Command1_0" : "txtJikAdress_0");
+  } else if (tab == 2) {
+    auto* sec = findChild<QRadioButton*>("OptDouituNet_0");
+    target = sec && sec->isChecked() ? sec : named("OptDouituNet_1");
+  } else if (tab == GetLayout().snmpTab) {
+    QWidget* b = named("cmdSnmp_0");
+    target = b && b->isEnabled() ? b : named("cboSnmp");
+  } else if (tab == GetLayout().sntpTab) {
+    QWidget* b = named("txtSntpIp_0");
+    target = b && b->isEnabled() ? b : named("cboSntp");
+  } else {
+    target = FocusTarget(tab);
+  }
+  if (target) target->setFocus();
+}
+
+void SetupEditorWindow::ApplyModel3() {
+  if (Env().app.ModelKind != 3) return;
+  DispGuard guard(DispFlag());
+  const QBrush face = palette().brush(QPalette::Button);
+  for (const char* lbl : {"lblAteCh3", "lblAteCh4"})
+    if (auto* w = findChild<QLabel*>(lbl)) w->setEnabled(false);
+  for (const char* box : {"txtAteCh3", "txtAteCh4"}) {
+    for (int i = 0; i < 4; ++i) {
+      if (auto* e = findChild<QLineEdit*>(QString("%1_%2").arg(box).arg(i))) {
+        e->setEnabled(false);
+        e->clear();
+        QPalette p = e->palette();
+        p.setBrush(QPalette::Base, face);
+        e->setPalette(p);
+      }
+    }
+  }
+  findChild<QPushButton*>("cmdSlotCopy")->setEnabled(false);
+  for (const Model3Grid& g : model3Grids_) {
+    for (int r = g.firstRow; r < g.grid->rowCount(); ++r) {
+      for (int c = g.firstChColumn + 2; c < g.firstChColumn + 4 && c < g.grid->columnCount(); ++c) {
+        QTableWidgetItem* it = g.grid->item(r, c);
+        if (!it) {
+          it = new QTableWidgetItem;
+          g.grid->setItem(r, c, it);
+        }
+        it->setBackground(face);
+      }
+    }
+  }
+}
+
+void SetupEditorWindow::OnGridCell(QTableWidget* grid, int firstChColumn, int column) {
+  if (Env().app.ModelKind != 3) return;
+  const int ch = column - firstChColumn;
+  if (ch == 2 || ch == 3) {
+    // The channels the device lacks: no focus frame, an empty cell.
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    if (QTableWidgetItem* it = grid->currentItem()) it->setText(QString());
+  } else {
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  }
+}
+
+void SetupEditorWindow::FirstShow() {
+  firstShown_ = true;
+  {
+    DispGuard guard(DispFlag());
+    tabs_->setCurrentIndex(StartTab(tabs_->count(), false));
+    lastTab_ = tabs_->currentIndex();
+  }
+  if (Env().app.CmdLineMode != 0)
+    for (const char* b : {"cmdUser", "cmdSlotCopy", "cmdClose"}) widgets.SetEnabled(b, false);
+  ApplyModel3();
+}
+
+void FitToChildArea(QWidget* child) {
+  auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+  if (sub == nullptr || sub->mdiArea() == nullptr) return;
+  const QSize area = sub->mdiArea()->viewport()->size();
+  const QSize want = sub->sizeHint();
+  sub->resize(std::min(want.width(), area.width()), std::min(want.height(), area.height()));
+  sub->move(0, 0);
+}
+
+bool SetupEditorWindow::Activated() {
+  if (!fitted_) {
+    fitted_ = true;
+    FitToChildArea(this);
+  }
+  if (!firstShown_) FirstShow();
+  Redisplay();
+  return true;
+}
+
+void SetupEditorWindow::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  // In the child area the activation shows the slot; a window shown alone
+  // does it here.
+  if (qobject_cast<QMdiSubWindow*>(parentWidget()) != nullptr) return;
+  if (!firstShown_) FirstShow();
+  Redisplay();
 }
 
 void SetupEditorWindow::PrintProc() {
   const SheetWindow w{widgets, ToCp932(windowTitle()), GetLayout().tabs};
   PrintGatewayTab(Printer(), w);
   PrintTcpParamTab(Printer(), w);
+}
+
+std::int32_t SetupEditorWindow::CheckSnmpSheet(std::int16_t slot) {
+  return snmp_ ? snmp_->Check(slot) : EditorFrame::CheckSnmpSheet(slot);
+}
+
+std::int32_t SetupEditorWindow::CheckSntpSheet(std::int16_t slot) {
+  return sntp_ ? sntp_->Check(slot) : EditorFrame::CheckSntpSheet(slot);
 }
 
 void SetupEditorWindow::OnGateways() {
@@ -144,17 +377,15 @@ void SetupEditorWindow::OnSlotCopy(bool slotCopy) {
   if (QuerySlotChange(cur) != 0) return;
   int ch = -1;
   if (!slotCopy) {
-    ch = selectedChannel ? selectedChannel() : -1;
-    if (ch < 0 || GetOptionKind(Env().setup, slot) == 1) return;
+    ch = GetSelectCh();
+    if (ch < 0 || (GetLayout().chCopyOffForInsDirect && GetOptionKind(Env().setup, slot) == 1)) return;
+    curCh_ = ch;
   }
   CopyDialog dlg(slotCopy, ch, nullptr, this);
   dlg.setWindowTitle(findChild<QPushButton*>(slotCopy ? "cmdSlotCopy" : "cmdChCopy")->text());
   dlg.exec();
   raise();
-  if (!slotCopy && app.PickCancelled == 0) {
-    if (afterChannelCopy) afterChannelCopy();
-    else Redisplay();
-  }
+  if (!slotCopy && app.PickCancelled == 0) Redisplay();
 }
 
 void SetupEditorWindow::OnTabChanged(int index) {
@@ -162,61 +393,51 @@ void SetupEditorWindow::OnTabChanged(int index) {
     lastTab_ = index;
     return;
   }
-  const std::int32_t code = CheckTab(lastTab_, Env().app.CurSlot);
+  const int prev = lastTab_;
+  if (!CurSlotLoaded()) {
+    lastTab_ = index;
+    SetForm();
+    FormSetFocus();
+    return;
+  }
+  const std::int32_t code = CheckTab(prev, Env().app.CurSlot);
   if (code != 0) {
     {
       DispGuard guard(DispFlag());
-      tabs_->setCurrentIndex(lastTab_);
+      tabs_->setCurrentIndex(prev);
     }
     ShowErrMsg(code);
     return;
   }
   lastTab_ = index;
-  if (index == 2) net2_->Disp();
+  SetForm();
+  if (IsNoticeTab(index) && ShowComNoticeIfWanted(this, true)) raise();
+  {
+    // The channel chosen on one channel sheet carries to the next.
+    DispGuard guard(DispFlag());
+    if (QComboBox* from = ChannelCombo(prev)) curCh_ = from->currentIndex();
+    if (QComboBox* to = ChannelCombo(index)) to->setCurrentIndex(curCh_ < to->count() ? curCh_ : -1);
+  }
+  MarkingCorrections([this, index] {
+    if (index == 0) DispAllSheet();
+    else if (index == 1) net1_->Sheet().Disp();
+    else if (index == 2) net2_->Disp();
+    else if (index == GetLayout().snmpTab && snmp_) snmp_->DispSnmpSheet();
+    else if (index == GetLayout().sntpTab && sntp_) sntp_->DispSntpSheet();
+    else DispTab(index);
+  });
+  FormSetFocus();
+  ApplyModel3();
 }
 
-void SetupEditorWindow::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  if (!shown_) {
-    shown_ = true;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-      frameHost_ = sub;
-      sub->installEventFilter(this);
-    }
-    if (QWidget* top = window(); top != this) {
-      topHost_ = top;
-      top->installEventFilter(this);
-    }
-    {
-      DispGuard guard(DispFlag());
-      tabs_->setCurrentIndex(0);
-    }
-    if (Env().app.CmdLineMode != 0) {
-      for (const char* b : {"cmdUser", "cmdSlotCopy", "cmdClose"}) widgets.SetEnabled(b, false);
-    }
-  }
-  Redisplay();
-}
-
-bool SetupEditorWindow::eventFilter(QObject* obj, QEvent* e) {
-  if (e->type() == QEvent::Close && obj != this) {
-    if (obj == topHost_) mainClosing_ = true;
-    else if (obj == frameHost_ && e->spontaneous()) closeBox_ = true;
-    // Both marks hold for the close being delivered only.
-    QTimer::singleShot(0, this, [this] {
-      mainClosing_ = false;
-      closeBox_ = false;
-    });
-  }
-  return QWidget::eventFilter(obj, e);
+void SetupEditorWindow::CloseByCode() {
+  MarkClose(CloseMode::Code);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+  else close();
 }
 
 void SetupEditorWindow::closeEvent(QCloseEvent* e) {
-  CloseMode mode = CloseMode::Code;
-  if (mainClosing_) mode = CloseMode::Shutdown;
-  else if (closeBox_ || (!closingByCode_ && e->spontaneous())) mode = CloseMode::CloseBox;
-  closeBox_ = false;
-  if (QueryClose(mode)) e->accept();
+  if (QueryClose(TakeCloseMode())) e->accept();
   else e->ignore();
 }
 

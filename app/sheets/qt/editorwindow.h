@@ -1,7 +1,32 @@
-// The window every setup editor is built on: the tab control `stabSetup` with
-// the overview (tab 0), network (1) (tab 1) and network (2) (tab 2) sheets,
-// the frame buttons and labels. An editor adds its own sheets with AddPage,
-// supplies its checks (CheckOwnSheets) and extends DispForm / PrintProc.
+// The window every setup editor is built on: the tab control with the
+// overview (tab 0), network (1) (tab 1) and network (2) (tab 2) sheets, the
+// editor's own sheets, the SNMP and SNTP sheets, the frame buttons and
+// labels, and every rule of the window that the editors share.
+//
+// How an editor is built on it (bsc and line show it):
+//   - construct with its `Layout` (app/sheets/editorframe.h: kind, tab
+//     control, communication tabs of the input-order notice, whether protocol
+//     code 3 only shows, whether its own checks belong to the whole-slot
+//     check, the tab chosen at the first showing and at a slot change,
+//     whether INS direct turns the channel copy off);
+//   - AddPage for each of its sheets, then AddNetworkSheets for the SNMP and
+//     SNTP sheets (their tabs are enabled by model and parameter mode);
+//   - AddEditFrame for each data-edit frame (disabled in read mode);
+//   - AddChannelTab for each channel sheet with its channel combo: the
+//     channel carries from one channel sheet to the next, the channel copy
+//     button is enabled there, and on model 3 the combo offers CH1 and CH2;
+//   - AddModel3Grid for each grid whose CH3 and CH4 columns model 3 shades
+//     (and, with `focusRule`, whose CH3/CH4 cells hide the focus frame);
+//   - override DispSheets (fill its sheets in a whole redisplay), DispTab
+//     (fill the sheet of a tab being entered), FocusTarget (where the focus
+//     goes on its tabs), CheckOwnSheets / CheckOwnTab and PrintProc.
+// The frame then gives every editor: the first showing (tab choice, the
+// buttons parameter mode disables), a redisplay at every activation, read
+// mode, the tab change (check of the tab left, input-order notice, channel
+// carry, display, focus), the model-3 restrictions, the MAC label of
+// parameter mode, the status-bar slot text and the close rules (the program
+// marks its own closes; an unmarked close is the user's close box or window
+// menu).
 #pragma once
 
 #include "app/sheets/editorframe.h"
@@ -13,13 +38,25 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
+#include <vector>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
 
+namespace kiptel {
+class SnmpSheet;
+class SntpSheet;
+}  // namespace kiptel
+
 namespace kiptel::setup {
+
+// Sizes a window of the main window's child area, once, so that it opens no
+// larger than the area (its controls within reach; its sheets scroll).
+void FitToChildArea(QWidget* child);
 
 // The overview grid `MSFNwAll` as the network list fills it.
 class TableNetListGrid : public NetListGrid {
@@ -52,51 +89,98 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   // the tab captions of tabs 1 and 2 follow `fullWidthParens` ("（1）" or "(1)").
   SetupEditorWindow(Layout layout, const QString& objectName, const QString& caption, FrameEnv env,
                     bool fullWidthParens = true, QWidget* parent = nullptr);
+  ~SetupEditorWindow() override;
 
   QTabWidget* Tabs() const { return tabs_; }
-  // Appends a sheet; its index.
+  // Appends a sheet (scrolled when taller than the window); its index.
   int AddPage(QWidget* page, const QString& caption);
+  // Appends the SNMP and SNTP sheets; their tabs follow the model and the
+  // parameter mode.
+  void AddNetworkSheets(bool tcpSntp = false);
+  // A data-edit frame: disabled while the sheets only show (read mode).
+  void AddEditFrame(QWidget* frame);
+  // A channel sheet on `tab` and its channel combo (filled CH1..CH4).
+  void AddChannelTab(int tab, QComboBox* combo);
+  // A grid whose CH3 and CH4 cells model 3 shades: channel c in column
+  // `firstChColumn` + c, data rows from `firstRow`; `focusRule` hides the
+  // focus frame in those columns.
+  void AddModel3Grid(QTableWidget* grid, int firstRow, int firstChColumn, bool focusRule);
+
   NetSheet1Page& Net1() { return *net1_; }
   NetSheet2Page& Net2() { return *net2_; }
+  SnmpSheet* Snmp() const { return snmp_; }
+  SntpSheet* Sntp() const { return sntp_; }
   SheetBinder& Binder() { return binder_; }
   WidgetForm& Widgets() { return widgets; }
 
   // Disp_AllSheet.
   void DispAllSheet();
-  // The frame's part of the display: overview, network (1) and (2), labels,
-  // menus. Editors that override it call it first.
-  void DispForm() override;
+  // The frame's part of the display; calls DispSheets for the editor's own.
+  void DispSlot() final;
+  // The channel chosen on the channel sheets (-1 none).
+  int CurChannel() const { return curCh_; }
+  // GetSelectCh: the channel combo of the channel sheet shown, -1 elsewhere.
+  int GetSelectCh() const;
   // Network (1) and (2) printouts; editors print their own order.
   void PrintProc() override;
-  // GetSelectCh: the channel of the channel sheet shown, -1 none (editor's).
-  std::function<int()> selectedChannel;
-  // Redisplay after a channel copy (editor's; default DispForm).
-  std::function<void()> afterChannelCopy;
+
+  // ChildWindowInterface: the activation by the main window.
+  bool Activated() override;
 
  protected:
+  // The editor's sheets in a whole redisplay.
+  virtual void DispSheets() {}
+  // The sheet of `tab` being entered (the frame fills its own sheets).
+  virtual void DispTab(int /*tab*/) {}
+  // Where the focus goes on one of the editor's own tabs (null: nowhere).
+  virtual QWidget* FocusTarget(int tab);
+  // The editor's part of setForm, after the frame's.
+  virtual void SetFormExtra() {}
+  // The checks the frame runs through the SNMP and SNTP sheets.
+  std::int32_t CheckSnmpSheet(std::int16_t slot) override;
+  std::int32_t CheckSntpSheet(std::int16_t slot) override;
+
+  // setForm: copy buttons, edit frames.
+  void SetForm();
+  // FormSetFocus.
+  void FormSetFocus();
+  // The model-3 restrictions (nothing on other models).
+  void ApplyModel3();
+  // The first showing: tab choice and the buttons of parameter mode.
+  void FirstShow();
+  // Closes the window as the program does (the check runs).
+  void CloseByCode();
+
   void closeEvent(QCloseEvent* e) override;
-  // Tells the close box of the hosting child-area frame, and the closing of
-  // the main window, from other ways of closing.
-  bool eventFilter(QObject* obj, QEvent* e) override;
   void showEvent(QShowEvent* e) override;
 
  private:
   void OnSlotCopy(bool slotCopy);
   void OnTabChanged(int index);
-  int lastTab_ = 0;
   void OnGateways();
+  void OnDestinations();
+  void OnGridCell(QTableWidget* grid, int firstChColumn, int column);
+  QComboBox* ChannelCombo(int tab) const;
 
   SheetBinder binder_;
   QTabWidget* tabs_ = nullptr;
   QTableWidget* overview_ = nullptr;
   NetSheet1Page* net1_ = nullptr;
   NetSheet2Page* net2_ = nullptr;
-  bool shown_ = false;
-  bool closingByCode_ = false;
-  bool closeBox_ = false;      // the frame's close box was used
-  bool mainClosing_ = false;   // the main window is closing
-  QWidget* frameHost_ = nullptr;
-  QWidget* topHost_ = nullptr;
+  SnmpSheet* snmp_ = nullptr;
+  SntpSheet* sntp_ = nullptr;
+  std::vector<QWidget*> editFrames_;
+  std::map<int, QComboBox*> channelTabs_;
+  struct Model3Grid {
+    QTableWidget* grid;
+    int firstRow;
+    int firstChColumn;
+  };
+  std::vector<Model3Grid> model3Grids_;
+  int lastTab_ = 0;
+  int curCh_ = -1;
+  bool firstShown_ = false;
+  bool fitted_ = false;
 };
 
 }  // namespace kiptel::setup

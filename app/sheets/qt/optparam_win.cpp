@@ -1,5 +1,6 @@
 #include "app/sheets/qt/optparam_win.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -25,6 +27,7 @@
 #include "app/sheets/editorframe.h"
 #include "app/sheets/optparam.h"
 #include "app/sheets/optreport.h"
+#include "app/sheets/qt/editorwindow.h"
 #include "app/sheets/qt/reportview.h"
 
 namespace kiptel {
@@ -92,7 +95,20 @@ OptionParamWindow::OptionParamWindow(MainWindowBase& main) : main_(main) {
     for (int c = 1; c <= kOptColumns; ++c) columns << QString::fromStdString(OptionColumnHeading(c));
     grid->setHorizontalHeaderLabels(columns);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Sized once per display: sizing to the contents at every cell would
+    // make each display slow.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The corner cell holds three ideographic spaces, centred.
+    if (auto* corner = grid->findChild<QAbstractButton*>()) {
+      const QString text = ui::FromCp932(OptionCornerText());
+      corner->setText(text);
+      auto* cornerLayout = new QHBoxLayout(corner);
+      cornerLayout->setContentsMargins(0, 0, 0, 0);
+      auto* cornerLabel = new QLabel(text, corner);
+      cornerLabel->setObjectName(QStringLiteral("grdOption_%1_corner").arg(i));
+      cornerLabel->setAlignment(Qt::AlignCenter);
+      cornerLayout->addWidget(cornerLabel);
+    }
     connect(grid, &QTableWidget::currentCellChanged, this, [this, i](int, int, int, int) { DataChange(i); });
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int, int) { data_->setFocus(); });
     grids_[static_cast<std::size_t>(i)] = grid;
@@ -122,16 +138,8 @@ OptionParamWindow::OptionParamWindow(MainWindowBase& main) : main_(main) {
   connect(write, &QPushButton::clicked, this, [this] { Apply(true); });
   connect(close, &QPushButton::clicked, this, &OptionParamWindow::CloseWindow);
   // Another child becoming active closes this window.
-  // Becoming the active child shows the current slot again; another child
-  // becoming active closes this window.
   connect(main_.Mdi(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-    if (!sub || unloaded_) return;
-    if (sub->widget() != this) {
-      CloseWindow();
-      return;
-    }
-    if (App().CurSlot == 0 && tabs_->currentIndex() != 0) tabs_->setCurrentIndex(0);
-    DispForm();
+    if (sub && !unloaded_ && sub->widget() != this) CloseWindow();
   });
 
   App().WindowRegistry.SetOpen(Kind(), true);
@@ -167,6 +175,7 @@ void OptionParamWindow::DispForm() {
       grid->setItem(i / kOptColumns, i % kOptColumns, new QTableWidgetItem(QString::fromStdString(texts[static_cast<std::size_t>(i)])));
     grid->setCurrentCell(0, 0);
   }
+  for (QTableWidget* grid : grids_) grid->resizeColumnsToContents();
   if (loaded) DataChange(tabs_->currentIndex());
   SetForm();
   SetMenuBar(true);
@@ -217,7 +226,13 @@ void OptionParamWindow::Apply(bool fromButton) {
     grid->setFocus();
   }
   item->setText(data_->text());
-  if (fromButton) grid->setFocus();
+  if (fromButton) {
+    grid->setFocus();
+    // "ﾃﾞｰﾀ変更" shows the selected cell in the highlight text colour again.
+    QPalette p = grid->palette();
+    p.setColor(QPalette::HighlightedText, grid->style()->standardPalette().color(QPalette::HighlightedText));
+    grid->setPalette(p);
+  }
   AdvanceOptionCell(cell.row, cell.column, rows_);
   grid->setCurrentCell(cell.row - 1, cell.column - 1);
   DataChange(tab);
@@ -233,29 +248,24 @@ void OptionParamWindow::Page(int page) {
 }
 
 void OptionParamWindow::CloseWindow() {
+  MarkClose(CloseMode::Code);
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
     sub->close();
   else
     close();
 }
 
-void OptionParamWindow::showEvent(QShowEvent* event) {
-  // In parameter mode the frame's close box is refused.
-  if (QWidget* frame = parentWidget(); frame && !frameFiltered_) {
-    frame->installEventFilter(this);
-    frameFiltered_ = true;
+bool OptionParamWindow::Activated() {
+  if (!fitted_) {
+    fitted_ = true;
+    setup::FitToChildArea(this);
   }
-  QWidget::showEvent(event);
+  if (App().CurSlot == 0 && tabs_->currentIndex() != 0) tabs_->setCurrentIndex(0);
+  DispForm();
+  return true;
 }
 
 bool OptionParamWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parentWidget() && event->type() == QEvent::Close) {
-    if (App().CmdLineMode && event->spontaneous()) {
-      event->ignore();
-      return true;
-    }
-    return false;
-  }
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   if (watched == data_) {
@@ -379,7 +389,8 @@ void OptionParamWindow::PrintProc() {
 }
 
 void OptionParamWindow::closeEvent(QCloseEvent* event) {
-  if (App().CmdLineMode && event->spontaneous()) {
+  // In parameter mode the window's close box and window menu are refused.
+  if (TakeCloseMode() == CloseMode::CloseBox && App().CmdLineMode) {
     event->ignore();
     return;
   }

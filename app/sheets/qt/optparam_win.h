@@ -37,7 +37,8 @@ class OptionParamWindow : public QWidget, public ChildWindowInterface {
   void SlotChange(std::int16_t& oldSlot) override;
 
   // Shows CurSlot.
-  void DispForm();
+  void DispForm() override;
+  bool Activated() override;
   // Stores the grids' texts into the records of `slot`.
   void UpdateOptionPara(int slot);
   void SetMenuBar(bool on);
@@ -51,7 +52,6 @@ class OptionParamWindow : public QWidget, public ChildWindowInterface {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   void SetForm();
@@ -70,7 +70,7 @@ class OptionParamWindow : public QWidget, public ChildWindowInterface {
   QLineEdit* data_ = nullptr;
   bool suppressTab_ = false;
   bool unloaded_ = false;
-  bool frameFiltered_ = false;
+  bool fitted_ = false;
   int rows_ = 64;
 };
 

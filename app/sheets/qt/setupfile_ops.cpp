@@ -1,6 +1,8 @@
 // The program's setup-file commands.
 #include "app/sheets/qt/setupfile_ops.h"
 
+#include "app/services/menustate.h"
+
 #include <memory>
 
 #include "app/services/appstate.h"
@@ -60,7 +62,6 @@ class ProgramFileOps : public SetupFileOps {
     env.user = &ProgramUserInfo();
     env.optionParamChanged = &Shell().OptionParamChanged;
     env.keyFilePassword = App().ini.KeyFilePassword;
-    env.tempDir = App().paths.TempDir;
     env.selectFile = [](int mode) { return ui::SelectSetupFile(mode).toStdString(); };
     MainWindowBase* main = &w_;
     env.showMismatch = [main](const cfgfile::ProtocolScanResult& scan) { ShowReadErrProtocol(main, scan); };
@@ -97,7 +98,7 @@ void SetParamModeFiles(const StartParams& params) {
   ParamFiles& f = ParamModeFiles();
   f.paths.net = params.NetFile;
   f.paths.uct = params.UctFile;
-  const bool exp = params.Protocol == 8 || params.Protocol == 81;
+  const bool exp = params.Protocol == 8 || params.Protocol == 81 || params.Protocol == 83;
   f.paths.exp = exp ? std::filesystem::path(params.ExpFile) : std::filesystem::path();
   f.paths.key = params.Protocol == 81 ? std::filesystem::path(params.KeyFile) : std::filesystem::path();
   f.protocol = params.Protocol;
@@ -108,6 +109,7 @@ FrameEnv ProgramFrameEnv(MainWindowBase& main, DefaultsHooks& hooks) {
   env.device = Device();
   env.mainWindow = &main;
   env.mainSetMenuBar = [&main] { main.SetMenuBar(); };
+  env.setMainMenuState = [&main] { main.ApplyMenuState(ComputeMainMenuState(MainWindowBase::CurrentMenuInputs())); };
   env.files = EditorSetupFileOps();
   env.updateChAddrFlags = [](int slot) { UpdateChAddrFlags(ProgramSetupCtx(), slot); };
   env.ztcp = Ui().ztcp;

@@ -12,6 +12,7 @@
 #include "app/deviceops/qt/servicemode_dlg.h"
 #include "app/deviceops/servicemode.h"
 #include "app/shell/qt/mainwindow.h"
+#include "app/zgpkg/qt/passdlg.h"
 
 namespace kiptel {
 namespace {
@@ -36,6 +37,12 @@ void ShowModal(MainWindow& w, Args... args) {
   w.BringToFront();
 }
 
+// frmZGAuthPass / frmZGConPass for the current slot, filled with its password.
+void ShowPassDialog(MainWindow& w, ZgPassKind kind) {
+  ShowZgPassDialog(kind, &w);
+  w.BringToFront();
+}
+
 }  // namespace
 
 void InstallSettingsCommands(MainWindow& w) {
@@ -48,12 +55,9 @@ void InstallSettingsCommands(MainWindow& w) {
   On(w, QStringLiteral("menuOLDMCU"), [] { ChooseMcuFormat(false); });
   for (int i = 0; i < 2; ++i) On(w, Item("menuZtismenttSet", i), [i] { ChooseMaintInfoKind(i); });
   for (int i = 0; i < 2; ++i) {
-    On(w, Item("menuOptionAuSel", i), [&w, i] {
-      ChooseAuthEncryption(i, [&w] { ShowModal<ZgPasswordDialog>(w, false); });
-    });
-    On(w, Item("menuOptionConSel", i), [&w, i] {
-      ChooseAccessControl(i, [&w] { ShowModal<ZgPasswordDialog>(w, true); });
-    });
+    On(w, Item("menuOptionAuSel", i), [&w, i] { ChooseAuthEncryption(i, [&w] { ShowPassDialog(w, ZgPassKind::Auth); }); });
+    On(w, Item("menuOptionConSel", i),
+       [&w, i] { ChooseAccessControl(i, [&w] { ShowPassDialog(w, ZgPassKind::Access); }); });
   }
 
   On(w, QStringLiteral("menuOptionCe"), [&w] {

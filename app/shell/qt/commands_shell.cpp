@@ -23,6 +23,7 @@
 #include "app/services/qt/printer.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/maint/qt/dump.h"
+#include "app/maint/qt/maintinfo.h"
 #include "app/maint/qt/nacact.h"
 #include "app/maint/qt/status.h"
 #include "app/editors/line/qt/bkai_editor.h"
@@ -183,6 +184,15 @@ void InstallShellCommands(MainWindow& w) {
       {"menuDataKobWrite", DataKobWrite},
       {"menuPrintExec", PrintExec},
       {"menuHelpHelp", ShowHelp},
+      // The hidden test menu: the device's answer is not shown.
+      {"menuTestRecv",
+       [](MainWindow&) {
+         if (Ui().ztcp) Ui().ztcp->TestRecv();
+       }},
+      {"menuTestSend",
+       [](MainWindow&) {
+         if (Ui().ztcp) Ui().ztcp->TestSend();
+       }},
       {"menuHelpVer", ShowVersion},
       {"menuOptionSlot", SlotSettings},
       {"menuMainSetupEdit", [](MainWindow& m) { OpenSetupEditor(m.Host()); }},
@@ -215,6 +225,7 @@ void InstallShellCommands(MainWindow& w) {
   RegisterStatusRequestWindow();
   RegisterNacActWindow();
   RegisterDumpPatchWindow();
+  RegisterMaintInfoWindow();
 }
 
 }  // namespace kiptel

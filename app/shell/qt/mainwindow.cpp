@@ -155,6 +155,12 @@ QMenu* MainWindow::AddMenu(QMenu* parent, const QString& name, const QString& ca
   m->setObjectName(name + QStringLiteral("Popup"));
   m->menuAction()->setObjectName(name);
   actions_.insert(name, m->menuAction());
+  // The menu follows its item's rule: disabling the item disables the menu
+  // itself, so that enabling the menu bar again after a long operation (which
+  // re-enables the menus below it) leaves it disabled.
+  connect(m->menuAction(), &QAction::changed, m, [m] {
+    if (m->menuAction()->isEnabled() != m->isEnabled()) m->setEnabled(m->menuAction()->isEnabled());
+  });
   return m;
 }
 
@@ -247,6 +253,12 @@ void MainWindow::BuildMenus() {
   QMenu* help = AddMenu(nullptr, "menuHelp", "ﾍﾙﾌﾟ(&H)");
   AddAction(help, "menuHelpHelp", "ﾜﾝﾎﾟｲﾝﾄ(&H)");
   AddAction(help, "menuHelpVer", "ﾊﾞｰｼﾞｮﾝ(&V)");
+
+  // The test menu is never shown; its items reach the package transfer.
+  QMenu* test = AddMenu(nullptr, "menuTest", "ﾃｽﾄ(&T)");
+  AddAction(test, "menuTestRecv", "TestRecv");
+  AddAction(test, "menuTestSend", "TestSend");
+  test->menuAction()->setVisible(false);
 
   // Design state.
   Action("menuMainMaintTAUFROM")->setEnabled(false);
@@ -362,11 +374,15 @@ bool MainWindow::Load() {
   Ui().children = this;
   if (Ui().slotPicker == nullptr) Ui().slotPicker = &ProgramSlotPicker();
   app.CmdLineMode = params_.CmdLineMode;
+  app.SntpSnmpMode = params_.SntpSnmpMode;
   app.readZtcpDefExtra = [] { ReadZtcpDefExtra(ProgramSetupCtx()); };
   if (InitAppState() == 0) return false;
   if (params_.CmdLineMode) app.CurSlot = static_cast<std::int16_t>(params_.Slot);
-  // Zengin work files a previous run left behind.
+  // Zengin work files a previous run left behind, in the program's private
+  // Temp folder; the certificate folders of the code-83 slots.
+  PrepareTempFolder(app.paths.TempDir);
   DeleteTempFiles(app.paths.TempDir, true, true);
+  if (!params_.CmdLineMode && Ui().ztls) Ui().ztls->MakeCertificateFolder();
 
   QString suffix;
   if (app.ConnIsLan) {
@@ -390,6 +406,7 @@ bool MainWindow::Load() {
       return false;
     }
     SetParamModeFiles(params_);  // where the editors' save writes back
+    OpenParamModeEditor(*host_);
   }
   return true;
 }
@@ -397,20 +414,24 @@ bool MainWindow::Load() {
 bool MainWindow::QueryClose() {
   const AppState& app = App();
   const QString title = ui::FromCp932(app.AppTitle);
+  bool close = true;
   if (params_.CmdLineMode) {
     if (!params_.ViewOnly &&
         ui::Dialogs::Message(this, QStringLiteral("終了してもよろしいですか?"), title, ui::DlgButtons::OkCancel) !=
             ui::DlgAnswer::Ok)
-      return false;
+      close = false;
   } else {
     bool unsaved = false;
     for (auto f : Setup().SlotModified) unsaved = unsaved || f != 0;
     for (auto f : Shell().OptionParamChanged) unsaved = unsaved || f != 0;
     if (unsaved && ui::Dialogs::Message(this, QStringLiteral("ｾｯﾄｱｯﾌﾟ情報が保存されていません。終了してもよろしいですか?"),
                                         title, ui::DlgButtons::OkCancel) != ui::DlgAnswer::Ok)
-      return false;
+      close = false;
   }
-  return true;
+  // Whatever the answer, the certificate folders are offered for deletion;
+  // Cancel there keeps the program running.
+  if (Ui().ztls && !Ui().ztls->DeleteCertificateFolder()) close = false;
+  return close;
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
@@ -423,6 +444,9 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
+  // The questions are answered: the children close without their checks.
+  for (QMdiSubWindow* sub : mdi_->subWindowList())
+    if (auto* child = dynamic_cast<ChildWindowInterface*>(sub->widget())) child->MarkClose(CloseMode::Shutdown);
   mdi_->closeAllSubWindows();
   if (!mdi_->subWindowList().isEmpty()) {
     e->ignore();
@@ -468,7 +492,10 @@ void MainWindow::OnSubWindowActivated(QMdiSubWindow* sub) {
   int kind = sub->widget() ? sub->widget()->property("kiptelChildKind").toInt(&ok) : -1;
   if (!ok) return;
   reg.SetActive(kind, true);
-  // The child's own menu state: the main state, then its data and print items.
+  // The child shows its slot and sets the menus itself; otherwise the main
+  // state with its data and print items.
+  auto* child = dynamic_cast<ChildWindowInterface*>(sub->widget());
+  if (child != nullptr && child->Activated()) return;
   ApplyMenuState(ComputeMainMenuState(CurrentMenuInputs()));
   Action("menuData")->setEnabled(true);
   Action("menuPrint")->setEnabled(true);
@@ -490,6 +517,7 @@ std::int32_t MainWindow::QuerySlotChange(int kind, std::int16_t slot) {
 
 void MainWindow::Unload(int kind) {
   if (QMdiSubWindow* sub = SubWindowOf(kind)) {
+    if (auto* child = dynamic_cast<ChildWindowInterface*>(sub->widget())) child->MarkClose(CloseMode::Code);
     sub->close();
     if (!sub->isVisible()) delete sub;  // the registry changes now, not at the next event loop pass
   }

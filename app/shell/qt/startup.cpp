@@ -1,6 +1,8 @@
 // Start-up sequence of Kiptel2.
 #include "app/shell/qt/startup.h"
 
+#include "app/deviceops/journal.h"
+#include "app/zgpkg/qt/passdlg.h"
 #include "app/zgpkg/service.h"
 
 #include <QApplication>
@@ -16,6 +18,13 @@
 #include "app/shell/startparams.h"
 
 namespace kiptel {
+
+void InstallPackageServices() {
+  InstallZgPackageServices();
+  static ZgPassPrompt prompt;
+  Ui().zgPassword = &prompt;
+  JournalCipherKeySource() = [](std::int16_t slot) { return GetCipherKey(slot); };
+}
 
 int RunKiptel(const QStringList& args, bool runEventLoop) {
   static ui::CoreDialogs coreDialogs;
@@ -51,7 +60,7 @@ int RunKiptel(const QStringList& args, bool runEventLoop) {
   static DeviceLibs devices;
   static LibraryDeviceApi deviceApi(devices);
   Device() = &deviceApi;
-  InstallZgPackageServices();
+  InstallPackageServices();
   auto window = std::make_unique<MainWindow>(check.params, devices);
   if (!window->Load()) return 1;
   window->show();

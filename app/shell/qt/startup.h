@@ -11,4 +11,9 @@ namespace kiptel {
 // right after the main window has been shown (tests, benchmarks).
 int RunKiptel(const QStringList& args, bool runEventLoop = true);
 
+// Installs the Zengin package services (app/zgpkg/service.h) with what the
+// windows offer them: the password dialogs for the core's questions and the
+// journal cipher key for the journal window.
+void InstallPackageServices();
+
 }  // namespace kiptel

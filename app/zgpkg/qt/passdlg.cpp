@@ -27,7 +27,7 @@ ZgPassDialog::ZgPassDialog(ZgPassKind kind, int slot, QWidget* parent) : QDialog
   auto* grid = new QGridLayout(frame);
   const char* labels[2] = {kZgPassLabel0, kZgPassLabel1};
   std::string current;
-  if (slot_ >= 0 && slot_ < kZgSlotCount) current = PassField(ZgPkg().crypt[static_cast<std::size_t>(slot_)], kind_);
+  if (slot_ >= 0 && slot_ < kZgSlotCount) current = PassField(App().ZgCryptState[static_cast<std::size_t>(slot_)], kind_);
   for (int i = 0; i < 2; ++i) {
     auto* label = new QLabel(ui::FromCp932(labels[i]), frame);
     label->setObjectName(QString::fromStdString(ControlName("PassLabel", i)));
@@ -88,7 +88,7 @@ void ZgPassDialog::OnOk() {
     case ZgPassCheck::Ok:
       break;
   }
-  if (slot_ >= 0 && slot_ < kZgSlotCount) PassField(ZgPkg().crypt[static_cast<std::size_t>(slot_)], kind_) = a;
+  if (slot_ >= 0 && slot_ < kZgSlotCount) PassField(App().ZgCryptState[static_cast<std::size_t>(slot_)], kind_) = a;
   accept();
 }
 
@@ -96,5 +96,8 @@ void ShowZgPassDialog(ZgPassKind kind, QWidget* parent) {
   ZgPassDialog dlg(kind, App().CurSlot, parent);
   dlg.exec();
 }
+
+void ZgPassPrompt::AskAuthPassword() { ShowZgPassDialog(ZgPassKind::Auth, parent_); }
+void ZgPassPrompt::AskAccessPassword() { ShowZgPassDialog(ZgPassKind::Access, parent_); }
 
 }  // namespace kiptel

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include "app/services/ui_services.h"
 #include "app/zgpkg/pass.h"
 
 class QLineEdit;
@@ -27,5 +28,16 @@ class ZgPassDialog : public QDialog {
 
 // Shows the dialog of `kind` modally for App().CurSlot.
 void ShowZgPassDialog(ZgPassKind kind, QWidget* parent = nullptr);
+
+// The dialogs as the core asks for them (Ui().zgPassword).
+class ZgPassPrompt final : public ZgPasswordPrompt {
+ public:
+  explicit ZgPassPrompt(QWidget* parent = nullptr) : parent_(parent) {}
+  void AskAuthPassword() override;
+  void AskAccessPassword() override;
+
+ private:
+  QWidget* parent_;
+};
 
 }  // namespace kiptel

@@ -4,12 +4,16 @@
 //
 //   sub 4    blocks are joined into values[kPackageIn] (block 1 starts anew);
 //            the acknowledgement repeats [16..21]
-//   sub 5/11 block n of values[kPackageOut] / values[kMainteOut]: total at
-//            [18..19], number at [20..21], data from [22]
+//   sub 5/11 block n of values[kPackageOut] (the package last received
+//            when none is set: the board keeps what it was sent) /
+//            values[kMainteOut]: total at [18..19], number at [20..21],
+//            data from [22]
 //   sub 7    A is kept in values[kKeySent]; B from values[kKeyAnswer]
 //            (default 00 12 D6 87) at [22..25]; the device's key in
 //            values[kKeyAgreed]
-//   sub 8/9/10  journal in, request count, journal out
+//   sub 8/9/10  journal in, request count, journal out; the journal text is
+//            kept decrypted under the agreed key and answered encrypted
+//            under the next one (kJournalText)
 //   sub 1, 2, 3, 6 with 168 bytes (LAN): the announcement. The device fetches
 //            (type 1) or puts (other types) the file by TFTP at the announced
 //            address and port, then answers with the closing reply: status
@@ -28,6 +32,7 @@
 #include "devlib/common/ed_block.h"
 #include "devlib/common/md5_digest.h"
 #include "devlib/common/tftp.h"
+#include "platform/aescrypt.h"
 #include "tests/devsim/devsim.h"
 #include "tests/devsim/handlers/xfer.h"
 
@@ -42,6 +47,12 @@ uint8_t fault_of(devsim::HandlerContext& c, const char* key) {
 }
 
 const Bytes& value(devsim::HandlerContext& c, const char* key) { return c.memory.values[key]; }
+
+// The password of a coded journal: the decimal text of the agreed key.
+std::string journal_password(devsim::HandlerContext& c) {
+  const Bytes& key = value(c, kKeyAgreed);
+  return key.size() == 4 ? std::to_string(devlib::get_be32(key.data())) : std::string();
+}
 
 // ---------------------------------------------------------------- TFTP client
 
@@ -207,7 +218,9 @@ void handle_ed(devsim::HandlerContext& c) {
     }
     case devlib::kEdPackageReceive:
     case devlib::kEdMaintenanceReceive: {
-      const Bytes& file = value(c, sub == devlib::kEdPackageReceive ? kPackageOut : kMainteOut);
+      const bool package = sub == devlib::kEdPackageReceive;
+      const Bytes& file = value(c, package && value(c, kPackageOut).empty() ? kPackageIn
+                                                                             : (package ? kPackageOut : kMainteOut));
       const size_t blocks = (file.size() + devlib::kEdMaxData - 1) / devlib::kEdMaxData;
       const size_t from = std::min(file.size(), (number ? number - 1u : 0u) * devlib::kEdMaxData);
       const size_t len = std::min(devlib::kEdMaxData, file.size() - from);
@@ -228,17 +241,27 @@ void handle_ed(devsim::HandlerContext& c) {
       c.reply.ack(6).data(b);
       return;
     }
-    case devlib::kEdJournalSend:
+    case devlib::kEdJournalSend: {
       v[kJournalIn].assign(data, data + n);
+      std::vector<uint8_t> plain;
+      const std::string password = journal_password(c);
+      if (!password.empty() && kiptel::AesCryptDecrypt(data, n, password, plain) == kiptel::AesCryptStatus::Ok)
+        v[kJournalText] = plain;
       c.reply.ack(6);
       return;
+    }
     case devlib::kEdJournalRequest:
       v[kJournalRequests].push_back(1);
       c.reply.ack(6);
       return;
-    case devlib::kEdJournalReceive:
-      c.reply.ack(6).data(value(c, kJournalOut));
+    case devlib::kEdJournalReceive: {
+      Bytes coded = value(c, kJournalOut);
+      const std::string password = journal_password(c);
+      if (coded.empty() && !password.empty() && v.count(kJournalText))
+        kiptel::AesCryptEncrypt(v[kJournalText], password, coded);
+      c.reply.ack(6).data(coded);
       return;
+    }
     default:
       c.reply.ack(6).status(0x01);
       return;

@@ -9,6 +9,7 @@ namespace devsim::xfer {
 // ED block transfer.
 inline constexpr const char* kPackageIn = "ed:in:4";    // package blocks received, joined
 inline constexpr const char* kPackageOut = "ed:out:5";  // package served for block requests
+                                                        // (empty: the package last received)
 inline constexpr const char* kMainteOut = "ed:out:11";  // maintenance data served
 inline constexpr const char* kKeyAnswer = "ed:key:b";   // 4 bytes B answered to the key request
 inline constexpr const char* kKeySent = "ed:key:a";     // 4 bytes A the PC sent
@@ -16,6 +17,11 @@ inline constexpr const char* kKeyAgreed = "ed:key";     // 4 bytes: the key as t
 inline constexpr const char* kJournalIn = "ed:in:8";    // journal file received
 inline constexpr const char* kJournalRequests = "ed:requests:9";  // one byte per request
 inline constexpr const char* kJournalOut = "ed:out:10";  // journal file answered
+// The journal text as the device keeps it: the coded journal received (sub 8)
+// decrypted under the decimal text of the key agreed last. A journal request
+// (sub 10) without kJournalOut answers it encrypted under the key of that
+// transfer, as a board does.
+inline constexpr const char* kJournalText = "ed:journal:text";
 inline constexpr const char* kEdFault = "ed:fault";      // one byte: EdFault
 
 // TFTP exchange.

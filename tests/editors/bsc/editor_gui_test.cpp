@@ -4,6 +4,8 @@
 #include "app/editors/bsc/line.h"
 #include "app/services/appstate.h"
 #include "app/services/print.h"
+#include "app/sheets/mismatch.h"
+#include "app/sheets/userinfo.h"
 #include "tests/support/fake_ui.h"
 
 #include <QComboBox>
@@ -24,6 +26,7 @@ using namespace bsc;
 class BscEditorTest : public ::testing::Test {
  protected:
   BscEditorTest() : setup(&layout) {
+    ComNotice().ComNoticeOff = -1;  // the input-order notice has its own test
     app.CurSlot = 1;
     setup.SlotLoaded[1] = kFlagSet;
     for (int ch = 0; ch < 4; ++ch) {
@@ -34,6 +37,7 @@ class BscEditorTest : public ::testing::Test {
       img[kOffSpeed] = 9;
     }
   }
+  ~BscEditorTest() override { ComNotice() = {}; }
   std::unique_ptr<BscEditorWindow> Make() {
     FrameEnv env(app, setup, &ui.dialogs, hooks);
     env.mainWindow = &ui.mainWindow;
@@ -57,7 +61,9 @@ class BscEditorTest : public ::testing::Test {
 };
 
 TEST_F(BscEditorTest, ShowsTheChannelsWithoutWriting) {
+  setup.SlotModified[4] = kFlagSet;  // unsaved edits of another slot
   auto w = Make();
+  EXPECT_EQ(setup.SlotModified[4], kFlagSet) << "opening an editor keeps them";
   EXPECT_EQ(w->Tabs()->count(), 9);
   EXPECT_FALSE(w->Tabs()->isTabEnabled(BscEditorWindow::kTabSntp));
   EXPECT_FALSE(w->Tabs()->isTabEnabled(BscEditorWindow::kTabModem));
@@ -68,6 +74,32 @@ TEST_F(BscEditorTest, ShowsTheChannelsWithoutWriting) {
   EXPECT_TRUE(Child<QRadioButton>(w.get(), "optLVU")->isChecked());
   EXPECT_EQ(setup.SlotModified[1], 0);
   EXPECT_EQ(Child<QComboBox>(w.get(), "cboCom1Data_2")->count(), 11);
+}
+
+// A display that corrects the channel bytes of the line type marks the slot
+// modified, so that the correction is saved or warned about.
+TEST_F(BscEditorTest, DisplayCorrectingTheLineTypeMarksTheSlot) {
+  struct Case {
+    const char* what;
+    std::uint8_t b370, b371, b16;
+    bool marked;
+  } cases[] = {
+      {"V.25 bis as stored", 0, 0, 0, false},
+      {"modem direct: speed and modem bits set", 1, 1, 0, true},
+      {"X.21 call on a public line: its fixed bytes", 2, 0, 0x02, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setup.SlotModified[1] = 0;
+    for (int ch = 0; ch < 4; ++ch) {
+      auto img = setup.stdRecords[1].ChImage(ch);
+      img[kOffLineType] = c.b370;
+      img[kOffLineType2] = c.b371;
+      img[16] = c.b16;
+    }
+    auto w = Make();
+    EXPECT_EQ(setup.SlotModified[1], c.marked ? kFlagSet : 0);
+  }
 }
 
 TEST_F(BscEditorTest, ItemChoiceWritesTheChannel) {
@@ -176,17 +208,37 @@ namespace kiptel::setup {
 namespace {
 
 TEST_F(BscEditorTest, PrintsTheBscSheets) {
-  auto w = Make();
+  // Channel 2's own address, for the address lines of communication (2).
+  auto img = setup.stdRecords[1].ChImage(1);
+  img[400] = 3;
+  img[401] = '1', img[402] = '2', img[403] = '3';
+  ProgramUserInfo().sysName = "SYSNAME";
+  struct Progress : DefaultsHooks {
+    void ProgressStart(std::int16_t total, std::int16_t, const std::string&) override { totals.push_back(total); }
+    void ProgressStep() override { ++steps; }
+    std::vector<int> totals;
+    int steps = 0;
+  } progress;
+  FrameEnv env(app, setup, &ui.dialogs, progress);
+  env.mainWindow = &ui.mainWindow;
+  BscEditorWindow w(env);
+  w.show();
   RecordingPrintSink sink;
   SetPrintSink(&sink);
-  EXPECT_NO_THROW(w->PrintProc());
+  EXPECT_NO_THROW(w.PrintProc());
   SetPrintSink(nullptr);
+  ProgramUserInfo() = {};
   std::string all;
   for (const auto& e : sink.entries()) all += e.text + "\n";
   EXPECT_NE(all.find("V.25 bis"), std::string::npos) << all;
   EXPECT_NE(all.find("9600"), std::string::npos) << all;
+  EXPECT_NE(all.find("SYSNAME"), std::string::npos) << "the user information heads the printout";
   // "ﾀｲﾏｰ0:呼出ENQ送信後応答待ち" row of communication (3)
   EXPECT_NE(all.find("\xC0\xB2\xCF\xB0" "0:"), std::string::npos);
+  // "CH2:123", an address line of 自ｱﾄﾞﾚｽ
+  EXPECT_NE(all.find("CH2 \x81\x40:123"), std::string::npos) << all;
+  EXPECT_EQ(progress.totals, std::vector<int>{8});
+  EXPECT_EQ(progress.steps, 8);  // no modem sheet: every other section one step
 }
 
 }  // namespace
@@ -230,7 +282,27 @@ TEST_F(BscEditorTest, ModelThreeOffersTwoChannels) {
   auto* grid = Child<QTableWidget>(w.get(), "grdCom1");
   EXPECT_EQ(grid->item(2, 2)->text(), "");
   EXPECT_EQ(grid->item(2, 1)->text(), "9600");
+  EXPECT_EQ(grid->item(2, 2)->background(), w->palette().brush(QPalette::Button));  // CH3 shaded
   EXPECT_TRUE(w->Tabs()->isTabEnabled(BscEditorWindow::kTabSntp));
+  // A cell of a channel the device lacks shows no focus frame and no text.
+  grid->setCurrentCell(1, 3);
+  EXPECT_EQ(grid->selectionMode(), QAbstractItemView::NoSelection);
+  grid->setCurrentCell(1, 0);
+  EXPECT_EQ(grid->selectionMode(), QAbstractItemView::SingleSelection);
+  // INS direct sets the INC bit on the model's two channels only.
+  for (int ch = 0; ch < 4; ++ch) setup.stdRecords[1].ChImage(ch)[kOffHeader] &= static_cast<std::uint8_t>(~0x40);
+  Child<QRadioButton>(w.get(), "optLTU")->click();
+  EXPECT_TRUE(Byte(0, kOffHeader) & 0x40);
+  EXPECT_TRUE(Byte(1, kOffHeader) & 0x40);
+  EXPECT_FALSE(Byte(2, kOffHeader) & 0x40);
+  EXPECT_FALSE(Byte(3, kOffHeader) & 0x40);
+}
+
+TEST_F(BscEditorTest, CommunicationThreeInputsCarryTheShortCaptions) {
+  auto w = Make();
+  EXPECT_EQ(Child<QLabel>(w.get(), "lblTuusin2_0")->text(), QString::fromUtf8("ﾀｲﾏ-0"));
+  EXPECT_EQ(Child<QLabel>(w.get(), "lblTuusin2_6")->text(), QString::fromUtf8("*ﾀｲﾏ-20"));
+  EXPECT_EQ(Child<QLabel>(w.get(), "lblTuusin2_19")->text(), QString::fromUtf8("RS信号制御"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/services/appstate.h"
 #include "app/setupdata/defaults.h"
 #include "app/setupdata/record.h"
+#include "app/sheets/mismatch.h"
 #include "app/sheets/qt/editorwindow.h"
 #include "tests/support/fake_ui.h"
 
@@ -23,11 +24,13 @@ template <typename Window>
 class LineGuiFixture : public ::testing::Test {
  protected:
   LineGuiFixture() : setup(&layout) {
+    ComNotice().ComNoticeOff = -1;  // the input-order notice has its own test
     app.CurSlot = 1;
     app.ModelKind = 2;
     setup.SlotLoaded[1] = kFlagSet;
     PutLE32(setup.Record(1).CommonBlock(), kCbIp, 10);
   }
+  ~LineGuiFixture() override { ComNotice() = {}; }
   std::unique_ptr<Window> Make() {
     FrameEnv env(app, setup, &ui.dialogs, hooks);
     env.mainWindow = &ui.mainWindow;

@@ -76,6 +76,10 @@ TEST_F(LapbEditorTest, LeavingAFailingSheetReturnsToIt) {
 }
 
 TEST_F(LapbEditorTest, PrintsBothCommunicationSheets) {
+  setup.SlotSource[1] = "KOB";
+  // The shared sheet printers read the program's current slot and record.
+  App().CurSlot = 1;
+  kiptel::Setup().Record(1).SetProtocolCode(2);
   auto w = Make();
   w->show();
   RecordingPrintSink sink;
@@ -87,6 +91,13 @@ TEST_F(LapbEditorTest, PrintsBothCommunicationSheets) {
   EXPECT_NE(all.find(Utf8ToCp932Lossy("ｾｯﾄｱｯﾌﾟ情報（LAPB）-通信(1)")), std::string::npos);
   EXPECT_NE(all.find(Utf8ToCp932Lossy("ｾｯﾄｱｯﾌﾟ情報（LAPB）-通信(2)")), std::string::npos);
   EXPECT_NE(all.find("9600            9600"), std::string::npos);
+  // Every section names the data source, the shared sheets' headings too.
+  const std::string source = Utf8ToCp932Lossy("読込元 ：") + "KOB";
+  std::size_t sections = 0;
+  for (std::size_t at = all.find(source); at != std::string::npos; at = all.find(source, at + 1)) ++sections;
+  EXPECT_EQ(sections, 6u) << all;  // network (1) and (2), 通信(1) and (2), SNMP, SNTP
+  kiptel::Setup().Reset();
+  ResetAppState();
 }
 
 }  // namespace

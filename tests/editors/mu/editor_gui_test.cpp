@@ -1,5 +1,6 @@
 // The MU editor offscreen on its own state: tabs by slot, edits through the
 // controls, the slot-table pending rule and the monitoring display.
+#include "app/sheets/mismatch.h"
 #include "app/editors/mu/qt/editor.h"
 
 #include "app/editors/mu/frame.h"
@@ -28,6 +29,7 @@ using namespace mu;
 class MuEditorTest : public ::testing::Test {
  protected:
   MuEditorTest() : setup(&layout) {
+    ComNotice().ComNoticeOff = -1;  // the input-order notice of the frame has its own test
     app.ModelKind = 1;
     app.CurSlot = 2;
     for (int s : {0, 2}) {

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/sheets/mismatch.h"
 #include "app/editors/mu/frame.h"
 #include "app/editors/mu/qt/editor.h"
 #include "app/services/appstate.h"
@@ -167,6 +168,7 @@ struct Program {
     ResetAppState();
     ResetShellState();
     kiptel::Setup().Reset();
+    ComNotice().ComNoticeOff = -1;  // the input-order notice of the frame has its own test
     InitAppPaths();
     App().AppTitle = kAppTitleStart;
     Ui().dialogs = &dialogs;

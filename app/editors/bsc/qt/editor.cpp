@@ -7,9 +7,10 @@
 #include "app/editors/bsc/print.h"
 #include "app/services/print.h"
 #include "app/sheets/sheetprint.h"
+#include "app/sheets/userinfo.h"
 #include "app/editors/bsc/sheets.h"
 #include "app/services/childwin.h"
-#include "app/deviceops/clockdlg.h"
+#include "app/services/slotstate_ui.h"
 #include "app/setupdata/defs.h"
 #include "app/services/device_api.h"
 #include "app/services/errmsg.h"
@@ -19,8 +20,6 @@
 #include "app/shell/windowopen.h"
 #include "app/services/qt/mainwindow_base.h"
 #include "app/sheets/qt/setupfile_ops.h"
-#include "app/sheets/qt/snmp_sheet.h"
-#include "app/sheets/qt/sntp_sheet.h"
 
 #include <QBrush>
 #include <QComboBox>
@@ -67,6 +66,13 @@ QTableWidget* MakeGrid(QWidget* parent, const char* name, std::span<const BscRow
   return g;
 }
 
+// The label `lblTuusin2` of a communication (3) row on the edit panel.
+QLabel* Com3Label(QWidget* parent, int row) {
+  auto* label = new QLabel(U(Com3ShortCaption(row)), parent);
+  label->setObjectName(QString("lblTuusin2_%1").arg(row));
+  return label;
+}
+
 void SetCell(QTableWidget* g, int row, int col, const QString& text) {
   QTableWidgetItem* it = g->item(row, col);
   if (!it) {
@@ -96,8 +102,10 @@ void FillChannelCombo(QComboBox* c, int last) {
 EditorFrame::Layout BscLayout() {
   EditorFrame::Layout l;
   l.kind = static_cast<int>(ChildKind::SetupInfo);
-  l.snmpTab = BscEditorWindow::kTabSnmp;
-  l.sntpTab = BscEditorWindow::kTabSntp;
+  l.noticeFirstTab = BscEditorWindow::kTabCom1;
+  l.noticeLastTab = BscEditorWindow::kTabCom2;
+  l.code3ReadOnly = true;
+  l.chCopyOffForInsDirect = true;
   return l;
 }
 
@@ -114,12 +122,15 @@ BscEditorWindow::BscEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> ho
   BuildCom1_2Page();
   BuildCom2Page();
   BuildModemPage();
-  snmp_ = new SnmpSheet;
-  AddPage(snmp_, "SNMP");
-  sntp_ = new SntpSheet;
-  AddPage(sntp_, "SNTP");
-  if (Env().app.ModelKind == 1) Tabs()->setTabEnabled(kTabSntp, false);
-  for (QComboBox* c : {cboCom1Ch_, cboCom1_2Ch_, cboCom2Ch_, cboModemCh_}) FillChannelCombo(c, LastCh());
+  AddNetworkSheets();
+  QComboBox* combos[4] = {cboCom1Ch_, cboCom1_2Ch_, cboCom2Ch_, cboModemCh_};
+  for (int i = 0; i < 4; ++i) {
+    FillChannelCombo(combos[i], LastCh());
+    AddChannelTab(kTabCom1 + i, combos[i]);
+  }
+  for (QWidget* f : frames_) AddEditFrame(f);
+  for (QTableWidget* g : {grdCom1_, grdCom1_2_, grdCom2_}) AddModel3Grid(g, 0, 0, true);
+  AddModel3Grid(grdModem_, 0, 0, false);
 
   // The terminal-adapter patterns of the model.
   {
@@ -128,11 +139,8 @@ BscEditorWindow::BscEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> ho
     cboTach_->setCurrentIndex(-1);
   }
   connect(cboTach_, &QComboBox::currentIndexChanged, this, [this] { OnTach(); });
-  connect(Tabs(), &QTabWidget::currentChanged, this, [this](int i) { OnTab(i); });
-  selectedChannel = [this] { return GetSelectCh(); };
-  Tabs()->setTabEnabled(kTabModem, false);
-  // Start-up clears every modified mark.
-  Env().setup.SlotModified.fill(0);
+  Tabs()->setTabEnabled(kTabModem, LineTypeOf(Channels()) == kLineModemDirect);
+  static_assert(kTabSnmp == kTabModem + 1 && kTabSntp == kTabSnmp + 1);
 }
 
 void BscEditorWindow::BuildCom1Page() {
@@ -277,7 +285,7 @@ void BscEditorWindow::BuildCom2Page() {
     com2Text_[i] = new QLineEdit(fra);
     com2Text_[i]->setObjectName(QString("txtCom2Data_%1").arg(i));
     com2Text_[i]->setMaxLength(5);
-    gl->addWidget(new QLabel(U(Com3Caption(Com3TextRow(i))), fra), Com3TextRow(i) + 1, 0);
+    gl->addWidget(Com3Label(fra, Com3TextRow(i)), Com3TextRow(i) + 1, 0);
     gl->addWidget(com2Text_[i], Com3TextRow(i) + 1, 1);
     connect(com2Text_[i], &QLineEdit::textChanged, this, [this, i] { OnCom2Text(i); });
     connect(com2Text_[i], &QLineEdit::editingFinished, this, [this] {
@@ -293,7 +301,7 @@ void BscEditorWindow::BuildCom2Page() {
     com2Data_[j]->addItem(U(Com3ListItem(0)));
     com2Data_[j]->addItem(U(Com3ListItem(1)));
     com2Data_[j]->setCurrentIndex(-1);
-    gl->addWidget(new QLabel(U(Com3Caption(Com3ListRow(j))), fra), Com3ListRow(j) + 1, 0);
+    gl->addWidget(Com3Label(fra, Com3ListRow(j)), Com3ListRow(j) + 1, 0);
     gl->addWidget(com2Data_[j], Com3ListRow(j) + 1, 1);
     connect(com2Data_[j], &QComboBox::currentIndexChanged, this, [this, j] { OnCom2Item(j); });
   }
@@ -323,8 +331,7 @@ void BscEditorWindow::BuildModemPage() {
   gl->addWidget(cboModemCh_, 0, 1);
   connect(cboModemCh_, &QComboBox::currentIndexChanged, this, [this] {
     if (DispFlag() != 0) return;
-    curCh_ = static_cast<std::int16_t>(cboModemCh_->currentIndex());
-    DispModemInp(curCh_);
+    DispModemInp(cboModemCh_->currentIndex());
   });
   for (int i = 0; i < kModemItems; ++i) {
     auto* label = new QLabel(U(ModemCaption(i)), fra);
@@ -427,32 +434,6 @@ void BscEditorWindow::SetModemTab(bool on) {
   DispGuard guard(DispFlag());
   if (!on && Tabs()->currentIndex() == kTabModem) Tabs()->setCurrentIndex(0);
   Tabs()->setTabEnabled(kTabModem, on);
-  prevTab_ = Tabs()->currentIndex();
-}
-
-void BscEditorWindow::ApplyModel3() {
-  if (Env().app.ModelKind != 3) return;
-  DispGuard guard(DispFlag());
-  for (const char* lbl : {"lblAteCh3", "lblAteCh4"})
-    if (auto* w = findChild<QLabel*>(lbl)) w->setEnabled(false);
-  for (const char* box : {"txtAteCh3", "txtAteCh4"}) {
-    for (int i = 0; i < 4; ++i) {
-      if (auto* e = findChild<QLineEdit*>(QString("%1_%2").arg(box).arg(i))) {
-        e->setEnabled(false);
-        e->clear();
-      }
-    }
-  }
-  if (auto* slotCopy = findChild<QPushButton*>("cmdSlotCopy")) slotCopy->setEnabled(false);
-  const QBrush face = palette().brush(QPalette::Button);
-  for (QTableWidget* g : {grdCom1_, grdCom1_2_, grdCom2_, grdModem_}) {
-    for (int r = 0; r < g->rowCount(); ++r) {
-      for (int c = 2; c < 4; ++c) {
-        SetCell(g, r, c, Cell(g, r, c));
-        g->item(r, c)->setBackground(face);
-      }
-    }
-  }
 }
 
 void BscEditorWindow::FlagDefaultAll() { SetRecordFlagDefault(Ctx(), -1); }
@@ -472,61 +453,20 @@ void BscEditorWindow::FillSpeedList() {
   com1Data_[2]->setCurrentIndex(-1);
 }
 
-int BscEditorWindow::GetSelectCh() {
-  switch (Tabs()->currentIndex()) {
-    case kTabCom1: return cboCom1Ch_->currentIndex();
-    case kTabCom1_2: return cboCom1_2Ch_->currentIndex();
-    case kTabCom2: return cboCom2Ch_->currentIndex();
-    case kTabModem: return cboModemCh_->currentIndex();
-    default: return -1;
-  }
-}
-
 // ---- frame ----------------------------------------------------------------------
 
-void BscEditorWindow::DispForm() {
-  const int slot = Env().app.CurSlot;
-  if (!Loaded() && slot >= 0 && slot < kSetupSlotCount) {
-    Env().setup.stdRecords[static_cast<std::size_t>(slot)].Clear();
-    Env().setup.SlotSource[static_cast<std::size_t>(slot)].clear();
-  }
+void BscEditorWindow::DispSheets() {
   inSlotDisplay_ = true;
-  SetupEditorWindow::DispForm();
   {
     BscChannels chs = Channels();
     LXUchange(chs, Env().app.ModelKind, 0);
   }
-  if (Env().mainWindow && slot >= 0 && slot < kSetupSlotCount)
-    Env().mainWindow->SetStatusText(1, SlotAddressPanelText(slot, Env().app.ini.SlotLanAddr[static_cast<std::size_t>(slot)]));
   DispCom1Sheet();
   DispCom1_2Sheet();
   DispCom2Sheet();
   DispModemSheet();
-  snmp_->DispSnmpSheet();
-  sntp_->DispSntpSheet();
   SetModemTab(LineTypeOf(Channels()) == kLineModemDirect);
   inSlotDisplay_ = false;
-  SetForm();
-  ApplyModel3();
-}
-
-void BscEditorWindow::SetForm() {
-  const int slot = Env().app.CurSlot;
-  const bool locked = Shell().ReadOnlyMode != 0 ||
-                      (slot >= 0 && slot < kSetupSlotCount && GetSlotProtocol(Env().app, slot) == 3);
-  auto* chCopy = findChild<QPushButton*>("cmdChCopy");
-  auto* slotCopy = findChild<QPushButton*>("cmdSlotCopy");
-  const int tab = Tabs()->currentIndex();
-  if (chCopy)
-    chCopy->setEnabled(LineTypeOf(Channels()) != kLineInsDirect && tab >= kTabCom1 && tab <= kTabModem);
-  if (slotCopy && Env().app.CmdLineMode == 0 && Env().app.ModelKind != 3) slotCopy->setEnabled(true);
-  if (slotCopy && Env().app.ModelKind == 3) slotCopy->setEnabled(false);
-  if (locked) {
-    if (chCopy) chCopy->setEnabled(false);
-    if (slotCopy) slotCopy->setEnabled(false);
-  }
-  for (QWidget* f : frames_)
-    if (f) f->setEnabled(!locked);
 }
 
 std::int32_t BscEditorWindow::CheckOwnSheets(std::int16_t slot) {
@@ -535,34 +475,42 @@ std::int32_t BscEditorWindow::CheckOwnSheets(std::int16_t slot) {
 }
 
 std::int32_t BscEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {
-  if (Shell().ReadOnlyMode != 0) return 0;
   if (tab == kTabCom1) return CheckSetupCom1(Ctx(), slot);
   if (tab == kTabCom1_2) return CheckSetupCom1_2(Ctx(), slot);
   return 0;
 }
 
-void BscEditorWindow::PrintGrid(PrintSink& out, QTableWidget* grid, int grd) {
+void BscEditorWindow::PrintGrid(PrintSink& out, QTableWidget* grid, int grd, int firstRow, int endRow, bool heading) {
   const auto which = static_cast<BscGrid>(grd);
   const auto headings = GridHeadings(which);
   const int extra = GridExtraWidth(which);
-  PrintText(out, GridPrintLine(headings, headings, extra, true));
-  for (int r = 0; r < grid->rowCount(); ++r) {
-    std::vector<std::string> cells{ui::ToCp932(grid->verticalHeaderItem(r) ? grid->verticalHeaderItem(r)->text() : QString())};
-    for (int c = 0; c < 4; ++c) cells.push_back(ui::ToCp932(Cell(grid, r, c)));
-    PrintText(out, GridPrintLine(cells, headings, extra, false));
-  }
+  if (heading) PrintText(out, GridPrintLine(headings, headings, extra, true));
+  for (int r = firstRow; r < std::min(endRow, grid->rowCount()); ++r) PrintText(out, GridPrintLine(GridRow(grid, r), headings, extra, false));
+}
+
+std::vector<std::string> BscEditorWindow::GridRow(QTableWidget* grid, int r) {
+  std::vector<std::string> cells{ui::ToCp932(grid->verticalHeaderItem(r) ? grid->verticalHeaderItem(r)->text() : QString())};
+  for (int c = 0; c < 4; ++c) cells.push_back(ui::ToCp932(Cell(grid, r, c)));
+  return cells;
 }
 
 void BscEditorWindow::PrintProc() {
   PrintSink& out = Printer();
   const SheetWindow w{Widgets(), ui::ToCp932(windowTitle()), GetLayout().tabs};
+  const bool param = Env().app.CmdLineMode != 0;
+  EditorPrintJob job(Env().hooks, 8);
+  if (!param) {
+    PrintUserInfo(out, ProgramUserInfo());
+    PrintLines(out, "", 2);
+    job.Step();
+  }
   PrintGatewayTab(out, w);
-  PrintText(out, "");
-  PrintText(out, "");
+  PrintLines(out, "", 2);
+  job.Step();
   PrintPageStart(out);
   PrintTcpParamTab(out, w);
-  PrintText(out, "");
-  PrintText(out, "");
+  PrintLines(out, "", 2);
+  job.Step();
   // Communication (1): the line type, the adapter choice, the grid.
   PrintTabHeading(out, w, kTabCom1);
   std::string line = ui::ToCp932(findChild<QLabel*>("labelLXU")->text());
@@ -578,52 +526,51 @@ void BscEditorWindow::PrintProc() {
   PrintText(out, ui::ToCp932(opt_[1]->isChecked() ? tach + cboTach_->currentText() + "[" + lblTachNote_->text() + "]"
                                                   : tach));
   PrintText(out, "");
-  PrintGrid(out, grdCom1_, static_cast<int>(BscGrid::Com1));
-  PrintText(out, "");
-  PrintText(out, "");
+  PrintGrid(out, grdCom1_, static_cast<int>(BscGrid::Com1), 0, grdCom1_->rowCount(), true);
+  PrintLines(out, "", 2);
+  job.Step();
+  // Communication (2): the table, the two address rows as address lines,
+  // then the rest of the table.
   PrintPageStart(out);
   PrintTabHeading(out, w, kTabCom1_2);
-  PrintGrid(out, grdCom1_2_, static_cast<int>(BscGrid::Com2));
-  PrintText(out, "");
-  PrintText(out, "");
-  PrintTabHeading(out, w, kTabCom2);
-  PrintGrid(out, grdCom2_, static_cast<int>(BscGrid::Com3));
+  const int com2 = static_cast<int>(BscGrid::Com2);
+  const auto headings = GridHeadings(BscGrid::Com2);
+  PrintGrid(out, grdCom1_2_, com2, 0, kCom2OwnAddressRow, true);
+  for (int r : {kCom2OwnAddressRow, kCom2OwnAddressRow + 1}) {
+    PrintText(out, "");
+    for (const auto& l : GridAddressLines(GridRow(grdCom1_2_, r), headings, GridExtraWidth(BscGrid::Com2), LastCh() + 1))
+      PrintText(out, l);
+  }
+  PrintGrid(out, grdCom1_2_, com2, kCom2OwnAddressRow + 2, grdCom1_2_->rowCount(), false);
   PrintLines(out, "", 2);
+  job.Step();
+  PrintTabHeading(out, w, kTabCom2);
+  PrintGrid(out, grdCom2_, static_cast<int>(BscGrid::Com3), 0, grdCom2_->rowCount(), true);
+  PrintLines(out, "", 2);
+  job.Step();
   if (LineTypeOf(Channels()) == kLineModemDirect) {
     PrintTabHeading(out, w, kTabModem);
-    PrintGrid(out, grdModem_, static_cast<int>(BscGrid::Modem));
+    PrintGrid(out, grdModem_, static_cast<int>(BscGrid::Modem), 0, grdModem_->rowCount(), true);
     PrintLines(out, "", 2);
+    job.Step();
   }
-  PrintPageStart(out);
-  PrintSnmpTab(out, w);
-  PrintLines(out, "", 2);
-  PrintSntpTab(out, w);
-  PrintLines(out, "", 2);
+  if (!param || Env().app.SntpSnmpMode == 1) {
+    PrintPageStart(out);
+    PrintSnmpTab(out, w);
+    PrintLines(out, "", 2);
+    job.Step();
+    PrintSntpTab(out, w);
+    PrintLines(out, "", 2);
+    job.Step();
+  }
   PrintNewPage(out);
 }
 
-void BscEditorWindow::OnTab(int index) {
-  if (DispFlag() != 0 || Tabs()->currentIndex() != index) {
-    prevTab_ = Tabs()->currentIndex();
-    return;
-  }
-  SetForm();
-  QComboBox* combos[4] = {cboCom1Ch_, cboCom1_2Ch_, cboCom2Ch_, cboModemCh_};
-  {
-    DispGuard guard(DispFlag());
-    if (prevTab_ >= kTabCom1 && prevTab_ <= kTabModem)
-      curCh_ = static_cast<std::int16_t>(combos[prevTab_ - kTabCom1]->currentIndex());
-    if (index >= kTabCom1 && index <= kTabModem) combos[index - kTabCom1]->setCurrentIndex(curCh_);
-  }
-  prevTab_ = index;
-  if (!Loaded()) return;
-  if (index == kTabCom1) DispCom1Sheet();
-  if (index == kTabCom1_2) DispCom1_2Sheet();
-  if (index == kTabCom2) DispCom2Sheet();
-  if (index == kTabModem) DispModemSheet();
-  if (index == kTabSnmp) snmp_->DispSnmpSheet();
-  if (index == kTabSntp) sntp_->DispSntpSheet();
-  ApplyModel3();
+void BscEditorWindow::DispTab(int tab) {
+  if (tab == kTabCom1) DispCom1Sheet();
+  if (tab == kTabCom1_2) DispCom1_2Sheet();
+  if (tab == kTabCom2) DispCom2Sheet();
+  if (tab == kTabModem) DispModemSheet();
 }
 
 void BscEditorWindow::OnChannel(QComboBox* combo, int prev, int which) {
@@ -634,11 +581,11 @@ void BscEditorWindow::OnChannel(QComboBox* combo, int prev, int which) {
     DispGuard guard(DispFlag());
     combo->setCurrentIndex(prev);
   }
-  curCh_ = static_cast<std::int16_t>(combo->currentIndex());
-  prevChIndex_ = curCh_;
-  if (which == kTabCom1) DispCom1Inp(curCh_);
-  if (which == kTabCom1_2) DispCom1_2Inp(curCh_);
-  if (which == kTabCom2) DispCom2Inp(curCh_);
+  const int ch = combo->currentIndex();
+  prevChIndex_ = ch;
+  if (which == kTabCom1) DispCom1Inp(ch);
+  if (which == kTabCom1_2) DispCom1_2Inp(ch);
+  if (which == kTabCom2) DispCom2Inp(ch);
 }
 
 // ---- communication (1) ----------------------------------------------------------
@@ -733,7 +680,7 @@ void BscEditorWindow::ChooseLineType(std::int16_t kind) {
     lxuFlag_ = false;
     ApplyTachFromBytes();
     if (en) {
-      SetIncBitAll(chs, true);
+      SetIncBitModel(chs, model, true);
       FlagDefaultAll();
     }
   }

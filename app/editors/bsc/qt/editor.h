@@ -9,6 +9,8 @@
 #include "app/sheets/qt/editorwindow.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -18,8 +20,6 @@ class QTableWidget;
 
 namespace kiptel {
 class PrintSink;
-class SnmpSheet;
-class SntpSheet;
 }  // namespace kiptel
 
 namespace kiptel {
@@ -41,7 +41,6 @@ class BscEditorWindow : private detail::BscHooksHolder, public SetupEditorWindow
   // `hooks` may be null (the base behaviour of DefaultsHooks is used).
   BscEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks = nullptr, QWidget* parent = nullptr);
 
-  void DispForm() override;
   void PrintProc() override;
   std::int32_t CheckOwnSheets(std::int16_t slot) override;
   std::int32_t CheckOwnTab(int tab, std::int16_t slot) override;
@@ -59,7 +58,6 @@ class BscEditorWindow : private detail::BscHooksHolder, public SetupEditorWindow
   void DispModemSheet();
   void DispModemCh(int ch);
   void DispModemInp(int ch);
-  int GetSelectCh();
 
   // Line-type choice (the option buttons run these too).
   void ChooseLineType(std::int16_t kind);
@@ -70,6 +68,12 @@ class BscEditorWindow : private detail::BscHooksHolder, public SetupEditorWindow
   static constexpr int kTabModem = 6;
   static constexpr int kTabSnmp = 7;
   static constexpr int kTabSntp = 8;
+  // The row of 自ｱﾄﾞﾚｽ on communication (2) (自ｻﾌﾞｱﾄﾞﾚｽ follows).
+  static constexpr int kCom2OwnAddressRow = 14;
+
+ protected:
+  void DispSheets() override;
+  void DispTab(int tab) override;
 
  private:
   bsc::BscChannels Channels();
@@ -81,7 +85,9 @@ class BscEditorWindow : private detail::BscHooksHolder, public SetupEditorWindow
   void BuildCom1_2Page();
   void BuildCom2Page();
   void BuildModemPage();
-  void PrintGrid(PrintSink& out, QTableWidget* grid, int which);
+  // Rows firstRow..endRow-1 of a grid (after its heading line).
+  void PrintGrid(PrintSink& out, QTableWidget* grid, int which, int firstRow, int endRow, bool heading);
+  static std::vector<std::string> GridRow(QTableWidget* grid, int row);
   void OnCom2Item(int index);
   void OnCom2Text(int box);
   void OnCom1Item(int index);
@@ -89,15 +95,12 @@ class BscEditorWindow : private detail::BscHooksHolder, public SetupEditorWindow
   void OnCom1_2Text(int box);
   void OnTach();
   void OnChannel(QComboBox* combo, int prev, int which);
-  void OnTab(int index);
   void ApplyTachFromBytes();
   void FlagDefaultAll();
   void SetTauFromMenus();
   void FillSpeedList();
   void MarkModified();
-  void SetForm();
   void SetModemTab(bool on);
-  void ApplyModel3();
 
   QTableWidget* grdCom1_ = nullptr;
   QTableWidget* grdCom1_2_ = nullptr;
@@ -118,12 +121,8 @@ class BscEditorWindow : private detail::BscHooksHolder, public SetupEditorWindow
   QTableWidget* grdModem_ = nullptr;
   QComboBox* modem_[13] = {};
   QWidget* frames_[7] = {};
-  SnmpSheet* snmp_ = nullptr;
-  SntpSheet* sntp_ = nullptr;
   int prevCom1DataIndex_ = -1;
   int prevChIndex_ = -1;
-  int prevTab_ = 0;
-  std::int16_t curCh_ = -1;
   bool x21Flag_ = false;
   bool lxuFlag_ = false;
   bool modemFlag_ = false;

@@ -33,24 +33,26 @@ namespace {
 
 constexpr int kCom1TextRows[] = {11, 12, 16};
 
+EditorFrame::Layout BkaiLayout() {
+  EditorFrame::Layout l;
+  l.kind = static_cast<int>(ChildKind::SetupInfoBkaihan);
+  l.code3ReadOnly = true;
+  l.ownChecksInSetupData = false;
+  l.chCopyOffForInsDirect = true;
+  return l;
+}
+
 }  // namespace
 
 BkaiEditorWindow::BkaiEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
-    : LineEditorWindow(ChildKind::SetupInfoBkaihan, "stabSetup", 3, "frmSetupInfoBkaihan", bkai::kCaption,
-                       env, std::move(hooks), true, parent) {
+    : LineEditorWindow(BkaiLayout(), 3, "frmSetupInfoBkaihan", bkai::kCaption, env, std::move(hooks), true, parent) {
   static constexpr std::string_view kTabs[] = {"通信(1)", "通信(2)", "通信(3)"};
   for (int s = 1; s <= 3; ++s) {
     const QString n = QString::number(s);
     auto* page = new LineComPage(bkai::ComItems(s), bkai::ComLabels(s),
                                  {"grdCom" + n, "fraCom" + n + "Data", "cboCom" + n + "Ch"}, Tabs());
     pages_[static_cast<std::size_t>(s - 1)] = page;
-    AddPage(page, Utf8(kTabs[s - 1]));
-    if (Env().app.ModelKind == 3) page->SetChannelCount(2);
-    page->onChannel = [this, s](int ch) {
-      if (DispFlag() != 0) return;
-      curChannel_ = ch;
-      RefreshChannel(s, ch);
-    };
+    AddComSheet(page, Utf8(kTabs[s - 1]));
     page->onText = [this, s](int row, const std::string& t) { OnText(s, row, t); };
     page->onLeave = [this, s, page](int) {
       if (Loaded() && page->SelectedChannel() >= 0) RefreshChannel(s, page->SelectedChannel());
@@ -77,7 +79,6 @@ BkaiEditorWindow::BkaiEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> 
     Page(2).AddBeside(bkai::PairRow(pair), box);
   }
   AddNetworkSheets();
-  WatchTabs();
 }
 
 BkaiEditorWindow::~BkaiEditorWindow() = default;
@@ -153,7 +154,7 @@ void BkaiEditorWindow::OnChoice(int row, int position) {
 }
 
 void BkaiEditorWindow::OnText(int sheet, int row, const std::string& text) {
-  const int ch = sheet == 1 ? Page(1).SelectedChannel() : curChannel_;
+  const int ch = Page(sheet).SelectedChannel();
   if (DispFlag() != 0 || !Loaded() || ch < 0) return;
   const auto& item = bkai::ComItems(sheet)[static_cast<std::size_t>(row - 1)];
   line::StoreTyped(item, Binder().Record().ChImage(ch), text);
@@ -201,13 +202,13 @@ std::int32_t BkaiEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {
 
 void BkaiEditorWindow::PrintComSheet(int sheet) {
   const int slot = Env().app.CurSlot;
-  const std::string source = line::Cp(bkai::kReadSourceLabel) + Widgets().Text("lblRead").value_or(std::string());
+  const std::string source = SourceLine(bkai::kReadSourceLabel);
   const auto grid = bkai::ComGrid(sheet, Images(slot), slot, Env().app.ModelKind);
   for (const auto& l : bkai::PrintComSection(sheet, grid, GetSlotName(slot), source)) PrintText(Printer(), l);
 }
 
 void BkaiEditorWindow::PrintProc() {
-  PrintByPlan(bkai::PrintPlan(Env().app.CmdLineMode != 0, Tabs()->isTabEnabled(kTabSnmp) ? 1 : 0));
+  PrintByPlan(bkai::PrintPlan(Env().app.CmdLineMode != 0, Env().app.SntpSnmpMode), 8);
 }
 
 void RegisterBkaiEditorWindow() {

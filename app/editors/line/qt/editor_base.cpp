@@ -4,8 +4,6 @@
 #include "app/services/qt/mainwindow_base.h"
 #include "app/sheets/qt/setupfile_ops.h"
 #include "app/editors/line/qt/lapb_linepage.h"
-#include "app/sheets/qt/snmp_sheet.h"
-#include "app/sheets/qt/sntp_sheet.h"
 
 #include <QComboBox>
 #include <QTabWidget>
@@ -14,12 +12,9 @@ namespace kiptel::setup {
 
 namespace {
 
-EditorFrame::Layout LineLayout(ChildKind kind, std::string tabs, int sheets) {
-  EditorFrame::Layout l;
-  l.kind = static_cast<int>(kind);
-  l.tabs = std::move(tabs);
-  l.snmpTab = LineEditorWindow::kFirstComTab + sheets;
-  l.sntpTab = l.snmpTab + 1;
+EditorFrame::Layout LineLayout(EditorFrame::Layout l, int sheets) {
+  l.noticeFirstTab = LineEditorWindow::kFirstComTab;
+  l.noticeLastTab = LineEditorWindow::kFirstComTab + sheets - 1;
   return l;
 }
 
@@ -47,11 +42,11 @@ QString LineEditorWindow::Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-LineEditorWindow::LineEditorWindow(ChildKind kind, std::string tabs, int sheets, const QString& objectName,
-                                   std::string_view captionUtf8, const FrameEnv& env,
-                                   std::unique_ptr<DefaultsHooks> hooks, bool fullWidthParens, QWidget* parent)
+LineEditorWindow::LineEditorWindow(Layout layout, int sheets, const QString& objectName, std::string_view captionUtf8,
+                                   const FrameEnv& env, std::unique_ptr<DefaultsHooks> hooks, bool fullWidthParens,
+                                   QWidget* parent)
     : detail::LineHooksHolder(OrBase(std::move(hooks))),
-      SetupEditorWindow(LineLayout(kind, std::move(tabs), sheets), objectName, Utf8(captionUtf8),
+      SetupEditorWindow(LineLayout(std::move(layout), sheets), objectName, Utf8(captionUtf8),
                         WithHooks(env, *ownedHooks), fullWidthParens, parent),
       sheets_(sheets) {}
 
@@ -66,44 +61,34 @@ std::vector<line::ConstImage> LineEditorWindow::Images(int slot) {
   return images;
 }
 
-void LineEditorWindow::AddNetworkSheets() {
-  snmp_ = new SnmpSheet(Tabs());
-  AddPage(snmp_, QString("SNMP"));
-  sntp_ = new SntpSheet(false, Tabs());
-  AddPage(sntp_, QString("SNTP"));
+void LineEditorWindow::AddComSheet(LineComPage* page, const QString& caption, bool focusRule) {
+  const int tab = AddPage(page, caption);
+  const int sheet = tab - kFirstComTab + 1;
+  AddChannelTab(tab, page->Selector());
+  AddEditFrame(page->Frame());
+  AddModel3Grid(page->Grid(), 1, 1, focusRule);
+  page->onChannel = [this, sheet](int ch) {
+    if (DispFlag() == 0) RefreshChannel(sheet, ch);
+  };
 }
 
-void LineEditorWindow::WatchTabs() {
-  selectedChannel = [this] { return curChannel_; };
-  connect(Tabs(), &QTabWidget::currentChanged, this, [this](int index) { OnTab(index); });
+std::string LineEditorWindow::SourceLine(std::string_view label) {
+  return line::Cp(label) + Widgets().Text(GetLayout().readSourceLabel).value_or(std::string());
 }
 
 int LineEditorWindow::SheetOfTab(int tab) const {
   return tab >= kFirstComTab && tab < kFirstComTab + sheets_ ? tab - kFirstComTab + 1 : 0;
 }
 
-void LineEditorWindow::OnTab(int index) {
-  if (Tabs()->currentIndex() != index) return;  // the frame has sent the user back
-  const int from = lastTab_;
-  lastTab_ = index;
-  if (DispFlag() != 0) return;
-  // The channel chosen on one communication sheet is carried to the next.
-  if (const int sheet = SheetOfTab(from)) curChannel_ = Page(sheet).SelectedChannel();
-  if (const int sheet = SheetOfTab(index)) {
-    DispComSheet(sheet);
-    if (curChannel_ >= 0 && curChannel_ < Page(sheet).Selector()->count()) RefreshChannel(sheet, curChannel_);
-  }
+void LineEditorWindow::DispTab(int tab) {
+  const int sheet = SheetOfTab(tab);
+  if (sheet == 0) return;
+  DispComSheet(sheet);
+  if (const int ch = Page(sheet).SelectedChannel(); ch >= 0) RefreshChannel(sheet, ch);
 }
 
-void LineEditorWindow::DispForm() {
-  {
-    DispGuard guard(DispFlag());
-    Tabs()->setTabEnabled(GetLayout().sntpTab, Env().app.ModelKind != 1);
-  }
-  SetupEditorWindow::DispForm();
+void LineEditorWindow::DispSheets() {
   for (int s = 1; s <= sheets_; ++s) DispComSheet(s);
-  snmp_->DispSnmpSheet();
-  sntp_->DispSntpSheet();
 }
 
 void RegisterLineEditor(ChildKind kind, LineEditorWindow* (*make)(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks)) {

@@ -1,8 +1,10 @@
 // The part the line-protocol setup editors (LAPB, SDLC, "B改半二重") share:
 // the shared editor frame with the editor's own defaults hooks, the
-// communication sheets from tab 3 on followed by the SNMP and SNTP sheets,
-// the channel carried from one communication sheet to the next, the common
-// display and print order, and the registration as a child window.
+// communication sheets from tab 3 on (channel sheets, data-edit frames and
+// model-3 grids registered with the frame) followed by the SNMP and SNTP
+// sheets, the common display and print job, and the registration as a child
+// window. The window rules themselves are the frame's
+// (app/sheets/qt/editorwindow.h), configured by the editor's `Layout`.
 #pragma once
 
 #include "app/editors/line/items.h"
@@ -18,11 +20,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace kiptel {
-class SnmpSheet;
-class SntpSheet;
-}  // namespace kiptel
 
 namespace kiptel::setup {
 
@@ -44,16 +41,15 @@ class LineEditorWindow : private detail::LineHooksHolder, public SetupEditorWind
 
   ~LineEditorWindow() override;
 
-  void DispForm() override;
-  int CurChannel() const { return curChannel_; }
-
  protected:
-  // `hooks`: the defaults hooks the frame uses (null: the base behaviour);
-  // `env.hooks` is replaced by them. `sheets`: the number of communication
-  // sheets the editor adds.
-  LineEditorWindow(ChildKind kind, std::string tabs, int sheets, const QString& objectName,
-                   std::string_view captionUtf8, const FrameEnv& env, std::unique_ptr<DefaultsHooks> hooks,
-                   bool fullWidthParens, QWidget* parent);
+  // `layout`: the editor's window rules (kind and tab control included;
+  // the communication tabs of the notice are set here). `hooks`: the
+  // defaults hooks the frame uses (null: the base behaviour); `env.hooks` is
+  // replaced by them. `sheets`: the number of communication sheets the
+  // editor adds.
+  LineEditorWindow(Layout layout, int sheets, const QString& objectName, std::string_view captionUtf8,
+                   const FrameEnv& env, std::unique_ptr<DefaultsHooks> hooks, bool fullWidthParens,
+                   QWidget* parent);
 
   // Communication sheet 1..n.
   virtual LineComPage& Page(int sheet) = 0;
@@ -64,18 +60,24 @@ class LineEditorWindow : private detail::LineHooksHolder, public SetupEditorWind
   static QString Utf8(std::string_view text);
   std::vector<line::ConstImage> Images(int slot);
   bool Loaded();
-  // Appends the SNMP and SNTP sheets.
-  void AddNetworkSheets();
-  // Reports the channel to the frame and follows the tab changes; called
-  // last by the editor's constructor.
-  void WatchTabs();
+  // Appends a communication sheet on the next tab: its channel combo, its
+  // data-edit frame and its grid (model 3 shades CH3 and CH4; `focusRule`
+  // hides their focus frame too). The page's channel choice refreshes its
+  // inputs.
+  void AddComSheet(LineComPage* page, const QString& caption, bool focusRule = false);
+  // The data source as the section headings print it.
+  std::string SourceLine(std::string_view label);
 
-  // Prints by the editor's plan; `Step` has UserInfo, Net, PageStart, Net2,
-  // Com1..ComN (in order), Snmp and Sntp.
+  void DispSheets() override;
+  void DispTab(int tab) override;
+
+  // Prints by the editor's plan, `steps` steps of progress; `Step` has
+  // UserInfo, Net, PageStart, Net2, Com1..ComN (in order), Snmp and Sntp.
   template <typename Step>
-  void PrintByPlan(const std::vector<Step>& plan) {
+  void PrintByPlan(const std::vector<Step>& plan, int steps) {
     PrintSink& out = Printer();
     const SheetWindow w{Widgets(), ui::ToCp932(windowTitle()), GetLayout().tabs};
+    EditorPrintJob job(Env().hooks, steps);
     for (Step step : plan) {
       switch (step) {
         case Step::UserInfo: PrintUserInfo(out, ProgramUserInfo()); break;
@@ -88,21 +90,16 @@ class LineEditorWindow : private detail::LineHooksHolder, public SetupEditorWind
         default: PrintComSheet(static_cast<int>(step) - static_cast<int>(Step::Com1) + 1); break;
       }
       PrintLines(out, "", 2);
+      job.Step();
     }
     PrintNewPage(out);
   }
 
-  SnmpSheet* snmp_ = nullptr;
-  SntpSheet* sntp_ = nullptr;
-  int curChannel_ = -1;
-
  private:
-  void OnTab(int index);
   // The sheet (1..n) of a tab, 0 none.
   int SheetOfTab(int tab) const;
 
   int sheets_;
-  int lastTab_ = 0;
 };
 
 // Registers an editor as the child window of `kind`; `make` builds it.

@@ -23,30 +23,32 @@ using ui::ToCp932;
 static_assert(LapbEditorWindow::kTabCom1 == LineEditorWindow::kFirstComTab);
 static_assert(LapbEditorWindow::kTabSnmp == LineEditorWindow::kFirstComTab + 2);
 
+namespace {
+
+EditorFrame::Layout LapbLayout() {
+  EditorFrame::Layout l;
+  l.kind = static_cast<int>(ChildKind::SetupInfoLapb);
+  l.tabs = "stabSetupLapb";
+  l.readSourceLabel = "lblYomikomi";
+  l.firstShowLastTabOnSlot0 = true;
+  l.slotChangeLastTabOnSlot0 = false;
+  return l;
+}
+
+}  // namespace
+
 LapbEditorWindow::LapbEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
-    : LineEditorWindow(ChildKind::SetupInfoLapb, "stabSetupLapb", 2, "frmSetupInfoLapb", lapb::kCaption, env,
-                       std::move(hooks), false, parent) {
+    : LineEditorWindow(LapbLayout(), 2, "frmSetupInfoLapb", lapb::kCaption, env, std::move(hooks), false, parent) {
   Widgets().SetText("lblYomimoto", line::Cp(lapb::kReadSourceLabel));
   com1_ = new LineComPage(lapb::Com1Items(), lapb::Com1Labels(),
                           {"grdComDataLapb", "fraComDatalapb", "cboLapbCh"}, Tabs());
   com2_ = new LineComPage(lapb::Com2Items(), lapb::Com2Labels(),
                           {"grdComDataLapb2", "fraComDataLapb2", "cboLapbCh2"}, Tabs());
-  AddPage(com1_, Utf8(lapb::kTabCaptions[kTabCom1]));
-  AddPage(com2_, Utf8(lapb::kTabCaptions[kTabCom2]));
+  AddComSheet(com1_, Utf8(lapb::kTabCaptions[kTabCom1]), true);
+  AddComSheet(com2_, Utf8(lapb::kTabCaptions[kTabCom2]), true);
   AddNetworkSheets();
-  if (Env().app.ModelKind == 3) {
-    com1_->SetChannelCount(2);
-    com2_->SetChannelCount(2);
-  }
-
-  com1_->onChannel = [this](int ch) {
-    curChannel_ = ch;
-    RefreshChannel(1, ch);
-  };
-  com2_->onChannel = [this](int ch) {
-    curChannel_ = ch;
-    RefreshChannel(2, ch);
-  };
+  // Read mode also locks the overview sheet.
+  AddEditFrame(Tabs()->widget(0));
   com1_->onChoice = [this](int row, int pos) { OnChoice(row, pos); };
   com1_->onText = [this](int row, const std::string& t) { OnText(1, row, t); };
   com2_->onText = [this](int row, const std::string& t) { OnText(2, row, t); };
@@ -56,7 +58,6 @@ LapbEditorWindow::LapbEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> 
   com2_->onLeave = [this](int) {
     if (Loaded()) RefreshChannel(2, com2_->SelectedChannel());
   };
-  WatchTabs();
 }
 
 LapbEditorWindow::~LapbEditorWindow() = default;
@@ -141,12 +142,12 @@ void LapbEditorWindow::PrintComSheet(int sheet) {
   const auto images = Images(slot);
   const auto grid = tab == kTabCom1 ? lapb::Com1Grid(images, slot, Env().app.ModelKind)
                                     : lapb::Com2Grid(images, slot, Env().app.ModelKind);
-  const std::string source = line::Cp(lapb::kReadSourceLabel) + Widgets().Text("lblRead").value_or(std::string());
+  const std::string source = SourceLine(lapb::kReadSourceLabel);
   for (const auto& l : lapb::PrintComSection(tab, grid, GetSlotName(slot), source)) PrintText(Printer(), l);
 }
 
 void LapbEditorWindow::PrintProc() {
-  PrintByPlan(lapb::PrintPlan(Env().app.CmdLineMode != 0, Tabs()->isTabEnabled(kTabSnmp) ? 1 : 0));
+  PrintByPlan(lapb::PrintPlan(Env().app.CmdLineMode != 0, Env().app.SntpSnmpMode), 7);
 }
 
 void RegisterLapbEditorWindow() {

@@ -47,6 +47,7 @@ LineComPage::LineComPage(std::span<const line::LineItem> items, std::span<const 
 
   auto* frame = new QGroupBox(QString::fromUtf8("ﾃﾞｰﾀ編集"), this);
   frame->setObjectName(names.frame);
+  frame_ = frame;
   auto* form = new QGridLayout(frame);
   form_ = form;
   form->addWidget(new QLabel(QString::fromUtf8("編集対象 CH"), frame), 0, 0);

@@ -50,6 +50,8 @@ class LineComPage : public QWidget {
   void AddBeside(int row, QWidget* w);
   QTableWidget* Grid() const { return grid_; }
   QComboBox* Selector() const { return selector_; }
+  // The frame "ﾃﾞｰﾀ編集" with the channel selector and the inputs.
+  QWidget* Frame() const { return frame_; }
 
   // The user's actions (none while the page fills its controls).
   std::function<void(int ch)> onChannel;
@@ -61,6 +63,7 @@ class LineComPage : public QWidget {
   std::span<const line::LineItem> items_;
   QTableWidget* grid_ = nullptr;
   QComboBox* selector_ = nullptr;
+  QWidget* frame_ = nullptr;
   std::vector<QWidget*> inputs_;  // per row: QComboBox or QLineEdit
   QGridLayout* form_ = nullptr;
   bool filling_ = false;

@@ -22,20 +22,28 @@ using ui::ToCp932;
 static_assert(SdlcEditorWindow::kTabCom1 == LineEditorWindow::kFirstComTab);
 static_assert(SdlcEditorWindow::kTabSnmp == LineEditorWindow::kFirstComTab + 3);
 
+namespace {
+
+EditorFrame::Layout SdlcLayout() {
+  EditorFrame::Layout l;
+  l.kind = static_cast<int>(ChildKind::SetupInfoSDLC);
+  l.tabs = "stabSetupSDLC";
+  l.code3ReadOnly = true;
+  l.ownChecksInSetupData = false;
+  l.chCopyOffForInsDirect = true;
+  return l;
+}
+
+}  // namespace
+
 SdlcEditorWindow::SdlcEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
-    : LineEditorWindow(ChildKind::SetupInfoSDLC, "stabSetupSDLC", 3, "frmSetupInfoSDLC", sdlc::kCaption,
-                       env, std::move(hooks), true, parent) {
+    : LineEditorWindow(SdlcLayout(), 3, "frmSetupInfoSDLC", sdlc::kCaption, env, std::move(hooks), true, parent) {
   for (int s = 1; s <= 3; ++s) {
     const QString n = QString::number(s);
     auto* page = new LineComPage(sdlc::ComItems(s), sdlc::ComLabels(s),
                                  {"grdCom" + n, "fraCom" + n + "Data", "cboCom" + n + "Ch"}, Tabs());
     pages_[static_cast<std::size_t>(s - 1)] = page;
-    AddPage(page, Utf8(sdlc::kTabCaptions[static_cast<std::size_t>(s + 2)]));
-    if (Env().app.ModelKind == 3) page->SetChannelCount(2);
-    page->onChannel = [this, s](int ch) {
-      curChannel_ = ch;
-      RefreshChannel(s, ch);
-    };
+    AddComSheet(page, Utf8(sdlc::kTabCaptions[static_cast<std::size_t>(s + 2)]));
     page->onChoice = [this, s](int row, int pos) { OnChoice(s, row, pos); };
     page->onText = [this, s](int row, const std::string& t) { OnText(s, row, t); };
     page->onLeave = [this, s, page](int) {
@@ -43,7 +51,6 @@ SdlcEditorWindow::SdlcEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> 
     };
   }
   AddNetworkSheets();
-  WatchTabs();
 }
 
 SdlcEditorWindow::~SdlcEditorWindow() = default;
@@ -104,13 +111,13 @@ std::int32_t SdlcEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {
 
 void SdlcEditorWindow::PrintComSheet(int sheet) {
   const int slot = Env().app.CurSlot;
-  const std::string source = line::Cp(sdlc::kReadSourceLabel) + Widgets().Text("lblRead").value_or(std::string());
+  const std::string source = SourceLine(sdlc::kReadSourceLabel);
   const auto grid = sdlc::ComGrid(sheet, Images(slot), slot, Env().app.ModelKind);
   for (const auto& l : sdlc::PrintComSection(sheet, grid, GetSlotName(slot), source)) PrintText(Printer(), l);
 }
 
 void SdlcEditorWindow::PrintProc() {
-  PrintByPlan(sdlc::PrintPlan(Env().app.CmdLineMode != 0, Tabs()->isTabEnabled(kTabSnmp) ? 1 : 0));
+  PrintByPlan(sdlc::PrintPlan(Env().app.CmdLineMode != 0, Env().app.SntpSnmpMode), 8);
 }
 
 void RegisterSdlcEditorWindow() {

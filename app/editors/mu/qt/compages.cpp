@@ -229,9 +229,7 @@ void MuEditorWindow::RedrawChosen(int sheet) {
 
 void MuEditorWindow::OnChannel(int sheet) {
   if (DispFlag() != 0) return;
-  const int ch = ChosenChannel(Env().app.CurSlot, Page(sheet).channel->currentIndex());
-  curChannel_ = ch;
-  DispComInp(sheet, ch);
+  DispComInp(sheet, ChosenChannel(Env().app.CurSlot, Page(sheet).channel->currentIndex()));
 }
 
 void MuEditorWindow::OnCom1List(int box) {

@@ -15,12 +15,11 @@
 #include "app/services/textutil.h"
 #include "app/shell/windowopen.h"
 #include "app/sheets/qt/setupfile_ops.h"
-#include "app/sheets/qt/snmp_sheet.h"
-#include "app/sheets/qt/sntp_sheet.h"
 #include "app/sheets/sheetprint.h"
 #include "app/sheets/userinfo.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -40,8 +39,8 @@ EditorFrame::Layout MuLayout() {
   EditorFrame::Layout l;
   l.kind = static_cast<int>(ChildKind::SetupInfoMu);
   l.tabs = "stabSetupMu";
-  l.snmpTab = kTabSnmp;
-  l.sntpTab = kTabSntp;
+  l.noticeFirstTab = kTabCom1;
+  l.noticeLastTab = kTabCom3;
   return l;
 }
 
@@ -56,22 +55,19 @@ MuEditorWindow::MuEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hook
   BuildCom3Page();
   BuildMcuPage();
   BuildSlotPage();
-  snmp_ = new SnmpSheet;
-  AddPage(snmp_, QStringLiteral("SNMP"));
-  sntp_ = new SntpSheet;
-  AddPage(sntp_, QStringLiteral("SNTP"));
-  if (Env().app.ModelKind == 1) Tabs()->setTabEnabled(kTabSntp, false);
+  AddNetworkSheets();
+  static_assert(kTabSntp == kTabSnmp + 1 && kTabSnmp == kTabSlot + 1);
+  for (int sheet = 1; sheet <= 3; ++sheet) {
+    AddChannelTab(kTabCom1 + sheet - 1, Page(sheet).channel);
+    AddEditFrame(Page(sheet).frame);
+    AddModel3Grid(Page(sheet).grid, 1, 1, false);
+  }
   // Network (2): its ARP-table and window-flow choices show again on
   // channel 1 of communication (2).
   Net2().Sheet().onComRedisplay = [this] {
     DispComCh(2, 0);
     DispComInp(2, 0);
   };
-  selectedChannel = [this] {
-    const int sheet = ComSheetOfTab(Tabs()->currentIndex());
-    return sheet == 0 ? -1 : Page(sheet).channel->currentIndex();
-  };
-  connect(Tabs(), &QTabWidget::currentChanged, this, [this](int index) { OnTab(index); });
   if (Env().app.CmdLineMode != 0) slotTable_.Cancel();  // the working copy from slot 0's record
 }
 
@@ -100,30 +96,21 @@ bool MuEditorWindow::NewFormat() { return McuTableNewFormat(Env().setup); }
 
 // ---- frame --------------------------------------------------------------------
 
-void MuEditorWindow::DispForm() {
+void MuEditorWindow::DispSheets() {
   const int slot = Env().app.CurSlot;
   if (slot < 0 || slot >= kSetupSlotCount) return;
-  if (!Loaded()) {
-    Env().setup.stdRecords[static_cast<std::size_t>(slot)].Clear();
-    Env().setup.SlotSource[static_cast<std::size_t>(slot)].clear();
-  }
   {
     DispGuard guard(DispFlag());
     if (slot == 0) setWindowTitle(ui::FromCp932(MuFormCaption(NewFormat() ? kFlagSet : kFlagClear)));
   }
-  SetupEditorWindow::DispForm();
-  if (Loaded() && Env().app.CmdLineMode != 0) Widgets().SetText("lblMacAddr", "-- -- -- -- -- --");
   for (int sheet = 1; sheet <= 3; ++sheet) DispComSheet(sheet);
   if (slot == 0) {
     DispMcuSheet();
     DispSlotSheet();
   }
-  snmp_->DispSnmpSheet();
-  sntp_->DispSntpSheet();
-  SetForm();
 }
 
-void MuEditorWindow::SetForm() {
+void MuEditorWindow::SetFormExtra() {
   DispGuard guard(DispFlag());
   const int slot = Env().app.CurSlot;
   for (int tab = 0; tab < kTabCount; ++tab)
@@ -132,11 +119,8 @@ void MuEditorWindow::SetForm() {
     Tabs()->setCurrentIndex(HomeTab(slot));
   for (int tab = 0; tab < kTabCount; ++tab)
     if (!TabAvailable(tab, slot).value_or(true)) Tabs()->setTabEnabled(tab, false);
-  lastTab_ = Tabs()->currentIndex();
-  auto* chCopy = findChild<QPushButton*>("cmdChCopy");
-  auto* slotCopy = findChild<QPushButton*>("cmdSlotCopy");
-  if (chCopy) chCopy->setEnabled(slot != 0 && ComSheetOfTab(Tabs()->currentIndex()) != 0);
-  if (slotCopy) slotCopy->setEnabled(Env().app.CmdLineMode == 0 && Env().app.ModelKind != 3);
+  // The main control unit has no channel sheets to copy.
+  if (slot == 0) findChild<QPushButton*>("cmdChCopy")->setEnabled(false);
 }
 
 void MuEditorWindow::SlotChange(std::int16_t& oldSlot) {
@@ -183,54 +167,16 @@ std::int32_t MuEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {
   }
 }
 
-void MuEditorWindow::OnTab(int index) {
-  if (Tabs()->currentIndex() != index) return;  // the frame has sent the user back
-  const int from = lastTab_;
-  lastTab_ = index;
-  if (DispFlag() != 0) return;
-  SetForm();
-  if (!Loaded()) {
-    FormSetFocus();
-    return;
-  }
-  {
-    DispGuard guard(DispFlag());
-    if (const int sheet = ComSheetOfTab(from)) curChannel_ = Page(sheet).channel->currentIndex();
-    if (const int sheet = ComSheetOfTab(index)) {
-      QComboBox* c = Page(sheet).channel;
-      c->setCurrentIndex(curChannel_ < c->count() ? curChannel_ : -1);
-    }
-  }
-  switch (index) {
-    case kTabOverview: DispAllSheet(); break;
-    case kTabNet1: Net1().Sheet().Disp(); break;
-    case kTabCom1:
-    case kTabCom2:
-    case kTabCom3: DispComSheet(ComSheetOfTab(index)); break;
-    case kTabMcu: DispMcuSheet(); break;
-    case kTabSlot: DispSlotSheet(); break;
-    case kTabSnmp: snmp_->DispSnmpSheet(); break;
-    case kTabSntp: sntp_->DispSntpSheet(); break;
-    default: break;
-  }
-  FormSetFocus();
+void MuEditorWindow::DispTab(int tab) {
+  if (const int sheet = ComSheetOfTab(tab)) DispComSheet(sheet);
+  if (tab == kTabMcu) DispMcuSheet();
+  if (tab == kTabSlot) DispSlotSheet();
 }
 
-void MuEditorWindow::FormSetFocus() {
-  if (Shell().ReadOnlyMode != 0 || !isVisible()) return;
-  QWidget* target = nullptr;
-  switch (Tabs()->currentIndex()) {
-    case kTabNet1:
-      target = findChild<QWidget*>(Env().app.CmdLineMode != 0 ? "Command1_0" : "txtJikAdress_0");
-      break;
-    case kTabCom1:
-    case kTabCom2:
-    case kTabCom3: target = Page(ComSheetOfTab(Tabs()->currentIndex())).channel; break;
-    case kTabMcu: target = mcuStatus_; break;
-    case kTabSlot: target = slotSelector_; break;
-    default: break;
-  }
-  if (target && target->isEnabled()) target->setFocus();
+QWidget* MuEditorWindow::FocusTarget(int tab) {
+  if (tab == kTabMcu) return mcuStatus_;
+  if (tab == kTabSlot) return slotSelector_;
+  return SetupEditorWindow::FocusTarget(tab);
 }
 
 // ---- printing -------------------------------------------------------------------

@@ -23,8 +23,6 @@ class QTableWidget;
 
 namespace kiptel {
 class PrintSink;
-class SnmpSheet;
-class SntpSheet;
 }  // namespace kiptel
 
 namespace kiptel::setup {
@@ -45,23 +43,27 @@ class MuEditorWindow : private detail::MuHooksHolder, public SetupEditorWindow {
   MuEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks = nullptr, QWidget* parent = nullptr);
   ~MuEditorWindow() override;
 
-  void DispForm() override;
   void PrintProc() override;
   std::int32_t CheckOwnSheets(std::int16_t slot) override;
   std::int32_t CheckOwnTab(int tab, std::int16_t slot) override;
   std::int32_t QuerySlotChange(std::int16_t& slot) override;
   void SlotChange(std::int16_t& oldSlot) override;
 
-  // setForm: the tabs, copy buttons and current tab that suit the slot.
-  void SetForm();
   // Sheet procedures.
   void DispComSheet(int sheet);            // 1..3
   void DispComCh(int sheet, int ch);
   void DispComInp(int sheet, int ch);      // -1 clears the input controls
   void DispMcuSheet();
   void DispSlotSheet();
-  int CurChannel() const { return curChannel_; }
   mu::SlotTableSheet& SlotTable() { return slotTable_; }
+
+ protected:
+  void DispSheets() override;
+  void DispTab(int tab) override;
+  QWidget* FocusTarget(int tab) override;
+  // setForm's part of this editor: the tabs, the channel copy and the
+  // current tab that suit the slot.
+  void SetFormExtra() override;
 
  private:
   // One communication sheet: grid, channel box, edit frame and its inputs.
@@ -86,8 +88,6 @@ class MuEditorWindow : private detail::MuHooksHolder, public SetupEditorWindow {
   std::span<std::uint8_t> Image(int ch);
   std::span<std::uint8_t> McuImage();
   void MarkModified();
-  void OnTab(int index);
-  void FormSetFocus();
   void OnChannel(int sheet);
   void OnCom1List(int box);
   void OnCom1Text(int box);
@@ -121,11 +121,7 @@ class MuEditorWindow : private detail::MuHooksHolder, public SetupEditorWindow {
   std::array<QComboBox*, 7> slotData_{};
   std::array<QComboBox*, 4> fbUnit_{};
   std::array<QComboBox*, 4> fbSlot_{};
-  SnmpSheet* snmp_ = nullptr;
-  SntpSheet* sntp_ = nullptr;
   mu::SlotTableSheet slotTable_;
-  int curChannel_ = -1;
-  int lastTab_ = 0;
 };
 
 // Registers the editor as the child window of kind 7.

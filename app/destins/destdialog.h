@@ -1,0 +1,138 @@
+// The destination dialog frmSetupInfoX25Koyu without its window: the
+// destination (IP address and PA) of a slot's traffic, one for everything
+// ("同一") or one per unit ("個別").
+//
+// Principles of operation
+//   Two layouts. Standard layout (every editor but the X.25 ones): one
+//   destination per channel, CH1 to CH4 (CH1 and CH2 on model 3), written
+//   into the slot's DestEntry table directly; "確定" stores one channel,
+//   "閉じる" stores the mode and, in same mode, the one destination into
+//   every channel. X.25 layouts: one destination per LCN of the line, the
+//   LCNs grouped by LCGN; the dialog edits only the working table
+//   (`LcnDestWork`, filled and written back by the PLP detail dialog that
+//   opens it) and the slot's destination mode; the four-channel board keeps
+//   16 entries per channel, from entry channel x 16 on.
+//
+//   The model holds what the window shows: the ten boxes (0..4 same mode,
+//   5..9 individual mode: octets 0..3, PA), the grid rows, the lists and what
+//   is enabled; the window copies it after every call and sends the user's
+//   actions here. Every opening saves the records, the working table and the
+//   destination modes, so that "ｷｬﾝｾﾙ" undoes everything done since.
+//
+//   Texts are CP932. A box whose text is no number is refused: "確定" stores
+//   nothing and "閉じる" in same mode keeps the dialog open. A close that
+//   changed the slot's record marks the slot modified, so that the change
+//   keeps its exit warning. No Qt.
+#pragma once
+
+#include "app/setupdata/slot_state.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kiptel::destins {
+
+using DestValues = std::array<std::int32_t, 5>;  // octets 0..3, PA
+inline constexpr int kDestEntries = 255;
+inline constexpr int kLcgnMax = 16;
+
+// What the PLP detail dialogs share with the destination dialog: the LCN
+// count per LCGN, the working destinations in grid-row order, and the flag
+// that is 1 while the destination dialog is being opened from them.
+struct LcnDestWork {
+  std::array<std::int32_t, kLcgnMax> lcgnCounts{};
+  std::array<DestValues, kDestEntries> work{};
+  std::int16_t dlgFlag = 0;
+};
+// The program's instance.
+LcnDestWork& SharedLcnDest();
+
+enum class DestLayout { Standard, X25, X25FourChannel };
+
+// How an editor opens the dialog.
+struct DestinationOpen {
+  int slot = 0;
+  int ch = 0;  // the channel (four-channel board: its 16 entries); 0 elsewhere
+  DestLayout layout = DestLayout::Standard;
+  LcnDestWork* lcn = nullptr;  // X.25 layouts: the PLP detail dialog's table (null: the program's)
+};
+
+// "個別指定ですが、宛先が全て同一です。同一指定に変更しますか？"
+std::string SameDestinationQuestion();
+
+class DestDialogModel {
+ public:
+  // Loads the dialog (saving the copies for Cancel).
+  DestDialogModel(const SetupCtx& c, const DestinationOpen& open);
+
+  // ---- what the window shows ----
+  std::string caption;
+  std::string source;     // lblYomikomi
+  std::string mac;        // lblMacAddrX25Sub
+  std::string frameCaption;  // "CH1".."CH4" on the four-channel board
+  bool same = true;       // "同一" selected (else "個別")
+  bool sameEnabled = true;
+  bool individualEnabled = true;
+  std::array<std::string, 10> boxes;
+  std::array<bool, 10> boxEnabled{};
+  bool gridEnabled = false;
+  bool listsEnabled = false;   // LCGN, LCN and CH lists
+  bool confirmEnabled = false;
+  std::vector<std::string> chItems;     // standard layout
+  std::vector<std::string> lcgnItems;   // X.25 layouts
+  std::vector<std::string> lcnItems;    // of the chosen LCGN
+  int chIndex = -1;
+  int lcgnIndex = -1;
+  int lcnIndex = -1;
+  std::vector<std::string> headings;          // grid row 0
+  std::vector<std::vector<std::string>> rows;  // grid rows 1..n
+  // The box the focus goes to after an action (-1: stays).
+  int focusBox = -1;
+
+  bool StandardLayout() const { return layout_ == DestLayout::Standard; }
+
+  // ---- the user's actions ----
+  void SelectSame();
+  void SelectIndividual();
+  void PickChannel(int index);
+  void PickLcgn(int index);
+  void PickLcn(int index);
+  void SetBox(int box, const std::string& text) { boxes.at(static_cast<std::size_t>(box)) = text; }
+  // "確定": false when nothing was stored.
+  bool Confirm();
+
+  enum class CloseStep { Closed, Ask, Stay };
+  // "閉じる": Ask when the question of same destinations is to be put (then
+  // CloseAnswered with the answer); Stay when a box holds no number.
+  CloseStep Close();
+  CloseStep CloseAnswered(bool yes);
+  // "ｷｬﾝｾﾙ": everything back as it was when the dialog opened.
+  void Cancel();
+
+ private:
+  DestValues StoredEntry(int entry) const;
+  void FillBoxes(int first, const DestValues& v, bool padded);
+  void SetMode(std::int32_t mode);
+  int RowCount() const;
+  int GroupStart() const;
+  int LastChannel() const;
+  bool RowsAllEqual() const;
+  CloseStep Store();
+  bool BoxValues(int first, DestValues& out) const;
+
+  SetupCtx ctx_;
+  DestLayout layout_;
+  int slot_;
+  int ch_;
+  LcnDestWork& lcn_;
+  // Saved at loading, for Cancel.
+  std::array<SetupSlotRecord, kSetupSlotCount> savedRecords_;
+  LcnDestWork savedLcn_;
+  std::array<std::int32_t, kSetupSlotCount * kSetupChannelCount> savedModes_{};
+  std::vector<std::uint8_t> recordAtOpen_;
+};
+
+}  // namespace kiptel::destins

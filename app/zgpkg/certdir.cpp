@@ -1,0 +1,192 @@
+#include "app/zgpkg/certdir.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <set>
+#include <system_error>
+
+#include "app/services/textutil.h"
+#include "app/zgpkg/temp.h"
+#include "platform/zipfile.h"
+
+namespace kiptel {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::array<const char*, 3> kTopFolders{"Scert", "Rcert", "Ccert"};
+constexpr std::size_t kMaxEntries = 4096;
+constexpr std::size_t kMaxMember = 16u << 20;
+constexpr std::uint64_t kMaxTotal = 64u << 20;
+
+std::string Digits3(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%03d", n);
+  return buf;
+}
+
+bool IsDir(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(fs::symlink_status(p, ec));
+}
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+// The regular files below `dir`, as names relative to `base` with "/",
+// folder by folder in name order; links are passed over.
+bool ListFiles(const fs::path& base, const fs::path& dir, std::vector<std::string>& out) {
+  std::error_code ec;
+  std::vector<fs::path> entries;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+  if (ec) return false;
+  std::sort(entries.begin(), entries.end());
+  for (const fs::path& p : entries) {
+    const fs::file_status st = fs::symlink_status(p, ec);
+    if (fs::is_regular_file(st)) {
+      out.push_back(fs::relative(p, base, ec).generic_string());
+    } else if (fs::is_directory(st)) {
+      if (!ListFiles(base, p, out)) return false;
+    }
+  }
+  return !ec;
+}
+
+bool UnderTopFolder(std::string_view name) {
+  const std::size_t slash = name.find('/');
+  const std::string_view top = name.substr(0, slash);
+  return std::find(kTopFolders.begin(), kTopFolders.end(), top) != kTopFolders.end();
+}
+
+}  // namespace
+
+int CertDeviceNumber(int slot) { return slot >= 13 ? slot - 11 : slot; }
+
+std::string SlotCertFolderName(int slot) {
+  return std::string("Slot") + HexDigit(static_cast<unsigned>(CertDeviceNumber(slot)));
+}
+
+std::string ScertName(int n) { return "scert" + Digits3(n); }
+std::string CcertName(int n) { return "ccert" + Digits3(n); }
+
+CertFolders CertFoldersIn(const fs::path& slotFolder) {
+  CertFolders f;
+  f.slot = slotFolder;
+  f.scert = slotFolder / "Scert";
+  f.rcert = slotFolder / "Rcert";
+  f.ccert = slotFolder / "Ccert";
+  f.scert1 = f.scert / ScertName(1);
+  f.scert2 = f.scert / ScertName(2);
+  f.ccert1 = f.ccert / CcertName(1);
+  return f;
+}
+
+CertFolders CertFoldersOf(const fs::path& root, int slot) { return CertFoldersIn(root / SlotCertFolderName(slot)); }
+
+bool MakeUnitCertFolder(const CertFolders& f, const fs::path& root) {
+  bool ok = true;
+  for (const fs::path* p : {&root, &f.slot, &f.scert, &f.scert1, &f.scert2, &f.rcert, &f.ccert, &f.ccert1}) {
+    if (p->empty() || Exists(*p)) continue;
+    std::error_code ec;
+    if (!fs::create_directory(*p, ec) || ec) ok = false;
+  }
+  return ok;
+}
+
+bool FolderHasFiles(const fs::path& folder) {
+  if (!IsDir(folder)) return false;
+  std::vector<std::string> files;
+  return ListFiles(folder, folder, files) && !files.empty();
+}
+
+bool DeleteFolderTree(const fs::path& folder) { return RemoveTreeNoFollow(folder); }
+
+bool CollectCertMembers(const CertFolders& f, const std::vector<ArchiveMember>& generated,
+                        std::vector<ArchiveMember>& out) {
+  std::set<std::string> taken;
+  for (const ArchiveMember& g : generated) taken.insert(g.name);
+  std::vector<ArchiveMember> members;
+  for (const fs::path* dir : {&f.scert, &f.rcert, &f.ccert}) {
+    if (!IsDir(*dir)) continue;
+    std::vector<std::string> files;
+    if (!ListFiles(f.slot, *dir, files)) return false;
+    for (const std::string& name : files) {
+      if (taken.count(name)) continue;
+      ArchiveMember m{name, {}};
+      if (!ReadRegularFile(f.slot / name, kMaxMember, m.bytes)) return false;
+      members.push_back(std::move(m));
+    }
+  }
+  members.insert(members.end(), generated.begin(), generated.end());
+  out = std::move(members);
+  return true;
+}
+
+CertArchiveCheck CheckCertArchive(const std::vector<std::uint8_t>& archive, std::vector<std::string>& files) {
+  std::vector<ZipEntry> entries;
+  if (ZipListBuffer(archive, entries) != ZipError::None) return CertArchiveCheck::NotAnArchive;
+  if (entries.size() > kMaxEntries) return CertArchiveCheck::Refused;
+  std::vector<std::string> names;
+  std::uint64_t total = 0;
+  for (const ZipEntry& e : entries) {
+    if (e.isLink) return CertArchiveCheck::Refused;
+    std::string_view name = e.name;
+    if (e.isDir && !name.empty() && name.back() == '/') name.remove_suffix(1);
+    if (!ZipMemberNameSafe(name) || !UnderTopFolder(name)) return CertArchiveCheck::Refused;
+    if (e.isDir) continue;
+    if (e.size > kMaxMember) return CertArchiveCheck::Refused;
+    total += e.size;
+    if (total > kMaxTotal) return CertArchiveCheck::Refused;
+    names.emplace_back(name);
+  }
+  files = std::move(names);
+  return CertArchiveCheck::Ok;
+}
+
+bool ExtractCertArchive(const std::vector<std::uint8_t>& archive, const std::vector<std::string>& files,
+                        const fs::path& slotFolder) {
+  return ZipExtractBuffer(archive, files, slotFolder, kMaxMember) == ZipError::None;
+}
+
+fs::path MakeFreshFolderBeside(const fs::path& target) {
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  std::string tmpl = (target.parent_path() / ("." + target.filename().string() + ".new.XXXXXX")).string();
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (::mkdtemp(buf.data()) == nullptr) return {};
+  // mkdtemp makes it 0700; once swapped in it is an ordinary folder.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::chmod(buf.data(), 0777 & ~mask);
+  return fs::path(buf.data());
+}
+
+bool ReplaceFolder(const fs::path& target, const fs::path& fresh) {
+  std::error_code ec;
+  fs::path aside;
+  if (Exists(target)) {
+    // rename() replaces the empty folder made for the old tree.
+    aside = MakeFreshFolderBeside(target);
+    if (aside.empty() || ::rename(target.c_str(), aside.c_str()) != 0) {
+      if (!aside.empty()) ::rmdir(aside.c_str());
+      RemoveTreeNoFollow(fresh);
+      return false;
+    }
+  }
+  if (::rename(fresh.c_str(), target.c_str()) != 0) {
+    // Put the old tree back where it was.
+    if (!aside.empty()) ::rename(aside.c_str(), target.c_str());
+    RemoveTreeNoFollow(fresh);
+    return false;
+  }
+  if (!aside.empty()) RemoveTreeNoFollow(aside);
+  return true;
+}
+
+}  // namespace kiptel

@@ -1,0 +1,184 @@
+// The destination dialog's model over real records: the standard layout (one
+// destination per channel, written into the record) and the X.25 layouts (one
+// per LCN, in the working table).
+#include "app/destins/destdialog.h"
+
+#include "app/services/appstate.h"
+#include "app/setupdata/linemode.h"
+
+#include <gtest/gtest.h>
+
+namespace kiptel::destins {
+namespace {
+
+class DestDialogTest : public ::testing::Test {
+ protected:
+  DestDialogTest() : setup(&app.SlotLayoutX25) {
+    app.CurSlot = 2;
+    app.ModelKind = 1;
+    setup.SlotLoaded[2] = kFlagSet;
+    for (int e = 0; e < 4; ++e) Put(e, {10, 0, 0, e + 1, 7});
+  }
+  SetupCtx Ctx() { return SetupCtx{app, setup, nullptr}; }
+  void Put(int entry, const DestValues& v) {
+    for (std::size_t f = 0; f < 5; ++f)
+      PutLE32(setup.Record(2).CommonBlock(), kCbDest + kDestEntrySize * static_cast<std::size_t>(entry) + 4 * f,
+              static_cast<std::uint32_t>(v[f]));
+  }
+  DestValues Get(int entry) {
+    DestValues v{};
+    for (std::size_t f = 0; f < 5; ++f)
+      v[f] = static_cast<std::int32_t>(
+          GetLE32(setup.Record(2).CommonBlock(), kCbDest + kDestEntrySize * static_cast<std::size_t>(entry) + 4 * f));
+    return v;
+  }
+  DestinationOpen Standard() { return DestinationOpen{2, 0, DestLayout::Standard, &work}; }
+
+  AppState app;
+  SetupState setup;
+  LcnDestWork work;
+};
+
+TEST_F(DestDialogTest, StandardLayoutOpensInTheStoredMode) {
+  struct Case {
+    std::int32_t mode;
+    std::int16_t model;
+    bool same;
+    int channels;
+  } cases[] = {{0, 1, true, 4}, {1, 1, false, 4}, {1, 3, false, 2}};
+  for (const auto& c : cases) {
+    app.ModelKind = c.model;
+    SetSlotChValue(Ctx(), 2, 0, c.mode);
+    DestDialogModel m(Ctx(), Standard());
+    EXPECT_EQ(m.same, c.same);
+    EXPECT_EQ(static_cast<int>(m.chItems.size()), c.channels);
+    ASSERT_EQ(static_cast<int>(m.rows.size()), c.channels);
+    EXPECT_EQ(m.rows[1], (std::vector<std::string>{"CH 2", "010,000,000,002", "007"}));
+    // The boxes of the mode show channel 1's destination as plain numbers.
+    EXPECT_EQ(m.boxes[c.same ? 3 : 8], "1");
+    EXPECT_EQ(m.boxEnabled[0], c.same);
+    EXPECT_EQ(m.boxEnabled[5], !c.same);
+    EXPECT_EQ(m.listsEnabled, !c.same);
+    EXPECT_EQ(m.chIndex, -1);
+    EXPECT_EQ(work.work[1], (DestValues{10, 0, 0, 2, 7}));
+  }
+}
+
+TEST_F(DestDialogTest, ConfirmWritesTheChannelAndCancelTakesAllBack) {
+  DestDialogModel m(Ctx(), Standard());
+  m.SelectIndividual();
+  EXPECT_FALSE(m.Confirm());  // no channel chosen
+  m.PickChannel(2);
+  EXPECT_EQ(m.boxes[8], "003");  // picked: three digits
+  for (auto [box, text] : {std::pair{5, "192"}, {6, "168"}, {7, "1"}, {8, "20"}, {9, "5"}}) m.SetBox(box, text);
+  ASSERT_TRUE(m.Confirm());
+  EXPECT_EQ(Get(2), (DestValues{192, 168, 1, 20, 5}));
+  EXPECT_EQ(m.rows[2][1], "192.168.001.020");
+  m.SetBox(9, "x");
+  EXPECT_FALSE(m.Confirm());  // no number: nothing stored
+  EXPECT_EQ(Get(2)[4], 5);
+  m.Cancel();
+  EXPECT_EQ(Get(2), (DestValues{10, 0, 0, 3, 7}));
+  EXPECT_EQ(GetSlotChValue(Ctx(), 2, 0), 0);
+  EXPECT_EQ(setup.SlotModified[2], 0);
+}
+
+TEST_F(DestDialogTest, ClosingStoresTheModeAndTheDestinations) {
+  struct Case {
+    const char* what;
+    bool individual;       // close in individual mode
+    bool equalRows;        // all rows hold one destination
+    std::optional<bool> answer;  // the question's answer, when asked
+    DestDialogModel::CloseStep step;
+    std::int32_t mode;
+    DestValues ch3;
+  } cases[] = {
+      {"same mode: every channel", false, false, std::nullopt, DestDialogModel::CloseStep::Closed, 0, {172, 16, 0, 9, 4}},
+      {"individual: the rows", true, false, std::nullopt, DestDialogModel::CloseStep::Closed, 1, {10, 0, 0, 4, 7}},
+      {"equal rows, No", true, true, false, DestDialogModel::CloseStep::Stay, 1, {10, 0, 0, 1, 7}},
+      {"equal rows, Yes", true, true, true, DestDialogModel::CloseStep::Closed, 0, {10, 0, 0, 1, 7}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setup.SlotModified[2] = 0;
+    for (int e = 0; e < 4; ++e) Put(e, c.equalRows ? DestValues{10, 0, 0, 1, 7} : DestValues{10, 0, 0, e + 1, 7});
+    SetSlotChValue(Ctx(), 2, 0, c.individual ? 1 : 0);
+    DestDialogModel m(Ctx(), Standard());
+    if (!c.individual)
+      for (auto [box, text] : {std::pair{0, "172"}, {1, "16"}, {2, "0"}, {3, "9"}, {4, "4"}}) m.SetBox(box, text);
+    auto step = m.Close();
+    if (c.answer) {
+      ASSERT_EQ(step, DestDialogModel::CloseStep::Ask);
+      step = m.CloseAnswered(*c.answer);
+    }
+    EXPECT_EQ(step, c.step);
+    EXPECT_EQ(GetSlotChValue(Ctx(), 2, 0), c.mode);
+    EXPECT_EQ(Get(3), c.ch3);
+    EXPECT_EQ(setup.SlotModified[2], c.ch3 != (DestValues{10, 0, 0, c.equalRows ? 1 : 4, 7}) ? kFlagSet : 0);
+  }
+}
+
+TEST_F(DestDialogTest, ZenginTlsSlotsKeepOneDestination) {
+  app.SlotProtocol[2] = 83;
+  SetSlotChValue(Ctx(), 2, 0, 1);
+  DestDialogModel m(Ctx(), Standard());
+  EXPECT_FALSE(m.individualEnabled);
+  m.SelectSame();
+  EXPECT_TRUE(m.same);
+}
+
+// The X.25 layouts: rows by LCGN from the working table; the record is read
+// only to prefill the boxes of a chosen mode.
+TEST_F(DestDialogTest, X25LayoutListsTheLcnsOfEachLcgn) {
+  work.lcgnCounts = {2, 0, 1, 0};
+  for (int r = 0; r < 3; ++r) work.work[static_cast<std::size_t>(r)] = {192, 168, 0, r + 1, 3};
+  work.dlgFlag = 1;
+  SetSlotChValue(Ctx(), 2, 0, 1);
+  DestDialogModel m(Ctx(), DestinationOpen{2, 0, DestLayout::X25, &work});
+  EXPECT_EQ(work.dlgFlag, 0);
+  ASSERT_EQ(m.rows.size(), 3u);
+  EXPECT_EQ(m.rows[2], (std::vector<std::string>{" 2", "1", "192,168,000,003", "003"}));
+  EXPECT_EQ(m.lcnItems, (std::vector<std::string>{"1", "2"}));
+  m.PickLcgn(2);
+  EXPECT_EQ(m.boxes[8], "003");
+  for (auto [box, text] : {std::pair{5, "1"}, {6, "2"}, {7, "3"}, {8, "4"}, {9, "5"}}) m.SetBox(box, text);
+  ASSERT_TRUE(m.Confirm());
+  EXPECT_EQ(work.work[2], (DestValues{1, 2, 3, 4, 5}));
+  EXPECT_EQ(m.rows[2][2], "001.002.003.004");
+  // Closing in same mode: the group zeroed, its first entry set.
+  m.SelectSame();
+  for (auto [box, text] : {std::pair{0, "9"}, {1, "9"}, {2, "9"}, {3, "9"}, {4, "1"}}) m.SetBox(box, text);
+  EXPECT_EQ(m.Close(), DestDialogModel::CloseStep::Closed);
+  EXPECT_EQ(work.work[0], (DestValues{9, 9, 9, 9, 1}));
+  EXPECT_EQ(work.work[2], DestValues{});
+  EXPECT_EQ(GetSlotChValue(Ctx(), 2, 0), 0);
+}
+
+TEST_F(DestDialogTest, FourChannelBoardWorksOnItsChannelsSixteenEntries) {
+  app.SlotProtocol[2] = 5;
+  for (auto& v : work.work) v = {1, 1, 1, 1, 1};
+  work.lcgnCounts = {20, 0, 0, 0};  // more than the channel holds
+  DestDialogModel m(Ctx(), DestinationOpen{2, 1, DestLayout::X25FourChannel, &work});
+  EXPECT_EQ(m.frameCaption, "CH2");
+  EXPECT_EQ(m.rows.size(), 16u);
+  EXPECT_EQ(m.Close(), DestDialogModel::CloseStep::Closed);  // same mode (0)
+  EXPECT_EQ(work.work[16], (DestValues{1, 1, 1, 1, 1}));
+  EXPECT_EQ(work.work[17], DestValues{});
+  EXPECT_EQ(work.work[31], DestValues{});
+  EXPECT_EQ(work.work[32], (DestValues{1, 1, 1, 1, 1}));
+  EXPECT_EQ(work.work[15], (DestValues{1, 1, 1, 1, 1}));
+}
+
+TEST_F(DestDialogTest, NoLcnOpensInSameModeOnly) {
+  SetSlotChValue(Ctx(), 2, 0, 2);
+  work.dlgFlag = 1;
+  DestDialogModel m(Ctx(), DestinationOpen{2, 0, DestLayout::X25, &work});
+  EXPECT_TRUE(m.same);
+  EXPECT_FALSE(m.individualEnabled);
+  EXPECT_TRUE(m.rows.empty());
+  EXPECT_EQ(work.dlgFlag, 1);
+  EXPECT_EQ(GetSlotChValue(Ctx(), 2, 0), 0);
+}
+
+}  // namespace
+}  // namespace kiptel::destins

@@ -1,0 +1,201 @@
+// The destination dialog from the network (1) sheet of the BSC editor, on the
+// real main window against the device simulator over the LAN: the user gives
+// channel 2 its own destination, the device write carries it, and a read from
+// the device brings it back.
+#include <QApplication>
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/services/appstate.h"
+#include "app/services/devicelib.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs.h"
+#include "app/services/ui_services.h"
+#include "app/destins/qt/destdlg.h"
+#include "app/setupdata/linemode.h"
+#include "app/setupdata/x25rules.h"
+#include "app/setupdata/slot_state.h"
+#include "app/shell/qt/mainwindow.h"
+#include "app/shell/windowopen.h"
+#include "tests/devsim/devsim.h"
+#include "tests/support/simulator_ini.h"
+#include "tests/support/temp_folder.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSlot = 2;
+
+class TickingPicker : public SlotPicker {
+ public:
+  std::int16_t Show(std::int16_t /*mode*/, std::array<std::int16_t, 15>& selected) override {
+    selected.fill(0);
+    selected[kSlot] = -1;
+    return App().PickCancelled = 0;
+  }
+};
+
+std::array<std::int32_t, 5> DestEntry(int entry) {
+  std::array<std::int32_t, 5> v{};
+  const auto cb = std::as_const(kiptel::Setup()).Record(kSlot).CommonBlock();
+  for (std::size_t f = 0; f < 5; ++f)
+    v[f] = static_cast<std::int32_t>(GetLE32(cb, kCbDest + kDestEntrySize * static_cast<std::size_t>(entry) + 4 * f));
+  return v;
+}
+
+void Type(QLineEdit* box, const char* text) {
+  box->clear();
+  QTest::keyClicks(box, text);
+}
+
+TEST(DestinationRoad, IndividualDestinationReachesTheDevice) {
+  devsim::Simulator sim;
+  kiptel::testing::TempFolder tmp("kiptel-destins");
+  kiptel::testing::WriteSimulatorIni(tmp.path / "Kiptel2.ini", true, sim, {kSlot});
+  const char* src = std::getenv("KIPTEL_SOURCE_DIR");
+  ASSERT_NE(src, nullptr);
+  for (const auto& e : fs::directory_iterator(fs::path(src) / "data" / "stage"))
+    if (e.path().extension() == ".def") fs::copy_file(e.path(), tmp.path / e.path().filename());
+  setenv("KIPTELDIR", tmp.path.c_str(), 1);
+  ResetAppState();
+  ResetShellState();
+  kiptel::Setup() = SetupState(&App().SlotLayoutX25);
+  InitAppPaths();
+  ui::CoreDialogs dialogs;
+  TickingPicker picker;
+  Ui().dialogs = &dialogs;
+  Ui().slotPicker = &picker;
+  QStringList seen;
+  ui::Dialogs::SetAnswerer([&](const ui::DialogRequest& r) {
+    seen << r.text;
+    return ui::DialogResponse{ui::DlgAnswer::Ok, {}};
+  });
+
+  DeviceLibs devices(KIPTEL_STAGE);
+  LibraryDeviceApi api(devices);
+  Device() = &api;
+  auto w = std::make_unique<MainWindow>(StartParams{}, devices);
+  ASSERT_TRUE(w->Load());
+  w->show();
+
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, [&] {
+    w->Action(QString("menuSlotCheck_%1").arg(kSlot).toLatin1())->trigger();
+    w->Action("menuMainSetupEdit")->trigger();
+    w->Action("menuDataDefault")->trigger();
+    ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlot], kFlagSet);
+    QWidget* editor = w->Mdi()->activeSubWindow()->widget();
+    ASSERT_EQ(editor->objectName(), "frmSetupInfo");
+    editor->findChild<QTabWidget*>("stabSetup")->setCurrentIndex(1);
+
+    // The dialog, answered inside its own modal loop.
+    bool handled = false;
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (dlg == nullptr || dlg->objectName() != "frmSetupInfoX25Koyu" || handled) return;
+      handled = true;
+      dlg->findChild<QRadioButton*>("KobetuOption1")->click();
+      dlg->findChild<QComboBox*>("cboCH")->setCurrentIndex(1);
+      const char* values[] = {"172", "16", "5", "9", "3"};
+      for (int b = 0; b < 5; ++b) Type(dlg->findChild<QLineEdit*>(QString("IPAdressX25_%1").arg(5 + b)), values[b]);
+      dlg->findChild<QPushButton*>("cmdKakutei")->click();
+      dlg->findChild<QPushButton*>("cmdCloseX25Sub")->click();
+    });
+    user.start();
+    editor->findChild<QPushButton*>("Command1_0")->click();
+    user.stop();
+    ASSERT_TRUE(handled);
+    EXPECT_EQ(DestEntry(1), (std::array<std::int32_t, 5>{172, 16, 5, 9, 3}));
+    EXPECT_EQ(GetSlotChValue(ProgramSetupCtx(), kSlot, 0), 1);
+    EXPECT_EQ(kiptel::Setup().SlotModified[kSlot], kFlagSet);
+    EXPECT_EQ(editor->findChild<QLineEdit*>("txtAteCh2_0")->text(), "172");
+
+    // The device write carries it; a read from the device brings it back.
+    w->Action("menuDataKobWrite")->trigger();
+    EXPECT_EQ(kiptel::Setup().SlotFailed[kSlot], 0) << seen.join("|").toStdString();
+    PutLE32(kiptel::Setup().Record(kSlot).CommonBlock(), kCbDest + kDestEntrySize, 0);
+    w->Action("menuDataKobRead")->trigger();
+    EXPECT_EQ(DestEntry(1), (std::array<std::int32_t, 5>{172, 16, 5, 9, 3}));
+    loop.quit();
+  });
+  loop.exec();
+  ui::Dialogs::SetAnswerer(nullptr);
+  w.reset();
+  Device() = nullptr;
+  Ui() = {};
+  kiptel::Setup() = SetupState(&App().SlotLayoutX25);
+  ResetShellState();
+  ResetAppState();
+}
+
+// The INS dialog's window as an X.25 editor opens it: a pattern and a TEI
+// chosen by the user, a refused close, then the store and the editor's refresh.
+TEST(InsDialogWindow, RefusesThenStoresAndRefreshesTheEditor) {
+  AppState app;
+  SetupState setup(&app.SlotLayoutX25);
+  app.CurSlot = 3;
+  app.ini.SlotTable[3].itejun = 4;
+  app.SlotProtocol[3] = 3;
+  app.SlotLayoutX25[3] = 1;
+  setup.SlotLoaded[3] = kFlagSet;
+  setup.Record(3).ChImage(0)[370] = 1;  // INS direct on
+  const SetupCtx c{app, setup, nullptr};
+  InitLineSpeed(c, 1);  // HSD
+  int refreshed = 0;
+  destins::InsEditorHooks hooks;
+  hooks.refreshComSheet1 = [&] { ++refreshed; };
+  ui::CoreDialogs dialogs;
+  QStringList seen;
+  ui::Dialogs::SetAnswerer([&](const ui::DialogRequest& r) {
+    seen << r.title + ":" + r.text;
+    return ui::DialogResponse{ui::DlgAnswer::Ok, {}};
+  });
+  const SetupCtx withDialogs{app, setup, &dialogs};
+  destins::InsDialog dlg(withDialogs, 3, hooks);
+  EXPECT_EQ(dlg.windowTitle(), "TQ-5180 ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ[INS直収設定情報]");
+  auto* adr = dlg.findChild<QComboBox*>("cboINSX25Adr_0");
+  ASSERT_NE(adr, nullptr);
+  EXPECT_FALSE(dlg.findChild<QComboBox*>("cboINSX25Adr_1")->isVisibleTo(&dlg));
+  adr->setCurrentIndex(1);
+  emit adr->activated(1);  // "ITU-T T.70" on the HSD line
+  dlg.findChild<QPushButton*>("cmdINSX25End")->click();
+  ASSERT_EQ(seen.size(), 1);
+  EXPECT_EQ(seen[0], "KIPTEL2:自己、相手アドレス変換の値が不正です。");
+  EXPECT_EQ(refreshed, 0);
+  dlg.findChild<QComboBox*>("cboINSX25Patern")->setCurrentIndex(1);  // (02) INS-C: the conversion is allowed
+  auto* tei = dlg.findChild<QLineEdit*>("txtINSX25_TEI_0");
+  Type(tei, "7a");
+  EXPECT_EQ(tei->text(), "7");
+  QTest::keyClick(tei, Qt::Key_Return);  // leaving the box pads it
+  EXPECT_EQ(tei->text(), "07");
+  dlg.findChild<QPushButton*>("cmdINSX25End")->click();
+  EXPECT_EQ(seen.size(), 1) << seen.join("|").toStdString();
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_TRUE(setup.Record(3).ChImage(0)[96] & 0x80);
+  EXPECT_EQ(setup.Record(3).ChImage(0)[475], '0');
+  EXPECT_EQ(setup.Record(3).ChImage(0)[476], '7');
+  EXPECT_EQ(GetChSpeedCode(c), 2);
+  ui::Dialogs::SetAnswerer(nullptr);
+}
+
+}  // namespace
+}  // namespace kiptel

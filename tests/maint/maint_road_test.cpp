@@ -1,0 +1,392 @@
+// The maintenance window as a user drives it, against the device simulator
+// over the LAN and over the serial line (pty), with the real libraries:
+// opened from its menu item, maintenance information read through the data
+// menu and the real slot picker, the error log and a trace paged through,
+// the interpretation switched, printed, saved as ".mnt3", closed by its
+// close box, and the file opened again in a fresh program.
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/maint/qt/maintinfo.h"
+#include "app/maint/qt/nacact.h"
+#include "app/setupdata/cfgfile/writer.h"
+#include "app/services/appstate.h"
+#include "app/services/devicelib.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs.h"
+#include "app/services/qt/frame.h"
+#include "app/shell/qt/mainwindow.h"
+#include "app/shell/windowopen.h"
+#include "tests/devsim/devsim.h"
+#include "tests/maint/gui_util.h"
+#include "tests/maint/test_util.h"
+#include "tests/support/device_e2e.h"
+#include "tests/support/simulator_ini.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::OnModal;
+
+constexpr int kSlot = 3;
+constexpr int kEntries = 60;  // error-log entries the device holds
+constexpr int kRecords = 40;  // records of CH1's line trace
+
+std::uint8_t Bcd(int v) { return static_cast<std::uint8_t>((v / 10) << 4 | (v % 10)); }
+
+// Error-log entry i as the device keeps it: the time in BCD, the two symbol
+// parts, item 9, the result class, the error code and the terminal address
+// high byte first, one detail word and its two bytes.
+std::vector<std::uint8_t> DeviceEntry(int i) {
+  return {0x10, Bcd(i), 0x05, 'A', 'B', 'C', 'D', 'E', 'F', 0, 1, 0x01, 0xA2, 0x00, static_cast<std::uint8_t>(0x10 + i),
+          1,    0xAB,   0xCD};
+}
+
+// The device's answer to the line-trace request of CH1 (trace kind 5) of a
+// BSC board, from reply byte 16: the module number, the trace area's start S
+// and the ring's last byte E (big-endian), then the area: the write position
+// (little-endian), the rest of the 8-byte header and a ring of one record
+// more than kRecords, of 8 bytes each, the last not yet written (the ring has
+// not wrapped).
+std::vector<std::uint8_t> TraceReply() {
+  constexpr std::uint16_t kStart = 0x1000;
+  constexpr std::uint16_t kLast = kStart + 8 + (kRecords + 1) * 8 - 1;
+  constexpr std::uint16_t kWrite = kStart + kRecords * 8;  // the device adds the header's 8
+  std::vector<std::uint8_t> r = {7, 0, 0, 0, kStart >> 8, kStart & 0xFF, kLast >> 8, kLast & 0xFF};
+  r.push_back(kWrite & 0xFF);
+  r.push_back(kWrite >> 8);
+  r.insert(r.end(), 6, 0);
+  for (int n = 0; n <= kRecords; ++n) {
+    const bool written = n < kRecords;
+    const std::uint8_t rec[8] = {static_cast<std::uint8_t>(written ? 0x02 : 0), static_cast<std::uint8_t>(written ? 0x3F : 0),
+                                 static_cast<std::uint8_t>(written ? n : 0), 0, 0, 0, 0, 0};
+    r.insert(r.end(), rec, rec + 8);
+  }
+  return r;
+}
+
+QStringList Rows(const QTableWidget* g) {
+  QStringList rows;
+  for (int r = 0; r < g->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < g->columnCount(); ++c) cells << (g->item(r, c) ? g->item(r, c)->text() : QString());
+    rows << cells.join(QLatin1Char('|'));
+  }
+  return rows;
+}
+
+void ClickTab(QTabWidget* tabs, int index) {
+  QTabBar* bar = tabs->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+  QApplication::processEvents();
+}
+
+void ExpectScript(const ui::DialogScript& script) {
+  for (const auto& f : script.failures()) ADD_FAILURE() << f.toStdString();
+  EXPECT_TRUE(script.done());
+}
+
+class MaintWindowRoad : public ::testing::TestWithParam<testing::Road> {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
+    sim.use_as_com(1);
+    testing::WriteSimulatorIni(dir.path / "Kiptel2.ini", GetParam().lan, sim, {kSlot});
+    setenv("KIPTELDIR", dir.path.c_str(), 1);
+    // The slot's maintenance information in the device.
+    devsim::SlotMemory& mem = sim.memory(kSlot);
+    if (GetParam().lan) {
+      // Error-log memory: the write pointer at the first ring entry (the
+      // oldest), then 455 entries of 36 bytes.
+      std::vector<std::uint8_t> image(kErrorLogImageSize, 0);
+      image[0] = 0x04;
+      image[1] = 0x50;
+      for (int i = 0; i < kEntries; ++i) {
+        const auto e = DeviceEntry(i);
+        std::copy(e.begin(), e.end(), image.begin() + 4 + 36 * i);
+      }
+      mem.write(0x3000, 0x5000, image);
+    } else {
+      std::vector<std::uint8_t> list;
+      for (int i = 0; i < kEntries; ++i) {
+        const auto e = DeviceEntry(i);
+        list.insert(list.end(), e.begin(), e.end());
+      }
+      mem.values["errorlog"] = list;
+    }
+    mem.values["trace:5"] = TraceReply();
+    const char prg1[] = "TQ5180\0\0KIPPRG1\0V1.00\0\0\0250101\0";  // type, name, version, date: 8 bytes each
+    mem.write(0xF7F0, 0x0000, std::span(reinterpret_cast<const std::uint8_t*>(prg1), 32));
+  }
+  void TearDown() override {
+    StopProgram();
+    Device() = nullptr;
+    Ui() = {};
+    unsetenv("KIPTELDIR");
+    ResetAppState();
+    ResetShellState();
+  }
+
+  // Ends the program: the main window goes, the serial port is given back.
+  void StopProgram() {
+    w.reset();
+    if (libs && !GetParam().lan) testing::CloseSimulatorCom(*libs);
+  }
+  // Starts Kiptel2 on the folder: ini, connection, main window 800 x 600.
+  void StartProgram() {
+    StopProgram();
+    Ui() = {};
+    ResetAppState();
+    ResetShellState();
+    kiptel::Setup().Reset();
+    InitAppPaths();
+    Ui().dialogs = &dialogs;
+    libs = std::make_unique<DeviceLibs>(KIPTEL_STAGE);
+    api = std::make_unique<LibraryDeviceApi>(*libs);
+    Device() = api.get();
+    w = std::make_unique<MainWindow>(StartParams{}, *libs);
+    ASSERT_TRUE(w->Load());
+    w->resize(800, 600);
+    w->show();
+  }
+  void Trigger(const char* name) { testing::TriggerMenu(*w, name); }
+  // The maintenance window, on the slot of the test.
+  MaintInfoWindow* OpenWindow() {
+    Trigger("menuMainMaintMaint");
+    Trigger("menuSlotCheck_3");
+    return w->findChild<MaintInfoWindow*>(QStringLiteral("frmMaintInfo"));
+  }
+  static void ConfirmPicker(bool tickSlot) {
+    OnModal(QStringLiteral("frmSlotSetup"), [tickSlot](QWidget* picker) {
+      if (tickSlot) picker->findChild<QCheckBox*>(QStringLiteral("chkSlot_%1").arg(kSlot))->click();
+      picker->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+    });
+  }
+
+  devsim::Simulator sim;
+  testing::MaintDir dir{"maint_road"};
+  ui::CoreDialogs dialogs;
+  std::unique_ptr<DeviceLibs> libs;
+  std::unique_ptr<LibraryDeviceApi> api;
+  std::unique_ptr<MainWindow> w;
+};
+
+TEST_P(MaintWindowRoad, ReadPageInterpretPrintSaveAndReopen) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  MaintInfoWindow* win = OpenWindow();
+  ASSERT_NE(win, nullptr);
+  auto* errLog = win->findChild<QTableWidget*>("grdMente");
+  auto* trace = win->findChild<QTableWidget*>("grdTrace");
+  auto* tabs = win->findChild<QTabWidget*>("stabMaint");
+
+  // Read from the device; the progress shows while the read runs.
+  QStringList progress;
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    const QString t = w->Panel(3)->text();
+    if (!t.isEmpty() && (progress.isEmpty() || progress.back() != t)) progress << t;
+  });
+  sampler.start(0);
+  {
+    ui::DialogScript script;
+    script.ExpectMessage(QStringLiteral("正常終了\r  ｽﾛｯﾄ3"), {});  // the per-slot result list
+    ConfirmPicker(true);
+    Trigger("menuDataKobRead");
+    ExpectScript(script);
+  }
+  sampler.stop();
+  EXPECT_FALSE(progress.isEmpty());
+  EXPECT_EQ(App().MaintInfoPresent[kSlot], -1);
+  EXPECT_EQ(win->findChild<QLabel*>("lblSource")->text(), "KOB");
+
+  // The error log, paged by ten rows.
+  ASSERT_EQ(errLog->rowCount(), kEntries);
+  EXPECT_EQ(errLog->item(0, 1)->text(), "10:00:05");
+  EXPECT_EQ(errLog->item(0, 3)->text(), "01A2OK");
+  EXPECT_EQ(errLog->item(24, 4)->text(), "0028");
+  EXPECT_EQ(errLog->item(24, 5)->text(), "ABCD ");
+  EXPECT_EQ(win->findChild<QLabel*>("lblRecord")->text(), QString::number(kEntries));
+  // (The top row: data row 1 is the grid's row 0, and the grid scrolls by rows.)
+  win->findChild<QPushButton*>("cmdErrPageDown")->click();
+  EXPECT_EQ(errLog->verticalScrollBar()->value(), 10);
+  win->findChild<QPushButton*>("cmdErrPageTop")->click();
+  EXPECT_EQ(errLog->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(win->findChild<QLabel*>("lblType_2")->text(), "TQ5180");  // row 2: PRG1
+
+  // The trace of CH1, paged, then read as LAPB frames instead of BSC.
+  ClickTab(tabs, 1);
+  ASSERT_EQ(trace->rowCount(), kRecords);
+  EXPECT_EQ(trace->item(14, 3)->text(), "0E");
+  EXPECT_EQ(win->findChild<QLabel*>("lblModule")->text(), "7");
+  QScrollBar* traceBar = trace->verticalScrollBar();
+  win->findChild<QPushButton*>("cmdTracePageDown")->click();
+  win->findChild<QPushButton*>("cmdTracePageDown")->click();
+  EXPECT_EQ(traceBar->value(), 20);
+  win->findChild<QPushButton*>("cmdTracePageUp")->click();
+  EXPECT_EQ(traceBar->value(), 10);
+  win->findChild<QPushButton*>("cmdTracePageTop")->click();
+  EXPECT_EQ(traceBar->value(), 0);
+  EXPECT_TRUE(win->findChild<QRadioButton*>("optHonyaku_0")->isChecked());
+  const QStringList bscRows = Rows(trace);
+  QTest::mouseClick(win->findChild<QRadioButton*>("optHonyaku_2"), Qt::LeftButton);
+  EXPECT_TRUE(win->findChild<QRadioButton*>("optHonyaku_2")->isChecked());
+  EXPECT_FALSE(win->findChild<QRadioButton*>("optHonyaku_0")->isChecked());
+  EXPECT_TRUE(win->findChild<QGroupBox*>("fraHeader")->isVisible());  // LAPB's counters
+  EXPECT_NE(Rows(trace), bscRows);
+  QTest::mouseClick(win->findChild<QRadioButton*>("optHonyaku_0"), Qt::LeftButton);
+  EXPECT_EQ(Rows(trace), bscRows);
+  const QStringList errRows = Rows(errLog);
+
+  // Printed: the error log and CH1's trace, as chosen.
+  {
+    const fs::path pdf = dir.path / "maint.pdf";
+    const testing::PdfPrinter printer(pdf);
+    OnModal(QStringLiteral("frmMaintPrint"), [](QWidget* dlg) {
+      dlg->findChild<QCheckBox*>("chkErrLogInfo")->click();
+      dlg->findChild<QCheckBox*>("chkTreaceInfoCH_1")->click();
+      dlg->findChild<QPushButton*>("cmdOK")->click();
+    });
+    Trigger("menuPrintExec");
+    const std::string text = testing::Squeeze(testing::PdfText(pdf, dir.path / "maint.txt"));
+    EXPECT_NE(text.find("ﾒﾝﾃﾅﾝｽ情報-ｴﾗｰﾛｸﾞ"), std::string::npos) << text;
+    EXPECT_NE(text.find("ﾚｺｰﾄﾞ数：60"), std::string::npos);
+    EXPECT_NE(text.find("10:24:05"), std::string::npos);
+    EXPECT_NE(text.find("ﾒﾝﾃﾅﾝｽ情報-ﾄﾚｰｽ"), std::string::npos);
+    EXPECT_NE(text.find("翻訳形式：BSC"), std::string::npos);
+    EXPECT_NE(text.find("読込元：KOB"), std::string::npos);
+    EXPECT_EQ(text.find("ﾒﾝﾃﾅﾝｽ情報-ﾋｽﾄﾘ"), std::string::npos);
+    EXPECT_EQ(text.find("CH：2"), std::string::npos);
+  }
+
+  // Saved as ".mnt3".
+  const fs::path file = dir.path / "Data" / "read.mnt3";
+  {
+    ui::DialogScript script;
+    script.Expect(ui::DlgKind::SaveFile, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(file.string())});
+    script.ExpectMessage({}, {});  // the result list
+    ConfirmPicker(false);
+    Trigger("menuDataFileSave");
+    ExpectScript(script);
+  }
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(win->findChild<QLabel*>("lblSource")->text(), QString::fromStdString(file.string()));
+
+  // Closed by its close box.
+  auto* sub = qobject_cast<QMdiSubWindow*>(win->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  sub->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(App().WindowRegistry.IsWindowOpen(static_cast<int>(ChildKind::MaintInfo)));
+
+  // A fresh program opens the file and shows the same rows.
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  win = OpenWindow();
+  ASSERT_NE(win, nullptr);
+  EXPECT_EQ(win->findChild<QTableWidget*>("grdMente")->item(0, 1), nullptr);
+  {
+    ui::DialogScript script;
+    script.Expect(ui::DlgKind::OpenFile, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(file.string())});
+    script.ExpectMessage({}, {});
+    ConfirmPicker(false);
+    Trigger("menuDataFileRead");
+    ExpectScript(script);
+  }
+  EXPECT_EQ(Rows(win->findChild<QTableWidget*>("grdMente")), errRows);
+  EXPECT_EQ(Rows(win->findChild<QTableWidget*>("grdTrace")), bscRows);
+  EXPECT_EQ(win->findChild<QLabel*>("lblType_2")->text(), "TQ5180");
+}
+
+// "ﾌｧｲﾙからの読込(&R)" of the NAC/ACT view: the tables of the slots a setup
+// file holds, computed by the serial library's builders.
+TEST(NacActWindowFile, SectionsOfTheFileGiveTheirSlotsTables) {
+  testing::MaintDir dir{"nacact_file"};
+  testing::GuiProgram p(3);
+  DeviceLibs libs{KIPTEL_STAGE};
+  LibraryDeviceApi api{libs};
+  Device() = &api;
+  App().ServiceMode = -1;
+  p.w->SetMenuBar();
+  NacActTables() = NacActState{};
+  NacActTables().nacLoaded[5] = NacActTables().actLoaded[5] = -1;  // read from a device before
+
+  // A setup file with sections for slots 0 and 3; slot 3's own network is
+  // 192.168.7.x with LA 1, one destination lies in 10.20.30.x.
+  cfgfile::SetupFileContent content;
+  std::array<std::vector<std::uint8_t>, 15> records;
+  for (int s : {0, 3}) {
+    auto& bytes = records[static_cast<std::size_t>(s)];
+    bytes.assign(cfgfile::kStdRecordSize, 0);
+    cfgfile::RecordView rec{bytes, false};
+    rec.SetProtocolCode(s == 0 ? 1 : 0);
+    const std::int32_t ip[4] = {192, 168, 7, 10 + s};
+    for (int k = 0; k < 4; ++k) rec.SetCmn32(cfgfile::kCmnIp + 4 * static_cast<std::size_t>(k), ip[k]);
+    rec.SetCmn32(cfgfile::kCmnLa, 1);
+    const std::int32_t dest[4] = {10, 20, 30, 40};
+    for (int k = 0; k < 4; ++k) rec.SetCmn32(cfgfile::kCmnDest + 4 * static_cast<std::size_t>(k), dest[k]);
+    content.slotData[static_cast<std::size_t>(s)] = {true, rec, 0};
+  }
+  const fs::path file = dir.path / "net.cfg5";
+  {
+    const std::string text = cfgfile::BuildSetupFileText(content, true);
+    std::ofstream(file, std::ios::binary) << text;
+  }
+
+  p.Trigger("menuMainCeNacAct");
+  auto* view = p.w->findChild<NacActWindow*>(QStringLiteral("frmNacActTbl"));
+  ASSERT_NE(view, nullptr);
+  // A file that does not exist changes nothing.
+  {
+    ui::DialogScript script;
+    script.Expect(ui::DlgKind::OpenFile, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString((dir.path / "none.cfg5").string())});
+    script.ExpectMessage(QStringLiteral("\r\n該当ファイルが存在しません。\r\n"), {});
+    p.Trigger("menuDataFileRead");
+    ExpectScript(script);
+  }
+  EXPECT_EQ(NacActTables().nacLoaded[5], -1);
+  {
+    ui::DialogScript script;
+    script.Expect(ui::DlgKind::OpenFile, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(file.string())});
+    script.ExpectMessage(QStringLiteral("正常終了\r  MCU  ｽﾛｯﾄ3"), {});  // the slots whose tables were computed
+    p.Trigger("menuDataFileRead");
+    ExpectScript(script);
+  }
+  EXPECT_EQ(p.picker.modes, std::vector<std::int16_t>{4});
+  EXPECT_EQ(NacActTables().nacLoaded[5], 0);  // not in the file: no longer shown
+  EXPECT_EQ(NacActTables().actLoaded[3], -1);
+  auto* nac = view->findChild<QTableWidget*>("grdNac");
+  const QStringList own = {"1", "192", "168", "7"};
+  const QStringList dest = {"2", "10", "20", "30"};
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(nac->item(0, c)->text(), own[c]) << c;
+    EXPECT_EQ(nac->item(1, c)->text(), dest[c]) << c;
+  }
+  EXPECT_TRUE(p.w->Action("menuPrint")->isEnabled());
+  Device() = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, MaintWindowRoad,
+                         ::testing::Values(testing::Road{"lan", true}, testing::Road{"serial", false}),
+                         [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace kiptel

@@ -1,0 +1,344 @@
+// The setup editors and the option-parameter window on the real main window,
+// in a running event loop: opened through the menus, in normal, read and
+// parameter mode on the three models, and closed as a user closes them (close
+// box, window menu, the main window). Every question is answered inside the
+// loop through the dialogs' test hook.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "app/services/appstate.h"
+#include "app/services/devicelib.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs.h"
+#include "app/services/ui_services.h"
+#include "app/setupdata/slot_state.h"
+#include "app/sheets/mismatch.h"
+#include "app/shell/qt/mainwindow.h"
+#include "app/shell/windowopen.h"
+#include "tests/support/param_files.h"
+#include "tests/support/temp_folder.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Mode { Normal, Read, Param };
+
+struct Editor {
+  const char* name;      // window (object) name
+  std::int32_t code;     // protocol code of the slot
+  int kind;
+  const char* tabs;      // tab control
+  const char* frame;     // a data-edit frame
+  const char* combo;     // the channel combo of the first communication sheet
+  int tabCount;
+};
+
+constexpr Editor kEditors[] = {
+    {"frmSetupInfo", 0, 0, "stabSetup", "fraCom1Data", "cboCom1Ch", 9},
+    {"frmSetupInfoLapb", 2, 6, "stabSetupLapb", "fraComDatalapb", "cboLapbCh", 7},
+    {"frmSetupInfoBkaihan", 6, 10, "stabSetup", "fraCom1Data", "cboCom1Ch", 8},
+    {"frmSetupInfoSDLC", 7, 11, "stabSetupSDLC", "fraCom1Data", "cboCom1Ch", 8},
+};
+
+struct Case {
+  const Editor* editor;
+  Mode mode;
+  std::int16_t model;
+  std::int32_t sntpSnmp;  // parameter mode
+};
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  const Case& c = info.param;
+  static const char* const kModes[] = {"normal", "read", "param"};
+  return std::string(c.editor->name + 3) + "_" + kModes[static_cast<int>(c.mode)] + "_model" +
+         std::to_string(c.model) + (c.mode == Mode::Param ? "_sntpsnmp" + std::to_string(c.sntpSnmp) : "");
+}
+
+std::vector<Case> AllCases() {
+  std::vector<Case> cases;
+  for (const Editor& e : kEditors)
+    for (Mode m : {Mode::Normal, Mode::Read, Mode::Param})
+      for (std::int16_t model : {std::int16_t{1}, std::int16_t{2}, std::int16_t{3}})
+        cases.push_back({&e, m, model, model == 2 ? 1 : 0});
+  return cases;
+}
+
+// The slot picker ticks the slot under test.
+class TickingPicker : public SlotPicker {
+ public:
+  int slot = 0;
+  std::int16_t Show(std::int16_t /*mode*/, std::array<std::int16_t, 15>& selected) override {
+    selected.fill(0);
+    selected[static_cast<std::size_t>(slot)] = -1;
+    return App().PickCancelled = 0;
+  }
+};
+
+// Runs `body` inside a running event loop.
+void InLoop(const std::function<void()>& body) {
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, [&] {
+    body();
+    loop.quit();
+  });
+  loop.exec();
+}
+
+// A click on the close box of a child window's title bar.
+void ClickCloseBox(QMdiSubWindow* sub) {
+  QStyleOptionTitleBar opt;
+  opt.initFrom(sub);
+  opt.titleBarFlags = sub->windowFlags();
+  opt.titleBarState = sub->windowState();
+  opt.subControls = QStyle::SC_All;
+  const int border = 4;
+  const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
+  opt.rect = QRect(border, border, sub->width() - 2 * border, height - border);
+  const QRect box = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub);
+  // The title bar takes the control under the pointer from its last move.
+  QTest::mouseMove(sub, box.center());
+  QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, box.center());
+}
+
+// "Close" of a child window's window menu.
+void WindowMenuClose(QMdiSubWindow* sub) {
+  QAction* close = nullptr;
+  for (QAction* a : sub->systemMenu()->actions())
+    if (a->shortcut() == QKeySequence(QKeySequence::Close) || a->text().contains("Close")) close = a;
+  ASSERT_NE(close, nullptr);
+  close->trigger();
+}
+
+class EditorRoads : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    ResetAppState();
+    ResetShellState();
+    kiptel::Setup() = SetupState(&App().SlotLayoutX25);
+    ComNotice().ComNoticeOff = -1;  // the notice has a road of its own
+    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
+      seen.push_back(r.text);
+      ui::DialogResponse resp;
+      resp.answer = r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok;
+      return resp;
+    });
+  }
+  void TearDown() override {
+    ui::Dialogs::SetAnswerer(nullptr);
+    ComNotice() = {};
+    Ui() = {};
+    kiptel::Setup() = SetupState(&App().SlotLayoutX25);
+    ResetShellState();
+    ResetAppState();
+  }
+
+  // The program folder: ini for the model with the slot's protocol, the
+  // definition files, and the parameter files.
+  void MakeFolder(const Case& c) {
+    const char* src = std::getenv("KIPTEL_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    for (const auto& e : fs::directory_iterator(fs::path(src) / "data" / "stage"))
+      if (e.path().extension() == ".def") fs::copy_file(e.path(), tmp.path / e.path().filename());
+    ResetAppState();
+    App().paths = BuildAppPaths(tmp.path);
+    InitSlotEnableTable(c.model, App().ini);
+    App().ini.bLanCon = -1;
+    App().ini.SlotTable[static_cast<std::size_t>(slot)].itejun = c.editor->code;
+    ASSERT_TRUE(WriteIniFile());
+    ResetAppState();
+    App().paths = BuildAppPaths(tmp.path);
+    std::ofstream(tmp.path / "u.uct", std::ios::binary) << std::string(c.model == 3 ? 2048 : 4096, '\0');
+    std::ofstream(tmp.path / "n.net", std::ios::binary) << kiptel::testing::ParamNetFile();
+  }
+
+  StartParams Params(const Case& c) const {
+    StartParams p;
+    if (c.mode != Mode::Param) return p;
+    p.CmdLineMode = -1;
+    p.UctFile = (tmp.path / "u.uct").string();
+    p.NetFile = (tmp.path / "n.net").string();
+    p.SntpSnmpMode = c.sntpSnmp;
+    p.Slot = slot;
+    p.Protocol = c.editor->code;
+    return p;
+  }
+
+  QWidget* EditorOf(MainWindow& w) const {
+    for (QMdiSubWindow* sub : w.Mdi()->subWindowList())
+      if (sub->widget() && sub->widget()->objectName() == GetParam().editor->name) return sub->widget();
+    return nullptr;
+  }
+  QMdiSubWindow* Sub(MainWindow& w, const char* name) const {
+    for (QMdiSubWindow* sub : w.Mdi()->subWindowList())
+      if (sub->widget() && sub->widget()->objectName() == name) return sub;
+    return nullptr;
+  }
+  std::size_t Errors() const {
+    std::size_t n = 0;
+    for (const QString& t : seen) n += t.contains(QStringLiteral("不正")) ? 1 : 0;
+    return n;
+  }
+
+  kiptel::testing::TempFolder tmp{"kiptel-roads"};
+  int slot = 1;
+  QStringList seen;
+  TickingPicker picker;
+  ui::CoreDialogs dialogs;
+};
+
+TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
+  const Case& c = GetParam();
+  const Editor& e = *c.editor;
+  slot = c.model == 1 ? 1 : 13;
+  picker.slot = slot;
+  ASSERT_NO_FATAL_FAILURE(MakeFolder(c));
+  Ui().slotPicker = &picker;
+  Ui().dialogs = &dialogs;
+  const char* stage = std::getenv("KIPTEL_STAGE_DIR");
+  ASSERT_NE(stage, nullptr);
+  DeviceLibs devices(stage);
+  auto w = std::make_unique<MainWindow>(Params(c), devices);
+  ASSERT_TRUE(w->Load());
+  w->resize(800, 600);
+  w->show();
+  const bool param = c.mode == Mode::Param;
+
+  InLoop([&] {
+    if (!param) {
+      App().CurSlot = static_cast<std::int16_t>(slot);
+      w->Action("menuMainSetupEdit")->trigger();
+    }
+    QWidget* ed = EditorOf(*w);
+    ASSERT_NE(ed, nullptr) << "the editor opens";
+    QMdiSubWindow* sub = Sub(*w, e.name);
+    EXPECT_TRUE(App().WindowRegistry.IsWindowActive(e.kind));
+    // The window fits the child area of an 800x600 main window.
+    EXPECT_LE(sub->height(), w->Mdi()->viewport()->height());
+    EXPECT_LE(sub->width(), w->Mdi()->viewport()->width());
+    EXPECT_EQ(w->Action("menuPrint")->isEnabled(), param) << "print only for a slot with data";
+    auto* tabs = ed->findChild<QTabWidget*>(e.tabs);
+    ASSERT_NE(tabs, nullptr);
+    if (!param) {
+      // Data for the slot: the program defaults, through the data menu.
+      w->Action("menuDataDefault")->trigger();
+      EXPECT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(slot)], kFlagSet);
+      EXPECT_TRUE(w->Action("menuPrint")->isEnabled());
+      // After that long operation the options of the Zengin slots stay off.
+      for (const char* item : {"menuOptionAu", "menuOptionCon", "menuZtisMentSelect"})
+        EXPECT_FALSE(w->Action(item)->isEnabled()) << item;
+      if (c.mode == Mode::Normal && c.model == 2) {
+        // The input-order notice on entering a communication sheet, answered
+        // in the loop; ticked, it does not come again.
+        ComNotice().ComNoticeOff = 0;
+        int shown = 0;
+        QTimer answer;
+        answer.setInterval(0);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+          auto* notice = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+          if (notice == nullptr || notice->objectName() != "frmWarningCom") return;
+          ++shown;
+          notice->findChild<QCheckBox*>("chkNext")->setChecked(true);
+          notice->findChild<QPushButton*>("cmdOk")->click();
+        });
+        answer.start();
+        tabs->setCurrentIndex(3);
+        EXPECT_EQ(shown, 1);
+        tabs->setCurrentIndex(0);
+        tabs->setCurrentIndex(3);
+        EXPECT_EQ(shown, 1);
+        tabs->setCurrentIndex(0);
+      }
+      if (c.mode == Mode::Read) {
+        // Read mode as the option parameters' question leaves it; the slot
+        // settings' refresh shows the slot again.
+        Shell().ReadOnlyMode = kFlagSet;
+        w->RunSlotSwitch(slot);
+      }
+      // An own address the check refuses.
+      tabs->setCurrentIndex(1);
+      for (int k = 0; k < 4; ++k) {
+        auto* box = ed->findChild<QLineEdit*>(QString("txtJikAdress_%1").arg(k));
+        box->clear();
+        QTest::keyClicks(box, "255");
+      }
+      EXPECT_EQ(kiptel::Setup().SlotModified[static_cast<std::size_t>(slot)], kFlagSet);
+    }
+
+    EXPECT_EQ(tabs->count(), e.tabCount);
+    const bool snmp = !param || c.sntpSnmp == 1;
+    EXPECT_EQ(tabs->isTabEnabled(tabs->count() - 2), snmp);
+    EXPECT_EQ(tabs->isTabEnabled(tabs->count() - 1), snmp && c.model != 1);
+    EXPECT_EQ(ed->findChild<QWidget*>(e.frame)->isEnabled(), c.mode != Mode::Read);
+    EXPECT_EQ(ed->findChild<QComboBox*>(e.combo)->count(), c.model == 3 ? 2 : 4);
+    EXPECT_EQ(ed->findChild<QPushButton*>("cmdSlotCopy")->isEnabled(), !param && c.mode != Mode::Read && c.model != 3);
+    EXPECT_EQ(ed->findChild<QPushButton*>("cmdClose")->isEnabled(), !param);
+    EXPECT_EQ(ed->findChild<QLabel*>("lblMacAddr")->text(), param ? "-- -- -- -- -- --" : "00 00 00 00 00 00");
+
+    // The user's closes: the close box and the window menu.
+    const std::size_t before = Errors();
+    ClickCloseBox(sub);
+    ASSERT_NE(EditorOf(*w), nullptr) << "the failing data (or parameter mode) keeps it open";
+    WindowMenuClose(sub);
+    ASSERT_NE(EditorOf(*w), nullptr);
+    EXPECT_EQ(Errors() - before, param ? 0u : 2u) << "the close check speaks in normal and read mode only" << seen.join("|").toStdString();
+
+    // The option-parameter window replaces the editor of a modified slot.
+    EXPECT_EQ(kiptel::Setup().SlotModified[static_cast<std::size_t>(slot)], kFlagSet);
+    seen.clear();
+    EXPECT_TRUE(w->Action("menuMainCeComm")->isEnabled());
+    w->Action("menuMainCeComm")->trigger();
+    EXPECT_TRUE(seen.contains(ui::FromCp932(kMsgSwitchToOptionParam)));
+    EXPECT_EQ(EditorOf(*w), nullptr);
+    QMdiSubWindow* opt = Sub(*w, "frmOptionPara");
+    ASSERT_NE(opt, nullptr);
+    EXPECT_LE(opt->height(), w->Mdi()->viewport()->height());
+    ClickCloseBox(opt);
+    EXPECT_EQ(Sub(*w, "frmOptionPara") != nullptr, param) << "parameter mode refuses its close box";
+    if (param) {
+      WindowMenuClose(opt);
+      EXPECT_NE(Sub(*w, "frmOptionPara"), nullptr);
+    }
+    if (!param) {
+      w->Action("menuMainSetupEdit")->trigger();
+      ASSERT_NE(EditorOf(*w), nullptr);
+    }
+
+    // Ending the program: its question answered, the children close without
+    // their checks and the program ends.
+    seen.clear();
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen.value(0).contains(param ? QStringLiteral("終了してもよろしいですか?")
+                                             : QStringLiteral("ｾｯﾄｱｯﾌﾟ情報が保存されていません。")));
+    EXPECT_TRUE(w->Mdi()->subWindowList().isEmpty());
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, EditorRoads, ::testing::ValuesIn(AllCases()), CaseName);
+
+}  // namespace
+}  // namespace kiptel

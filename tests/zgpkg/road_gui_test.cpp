@@ -1,0 +1,564 @@
+// The roads of the Zengin package through the real program: the main window,
+// its menus (options menu, option-parameter window, data menu), the real
+// password dialogs and file dialogs, the device libraries against the
+// simulator over the LAN and over the serial line.
+//
+// There is no Zengin editor window yet: what a user would type into one is
+// put into the package records here, and the data menu is reached through the
+// option-parameter window, which serves every slot.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "app/deviceops/journal.h"
+#include "app/services/appstate.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs.h"
+#include "app/setupdata/slot_state.h"
+#include "app/shell/qt/mainwindow.h"
+#include "app/sheets/qt/setupfile_ops.h"
+#include "app/shell/qt/startup.h"
+#include "app/shell/windowopen.h"
+#include "app/zgpkg/certdir.h"
+#include "app/zgpkg/journal.h"
+#include "app/zgpkg/record.h"
+#include "app/zgpkg/temp.h"
+#include "platform/aescrypt.h"
+#include "platform/zipfile.h"
+#include "tests/devsim/handlers/xfer.h"
+#include "tests/support/device_e2e.h"
+#include "tests/support/fake_ui.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/simulator_ini.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/zip_raw.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::WriteBytes;
+using ui::DialogScript;
+using ui::DlgAnswer;
+using ui::DlgKind;
+
+// Slots of the test's device (model TQ-5180) by protocol code.
+constexpr int kSlotZtcp = 2;    // 8
+constexpr int kSlotJournal = 3; // 81
+constexpr int kSlotCustom = 5;  // 82
+constexpr int kSlotTls = 6;     // 83
+
+// Answers the next password dialog when it shows: `pw` typed into both
+// boxes, then "設定".
+void TypePasswordNext(const char* dialog, const QString& pw) {
+  auto* timer = new QTimer(qApp);
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, dialog, pw] {
+    QWidget* m = QApplication::activeModalWidget();
+    if (!m || m->objectName() != QLatin1String(dialog)) {
+      if (++*tries < 2000) return;
+      ADD_FAILURE() << dialog << " was not shown";
+    } else {
+      for (int i = 0; i < 2; ++i) m->findChild<QLineEdit*>(QStringLiteral("PassText_%1").arg(i))->setText(pw);
+      m->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    }
+    timer->stop();
+    timer->deleteLater();
+  });
+  timer->start(5);
+}
+
+std::vector<std::uint8_t> Member(const std::vector<std::uint8_t>& archive, const char* name) {
+  std::vector<std::uint8_t> out;
+  EXPECT_EQ(ZipReadMemberFromBuffer(archive, name, 1 << 20, out), ZipError::None) << name;
+  return out;
+}
+
+std::string Decrypt(const std::vector<std::uint8_t>& sealed, const std::string& password) {
+  std::vector<std::uint8_t> plain;
+  EXPECT_EQ(AesCryptDecrypt(sealed.data(), sealed.size(), password, plain), AesCryptStatus::Ok);
+  return {plain.begin(), plain.end()};
+}
+
+std::vector<std::string> Members(const std::vector<std::uint8_t>& archive) {
+  std::vector<ZipEntry> entries;
+  EXPECT_EQ(ZipListBuffer(archive, entries), ZipError::None);
+  std::vector<std::string> names;
+  for (const ZipEntry& e : entries) names.push_back(e.name);
+  return names;
+}
+
+class PackageRoad : public ::testing::TestWithParam<testing::Road>, protected testing::DeviceBench {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
+    lan_ = GetParam().lan;
+    if (!lan_) sim.use_as_com(1);
+    std::vector<int> all(15);
+    for (int n = 0; n < 15; ++n) all[static_cast<std::size_t>(n)] = n;
+    testing::WriteSimulatorIni(dir_.path / "Kiptel2.ini", lan_, sim, all,
+                               {{kSlotZtcp, 8}, {kSlotJournal, 81}, {kSlotCustom, 82}, {kSlotTls, 83}});
+    setenv("KIPTELDIR", dir_.path.c_str(), 1);
+    Start();
+  }
+  // The program started on the folder, afresh (in parameter mode when the
+  // parameters say so).
+  void Start(const StartParams& params = {}) {
+    window_.reset();
+    ResetAppState();
+    ResetShellState();
+    kiptel::Setup().Reset();
+    ZgPkgReset();
+    InitAppPaths();
+    Ui().dialogs = &coreDialogs_;
+    Ui().slotPicker = &picker_;
+    Device() = &api;
+    InstallPackageServices();
+    window_ = std::make_unique<MainWindow>(params, libs);
+    ASSERT_TRUE(window_->Load());
+    window_->show();
+  }
+  void TearDown() override {
+    EXPECT_EQ(picker_.pending(), 0u);
+    window_.reset();
+    if (!lan_) CloseRoad(false);
+    Device() = nullptr;
+    Ui() = {};
+    ZgPkgReset();
+    kiptel::Setup().Reset();
+    ResetShellState();
+    ResetAppState();
+    unsetenv("KIPTELDIR");
+  }
+
+  MainWindow& W() { return *window_; }
+  void Trigger(const char* name) {
+    QAction* a = W().Action(QString::fromLatin1(name));
+    ASSERT_NE(a, nullptr) << name;
+    ASSERT_TRUE(a->isEnabled()) << name;
+    a->trigger();
+  }
+  // The current slot, through the slot menu.
+  void SelectSlot(int slot) {
+    Trigger(("menuSlotCheck_" + std::to_string(slot)).c_str());
+    ASSERT_EQ(App().CurSlot, slot);
+  }
+  // A slot holding setup data, as if typed into its editor.
+  void LoadSlot(int slot, std::uint8_t mark) {
+    kiptel::Setup().Record(slot).SetProtocolCode(App().ini.SlotTable[static_cast<std::size_t>(slot)].itejun);
+    kiptel::Setup().Record(slot).ChImage(0)[200] = mark;
+    kiptel::Setup().SlotLoaded[static_cast<std::size_t>(slot)] = kFlagSet;
+    kiptel::Setup().SlotModified[static_cast<std::size_t>(slot)] = kFlagSet;
+    kiptel::Setup().SlotSource[static_cast<std::size_t>(slot)] = "typed";
+  }
+  // The option-parameter window opens for any slot; its data menu moves
+  // every slot the picker chooses.
+  void OpenOptionWindow() {
+    Trigger("menuMainCeComm");
+    ASSERT_TRUE(App().WindowRegistry.IsWindowOpen(static_cast<int>(ChildKind::OptionPara)));
+  }
+  // Writes, then reads back, the chosen slots through the data menu; the
+  // result lists say 正常終了.
+  void WriteToDevice(std::vector<int> slotList) {
+    picker_.ExpectOk(slotList);
+    DialogScript script;
+    script.ExpectMessage({}, {});  // the result list
+    Trigger("menuDataKobWrite");
+    ExpectDone(script, "正常終了");
+  }
+  void ReadFromDevice(std::vector<int> slotList, const char* expectInResult = "正常終了") {
+    picker_.ExpectOk(slotList);
+    DialogScript script;
+    script.ExpectMessage({}, {});
+    Trigger("menuDataKobRead");
+    ExpectDone(script, expectInResult);
+  }
+  static void ExpectDone(const DialogScript& script, const char* resultText) {
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_TRUE(script.done());
+    ASSERT_FALSE(script.seen().empty());
+    EXPECT_TRUE(script.seen().back().text.contains(QString::fromUtf8(resultText)))
+        << script.seen().back().text.toStdString();
+  }
+  std::vector<std::uint8_t>& DeviceValue(int slot, const char* key) { return sim.memory(slot).values[key]; }
+
+  bool lan_ = true;
+  testing::TempFolder dir_{"zgroad"};
+  ui::CoreDialogs coreDialogs_;
+  testing::FakeSlotPicker picker_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+TEST_P(PackageRoad, EncryptionAndAccessControlThroughTheMenusReachTheDevice) {
+  LoadSlot(kSlotZtcp, 0x5A);
+  ZtcpExtRecord& rec = ZgPkg().ztcp[kSlotZtcp];
+  ClearZtcpRecord(rec);
+  rec.InAuth[6] = {kInAuthUsed, "user7", "secret7"};
+  rec.OutRemote[2].Address = {10, 1, 2, 3};
+
+  // Options menu on the current slot: encryption on, then access control.
+  SelectSlot(kSlotZtcp);
+  TypePasswordNext("frmZGAuthPass", "authpw99");
+  Trigger("menuOptionAuSel_1");
+  EXPECT_TRUE(W().Action("menuOptionAuSel_1")->isChecked());
+  TypePasswordNext("frmZGConPass", "access99");
+  Trigger("menuOptionConSel_1");
+  const ZgCryptStateEntry& st = App().ZgCryptState[kSlotZtcp];
+  EXPECT_EQ(st.Mode, 2);
+  EXPECT_EQ(st.AuthPw, "authpw99");
+  EXPECT_EQ(st.AccessPw, "access99");
+
+  OpenOptionWindow();
+  WriteToDevice({kSlotZtcp});
+  const std::vector<std::uint8_t> package = DeviceValue(kSlotZtcp, devsim::xfer::kPackageIn);
+  EXPECT_EQ(Members(package), (std::vector<std::string>{"system.conf", "encrypt.pwd", "access.pwd"}));
+  const std::vector<std::uint8_t> sealed = Member(package, "system.conf");
+  EXPECT_EQ(std::string(sealed.begin(), sealed.begin() + 3), "AES");
+  const std::string text = Decrypt(sealed, "authpw99");
+  EXPECT_NE(text.find("in_auth=7,user7,secret7\n"), std::string::npos);
+  EXPECT_EQ(Decrypt(Member(package, "encrypt.pwd"), kDefaultPackagePassword), "authpw99");
+  EXPECT_EQ(Decrypt(Member(package, "access.pwd"), "authpw99"), "access99");
+  EXPECT_TRUE(fs::is_empty(App().paths.TempDir));
+
+  // The device's package read back into an emptied record.
+  ClearZtcpRecord(rec);
+  ReadFromDevice({kSlotZtcp});
+  EXPECT_EQ(rec.InAuth[6].Password, "secret7");
+  EXPECT_EQ(rec.OutRemote[2].Address, (Octets{10, 1, 2, 3}));
+  EXPECT_EQ(st.State, 3);  // access password matched
+  EXPECT_EQ(kiptel::Setup().SlotSource[kSlotZtcp], "KOB");
+
+  // Another access password: the package is read in the access-control
+  // state, where the options menu refuses to remove the password.
+  App().ZgCryptState[kSlotZtcp].AccessPw = "another9";
+  ReadFromDevice({kSlotZtcp});
+  EXPECT_EQ(st.State, 5);
+  DialogScript refusal;
+  refusal.ExpectMessage(QStringLiteral("ｱｸｾｽ制御状態のため、ﾊﾟｽﾜｰﾄﾞは削除できません。"), {});
+  Trigger("menuOptionAuSel_0");
+  EXPECT_TRUE(refusal.done());
+  EXPECT_EQ(st.Mode, 2);
+}
+
+TEST_P(PackageRoad, JournalAndCertificatesTravelBothWays) {
+  LoadSlot(kSlotJournal, 1);
+  LoadSlot(kSlotTls, 2);
+  ClearZtcpRecord(ZgPkg().ztcp[kSlotJournal]);
+  ZgPkg().journal[kSlotJournal] = {"jkey1234", "ftpuser1", "ftpuser2", "ftppass1", "ftppass2"};
+  ZtlsExtRecord& tls = ZgPkg().ztls[kSlotTls];
+  InitExpParamTlsRecord(tls);
+  tls.Crl[0] = {"http://crl.example/ca.crl", 60, 3};
+  tls.ServerCertBlocks[0].Suites[0] = {"TLS_AES_256_GCM_SHA384", -1};
+  const CertFolders certs = CertFoldersOf(App().paths.CertDir, kSlotTls);
+  ASSERT_TRUE(fs::is_directory(certs.scert1));  // made at start for the code-83 slot
+  WriteBytes(certs.scert1 / "server.pem", "server certificate");
+  WriteBytes(certs.rcert / "ca.pem", "ca certificate");
+
+  SelectSlot(kSlotJournal);
+  OpenOptionWindow();
+  WriteToDevice({kSlotJournal, kSlotTls});
+  // The board holds the journal text it decrypted with the agreed key.
+  const auto& jts = DeviceValue(kSlotJournal, devsim::xfer::kJournalText);
+  EXPECT_EQ(std::string(jts.begin(), jts.end()), JtsText(ZgPkg().journal[kSlotJournal]));
+  const std::vector<std::uint8_t> tlsPackage = DeviceValue(kSlotTls, devsim::xfer::kPackageIn);
+  EXPECT_EQ(Members(tlsPackage), (std::vector<std::string>{"system.conf", "cert.zip"}));
+
+  // A fresh record and an emptied certificate folder take both back.
+  ZgPkg().journal[kSlotJournal] = JournalKeyEntry{};
+  InitExpParamTlsRecord(tls);
+  RemoveTreeNoFollow(certs.slot);
+  ReadFromDevice({kSlotJournal, kSlotTls});
+  EXPECT_EQ(ZgPkg().journal[kSlotJournal].passwd2, "ftppass2");
+  EXPECT_EQ(ZgPkg().journal[kSlotJournal].key, "jkey1234");
+  EXPECT_EQ(tls.Crl[0].Url, "http://crl.example/ca.crl");
+  EXPECT_EQ(tls.ServerCertBlocks[1].Suites[0].SuiteName, "TLS_AES_256_GCM_SHA384");
+  EXPECT_EQ(ReadBytes(certs.scert1 / "server.pem"), "server certificate");
+  EXPECT_EQ(ReadBytes(certs.rcert / "ca.pem"), "ca certificate");
+  EXPECT_FALSE(fs::exists(certs.rcert / "CRL.txt"));
+
+  // A hostile certificate archive from the device: refused whole, the slot
+  // listed as failed, the folder and the record as they were.
+  const fs::path hostile = dir_.path / "hostile-cert.zip";
+  testing::RawArchive(hostile, {{"Rcert/new.pem", false}, {"../../escaped.txt", false}, {"Rcert/l", true}});
+  std::vector<std::uint8_t> outer;
+  const std::string text = "filever=1\n";
+  std::ifstream in(hostile, std::ios::binary);
+  const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> members{
+      {"system.conf", {text.begin(), text.end()}},
+      {"cert.zip", {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}}};
+  ASSERT_EQ(ZipWriteBuffer(members, outer), ZipError::None);
+  DeviceValue(kSlotTls, devsim::xfer::kPackageOut) = outer;
+  picker_.ExpectOk({kSlotTls});
+  DialogScript script;
+  script.ExpectMessage({}, {}, DlgAnswer::Yes);  // 拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙ異常。 and go on
+  script.ExpectMessage({}, {});
+  Trigger("menuDataKobRead");
+  EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  ASSERT_EQ(script.seen().size(), 2u);
+  EXPECT_TRUE(script.seen()[0].text.contains(QStringLiteral("拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙ異常。")));
+  EXPECT_TRUE(script.seen()[1].text.contains(QStringLiteral("ｴﾗｰ終了")));
+  EXPECT_EQ(tls.Crl[0].Url, "http://crl.example/ca.crl");
+  EXPECT_EQ(ReadBytes(certs.rcert / "ca.pem"), "ca certificate");
+  EXPECT_FALSE(fs::exists(certs.rcert / "new.pem"));
+  EXPECT_FALSE(fs::exists(App().paths.CertDir / "escaped.txt"));
+  EXPECT_FALSE(fs::exists(dir_.path / "escaped.txt"));
+
+  // The journal window decrypts with the key the package brought.
+  EXPECT_EQ(JournalCipherKeySource()(kSlotJournal), "jkey1234");
+
+  // Closing the program offers the certificate folders for deletion.
+  kiptel::Setup().ClearAll(kiptel::Setup().SlotModified);
+  for (const DlgAnswer answer : {DlgAnswer::Cancel, DlgAnswer::Ok}) {
+    DialogScript script;
+    script.ExpectMessage(QStringLiteral("証明書を削除します。よろしいですか？"), {}, answer);
+    W().close();
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_EQ(W().isVisible(), answer == DlgAnswer::Cancel);
+    EXPECT_EQ(fs::exists(certs.rcert / "ca.pem"), answer == DlgAnswer::Cancel);
+  }
+}
+
+// The setup files and the parameter files need no device: the LAN road only.
+class PackageFileRoad : public PackageRoad {
+ protected:
+  void TearDown() override {
+    aescrypt_testing::SetRandomSource({});
+    PackageRoad::TearDown();
+  }
+  // The same "random" bytes for every save, so that two saves of the same
+  // records give the same encrypted files.
+  static void RepeatableRandom() {
+    auto counter = std::make_shared<std::uint8_t>(0);
+    aescrypt_testing::SetRandomSource([counter](std::uint8_t* b, std::size_t n) {
+      for (std::size_t i = 0; i < n; ++i) b[i] = (*counter)++;
+      return true;
+    });
+  }
+  void SetPassword(int slot, const char* pw) {
+    SelectSlot(slot);
+    TypePasswordNext("frmZGAuthPass", QString::fromLatin1(pw));
+    Trigger("menuOptionAuSel_1");
+  }
+  // The data menu's save into `file`; `messages` message boxes follow the
+  // file dialog. The script is left for the caller to look at.
+  void SaveAs(const fs::path& file, DialogScript& script, std::vector<int> slotList, int messages) {
+    picker_.ExpectOk(slotList);
+    script.Expect(DlgKind::SaveFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
+    for (int i = 0; i < messages; ++i) script.ExpectMessage({}, {});
+    Trigger("menuDataFileSave");
+  }
+  void TypeIntoEditors() {
+    for (int s : {kSlotZtcp, kSlotJournal, kSlotCustom, kSlotTls}) LoadSlot(s, static_cast<std::uint8_t>(s));
+    ZtcpExtRecord& tcp = ZgPkg().ztcp[kSlotZtcp];
+    ClearZtcpRecord(tcp);
+    tcp.InAuth[6] = {kInAuthUsed, "user7", "secret7"};
+    ZtcpExtRecord& jnl = ZgPkg().ztcp[kSlotJournal];
+    ClearZtcpRecord(jnl);
+    jnl.FileVersion = 3;
+    jnl.OutRemote[1] = DefaultOutRemoteRecord(1);
+    jnl.OutRemote[1].Address = {10, 0, 0, 2};
+    jnl.OutRemote[1].KobId = "kob";
+    jnl.OutRemote[1].KobPassword = "kob,pw";
+    jnl.InAuth[0] = {kInAuthUsed, "id0", "pass,word"};
+    ZgPkg().journal[kSlotJournal] = {"jkey1234", "id1", "id2", "pw1", "pw2"};
+    ZgPkg().cusText[kSlotCustom] = {"PORT=5000", "MODE=A"};
+    ZtlsExtRecord& tls = ZgPkg().ztls[kSlotTls];
+    InitExpParamTlsRecord(tls);
+    tls.ServerCertBlocks[0].Passphrase = "phrase";
+    tls.Crl[2] = {"http://crl/x", 45, 2};
+    tls.ServerCertBlocks[0].Suites[0] = {"TLS_AES_128_GCM_SHA256", -1};
+    tls.Remote[7] = {8, "0123", {192, 168, 0, 8}, "5020", 2};
+  }
+};
+
+TEST_P(PackageFileRoad, SetupFileRoundTripGivesTheSameFiles) {
+  RepeatableRandom();
+  TypeIntoEditors();
+  SetPassword(kSlotZtcp, "authpw99");
+  OpenOptionWindow();
+  const std::vector<int> all{kSlotZtcp, kSlotJournal, kSlotCustom, kSlotTls};
+  const fs::path first = dir_.path / "Data" / "site.cfg5";
+  {
+    DialogScript script;
+    SaveAs(first, script, all, 1);  // the result list
+    ExpectDone(script, "正常終了");
+  }
+  const std::string text = ReadBytes(first);
+  EXPECT_EQ(text.find("secret7"), std::string::npos);  // slot 2's package is encrypted beside the file
+  EXPECT_NE(text.find("out_remote=2,,10.0.0.2,,CHAP,,ON,ON,OFF,0,,kob,kob,pw\r\n"), std::string::npos);
+  EXPECT_NE(text.find("filever=2\r\nPORT=5000\r\nMODE=A\r\nfilever=2\r\n"), std::string::npos);
+  EXPECT_NE(text.find("tlsfilever=1\r\n"), std::string::npos);
+  EXPECT_NE(text.find("crl3=http://crl/x,45,OFF,ON\r\n"), std::string::npos);
+  for (const char* side : {"site-system02.conf", "site-encrypt02.pwd", "site.kyx"})
+    EXPECT_TRUE(fs::exists(dir_.path / "Data" / side)) << side;
+  EXPECT_FALSE(fs::exists(dir_.path / "Data" / "site-access02.pwd"));
+
+  // A fresh program: the user sets the slot's password, then reads the file.
+  Start();
+  RepeatableRandom();
+  SetPassword(kSlotZtcp, "authpw99");
+  OpenOptionWindow();
+  picker_.ExpectOk(all);
+  {
+    DialogScript script;
+    script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(first.string())});
+    script.ExpectMessage({}, {});
+    Trigger("menuDataFileRead");
+    ExpectDone(script, "正常終了");
+  }
+  EXPECT_EQ(ZgPkg().ztcp[kSlotZtcp].InAuth[6].Password, "secret7");
+  EXPECT_EQ(ZgPkg().ztcp[kSlotJournal].OutRemote[1].KobPassword, "kob,pw");
+  EXPECT_EQ(ZgPkg().ztcp[kSlotJournal].InAuth[0].Password, "pass,word");
+  EXPECT_EQ(ZgPkg().journal[kSlotJournal], (JournalKeyEntry{"jkey1234", "id1", "id2", "pw1", "pw2"}));
+  EXPECT_EQ(ZgPkg().cusText[kSlotCustom], (std::vector<std::string>{"PORT=5000", "MODE=A"}));
+  EXPECT_EQ(ZgPkg().ztls[kSlotTls].Remote[7].ClientCert, 2);
+  EXPECT_EQ(ZgPkg().ztls[kSlotTls].ServerCertBlocks[0].Passphrase, "phrase");
+
+  // Saved again: byte for byte the same files.
+  const fs::path second = dir_.path / "Data" / "again.cfg5";
+  {
+    DialogScript script;
+    SaveAs(second, script, all, 1);
+    ExpectDone(script, "正常終了");
+  }
+  EXPECT_EQ(ReadBytes(second), text);
+  for (const char* role : {"-system02.conf", "-encrypt02.pwd", ".kyx"}) {
+    EXPECT_EQ(ReadBytes(dir_.path / "Data" / (std::string("again") + role)),
+              ReadBytes(dir_.path / "Data" / (std::string("site") + role)))
+        << role;
+  }
+}
+
+TEST_P(PackageFileRoad, FailedSaveKeepsTheOldFilesAndListsTheSlots) {
+  TypeIntoEditors();
+  SetPassword(kSlotZtcp, "authpw99");
+  OpenOptionWindow();
+  const fs::path data = dir_.path / "Data";
+  const fs::path target = data / "keep.cfg5";
+  const std::vector<std::pair<const char*, const char*>> old = {
+      {"keep.cfg5", "old file"}, {"keep-system02.conf", "old conf"}, {"keep-encrypt02.pwd", "old pwd"}};
+  for (const auto& [name, content] : old) WriteBytes(data / name, content);
+  // What the user sees: the reason, then both slots under "ｴﾗｰ終了".
+  auto failedWith = [&](const QString& reason) {
+    DialogScript script;
+    SaveAs(target, script, {kSlotZtcp, kSlotJournal}, 2);
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    ASSERT_EQ(script.seen().size(), 3u);
+    EXPECT_TRUE(script.seen()[1].text.contains(reason)) << script.seen()[1].text.toStdString();
+    const QString result = script.seen()[2].text;
+    EXPECT_TRUE(result.contains(QStringLiteral("ｴﾗｰ終了")) && !result.contains(QStringLiteral("正常終了")))
+        << result.toStdString();
+    EXPECT_TRUE(result.contains(QStringLiteral("ｽﾛｯﾄ2")) && result.contains(QStringLiteral("ｽﾛｯﾄ3")));
+    for (const auto& [name, content] : old) EXPECT_EQ(ReadBytes(data / name), content) << name;
+    EXPECT_EQ(kiptel::Setup().SlotModified[kSlotZtcp], kFlagSet);
+    EXPECT_EQ(kiptel::Setup().SlotSource[kSlotZtcp], "typed");
+  };
+
+  // The folder does not take the key file (a folder is in its place).
+  fs::create_directory(data / "keep.kyx");
+  failedWith(QStringLiteral("セットアップファイルを保存できませんでした。"));
+  fs::remove(data / "keep.kyx");
+  // The package cannot be encrypted (the random source fails).
+  aescrypt_testing::SetRandomSource([](std::uint8_t*, std::size_t) { return false; });
+  failedWith(QStringLiteral("拡張ﾊﾟﾗﾒｰﾀ暗号化ｴﾗｰ。"));
+  // Nothing half written is left beside the files.
+  EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 3);
+}
+
+TEST_P(PackageFileRoad, ParameterModeLoadsAndWritesZenginSlots) {
+  const fs::path p = dir_.path / "palwyn";
+  fs::create_directory(p);
+  std::string net(5100, '\0');
+  net[0] = 1;  // own network: NAC entry 1
+  net[1] = 5;  // own address octet 3
+  net[796] = 10;
+  WriteBytes(p / "slot.net", net);
+  std::string uct(4096, '\0');
+  uct[200] = 0x33;
+  WriteBytes(p / "slot.uct", uct);
+
+  // The TLS package archive as a program with the slot's data makes it,
+  // encrypted under the slot's password.
+  ZtlsExtRecord& tls = ZgPkg().ztls[kSlotTls];
+  InitExpParamTlsRecord(tls);
+  tls.Crl[0] = {"http://crl/p", 15, 1};
+  App().ZgCryptState[kSlotTls] = ZgCryptStateEntry{1, 0, "", "tlspass9", "", ""};
+  const CertFolders certs = CertFoldersOf(App().paths.CertDir, kSlotTls);
+  WriteBytes(certs.ccert1 / "client.pem", "client certificate");
+  std::vector<std::uint8_t> archive;
+  ASSERT_EQ(Ui().ztls->MakePackageArchive(kSlotTls, archive), 0);
+  WriteBytes(p / "tls.exp", std::string(archive.begin(), archive.end()));
+  RemoveTreeNoFollow(certs.slot);
+
+  WriteBytes(p / "tcp.exp", "filever=1\r\nin_auth=3,u3,p,3\r\nout_remote=4,t,10.0.0.4,5020,PAP,a,ON,ON,OFF,0,x\r\n");
+  WriteBytes(p / "slot.key", "key=abcdefgh QWERTYUIOPASDFGHJKLZXCV\nid1=f1\npasswd1=fp1\nid2=f2\npasswd2=fp2\n");
+
+  struct Case {
+    int slot, protocol;
+    const char* exp;
+    const char* key;
+  } cases[] = {{kSlotZtcp, 8, "tcp.exp", ""}, {kSlotJournal, 81, "tcp.exp", "slot.key"}, {kSlotTls, 83, "tls.exp", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.protocol);
+    StartParams params;
+    params.CmdLineMode = -1;
+    params.NetFile = (p / "slot.net").string();
+    params.UctFile = (p / "slot.uct").string();
+    params.Slot = c.slot;
+    params.Protocol = c.protocol;
+    params.ExpFile = (p / c.exp).string();
+    if (*c.key) params.KeyFile = (p / c.key).string();
+    // The encrypted TLS package asks for its password while the slot loads.
+    if (c.protocol == 83) TypePasswordNext("frmZGAuthPass", QStringLiteral("tlspass9"));
+    ASSERT_NO_FATAL_FAILURE(Start(params));
+    const auto i = static_cast<std::size_t>(c.slot);
+    EXPECT_EQ(kiptel::Setup().SlotLoaded[i], kFlagSet);
+    EXPECT_EQ(kiptel::Setup().Record(c.slot).ChImage(0)[200], 0x33);
+    if (c.protocol == 83) {
+      EXPECT_EQ(ZgPkg().ztls[i].Crl[0].Url, "http://crl/p");
+      EXPECT_EQ(ReadBytes(certs.ccert1 / "client.pem"), "client certificate");
+      EXPECT_EQ(App().ZgCryptState[i].State, 2);
+    } else {
+      EXPECT_EQ(ZgPkg().ztcp[i].InAuth[2].Password, "p,3");
+      EXPECT_EQ(ZgPkg().ztcp[i].OutRemote[3].AuthMethod, 1);
+      EXPECT_EQ(ZgPkg().journal[i].passwd2, c.protocol == 81 ? "fp2" : "");
+    }
+
+    // The save writes the files back for Palwyn.
+    for (const char* out : {"out.net", "out.uct", "out.exp", "out.key"}) fs::remove(p / out);
+    SetParamModeFiles(StartParams{-1, 0, (p / "out.uct").string(), (p / "out.net").string(), 0, 0, c.slot,
+                                  c.protocol, (p / "out.exp").string(), (p / "out.key").string()});
+    DialogScript script;
+    script.ExpectMessage({}, {});  // the result list
+    EditorSetupFileOps()->WriteParamOutputFiles();
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    const std::string exp = ReadBytes(p / "out.exp");
+    if (c.protocol == 83) {
+      const std::vector<std::uint8_t> zip(exp.begin(), exp.end());
+      EXPECT_EQ(Members(zip), (std::vector<std::string>{"system.conf", "encrypt.pwd", "cert.zip"}));
+    } else {
+      EXPECT_NE(exp.find("in_auth=3,u3,p,3\r\n"), std::string::npos);
+    }
+    EXPECT_EQ(fs::exists(p / "out.key"), c.protocol == 81);
+    if (c.protocol == 81) {
+      EXPECT_EQ(ReadBytes(p / "out.key"), ReadBytes(p / "slot.key"));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, PackageFileRoad, ::testing::Values(testing::Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Roads, PackageRoad, ::testing::Values(testing::Road{"lan", true}, testing::Road{"serial", false}),
+                         [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace kiptel
