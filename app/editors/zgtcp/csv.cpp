@@ -75,23 +75,20 @@ std::optional<int> EntryNumber(std::string_view t, int count, std::vector<bool>&
   return n;
 }
 
-// Reads every line of `in` through `line`, which stores a good line into the
-// staging table and returns false for a bad one.
+// Reads every line of `text` through `line`, which stores a good line into
+// the staging table and returns false for a bad one.
 template <typename StoreLine>
-CsvImportResult ReadLines(std::istream& in, StoreLine&& storeLine) {
+CsvImportResult ReadLines(std::string_view text, StoreLine&& storeLine) {
   CsvImportResult r;
-  std::string text;
+  std::string line;
+  std::size_t pos = 0;
   int counter = 1;
-  while (ReadPackageLine(in, text)) {
-    if (!storeLine(std::string_view(text))) {
+  while (NextPackageLine(text, pos, line)) {
+    if (!storeLine(std::string_view(line))) {
       r.badLine = counter;
       return r;
     }
     ++counter;
-  }
-  if (in.bad()) {
-    r.badLine = counter;
-    return r;
   }
   r.ok = true;
   r.lines = counter - 1;
@@ -149,12 +146,12 @@ std::string ExportTlsRemoteCsv(const ZtlsExtRecord& ext, int& count) {
 
 // ---- import ----------------------------------------------------------------------
 
-CsvImportResult ImportAuthCsv(std::istream& in, ZtcpExtRecord& ext) {
+CsvImportResult ImportAuthCsv(std::string_view text, ZtcpExtRecord& ext) {
   std::vector<InAuthEntry> staged = ext.InAuth;
   for (int i = 0; i < kInAuthEntries && i < static_cast<int>(staged.size()); ++i)
     staged[static_cast<std::size_t>(i)] = InAuthEntry{};
   std::vector<bool> seen(kInAuthEntries + 1);
-  const CsvImportResult r = ReadLines(in, [&](std::string_view line) {
+  const CsvImportResult r = ReadLines(text, [&](std::string_view line) {
     const auto f = Split(line);
     if (f.size() != 3) return false;
     const auto n = EntryNumber(f[0], kInAuthEntries, seen, false);
@@ -166,13 +163,13 @@ CsvImportResult ImportAuthCsv(std::istream& in, ZtcpExtRecord& ext) {
   return r;
 }
 
-CsvImportResult ImportRemoteCsv(std::istream& in, ZtcpExtRecord& ext, bool twoWay) {
+CsvImportResult ImportRemoteCsv(std::string_view text, ZtcpExtRecord& ext, bool twoWay) {
   std::vector<OutRemoteEntry> staged(ext.OutRemote.size());
   for (std::size_t i = 0; i < staged.size(); ++i) staged[i] = DefaultOutRemoteRecord(static_cast<int>(i));
   const bool v3 = ext.FileVersion == 3;
   const std::size_t fields = v3 ? 13 : 11;
   std::vector<bool> seen(kOutRemoteEntries + 1);
-  const CsvImportResult r = ReadLines(in, [&](std::string_view line) {
+  const CsvImportResult r = ReadLines(text, [&](std::string_view line) {
     const auto f = Split(line);
     if (f.size() != fields) return false;
     const auto n = EntryNumber(f[0], kOutRemoteEntries, seen, true);
@@ -216,11 +213,11 @@ CsvImportResult ImportRemoteCsv(std::istream& in, ZtcpExtRecord& ext, bool twoWa
   return r;
 }
 
-CsvImportResult ImportTlsRemoteCsv(std::istream& in, ZtlsExtRecord& ext) {
+CsvImportResult ImportTlsRemoteCsv(std::string_view text, ZtlsExtRecord& ext) {
   std::vector<TlsRemoteEntry> staged(ext.Remote.size());
   for (std::size_t i = 0; i < staged.size(); ++i) staged[i] = DefaultTlsRemoteRecord(static_cast<int>(i));
   std::vector<bool> seen(kTlsRemoteEntries + 1);
-  const CsvImportResult r = ReadLines(in, [&](std::string_view line) {
+  const CsvImportResult r = ReadLines(text, [&](std::string_view line) {
     if (ext.TlsFileVersion != 1) return false;
     const auto f = Split(line);
     if (f.size() != 5) return false;

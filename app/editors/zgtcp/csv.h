@@ -32,7 +32,6 @@
 
 #include "app/zgpkg/record.h"
 
-#include <istream>
 #include <string>
 #include <string_view>
 
@@ -49,13 +48,13 @@ struct CsvImportResult {
   int badLine = 0;  // the first bad line (not ok)
 };
 
-// Import into the table of `ext` (replaced only when every line passed).
+// Import of a file's whole text into the table of `ext` (replaced only when every line passed).
 // Format 2 also marks the remote table as set (OutRemoteFlag); its user IDs
 // and passwords are stored with two-way authentication (`twoWay`) only.
 // Format 3 accepts lines only while the TLS package file version is 1.
-CsvImportResult ImportAuthCsv(std::istream& in, ZtcpExtRecord& ext);
-CsvImportResult ImportRemoteCsv(std::istream& in, ZtcpExtRecord& ext, bool twoWay);
-CsvImportResult ImportTlsRemoteCsv(std::istream& in, ZtlsExtRecord& ext);
+CsvImportResult ImportAuthCsv(std::string_view text, ZtcpExtRecord& ext);
+CsvImportResult ImportRemoteCsv(std::string_view text, ZtcpExtRecord& ext, bool twoWay);
+CsvImportResult ImportTlsRemoteCsv(std::string_view text, ZtlsExtRecord& ext);
 
 // Messages of the CSV commands (UTF-8).
 // "正常終了" CR LF count "件のレコードを出力しました。" / "…を取得しました。"

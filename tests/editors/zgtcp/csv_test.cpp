@@ -2,18 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <string>
 
 namespace kiptel::zgtcp {
 namespace {
 
 CsvImportResult Auth(ZtcpExtRecord& ext, const std::string& text) {
-  std::istringstream in(text);
-  return ImportAuthCsv(in, ext);
+  return ImportAuthCsv(text, ext);
 }
 CsvImportResult Remote(ZtcpExtRecord& ext, const std::string& text, bool twoWay) {
-  std::istringstream in(text);
-  return ImportRemoteCsv(in, ext, twoWay);
+  return ImportRemoteCsv(text, ext, twoWay);
 }
 
 ZtcpExtRecord Fresh() {
@@ -158,8 +156,7 @@ TEST(ZtcpCsv, TlsRemoteTable) {
   ZtlsExtRecord tls;
   InitExpParamTlsRecord(tls);
   const auto import = [&](const std::string& text) {
-    std::istringstream in(text);
-    return ImportTlsRemoteCsv(in, tls);
+    return ImportTlsRemoteCsv(text, tls);
   };
   ASSERT_TRUE(import("2,0311,1.2.3.4,443,ccert000\r\n9,0,5.6.7.8,1,NONE\r\n").ok);
   EXPECT_EQ(tls.Remote[1].ClientCert, 0);

@@ -9,6 +9,7 @@
 #include "app/services/appstate.h"
 #include "app/services/print.h"
 #include "app/services/qt/dialogs.h"
+#include "app/sheets/mismatch.h"
 #include "app/zgpkg/record.h"
 #include "platform/cp932.h"
 #include "tests/support/fake_ui.h"
@@ -38,6 +39,7 @@ constexpr int kSlot = 2;
 class ZtcpEditorTest : public ::testing::Test {
  protected:
   ZtcpEditorTest() : setup(&layout) {
+    ComNotice().ComNoticeOff = -1;  // the input-order notice has its own test
     ZgPkgReset();
     app.ModelKind = 2;
     app.CurSlot = kSlot;
@@ -50,7 +52,10 @@ class ZtcpEditorTest : public ::testing::Test {
     for (int ch = 0; ch < 4; ++ch) rec.ChImage(ch)[kOffSpeed] = 9;
     ClearZtcpRecord(Ext());
   }
-  ~ZtcpEditorTest() override { ZgPkgReset(); }
+  ~ZtcpEditorTest() override {
+    ZgPkgReset();
+    ComNotice() = {};
+  }
   std::unique_ptr<ZtcpEditorWindow> Make() {
     FrameEnv env(app, setup, &ui.dialogs, hooks);
     env.mainWindow = &ui.mainWindow;
@@ -172,7 +177,7 @@ TEST_F(ZtcpEditorTest, AuthenticationTableThroughItsButtons) {
 
   // Access-controlled: no texts, no CSV, the used flag still editable.
   Ext().InAuth[6] = {kInAuthUsed, "u7", "p7"};
-  ZgPkg().crypt[kSlot].State = 5;
+  app.ZgCryptState[kSlot].State = 5;
   w->Tabs()->setCurrentIndex(kTabCom4);
   w->Tabs()->setCurrentIndex(kTabCom3);
   EXPECT_EQ(grid->item(1, 1)->text(), "");

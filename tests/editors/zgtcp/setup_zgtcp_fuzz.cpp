@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 using namespace kiptel;
@@ -27,9 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ext.FileVersion = pick % 2 == 0 ? 3 : 1;
   ext.InAuth[3000] = {kInAuthUsed, "kept", "kept"};
   const ZtcpExtRecord before = ext;
-  std::istringstream in(text);
   if (pick < 2) {
-    const CsvImportResult r = ImportAuthCsv(in, ext);
+    const CsvImportResult r = ImportAuthCsv(text, ext);
     if (!r.ok && !(ext.InAuth == before.InAuth)) std::abort();
     if (ext.InAuth.size() != before.InAuth.size() || !(ext.InAuth[3000] == before.InAuth[3000])) std::abort();
     for (const auto& e : ext.InAuth)
@@ -38,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ExportAuthCsv(ext, count);
     if (r.ok && count != r.lines) std::abort();
   } else if (pick < 4) {
-    const CsvImportResult r = ImportRemoteCsv(in, ext, pick == 2);
+    const CsvImportResult r = ImportRemoteCsv(text, ext, pick == 2);
     if (!r.ok && !(ext.OutRemote == before.OutRemote)) std::abort();
     if (ext.OutRemote.size() != static_cast<std::size_t>(kOutRemoteEntries)) std::abort();
     for (const auto& e : ext.OutRemote) {
@@ -51,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZtlsExtRecord tls;
     InitExpParamTlsRecord(tls);
     tls.TlsFileVersion = pick == 4 ? 1 : 2;
-    const CsvImportResult r = ImportTlsRemoteCsv(in, tls);
+    const CsvImportResult r = ImportTlsRemoteCsv(text, tls);
     if (r.ok && pick == 5 && r.lines > 0) std::abort();
     for (const auto& e : tls.Remote)
       if (e.ClientCert < 0 || e.ClientCert > 500) std::abort();

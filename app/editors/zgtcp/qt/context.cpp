@@ -6,8 +6,7 @@ namespace kiptel::setup::ztcp {
 ZtcpExtRecord& SheetContext::Ext() const { return ZgPkg().ztcp[static_cast<std::size_t>(b_.Slot())]; }
 
 bool SheetContext::Locked() const {
-  const std::int16_t state = ZgPkg().crypt[static_cast<std::size_t>(b_.Slot())].State;
-  return state == 4 || state == 5;
+  return ZgUnderAccessControl(app_.ZgCryptState[static_cast<std::size_t>(b_.Slot())]);
 }
 
 void SheetContext::Message(std::string_view textUtf8, std::string_view titleUtf8, MsgIcon icon) {

@@ -15,19 +15,18 @@
 #include "app/services/textutil.h"
 #include "app/shell/windowopen.h"
 #include "app/sheets/qt/setupfile_ops.h"
-#include "app/sheets/qt/snmp_sheet.h"
-#include "app/sheets/qt/sntp_sheet.h"
 #include "app/sheets/sheetprint.h"
 #include "app/sheets/userinfo.h"
+#include "app/zgpkg/temp.h"
 #include "platform/atomicfile.h"
 
 #include <QComboBox>
+#include <QMdiSubWindow>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableWidget>
 
 #include <filesystem>
-#include <fstream>
 
 namespace kiptel::setup {
 
@@ -40,8 +39,8 @@ EditorFrame::Layout ZtcpLayout() {
   EditorFrame::Layout l;
   l.kind = static_cast<int>(ChildKind::SetupInfoZtcp);
   l.tabs = "stabSetup";
-  l.snmpTab = kTabSnmp;
-  l.sntpTab = kTabSntp;
+  l.noticeFirstTab = kTabCom1;
+  l.noticeLastTab = kTabCom3;
   return l;
 }
 
@@ -58,6 +57,9 @@ Grid GridOf(const QTableWidget* g) {
   }
   return grid;
 }
+
+// A CSV file larger than this is no table of this editor.
+constexpr std::size_t kMaxCsvFile = 16u << 20;
 
 void PrintLinesOf(PrintSink& out, const std::vector<std::string>& lines) {
   for (const std::string& l : lines) PrintText(out, l);
@@ -81,17 +83,16 @@ ZtcpEditorWindow::ZtcpEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> 
   com4_ = new ztcp::Com4Page(ctx_);
   com4_->onCsv = [this](int b) { OnCsv(b); };
   AddPage(com4_, U(TabCaption(kTabCom4)));
-  snmp_ = new SnmpSheet;
-  AddPage(snmp_, U(TabCaption(kTabSnmp)));
-  sntp_ = new SntpSheet(true);
-  AddPage(sntp_, U(TabCaption(kTabSntp)));
-  if (Env().app.ModelKind == 1) Tabs()->setTabEnabled(kTabSntp, false);
-  selectedChannel = [this] {
-    if (Tabs()->currentIndex() == kTabCom2) return com2_->ChannelBox()->currentIndex();
-    if (Tabs()->currentIndex() == kTabCom3) return com3_->ChannelBox()->currentIndex();
-    return -1;
-  };
-  connect(Tabs(), &QTabWidget::currentChanged, this, [this](int index) { OnTab(index); });
+  AddNetworkSheets(true);
+  journal_ = new ztcp::JournalPage(ctx_);
+  AddPage(journal_, U(TabCaption(kTabJournal)));
+  static_assert(kTabSntp == kTabSnmp + 1 && kTabJournal == kTabSntp + 1);
+  AddChannelTab(kTabCom2, com2_->ChannelBox());
+  AddChannelTab(kTabCom3, com3_->ChannelBox());
+  AddModel3Grid(com2_->Grid(), 1, 1, false);
+  AddModel3Grid(com3_->OptionGrid(), 1, 1, false);
+  for (const char* frame : {"fraSetup_3", "fraComData", "fraSetup_5", "fraSetup_6"})
+    AddEditFrame(findChild<QWidget*>(frame));
   if (Env().mainWindow != nullptr) Env().mainWindow->SetMenu("menuMaintJournalOperation", MenuProp::Enabled, false);
   com4_->ClearInputs();
 }
@@ -100,59 +101,48 @@ ZtcpEditorWindow::~ZtcpEditorWindow() = default;
 
 // ---- frame --------------------------------------------------------------------
 
-void ZtcpEditorWindow::showEvent(QShowEvent* e) {
-  SetupEditorWindow::showEvent(e);
-  if (!firstActivation_) return;
-  firstActivation_ = false;
+void ZtcpEditorWindow::ActivationTabRule() {
   const int slot = Env().app.CurSlot;
   DispGuard guard(DispFlag());
-  Tabs()->setCurrentIndex(ActivationTab(Tabs()->currentIndex(), slot, Env().app.CmdLineMode != 0, true, kTabCount));
+  Tabs()->setCurrentIndex(ActivationTab(Tabs()->currentIndex(), slot, Env().app.CmdLineMode != 0, false, kTabCount));
 }
 
-void ZtcpEditorWindow::DispForm() {
+bool ZtcpEditorWindow::Activated() {
+  ActivationTabRule();
+  return SetupEditorWindow::Activated();
+}
+
+void ZtcpEditorWindow::showEvent(QShowEvent* e) {
+  // A window shown outside the child area is activated here.
+  if (qobject_cast<QMdiSubWindow*>(parentWidget()) == nullptr) ActivationTabRule();
+  SetupEditorWindow::showEvent(e);
+}
+
+void ZtcpEditorWindow::DispSheets() {
   const int slot = Env().app.CurSlot;
   if (slot < 0 || slot >= kSetupSlotCount) return;
-  if (!Binder().Loaded()) {
-    Env().setup.stdRecords[static_cast<std::size_t>(slot)].Clear();
-    Env().setup.SlotSource[static_cast<std::size_t>(slot)].clear();
-  }
-  // Code 8 has no journal: its tab is neither shown nor reachable.
-  const bool journal = JournalShown(Env().app.ini.SlotTable[static_cast<std::size_t>(slot)].itejun);
-  Tabs()->setTabVisible(kTabJournal, journal);
-  Tabs()->setTabEnabled(kTabJournal, journal);
-  SetupEditorWindow::DispForm();
-  if (Binder().Loaded() && Env().app.CmdLineMode != 0) Widgets().SetText("lblMacAddr", "-- -- -- -- -- --");
   {
     DispGuard guard(DispFlag());
+    // Code 8 has no journal: its tab is neither shown nor reachable.
+    const bool journal = JournalShown(Env().app.ini.SlotTable[static_cast<std::size_t>(slot)].itejun);
+    Tabs()->setTabVisible(kTabJournal, journal);
+    Tabs()->setTabEnabled(kTabJournal, journal);
     com1_->Disp();
     com2_->Disp();
     com3_->Disp();
     com3_->ClearInputs();
     com4_->Disp();
     com4_->ClearInputs();
-    snmp_->DispSnmpSheet();
-    sntp_->DispSntpSheet();
   }
-  SetForm();
+  journal_->Disp();
 }
 
-void ZtcpEditorWindow::SetForm() {
+void ZtcpEditorWindow::SetFormExtra() {
   DispGuard guard(DispFlag());
   const int slot = Env().app.CurSlot;
   for (int tab = 0; tab < kTabCount; ++tab)
     if (const auto on = TabAvailable(tab, slot)) Tabs()->setTabEnabled(tab, *on);
-  const int cur = Tabs()->currentIndex();
-  Widgets().SetEnabled("cmdChCopy", slot != 0 && ChannelSheetOfTab(cur) != 0);
-  Widgets().SetEnabled("cmdSlotCopy", slot != 0 && Env().app.CmdLineMode == 0 && Env().app.ModelKind != 3);
-  lastTab_ = cur;
-}
-
-void ZtcpEditorWindow::SlotChange(std::int16_t& oldSlot) {
-  if (oldSlot != Env().app.CurSlot) {
-    DispGuard guard(DispFlag());
-    Tabs()->setCurrentIndex(SlotChangeTab(Env().app.CurSlot, kTabCount));
-  }
-  Redisplay();
+  if (slot == 0) Widgets().SetEnabled("cmdChCopy", false);
 }
 
 void ZtcpEditorWindow::DataFileRead() {
@@ -184,47 +174,23 @@ std::int32_t ZtcpEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {
   return 0;
 }
 
-void ZtcpEditorWindow::OnTab(int index) {
-  if (Tabs()->currentIndex() != index) return;  // the frame has sent the user back
-  lastTab_ = index;
-  if (DispFlag() != 0) return;
-  SetForm();
-  if (!Binder().Loaded()) {
-    FormSetFocus();
-    return;
-  }
-  switch (index) {
-    case kTabOverview: DispAllSheet(); break;
-    case kTabNet1: Net1().Sheet().Disp(); break;
+void ZtcpEditorWindow::DispTab(int tab) {
+  switch (tab) {
     case kTabCom1: com1_->Disp(); break;
     case kTabCom2: com2_->Disp(); break;
     case kTabCom3: com3_->Disp(); break;
     case kTabCom4: com4_->Disp(); break;
-    case kTabSnmp: snmp_->DispSnmpSheet(); break;
-    case kTabSntp: sntp_->DispSntpSheet(); break;
+    case kTabJournal: journal_->Disp(); break;
     default: break;
   }
-  FormSetFocus();
 }
 
-void ZtcpEditorWindow::FormSetFocus() {
-  if (Shell().ReadOnlyMode != 0 || !isVisible()) return;
-  QWidget* target = nullptr;
-  switch (Tabs()->currentIndex()) {
-    case kTabNet1: target = findChild<QWidget*>(Env().app.CmdLineMode != 0 ? "Command1_0" : "txtJikAdress_0"); break;
-    case kTabNet2: target = findChild<QWidget*>("cboGarp_0"); break;
-    case kTabCom1: target = findChild<QWidget*>("txtDaiAdress_0"); break;
-    case kTabCom2: target = com2_->ChannelBox(); break;
-    case kTabCom3: target = com3_->ChannelBox(); break;
-    case kTabSnmp: target = findChild<QWidget*>("cmdSnmp_0"); break;
-    case kTabSntp: target = findChild<QWidget*>("txtSntpIp_0"); break;
-    default: break;
+QWidget* ZtcpEditorWindow::FocusTarget(int tab) {
+  switch (tab) {
+    case kTabNet2: return findChild<QWidget*>("cboGarp_0");
+    case kTabCom1: return findChild<QWidget*>("txtDaiAdress_0");
+    default: return SetupEditorWindow::FocusTarget(tab);
   }
-  if (target && !target->isEnabled()) {
-    if (Tabs()->currentIndex() == kTabSnmp) target = findChild<QWidget*>("cboSnmp");
-    else if (Tabs()->currentIndex() == kTabSntp) target = findChild<QWidget*>("cboSntp");
-  }
-  if (target && target->isEnabled()) target->setFocus();
 }
 
 // ---- CSV files ----------------------------------------------------------------
@@ -268,12 +234,15 @@ void ZtcpEditorWindow::ImportCsv(bool remote) {
     return;
   }
   Env().hooks.ShowBusy(Cp(CsvReadingText()));
-  std::ifstream in(path, std::ios::binary);
-  CsvImportResult r;
-  if (in) {
-    const bool twoWay = Env().setup.Record(Env().app.CurSlot).ChImage(0)[kOffDirection] != 0;
-    r = remote ? ImportRemoteCsv(in, ctx_.Ext(), twoWay) : ImportAuthCsv(in, ctx_.Ext());
+  std::vector<std::uint8_t> bytes;
+  if (!ReadRegularFile(path, kMaxCsvFile, bytes)) {
+    Env().hooks.HideBusy();
+    ShowText(std::string(CsvFailedText()));
+    return;
   }
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const bool twoWay = Env().setup.Record(Env().app.CurSlot).ChImage(0)[kOffDirection] != 0;
+  const CsvImportResult r = remote ? ImportRemoteCsv(text, ctx_.Ext(), twoWay) : ImportAuthCsv(text, ctx_.Ext());
   if (!r.ok) {
     Env().hooks.HideBusy();
     ShowText(CsvBadLineText(r.badLine));
@@ -345,7 +314,10 @@ void ZtcpEditorWindow::PrintProc() {
         break;
       case PrintStep::Snmp: PrintSnmpTab(out, w); break;
       case PrintStep::Sntp: PrintSntpTab(out, w); break;
-      case PrintStep::Journal: break;
+      case PrintStep::Journal:
+        PrintHead(out, kTabJournal);
+        PrintLinesOf(out, JournalPrintLines(journal_->Printed(), std::as_const(Env().setup).Record(app.CurSlot).ChImage(0)));
+        break;
       case PrintStep::PageStart: PrintPageStart(out); break;
       case PrintStep::Break:
         PrintText(out, "");

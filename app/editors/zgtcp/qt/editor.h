@@ -15,8 +15,6 @@
 
 namespace kiptel {
 class PrintSink;
-class SnmpSheet;
-class SntpSheet;
 }  // namespace kiptel
 
 namespace kiptel::setup {
@@ -37,16 +35,13 @@ class ZtcpEditorWindow : private detail::ZtcpHooksHolder, public SetupEditorWind
   ZtcpEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks = nullptr, QWidget* parent = nullptr);
   ~ZtcpEditorWindow() override;
 
-  void DispForm() override;
   void PrintProc() override;
   void DataFileRead() override;
   std::int32_t DataDefault() override;
   std::int32_t CheckOwnSheets(std::int16_t slot) override;
   std::int32_t CheckOwnTab(int tab, std::int16_t slot) override;
-  void SlotChange(std::int16_t& oldSlot) override;
+  bool Activated() override;
 
-  // setForm: the tabs and buttons that suit the slot.
-  void SetForm();
   ztcp::Com1Page& Com1() { return *com1_; }
   ztcp::Com2Page& Com2() { return *com2_; }
   ztcp::Com3Page& Com3() { return *com3_; }
@@ -54,11 +49,16 @@ class ZtcpEditorWindow : private detail::ZtcpHooksHolder, public SetupEditorWind
   ztcp::JournalPage& Journal() { return *journal_; }
 
  protected:
+  void DispSheets() override;
+  void DispTab(int tab) override;
+  QWidget* FocusTarget(int tab) override;
+  void SetFormExtra() override;
   void showEvent(QShowEvent* e) override;
 
  private:
-  void OnTab(int index);
-  void FormSetFocus();
+  // The tab rule of every activation (the remote table and SNMP tabs give
+  // way to the first tab).
+  void ActivationTabRule();
   // The CSV buttons: 0 import and 1 export of the authentication table, 2
   // export and 3 import of the remote table.
   void OnCsv(int button);
@@ -74,10 +74,6 @@ class ZtcpEditorWindow : private detail::ZtcpHooksHolder, public SetupEditorWind
   ztcp::Com3Page* com3_ = nullptr;
   ztcp::Com4Page* com4_ = nullptr;
   ztcp::JournalPage* journal_ = nullptr;
-  SnmpSheet* snmp_ = nullptr;
-  SntpSheet* sntp_ = nullptr;
-  bool firstActivation_ = true;
-  int lastTab_ = 0;
 };
 
 // Registers the editor as the child window of kind 13 (protocol codes 8 and 81).

@@ -191,7 +191,12 @@ class Com4Page : public QWidget {
   QTableWidget* grid_ = nullptr;
 };
 
-// Tab 9 "ｼﾞｬｰﾅﾙ": the journal sheet (protocol code 81).
+// Tab 9 "ｼﾞｬｰﾅﾙ": the journal sheet (protocol code 81). The server,
+// schedule and external LAN settings are bytes of the channel images; the
+// FTP logins and the cipher key are the slot's journal settings of the
+// package records (the key changes only through the update button). Only
+// the user's edits on a slot that holds data store, and they mark it
+// modified.
 class JournalPage : public QWidget {
  public:
   explicit JournalPage(SheetContext& ctx, QWidget* parent = nullptr);
@@ -201,18 +206,21 @@ class JournalPage : public QWidget {
   JournalPrinted Printed() const;
 
  private:
+  JournalKeyEntry& Keys() const;
+  bool Editing() const;
   void OnBox(const std::string& control);
   void OnBoxLeft(const std::string& control);
-  void OnLogin(int server, int field);
   void OnSchedule();
   void OnSetting();
   void OnLinkSpeed();
   void OnKeyUpdate();
   void ShowKey();
+  void EnableSchedule(bool on);
 
   SheetContext& c_;
   bool filling_ = false;  // the journal display flag
   int setting_ = 0;       // the schedule setting shown, kept across slots
+  // Per server: the four octets, port, FTP login ID and password.
   std::array<std::array<QLineEdit*, 7>, 2> server_{};
   std::array<QLineEdit*, 4> lan_{}, mask_{}, gateway_{};
   std::array<QLineEdit*, 2> key_{};
