@@ -6,6 +6,7 @@
 #include "app/editors/zgtcp/com1.h"
 #include "app/editors/zgtcp/com2.h"
 #include "app/editors/zgtcp/frame.h"
+#include "app/editors/zgtcp/journal.h"
 #include "app/services/appstate.h"
 #include "app/services/print.h"
 #include "app/services/qt/dialogs.h"
@@ -16,6 +17,7 @@
 #include "tests/support/temp_folder.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -239,6 +241,99 @@ TEST_F(ZtcpEditorTest, RemoteTableAndItsCsvFile) {
   EXPECT_EQ(ui.dialogs.messages().back().text, Utf8ToCp932Lossy("正常終了\r\n2件のレコードを取得しました。"));
   EXPECT_EQ(grid->rowCount(), 3);
   EXPECT_EQ(Ext().OutRemote[8].Phone, "0311");
+}
+
+TEST_F(ZtcpEditorTest, JournalSheetStoresOnlyEditsAndKeepsTheKeyBehindItsButton) {
+  app.ini.SlotTable[kSlot].itejun = 81;
+  auto& rec = setup.stdRecords[kSlot];
+  for (int ch = 0; ch < 4; ++ch) rec.ChImage(ch)[kOffLinkSpeed] = 1;  // no list entry
+  ZgPkg().journal[kSlot] = {"oldkey99", "id1", "", "pw1", ""};
+  ui.dialogs.ExpectMessage(kAnswerOk);
+  auto w = Make();
+  // Filling the sheet: the link speed put right with its message and the
+  // slot marked; the ports of 0 stay 0.
+  ASSERT_EQ(ui.dialogs.messages().size(), 1u);
+  EXPECT_EQ(ui.dialogs.messages()[0].text, Utf8ToCp932Lossy("外部LAN I/F ﾘﾝｸ速度をAUTOに変更しました"));
+  EXPECT_EQ(Byte(3, kOffLinkSpeed), 0);
+  EXPECT_EQ(setup.SlotModified[kSlot], kFlagSet);
+  w->Tabs()->setCurrentIndex(kTabJournal);
+  ASSERT_EQ(w->Tabs()->currentIndex(), kTabJournal);
+  EXPECT_EQ(Child<QLineEdit>(w.get(), "txtJnl_4")->text(), "0");
+  EXPECT_EQ(Byte(0, kOffPort1), 0);
+  EXPECT_EQ(Child<QLineEdit>(w.get(), "txtJnl_6")->echoMode(), QLineEdit::Password);
+
+  // Edits store into all four images and the journal settings.
+  setup.SlotModified[kSlot] = 0;
+  Child<QLineEdit>(w.get(), "txtJnl2_4")->setText("");
+  EXPECT_EQ(Byte(2, kOffPort2), 1);
+  Child<QLineEdit>(w.get(), "txtJnl_1")->setText("300");
+  EXPECT_EQ(Byte(3, kOffServer1 + 1), 255);
+  Child<QLineEdit>(w.get(), "txtJnl2_5")->setText("ftp2");
+  EXPECT_EQ(ZgPkg().journal[kSlot].id2, "ftp2");
+  EXPECT_EQ(setup.SlotModified[kSlot], kFlagSet);
+  // Schedule 2: Monday and Friday at 23:45, then switched off (its days and
+  // time stay).
+  Child<QComboBox>(w.get(), "cboJnl_0")->setCurrentIndex(1);
+  Child<QComboBox>(w.get(), "cboJnl_1")->setCurrentIndex(0);
+  Child<QComboBox>(w.get(), "cboJnl_2")->setCurrentIndex(23);
+  Child<QComboBox>(w.get(), "cboJnl_3")->setCurrentIndex(45);
+  Child<QCheckBox>(w.get(), "checkJnl_0")->setChecked(true);
+  Child<QCheckBox>(w.get(), "checkJnl_4")->setChecked(true);
+  EXPECT_EQ(Byte(1, kOffSchedule + 3), 0x80 | 0x40 | 0x04);
+  EXPECT_EQ(Byte(1, kOffSchedule + 4), 0x23);
+  EXPECT_EQ(Byte(1, kOffSchedule + 5), 0x45);
+  Child<QComboBox>(w.get(), "cboJnl_1")->setCurrentIndex(1);
+  EXPECT_EQ(Byte(0, kOffSchedule + 3), 0x44);
+  EXPECT_FALSE(Child<QCheckBox>(w.get(), "checkJnl_0")->isEnabled());
+  EXPECT_EQ(Byte(0, kOffSchedule), 0);  // setting 1 untouched
+
+  // The cipher key: typing stores nothing; the button checks both texts.
+  auto* key = Child<QLineEdit>(w.get(), "txtJnl_14");
+  auto* again = Child<QLineEdit>(w.get(), "txtJnl_15");
+  struct {
+    const char* key;
+    const char* again;
+    const char* message;
+    const char* stored;
+  } cases[] = {
+      {"short", "short", "文字数は0、又は8～30です。", "oldkey99"},
+      {"newkey123", "newkey124", "暗号鍵と暗号鍵（再入力）が違います。", "oldkey99"},
+      {"newkey123", "newkey123", "暗号鍵を更新しました。", "newkey123"},
+      {"", "", "暗号鍵を更新しました。", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string stored = ZgPkg().journal[kSlot].key;
+    key->setText(c.key);
+    again->setText(c.again);
+    EXPECT_EQ(ZgPkg().journal[kSlot].key, stored);
+    ui.dialogs.ExpectMessage(kAnswerOk);
+    Child<QPushButton>(w.get(), "cmdCipherKey")->click();
+    EXPECT_EQ(ui.dialogs.messages().back().text, Utf8ToCp932Lossy(c.message)) << c.key;
+    EXPECT_EQ(ZgPkg().journal[kSlot].key, c.stored) << c.key;
+    EXPECT_EQ(key->text(), QString::fromUtf8(c.stored)) << c.key;
+  }
+
+  // The printout ends with the journal, its FTP password masked.
+  RecordingPrintSink sink(1, 32000);
+  SetPrintSink(&sink);
+  w->PrintProc();
+  SetPrintSink(nullptr);
+  std::string all;
+  for (const auto& e : sink.entries()) all += e.text + "\n";
+  EXPECT_NE(all.find(Utf8ToCp932Lossy("ｼﾞｬｰﾅﾙｻｰﾊﾞｰ2")), std::string::npos);
+  EXPECT_NE(all.find(Utf8ToCp932Lossy("ｽｹｼﾞｭｰﾙ2")), std::string::npos);
+  EXPECT_EQ(all.find("pw1"), std::string::npos);
+
+  // A slot without data: the journal boxes store nothing.
+  app.CurSlot = 4;
+  app.ini.SlotTable[4].itejun = 81;
+  std::int16_t old = kSlot;
+  w->SlotChange(old);
+  w->Tabs()->setCurrentIndex(kTabJournal);
+  Child<QLineEdit>(w.get(), "txtJnl_4")->setText("2121");
+  Child<QLineEdit>(w.get(), "txtJnl_5")->setText("stray");
+  EXPECT_EQ(setup.stdRecords[4].ChImage(0)[kOffPort1], 0);
+  EXPECT_EQ(ZgPkg().journal[4].id1, "");
 }
 
 TEST_F(ZtcpEditorTest, PrintsEverySheetWithTheKobPasswordMasked) {
