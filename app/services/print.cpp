@@ -96,8 +96,7 @@ void PrintTable(PrintSink& out, int indent, int labelEnd, int valueWidth, std::s
     PrintLines(out, line, blankLines);
 }
 
-std::vector<std::string> GridPrintLines(const std::vector<std::vector<std::string>>& grid,
-                                        std::span<const int> columns) {
+std::vector<std::string> GridListingLines(const PrintGrid& grid, std::span<const int> columns) {
   std::vector<int> cols(columns.begin(), columns.end());
   if (cols.empty() && !grid.empty())
     for (int c = 0; c < static_cast<int>(grid[0].size()); ++c) cols.push_back(c);

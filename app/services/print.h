@@ -118,8 +118,8 @@ std::vector<std::string> TableLines(int indent, int labelEnd, int valueWidth, st
 // whole field width of blanks; heading cells first trimmed of blanks and
 // padded back to their own width. `columns`: the columns printed, in order
 // (empty: all).
-std::vector<std::string> GridPrintLines(const std::vector<std::vector<std::string>>& grid,
-                                        std::span<const int> columns = {});
+using PrintGrid = std::vector<std::vector<std::string>>;
+std::vector<std::string> GridListingLines(const PrintGrid& grid, std::span<const int> columns = {});
 
 // ---- recorder -------------------------------------------------------------------
 

@@ -41,7 +41,7 @@ std::array<bool, 4> ShownChannels(int slot, int modelKind) {
 int ChosenChannel(int slot, int listIndex) { return slot == 0 && listIndex > 0 ? 0 : listIndex; }
 
 std::vector<std::string> GridLines(const Grid& grid, std::span<const int> columns) {
-  return GridPrintLines(grid, columns);
+  return GridListingLines(grid, columns);
 }
 
 std::vector<std::string> SheetHead(std::string_view caption, std::string_view tabCaption,

@@ -68,7 +68,7 @@ TEST(ZtcpHelpers, AllImagesAndFieldTexts) {
 
 TEST(ZtcpHelpers, GridListingRule) {
   const Grid grid = {{"    ", " CH1 ", "CH2"}, {"row", "a", "longer-cell"}};
-  const auto lines = GridPrintLines(grid);
+  const auto lines = GridListingLines(grid);
   ASSERT_EQ(lines.size(), 2u);
   // A heading with one blank on each side prints as its text and three blanks.
   EXPECT_EQ(lines[0], "     CH1   CH2 ");

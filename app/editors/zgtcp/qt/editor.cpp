@@ -298,13 +298,13 @@ void ZtcpEditorWindow::PrintProc() {
       case PrintStep::Com2:
         PrintHead(out, kTabCom2);
         PrintText(out, ui::ToCp932(findChild<QLabel*>("SubType_l")->text() + com2_->BoardCaption()));
-        PrintLinesOf(out, GridPrintLines(GridOf(com2_->Grid())));
+        PrintLinesOf(out, GridListingLines(GridOf(com2_->Grid())));
         break;
       case PrintStep::Com3:
         PrintHead(out, kTabCom3);
-        PrintLinesOf(out, GridPrintLines(GridOf(com3_->OptionGrid())));
+        PrintLinesOf(out, GridListingLines(GridOf(com3_->OptionGrid())));
         PrintText(out, "");
-        PrintLinesOf(out, GridPrintLines(GridOf(com3_->AuthGrid())));
+        PrintLinesOf(out, GridListingLines(GridOf(com3_->AuthGrid())));
         break;
       case PrintStep::Com4:
         PrintText(out, "");
