@@ -1,6 +1,8 @@
 // AES Crypt file format, version 2 (see aescrypt.h).
 #include "platform/aescrypt.h"
 
+#include "platform/atomicfile.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -11,7 +13,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kiptel {
@@ -160,35 +161,6 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>&
   return true;
 }
 
-// Writes data to a 0600 temporary file beside target and renames it into place.
-bool WriteFileReplacing(const std::filesystem::path& target, const std::uint8_t* data, std::size_t size) {
-  std::filesystem::path dir = target.parent_path();
-  std::string base = ".";
-  base += target.filename().string();
-  base += ".XXXXXX";
-  std::string tmpl = (dir / base).string();
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-  std::size_t done = 0;
-  while (ok && done < size) {
-    ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(name.data(), target.c_str()) == 0;
-  if (!ok) ::unlink(name.data());
-  return ok;
-}
-
 } // namespace
 
 const char* AesCryptStatusText(AesCryptStatus status) {
@@ -334,7 +306,7 @@ AesCryptStatus AesCryptEncryptToFile(const std::vector<std::uint8_t>& plain, std
   std::vector<std::uint8_t> image;
   AesCryptStatus st = AesCryptEncrypt(plain, password, image);
   if (st != AesCryptStatus::Ok) return st;
-  return WriteFileReplacing(target, image.data(), image.size()) ? AesCryptStatus::Ok : AesCryptStatus::IoError;
+  return WriteFileAtomic(target, image) ? AesCryptStatus::Ok : AesCryptStatus::IoError;
 }
 
 AesCryptStatus AesCryptDecryptFromFile(const std::filesystem::path& source, std::string_view password,
@@ -358,7 +330,11 @@ AesCryptStatus AesCryptDecryptFile(const std::filesystem::path& source, const st
   Wiper<std::vector<std::uint8_t>> wipe{plain};
   AesCryptStatus st = AesCryptDecryptFromFile(source, password, plain);
   if (st != AesCryptStatus::Ok) return st;
-  return WriteFileReplacing(target, plain.data(), plain.size()) ? AesCryptStatus::Ok : AesCryptStatus::IoError;
+  // The plain text stays private, also over a file that others could read.
+  AtomicFile out(target);
+  out.ForceMode();
+  const bool written = out.Open() && out.Write(plain.data(), plain.size()) && out.Commit();
+  return written ? AesCryptStatus::Ok : AesCryptStatus::IoError;
 }
 
 namespace aescrypt_testing {

@@ -12,11 +12,11 @@
 //   starting from IV1 zero-padded to 32 bytes.
 //
 //   Decryption verifies both HMACs before any plaintext is handed out: the
-//   in-memory form fills its output only on success, and the file form writes a
-//   0600 temporary file beside the target and renames it into place only after
-//   the last check passed (it is removed on every failure). Encryption to a file
-//   goes through a temporary file the same way, so a failed write leaves the
-//   previous target untouched.
+//   in-memory form fills its output only on success, and the file form writes
+//   the target through AtomicFile (atomicfile.h) only after the last check
+//   passed: the plain text is private (0600) even over an existing file, and a
+//   failed write leaves the previous target untouched. Encryption to a file
+//   goes through AtomicFile too (0600 when new, else the replaced file's mode).
 //
 //   Passwords are UTF-8 text; they never leave the process and are wiped from
 //   the working buffers after use. Random IVs and keys come from RAND_bytes.
@@ -57,7 +57,7 @@ AesCryptStatus AesCryptEncrypt(const std::vector<std::uint8_t>& plain, std::stri
 AesCryptStatus AesCryptDecrypt(const std::uint8_t* data, std::size_t size, std::string_view password,
                                std::vector<std::uint8_t>& plain);
 
-// Encrypts plain into the file target (temporary file beside it, then rename).
+// Encrypts plain into the file target (through AtomicFile).
 AesCryptStatus AesCryptEncryptToFile(const std::vector<std::uint8_t>& plain, std::string_view password,
                                      const std::filesystem::path& target);
 
@@ -69,8 +69,9 @@ AesCryptStatus AesCryptDecryptFromFile(const std::filesystem::path& source, std:
 AesCryptStatus AesCryptEncryptFile(const std::filesystem::path& source, const std::filesystem::path& target,
                                    std::string_view password);
 
-// File to file: decrypts source into target (0600). target appears only when
-// every check passed; on failure an existing target is left as it was.
+// File to file: decrypts source into target (0600, also over an existing
+// file). target appears only when every check passed; on failure an existing
+// target is left as it was.
 AesCryptStatus AesCryptDecryptFile(const std::filesystem::path& source, const std::filesystem::path& target,
                                    std::string_view password);
 

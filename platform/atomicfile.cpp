@@ -1,5 +1,7 @@
 #include "platform/atomicfile.h"
 
+#include "platform/unique_fd.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,7 +70,7 @@ bool AtomicFile::Flush() {
   }
   // The replaced file's permission bits, or the new-file mode.
   struct stat st{};
-  const bool replaces = ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const bool replaces = !forceMode_ && ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   bool ok = ::fchmod(fd_, replaces ? (st.st_mode & 07777) : newMode_) == 0;
   ok = ok && ::fsync(fd_) == 0;
   const bool closed = ::close(fd_) == 0;
@@ -108,6 +110,29 @@ void AtomicFile::Abandon() {
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, mode_t newFileMode) {
   AtomicFile out(path, newFileMode);
   return out.Open() && out.Write(bytes.data(), bytes.size()) && out.Commit();
+}
+
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, mode_t newFileMode) {
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  return WriteFileAtomic(path, bytes, newFileMode);
+}
+
+bool CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::path& target, mode_t newFileMode) {
+  const UniqueFd in = UniqueFd::Open(source.c_str(), O_RDONLY);
+  struct stat st{};
+  AtomicFile out(target, newFileMode);
+  bool ok = in.valid() && ::fstat(in.get(), &st) == 0 && S_ISREG(st.st_mode) && out.Open();
+  char buf[65536];
+  while (ok) {
+    const ssize_t n = ::read(in.get(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    ok = out.Write(buf, static_cast<std::size_t>(n));
+  }
+  return ok && out.Commit();
 }
 
 bool SyncParentFolder(const std::filesystem::path& path) {

@@ -30,6 +30,9 @@
 // written and flushed under its temporary name first, and only then are
 // they renamed into place, one after the other.
 //
+// A new file is private (0600) unless the caller says that it holds nothing
+// secret (kSharedFileMode: settings, images, dumps the user keeps).
+//
 // Not thread-safe; one object per file being written.
 #pragma once
 
@@ -41,9 +44,13 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kiptel {
+
+// The permission bits of a new file that holds no secret.
+inline constexpr mode_t kSharedFileMode = 0644;
 
 class AtomicFile {
  public:
@@ -67,6 +74,9 @@ class AtomicFile {
   bool Write(const void* data, std::size_t n);
   // Marks the file failed: Commit() will refuse it.
   void Fail() { failed_ = true; }
+  // The new-file mode also when the file replaces one with other bits (a
+  // secret written over a file that others could read).
+  void ForceMode() { forceMode_ = true; }
 
   // Steps 1 and 2 above (mode, fsync, close) without the rename. False, and
   // the file is abandoned, on failure.
@@ -89,6 +99,7 @@ class AtomicFile {
   int fd_ = -1;
   bool failed_ = false;
   bool flushed_ = false;
+  bool forceMode_ = false;
 };
 
 // Files replaced together or not at all. Add() writes each file under its
@@ -127,6 +138,12 @@ class AtomicFileSet {
 // Writes bytes to path through an AtomicFile. True when every step succeeded.
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                      mode_t newFileMode = 0600);
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, mode_t newFileMode = 0600);
+
+// Copies the regular file `source` to `target` through an AtomicFile. True
+// when every step succeeded; a failure leaves the target as it was.
+bool CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::path& target,
+                    mode_t newFileMode = 0600);
 
 // fsync of the folder that holds path (the current folder for a bare name).
 // True when it succeeded or the file system cannot flush a folder.

@@ -1,13 +1,12 @@
 // Ini files with Windows profile semantics; see inifile.h.
 #include "platform/inifile.h"
 
+#include "platform/atomicfile.h"
 #include "platform/cp932.h"
 
 #include <cerrno>
 #include <utility>
-#include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kiptel {
@@ -129,36 +128,9 @@ std::string IniFile::Text() const {
 }
 
 bool IniFile::Save(const std::filesystem::path& path) const {
-  std::filesystem::path dir = path.parent_path();
-  if (dir.empty()) dir = ".";
-  std::string name = path.filename().string();
-  name.insert(0, 1, '.');
-  name.append(".XXXXXX");
-  std::string tmpl = (dir / name).string();
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) return false;
-  const std::string text = Text();
-  std::size_t done = 0;
-  bool ok = true;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (ok) {
-    struct stat st {};
-    // Keep the mode of the file being replaced; a new file gets 0644.
-    fchmod(fd, stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    ok = fsync(fd) == 0;
-  }
-  if (close(fd) != 0) ok = false;
-  if (ok && std::rename(tmpl.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) unlink(tmpl.c_str());
-  return ok;
+  // Settings hold nothing secret: a new file is readable by others, as the
+  // files a user creates are.
+  return WriteFileAtomic(path, Text(), kSharedFileMode);
 }
 
 std::size_t IniFile::FindSection(std::string_view section) const {

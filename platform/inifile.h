@@ -12,8 +12,8 @@
 //   Reading accepts CR LF or LF line ends; writing always uses CR LF. Setting
 //   a key replaces the value of an existing line (keeping the line's own key
 //   spelling), appends the key at the end of its section, or appends a new
-//   section at the end of the file. A save writes a temporary file beside the
-//   target and renames it into place, so a failed save leaves the old file.
+//   section at the end of the file. A save goes through AtomicFile
+//   (atomicfile.h): a failed save, or a crash during it, leaves the old file.
 //
 // `IniFile` is a value; the free functions are the one-shot forms that load,
 // change and save the file on each call, as the Windows functions do.
@@ -36,7 +36,8 @@ class IniFile {
   // Loads a file; a missing file gives an empty ini and true, any other read
   // failure false (and leaves *this empty).
   bool Load(const std::filesystem::path& path);
-  // Writes the file (CR LF line ends) through a temporary file; false on failure.
+  // Writes the file (CR LF line ends) through AtomicFile; a new file gets
+  // kSharedFileMode. False on failure.
   bool Save(const std::filesystem::path& path) const;
   // The whole text as Save writes it.
   std::string Text() const;

@@ -1,6 +1,8 @@
 // Zip archives on libzip.
 #include "platform/zipfile.h"
 
+#include "platform/atomicfile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,26 +109,15 @@ bool MakeParents(const fs::path& destDir, const fs::path& rel) {
   return true;
 }
 
-bool WriteNew(const fs::path& target, const std::vector<std::uint8_t>& bytes) {
-  std::string tmp = (target.parent_path() / ".zipXXXXXX").string();
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ok = (::close(fd) == 0) && ok;
-  // rename() replaces a link at the target instead of following it.
-  if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+// The bytes of an archive built in memory; false when libzip fails.
+bool ArchiveBytes(zip_source_t* src, std::vector<std::uint8_t>& out) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_source_stat(src, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || zip_source_open(src) != 0) return false;
+  out.resize(static_cast<std::size_t>(st.size));
+  const zip_int64_t n = zip_source_read(src, out.data(), out.size());
+  zip_source_close(src);
+  return n >= 0 && static_cast<std::uint64_t>(n) == st.size;
 }
 
 ZipError ListEntries(Archive z, std::vector<ZipEntry>& out);
@@ -136,7 +127,7 @@ ZipError Extract(zip_t* z, std::span<const std::string> expected, const fs::path
     std::vector<std::uint8_t> bytes;
     if (const ZipError e = ReadMember(z, name, maxSize, bytes); e != ZipError::None) return e;
     const fs::path rel(name);
-    if (!MakeParents(destDir, rel) || !WriteNew(destDir / rel, bytes)) return ZipError::Write;
+    if (!MakeParents(destDir, rel) || !WriteFileAtomic(destDir / rel, bytes)) return ZipError::Write;
   }
   return ZipError::None;
 }
@@ -233,32 +224,10 @@ ZipError ZipExtractBuffer(std::span<const std::uint8_t> archive, std::span<const
 }
 
 ZipError ZipWrite(const fs::path& archive, std::span<const std::pair<std::string, std::vector<std::uint8_t>>> members) {
-  for (const auto& m : members)
-    if (!ZipMemberNameSafe(m.first)) return ZipError::Unsafe;
-  std::string tmp = (archive.parent_path() / ".zipXXXXXX").string();
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return ZipError::Write;
-  ::close(fd);
-  int err = 0;
-  zip_t* z = zip_open(tmp.c_str(), ZIP_TRUNCATE, &err);
-  if (!z) {
-    ::unlink(tmp.c_str());
-    return ZipError::Write;
-  }
-  if (!AddMembers(z, members)) {
-    ::unlink(tmp.c_str());
-    return ZipError::Write;
-  }
-  if (zip_close(z) != 0) {
-    zip_discard(z);
-    ::unlink(tmp.c_str());
-    return ZipError::Write;
-  }
-  if (::rename(tmp.c_str(), archive.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return ZipError::Write;
-  }
-  return ZipError::None;
+  // Built in memory, then written whole through AtomicFile.
+  std::vector<std::uint8_t> bytes;
+  if (const ZipError e = ZipWriteBuffer(members, bytes); e != ZipError::None) return e;
+  return WriteFileAtomic(archive, bytes) ? ZipError::None : ZipError::Write;
 }
 
 ZipError ZipWriteBuffer(std::span<const std::pair<std::string, std::vector<std::uint8_t>>> members,
@@ -283,25 +252,14 @@ ZipError ZipWriteBuffer(std::span<const std::pair<std::string, std::vector<std::
   }
   // The source outlives the archive: it holds the written bytes.
   zip_source_keep(src);
-  if (!AddMembers(z, members)) {
-    zip_source_free(src);
-    return ZipError::Write;
-  }
+  std::unique_ptr<zip_source_t, decltype(&zip_source_free)> kept(src, zip_source_free);
+  if (!AddMembers(z, members)) return ZipError::Write;
   if (zip_close(z) != 0) {
     zip_discard(z);
-    zip_source_free(src);
     return ZipError::Write;
   }
   std::vector<std::uint8_t> bytes;
-  zip_stat_t st;
-  bool ok = zip_source_stat(src, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(src) == 0;
-  if (ok) {
-    bytes.resize(static_cast<std::size_t>(st.size));
-    ok = zip_source_read(src, bytes.data(), bytes.size()) == static_cast<zip_int64_t>(bytes.size());
-    zip_source_close(src);
-  }
-  zip_source_free(src);
-  if (!ok) return ZipError::Write;
+  if (!ArchiveBytes(src, bytes)) return ZipError::Write;
   out = std::move(bytes);
   return ZipError::None;
 }

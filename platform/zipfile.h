@@ -7,9 +7,11 @@
 //   path, no drive letter, no backslash, no "." or ".." component, no NUL)
 //   and must be a regular file in the archive (a symbolic link or folder
 //   entry is refused). Sizes are bounded by the caller's limit before any
-//   byte is read. Extraction writes a private temporary file in the target
-//   folder and renames it over the member's name, never following a link
-//   at the target; a failed extraction leaves no partial file.
+//   byte is read. Extraction writes each member through AtomicFile
+//   (atomicfile.h): a private temporary file in the target folder renamed over
+//   the member's name, never following a link at the target; a failed
+//   extraction leaves no partial file. A written archive is built in memory
+//   and saved the same way.
 //
 //   Every function returns ZipError::None on success.
 #pragma once
@@ -53,7 +55,8 @@ ZipError ZipExtract(const std::filesystem::path& archive, std::span<const std::s
 // The same over an archive held in memory.
 ZipError ZipExtractBuffer(std::span<const std::uint8_t> archive, std::span<const std::string> expected,
                           const std::filesystem::path& destDir, std::size_t maxSize);
-// Writes an archive of the given members (safe names only), replacing `archive`.
+// Writes an archive of the given members (safe names only), replacing `archive`
+// (0600 when new).
 ZipError ZipWrite(const std::filesystem::path& archive,
                   std::span<const std::pair<std::string, std::vector<std::uint8_t>>> members);
 // The same archive into memory (`out` replaced). An archive without members

@@ -18,5 +18,8 @@ cmake --build build -j "$jobs"
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DKIPTEL_GUI=OFF -DKIPTEL_SANITIZE=ON -DKIPTEL_FUZZ=ON -DKIPTEL_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest -j "$jobs" --output-on-failure --timeout 300)
+# intercept_tls_get_addr=0: the leak check of clang 14 misreads glibc 2.36's
+# dynamic TLS of the dlopen'd device libraries (a bogus range, then a crash in
+# its tracer); their thread-local values hold no heap pointers.
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest -j "$jobs" --output-on-failure --timeout 300)

@@ -4,6 +4,7 @@
 
 #include "app/services/appstate.h"
 #include "app/services/device_api.h"
+#include "app/services/errmsg.h"
 #include "app/services/textutil.h"
 #include "app/services/ui_services.h"
 #include "platform/cp932.h"
@@ -55,9 +56,12 @@ void ApplyComPort(int newPort) {
     dev->StartupWinsock(2, 0);
     dev->SetWSTOut(20, 120);
   } else {
-    dev->OpenCom(newPort);
+    const std::int32_t opened = dev->OpenCom(newPort);
     dev->SaveCom(newPort);
     dev->InitCom(newPort);
+    // A port that cannot be opened (missing, taken, no access) is said at
+    // once, not found out by the next device operation.
+    if (opened != 0) ShowErrMsg(opened);
   }
 }
 

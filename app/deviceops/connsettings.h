@@ -7,11 +7,14 @@
 //   connection kind (App().ConnIsLan) never changes while the program runs:
 //   choosing the other kind only changes the next-start kind and says so.
 //   The serial port takes effect at once: the COM port dialog gives up the
-//   running line (or restarts the LAN library) and opens the new port.
-//   Library results of that switch are not examined.
+//   running line (or restarts the LAN library) and opens the new port. A
+//   port that does not open is reported at once with the message of its
+//   code; the other library results of that switch are not examined.
 //
-//   The TFTP box always shows a port within 1 to 65535. Ports are carried as
-//   unsigned 16-bit values by the transfers, so the whole range is usable.
+//   The TFTP box takes a port within 1 to 65535: what is typed is brought
+//   into that range when the value is taken (OK, leaving the box), not at
+//   each keystroke. Ports are carried as unsigned 16-bit values by the
+//   transfers, so the whole range is usable.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +37,9 @@ int ComDialogInitialOption(std::int32_t storedPort);
 
 // The COM port dialog's OK with option `newPort` (0..3) selected; -1 (no
 // option) does nothing. Gives up the running line on the stored port (only
-// when that is 0..3), stores the new port, and opens it, or restarts the LAN
-// library when the LAN connection is in force. Calls go through Device().
+// when that is 0..3), stores the new port, and opens it (a failed OpenCom
+// shows its message), or restarts the LAN library when the LAN connection is
+// in force. Calls go through Device().
 void ApplyComPort(int newPort);
 
 // The TFTP box's value for a typed text: its leading number, rounded to the

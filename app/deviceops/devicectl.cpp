@@ -2,14 +2,8 @@
 // program conversion, and the frame helpers of the device commands.
 #include "app/deviceops/devicectl.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <system_error>
-#include <vector>
 
 #include "app/services/errmsg.h"
 #include "app/services/ui_services.h"
@@ -165,61 +159,6 @@ void ShowLanNotSupported() {
   req.text = kLanNotSupported;  // title left empty: the application's default
   req.buttons = MsgButtons::Ok;
   Ui().dialogs->Message(req);
-}
-
-StagedFile::StagedFile(std::filesystem::path target) : target_(std::move(target)) {
-  std::string pattern = target_.string() + ".XXXXXX";
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  fd_ = ::mkstemp(buf.data());
-  if (fd_ >= 0) {
-    temp_ = std::filesystem::path(buf.data());
-    ::fchmod(fd_, 0644);
-  }
-}
-
-StagedFile::~StagedFile() { Drop(); }
-
-void StagedFile::Drop() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  if (!temp_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(temp_, ec);
-    temp_.clear();
-  }
-}
-
-bool StagedFile::Append(const void* data, std::size_t n) {
-  if (!ok()) return false;
-  const auto* p = static_cast<const char*>(data);
-  while (n > 0) {
-    const ssize_t w = ::write(fd_, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      failed_ = true;
-      return false;
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
-bool StagedFile::Commit() {
-  if (!ok()) {
-    Drop();
-    return false;
-  }
-  const bool synced = ::fsync(fd_) == 0;
-  const bool closed = ::close(fd_) == 0;
-  fd_ = -1;
-  if (!synced || !closed || std::rename(temp_.c_str(), target_.c_str()) != 0) {
-    Drop();
-    return false;
-  }
-  temp_.clear();
-  return true;
 }
 
 std::int16_t& DiagMode() {

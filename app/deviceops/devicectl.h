@@ -88,31 +88,6 @@ std::int32_t CloseLink(DevOpCtx& c, std::int16_t slot);
 // The "LAN接続では未サポートです" box (OK, the application's default title).
 void ShowLanNotSupported();
 
-// A file written under a temporary name beside its final path and renamed
-// over it by Commit; dropped (the temporary file removed) otherwise, so a
-// failed transfer never leaves a partial file under the final name and an
-// existing file stays as it was.
-class StagedFile {
- public:
-  explicit StagedFile(std::filesystem::path target);
-  ~StagedFile();
-  StagedFile(const StagedFile&) = delete;
-  StagedFile& operator=(const StagedFile&) = delete;
-
-  bool ok() const { return fd_ >= 0 && !failed_; }
-  bool Append(const void* data, std::size_t n);
-  // Flushes, closes and renames; false (nothing renamed) after any failure.
-  bool Commit();
-  const std::filesystem::path& TempPath() const { return temp_; }
-
- private:
-  void Drop();
-  std::filesystem::path target_;
-  std::filesystem::path temp_;
-  int fd_ = -1;
-  bool failed_ = false;
-};
-
 // ---- device control commands ------------------------------------------------
 
 // Test number of the self-diagnosis last chosen (1 external, 2 internal);

@@ -9,6 +9,7 @@
 #include "app/services/errmsg.h"
 #include "app/services/textutil.h"
 #include "app/services/ui_services.h"
+#include "platform/atomicfile.h"
 
 namespace kiptel {
 
@@ -247,9 +248,9 @@ std::int32_t ProgKobRead(DevOpCtx& c, int kind, const std::string& base) {
   const std::int32_t last = boot ? kBoot2LastSegment : kProgramLastSegment;
   c.hooks.ProgressStart(static_cast<std::int16_t>((last - first) / kSegmentStep + 1), 0, kProgressReading);
 
-  StagedFile listFile(base + ".nfg");
-  StagedFile imageFile(base + ".pgm");
-  std::int32_t rc = (listFile.ok() && imageFile.ok()) ? 0 : 20000;
+  AtomicFile listFile(base + ".nfg", kSharedFileMode);
+  AtomicFile imageFile(base + ".pgm", kSharedFileMode);
+  std::int32_t rc = (listFile.Open() && imageFile.Open()) ? 0 : 20000;
   std::vector<std::uint16_t> segments;
   if (rc == 0) rc = c.device ? OpenLink(c, slot) : kDeviceApiUnavailable;
   if (rc == 0) {
@@ -263,7 +264,7 @@ std::int32_t ProgKobRead(DevOpCtx& c, int kind, const std::string& base) {
       c.hooks.ProgressStep();
       if (!erased) {
         segments.push_back(static_cast<std::uint16_t>(seg));
-        if (!imageFile.Append(buf.data(), buf.size())) {
+        if (!imageFile.Write(buf.data(), buf.size())) {
           rc = 20000;
           break;
         }
@@ -273,7 +274,7 @@ std::int32_t ProgKobRead(DevOpCtx& c, int kind, const std::string& base) {
   }
   if (rc == 0) {
     const std::string text = BlockListText(kind, segments);
-    if (!listFile.Append(text.data(), text.size()) || !imageFile.Commit() || !listFile.Commit()) rc = 20000;
+    if (!listFile.Write(text.data(), text.size()) || !imageFile.Commit() || !listFile.Commit()) rc = 20000;
   }
   Finish(c, rc);
   return rc;

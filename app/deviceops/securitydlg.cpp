@@ -93,8 +93,9 @@ std::string SecurityHeader(int tab) {
 
 std::string MaskRequestDump(const std::string& dump) {
   std::string out = dump;
-  // Each byte is three characters; the text fields are bytes 20 to 51.
-  for (std::size_t b = 20; b < kSecurityRequestSize; ++b) {
+  // Each byte is three characters; the password lengths are bytes 18 and 19,
+  // the texts bytes 20 to 51: a length would tell how long a password is.
+  for (std::size_t b = 18; b < kSecurityRequestSize; ++b) {
     const std::size_t at = b * 3;
     if (at + 2 > out.size()) break;
     out[at] = '*';

@@ -44,7 +44,8 @@ std::string GetInfoStr(int slot, const std::tm& now);
 std::string GetRcStr(std::int32_t code);
 // The log header of a tab's request, padded to 24 columns.
 std::string SecurityHeader(int tab);
-// "**" for every byte of a request dump's text fields (bytes 20 to 51).
+// "**" for every byte of a request dump's text lengths and texts (bytes 18
+// to 51).
 std::string MaskRequestDump(const std::string& dump);
 // The five service-mode lines of a request (request dump masked) and reply.
 std::string ServiceDumpLines(const std::string& requestDump, const std::string& replyDump);

@@ -1,20 +1,13 @@
 #include "app/deviceops/servicemode.h"
 
-#include <openssl/evp.h>
-
-#include <array>
 #include <string>
 
+#include "app/services/accesscode.h"
 #include "app/services/appstate.h"
 #include "app/services/ui_services.h"
 
 namespace kiptel {
 namespace {
-
-bool Sha256(std::string_view text, std::array<unsigned char, 32>& out) {
-  unsigned int len = 0;
-  return EVP_Digest(text.data(), text.size(), out.data(), &len, EVP_sha256(), nullptr) == 1 && len == out.size();
-}
 
 void SetServiceMenus(bool on) {
   MainWindowPort* w = Ui().mainWindow;
@@ -40,16 +33,8 @@ bool IsServiceAccessCode(std::string_view typed) {
   // such input is never the code, so it is refused before any folding.
   for (char c : typed)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
-  std::array<unsigned char, 32> digest{};
-  if (!Sha256(NormalizeAccessCode(typed), digest)) return false;
-  // The expected digest is a setting (64 hex digits, checked when read).
-  static const char kHex[] = "0123456789abcdef";
-  std::string typedHex;
-  for (unsigned char b : digest) {
-    typedHex.push_back(kHex[b >> 4]);
-    typedHex.push_back(kHex[b & 15]);
-  }
-  return typedHex == App().ini.ServiceCodeSha256;
+  // The stored digest is a setting (either form of accesscode.h).
+  return AccessCodeMatches(App().ini.ServiceCode, NormalizeAccessCode(typed));
 }
 
 void ServiceModeDialogLoad() { App().ServiceMode = 0; }

@@ -4,8 +4,9 @@
 //   `ServiceMode` (App()) is off at start; opening the access-code dialog
 //   turns it off; only the right access code turns it on, for the rest of
 //   the run. The typed code is compared after lower-casing it and removing
-//   every blank. Only a SHA-256 digest of the code is kept: the ini setting
-//   [EXPPARAM] sServiceCodeSha256, by default the manufacturer's code.
+//   every blank. Only a salted, slow digest of the code is kept
+//   (app/services/accesscode.h): the ini setting [EXPPARAM] sServiceCode, by
+//   default the manufacturer's code.
 //   While the mode is on the service menu "NUVKO.CE(&C)" shows and the
 //   option item that opens the dialog is disabled.
 #pragma once

@@ -5,6 +5,7 @@
 
 #include "app/services/errmsg.h"
 #include "app/services/ui_services.h"
+#include "platform/atomicfile.h"
 
 namespace kiptel {
 
@@ -32,8 +33,8 @@ std::int32_t SDump(DevOpCtx& c, const std::string& path) {
   c.hooks.SetWaitState(kFlagClear);
   c.hooks.ProgressStart(256, 0, kProgressReading);
 
-  StagedFile file(path);
-  std::int32_t rc = file.ok() ? 0 : kErrDumpFileWrite;
+  AtomicFile file(path, kSharedFileMode);
+  std::int32_t rc = file.Open() ? 0 : kErrDumpFileWrite;
   if (rc == 0 && c.device == nullptr) rc = kDeviceApiUnavailable;
   if (rc == 0) {
     rc = c.device->StartCom();
@@ -49,7 +50,7 @@ std::int32_t SDump(DevOpCtx& c, const std::string& path) {
         rc = r;
         break;
       }
-      if (!file.Append(buf.data(), buf.size())) {
+      if (!file.Write(buf.data(), buf.size())) {
         rc = kErrDumpFileWrite;
         break;
       }

@@ -11,9 +11,6 @@ namespace kiptel {
 
 namespace {
 
-// Permission bits of a new ".dmp" file (a replaced file keeps its own).
-constexpr mode_t kDmpFileMode = 0644;
-
 constexpr char kMiddleDot[] = "\xA5";  // ･
 
 // Printable characters of EBCDIC code page 037 that the dump window shows.
@@ -284,10 +281,7 @@ std::int32_t PatchDumpRange(DeviceApi& dev, bool lan, const LanAddr& addr, std::
 }
 
 DmpResult WriteDmpFile(const std::filesystem::path& path, const DumpPage& page) {
-  const std::string text = DmpText(page);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  return WriteFileAtomic(path, std::span<const std::uint8_t>(bytes, text.size()), kDmpFileMode) ? DmpResult::Ok
-                                                                                                 : DmpResult::IoError;
+  return WriteFileAtomic(path, DmpText(page), kSharedFileMode) ? DmpResult::Ok : DmpResult::IoError;
 }
 
 DmpResult ReadDmpFile(const std::filesystem::path& path, DumpPage& page) {

@@ -146,8 +146,8 @@ std::int32_t PatchDumpRange(DeviceApi& dev, bool lan, const LanAddr& addr, std::
                             const PatchRange& range);
 
 enum class DmpResult { Ok, Missing, Invalid, IoError };
-// Writes the page's file through a temporary file beside it, renamed over
-// the old one: IoError leaves an existing file as it was.
+// Saves the page as a ".dmp" text through AtomicFile: IoError leaves the old
+// file as it was.
 DmpResult WriteDmpFile(const std::filesystem::path& path, const DumpPage& page);
 DmpResult ReadDmpFile(const std::filesystem::path& path, DumpPage& page);
 

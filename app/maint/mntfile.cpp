@@ -1,15 +1,14 @@
 // Maintenance file codec and the side archives of the Zengin-family boards.
 #include "app/maint/mntfile.h"
 
+#include "platform/atomicfile.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <system_error>
-
-#include <sys/stat.h>
-
-#include "platform/atomicfile.h"
 
 namespace kiptel {
 namespace {
@@ -17,8 +16,6 @@ namespace {
 constexpr std::int16_t kDateTagNone = 0;
 constexpr std::int16_t kDateTagDate = 7;
 constexpr int kOldErrorLogEntries = 200;
-// Permission bits of a new maintenance file (a replaced file keeps its own).
-constexpr mode_t kMntFileMode = 0644;
 
 // Every read of file bytes goes through here: a read past the end fails
 // and leaves the position.
@@ -213,7 +210,8 @@ MntError DecodeMaintFile(std::span<const std::uint8_t> file, MntFormat format, c
 
 MntError SaveMaintFile(const std::filesystem::path& path, const MaintState& st, const MaintFlags& present,
                        const MntLayout& layout) {
-  return WriteFileAtomic(path, EncodeMaintFile(st, present, layout), kMntFileMode) ? MntError::None : MntError::Io;
+  const std::vector<std::uint8_t> bytes = EncodeMaintFile(st, present, layout);
+  return WriteFileAtomic(path, bytes, kSharedFileMode) ? MntError::None : MntError::Io;
 }
 
 MntError LoadMaintFile(const std::filesystem::path& path, MntFormat format, const MntLayout& layout, MaintState& st,
@@ -269,8 +267,7 @@ std::vector<std::filesystem::path> CopySideArchives(const std::string& fullName,
       std::error_code ec;
       if (!std::filesystem::is_regular_file(src, ec)) continue;
       const std::filesystem::path dst = *base + side.tag + nn + ".zip";
-      if (std::filesystem::copy_file(src, dst, std::filesystem::copy_options::overwrite_existing, ec))
-        written.push_back(dst);
+      if (CopyFileAtomic(src, dst)) written.push_back(dst);
     }
   }
   return written;

@@ -13,8 +13,9 @@
 //   Reading decodes into a copy and commits only when the whole file was
 //   understood: a file shorter than its layout, or with an unknown date tag,
 //   changes nothing. Longer files are accepted (old saves never truncated).
-//   Counts read from a file are bounded to their tables. Saving writes a
-//   temporary file beside the target and renames it over the old one.
+//   Counts read from a file are bounded to their tables. The file and its
+//   side archives are saved through AtomicFile (platform/atomicfile.h): a
+//   failed save, or a crash during it, leaves the old file.
 #pragma once
 
 #include <array>
@@ -56,8 +57,9 @@ std::vector<std::uint8_t> EncodeMaintFile(const MaintState& st, const MaintFlags
 MntError DecodeMaintFile(std::span<const std::uint8_t> file, MntFormat format, const MntLayout& layout,
                          MaintState& st, MaintFlags& present);
 
-// Whole-file wrappers. Save: temporary file beside `path`, renamed over it;
-// a failed save leaves the old file. Load: Io when the file cannot be read.
+// Whole-file wrappers. Save: through AtomicFile (a new file readable by
+// others); a failed save leaves the old file. Load: Io when the file cannot be
+// read.
 MntError SaveMaintFile(const std::filesystem::path& path, const MaintState& st, const MaintFlags& present,
                        const MntLayout& layout);
 MntError LoadMaintFile(const std::filesystem::path& path, MntFormat format, const MntLayout& layout, MaintState& st,
@@ -75,7 +77,8 @@ std::optional<std::string> SideArchiveBase(const std::string& fullName);
 // Copies the temporary archives of the Zengin-family slots (protocol codes
 // 8, 81, 82, 83) beside the file: base-ztsNN.zip and base-zcdNN.zip when
 // fullScope (information scope 0), then base-ztmNN.zip; each only when its
-// source exists below workDir. Returns the side files written.
+// source exists below workDir; each is replaced whole or left as it was (a
+// new one private, as the received archive). Returns the side files written.
 std::vector<std::filesystem::path> CopySideArchives(const std::string& fullName, const std::filesystem::path& workDir,
                                                     std::span<const std::int32_t> protocolCodes, bool fullScope);
 

@@ -7,7 +7,10 @@
 #include <limits>
 #include <system_error>
 
+#include "app/services/accesscode.h"
 #include "app/services/ui_services.h"
+#include "platform/atomicfile.h"
+#include "platform/cp932.h"
 #include "platform/inifile.h"
 
 namespace kiptel {
@@ -87,6 +90,33 @@ void ResetToDefaults(AppState& app) {
   InitSlotEnableTable(kModelTq5180, app.ini);
   DeriveSlotProtocols(app);
   if (app.readZtcpDefExtra) app.readZtcpDefExtra();
+}
+
+constexpr const char kExpParam[] = "EXPPARAM";
+constexpr const char kServiceCodeKey[] = "sServiceCode";
+constexpr const char kServiceCodeOldKey[] = "sServiceCodeSha256";
+
+// A damaged ini file goes beside the new one as "<name>.bad" (an older one
+// is replaced); the user is told once. When it cannot be moved it stays, and
+// the exit leaves it alone.
+void SetDamagedIniAside(AppState& app) {
+  const fs::path& path = app.paths.IniPath;
+  fs::path kept = path;
+  kept += ".bad";
+  std::error_code ec;
+  fs::rename(path, kept, ec);
+  if (ec) {
+    kept = path;
+    app.KeepDamagedIni = true;
+  } else {
+    SyncParentFolder(path);
+  }
+  if (!Ui().dialogs) return;
+  MessageRequest req;
+  req.text = DamagedIniMessage(kept);  // title left empty: the application's default
+  req.buttons = MsgButtons::Ok;
+  req.icon = MsgIcon::Exclamation;
+  Ui().dialogs->Message(req);
 }
 
 }  // namespace
@@ -222,13 +252,25 @@ std::int16_t SetIniString(const std::string& section, const std::string& key, co
   return WriteProfileString(path, section, key, value) ? 1 : 0;
 }
 
+std::string DamagedIniMessage(const fs::path& kept) {
+  return Utf8ToCp932Lossy("Kiptel2.iniを読み込めませんでした。初期値で起動します。\r\n"
+                          "元のﾌｧｲﾙは次のﾌｧｲﾙに残してあります。\r\n") +
+         kept.string();
+}
+
 void ReadIniFile() {
   AppState& app = App();
   const fs::path& path = app.paths.IniPath;
   std::error_code ec;
   IniFile file;
-  if (!fs::exists(path, ec) || !file.Load(path)) {
-    // No file (or one that cannot be read, which is left alone): the defaults.
+  if (!fs::exists(fs::symlink_status(path, ec))) {
+    // No file: the defaults.
+    ResetToDefaults(app);
+    return;
+  }
+  if (!file.Load(path)) {
+    // There, but it cannot be read: damaged.
+    SetDamagedIniAside(app);
     ResetToDefaults(app);
     return;
   }
@@ -237,7 +279,7 @@ void ReadIniFile() {
   for (int n = 0; n < kAppSlots; ++n) {
     const std::string sec = SlotSection(n);
     bool ok = true;
-    // Reads one key; a missing, empty or unreadable value ends the walk.
+    // Reads one key; a missing, empty or undecodable value ends the walk.
     auto read = [&](const char* key, auto parse, auto store) {
       if (!ok) return;
       const std::string v = IniValue(file, sec, key);
@@ -274,8 +316,10 @@ void ReadIniFile() {
     read("iTftpPortNo", i32, [&](std::int32_t x, const std::string&) { s.iTftpPortNo = x; });
 
     if (!ok) {
-      // A damaged file: it goes, and the defaults are written at exit.
-      fs::remove(path, ec);
+      // Damaged or incomplete (a key missing or empty, as a crash may leave
+      // it): the program starts on the defaults, but the file is kept aside
+      // and the user told, so that no slot's address is lost unseen.
+      SetDamagedIniAside(app);
       ResetToDefaults(app);
       return;
     }
@@ -299,11 +343,16 @@ void ReadIniFile() {
   const bool digits7 = pass.size() == 7 && pass.find_first_not_of("0123456789") == std::string::npos;
   s.KeyFilePassword = digits7 ? pass : kDefaultKeyFilePassword;
 
-  std::string code = IniValue(file, "EXPPARAM", "sServiceCodeSha256");
-  for (char& ch : code)
-    if (ch >= 'A' && ch <= 'F') ch = static_cast<char>(ch - 'A' + 'a');
-  const bool hex64 = code.size() == 64 && code.find_first_not_of("0123456789abcdef") == std::string::npos;
-  s.ServiceCodeSha256 = hex64 ? code : kDefaultServiceCodeSha256;
+  // The access code's digest: the new form, else the older one (carried
+  // over at the next save), else the default.
+  const std::string code = IniValue(file, kExpParam, kServiceCodeKey);
+  const std::string oldCode = IniValue(file, kExpParam, kServiceCodeOldKey);
+  if (IsAccessCodeHash(code))
+    s.ServiceCode = code;
+  else if (IsAccessCodeSha256(oldCode))
+    s.ServiceCode = oldCode;
+  else
+    s.ServiceCode = kDefaultServiceCode;
 
   // The package password is 32 lower-case hexadecimal digits, as the board has it.
   const std::string pkg = IniValue(file, "EXPPARAM", "sPackagePassword");
@@ -314,8 +363,9 @@ void ReadIniFile() {
 }
 
 bool WriteIniFile() {
-  const AppState& app = App();
-  const IniSettings& s = app.ini;
+  AppState& app = App();
+  IniSettings& s = app.ini;
+  if (app.KeepDamagedIni) return false;
   IniFile file;
   if (!file.Load(app.paths.IniPath)) file = IniFile{};
   for (int n = 0; n < kAppSlots; ++n) {
@@ -333,6 +383,13 @@ bool WriteIniFile() {
     file.Set(sec, "iTftpPortNo", std::to_string(s.iTftpPortNo));
   }
   file.Set("FBSWFORM", "iFBSWFORM", app.NewMcuFormat == -1 ? "1" : "0");
+  // An access code held in the older form goes over to the new one, and the
+  // older key goes once the new one is there.
+  if (IsAccessCodeSha256(s.ServiceCode)) {
+    const std::string converted = MakeAccessCodeHash(s.ServiceCode);
+    if (!converted.empty() && file.Set(kExpParam, kServiceCodeKey, converted)) s.ServiceCode = converted;
+  }
+  if (IsAccessCodeHash(file.Get(kExpParam, kServiceCodeKey).value_or(""))) file.Remove(kExpParam, kServiceCodeOldKey);
   return file.Save(app.paths.IniPath);
 }
 

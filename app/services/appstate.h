@@ -10,9 +10,20 @@
 //   and derives the run state: model, slot range, connection kind, per-slot
 //   protocol kinds. The windows change `IniSettings` while the program runs;
 //   `WriteIniFile` (main window end) saves it. A missing ini file, or one
-//   with any missing, empty or unreadable key in a slot section, gives the
-//   model TQ-5180 defaults (a damaged file is deleted first) and a complete
-//   file is written at exit.
+//   with any missing or empty key in a slot section, gives the model TQ-5180
+//   defaults (the incomplete file is deleted first) and a complete file is
+//   written at exit.
+//
+//   A damaged ini file is not deleted: one that cannot be read, or whose slot
+//   sections stop at a value that is no number (or no boolean), or at a key
+//   missing among bytes that no ini text holds (NUL and other control bytes,
+//   invalid CP932), is renamed to "Kiptel2.ini.bad" (replacing an older one)
+//   and the user is told once where it is; the defaults apply as for a
+//   missing file. Should the rename fail, the damaged file stays and the
+//   exit does not write over it.
+//
+//   The service-mode access code is kept as a digest (accesscode.h); a value
+//   of the older form is replaced by the new form when the file is saved.
 //
 //   Model code 0 in the ini file means TQ-5180: the run's `ModelKind` is
 //   always 1, 2 or 3, while the ini file keeps the code it was given.
@@ -99,11 +110,14 @@ inline constexpr const char kDefaultKeyFilePassword[] = "5180610";
 // written back by the program.
 inline constexpr const char kDefaultPackagePassword[] = "5b8e0d7c2a94f3160e7bd4a8c25f9d3e";
 
-// SHA-256 (64 hex digits) of the service-mode access code when the ini file
-// names none: the code the manufacturer's engineers use. Read from
-// [EXPPARAM] sServiceCodeSha256 and never written back by the program.
-inline constexpr const char kDefaultServiceCodeSha256[] =
-    "d9bf293d6ae24e1398ab3894bf7feb0d616cb512ae90a3bb6151245cb2f6676a";
+// Digest of the service-mode access code when the ini file names none: the
+// code the manufacturer's engineers use, in the salted, slow form of
+// accesscode.h. Read from [EXPPARAM] sServiceCode (or, in the older form,
+// sServiceCodeSha256); the program writes it only to carry an older-form value
+// over to the new form.
+inline constexpr const char kDefaultServiceCode[] =
+    "pbkdf2-sha256$600000$321dc72d6c79b2f35979024d60aa8ed7$"
+    "2e49700c9819c72aab4c75661436b5c1c17b134d2a722cee97c3cf5c05afa923";
 
 struct IniSettings {
   std::array<SlotTableEntry, kAppSlots> SlotTable{};
@@ -118,8 +132,8 @@ struct IniSettings {
   std::string KeyFilePassword = kDefaultKeyFilePassword;
   // The fixed password of the package's "encrypt.pwd".
   std::string PackagePassword = kDefaultPackagePassword;
-  // Digest of the service-mode access code (64 lower-case hex digits).
-  std::string ServiceCodeSha256 = kDefaultServiceCodeSha256;
+  // Digest of the service-mode access code (either form of accesscode.h).
+  std::string ServiceCode = kDefaultServiceCode;
   bool operator==(const IniSettings&) const = default;
 };
 
@@ -205,6 +219,8 @@ struct AppState {
   ChildRegistry WindowRegistry;
   std::array<std::int16_t, kAppSlots> MaintInfoPresent{};
   std::array<ZgCryptStateEntry, 16> ZgCryptState{};  // slots 0 to 14 (see ZgCryptStateEntry)
+  // A damaged ini file that could not be set aside: WriteIniFile leaves it.
+  bool KeepDamagedIni = false;
 
   // Loads the Zengin TCP/IP definition tables; called at the end of every
   // ReadIniFile. Installed by the start-up code; tests may leave it empty.
@@ -226,11 +242,17 @@ std::string GetIniString(const std::string& section, const std::string& key, con
 std::int16_t SetIniString(const std::string& section, const std::string& key, const std::string& value,
                           const std::filesystem::path& path);
 
+// "Kiptel2.iniを読み込めませんでした。初期値で起動します。" and
+// "元のﾌｧｲﾙは次のﾌｧｲﾙに残してあります。" (CP932), followed by the path of
+// the damaged file kept.
+std::string DamagedIniMessage(const std::filesystem::path& kept);
+
 // Reads App().paths.IniPath into App().ini, SlotProtocol, SlotLayoutX25 and
-// NewMcuFormat (and the check marks of menuNEWMCU / menuOLDMCU).
+// NewMcuFormat (and the check marks of menuNEWMCU / menuOLDMCU). A damaged
+// file is set aside and DamagedIniMessage shown (OK, the default title).
 void ReadIniFile();
 // Writes App().ini and NewMcuFormat to App().paths.IniPath; false when the
-// file could not be written.
+// file could not be written (or is a damaged file that is kept).
 bool WriteIniFile();
 // Reads the ini file and sets up the run state; returns -1.
 std::int16_t InitAppState();

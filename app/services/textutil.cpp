@@ -245,7 +245,7 @@ void LimitTextValue(const std::function<void(const std::string&)>& setBoxText, s
 }
 
 void LimitTextValue(FormAccess& form, const std::string& textBox, std::int32_t& value) {
-  LimitTextValue([&](const std::string& text) { form.SetText(textBox, text); }, value);
+  LimitTextValue([&](const std::string& text) { form.CorrectText(textBox, text); }, value);
 }
 
 std::int32_t LimitWord(std::int32_t& value) {

@@ -80,7 +80,9 @@ std::int16_t CheckPassText(std::string_view text, std::string_view low, std::str
 // Clamps `value` to 1..32767; when it changed, hands the new number to
 // `setBoxText` (the text box).
 void LimitTextValue(const std::function<void(const std::string&)>& setBoxText, std::int32_t& value);
-// The same, writing the new number into the text box `textBox` of `form`.
+// The same for the text box `textBox` of `form`: the new number shows there
+// once the user leaves the box (FormAccess::CorrectText), so that clearing
+// the box to type another number does not put a "1" in front of it.
 void LimitTextValue(FormAccess& form, const std::string& textBox, std::int32_t& value);
 // Clamps `value` to 1..65535 in place and returns it.
 std::int32_t LimitWord(std::int32_t& value);

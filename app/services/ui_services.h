@@ -128,6 +128,11 @@ class FormAccess {
   // Text of a text box or combo box, caption of a label, button or tab page.
   virtual std::optional<std::string> Text(const std::string& control) = 0;
   virtual bool SetText(const std::string& control, const std::string& text) = 0;
+  // A number box's value brought into its range: shown in place of what the
+  // user typed once the value is taken (the box is left, or Enter), never in
+  // the middle of typing; at once when the text was not typed. A later edit
+  // drops it.
+  virtual bool CorrectText(const std::string& control, const std::string& text) { return SetText(control, text); }
   // State of a check box or option button.
   virtual std::optional<bool> Checked(const std::string& control) = 0;
   virtual bool SetChecked(const std::string& control, bool on) = 0;

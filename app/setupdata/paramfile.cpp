@@ -2,8 +2,11 @@
 #include "app/setupdata/paramfile.h"
 
 #include "app/setupdata/cfgfile/writer.h"
+#include "platform/atomicfile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace kiptel::paramfile {
 namespace {
@@ -85,12 +88,18 @@ void BuildNetBlock(ParamSlot& p, NetImage& img) {
   }
 }
 
-bool WriteBytes(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size, ParamWriteResult& r) {
-  std::string error;
-  if (ReplaceFileContents(path, std::string(reinterpret_cast<const char*>(data), size), &error)) return true;
+// One output file, replaced whole or left as it was; `mode` for a new one.
+bool WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, mode_t mode,
+                ParamWriteResult& r) {
+  if (WriteFileAtomic(path, bytes, mode)) return true;
+  const int err = errno;
   r.ok = false;
-  r.error = error;
+  r.error = "cannot write: " + path.string() + ": " + std::strerror(err);
   return false;
+}
+
+std::span<const std::uint8_t> BytesOf(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 }  // namespace
@@ -204,13 +213,12 @@ ParamWriteResult WriteParamOutputFiles(const ParamPaths& paths, ParamSlot& p,
                                        const std::optional<std::string>& keyBytes) {
   ParamWriteResult r;
   const NetImage net = BuildTableImage(p);
-  if (!WriteBytes(paths.net, net.data(), net.size(), r)) return r;
+  if (!WriteBytes(paths.net, net, kSharedFileMode, r)) return r;
   const std::vector<std::uint8_t> uct = BuildUctImage(p);
-  if (!WriteBytes(paths.uct, uct.data(), uct.size(), r)) return r;
-  if (expBytes && !WriteBytes(paths.exp, reinterpret_cast<const std::uint8_t*>(expBytes->data()), expBytes->size(), r))
-    return r;
-  if (keyBytes && !WriteBytes(paths.key, reinterpret_cast<const std::uint8_t*>(keyBytes->data()), keyBytes->size(), r))
-    return r;
+  if (!WriteBytes(paths.uct, uct, kSharedFileMode, r)) return r;
+  // The package and journal texts may hold passwords and keys: private when new.
+  if (expBytes && !WriteBytes(paths.exp, BytesOf(*expBytes), 0600, r)) return r;
+  if (keyBytes && !WriteBytes(paths.key, BytesOf(*keyBytes), 0600, r)) return r;
   return r;
 }
 

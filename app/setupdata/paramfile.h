@@ -11,9 +11,10 @@
 //
 // Building the NET image also sets the destination references in the slot's
 // channel images (byte 5 of each image; byte 0 of each LCN entry in the X.25
-// layout). Files are written to a temporary file beside the target and renamed
-// into place; readers check sizes and refuse an image whose own address is
-// missing, and change the record only when they succeed.
+// layout). Files are written through AtomicFile (platform/atomicfile.h), so a
+// failed write or a crash leaves each file whole; readers check sizes and
+// refuse an image whose own address is missing, and change the record only
+// when they succeed.
 #pragma once
 
 #include "app/setupdata/cfgfile/types.h"

@@ -13,6 +13,7 @@
 #include "app/services/appstate.h"
 #include "app/services/textutil.h"
 #include "app/setupdata/transfer.h"
+#include "platform/atomicfile.h"
 
 namespace kiptel {
 
@@ -59,13 +60,6 @@ struct Board {
     return t.device->LSetComData(slot, ch, 0, block, common);
   }
 };
-
-bool WriteWhole(const fs::path& p, std::span<const std::uint8_t> bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
-}
 
 bool ReadWhole(const fs::path& p, std::span<std::uint8_t> bytes) {
   std::ifstream in(p, std::ios::binary);
@@ -203,7 +197,7 @@ void LoadTauFrom(TauFromCtx& t, Flag16 check, std::int16_t slot, std::int16_t ch
     Error(t, kTauConnectFailed);
   } else {
     bool connected = true;
-    if (board.Get(channel, block) != 0 || !WriteWhole(temp, block)) {
+    if (board.Get(channel, block) != 0 || !WriteFileAtomic(temp, block)) {
       Error(t, kTauSaveFailed);
       board.End();
       fs::remove(temp, ec);

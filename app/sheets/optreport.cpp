@@ -9,6 +9,7 @@
 #include "app/setupdata/slot_state.h"
 #include "app/services/slotstate_ui.h"
 #include "app/services/ui_services.h"
+#include "platform/atomicfile.h"
 #include "platform/cp932.h"
 
 #include <sqlite3.h>
@@ -226,6 +227,7 @@ void EnsureParamDb(const std::filesystem::path& db) {
     std::filesystem::remove(tmp, ec);
     throw ParamDbError("cannot create the parameter database " + db.string());
   }
+  SyncParentFolder(db);  // the file itself was flushed by its COMMIT
 }
 
 void WriteOptionTable(const std::filesystem::path& db, OptionFamily family,

@@ -1,4 +1,5 @@
 #include "app/deviceops/connsettings.h"
+#include "app/services/errmsg.h"
 
 #include "platform/cp932.h"
 
@@ -69,6 +70,18 @@ TEST_F(ConnSettings, ComPortSwitch) {
       EXPECT_EQ(call.args, want) << call.name;
     }
   }
+  EXPECT_TRUE(ui.dialogs.messages().empty());
+
+  // A port that cannot be opened is said at once, with the message of its code.
+  dev.Clear();
+  App().ConnIsLan = 0;
+  dev.Return("OpenCom", 330);
+  ui.dialogs.ExpectMessage(kAnswerOk);
+  ApplyComPort(1);
+  EXPECT_EQ(dev.Names(), (std::vector<std::string>{"RestoreCom", "CloseCom", "OpenCom", "SaveCom", "InitCom"}));
+  ASSERT_EQ(ui.dialogs.messages().size(), 1u);
+  EXPECT_EQ(ui.dialogs.messages()[0].text, GetErrMsg(330));
+  EXPECT_EQ(App().ini.iComPort, 1);
 }
 
 TEST(ConnSettingsRules, TftpBox) {

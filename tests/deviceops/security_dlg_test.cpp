@@ -58,14 +58,15 @@ TEST(SecurityTexts, HeadersResultsAndInfo) {
   EXPECT_EQ(LockBitHex(0xFD), "FD");
 }
 
-TEST(SecurityTexts, ServiceDumpHidesTheTextFields) {
+TEST(SecurityTexts, ServiceDumpHidesTheTextsAndTheirLengths) {
   std::uint8_t lock = 0;
   const auto req = BuildSecurityRequest(kSecurityPassword, lock, "old1", "new22");
   const std::string dump = HexDumpBytes(req.data(), req.size());
   const std::string reply(54, '0');
   const std::string lines = ServiceDumpLines(dump, reply);
   EXPECT_EQ(lines.substr(0, 64), "SendData: 80 B1 00 30 E6 00 00 00 00 00 00 00 00 00 00 00 01 00 ");
-  EXPECT_NE(lines.find("\r\n          04 05 \r\n          ** ** "), std::string::npos);
+  EXPECT_NE(lines.find("\r\n          ** ** \r\n          ** ** "), std::string::npos);
+  EXPECT_EQ(lines.find("04 05"), std::string::npos);  // the lengths 4 and 5
   EXPECT_EQ(lines.find("6F 6C 64"), std::string::npos);  // "old"
   EXPECT_EQ(lines.find("6E 65 77"), std::string::npos);  // "new"
   EXPECT_NE(lines.find("\r\nRecvData: " + reply), std::string::npos);

@@ -1,5 +1,6 @@
 #include "app/deviceops/servicemode.h"
 
+#include "app/services/accesscode.h"
 #include "app/services/appstate.h"
 
 #include "tests/deviceops/settings_fixture.h"
@@ -7,7 +8,11 @@
 namespace kiptel::testing {
 namespace {
 
+// The manufacturer's code under few iterations, so that the table runs fast.
+std::string QuickDigest(const char* code) { return MakeAccessCodeHash(AccessCodeSha256(code), 1000); }
+
 TEST(ServiceModeRules, AccessCode) {
+  App().ini.ServiceCode = QuickDigest("/tmavrl.ce");
   const std::pair<const char*, bool> cases[] = {
       {"/tmavrl.ce", true},   {"/TMAVRL.CE", true},  {"/TmAvRl.Ce", true}, {" /tmavrl.ce", true},
       {"/tmavrl .ce", true},  {"/tmavrl.ce ", true}, {"/tma vrl.ce", true}, {"/tmavrl.c", false},
@@ -16,20 +21,32 @@ TEST(ServiceModeRules, AccessCode) {
   };
   for (const auto& [typed, match] : cases) EXPECT_EQ(IsServiceAccessCode(typed), match) << typed;
   EXPECT_EQ(NormalizeAccessCode(" A b C "), "abc");
+  ResetAppState();
 }
 
 TEST(ServiceModeRules, AccessCodeComesFromTheSetting) {
-  // SHA-256 of "secret": the ini setting replaces the manufacturer's code.
-  App().ini.ServiceCodeSha256 = "2bb80d537b1da3e38bd30361aa855686bde0eacd7162fef6a25fe97bf527a25b";
+  // The shipped digest is the manufacturer's code, in the salted, slow form.
+  ResetAppState();
+  EXPECT_TRUE(IsAccessCodeHash(App().ini.ServiceCode));
+  EXPECT_NE(App().ini.ServiceCode.find("$600000$"), std::string::npos);
+  EXPECT_TRUE(IsServiceAccessCode("/tmavrl.ce"));
+  // A setting replaces it, in either form: SHA-256 of "secret" in the older one.
+  App().ini.ServiceCode = "2BB80D537B1DA3E38BD30361AA855686BDE0EACD7162FEF6A25FE97BF527A25B";
   EXPECT_TRUE(IsServiceAccessCode("SECRET"));
   EXPECT_FALSE(IsServiceAccessCode("/tmavrl.ce"));
-  App().ini.ServiceCodeSha256 = kDefaultServiceCodeSha256;
-  EXPECT_TRUE(IsServiceAccessCode("/tmavrl.ce"));
+  App().ini.ServiceCode = QuickDigest("secret");
+  EXPECT_TRUE(IsServiceAccessCode("Secret"));
+  EXPECT_FALSE(IsServiceAccessCode("/tmavrl.ce"));
+  // A value of neither form matches nothing.
+  App().ini.ServiceCode = "pbkdf2-sha256$0$00$00";
+  EXPECT_FALSE(IsServiceAccessCode("secret"));
+  ResetAppState();
 }
 
 using ServiceMode = SettingsTest;
 
 TEST_F(ServiceMode, DialogTurnsTheModeOn) {
+  App().ini.ServiceCode = QuickDigest("/tmavrl.ce");
   App().ServiceMode = -1;
   ServiceModeDialogLoad();
   EXPECT_EQ(App().ServiceMode, 0);

@@ -47,6 +47,7 @@ TEST_F(SettingsDialogs, ComPortDialog) {
   EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_EQ(dev.Names(), (std::vector<std::string>{"RestoreCom", "CloseCom", "OpenCom", "SaveCom", "InitCom"}));
   EXPECT_EQ(App().ini.iComPort, 3);
+  EXPECT_TRUE(ui.dialogs.messages().empty());
 }
 
 TEST_F(SettingsDialogs, TftpDialog) {
@@ -55,23 +56,43 @@ TEST_F(SettingsDialogs, TftpDialog) {
     TftpSetupDialog d;
     EXPECT_EQ(d.windowTitle(), "TFTPﾎﾟｰﾄの設定");
     QLineEdit* box = Find<QLineEdit>(d, "OptTxt");
-    EXPECT_EQ(box->text(), "1");
+    QPushButton* cancel = Find<QPushButton>(d, "cmdCancel");
+    EXPECT_EQ(box->text(), "1");  // the stored 0 as the box takes it
     EXPECT_EQ(box->maxLength(), 5);
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    // Clearing the box to type another port puts nothing in front of it.
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), "");
+    QTest::keyClicks(box, "69");
+    EXPECT_EQ(box->text(), "69");
+    // What lies outside 1..65535 is brought in when the box is left.
     const std::pair<const char*, const char*> typed[] = {{"0", "1"}, {"70000", "65535"}, {"12ab", "12"}, {"", "1"}};
     for (const auto& [in, shown] : typed) {
+      box->setFocus();
       box->selectAll();  // typing replaces the whole text
       if (*in)
         QTest::keyClicks(box, in);
       else
         QTest::keyClick(box, Qt::Key_Backspace);
+      EXPECT_EQ(box->text(), in);
+      cancel->setFocus();
       EXPECT_EQ(box->text(), shown) << in;
     }
-    QTest::mouseClick(Find<QPushButton>(d, "cmdCancel"), Qt::LeftButton);
+    QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_EQ(App().ini.iTftpPortNo, 0);
   }
+  // OK takes the value brought into the range.
   TftpSetupDialog d;
+  QLineEdit* box = Find<QLineEdit>(d, "OptTxt");
+  box->selectAll();
+  QTest::keyClicks(box, "99999");
+  EXPECT_EQ(box->text(), "99999");
   QTest::mouseClick(Find<QPushButton>(d, "cmdOk"), Qt::LeftButton);
-  EXPECT_EQ(App().ini.iTftpPortNo, 1);
+  EXPECT_EQ(App().ini.iTftpPortNo, 65535);
 }
 
 TEST_F(SettingsDialogs, ProtocolAndLanDialog) {

@@ -110,6 +110,33 @@ TEST(AtomicFile, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(names(dir.path), (std::vector<std::string>{"setup.cfg5"}));
 }
 
+TEST(AtomicFile, CopiesTextAndSecretsOverOpenFiles) {
+  TempFolder dir("atomic");
+  const fs::path source = dir.path / "source.zip";
+  const std::string big(200000, 'q');  // more than one read
+  WriteBytes(source, big);
+  const fs::path copy = dir.path / "copy.zip";
+  ASSERT_TRUE(kiptel::CopyFileAtomic(source, copy));
+  EXPECT_EQ(ReadBytes(copy), big);
+  EXPECT_EQ(mode_of(copy), 0600u);
+  EXPECT_FALSE(kiptel::CopyFileAtomic(dir.path / "missing", copy));
+  EXPECT_FALSE(kiptel::CopyFileAtomic(dir.path, copy));  // a folder is no file to copy
+  EXPECT_EQ(ReadBytes(copy), big);
+
+  // Text, and a file that holds nothing secret.
+  const fs::path text = dir.path / "page.dmp";
+  ASSERT_TRUE(kiptel::WriteFileAtomic(text, std::string_view("3000:0000 00\r\n"), kiptel::kSharedFileMode));
+  EXPECT_EQ(ReadBytes(text), "3000:0000 00\r\n");
+  EXPECT_EQ(mode_of(text), 0644u);
+
+  // A secret written over a file that others could read becomes private.
+  AtomicFile secret(text);
+  secret.ForceMode();
+  ASSERT_TRUE(secret.Open() && secret.Write("pw", 2) && secret.Commit());
+  EXPECT_EQ(mode_of(text), 0600u);
+  EXPECT_EQ(names(dir.path), (std::vector<std::string>{"copy.zip", "page.dmp", "source.zip"}));
+}
+
 TEST(AtomicFile, LongNamesAndLinksAtTheTarget) {
   TempFolder dir("atomic");
   // The longest name a folder takes still gets a temporary name beside it.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/services/accesscode.h"
 #include "platform/inifile.h"
 #include "tests/services/temp_dir.h"
 #include "tests/support/fake_ui.h"
@@ -143,7 +144,7 @@ TEST_F(AppStateTest, CompleteFileIsReadAsWritten) {
   EXPECT_EQ(ui.mainWindow.Menu("menuOLDMCU", MenuProp::Checked), false);
 }
 
-TEST_F(AppStateTest, MissingKeyDeletesFileAndResetsToModel1) {
+TEST_F(AppStateTest, MissingKeyKeepsTheFileAsideAndResetsToModel1) {
   // Model 2, slot 7 without "iPortNo"; the earlier sections' TFTP port stays.
   WriteBytes(IniPath(), MakeIni(2, 69, [](int n, Keys& k) {
     if (n == 1) SetKey(k, "iTejun", "4");
@@ -152,8 +153,12 @@ TEST_F(AppStateTest, MissingKeyDeletesFileAndResetsToModel1) {
   App().NewMcuFormat = -1;
   int loads = 0;
   App().readZtcpDefExtra = [&] { ++loads; };
+  ui.dialogs.AnswerAllMessages(kAnswerOk);
+  const std::string text = ReadBytes(IniPath());
   InitAppState();
   EXPECT_FALSE(fs::exists(IniPath()));
+  EXPECT_EQ(ReadBytes(IniPath().string() + ".bad"), text);
+  EXPECT_EQ(ui.dialogs.messages().size(), 1u);
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(App().ModelKind, 1);
   EXPECT_EQ(App().SlotRange, (SlotRangeT{0, 12}));
@@ -166,22 +171,91 @@ TEST_F(AppStateTest, MissingKeyDeletesFileAndResetsToModel1) {
   EXPECT_EQ(ReadBytes(IniPath()), Golden("missing_key.ini"));
 }
 
-TEST_F(AppStateTest, EmptyOrUnreadableValuesCountAsMissing) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"iCom", ""}, {"bEnable", "maybe"}, {"iCom", "abc"}, {"iCom", "40000"}, {"iIpAdr_2", "1.5"},
-      {"iTejun", "get_string_err"}, {"iPortNo", "99999999999"},
-  };
-  for (const auto& kv : cases) {
-    const std::string key = kv.first, value = kv.second;
+TEST_F(AppStateTest, EmptyValuesCountAsMissing) {
+  for (const char* value : {"", "get_string_err"}) {
     ResetAppState();
     App().paths = BuildAppPaths(dir.path());
+    ui.dialogs.Clear();
+    ui.dialogs.AnswerAllMessages(kAnswerOk);
     WriteBytes(IniPath(), MakeIni(3, 0, [&](int n, Keys& k) {
-      if (n == 4) SetKey(k, key, value);
+      if (n == 4) SetKey(k, "iCom", value);
     }));
     InitAppState();
-    EXPECT_FALSE(fs::exists(IniPath())) << key << "=" << value;
-    EXPECT_EQ(App().ModelKind, 1) << key << "=" << value;
+    EXPECT_FALSE(fs::exists(IniPath())) << value;
+    EXPECT_TRUE(fs::exists(IniPath().string() + ".bad")) << value;
+    EXPECT_EQ(App().ModelKind, 1) << value;
+    EXPECT_EQ(ui.dialogs.messages().size(), 1u) << value;
   }
+}
+
+// A damaged file is kept as "Kiptel2.ini.bad", the user is told once, and
+// the defaults are written at exit beside it.
+TEST_F(AppStateTest, DamagedFileIsKeptAsideAndTheUserTold) {
+  const std::string zeros(4096, '\0');  // what a crash may leave of a file
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"zeros", zeros},
+      {"zeros after slot 3", MakeIni(2, 69).substr(0, 700) + zeros},
+      {"bytes that are no CP932", MakeIni(2, 69).substr(0, 700) + "\x81\x20\xFF\xFF"},
+      {"a boolean that is no boolean", MakeIni(2, 69, [](int n, Keys& k) { if (n == 4) SetKey(k, "bEnable", "maybe"); })},
+      {"a number that is no number", MakeIni(2, 69, [](int n, Keys& k) { if (n == 4) SetKey(k, "iCom", "abc"); })},
+      {"a number out of range", MakeIni(2, 69, [](int n, Keys& k) { if (n == 4) SetKey(k, "iCom", "40000"); })},
+      {"a fraction", MakeIni(2, 69, [](int n, Keys& k) { if (n == 4) SetKey(k, "iIpAdr_2", "1.5"); })},
+      {"a port of eleven digits", MakeIni(2, 69, [](int n, Keys& k) { if (n == 4) SetKey(k, "iPortNo", "99999999999"); })},
+  };
+  const fs::path bad = IniPath().string() + ".bad";
+  for (const Case& c : cases) {
+    ResetAppState();
+    App().paths = BuildAppPaths(dir.path());
+    ui.dialogs.Clear();
+    ui.dialogs.AnswerAllMessages(kAnswerOk);
+    WriteBytes(IniPath(), c.text);
+    InitAppState();
+    EXPECT_EQ(ReadBytes(bad), c.text) << c.what;
+    EXPECT_FALSE(fs::exists(IniPath())) << c.what;
+    EXPECT_EQ(App().ModelKind, 1) << c.what;
+    ASSERT_EQ(ui.dialogs.messages().size(), 1u) << c.what;
+    EXPECT_EQ(ui.dialogs.messages()[0].text, DamagedIniMessage(bad)) << c.what;
+    ASSERT_TRUE(SaveAppStateAtExit());
+    EXPECT_EQ(ReadBytes(IniPath()).substr(0, 14), "[SLOT_INFO_0]\r") << c.what;
+    // The next start reads the new file and says nothing.
+    InitAppState();
+    EXPECT_EQ(ui.dialogs.messages().size(), 1u) << c.what;
+    EXPECT_EQ(ReadBytes(bad), c.text) << c.what;
+  }
+  EXPECT_EQ(DamagedIniMessage("/p/Kiptel2.ini.bad"),
+            "Kiptel2.ini\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5"
+            "\x82\xBD\x81\x42\x8F\x89\x8A\xFA\x92\x6C\x82\xC5\x8B\x4E\x93\xAE\x82\xB5\x82\xDC\x82\xB7"
+            "\x81\x42\r\n\x8C\xB3\x82\xCC\xCC\xA7\xB2\xD9\x82\xCD\x8E\x9F\x82\xCC\xCC\xA7\xB2\xD9\x82"
+            "\xC9\x8E\x63\x82\xB5\x82\xC4\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81\x42\r\n/p/Kiptel2.ini.bad");
+}
+
+TEST_F(AppStateTest, UnreadableFileIsKeptAsideOrLeftAlone) {
+  ui.dialogs.AnswerAllMessages(kAnswerOk);
+  const fs::path bad = IniPath().string() + ".bad";
+  // A folder in place of the file cannot be read: it is moved aside.
+  fs::create_directories(IniPath() / "inner");
+  InitAppState();
+  EXPECT_TRUE(fs::is_directory(bad / "inner"));
+  ASSERT_TRUE(SaveAppStateAtExit());
+  EXPECT_TRUE(fs::is_regular_file(IniPath()));
+  EXPECT_EQ(ui.dialogs.messages().at(0).text, DamagedIniMessage(bad));
+
+  // When it cannot be moved (a folder holds the other name), it stays where
+  // it is, the message names it, and the exit does not write over it.
+  ui.dialogs.Clear();
+  ui.dialogs.AnswerAllMessages(kAnswerOk);
+  const std::string zeros(100, '\0');
+  WriteBytes(IniPath(), zeros);
+  ResetAppState();
+  App().paths = BuildAppPaths(dir.path());
+  InitAppState();
+  ASSERT_EQ(ui.dialogs.messages().size(), 1u);
+  EXPECT_EQ(ui.dialogs.messages()[0].text, DamagedIniMessage(IniPath()));
+  EXPECT_FALSE(SaveAppStateAtExit());
+  EXPECT_EQ(ReadBytes(IniPath()), zeros);
 }
 
 TEST_F(AppStateTest, ProtocolCodesThreeAndFourSwap) {
@@ -309,6 +383,53 @@ TEST_F(AppStateTest, KeyFilePasswordSetting) {
               c.tail.find("sKeyFilePassword") != std::string::npos)
         << c.tail;
   }
+}
+
+TEST_F(AppStateTest, ServiceCodeInEitherFormAndCarriedOverAtTheSave) {
+  const std::string secretSha = AccessCodeSha256("secret");
+  const std::string quick = MakeAccessCodeHash(secretSha, 1000);
+  struct {
+    std::string tail;
+    std::string held;  // what the run holds
+  } cases[] = {
+      {"", kDefaultServiceCode},
+      {"[EXPPARAM]\nsServiceCode=" + quick + "\n", quick},
+      {"[EXPPARAM]\nsServiceCode=pbkdf2-sha256$1000$00$00\n", kDefaultServiceCode},  // not well formed
+      {"[EXPPARAM]\nsServiceCodeSha256=" + secretSha + "\n", secretSha},
+      {"[EXPPARAM]\nsServiceCodeSha256=1234\n", kDefaultServiceCode},
+      {"[EXPPARAM]\nsServiceCode=" + quick + "\nsServiceCodeSha256=" + secretSha + "\n", quick},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(IniPath(), MakeIni(1, 0, {}, c.tail));
+    InitAppState();
+    EXPECT_EQ(App().ini.ServiceCode, c.held) << c.tail;
+  }
+
+  // The older form: accepted, then replaced by the new one when the file is saved.
+  WriteBytes(IniPath(), MakeIni(1, 0, {}, "[EXPPARAM]\nsServiceCodeSha256=" + secretSha + "\niDelayUnZip=7\n"));
+  InitAppState();
+  EXPECT_TRUE(AccessCodeMatches(App().ini.ServiceCode, "secret"));
+  ASSERT_TRUE(SaveAppStateAtExit());
+  const std::string saved = ReadBytes(IniPath());
+  EXPECT_EQ(saved.find("sServiceCodeSha256"), std::string::npos);
+  EXPECT_EQ(saved.find(secretSha), std::string::npos);
+  EXPECT_NE(saved.find("iDelayUnZip=7"), std::string::npos);
+  InitAppState();
+  ASSERT_TRUE(IsAccessCodeHash(App().ini.ServiceCode));
+  EXPECT_NE(saved.find("sServiceCode=" + App().ini.ServiceCode + "\r\n"), std::string::npos);
+  EXPECT_TRUE(AccessCodeMatches(App().ini.ServiceCode, "secret"));
+  EXPECT_FALSE(AccessCodeMatches(App().ini.ServiceCode, "secreT"));
+
+  // The default is never written; a new-form setting stays as it was.
+  WriteBytes(IniPath(), MakeIni(1, 0));
+  InitAppState();
+  ASSERT_TRUE(SaveAppStateAtExit());
+  EXPECT_EQ(ReadBytes(IniPath()).find("sServiceCode"), std::string::npos);
+  WriteBytes(IniPath(), MakeIni(1, 0, {}, "[EXPPARAM]\nsServiceCode=" + quick + "\nsServiceCodeSha256=" + secretSha + "\n"));
+  InitAppState();
+  ASSERT_TRUE(SaveAppStateAtExit());
+  EXPECT_NE(ReadBytes(IniPath()).find("sServiceCode=" + quick + "\r\n"), std::string::npos);
+  EXPECT_EQ(ReadBytes(IniPath()).find("sServiceCodeSha256"), std::string::npos);
 }
 
 TEST_F(AppStateTest, UnknownLinesSurviveTheExit) {

@@ -88,6 +88,30 @@ TEST_F(EditorWindowTest, OverviewFollowsTheNetworkSheets) {
   EXPECT_TRUE(text().contains("192.000.000.000")) << text().toStdString();
 }
 
+// A port box takes its value when it is left: clearing it to type another
+// port puts nothing in front of what is typed.
+TEST_F(EditorWindowTest, PortBoxIsBroughtIntoRangeWhenLeft) {
+  auto w = Make();
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  w->Tabs()->setCurrentIndex(1);
+  QLineEdit* port = Child<QLineEdit>(w.get(), "txtJikPort");
+  port->setFocus();
+  port->selectAll();
+  QTest::keyClick(port, Qt::Key_Backspace);
+  EXPECT_EQ(port->text(), "");
+  QTest::keyClicks(port, "69");
+  EXPECT_EQ(port->text(), "69");
+  EXPECT_EQ(GetLE32(setup.Record(1).CommonBlock(), kCbMyPort), 69u);
+  port->selectAll();
+  QTest::keyClicks(port, "40000");
+  EXPECT_EQ(port->text(), "40000");
+  EXPECT_EQ(GetLE32(setup.Record(1).CommonBlock(), kCbMyPort), 32767u);
+  Child<QLineEdit>(w.get(), "txtAitePort")->setFocus();
+  EXPECT_EQ(port->text(), "32767");
+}
+
 TEST_F(EditorWindowTest, TimerUnitOptionRestartsTimer) {
   auto w = Make();
   w->show();

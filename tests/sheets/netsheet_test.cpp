@@ -123,7 +123,7 @@ TEST_F(NetSheetTest, Net1OctetBoxesClampAndMarkModified) {
   EXPECT_EQ(form.At("txtJikAdress_2").text, "0");
 }
 
-TEST_F(NetSheetTest, Net1PortBoxesCorrectTheirTextWhileTyping) {
+TEST_F(NetSheetTest, Net1PortBoxesLimitTheirValue) {
   NetSheet1 s(binder, app);
   Type1(s, "txtJikPort", "");
   EXPECT_EQ(form.At("txtJikPort").text, "1");

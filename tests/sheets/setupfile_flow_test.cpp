@@ -241,7 +241,7 @@ TEST_F(SetupFileFlowTest, FileOfAnotherModelIsRefused) {
   ui.dialogs.ExpectMessage(kAnswerOk);
   EXPECT_FALSE(ReadSetupFileFlow(env, false));
   ASSERT_EQ(ui.dialogs.messages().size(), 1u);
-  const MessageRequest& m = ui.dialogs.messages()[0];
+  const MessageRequest m = ui.dialogs.messages()[0];  // messages() answers a copy
   EXPECT_EQ(m.title, "KIPTEL2");
   EXPECT_EQ(m.icon, MsgIcon::Exclamation);
   EXPECT_EQ(st.SlotLoaded[1], kFlagSet);

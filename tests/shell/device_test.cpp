@@ -16,6 +16,7 @@
 
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
+#include "app/services/errmsg.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
 #include "app/services/qt/frame.h"
@@ -89,6 +90,24 @@ TEST_P(DeviceStartTest, StartsAndResetsOverTheConnection) {
   EXPECT_EQ(log[0].slot, slot);
   EXPECT_EQ(log[0].transport, road.transport);
   EXPECT_TRUE(log[0].check_ok);
+}
+
+// A serial port that does not exist is said at start with the port-open
+// failure's message, not found out later as a time-out.
+TEST(DeviceStartTest, MissingSerialPortIsSaidAtOnce) {
+  TempFolder t;
+  setenv("KOB_COM1", (t.path / "no-such-port").c_str(), 1);
+  setenv("KIPTELDIR", t.path.c_str(), 1);  // no ini file: the serial line on COM1
+  ResetAppState();
+  InitAppPaths();
+
+  ui::DialogScript script;
+  script.ExpectMessage(ui::FromCp932(GetErrMsg(330)), ui::FromCp932(kAppTitleMain));
+  DeviceLibs devices(KIPTEL_STAGE);
+  MainWindow w(StartParams{}, devices);
+  ASSERT_TRUE(w.Load());
+  for (const auto& f : script.failures()) ADD_FAILURE() << f.toStdString();
+  EXPECT_TRUE(script.done());
 }
 
 TEST(DeviceApiTest, MemoryReadOverTheLan) {

@@ -10,13 +10,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+#include "app/services/appstate.h"
+#include "app/services/errmsg.h"
 #include "app/services/process.h"
+#include "platform/cp932.h"
 #include "tests/support/temp_folder.h"
 
 namespace kiptel {
@@ -34,7 +38,7 @@ class StartTest : public ::testing::Test {
     setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("KOB_TIME_SCALE", "0.01", 1);
-    // Serial ports that do not exist: the connection start fails quietly.
+    // Serial ports that do not exist: each start says so (PortOpenFailed).
     for (const char* v : {"KOB_COM1", "KOB_COM2", "KOB_COM3", "KOB_COM4"})
       setenv(v, (root_ / "no-such-port").c_str(), 1);
     WriteIni("1", 3, "True", "0");
@@ -100,15 +104,18 @@ class StartTest : public ::testing::Test {
   fs::path root_ = tmp_.path;
 };
 
-// Line breaks as the dialog log writes them.
-std::string Logged(std::string text) {
+// What a start on a serial port that does not exist logs first.
+std::string PortOpenFailed() { return Cp932ToUtf8Lossy(std::string(kAppTitleMain) + "\t" + GetErrMsg(330)); }
+
+// Line breaks as the dialog log writes them, after the box's title.
+std::string Logged(std::string text, const std::string& title = "TQPlw") {
   std::string out;
   for (char c : text) {
     if (c == '\r') out += "\\r";
     else if (c == '\n') out += "\\n";
     else out.push_back(c);
   }
-  return "TQPlw\t" + out;
+  return title + "\t" + out;
 }
 
 TEST_F(StartTest, CommandLineRefusals) {
@@ -170,8 +177,24 @@ TEST_F(StartTest, UnreadableParameterFilesEndTheProgram) {
     SCOPED_TRACE(name);
     const std::string log = "load" + std::to_string(n++) + ".log";
     EXPECT_EQ(Run({line}, log), 1);
-    EXPECT_EQ(Log(log), std::vector<std::string>{Logged("Palwynﾌｧｲﾙの読込に失敗しました。")});
+    EXPECT_EQ(Log(log), (std::vector<std::string>{PortOpenFailed(), Logged("Palwynﾌｧｲﾙの読込に失敗しました。")}));
   }
+}
+
+// A damaged ini file: the program starts with the defaults, keeps the file
+// beside the new one and says so, once.
+TEST_F(StartTest, DamagedIniIsKeptAndSaidOnce) {
+  const fs::path ini = root_ / "app" / "Kiptel2.ini";
+  const std::string zeros(2048, '\0');
+  std::ofstream(ini, std::ios::binary) << zeros;
+  EXPECT_EQ(Run({}, "damaged.log"), 0);
+  const fs::path kept = ini.string() + ".bad";
+  EXPECT_EQ(Log("damaged.log"),
+            (std::vector<std::string>{Logged(Cp932ToUtf8Lossy(DamagedIniMessage(kept)), ""), PortOpenFailed()}));
+  std::ifstream in(kept, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), zeros);
+  EXPECT_EQ(Run({}, "again.log"), 0);
+  EXPECT_EQ(Log("again.log"), std::vector<std::string>{PortOpenFailed()});
 }
 
 // Waits (with a generous bound) until the running copy has written its

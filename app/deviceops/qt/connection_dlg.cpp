@@ -10,6 +10,7 @@
 
 #include "app/deviceops/connsettings.h"
 #include "app/services/appstate.h"
+#include "app/services/qt/sheetwidgets.h"
 
 namespace kiptel {
 namespace {
@@ -84,8 +85,9 @@ TftpSetupDialog::TftpSetupDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void TftpSetupDialog::OnEdited(const QString& text) {
+  // Brought into 1..65535 when the port is taken, not at each keystroke.
   const QString shown = QString::fromStdString(TftpPortText(text.toStdString()));
-  if (shown != text) box_->setText(shown);  // comes back here once with the same text
+  if (shown != text) ui::ShowWhenTaken(box_, shown);  // comes back here once with the same text
 }
 
 void TftpSetupDialog::OnOk() {

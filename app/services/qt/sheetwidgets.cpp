@@ -84,6 +84,40 @@ class KeyFilter : public QObject {
   std::function<bool(int)> accept_;
 };
 
+// The correction waiting for the user to leave one text box.
+class PendingCorrection : public QObject {
+ public:
+  static constexpr const char* kName = "kiptelPendingCorrection";
+
+  explicit PendingCorrection(QLineEdit* box) : QObject(box), box_(box) {
+    setObjectName(QString::fromLatin1(kName));
+    connect(box, &QLineEdit::editingFinished, this, [this] { Apply(); });
+  }
+  static PendingCorrection* Of(QLineEdit* box) {
+    if (QObject* o = box->findChild<QObject*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly))
+      return static_cast<PendingCorrection*>(o);
+    return new PendingCorrection(box);
+  }
+  void Set(const QString& typed, const QString& shown) {
+    typed_ = typed;
+    shown_ = shown;
+    armed_ = true;
+  }
+
+ private:
+  void Apply() {
+    if (!armed_) return;
+    armed_ = false;
+    // Only over the text it was made for: anything typed since stands.
+    if (box_->text() == typed_) box_->setText(shown_);
+  }
+
+  QLineEdit* box_;
+  QString typed_;
+  QString shown_;
+  bool armed_ = false;
+};
+
 }  // namespace
 
 QString U(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
@@ -165,6 +199,15 @@ void WatchOption(QRadioButton* option, ControlHandler onClick) {
   QObject::connect(option, &QRadioButton::toggled, option, [option, onClick](bool on) {
     if (on) onClick(option->objectName().toStdString());
   });
+}
+
+void ShowWhenTaken(QLineEdit* box, const QString& text) {
+  if (box == nullptr) return;
+  if (!box->isModified()) {
+    box->setText(text);  // set by the program: nothing is being typed
+    return;
+  }
+  PendingCorrection::Of(box)->Set(box->text(), text);
 }
 
 }  // namespace kiptel::ui

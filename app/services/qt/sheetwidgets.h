@@ -51,5 +51,10 @@ void OnFocusLeft(QWidget* control, std::function<void()> left);
 // (copy, cut, paste, undo, select all) always pass, input-method text only
 // when `accept` takes every character of it.
 void FilterKeys(QLineEdit* box, std::function<bool(int key)> accept);
+// Shows `text`, a number box's value brought into its range, in place of what
+// the user is typing once the value is taken (Enter, or leaving the box);
+// at once when the box's text was set by the program, not typed. An edit
+// made meanwhile drops it. Every number box that clamps goes through here.
+void ShowWhenTaken(QLineEdit* box, const QString& text);
 
 }  // namespace kiptel::ui

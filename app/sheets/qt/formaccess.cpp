@@ -1,6 +1,7 @@
 #include "app/sheets/qt/formaccess.h"
 
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/sheetwidgets.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -127,6 +128,14 @@ bool WidgetForm::SetText(const std::string& control, const std::string& text) {
     return true;
   }
   return false;
+}
+
+bool WidgetForm::CorrectText(const std::string& control, const std::string& text) {
+  if (auto* e = qobject_cast<QLineEdit*>(Find(control))) {
+    ui::ShowWhenTaken(e, FromCp932(text));
+    return true;
+  }
+  return SetText(control, text);
 }
 
 std::optional<bool> WidgetForm::Checked(const std::string& control) {

@@ -23,6 +23,8 @@ class WidgetForm : public SheetForm {
 
   std::optional<std::string> Text(const std::string& control) override;
   bool SetText(const std::string& control, const std::string& text) override;
+  // A text box: ui::ShowWhenTaken (services/qt/sheetwidgets.h).
+  bool CorrectText(const std::string& control, const std::string& text) override;
   std::optional<bool> Checked(const std::string& control) override;
   bool SetChecked(const std::string& control, bool on) override;
   std::optional<bool> Enabled(const std::string& control) override;

@@ -25,6 +25,7 @@
 #include "app/services/childwin.h"
 #include "app/setupdata/defs.h"
 #include "app/services/devicelib.h"
+#include "app/services/errmsg.h"
 #include "app/setupdata/linemode.h"
 #include "app/services/print.h"
 #include "app/setupdata/slot_state.h"
@@ -350,14 +351,16 @@ void MainWindow::OpenConnection() {
     }
     lib = &devices_.Brevik();
   }
-  // The device's own results are reported by the first device operation; a
-  // library that cannot be loaded is said at once.
+  // A library that cannot be loaded, and a serial port that cannot be opened,
+  // are said at once; the device's other results are reported by the first
+  // device operation.
   const std::int32_t loader = devices_.LastLoaderError();
   if (loader != 0) {
     ui::Dialogs::Message(this, QString::fromStdString(DeviceLibErrorText(loader, *lib)),
                          ui::FromCp932(app.AppTitle), ui::DlgButtons::Ok, ui::DlgIcon::Critical);
+  } else if (!app.ConnIsLan && result != 0) {
+    ui::Dialogs::Message(this, ui::FromCp932(GetErrMsg(result)), ui::FromCp932(app.AppTitle));
   }
-  (void)result;
 }
 
 bool MainWindow::Load() {

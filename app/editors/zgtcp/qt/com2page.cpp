@@ -209,9 +209,9 @@ void Com2Page::OnOther(int box) {
   if (c_.Filling() || ch < 0 || !c_.Loaded()) return;
   QLineEdit* e = other_[static_cast<std::size_t>(box)];
   const QString stored = ui::FromCp932(StoreMaintenance(c_.Record().ChImage(ch), box, ui::ToCp932(e->text())));
-  {
+  if (e->text() != stored) {
     DispGuard guard(c_.DispFlag());
-    if (e->text() != stored) e->setText(stored);
+    ui::ShowWhenTaken(e, stored);
   }
   SetCell(grid_, kOtherRow + box, ch + 1, stored);
   c_.MarkModified();
