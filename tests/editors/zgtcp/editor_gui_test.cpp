@@ -11,6 +11,7 @@
 #include "app/services/print.h"
 #include "app/services/qt/dialogs.h"
 #include "app/sheets/mismatch.h"
+#include "app/shell/windowopen.h"
 #include "app/zgpkg/record.h"
 #include "platform/cp932.h"
 #include "tests/support/fake_ui.h"
@@ -334,6 +335,33 @@ TEST_F(ZtcpEditorTest, JournalSheetStoresOnlyEditsAndKeepsTheKeyBehindItsButton)
   Child<QLineEdit>(w.get(), "txtJnl_5")->setText("stray");
   EXPECT_EQ(setup.stdRecords[4].ChImage(0)[kOffPort1], 0);
   EXPECT_EQ(ZgPkg().journal[4].id1, "");
+}
+
+TEST_F(ZtcpEditorTest, WindowRulesOfTheFrameReachItsSheets) {
+  // Code 8: the journal tab is neither shown nor reachable; the channel
+  // carries from the line sheet to the incoming sheet.
+  {
+    auto w = Make();
+    EXPECT_FALSE(w->Tabs()->isTabVisible(kTabJournal));
+    EXPECT_EQ(w->Tabs()->tabText(kTabJournal), U("ｼﾞｬｰﾅﾙ"));
+    w->Tabs()->setCurrentIndex(kTabCom2);
+    Child<QComboBox>(w.get(), "cboCh2")->setCurrentIndex(2);
+    w->Tabs()->setCurrentIndex(kTabCom3);
+    EXPECT_EQ(Child<QComboBox>(w.get(), "cboCh3")->currentIndex(), 2);
+    EXPECT_TRUE(Child<QWidget>(w.get(), "cmdChCopy")->isEnabled());
+  }
+  // Model TQ-5130 in read mode: two channels, the edit frames closed.
+  app.ModelKind = 3;
+  Shell().ReadOnlyMode = kFlagSet;
+  {
+    auto w = Make();
+    EXPECT_EQ(Child<QComboBox>(w.get(), "cboCh2")->count(), 2);
+    EXPECT_EQ(Child<QComboBox>(w.get(), "cboCh3")->count(), 2);
+    for (const char* frame : {"fraSetup_3", "fraComData", "fraSetup_5", "fraSetup_6"})
+      EXPECT_FALSE(Child<QWidget>(w.get(), frame)->isEnabled()) << frame;
+    EXPECT_FALSE(Child<QWidget>(w.get(), "cmdSlotCopy")->isEnabled());
+  }
+  Shell().ReadOnlyMode = 0;
 }
 
 TEST_F(ZtcpEditorTest, PrintsEverySheetWithTheKobPasswordMasked) {
