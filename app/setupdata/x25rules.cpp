@@ -254,6 +254,11 @@ std::vector<std::pair<std::string, std::uint8_t>> SpeedComboItems(const SetupCtx
   return items;
 }
 
+void FillSpeedCombo(const SetupCtx& c, SpeedCombo& combo) {
+  combo.Clear();
+  for (const auto& [text, code] : SpeedComboItems(c)) combo.AddItem(text, code);
+}
+
 Flag16 CheckSpeedText(const SetupCtx& c, int ch, std::string_view text) {
   if (ch < 0 || !InsOn(c, c.app.CurSlot)) return kFlagSet;
   const auto list = GetSpeedList(c, ch);
@@ -343,26 +348,26 @@ void CheckLineAttr(const SetupCtx& c) {
   if (changed && !told) Tell(c, kLineAttrFixText, MsgIcon::Critical);
 }
 
-void CheckLineSpeed(const SetupCtx& c, Flag16 on, Flag16 windowEnabled) {
+void CheckLineSpeed(const SetupCtx& c, Flag16 on, Flag16 windowEnabled, SpeedCombo& combo) {
   SetX25ChFlag(c, on);
-  if (windowEnabled == kFlagClear) return;
   const int slot = c.app.CurSlot;
   const InsBoard board = InsBoardOf(c, slot);
-  if (on == kFlagSet) {
+  if (windowEnabled != kFlagClear && on == kFlagSet) {
     InitLineSpeed(c, DefaultInsPattern(board));
     for (int ch : InsChannels(board)) GetMaxSpeedCode(c, ch);
-    return;
-  }
-  bool changed = false;
-  for (int ch : InsChannels(board)) {
-    auto img = Image(c, slot, ch);
-    if (img[kX25OffSpeed] == kSpeed56K) {
-      img[kX25OffSpeed] = kSpeed48K;
-      changed = true;
+  } else if (windowEnabled != kFlagClear) {
+    bool changed = false;
+    for (int ch : InsChannels(board)) {
+      auto img = Image(c, slot, ch);
+      if (img[kX25OffSpeed] == kSpeed56K) {
+        img[kX25OffSpeed] = kSpeed48K;
+        changed = true;
+      }
+      img[kX25OffInsC] = static_cast<std::uint8_t>(img[kX25OffInsC] & ~0x02);
     }
-    img[kX25OffInsC] = static_cast<std::uint8_t>(img[kX25OffInsC] & ~0x02);
+    if (changed) Tell(c, kSpeedForcedText, MsgIcon::Exclamation);
   }
-  if (changed) Tell(c, kSpeedForcedText, MsgIcon::Exclamation);
+  FillSpeedCombo(c, combo);
 }
 
 }  // namespace kiptel

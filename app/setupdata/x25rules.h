@@ -108,6 +108,16 @@ std::vector<std::uint8_t> GetSpeedList(const SetupCtx& c, int ch);
 // The items of the speed combo box: the full list (INS on) or the plain list
 // (INS off), as (text, code).
 std::vector<std::pair<std::string, std::uint8_t>> SpeedComboItems(const SetupCtx& c);
+// The speed combo box of the X.25 editor window that shows CurSlot.
+class SpeedCombo {
+ public:
+  virtual ~SpeedCombo() = default;
+  virtual void Clear() = 0;
+  // Appends an item: its text and its speed code as the item's data.
+  virtual void AddItem(const std::string& text, std::uint8_t code) = 0;
+};
+// Clears the box and fills it with SpeedComboItems.
+void FillSpeedCombo(const SetupCtx& c, SpeedCombo& combo);
 // True when ch is negative, INS is off, or the text's code is in the list.
 Flag16 CheckSpeedText(const SetupCtx& c, int ch, std::string_view text);
 // Non-empty list: speed = its last entry, then GetChFieldText.
@@ -126,8 +136,9 @@ Flag16 IsChSpeedValid(const SetupCtx& c, int slot);
 Flag16 IsSpeedSelectable(const SetupCtx& c, int ch);
 // Consistency check when an X.25 editor shows CurSlot.
 void CheckLineAttr(const SetupCtx& c);
-// INS check box: switches INS on or off for CurSlot. The editor refills its
-// speed combo box (SpeedComboItems) afterwards.
-void CheckLineSpeed(const SetupCtx& c, Flag16 on, Flag16 windowEnabled);
+// INS check box: switches INS on or off for CurSlot; with `windowEnabled`
+// also the line attributes and speeds (a user's switch, not a redisplay).
+// Then refills the editor's speed combo box.
+void CheckLineSpeed(const SetupCtx& c, Flag16 on, Flag16 windowEnabled, SpeedCombo& combo);
 
 }  // namespace kiptel

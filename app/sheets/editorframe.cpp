@@ -119,8 +119,10 @@ std::int32_t EditorFrame::CheckTab(int tab, std::int16_t slot) {
   const SetupCtx c = Ctx();
   switch (tab) {
     case 0: return 0;
-    case 1: return layout_.x25NetCheck ? CheckNetAddrSetupX25(c, slot) : CheckNetAddrSetup(c, slot);
-    case 2: return layout_.tcpRangeCheck ? CheckTcpParamRange(c, slot) : 0;
+    case 1:
+      if (!layout_.netTabCheck) return 0;
+      return layout_.x25NetCheck ? CheckNetAddrSetupX25(c, slot) : CheckNetAddrSetup(c, slot);
+    case 2: return layout_.tcpRangeCheck && layout_.netTabCheck ? CheckTcpParamRange(c, slot) : 0;
     default: break;
   }
   if (tab == layout_.snmpTab) return TabEnabled(tab) ? CheckSnmpSheet(slot) : 0;

@@ -39,6 +39,7 @@
 #include "app/services/childwin.h"
 #include "app/setupdata/defaults.h"
 #include "app/services/device_api.h"
+#include "app/sheets/netsheet.h"
 #include "app/sheets/snmp_form.h"
 #include "app/setupdata/slot_state.h"
 
@@ -117,6 +118,9 @@ class EditorFrame : public ChildWindowInterface {
     int sntpTab = -1;             // tab index of the SNTP sheet, -1 none
     bool x25NetCheck = false;     // network (1) check of the X.25 layout
     bool tcpRangeCheck = true;    // network (2) range check
+    bool netTabCheck = true;      // leaving tabs 1 and 2 runs their checks
+    std::string netSuffix;        // name suffix of the network (1) controls ("X25")
+    NetSheet1::Style netStyle;    // how the network (1) sheet shows the slot
     // Communication tabs (first..last, -1 none): entering one shows the
     // input-order notice.
     int noticeFirstTab = -1;

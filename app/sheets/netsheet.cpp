@@ -50,19 +50,20 @@ void NetSheet1::Disp() {
   const bool param = app_.CmdLineMode != 0;
   static constexpr const char* kCh[] = {"txtAteCh1", "txtAteCh2", "txtAteCh3", "txtAteCh4"};
 
-  if (!loaded || slot == 0) {
+  if (!loaded || slot == 0 || style_.destChannels == 1) {
     for (int ch = 1; ch < 4; ++ch) Empty(kCh[ch]);
   }
   if (loaded) {
     const auto cb = std::as_const(b_.Record()).CommonBlock();
     SetOctets("txtJikAdress", cb, kCbIp);
-    f.SetText(Name("txtLa"), param ? std::to_string(Octet(cb, kCbLa)) : std::string("1"));
+    f.SetText(Name("txtLa"), param || style_.laFromRecord ? std::to_string(Octet(cb, kCbLa)) : std::string("1"));
     SetOctets(kCh[0], cb, kCbDest);
-    if (slot != 0 || (!zengin_ && app_.ini.SlotTable[0].itejun == 5)) {
-      SetOctets(kCh[1], cb, kCbDest + kDestEntrySize);
+    const std::size_t stride = kDestEntrySize * static_cast<std::size_t>(style_.destStride);
+    if (style_.destChannels > 1 && (slot != 0 || (!zengin_ && app_.ini.SlotTable[0].itejun == 5))) {
+      SetOctets(kCh[1], cb, kCbDest + stride);
       if (app_.ModelKind != 3) {
-        SetOctets(kCh[2], cb, kCbDest + 2 * kDestEntrySize);
-        SetOctets(kCh[3], cb, kCbDest + 3 * kDestEntrySize);
+        SetOctets(kCh[2], cb, kCbDest + 2 * stride);
+        SetOctets(kCh[3], cb, kCbDest + 3 * stride);
       }
     }
     for (auto [name, off] : {std::pair{"txtJikPort", kCbMyPort}, std::pair{"txtAitePort", kCbRemotePort}}) {
@@ -71,7 +72,7 @@ void NetSheet1::Disp() {
       if (text == "0" && stored == 0) text = "999";
       f.SetText(Name(name), text);
     }
-    FillGatewayGrid(f, Name("MSFGateWay"), cb);
+    FillGatewayGrid(f, "MSFGateWay", cb);
     SetOctets("txtNetMasuku", cb, kCbMskAdr);
     if (param) {
       for (int k = 0; k < 4; ++k) f.SetText(Name("txtKansisouti", k), "---");
@@ -90,7 +91,7 @@ void NetSheet1::Disp() {
       f.SetText(Name("txtJikPort"), std::string());
       f.SetText(Name("txtAitePort"), std::string());
     }
-    FillGatewayGrid(f, Name("MSFGateWay"), {});
+    FillGatewayGrid(f, "MSFGateWay", {});
     Empty("txtNetMasuku");
     Empty("txtKansisouti");
   }

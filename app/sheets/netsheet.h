@@ -17,7 +17,8 @@
 //
 //   Control names: network (1) of the MU, LAPB and X.25 editors carries a
 //   suffix ("Mu", "Lapb", "X25") after each name; an item of a control array is
-//   "<name><suffix>_<index>", a gateway grid cell "MSFGateWay<suffix>_<row>_<col>".
+//   "<name><suffix>_<index>"; the gateway grid is "MSFGateWay" in every editor,
+//   a cell "MSFGateWay_<row>_<col>".
 //   No Qt; texts CP932.
 #pragma once
 
@@ -35,8 +36,17 @@ namespace kiptel {
 
 class NetSheet1 {
  public:
+  // What differs between the editors' network (1) sheets.
+  struct Style {
+    bool laFromRecord = false;  // LA box: the record's value (X.25), else "1" outside parameter mode
+    int destChannels = 4;       // channels whose destination boxes are filled (the X.25 board: 1)
+    int destStride = 1;         // destination entries between two channels (four-channel X.25: 16)
+  };
+
   NetSheet1(SheetBinder& binder, const AppState& app, std::string suffix = {})
       : b_(binder), app_(app), suffix_(std::move(suffix)) {}
+
+  void SetStyle(const Style& style) { style_ = style; }
 
   // DispNetSheet.
   void Disp();
@@ -63,6 +73,7 @@ class NetSheet1 {
   const AppState& app_;
   std::string suffix_;
   bool zengin_ = false;
+  Style style_;
 };
 
 // Fills rows 1 to 32, columns 1 to 3 of a gateway grid from a CommonBlock

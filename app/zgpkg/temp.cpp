@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "app/services/textutil.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 namespace fs = std::filesystem;
@@ -46,6 +47,10 @@ bool PrepareTempFolder(const fs::path& tempDir) {
   struct stat st {};
   if (::lstat(tempDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   return (st.st_mode & 07777) == 0700 || ::chmod(tempDir.c_str(), 0700) == 0;
+}
+
+std::string TempFolderMessage(const fs::path& tempDir) {
+  return Utf8ToCp932Lossy("作業用ﾌｫﾙﾀﾞを使用できませんでした。\r\n次のﾌｫﾙﾀﾞを確認して下さい。\r\n") + tempDir.string();
 }
 
 std::vector<std::string> TempFileNames(bool setup, bool maint) {

@@ -34,6 +34,10 @@ void DeleteFileAndTmp(const std::filesystem::path& path);
 // is refused): the package, journal and maintenance work files lie in it.
 // False when it could not be made private.
 bool PrepareTempFolder(const std::filesystem::path& tempDir);
+// What the user is told once at start when PrepareTempFolder failed (CP932):
+// "作業用ﾌｫﾙﾀﾞを使用できませんでした。" / "次のﾌｫﾙﾀﾞを確認して下さい。"
+// followed by the folder's path.
+std::string TempFolderMessage(const std::filesystem::path& tempDir);
 
 // The names DeleteTempFiles removes, in its order.
 std::vector<std::string> TempFileNames(bool setup, bool maint);

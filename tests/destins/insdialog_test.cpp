@@ -138,6 +138,19 @@ TEST_F(InsDialogTest, ClosingStoresAndRefreshesTheEditor) {
   EXPECT_EQ(calls, (std::vector<std::string>{"refresh", "button0+", "button1+", "button2+", "button3+"}));
 }
 
+TEST_F(InsDialogTest, LinesOfNoPatternShowNoSelectionAndCloseKeepsThem) {
+  // CH1/CH2 INS-C twice, CH3 HSD: no pattern of the four-channel list.
+  Ch(0)[385] = '0';
+  Ch(2)[385] = '8';
+  ASSERT_EQ(GetChSpeedCode(Ctx()), -1);
+  InsDialogModel m(Ctx(), 3);
+  EXPECT_EQ(m.patternIndex, -1);
+  std::optional<InsMessage> warning;
+  EXPECT_FALSE(m.Close({}, warning).has_value());
+  EXPECT_EQ(Ch(0)[385], '0');
+  EXPECT_EQ(Ch(2)[385], '8');
+}
+
 TEST_F(InsDialogTest, ContractChoiceIsKeptForTheNextPatternEvenOnCancel) {
   Board(5, 12);
   InsDialogModel m(Ctx(), 3);

@@ -1,6 +1,7 @@
 // Every kind of save the program makes, on a file system that refuses the new
 // bytes (a file-size limit stands in for a full disk): the save reports the
-// failure, the old file stays whole and no temporary file is left beside it.
+// failure, the old file (or set of files) stays whole and no temporary file
+// is left beside it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -17,6 +18,7 @@
 #include "app/maint/dumppatch.h"
 #include "app/maint/mntfile.h"
 #include "app/services/appstate.h"
+#include "app/setupdata/cfgfile/writer.h"
 #include "app/setupdata/paramfile.h"
 #include "platform/aescrypt.h"
 #include "platform/zipfile.h"
@@ -132,6 +134,19 @@ TEST_F(FullDiskTest, EveryKindOfSaveKeepsTheOldFileWhole) {
        [](const fs::path& dir) {
          const std::vector<std::string> wanted = {"system.conf"};
          return ZipExtract(dir / "in.zip", wanted, dir, 1 << 20) == ZipError::None;
+       }},
+      {"setup file with its side files (.cfg5)",
+       {"s.cfg5", "s.kyx", "s-system08.conf", "s-encrypt08.pwd", "s-id_rsa01.pub"},
+       [](const fs::path& dir) { WriteBytes(dir / "src.pub", "ssh-rsa k\n"); },
+       [](const fs::path& dir) {
+         // The side files and the key copy fit; the setup file itself does
+         // not. The key file and one side file are to go with the new set.
+         cfgfile::SaveCompanions companions;
+         companions.packageFiles = {{dir / "s-system08.conf", std::vector<std::uint8_t>{'n', 'e', 'w'}},
+                                    {dir / "s-encrypt08.pwd", std::nullopt}};
+         companions.publicKeys = {{1, dir / "src.pub"}};
+         return cfgfile::SaveSetupFile(dir / "s.cfg5", cfgfile::SetupFileContent{}, companions).status ==
+                cfgfile::SaveStatus::Ok;
        }},
   };
 

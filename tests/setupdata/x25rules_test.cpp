@@ -244,13 +244,26 @@ TEST(LineSpeed, CheckLineAttrCorrectsSpeedWithInsOff) {
   EXPECT_TRUE(notLoaded.dialogs.messages.empty());
 }
 
+// The speed combo box as the line rules fill it.
+struct RecordingCombo : SpeedCombo {
+  std::vector<std::pair<std::string, std::uint8_t>> items;
+  int clears = 0;
+  void Clear() override {
+    items.clear();
+    ++clears;
+  }
+  void AddItem(const std::string& text, std::uint8_t code) override { items.emplace_back(text, code); }
+};
+
 TEST(LineSpeed, CheckLineSpeedOffTurns56KInto48KWithOneMessage) {
   InsSlot e(5, 1, '0', '0');
   for (int ch = 0; ch < 4; ++ch) {
     e.Img(ch)[kX25OffSpeed] = 35;
     e.Img(ch)[kX25OffInsC] = 0x03;
   }
-  CheckLineSpeed(e.ctx, 0, -1);
+  RecordingCombo combo;
+  combo.items.emplace_back("stale", 0);
+  CheckLineSpeed(e.ctx, 0, -1, combo);
   EXPECT_EQ(IsX25FullMode(e.ctx, 3), 0);
   for (int ch = 0; ch < 4; ++ch) {
     EXPECT_EQ(e.Img(ch)[kX25OffSpeed], 12);
@@ -259,13 +272,16 @@ TEST(LineSpeed, CheckLineSpeedOffTurns56KInto48KWithOneMessage) {
   ASSERT_EQ(e.dialogs.messages.size(), 1u);
   EXPECT_EQ(e.dialogs.messages[0].text, kSpeedForcedText);
   EXPECT_EQ(e.dialogs.messages[0].icon, MsgIcon::Exclamation);
-  EXPECT_EQ(SpeedComboItems(e.ctx).size(), kPlain.size());
+  EXPECT_EQ(combo.items, SpeedComboItems(e.ctx));  // refilled with the plain list
+  EXPECT_EQ(combo.items.size(), kPlain.size());
 
-  CheckLineSpeed(e.ctx, -1, -1);
+  CheckLineSpeed(e.ctx, -1, -1, combo);
   EXPECT_EQ(GetChSpeedCode(e.ctx), 9);
-  EXPECT_EQ(SpeedComboItems(e.ctx).front(), (std::pair<std::string, std::uint8_t>{"2400", 6}));
-  CheckLineSpeed(e.ctx, 0, 0);  // window disabled: only the flag
+  EXPECT_EQ(combo.items.front(), (std::pair<std::string, std::uint8_t>{"2400", 6}));
+  CheckLineSpeed(e.ctx, 0, 0, combo);  // window disabled: only the flag, and the list
   EXPECT_EQ(e.dialogs.messages.size(), 1u);
+  EXPECT_EQ(combo.items.size(), kPlain.size());
+  EXPECT_EQ(combo.clears, 3);
 }
 
 }  // namespace

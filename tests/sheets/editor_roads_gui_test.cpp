@@ -23,18 +23,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "app/services/appstate.h"
+#include "app/services/childwin.h"
 #include "app/services/devicelib.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/mismatch.h"
+#include "app/sheets/sntp.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/windowopen.h"
 #include "tests/support/param_files.h"
@@ -55,6 +59,9 @@ struct Editor {
   const char* frame;     // a data-edit frame
   const char* combo;     // the channel combo of the first communication sheet
   int tabCount;
+  int channels = 4;      // channels the editor edits (the X.25 board: CH1)
+  const char* netSuffix = "";  // name suffix of the network (1) controls
+  bool readLocksNet = false;   // read mode locks the network sheets too
 };
 
 constexpr Editor kEditors[] = {
@@ -62,6 +69,8 @@ constexpr Editor kEditors[] = {
     {"frmSetupInfoLapb", 2, 6, "stabSetupLapb", "fraComDatalapb", "cboLapbCh", 7},
     {"frmSetupInfoBkaihan", 6, 10, "stabSetup", "fraCom1Data", "cboCom1Ch", 8},
     {"frmSetupInfoSDLC", 7, 11, "stabSetupSDLC", "fraCom1Data", "cboCom1Ch", 8},
+    {"frmSetupInfoX25", 4, 8, "stabSetupX25", "fraComDataX25", "cboX25Ch", 10, 1, "X25", true},
+    {"frmSetupInfoX25_4CH", 5, 9, "stabSetupX25", "fraComDataX25", "cboX25Ch", 10, 4, "X25", true},
 };
 
 struct Case {
@@ -133,6 +142,52 @@ void WindowMenuClose(QMdiSubWindow* sub) {
   close->trigger();
 }
 
+// A click on the editor's own "閉じる" button.
+void ClickCloseButton(QMdiSubWindow* sub) {
+  auto* button = sub->widget()->findChild<QPushButton*>("cmdClose");
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+std::array<std::uint8_t, 5> SntpDays(int slot) {
+  std::array<std::uint8_t, 5> d{};
+  const auto ext = kiptel::Setup().Record(slot).ExtArea();
+  std::copy_n(ext.begin() + kSntpOffDays, d.size(), d.begin());
+  return d;
+}
+constexpr std::array<std::uint8_t, 5> kPickedSntpDays = {0x15, 0, 0x03, 0x15, 0x01};
+constexpr std::array<std::uint8_t, 5> kSortedSntpDays = {0x01, 0x03, 0x15, 0, 0};
+
+// SNTP days as a user picks them, out of order and one twice (15, --, 3,
+// 15, 1), with SNTP switched on; the editor's checks store them in order.
+void PickSntpDays(QWidget* ed, const char* tabsName) {
+  auto* tabs = ed->findChild<QTabWidget*>(tabsName);
+  ASSERT_NE(tabs, nullptr);
+  tabs->setCurrentIndex(tabs->count() - 1);
+  ASSERT_EQ(tabs->currentIndex(), tabs->count() - 1) << "on the SNTP sheet";
+  auto pick = [ed](const QString& name, int index) {
+    auto* combo = ed->findChild<QComboBox*>(name);
+    ASSERT_NE(combo, nullptr) << name.toStdString();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+  };
+  pick("cboSntp", 0);
+  const int days[] = {15, 0, 3, 15, 1};
+  for (int k = 0; k < 5; ++k) pick(QString("cboSntpDay_%1").arg(k), days[k]);
+  EXPECT_EQ(SntpDays(App().CurSlot), kPickedSntpDays);
+}
+
+// The ways a user closes a child window.
+struct CloseWay {
+  const char* name;
+  void (*close)(QMdiSubWindow*);
+};
+constexpr CloseWay kCloseWays[] = {
+    {"close box", ClickCloseBox},
+    {"window menu", WindowMenuClose},
+    {"the editor's own button", ClickCloseButton},
+};
+
 class EditorRoads : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
@@ -171,7 +226,7 @@ class EditorRoads : public ::testing::TestWithParam<Case> {
     ASSERT_TRUE(WriteIniFile());
     ResetAppState();
     App().paths = BuildAppPaths(tmp.path);
-    std::ofstream(tmp.path / "u.uct", std::ios::binary) << std::string(c.model == 3 ? 2048 : 4096, '\0');
+    std::ofstream(tmp.path / "u.uct", std::ios::binary) << std::string(c.model == 3 && c.editor->code != 4 ? 2048 : 4096, '\0');
     std::ofstream(tmp.path / "n.net", std::ios::binary) << kiptel::testing::ParamNetFile();
   }
 
@@ -206,6 +261,7 @@ class EditorRoads : public ::testing::TestWithParam<Case> {
   kiptel::testing::TempFolder tmp{"kiptel-roads"};
   int slot = 1;
   QStringList seen;
+  QStringList ownAddress;  // as the slot's data had it
   TickingPicker picker;
   ui::CoreDialogs dialogs;
 };
@@ -251,6 +307,18 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
       for (const char* item : {"menuOptionAu", "menuOptionCon", "menuZtisMentSelect"})
         EXPECT_FALSE(w->Action(item)->isEnabled()) << item;
       if (c.mode == Mode::Normal && c.model == 2) {
+        // The editor's checks store the SNTP days in order: leaving the
+        // sheet, and the whole check of the slot (as a slot switch asks it).
+        PickSntpDays(ed, e.tabs);
+        tabs->setCurrentIndex(0);
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        EXPECT_EQ(SntpDays(slot), kSortedSntpDays);
+        PickSntpDays(ed, e.tabs);
+        std::int16_t current = static_cast<std::int16_t>(slot);
+        EXPECT_EQ(dynamic_cast<ChildWindowInterface*>(ed)->QuerySlotChange(current), 0);
+        EXPECT_EQ(SntpDays(slot), kSortedSntpDays);
+        tabs->setCurrentIndex(0);
+        ASSERT_EQ(tabs->currentIndex(), 0);
         // The input-order notice on entering a communication sheet, answered
         // in the loop; ticked, it does not come again.
         ComNotice().ComNoticeOff = 0;
@@ -281,7 +349,15 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
       // An own address the check refuses.
       tabs->setCurrentIndex(1);
       for (int k = 0; k < 4; ++k) {
-        auto* box = ed->findChild<QLineEdit*>(QString("txtJikAdress_%1").arg(k));
+        auto* box = ed->findChild<QLineEdit*>(QString("txtJikAdress%1_%2").arg(e.netSuffix).arg(k));
+        ownAddress << box->text();
+        if (c.mode == Mode::Read && e.readLocksNet) {
+          // No typing here: the slot's unsaved data brings the address.
+          EXPECT_FALSE(box->isEnabled());
+          PutLE32(kiptel::Setup().Record(slot).CommonBlock(), kCbIp + 4 * static_cast<std::size_t>(k), 255);
+          kiptel::Setup().SlotModified[static_cast<std::size_t>(slot)] = kFlagSet;
+          continue;
+        }
         box->clear();
         QTest::keyClicks(box, "255");
       }
@@ -293,18 +369,53 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
     EXPECT_EQ(tabs->isTabEnabled(tabs->count() - 2), snmp);
     EXPECT_EQ(tabs->isTabEnabled(tabs->count() - 1), snmp && c.model != 1);
     EXPECT_EQ(ed->findChild<QWidget*>(e.frame)->isEnabled(), c.mode != Mode::Read);
-    EXPECT_EQ(ed->findChild<QComboBox*>(e.combo)->count(), c.model == 3 ? 2 : 4);
+    EXPECT_EQ(ed->findChild<QComboBox*>(e.combo)->count(), std::min(e.channels, c.model == 3 ? 2 : 4));
     EXPECT_EQ(ed->findChild<QPushButton*>("cmdSlotCopy")->isEnabled(), !param && c.mode != Mode::Read && c.model != 3);
     EXPECT_EQ(ed->findChild<QPushButton*>("cmdClose")->isEnabled(), !param);
     EXPECT_EQ(ed->findChild<QLabel*>("lblMacAddr")->text(), param ? "-- -- -- -- -- --" : "00 00 00 00 00 00");
 
-    // The user's closes: the close box and the window menu.
+    // The user's closes: the close box, the window menu and "閉じる". The
+    // failing data (or parameter mode) keeps the editor open.
     const std::size_t before = Errors();
-    ClickCloseBox(sub);
-    ASSERT_NE(EditorOf(*w), nullptr) << "the failing data (or parameter mode) keeps it open";
-    WindowMenuClose(sub);
-    ASSERT_NE(EditorOf(*w), nullptr);
-    EXPECT_EQ(Errors() - before, param ? 0u : 2u) << "the close check speaks in normal and read mode only" << seen.join("|").toStdString();
+    for (const CloseWay& way : kCloseWays) {
+      way.close(sub);
+      ASSERT_NE(EditorOf(*w), nullptr) << way.name;
+    }
+    EXPECT_EQ(Errors() - before, param ? 0u : std::size(kCloseWays))
+        << "the close check speaks in normal and read mode only" << seen.join("|").toStdString();
+    if (!param) {
+      // The address put back, each way closes the editor: the sub-window
+      // goes, the data and print menus are off, and the menu opens it again.
+      ASSERT_EQ(ownAddress.size(), 4);
+      for (int k = 0; k < 4; ++k) {
+        auto* box = ed->findChild<QLineEdit*>(QString("txtJikAdress%1_%2").arg(e.netSuffix).arg(k));
+        if (!box->isEnabled()) {
+          PutLE32(kiptel::Setup().Record(slot).CommonBlock(), kCbIp + 4 * static_cast<std::size_t>(k),
+                  ownAddress[k].toUInt());
+          continue;
+        }
+        box->clear();
+        QTest::keyClicks(box, ownAddress[k]);
+      }
+      for (const CloseWay& way : kCloseWays) {
+        SCOPED_TRACE(way.name);
+        seen.clear();
+        way.close(Sub(*w, e.name));
+        // The loop deletes the closed window before the user's next command.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
+        EXPECT_EQ(Sub(*w, e.name), nullptr);
+        EXPECT_TRUE(w->Mdi()->subWindowList().isEmpty());
+        EXPECT_FALSE(App().WindowRegistry.IsWindowOpen(e.kind));
+        EXPECT_FALSE(w->Action("menuData")->isEnabled());
+        EXPECT_FALSE(w->Action("menuPrint")->isEnabled());
+        w->Action("menuMainSetupEdit")->trigger();
+        ASSERT_NE(EditorOf(*w), nullptr) << "the setup editor command opens it again";
+        EXPECT_TRUE(w->Action("menuData")->isEnabled());
+        EXPECT_TRUE(w->Action("menuPrint")->isEnabled());
+      }
+      ed = EditorOf(*w);
+    }
 
     // The option-parameter window replaces the editor of a modified slot.
     EXPECT_EQ(kiptel::Setup().SlotModified[static_cast<std::size_t>(slot)], kFlagSet);

@@ -152,9 +152,24 @@ TEST_F(NetSheetTest, Net1SuffixedNamesForOtherEditors) {
   NetSheet1 s(binder, app, "Mu");
   s.Disp();
   EXPECT_EQ(form.At("txtJikAdressMu_0").text, "10");
-  EXPECT_EQ(form.At("MSFGateWayMu_1_1").text, "000.000.000.000");
+  EXPECT_EQ(form.At("MSFGateWay_1_1").text, "000.000.000.000");  // one grid name in every editor
   Type1(s, "txtJikAdressMu_0", "11");
   EXPECT_EQ(GetLE32(Cb(), kCbIp), 11u);
+}
+
+TEST_F(NetSheetTest, Net1StylesOfTheX25Editors) {
+  PutLE32(Cb(), kCbLa, 42);
+  for (int e : {1, 16, 32, 48}) PutLE32(Cb(), kCbDest + kDestEntrySize * static_cast<std::size_t>(e), e);
+  NetSheet1 one(binder, app, "X25");
+  one.SetStyle({.laFromRecord = true, .destChannels = 1, .destStride = 1});
+  one.Disp();
+  EXPECT_EQ(form.At("txtLaX25").text, "42");  // the record's LA
+  EXPECT_EQ(form.At("txtAteCh2X25_0").text, "");  // the X.25 board: CH1's destination only
+  NetSheet1 four(binder, app, "X25");
+  four.SetStyle({.laFromRecord = true, .destChannels = 4, .destStride = 16});
+  four.Disp();
+  EXPECT_EQ(form.At("txtAteCh2X25_0").text, "16");  // each channel's first entry of 16
+  EXPECT_EQ(form.At("txtAteCh4X25_0").text, "48");
 }
 
 // ---- network (2) ----

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -95,6 +97,44 @@ TEST_F(OptionParamGui, ShowsEditsAndWritesBack) {
   QCoreApplication::processEvents();
   EXPECT_EQ(kiptel::Setup().Record(2).ChImage(1)[0], 0xAB);
   EXPECT_FALSE(App().WindowRegistry.IsWindowOpen(static_cast<int>(ChildKind::OptionPara)));
+}
+
+// Every grid's corner shows three ideographic spaces. An entry applied by
+// "ﾃﾞｰﾀ変更" is stored as one applied by Enter, and the button alone gives
+// the selected cell the system's highlight-text colour again.
+TEST_F(OptionParamGui, CornerTextAndTheDataChangeButton) {
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(Find<QLabel>(win, QStringLiteral("grdOption_%1_corner").arg(i))->text(), QStringLiteral("\u3000\u3000\u3000"));
+
+  auto* grid = Find<QTableWidget>(win, "grdOption_0");
+  auto* box = Find<QLineEdit>(win, "txtData");
+  const QColor system = grid->style()->standardPalette().color(QPalette::HighlightedText);
+  const QColor other(0, 128, 0);
+  ASSERT_NE(system, other);
+  struct Case {
+    const char* how;
+    bool button;
+    int column;  // of the cell applied to (row 1)
+  } cases[] = {{"Enter", false, 2}, {"ﾃﾞｰﾀ変更", true, 3}};
+  grid->setCurrentCell(1, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    QPalette p = grid->palette();
+    p.setColor(QPalette::HighlightedText, other);
+    grid->setPalette(p);
+    ASSERT_EQ(grid->currentColumn(), c.column);
+    box->setText("A5");
+    ui.dialogs.ExpectMessage(kAnswerOk);
+    if (c.button)
+      QTest::mouseClick(Find<QPushButton>(win, "cmdWrite"), Qt::LeftButton);
+    else
+      QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(kiptel::Setup().Record(2).ChImage(0)[0x10 + c.column], 0xA5);
+    EXPECT_TRUE(grid->item(1, c.column)->font().bold());
+    EXPECT_EQ(grid->item(1, c.column)->foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(grid->currentColumn(), c.column + 1) << "moved on";
+    EXPECT_EQ(grid->palette().color(QPalette::HighlightedText), c.button ? system : other);
+  }
 }
 
 TEST_F(OptionParamGui, SlotZeroOffersOnlyCh1) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
 #include "app/services/process.h"
+#include "app/zgpkg/temp.h"
 #include "platform/cp932.h"
 #include "tests/support/temp_folder.h"
 
@@ -195,6 +197,30 @@ TEST_F(StartTest, DamagedIniIsKeptAndSaidOnce) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), zeros);
   EXPECT_EQ(Run({}, "again.log"), 0);
   EXPECT_EQ(Log("again.log"), std::vector<std::string>{PortOpenFailed()});
+}
+
+// A Temp folder the program cannot make its own: the user is told once, the
+// program goes on, and what lies where the link leads is left alone.
+TEST_F(StartTest, UnusableTempFolderIsSaidOnce) {
+  const fs::path temp = root_ / "app" / "Temp";
+  const fs::path elsewhere = root_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "system.conf") << "kept";
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"a file", [&] { std::ofstream(temp) << "x"; }},
+      {"a link to another folder", [&] { fs::create_directory_symlink(elsewhere, temp); }},
+  };
+  int n = 0;
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    fs::remove_all(temp);
+    make();
+    const std::string log = "temp" + std::to_string(n++) + ".log";
+    EXPECT_EQ(Run({}, log), 0);
+    EXPECT_EQ(Log(log), (std::vector<std::string>{Logged(Cp932ToUtf8Lossy(TempFolderMessage(temp)), Cp932ToUtf8Lossy(kAppTitleMain)), PortOpenFailed()}));
+  }
+  std::ifstream kept(elsewhere / "system.conf");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
 
 // Waits (with a generous bound) until the running copy has written its

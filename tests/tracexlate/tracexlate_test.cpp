@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -259,9 +261,12 @@ struct Outcome {
 
 // Runs a staged program with args; extra_env entries ("TZ=...") replace
 // inherited ones of the same name. With unprivileged set, a superuser runs the
-// program as the user "nobody" so that file permissions bind it.
+// program as the user "nobody" so that file permissions bind it. A nonzero
+// file_size_limit lets no file of the program grow beyond that many bytes, as
+// on a full disk.
 Outcome RunTool(const std::string& program, const std::vector<std::string>& args,
-                const std::vector<std::string>& extra_env = {}, bool unprivileged = false) {
+                const std::vector<std::string>& extra_env = {}, bool unprivileged = false,
+                rlim_t file_size_limit = 0) {
   TempDir capture;
   const fs::path out_path = capture.path() / "stdout";
   const fs::path err_path = capture.path() / "stderr";
@@ -306,6 +311,12 @@ Outcome RunTool(const std::string& program, const std::vector<std::string>& args
     // Child: only async-signal-safe calls from here on.
     if (::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) _exit(126);
     if (drop && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
+    if (file_size_limit != 0) {
+      rlimit limit{};
+      if (getrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
+      limit.rlim_cur = file_size_limit;
+      if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
+    }
     execve(exe.c_str(), argv.data(), envp.data());
     _exit(127);
   }
@@ -573,8 +584,14 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- command line and the files each run leaves --------------------------------
 
 enum class Input { None, Missing, Empty, OneByte, TwoBytes, Folder, Unreadable, Fixture };
-enum class Output { Absent, Plain, SameAsInput, LinkToInput, MissingFolder, ReadOnlyFolder, Full, Existing };
-enum class Leaves { Nothing, Heading, Listing, TraceOnly };  // TraceOnly: the output path is the trace
+enum class Output {
+  Absent, Plain, SameAsInput, LinkToInput, MissingFolder, ReadOnlyFolder, Full, Existing,
+  ExistingOnFullDisk,  // an earlier listing, and no room for the new one
+  LinkToListing,       // a link to an earlier listing
+  LinkToNewListing,    // a link to a listing not there yet
+};
+// TraceOnly: the output path is the trace; Old: the earlier listing, untouched.
+enum class Leaves { Nothing, Heading, Listing, TraceOnly, Old };
 
 struct CommandCase {
   const char* name;
@@ -638,7 +655,19 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
       expected_entries.insert("locked");
       break;
     case Output::Full: out = "/dev/full"; break;
-    case Output::Existing: WriteFile(out, Bytes(5000, 'z')); break;
+    case Output::Existing:
+    case Output::ExistingOnFullDisk: WriteFile(out, Bytes(5000, 'z')); break;
+    case Output::LinkToListing:
+      WriteFile(dir.path() / "earlier.txt", Bytes(5000, 'z'));
+      out = dir.path() / "alias.txt";
+      fs::create_symlink("earlier.txt", out);
+      expected_entries.insert("earlier.txt");
+      break;
+    case Output::LinkToNewListing:
+      out = dir.path() / "alias.txt";
+      fs::create_symlink("later.txt", out);
+      expected_entries.insert("later.txt");
+      break;
   }
   if (c.leaves != Leaves::Nothing && c.leaves != Leaves::TraceOnly && out.parent_path() == dir.path() && c.output != Output::LinkToInput) {
     expected_entries.insert(out.filename().string());
@@ -647,7 +676,7 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
   std::vector<std::string> args;
   if (c.args >= 1) args.push_back(in.string());
   if (c.args >= 2) args.push_back(out.string());
-  const Outcome r = RunTool(c.program, args, {}, unprivileged);
+  const Outcome r = RunTool(c.program, args, {}, unprivileged, c.output == Output::ExistingOnFullDisk ? 100 : 0);
 
   EXPECT_EQ(r.exit, c.exit);
   EXPECT_EQ(r.out, c.stdout_text);
@@ -667,6 +696,10 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
     case Leaves::Heading: EXPECT_EQ(ReadFile(out), kHeading); break;
     case Leaves::Listing: EXPECT_EQ(ReadFile(out), listing); break;
     case Leaves::TraceOnly: break;
+    case Leaves::Old: EXPECT_EQ(ReadFile(out), std::string(5000, 'z')); break;
+  }
+  if (c.output == Output::LinkToListing || c.output == Output::LinkToNewListing) {
+    EXPECT_TRUE(fs::is_symlink(out)) << "the link leads to the new listing";
   }
 }
 
@@ -711,6 +744,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Leaves::Nothing, "", ""},
         CommandCase{"morvask_existing_output_replaced", "morvask", Input::Fixture, 2, Output::Existing, tx::kExitOk,
                     Leaves::Listing, "", ""},
+        CommandCase{"morvask_full_disk_keeps_the_old_listing", "morvask", Input::Fixture, 2,
+                    Output::ExistingOnFullDisk, tx::kExitWriteFailed, Leaves::Old, "", ""},
+        CommandCase{"tmorvask_full_disk_keeps_the_old_listing", "tmorvask", Input::Fixture, 2,
+                    Output::ExistingOnFullDisk, tx::kExitWriteFailed, Leaves::Old, "", ""},
+        CommandCase{"tmorvask_output_links_to_an_old_listing", "tmorvask", Input::Fixture, 2, Output::LinkToListing,
+                    tx::kExitOk, Leaves::Listing, "", ""},
+        CommandCase{"morvask_output_links_to_a_new_listing", "morvask", Input::Fixture, 2, Output::LinkToNewListing,
+                    tx::kExitOk, Leaves::Listing, "", ""},
         CommandCase{"tmorvask_listing", "tmorvask", Input::Fixture, 2, Output::Plain, tx::kExitOk, Leaves::Listing,
                     "", ""}),
     [](const auto& info) { return std::string(info.param.name); });

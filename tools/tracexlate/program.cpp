@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <ctime>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
+#include "platform/atomicfile.h"
 #include "platform/unique_fd.h"
 #include "tools/tracexlate/tracexlate.h"
 
@@ -75,6 +78,42 @@ class FileSink final : public ListingSink {
   int fd_;
 };
 
+class AtomicSink final : public ListingSink {
+ public:
+  explicit AtomicSink(AtomicFile& file) : file_(file) {}
+  bool Write(const char* data, std::size_t size) override { return file_.Write(data, size); }
+
+ private:
+  AtomicFile& file_;
+};
+
+int OutputOpenStatus(int error) {
+  if (error == EACCES || error == EPERM || error == EROFS) return kExitOutputDenied;
+  return kExitFailure;
+}
+
+// The file a listing name stands for: links are followed (also one to a file
+// not there yet), so that the file they point to gets the listing, as an
+// in-place write gave it.
+std::filesystem::path ListingTarget(const char* output_path) {
+  std::filesystem::path path(output_path);
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(path, ec); ++hops) {
+    const std::filesystem::path next = std::filesystem::read_symlink(path, ec);
+    if (ec) break;
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  return path;
+}
+
+// A new listing: a file that holds nothing secret, less what the user's
+// umask takes away (as a file created in place got).
+mode_t NewListingMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return kSharedFileMode & ~mask;
+}
+
 void PrintUsage(const Variant& variant, std::FILE* usage) {
   std::fprintf(usage, "%s v1.01 \n", variant.program);
   std::fputs("\n", usage);
@@ -122,14 +161,31 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
     return kExitFailure;
   }
 
-  UniqueFd output = UniqueFd::Open(output_path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (output.get() < 0) {
-    if (errno == EACCES || errno == EPERM || errno == EROFS) return kExitOutputDenied;
-    return kExitFailure;
+  // A device or pipe (no regular file, no name to replace) is written in place.
+  if (::stat(output_path, &output_stat) == 0 && !S_ISREG(output_stat.st_mode)) {
+    UniqueFd output = UniqueFd::Open(output_path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (output.get() < 0) return OutputOpenStatus(errno);
+    FileSink sink(output.get());
+    int status = WriteListing(variant, mode, source, sink, notes);
+    if (!output.Close() && status == kExitOk) status = kExitWriteFailed;
+    return status;
   }
-  FileSink sink(output.get());
+
+  // A file: the listing is written beside it and takes its name only when
+  // every byte is written, so a failed or interrupted run leaves the old
+  // listing. A listing that cannot be opened for writing is refused as the
+  // in-place write refused it.
+  if (::stat(output_path, &output_stat) == 0) {
+    const UniqueFd probe = UniqueFd::Open(output_path, O_WRONLY);
+    if (probe.get() < 0) return OutputOpenStatus(errno);
+  }
+  AtomicFile output(ListingTarget(output_path), NewListingMode());
+  errno = 0;
+  if (!output.Open()) return OutputOpenStatus(errno);
+  AtomicSink sink(output);
   int status = WriteListing(variant, mode, source, sink, notes);
-  if (!output.Close() && status == kExitOk) status = kExitWriteFailed;
+  if (status == kExitWriteFailed) return status;  // the old listing stays
+  if (!output.Commit() && status == kExitOk) status = kExitWriteFailed;
   return status;
 }
 

@@ -21,6 +21,12 @@
 //   partial record header ends the listing. Both, and the record cap, leave a
 //   note for the caller to show on stderr.
 //
+//   The listing file is written under a temporary name beside it and renamed
+//   into place when it is whole (platform/atomicfile.h): a failed write
+//   (kExitWriteFailed) or an interrupted run leaves an earlier listing as it
+//   was. A listing cut short by a damaged trace (kExitFailure) is kept, as
+//   far as it goes. A device or pipe named as the listing is written in place.
+//
 // The exit codes below are the programs' only report of a failure.
 #pragma once
 

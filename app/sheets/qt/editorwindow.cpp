@@ -102,7 +102,8 @@ SetupEditorWindow::SetupEditorWindow(Layout layout, const QString& objectName, c
   overview_->verticalHeader()->hide();
   overview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tabs_->addTab(overview_, QString::fromUtf8("ﾈｯﾄ情報"));
-  net1_ = new NetSheet1Page(binder_, Env().app);
+  net1_ = new NetSheet1Page(binder_, Env().app, nullptr, GetLayout().netSuffix);
+  net1_->Sheet().SetStyle(GetLayout().netStyle);
   net1_->openGateways = [this] { OnGateways(); };
   // The standard layout's destinations, per channel (the X.25 editors open
   // their own view instead).
@@ -250,7 +251,8 @@ void SetupEditorWindow::FormSetFocus() {
     tabs_->setFocus();
     target = overview_;
   } else if (tab == 1) {
-    target = named(Env().app.CmdLineMode != 0 ? "Command1_0" : "txtJikAdress_0");
+    const std::string own = "txtJikAdress" + GetLayout().netSuffix + "_0";
+    target = named(Env().app.CmdLineMode != 0 ? "Command1_0" : own.c_str());
   } else if (tab == 2) {
     auto* sec = findChild<QRadioButton*>("OptDouituNet_0");
     target = sec && sec->isChecked() ? sec : named("OptDouituNet_1");
@@ -385,7 +387,7 @@ void SetupEditorWindow::OnSlotCopy(bool slotCopy) {
   dlg.setWindowTitle(findChild<QPushButton*>(slotCopy ? "cmdSlotCopy" : "cmdChCopy")->text());
   dlg.exec();
   raise();
-  if (!slotCopy && app.PickCancelled == 0) Redisplay();
+  if (!slotCopy && app.PickCancelled == 0) AfterChannelCopy();
 }
 
 void SetupEditorWindow::OnTabChanged(int index) {

@@ -39,6 +39,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -76,6 +77,12 @@ class TableNetListGrid : public NetListGrid {
 };
 
 namespace detail {
+// Owns an editor's defaults hooks so that they exist before the frame (an
+// editor's first base class; the frame's environment refers to them).
+struct EditorHooksHolder {
+  explicit EditorHooksHolder(std::unique_ptr<DefaultsHooks> h) : ownedHooks(std::move(h)) {}
+  std::unique_ptr<DefaultsHooks> ownedHooks;
+};
 // Holds the window's control access so that it exists before the frame.
 struct FormHolder {
   explicit FormHolder(QWidget* root) : widgets(root) {}
@@ -136,6 +143,11 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   virtual QWidget* FocusTarget(int tab);
   // The editor's part of setForm, after the frame's.
   virtual void SetFormExtra() {}
+  // After a channel copy that was carried out (default: the redisplay).
+  virtual void AfterChannelCopy() { Redisplay(); }
+  // Sets the current channel as a choice of the editor's own does (the
+  // channel the next channel sheet shows).
+  void SetCurChannel(int ch) { curCh_ = ch; }
   // The checks the frame runs through the SNMP and SNTP sheets.
   std::int32_t CheckSnmpSheet(std::int16_t slot) override;
   std::int32_t CheckSntpSheet(std::int16_t slot) override;

@@ -62,7 +62,7 @@ NetSheet1Page::NetSheet1Page(SheetBinder& binder, const AppState& app, QWidget* 
     grid->addWidget(e, row++, 1);
   }
   grid->addWidget(NamedLabel(this, name("lblAteAadress"), Q("２．宛先IPｱﾄﾞﾚｽ ")), row, 0);
-  QPushButton* dest = NamedButton(this, Arr("Command1" + suffix, 0), Q("詳細..."));
+  QPushButton* dest = NamedButton(this, Arr("Command1", 0), Q("詳細..."));
   grid->addWidget(dest, row++, 2);
   static constexpr const char* kChLabels[] = {"　　(1) CH1", "　　(2) CH2", "　　(3) CH3", "　　(4) CH4"};
   for (int ch = 0; ch < 4; ++ch) {
@@ -71,12 +71,12 @@ NetSheet1Page::NetSheet1Page(SheetBinder& binder, const AppState& app, QWidget* 
     grid->addWidget(octets(("txtAteCh" + n).c_str(), false), row++, 1);
   }
   grid->addWidget(NamedLabel(this, name("lblGateWay"), Q("３．ｹﾞｰﾄｳｪｲ情報")), row, 0);
-  QPushButton* gw = NamedButton(this, Arr("Command1" + suffix, 4), Q("詳細..."));
+  QPushButton* gw = NamedButton(this, Arr("Command1", 4), Q("詳細..."));
   grid->addWidget(gw, row++, 2);
-  QTableWidget* table = NamedGrid(this, name("MSFGateWay"), 33, 4);
+  QTableWidget* table = NamedGrid(this, "MSFGateWay", 33, 4);
   grid->addWidget(table, row++, 0, 1, 3);
   for (int i = 1; i <= 3; ++i) {
-    QPushButton* hidden = NamedButton(this, Arr("Command1" + suffix, i), Q("詳細..."));
+    QPushButton* hidden = NamedButton(this, Arr("Command1", i), Q("詳細..."));
     hidden->setVisible(false);
   }
   grid->addWidget(NamedLabel(this, name("lblNetMasuku"), Q("４．ﾈｯﾄﾏｽｸ")), row, 0);
@@ -85,7 +85,7 @@ NetSheet1Page::NetSheet1Page(SheetBinder& binder, const AppState& app, QWidget* 
   grid->addWidget(octets("txtKansisouti", true), row++, 1);
 
   FormAccess& f = binder.Form();
-  InitGatewayGrid(f, sheet_.Name("MSFGateWay"));
+  InitGatewayGrid(f, "MSFGateWay");
   connect(dest, &QPushButton::clicked, this, [this] { Detail(0); });
   connect(gw, &QPushButton::clicked, this, [this] { Detail(4); });
 }

@@ -33,6 +33,7 @@
 #include "app/editors/zgtcp/qt/editor.h"
 #include "app/sheets/qt/optparam_win.h"
 #include "app/editors/line/qt/sdlc_editor.h"
+#include "app/editors/x25/qt/editor.h"
 #include "app/sheets/qt/setupfile_ops.h"
 #include "app/shell/qt/versiondlg.h"
 
@@ -222,6 +223,7 @@ void InstallShellCommands(MainWindow& w) {
   setup::RegisterBkaiEditorWindow();
   setup::RegisterMuEditorWindow();
   setup::RegisterZtcpEditorWindow();
+  setup::RegisterX25EditorWindows();
   RegisterStatusRequestWindow();
   RegisterNacActWindow();
   RegisterDumpPatchWindow();

@@ -382,9 +382,11 @@ bool MainWindow::Load() {
   if (InitAppState() == 0) return false;
   if (params_.CmdLineMode) app.CurSlot = static_cast<std::int16_t>(params_.Slot);
   // Zengin work files a previous run left behind, in the program's private
-  // Temp folder; the certificate folders of the code-83 slots.
-  PrepareTempFolder(app.paths.TempDir);
-  DeleteTempFiles(app.paths.TempDir, true, true);
+  // Temp folder; the certificate folders of the code-83 slots. A Temp that
+  // cannot be made private (a link, a file, another owner's folder) is not
+  // cleaned: what lies there is not the program's.
+  const bool tempReady = PrepareTempFolder(app.paths.TempDir);
+  if (tempReady) DeleteTempFiles(app.paths.TempDir, true, true);
   if (!params_.CmdLineMode && Ui().ztls) Ui().ztls->MakeCertificateFolder();
 
   QString suffix;
@@ -397,6 +399,10 @@ bool MainWindow::Load() {
   }
   setWindowTitle(ui::FromCp932(app.ModelName) + QLatin1Char(' ') + ui::FromCp932(kAppTitleMain) + suffix);
   app.AppTitle = kAppTitleMain;
+  if (!tempReady) {
+    ui::Dialogs::Message(this, ui::FromCp932(TempFolderMessage(app.paths.TempDir)), ui::FromCp932(app.AppTitle),
+                         ui::DlgButtons::Ok, ui::DlgIcon::Exclamation);
+  }
 
   SetMenuBar();
   OpenConnection();

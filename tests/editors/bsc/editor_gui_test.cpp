@@ -7,6 +7,7 @@
 #include "app/sheets/mismatch.h"
 #include "app/sheets/userinfo.h"
 #include "tests/support/fake_ui.h"
+#include "tests/support/named_child.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,6 +21,8 @@
 
 namespace kiptel::setup {
 namespace {
+
+using kiptel::testing::Child;
 
 using namespace bsc;
 
@@ -45,13 +48,29 @@ class BscEditorTest : public ::testing::Test {
     w->show();
     return w;
   }
-  template <typename W>
-  static W* Child(QWidget* w, const char* name) {
-    W* c = w->findChild<W*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-  }
   std::uint8_t Byte(int ch, std::size_t off) { return setup.stdRecords[1].ChImage(ch)[off]; }
+
+  // The progress of a print job.
+  struct Progress : DefaultsHooks {
+    void ProgressStart(std::int16_t total, std::int16_t, const std::string&) override { totals.push_back(total); }
+    void ProgressStep() override { ++steps; }
+    std::vector<int> totals;
+    int steps = 0;
+  };
+  // What PrintProc prints, one line per entry.
+  std::string Printed(Progress& progress) {
+    FrameEnv env(app, setup, &ui.dialogs, progress);
+    env.mainWindow = &ui.mainWindow;
+    BscEditorWindow w(env);
+    w.show();
+    RecordingPrintSink sink;
+    SetPrintSink(&sink);
+    EXPECT_NO_THROW(w.PrintProc());
+    SetPrintSink(nullptr);
+    std::string all;
+    for (const auto& e : sink.entries()) all += e.text + "\n";
+    return all;
+  }
 
   testing::FakeUi ui;
   SlotLayoutArray layout{};
@@ -213,23 +232,9 @@ TEST_F(BscEditorTest, PrintsTheBscSheets) {
   img[400] = 3;
   img[401] = '1', img[402] = '2', img[403] = '3';
   ProgramUserInfo().sysName = "SYSNAME";
-  struct Progress : DefaultsHooks {
-    void ProgressStart(std::int16_t total, std::int16_t, const std::string&) override { totals.push_back(total); }
-    void ProgressStep() override { ++steps; }
-    std::vector<int> totals;
-    int steps = 0;
-  } progress;
-  FrameEnv env(app, setup, &ui.dialogs, progress);
-  env.mainWindow = &ui.mainWindow;
-  BscEditorWindow w(env);
-  w.show();
-  RecordingPrintSink sink;
-  SetPrintSink(&sink);
-  EXPECT_NO_THROW(w.PrintProc());
-  SetPrintSink(nullptr);
+  Progress progress;
+  const std::string all = Printed(progress);
   ProgramUserInfo() = {};
-  std::string all;
-  for (const auto& e : sink.entries()) all += e.text + "\n";
   EXPECT_NE(all.find("V.25 bis"), std::string::npos) << all;
   EXPECT_NE(all.find("9600"), std::string::npos) << all;
   EXPECT_NE(all.find("SYSNAME"), std::string::npos) << "the user information heads the printout";
@@ -246,6 +251,37 @@ TEST_F(BscEditorTest, PrintsTheBscSheets) {
 
 namespace kiptel::setup {
 namespace {
+
+// Parameter mode prints no user information, and the SNMP and SNTP sheets
+// only when the command line asked for them.
+TEST_F(BscEditorTest, PrintsTheNetworkSheetsAsTheModeAsks) {
+  struct Case {
+    const char* what;
+    std::int16_t cmdLineMode;
+    std::int32_t sntpSnmp;
+    bool userInfo, snmpSntp;
+    int steps;
+  } cases[] = {
+      {"normal mode", 0, 0, true, true, 8},
+      {"parameter mode without SNMP/SNTP", -1, 0, false, false, 5},
+      {"parameter mode with SNMP/SNTP", -1, 1, false, true, 7},
+  };
+  app.ModelKind = 2;  // both network sheets on the device
+  ProgramUserInfo().sysName = "SYSNAME";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app.CmdLineMode = c.cmdLineMode;
+    app.SntpSnmpMode = c.sntpSnmp;
+    Progress progress;
+    const std::string all = Printed(progress);
+    EXPECT_EQ(all.find("SYSNAME") != std::string::npos, c.userInfo) << all;
+    EXPECT_EQ(all.find("-SNMP\n") != std::string::npos, c.snmpSntp) << all;
+    EXPECT_EQ(all.find("-SNTP\n") != std::string::npos, c.snmpSntp) << all;
+    EXPECT_NE(all.find("V.25 bis"), std::string::npos) << "the line sheets in every mode";
+    EXPECT_EQ(progress.steps, c.steps);
+  }
+  ProgramUserInfo() = {};
+}
 
 TEST_F(BscEditorTest, ModemSheetFollowsTheLineType) {
   for (int ch = 0; ch < 4; ++ch) {

@@ -10,6 +10,7 @@
 #include "platform/cp932.h"
 #include "tests/editors/mu/images.h"
 #include "tests/support/fake_ui.h"
+#include "tests/support/named_child.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,6 +24,8 @@
 
 namespace kiptel::setup {
 namespace {
+
+using kiptel::testing::Child;
 
 using namespace mu;
 
@@ -55,12 +58,6 @@ class MuEditorTest : public ::testing::Test {
     auto w = std::make_unique<MuEditorWindow>(env);
     w->show();
     return w;
-  }
-  template <typename W>
-  static W* Child(QWidget* w, const char* name) {
-    W* c = w->findChild<W*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
   }
   std::uint8_t Byte(int slot, int ch, std::size_t off) { return setup.stdRecords[slot].ChImage(ch)[off]; }
   static QString U(const char* utf8) { return QString::fromUtf8(utf8); }

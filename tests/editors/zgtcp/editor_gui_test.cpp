@@ -15,6 +15,7 @@
 #include "app/zgpkg/record.h"
 #include "platform/cp932.h"
 #include "tests/support/fake_ui.h"
+#include "tests/support/named_child.h"
 #include "tests/support/temp_folder.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ namespace kiptel::setup {
 namespace {
 
 using namespace zgtcp;
+using kiptel::testing::Child;
 namespace fs = std::filesystem;
 
 constexpr int kSlot = 2;
@@ -65,12 +67,6 @@ class ZtcpEditorTest : public ::testing::Test {
     auto w = std::make_unique<ZtcpEditorWindow>(env);
     w->show();
     return w;
-  }
-  template <typename W>
-  static W* Child(QWidget* w, const char* name) {
-    W* c = w->findChild<W*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
   }
   static void Leave(QWidget* w) {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);

@@ -42,6 +42,7 @@
 #include "tests/devsim/handlers/xfer.h"
 #include "tests/support/device_e2e.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/named_child.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/picker_driver.h"
 #include "tests/support/simulator_ini.h"
@@ -51,6 +52,7 @@ namespace kiptel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Child;
 using testing::PickerDriver;
 using testing::ReadBytes;
 using testing::WriteBytes;
@@ -96,13 +98,6 @@ std::vector<std::string> Members(const std::vector<std::uint8_t>& archive) {
   std::vector<std::string> names;
   for (const ZipEntry& e : entries) names.push_back(e.name);
   return names;
-}
-
-template <typename W>
-W* Child(QWidget* w, const char* name) {
-  W* c = w->findChild<W*>(QString::fromLatin1(name));
-  EXPECT_NE(c, nullptr) << name;
-  return c;
 }
 
 class ZtcpRoad : public ::testing::TestWithParam<testing::Road>, protected testing::DeviceBench {

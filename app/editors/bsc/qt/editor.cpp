@@ -112,7 +112,7 @@ EditorFrame::Layout BscLayout() {
 }  // namespace
 
 BscEditorWindow::BscEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
-    : detail::BscHooksHolder(std::move(hooks)),
+    : detail::EditorHooksHolder(std::move(hooks)),
       SetupEditorWindow(BscLayout(), "frmSetupInfo",
                         // "ｾｯﾄｱｯﾌﾟ情報(BSC)"
                         QString::fromUtf8("\xEF\xBD\xBE\xEF\xBD\xAF\xEF\xBE\x84\xEF\xBD\xB1\xEF\xBD\xAF\xEF\xBE\x8C"

@@ -28,15 +28,7 @@ class MainWindowBase;
 
 namespace kiptel::setup {
 
-namespace detail {
-// Owns the defaults hooks so that they exist before the frame.
-struct BscHooksHolder {
-  explicit BscHooksHolder(std::unique_ptr<DefaultsHooks> h) : ownedHooks(std::move(h)) {}
-  std::unique_ptr<DefaultsHooks> ownedHooks;
-};
-}  // namespace detail
-
-class BscEditorWindow : private detail::BscHooksHolder, public SetupEditorWindow {
+class BscEditorWindow : private detail::EditorHooksHolder, public SetupEditorWindow {
  public:
   // `hooks` may be null (the base behaviour of DefaultsHooks is used).
   BscEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks = nullptr, QWidget* parent = nullptr);

@@ -45,7 +45,7 @@ QString LineEditorWindow::Utf8(std::string_view text) {
 LineEditorWindow::LineEditorWindow(Layout layout, int sheets, const QString& objectName, std::string_view captionUtf8,
                                    const FrameEnv& env, std::unique_ptr<DefaultsHooks> hooks, bool fullWidthParens,
                                    QWidget* parent)
-    : detail::LineHooksHolder(OrBase(std::move(hooks))),
+    : detail::EditorHooksHolder(OrBase(std::move(hooks))),
       SetupEditorWindow(LineLayout(std::move(layout), sheets), objectName, Utf8(captionUtf8),
                         WithHooks(env, *ownedHooks), fullWidthParens, parent),
       sheets_(sheets) {}

@@ -25,15 +25,7 @@ namespace kiptel::setup {
 
 class LineComPage;
 
-namespace detail {
-// Owns the defaults hooks so that they exist before the frame.
-struct LineHooksHolder {
-  explicit LineHooksHolder(std::unique_ptr<DefaultsHooks> h) : ownedHooks(std::move(h)) {}
-  std::unique_ptr<DefaultsHooks> ownedHooks;
-};
-}  // namespace detail
-
-class LineEditorWindow : private detail::LineHooksHolder, public SetupEditorWindow {
+class LineEditorWindow : private detail::EditorHooksHolder, public SetupEditorWindow {
  public:
   // The tab of the first communication sheet; the others follow, then the
   // SNMP and SNTP sheets.

@@ -47,7 +47,7 @@ EditorFrame::Layout MuLayout() {
 }  // namespace
 
 MuEditorWindow::MuEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
-    : detail::MuHooksHolder(std::move(hooks)),
+    : detail::EditorHooksHolder(std::move(hooks)),
       SetupEditorWindow(MuLayout(), "frmSetupInfoMu", U("ｾｯﾄｱｯﾌﾟ情報（無手順）"), env, false, parent),
       slotTable_(Env().setup) {
   BuildCom1Page();

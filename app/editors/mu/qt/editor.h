@@ -27,16 +27,7 @@ class PrintSink;
 
 namespace kiptel::setup {
 
-namespace detail {
-// Owns the defaults hooks that `env.hooks` names (the program's), so that
-// they live as long as the frame.
-struct MuHooksHolder {
-  explicit MuHooksHolder(std::unique_ptr<DefaultsHooks> h) : ownedHooks(std::move(h)) {}
-  std::unique_ptr<DefaultsHooks> ownedHooks;
-};
-}  // namespace detail
-
-class MuEditorWindow : private detail::MuHooksHolder, public SetupEditorWindow {
+class MuEditorWindow : private detail::EditorHooksHolder, public SetupEditorWindow {
  public:
   // `hooks`: the object `env.hooks` refers to when the window is to own it
   // (the program's); null when the caller keeps it.

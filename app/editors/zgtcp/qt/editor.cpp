@@ -68,7 +68,7 @@ void PrintLinesOf(PrintSink& out, const std::vector<std::string>& lines) {
 }  // namespace
 
 ZtcpEditorWindow::ZtcpEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
-    : detail::ZtcpHooksHolder(std::move(hooks)),
+    : detail::EditorHooksHolder(std::move(hooks)),
       SetupEditorWindow(ZtcpLayout(), "frmSetupInfoZtcp", U("ｾｯﾄｱｯﾌﾟ情報（全銀TCP）"), env, false, parent),
       ctx_(Binder(), Env().app, Env().dialogs) {
   Net1().UseZenginLayout("lblAitePortZtcp");
