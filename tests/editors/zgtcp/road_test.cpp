@@ -43,6 +43,8 @@
 #include "tests/support/device_e2e.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/named_child.h"
+#include "tests/support/password_answer.h"
+#include "tests/support/zip_members.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/picker_driver.h"
 #include "tests/support/simulator_ini.h"
@@ -52,6 +54,9 @@ namespace kiptel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Member;
+using testing::Members;
+using testing::TypePasswordNext;
 using testing::Child;
 using testing::PickerDriver;
 using testing::ReadBytes;
@@ -65,40 +70,6 @@ constexpr int kSlotTcp = 2;      // protocol code 8
 constexpr int kSlotJournal = 3;  // protocol code 81
 constexpr std::uint16_t kSegment = 0x3000;
 constexpr std::uint16_t kChannels = 0xF000;
-
-// Answers the next password dialog `dialog` when it shows: `pw` in both
-// boxes, then "設定".
-void TypePasswordNext(const char* dialog, const QString& pw) {
-  auto* timer = new QTimer(qApp);
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, tries, dialog, pw] {
-    QWidget* m = QApplication::activeModalWidget();
-    if (!m || m->objectName() != QLatin1String(dialog)) {
-      if (++*tries < 2000) return;
-      ADD_FAILURE() << dialog << " was not shown";
-    } else {
-      for (int i = 0; i < 2; ++i) m->findChild<QLineEdit*>(QStringLiteral("PassText_%1").arg(i))->setText(pw);
-      m->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-    }
-    timer->stop();
-    timer->deleteLater();
-  });
-  timer->start(5);
-}
-
-std::vector<std::uint8_t> Member(const std::vector<std::uint8_t>& archive, const char* name) {
-  std::vector<std::uint8_t> out;
-  EXPECT_EQ(ZipReadMemberFromBuffer(archive, name, 1 << 20, out), ZipError::None) << name;
-  return out;
-}
-
-std::vector<std::string> Members(const std::vector<std::uint8_t>& archive) {
-  std::vector<ZipEntry> entries;
-  EXPECT_EQ(ZipListBuffer(archive, entries), ZipError::None);
-  std::vector<std::string> names;
-  for (const ZipEntry& e : entries) names.push_back(e.name);
-  return names;
-}
 
 class ZtcpRoad : public ::testing::TestWithParam<testing::Road>, protected testing::DeviceBench {
  protected:
