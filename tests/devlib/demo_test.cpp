@@ -1,14 +1,24 @@
 // The demo device read back through the real libraries, as the program
 // reads a unit: every slot's setup as it was written, and each kind of
-// maintenance information in the form its readers take.
+// maintenance information in the form its readers take; and the program's own
+// setup read of every slot, packages and journal included.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/editors/mu/slottable.h"
+#include "app/services/appstate.h"
+#include "app/setupdata/slot_state.h"
+#include "app/setupdata/transfer.h"
+#include "app/zgpkg/certdir.h"
+#include "app/zgpkg/journal.h"
+#include "app/zgpkg/record.h"
+#include "app/zgpkg/service.h"
 #include "devlib/brevik/include/brevik.h"
 #include "devlib/common/bytes.h"
 #include "devlib/common/maint_records.h"
@@ -16,6 +26,10 @@
 #include "platform/zipfile.h"
 #include "tests/devsim/devsim.h"
 #include "tests/devsim/testsupport.h"
+#include "tests/support/device_e2e.h"
+#include "tests/support/fake_ui.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -113,14 +127,18 @@ TEST_F(DemoDevice, EverySetupReadsBackAsItWasWritten) {
       EXPECT_EQ(image, setup.images[c]) << "channel " << c;
     }
     EXPECT_EQ(rec, setup.common_block);
-    if (zengin(d) && d.protocol != 83) {
-      // The extended-parameter package: a zip archive holding system.conf.
+    if (zengin(d)) {
+      // The extended-parameter package: a zip archive holding system.conf,
+      // and for the TLS board its certificate archive.
       const std::string path = std::string(::testing::TempDir()) + "demo_package.zip";
       EXPECT_EQ(L<LGetZgSetupData_t>("LGetZgSetupData")(path.c_str(), 0, 0), 0);
       std::vector<kiptel::ZipEntry> members;
       EXPECT_EQ(kiptel::ZipList(path, members), kiptel::ZipError::None);
-      ASSERT_EQ(members.size(), 1u);
-      EXPECT_EQ(members[0].name, "system.conf");
+      std::vector<std::string> names;
+      for (const kiptel::ZipEntry& m : members) names.push_back(m.name);
+      std::vector<std::string> expected{"system.conf"};
+      if (d.protocol == 83) expected.push_back("cert.zip");
+      EXPECT_EQ(names, expected);
       std::remove(path.c_str());
     }
     disconnect();
@@ -233,5 +251,93 @@ TEST_F(DemoDevice, TheSerialLineReadsTheSameDevice) {
   EXPECT_EQ(B<RestoreCom_t>("RestoreCom")(0), 0);
   EXPECT_EQ(B<CloseCom_t>("CloseCom")(0), 0);
 }
+
+// The program's state a test sets up, put back as at start when it ends.
+struct ProgramState {
+  ProgramState() { Reset(); }
+  ~ProgramState() {
+    kiptel::Device() = nullptr;
+    Reset();
+  }
+  static void Reset() {
+    kiptel::ZgPkgReset();
+    kiptel::Setup().Reset();
+    kiptel::ResetAppState();
+  }
+};
+
+// What the setup editors' "KOBからの読込" does with every slot ticked, over the
+// LAN and over the serial line (the two demo modes): the program's read
+// (setup, packages with the code-81 journal step, extension area) with its
+// package services. Every slot ends done without a question; the
+// journal-transfer board's journal settings, the TLS board's settings and
+// certificates arrive; the main control unit's slot table names the boards
+// and their own addresses, as the slot-table sheet shows them.
+class DemoDeviceInTheProgram : public ::testing::TestWithParam<kiptel::testing::Road> {};
+
+TEST_P(DemoDeviceInTheProgram, EverySlotReadsDone) {
+  using namespace kiptel;
+  const bool lan = GetParam().lan;
+  kiptel::testing::DeviceBench bench;
+  const std::vector<devsim::DemoSetup> setups = devsim::load_demo(bench.sim);
+  ASSERT_NO_FATAL_FAILURE(bench.OpenRoad(lan));
+  kiptel::testing::TempFolder dir("demoread");
+  ProgramState state;
+  AppState& app = App();
+  app.paths.TempDir = dir.path / "Temp";
+  app.paths.CertDir = dir.path / "Cert";
+  std::filesystem::create_directory(app.paths.TempDir);
+  std::filesystem::create_directory(app.paths.CertDir);
+  app.ConnIsLan = lan ? -1 : 0;
+  for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
+    const auto s = static_cast<std::size_t>(d.slot);
+    app.ini.SlotTable[s].itejun = static_cast<std::int16_t>(d.protocol);
+    app.SlotProtocol[s] = SlotProtocolForCode(d.protocol);
+    app.SlotLayoutX25[s] = LayoutX25ForCode(d.protocol);
+    app.ini.SlotLanAddr[s] = bench.LanAddress(d.slot);
+    kiptel::Setup().SlotSelected[s] = kFlagSet;
+  }
+  Device() = &bench.api;
+  kiptel::testing::FakeDialogs dialogs;  // any question fails the test
+  ZtcpPackage ztcp;
+  ZtlsPackage ztls;
+  DefaultsHooks hooks;
+  TransferCtx t{SetupCtx{app, kiptel::Setup(), &dialogs}, &bench.api, hooks, &ztcp, &ztls};
+  RunDeviceRead(t, 0, kExtMaskEditor, [] {}, [] {});
+  bench.CloseRoad(lan);
+
+  const SetupState& st = kiptel::Setup();
+  for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
+    const auto s = static_cast<std::size_t>(d.slot);
+    EXPECT_EQ(st.SlotFailed[s], kFlagClear) << "slot " << d.slot;
+    EXPECT_EQ(st.SlotLoaded[s], kFlagSet) << "slot " << d.slot;
+    EXPECT_EQ(st.SlotSource[s], kSlotSourceDevice) << "slot " << d.slot;
+  }
+
+  EXPECT_EQ(JtsText(ZgPkg().journal[10]), setups[10].journal);
+  EXPECT_FALSE(ZgPkg().journal[10].key.empty());
+  const ZtlsExtRecord& tls = ZgPkg().ztls[12];
+  EXPECT_FALSE(tls.Crl[0].Url.empty());
+  EXPECT_FALSE(tls.ServerCertBlocks[0].Suites[0].SuiteName.empty());
+  EXPECT_EQ(IsTlsRemoteEntryEmpty(tls, 0), 0);
+  const CertFolders certs = CertFoldersOf(app.paths.CertDir, 12);
+  for (const std::filesystem::path& f :
+       {certs.scert1 / "server.pem", certs.rcert / "ca.pem", certs.ccert1 / "client.pem"})
+    EXPECT_NE(kiptel::testing::ReadBytes(f).find("BEGIN CERTIFICATE"), std::string::npos) << f;
+
+  mu::SlotTableSheet table(kiptel::Setup());
+  table.DispAll(mu::McuTableNewFormat(st));
+  for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
+    if (d.slot == 0) continue;
+    SCOPED_TRACE("slot table row " + std::to_string(d.slot));
+    EXPECT_EQ(table.Cell(d.slot, mu::kColBoard), std::string(d.board).substr(0, 3));
+    EXPECT_EQ(table.Cell(d.slot, mu::kColOwnIp), "172.16.1." + std::to_string(10 + d.slot));
+    EXPECT_FALSE(table.Cell(d.slot, mu::kColAttr).empty());
+  }
+}
+
+using kiptel::testing::Road;
+INSTANTIATE_TEST_SUITE_P(Roads, DemoDeviceInTheProgram, ::testing::Values(Road{"lan", true}, Road{"serial", false}),
+                         [](const ::testing::TestParamInfo<Road>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -8,13 +8,19 @@
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "app/zgpkg/certdir.h"
+#include "app/zgpkg/journal.h"
+#include "app/zgpkg/record.h"
+#include "app/zgpkg/xfer.h"
 #include "devlib/common/bytes.h"
 #include "devlib/common/history_ring.h"
 #include "devlib/common/lan_frame.h"
@@ -23,6 +29,7 @@
 #include "devlib/common/netdata.h"
 #include "devlib/common/netdata_io.h"
 #include "devlib/common/setupblk.h"
+#include "platform/atomicfile.h"
 #include "platform/zipfile.h"
 #include "tests/devsim/devsim.h"
 #include "tests/devsim/handlers/xfer.h"
@@ -146,9 +153,37 @@ Bytes common_block(const DemoSlot& d) {
   return rec;
 }
 
+// The main control unit's slot table (slot 0's first channel image, 16
+// bytes per slot from byte 512 + 16 s) as the unit's boards fill it: every
+// demo slot an active board of its own group with automatic restart, LVU (3)
+// for the line boards and HTU (11) for the Zengin boards (the "HTU" of their
+// board names); the line boards lead their channels to the fallback units 1
+// and 2 (new table format: switch 129, channel total, unit and slot address
+// per channel), the Zengin boards have no fallback switch (128).
+void put_slot_table(Bytes& mcu) {
+  for (const DemoSlot& d : kDemoSlots) {
+    if (d.slot == 0) continue;
+    uint8_t* e = mcu.data() + 512 + 16 * static_cast<size_t>(d.slot);
+    const bool htu = std::string(d.board).rfind("HTU", 0) == 0;
+    e[0] = htu ? 11 : 3;
+    e[1] = 1;
+    e[2] = static_cast<uint8_t>(d.slot);
+    e[3] = 0;
+    e[4] = 1;
+    e[5] = htu ? 128 : 129;
+    if (htu) continue;
+    e[6] = static_cast<uint8_t>(d.channels);
+    for (int n = 1; n <= d.channels; ++n) {
+      e[5 + 2 * n] = static_cast<uint8_t>(1 + (d.slot - 1) / 4);
+      e[6 + 2 * n] = static_cast<uint8_t>(4 * ((d.slot - 1) % 4) + n - 1);
+    }
+  }
+}
+
 // The channel images as the program's defaults make them (column 0 of the
 // slot's definition file) and as its setup write adjusts them (byte 5: the
-// channel's ACT entry; X.25 images name their destinations in records).
+// channel's ACT entry; X.25 images name their destinations in records); the
+// main control unit's first image holds the slot table.
 std::vector<Bytes> channel_images(const DemoSlot& d, const std::string& def_dir) {
   std::vector<Bytes> images;
   if (!d.def_file) return images;
@@ -165,6 +200,7 @@ std::vector<Bytes> channel_images(const DemoSlot& d, const std::string& def_dir)
     } else {
       img[5] = static_cast<uint8_t>(c + 1);  // destinations differ: ACT entries 1 to 4
     }
+    if (d.slot == 0 && c == 0) put_slot_table(img);
     images.push_back(std::move(img));
   }
   return images;
@@ -560,9 +596,10 @@ void put_history_and_versions(Simulator& sim, const DemoSlot& d) {
   }
 }
 
-// The extended-parameter package of a Zengin board ("ExParamete.zip"), as
-// the setup read fetches it: a plain "system.conf" (no password files) with
-// the board's line options, or the custom board's parameter lines.
+// The extended-parameter package of a Zengin TCP/IP or custom board
+// ("ExParamete.zip"), as the setup read fetches it: a plain "system.conf"
+// (no password files) with the board's line options, or the custom board's
+// parameter lines.
 Bytes package(const DemoSlot& d) {
   const std::string text = d.protocol == 82 ? "filever=1\nprotocol=CUSTOM\nline=1,19200,8,N,1\ntimer=30\n"
                                             : "filever=1\n"
@@ -571,17 +608,84 @@ Bytes package(const DemoSlot& d) {
                                               "in_opt3=BOTH,OFF,OFF,ON,10.20.1.5,1\n"
                                               "in_opt4=CHAP,ON,ON,OFF,0.0.0.0,0\n";
   const std::pair<std::string, Bytes> members[] = {{"system.conf", Bytes(text.begin(), text.end())}};
-  std::string name = (std::filesystem::temp_directory_path() / "devsim-package-XXXXXX").string();
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) throw std::runtime_error("devsim demo: no temporary file for the package");
-  ::close(fd);
-  const bool written = kiptel::ZipWrite(name, members) == kiptel::ZipError::None;
-  std::ifstream in(name, std::ios::binary);
-  Bytes zip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::error_code ec;
-  std::filesystem::remove(name, ec);
-  if (!written || zip.empty()) throw std::runtime_error("devsim demo: the package could not be packed");
+  Bytes zip;
+  if (kiptel::ZipWriteBuffer(members, zip) != kiptel::ZipError::None || zip.empty())
+    throw std::runtime_error("devsim demo: the package could not be packed");
   return zip;
+}
+
+// The journal settings a journal-transfer board (code 81) keeps: the journal
+// cipher key and the logins of the two journal servers, in the text the
+// program sends it. The simulator hands it out encrypted under the key agreed
+// for each journal request.
+std::string journal_text() {
+  return kiptel::JtsText({"demojournal2024", "jnlftp01", "jnlftp02", "jnlpass01", "jnlpass02"});
+}
+
+// A work folder of its own, removed with what it holds.
+class WorkFolder {
+ public:
+  WorkFolder() {
+    std::string name = (std::filesystem::temp_directory_path() / "devsim-demo-XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("devsim demo: no work folder");
+    path_ = name;
+  }
+  ~WorkFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A certificate-shaped text (not a real certificate: the demo board only
+// stores and returns its files).
+std::string demo_certificate(const std::string& subject) {
+  return "-----BEGIN CERTIFICATE-----\nKiptel2 demo " + subject + "\n-----END CERTIFICATE-----\n";
+}
+
+// The package of a TLS board (code 83) as the program's own package write
+// makes it: "system.conf" with the board's TLS settings (a revocation list,
+// two cipher suites of the first server certificate, one remote) and
+// "cert.zip" with the server, CA and client certificates and the generated
+// revocation-list and cipher-suite texts; plain (no password files).
+Bytes tls_package(const DemoSlot& d) {
+  WorkFolder work;
+  const std::filesystem::path temp = work.path() / "Temp", certs = work.path() / "Cert";
+  std::filesystem::create_directory(temp);
+  auto data = std::make_unique<kiptel::ZgPackageData>();
+  std::array<kiptel::ZgCryptStateEntry, 16> crypt{};
+  kiptel::ZtlsExtRecord& rec = data->ztls[static_cast<size_t>(d.slot)];
+  kiptel::InitExpParamTlsRecord(rec);
+  rec.Crl[0] = {"http://crl.example.jp/demo-ca.crl", 60, 3};
+  rec.ServerCertBlocks[0].Suites[0] = {"TLS_AES_256_GCM_SHA384", -1};
+  rec.ServerCertBlocks[0].Suites[1] = {"TLS_AES_128_GCM_SHA256", -1};
+  rec.Remote[0].Phone = "0312345678";
+  rec.Remote[0].Address = {10, 20, 1, 5};
+  rec.Remote[0].Port = "5001";
+
+  const kiptel::CertFolders folders = kiptel::CertFoldersOf(certs, d.slot);
+  if (!kiptel::MakeUnitCertFolder(folders, certs)) throw std::runtime_error("devsim demo: no certificate folders");
+  const std::pair<std::filesystem::path, std::string> files[] = {
+      {folders.scert1 / "server.pem", demo_certificate("server certificate")},
+      {folders.rcert / "ca.pem", demo_certificate("CA certificate")},
+      {folders.ccert1 / "client.pem", demo_certificate("client certificate")}};
+  for (const auto& [path, text] : files)
+    if (!kiptel::WriteFileAtomic(path, text)) throw std::runtime_error("devsim demo: " + path.string());
+
+  kiptel::ZgXferCtx c;
+  c.tempDir = temp;
+  c.certRoot = certs;
+  c.data = data.get();
+  c.crypt = &crypt;
+  Bytes archive;
+  if (kiptel::ZtlsMakeArchive(c, d.slot, archive) != 0 || archive.empty())
+    throw std::runtime_error("devsim demo: the TLS package could not be made");
+  return archive;
 }
 
 // The clock: the local time when the simulator starts.
@@ -604,8 +708,16 @@ std::vector<DemoSetup> load_demo(Simulator& sim, const std::string& def_dir) {
     setups.push_back(write_setup(sim, d, def_dir));
     put_clock(sim, d.slot);
     put_history_and_versions(sim, d);
+    DemoSetup& setup = setups.back();
     const bool zengin = d.protocol == 8 || d.protocol == 81 || d.protocol == 82 || d.protocol == 83;
-    if (zengin && d.protocol != 83) sim.memory(d.slot).values[xfer::kPackageOut] = package(d);
+    if (zengin) {
+      setup.package = d.protocol == 83 ? tls_package(d) : package(d);
+      sim.memory(d.slot).values[xfer::kPackageOut] = setup.package;
+    }
+    if (d.protocol == 81) {
+      setup.journal = journal_text();
+      sim.memory(d.slot).values[xfer::kJournalText] = Bytes(setup.journal.begin(), setup.journal.end());
+    }
     if (!zengin) {
       put_error_log(sim, d.slot);
       put_traces(sim, d);

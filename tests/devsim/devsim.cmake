@@ -10,7 +10,9 @@ set(KIPTEL_DEVSIM_DIR ${CMAKE_CURRENT_LIST_DIR})
 file(GLOB KIPTEL_DEVSIM_SOURCES CONFIGURE_DEPENDS ${KIPTEL_DEVSIM_DIR}/*.cpp ${KIPTEL_DEVSIM_DIR}/handlers/*.cpp)
 add_library(devsim OBJECT ${KIPTEL_DEVSIM_SOURCES})
 target_include_directories(devsim PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(devsim PUBLIC kiptel_devcommon kiptel_platform ${CMAKE_DL_LIBS})
+# (kiptel_zgpkg: the demo device's Zengin packages are made by the program's
+# own package writer)
+target_link_libraries(devsim PUBLIC kiptel_devcommon kiptel_platform kiptel_zgpkg ${CMAKE_DL_LIBS})
 
 # Modem-line shim: preloaded into test programs, it gives the pty the DTR and
 # DSR lines that a real serial port has.

@@ -267,11 +267,15 @@ extern const std::array<DemoSlot, kDemoSlotCount> kDemoSlots;
 
 // The setup of one slot as it was written: the CommonBlock (6,712 bytes) and
 // the channel images (1,024 bytes; 4,096 for protocol 4), after the write
-// filled in what the libraries fill in (MAC address, destination records).
+// filled in what the libraries fill in (MAC address, destination records);
+// for the Zengin boards the extended-parameter package the board serves, and
+// for the journal-transfer board (code 81) its journal text.
 struct DemoSetup {
   DemoSlot slot;
   std::vector<uint8_t> common_block;
   std::vector<std::vector<uint8_t>> images;
+  std::vector<uint8_t> package;
+  std::string journal;
 };
 
 // The folder of the shipped definition files (the staged program folder).
@@ -279,10 +283,13 @@ std::string demo_definition_folder();
 
 // Writes the demo device into sim before anyone connects: for each slot of
 // kDemoSlots its setup (network data and channel blocks from column 0 of its
-// definition file, written through the libraries' own write code), clock,
-// history, operating time and versions; for the slots that are not Zengin
-// boards also an error log (F6 and the LAN's error-log memory) and the line
-// traces the maintenance read asks for (line, and for X.25 packet and TRM).
+// definition file, written through the libraries' own write code; slot 0's
+// slot table names every board), clock, history, operating time and versions;
+// for the Zengin boards their package (code 83: made by the program's own
+// package writer, with its certificate archive) and for code 81 the journal
+// text; for the slots that are not Zengin boards also an error log (F6 and the
+// LAN's error-log memory) and the line traces the maintenance read asks for
+// (line, and for X.25 packet and TRM).
 // Throws std::runtime_error when a definition file is missing or a write
 // is refused.
 std::vector<DemoSetup> load_demo(Simulator& sim, const std::string& def_dir = demo_definition_folder());

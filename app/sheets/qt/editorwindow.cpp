@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -324,19 +325,38 @@ void SetupEditorWindow::FirstShow() {
   ApplyModel3();
 }
 
-void FitToChildArea(QWidget* child) {
+void FitToChildArea(QWidget* child, QSize childSize) {
   auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
   if (sub == nullptr || sub->mdiArea() == nullptr) return;
   const QSize area = sub->mdiArea()->viewport()->size();
-  const QSize want = sub->sizeHint();
+  QSize want = sub->sizeHint();
+  // The frame around the window (title bar, borders) stays as the hint has it.
+  if (childSize.isValid()) want += childSize - child->sizeHint();
   sub->resize(std::min(want.width(), area.width()), std::min(want.height(), area.height()));
   sub->move(0, 0);
+}
+
+QSize SetupEditorWindow::WholeSize() const {
+  // The tab control asks for its largest sheet as a scroll area asks for it
+  // (bounded to a few dozen lines) and for a short piece of its tab bar; the
+  // window grows by what the largest page and the whole tab bar need beyond.
+  QSize asked, whole;
+  for (int i = 0; i < tabs_->count(); ++i) {
+    QWidget* sheet = tabs_->widget(i);
+    asked = asked.expandedTo(sheet->sizeHint());
+    const auto* scroll = qobject_cast<QScrollArea*>(sheet);
+    whole = whole.expandedTo(scroll && scroll->widget() ? scroll->widget()->sizeHint() : sheet->sizeHint());
+  }
+  const QSize control = tabs_->sizeHint();
+  const int around = std::max(0, control.width() - asked.width());  // the tab control's frame
+  const int width = std::max(whole.width(), tabs_->tabBar()->sizeHint().width()) + around;
+  return sizeHint() + QSize(std::max(0, width - control.width()), std::max(0, whole.height() - asked.height()));
 }
 
 bool SetupEditorWindow::Activated() {
   if (!fitted_) {
     fitted_ = true;
-    FitToChildArea(this);
+    FitToChildArea(this, WholeSize());
   }
   if (!firstShown_) FirstShow();
   Redisplay();

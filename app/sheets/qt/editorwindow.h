@@ -20,7 +20,8 @@
 //   - override DispSheets (fill its sheets in a whole redisplay), DispTab
 //     (fill the sheet of a tab being entered), FocusTarget (where the focus
 //     goes on its tabs), CheckOwnSheets / CheckOwnTab and PrintProc.
-// The frame then gives every editor: the first showing (tab choice, the
+// The frame then gives every editor: the opening size (its sheets and tab
+// bar whole, up to the child area), the first showing (tab choice, the
 // buttons parameter mode disables), a redisplay at every activation, read
 // mode, the tab change (check of the tab left, input-order notice, channel
 // carry, display, focus), the model-3 restrictions, the MAC label of
@@ -55,9 +56,10 @@ class SntpSheet;
 
 namespace kiptel::setup {
 
-// Sizes a window of the main window's child area, once, so that it opens no
-// larger than the area (its controls within reach; its sheets scroll).
-void FitToChildArea(QWidget* child);
+// Sizes a window of the main window's child area, once, so that it opens at
+// `childSize` (its size hint when not given) and no larger than the area (its
+// controls within reach; its sheets scroll).
+void FitToChildArea(QWidget* child, QSize childSize = QSize());
 
 // The overview grid `MSFNwAll` as the network list fills it.
 class TableNetListGrid : public NetListGrid {
@@ -167,6 +169,8 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   void showEvent(QShowEvent* e) override;
 
  private:
+  // The size that shows every sheet and the whole tab bar without scrolling.
+  QSize WholeSize() const;
   void OnSlotCopy(bool slotCopy);
   void OnTabChanged(int index);
   void OnGateways();

@@ -1,0 +1,139 @@
+// The setup editors open at a size that shows their sheets whole, up to the
+// main window's child area: each editor family opened through the menu on
+// the real main window, small (800 x 600) and large.
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <ostream>
+#include <vector>
+
+#include "app/services/appstate.h"
+#include "app/services/devicelib.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/setupdata/slot_state.h"
+#include "app/sheets/qt/editorwindow.h"
+#include "app/shell/qt/mainwindow.h"
+#include "app/shell/windowopen.h"
+
+namespace kiptel {
+namespace {
+
+struct Editor {
+  const char* name;
+  int slot;
+  std::int32_t code;
+};
+
+constexpr Editor kEditors[] = {{"MCU", 0, 1},  {"BSC", 1, 0},     {"MU", 1, 1},
+                               {"LAPB", 1, 2}, {"Bkaihan", 1, 6}, {"SDLC", 1, 7},
+                               {"X25", 1, 4},  {"X25A", 1, 5}};
+
+// Main windows: the small one the user met, and one whose child area holds
+// every editor whole.
+constexpr QSize kSmall(800, 600);
+constexpr QSize kLarge(1600, 1200);
+
+struct Case {
+  Editor editor;
+  QSize mainSize;
+};
+
+std::string CaseName(const Case& c) {
+  return std::string(c.editor.name) + "_" + std::to_string(c.mainSize.width()) + "x" +
+         std::to_string(c.mainSize.height());
+}
+void PrintTo(const Case& c, std::ostream* os) { *os << CaseName(c); }
+
+std::vector<Case> AllCases() {
+  std::vector<Case> cases;
+  for (const Editor& e : kEditors)
+    for (const QSize& size : {kSmall, kLarge}) cases.push_back({e, size});
+  return cases;
+}
+
+class EditorSize : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    ResetAppState();
+    ResetShellState();
+    kiptel::Setup().Reset();
+    InitSlotEnableTable(kModelTq5180, App().ini);
+    Ui().dialogs = &dialogs_;
+  }
+  void TearDown() override {
+    window_.reset();
+    Ui() = {};
+    kiptel::Setup().Reset();
+    ResetShellState();
+    ResetAppState();
+  }
+
+  ui::CoreDialogs dialogs_;
+  DeviceLibs devices_{"/nonexistent"};
+  std::unique_ptr<MainWindow> window_;
+};
+
+TEST_P(EditorSize, SheetsShowWholeUpToTheChildArea) {
+  const auto& [editor, mainSize] = GetParam();
+  const auto slot = static_cast<std::size_t>(editor.slot);
+  App().CurSlot = static_cast<std::int16_t>(editor.slot);
+  App().ini.SlotTable[slot].itejun = static_cast<std::int16_t>(editor.code);
+  App().SlotProtocol[slot] = SlotProtocolForCode(editor.code);
+  App().SlotLayoutX25[slot] = LayoutX25ForCode(editor.code);
+  window_ = std::make_unique<MainWindow>(StartParams{}, devices_);
+  window_->resize(mainSize);
+  window_->show();
+  window_->SetMenuBar();
+  QAction* open = window_->Action(QStringLiteral("menuMainSetupEdit"));
+  ASSERT_TRUE(open != nullptr && open->isEnabled());
+  open->trigger();
+  QApplication::processEvents();
+
+  QMdiSubWindow* sub = window_->Mdi()->activeSubWindow();
+  ASSERT_NE(sub, nullptr);
+  auto* ed = dynamic_cast<setup::SetupEditorWindow*>(sub->widget());
+  ASSERT_NE(ed, nullptr);
+  const QRect area = window_->Mdi()->viewport()->rect();
+  EXPECT_TRUE(area.contains(sub->geometry())) << sub->width() << "x" << sub->height();
+  // Where the window does not take the whole child area, nothing of it scrolls.
+  const bool fullWidth = sub->width() == area.width();
+  const bool fullHeight = sub->height() == area.height();
+  if (mainSize == kLarge) {
+    EXPECT_FALSE(fullWidth || fullHeight) << "the large child area holds the editor whole";
+  }
+
+  QTabWidget* tabs = ed->Tabs();
+  QTabBar* bar = tabs->tabBar();
+  if (!fullWidth) {
+    EXPECT_LE(bar->tabRect(bar->count() - 1).right(), bar->width()) << "the whole tab bar shows";
+  }
+  // Every sheet gets the room of the sheet shown.
+  const QSize room = tabs->currentWidget()->size();
+  for (int i = 0; i < tabs->count(); ++i) {
+    auto* scroll = qobject_cast<QScrollArea*>(tabs->widget(i));
+    if (scroll == nullptr) continue;
+    SCOPED_TRACE(tabs->tabText(i).toStdString());
+    const QSize page = scroll->widget()->sizeHint();
+    if (!fullWidth) {
+      EXPECT_GE(room.width(), page.width());
+    }
+    if (!fullHeight) {
+      EXPECT_GE(room.height(), page.height());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, EditorSize, ::testing::ValuesIn(AllCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return CaseName(info.param); });
+
+}  // namespace
+}  // namespace kiptel
