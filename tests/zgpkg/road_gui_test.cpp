@@ -3,8 +3,9 @@
 // password dialogs and file dialogs, the device libraries against the
 // simulator over the LAN and over the serial line.
 //
-// There is no Zengin editor window yet: what a user would type into one is
-// put into the package records here, and the data menu is reached through the
+// What a user would type into the Zengin editors is put into the package
+// records here (the Zengin TCP/IP editor's own road is in
+// tests/editors/zgtcp), and the data menu is reached through the
 // option-parameter window, which serves every slot.
 #include <QApplication>
 #include <QLineEdit>
