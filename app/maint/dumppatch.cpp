@@ -139,7 +139,7 @@ std::optional<std::uint8_t> ParseDumpByte(std::string_view text) {
   return static_cast<std::uint8_t>(*v);
 }
 
-std::vector<std::string> DumpGridPrintLines(const GridRows& grid) { return GridPrintLines(grid, true); }
+std::vector<std::string> DumpGridListingLines(const GridRows& grid) { return GridListingLines(grid, true); }
 
 std::array<std::string, 3> PatchDialogTexts(const DumpPage& page) {
   return {Hex4(page.segment), Hex4(page.offset), Hex4(page.offset + page.length - 1)};

@@ -97,7 +97,7 @@ std::pair<int, int> DumpNextCell(int row, int col);
 std::optional<std::uint8_t> ParseDumpByte(std::string_view text);
 
 // The window's printed lines after its head: the grid in columns.
-std::vector<std::string> DumpGridPrintLines(const GridRows& grid);
+std::vector<std::string> DumpGridListingLines(const GridRows& grid);
 
 // ---- patch range ----------------------------------------------------------------------
 

@@ -64,8 +64,8 @@ std::vector<std::string> NacActPrintLines(const NacActGrids& g) {
   title += kActFrameCaption;
   out.push_back(title);
   out.emplace_back();
-  const auto nacLines = GridPrintLines(g.nac, true);
-  const auto actLines = GridPrintLines(g.act, true);
+  const auto nacLines = GridListingLines(g.nac, true);
+  const auto actLines = GridListingLines(g.act, true);
   for (std::size_t r = 0; r < nacLines.size() && r < actLines.size(); ++r)
     out.push_back(nacLines[r] + std::string(kNacActGap, ' ') + actLines[r]);
   return out;

@@ -241,7 +241,7 @@ void PrintMaintInfo(PrintSink& out, const MaintPrintInput& in, const MaintPrintI
     PrintText(out, std::string(kSourceCaption) + in.sourceText);
   };
   auto grid = [&](const GridRows& g, bool realign) {
-    for (const auto& l : GridPrintLines(g, realign)) PrintText(out, l);
+    for (const auto& l : GridListingLines(g, realign)) PrintText(out, l);
   };
 
   out.SetCurrentX(kPrintLeftMargin);

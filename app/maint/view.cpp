@@ -261,7 +261,7 @@ std::string GridPrintLine(const std::vector<std::string>& cells, const std::vect
   return line;
 }
 
-std::vector<std::string> GridPrintLines(const GridRows& rows, bool realignHeading) {
+std::vector<std::string> GridListingLines(const GridRows& rows, bool realignHeading) {
   std::vector<std::string> out;
   if (rows.empty()) return out;
   const auto widths = GridPrintWidths(rows[0]);

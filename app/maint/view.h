@@ -118,6 +118,6 @@ std::vector<int> GridPrintWidths(const std::vector<std::string>& headings);
 std::string GridPrintLine(const std::vector<std::string>& cells, const std::vector<int>& widths);
 // All lines of a grid from its heading row; with `realignHeading` each
 // heading is first trimmed and padded on the right (PadLeftAnsi).
-std::vector<std::string> GridPrintLines(const GridRows& rows, bool realignHeading);
+std::vector<std::string> GridListingLines(const GridRows& rows, bool realignHeading);
 
 }  // namespace kiptel

@@ -95,6 +95,26 @@ void PrintTable(PrintSink& out, int indent, int labelEnd, int valueWidth, std::s
     PrintLines(out, line, blankLines);
 }
 
+std::vector<std::string> GridListingLines(const PrintGrid& grid, std::span<const int> columns) {
+  std::vector<int> cols(columns.begin(), columns.end());
+  if (cols.empty() && !grid.empty())
+    for (int c = 0; c < static_cast<int>(grid[0].size()); ++c) cols.push_back(c);
+  std::vector<std::string> lines;
+  for (std::size_t r = 0; r < grid.size(); ++r) {
+    std::string line;
+    for (int c : cols) {
+      const auto col = static_cast<std::size_t>(c);
+      const std::size_t width = (col < grid[0].size() ? grid[0][col].size() : 0) + 1;
+      std::string cell = col < grid[r].size() ? grid[r][col] : std::string();
+      if (r == 0) cell = PadLeftAnsi(cell);
+      line += cell;
+      line.append(cell.size() <= width ? width - cell.size() : width, ' ');
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 void PreparePrintJob(PrintSink& out) {
   PrintText(out, "");
   out.SetCurrentX(kPrintLeftMargin);
@@ -148,24 +168,6 @@ std::vector<std::string> RecordingPrintSink::Lines() const {
   for (const Entry& e : entries_)
     if (e.kind == Entry::Line) out.push_back(e.text);
   return out;
-}
-
-std::vector<std::string> GridListingLines(const PrintGrid& grid) {
-  std::vector<std::string> lines;
-  if (grid.empty()) return lines;
-  const std::vector<std::string>& head = grid.front();
-  for (std::size_t r = 0; r < grid.size(); ++r) {
-    std::string line;
-    for (std::size_t c = 0; c < head.size(); ++c) {
-      const std::size_t width = head[c].size() + 1;
-      std::string cell = c < grid[r].size() ? grid[r][c] : std::string();
-      if (r == 0) cell = PadLeftAnsi(cell);
-      line += cell;
-      line.append(cell.size() <= width ? width - cell.size() : width, ' ');
-    }
-    lines.push_back(std::move(line));
-  }
-  return lines;
 }
 
 }  // namespace kiptel

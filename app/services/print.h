@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -111,13 +112,14 @@ void PreparePrintJob(PrintSink& out);
 std::vector<std::string> TableLines(int indent, int labelEnd, int valueWidth, std::string_view label,
                                     std::string_view value);
 
-// A grid as a printout lists it: row 0 the headings, CP932 cells.
+// The grid listing of the setup editors' printouts: one line per row of
+// `grid` (row 0 the headings, CP932 cells); each cell left-aligned in a field
+// one byte wider than its column's heading, a longer cell followed by the
+// whole field width of blanks; heading cells first trimmed of blanks and
+// padded back to their own width. `columns`: the columns printed, in order
+// (empty: all).
 using PrintGrid = std::vector<std::vector<std::string>>;
-// The grid listing of the setup printouts, one line per row: each cell
-// left-aligned in a column as wide as its heading cell plus one (a wider
-// cell is followed by that many blanks); heading cells first trimmed of
-// blanks and filled back to their width.
-std::vector<std::string> GridListingLines(const PrintGrid& grid);
+std::vector<std::string> GridListingLines(const PrintGrid& grid, std::span<const int> columns = {});
 
 // ---- recorder -------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "app/services/textutil.h"
 #include "app/setupdata/netcheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -58,7 +59,7 @@ void NetSheet1::Disp() {
     f.SetText(Name("txtLa"), param || style_.laFromRecord ? std::to_string(Octet(cb, kCbLa)) : std::string("1"));
     SetOctets(kCh[0], cb, kCbDest);
     const std::size_t stride = kDestEntrySize * static_cast<std::size_t>(style_.destStride);
-    if (style_.destChannels > 1 && (slot != 0 || app_.ini.SlotTable[0].itejun == 5)) {
+    if (style_.destChannels > 1 && (slot != 0 || (!zengin_ && app_.ini.SlotTable[0].itejun == 5))) {
       SetOctets(kCh[1], cb, kCbDest + stride);
       if (app_.ModelKind != 3) {
         SetOctets(kCh[2], cb, kCbDest + 2 * stride);
@@ -66,8 +67,9 @@ void NetSheet1::Disp() {
       }
     }
     for (auto [name, off] : {std::pair{"txtJikPort", kCbMyPort}, std::pair{"txtAitePort", kCbRemotePort}}) {
-      std::string text = param ? std::string("---") : std::to_string(Octet(cb, off));
-      if (text == "0") text = "999";
+      const std::int32_t stored = Octet(cb, off);
+      std::string text = param ? std::string("---") : std::to_string(zengin_ ? std::clamp(stored, 0, 65535) : stored);
+      if (text == "0" && stored == 0) text = "999";
       f.SetText(Name(name), text);
     }
     FillGatewayGrid(f, "MSFGateWay", cb);
@@ -85,14 +87,17 @@ void NetSheet1::Disp() {
     Empty("txtJikAdress");
     f.SetText(Name("txtLa"), std::string());
     Empty(kCh[0]);
-    f.SetText(Name("txtJikPort"), std::string());
-    f.SetText(Name("txtAitePort"), std::string());
+    if (!zengin_) {
+      f.SetText(Name("txtJikPort"), std::string());
+      f.SetText(Name("txtAitePort"), std::string());
+    }
     FillGatewayGrid(f, "MSFGateWay", {});
     Empty("txtNetMasuku");
     Empty("txtKansisouti");
   }
   if (slot == 0) {
-    for (const char* ch : kCh) EnableArray(ch, false);
+    for (const char* ch : kCh)
+      if (!zengin_ || ch != kCh[0]) EnableArray(ch, false);
   }
 }
 
@@ -231,7 +236,8 @@ void NetSheet2::Disp() {
     }
     for (int i = 0; i < 4; ++i) {
       f.SetText(ControlName("txtNet2Data", i), std::string());
-      f.SetEnabled(ControlName("txtNet2Data", i), true);
+      // The Zengin sheet's other groups stay disabled as designed.
+      if (!garpOnly_ || i == 3) f.SetEnabled(ControlName("txtNet2Data", i), true);
       f.SetListIndex(ControlName("cboNet2Data", i), -1);
     }
     f.SetListIndex("cmbArpTable", -1);
@@ -241,20 +247,21 @@ void NetSheet2::Disp() {
     return;
   }
   SetupSlotRecord& rec = b_.Record();
-  DispTimer(kCbTcpDouitsu, "OptDouituNet", "txtDouitsuNet", "3");
-  DispTimer(kCbTcpBetsu, "OptBetsuNet", "txtBetsuNet", "10");
-  for (const auto& it : kNet2Items) b_.Fill(it);
-
   auto ch = rec.ChImage(0);
-  const std::uint8_t flags = GetU8(ch, kChOffNetFlags);
-  const bool seg = (flags & 0x08) != 0;
-  f.SetListIndex("cboNet2Data_1", seg ? 0 : 1);
-  Enable("txtNet2Data_0", seg);
-  Enable("txtNet2Data_1", seg);
-  const bool tos = (flags & 0x10) != 0;
-  f.SetListIndex("cboNet2Data_2", tos ? 0 : 1);
-  Enable("txtNet2Data_2", tos);
-  f.SetListIndex("cboNet2Data_0", (GetU8(rec.CommonBlock(), kCbArpTableSendNg) & 0x01) != 0 ? 1 : 0);
+  if (!garpOnly_) {
+    DispTimer(kCbTcpDouitsu, "OptDouituNet", "txtDouitsuNet", "3");
+    DispTimer(kCbTcpBetsu, "OptBetsuNet", "txtBetsuNet", "10");
+    for (const auto& it : kNet2Items) b_.Fill(it);
+    const std::uint8_t flags = GetU8(ch, kChOffNetFlags);
+    const bool seg = (flags & 0x08) != 0;
+    f.SetListIndex("cboNet2Data_1", seg ? 0 : 1);
+    Enable("txtNet2Data_0", seg);
+    Enable("txtNet2Data_1", seg);
+    const bool tos = (flags & 0x10) != 0;
+    f.SetListIndex("cboNet2Data_2", tos ? 0 : 1);
+    Enable("txtNet2Data_2", tos);
+    f.SetListIndex("cboNet2Data_0", (GetU8(rec.CommonBlock(), kCbArpTableSendNg) & 0x01) != 0 ? 1 : 0);
+  }
   const std::uint8_t garp = GetU8(ch, kChGarpFlags);
   f.SetListIndex("cboGarp_0", (garp & 0x01) != 0 ? 0 : 1);
   f.SetListIndex("cboGarp_1", (garp & 0x02) != 0 ? 0 : 1);
@@ -335,8 +342,15 @@ bool NetSheet2::StoreResendTimer(bool warn) {
   return true;
 }
 
+namespace {
+// The controls of the Gratuitous ARP group.
+bool IsGarpControl(const std::string& control) {
+  return control == "cboGarp_0" || control == "cboGarp_1" || control == "cboNet2Data_3" || control == "txtNet2Data_3";
+}
+}  // namespace
+
 void NetSheet2::OnChange(const std::string& control) {
-  if (inert_ || b_.Filling() || !b_.Loaded()) return;
+  if (inert_ || b_.Filling() || !b_.Loaded() || (garpOnly_ && !IsGarpControl(control))) return;
   if (control == "txtDouitsuNet") StoreTimer(kCbTcpDouitsu, "OptDouituNet", "txtDouitsuNet", nullptr, false);
   else if (control == "txtBetsuNet") StoreTimer(kCbTcpBetsu, "OptBetsuNet", "txtBetsuNet", nullptr, false);
   else if (control == "txtNet2Data_3") StoreResendTimer(false);
@@ -344,7 +358,7 @@ void NetSheet2::OnChange(const std::string& control) {
 }
 
 void NetSheet2::OnLostFocus(const std::string& control) {
-  if (inert_ || b_.Filling() || !b_.Loaded()) return;
+  if (inert_ || b_.Filling() || !b_.Loaded() || (garpOnly_ && !IsGarpControl(control))) return;
   bool stored = false;
   if (control == "txtDouitsuNet") {
     stored = StoreTimer(kCbTcpDouitsu, "OptDouituNet", "txtDouitsuNet", kTcpItemDouitsu, true);
@@ -359,7 +373,7 @@ void NetSheet2::OnLostFocus(const std::string& control) {
 }
 
 void NetSheet2::OnClick(const std::string& control) {
-  if (inert_) return;
+  if (inert_ || (garpOnly_ && !IsGarpControl(control))) return;
   FormAccess& f = b_.Form();
   if (control == "cboGarp_0" || control == "cboGarp_1") {
     // Acts on the user's choices only: a display never marks the slot modified.

@@ -50,6 +50,11 @@ class NetSheet1 {
 
   // DispNetSheet.
   void Disp();
+  // The Zengin editors' display: destinations of CH2 to CH4 only for a slot
+  // other than 0, ports forced into 0..65535 for display (0 still shown as
+  // "999"), a slot without data keeps the port texts, slot 0 keeps CH1's
+  // destination boxes as they are.
+  void SetZenginDisplay(bool on) { zengin_ = on; }
   // Change of one of the sheet's boxes (object name); unknown names do nothing.
   void OnChange(const std::string& control);
   // Leaving an own IP, net mask or monitoring-device box: redisplay.
@@ -67,6 +72,7 @@ class NetSheet1 {
   SheetBinder& b_;
   const AppState& app_;
   std::string suffix_;
+  bool zengin_ = false;
   Style style_;
 };
 
@@ -94,6 +100,11 @@ class NetSheet2 {
   // fills, stores or prints them.
   void SetInert(bool on) { inert_ = on; }
   bool Inert() const { return inert_; }
+  // The Zengin editors' sheet: only the Gratuitous ARP group is filled and
+  // edited; the other groups stay as designed (disabled, not filled) for a
+  // slot with data.
+  void SetGarpOnly(bool on) { garpOnly_ = on; }
+  bool GarpOnly() const { return garpOnly_; }
   // Change of a text box (silent store).
   void OnChange(const std::string& control);
   // Leaving a text box: store with warnings, then redisplay.
@@ -117,6 +128,7 @@ class NetSheet2 {
   SheetBinder& b_;
   Dialogs* dialogs_;
   bool inert_ = false;
+  bool garpOnly_ = false;
 };
 
 // Warning items (CP932).

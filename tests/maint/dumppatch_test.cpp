@@ -78,7 +78,7 @@ TEST(DumpPatch, GridAndCells) {
   EXPECT_EQ(DumpAddrLabel(MakePage(0x3000, 0x1B50, 16), 16), "3000:1B60 = ");
   EXPECT_EQ(DumpNextCell(1, 16), std::make_pair(2, 1));
   EXPECT_EQ(DumpNextCell(128, 16), std::make_pair(128, 16));
-  const auto lines = DumpGridPrintLines(g);
+  const auto lines = DumpGridListingLines(g);
   EXPECT_EQ(lines[0].substr(14, 11), " 00   01   "s);
   EXPECT_EQ(lines[1].substr(0, 15), "3000:FFF5      ");
   EXPECT_EQ(lines[2], std::string(15 + 16 * 5, ' '));

@@ -60,7 +60,7 @@ TEST(MaintPrint, TraceRowsSkipZeroRecordsAndNumberPrinted) {
   EXPECT_EQ(rows[0][2], "3F");
   EXPECT_EQ(rows[0][9], "");
   GridRows g = {PrintTraceHeadings(), rows[0]};
-  const auto line = GridPrintLines(g, true)[1];
+  const auto line = GridListingLines(g, true)[1];
   EXPECT_EQ(line.substr(0, 17), "1      02   3F   ");
   // 16-byte records take two rows at least, the second showing bytes 8..15.
   std::vector<std::uint8_t> mu(2084, 0);

@@ -173,10 +173,10 @@ TEST(MaintView, Paging) {
   for (const auto& c : cases) EXPECT_EQ(PageTopRow(c.move, c.top, c.rows, c.err), c.want);
 }
 
-TEST(MaintView, GridPrintLines) {
+TEST(MaintView, GridListingLines) {
   GridRows g = {{" 00 ", "AB"}, {"1", "ABCDEFG"}, {"", "x"}};
-  EXPECT_EQ(GridPrintLines(g, false), (std::vector<std::string>{" 00  AB ", "1    ABCDEFG   ", "     x  "}));
-  EXPECT_EQ(GridPrintLines(g, true)[0], "00   AB ");
+  EXPECT_EQ(GridListingLines(g, false), (std::vector<std::string>{" 00  AB ", "1    ABCDEFG   ", "     x  "}));
+  EXPECT_EQ(GridListingLines(g, true)[0], "00   AB ");
   EXPECT_EQ(GridPrintWidths({"\x81\x40\x81\x40", "S1\x81\x40"}), (std::vector<int>{5, 5}));
 }
 

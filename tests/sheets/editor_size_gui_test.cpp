@@ -35,7 +35,8 @@ struct Editor {
 
 constexpr Editor kEditors[] = {{"MCU", 0, 1},  {"BSC", 1, 0},     {"MU", 1, 1},
                                {"LAPB", 1, 2}, {"Bkaihan", 1, 6}, {"SDLC", 1, 7},
-                               {"X25", 1, 4},  {"X25A", 1, 5},    {"Ztls", 1, 83}};
+                               {"X25", 1, 4},  {"X25A", 1, 5},    {"ZenginTcp", 1, 8},
+                               {"ZenginTcpJournal", 1, 81},       {"Ztls", 1, 83}};
 
 // Main windows: the small one the user met, and one whose child area holds
 // every editor whole.

@@ -3,8 +3,9 @@
 // password dialogs and file dialogs, the device libraries against the
 // simulator over the LAN and over the serial line.
 //
-// There is no Zengin editor window yet: what a user would type into one is
-// put into the package records here, and the data menu is reached through the
+// What a user would type into the Zengin editors is put into the package
+// records here (the Zengin TCP/IP editor's own road is in
+// tests/editors/zgtcp), and the data menu is reached through the
 // option-parameter window, which serves every slot.
 #include <QApplication>
 #include <QLineEdit>
@@ -35,6 +36,8 @@
 #include "tests/support/device_e2e.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/password_answer.h"
+#include "tests/support/zip_members.h"
 #include "tests/support/simulator_ini.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/zip_raw.h"
@@ -43,6 +46,9 @@ namespace kiptel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Member;
+using testing::Members;
+using testing::TypePasswordNext;
 using testing::ReadBytes;
 using testing::WriteBytes;
 using ui::DialogScript;
@@ -55,44 +61,10 @@ constexpr int kSlotJournal = 3; // 81
 constexpr int kSlotCustom = 5;  // 82
 constexpr int kSlotTls = 6;     // 83
 
-// Answers the next password dialog when it shows: `pw` typed into both
-// boxes, then "設定".
-void TypePasswordNext(const char* dialog, const QString& pw) {
-  auto* timer = new QTimer(qApp);
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, tries, dialog, pw] {
-    QWidget* m = QApplication::activeModalWidget();
-    if (!m || m->objectName() != QLatin1String(dialog)) {
-      if (++*tries < 2000) return;
-      ADD_FAILURE() << dialog << " was not shown";
-    } else {
-      for (int i = 0; i < 2; ++i) m->findChild<QLineEdit*>(QStringLiteral("PassText_%1").arg(i))->setText(pw);
-      m->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-    }
-    timer->stop();
-    timer->deleteLater();
-  });
-  timer->start(5);
-}
-
-std::vector<std::uint8_t> Member(const std::vector<std::uint8_t>& archive, const char* name) {
-  std::vector<std::uint8_t> out;
-  EXPECT_EQ(ZipReadMemberFromBuffer(archive, name, 1 << 20, out), ZipError::None) << name;
-  return out;
-}
-
 std::string Decrypt(const std::vector<std::uint8_t>& sealed, const std::string& password) {
   std::vector<std::uint8_t> plain;
   EXPECT_EQ(AesCryptDecrypt(sealed.data(), sealed.size(), password, plain), AesCryptStatus::Ok);
   return {plain.begin(), plain.end()};
-}
-
-std::vector<std::string> Members(const std::vector<std::uint8_t>& archive) {
-  std::vector<ZipEntry> entries;
-  EXPECT_EQ(ZipListBuffer(archive, entries), ZipError::None);
-  std::vector<std::string> names;
-  for (const ZipEntry& e : entries) names.push_back(e.name);
-  return names;
 }
 
 class PackageRoad : public ::testing::TestWithParam<testing::Road>, protected testing::DeviceBench {

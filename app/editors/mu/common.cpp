@@ -41,13 +41,7 @@ std::array<bool, 4> ShownChannels(int slot, int modelKind) {
 int ChosenChannel(int slot, int listIndex) { return slot == 0 && listIndex > 0 ? 0 : listIndex; }
 
 std::vector<std::string> GridLines(const Grid& grid, std::span<const int> columns) {
-  if (columns.empty()) return GridListingLines(grid);
-  PrintGrid chosen;
-  for (const auto& row : grid) {
-    auto& out = chosen.emplace_back();
-    for (int c : columns) out.push_back(static_cast<std::size_t>(c) < row.size() ? row[static_cast<std::size_t>(c)] : "");
-  }
-  return GridListingLines(chosen);
+  return GridListingLines(grid, columns);
 }
 
 std::vector<std::string> SheetHead(std::string_view caption, std::string_view tabCaption,

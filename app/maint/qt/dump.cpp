@@ -433,7 +433,7 @@ void DumpPatchWindow::PrintProc() {
   PrintText(out, "");
   const GridRows g = BuildDumpGrid(HeldDumpPage(), Notation());
   frame.ProgressStart(kDumpGridRows - 1, 0, QStringLiteral("印刷中です"));
-  const auto lines = DumpGridPrintLines(g);
+  const auto lines = DumpGridListingLines(g);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     PrintText(out, lines[i]);
     if (i > 0) frame.ProgressStep();

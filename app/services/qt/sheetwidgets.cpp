@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +55,35 @@ class FocusLeft : public QObject {
   std::function<void()> left_;
 };
 
+int KeyCode(QChar c) { return c.unicode() < 128 ? static_cast<int>(c.unicode()) : -1; }
+
+class KeyFilter : public QObject {
+ public:
+  KeyFilter(QLineEdit* box, std::function<bool(int)> accept) : QObject(box), accept_(std::move(accept)) {
+    box->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      for (auto seq : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
+                       QKeySequence::Redo, QKeySequence::SelectAll})
+        if (k->matches(seq)) return false;
+      const QString t = k->text();
+      return !t.isEmpty() && !accept_(KeyCode(t.at(0)));
+    }
+    if (e->type() == QEvent::InputMethod) {
+      for (QChar c : static_cast<QInputMethodEvent*>(e)->commitString())
+        if (!accept_(KeyCode(c))) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::function<bool(int)> accept_;
+};
+
 // The correction waiting for the user to leave one text box.
 class PendingCorrection : public QObject {
  public:
@@ -98,6 +129,8 @@ QStringList Items(std::span<const std::string_view> items) {
 }
 
 void OnFocusLeft(QWidget* control, std::function<void()> left) { new FocusLeft(control, std::move(left)); }
+
+void FilterKeys(QLineEdit* box, std::function<bool(int key)> accept) { new KeyFilter(box, std::move(accept)); }
 
 QLineEdit* NamedEdit(QWidget* parent, const QString& name, int maxLength) {
   auto* e = new QLineEdit(parent);

@@ -47,6 +47,19 @@ void WatchList(QComboBox* list, ControlHandler onClick);
 // Connects an option button: becoming selected calls `onClick`.
 void WatchOption(QRadioButton* option, ControlHandler onClick);
 
+// A UTF-8 table text, and a table's list items.
+QString U(std::string_view utf8);
+QStringList Items(std::span<const std::string_view> items);
+// Calls `left` when the control loses the focus to another control of the
+// program (not to a popup such as a list's drop down, another window or a
+// message box).
+void OnFocusLeft(QWidget* control, std::function<void()> left);
+// A key filter of a text box: a typed character reaches the box only when
+// `accept` takes its code (0..127; -1 for any other character, as a
+// double-byte one); keys without text (movement) and the editing shortcuts
+// (copy, cut, paste, undo, select all) always pass, input-method text only
+// when `accept` takes every character of it.
+void FilterKeys(QLineEdit* box, std::function<bool(int key)> accept);
 // Shows `text`, a number box's value brought into its range, in place of what
 // the user is typing once the value is taken (Enter, or leaving the box);
 // at once when the box's text was set by the program, not typed. An edit

@@ -90,6 +90,13 @@ NetSheet1Page::NetSheet1Page(SheetBinder& binder, const AppState& app, QWidget* 
   connect(gw, &QPushButton::clicked, this, [this] { Detail(4); });
 }
 
+void NetSheet1Page::UseZenginLayout(const char* remotePortLabel) {
+  sheet_.SetZenginDisplay(true);
+  if (auto* la = findChild<QLabel*>(QString::fromStdString(sheet_.Name("lblLa")))) la->setObjectName("lblLaMu");
+  if (auto* port = findChild<QLabel*>(QString::fromStdString(sheet_.Name("lblAitePort"))))
+    port->setObjectName(remotePortLabel);
+}
+
 void NetSheet1Page::Detail(int index) {
   const auto& open = index == 0 ? openDestinations : openGateways;
   if (!open) return;
@@ -211,6 +218,15 @@ void NetSheet2Page::WidenTimers() {
   // A box never cuts what the sheet writes into it: the unit's length is set afterwards.
   for (const char* box : {"txtDouitsuNet", "txtBetsuNet"}) {
     if (auto* e = findChild<QLineEdit*>(box)) e->setMaxLength(4);
+  }
+}
+
+void NetSheet2Page::UseGarpOnly() {
+  sheet_.SetGarpOnly(true);
+  auto* outer = findChild<QWidget*>("fraSetup_2");
+  for (QObject* o : outer->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w != nullptr && w->objectName() != "fraGarp") w->setEnabled(false);
   }
 }
 

@@ -21,6 +21,10 @@ class NetSheet1Page : public QWidget {
   std::function<void()> openDestinations;
   // Command1 (4): the gateway table dialog; the sheet is redisplayed after it.
   std::function<void()> openGateways;
+  // The Zengin editors' sheet: their display (NetSheet1::SetZenginDisplay),
+  // and the labels of LA and of the remote port under the names their
+  // printout reads ("lblLaMu", `remotePortLabel`).
+  void UseZenginLayout(const char* remotePortLabel);
 
  private:
   void Detail(int index);
@@ -33,6 +37,9 @@ class NetSheet2Page : public QWidget {
   NetSheet2& Sheet() { return sheet_; }
   // DispNet_2Sheet and the timer boxes' lengths for their units.
   void Disp();
+  // The Zengin editors' sheet: only the Gratuitous ARP group is live, every
+  // other control of the sheet disabled.
+  void UseGarpOnly();
 
  private:
   void UpdateTimerLengths();

@@ -31,6 +31,7 @@
 #include "app/editors/line/qt/lapb_editor.h"
 #include "app/editors/custom/qt/editor.h"
 #include "app/editors/mu/qt/editor.h"
+#include "app/editors/zgtcp/qt/editor.h"
 #include "app/editors/zgtls/qt/editor.h"
 #include "app/sheets/qt/optparam_win.h"
 #include "app/editors/line/qt/sdlc_editor.h"
@@ -223,6 +224,7 @@ void InstallShellCommands(MainWindow& w) {
   setup::RegisterSdlcEditorWindow();
   setup::RegisterBkaiEditorWindow();
   setup::RegisterMuEditorWindow();
+  setup::RegisterZtcpEditorWindow();
   setup::RegisterX25EditorWindows();
   setup::RegisterZtlsEditorWindow();
   setup::RegisterCusEditorWindow();

@@ -38,12 +38,14 @@
 #include "tests/devsim/devsim.h"
 #include "tests/editors/mu/images.h"
 #include "tests/support/device_e2e.h"
+#include "tests/support/picker_driver.h"
 #include "tests/support/temp_folder.h"
 
 namespace kiptel {
 namespace {
 
 namespace fs = std::filesystem;
+using kiptel::testing::PickerDriver;
 using kiptel::testing::Road;
 using kiptel::testing::TempFolder;
 using ui::DlgAnswer;
@@ -117,38 +119,6 @@ void SeedDevice(devsim::Simulator& sim, bool lan) {
   for (int s : {0, kMuSlot}) ASSERT_EQ(st.SlotFailed[s], 0) << s;
   if (!lan) kiptel::testing::CloseSimulatorCom(libs);
 }
-
-// Answers the real slot picker the next menu command shows: exactly the
-// given slots ticked, then OK.
-class PickerDriver {
- public:
-  PickerDriver() {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-    timer_.start();
-  }
-  void Next(std::vector<int> ticked) { picks_.push_back(std::move(ticked)); }
-  bool done() const { return picks_.empty(); }
-
- private:
-  void Poll() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal->objectName() != "frmSlotSetup" || picks_.empty() || modal == answered_) return;
-    answered_ = modal;
-    const std::vector<int> ticked = picks_.front();
-    picks_.pop_front();
-    for (int s = 0; s < 15; ++s) {
-      auto* box = modal->findChild<QCheckBox*>(QStringLiteral("chkSlot_%1").arg(s));
-      if (box == nullptr || !box->isEnabled()) continue;
-      const bool want = std::find(ticked.begin(), ticked.end(), s) != ticked.end();
-      if (box->isChecked() != want) box->click();
-    }
-    modal->findChild<QPushButton*>("cmdOk")->click();
-  }
-  QTimer timer_;
-  std::deque<std::vector<int>> picks_;
-  QWidget* answered_ = nullptr;
-};
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

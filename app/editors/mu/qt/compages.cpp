@@ -5,7 +5,6 @@
 #include "app/editors/mu/frame.h"
 #include "app/editors/mu/parity.h"
 #include "app/editors/mu/qt/editor.h"
-#include "app/editors/mu/qt/widgets.h"
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
 #include "app/services/print.h"
@@ -23,6 +22,10 @@
 #include <QTableWidget>
 
 namespace kiptel::setup {
+
+using ui::Items;
+using ui::OnFocusLeft;
+using ui::U;
 
 using namespace mu;
 

@@ -1,6 +1,6 @@
 #include "app/editors/mu/qt/editor.h"
 
-#include "app/editors/mu/qt/widgets.h"
+#include "app/services/qt/sheetwidgets.h"
 
 #include "app/editors/mu/com1.h"
 #include "app/editors/mu/com2.h"
@@ -26,6 +26,10 @@
 #include <QTableWidget>
 
 namespace kiptel::setup {
+
+using ui::Items;
+using ui::OnFocusLeft;
+using ui::U;
 
 using namespace mu;
 

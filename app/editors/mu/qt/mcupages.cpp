@@ -2,7 +2,6 @@
 // the slot table (tab 7).
 #include "app/editors/mu/frame.h"
 #include "app/editors/mu/qt/editor.h"
-#include "app/editors/mu/qt/widgets.h"
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
 #include "app/services/longop.h"
@@ -22,6 +21,10 @@
 #include <QVBoxLayout>
 
 namespace kiptel::setup {
+
+using ui::Items;
+using ui::OnFocusLeft;
+using ui::U;
 
 using namespace mu;
 

@@ -1,0 +1,271 @@
+// Tab 5 "通信(3)": incoming PPP options and the incoming authentication table.
+#include "app/editors/zgtcp/qt/pages.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/sheetwidgets.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace kiptel::setup::ztcp {
+
+using namespace kiptel::zgtcp;
+using ui::Items;
+using ui::U;
+
+namespace {
+
+void SetCell(QTableWidget* g, int row, int col, const QString& text) {
+  if (QTableWidgetItem* it = g->item(row, col)) it->setText(text);
+}
+
+// Cell of a grid that grows row by row.
+void PutCell(QTableWidget* g, int row, int col, const QString& text, bool grey) {
+  auto* item = new QTableWidgetItem(text);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  item->setTextAlignment(col == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+  if (grey) item->setBackground(g->palette().button());
+  g->setItem(row, col, item);
+}
+
+constexpr int kAddressRow = 6;
+
+}  // namespace
+
+Com3Page::Com3Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx) {
+  DispGuard building(c_.DispFlag());
+  auto* top = new QVBoxLayout(this);
+
+  auto* options = new QGroupBox(U("着信時ｵﾌﾟｼｮﾝ情報"), this);
+  options->setObjectName("fraSetup_5");
+  top->addWidget(options);
+  auto* ol = new QHBoxLayout(options);
+  grid_ = ui::NamedGrid(options, "grdComDataZtcp2", kCom3Rows + 1, 5);
+  for (int r = 0; r <= kCom3Rows; ++r) grid_->item(r, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  ol->addWidget(grid_, 3);
+  auto* edit = new QWidget(options);
+  auto* el = new QGridLayout(edit);
+  ol->addWidget(edit, 2);
+  el->addWidget(ui::NamedLabel(edit, "lblCh3", U("編集対象 CH")), 0, 0);
+  channel_ = ui::NamedCombo(edit, "cboCh3", {"CH1", "CH2", "CH3", "CH4"});
+  el->addWidget(channel_, 0, 1);
+  connect(channel_, &QComboBox::currentIndexChanged, this, [this] { OnChannel(); });
+  for (int box = 0; box < kCom3Lists; ++box) {
+    const int row = box < 5 ? box + 1 : box + 2;
+    el->addWidget(new QLabel(U(Com3RowHeading(row)), edit), row, 0);
+    QComboBox* c = ui::NamedCombo(edit, QString("cboCom3Data_%1").arg(box), Items(Com3ListItems(box)));
+    lists_[static_cast<std::size_t>(box)] = c;
+    el->addWidget(c, row, 1);
+    connect(c, &QComboBox::currentIndexChanged, this, [this, box] { OnList(box); });
+  }
+  lists_[6]->installEventFilter(this);
+  el->addWidget(new QLabel(U(Com3RowHeading(kAddressRow)), edit), kAddressRow, 0);
+  auto* octets = new QWidget(edit);
+  auto* oh = new QHBoxLayout(octets);
+  oh->setContentsMargins(0, 0, 0, 0);
+  for (int k = 0; k < 4; ++k) {
+    QLineEdit* e = ui::NamedEdit(octets, QString("txtWariateAdress_%1").arg(k), 3);
+    address_[static_cast<std::size_t>(k)] = e;
+    oh->addWidget(e);
+    ui::WatchBox(e, [this, k](const std::string&) { OnAddress(k); }, [this, k](const std::string&) { OnAddressLeft(k); });
+  }
+  el->addWidget(octets, kAddressRow, 1);
+
+  auto* auth = new QGroupBox(U("着信時認証情報"), this);
+  auth->setObjectName("Frame2");
+  top->addWidget(auth);
+  auto* al = new QHBoxLayout(auth);
+  authGrid_ = new QTableWidget(1, 3, auth);
+  authGrid_->setObjectName("grdComDataZtcp3");
+  authGrid_->horizontalHeader()->hide();
+  authGrid_->verticalHeader()->hide();
+  authGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  PutCell(authGrid_, 0, 0, QString(), false);
+  PutCell(authGrid_, 0, 1, U("認証ﾕｰｻﾞID"), false);
+  PutCell(authGrid_, 0, 2, U("認証ﾊﾟｽﾜｰﾄﾞ"), false);
+  al->addWidget(authGrid_, 3);
+  auto* inputs = new QWidget(auth);
+  auto* il = new QGridLayout(inputs);
+  al->addWidget(inputs, 2);
+  const char* labels[] = {"lblEntryNo1", "lblUserId1", "lblUserPasswd1"};
+  const char* captions[] = {"編集対象 No.", "認証ﾕｰｻﾞID", "認証ﾊﾟｽﾜｰﾄﾞ"};
+  for (int k = 0; k < 3; ++k) {
+    il->addWidget(ui::NamedLabel(inputs, labels[k], U(captions[k])), k, 0);
+    QLineEdit* e = ui::NamedEdit(inputs, QString("txtCom3Data_%1").arg(k), k == 0 ? 4 : 30);
+    authBoxes_[static_cast<std::size_t>(k)] = e;
+    il->addWidget(e, k, 1);
+  }
+  authBoxes_[2]->setEchoMode(QLineEdit::Password);
+  ui::FilterKeys(authBoxes_[0], DigitKey);
+  connect(authBoxes_[0], &QLineEdit::returnPressed, this, [this] { OnNumberEnter(); });
+  for (int k = 1; k < 3; ++k) {
+    ui::FilterKeys(authBoxes_[static_cast<std::size_t>(k)], [this](int key) {
+      if (!CsvSafeKey(key)) return false;
+      editor_.KeyTaken();
+      return true;
+    });
+  }
+  auto* buttons = new QHBoxLayout;
+  QPushButton* done = ui::NamedButton(inputs, "cmdDone3", U("確定"));
+  QPushButton* clear = ui::NamedButton(inputs, "CmdNinsyouClear_0", U("ﾃﾞｰﾀｸﾘｱ"));
+  buttons->addWidget(done);
+  buttons->addWidget(clear);
+  il->addLayout(buttons, 3, 0, 1, 2);
+  connect(done, &QPushButton::clicked, this, [this] { OnConfirm(); });
+  connect(clear, &QPushButton::clicked, this, [this] { OnClear(); });
+  auto* csv = new QGroupBox(inputs);
+  csv->setObjectName("Frame4");
+  auto* cl = new QHBoxLayout(csv);
+  for (int b = 0; b < 2; ++b) {
+    QPushButton* p = ui::NamedButton(csv, QString("cmdImpExt1_%1").arg(b), b == 0 ? "Import" : "Export");
+    cl->addWidget(p);
+    connect(p, &QPushButton::clicked, this, [this, b] {
+      if (onCsv) onCsv(b);
+    });
+  }
+  il->addWidget(csv, 4, 0, 1, 2);
+}
+
+void Com3Page::Disp() {
+  DispGuard guard(c_.DispFlag());
+  // InitGrdCom3.
+  for (int col = 1; col <= 4; ++col) SetCell(grid_, 0, col, QString("CH%1").arg(col));
+  for (int row = 1; row <= kCom3Rows; ++row) {
+    SetCell(grid_, row, 0, U(Com3RowHeading(row)));
+    for (int col = 1; col <= 4; ++col) SetCell(grid_, row, col, QString());
+  }
+  for (int ch = 0; ch < 4; ++ch) DrawColumn(ch);
+  ListEntries();
+  FillInputs(channel_->currentIndex());
+  const bool open = !c_.Locked();
+  for (const char* name : {"cmdImpExt1_0", "cmdImpExt1_1"}) findChild<QPushButton*>(name)->setEnabled(open);
+  for (const char* name : {"lblUserId1", "lblUserPasswd1"}) findChild<QLabel*>(name)->setEnabled(open);
+  authBoxes_[1]->setEnabled(open);
+  authBoxes_[2]->setEnabled(open);
+}
+
+void Com3Page::DrawColumn(int ch) {
+  const auto column = Com3Column(c_.Ext().InOpt[static_cast<std::size_t>(ch)], c_.Record().ChImage(ch));
+  for (int row = 1; row <= kCom3Rows; ++row) SetCell(grid_, row, ch + 1, ui::FromCp932(column[static_cast<std::size_t>(row - 1)]));
+}
+
+void Com3Page::FillInputs(int ch) {
+  DispGuard guard(c_.DispFlag());
+  channel_->setCurrentIndex(ch < channel_->count() ? ch : -1);
+  if (ch < 0 || ch >= channel_->count()) {
+    for (QComboBox* l : lists_) l->setCurrentIndex(-1);
+    for (QLineEdit* e : address_) e->setText(QString());
+    return;
+  }
+  const InOptEntry& opt = c_.Ext().InOpt[static_cast<std::size_t>(ch)];
+  const auto idx = Com3ListIndexes(opt, c_.Record().ChImage(ch));
+  for (std::size_t k = 0; k < lists_.size(); ++k) lists_[k]->setCurrentIndex(idx[k]);
+  for (std::size_t k = 0; k < 4; ++k) address_[k]->setText(QString::number(opt.RemoteIp[k]));
+}
+
+void Com3Page::ClearInputs() {
+  DispGuard guard(c_.DispFlag());
+  for (QLineEdit* e : authBoxes_) e->setText(QString());
+}
+
+void Com3Page::ListEntries() {
+  if (!c_.Loaded()) ClearZtcpRecord(c_.Ext());
+  authGrid_->setUpdatesEnabled(false);
+  authGrid_->setRowCount(1);
+  const auto rows = InAuthRows(c_.Ext(), c_.Locked());
+  authGrid_->setRowCount(static_cast<int>(rows.size()) + 1);
+  int r = 1;
+  for (const InAuthRow& row : rows) {
+    PutCell(authGrid_, r, 0, QString::fromStdString(InAuthNumberText(row.number)), false);
+    PutCell(authGrid_, r, 1, ui::FromCp932(row.id), row.locked);
+    PutCell(authGrid_, r, 2, ui::FromCp932(row.password), row.locked);
+    ++r;
+  }
+  authGrid_->setUpdatesEnabled(true);
+}
+
+void Com3Page::OnChannel() {
+  if (c_.Filling()) return;
+  FillInputs(channel_->currentIndex());
+}
+
+void Com3Page::OnList(int box) {
+  const int ch = channel_->currentIndex();
+  if (c_.Filling() || ch < 0 || !c_.Loaded()) return;
+  StoreCom3Choice(c_.Ext().InOpt[static_cast<std::size_t>(ch)], c_.Record().ChImage(ch), box,
+                  lists_[static_cast<std::size_t>(box)]->currentIndex());
+  DrawColumn(ch);
+  FillInputs(ch);
+  c_.MarkModified();
+}
+
+void Com3Page::OnAddress(int box) {
+  const int ch = channel_->currentIndex();
+  if (c_.Filling() || ch < 0 || !c_.Loaded()) return;
+  c_.Ext().InOpt[static_cast<std::size_t>(ch)].RemoteIp[static_cast<std::size_t>(box)] =
+      StrToIP(ui::ToCp932(address_[static_cast<std::size_t>(box)]->text()));
+  QStringList typed;
+  for (QLineEdit* e : address_) typed << e->text();
+  SetCell(grid_, kAddressRow, ch + 1, typed.join('.'));
+  c_.MarkModified();
+}
+
+void Com3Page::OnAddressLeft(int box) {
+  const int ch = channel_->currentIndex();
+  if (ch < 0) return;
+  DispGuard guard(c_.DispFlag());
+  const InOptEntry& opt = c_.Ext().InOpt[static_cast<std::size_t>(ch)];
+  address_[static_cast<std::size_t>(box)]->setText(QString::number(opt.RemoteIp[static_cast<std::size_t>(box)]));
+  SetCell(grid_, kAddressRow, ch + 1, QString::fromStdString(OctetText(opt.RemoteIp)));
+}
+
+bool Com3Page::eventFilter(QObject* watched, QEvent* e) {
+  // Getting the focus back from the notice itself, or from a list's drop
+  // down, is no new entry into the list.
+  if (watched == lists_[6] && e->type() == QEvent::FocusIn) {
+    const auto reason = static_cast<QFocusEvent*>(e)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) OnPingFocus();
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+void Com3Page::OnPingFocus() {
+  if (lists_[6]->currentIndex() != 0) return;
+  c_.Message(PingNotice(), "Kiptel2", MsgIcon::Information);
+}
+
+void Com3Page::OnNumberEnter() {
+  const auto texts = editor_.Enter(c_.Ext(), ui::ToCp932(authBoxes_[0]->text()), c_.Locked());
+  if (!texts) return;
+  DispGuard guard(c_.DispFlag());
+  authBoxes_[1]->setText(ui::FromCp932((*texts)[0]));
+  authBoxes_[2]->setText(ui::FromCp932((*texts)[1]));
+}
+
+void Com3Page::OnClear() {
+  if (!editor_.Clear(c_.Ext(), ui::ToCp932(authBoxes_[0]->text()))) return;
+  DispGuard guard(c_.DispFlag());
+  authBoxes_[1]->setText(QString());
+  authBoxes_[2]->setText(QString());
+}
+
+void Com3Page::OnConfirm() {
+  if (c_.Filling() || !c_.Loaded()) return;
+  if (!editor_.Confirm(c_.Ext(), ui::ToCp932(authBoxes_[0]->text()), ui::ToCp932(authBoxes_[1]->text()),
+                       ui::ToCp932(authBoxes_[2]->text()), c_.Locked()))
+    return;
+  c_.MarkModified();
+  ListEntries();
+}
+
+}  // namespace kiptel::setup::ztcp

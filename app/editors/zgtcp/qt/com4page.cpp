@@ -1,0 +1,227 @@
+// Tab 6 "通信(4)": the outgoing remote table.
+#include "app/editors/zgtcp/qt/pages.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/sheetwidgets.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace kiptel::setup::ztcp {
+
+using namespace kiptel::zgtcp;
+using ui::Items;
+using ui::U;
+
+namespace {
+
+struct Box {
+  const char* label;
+  const char* caption;
+  int length;
+};
+constexpr Box kTexts[kRemoteTexts] = {
+    {"lblHensyu4", "編集対象 No.", 3}, {"lbltellNumber", "端末電話番号", 40}, {"LblConnectport", "接続先ﾎﾟｰﾄ番号", 5},
+    {"lblUserId2", "認証ﾕｰｻﾞID", 30},  {"Label1", "認証ﾊﾟｽﾜｰﾄﾞ", 30},     {"LblKOBId", "KOB ID", 30},
+    {"LblKOBPass", "KOB ﾊﾟｽﾜｰﾄﾞ", 30},
+};
+constexpr Box kLists[kRemoteLists] = {
+    {"LblCerf", "認証方式", 0},          {"lblAddresFeeldComp", "ｱﾄﾞﾚｽﾌｨｰﾙﾄﾞ圧縮", 0},
+    {"lblTcpHeaderComp", "TCP/IPﾍｯﾀﾞ圧縮", 0}, {"LblmagicNumberUse", "ﾏｼﾞｯｸﾅﾝﾊﾞｰ使用", 0},
+    {"LblUseIpAdress", "発信時IPｱﾄﾞﾚｽ", 0},
+};
+
+QTableWidgetItem* Item(const QString& text, bool grey, const QTableWidget* g) {
+  auto* item = new QTableWidgetItem(text);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  item->setTextAlignment(Qt::AlignCenter);
+  if (grey) item->setBackground(g->palette().button());
+  return item;
+}
+
+}  // namespace
+
+Com4Page::Com4Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx) {
+  DispGuard building(c_.DispFlag());
+  auto* top = new QVBoxLayout(this);
+  auto* frame = new QGroupBox(U("発信時ﾘﾓｰﾄ情報"), this);
+  frame->setObjectName("fraSetup_6");
+  top->addWidget(frame);
+  auto* fl = new QGridLayout(frame);
+  int row = 0;
+  const auto text = [&](int k) {
+    fl->addWidget(ui::NamedLabel(frame, kTexts[k].label, U(kTexts[k].caption)), row, 0);
+    QLineEdit* e = ui::NamedEdit(frame, QString("txtCom4Data_%1").arg(k), kTexts[k].length);
+    texts_[static_cast<std::size_t>(k)] = e;
+    fl->addWidget(e, row++, 1);
+    ui::OnFocusLeft(e, [this] {
+      DispGuard guard(c_.DispFlag());
+      texts_[2]->setText(ui::FromCp932(ClampRemotePortText(ui::ToCp932(texts_[2]->text()))));
+    });
+  };
+  const auto list = [&](int k) {
+    fl->addWidget(ui::NamedLabel(frame, kLists[k].label, U(kLists[k].caption)), row, 0);
+    QComboBox* c = ui::NamedCombo(frame, QString("cboCom4Data_%1").arg(k), Items(RemoteListItems(k)));
+    lists_[static_cast<std::size_t>(k)] = c;
+    fl->addWidget(c, row++, 1);
+  };
+  text(0);
+  text(1);
+  fl->addWidget(ui::NamedLabel(frame, "LblConnectNumber", U("接続先IPｱﾄﾞﾚｽ")), row, 0);
+  auto* octets = new QWidget(frame);
+  auto* oh = new QHBoxLayout(octets);
+  oh->setContentsMargins(0, 0, 0, 0);
+  for (int k = 0; k < 4; ++k) {
+    // Members 4 to 7 of the array whose members 0 to 3 are on tab 3.
+    QLineEdit* e = ui::NamedEdit(octets, QString("txtKobetuCh1_%1").arg(k + 4), 3);
+    address_[static_cast<std::size_t>(k)] = e;
+    oh->addWidget(e);
+    ui::WatchBox(e, {}, [this, e](const std::string&) {
+      if (!c_.Loaded()) return;
+      DispGuard guard(c_.DispFlag());
+      e->setText(QString::number(StrToIP(ui::ToCp932(e->text()))));
+    });
+  }
+  fl->addWidget(octets, row++, 1);
+  text(2);
+  list(0);
+  text(3);
+  text(4);
+  for (int k = 1; k < kRemoteLists; ++k) list(k);
+  text(5);
+  text(6);
+  ui::FilterKeys(texts_[0], DigitKey);
+  ui::FilterKeys(texts_[1], PhoneKey);
+  ui::FilterKeys(texts_[2], DigitKey);
+  for (int k = 3; k < kRemoteTexts; ++k) ui::FilterKeys(texts_[static_cast<std::size_t>(k)], CsvSafeKey);
+  texts_[4]->setEchoMode(QLineEdit::Password);
+  texts_[6]->setEchoMode(QLineEdit::Password);
+  connect(texts_[0], &QLineEdit::returnPressed, this, [this] { OnEnter(); });
+
+  auto* buttons = new QHBoxLayout;
+  QPushButton* done = ui::NamedButton(frame, "cmdDone4", U("確定"));
+  QPushButton* clear = ui::NamedButton(frame, "CmdNinsyouClear_1", U("ﾃﾞｰﾀｸﾘｱ"));
+  buttons->addWidget(done);
+  buttons->addWidget(clear);
+  fl->addLayout(buttons, row++, 0, 1, 2);
+  connect(done, &QPushButton::clicked, this, [this] { OnConfirm(); });
+  connect(clear, &QPushButton::clicked, this, [this] { OnClear(); });
+  auto* csv = new QGroupBox(frame);
+  csv->setObjectName("Frame12");
+  auto* cl = new QHBoxLayout(csv);
+  for (int b = 2; b <= 3; ++b) {
+    QPushButton* p = ui::NamedButton(csv, QString("cmdImpExt1_%1").arg(b), b == 2 ? "Export" : "Import");
+    cl->addWidget(p);
+    connect(p, &QPushButton::clicked, this, [this, b] {
+      if (onCsv) onCsv(b);
+    });
+  }
+  fl->addWidget(csv, row++, 0, 1, 2);
+
+  grid_ = new QTableWidget(1, kRemoteColumns, this);
+  grid_->setObjectName("grdComDataZtcp4");
+  grid_->horizontalHeader()->hide();
+  grid_->verticalHeader()->hide();
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  top->addWidget(grid_, 1);
+  RefreshGrid();
+}
+
+void Com4Page::Disp() {
+  DispGuard guard(c_.DispFlag());
+  RefreshGrid();
+  const RemoteRules rules = RemoteRulesOf(c_.Record(), c_.Ext(), c_.Locked());
+  const auto enable = [this](int k, bool on, bool empty) {
+    QLineEdit* e = texts_[static_cast<std::size_t>(k)];
+    if (empty) e->setText(QString());
+    e->setEnabled(on);
+    findChild<QLabel*>(kTexts[k].label)->setEnabled(on);
+  };
+  for (const char* name : {"cmdImpExt1_2", "cmdImpExt1_3"}) findChild<QPushButton*>(name)->setEnabled(rules.allowed);
+  for (int k = 3; k < kRemoteTexts; ++k) enable(k, rules.allowed, false);
+  if (!rules.kob) {
+    enable(5, false, true);
+    enable(6, false, true);
+  }
+  if (!rules.twoWay) {
+    enable(3, false, true);
+    enable(4, false, true);
+  }
+}
+
+void Com4Page::RefreshGrid() {
+  if (!c_.Loaded()) ClearZtcpRecord(c_.Ext());
+  grid_->setUpdatesEnabled(false);
+  grid_->setRowCount(1);
+  // InitGrdCom5: the headings.
+  grid_->setItem(0, 0, Item(QString(), false, grid_));
+  for (int col = 1; col < kRemoteColumns; ++col) grid_->setItem(0, col, Item(U(RemoteHeading(col)), false, grid_));
+  const auto rows = RemoteRows(c_.Ext(), RemoteRulesOf(c_.Record(), c_.Ext(), c_.Locked()));
+  grid_->setRowCount(static_cast<int>(rows.size()) + 1);
+  int r = 1;
+  for (const RemoteRow& row : rows) {
+    for (int col = 0; col < kRemoteColumns; ++col)
+      grid_->setItem(r, col, Item(ui::FromCp932(row.cells[static_cast<std::size_t>(col)]),
+                                  row.grey[static_cast<std::size_t>(col)], grid_));
+    ++r;
+  }
+  grid_->setUpdatesEnabled(true);
+}
+
+RemoteInputs Com4Page::Inputs() const {
+  RemoteInputs in;
+  for (std::size_t k = 0; k < texts_.size(); ++k) in.texts[k] = ui::ToCp932(texts_[k]->text());
+  for (std::size_t k = 0; k < 4; ++k) in.address[k] = ui::ToCp932(address_[k]->text());
+  for (std::size_t k = 0; k < lists_.size(); ++k) in.lists[k] = lists_[k]->currentIndex();
+  return in;
+}
+
+void Com4Page::Show(const RemoteInputs& in) {
+  DispGuard guard(c_.DispFlag());
+  for (std::size_t k = 0; k < texts_.size(); ++k) texts_[k]->setText(ui::FromCp932(in.texts[k]));
+  for (std::size_t k = 0; k < 4; ++k) address_[k]->setText(ui::FromCp932(in.address[k]));
+  for (std::size_t k = 0; k < lists_.size(); ++k) lists_[k]->setCurrentIndex(in.lists[k]);
+}
+
+void Com4Page::ClearInputs() { Show(ClearedRemoteInputs()); }
+
+void Com4Page::OnEnter() {
+  if (!c_.Loaded()) return;
+  const auto load = LoadRemote(c_.Ext(), ui::ToCp932(texts_[0]->text()), RemoteRulesOf(c_.Record(), c_.Ext(), c_.Locked()));
+  if (!load) return;
+  DispGuard guard(c_.DispFlag());
+  for (std::size_t k = 0; k < texts_.size(); ++k)
+    if (load->texts[k]) texts_[k]->setText(ui::FromCp932(*load->texts[k]));
+  for (std::size_t k = 0; k < 4; ++k) address_[k]->setText(ui::FromCp932(load->address[k]));
+  for (std::size_t k = 0; k < lists_.size(); ++k) lists_[k]->setCurrentIndex(load->lists[k]);
+}
+
+void Com4Page::OnConfirm() {
+  if (c_.Filling() || !c_.Loaded()) return;
+  RemoteInputs in = Inputs();
+  if (!ConfirmRemote(c_.Ext(), in, RemoteRulesOf(c_.Record(), c_.Ext(), c_.Locked()))) return;
+  {
+    DispGuard guard(c_.DispFlag());
+    texts_[2]->setText(ui::FromCp932(in.texts[2]));
+    for (std::size_t k = 0; k < 4; ++k) address_[k]->setText(ui::FromCp932(in.address[k]));
+  }
+  c_.MarkModified();
+  RefreshGrid();
+}
+
+void Com4Page::OnClear() {
+  const auto index = RemoteIndex(c_.Ext(), ui::ToCp932(texts_[0]->text()));
+  if (!index) return;
+  RemoteInputs in = ClearedRemoteInputs();
+  in.texts[0] = std::to_string(*index + 1);
+  Show(in);
+}
+
+}  // namespace kiptel::setup::ztcp

@@ -1,0 +1,347 @@
+// The Zengin TCP/IP editor the user's way: Kiptel2's main window with the
+// real device libraries against the device simulator, over the LAN and over
+// the serial line (pty), on a slot of protocol code 8 and one of code 81.
+// The editor opens from the main menu; the program defaults load both slots;
+// the sheets are edited through their controls (KOB login, authentication
+// table, a remote table from a CSV file whose bad line keeps the table, the
+// journal sheet with its cipher key); the options menu turns the package's
+// encryption on; both slots are saved to a setup file, printed, written to
+// the device (which receives the encrypted package and the journal
+// settings) and read back into emptied records.
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/editors/zgtcp/com1.h"
+#include "app/editors/zgtcp/frame.h"
+#include "app/editors/zgtcp/journal.h"
+#include "app/editors/zgtcp/qt/editor.h"
+#include "app/services/appstate.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs.h"
+#include "app/setupdata/slot_state.h"
+#include "app/sheets/mismatch.h"
+#include "app/shell/qt/mainwindow.h"
+#include "app/shell/qt/startup.h"
+#include "app/shell/windowopen.h"
+#include "app/zgpkg/journal.h"
+#include "app/zgpkg/record.h"
+#include "platform/aescrypt.h"
+#include "platform/zipfile.h"
+#include "tests/devsim/handlers/xfer.h"
+#include "tests/support/device_e2e.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/named_child.h"
+#include "tests/support/password_answer.h"
+#include "tests/support/zip_members.h"
+#include "tests/support/pdf_text.h"
+#include "tests/support/picker_driver.h"
+#include "tests/support/simulator_ini.h"
+#include "tests/support/temp_folder.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Member;
+using testing::Members;
+using testing::TypePasswordNext;
+using testing::Child;
+using testing::PickerDriver;
+using testing::ReadBytes;
+using testing::WriteBytes;
+using ui::DialogScript;
+using ui::DlgAnswer;
+using ui::DlgKind;
+using namespace zgtcp;
+
+constexpr int kSlotTcp = 2;      // protocol code 8
+constexpr int kSlotJournal = 3;  // protocol code 81
+constexpr std::uint16_t kSegment = 0x3000;
+constexpr std::uint16_t kChannels = 0xF000;
+
+class ZtcpRoad : public ::testing::TestWithParam<testing::Road>, protected testing::DeviceBench {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
+    lan_ = GetParam().lan;
+    if (!lan_) sim.use_as_com(1);
+    std::vector<int> all(15);
+    for (int n = 0; n < 15; ++n) all[static_cast<std::size_t>(n)] = n;
+    testing::WriteSimulatorIni(dir_.path / "Kiptel2.ini", lan_, sim, all, {{kSlotTcp, 8}, {kSlotJournal, 81}});
+    // The program's default images beside it, as installed.
+    for (const char* def : {"hcuZtcp.def", "htuZtcp.def"})
+      fs::copy_file(fs::path(KIPTEL_STAGE) / def, dir_.path / def);
+    setenv("KIPTELDIR", dir_.path.c_str(), 1);
+    ResetAppState();
+    ResetShellState();
+    kiptel::Setup().Reset();
+    ZgPkgReset();
+    InitAppPaths();
+    App().AppTitle = kAppTitleStart;
+    Ui().dialogs = &dialogs_;
+    Device() = &api;
+    InstallPackageServices();
+    ComNotice().ComNoticeOff = -1;  // the input-order notice of the frame has its own test
+    window_ = std::make_unique<MainWindow>(StartParams{}, libs);
+    ASSERT_TRUE(window_->Load());
+    window_->show();
+  }
+  void TearDown() override {
+    window_.reset();
+    if (!lan_) CloseRoad(false);
+    Device() = nullptr;
+    Ui() = {};
+    ComNotice() = {};
+    ZgPkgReset();
+    kiptel::Setup().Reset();
+    ResetShellState();
+    ResetAppState();
+    unsetenv("KIPTELDIR");
+  }
+  void Trigger(const char* name) {
+    QAction* a = window_->Action(QString::fromLatin1(name));
+    ASSERT_NE(a, nullptr) << name;
+    ASSERT_TRUE(a->isEnabled()) << name;
+    a->trigger();
+    QApplication::processEvents();
+  }
+  setup::ZtcpEditorWindow* Editor() {
+    for (QMdiSubWindow* sub : window_->Mdi()->subWindowList())
+      if (auto* e = dynamic_cast<setup::ZtcpEditorWindow*>(sub->widget())) return e;
+    return nullptr;
+  }
+  // A data-menu command over `slotList` whose last message is the result list.
+  void DataCommand(const char* menu, std::vector<int> slotList, DialogScript& script, const char* step) {
+    picker_.Next(std::move(slotList));
+    Trigger(menu);
+    Done(script, step);
+  }
+  static void Done(const DialogScript& script, const char* step) {
+    EXPECT_TRUE(script.failures().isEmpty()) << step << ": " << script.failures().join('\n').toStdString();
+    EXPECT_TRUE(script.done()) << step;
+  }
+  std::uint8_t Dev(int slot, int ch, std::size_t off) {
+    return sim.memory(slot).get(kSegment, static_cast<std::uint16_t>(kChannels + 1024 * ch + off));
+  }
+
+  bool lan_ = true;
+  testing::TempFolder dir_{"zgtcp_road"};
+  ui::CoreDialogs dialogs_;
+  PickerDriver picker_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+TEST_P(ZtcpRoad, EditSaveWriteAndReadBackBothCodes) {
+  const QString ok = QStringLiteral("正常終了\r  ｽﾛｯﾄ2  ｽﾛｯﾄ3");
+
+  // The editor from the main menu on the code-8 slot; the program defaults
+  // load both slots.
+  Trigger("menuSlotCheck_2");
+  ASSERT_EQ(App().CurSlot, kSlotTcp);
+  Trigger("menuMainSetupEdit");
+  setup::ZtcpEditorWindow* e = Editor();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->windowTitle(), QString::fromUtf8("ｾｯﾄｱｯﾌﾟ情報（全銀TCP）"));
+  EXPECT_FALSE(e->Tabs()->isTabVisible(kTabJournal));
+  {
+    DialogScript script;
+    script.ExpectMessage(ok, {});
+    DataCommand("menuDataDefault", {kSlotTcp, kSlotJournal}, script, "defaults");
+  }
+  ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlotTcp], kFlagSet);
+  ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlotJournal], kFlagSet);
+
+  // Network (1): an own address the check refuses keeps the user on the
+  // sheet; the address given back lets the user go on.
+  e->Tabs()->setCurrentIndex(kTabNet1);
+  ASSERT_EQ(e->Tabs()->currentIndex(), kTabNet1);
+  std::array<QString, 4> own;
+  for (int k = 0; k < 4; ++k) {
+    auto* box = Child<QLineEdit>(e, ("txtJikAdress_" + std::to_string(k)).c_str());
+    own[static_cast<std::size_t>(k)] = box->text();
+    box->setText("255");
+  }
+  {
+    DialogScript script;
+    script.ExpectMessage({}, {});
+    e->Tabs()->setCurrentIndex(kTabCom1);
+    Done(script, "network check");
+  }
+  EXPECT_EQ(e->Tabs()->currentIndex(), kTabNet1);
+  for (int k = 0; k < 4; ++k)
+    Child<QLineEdit>(e, ("txtJikAdress_" + std::to_string(k)).c_str())->setText(own[static_cast<std::size_t>(k)]);
+
+  // Connection sheet: the KOB login (the password masked on screen).
+  e->Tabs()->setCurrentIndex(kTabCom1);
+  ASSERT_EQ(e->Tabs()->currentIndex(), kTabCom1);
+  Child<QLineEdit>(e, "txtCom1NinDataID")->setText("kobid");
+  auto* kobPass = Child<QLineEdit>(e, "txtCom1NinDataPass");
+  EXPECT_EQ(kobPass->echoMode(), QLineEdit::Password);
+  kobPass->setText("kobpw123");
+  Child<QLineEdit>(e, "txtKobetuCh1po")->setText("6000");
+
+  // Incoming authentication: entry 5 through its buttons.
+  e->Tabs()->setCurrentIndex(kTabCom3);
+  ASSERT_EQ(e->Tabs()->currentIndex(), kTabCom3);
+  Child<QLineEdit>(e, "txtCom3Data_0")->setText("5");
+  Child<QLineEdit>(e, "txtCom3Data_1")->setText("user5");
+  Child<QLineEdit>(e, "txtCom3Data_2")->setText("secret5");
+  Child<QPushButton>(e, "cmdDone3")->click();
+  EXPECT_EQ(ZgPkg().ztcp[kSlotTcp].InAuth[4].Password, "secret5");
+
+  // Remote table from CSV files: a bad third line keeps the table and names
+  // the line; the good file replaces it.
+  e->Tabs()->setCurrentIndex(kTabCom4);
+  ASSERT_EQ(e->Tabs()->currentIndex(), kTabCom4);
+  const fs::path bad = dir_.path / "bad.csv";
+  const fs::path good = dir_.path / "good.csv";
+  WriteBytes(bad, "1,0312,10.0.1.1,80,CHAP,,ON,OFF,OFF,0,\r\n2,0313,10.0.1.2,80,CHAP,,ON,OFF,OFF,0,\r\n"
+                  "3,03-14,10.0.1.3,80,CHAP,,ON,OFF,OFF,0,\r\n");
+  WriteBytes(good, "7,0317,10.0.2.7,5020,PAP,,ON,OFF,OFF,0,\r\n9,0319,10.0.2.9,5021,CHAP,,OFF,ON,OFF,1,\r\n");
+  const auto before = ZgPkg().ztcp[kSlotTcp].OutRemote;
+  {
+    DialogScript script;
+    script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(bad.string())});
+    script.ExpectMessage(QStringLiteral("3行目が不正です。"), {});
+    Child<QPushButton>(e, "cmdImpExt1_3")->click();
+    Done(script, "bad CSV");
+  }
+  EXPECT_TRUE(ZgPkg().ztcp[kSlotTcp].OutRemote == before);
+  {
+    DialogScript script;
+    script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(good.string())});
+    script.ExpectMessage(QStringLiteral("正常終了\r\n2件のレコードを取得しました。"), {});
+    Child<QPushButton>(e, "cmdImpExt1_3")->click();
+    Done(script, "good CSV");
+  }
+  auto* remoteGrid = Child<QTableWidget>(e, "grdComDataZtcp4");
+  ASSERT_EQ(remoteGrid->rowCount(), 3);
+  EXPECT_EQ(remoteGrid->item(2, 0)->text(), "0009");
+
+  // The options menu: the package of slot 2 encrypted.
+  TypePasswordNext("frmZGAuthPass", QStringLiteral("authpw99"));
+  Trigger("menuOptionAuSel_1");
+  EXPECT_EQ(App().ZgCryptState[kSlotTcp].Mode, 1);
+
+  // The code-81 slot: the window comes back with the journal sheet.
+  Trigger("menuSlotCheck_3");
+  ASSERT_EQ(App().CurSlot, kSlotJournal);
+  e = Editor();
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->Tabs()->isTabVisible(kTabJournal));
+  e->Tabs()->setCurrentIndex(kTabJournal);
+  ASSERT_EQ(e->Tabs()->currentIndex(), kTabJournal);
+  const char* server[] = {"10", "0", "0", "9"};
+  for (int k = 0; k < 4; ++k) Child<QLineEdit>(e, ("txtJnl_" + std::to_string(k)).c_str())->setText(server[k]);
+  Child<QLineEdit>(e, "txtJnl_4")->setText("2121");
+  Child<QLineEdit>(e, "txtJnl_5")->setText("ftpid");
+  auto* ftpPass = Child<QLineEdit>(e, "txtJnl_6");
+  EXPECT_EQ(ftpPass->echoMode(), QLineEdit::Password);
+  ftpPass->setText("ftppw");
+  Child<QLineEdit>(e, "txtJnl_14")->setText("jkey5678");
+  Child<QLineEdit>(e, "txtJnl_15")->setText("jkey5678");
+  {
+    DialogScript script;
+    script.ExpectMessage(QStringLiteral("暗号鍵を更新しました。"), {});
+    Child<QPushButton>(e, "cmdCipherKey")->click();
+    Done(script, "cipher key");
+  }
+  EXPECT_EQ(ZgPkg().journal[kSlotJournal], (JournalKeyEntry{"jkey5678", "ftpid", "", "ftppw", ""}));
+
+  // Save both slots; the package of slot 2 lies encrypted beside the file.
+  const fs::path cfg = dir_.path / "Data" / "zengin.cfg5";
+  {
+    DialogScript script;
+    script.Expect(DlgKind::SaveFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(cfg.string())})
+        .ExpectMessage(ok, {});
+    DataCommand("menuDataFileSave", {kSlotTcp, kSlotJournal}, script, "file save");
+  }
+  ASSERT_TRUE(fs::exists(cfg));
+  const std::string saved = ReadBytes(cfg);
+  for (const char* secret : {"secret5", "10.0.2.9"}) EXPECT_EQ(saved.find(secret), std::string::npos) << secret;
+  EXPECT_TRUE(fs::exists(dir_.path / "Data" / "zengin-encrypt02.pwd"));
+  EXPECT_TRUE(fs::exists(dir_.path / "Data" / "zengin.kyx"));
+
+  // Print to PDF: the KOB password never in the clear.
+  const fs::path pdf = dir_.path / "ztcp.pdf";
+  Trigger("menuSlotCheck_2");
+  ASSERT_EQ(App().CurSlot, kSlotTcp);
+  setenv("KIPTEL_PRINT_PDF", pdf.c_str(), 1);
+  Trigger("menuPrintExec");
+  unsetenv("KIPTEL_PRINT_PDF");
+  {
+    const std::string text = testing::Squeeze(testing::PdfText(pdf, dir_.path / "ztcp.txt"));
+    for (const char* s : {"ｾｯﾄｱｯﾌﾟ情報（全銀TCP）-通信(1)", "ｾｯﾄｱｯﾌﾟ情報（全銀TCP）-通信(4)", "KOBﾊﾟｽﾜｰﾄﾞ********", "0319"})
+      EXPECT_NE(text.find(s), std::string::npos) << s;
+    EXPECT_EQ(text.find("kobpw123"), std::string::npos);
+  }
+
+  // Write both slots to the device.
+  {
+    DialogScript script;
+    script.ExpectMessage(ok, {});
+    DataCommand("menuDataKobWrite", {kSlotTcp, kSlotJournal}, script, "device write");
+  }
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(Dev(kSlotTcp, 0, kOffKobPass + i), "kobpw123"[i]) << i;
+  EXPECT_EQ(Dev(kSlotJournal, 0, kOffServer1 + 3), 9);
+  EXPECT_EQ(Dev(kSlotJournal, 0, kOffPort1) + 256 * Dev(kSlotJournal, 0, kOffPort1 + 1), 2121);
+  // Slot 2's package arrives encrypted, slot 3's in the clear; the journal
+  // settings reach the board of slot 3.
+  const auto& package = sim.memory(kSlotTcp).values[devsim::xfer::kPackageIn];
+  EXPECT_EQ(Members(package), (std::vector<std::string>{"system.conf", "encrypt.pwd"}));
+  const std::vector<std::uint8_t> sealed = Member(package, "system.conf");
+  ASSERT_GE(sealed.size(), 3u);
+  EXPECT_EQ(std::string(sealed.begin(), sealed.begin() + 3), "AES");
+  std::vector<std::uint8_t> plain;
+  ASSERT_EQ(AesCryptDecrypt(sealed.data(), sealed.size(), "authpw99", plain), AesCryptStatus::Ok);
+  const std::string text(plain.begin(), plain.end());
+  EXPECT_NE(text.find("in_auth=5,user5,secret5"), std::string::npos);
+  EXPECT_NE(text.find("out_remote=7,0317,10.0.2.7,5020,PAP"), std::string::npos);
+  EXPECT_EQ(Members(sim.memory(kSlotJournal).values[devsim::xfer::kPackageIn]),
+            (std::vector<std::string>{"system.conf"}));
+  const auto& jts = sim.memory(kSlotJournal).values[devsim::xfer::kJournalText];
+  EXPECT_EQ(std::string(jts.begin(), jts.end()), JtsText(ZgPkg().journal[kSlotJournal]));
+
+  // Emptied records read back from the device; the editor shows them.
+  ClearZtcpRecord(ZgPkg().ztcp[kSlotTcp]);
+  ZgPkg().journal[kSlotJournal] = JournalKeyEntry{};
+  {
+    DialogScript script;
+    script.ExpectMessage(ok, {});
+    DataCommand("menuDataKobRead", {kSlotTcp, kSlotJournal}, script, "device read");
+  }
+  EXPECT_EQ(ZgPkg().ztcp[kSlotTcp].InAuth[4].Password, "secret5");
+  EXPECT_EQ(ZgPkg().ztcp[kSlotTcp].OutRemote[8].Address, (Octets{10, 0, 2, 9}));
+  EXPECT_EQ(ZgPkg().journal[kSlotJournal].key, "jkey5678");
+  EXPECT_EQ(KobText(kiptel::Setup().Record(kSlotTcp), true), "kobpw123");
+  e = Editor();
+  ASSERT_NE(e, nullptr);
+  e->Tabs()->setCurrentIndex(kTabCom1);
+  EXPECT_EQ(Child<QLineEdit>(e, "txtCom1NinDataPass")->text(), "kobpw123");
+  EXPECT_EQ(Child<QLineEdit>(e, "txtKobetuCh1po")->text(), "6000");
+  Trigger("menuSlotCheck_3");
+  e = Editor();
+  ASSERT_NE(e, nullptr);
+  e->Tabs()->setCurrentIndex(kTabJournal);
+  EXPECT_EQ(Child<QLineEdit>(e, "txtJnl_5")->text(), "ftpid");
+  EXPECT_EQ(Child<QLineEdit>(e, "txtJnl_4")->text(), "2121");
+  EXPECT_TRUE(picker_.done());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ZtcpRoad, ::testing::Values(testing::Road{"lan", true}, testing::Road{"serial", false}),
+                         [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace kiptel
