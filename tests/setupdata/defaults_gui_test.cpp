@@ -6,20 +6,16 @@
 // nothing. The "B改半二重" connection kinds are loaded over the program
 // default as the kind choice does it.
 #include <QApplication>
-#include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -27,21 +23,19 @@
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
 #include "app/services/qt/coredialogs.h"
-#include "app/services/qt/dialogs.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/defaults.h"
 #include "app/setupdata/defs.h"
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/editorframe.h"
-#include "app/sheets/mismatch.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/windowopen.h"
+#include "tests/support/main_window_road.h"
 #include "tests/support/temp_folder.h"
 
 namespace kiptel {
 namespace {
 
-namespace fs = std::filesystem;
 
 struct Case {
   const char* name;
@@ -74,67 +68,8 @@ constexpr Case kCases[] = {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-// The slot picker ticks the slot under test.
-class TickingPicker : public SlotPicker {
- public:
-  int slot = 0;
-  std::int16_t Show(std::int16_t /*mode*/, std::array<std::int16_t, 15>& selected) override {
-    selected.fill(0);
-    selected[static_cast<std::size_t>(slot)] = -1;
-    return App().PickCancelled = 0;
-  }
-};
-
-void InLoop(const std::function<void()>& body) {
-  QEventLoop loop;
-  QTimer::singleShot(0, &loop, [&] {
-    body();
-    loop.quit();
-  });
-  loop.exec();
-}
-
-class ShippedDefaults : public ::testing::TestWithParam<Case> {
+class ShippedDefaults : public kiptel::testing::MainWindowRoad<Case> {
  protected:
-  void SetUp() override {
-    ResetAppState();
-    ResetShellState();
-    kiptel::Setup() = SetupState(&App().SlotLayoutX25);
-    ComNotice().ComNoticeOff = -1;
-    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
-      seen.push_back(r.text);
-      ui::DialogResponse resp;
-      resp.answer = r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok;
-      return resp;
-    });
-  }
-  void TearDown() override {
-    ui::Dialogs::SetAnswerer(nullptr);
-    ComNotice() = {};
-    Ui() = {};
-    kiptel::Setup() = SetupState(&App().SlotLayoutX25);
-    ResetShellState();
-    ResetAppState();
-  }
-
-  // The program folder: the shipped definition files and an ini file of
-  // model kind 2 (four channels, SNMP and SNTP) with the slot's protocol.
-  void MakeFolder(const Case& c) {
-    const char* src = std::getenv("KIPTEL_SOURCE_DIR");
-    ASSERT_NE(src, nullptr);
-    for (const auto& e : fs::directory_iterator(fs::path(src) / "data" / "stage"))
-      if (e.path().extension() == ".def") fs::copy_file(e.path(), tmp.path / e.path().filename());
-    ResetAppState();
-    App().paths = BuildAppPaths(tmp.path);
-    InitSlotEnableTable(2, App().ini);
-    App().ini.bLanCon = -1;
-    App().ini.SlotTable[static_cast<std::size_t>(c.slot)].itejun = c.code;
-    App().NewMcuFormat = c.currentMcuFormat ? kFlagSet : kFlagClear;
-    ASSERT_TRUE(WriteIniFile());
-    ResetAppState();
-    App().paths = BuildAppPaths(tmp.path);
-  }
-
   QStringList Refusals() const {
     QStringList r;
     for (const QString& t : seen)
@@ -143,14 +78,16 @@ class ShippedDefaults : public ::testing::TestWithParam<Case> {
   }
 
   kiptel::testing::TempFolder tmp{"kiptel-shipped-defs"};
-  QStringList seen;
-  TickingPicker picker;
+  kiptel::testing::TickingPicker picker;
   ui::CoreDialogs dialogs;
 };
 
 TEST_P(ShippedDefaults, PassEveryCheckOfTheEditor) {
   const Case& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(MakeFolder(c));
+  // Model kind 2: four channels, SNMP and SNTP.
+  ASSERT_NO_FATAL_FAILURE(kiptel::testing::MakeProgramFolder(tmp.path, 2, c.slot, c.code, [&] {
+    App().NewMcuFormat = c.currentMcuFormat ? kFlagSet : kFlagClear;
+  }));
   picker.slot = c.slot;
   Ui().slotPicker = &picker;
   Ui().dialogs = &dialogs;
@@ -166,7 +103,7 @@ TEST_P(ShippedDefaults, PassEveryCheckOfTheEditor) {
   w->show();
   const auto slot = static_cast<std::size_t>(c.slot);
 
-  InLoop([&] {
+  kiptel::testing::InLoop([&] {
     App().CurSlot = static_cast<std::int16_t>(c.slot);
     w->Action("menuMainSetupEdit")->trigger();
     auto* frame = dynamic_cast<EditorFrame*>(w->ActiveChild());
@@ -212,7 +149,7 @@ TEST_P(ShippedDefaults, PassEveryCheckOfTheEditor) {
     EXPECT_TRUE(w->Mdi()->subWindowList().isEmpty()) << "the editor closes";
     EXPECT_TRUE(Refusals().isEmpty()) << Refusals().join("|").toStdString();
   });
-  InLoop([&] {
+  kiptel::testing::InLoop([&] {
     kiptel::Setup().SlotModified.fill(0);  // no question about unsaved data
     EXPECT_TRUE(w->close());
   });
