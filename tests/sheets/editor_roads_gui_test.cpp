@@ -41,6 +41,7 @@
 #include "app/sheets/sntp.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/windowopen.h"
+#include "tests/support/main_window_road.h"
 #include "tests/support/param_files.h"
 #include "tests/support/temp_folder.h"
 
@@ -94,27 +95,6 @@ std::vector<Case> AllCases() {
       for (std::int16_t model : {std::int16_t{1}, std::int16_t{2}, std::int16_t{3}})
         cases.push_back({&e, m, model, model == 2 ? 1 : 0});
   return cases;
-}
-
-// The slot picker ticks the slot under test.
-class TickingPicker : public SlotPicker {
- public:
-  int slot = 0;
-  std::int16_t Show(std::int16_t /*mode*/, std::array<std::int16_t, 15>& selected) override {
-    selected.fill(0);
-    selected[static_cast<std::size_t>(slot)] = -1;
-    return App().PickCancelled = 0;
-  }
-};
-
-// Runs `body` inside a running event loop.
-void InLoop(const std::function<void()>& body) {
-  QEventLoop loop;
-  QTimer::singleShot(0, &loop, [&] {
-    body();
-    loop.quit();
-  });
-  loop.exec();
 }
 
 // A click on the close box of a child window's title bar.
@@ -188,44 +168,12 @@ constexpr CloseWay kCloseWays[] = {
     {"the editor's own button", ClickCloseButton},
 };
 
-class EditorRoads : public ::testing::TestWithParam<Case> {
+class EditorRoads : public kiptel::testing::MainWindowRoad<Case> {
  protected:
-  void SetUp() override {
-    ResetAppState();
-    ResetShellState();
-    kiptel::Setup() = SetupState(&App().SlotLayoutX25);
-    ComNotice().ComNoticeOff = -1;  // the notice has a road of its own
-    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
-      seen.push_back(r.text);
-      ui::DialogResponse resp;
-      resp.answer = r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok;
-      return resp;
-    });
-  }
-  void TearDown() override {
-    ui::Dialogs::SetAnswerer(nullptr);
-    ComNotice() = {};
-    Ui() = {};
-    kiptel::Setup() = SetupState(&App().SlotLayoutX25);
-    ResetShellState();
-    ResetAppState();
-  }
-
   // The program folder: ini for the model with the slot's protocol, the
   // definition files, and the parameter files.
   void MakeFolder(const Case& c) {
-    const char* src = std::getenv("KIPTEL_SOURCE_DIR");
-    ASSERT_NE(src, nullptr);
-    for (const auto& e : fs::directory_iterator(fs::path(src) / "data" / "stage"))
-      if (e.path().extension() == ".def") fs::copy_file(e.path(), tmp.path / e.path().filename());
-    ResetAppState();
-    App().paths = BuildAppPaths(tmp.path);
-    InitSlotEnableTable(c.model, App().ini);
-    App().ini.bLanCon = -1;
-    App().ini.SlotTable[static_cast<std::size_t>(slot)].itejun = c.editor->code;
-    ASSERT_TRUE(WriteIniFile());
-    ResetAppState();
-    App().paths = BuildAppPaths(tmp.path);
+    ASSERT_NO_FATAL_FAILURE(kiptel::testing::MakeProgramFolder(tmp.path, c.model, slot, c.editor->code));
     std::ofstream(tmp.path / "u.uct", std::ios::binary) << std::string(c.model == 3 && c.editor->code != 4 ? 2048 : 4096, '\0');
     std::ofstream(tmp.path / "n.net", std::ios::binary) << kiptel::testing::ParamNetFile();
   }
@@ -260,9 +208,8 @@ class EditorRoads : public ::testing::TestWithParam<Case> {
 
   kiptel::testing::TempFolder tmp{"kiptel-roads"};
   int slot = 1;
-  QStringList seen;
   QStringList ownAddress;  // as the slot's data had it
-  TickingPicker picker;
+  kiptel::testing::TickingPicker picker;
   ui::CoreDialogs dialogs;
 };
 
@@ -283,7 +230,7 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
   w->show();
   const bool param = c.mode == Mode::Param;
 
-  InLoop([&] {
+  kiptel::testing::InLoop([&] {
     if (!param) {
       App().CurSlot = static_cast<std::int16_t>(slot);
       w->Action("menuMainSetupEdit")->trigger();

@@ -1,0 +1,101 @@
+// Shared pieces of the tests that drive the real main window in a running
+// event loop: the fixture that starts and ends every test with the program's
+// state at its start and answers every message box inside the loop, the slot
+// picker that ticks one slot, and a run of code inside the loop.
+#pragma once
+
+#include <QEventLoop>
+#include <QStringList>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "app/services/appstate.h"
+#include "app/services/qt/dialogs.h"
+#include "app/services/ui_services.h"
+#include "app/setupdata/slot_state.h"
+#include "app/sheets/mismatch.h"
+#include "app/shell/windowopen.h"
+
+namespace kiptel::testing {
+
+// Runs `body` inside a running event loop.
+inline void InLoop(const std::function<void()>& body) {
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, [&] {
+    body();
+    loop.quit();
+  });
+  loop.exec();
+}
+
+// A program folder in `dir`: the shipped definition files (from the source
+// tree in $KIPTEL_SOURCE_DIR) and an ini file of model kind `model` on the
+// LAN with protocol `code` in `slot`; `adjust` changes the program state
+// before the ini file is written. The program state is then as at start,
+// with its paths in `dir`.
+inline void MakeProgramFolder(const std::filesystem::path& dir, std::int16_t model, int slot, std::int32_t code,
+                              const std::function<void()>& adjust = {}) {
+  namespace fs = std::filesystem;
+  const char* src = std::getenv("KIPTEL_SOURCE_DIR");
+  ASSERT_NE(src, nullptr);
+  for (const auto& e : fs::directory_iterator(fs::path(src) / "data" / "stage"))
+    if (e.path().extension() == ".def") fs::copy_file(e.path(), dir / e.path().filename());
+  ResetAppState();
+  App().paths = BuildAppPaths(dir);
+  InitSlotEnableTable(model, App().ini);
+  App().ini.bLanCon = -1;
+  App().ini.SlotTable[static_cast<std::size_t>(slot)].itejun = code;
+  if (adjust) adjust();
+  ASSERT_TRUE(WriteIniFile());
+  ResetAppState();
+  App().paths = BuildAppPaths(dir);
+}
+
+// The slot picker ticks `slot`.
+class TickingPicker : public SlotPicker {
+ public:
+  int slot = 0;
+  std::int16_t Show(std::int16_t /*mode*/, std::array<std::int16_t, 15>& selected) override {
+    selected.fill(0);
+    selected[static_cast<std::size_t>(slot)] = -1;
+    return App().PickCancelled = 0;
+  }
+};
+
+// Every message box is answered Yes (a Yes/No question) or OK, and its text
+// kept in `seen`; the input-order notice is off (it has a road of its own).
+template <typename Param>
+class MainWindowRoad : public ::testing::TestWithParam<Param> {
+ protected:
+  void SetUp() override {
+    ResetAppState();
+    ResetShellState();
+    kiptel::Setup() = SetupState(&App().SlotLayoutX25);
+    ComNotice().ComNoticeOff = -1;
+    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
+      seen.push_back(r.text);
+      ui::DialogResponse resp;
+      resp.answer = r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok;
+      return resp;
+    });
+  }
+  void TearDown() override {
+    ui::Dialogs::SetAnswerer(nullptr);
+    ComNotice() = {};
+    Ui() = {};
+    kiptel::Setup() = SetupState(&App().SlotLayoutX25);
+    ResetShellState();
+    ResetAppState();
+  }
+
+  QStringList seen;
+};
+
+}  // namespace kiptel::testing
