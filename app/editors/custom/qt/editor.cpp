@@ -1,3 +1,5 @@
+#include "app/setupdata/defaults.h"
+#include "app/services/errmsg.h"
 #include "app/editors/custom/qt/editor.h"
 
 #include "app/editors/custom/text.h"
@@ -98,7 +100,21 @@ std::int32_t CusEditorWindow::CheckOwnSheets(std::int16_t slot) { return custom:
 
 std::int32_t CusEditorWindow::DataDefault() {
   const int slot = Env().app.CurSlot;
-  if (slot >= 0 && slot < kSetupSlotCount) custom::ReadZGTCPCUSDefault(Ctx(), slot, TextOf(slot));
+  if (slot < 0 || slot >= kSetupSlotCount) return 0;
+  // A missing or damaged definition file is said, never passed over.
+  const bool read = custom::ReadZGTCPCUSDefault(Ctx(), slot, TextOf(slot));
+  Env().setup.SlotFailed[static_cast<std::size_t>(slot)] = read ? kFlagClear : kFlagSet;
+  if (!read) {
+    ShowErrMsg(kErrDefFileMissing);
+    return kErrDefFileMissing;
+  }
+  // The slot now holds the program default, as the other editors' defaults
+  // leave it.
+  const auto s = static_cast<std::size_t>(slot);
+  Env().setup.SlotSource[s] = kSlotSourceDefaults;
+  Env().setup.SlotLoaded[s] = kFlagSet;
+  Env().setup.SlotModified[s] = kFlagClear;
+  Redisplay();
   return 0;
 }
 

@@ -796,7 +796,15 @@ std::int32_t ZtlsEditorWindow::DataDefault() {
     DispGuard guard(DispFlag());
     Tabs()->setCurrentIndex(kTabNetInfo);
   }
-  return SetupEditorWindow::DataDefault();
+  const std::int32_t rc = SetupEditorWindow::DataDefault();
+  // The definition file holds no TLS version: a defaulted slot without one
+  // takes the list's first (TLS1.2), so that the default passes its check.
+  const int slot = Env().app.CurSlot;
+  if (rc == 0 && slot >= 0 && slot < kSetupSlotCount &&
+      Env().setup.SlotLoaded[static_cast<std::size_t>(slot)] == kFlagSet && TlsVersionIndex(Tls()) < 0 &&
+      StoreTlsVersion(Tls(), 0))
+    Redisplay();
+  return rc;
 }
 
 void ZtlsEditorWindow::SlotChange(std::int16_t& oldSlot) {
