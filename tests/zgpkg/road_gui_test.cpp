@@ -36,6 +36,7 @@
 #include "tests/support/device_e2e.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/program_road.h"
 #include "tests/support/password_answer.h"
 #include "tests/support/zip_members.h"
 #include "tests/support/simulator_ini.h"
@@ -67,61 +68,10 @@ std::string Decrypt(const std::vector<std::uint8_t>& sealed, const std::string& 
   return {plain.begin(), plain.end()};
 }
 
-class PackageRoad : public ::testing::TestWithParam<testing::Road>, protected testing::DeviceBench {
+class PackageRoad : public testing::ProgramRoad {
  protected:
-  void SetUp() override {
-    ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
-    lan_ = GetParam().lan;
-    if (!lan_) sim.use_as_com(1);
-    std::vector<int> all(15);
-    for (int n = 0; n < 15; ++n) all[static_cast<std::size_t>(n)] = n;
-    testing::WriteSimulatorIni(dir_.path / "Kiptel2.ini", lan_, sim, all,
-                               {{kSlotZtcp, 8}, {kSlotJournal, 81}, {kSlotCustom, 82}, {kSlotTls, 83}});
-    setenv("KIPTELDIR", dir_.path.c_str(), 1);
-    Start();
-  }
-  // The program started on the folder, afresh (in parameter mode when the
-  // parameters say so).
-  void Start(const StartParams& params = {}) {
-    window_.reset();
-    ResetAppState();
-    ResetShellState();
-    kiptel::Setup().Reset();
-    ZgPkgReset();
-    InitAppPaths();
-    Ui().dialogs = &coreDialogs_;
-    Ui().slotPicker = &picker_;
-    Device() = &api;
-    InstallPackageServices();
-    window_ = std::make_unique<MainWindow>(params, libs);
-    ASSERT_TRUE(window_->Load());
-    window_->show();
-  }
-  void TearDown() override {
-    EXPECT_EQ(picker_.pending(), 0u);
-    window_.reset();
-    if (!lan_) CloseRoad(false);
-    Device() = nullptr;
-    Ui() = {};
-    ZgPkgReset();
-    kiptel::Setup().Reset();
-    ResetShellState();
-    ResetAppState();
-    unsetenv("KIPTELDIR");
-  }
-
-  MainWindow& W() { return *window_; }
-  void Trigger(const char* name) {
-    QAction* a = W().Action(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    ASSERT_TRUE(a->isEnabled()) << name;
-    a->trigger();
-  }
-  // The current slot, through the slot menu.
-  void SelectSlot(int slot) {
-    Trigger(("menuSlotCheck_" + std::to_string(slot)).c_str());
-    ASSERT_EQ(App().CurSlot, slot);
-  }
+  PackageRoad()
+      : ProgramRoad({"zgroad", {{kSlotZtcp, 8}, {kSlotJournal, 81}, {kSlotCustom, 82}, {kSlotTls, 83}}}) {}
   // A slot holding setup data, as if typed into its editor.
   void LoadSlot(int slot, std::uint8_t mark) {
     kiptel::Setup().Record(slot).SetProtocolCode(App().ini.SlotTable[static_cast<std::size_t>(slot)].itejun);
@@ -161,11 +111,6 @@ class PackageRoad : public ::testing::TestWithParam<testing::Road>, protected te
   }
   std::vector<std::uint8_t>& DeviceValue(int slot, const char* key) { return sim.memory(slot).values[key]; }
 
-  bool lan_ = true;
-  testing::TempFolder dir_{"zgroad"};
-  ui::CoreDialogs coreDialogs_;
-  testing::FakeSlotPicker picker_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 TEST_P(PackageRoad, EncryptionAndAccessControlThroughTheMenusReachTheDevice) {

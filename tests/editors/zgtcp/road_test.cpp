@@ -42,6 +42,7 @@
 #include "tests/devsim/handlers/xfer.h"
 #include "tests/support/device_e2e.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/program_road.h"
 #include "tests/support/named_child.h"
 #include "tests/support/password_answer.h"
 #include "tests/support/zip_members.h"
@@ -71,60 +72,25 @@ constexpr int kSlotJournal = 3;  // protocol code 81
 constexpr std::uint16_t kSegment = 0x3000;
 constexpr std::uint16_t kChannels = 0xF000;
 
-class ZtcpRoad : public ::testing::TestWithParam<testing::Road>, protected testing::DeviceBench {
+class ZtcpRoad : public testing::ProgramRoad {
  protected:
-  void SetUp() override {
-    ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
-    lan_ = GetParam().lan;
-    if (!lan_) sim.use_as_com(1);
-    std::vector<int> all(15);
-    for (int n = 0; n < 15; ++n) all[static_cast<std::size_t>(n)] = n;
-    testing::WriteSimulatorIni(dir_.path / "Kiptel2.ini", lan_, sim, all, {{kSlotTcp, 8}, {kSlotJournal, 81}});
-    // The program's default images beside it, as installed.
+  // The slot picker is the real window, answered by pickerWindow_.
+  ZtcpRoad()
+      : ProgramRoad({"zgtcp_road", {{kSlotTcp, 8}, {kSlotJournal, 81}}, /*fakePicker=*/false,
+                     /*quietComNotice=*/true, /*eventsAfterTrigger=*/true}) {}
+  // The program's default images beside it, as installed.
+  void WriteProgramFiles() override {
     for (const char* def : {"hcuZtcp.def", "htuZtcp.def"})
       fs::copy_file(fs::path(KIPTEL_STAGE) / def, dir_.path / def);
-    setenv("KIPTELDIR", dir_.path.c_str(), 1);
-    ResetAppState();
-    ResetShellState();
-    kiptel::Setup().Reset();
-    ZgPkgReset();
-    InitAppPaths();
-    App().AppTitle = kAppTitleStart;
-    Ui().dialogs = &dialogs_;
-    Device() = &api;
-    InstallPackageServices();
-    ComNotice().ComNoticeOff = -1;  // the input-order notice of the frame has its own test
-    window_ = std::make_unique<MainWindow>(StartParams{}, libs);
-    ASSERT_TRUE(window_->Load());
-    window_->show();
-  }
-  void TearDown() override {
-    window_.reset();
-    if (!lan_) CloseRoad(false);
-    Device() = nullptr;
-    Ui() = {};
-    ComNotice() = {};
-    ZgPkgReset();
-    kiptel::Setup().Reset();
-    ResetShellState();
-    ResetAppState();
-    unsetenv("KIPTELDIR");
-  }
-  void Trigger(const char* name) {
-    QAction* a = window_->Action(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    ASSERT_TRUE(a->isEnabled()) << name;
-    a->trigger();
-    QApplication::processEvents();
   }
   setup::ZtcpEditorWindow* Editor() {
-    for (QMdiSubWindow* sub : window_->Mdi()->subWindowList())
+    for (QMdiSubWindow* sub : W().Mdi()->subWindowList())
       if (auto* e = dynamic_cast<setup::ZtcpEditorWindow*>(sub->widget())) return e;
     return nullptr;
   }
   // A data-menu command over `slotList` whose last message is the result list.
   void DataCommand(const char* menu, std::vector<int> slotList, DialogScript& script, const char* step) {
-    picker_.Next(std::move(slotList));
+    pickerWindow_.Next(std::move(slotList));
     Trigger(menu);
     Done(script, step);
   }
@@ -136,11 +102,7 @@ class ZtcpRoad : public ::testing::TestWithParam<testing::Road>, protected testi
     return sim.memory(slot).get(kSegment, static_cast<std::uint16_t>(kChannels + 1024 * ch + off));
   }
 
-  bool lan_ = true;
-  testing::TempFolder dir_{"zgtcp_road"};
-  ui::CoreDialogs dialogs_;
-  PickerDriver picker_;
-  std::unique_ptr<MainWindow> window_;
+  PickerDriver pickerWindow_;
 };
 
 TEST_P(ZtcpRoad, EditSaveWriteAndReadBackBothCodes) {
@@ -337,7 +299,7 @@ TEST_P(ZtcpRoad, EditSaveWriteAndReadBackBothCodes) {
   e->Tabs()->setCurrentIndex(kTabJournal);
   EXPECT_EQ(Child<QLineEdit>(e, "txtJnl_5")->text(), "ftpid");
   EXPECT_EQ(Child<QLineEdit>(e, "txtJnl_4")->text(), "2121");
-  EXPECT_TRUE(picker_.done());
+  EXPECT_TRUE(pickerWindow_.done());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ZtcpRoad, ::testing::Values(testing::Road{"lan", true}, testing::Road{"serial", false}),

@@ -43,6 +43,7 @@
 #include "tests/support/device_e2e.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/program_road.h"
 #include "tests/support/simulator_ini.h"
 #include "tests/support/temp_folder.h"
 
@@ -67,63 +68,17 @@ std::vector<std::uint8_t> Member(const std::vector<std::uint8_t>& archive, const
   return out;
 }
 
-class EditorRoad : public ::testing::TestWithParam<testing::Road>, protected testing::DeviceBench {
+class EditorRoad : public testing::ProgramRoad {
  protected:
-  void SetUp() override {
-    ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
-    lan_ = GetParam().lan;
-    if (!lan_) sim.use_as_com(1);
-    std::vector<int> all(15);
-    for (int n = 0; n < 15; ++n) all[static_cast<std::size_t>(n)] = n;
-    testing::WriteSimulatorIni(dir_.path / "Kiptel2.ini", lan_, sim, all, {{kSlotCustom, 82}, {kSlotTls, 83}});
-    // The program default of the TLS images: every byte 0.
+  EditorRoad()
+      : ProgramRoad({"zgeditroad", {{kSlotCustom, 82}, {kSlotTls, 83}}, /*fakePicker=*/true,
+                     /*quietComNotice=*/true,
+                     /*eventsAfterTrigger=*/true}) {}
+  // The program default of the TLS images: every byte 0.
+  void WriteProgramFiles() override {
     std::string def;
     for (int i = 0; i < 1024; ++i) def += "00\r\n";
     WriteBytes(dir_.path / "Ztls.def", def);
-    setenv("KIPTELDIR", dir_.path.c_str(), 1);
-    Start();
-  }
-  // The program started on the folder, afresh.
-  void Start() {
-    window_.reset();
-    ResetAppState();
-    ResetShellState();
-    kiptel::Setup().Reset();
-    ZgPkgReset();
-    InitAppPaths();
-    ComNotice().ComNoticeOff = -1;  // the input-order notice has its own test
-    Ui().dialogs = &coreDialogs_;
-    Ui().slotPicker = &picker_;
-    Device() = &api;
-    InstallPackageServices();
-    window_ = std::make_unique<MainWindow>(StartParams{}, libs);
-    ASSERT_TRUE(window_->Load());
-    window_->show();
-  }
-  void TearDown() override {
-    EXPECT_EQ(picker_.pending(), 0u);
-    window_.reset();
-    if (!lan_) CloseRoad(false);
-    Device() = nullptr;
-    Ui() = {};
-    ZgPkgReset();
-    kiptel::Setup().Reset();
-    ResetShellState();
-    ResetAppState();
-    unsetenv("KIPTELDIR");
-  }
-
-  MainWindow& W() { return *window_; }
-  void Trigger(const char* name) {
-    QAction* a = W().Action(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    ASSERT_TRUE(a->isEnabled()) << name;
-    a->trigger();
-    QApplication::processEvents();
-  }
-  void SelectSlot(int slot) {
-    Trigger(("menuSlotCheck_" + std::to_string(slot)).c_str());
-    ASSERT_EQ(App().CurSlot, slot);
   }
   template <typename E>
   bool EditorOpen() {
@@ -200,12 +155,6 @@ class EditorRoad : public ::testing::TestWithParam<testing::Road>, protected tes
     return ReadBytes(txt);
   }
   std::vector<std::uint8_t>& DeviceValue(int slot, const char* key) { return sim.memory(slot).values[key]; }
-
-  bool lan_ = true;
-  testing::TempFolder dir_{"zgeditroad"};
-  ui::CoreDialogs coreDialogs_;
-  testing::FakeSlotPicker picker_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 template <typename W>

@@ -1,0 +1,115 @@
+// Kiptel2's main window on a program folder whose slots reach the device
+// simulator, over the LAN or over the serial line (pty): the fixture of the
+// road tests that drive the real program through its menus. The including
+// target defines KIPTEL_STAGE and links kiptel_test_support.
+#pragma once
+
+#include <QAction>
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/services/appstate.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs.h"
+#include "app/sheets/mismatch.h"
+#include "app/shell/qt/mainwindow.h"
+#include "app/shell/qt/startup.h"
+#include "app/shell/windowopen.h"
+#include "app/zgpkg/record.h"
+#include "tests/support/device_e2e.h"
+#include "tests/support/fake_ui.h"
+#include "tests/support/simulator_ini.h"
+#include "tests/support/temp_folder.h"
+
+namespace kiptel::testing {
+
+// What sets one road test's program apart.
+struct ProgramRoadOptions {
+  const char* folder;             // name of the test's temporary folder
+  std::map<int, int> codes;       // slot -> protocol code in the ini
+  bool fakePicker = true;         // the slot picker is the scripted fake
+  bool quietComNotice = false;    // the input-order notice has its own test
+  bool eventsAfterTrigger = false;  // a menu command's queued events run before Trigger returns
+};
+
+class ProgramRoad : public ::testing::TestWithParam<Road>, protected DeviceBench {
+ protected:
+  explicit ProgramRoad(ProgramRoadOptions options) : options_(std::move(options)), dir_{options_.folder} {}
+
+  void SetUp() override {
+    ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
+    lan_ = GetParam().lan;
+    if (!lan_) sim.use_as_com(1);
+    std::vector<int> all(15);
+    for (int n = 0; n < 15; ++n) all[static_cast<std::size_t>(n)] = n;
+    WriteSimulatorIni(dir_.path / "Kiptel2.ini", lan_, sim, all, options_.codes);
+    ASSERT_NO_FATAL_FAILURE(WriteProgramFiles());
+    setenv("KIPTELDIR", dir_.path.c_str(), 1);
+    Start();
+  }
+  // Files the program folder holds beside its ini, as installed.
+  virtual void WriteProgramFiles() {}
+
+  // The program started on the folder, afresh (in parameter mode when the
+  // parameters say so).
+  void Start(const StartParams& params = {}) {
+    window_.reset();
+    ResetAppState();
+    ResetShellState();
+    kiptel::Setup().Reset();
+    ZgPkgReset();
+    InitAppPaths();
+    App().AppTitle = kAppTitleStart;
+    if (options_.quietComNotice) ComNotice().ComNoticeOff = -1;
+    Ui().dialogs = &coreDialogs_;
+    if (options_.fakePicker) Ui().slotPicker = &picker_;
+    Device() = &api;
+    InstallPackageServices();
+    window_ = std::make_unique<MainWindow>(params, libs);
+    ASSERT_TRUE(window_->Load());
+    window_->show();
+  }
+  void TearDown() override {
+    EXPECT_EQ(picker_.pending(), 0u);
+    window_.reset();
+    if (!lan_) CloseRoad(false);
+    Device() = nullptr;
+    Ui() = {};
+    if (options_.quietComNotice) ComNotice() = {};
+    ZgPkgReset();
+    kiptel::Setup().Reset();
+    ResetShellState();
+    ResetAppState();
+    unsetenv("KIPTELDIR");
+  }
+
+  MainWindow& W() { return *window_; }
+  void Trigger(const char* name) {
+    QAction* a = W().Action(QString::fromLatin1(name));
+    ASSERT_NE(a, nullptr) << name;
+    ASSERT_TRUE(a->isEnabled()) << name;
+    a->trigger();
+    if (options_.eventsAfterTrigger) QApplication::processEvents();
+  }
+  // The current slot, through the slot menu.
+  void SelectSlot(int slot) {
+    Trigger(("menuSlotCheck_" + std::to_string(slot)).c_str());
+    ASSERT_EQ(App().CurSlot, slot);
+  }
+
+  const ProgramRoadOptions options_;
+  bool lan_ = true;
+  TempFolder dir_;
+  ui::CoreDialogs coreDialogs_;
+  FakeSlotPicker picker_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace kiptel::testing
