@@ -38,7 +38,8 @@ class NetListGrid {
   virtual void SetRows(int rows) = 0;
   // 0 none, 1 horizontal, 2 vertical, 3 both.
   virtual void SetScrollBars(int bars) = 0;
-  // 1: left, vertically centred.
+  // The grid's alignment codes: 0–2 left, 3–5 centred, 6–8 right, each
+  // top, vertically centred, bottom (1: left, vertically centred).
   virtual void SetColAlignment(int col, int alignment) = 0;
   virtual void SetColWidth(int col, int twips) = 0;
   virtual void SetTextMatrix(int row, int col, const std::string& text) = 0;

@@ -54,6 +54,21 @@ class EditorWindowTest : public ::testing::Test {
   DefaultsHooks hooks;
 };
 
+// The overview grid places each column's cells as its alignment code says
+// (left by default).
+TEST(TableNetListGridTest, CellsFollowTheirColumnAlignment) {
+  QTableWidget table;
+  TableNetListGrid grid(&table);
+  grid.SetCols(3);
+  grid.SetRows(1);
+  grid.SetColAlignment(1, 7);
+  grid.SetColAlignment(2, 3);
+  for (int col = 0; col < 3; ++col) grid.SetTextMatrix(0, col, "x");
+  EXPECT_EQ(table.item(0, 0)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+  EXPECT_EQ(table.item(0, 1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+  EXPECT_EQ(table.item(0, 2)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignTop));
+}
+
 TEST_F(EditorWindowTest, ShowsSlotAndStoresTypedOctet) {
   auto w = Make();
   w->show();

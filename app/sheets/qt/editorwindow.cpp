@@ -65,13 +65,20 @@ void TableNetListGrid::SetScrollBars(int bars) {
   t_->setHorizontalScrollBarPolicy((bars & 1) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   t_->setVerticalScrollBarPolicy((bars & 2) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
-void TableNetListGrid::SetColAlignment(int /*col*/, int /*alignment*/) {}
+void TableNetListGrid::SetColAlignment(int col, int alignment) {
+  if (col < 0 || alignment < 0 || alignment > 8) return;
+  if (static_cast<std::size_t>(col) >= colAlignment_.size()) colAlignment_.resize(static_cast<std::size_t>(col) + 1, 1);
+  colAlignment_[static_cast<std::size_t>(col)] = alignment;
+}
 void TableNetListGrid::SetColWidth(int col, int twips) { t_->setColumnWidth(col, twips / 15); }
 void TableNetListGrid::SetTextMatrix(int row, int col, const std::string& text) {
   if (row < 0 || col < 0 || row >= t_->rowCount() || col >= t_->columnCount()) return;
   auto* item = new QTableWidgetItem(FromCp932(text));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  const int code = static_cast<std::size_t>(col) < colAlignment_.size() ? colAlignment_[static_cast<std::size_t>(col)] : 1;
+  static constexpr Qt::Alignment kHorizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+  static constexpr Qt::Alignment kVertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+  item->setTextAlignment(kHorizontal[code / 3] | kVertical[code % 3]);
   t_->setItem(row, col, item);
 }
 

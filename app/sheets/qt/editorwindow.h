@@ -76,6 +76,7 @@ class TableNetListGrid : public NetListGrid {
 
  private:
   QTableWidget* t_;
+  std::vector<int> colAlignment_;  // per column; columns not set are left, vertically centred
 };
 
 namespace detail {
