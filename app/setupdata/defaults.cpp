@@ -25,13 +25,6 @@ void CopyImage(std::span<const std::uint8_t> src, std::span<std::uint8_t> dst) {
   std::copy_n(src.begin(), std::min(src.size(), dst.size()), dst.begin());
 }
 
-void MarkLoadedFromDefaults(const SetupCtx& c, int slot) {
-  c.setup.SlotSource[slot] = kSlotSourceDefaults;
-  c.setup.SlotLoaded[slot] = kFlagSet;
-  c.setup.SlotModified[slot] = kFlagClear;
-  c.setup.McuSlotTableChanged[slot] = kFlagClear;
-}
-
 void Zero(std::span<std::uint8_t> cb, std::size_t off, std::size_t len) { std::fill_n(SubSpan(cb, off, len).begin(), len, 0); }
 
 // Own address, LA and ports (interactive mode only).
@@ -151,6 +144,14 @@ void ApplyDefToSlot(const SetupCtx& c, int protocolCode, int column, int slot, i
   if (mcu) std::copy_n(dst.begin(), kChImageSize, c.setup.McuSlotImage.begin());
   rec->SetProtocolCode(static_cast<std::int16_t>(protocolCode));
   MarkLoadedFromDefaults(c, slot);
+}
+
+void MarkLoadedFromDefaults(const SetupCtx& c, int slot) {
+  CheckSlot(slot);
+  c.setup.SlotSource[slot] = kSlotSourceDefaults;
+  c.setup.SlotLoaded[slot] = kFlagSet;
+  c.setup.SlotModified[slot] = kFlagClear;
+  c.setup.McuSlotTableChanged[slot] = kFlagClear;
 }
 
 void SetDefaultIpAddr(const SetupCtx& c, int slot) {

@@ -59,6 +59,9 @@ void ApplyDefToSlot(const SetupCtx& c, int protocolCode, int column, int slot, i
 
 // Network defaults of the slot's common block in the standard / X.25 table.
 // The own address, LA and ports are set only in interactive mode.
+// The slot holds the program default now: loaded, from the defaults, not
+// modified.
+void MarkLoadedFromDefaults(const SetupCtx& c, int slot);
 void SetDefaultIpAddr(const SetupCtx& c, int slot);
 void SetDefaultIpAddrX25(const SetupCtx& c, int slot);
 

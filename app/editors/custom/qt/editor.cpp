@@ -108,12 +108,7 @@ std::int32_t CusEditorWindow::DataDefault() {
     ShowErrMsg(kErrDefFileMissing);
     return kErrDefFileMissing;
   }
-  // The slot now holds the program default, as the other editors' defaults
-  // leave it.
-  const auto s = static_cast<std::size_t>(slot);
-  Env().setup.SlotSource[s] = kSlotSourceDefaults;
-  Env().setup.SlotLoaded[s] = kFlagSet;
-  Env().setup.SlotModified[s] = kFlagClear;
+  MarkLoadedFromDefaults(Ctx(), slot);
   Redisplay();
   return 0;
 }
