@@ -41,6 +41,7 @@ EditorFrame::Layout MuLayout() {
   l.tabs = "stabSetupMu";
   l.noticeFirstTab = kTabCom1;
   l.noticeLastTab = kTabCom3;
+  l.netSuffix = "Mu";
   return l;
 }
 
@@ -198,7 +199,7 @@ void MuEditorWindow::PrintProc() {
   for (PrintStep step : PrintPlan(slot, app.CmdLineMode != 0, Tabs()->isTabEnabled(kTabSnmp))) {
     switch (step) {
       case PrintStep::UserInfo: PrintUserInfo(out, ProgramUserInfo()); break;
-      case PrintStep::Net: PrintGatewayTab(out, w); break;
+      case PrintStep::Net: PrintGatewayTabMu(out, w); break;
       case PrintStep::Net2: PrintTcpParamTab(out, w); break;
       case PrintStep::Com1: PrintComSheet(out, 1); break;
       case PrintStep::Com2: PrintComSheet(out, 2); break;
