@@ -180,8 +180,11 @@ void SetupEditorWindow::AddChannelTab(int tab, QComboBox* combo) {
 void SetupEditorWindow::AddModel3Grid(QTableWidget* grid, int firstRow, int firstChColumn, bool focusRule) {
   model3Grids_.push_back({grid, firstRow, firstChColumn});
   if (!focusRule) return;
+  // Heading rows above `firstRow` hold no channel's cells.
   connect(grid, &QTableWidget::currentCellChanged, this,
-          [this, grid, firstChColumn](int, int column, int, int) { OnGridCell(grid, firstChColumn, column); });
+          [this, grid, firstRow, firstChColumn](int row, int column, int, int) {
+            OnGridCell(grid, firstChColumn, row >= firstRow ? column : -1);
+          });
 }
 
 QComboBox* SetupEditorWindow::ChannelCombo(int tab) const {

@@ -42,6 +42,7 @@ EditorFrame::Layout MuLayout() {
   l.noticeFirstTab = kTabCom1;
   l.noticeLastTab = kTabCom3;
   l.netSuffix = "Mu";
+  l.netStyle.portsInRange = true;
   return l;
 }
 
@@ -58,11 +59,18 @@ MuEditorWindow::MuEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hook
   BuildSlotPage();
   AddNetworkSheets();
   static_assert(kTabSntp == kTabSnmp + 1 && kTabSnmp == kTabSlot + 1);
+  // Read mode locks every sheet that edits: both network sheets, the
+  // communication sheets' edit frames, the monitoring sheet and the slot
+  // table's edit frame.
+  AddEditFrame(&Net1());
+  AddEditFrame(&Net2());
   for (int sheet = 1; sheet <= 3; ++sheet) {
     AddChannelTab(kTabCom1 + sheet - 1, Page(sheet).channel);
     AddEditFrame(Page(sheet).frame);
-    AddModel3Grid(Page(sheet).grid, 1, 1, false);
+    AddModel3Grid(Page(sheet).grid, 1, 1, true);
   }
+  AddEditFrame(findChild<QWidget*>("fraSetupMu_6"));
+  AddEditFrame(findChild<QWidget*>("fraSlotDataMu"));
   // Network (2): its ARP-table and window-flow choices show again on
   // channel 1 of communication (2).
   Net2().Sheet().onComRedisplay = [this] {
