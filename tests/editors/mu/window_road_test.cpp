@@ -104,13 +104,7 @@ class MuWindowRoad : public kiptel::testing::MainWindowRoad<Params> {
     w.reset();
     MainWindowRoad::TearDown();
   }
-  void Menu(const char* name) {
-    QAction* a = w->Action(QLatin1String(name));
-    ASSERT_NE(a, nullptr) << name;
-    ASSERT_TRUE(a->isEnabled()) << name;
-    a->trigger();
-    QApplication::processEvents();
-  }
+  void Menu(const char* name) { kiptel::testing::TriggerMenu(*w, name); }
   MuEditorWindow* Editor() { return dynamic_cast<MuEditorWindow*>(w->ActiveChild()); }
   // Opens the editor on `slot` and fills the slot with the program default.
   MuEditorWindow* OpenWithDefaults(int slot) {
