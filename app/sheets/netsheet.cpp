@@ -68,7 +68,8 @@ void NetSheet1::Disp() {
     }
     for (auto [name, off] : {std::pair{"txtJikPort", kCbMyPort}, std::pair{"txtAitePort", kCbRemotePort}}) {
       const std::int32_t stored = Octet(cb, off);
-      std::string text = param ? std::string("---") : std::to_string(zengin_ ? std::clamp(stored, 0, 65535) : stored);
+      const bool inRange = zengin_ || style_.portsInRange;
+      std::string text = param ? std::string("---") : std::to_string(inRange ? std::clamp(stored, 0, 65535) : stored);
       if (text == "0" && stored == 0) text = "999";
       f.SetText(Name(name), text);
     }

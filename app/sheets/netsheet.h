@@ -41,6 +41,7 @@ class NetSheet1 {
     bool laFromRecord = false;  // LA box: the record's value (X.25), else "1" outside parameter mode
     int destChannels = 4;       // channels whose destination boxes are filled (the X.25 board: 1)
     int destStride = 1;         // destination entries between two channels (four-channel X.25: 16)
+    bool portsInRange = false;  // ports shown forced into 0..65535 (the MU editor; 0 still "999")
   };
 
   NetSheet1(SheetBinder& binder, const AppState& app, std::string suffix = {})

@@ -4,6 +4,8 @@
 // picker that ticks one slot, and a run of code inside the loop.
 #pragma once
 
+#include <QAction>
+#include <QApplication>
 #include <QEventLoop>
 #include <QStringList>
 #include <QTimer>
@@ -33,6 +35,17 @@ inline void InLoop(const std::function<void()>& body) {
     loop.quit();
   });
   loop.exec();
+}
+
+// The main window's menu item `name`, which must exist and be enabled,
+// chosen; the events it queued run before this returns.
+template <typename Window>
+void TriggerMenu(Window& w, const char* name) {
+  QAction* a = w.Action(QLatin1String(name));
+  ASSERT_NE(a, nullptr) << name;
+  ASSERT_TRUE(a->isEnabled()) << name;
+  a->trigger();
+  QApplication::processEvents();
 }
 
 // A program folder in `dir`: the shipped definition files (from the source

@@ -1,5 +1,7 @@
 #include "app/editors/mu/com2.h"
 
+#include "app/editors/mu/parity.h"
+
 #include "app/services/textutil.h"
 
 #include <algorithm>
@@ -164,11 +166,7 @@ Com2Enabled Com2Enabling(ConstImage img) {
 
 void RecountDelimiters(Image img) {
   int count = 0;
-  if (!Bit(img, 232, 4)) {
-    for (std::size_t off = 233; off <= 236; ++off) count += At(img, off) != 0 ? 1 : 0;
-  } else {
-    for (std::size_t off = 233; off <= 239; off += 2) count += (At(img, off) | At(img, off + 1)) != 0 ? 1 : 0;
-  }
+  for (int k = 0; k < 4; ++k) count += DelimiterInUse(img, k) ? 1 : 0;
   PutBits(img, 232, 0x0F, static_cast<std::uint8_t>(count));
 }
 

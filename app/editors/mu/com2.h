@@ -66,8 +66,9 @@ void StoreCom2Text(Image img, int box, std::string_view cp932);
 // box giving one blank. nullopt for any other row.
 std::optional<std::string> Com2JoinedRow(int row, std::span<const std::string> boxTexts);
 
-// Bits 0-3 of byte 232: the number of receive delimiters that hold a
-// nonzero byte (pairs with 2-byte delimiters).
+// Bits 0-3 of byte 232: the number of receive delimiters in use (pairs with
+// 2-byte delimiters); filler (data bits all zero, `DelimiterInUse`) never
+// counts.
 void RecountDelimiters(Image img);
 
 // 0, or 200028 for the first asynchronous channel (channel 0 only on slot

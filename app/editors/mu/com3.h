@@ -13,9 +13,9 @@
 //   7    6 (3)           246       count                            0..254
 //   8    7 (3)           247       count                            0..254
 //
-// Whole numbers are rounded halves to even; times are counted in tenths of
-// a second rounded the same way, then in whole units of the row (0.7 s in
-// 0.5 s units is 1).
+// Whole numbers are rounded halves to even; times are counted in whole
+// tenths of a second (the rest cut off), then in whole units of the row
+// (0.7 s and 0.99 s in 0.5 s units are 1).
 #pragma once
 
 #include "app/editors/mu/common.h"

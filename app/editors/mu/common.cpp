@@ -75,10 +75,11 @@ std::int64_t RoundedNumber(std::string_view text) {
 
 std::int32_t TenthsUnits(double seconds, int unitTenths) {
   if (std::isnan(seconds) || unitTenths <= 0) return 0;
-  // The decimal text's tenths: binary fractions such as 0.35 x 10 =
-  // 3.4999... are first put back on the decimal value they stand for.
+  // The decimal text's tenths: binary fractions such as 0.3 x 10 =
+  // 2.9999... are first put back on the decimal value they stand for, then
+  // cut to whole tenths.
   const double exact = std::nearbyint(std::clamp(seconds, -1e6, 1e6) * 1e7) / 1e6;
-  const double tenths = std::nearbyint(exact);
+  const double tenths = std::trunc(exact);
   return static_cast<std::int32_t>(tenths) / unitTenths;
 }
 

@@ -67,9 +67,10 @@ std::size_t AtTextLength(ConstImage img, std::size_t field);
 // A typed decimal number (the leading number of the text, 0 when none)
 // rounded to an integer, halves to even, saturated to 32 bits.
 std::int64_t RoundedNumber(std::string_view text);
-// Seconds as whole units of `unitTenths` tenths of a second: the number of
-// tenths rounded halves to even, then divided by the unit, the remainder
-// dropped (0.7 s in units of 0.5 s is 1).
+// Seconds as whole units of `unitTenths` tenths of a second: the whole
+// tenths the decimal text stands for (the rest cut off, not rounded), divided
+// by the unit, the remainder dropped (0.99 s in units of 0.5 s is 1, 0.15 s
+// in tenths is 1).
 std::int32_t TenthsUnits(double seconds, int unitTenths);
 
 }  // namespace kiptel::mu

@@ -180,8 +180,11 @@ void SetupEditorWindow::AddChannelTab(int tab, QComboBox* combo) {
 void SetupEditorWindow::AddModel3Grid(QTableWidget* grid, int firstRow, int firstChColumn, bool focusRule) {
   model3Grids_.push_back({grid, firstRow, firstChColumn});
   if (!focusRule) return;
+  // Heading rows above `firstRow` hold no channel's cells.
   connect(grid, &QTableWidget::currentCellChanged, this,
-          [this, grid, firstChColumn](int, int column, int, int) { OnGridCell(grid, firstChColumn, column); });
+          [this, grid, firstRow, firstChColumn](int row, int column, int, int) {
+            OnGridCell(grid, firstChColumn, row >= firstRow ? column : -1);
+          });
 }
 
 QComboBox* SetupEditorWindow::ChannelCombo(int tab) const {
@@ -280,11 +283,12 @@ void SetupEditorWindow::ApplyModel3() {
   if (Env().app.ModelKind != 3) return;
   DispGuard guard(DispFlag());
   const QBrush face = palette().brush(QPalette::Button);
+  const QString suffix = QString::fromStdString(GetLayout().netSuffix);
   for (const char* lbl : {"lblAteCh3", "lblAteCh4"})
-    if (auto* w = findChild<QLabel*>(lbl)) w->setEnabled(false);
+    if (auto* w = findChild<QLabel*>(lbl + suffix)) w->setEnabled(false);
   for (const char* box : {"txtAteCh3", "txtAteCh4"}) {
     for (int i = 0; i < 4; ++i) {
-      if (auto* e = findChild<QLineEdit*>(QString("%1_%2").arg(box).arg(i))) {
+      if (auto* e = findChild<QLineEdit*>(QString("%1%2_%3").arg(box, suffix).arg(i))) {
         e->setEnabled(false);
         e->clear();
         QPalette p = e->palette();

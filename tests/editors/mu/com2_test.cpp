@@ -228,5 +228,77 @@ TEST(Com2Sheet, ParityOfTypedCodes) {
   EXPECT_EQ(six[154], 0x30);
 }
 
+// With 7 data bits and parity the edits of sheet (2) keep the message format
+// the user chose: the parity bit goes only to the delimiters in use, and the
+// recount after every edit never counts the unused delimiter bytes.
+TEST(Com2Sheet, ParityNeverTurnsFillerIntoDelimiters) {
+  struct Edit {
+    int box;
+    const char* typed;
+  };
+  struct Case {
+    const char* name;
+    int mode;
+    std::uint8_t format;  // byte 102
+    std::vector<Edit> edits;
+    std::vector<std::pair<std::size_t, std::uint8_t>> bytes;  // stored afterwards
+    int modeAfter;
+  };
+  const Case cases[] = {
+      {"through, odd: a message length", 3, 0x71, {{7, "1"}, {7, "10"}, {7, "100"}},
+       {{23, 100}, {232, 0x00}, {233, 0}, {234, 0}, {235, 0}, {236, 0}}, 3},
+      {"through, even: a message length", 3, 0x73, {{7, "512"}}, {{232, 0x00}, {233, 0}, {236, 0}}, 3},
+      {"STX/ETX, odd: STX then ETX", 5, 0x71, {{0, "0"}, {0, "02"}, {1, "0"}, {1, "03"}},
+       {{145, 0x02}, {146, 0x83}, {232, 0x00}, {233, 0}, {236, 0}}, 5},
+      {"STX/ETX, even: STX then ETX", 5, 0x73, {{0, "02"}, {1, "03"}}, {{145, 0x82}, {146, 0x03}, {232, 0x00}}, 5},
+      {"delimiter, odd: two delimiters typed", 4, 0x71, {{8, "0D"}, {9, "0A"}},
+       {{232, 0x02}, {233, 0x0D}, {234, 0x8A}, {235, 0}, {236, 0}}, 4},
+      // The user took the only delimiter away: the through format.
+      {"delimiter, odd: the only delimiter cleared", 4, 0x71, {{8, ""}}, {{232, 0x00}, {233, 0}, {234, 0}}, 3},
+  };
+  for (const Case& c : cases) {
+    Img img = ModeImage(c.mode);
+    img[102] = c.format;
+    CheckParity(img);  // the character format chosen on sheet (1)
+    for (const Edit& e : c.edits) {
+      StoreCom2Text(img, e.box, e.typed);
+      CheckParity(img);
+    }
+    for (auto [off, v] : c.bytes) EXPECT_EQ(img[off], v) << c.name << ": byte " << off;
+    EXPECT_EQ(LineMode(img), c.modeAfter) << c.name;
+  }
+}
+
+// Filler a device or an older setup file holds (80h in unused delimiter bytes
+// of a channel with 7 data bits) is not counted and loses its parity bit;
+// with 8 data bits 80h is a character like any other.
+TEST(Com2Sheet, StoredFillerIsNoDelimiter) {
+  Img img = ModeImage(3);
+  img[102] = 0x71;
+  img[233] = img[234] = img[235] = img[236] = 0x80;
+  StoreCom2Text(img, 7, "20");
+  EXPECT_EQ(img[232] & 0x0F, 0);
+  CheckParity(img);
+  EXPECT_EQ(LineMode(img), 3);
+  for (std::size_t off = 233; off <= 236; ++off) EXPECT_EQ(img[off], 0) << off;
+  // 2-byte delimiters: a pair in use carries parity on both bytes.
+  Img pairs = ModeImage(4);
+  pairs[102] = 0x71;
+  pairs[232] = 0x11, pairs[233] = 0x0D, pairs[234] = 0x00, pairs[237] = 0x80, pairs[238] = 0x80;
+  StoreCom2Text(pairs, 9, "00");
+  CheckParity(pairs);
+  EXPECT_EQ(pairs[232] & 0x0F, 1);
+  EXPECT_EQ(pairs[233], 0x0D);
+  EXPECT_EQ(pairs[234], 0x80);  // NUL of a pair in use: odd parity
+  EXPECT_EQ(pairs[237], 0x00);
+  EXPECT_EQ(pairs[238], 0x00);
+  // 8 data bits: 80h is a delimiter.
+  Img eight = ModeImage(4);
+  eight[102] = 0x81;
+  eight[232] = 0x01, eight[233] = 0x0D, eight[234] = 0x80;
+  StoreCom2Text(eight, 7, "1");
+  EXPECT_EQ(eight[232] & 0x0F, 2);
+}
+
 }  // namespace
 }  // namespace kiptel::mu

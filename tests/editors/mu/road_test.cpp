@@ -38,6 +38,7 @@
 #include "tests/devsim/devsim.h"
 #include "tests/editors/mu/images.h"
 #include "tests/support/device_e2e.h"
+#include "tests/support/main_window_road.h"
 #include "tests/support/picker_driver.h"
 #include "tests/support/temp_folder.h"
 
@@ -154,13 +155,7 @@ struct Program {
     Device() = nullptr;
     Ui() = {};
   }
-  void Menu(const char* name) {
-    QAction* a = w->Action(QLatin1String(name));
-    ASSERT_NE(a, nullptr) << name;
-    ASSERT_TRUE(a->isEnabled()) << name;
-    a->trigger();
-    QApplication::processEvents();
-  }
+  void Menu(const char* name) { kiptel::testing::TriggerMenu(*w, name); }
   setup::MuEditorWindow* Editor() {
     for (QMdiSubWindow* sub : w->Mdi()->subWindowList())
       if (auto* e = dynamic_cast<setup::MuEditorWindow*>(sub->widget())) return e;

@@ -41,6 +41,8 @@ EditorFrame::Layout MuLayout() {
   l.tabs = "stabSetupMu";
   l.noticeFirstTab = kTabCom1;
   l.noticeLastTab = kTabCom3;
+  l.netSuffix = "Mu";
+  l.netStyle.portsInRange = true;
   return l;
 }
 
@@ -57,11 +59,18 @@ MuEditorWindow::MuEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hook
   BuildSlotPage();
   AddNetworkSheets();
   static_assert(kTabSntp == kTabSnmp + 1 && kTabSnmp == kTabSlot + 1);
+  // Read mode locks every sheet that edits: both network sheets, the
+  // communication sheets' edit frames, the monitoring sheet and the slot
+  // table's edit frame.
+  AddEditFrame(&Net1());
+  AddEditFrame(&Net2());
   for (int sheet = 1; sheet <= 3; ++sheet) {
     AddChannelTab(kTabCom1 + sheet - 1, Page(sheet).channel);
     AddEditFrame(Page(sheet).frame);
-    AddModel3Grid(Page(sheet).grid, 1, 1, false);
+    AddModel3Grid(Page(sheet).grid, 1, 1, true);
   }
+  AddEditFrame(findChild<QWidget*>("fraSetupMu_6"));
+  AddEditFrame(findChild<QWidget*>("fraSlotDataMu"));
   // Network (2): its ARP-table and window-flow choices show again on
   // channel 1 of communication (2).
   Net2().Sheet().onComRedisplay = [this] {
@@ -198,7 +207,7 @@ void MuEditorWindow::PrintProc() {
   for (PrintStep step : PrintPlan(slot, app.CmdLineMode != 0, Tabs()->isTabEnabled(kTabSnmp))) {
     switch (step) {
       case PrintStep::UserInfo: PrintUserInfo(out, ProgramUserInfo()); break;
-      case PrintStep::Net: PrintGatewayTab(out, w); break;
+      case PrintStep::Net: PrintGatewayTabMu(out, w); break;
       case PrintStep::Net2: PrintTcpParamTab(out, w); break;
       case PrintStep::Com1: PrintComSheet(out, 1); break;
       case PrintStep::Com2: PrintComSheet(out, 2); break;

@@ -1,0 +1,401 @@
+// The MU editor on the real main window, in a running event loop: opened
+// through the setup menu, slots filled with ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ through the data
+// menu, and the user's typing into the controls by object name. The record
+// bytes are read at the offsets of the sheets' tables: channel image byte k
+// of channel ch lies at record offset 6716 + 1024 x ch + k, the network
+// fields at 4 + their common-block offset.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app/editors/mu/frame.h"
+#include "app/editors/mu/qt/editor.h"
+#include "app/services/appstate.h"
+#include "app/services/devicelib.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/ui_services.h"
+#include "app/setupdata/slot_state.h"
+#include "app/shell/qt/mainwindow.h"
+#include "app/shell/windowopen.h"
+#include "tests/support/main_window_road.h"
+#include "tests/support/temp_folder.h"
+
+namespace kiptel {
+namespace {
+
+using kiptel::testing::InLoop;
+using setup::MuEditorWindow;
+using namespace mu;
+
+
+// Record offset of byte k of channel ch's image.
+constexpr std::size_t ChByte(int ch, std::size_t k) { return 6716 + 1024 * static_cast<std::size_t>(ch) + k; }
+
+std::uint8_t RecordByte(int slot, std::size_t off) { return kiptel::Setup().Record(slot).Bytes()[off]; }
+
+template <typename W>
+W* Named(QWidget* root, const char* name) {
+  W* w = root->findChild<W*>(QLatin1String(name));
+  EXPECT_NE(w, nullptr) << name;
+  return w;
+}
+
+// The user replaces a box's text by typing.
+void Type(QLineEdit* box, const char* text) {
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, QString::fromUtf8(text));
+}
+
+// The user leaves a box (the sheet shows what was stored).
+void Leave(QWidget* box) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(box, &out);
+}
+
+struct Params {
+  std::int16_t model;
+  int lineSlot;  // an MU slot of the model
+};
+
+void PrintTo(const Params& p, std::ostream* os) { *os << "model " << p.model << ", slot " << p.lineSlot; }
+
+class MuWindowRoad : public kiptel::testing::MainWindowRoad<Params> {
+ protected:
+  // The program on a folder of the model whose MU slot (and slot 0, the
+  // main control unit of model 1) hold protocol code 1.
+  void Start() {
+    lineSlot = GetParam().lineSlot;
+    ASSERT_NO_FATAL_FAILURE(kiptel::testing::MakeProgramFolder(tmp.path, GetParam().model, lineSlot, 1));
+    Ui().slotPicker = &picker;
+    Ui().dialogs = &dialogs;
+    const char* stage = std::getenv("KIPTEL_STAGE_DIR");
+    ASSERT_NE(stage, nullptr);
+    devices = std::make_unique<DeviceLibs>(stage);
+    w = std::make_unique<MainWindow>(StartParams{}, *devices);
+    ASSERT_TRUE(w->Load());
+    w->resize(800, 600);
+    w->show();
+  }
+  void TearDown() override {
+    if (w) {
+      InLoop([&] {
+        kiptel::Setup().SlotModified.fill(0);
+        Shell().OptionParamChanged.fill(0);
+        EXPECT_TRUE(w->close());
+      });
+    }
+    w.reset();
+    MainWindowRoad::TearDown();
+  }
+  void Menu(const char* name) { kiptel::testing::TriggerMenu(*w, name); }
+  MuEditorWindow* Editor() { return dynamic_cast<MuEditorWindow*>(w->ActiveChild()); }
+  // Opens the editor on `slot` and fills the slot with the program default.
+  MuEditorWindow* OpenWithDefaults(int slot) {
+    App().CurSlot = static_cast<std::int16_t>(slot);
+    Menu("menuMainSetupEdit");
+    MuEditorWindow* e = Editor();
+    EXPECT_NE(e, nullptr);
+    picker.slot = slot;
+    Menu("menuDataDefault");
+    EXPECT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(slot)], kFlagSet);
+    return e;
+  }
+  // Tab `tab`, channel `ch` chosen on the communication sheet it shows.
+  static void ChooseChannel(MuEditorWindow* e, int tab, int ch) {
+    e->Tabs()->setCurrentIndex(tab);
+    ASSERT_EQ(e->Tabs()->currentIndex(), tab);
+    static const char* const kCombo[] = {"cboChMu", "cboChMu2", "cboChMu3"};
+    Named<QComboBox>(e, kCombo[tab - kTabCom1])->setCurrentIndex(ch);
+  }
+  // Message format, data bits and parity of channel `ch` on 通信(1).
+  static void CharacterFormat(MuEditorWindow* e, int ch, int format, int dataBits, int parity) {
+    ChooseChannel(e, kTabCom1, ch);
+    Named<QComboBox>(e, "cboComDataMu_0")->setCurrentIndex(format);
+    Named<QComboBox>(e, "cboComDataMu_2")->setCurrentIndex(dataBits);  // "7", "8"
+    Named<QComboBox>(e, "cboComDataMu_3")->setCurrentIndex(parity);    // "なし", "奇数", "偶数"
+  }
+  QString Format(MuEditorWindow* e, int ch) {
+    return Named<QTableWidget>(e, "grdComDataMu")->item(1, ch + 1)->text();
+  }
+
+  int lineSlot = 1;
+  kiptel::testing::TempFolder tmp{"kiptel-mu-window"};
+  kiptel::testing::TickingPicker picker;
+  ui::CoreDialogs dialogs;
+  std::unique_ptr<DeviceLibs> devices;
+  std::unique_ptr<MainWindow> w;
+};
+
+class MuWindowRoadModel1 : public MuWindowRoad {};
+
+// 7 data bits with parity: the message length typed on 通信(2) leaves "無 ｽﾙｰ"
+// as it was, and an ETX typed after an STX keeps its parity bit and the
+// format "無 STX/ETX"; the unused delimiter bytes stay 00.
+TEST_P(MuWindowRoadModel1, ParityKeepsTheFormatTheUserChose) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  InLoop([&] {
+    MuEditorWindow* e = OpenWithDefaults(lineSlot);
+    ASSERT_NE(e, nullptr);
+    CharacterFormat(e, 0, 0, 0, 1);  // CH1: 無 ｽﾙｰ, 7 bits, odd
+    CharacterFormat(e, 1, 2, 0, 1);  // CH2: 無 STX/ETX, 7 bits, odd
+    CharacterFormat(e, 2, 0, 0, 2);  // CH3: 無 ｽﾙｰ, 7 bits, even
+    EXPECT_EQ(Format(e, 0), QString::fromUtf8("無 ｽﾙｰ"));
+    EXPECT_EQ(Format(e, 1), QString::fromUtf8("無 STX/ETX"));
+
+    ChooseChannel(e, kTabCom2, 0);
+    auto* length = Named<QLineEdit>(e, "txtComDataMu2_7");
+    Type(length, "100");
+    Leave(length);
+    ChooseChannel(e, kTabCom2, 2);
+    Type(length, "512");
+    Leave(length);
+    ChooseChannel(e, kTabCom2, 1);
+    auto* stx = Named<QLineEdit>(e, "txtComDataMu2_0");
+    auto* etx = Named<QLineEdit>(e, "txtComDataMu2_1");
+    Type(stx, "02");
+    Leave(stx);
+    Type(etx, "03");
+    Leave(etx);
+
+    for (int ch : {0, 1, 2}) {
+      EXPECT_EQ(RecordByte(lineSlot, ChByte(ch, 232)) & 0x0F, 0) << "delimiter count, CH" << ch + 1;
+      for (std::size_t k = 233; k <= 236; ++k) EXPECT_EQ(RecordByte(lineSlot, ChByte(ch, k)), 0) << "CH" << ch + 1 << " byte " << k;
+    }
+    EXPECT_EQ(RecordByte(lineSlot, ChByte(0, 23)), 100);
+    EXPECT_EQ(RecordByte(lineSlot, ChByte(0, 24)), 0);
+    EXPECT_EQ(RecordByte(lineSlot, ChByte(2, 23)), 0x00);
+    EXPECT_EQ(RecordByte(lineSlot, ChByte(2, 24)), 0x02);
+    EXPECT_EQ(RecordByte(lineSlot, ChByte(1, 145)), 0x02);  // one bit set: odd already
+    EXPECT_EQ(RecordByte(lineSlot, ChByte(1, 146)), 0x83);  // the parity bit
+    EXPECT_EQ(Named<QTableWidget>(e, "grdComDataMu2")->item(1, 2)->text(), "02.83");
+
+    e->Tabs()->setCurrentIndex(kTabCom1);
+    ASSERT_EQ(e->Tabs()->currentIndex(), kTabCom1);
+    EXPECT_EQ(Format(e, 0), QString::fromUtf8("無 ｽﾙｰ"));
+    EXPECT_EQ(Format(e, 1), QString::fromUtf8("無 STX/ETX"));
+    EXPECT_EQ(Format(e, 2), QString::fromUtf8("無 ｽﾙｰ"));
+  });
+}
+
+// 通信(3): the seconds are cut to the row's unit, not rounded.
+TEST_P(MuWindowRoadModel1, TimersAreCutToTheirUnit) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  InLoop([&] {
+    MuEditorWindow* e = OpenWithDefaults(lineSlot);
+    ASSERT_NE(e, nullptr);
+    CharacterFormat(e, 0, 0, 1, 0);  // CH1: 無 ｽﾙｰ (ATM 0 and the input delay open)
+    CharacterFormat(e, 1, 3, 1, 0);  // CH2: 有 STX/ETX (ATM 1 open)
+    ChooseChannel(e, kTabCom3, 0);
+    struct Case {
+      int ch;
+      const char* box;
+      const char* typed;
+      std::size_t byte;
+      std::uint8_t stored;
+      const char* shown;
+    };
+    const Case cases[] = {
+        {0, "txtComDataMu3_1", "0.15", 241, 0xC1, "0.1"},  // ATM 0, tenths
+        {0, "txtComDataMu3_5", "0.15", 225, 0x01, "0.1"},  // input delay, tenths
+        {1, "txtComDataMu3_2", "0.99", 242, 1, "0.5"},     // ATM 1, half seconds
+        {1, "txtComDataMu3_3", "1.49", 243, 2, "1"},       // ATM 2, half seconds
+    };
+    for (const Case& c : cases) {
+      Named<QComboBox>(e, "cboChMu3")->setCurrentIndex(c.ch);
+      auto* box = Named<QLineEdit>(e, c.box);
+      ASSERT_TRUE(box->isEnabled()) << c.box;
+      Type(box, c.typed);
+      EXPECT_EQ(RecordByte(lineSlot, ChByte(c.ch, c.byte)), c.stored) << c.box << " " << c.typed;
+      Leave(box);
+      EXPECT_EQ(box->text(), QString::fromUtf8(c.shown)) << c.box << " " << c.typed;
+    }
+    EXPECT_EQ(kiptel::Setup().SlotModified[lineSlot], kFlagSet);
+  });
+}
+
+// Read mode locks every sheet that edits: typing into ﾈｯﾄﾜｰｸ(1), choosing
+// on ﾈｯﾄﾜｰｸ(2), on the communication sheets, on 監視機能 and on ｽﾛｯﾄ設定
+// stores nothing. Outside read mode the same controls take the user's input.
+TEST_P(MuWindowRoadModel1, ReadModeLocksEverySheetThatEdits) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  InLoop([&] {
+    MuEditorWindow* e = OpenWithDefaults(lineSlot);
+    ASSERT_NE(e, nullptr);
+    picker.slot = 0;
+    Menu("menuDataDefault");
+    ASSERT_EQ(kiptel::Setup().SlotLoaded[0], kFlagSet);
+    const auto line = kiptel::Setup().Record(lineSlot).Bytes();
+    const auto mcu = kiptel::Setup().Record(0).Bytes();
+    const std::vector<std::uint8_t> lineBefore(line.begin(), line.end());
+    const std::vector<std::uint8_t> mcuBefore(mcu.begin(), mcu.end());
+    const auto table = kiptel::Setup().McuSlotImage;
+
+    // Read mode as the option parameters' question leaves it (its Cancel);
+    // the slot menu shows the slots again.
+    Shell().ReadOnlyMode = kFlagSet;
+
+    // Slot 0: 監視機能 and ｽﾛｯﾄ設定.
+    Menu("menuSlotCheck_0");
+    ASSERT_EQ(Editor(), e);
+    ASSERT_EQ(App().CurSlot, 0);
+    EXPECT_EQ(e->Tabs()->currentIndex(), kTabSlot);
+    EXPECT_FALSE(Named<QWidget>(e, "fraSlotDataMu")->isEnabled());
+    auto* row = Named<QComboBox>(e, "cboMuSlot");
+    EXPECT_FALSE(row->isEnabled());
+    QTest::keyClick(row, Qt::Key_Down);
+    Type(Named<QLineEdit>(e, "txtSlotDataMu_0"), "44");
+    EXPECT_FALSE(e->SlotTable().Pending());
+    e->Tabs()->setCurrentIndex(kTabMcu);
+    ASSERT_EQ(e->Tabs()->currentIndex(), kTabMcu);
+    for (const char* box : {"txtMcuDataMu_0", "txtMcuDataMu_3", "txtMcuDataMu_15", "txtMCUGarp"}) {
+      auto* b = Named<QLineEdit>(e, box);
+      EXPECT_FALSE(b->isEnabled()) << box;
+      Type(b, "9");
+    }
+    for (const char* list : {"cboMcuDataMu", "cboMcuDataMu2", "cboMCUGarp_0"})
+      EXPECT_FALSE(Named<QComboBox>(e, list)->isEnabled()) << list;
+    e->Tabs()->setCurrentIndex(kTabNet1);
+    ASSERT_EQ(e->Tabs()->currentIndex(), kTabNet1);
+    Type(Named<QLineEdit>(e, "txtJikAdressMu_0"), "99");
+    EXPECT_TRUE(std::equal(mcu.begin(), mcu.end(), mcuBefore.begin())) << "slot 0's record";
+    EXPECT_EQ(kiptel::Setup().McuSlotImage, table);
+
+    // The line slot: ﾈｯﾄﾜｰｸ(1) (own address at record offset 4), ﾈｯﾄﾜｰｸ(2)
+    // and the communication sheets.
+    Menu("menuSlotCheck_1");
+    ASSERT_EQ(Editor(), e);
+    ASSERT_EQ(App().CurSlot, lineSlot);
+    e->Tabs()->setCurrentIndex(kTabNet1);
+    ASSERT_EQ(e->Tabs()->currentIndex(), kTabNet1);
+    for (const char* box : {"txtJikAdressMu_0", "txtKansisoutiMu_0", "txtNetMasukuMu_0", "txtJikPortMu"}) {
+      auto* b = Named<QLineEdit>(e, box);
+      EXPECT_FALSE(b->isEnabled()) << box;
+      Type(b, "99");
+    }
+    EXPECT_FALSE(Named<QAbstractButton>(e, "Command1_0")->isEnabled());
+    e->Tabs()->setCurrentIndex(kTabNet2);
+    ASSERT_EQ(e->Tabs()->currentIndex(), kTabNet2);
+    for (QLineEdit* b : e->Tabs()->currentWidget()->findChildren<QLineEdit*>()) {
+      EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+      Type(b, "9");
+    }
+    for (QComboBox* c : e->Tabs()->currentWidget()->findChildren<QComboBox*>())
+      EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    for (const char* frame : {"fraComDataMu", "fraComDataMu2", "fraComDataMu3"})
+      EXPECT_FALSE(Named<QWidget>(e, frame)->isEnabled()) << frame;
+    e->Tabs()->setCurrentIndex(kTabCom2);
+    ASSERT_EQ(e->Tabs()->currentIndex(), kTabCom2);
+    Type(Named<QLineEdit>(e, "txtComDataMu2_7"), "77");
+    EXPECT_TRUE(std::equal(line.begin(), line.end(), lineBefore.begin())) << "the line slot's record";
+
+    // Outside read mode the sheets edit again: byte 513 (interval) of slot 0.
+    Shell().ReadOnlyMode = kFlagClear;
+    Menu("menuSlotCheck_0");
+    e->Tabs()->setCurrentIndex(kTabMcu);
+    ASSERT_EQ(e->Tabs()->currentIndex(), kTabMcu);
+    Type(Named<QLineEdit>(e, "txtMcuDataMu_0"), "20");
+    EXPECT_EQ(RecordByte(0, ChByte(0, 513)), 20);
+    e->Tabs()->setCurrentIndex(kTabNet1);
+    ASSERT_EQ(e->Tabs()->currentIndex(), kTabNet1);
+    Type(Named<QLineEdit>(e, "txtJikAdressMu_0"), "99");
+    EXPECT_EQ(RecordByte(0, 4), 99);
+  });
+}
+
+// ﾈｯﾄﾜｰｸ(1): a stored port outside 0 to 65535 shows as its nearest bound
+// (the record keeps it); 0 shows "999".
+TEST_P(MuWindowRoadModel1, PortsShowWithinTheirRange) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  InLoop([&] {
+    MuEditorWindow* e = OpenWithDefaults(lineSlot);
+    ASSERT_NE(e, nullptr);
+    struct Case {
+      std::int32_t own, remote;
+      const char *ownShown, *remoteShown;
+    };
+    for (const Case& c : {Case{-5, 70000, "0", "65535"}, Case{0, 65535, "999", "65535"}, Case{1, 32767, "1", "32767"}}) {
+      auto cb = kiptel::Setup().Record(lineSlot).CommonBlock();
+      PutLE32(cb, kCbMyPort, static_cast<std::uint32_t>(c.own));
+      PutLE32(cb, kCbRemotePort, static_cast<std::uint32_t>(c.remote));
+      e->Tabs()->setCurrentIndex(kTabOverview);
+      e->Tabs()->setCurrentIndex(kTabNet1);
+      ASSERT_EQ(e->Tabs()->currentIndex(), kTabNet1);
+      EXPECT_EQ(Named<QLineEdit>(e, "txtJikPortMu")->text(), c.ownShown) << c.own;
+      EXPECT_EQ(Named<QLineEdit>(e, "txtAitePortMu")->text(), c.remoteShown) << c.remote;
+      EXPECT_EQ(static_cast<std::int32_t>(GetLE32(kiptel::Setup().Record(lineSlot).Bytes(), 4 + 20)), c.own);
+      EXPECT_EQ(static_cast<std::int32_t>(GetLE32(kiptel::Setup().Record(lineSlot).Bytes(), 4 + 24)), c.remote);
+    }
+  });
+}
+
+std::string ModelName(const ::testing::TestParamInfo<Params>& info) { return "model" + std::to_string(info.param.model); }
+
+INSTANTIATE_TEST_SUITE_P(Roads, MuWindowRoadModel1, ::testing::Values(Params{1, 1}), ModelName);
+
+class MuWindowRoadModel3 : public MuWindowRoad {};
+
+// The model with two channels: a cell of CH3 or CH4 made current on a
+// communication grid shows no mark and no text; any other cell the mark
+// again. The headings stay.
+TEST_P(MuWindowRoadModel3, ChannelsTheDeviceLacksShowNoMark) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  InLoop([&] {
+    MuEditorWindow* e = OpenWithDefaults(lineSlot);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(Named<QComboBox>(e, "cboChMu")->count(), 2);
+    e->Tabs()->setCurrentIndex(kTabNet1);
+    ASSERT_EQ(e->Tabs()->currentIndex(), kTabNet1);
+    for (const char* box : {"txtAteCh3Mu_0", "txtAteCh4Mu_3"}) {
+      EXPECT_FALSE(Named<QLineEdit>(e, box)->isEnabled()) << box;
+      EXPECT_TRUE(Named<QLineEdit>(e, box)->text().isEmpty()) << box;
+    }
+    EXPECT_FALSE(Named<QWidget>(e, "lblAteCh3Mu")->isEnabled());
+    const struct {
+      int tab;
+      const char* grid;
+    } sheets[] = {{kTabCom1, "grdComDataMu"}, {kTabCom2, "grdComDataMu2"}, {kTabCom3, "grdComDataMu3"}};
+    for (const auto& s : sheets) {
+      e->Tabs()->setCurrentIndex(s.tab);
+      ASSERT_EQ(e->Tabs()->currentIndex(), s.tab);
+      auto* grid = Named<QTableWidget>(e, s.grid);
+      const QString ch3 = grid->item(0, 3)->text();
+      EXPECT_TRUE(ch3.contains("CH3")) << s.grid;
+      EXPECT_FALSE(grid->item(2, 2)->text().isEmpty()) << s.grid;  // CH2 is shown
+      const QModelIndex cell = grid->model()->index(2, 3);
+      grid->scrollTo(cell);
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+      EXPECT_EQ(grid->currentColumn(), 3) << s.grid;
+      EXPECT_EQ(grid->selectionMode(), QAbstractItemView::NoSelection) << s.grid;
+      EXPECT_TRUE(grid->item(2, 3)->text().isEmpty()) << s.grid;
+      grid->setCurrentCell(2, 4);
+      EXPECT_EQ(grid->selectionMode(), QAbstractItemView::NoSelection) << s.grid;
+      grid->setCurrentCell(2, 2);
+      EXPECT_EQ(grid->selectionMode(), QAbstractItemView::SingleSelection) << s.grid;
+      grid->setCurrentCell(0, 3);  // the heading row holds no channel's cell
+      EXPECT_EQ(grid->item(0, 3)->text(), ch3) << s.grid;
+      EXPECT_EQ(grid->selectionMode(), QAbstractItemView::SingleSelection) << s.grid;
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, MuWindowRoadModel3, ::testing::Values(Params{3, 13}), ModelName);
+
+}  // namespace
+}  // namespace kiptel
