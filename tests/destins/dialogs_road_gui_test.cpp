@@ -15,33 +15,23 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <functional>
 #include <vector>
 
 #include "app/services/appstate.h"
 #include "app/services/qt/dialogs.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/named_child.h"
+#include "tests/support/with_modal.h"
 
 namespace kiptel {
 namespace {
 
 using testing::Child;
-
-// Runs `inside` on the modal window that `open` shows.
-void WithModal(const std::function<void(QWidget*)>& inside, const std::function<void()>& open) {
-  QTimer::singleShot(0, [inside] {
-    QWidget* modal = QApplication::activeModalWidget();
-    ASSERT_NE(modal, nullptr);
-    inside(modal);
-  });
-  open();
-}
+using testing::WithModal;
 
 // Clicks `button` of a modal dialog; a dialog that refuses to close is a
 // failure and is cancelled with `cancel`.
