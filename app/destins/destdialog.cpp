@@ -292,6 +292,10 @@ DestDialogModel::CloseStep DestDialogModel::CloseAnswered(bool yes) {
   if (!yes) return CloseStep::Stay;
   SetMode(0);
   SelectSame();
+  // The one destination is the one every row holds: the rows' first entry,
+  // not the record's entry (X.25 rows confirmed since the PLP details loaded
+  // live only in the working table).
+  FillBoxes(0, lcn_.work[static_cast<std::size_t>(StandardLayout() ? 0 : GroupStart())], false);
   return Store();
 }
 

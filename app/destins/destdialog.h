@@ -106,7 +106,8 @@ class DestDialogModel {
 
   enum class CloseStep { Closed, Ask, Stay };
   // "閉じる": Ask when the question of same destinations is to be put (then
-  // CloseAnswered with the answer); Stay when a box holds no number.
+  // CloseAnswered with the answer: Yes stores the one destination every row
+  // holds, in same mode); Stay when a box holds no number.
   CloseStep Close();
   CloseStep CloseAnswered(bool yes);
   // "ｷｬﾝｾﾙ": everything back as it was when the dialog opened.

@@ -163,6 +163,10 @@ Flag16 ReadZtlsDef(const SetupCtx& c, int slot) {
 
 Flag16 ReadBscDef(const SetupCtx& c, int slot, int protocolCode) {
   if (slot == 0) return ReadMcuDef(c);
+  return ReadBscDefTable(c, protocolCode);
+}
+
+Flag16 ReadBscDefTable(const SetupCtx& c, int protocolCode) {
   const auto& path = protocolCode == 0 ? c.app.paths.LvuBscDef : c.app.paths.LvuEtcDef;
   return ReadInto(c, path, 3, kDefImageSize, true, c.setup.defs.BscDefTable.bytes);
 }

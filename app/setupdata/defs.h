@@ -100,6 +100,9 @@ Flag16 ReadSdlcDef(const SetupCtx& c, int slot);
 Flag16 ReadZtlsDef(const SetupCtx& c, int slot);
 // "LvuBsc.def" for code 0, else "LvuEtc.def".
 Flag16 ReadBscDef(const SetupCtx& c, int slot, int protocolCode);
+// The same file into `BscDefTable` whatever the slot: the BSC editor's
+// protocol choice applies that table on slot 0 too.
+Flag16 ReadBscDefTable(const SetupCtx& c, int protocolCode);
 // Connection kinds 0 "C_CAFIS.def", 1 "B_CAFIS.def", 2 "B_ANSER.def",
 // 3 "B_SOCSACS.def", 4 "B_ATM.def"; another kind returns 0 unread.
 Flag16 ReadBkaihanDefVariant(const SetupCtx& c, int slot, int kind);

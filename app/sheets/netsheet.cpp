@@ -59,7 +59,11 @@ void NetSheet1::Disp() {
     f.SetText(Name("txtLa"), param || style_.laFromRecord ? std::to_string(Octet(cb, kCbLa)) : std::string("1"));
     SetOctets(kCh[0], cb, kCbDest);
     const std::size_t stride = kDestEntrySize * static_cast<std::size_t>(style_.destStride);
-    if (style_.destChannels > 1 && (slot != 0 || (!zengin_ && app_.ini.SlotTable[0].itejun == 5))) {
+    // Slot 0 shows CH2 to CH4 only in the standard layout of a slot 0
+    // configured with code 5; the four-channel editor's own sheet keeps them
+    // empty there.
+    const bool slot0Channels = !zengin_ && style_.destStride == 1 && app_.ini.SlotTable[0].itejun == 5;
+    if (style_.destChannels > 1 && (slot != 0 || slot0Channels)) {
       SetOctets(kCh[1], cb, kCbDest + stride);
       if (app_.ModelKind != 3) {
         SetOctets(kCh[2], cb, kCbDest + 2 * stride);

@@ -154,6 +154,32 @@ TEST_F(DestDialogTest, X25LayoutListsTheLcnsOfEachLcgn) {
   EXPECT_EQ(GetSlotChValue(Ctx(), 2, 0), 0);
 }
 
+// Every LCN row confirmed with one destination, the record still holding
+// another: Yes to the question stores the rows' destination for the group.
+TEST_F(DestDialogTest, X25YesToOneDestinationStoresTheRowsDestination) {
+  for (const auto& [layout, ch] : {std::pair{DestLayout::X25, 0}, std::pair{DestLayout::X25FourChannel, 2}}) {
+    SCOPED_TRACE(ch);
+    app.SlotProtocol[2] = layout == DestLayout::X25 ? 3 : 5;
+    const int start = layout == DestLayout::X25 ? 0 : 16 * ch;
+    Put(start, {1, 1, 1, 1, 1});  // the record's entry, read when "同一" is chosen
+    work.lcgnCounts = {2, 0, 0, 0};
+    work.work[static_cast<std::size_t>(start)] = {7, 7, 7, 7, 7};
+    work.work[static_cast<std::size_t>(start + 1)] = {8, 8, 8, 8, 8};
+    SetSlotChValue(Ctx(), 2, ch, 1);
+    DestDialogModel m(Ctx(), DestinationOpen{2, ch, layout, &work});
+    for (int lcn = 0; lcn < 2; ++lcn) {
+      m.PickLcn(lcn);
+      for (auto [box, text] : {std::pair{5, "10"}, {6, "20"}, {7, "30"}, {8, "40"}, {9, "50"}}) m.SetBox(box, text);
+      ASSERT_TRUE(m.Confirm());
+    }
+    ASSERT_EQ(m.Close(), DestDialogModel::CloseStep::Ask);
+    EXPECT_EQ(m.CloseAnswered(true), DestDialogModel::CloseStep::Closed);
+    EXPECT_EQ(work.work[static_cast<std::size_t>(start)], (DestValues{10, 20, 30, 40, 50}));
+    EXPECT_EQ(work.work[static_cast<std::size_t>(start + 1)], DestValues{});
+    EXPECT_EQ(GetSlotChValue(Ctx(), 2, ch), 0);
+  }
+}
+
 TEST_F(DestDialogTest, FourChannelBoardWorksOnItsChannelsSixteenEntries) {
   app.SlotProtocol[2] = 5;
   for (auto& v : work.work) v = {1, 1, 1, 1, 1};

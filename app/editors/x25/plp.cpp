@@ -8,8 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <utility>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace kiptel::x25 {
 
@@ -197,6 +198,8 @@ PlpDetail::Check PlpDetail::Validate(int packetIndex, std::string_view blockingT
 }
 
 int PlpDetail::Store(int packetIndex, int windowIndex, std::string_view blockingText) {
+  const auto atStart = std::as_const(c_.setup).Record(slot_).Bytes();
+  const std::vector<std::uint8_t> before(atStart.begin(), atStart.end());
   Image img = Img();
   // S1..S3 packet size
   const int pi = std::clamp(packetIndex, 0, 5);
@@ -252,7 +255,11 @@ int PlpDetail::Store(int packetIndex, int windowIndex, std::string_view blocking
     const DestValues first = shared_.work[static_cast<std::size_t>(base)];
     for (int n = 0; n < total; ++n) put(base + n, first);
   }
-  setup.SlotModified[static_cast<std::size_t>(slot_)] = kFlagSet;
+  // A stored change is an edit of the slot like any other; a close that
+  // changed no byte leaves the slot's flag as it was.
+  const auto after = std::as_const(setup).Record(slot_).Bytes();
+  if (!std::equal(before.begin(), before.end(), after.begin(), after.end()))
+    setup.SlotModified[static_cast<std::size_t>(slot_)] = kFlagSet;
   return mode_;
 }
 

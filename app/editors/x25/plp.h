@@ -19,8 +19,9 @@
 //   entries, 16 per channel on the four-channel board) wherever a record's
 //   count byte is read.
 //
-//   Texts are CP932. Closing marks the slot modified (so the change keeps
-//   its exit warning). No Qt.
+//   Texts are CP932. A close that changed a byte of the record marks the
+//   slot modified (so the change keeps its exit warning); one that changed
+//   nothing leaves the flag alone. No Qt.
 #pragma once
 
 #include "app/destins/destdialog.h"

@@ -204,10 +204,21 @@ int ChoiceIndex(Field f, ConstImage img) {
   return c != nullptr ? Decoded(*c, img) : -1;
 }
 
-bool StoreChoice(Field f, Image img, int index) {
+bool ComparesFirst(Variant v, Sheet s, Field f) {
+  if (v == Variant::Four) {
+    // The lists the four-channel editor takes from the X.25 editor as they
+    // are: every choice stores.
+    if ((s == Sheet::Common && f == Field::Rnr) || (s == Sheet::Vc2 && f == Field::SeqErrPacket) ||
+        (s == Sheet::Pvc1 && (f == Field::MBitBlock || f == Field::MBitHeader || f == Field::RrTiming)))
+      return false;
+  }
+  return ComparesFirst(f);
+}
+
+bool StoreChoice(Field f, Image img, int index, bool compareFirst) {
   const ChoiceRule* c = ChoiceOf(f);
   if (c == nullptr || index < 0 || index >= static_cast<int>(c->items.size())) return false;
-  if (c->compareFirst) {
+  if (compareFirst) {
     const int shown = Decoded(*c, img);
     if (shown < 0 || shown == index) return false;
   }

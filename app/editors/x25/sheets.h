@@ -13,7 +13,10 @@
 //
 //   A choice on a "compare first" field stores nothing when the image already
 //   shows that item (the slot is then not marked modified); the other fields
-//   always store. Typed values are never refused: each is limited to its
+//   always store. The four-channel editor's lists of the RNR handling, the
+//   sequence-error packet and the PVC 1/2 sheet always store: choosing the
+//   item shown writes it into every copy again, so copies that disagree are
+//   repaired. Typed values are never refused: each is limited to its
 //   field's range. The line speed is stored by the editor, which checks it
 //   against the INS rules of app/setupdata/x25rules.h.
 //
@@ -55,7 +58,7 @@ Input InputOf(Field f);
 // The list texts of a choice field (UTF-8; empty for other fields).
 std::span<const std::string_view> ChoiceItems(Field f);
 // True for the choice fields that store nothing when the image already
-// shows the chosen item.
+// shows the chosen item (the X.25 editor's rule).
 bool ComparesFirst(Field f);
 
 // The text of the field's grid cell for a channel image (CP932).
@@ -64,9 +67,10 @@ std::string CellText(Field f, ConstImage img);
 // list the caller gives).
 int ChoiceIndex(Field f, ConstImage img);
 // Stores list item `index` of a choice field into the image; false when
-// nothing was stored (index outside the list, or a compare-first field that
-// already shows it).
-bool StoreChoice(Field f, Image img, int index);
+// nothing was stored (index outside the list, or, with `compareFirst`, the
+// image already shows it).
+bool StoreChoice(Field f, Image img, int index, bool compareFirst);
+inline bool StoreChoice(Field f, Image img, int index) { return StoreChoice(f, img, index, ComparesFirst(f)); }
 
 // What a typed text did.
 struct Typed {
@@ -114,6 +118,8 @@ struct SheetSpec {
   std::span<const int> printOmitted;
 };
 const SheetSpec& SpecOf(Variant v, Sheet s);
+// The compare-first rule of a field on a sheet of an editor.
+bool ComparesFirst(Variant v, Sheet s, Field f);
 // The grid row (1..n) of a field on a sheet, 0 when the sheet has none.
 int RowOf(const SheetSpec& spec, Field f);
 // The row of a control on a sheet, nullptr when none.

@@ -13,6 +13,7 @@
 #include "platform/cp932.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/named_child.h"
+#include "tests/support/with_modal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,17 +23,16 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 
 namespace kiptel::setup {
 namespace {
 
 using kiptel::testing::Child;
+using kiptel::testing::WithModal;
 
 using namespace kiptel::x25;
 
@@ -74,15 +74,6 @@ class X25EditorTest : public ::testing::Test {
   static void LeaveBox(QLineEdit* box) {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(box, &out);
-  }
-  // Runs `inside` once the next modal dialog is up, then what opens it.
-  static void WithModal(const std::function<void(QWidget*)>& inside, const std::function<void()>& open) {
-    QTimer::singleShot(0, [inside] {
-      QWidget* modal = QApplication::activeModalWidget();
-      ASSERT_NE(modal, nullptr);
-      inside(modal);
-    });
-    open();
   }
   std::span<std::uint8_t> Ch(int ch) { return setup.x25Records[kSlot].ChImage(ch); }
 

@@ -189,6 +189,32 @@ TEST(PlpDetail, CloseStoresTheTable) {
   EXPECT_EQ(d.Validate(5, Cp("なし")).refusal, PlpDetail::Refusal::None);
 }
 
+// Closing with what the dialog showed: once the record is in the dialog's
+// form, a close changes no byte and leaves the slot's flag alone, on both
+// boards.
+TEST(PlpDetail, CloseWithoutChangeLeavesTheSlotUnmarked) {
+  for (int code : {4, 5}) {
+    SCOPED_TRACE(code);
+    PlpEnv e(code);
+    PlpDetail::Policy p;
+    p.variant = code == 5 ? Variant::Four : Variant::Single;
+    p.channel = code == 5 ? 1 : 0;
+    e.Ch(p.channel)[kOffPlpMode] = kPlpVc;
+    {
+      PlpDetail first = e.Open(p);
+      first.CommitCount(0, "2");
+      first.Store(2, 3, "1024");
+    }
+    EXPECT_EQ(e.setup.SlotModified[kSlot], kFlagSet);  // the first close changed the record
+    e.setup.SlotModified[kSlot] = kFlagClear;          // as after a save
+    const std::vector<std::uint8_t> saved(e.setup.x25Records[kSlot].Bytes().begin(), e.setup.x25Records[kSlot].Bytes().end());
+    PlpDetail again = e.Open(p);
+    again.Store(again.PacketIndex(), again.WindowIndex(), again.BlockingText());
+    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), e.setup.x25Records[kSlot].Bytes().begin()));
+    EXPECT_EQ(e.setup.SlotModified[kSlot], kFlagClear);
+  }
+}
+
 TEST(PlpDetail, DestinationsByMode) {
   for (int mode : {1, 0}) {
     PlpEnv e;

@@ -25,6 +25,7 @@
 #include "tests/support/pdf_text.h"
 #include "tests/support/simulator_ini.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/with_modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +37,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,6 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 
 namespace kiptel {
@@ -53,6 +52,7 @@ namespace {
 namespace fs = std::filesystem;
 using setup::X25EditorWindow;
 using testing::Child;
+using testing::WithModal;
 using namespace kiptel::x25;
 
 constexpr int kSlot = 3;
@@ -147,16 +147,6 @@ struct Program {
 void Leave(QLineEdit* box) {
   QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
   QApplication::sendEvent(box, &out);
-}
-
-// Runs `inside` on the next modal window, while `open` shows it.
-void WithModal(const std::function<void(QWidget*)>& inside, const std::function<void()>& open) {
-  QTimer::singleShot(0, [inside] {
-    QWidget* modal = QApplication::activeModalWidget();
-    ASSERT_NE(modal, nullptr);
-    inside(modal);
-  });
-  open();
 }
 
 // The destination entry `e` of the slot's record: octets 0..3, PA.

@@ -84,6 +84,43 @@ TEST(X25Fields, ChoicesStoreTheirBytesAndCopies) {
   }
 }
 
+// Which lists compare first, by editor and sheet: the four-channel editor's
+// RNR, sequence-error and PVC 1/2 lists always store; the same fields on its
+// VC 1/2 sheet and every list of the X.25 editor keep the comparison.
+TEST(X25Fields, CompareFirstByEditorAndSheet) {
+  struct Case {
+    Variant variant;
+    Sheet sheet;
+    Field field;
+    bool compares;
+  };
+  const Case cases[] = {
+      {Variant::Four, Sheet::Common, Field::Rnr, false},
+      {Variant::Four, Sheet::Vc2, Field::SeqErrPacket, false},
+      {Variant::Four, Sheet::Pvc1, Field::MBitBlock, false},
+      {Variant::Four, Sheet::Pvc1, Field::MBitHeader, false},
+      {Variant::Four, Sheet::Pvc1, Field::RrTiming, false},
+      {Variant::Four, Sheet::Vc1, Field::MBitBlock, true},
+      {Variant::Four, Sheet::Vc1, Field::RrTiming, true},
+      {Variant::Four, Sheet::Common, Field::SubAddrClass, true},
+      {Variant::Four, Sheet::Vc1, Field::Throughput, true},
+      {Variant::Single, Sheet::Common, Field::Rnr, true},
+      {Variant::Single, Sheet::Vc2, Field::SeqErrPacket, true},
+      {Variant::Single, Sheet::Pvc1, Field::MBitBlock, true},
+      {Variant::Single, Sheet::Pvc1, Field::RrTiming, true},
+      {Variant::Four, Sheet::Pvc1, Field::StTiming, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ComparesFirst(c.variant, c.sheet, c.field), c.compares)
+        << static_cast<int>(c.variant) << "/" << static_cast<int>(c.sheet) << "/" << static_cast<int>(c.field);
+  // Without the comparison the shown item is written into every copy.
+  Img img;
+  img[553] = 0x01;
+  EXPECT_TRUE(StoreChoice(Field::MBitBlock, img.span(), 1, false));
+  for (std::size_t o = 553; o <= 556; ++o) EXPECT_EQ(img[o], 0x01) << o;
+  EXPECT_FALSE(StoreChoice(Field::MBitBlock, img.span(), 1, true));
+}
+
 TEST(X25Fields, CellTexts) {
   struct Case {
     Field field;

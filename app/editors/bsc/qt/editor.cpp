@@ -672,7 +672,11 @@ void BscEditorWindow::ChooseLineType(std::int16_t kind) {
   if (!ins) cboTach_->setCurrentIndex(-1);
   for (const char* name : {"cboTACH", "lblTACH", "labelKOBInit", "lblKOBInitValue"})
     if (auto* w = findChild<QWidget*>(name)) w->setEnabled(ins);
-  if (auto* chCopy = findChild<QPushButton*>("cmdChCopy")) chCopy->setEnabled(!ins);
+  // The channel copy follows the line type where setForm offers it at all:
+  // on the channel sheets, and never while the sheets only show.
+  const int tab = Tabs()->currentIndex();
+  if (auto* chCopy = findChild<QPushButton*>("cmdChCopy"))
+    chCopy->setEnabled(!ins && !EditLocked() && tab >= kTabCom1 && tab <= kTabModem);
   SetTauFromMenus();
   FillSpeedList();
   SetModemTab(kind == kLineModemDirect);
@@ -760,7 +764,9 @@ void BscEditorWindow::OnCom1Item(int index) {
       return;
     }
     if (k != 3) {
-      if (ReadDefFile(ctx, slot, 0) == 0) {
+      // The BSC definition table, on slot 0 too (whose own reader would
+      // load the main control unit's table and leave this one as it was).
+      if (ReadBscDefTable(ctx, 0) == 0) {
         ShowErrMsg(20001);
         return;
       }

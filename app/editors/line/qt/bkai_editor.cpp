@@ -59,6 +59,10 @@ BkaiEditorWindow::BkaiEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> 
     };
   }
   Page(1).onChoice = [this](int row, int pos) { OnChoice(row, pos); };
+  // The speed and the station type put the timer and counter defaults back
+  // also when the item shown is chosen again.
+  Page(1).ReportChoiceAgain(bkai::kRowSpeed);
+  Page(1).ReportChoiceAgain(bkai::kRowStation);
   for (int row : kCom1TextRows)
     if (auto* edit = qobject_cast<QLineEdit*>(Page(1).Input(row)))
       edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));

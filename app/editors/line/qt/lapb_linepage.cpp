@@ -136,6 +136,16 @@ void LineComPage::AddBeside(int row, QWidget* w) {
   form_->addWidget(w, row, 2);
 }
 
+void LineComPage::ReportChoiceAgain(int row) {
+  auto* combo = qobject_cast<QComboBox*>(Input(row));
+  if (combo == nullptr) return;
+  // A choice of another item reports through the index change as well; the
+  // report is the same, so it may come twice.
+  connect(combo, &QComboBox::activated, this, [this, row](int pos) {
+    if (!filling_ && pos >= 0 && onChoice) onChoice(row, pos);
+  });
+}
+
 void LineComPage::SetInputEnabled(int row, bool on) {
   if (row >= 1 && static_cast<std::size_t>(row) <= inputs_.size()) inputs_[static_cast<std::size_t>(row) - 1]->setEnabled(on);
 }

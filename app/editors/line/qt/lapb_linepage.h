@@ -48,6 +48,9 @@ class LineComPage : public QWidget {
   QWidget* Input(int row) const;
   // Places a further control beside the input of `row`.
   void AddBeside(int row, QWidget* w);
+  // The list of `row` also reports a choice of the item it already shows
+  // (for lists whose choice does more than store the item).
+  void ReportChoiceAgain(int row);
   QTableWidget* Grid() const { return grid_; }
   QComboBox* Selector() const { return selector_; }
   // The frame "ﾃﾞｰﾀ編集" with the channel selector and the inputs.

@@ -196,6 +196,8 @@ void X25EditorWindow::BuildComPage(int sheet) {
   w.selector->setCurrentIndex(-1);
   grid->addWidget(w.selector, row++, 1);
   connect(w.selector, &QComboBox::currentIndexChanged, this, [this, sheet] { OnSelector(sheet); });
+  connect(w.grid, &QTableWidget::currentCellChanged, this,
+          [this, sheet](int, int column, int, int) { OnGridCell(sheet, column); });
   for (const Row& r : spec.rows) {
     if (r.control.empty()) continue;
     QWidget* input = nullptr;
@@ -219,7 +221,7 @@ void X25EditorWindow::BuildComPage(int sheet) {
       QComboBox* c = ui::NamedCombo(w.frame, Q(r.control), items);
       connect(c, &QComboBox::currentIndexChanged, this, [this, sheet, &r] { OnChoice(sheet, r); });
       // Fields that always store run again when the shown item is chosen once more.
-      if (!ComparesFirst(r.field))
+      if (!ComparesFirst(variant_, static_cast<Sheet>(sheet), r.field))
         connect(c, &QComboBox::activated, this, [this, sheet, &r] { OnChoice(sheet, r); });
       input = c;
     }
@@ -290,6 +292,19 @@ void X25EditorWindow::PaintUnusedColumns() {
   }
 }
 
+void X25EditorWindow::OnGridCell(int sheet, int column) {
+  // A column of a channel the window does not edit (the one-line board's
+  // CH2 to CH4, the TQ-5130's CH3 and CH4) shows nothing and no focus frame,
+  // whatever is shown; the record is not touched.
+  QTableWidget* g = sheets_[static_cast<std::size_t>(sheet)].grid;
+  if (column >= LastChannel() + 2) {
+    g->setSelectionMode(QAbstractItemView::NoSelection);
+    if (QTableWidgetItem* it = g->currentItem()) it->setText(QString());
+  } else {
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+  }
+}
+
 // ---- sheet procedures ---------------------------------------------------------------
 
 void X25EditorWindow::DispComSheet(int sheet) {
@@ -356,11 +371,16 @@ void X25EditorWindow::SetTabsByPlp(int plpModeIndex) {
 
 void X25EditorWindow::SetChTabEnabled(int ch) {
   if (ch < 0) return;
-  plpModeIndex_ = x25::PlpModeIndex(Get(Ch(ch), kOffPlpMode));
+  const int mode = x25::PlpModeIndex(Get(Ch(ch), kOffPlpMode));
+  // A packet-level tab of the other PLP mode cannot stay shown: the window
+  // goes to the common sheet first, as the user's tab change does, so that
+  // the sheet left hands its channel over; then the tabs follow the mode.
   const int shown = Tabs()->currentIndex();
+  const int packetTab = shown - (kTabCom1 + 1);
+  if (packetTab >= 0 && packetTab < 4 && !PacketTabsEnabled(mode)[static_cast<std::size_t>(packetTab)])
+    Tabs()->setCurrentIndex(kTabCom1);
+  plpModeIndex_ = mode;
   SetTabsByPlp(plpModeIndex_);
-  // A tab of the other PLP mode cannot stay shown: the common sheet instead.
-  if (!Tabs()->isTabEnabled(shown)) Tabs()->setCurrentIndex(kTabCom1);
 }
 
 void X25EditorWindow::Mujun() {
@@ -382,7 +402,8 @@ void X25EditorWindow::OnChoice(int sheet, const Row& row) {
   const int ch = sheets_[static_cast<std::size_t>(sheet)].selector->currentIndex();
   auto* combo = qobject_cast<QComboBox*>(Control(sheet, row.control));
   if (ch < 0 || combo == nullptr || combo->currentIndex() < 0) return;
-  if (!StoreChoice(row.field, Ch(ch), combo->currentIndex())) return;
+  if (!StoreChoice(row.field, Ch(ch), combo->currentIndex(), ComparesFirst(variant_, static_cast<Sheet>(sheet), row.field)))
+    return;
   SetCell(sheet, RowOf(Spec(sheet), row.field), ch + 1, CellText(row.field, Ch(ch)));
   MarkModified();
 }
@@ -640,6 +661,8 @@ void X25EditorWindow::AfterChannelCopy() {
 
 bool X25EditorWindow::Activated() {
   SetupEditorWindow::Activated();
+  // Every activation shows the slot again with its consistency highlight.
+  Mujun();
   if (Env().updateChAddrFlags) Env().updateChAddrFlags(Env().app.CurSlot);
   return true;
 }

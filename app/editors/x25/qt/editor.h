@@ -105,6 +105,8 @@ class X25EditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   void SetCell(int sheet, int row, int col, const std::string& cp932);
   std::string Cell(int sheet, int row, int col) const;
   void PaintUnusedColumns();
+  // The current cell of a sheet's grid moved to `column`.
+  void OnGridCell(int sheet, int column);
   void SetTabsByPlp(int plpModeIndex);
   void SetChTabEnabled(int ch);
 

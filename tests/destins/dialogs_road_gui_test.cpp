@@ -1,0 +1,211 @@
+// The destination, PLP detail and INS dialogs as a user reaches them on the
+// real main window, the editor opened through its menu with the slot's
+// program defaults: one destination confirmed for every LCN and turned into
+// the common destination by the closing question is what the record then
+// holds, and a dialog opened and closed marks the slot modified exactly when
+// it changed a byte of the record. Destination entry e of a record lies at
+// offset 32 + 20 e (octets 0..3, PA, each 32 bits, low byte first).
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "app/services/appstate.h"
+#include "app/services/qt/dialogs.h"
+#include "tests/support/editor_road.h"
+#include "tests/support/named_child.h"
+#include "tests/support/with_modal.h"
+
+namespace kiptel {
+namespace {
+
+using testing::Child;
+using testing::WithModal;
+
+// Clicks `button` of a modal dialog; a dialog that refuses to close is a
+// failure and is cancelled with `cancel`.
+void CloseWith(QWidget* dlg, const char* button, const char* cancel) {
+  Child<QPushButton>(dlg, button)->click();
+  if (dlg->isVisible()) {
+    ADD_FAILURE() << dlg->objectName().toStdString() << " refused " << button;
+    Child<QPushButton>(dlg, cancel)->click();
+  }
+}
+
+void Leave(QWidget* box) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(box, &out);
+}
+
+std::array<std::int32_t, 5> Dest(std::span<const std::uint8_t> rec, int e) {
+  std::array<std::int32_t, 5> v{};
+  for (std::size_t f = 0; f < 5; ++f) {
+    const std::size_t at = 32 + 20 * static_cast<std::size_t>(e) + 4 * f;
+    v[f] = static_cast<std::int32_t>(rec[at] | rec[at + 1] << 8 | rec[at + 2] << 16 |
+                                     static_cast<std::uint32_t>(rec[at + 3]) << 24);
+  }
+  return v;
+}
+
+// ---- the common destination the user confirmed --------------------------------------
+
+struct DestCase {
+  const char* name;
+  std::int32_t code;
+  int ch;  // the channel of the PLP details (the four-channel board's 16 entries)
+};
+void PrintTo(const DestCase& c, std::ostream* os) { *os << c.name; }
+
+class CommonDestinationRoad : public testing::EditorRoad<DestCase> {};
+
+TEST_P(CommonDestinationRoad, YesStoresTheDestinationOfEveryRow) {
+  const DestCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start(2, 1, c.code));
+  Run([&] {
+    QWidget* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    Tabs(ed, "stabSetupX25")->setCurrentIndex(3);
+    Child<QComboBox>(ed, "cboX25Ch")->setCurrentIndex(c.ch);
+    WithModal(
+        [&](QWidget* plp) {
+          auto* lcn = Child<QLineEdit>(plp, "txtLCN");
+          lcn->setText("2");
+          Leave(lcn);
+          WithModal(
+              [&](QWidget* dest) {
+                ASSERT_EQ(dest->objectName(), "frmSetupInfoX25Koyu");
+                Child<QRadioButton>(dest, "KobetuOption1")->click();
+                auto* lcns = Child<QComboBox>(dest, "cboLCNX25");
+                ASSERT_EQ(lcns->count(), 2);
+                // The same destination confirmed for both LCNs.
+                for (int n = 0; n < 2; ++n) {
+                  lcns->setCurrentIndex(n);
+                  const char* values[] = {"10", "20", "30", "40", "50"};
+                  for (int b = 0; b < 5; ++b) {
+                    auto* box = Child<QLineEdit>(dest, ("IPAdressX25_" + std::to_string(5 + b)).c_str());
+                    box->clear();
+                    QTest::keyClicks(box, values[b]);
+                  }
+                  Child<QPushButton>(dest, "cmdKakutei")->click();
+                }
+                // The question is answered Yes (the road's answerer).
+                CloseWith(dest, "cmdCloseX25Sub", "cmdCancelX25Koyu");
+              },
+              [&] { Child<QPushButton>(plp, "cmdSyousaiX25")->click(); });
+          CloseWith(plp, "cmdCloseX25Sub", "cmdCancelX25");
+        },
+        [&] { Child<QPushButton>(ed, "cmdLCGNX25")->click(); });
+    ASSERT_EQ(seen.size(), 1) << seen.join("|").toStdString();
+    EXPECT_TRUE(seen[0].startsWith(QString::fromUtf8("個別指定ですが、宛先が全て同一です。")));
+    const int first = c.code == 5 ? 16 * c.ch : 0;
+    const auto rec = Bytes();
+    for (int e : {first, first + 1}) EXPECT_EQ(Dest(rec, e), (std::array<std::int32_t, 5>{10, 20, 30, 40, 50})) << e;
+    EXPECT_EQ(Modified(), kFlagSet);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, CommonDestinationRoad,
+                         ::testing::Values(DestCase{"x25", 4, 0}, DestCase{"four_channel_ch3", 5, 2}),
+                         [](const ::testing::TestParamInfo<DestCase>& i) { return std::string(i.param.name); });
+
+// ---- a dialog marks the slot only when it changed a byte --------------------------
+
+enum class Dialog { PlpDetails, DestinationsOfLcns, Ins, DestinationsOfChannels };
+
+struct FlagCase {
+  const char* name;
+  std::int32_t code;
+  Dialog dialog;
+};
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
+
+class DialogFlagRoad : public testing::EditorRoad<FlagCase> {
+ protected:
+  // The dialog of the case, opened and closed with "閉じる" and nothing else.
+  void OpenAndClose(QWidget* ed) {
+    const FlagCase& c = GetParam();
+    QTabWidget* tabs = Tabs(ed, c.dialog == Dialog::DestinationsOfChannels ? "stabSetup" : "stabSetupX25");
+    if (c.dialog == Dialog::DestinationsOfChannels) {
+      tabs->setCurrentIndex(1);
+      WithModal([](QWidget* dest) { CloseWith(dest, "cmdCloseX25Sub", "cmdCancelX25Koyu"); },
+                [&] { Child<QPushButton>(ed, "Command1_0")->click(); });
+      return;
+    }
+    tabs->setCurrentIndex(3);
+    Child<QComboBox>(ed, "cboX25Ch")->setCurrentIndex(0);
+    if (c.dialog == Dialog::Ins) {
+      WithModal([](QWidget* ins) { CloseWith(ins, "cmdINSX25End", "cmdINSX25Cancel"); },
+                [&] { Child<QPushButton>(ed, "cmdINSX25")->click(); });
+      return;
+    }
+    WithModal(
+        [&](QWidget* plp) {
+          if (c.dialog == Dialog::DestinationsOfLcns)
+            WithModal([](QWidget* dest) { CloseWith(dest, "cmdCloseX25Sub", "cmdCancelX25Koyu"); },
+                      [&] { Child<QPushButton>(plp, "cmdSyousaiX25")->click(); });
+          CloseWith(plp, "cmdCloseX25Sub", "cmdCancelX25");
+        },
+        [&] { Child<QPushButton>(ed, "cmdLCGNX25")->click(); });
+  }
+};
+
+TEST_P(DialogFlagRoad, OpenAndCloseMarksOnlyAChange) {
+  const FlagCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start(2, 1, c.code));
+  testing::TempFolder files("kiptel-dialog-flag");
+  const QString cfg = QString::fromStdString((files.path / "saved.cfg5").string());
+  // The save dialog is given a file; every other box is answered as before.
+  ui::Dialogs::SetAnswerer([&](const ui::DialogRequest& r) {
+    seen.push_back(r.text);
+    if (r.kind == ui::DlgKind::SaveFile) return ui::DialogResponse{ui::DlgAnswer::Ok, cfg};
+    return ui::DialogResponse{r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok, {}};
+  });
+  Run([&] {
+    QWidget* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    if (c.dialog == Dialog::Ins) {
+      Tabs(ed, "stabSetupX25")->setCurrentIndex(3);
+      Child<QCheckBox>(ed, "chkINSX25")->click();  // INS direct on: an edit of its own
+      ASSERT_TRUE(Child<QPushButton>(ed, "cmdINSX25")->isEnabled());
+    }
+    // Two rounds: the first may put the record into the dialog's form (and
+    // then marks the slot); the record saved, the second changes nothing.
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      if (Modified() != kFlagClear) {
+        Menu("menuDataFileSave");
+        ASSERT_EQ(Modified(), kFlagClear) << "saved";
+      }
+      const std::vector<std::uint8_t> before(Bytes().begin(), Bytes().end());
+      OpenAndClose(ed);
+      const bool changed = !std::equal(before.begin(), before.end(), Bytes().begin(), Bytes().end());
+      EXPECT_EQ(Modified(), changed ? kFlagSet : kFlagClear);
+      if (round == 1) {
+        EXPECT_FALSE(changed);
+      }
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogFlagRoad,
+    ::testing::Values(FlagCase{"plp_details", 4, Dialog::PlpDetails},
+                      FlagCase{"plp_details_four_channel", 5, Dialog::PlpDetails},
+                      FlagCase{"destinations_of_lcns", 4, Dialog::DestinationsOfLcns},
+                      FlagCase{"ins_settings", 4, Dialog::Ins},
+                      FlagCase{"destinations_of_channels", 0, Dialog::DestinationsOfChannels}),
+    [](const ::testing::TestParamInfo<FlagCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace kiptel

@@ -1,0 +1,56 @@
+// The "B改半二重" editor on the real main window, opened through its menu
+// with the slot's program defaults ("C_CAFIS.def": CAFIS(CAPS), priority
+// station, timer t1 02h in byte 122 of the channel image): a timer typed on
+// 通信(2), then the speed or the station type chosen again on 通信(1) as it
+// is shown, puts the kind's timer default back. CH1's image lies at record
+// offset 6716.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/services/appstate.h"
+#include "tests/support/editor_road.h"
+#include "tests/support/named_child.h"
+
+namespace kiptel {
+namespace {
+
+using testing::Child;
+
+constexpr std::size_t kT1 = 6716 + 122;
+
+class BkaiChoiceRoad : public testing::EditorRoad<const char*> {};
+
+TEST_P(BkaiChoiceRoad, ChoosingTheShownItemAgainRestoresTheTimerDefaults) {
+  ASSERT_NO_FATAL_FAILURE(Start(2, 1, 6));
+  Run([&] {
+    QWidget* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    ASSERT_EQ(ed->objectName(), "frmSetupInfoBkaihan");
+    ASSERT_EQ(Bytes()[kT1], 0x02);
+    QTabWidget* tabs = Tabs(ed, "stabSetup");
+    tabs->setCurrentIndex(4);
+    Child<QComboBox>(ed, "cboCom2Ch")->setCurrentIndex(0);
+    auto* t1 = Child<QLineEdit>(ed, "txtCom2Data_0");
+    t1->clear();
+    QTest::keyClicks(t1, "10");
+    ASSERT_EQ(Bytes()[kT1], 0x14);  // 10 seconds in 0.5-second units
+    tabs->setCurrentIndex(3);
+    auto* list = Child<QComboBox>(ed, GetParam());
+    ASSERT_GE(list->currentIndex(), 0);
+    emit list->activated(list->currentIndex());  // the item shown, chosen again
+    EXPECT_EQ(Bytes()[kT1], 0x02);
+    EXPECT_EQ(Modified(), kFlagSet);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, BkaiChoiceRoad, ::testing::Values("cboCom1Data_1", "cboCom1Data_2"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return std::string(i.param) == "cboCom1Data_1" ? "speed" : "station_type";
+                         });
+
+}  // namespace
+}  // namespace kiptel
