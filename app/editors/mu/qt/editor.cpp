@@ -39,6 +39,7 @@ EditorFrame::Layout MuLayout() {
   EditorFrame::Layout l;
   l.kind = static_cast<int>(ChildKind::SetupInfoMu);
   l.tabs = "stabSetupMu";
+  l.readSourceCaption = kReadSourceCaptionSpaced;
   l.noticeFirstTab = kTabCom1;
   l.noticeLastTab = kTabCom3;
   return l;
@@ -62,6 +63,13 @@ MuEditorWindow::MuEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hook
     AddEditFrame(Page(sheet).frame);
     AddModel3Grid(Page(sheet).grid, 1, 1, false);
   }
+  // Read mode closes every editing frame: the network sheets, the
+  // monitoring sheet and the slot table's edit frame, besides the three
+  // communication frames.
+  AddEditFrame(&Net1());
+  AddEditFrame(&Net2());
+  AddEditFrame(findChild<QWidget*>("fraSetupMu_6"));
+  AddEditFrame(findChild<QWidget*>("fraSlotDataMu"));
   // Network (2): its ARP-table and window-flow choices show again on
   // channel 1 of communication (2).
   Net2().Sheet().onComRedisplay = [this] {
