@@ -113,7 +113,8 @@ void SetDamagedIniAside(AppState& app) {
   }
   if (!Ui().dialogs) return;
   MessageRequest req;
-  req.text = DamagedIniMessage(kept);  // title left empty: the application's default
+  req.text = DamagedIniMessage(kept);
+  req.title = app.AppTitle;
   req.buttons = MsgButtons::Ok;
   req.icon = MsgIcon::Exclamation;
   Ui().dialogs->Message(req);

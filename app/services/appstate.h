@@ -249,7 +249,7 @@ std::string DamagedIniMessage(const std::filesystem::path& kept);
 
 // Reads App().paths.IniPath into App().ini, SlotProtocol, SlotLayoutX25 and
 // NewMcuFormat (and the check marks of menuNEWMCU / menuOLDMCU). A damaged
-// file is set aside and DamagedIniMessage shown (OK, the default title).
+// file is set aside and DamagedIniMessage shown (OK, titled with AppTitle).
 void ReadIniFile();
 // Writes App().ini and NewMcuFormat to App().paths.IniPath; false when the
 // file could not be written (or is a damaged file that is kept).

@@ -103,6 +103,11 @@ class EditorPrintJob {
   DefaultsHooks& hooks_;
 };
 
+// The heading of the data-source label: "読込元：" in the frame and the BSC,
+// "B改半二重" and SDLC editors, "読込元 ：" (with a blank) in the others.
+inline constexpr char kReadSourceCaption[] = "\x93\xC7\x8D\x9E\x8C\xB3\x81\x46";
+inline constexpr char kReadSourceCaptionSpaced[] = "\x93\xC7\x8D\x9E\x8C\xB3\x20\x81\x46";
+
 // "-- -- -- -- -- --": the MAC label of a loaded slot in parameter mode.
 inline constexpr char kMacHiddenText[] = "-- -- -- -- -- --";
 
@@ -114,6 +119,9 @@ class EditorFrame : public ChildWindowInterface {
     // The label that shows the slot's data source (the LAPB editor's is
     // "lblYomikomi").
     std::string readSourceLabel = "lblRead";
+    // The caption of `lblYomimoto`, the heading of that label on the window
+    // and of the read-source line of its printouts (CP932).
+    std::string readSourceCaption = kReadSourceCaption;
     int snmpTab = -1;             // tab index of the SNMP sheet, -1 none
     int sntpTab = -1;             // tab index of the SNTP sheet, -1 none
     bool x25NetCheck = false;     // network (1) check of the X.25 layout

@@ -218,6 +218,7 @@ TEST_F(AppStateTest, DamagedFileIsKeptAsideAndTheUserTold) {
     EXPECT_EQ(App().ModelKind, 1) << c.what;
     ASSERT_EQ(ui.dialogs.messages().size(), 1u) << c.what;
     EXPECT_EQ(ui.dialogs.messages()[0].text, DamagedIniMessage(bad)) << c.what;
+    EXPECT_EQ(ui.dialogs.messages()[0].title, kAppTitleStart) << c.what;
     ASSERT_TRUE(SaveAppStateAtExit());
     EXPECT_EQ(ReadBytes(IniPath()).substr(0, 14), "[SLOT_INFO_0]\r") << c.what;
     // The next start reads the new file and says nothing.

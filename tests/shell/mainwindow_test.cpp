@@ -445,10 +445,11 @@ TEST(MainWindowTest, ParamModeLoadsTheSlot) {
     common = cfgfile::ViewOf(st.Record(3)).Common();
     const bool maskCleared =
         std::all_of(common.begin() + kMask, common.begin() + kMask + 16, [](std::uint8_t b) { return b == 0; });
+    // The data came from Palwyn, also when the program defaults filled it.
+    EXPECT_EQ(st.SlotSource[3], kSlotSourceParamMode);
     if (defaultMode) {
       EXPECT_TRUE(maskCleared);  // MSK_ADR zeroed after the defaults
     } else {
-      EXPECT_EQ(st.SlotSource[3], kSlotSourceParamMode);
       EXPECT_EQ(cfgfile::ViewOf(st.Record(3)).ProtocolCode(), 0);
     }
   }

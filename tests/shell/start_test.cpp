@@ -192,7 +192,7 @@ TEST_F(StartTest, DamagedIniIsKeptAndSaidOnce) {
   EXPECT_EQ(Run({}, "damaged.log"), 0);
   const fs::path kept = ini.string() + ".bad";
   EXPECT_EQ(Log("damaged.log"),
-            (std::vector<std::string>{Logged(Cp932ToUtf8Lossy(DamagedIniMessage(kept)), ""), PortOpenFailed()}));
+            (std::vector<std::string>{Logged(Cp932ToUtf8Lossy(DamagedIniMessage(kept)), kAppTitleStart), PortOpenFailed()}));
   std::ifstream in(kept, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), zeros);
   EXPECT_EQ(Run({}, "again.log"), 0);

@@ -94,7 +94,7 @@ SetupEditorWindow::SetupEditorWindow(Layout layout, const QString& objectName, c
   setWindowTitle(caption);
   auto* top = new QVBoxLayout(this);
   auto* labels = new QHBoxLayout;
-  labels->addWidget(NamedLabel(this, "lblYomimoto", QString::fromUtf8("読込元：")));
+  labels->addWidget(NamedLabel(this, "lblYomimoto", FromCp932(GetLayout().readSourceCaption)));
   labels->addWidget(NamedLabel(this, QString::fromStdString(GetLayout().readSourceLabel), QString()));
   labels->addWidget(NamedLabel(this, "Label1", QString::fromUtf8("MACｱﾄﾞﾚｽ：")));
   labels->addWidget(NamedLabel(this, "lblMacAddr", QString()));

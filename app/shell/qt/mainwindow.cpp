@@ -3,6 +3,7 @@
 
 #include "app/shell/qt/commands.h"
 #include "app/sheets/qt/setupfile_ops.h"
+#include "app/zgpkg/certdir.h"
 #include "app/zgpkg/temp.h"
 
 #include <QAction>
@@ -388,6 +389,10 @@ bool MainWindow::Load() {
   const bool tempReady = PrepareTempFolder(app.paths.TempDir);
   if (tempReady) DeleteTempFiles(app.paths.TempDir, true, true);
   if (!params_.CmdLineMode && Ui().ztls) Ui().ztls->MakeCertificateFolder();
+  // Parameter mode on a TLS slot prepares that slot's certificate folder,
+  // also where the program defaults fill the slot.
+  if (params_.CmdLineMode && params_.Protocol == 83)
+    MakeUnitCertFolder(CertFoldersOf(app.paths.CertDir, params_.Slot), app.paths.CertDir);
 
   QString suffix;
   if (app.ConnIsLan) {

@@ -99,8 +99,10 @@ bool LoadParamSlot(const StartParams& params) {
       return false;
     view.SetProtocolCode(params.Protocol);
     UpdateChAddrFlags(ctx, slot);
-    st.SlotSource[slot] = kSlotSourceParamMode;
   }
+  // Filled from the files or from the program defaults, the slot's data came
+  // from Palwyn.
+  st.SlotSource[slot] = kSlotSourceParamMode;
   st.SlotSelected[slot] = kFlagSet;
   st.SlotLoaded[slot] = kFlagSet;
   st.SlotModified[slot] = kFlagSet;

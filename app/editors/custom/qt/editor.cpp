@@ -32,6 +32,7 @@ constexpr int kPrintSteps = 8;
 EditorFrame::Layout CusLayout() {
   EditorFrame::Layout l;
   l.kind = static_cast<int>(ChildKind::SetupInfoCus);
+  l.readSourceCaption = kReadSourceCaptionSpaced;
   l.netAddrCheck = false;
   l.netTabCheck = false;
   l.tcpRangeCheck = false;

@@ -36,6 +36,7 @@ constexpr int kCom1TextRows[] = {11, 12, 16};
 EditorFrame::Layout BkaiLayout() {
   EditorFrame::Layout l;
   l.kind = static_cast<int>(ChildKind::SetupInfoBkaihan);
+  l.readSourceCaption = line::Cp(bkai::kReadSourceLabel);
   l.code3ReadOnly = true;
   l.ownChecksInSetupData = false;
   l.chCopyOffForInsDirect = true;
@@ -206,7 +207,7 @@ std::int32_t BkaiEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {
 
 void BkaiEditorWindow::PrintComSheet(int sheet) {
   const int slot = Env().app.CurSlot;
-  const std::string source = SourceLine(bkai::kReadSourceLabel);
+  const std::string source = SourceLine();
   const auto grid = bkai::ComGrid(sheet, Images(slot), slot, Env().app.ModelKind);
   for (const auto& l : bkai::PrintComSection(sheet, grid, GetSlotName(slot), source)) PrintText(Printer(), l);
 }

@@ -72,8 +72,9 @@ void LineEditorWindow::AddComSheet(LineComPage* page, const QString& caption, bo
   };
 }
 
-std::string LineEditorWindow::SourceLine(std::string_view label) {
-  return line::Cp(label) + Widgets().Text(GetLayout().readSourceLabel).value_or(std::string());
+std::string LineEditorWindow::SourceLine() {
+  return Widgets().Text("lblYomimoto").value_or(std::string()) +
+         Widgets().Text(GetLayout().readSourceLabel).value_or(std::string());
 }
 
 int LineEditorWindow::SheetOfTab(int tab) const {

@@ -57,8 +57,9 @@ class LineEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   // hides their focus frame too). The page's channel choice refreshes its
   // inputs.
   void AddComSheet(LineComPage* page, const QString& caption, bool focusRule = false);
-  // The data source as the section headings print it.
-  std::string SourceLine(std::string_view label);
+  // The data source as the section headings print it: the caption of
+  // `lblYomimoto` followed by the slot's source.
+  std::string SourceLine();
 
   void DispSheets() override;
   void DispTab(int tab) override;

@@ -30,6 +30,7 @@ EditorFrame::Layout LapbLayout() {
   l.kind = static_cast<int>(ChildKind::SetupInfoLapb);
   l.tabs = "stabSetupLapb";
   l.readSourceLabel = "lblYomikomi";
+  l.readSourceCaption = line::Cp(lapb::kReadSourceLabel);
   l.firstShowLastTabOnSlot0 = true;
   l.slotChangeLastTabOnSlot0 = false;
   return l;
@@ -39,7 +40,6 @@ EditorFrame::Layout LapbLayout() {
 
 LapbEditorWindow::LapbEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
     : LineEditorWindow(LapbLayout(), 2, "frmSetupInfoLapb", lapb::kCaption, env, std::move(hooks), false, parent) {
-  Widgets().SetText("lblYomimoto", line::Cp(lapb::kReadSourceLabel));
   com1_ = new LineComPage(lapb::Com1Items(), lapb::Com1Labels(),
                           {"grdComDataLapb", "fraComDatalapb", "cboLapbCh"}, Tabs());
   com2_ = new LineComPage(lapb::Com2Items(), lapb::Com2Labels(),
@@ -142,7 +142,7 @@ void LapbEditorWindow::PrintComSheet(int sheet) {
   const auto images = Images(slot);
   const auto grid = tab == kTabCom1 ? lapb::Com1Grid(images, slot, Env().app.ModelKind)
                                     : lapb::Com2Grid(images, slot, Env().app.ModelKind);
-  const std::string source = SourceLine(lapb::kReadSourceLabel);
+  const std::string source = SourceLine();
   for (const auto& l : lapb::PrintComSection(tab, grid, GetSlotName(slot), source)) PrintText(Printer(), l);
 }
 

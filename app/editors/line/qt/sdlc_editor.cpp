@@ -28,6 +28,7 @@ EditorFrame::Layout SdlcLayout() {
   EditorFrame::Layout l;
   l.kind = static_cast<int>(ChildKind::SetupInfoSDLC);
   l.tabs = "stabSetupSDLC";
+  l.readSourceCaption = line::Cp(sdlc::kReadSourceLabel);
   l.code3ReadOnly = true;
   l.ownChecksInSetupData = false;
   l.chCopyOffForInsDirect = true;
@@ -111,7 +112,7 @@ std::int32_t SdlcEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {
 
 void SdlcEditorWindow::PrintComSheet(int sheet) {
   const int slot = Env().app.CurSlot;
-  const std::string source = SourceLine(sdlc::kReadSourceLabel);
+  const std::string source = SourceLine();
   const auto grid = sdlc::ComGrid(sheet, Images(slot), slot, Env().app.ModelKind);
   for (const auto& l : sdlc::PrintComSection(sheet, grid, GetSlotName(slot), source)) PrintText(Printer(), l);
 }

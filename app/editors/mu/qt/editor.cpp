@@ -39,6 +39,7 @@ EditorFrame::Layout MuLayout() {
   EditorFrame::Layout l;
   l.kind = static_cast<int>(ChildKind::SetupInfoMu);
   l.tabs = "stabSetupMu";
+  l.readSourceCaption = kReadSourceCaptionSpaced;
   l.noticeFirstTab = kTabCom1;
   l.noticeLastTab = kTabCom3;
   l.netSuffix = "Mu";

@@ -57,6 +57,7 @@ EditorFrame::Layout X25Layout(Variant v) {
   l.tcpRangeCheck = false;
   l.netTabCheck = false;
   l.netSuffix = "X25";
+  l.readSourceCaption = kReadSourceCaptionSpaced;
   l.netStyle.laFromRecord = true;
   l.netStyle.destChannels = v == Variant::Four ? 4 : 1;
   l.netStyle.destStride = v == Variant::Four ? kLcnCapacityFour : 1;

@@ -15,6 +15,7 @@
 #include "app/services/textutil.h"
 #include "app/shell/windowopen.h"
 #include "app/sheets/qt/setupfile_ops.h"
+#include "app/sheets/qt/snmp_sheet.h"
 #include "app/sheets/sheetprint.h"
 #include "app/sheets/userinfo.h"
 #include "app/zgpkg/temp.h"
@@ -39,6 +40,7 @@ EditorFrame::Layout ZtcpLayout() {
   EditorFrame::Layout l;
   l.kind = static_cast<int>(ChildKind::SetupInfoZtcp);
   l.tabs = "stabSetup";
+  l.readSourceCaption = kReadSourceCaptionSpaced;
   l.noticeFirstTab = kTabCom1;
   l.noticeLastTab = kTabCom3;
   return l;
@@ -91,8 +93,13 @@ ZtcpEditorWindow::ZtcpEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> 
   AddChannelTab(kTabCom3, com3_->ChannelBox());
   AddModel3Grid(com2_->Grid(), 1, 1, false);
   AddModel3Grid(com3_->OptionGrid(), 1, 1, false);
+  // Read mode closes the network (1) and (2), communication and SNMP frames;
+  // SNTP and the journal stay as they are.
+  AddEditFrame(&Net1());
+  AddEditFrame(&Net2());
   for (const char* frame : {"fraSetup_3", "fraComData", "fraSetup_5", "fraSetup_6"})
     AddEditFrame(findChild<QWidget*>(frame));
+  AddEditFrame(Snmp());
   if (Env().mainWindow != nullptr) Env().mainWindow->SetMenu("menuMaintJournalOperation", MenuProp::Enabled, false);
   com4_->ClearInputs();
 }

@@ -56,6 +56,7 @@ QString Arr(const char* array, int index) { return QString::fromStdString(Contro
 EditorFrame::Layout ZtlsLayout() {
   EditorFrame::Layout l;
   l.kind = static_cast<int>(ChildKind::SetupInfoZtls);
+  l.readSourceCaption = kReadSourceCaptionSpaced;
   l.noticeFirstTab = kTabCom1;
   l.noticeLastTab = kTabCom3;
   l.tcpRangeCheck = false;  // network (2) is hidden
