@@ -71,6 +71,12 @@ class Link {
                           Match match = Match::kStandard) = 0;
   // Sleeps `d` under the time scale.
   virtual void pause(std::chrono::milliseconds d);
+  // Whether bytes of a reply were read ahead and wait for a receive, and a
+  // descriptor that turns readable when more arrive (-1: the link offers
+  // none). The TFTP role watches the slot's connection with them while a
+  // transfer runs.
+  virtual bool reply_buffered() const { return false; }
+  virtual int reply_fd() const { return -1; }
 
   // The library's receive buffer: a reply that is copied out before the
   // call returns (LSendReq, memory reads) is received here rather than into
