@@ -10,7 +10,10 @@
 // 2. CPU time per second of waiting for a reply that does not come (LAN
 //    receive, serial DSR wait): a wait must sleep, not spin.
 //
-// Usage: bench_devlib [reads [rounds]]     (default 200 reads a run, 25 rounds)
+// Usage: bench_devlib [--goal RATIO] [reads [rounds]]   (goal 1.1: the library's
+//        share, by LSendReq and by LMemDump, at most 1.1 times the plain client;
+//        200 reads a run, 25 rounds). Exit 0 when both meet the goal, 1 when
+//        one misses it, 2 when the run itself failed.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/resource.h>
@@ -22,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -162,13 +166,28 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int reads = argc > 1 ? std::atoi(argv[1]) : 200;
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 25;
+  double goal = 1.1;
+  std::vector<int> counts;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--goal") == 0 && i + 1 < argc) {
+      goal = std::atof(argv[++i]);
+    } else if (argv[i][0] != '-' && std::atoi(argv[i]) > 0) {
+      counts.push_back(std::atoi(argv[i]));
+    } else {
+      goal = 0;
+    }
+    if (goal <= 0 || counts.size() > 2) {
+      std::fprintf(stderr, "usage: bench_devlib [--goal RATIO] [reads [rounds]]\n");
+      return 2;
+    }
+  }
+  const int reads = counts.size() > 0 ? counts[0] : 200;
+  const int rounds = counts.size() > 1 ? counts[1] : 25;
   devsim::DeviceLibrary tonmar("libtonmar.so");
   devsim::DeviceLibrary brevik("libbrevik.so");
   if (!tonmar.ok() || !brevik.ok()) {
     std::fprintf(stderr, "cannot load the libraries: %s %s\n", tonmar.error().c_str(), brevik.error().c_str());
-    return 1;
+    return 2;
   }
   devsim::Simulator sim;
   const int32_t version[2] = {2, 0};
@@ -185,7 +204,7 @@ int main(int argc, char** argv) {
   const auto reply_frame = simulator_reply(sim.port(0), frame);
   if (reply_frame.empty()) {
     std::fprintf(stderr, "the simulator did not answer\n");
-    return 1;
+    return 2;
   }
   Responder responder(frame.size(), reply_frame);
   std::vector<uint8_t> reply(2048 + 24);
@@ -238,7 +257,7 @@ int main(int argc, char** argv) {
       const size_t which = (k + static_cast<size_t>(r)) % kRuns;
       if (!run(which, times[which])) {
         std::fprintf(stderr, "run %zu of round %d failed\n", which, r);
-        return 1;
+        return 2;
       }
     }
     const double plain = median(times[kPlain]);
@@ -247,10 +266,11 @@ int main(int argc, char** argv) {
   std::printf("tonmar F2 reads of 2048 bytes (%d rounds of %d reads a run), median exchange against a plain\n"
               "socket client and a minimal responder that move the same bytes:\n",
               rounds, reads);
-  std::printf("  library, LSendReq: %.3f x  (Tonmar / plain client, both against the responder; goal <= 1.2)\n",
-              median(ratios[kRaw]));
-  std::printf("  library, LMemDump: %.3f x  (the same, by the program's memory dump export; goal <= 1.2)\n",
-              median(ratios[kDump]));
+  const double raw = median(ratios[kRaw]), dump = median(ratios[kDump]);
+  std::printf("  library, LSendReq: %.3f x  (Tonmar / plain client, both against the responder; goal <= %.2f) %s\n",
+              raw, goal, raw <= goal ? "met" : "MISSED");
+  std::printf("  library, LMemDump: %.3f x  (the same, by the program's memory dump export; goal <= %.2f) %s\n",
+              dump, goal, dump <= goal ? "met" : "MISSED");
   std::printf("  simulator:         %.3f x  (simulator / responder, both with the plain client)\n",
               median(ratios[kPlainSim]));
   std::printf("  together:          %.3f x  (Tonmar against the simulator / plain client against the responder)\n",
@@ -261,7 +281,7 @@ int main(int argc, char** argv) {
   const auto sim_addr = sim.lan_address(0);
   if (start_lan(sim_addr.data()) != 0) {
     std::fprintf(stderr, "StartLan failed\n");
-    return 1;
+    return 2;
   }
   sim.inject({devsim::Fault::kNoReply});
   double cpu0 = cpu_seconds();
@@ -285,5 +305,5 @@ int main(int argc, char** argv) {
   std::printf("brevik DSR wait: result %d, %.3f CPU seconds per waiting second\n", dsr,
               (cpu_seconds() - cpu0) / waited);
   brevik.fn<CloseCom_t>("CloseCom")(0);
-  return 0;
+  return raw <= goal && dump <= goal ? 0 : 1;
 }
