@@ -772,11 +772,15 @@ TEST_P(Tftp, BusyPortIsRefusedBeforeAnythingIsSent) {
 // for another file than the one announced: the file given moves, both ways.
 TEST(TftpRealClient, AskingForAnotherNameMovesTheGivenFile) {
   using kiptel::testing::TftpClient;
+  // The library waits as with a device: a client program takes its time to
+  // start on a busy machine (the device answers the announcement at once).
+  const std::string scale = std::getenv("KOB_TIME_SCALE") ? std::getenv("KOB_TIME_SCALE") : "";
+  setenv("KOB_TIME_SCALE", "1", 1);
   for (TftpClient client : {TftpClient::kTftpHpa, TftpClient::kAtftp}) {
     for (int32_t type : {1, 2}) {
       SCOPED_TRACE(std::string(client == TftpClient::kTftpHpa ? "tftp-hpa " : "atftp ") + std::to_string(type));
       TempDir dir;
-      kiptel::testing::TftpClientDevice device({client, dir.file("device.bin"), "OTHER.BIN", false});
+      kiptel::testing::TftpClientDevice device({client, dir.file("device.bin"), "OTHER.BIN", true});
       ASSERT_TRUE(device.ok());
       const Bytes content = pattern(2500, static_cast<uint32_t>(type) + 30);
       write_file(type == 1 ? dir.file("PROG.BIN") : dir.file("device.bin"), content);
@@ -796,6 +800,7 @@ TEST(TftpRealClient, AskingForAnotherNameMovesTheGivenFile) {
       EXPECT_FALSE(file_exists(dir.file("OTHER.BIN")));
     }
   }
+  setenv("KOB_TIME_SCALE", scale.c_str(), 1);
 }
 
 }  // namespace
