@@ -25,10 +25,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 #include <vector>
 
+#include "bench/bench_args.h"
 #include "devlib/brevik/include/brevik.h"
 #include "devlib/common/bytes.h"
 #include "devlib/common/device_message.h"
@@ -158,31 +158,14 @@ std::vector<uint8_t> simulator_reply(uint16_t port, const std::vector<uint8_t>& 
   return reply;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  double goal = 1.1;
-  std::vector<int> counts;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--goal") == 0 && i + 1 < argc) {
-      goal = std::atof(argv[++i]);
-    } else if (argv[i][0] != '-' && std::atoi(argv[i]) > 0) {
-      counts.push_back(std::atoi(argv[i]));
-    } else {
-      goal = 0;
-    }
-    if (goal <= 0 || counts.size() > 2) {
-      std::fprintf(stderr, "usage: bench_devlib [--goal RATIO] [reads [rounds]]\n");
-      return 2;
-    }
-  }
-  const int reads = counts.size() > 0 ? counts[0] : 200;
-  const int rounds = counts.size() > 1 ? counts[1] : 25;
+  bench::Args args;
+  if (!bench::ParseArgs(argc, argv, "--goal", 1.1, 2, "bench_devlib [--goal RATIO] [reads [rounds]]", args)) return 2;
+  const double goal = args.goal;
+  const int reads = bench::Count(args, 0, 200);
+  const int rounds = bench::Count(args, 1, 25);
   devsim::DeviceLibrary tonmar("libtonmar.so");
   devsim::DeviceLibrary brevik("libbrevik.so");
   if (!tonmar.ok() || !brevik.ok()) {
@@ -260,21 +243,21 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
-    const double plain = median(times[kPlain]);
-    for (size_t k = 0; k < kRuns; ++k) ratios[k].push_back(median(times[k]) / plain);
+    const double plain = bench::Median(times[kPlain]);
+    for (size_t k = 0; k < kRuns; ++k) ratios[k].push_back(bench::Median(times[k]) / plain);
   }
   std::printf("tonmar F2 reads of 2048 bytes (%d rounds of %d reads a run), median exchange against a plain\n"
               "socket client and a minimal responder that move the same bytes:\n",
               rounds, reads);
-  const double raw = median(ratios[kRaw]), dump = median(ratios[kDump]);
+  const double raw = bench::Median(ratios[kRaw]), dump = bench::Median(ratios[kDump]);
   std::printf("  library, LSendReq: %.3f x  (Tonmar / plain client, both against the responder; goal <= %.2f) %s\n",
               raw, goal, raw <= goal ? "met" : "MISSED");
   std::printf("  library, LMemDump: %.3f x  (the same, by the program's memory dump export; goal <= %.2f) %s\n",
               dump, goal, dump <= goal ? "met" : "MISSED");
   std::printf("  simulator:         %.3f x  (simulator / responder, both with the plain client)\n",
-              median(ratios[kPlainSim]));
+              bench::Median(ratios[kPlainSim]));
   std::printf("  together:          %.3f x  (Tonmar against the simulator / plain client against the responder)\n",
-              median(ratios[kRawSim]));
+              bench::Median(ratios[kRawSim]));
 
   // Waiting: a 20 s reply time-out scaled to 1 s, with no reply coming.
   setenv("KOB_TIME_SCALE", "0.05", 1);

@@ -35,7 +35,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,6 +52,7 @@
 #include "app/services/ui_services.h"
 #include "app/setupdata/slot_state.h"
 #include "app/shell/qt/mainwindow.h"
+#include "bench/bench_args.h"
 #include "app/shell/qt/startup.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/simulator_ini.h"
@@ -272,24 +272,14 @@ void WriteAuthCsv(const fs::path& path, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::Args args;
+  if (!bench::ParseArgs(argc, argv, "--goal-ms", 50, 1, "bench_gui_stall [--goal-ms MS] [time scale]", args)) return 2;
   Report report;
-  const char* scale = "1";
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--goal-ms") == 0 && i + 1 < argc) {
-      report.goalMs = std::atof(argv[++i]);
-    } else if (argv[i][0] != '-' && std::atof(argv[i]) > 0) {
-      scale = argv[i];
-    } else {
-      report.goalMs = 0;
-    }
-    if (report.goalMs <= 0) {
-      std::fprintf(stderr, "usage: bench_gui_stall [--goal-ms MS] [time scale]\n");
-      return 2;
-    }
-  }
+  report.goalMs = args.goal;
+  const std::string scale = args.values.empty() ? "1" : std::to_string(args.values[0]);
   // (The simulator's support code has preloaded the modem-line shim and set
   // the tests' time scale; the benchmark waits as a device does.)
-  setenv("KOB_TIME_SCALE", scale, 1);
+  setenv("KOB_TIME_SCALE", scale.c_str(), 1);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   StallMeter meter;

@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "app/services/process.h"
+#include "bench/bench_args.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/simulator_ini.h"
 
@@ -41,11 +41,6 @@ double RunOnce(const std::string& program) {
     return -1;
   }
   return std::chrono::duration<double>(t1 - t0).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 // The program folder: the staged data files, the folders below it and an ini
@@ -73,21 +68,10 @@ bool FillProgramFolder(const fs::path& app, const devsim::Simulator& sim) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  double goal = 1.3;
-  int rounds = 9;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--goal") == 0 && i + 1 < argc) {
-      goal = std::atof(argv[++i]);
-    } else if (argv[i][0] != '-' && std::atoi(argv[i]) > 0) {
-      rounds = std::atoi(argv[i]);
-    } else {
-      goal = 0;
-    }
-    if (goal <= 0) {
-      std::fprintf(stderr, "usage: bench_startup [--goal RATIO] [rounds]\n");
-      return 2;
-    }
-  }
+  bench::Args args;
+  if (!bench::ParseArgs(argc, argv, "--goal", 1.3, 1, "bench_startup [--goal RATIO] [rounds]", args)) return 2;
+  const double goal = args.goal;
+  const int rounds = bench::Count(args, 0, 9);
   std::string tmpl = (fs::temp_directory_path() / "kiptel-bench-XXXXXX").string();
   const fs::path root = mkdtemp(tmpl.data());
   fs::create_directories(root / "run");
@@ -111,14 +95,9 @@ int main(int argc, char** argv) {
   bool ok = RunOnce(KIPTEL_BENCH_MINIMAL) >= 0 && RunOnce(KIPTEL_BENCH_PROGRAM) >= 0;  // warm the file cache
   std::vector<double> ratios;
   for (int i = 0; ok && i < rounds; ++i) {
-    double ref, prog;
-    if (i % 2 == 0) {
-      ref = RunOnce(KIPTEL_BENCH_MINIMAL);
-      prog = RunOnce(KIPTEL_BENCH_PROGRAM);
-    } else {
-      prog = RunOnce(KIPTEL_BENCH_PROGRAM);
-      ref = RunOnce(KIPTEL_BENCH_MINIMAL);
-    }
+    double ref = -1, prog = -1;
+    bench::InTurn(
+        i, [&] { ref = RunOnce(KIPTEL_BENCH_MINIMAL); }, [&] { prog = RunOnce(KIPTEL_BENCH_PROGRAM); });
     ok = ref > 0 && prog > 0;
     if (ok) ratios.push_back(prog / ref);
   }
@@ -132,7 +111,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_startup: Kiptel2 showed messages at start:\n%s\n", said.c_str());
     return 2;
   }
-  const double ratio = Median(ratios);
+  const double ratio = bench::Median(ratios);
   std::printf("startup on a filled program folder (LAN to the demo device): Kiptel2 main window / minimal Qt\n"
               "window = %.2f (median of %d rounds; goal <= %.2f) %s\n",
               ratio, rounds, goal, ratio <= goal ? "met" : "MISSED");

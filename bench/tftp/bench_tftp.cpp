@@ -27,7 +27,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,6 +35,7 @@
 #include <vector>
 
 #include "app/services/devicelib.h"
+#include "bench/bench_args.h"
 #include "tests/support/tftp_client.h"
 #include "tests/support/tftp_device.h"
 
@@ -76,11 +76,6 @@ uint16_t FreePort() {
   return ntohs(a.sin_port);
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 // One client run against tftpd-hpa; seconds, or a negative value on failure.
 double Reference(bool get, uint16_t port, const std::string& remote, const std::string& local) {
   const auto start = Clock::now();
@@ -114,33 +109,12 @@ struct Library {
   }
 };
 
-struct Args {
-  double goal = 0.9;
-  int rounds = 5;
-};
-
-bool ParseArgs(int argc, char** argv, Args& args) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--goal") == 0 && i + 1 < argc) {
-      args.goal = std::atof(argv[++i]);
-      if (args.goal <= 0) return false;
-    } else if (argv[i][0] != '-') {
-      args.rounds = std::max(1, std::atoi(argv[i]));
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  Args args;
-  if (!ParseArgs(argc, argv, args)) {
-    std::fprintf(stderr, "usage: bench_tftp [--goal RATIO] [rounds]\n");
-    return 2;
-  }
+  bench::Args args;
+  if (!bench::ParseArgs(argc, argv, "--goal", 0.9, 1, "bench_tftp [--goal RATIO] [rounds]", args)) return 2;
+  const int rounds = bench::Count(args, 0, 5);
   if (access(kTftpd, X_OK) != 0) {
     std::fprintf(stderr, "bench_tftp: %s is not installed\n", kTftpd);
     return 2;
@@ -221,17 +195,11 @@ int main(int argc, char** argv) {
   // round compares runs close in time, and a figure is the median over the
   // rounds: the other work of a busy machine comes and goes and decides
   // neither.
-  for (int r = 0; ok && r < args.rounds; ++r) {
+  for (int r = 0; ok && r < rounds; ++r) {
     for (Direction& d : directions) {
-      double ref = -1, answered = -1, silent = -1;
-      if (r % 2 == 0) {
-        ref = reference(d);
-        answered = ref < 0 ? -1 : ours(d, true);
-      } else {
-        answered = ours(d, true);
-        ref = answered < 0 ? -1 : reference(d);
-      }
-      silent = ref < 0 || answered < 0 ? -1 : ours(d, false);
+      double ref = -1, answered = -1;
+      bench::InTurn(r, [&] { ref = reference(d); }, [&] { answered = ours(d, true); });
+      const double silent = ref < 0 || answered < 0 ? -1 : ours(d, false);
       ok = silent >= 0;
       if (!ok) break;
       d.ratios.push_back(answered / ref);
@@ -250,10 +218,10 @@ int main(int argc, char** argv) {
   }
   std::printf("TFTP, %zu bytes on loopback with the tftp-hpa client, median of %d rounds: LTftpProc of\n"
               "libtonmar.so (digest, announcement, staged file, closing reply) / tftpd-hpa\n",
-              kFileSize, args.rounds);
+              kFileSize, rounds);
   bool met = true;
   for (const Direction& d : directions) {
-    const double ratio = Median(d.ratios);
+    const double ratio = bench::Median(d.ratios);
     const bool m = ratio <= args.goal;
     met = met && m;
     std::printf("  %s: %.3f (goal <= %.2f) %s\n", d.name, ratio, args.goal, m ? "met" : "MISSED");
@@ -261,6 +229,6 @@ int main(int argc, char** argv) {
   for (const Direction& d : directions)
     std::printf("  %s: a device that leaves the announcement unanswered adds %.3f s (the prescribed %.1f s wait"
                 " for an answer; not in the ratio)\n",
-                d.get ? "read " : "write", Median(d.waits), kPrescribedWait);
+                d.get ? "read " : "write", bench::Median(d.waits), kPrescribedWait);
   return met ? 0 : 1;
 }

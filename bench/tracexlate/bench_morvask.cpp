@@ -19,11 +19,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "bench/bench_args.h"
 
 namespace {
 
@@ -89,29 +90,13 @@ bool WriteTrace(const fs::path& path, int records) {
   return static_cast<bool>(out);
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  double goal = 0.3;
-  int rounds = 5;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--goal") == 0 && i + 1 < argc) {
-      goal = std::atof(argv[++i]);
-    } else if (argv[i][0] != '-' && std::atoi(argv[i]) > 0) {
-      rounds = std::atoi(argv[i]);
-    } else {
-      goal = 0;
-    }
-    if (goal <= 0) {
-      std::fprintf(stderr, "usage: bench_morvask [--goal RATIO] [rounds]\n");
-      return 2;
-    }
-  }
+  bench::Args args;
+  if (!bench::ParseArgs(argc, argv, "--goal", 0.3, 1, "bench_morvask [--goal RATIO] [rounds]", args)) return 2;
+  const double goal = args.goal;
+  const int rounds = bench::Count(args, 0, 5);
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/bench-morvask-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
@@ -137,13 +122,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (int r = 0; ok && r < rounds; ++r) {
       RunResult a, b;
-      if (r % 2 == 0) {
-        a = Time(ours);
-        b = Time(xxd);
-      } else {
-        b = Time(xxd);
-        a = Time(ours);
-      }
+      bench::InTurn(r, [&] { a = Time(ours); }, [&] { b = Time(xxd); });
       if (!a.ok) {
         std::fprintf(stderr, "morvask failed (%s)\n", morvask.c_str());
         ok = false;
@@ -160,14 +139,14 @@ int main(int argc, char** argv) {
     if (!ok || !ours_small.ok) {
       rc = 2;
     } else {
-      const double ratio = Median(ratios);
+      const double ratio = bench::Median(ratios);
       std::printf("trace: %.1f MB, 20000 records of 4097 bytes; median of %d rounds\n",
                   static_cast<double>(fs::file_size(full)) / 1e6, rounds);
       std::printf("morvask hex / xxd -p time ratio: %.3f (goal <= %.2f) %s\n", ratio, goal,
                   ratio <= goal ? "met" : "MISSED");
       std::printf("  processor time (user and system) ratio: %.3f (the time ratio also holds morvask's wait for\n"
                   "  its listing to reach the disk before the listing takes its name; xxd -p does not wait)\n",
-                  Median(cpu_ratios));
+                  bench::Median(cpu_ratios));
       std::printf("morvask peak memory, full / tenth-size trace: %.2f (flat: close to 1)\n",
                   static_cast<double>(last.peak_kib) / static_cast<double>(ours_small.peak_kib));
       rc = ratio <= goal ? 0 : 1;

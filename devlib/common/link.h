@@ -150,6 +150,10 @@ int32_t tm_mans_seconds();
 // The events seen are stored in *revents when it is given.
 int wait_fd(int fd, short events, std::chrono::steady_clock::time_point deadline, short* revents = nullptr);
 
+// Sets the socket's receive time-out (SO_RCVTIMEO) to `t`, which must be
+// positive (0 would mean no limit). False when it cannot be set.
+bool set_socket_receive_timeout(int fd, std::chrono::microseconds t);
+
 // The multiplier from KOB_TIME_SCALE (default 1; tests use e.g. 0.01).
 double time_scale();
 // d under the time scale (at least 1 us when d is not zero).

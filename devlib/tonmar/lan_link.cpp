@@ -269,10 +269,7 @@ int32_t LanLink::fill(Clock::time_point deadline, std::chrono::microseconds whol
 
 bool LanLink::set_receive_timeout(std::chrono::microseconds t) {
   if (t == receive_timeout_) return true;
-  timeval tv{};
-  tv.tv_sec = static_cast<time_t>(t.count() / 1000000);
-  tv.tv_usec = static_cast<suseconds_t>(t.count() % 1000000);
-  if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) return false;
+  if (!set_socket_receive_timeout(fd_, t)) return false;
   receive_timeout_ = t;
   return true;
 }

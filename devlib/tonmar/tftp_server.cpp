@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,10 +86,7 @@ class UdpPeer : public TftpPeer {
   // SO_RCVTIMEO, set only when it changes.
   bool set_timeout(std::chrono::microseconds t) {
     if (t == timeout_) return true;
-    timeval tv{};
-    tv.tv_sec = static_cast<time_t>(t.count() / 1000000);
-    tv.tv_usec = static_cast<suseconds_t>(t.count() % 1000000);
-    if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) return false;
+    if (!set_socket_receive_timeout(fd_, t)) return false;
     timeout_ = t;
     return true;
   }
