@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Tries Kiptel2 without a device: starts the device simulator with its demo
 # device (a TQ-5180 whose slots hold setups of several protocols, error logs,
-# traces, history and versions), prepares the program folder build/demo
+# traces, the Zengin boards' maintenance archives, history and versions),
+# prepares the program folder build/demo
 # whose Kiptel2.ini points the slots at it, and starts Kiptel2. The
 # simulator stops when Kiptel2 ends.
 #

@@ -10,7 +10,10 @@
 // 2. CPU time per second of waiting for a reply that does not come (LAN
 //    receive, serial DSR wait): a wait must sleep, not spin.
 //
-// Usage: bench_devlib [reads [rounds]]     (default 200 reads a run, 25 rounds)
+// Usage: bench_devlib [--goal RATIO] [reads [rounds]]   (goal 1.1: the library's
+//        share, by LSendReq and by LMemDump, at most 1.1 times the plain client;
+//        200 reads a run, 25 rounds). Exit 0 when both meet the goal, 1 when
+//        one misses it, 2 when the run itself failed.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/resource.h>
@@ -25,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_args.h"
 #include "devlib/brevik/include/brevik.h"
 #include "devlib/common/bytes.h"
 #include "devlib/common/device_message.h"
@@ -154,21 +158,19 @@ std::vector<uint8_t> simulator_reply(uint16_t port, const std::vector<uint8_t>& 
   return reply;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int reads = argc > 1 ? std::atoi(argv[1]) : 200;
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 25;
+  bench::Args args;
+  if (!bench::ParseArgs(argc, argv, "--goal", 1.1, 2, "bench_devlib [--goal RATIO] [reads [rounds]]", args)) return 2;
+  const double goal = args.goal;
+  const int reads = bench::Count(args, 0, 200);
+  const int rounds = bench::Count(args, 1, 25);
   devsim::DeviceLibrary tonmar("libtonmar.so");
   devsim::DeviceLibrary brevik("libbrevik.so");
   if (!tonmar.ok() || !brevik.ok()) {
     std::fprintf(stderr, "cannot load the libraries: %s %s\n", tonmar.error().c_str(), brevik.error().c_str());
-    return 1;
+    return 2;
   }
   devsim::Simulator sim;
   const int32_t version[2] = {2, 0};
@@ -185,7 +187,7 @@ int main(int argc, char** argv) {
   const auto reply_frame = simulator_reply(sim.port(0), frame);
   if (reply_frame.empty()) {
     std::fprintf(stderr, "the simulator did not answer\n");
-    return 1;
+    return 2;
   }
   Responder responder(frame.size(), reply_frame);
   std::vector<uint8_t> reply(2048 + 24);
@@ -238,30 +240,31 @@ int main(int argc, char** argv) {
       const size_t which = (k + static_cast<size_t>(r)) % kRuns;
       if (!run(which, times[which])) {
         std::fprintf(stderr, "run %zu of round %d failed\n", which, r);
-        return 1;
+        return 2;
       }
     }
-    const double plain = median(times[kPlain]);
-    for (size_t k = 0; k < kRuns; ++k) ratios[k].push_back(median(times[k]) / plain);
+    const double plain = bench::Median(times[kPlain]);
+    for (size_t k = 0; k < kRuns; ++k) ratios[k].push_back(bench::Median(times[k]) / plain);
   }
   std::printf("tonmar F2 reads of 2048 bytes (%d rounds of %d reads a run), median exchange against a plain\n"
               "socket client and a minimal responder that move the same bytes:\n",
               rounds, reads);
-  std::printf("  library, LSendReq: %.3f x  (Tonmar / plain client, both against the responder; goal <= 1.2)\n",
-              median(ratios[kRaw]));
-  std::printf("  library, LMemDump: %.3f x  (the same, by the program's memory dump export; goal <= 1.2)\n",
-              median(ratios[kDump]));
+  const double raw = bench::Median(ratios[kRaw]), dump = bench::Median(ratios[kDump]);
+  std::printf("  library, LSendReq: %.3f x  (Tonmar / plain client, both against the responder; goal <= %.2f) %s\n",
+              raw, goal, raw <= goal ? "met" : "MISSED");
+  std::printf("  library, LMemDump: %.3f x  (the same, by the program's memory dump export; goal <= %.2f) %s\n",
+              dump, goal, dump <= goal ? "met" : "MISSED");
   std::printf("  simulator:         %.3f x  (simulator / responder, both with the plain client)\n",
-              median(ratios[kPlainSim]));
+              bench::Median(ratios[kPlainSim]));
   std::printf("  together:          %.3f x  (Tonmar against the simulator / plain client against the responder)\n",
-              median(ratios[kRawSim]));
+              bench::Median(ratios[kRawSim]));
 
   // Waiting: a 20 s reply time-out scaled to 1 s, with no reply coming.
   setenv("KOB_TIME_SCALE", "0.05", 1);
   const auto sim_addr = sim.lan_address(0);
   if (start_lan(sim_addr.data()) != 0) {
     std::fprintf(stderr, "StartLan failed\n");
-    return 1;
+    return 2;
   }
   sim.inject({devsim::Fault::kNoReply});
   double cpu0 = cpu_seconds();
@@ -285,5 +288,5 @@ int main(int argc, char** argv) {
   std::printf("brevik DSR wait: result %d, %.3f CPU seconds per waiting second\n", dsr,
               (cpu_seconds() - cpu0) / waited);
   brevik.fn<CloseCom_t>("CloseCom")(0);
-  return 0;
+  return raw <= goal && dump <= goal ? 0 : 1;
 }

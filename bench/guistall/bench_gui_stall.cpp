@@ -1,18 +1,30 @@
-// How long Kiptel2's GUI event loop stands still while a device operation
-// runs, against the device simulator, on the real main window and the BSC
-// editor through their menu commands:
+// How long Kiptel2's GUI event loop stands still while the user works, on the
+// real main window and its editors through their menu commands, against the
+// device simulator's demo device:
 //   1. a serial setup write of two slots;
 //   2. a LAN setup read whose first slot's device never answers (simulator
 //      fault "silence"): the read waits out the reply time, then asks
-//      whether to go on (answered No).
+//      whether to go on (answered No);
+//   3. a LAN maintenance read of every slot (line boards: error logs and
+//      traces; Zengin boards: their archives by TFTP);
+//   4. saving the setup of two slots to a setup file, and reading it back;
+//   5. importing a CSV file of 3,000 authentication entries into the Zengin
+//      TCP/IP editor;
+//   6. switching the current slot through every slot of the unit, each slot's
+//      editor replacing the last (every editor family).
 // A 1 ms timer of the GUI thread measures the longest gap between its ticks.
-// Each operation runs twice: as the program runs it (every device call on
-// the long-operation frame's worker thread) and, as the reference, with the
-// device calls kept on the GUI thread as they were before; the idle loop's
-// own stall is shown too. Printed beside the operation's length; the goal is
-// no stall above 100 ms.
-// Device waits run at their real length; the one argument, when given, is the
-// time scale instead (as KOB_TIME_SCALE: 0.1 makes a 20 s wait 2 s).
+// The device operations (1 to 3) run twice: as the program runs them (every
+// device call on the long-operation frame's worker thread) and, as the
+// reference, with the device calls kept on the GUI thread; the idle loop's
+// own stall is shown too. Each is printed beside the operation's length; the
+// goal is no stall above 50 ms as the program runs.
+//
+// Device waits run at their real length.
+// Usage: bench_gui_stall [--goal-ms MS] [time scale]   (goal 50 ms; a time
+//        scale as KOB_TIME_SCALE: 0.1 makes a 20 s wait 2 s). Exit 0 when
+//        every operation meets the goal, 1 when one misses it, 2 when an
+//        operation did not do its work.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,7 +36,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -36,6 +52,8 @@
 #include "app/services/ui_services.h"
 #include "app/setupdata/slot_state.h"
 #include "app/shell/qt/mainwindow.h"
+#include "bench/bench_args.h"
+#include "app/shell/qt/startup.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/simulator_ini.h"
 
@@ -44,17 +62,19 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kiptel;
 
-constexpr double kGoalMs = 100.0;
+// The slots the setup operations choose.
+const std::vector<int> kSetupSlots = {1, 2};
+// The Zengin TCP/IP slot of the demo device.
+constexpr int kZtcpSlot = 9;
 
-// The slots the operations choose.
-const std::vector<int> kSlots = {1, 2};
-
+// Ticks the slots of `chosen`.
 class Picker : public SlotPicker {
  public:
+  std::vector<int> chosen = kSetupSlots;
   std::int16_t Show(std::int16_t, std::array<std::int16_t, 15>& selected) override {
     selected.fill(0);
-    for (int s : kSlots) selected[static_cast<std::size_t>(s)] = -1;
-    return 0;
+    for (int s : chosen) selected[static_cast<std::size_t>(s)] = -1;
+    return App().PickCancelled = 0;
   }
 };
 
@@ -123,17 +143,40 @@ std::array<Measured, 2> Both(StallMeter& meter, const std::function<void()>& pre
   return m;
 }
 
-bool Report(const char* what, const std::array<Measured, 2>& m, double idleMs) {
-  const Measured& worker = m[0];
-  const Measured& gui = m[1];
-  std::printf(
-      "%s: operation %.2f s; longest GUI stall %.1f ms with the device calls on the worker, %.1f ms with them on "
-      "the GUI thread (ratio %.3f); idle loop %.1f ms; %s\n",
-      what, worker.lengthS, worker.stallMs, gui.stallMs, gui.stallMs > 0 ? worker.stallMs / gui.stallMs : 0.0, idleMs,
-      worker.stallMs <= kGoalMs ? "within the 100 ms goal" : "ABOVE the 100 ms goal");
-  return worker.stallMs <= kGoalMs;
+Measured Once(StallMeter& meter, const std::function<void()>& op) {
+  Measured m;
+  m.stallMs = meter.Measure(op, m.lengthS);
+  return m;
 }
 
+struct Report {
+  double goalMs = 50;
+  double idleMs = 0;
+  bool met = true;
+
+  void Device(const char* what, const std::array<Measured, 2>& m) {
+    const Measured& worker = m[0];
+    const Measured& gui = m[1];
+    std::printf("%s: operation %.2f s; longest GUI stall %.1f ms with the device calls on the worker (goal <= %.0f ms)"
+                " %s; %.1f ms with them on the GUI thread; idle loop %.1f ms\n",
+                what, worker.lengthS, worker.stallMs, goalMs, worker.stallMs <= goalMs ? "met" : "MISSED",
+                gui.stallMs, idleMs);
+    met = met && worker.stallMs <= goalMs;
+  }
+  void Gui(const char* what, const Measured& m) {
+    std::printf("%s: operation %.2f s; longest GUI stall %.1f ms (goal <= %.0f ms) %s; idle loop %.1f ms\n", what,
+                m.lengthS, m.stallMs, goalMs, m.stallMs <= goalMs ? "met" : "MISSED", idleMs);
+    met = met && m.stallMs <= goalMs;
+  }
+};
+
+[[noreturn]] void Fail(const char* why) {
+  std::fprintf(stderr, "bench_gui_stall: %s\n", why);
+  std::exit(2);
+}
+
+// Kiptel2's main window on a program folder of its own whose slots reach the
+// simulator's demo device, with its BSC editor open on slot 1.
 struct Program {
   devsim::Simulator sim;
   fs::path folder;
@@ -142,38 +185,51 @@ struct Program {
   DeviceLibs devices{KIPTEL_STAGE};
   LibraryDeviceApi api{devices};
   std::unique_ptr<MainWindow> w;
+  // How a Yes/No question is answered, and the file a file dialog chooses.
+  ui::DlgAnswer yesNo = ui::DlgAnswer::No;
+  QString file;
 
-  Program(bool lan) {
+  explicit Program(bool lan) {
+    devsim::load_demo(sim);
     sim.use_as_com(1);
     char tmpl[] = "/tmp/kiptel-bench-stall-XXXXXX";
     folder = mkdtemp(tmpl);
-    testing::WriteSimulatorIni(folder / "Kiptel2.ini", lan, sim, kSlots);
+    std::vector<int> unit;
+    std::map<int, int> codes;
+    for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
+      unit.push_back(d.slot);
+      codes[d.slot] = d.protocol;
+    }
+    std::error_code ec;
+    for (const char* sub : {"Data", "Pgm", "Boot", "Temp", "Cert"}) fs::create_directories(folder / sub, ec);
+    for (const auto& e : fs::directory_iterator(KIPTEL_STAGE, ec))
+      if (e.path().extension() == ".def" || e.path().extension() == ".sql")
+        fs::copy_file(e.path(), folder / e.path().filename(), ec);
+    testing::WriteSimulatorIni(folder / "Kiptel2.ini", lan, sim, unit, codes, 0);
     setenv("KIPTELDIR", folder.c_str(), 1);
     ResetAppState();
     InitAppPaths();
     Setup().ClearAll(Setup().SlotLoaded);
     Ui().dialogs = &dialogs;
     Device() = &api;
-    // Go on after a failed slot is answered No, the restart offer Cancel.
-    ui::Dialogs::SetAnswerer([](const ui::DialogRequest& r) {
+    InstallPackageServices();  // as the program starts: the Zengin boards' packages
+    // Yes/No as set, the restart offer Cancel, a file dialog the file set.
+    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
       if (std::getenv("BENCH_STALL_DIALOGS")) std::fprintf(stderr, "dialog: %s\n", r.text.toStdString().c_str());
-      if (r.buttons == ui::DlgButtons::YesNo) return ui::DialogResponse{ui::DlgAnswer::No, {}};
+      if (r.kind == ui::DlgKind::OpenFile || r.kind == ui::DlgKind::SaveFile)
+        return ui::DialogResponse{ui::DlgAnswer::Ok, file};
+      if (r.buttons == ui::DlgButtons::YesNo) return ui::DialogResponse{yesNo, {}};
       if (r.buttons == ui::DlgButtons::OkCancel) return ui::DialogResponse{ui::DlgAnswer::Cancel, {}};
       return ui::DialogResponse{ui::DlgAnswer::Ok, {}};
     });
     w = std::make_unique<MainWindow>(StartParams{}, devices);
-    if (!w->Load()) {
-      std::fprintf(stderr, "the main window did not load\n");
-      std::exit(1);
-    }
+    if (!w->Load()) Fail("the main window did not load");
+    w->resize(800, 600);
     w->show();
     Ui().slotPicker = &picker;
-    App().CurSlot = static_cast<std::int16_t>(kSlots.front());
+    App().CurSlot = static_cast<std::int16_t>(kSetupSlots.front());
     Trigger("menuMainSetupEdit");
-    if (!App().WindowRegistry.IsWindowActive(0)) {
-      std::fprintf(stderr, "the BSC editor did not open\n");
-      std::exit(1);
-    }
+    if (!App().WindowRegistry.IsWindowActive(0)) Fail("the BSC editor did not open");
   }
   ~Program() {
     w.reset();
@@ -185,11 +241,13 @@ struct Program {
   }
   void Trigger(const char* name) {
     QAction* a = w->Action(QLatin1String(name));
+    if (a == nullptr) Fail(name);
     a->setEnabled(true);
     a->trigger();
   }
-  bool AllLoaded() const {
-    return std::all_of(kSlots.begin(), kSlots.end(),
+  void TriggerSlot(int slot) { Trigger(("menuSlotCheck_" + std::to_string(slot)).c_str()); }
+  bool Loaded(const std::vector<int>& which) const {
+    return std::all_of(which.begin(), which.end(),
                        [](int s) { return Setup().SlotLoaded[static_cast<std::size_t>(s)] != 0; });
   }
 };
@@ -205,39 +263,88 @@ double IdleStall(StallMeter& meter) {
       length);
 }
 
+// A CSV file of `n` authentication entries (number, user, password).
+void WriteAuthCsv(const fs::path& path, int n) {
+  std::ofstream out(path, std::ios::binary);
+  for (int i = 1; i <= n; ++i) out << i << ",user" << i << ",pass" << (i * 7919 % 100000) << "\r\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::Args args;
+  if (!bench::ParseArgs(argc, argv, "--goal-ms", 50, 1, "bench_gui_stall [--goal-ms MS] [time scale]", args)) return 2;
+  Report report;
+  report.goalMs = args.goal;
+  const std::string scale = args.values.empty() ? "1" : std::to_string(args.values[0]);
   // (The simulator's support code has preloaded the modem-line shim and set
   // the tests' time scale; the benchmark waits as a device does.)
-  setenv("KOB_TIME_SCALE", argc > 1 ? argv[1] : "1", 1);
+  setenv("KOB_TIME_SCALE", scale.c_str(), 1);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   StallMeter meter;
-  const double idle = IdleStall(meter);
-  bool ok = true;
+  report.idleMs = IdleStall(meter);
   {
     Program p(false);
     p.Trigger("menuDataKobRead");  // the slots get the device's setup, then go back
-    if (!p.AllLoaded()) {
-      std::fprintf(stderr, "the serial read before the write failed\n");
-      return 1;
-    }
+    if (!p.Loaded(kSetupSlots)) Fail("the serial read before the write failed");
     std::size_t before = 0;
     const auto m = Both(
         meter, [&] { before = p.sim.log().size(); }, [&] { p.Trigger("menuDataKobWrite"); });
-    if (p.sim.log().size() == before) {
-      std::fprintf(stderr, "the serial write sent nothing\n");
-      return 1;
-    }
-    ok = Report("serial setup write, 2 slots", m, idle) && ok;
+    if (p.sim.log().size() == before) Fail("the serial write sent nothing");
+    report.Device("serial setup write, 2 slots", m);
   }
   {
     Program p(true);
     // The first request of each read (slot 1's network data) gets no answer.
     const auto m = Both(
         meter, [&] { p.sim.inject({devsim::Fault::kNoReply}); }, [&] { p.Trigger("menuDataKobRead"); });
-    ok = Report("LAN setup read, first device silent", m, idle) && ok;
+    report.Device("LAN setup read, first device silent", m);
+
+    // The maintenance window on every slot of the unit.
+    p.yesNo = ui::DlgAnswer::Yes;
+    p.Trigger("menuMainMaintMaint");
+    p.picker.chosen.clear();
+    for (const devsim::DemoSlot& d : devsim::kDemoSlots) p.picker.chosen.push_back(d.slot);
+    std::size_t before = 0;
+    const auto maint = Both(
+        meter, [&] { before = p.sim.log().size(); }, [&] { p.Trigger("menuDataKobRead"); });
+    if (App().MaintInfoPresent[kZtcpSlot] != -1 || p.sim.log().size() == before)
+      Fail("the maintenance read did not read the unit");
+    report.Device("LAN maintenance read, every slot", maint);
+    p.Trigger("menuMainSetupEdit");
+
+    // A setup file of the two setup slots, saved and read back.
+    p.picker.chosen = kSetupSlots;
+    p.TriggerSlot(kSetupSlots.front());
+    p.Trigger("menuDataKobRead");
+    if (!p.Loaded(kSetupSlots)) Fail("the LAN setup read failed");
+    p.file = QString::fromStdString((p.folder / "Data" / "bench.cfg5").string());
+    const Measured save = Once(meter, [&] { p.Trigger("menuDataFileSave"); });
+    if (!fs::exists(p.folder / "Data" / "bench.cfg5")) Fail("the setup file was not saved");
+    report.Gui("setup file save, 2 slots", save);
+    const Measured load = Once(meter, [&] { p.Trigger("menuDataFileRead"); });
+    report.Gui("setup file read, 2 slots", load);
+
+    // The Zengin TCP/IP editor: a CSV file of 3,000 authentication entries.
+    p.TriggerSlot(kZtcpSlot);
+    p.picker.chosen = {kZtcpSlot};
+    p.Trigger("menuDataKobRead");
+    if (!p.Loaded({kZtcpSlot})) Fail("the Zengin TCP/IP slot did not read");
+    const fs::path csv = p.folder / "Data" / "auth.csv";
+    WriteAuthCsv(csv, 3000);
+    p.file = QString::fromStdString(csv.string());
+    auto* importButton = p.w->findChild<QAbstractButton*>(QStringLiteral("cmdImpExt1_0"));
+    if (importButton == nullptr) Fail("the Zengin TCP/IP editor has no CSV import");
+    const Measured imported = Once(meter, [&] { importButton->click(); });
+    report.Gui("CSV import, 3000 entries", imported);
+
+    // Every slot in turn: each slot's editor replaces the last.
+    const Measured switched = Once(meter, [&] {
+      for (const devsim::DemoSlot& d : devsim::kDemoSlots) p.TriggerSlot(d.slot);
+    });
+    if (App().CurSlot != devsim::kDemoSlots.back().slot) Fail("the slot switch stopped");
+    report.Gui("switching through every slot's editor", switched);
   }
-  return ok ? 0 : 2;
+  return report.met ? 0 : 1;
 }

@@ -183,14 +183,18 @@ bool lan_reply_belongs(std::span<const uint8_t> request, std::span<const uint8_t
   if (match == Match::kAny) return true;
   if (request.size() < 5 || reply.size() < 5) return false;
   if (reply[0] != request[1] || reply[1] != request[0] || reply[4] != request[4]) return false;
+  if (match == Match::kSlotAndCode) return true;  // a caller that matches its own code
   switch (request[4]) {
+    case req::kMemRead:
+      // The address the reply echoes: a late reply of an earlier read (one
+      // that timed out) is not the data of this one.
+      return same(request, reply, 18, 24);
     case req::kStatus:
     case req::kExtAreaCheck:
     case req::kSecurity:
     case req::kBlock:
     case req::kNetData:
     case req::kTrace:
-    case req::kMemRead:
     case req::kSetClock:
     case req::kErrorLog:
     case req::kMemWrite:
@@ -198,7 +202,7 @@ bool lan_reply_belongs(std::span<const uint8_t> request, std::span<const uint8_t
     case req::kFlashClear:
       return true;
     default:
-      return match == Match::kSlotAndCode;  // a caller that matches its own code
+      return false;
   }
 }
 

@@ -178,7 +178,8 @@ enum class Match {
 bool serial_reply_belongs(std::span<const uint8_t> request, uint8_t request_slot, std::span<const uint8_t> reply,
                           uint8_t reply_slot, Match match = Match::kStandard);
 // Tonmar: same code (for the codes that have replies) and bytes 0 and 1
-// swapped.
+// swapped; a memory read's reply also echoes the request's segment, first
+// and last offset ([18..23]), except with kSlotAndCode (storage dump).
 bool lan_reply_belongs(std::span<const uint8_t> request, std::span<const uint8_t> reply,
                        Match match = Match::kStandard);
 

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 
 #include <cmath>
 #include <cstdio>
@@ -100,6 +102,13 @@ int wait_fd(int fd, short events, std::chrono::steady_clock::time_point deadline
     if (p.revents & POLLNVAL) return -1;
     return 1;
   }
+}
+
+bool set_socket_receive_timeout(int fd, std::chrono::microseconds t) {
+  timeval tv{};
+  tv.tv_sec = static_cast<time_t>(t.count() / 1000000);
+  tv.tv_usec = static_cast<suseconds_t>(t.count() % 1000000);
+  return ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) == 0;
 }
 
 double time_scale() {

@@ -71,6 +71,12 @@ class Link {
                           Match match = Match::kStandard) = 0;
   // Sleeps `d` under the time scale.
   virtual void pause(std::chrono::milliseconds d);
+  // Whether bytes of a reply were read ahead and wait for a receive, and a
+  // descriptor that turns readable when more arrive (-1: the link offers
+  // none). The TFTP role watches the slot's connection with them while a
+  // transfer runs.
+  virtual bool reply_buffered() const { return false; }
+  virtual int reply_fd() const { return -1; }
 
   // The library's receive buffer: a reply that is copied out before the
   // call returns (LSendReq, memory reads) is received here rather than into
@@ -143,6 +149,10 @@ int32_t tm_mans_seconds();
 // 1 ready, 0 timed out, -1 failed (also for a descriptor that is not open).
 // The events seen are stored in *revents when it is given.
 int wait_fd(int fd, short events, std::chrono::steady_clock::time_point deadline, short* revents = nullptr);
+
+// Sets the socket's receive time-out (SO_RCVTIMEO) to `t`, which must be
+// positive (0 would mean no limit). False when it cannot be set.
+bool set_socket_receive_timeout(int fd, std::chrono::microseconds t);
 
 // The multiplier from KOB_TIME_SCALE (default 1; tests use e.g. 0.01).
 double time_scale();

@@ -5,6 +5,7 @@
 #include <md5.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace devlib {
 
@@ -20,11 +21,14 @@ Md5 md5_bytes(const void* data, size_t n) {
 bool md5_file(const std::string& path, Md5& digest) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
+  // Large pieces, read straight into the buffer: a file of many megabytes
+  // (a program image, a received archive) costs few system calls.
+  std::setvbuf(f, nullptr, _IONBF, 0);
   MD5_CTX ctx;
   MD5Init(&ctx);
-  uint8_t buf[1024];
+  std::vector<uint8_t> buf(64 * 1024);
   size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) MD5Update(&ctx, buf, got);
+  while ((got = std::fread(buf.data(), 1, buf.size(), f)) > 0) MD5Update(&ctx, buf.data(), got);
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) return false;

@@ -60,6 +60,61 @@ void send_error(TftpPeer& peer) {
   peer.send(e.data(), e.size());
 }
 
+// The file is read and written in pieces of many blocks: one system call
+// per piece instead of one per block.
+constexpr size_t kFilePiece = 128 * kTftpBlockSize;
+
+// Hands out the file block by block.
+class BlockReader {
+ public:
+  explicit BlockReader(int fd) : fd_(fd), buf_(kFilePiece) {}
+  // The next block (up to 512 bytes; fewer only at the end of the file).
+  // -1 when reading failed.
+  ssize_t next(uint8_t* out) {
+    if (end_ - pos_ < kTftpBlockSize && !eof_) {
+      std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+      end_ -= pos_;
+      pos_ = 0;
+      const ssize_t r = read_full(fd_, buf_.data() + end_, buf_.size() - end_);
+      if (r < 0) return -1;
+      end_ += static_cast<size_t>(r);
+      eof_ = end_ < buf_.size();
+    }
+    const size_t n = std::min(kTftpBlockSize, end_ - pos_);
+    std::memcpy(out, buf_.data() + pos_, n);
+    pos_ += n;
+    return static_cast<ssize_t>(n);
+  }
+
+ private:
+  int fd_;
+  std::vector<uint8_t> buf_;
+  size_t pos_ = 0, end_ = 0;
+  bool eof_ = false;
+};
+
+// Collects blocks and writes them to the file a piece at a time; flush()
+// writes what is held (the engine flushes before its last acknowledgement
+// and on every way out, so a failed transfer leaves what was written).
+class BlockWriter {
+ public:
+  explicit BlockWriter(int fd) : fd_(fd) { buf_.reserve(kFilePiece); }
+  ~BlockWriter() { flush(); }
+  bool add(const uint8_t* p, size_t n) {
+    buf_.insert(buf_.end(), p, p + n);
+    return buf_.size() < kFilePiece || flush();
+  }
+  bool flush() {
+    const bool ok = buf_.empty() || write_full(fd_, buf_.data(), buf_.size());
+    buf_.clear();
+    return ok;
+  }
+
+ private:
+  int fd_;
+  std::vector<uint8_t> buf_;
+};
+
 }  // namespace
 
 bool tftp_parse(const uint8_t* p, size_t n, TftpPacket& out) {
@@ -138,8 +193,9 @@ int tftp_serve_read(TftpPeer& peer, const std::string& path, const TftpOptions& 
   }
   uint8_t block[kTftpBlockSize];
   uint8_t in[kTftpReceiveBuffer];
+  BlockReader reader(file.get());
   for (uint16_t n = 1;; ++n) {  // block numbers wrap modulo 65,536
-    const ssize_t len = read_full(file.get(), block, sizeof block);
+    const ssize_t len = reader.next(block);
     if (len < 0) {
       send_error(peer);
       return 443;
@@ -180,6 +236,7 @@ int tftp_serve_write(TftpPeer& peer, int fd, const TftpOptions& opt) {
     return 422;
   }
   uint16_t last = 0;
+  BlockWriter writer(fd);
   auto ack = tftp_make_ack(0);
   if (!peer.send(ack.data(), ack.size())) return 425;
   uint8_t in[kTftpReceiveBuffer];
@@ -197,7 +254,8 @@ int tftp_serve_write(TftpPeer& peer, int fd, const TftpOptions& opt) {
       return 424;
     }
     if (pkt.block == static_cast<uint16_t>(last + 1)) {
-      if (!write_full(fd, pkt.data, pkt.data_len)) {
+      const bool final = pkt.data_len < kTftpBlockSize;
+      if (!writer.add(pkt.data, pkt.data_len) || (final && !writer.flush())) {
         send_error(peer);
         return 423;
       }
@@ -205,7 +263,7 @@ int tftp_serve_write(TftpPeer& peer, int fd, const TftpOptions& opt) {
       duplicates = 0;
       ack = tftp_make_ack(last);
       if (!peer.send(ack.data(), ack.size())) return 425;
-      if (pkt.data_len < kTftpBlockSize) return 0;
+      if (final) return 0;
     } else if (pkt.block == last) {
       // The device did not see our ACK: acknowledge again, write nothing.
       if (++duplicates > opt.max_resends) return 427;

@@ -129,6 +129,7 @@ int32_t LanLink::connect(const int32_t* address) {
     std::memcpy(local_.data(), &me.sin_addr.s_addr, 4);
   fd_ = fd;
   in_pos_ = in_end_ = 0;
+  unsettled_ = false;
   receive_timeout_ = {};
   return 0;
 }
@@ -161,6 +162,7 @@ void LanLink::drain() {
   // Bytes still waiting belong to an earlier request (a late reply); the
   // reply to the request about to be sent cannot be among them.
   in_pos_ = in_end_ = 0;
+  unsettled_ = false;
   for (;;) {
     ssize_t n = ::recv(fd_, in_.data(), in_.size(), MSG_DONTWAIT);
     if (n > 0) continue;
@@ -171,7 +173,10 @@ void LanLink::drain() {
 
 int32_t LanLink::send(std::span<const uint8_t> message, int32_t, SendWait, bool pad) {
   if (fd_ < 0 || message.size() < 4) return rc::kWriteFailed;
-  drain();
+  // After a clean exchange the stream is in step and nothing is left over:
+  // the socket is looked at only when something may be (one system call
+  // less on every request).
+  if (unsettled_ || in_pos_ < in_end_) drain();
   std::vector<uint8_t> frame;
   if (pad) {
     frame = lan_encode(message);
@@ -210,6 +215,8 @@ int32_t LanLink::receive(std::span<const uint8_t> request, int32_t, Reply& reply
     return code;
   };
   if (fd_ < 0) return fail(rc::kReadFailed);
+  // Until the frame is whole, the stream is out of step.
+  unsettled_ = true;
   // One deadline bounds the whole reply, not only its first byte.
   const auto limit = scaled(wait_);
   const auto deadline = Clock::now() + limit;
@@ -224,6 +231,7 @@ int32_t LanLink::receive(std::span<const uint8_t> request, int32_t, Reply& reply
     if (int32_t r = fill(deadline, first ? limit : std::chrono::microseconds(0))) return fail(r);
     first = false;
   }
+  unsettled_ = false;
   return judge_lan_reply(decoder, request, match, reply);
 }
 
@@ -261,10 +269,7 @@ int32_t LanLink::fill(Clock::time_point deadline, std::chrono::microseconds whol
 
 bool LanLink::set_receive_timeout(std::chrono::microseconds t) {
   if (t == receive_timeout_) return true;
-  timeval tv{};
-  tv.tv_sec = static_cast<time_t>(t.count() / 1000000);
-  tv.tv_usec = static_cast<suseconds_t>(t.count() % 1000000);
-  if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) return false;
+  if (!set_socket_receive_timeout(fd_, t)) return false;
   receive_timeout_ = t;
   return true;
 }

@@ -34,12 +34,16 @@ class LanLink final : public devlib::Link {
   int32_t receive(std::span<const uint8_t> request, int32_t slot, devlib::Reply& reply,
                   devlib::Match match = devlib::Match::kStandard) override;
 
+  bool reply_buffered() const override { return in_pos_ < in_end_; }
+  int reply_fd() const override { return fd_; }
+
   // The wait of the next receive step (before the time scale).
   std::chrono::milliseconds current_wait() const { return wait_; }
   // The socket, for the TFTP role's announcement (-1 when not connected).
   int fd() const { return fd_; }
 
  private:
+  // Drops the bytes still buffered and those waiting on the socket.
   void drain();
   // Reads what has arrived into in_, waiting until `deadline` at most (the
   // first read of a reply passes the whole wait as `whole`, else 0). 0; 340
@@ -50,11 +54,14 @@ class LanLink final : public devlib::Link {
 
   int fd_ = -1;
   // Bytes read from the socket and not yet taken by a frame: [in_pos_,
-  // in_end_) of in_. Dropped with the bytes still on the socket before each
-  // send, and when the connection ends.
+  // in_end_) of in_. Dropped when the connection ends, and before a send
+  // together with the bytes still on the socket when a frame was left
+  // unfinished (`unsettled_`: a receive failed or timed out mid-way, or
+  // bytes beyond the last frame were read).
   std::array<uint8_t, 2 * devlib::kReceiveBufferSize> in_;
   size_t in_pos_ = 0;
   size_t in_end_ = 0;
+  bool unsettled_ = false;
   std::chrono::microseconds receive_timeout_{};  // as last set on fd_ (0: none, blocks without end)
   std::chrono::seconds normal_{0};
   std::chrono::seconds long_{0};

@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 
 namespace devlib {
 
@@ -34,22 +34,28 @@ TftpPeer::Wait wait_readable(int fd, Clock::time_point deadline) {
   }
 }
 
-// The transfer socket, connected to the device.
+// The transfer socket, connected to the device. A packet is waited for by
+// the receive itself (its time-out set on the socket), one system call per
+// packet. While the device's late answer to the announcement is watched, the
+// slot's connection is looked at (without waiting) at the first packet and
+// every 64th, and before the transfer's last step after which the closing
+// reply may come; an answer found is taken.
 class UdpPeer : public TftpPeer {
  public:
-  explicit UdpPeer(int fd) : fd_(fd) {}
+  UdpPeer(int fd, LateAnswer* late, bool send) : fd_(fd), late_(late), send_(send) {}
   Wait receive(uint8_t* buf, size_t cap, size_t& got, int timeout_ms) override {
+    if (late_ && late_->watched() && received_++ % kLookEvery == 0) late_->take_if_arrived();
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    const Wait w = wait_readable(fd_, deadline);
-    if (w != Wait::kPacket) return w;
-    ssize_t r;
-    do r = ::recv(fd_, buf, cap, 0);
-    while (r < 0 && errno == EINTR);
-    if (r < 0) return Wait::kReceiveFailed;
-    got = static_cast<size_t>(r);
-    return Wait::kPacket;
+    const Wait w = receive_until(buf, cap, got, deadline, std::chrono::milliseconds(timeout_ms));
+    // The device's last DATA block: it sends its closing reply once this is
+    // acknowledged.
+    if (w == Wait::kPacket && !send_ && late_ && late_->watched() && last_data(buf, got)) final_step();
+    return w;
   }
   bool send(const uint8_t* p, size_t n) override {
+    // The last DATA block: once it is acknowledged the device may send its
+    // closing reply.
+    if (send_ && late_ && late_->watched() && last_data(p, n)) final_step();
     ssize_t r;
     do r = ::send(fd_, p, n, MSG_NOSIGNAL);
     while (r < 0 && errno == EINTR);
@@ -57,16 +63,50 @@ class UdpPeer : public TftpPeer {
   }
 
  private:
-  int fd_;
-};
+  // One datagram by a receive that waits until the deadline at most. The
+  // first try is given the whole wait, which is the time-out the socket
+  // already has after the first packet (the time taken since the deadline
+  // was set is a few microseconds); a try cut short looks at the clock.
+  Wait receive_until(uint8_t* buf, size_t cap, size_t& got, Clock::time_point deadline,
+                     std::chrono::microseconds whole) {
+    using std::chrono::microseconds;
+    for (;;) {
+      const auto left = whole.count() > 0 ? whole : std::chrono::ceil<microseconds>(deadline - Clock::now());
+      whole = microseconds(0);
+      if (left.count() <= 0) return Wait::kTimeout;
+      if (!set_timeout(left)) return Wait::kFailed;
+      const ssize_t r = ::recv(fd_, buf, cap, 0);
+      if (r >= 0) {
+        got = static_cast<size_t>(r);
+        return Wait::kPacket;
+      }
+      if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return Wait::kReceiveFailed;
+    }
+  }
+  // SO_RCVTIMEO, set only when it changes.
+  bool set_timeout(std::chrono::microseconds t) {
+    if (t == timeout_) return true;
+    if (!set_socket_receive_timeout(fd_, t)) return false;
+    timeout_ = t;
+    return true;
+  }
 
-bool same_name(const std::string& requested, const std::string& announced) {
-  const std::string a = tftp_base_name(requested);
-  return a.size() == announced.size() &&
-         std::equal(a.begin(), a.end(), announced.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+  static constexpr unsigned kLookEvery = 64;
+  static bool last_data(const uint8_t* p, size_t n) {
+    return n >= 4 && n < 4 + kTftpBlockSize && p[0] == 0 && p[1] == kTftpData;
+  }
+  // From here on the connection is left to the closing receive.
+  void final_step() {
+    late_->take_if_arrived();
+    late_->stop();
+  }
+
+  int fd_;
+  LateAnswer* late_;
+  bool send_;
+  unsigned received_ = 0;
+  std::chrono::microseconds timeout_{};
+};
 
 void close_fd(int& fd) {
   if (fd >= 0) ::close(fd);
@@ -127,7 +167,8 @@ int TftpServer::wait_request(const TftpServeSpec& spec) {
     if (spec.peer_host != htonl(INADDR_ANY) && from.sin_addr.s_addr != spec.peer_host) continue;
     if (r == 0) return send ? 440 : 420;
     const uint16_t want = send ? kTftpRrq : kTftpWrq;
-    if (!tftp_parse(in, static_cast<size_t>(r), req) || req.opcode != want || !same_name(req.name, spec.name)) {
+    // The name and mode are not used: the file is the one given.
+    if (!tftp_parse(in, static_cast<size_t>(r), req) || req.opcode != want) {
       const auto e = tftp_make_error();
       ::sendto(listen_fd_, e.data(), e.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&from), sizeof from);
       return send ? 446 : 428;
@@ -153,12 +194,24 @@ int TftpServer::transfer(const TftpServeSpec& spec) {
     close_fd(xfer_fd_);
     return send ? 441 : 421;
   }
-  UdpPeer peer(xfer_fd_);
+  UdpPeer peer(xfer_fd_, spec.late_answer, send);
   const int rc = send                   ? tftp_serve_read(peer, spec.path, spec.options)
                  : spec.receive_fd >= 0 ? tftp_serve_write(peer, spec.receive_fd, spec.options)
                                         : tftp_serve_write(peer, spec.path, spec.options);
   close_fd(xfer_fd_);
   return rc;
+}
+
+void LateAnswer::take() {
+  watched_ = false;
+  auto reply = std::make_unique<Reply>();
+  link_.receive(request_, 0, *reply);
+}
+
+void LateAnswer::take_if_arrived() {
+  if (!watched_) return;
+  pollfd p{fd(), POLLIN, 0};
+  if (buffered() || (p.fd >= 0 && ::poll(&p, 1, 0) > 0)) take();
 }
 
 // ---------------------------------------------------------------- LTftpProc
@@ -232,27 +285,26 @@ int32_t tftp_proc(Link& link, const char* path, int32_t type, int32_t p1, int32_
   // The device may answer the announcement at once; silence is fine too.
   Reply reply;
   if (int32_t rc = link.set_reply_wait(ReplyWait::kCustom, milliseconds(500))) return b + rc;
-  if (int32_t rc = receive_reply(link, announcement, reply); rc != 0 && rc != rc::kNoReply) return b + rc;
+  const int32_t answered = receive_reply(link, announcement, reply);
+  if (answered != 0 && answered != rc::kNoReply) return b + answered;
 
   TftpServeSpec spec;
   spec.send = send;
   spec.path = send ? std::string(path) : staged.TempPath().string();
   spec.receive_fd = send ? -1 : staged.Fd();
-  spec.name = a.name;
   spec.peer_host = device_host;
   const int manual = manual_wait_seconds();
   const milliseconds first = send ? milliseconds(7000) : milliseconds(int64_t{manual > 0 ? manual : 300} * 1000);
   spec.first_wait_ms = scaled_ms(first);
   spec.options.packet_timeout_ms = scaled_ms(milliseconds(7000));
   if (int32_t rc = server.wait_request(spec)) return b + rc;
-  // The device starts its transfer only after it answered the announcement:
-  // an answer that came later than the short wait is here now, and must not
-  // be taken for the closing reply.
-  if (link.set_reply_wait(ReplyWait::kCustom, milliseconds(50)) == 0) {
-    for (int i = 0; i < 4; ++i) {
-      reply.clear();
-      if (receive_reply(link, announcement, reply) != 0) break;
-    }
+  // An answer that came later than the short wait must not be taken for the
+  // closing reply: it is taken whenever it arrives while the file moves (it
+  // is usually here already, the device starting its transfer after it).
+  LateAnswer late(link, announcement);
+  if (answered != 0) {
+    if (int32_t rc = link.set_reply_wait(ReplyWait::kCustom, milliseconds(7000))) return b + rc;
+    spec.late_answer = &late;
   }
   const int32_t served = server.transfer(spec);
   server.close();

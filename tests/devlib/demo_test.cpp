@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app/editors/mu/slottable.h"
+#include "app/maint/read.h"
+#include "app/maint/record.h"
 #include "app/services/appstate.h"
 #include "app/setupdata/slot_state.h"
 #include "app/setupdata/transfer.h"
@@ -30,6 +32,7 @@
 #include "tests/support/fake_ui.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/zip_members.h"
 
 namespace {
 
@@ -61,6 +64,11 @@ std::vector<std::vector<int>> trace_kinds(const devsim::DemoSlot& d) {
       kinds.push_back({5 + c});
   }
   return kinds;
+}
+
+Bytes file_bytes(const std::filesystem::path& p) {
+  const std::string b = kiptel::testing::ReadBytes(p);
+  return Bytes(b.begin(), b.end());
 }
 
 bool zengin(const devsim::DemoSlot& d) {
@@ -333,6 +341,74 @@ TEST_P(DemoDeviceInTheProgram, EverySlotReadsDone) {
     EXPECT_EQ(table.Cell(d.slot, mu::kColBoard), std::string(d.board).substr(0, 3));
     EXPECT_EQ(table.Cell(d.slot, mu::kColOwnIp), "172.16.1." + std::to_string(10 + d.slot));
     EXPECT_FALSE(table.Cell(d.slot, mu::kColAttr).empty());
+  }
+}
+
+// What the maintenance window's "KOBからの読込" does with every slot ticked
+// and the wider scope ("ﾒﾝﾃ情報+設定情報"), over both demo roads: every slot
+// ends done without a question (the result list says 正常終了 for all), the
+// line boards with their error logs and traces, the Zengin boards with their
+// archives as the board holds them (over the serial line the log and trace
+// archive; over the LAN also the internal information and the core dump).
+TEST_P(DemoDeviceInTheProgram, EverySlotsMaintenanceReadsDone) {
+  using namespace kiptel;
+  const bool lan = GetParam().lan;
+  kiptel::testing::DeviceBench bench;
+  const std::vector<devsim::DemoSetup> setups = devsim::load_demo(bench.sim);
+  ASSERT_NO_FATAL_FAILURE(bench.OpenRoad(lan));
+  kiptel::testing::TempFolder dir("demomaint");
+  std::filesystem::create_directory(dir.path / "Temp");
+  MaintReadInput in;
+  in.connIsLan = lan;
+  in.maintInfoScope = 0;
+  in.tftpPort = 0;
+  in.workDir = dir.path;
+  MaintFlags selected{}, present{}, failed{};
+  for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
+    const auto s = static_cast<std::size_t>(d.slot);
+    in.protocolCode[s] = d.protocol;
+    in.slotProtocol[s] = SlotProtocolForCode(d.protocol);
+    in.lanAddr[s] = bench.LanAddress(d.slot);
+    selected[s] = -1;
+  }
+  MaintReadHooks hooks;
+  hooks.askContinue = [](std::int32_t code) {
+    ADD_FAILURE() << "a step failed with " << code;
+    return true;
+  };
+  MaintState st;
+  const MaintReadResult r = ReadMaintFromDevice(bench.api, in, st, present, selected, failed, hooks);
+  bench.CloseRoad(lan);
+  EXPECT_EQ(r.startComError, 0);
+  EXPECT_FALSE(r.stoppedByUser);
+
+  for (const devsim::DemoSetup& setup : setups) {
+    const devsim::DemoSlot& d = setup.slot;
+    const auto s = static_cast<std::size_t>(d.slot);
+    SCOPED_TRACE("slot " + std::to_string(d.slot));
+    EXPECT_EQ(failed[s], 0);
+    EXPECT_EQ(present[s], -1);
+    EXPECT_EQ(st.ErrLogValid[s], -1);
+    EXPECT_EQ(st.VersionValid[s], -1);
+    if (!zengin(d)) {
+      EXPECT_GT(st.records[s].ErrCount(), 0);
+      continue;
+    }
+    const Bytes log_trace = file_bytes(dir.path / GetFnMaint(d.slot));
+    EXPECT_EQ(log_trace, setup.log_trace);
+    EXPECT_EQ(kiptel::testing::Members(log_trace), (std::vector<std::string>{"errlog.txt", "trace.trc"}));
+    const Bytes trace = kiptel::testing::Member(log_trace, "trace.trc");
+    EXPECT_GT(trace.size(), 100u);
+    EXPECT_NE(kiptel::testing::Member(log_trace, "errlog.txt").size(), 0u);
+    for (const auto& [name, want] : {std::pair{GetFnInt(d.slot), &setup.internal_info},
+                                     std::pair{GetFnCoreDump(d.slot), &setup.core_dump}}) {
+      if (lan) {
+        EXPECT_EQ(file_bytes(dir.path / name), *want) << name;
+        EXPECT_EQ(kiptel::testing::Members(*want).size(), 1u) << name;
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(dir.path / name)) << name;
+      }
+    }
   }
 }
 

@@ -90,7 +90,7 @@ TEST(DevsimCli, HelpDocumentsEveryFaultKind) {
   EXPECT_EQ(cli.wait(), 0);
   EXPECT_NE(text.find("--fault CODE:KIND"), std::string::npos) << text;
   for (const char* kind : {"status=XX", "status-badcheck=XX", "badcheck", "stale", "noise", "half", "silence", "drop",
-                           "oversize", "short"})
+                           "oversize", "short", "late"})
     EXPECT_NE(text.find(std::string("  ") + kind + " "), std::string::npos) << kind;
 }
 

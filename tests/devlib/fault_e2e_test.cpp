@@ -328,6 +328,56 @@ TEST_P(FaultTable, EachFaultGivesItsResultAndLeavesTheCallerAlone) {
   }
 }
 
+// A memory read that timed out, then a read of the next block: the late
+// reply of the first arrives after the second request went out (just before
+// the second's reply). It must not be returned as the second block's data,
+// and the read after it is in step again.
+class LateReply : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LateReply, IsNotTakenForTheNextRead) {
+  const bool lan = GetParam();
+  devsim::Simulator sim;
+  Api api(lan);
+  ASSERT_TRUE(api.ok()) << api.error();
+  fill_device(sim.memory(kSlot));
+  if (lan) {
+    const int32_t version[2] = {2, 0};
+    ASSERT_EQ(api.raw<StartupWinsock_t>("StartupWinsock")(version), 0);
+    ASSERT_EQ(api.raw<SetWSTOut_t>("SetWSTOut")(20, 120), 0);
+    const auto addr = sim.lan_address(kSlot);
+    ASSERT_EQ(api.raw<StartLan_t>("StartLan")(addr.data()), 0);
+  } else {
+    sim.use_as_com(1);
+    ASSERT_EQ(api.raw<OpenCom_t>("OpenCom")(0), 0);
+    ASSERT_EQ(api.raw<SaveCom_t>("SaveCom")(0), 0);
+    ASSERT_EQ(api.raw<InitCom_t>("InitCom")(0), 0);
+  }
+  const Bytes memory = pattern(0x10000, 1);  // segment 3000 as fill_device wrote it
+  auto read = [&](uint16_t offset, Bytes& out) {
+    out.assign(2048, kSentinel);
+    return api.fn<MemDump_t>("MemDump")(kSlot, 0, 0x3000, offset, 2048, out.data());
+  };
+  auto block = [&](uint16_t offset) { return Bytes(memory.begin() + offset, memory.begin() + offset + 2048); };
+  sim.inject({Fault::kLate, kStatusByte, 0xF2});
+  Bytes first, second, third;
+  EXPECT_EQ(read(0x0000, first), lan ? 6340 : 6301);
+  EXPECT_EQ(first, Bytes(2048, kSentinel));
+  EXPECT_EQ(read(0x0800, second), 0);
+  EXPECT_EQ(second, block(0x0800));
+  EXPECT_EQ(read(0x1000, third), 0);
+  EXPECT_EQ(third, block(0x1000));
+  if (lan) {
+    EXPECT_EQ(api.raw<EndLan_t>("EndLan")(0), 0);
+    api.raw<CleanupWinsock_t>("CleanupWinsock")();
+  } else {
+    EXPECT_EQ(api.raw<RestoreCom_t>("RestoreCom")(0), 0);
+    EXPECT_EQ(api.raw<CloseCom_t>("CloseCom")(0), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLinks, LateReply, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return std::string(i.param ? "Lan" : "Serial"); });
+
 std::string case_name(const ::testing::TestParamInfo<FaultTable::ParamType>& info) {
   return std::string(rows()[std::get<0>(info.param)].name) + (std::get<1>(info.param) ? "_Lan" : "_Serial");
 }

@@ -155,6 +155,19 @@ TEST(DevlibMatching, LanNeedsSwappedClassBytes) {
   EXPECT_TRUE(lan_reply_belongs(request, reply));
   reply[4] = 0xF9;
   EXPECT_FALSE(lan_reply_belongs(request, reply));
+  // A memory read's reply echoes the address it answers (segment, first and
+  // last offset): another address is another read's reply, except in the
+  // storage dump, which matches its own code.
+  reply[4] = 0xF2;
+  for (int byte : {18, 19, 20, 21, 22, 23}) {
+    auto other = reply;
+    other[static_cast<size_t>(byte)] ^= 0x01;
+    EXPECT_FALSE(lan_reply_belongs(request, other)) << byte;
+    EXPECT_TRUE(lan_reply_belongs(request, other, Match::kSlotAndCode)) << byte;
+  }
+  auto module = reply;
+  module[16] ^= 0x02;  // the module byte is not echoed for certain
+  EXPECT_TRUE(lan_reply_belongs(request, module));
   auto act = make_net_data(kLanProfile, kNetSubAct, 1, {}).bytes();
   auto act_reply = act;
   act_reply[0] = 0xB1;

@@ -688,6 +688,81 @@ Bytes tls_package(const DemoSlot& d) {
   return archive;
 }
 
+// ---- the Zengin boards' maintenance archives ----------------------------------
+
+Bytes zip_of(std::initializer_list<std::pair<std::string, Bytes>> list) {
+  const std::vector<std::pair<std::string, Bytes>> members(list);
+  Bytes zip;
+  if (kiptel::ZipWriteBuffer(members, zip) != kiptel::ZipError::None || zip.empty())
+    throw std::runtime_error("devsim demo: a maintenance archive could not be packed");
+  return zip;
+}
+
+Bytes text_bytes(const std::string& t) { return Bytes(t.begin(), t.end()); }
+
+// One record of the boards' trace file (the first trace format, as morvask
+// reads it): data length, time, event kind, number and code, size, data.
+void put_trace_record(Bytes& out, uint32_t time, char kind, uint8_t number, uint8_t code, const Bytes& data) {
+  const size_t at = out.size();
+  out.resize(at + 11);
+  devlib::put_le16(&out[at], static_cast<uint16_t>(data.size()));
+  devlib::put_le32(&out[at + 2], time);
+  out[at + 6] = static_cast<uint8_t>(kind);
+  out[at + 7] = number;
+  out[at + 8] = code;
+  devlib::put_le16(&out[at + 9], static_cast<uint16_t>(data.size()));
+  out.insert(out.end(), data.begin(), data.end());
+}
+
+// A morning of the board's line: the centre connects, file transfers run
+// both ways (Zengin TCP/IP messages), a time-out, the centre disconnects.
+Bytes zengin_trace(const DemoSlot& d) {
+  Bytes out = {0x00, 0x00};
+  uint32_t t = 1713171600u + 60u * static_cast<uint32_t>(d.slot);  // 2024-04-15 09:00 UTC
+  const uint8_t ch = 1;
+  put_trace_record(out, t, 'A', ch, 0, {10, 20, 1, 5, 0x13, 0x89});  // connection received
+  for (int round = 0; round < 6; ++round) {
+    t += 7;
+    Bytes msg(128);
+    for (size_t i = 0; i < msg.size(); ++i) msg[i] = static_cast<uint8_t>(0x30 + (i + static_cast<size_t>(round)) % 10);
+    msg[0] = 0x10;
+    msg[1] = static_cast<uint8_t>(round);
+    put_trace_record(out, t, 'B', ch, 0, msg);      // data received
+    put_trace_record(out, t, 'N', ch, 0, {0x11, static_cast<uint8_t>(round), 0x00, 0x00});  // answer sent
+  }
+  put_trace_record(out, t + 30, 'T', ch, 2, {});    // timer 2 ran out
+  put_trace_record(out, t + 31, 'M', ch, 0, {});    // disconnect command
+  put_trace_record(out, t + 31, 'C', ch, 0, {});    // disconnection done
+  return out;
+}
+
+// The log and trace archive ("LogTrace"): the board's log text and its trace
+// file.
+Bytes log_trace_archive(const DemoSlot& d) {
+  std::string log;
+  const char* lines[] = {"09:00:00 INF line up", "09:00:02 INF connection from 10.20.1.5:5001",
+                         "09:00:44 WRN timer 2 expired", "09:00:45 INF disconnected by peer"};
+  for (const char* line : lines) log += std::string(line) + " (" + d.board + ")\r\n";
+  return zip_of({{"errlog.txt", text_bytes(log)}, {"trace.trc", zengin_trace(d)}});
+}
+
+// The internal information ("InternalInfo"): the board's state as text.
+Bytes internal_info_archive(const DemoSlot& d) {
+  const std::string text = std::string("board=") + d.board + "\r\nslot=" + std::to_string(d.slot) +
+                           "\r\nprotocol=" + std::to_string(d.protocol) +
+                           "\r\nip=172.16.1." + std::to_string(10 + d.slot) +
+                           "\r\nsessions=1\r\nbuffers_free=248/256\r\nuptime=120d03h20m\r\n";
+  return zip_of({{"internal.txt", text_bytes(text)}});
+}
+
+// The core dump ("st_dump"): a memory image of the board (its setup blocks).
+Bytes core_dump_archive(Simulator& sim, const DemoSlot& d) {
+  Bytes image = sim.memory(d.slot).read(kSeg, 0x0000, 0x4000);
+  const std::string head = std::string("ST_DUMP ") + d.board;
+  image.insert(image.begin(), head.begin(), head.end());
+  return zip_of({{"st_dump.bin", image}});
+}
+
 // The clock: the local time when the simulator starts.
 void put_clock(Simulator& sim, int slot) {
   const std::time_t now = std::time(nullptr);
@@ -713,6 +788,19 @@ std::vector<DemoSetup> load_demo(Simulator& sim, const std::string& def_dir) {
     if (zengin) {
       setup.package = d.protocol == 83 ? tls_package(d) : package(d);
       sim.memory(d.slot).values[xfer::kPackageOut] = setup.package;
+    }
+    if (zengin) {
+      // The maintenance information of a Zengin board is its archives: the
+      // log and trace archive by block transfer (serial) and by TFTP, the
+      // internal information and the core dump by TFTP.
+      setup.log_trace = log_trace_archive(d);
+      setup.internal_info = internal_info_archive(d);
+      setup.core_dump = core_dump_archive(sim, d);
+      auto& v = sim.memory(d.slot).values;
+      v[xfer::kMainteOut] = setup.log_trace;
+      v[xfer::tftp_serve_key(2)] = setup.log_trace;
+      v[xfer::tftp_serve_key(3)] = setup.internal_info;
+      v[xfer::tftp_serve_key(6)] = setup.core_dump;
     }
     if (d.protocol == 81) {
       setup.journal = journal_text();

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -100,6 +101,11 @@ struct HandlerContext {
   SlotMemory& memory;
   const Request& request;
   ReplyBuilder& reply;
+  // Sends a message (without frame) on the request's connection at once,
+  // before the reply: what a device sends while it works on a request (its
+  // answer to a TFTP announcement). Does nothing where there is no
+  // connection (Simulator::answer).
+  std::function<void(const std::vector<uint8_t>&)> send_now = [](const std::vector<uint8_t>&) {};
 };
 
 using Handler = void (*)(HandlerContext& ctx);
@@ -127,6 +133,8 @@ enum class Fault {
                       // closed; serial: like kShortThenSilence
   kOversize,          // a reply larger than the receive buffer (serial frame / LAN length 0xFFF0)
   kWrongCount,        // a memory read answers one data byte fewer than asked
+  kLate,              // the reply is held back and sent just before the reply to the next request (a reply
+                      // that came after its request timed out)
 };
 
 struct FaultSpec {
@@ -142,7 +150,7 @@ struct FaultSpec {
 
 // The fault kinds by name, as the command-line program takes them:
 //   status=XX (hex), status-badcheck=XX, badcheck, stale, noise, half,
-//   silence, drop, oversize, short (the Fault values in this order).
+//   silence, drop, oversize, short, late (the Fault values in this order).
 // parse_fault() reads "CODE:KIND" (CODE two hex digits, or "any") into a
 // sticky spec; false for anything else, with a reason in *error.
 bool parse_fault(const std::string& text, FaultSpec& out, std::string* error = nullptr);
@@ -269,13 +277,19 @@ extern const std::array<DemoSlot, kDemoSlotCount> kDemoSlots;
 // the channel images (1,024 bytes; 4,096 for protocol 4), after the write
 // filled in what the libraries fill in (MAC address, destination records);
 // for the Zengin boards the extended-parameter package the board serves, and
-// for the journal-transfer board (code 81) its journal text.
+// for the journal-transfer board (code 81) its journal text; for every
+// Zengin board the three maintenance archives it serves (zip files): log and
+// trace ("errlog.txt", "trace.trc" in the trace translators' first format),
+// internal information ("internal.txt") and core dump ("st_dump.bin").
 struct DemoSetup {
   DemoSlot slot;
   std::vector<uint8_t> common_block;
   std::vector<std::vector<uint8_t>> images;
   std::vector<uint8_t> package;
   std::string journal;
+  std::vector<uint8_t> log_trace;
+  std::vector<uint8_t> internal_info;
+  std::vector<uint8_t> core_dump;
 };
 
 // The folder of the shipped definition files (the staged program folder).
@@ -289,7 +303,8 @@ std::string demo_definition_folder();
 // package writer, with its certificate archive) and for code 81 the journal
 // text; for the slots that are not Zengin boards also an error log (F6 and the
 // LAN's error-log memory) and the line traces the maintenance read asks for
-// (line, and for X.25 packet and TRM).
+// (line, and for X.25 packet and TRM), for the Zengin boards their
+// maintenance archives (block transfer and TFTP).
 // Throws std::runtime_error when a definition file is missing or a write
 // is refused.
 std::vector<DemoSetup> load_demo(Simulator& sim, const std::string& def_dir = demo_definition_folder());

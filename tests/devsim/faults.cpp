@@ -26,6 +26,7 @@ constexpr KindName kKinds[] = {
     {Fault::kDrop, "drop", false},
     {Fault::kOversize, "oversize", false},
     {Fault::kWrongCount, "short", false},
+    {Fault::kLate, "late", false},
 };
 
 // One or two hex digits; false for anything else.

@@ -74,6 +74,7 @@ struct Simulator::Impl {
     int slot = 0;
     devlib::LanFrameDecoder decoder;
     std::vector<uint8_t> wire;
+    std::vector<uint8_t> held;  // a late reply, sent before the next one
   };
 
   Simulator& sim;
@@ -85,6 +86,7 @@ struct Simulator::Impl {
   std::vector<std::unique_ptr<Conn>> conns;
   devlib::SerialFrameDecoder serial_decoder;
   std::vector<uint8_t> serial_wire;
+  std::vector<uint8_t> serial_held;  // a late reply, sent before the next one
   std::thread thread;
   bool stopping = false;
 
@@ -135,10 +137,13 @@ struct Simulator::Impl {
     std::vector<uint8_t> before;  // stale reply or noise
     std::vector<uint8_t> reply;   // the reply (possibly cut)
     bool drop = false;            // close the connection after `reply`
+    bool hold = false;            // keep `reply` back until the next request
   };
 
+  // `out` is where the reply goes (the connection or the pty), for what a
+  // handler sends at once.
   Plan handle(Transport t, int slot, std::span<const uint8_t> message, std::vector<uint8_t> wire, bool check_ok,
-              bool dtr) {
+              bool dtr, int out) {
     std::lock_guard<std::mutex> lock(mutex);
     Request req{t, slot, message};
     const uint8_t code = req.code();
@@ -154,6 +159,11 @@ struct Simulator::Impl {
     if (Handler h = handlers()[code]) {
       SlotMemory& mem = sim.memory_[static_cast<size_t>(slot >= 0 && slot < kSlots ? slot : 0)];
       HandlerContext ctx{sim, mem, req, reply};
+      ctx.send_now = [t, out, slot](const std::vector<uint8_t>& m) {
+        const auto frame =
+            t == Transport::kSerial ? devlib::serial_encode(static_cast<uint8_t>(slot), m) : devlib::lan_encode(m);
+        write_all(out, frame.data(), frame.size(), t == Transport::kLan);
+      };
       h(ctx);
     }
     logged.notify_all();
@@ -216,6 +226,7 @@ struct Simulator::Impl {
       plan.reply.resize(plan.reply.size() / 2);
       plan.drop = fault.kind == Fault::kDrop;
     }
+    plan.hold = fault.kind == Fault::kLate;
     return plan;
   }
 
@@ -248,7 +259,14 @@ struct Simulator::Impl {
         else if (msg.size() != declared)
           ok = false;
       }
-      Plan plan = handle(Transport::kSerial, info.slot, msg, std::move(wire), ok, modem_byte(0) != 0);
+      Plan plan = handle(Transport::kSerial, info.slot, msg, std::move(wire), ok, modem_byte(0) != 0, master);
+      if (!ok) continue;  // (a late reply waits for a request that is answered)
+      if (plan.hold) {
+        serial_held.insert(serial_held.end(), plan.reply.begin(), plan.reply.end());
+        continue;
+      }
+      if (!serial_held.empty()) write_all(master, serial_held.data(), serial_held.size(), false);
+      serial_held.clear();
       if (!plan.before.empty()) write_all(master, plan.before.data(), plan.before.size(), false);
       if (!plan.reply.empty()) write_all(master, plan.reply.data(), plan.reply.size(), false);
     }
@@ -272,9 +290,15 @@ struct Simulator::Impl {
         if (c.decoder.oversize()) return false;
         std::vector<uint8_t> msg(c.decoder.message().begin(), c.decoder.message().end());
         bool ok = c.decoder.sum_ok() && msg.size() >= 16;
-        Plan plan = handle(Transport::kLan, c.slot, msg, std::move(c.wire), ok, false);
+        Plan plan = handle(Transport::kLan, c.slot, msg, std::move(c.wire), ok, false, c.fd);
         c.wire.clear();
         c.decoder.reset();
+        if (ok && plan.hold) {
+          c.held.insert(c.held.end(), plan.reply.begin(), plan.reply.end());
+          continue;
+        }
+        if (ok && !c.held.empty() && !write_all(c.fd, c.held.data(), c.held.size(), true)) return false;
+        if (ok) c.held.clear();
         if (!plan.before.empty() && !write_all(c.fd, plan.before.data(), plan.before.size(), true)) return false;
         if (!plan.reply.empty() && !write_all(c.fd, plan.reply.data(), plan.reply.size(), true)) return false;
         if (plan.drop) return false;

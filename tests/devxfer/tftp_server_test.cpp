@@ -1,7 +1,8 @@
 // The TFTP server role on loopback: real clients written elsewhere (tftp-hpa
-// and atftp) fetch and put files byte-exact; the announced host, direction and
-// name are the only ones answered; the port is bound once and held. Also the
-// transfer as a whole over a scripted slot connection, and tm_mans.txt.
+// and atftp) fetch and put files byte-exact, whatever name they ask for (the
+// file is the one given); the announced host and direction are the only ones
+// answered; the port is bound once and held. Also the transfer as a whole
+// over a scripted slot connection, and tm_mans.txt.
 
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -42,11 +43,10 @@ size_t open_fds() {
 
 in_addr_t loopback() { return htonl(INADDR_LOOPBACK); }
 
-devlib::TftpServeSpec spec_for(bool send, const std::string& path, const std::string& name) {
+devlib::TftpServeSpec spec_for(bool send, const std::string& path) {
   devlib::TftpServeSpec s;
   s.send = send;
   s.path = path;
-  s.name = name;
   s.peer_host = loopback();
   s.first_wait_ms = 20000;
   return s;
@@ -68,10 +68,40 @@ TEST(TftpServer, RealClientsGetAndPutByteExact) {
         ASSERT_EQ(server.open(0, get), 0);
         const pid_t pid = SpawnQuiet(TftpClientCommand(client, get, server.port(), "PROG.BIN", local));
         ASSERT_GT(pid, 0);
-        EXPECT_EQ(server.serve(spec_for(get, served, "PROG.BIN")), 0);
+        EXPECT_EQ(server.serve(spec_for(get, served)), 0);
         server.close();
         EXPECT_EQ(WaitExit(pid), 0);
         EXPECT_EQ(read_file(get ? local : served), content);
+      }
+    }
+  }
+}
+
+// A device may name its file as it likes: a real client asking for another
+// name (a folder, a path outside, another file beside it) moves the file
+// given to the server, and nothing by the name it asked for.
+TEST(TftpServer, RealClientsNamingAnotherFileMoveTheGivenFile) {
+  for (TftpClient client : {TftpClient::kTftpHpa, TftpClient::kAtftp}) {
+    for (bool get : {true, false}) {
+      for (int n = 0; n < 3; ++n) {
+        TempDir dir;
+        // Another name beside it, a path to a file of its own, a name in a folder.
+        const std::string name = n == 0 ? "OTHER.BIN" : n == 1 ? dir.file("OTHER.BIN") : "sub\\served.bin.old";
+        SCOPED_TRACE((client == TftpClient::kTftpHpa ? "tftp-hpa " : "atftp ") + std::string(get ? "get " : "put ") +
+                     name);
+        const auto content = pattern(1300, get ? 5 : 6);
+        const std::string served = dir.file("served.bin");
+        const std::string local = dir.file("client.bin");
+        write_file(get ? served : local, content);
+        devlib::TftpServer server;
+        ASSERT_EQ(server.open(0, get), 0);
+        const pid_t pid = SpawnQuiet(TftpClientCommand(client, get, server.port(), name, local), true);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(server.serve(spec_for(get, served)), 0);
+        server.close();
+        EXPECT_EQ(WaitExit(pid), 0);
+        EXPECT_EQ(read_file(get ? local : served), content);
+        EXPECT_FALSE(file_exists(dir.file("OTHER.BIN")));
       }
     }
   }
@@ -116,26 +146,26 @@ TEST(TftpServer, OnlyTheAnnouncedHostIsAnswered) {
   stranger.send_to(server.port(), devlib::tftp_make_request(devlib::kTftpRrq, "PROG.BIN"));
   const pid_t pid = SpawnQuiet(TftpClientCommand(TftpClient::kTftpHpa, true, server.port(), "PROG.BIN", dir.file("got.bin")));
   ASSERT_GT(pid, 0);
-  EXPECT_EQ(server.serve(spec_for(true, dir.file("served.bin"), "PROG.BIN")), 0);
+  EXPECT_EQ(server.serve(spec_for(true, dir.file("served.bin"))), 0);
   EXPECT_EQ(WaitExit(pid), 0);
   EXPECT_EQ(read_file(dir.file("got.bin")), content);
   EXPECT_TRUE(stranger.pending().empty());
 }
 
-TEST(TftpServer, WrongRequestsAreRefused) {
+TEST(TftpServer, RequestsOfTheOtherDirectionAreRefusedAnyNameIsServed) {
   struct Case {
     const char* what;
     bool send;
     uint16_t opcode;
     const char* name;
-    int rc;
+    int rc;  // 0: served (the raw client answers nothing after the first packet)
   };
   const Case cases[] = {
       {"write request when the device should read", true, devlib::kTftpWrq, "PROG.BIN", 446},
       {"read request when the device should write", false, devlib::kTftpRrq, "PROG.BIN", 428},
-      {"another file", true, devlib::kTftpRrq, "/etc/passwd", 446},
-      {"another file, receive", false, devlib::kTftpWrq, "../evil", 428},
-      {"the announced name in a folder is the same file", true, devlib::kTftpRrq, "dir\\prog.bin", 0},
+      {"another file is the given file", true, devlib::kTftpRrq, "/etc/passwd", 0},
+      {"another file is the given file, receive", false, devlib::kTftpWrq, "../evil", 0},
+      {"a name in a folder is the given file", true, devlib::kTftpRrq, "dir\\prog.bin", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -145,15 +175,20 @@ TEST(TftpServer, WrongRequestsAreRefused) {
     ASSERT_EQ(server.open(0, c.send), 0);
     RawClient client;
     client.send_to(server.port(), devlib::tftp_make_request(c.opcode, c.name));
-    auto spec = spec_for(c.send, dir.file("served.bin"), "PROG.BIN");
+    auto spec = spec_for(c.send, dir.file("served.bin"));
     spec.options.packet_timeout_ms = 200;  // the raw client acknowledges nothing
     const int rc = server.serve(spec);
     if (c.rc == 0) {
-      EXPECT_EQ(rc, 445);  // served: DATA 1 went out, no ACK came
+      // Served: DATA 1 of the given file went out, no ACK came (send); ACK 0
+      // went out, no DATA came (receive).
+      EXPECT_EQ(rc, c.send ? 445 : 427);
       devlib::TftpPacket p;
       const Bytes got = client.pending();
       ASSERT_TRUE(devlib::tftp_parse(got.data(), got.size(), p));
-      EXPECT_EQ(p.opcode, devlib::kTftpData);
+      EXPECT_EQ(p.opcode, c.send ? devlib::kTftpData : devlib::kTftpAck);
+      if (c.send) {
+        EXPECT_EQ(Bytes(p.data, p.data + p.data_len), pattern(10));
+      }
       continue;
     }
     EXPECT_EQ(rc, c.rc);
@@ -178,7 +213,7 @@ TEST(TftpServer, NoRequestInTimeAndSocketsAreClosed) {
   for (bool send : {true, false}) {
     devlib::TftpServer server;
     ASSERT_EQ(server.open(0, send), 0);
-    auto spec = spec_for(send, dir.file("x"), "X");
+    auto spec = spec_for(send, dir.file("x"));
     spec.first_wait_ms = 30;
     EXPECT_EQ(server.serve(spec), send ? 449 : 431);
   }
@@ -188,7 +223,7 @@ TEST(TftpServer, NoRequestInTimeAndSocketsAreClosed) {
     ASSERT_EQ(server.open(0, false), 0);
     RawClient client;
     client.send_to(server.port(), devlib::tftp_make_request(devlib::kTftpWrq, "X"));
-    auto spec = spec_for(false, dir.file("x"), "X");
+    auto spec = spec_for(false, dir.file("x"));
     spec.options.packet_timeout_ms = 30;
     EXPECT_EQ(server.serve(spec), 427);
   }
@@ -240,6 +275,8 @@ class ScriptedLink : public devlib::Link {
     if (on_announcement) on_announcement(sent.back());
     return 0;
   }
+  // A scripted reply has arrived when the next one is not an empty (silent) entry.
+  bool reply_buffered() const override { return !replies.empty() && !replies.front().empty(); }
   int32_t receive(std::span<const uint8_t>, int32_t, devlib::Reply& reply, devlib::Match) override {
     if (replies.empty()) return 340;
     Bytes r = std::move(replies.front());
@@ -273,8 +310,8 @@ TEST(TftpProc, LateAnswerToTheAnnouncementIsNotTakenForTheClosingReply) {
   const devlib::Md5 digest = devlib::md5_bytes(content.data(), content.size());
   ScriptedLink link;
   // Receive calls: the short wait after the announcement (nothing), the late
-  // answer (zero digest) found once the request came, then the closing reply.
-  link.replies = {Bytes{}, ed_reply(devlib::Md5{}), Bytes{}, ed_reply(digest)};
+  // answer (zero digest), taken as soon as it is seen, then the closing reply.
+  link.replies = {Bytes{}, ed_reply(devlib::Md5{}), ed_reply(digest)};
   std::thread device;
   link.on_announcement = [&](const Bytes& m) {
     devlib::TftpAnnouncement a;

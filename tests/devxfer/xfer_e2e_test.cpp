@@ -22,6 +22,7 @@
 #include "test_util.h"
 #include "tests/devsim/devsim.h"
 #include "tests/devsim/handlers/xfer.h"
+#include "tests/support/tftp_device.h"
 
 namespace {
 
@@ -709,6 +710,46 @@ TEST_P(Tftp, ReceiveWaitsForTheFirstPacketAsTmMansSays) {
   EXPECT_EQ(chdir(cwd), 0);
 }
 
+TEST_P(Tftp, TheDeviceMayNameAnotherFile) {
+  // The request names "other/<announced>.old": the file given is the one
+  // that moves, in both directions.
+  set_fault(kTftpFault, static_cast<uint8_t>(TftpFault::kOtherName));
+  const Bytes content = pattern(1300, 21);
+  write_file(dir_.file("PROG.BIN"), content);
+  EXPECT_EQ(lib_->tftp(dir_.file("PROG.BIN"), 1), 0);
+  EXPECT_EQ(value(kTftpReceived), content);
+  value(kTftpServe) = pattern(1700, 22);
+  EXPECT_EQ(lib_->tftp(dir_.file("archive.tgz"), 2), 0);
+  EXPECT_EQ(read_file(dir_.file("archive.tgz")), value(kTftpServe));
+  EXPECT_EQ(folder_names(dir_.path()), (std::vector<std::string>{"PROG.BIN", "archive.tgz"}));
+}
+
+TEST_P(Tftp, ALateAnswerToTheAnnouncementIsTakenWhenItComes) {
+  // The device answers the announcement after the short wait: before its
+  // request, or only once the first block moved. Either way the answer is
+  // not read in place of the closing reply, and the next exchange is in step.
+  for (TftpFault fault : {TftpFault::kLateAnswer, TftpFault::kAnswerMidTransfer}) {
+    for (int32_t type : {1, 2, 6}) {
+      SCOPED_TRACE(std::string(fault == TftpFault::kLateAnswer ? "late, " : "mid-transfer, ") + std::to_string(type));
+      set_fault(kTftpFault, static_cast<uint8_t>(fault));
+      const Bytes content = pattern(3000, static_cast<uint32_t>(type));
+      if (type == 1) {
+        write_file(dir_.file("PROG.BIN"), content);
+        EXPECT_EQ(lib_->tftp(dir_.file("PROG.BIN"), type), 0);
+        EXPECT_EQ(value(kTftpReceived), content);
+      } else {
+        value(kTftpServe) = content;
+        EXPECT_EQ(lib_->tftp(dir_.file("archive.tgz"), type), 0);
+        EXPECT_EQ(read_file(dir_.file("archive.tgz")), content);
+      }
+      set_fault(kTftpFault, 0);
+      value(kTftpServe) = pattern(700, 9);
+      EXPECT_EQ(lib_->tftp(dir_.file("next.tgz"), 2), 0);
+      EXPECT_EQ(read_file(dir_.file("next.tgz")), value(kTftpServe));
+    }
+  }
+}
+
 TEST_P(Tftp, BusyPortIsRefusedBeforeAnythingIsSent) {
   // Take a port, then ask the library to serve on it.
   const int fd = socket(AF_INET, SOCK_DGRAM, 0);
@@ -725,6 +766,41 @@ TEST_P(Tftp, BusyPortIsRefusedBeforeAnythingIsSent) {
   EXPECT_EQ(lib_->tftp(dir_.file("no-folder/x.tgz"), 3), 11922);
   EXPECT_TRUE(sim_.log().empty());
   close(fd);
+}
+
+// LTftpProc against a device whose TFTP client is a real program that asks
+// for another file than the one announced: the file given moves, both ways.
+TEST(TftpRealClient, AskingForAnotherNameMovesTheGivenFile) {
+  using kiptel::testing::TftpClient;
+  // The library waits as with a device: a client program takes its time to
+  // start on a busy machine (the device answers the announcement at once).
+  const std::string scale = std::getenv("KOB_TIME_SCALE") ? std::getenv("KOB_TIME_SCALE") : "";
+  setenv("KOB_TIME_SCALE", "1", 1);
+  for (TftpClient client : {TftpClient::kTftpHpa, TftpClient::kAtftp}) {
+    for (int32_t type : {1, 2}) {
+      SCOPED_TRACE(std::string(client == TftpClient::kTftpHpa ? "tftp-hpa " : "atftp ") + std::to_string(type));
+      TempDir dir;
+      kiptel::testing::TftpClientDevice device({client, dir.file("device.bin"), "OTHER.BIN", true});
+      ASSERT_TRUE(device.ok());
+      const Bytes content = pattern(2500, static_cast<uint32_t>(type) + 30);
+      write_file(type == 1 ? dir.file("PROG.BIN") : dir.file("device.bin"), content);
+      Library lib(true);
+      const int32_t version[2] = {2, 0};
+      ASSERT_EQ(lib.fn<int32_t (*)(const int32_t*)>("StartupWinsock")(version), 0);
+      lib.fn<int32_t (*)(int32_t, int32_t)>("SetWSTOut")(20, 120);
+      const auto addr = device.address();
+      ASSERT_EQ(lib.fn<int32_t (*)(const int32_t*)>("StartLan")(addr.data()), 0);
+      const std::string path = dir.file(type == 1 ? "PROG.BIN" : "LogTrace09.zip");
+      EXPECT_EQ(lib.tftp(path, type), 0);
+      lib.fn<int32_t (*)(int32_t)>("EndLan")(0);
+      EXPECT_EQ(device.transfers(), 1);
+      EXPECT_EQ(device.last_exit(), 0);
+      EXPECT_EQ(device.last_remote(), "OTHER.BIN");
+      EXPECT_EQ(read_file(type == 1 ? dir.file("device.bin") : path), content);
+      EXPECT_FALSE(file_exists(dir.file("OTHER.BIN")));
+    }
+  }
+  setenv("KOB_TIME_SCALE", scale.c_str(), 1);
 }
 
 }  // namespace

@@ -15,9 +15,10 @@ namespace kiptel::testing {
 // "Kiptel2.ini" for model TQ-5180: slot 0 the MCU, the other slots BSC or
 // the protocol code `codes` gives them; the connection over the LAN or the
 // serial line; the slots in `lanSlots` at the simulator's LAN addresses, the
-// others at 0.0.0.0.
+// others at 0.0.0.0; TFTP on `tftpPort` (0: a port the system chooses).
 inline void WriteSimulatorIni(const std::filesystem::path& file, bool lan, const devsim::Simulator& sim,
-                              const std::vector<int>& lanSlots, const std::map<int, int>& codes = {}) {
+                              const std::vector<int>& lanSlots, const std::map<int, int>& codes = {},
+                              int tftpPort = 69) {
   std::ofstream ini(file, std::ios::binary);
   for (int s = 0; s < 15; ++s) {
     ini << "[SLOT_INFO_" << s << "]\r\n";
@@ -32,7 +33,7 @@ inline void WriteSimulatorIni(const std::filesystem::path& file, bool lan, const
     } else {
       ini << "iIpAdr_1=0\r\niIpAdr_2=0\r\niIpAdr_3=0\r\niIpAdr_4=0\r\niPortNo=999\r\n";
     }
-    ini << "iTftpPortNo=69\r\n";
+    ini << "iTftpPortNo=" << tftpPort << "\r\n";
   }
 }
 

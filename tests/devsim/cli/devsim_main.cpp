@@ -42,6 +42,8 @@ const char kUsage[] =
     "                       then the connection is closed; serial: as half\n"
     "      oversize         a reply larger than the libraries' receive buffer\n"
     "      short            a memory read (F2) answers one data byte fewer\n"
+    "      late             the reply comes only after the next request, just before\n"
+    "                       its reply (as a reply that missed its time-out)\n"
     "  --help             this text\n"
     "\n"
     "Example: devsim_cli --fault F6:oversize --fault E1:status=21\n";

@@ -16,25 +16,36 @@
 //            under the next one (kJournalText)
 //   sub 1, 2, 3, 6 with 168 bytes (LAN): the announcement. The device fetches
 //            (type 1) or puts (other types) the file by TFTP at the announced
-//            address and port, then answers with the closing reply: status
-//            0 or 1 (digest of what it read differs), or the digest of what
-//            it wrote at [18..33].
+//            address and port (what it writes: values[tftp_serve_key(type)],
+//            else values[kTftpServe]), then answers with the closing reply:
+//            status 0 or 1 (digest of what it read differs), or the digest
+//            of what it wrote at [18..33].
 #include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "devlib/common/bytes.h"
 #include "devlib/common/device_constants.h"
 #include "devlib/common/ed_block.h"
+#include "devlib/common/link.h"
 #include "devlib/common/md5_digest.h"
 #include "devlib/common/tftp.h"
 #include "platform/aescrypt.h"
 #include "tests/devsim/devsim.h"
 #include "tests/devsim/handlers/xfer.h"
+
+namespace devsim::xfer {
+
+std::string tftp_serve_key(int type) { return std::string(kTftpServe) + ":" + std::to_string(type); }
+
+}  // namespace devsim::xfer
 
 namespace {
 
@@ -87,8 +98,12 @@ class Udp {
   int fd_ = -1;
 };
 
+// Called once the first block has been acknowledged.
+using AfterFirstBlock = std::function<void()>;
+
 // Reads the announced file; true when the whole file arrived.
-bool tftp_read(const sockaddr_in& server, const std::string& name, TftpFault fault, Bytes& got) {
+bool tftp_read(const sockaddr_in& server, const std::string& name, TftpFault fault, Bytes& got,
+               const AfterFirstBlock& after_first) {
   Udp udp;
   udp.send_to(server, devlib::tftp_make_request(fault == TftpFault::kWrongDirection ? devlib::kTftpWrq
                                                                                       : devlib::kTftpRrq,
@@ -109,13 +124,15 @@ bool tftp_read(const sockaddr_in& server, const std::string& name, TftpFault fau
       ++expect;
     }
     udp.send_to(from, devlib::tftp_make_ack(p.block));
+    if (p.block == 1 && after_first) after_first();
     if (p.block == static_cast<uint16_t>(expect - 1) && p.data_len < devlib::kTftpBlockSize) return true;
   }
 }
 
 // Writes content as the announced file; true when the last block was
 // acknowledged.
-bool tftp_write(const sockaddr_in& server, const std::string& name, TftpFault fault, const Bytes& content) {
+bool tftp_write(const sockaddr_in& server, const std::string& name, TftpFault fault, const Bytes& content,
+                const AfterFirstBlock& after_first) {
   Udp udp;
   udp.send_to(server, devlib::tftp_make_request(fault == TftpFault::kWrongDirection ? devlib::kTftpRrq
                                                                                       : devlib::kTftpWrq,
@@ -146,6 +163,7 @@ bool tftp_write(const sockaddr_in& server, const std::string& name, TftpFault fa
           p.opcode != devlib::kTftpAck || p.block != block)
         return false;
     }
+    if (n == 1 && after_first) after_first();
     if (len < devlib::kTftpBlockSize) return true;
   }
 }
@@ -162,16 +180,31 @@ void handle_announcement(devsim::HandlerContext& c) {
   server.sin_family = AF_INET;
   server.sin_port = htons(a.port);
   std::copy(a.address.begin(), a.address.end(), reinterpret_cast<uint8_t*>(&server.sin_addr.s_addr));
+  // The answer to the announcement, when the device gives one: status 0 and
+  // no digest, sent later than the library's short wait.
+  auto answer = [&c] {
+    devsim::ReplyBuilder early(c.request);
+    early.ack(2).data(devlib::Md5{});
+    c.send_now(early.message());
+  };
+  if (fault == TftpFault::kLateAnswer) {
+    std::this_thread::sleep_for(devlib::scaled(std::chrono::milliseconds(1500)));
+    answer();
+  }
+  AfterFirstBlock after_first;
+  if (fault == TftpFault::kAnswerMidTransfer) after_first = answer;
+  const std::string name = fault == TftpFault::kOtherName ? "other/" + a.name + ".old" : a.name;
   devlib::Md5 digest{};
   bool done;
   if (a.type == 1) {
     Bytes got;
-    done = tftp_read(server, a.name, fault, got);
+    done = tftp_read(server, name, fault, got, after_first);
     digest = devlib::md5_bytes(got.data(), got.size());
     c.memory.values[kTftpReceived] = got;
   } else {
-    const Bytes& content = value(c, kTftpServe);
-    done = tftp_write(server, a.name, fault, content);
+    const auto typed = c.memory.values.find(tftp_serve_key(a.type));
+    const Bytes& content = typed != c.memory.values.end() ? typed->second : value(c, kTftpServe);
+    done = tftp_write(server, name, fault, content, after_first);
     digest = devlib::md5_bytes(content.data(), content.size());
   }
   c.memory.values[kTftpResult] = {static_cast<uint8_t>(done ? 0 : 1)};

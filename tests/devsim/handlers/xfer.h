@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace devsim::xfer {
 
@@ -28,6 +29,10 @@ inline constexpr const char* kEdFault = "ed:fault";      // one byte: EdFault
 inline constexpr const char* kAnnouncement = "tftp:announcement";  // the 168 bytes received
 inline constexpr const char* kTftpReceived = "tftp:received";      // what the device read (type 1)
 inline constexpr const char* kTftpServe = "tftp:serve";            // what the device writes (types 2, 3, 6)
+// What the device writes for one transfer type, when set: kTftpServe + ":" +
+// the type ("tftp:serve:2" the log and trace archive, ":3" the internal
+// information, ":6" the core dump).
+std::string tftp_serve_key(int type);
 inline constexpr const char* kTftpFault = "tftp:fault";            // one byte: TftpFault
 inline constexpr const char* kTftpResult = "tftp:result";          // one byte: 0 done, 1 the client gave up
 
@@ -45,6 +50,10 @@ enum class TftpFault : uint8_t {
   kErrorPacket = 4,     // an ERROR packet instead of the first ACK (reads) or DATA (writes)
   kDuplicateData = 5,   // device writes: every DATA block is sent twice
   kWrongDirection = 6,  // the other request (WRQ for a read, RRQ for a write)
+  kLateAnswer = 7,      // an answer to the announcement (status 0, a zero digest) after the library's short
+                        // wait, before the TFTP request
+  kAnswerMidTransfer = 8,  // that answer only once the first block has been acknowledged
+  kOtherName = 9,       // the request names another file than the announced one
 };
 
 }  // namespace devsim::xfer
