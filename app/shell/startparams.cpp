@@ -210,7 +210,11 @@ StartCheckResult CheckCommandLine(const std::string& commandLine, const IniValue
   auto tejun = ParseInteger(tejunText);
   if (!tejun) return Silent();
   const std::int32_t protocol = ParamProtocolCode(item[6]);
-  if (*tejun != protocol) return Refuse(kMsgProtocolMismatch);
+  // The TQ-5130 runs no Zengin protocol: the start turns such a slot 13 into
+  // BSC, so that is the protocol the command line is compared with.
+  const bool zengin = *tejun == 8 || *tejun == 81 || *tejun == 82 || *tejun == 83;
+  const long inForce = model == 3 && zengin ? 0 : *tejun;
+  if (inForce != protocol) return Refuse(kMsgProtocolMismatch);
   if (item6Value == 0 && slot != 0) return Refuse(kMsgMcu);
 
   StartCheckResult r;

@@ -133,9 +133,8 @@ std::vector<Case> AllCases() {
     for (Mode m : {Mode::Normal, Mode::Read, Mode::Param})
       for (std::int16_t model : {std::int16_t{1}, std::int16_t{2}, std::int16_t{3}}) {
         if (e.mcu && model != 1) continue;
-        // Palwyn names no custom protocol. A Zengin one on TQ-5130 passes the
-        // command-line check (it reads the ini file as written) but the run
-        // makes the slot BSC: left out here, an open point of its own.
+        // Palwyn names no custom protocol, and the command-line check refuses
+        // a Zengin one on TQ-5130 (the model runs none).
         if (m == Mode::Param && (e.code == 82 || (model == 3 && Zengin(e.code)))) continue;
         cases.push_back({&e, m, model, model == 2 ? 1 : 0, m == Mode::Param && model == 1});
       }
