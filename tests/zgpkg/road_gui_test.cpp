@@ -9,6 +9,7 @@
 // option-parameter window, which serves every slot.
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -70,8 +71,25 @@ std::string Decrypt(const std::vector<std::uint8_t>& sealed, const std::string& 
 
 class PackageRoad : public testing::ProgramRoad {
  protected:
-  PackageRoad()
-      : ProgramRoad({"zgroad", {{kSlotZtcp, 8}, {kSlotJournal, 81}, {kSlotCustom, 82}, {kSlotTls, 83}}}) {}
+  explicit PackageRoad(testing::ProgramRoadOptions options = {"zgroad",
+                                                              {{kSlotZtcp, 8},
+                                                               {kSlotJournal, 81},
+                                                               {kSlotCustom, 82},
+                                                               {kSlotTls, 83}}})
+      : ProgramRoad(std::move(options)) {}
+  // The Zengin TCP/IP default images beside the program, as installed.
+  void WriteProgramFiles() override {
+    for (const char* def : {"hcuZtcp.def", "htuZtcp.def"})
+      fs::copy_file(fs::path(KIPTEL_STAGE) / def, dir_.path / def);
+  }
+  // The options menu as the user opens it.
+  void OpenOptionsMenu() {
+    auto* menu = W().findChild<QMenu*>(QStringLiteral("menuOptionPopup"));
+    ASSERT_NE(menu, nullptr);
+    menu->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    menu->hide();
+  }
   // A slot holding setup data, as if typed into its editor.
   void LoadSlot(int slot, std::uint8_t mark) {
     kiptel::Setup().Record(slot).SetProtocolCode(App().ini.SlotTable[static_cast<std::size_t>(slot)].itejun);
@@ -89,6 +107,7 @@ class PackageRoad : public testing::ProgramRoad {
   // Writes, then reads back, the chosen slots through the data menu; the
   // result lists say 正常終了.
   void WriteToDevice(std::vector<int> slotList) {
+    kiptel::Setup().ClearAll(kiptel::Setup().SlotFailed);  // as the slot picker does when it opens
     picker_.ExpectOk(slotList);
     DialogScript script;
     script.ExpectMessage({}, {});  // the result list
@@ -96,6 +115,7 @@ class PackageRoad : public testing::ProgramRoad {
     ExpectDone(script, "正常終了");
   }
   void ReadFromDevice(std::vector<int> slotList, const char* expectInResult = "正常終了") {
+    kiptel::Setup().ClearAll(kiptel::Setup().SlotFailed);
     picker_.ExpectOk(slotList);
     DialogScript script;
     script.ExpectMessage({}, {});
@@ -110,7 +130,6 @@ class PackageRoad : public testing::ProgramRoad {
         << script.seen().back().text.toStdString();
   }
   std::vector<std::uint8_t>& DeviceValue(int slot, const char* key) { return sim.memory(slot).values[key]; }
-
 };
 
 TEST_P(PackageRoad, EncryptionAndAccessControlThroughTheMenusReachTheDevice) {
@@ -241,6 +260,39 @@ TEST_P(PackageRoad, JournalAndCertificatesTravelBothWays) {
     EXPECT_EQ(W().isVisible(), answer == DlgAnswer::Cancel);
     EXPECT_EQ(fs::exists(certs.rcert / "ca.pem"), answer == DlgAnswer::Cancel);
   }
+}
+
+// The options menu follows the slot's one encryption state: once the
+// program defaults have switched the encryption off, access control cannot
+// be chosen, and the device write goes through.
+TEST_P(PackageRoad, AccessControlOnlyWhileEncryptionIsOn) {
+  LoadSlot(kSlotZtcp, 0x5A);
+  SelectSlot(kSlotZtcp);
+  TypePasswordNext("frmZGAuthPass", "authpw99");
+  Trigger("menuOptionAuSel_1");
+  OpenOptionsMenu();
+  EXPECT_TRUE(W().Action("menuOptionCon")->isEnabled());
+  EXPECT_TRUE(W().Action("menuOptionAuSel_1")->isChecked());
+
+  OpenOptionWindow();
+  {
+    picker_.ExpectOk({kSlotZtcp});
+    DialogScript script;
+    script.ExpectMessage({}, {});  // the result list
+    Trigger("menuDataDefault");
+    ExpectDone(script, "正常終了");
+  }
+  EXPECT_EQ(App().ZgCryptState[kSlotZtcp].Mode, 0);
+  OpenOptionsMenu();
+  EXPECT_TRUE(W().Action("menuOptionAuSel_0")->isChecked());
+  EXPECT_FALSE(W().Action("menuOptionAuSel_1")->isChecked());
+  EXPECT_FALSE(W().Action("menuOptionCon")->isEnabled());
+  ASSERT_FALSE(W().Action("menuOptionConSel_1")->isEnabled());
+  W().Action("menuOptionConSel_1")->trigger();  // refused: no dialog, no change
+  EXPECT_EQ(App().ZgCryptState[kSlotZtcp].Mode, 0);
+
+  WriteToDevice({kSlotZtcp});
+  EXPECT_EQ(Members(DeviceValue(kSlotZtcp, devsim::xfer::kPackageIn)), (std::vector<std::string>{"system.conf"}));
 }
 
 // The setup files and the parameter files need no device: the LAN road only.

@@ -250,6 +250,9 @@ void MainWindow::BuildMenus() {
   AddAction(con, ArrayName("menuOptionConSel", 0), "ｱｸｾｽ制御しない(&N)")->setCheckable(true);
   AddAction(con, ArrayName("menuOptionConSel", 1), "ｱｸｾｽ制御する(&Y)")->setCheckable(true);
   AddAction(option, "menuOptionCe", "NUVKO.CE(&E)");
+  // The encryption items show the current slot's state whenever the menu
+  // opens, whatever changed it since (program defaults, a read, a copy).
+  connect(option, &QMenu::aboutToShow, this, [this] { ApplyMenuSettings(ComputeCryptMenuState(CurrentMenuInputs())); });
 
   QMenu* help = AddMenu(nullptr, "menuHelp", "ﾍﾙﾌﾟ(&H)");
   AddAction(help, "menuHelpHelp", "ﾜﾝﾎﾟｲﾝﾄ(&H)");
