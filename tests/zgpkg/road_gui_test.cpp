@@ -16,7 +16,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include "app/deviceops/journal.h"
 #include "app/services/appstate.h"
@@ -32,6 +34,7 @@
 #include "app/zgpkg/record.h"
 #include "app/zgpkg/temp.h"
 #include "platform/aescrypt.h"
+#include "platform/inifile.h"
 #include "platform/zipfile.h"
 #include "tests/devsim/handlers/xfer.h"
 #include "tests/support/device_e2e.h"
@@ -67,6 +70,34 @@ std::string Decrypt(const std::vector<std::uint8_t>& sealed, const std::string& 
   std::vector<std::uint8_t> plain;
   EXPECT_EQ(AesCryptDecrypt(sealed.data(), sealed.size(), password, plain), AesCryptStatus::Ok);
   return {plain.begin(), plain.end()};
+}
+
+// Files below a certificate folder: name relative to it, content.
+using CertFiles = std::vector<std::pair<std::string, std::string>>;
+
+// A TLS package as a board answers it: plain "system.conf" and, when there
+// is one, "cert.zip" holding `cert`.
+std::vector<std::uint8_t> BoardTlsPackage(const std::string& text, const std::optional<CertFiles>& cert) {
+  using Entries = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
+  const auto bytes = [](const std::string& t) { return std::vector<std::uint8_t>(t.begin(), t.end()); };
+  Entries members{{"system.conf", bytes(text)}};
+  if (cert) {
+    Entries inner;
+    for (const auto& [name, content] : *cert) inner.emplace_back(name, bytes(content));
+    std::vector<std::uint8_t> zip;
+    EXPECT_EQ(ZipWriteBuffer(inner, zip), ZipError::None);
+    members.emplace_back("cert.zip", std::move(zip));
+  }
+  std::vector<std::uint8_t> package;
+  EXPECT_EQ(ZipWriteBuffer(members, package), ZipError::None);
+  return package;
+}
+
+void PutFiles(const fs::path& folder, const CertFiles& files) {
+  for (const auto& [name, content] : files) {
+    fs::create_directories((folder / name).parent_path());
+    WriteBytes(folder / name, content);
+  }
 }
 
 class PackageRoad : public testing::ProgramRoad {
@@ -262,6 +293,45 @@ TEST_P(PackageRoad, JournalAndCertificatesTravelBothWays) {
   }
 }
 
+// A TLS read brings the files of the board's certificate archive into the
+// slot's folders; every other certificate of the slot stays, and a package
+// without an archive leaves them all as they are.
+TEST_P(PackageRoad, TlsReadKeepsTheCertificatesThePackageDoesNotBring) {
+  LoadSlot(kSlotTls, 2);
+  const CertFolders certs = CertFoldersOf(App().paths.CertDir, kSlotTls);
+  const CertFiles before = {{"Scert/scert001/server.pem", "server certificate"},
+                            {"Rcert/ca.pem", "ca certificate"},
+                            {"Ccert/ccert001/client.pem", "client certificate"},
+                            {"Ccert/ccert002/second.pem", "second client certificate"}};
+  struct Case {
+    const char* name;
+    std::optional<CertFiles> archive;  // what the board's package carries
+    CertFiles after;                   // what changes in the folders
+  } cases[] = {
+      {"no archive", std::nullopt, {}},
+      {"an archive without some files",
+       CertFiles{{"Scert/scert001/server.pem", "renewed server certificate"},
+                 {"Ccert/ccert003/third.pem", "third client certificate"},
+                 {"Rcert/CRL.txt", "crl1=http://crl.example/n.crl,30,ON,OFF\n"}},
+       {{"Scert/scert001/server.pem", "renewed server certificate"},
+        {"Ccert/ccert003/third.pem", "third client certificate"}}},
+  };
+  OpenOptionWindow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutFiles(certs.slot, before);
+    DeviceValue(kSlotTls, devsim::xfer::kPackageOut) = BoardTlsPackage("filever=1\nserver_cert=1\n", c.archive);
+    ReadFromDevice({kSlotTls});
+    std::map<std::string, std::string> expected(before.begin(), before.end());
+    for (const auto& [name, content] : c.after) expected[name] = content;
+    for (const auto& [name, content] : expected) EXPECT_EQ(ReadBytes(certs.slot / name), content) << name;
+    EXPECT_EQ(ZgPkg().ztls[kSlotTls].Crl[0].Url, c.archive ? "http://crl.example/n.crl" : "");
+    EXPECT_FALSE(fs::exists(certs.rcert / "CRL.txt"));
+    EXPECT_TRUE(fs::is_directory(certs.scert2));
+    EXPECT_EQ(std::distance(fs::directory_iterator(App().paths.CertDir), fs::directory_iterator()), 1);
+  }
+}
+
 // The options menu follows the slot's one encryption state: once the
 // program defaults have switched the encryption off, access control cannot
 // be chosen, and the device write goes through.
@@ -293,6 +363,54 @@ TEST_P(PackageRoad, AccessControlOnlyWhileEncryptionIsOn) {
 
   WriteToDevice({kSlotZtcp});
   EXPECT_EQ(Members(DeviceValue(kSlotZtcp, devsim::xfer::kPackageIn)), (std::vector<std::string>{"system.conf"}));
+}
+
+// A device with slots 13 and 14 (TQ-5160): their certificate folders carry
+// the device numbers 2 and 3; a folder an earlier installation made under
+// the slot's own number (SlotD) stays in use while there is no Slot2.
+class UpperSlotRoad : public PackageRoad {
+ protected:
+  UpperSlotRoad() : PackageRoad({"zgroad13", {{13, 83}, {14, 83}}}) {}
+  void WriteProgramFiles() override {
+    PackageRoad::WriteProgramFiles();
+    const fs::path ini = dir_.path / "Kiptel2.ini";
+    for (int s = 0; s < 15; ++s) {
+      const std::string section = "SLOT_INFO_" + std::to_string(s);
+      ASSERT_TRUE(WriteProfileString(ini, section, "iTq5170", "2"));
+      ASSERT_TRUE(WriteProfileString(ini, section, "bEnable", s >= 13 ? "True" : "False"));
+    }
+  }
+};
+
+TEST_P(UpperSlotRoad, CertificateFoldersOfSlots13And14) {
+  const fs::path root = App().paths.CertDir;
+  ASSERT_EQ(App().ModelKind, kModelTq5160);
+  EXPECT_TRUE(fs::is_directory(root / "Slot2" / "Scert" / "scert001"));
+  EXPECT_TRUE(fs::is_directory(root / "Slot3" / "Ccert" / "ccert001"));
+  EXPECT_FALSE(fs::exists(root / "SlotD"));
+  EXPECT_FALSE(fs::exists(root / "SlotE"));
+
+  // The program folder of an earlier installation, started anew.
+  RemoveTreeNoFollow(root);
+  PutFiles(root / "SlotD", {{"Scert/scert001/server.pem", "earlier server certificate"}});
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_FALSE(fs::exists(root / "Slot2"));
+  EXPECT_TRUE(fs::is_directory(root / "SlotD" / "Ccert" / "ccert001"));
+  EXPECT_TRUE(fs::is_directory(root / "Slot3" / "Rcert"));
+
+  LoadSlot(13, 0x13);
+  InitExpParamTlsRecord(ZgPkg().ztls[13]);
+  OpenOptionWindow();
+  WriteToDevice({13});
+  const std::vector<std::uint8_t> zip = Member(DeviceValue(13, devsim::xfer::kPackageIn), "cert.zip");
+  const std::vector<std::uint8_t> server = Member(zip, "Scert/scert001/server.pem");
+  EXPECT_EQ(std::string(server.begin(), server.end()), "earlier server certificate");
+
+  // The device's package comes back into the same folder.
+  fs::remove(root / "SlotD" / "Scert" / "scert001" / "server.pem");
+  ReadFromDevice({13});
+  EXPECT_EQ(ReadBytes(root / "SlotD" / "Scert" / "scert001" / "server.pem"), "earlier server certificate");
+  EXPECT_FALSE(fs::exists(root / "Slot2"));
 }
 
 // The setup files and the parameter files need no device: the LAN road only.
@@ -527,6 +645,10 @@ INSTANTIATE_TEST_SUITE_P(Lan, PackageFileRoad, ::testing::Values(testing::Road{"
                          [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Roads, PackageRoad, ::testing::Values(testing::Road{"lan", true}, testing::Road{"serial", false}),
+                         [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Roads, UpperSlotRoad,
+                         ::testing::Values(testing::Road{"lan", true}, testing::Road{"serial", false}),
                          [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
 
 }  // namespace
