@@ -116,6 +116,20 @@ bool FolderHasFiles(const fs::path& folder) {
 
 bool DeleteFolderTree(const fs::path& folder) { return RemoveTreeNoFollow(folder); }
 
+std::vector<fs::path> MissingCertificateFolders(const CertFolders& f, const ZtlsExtRecord& rec) {
+  std::vector<fs::path> named{f.scert / ScertName(rec.ServerCert + 1)};
+  for (std::size_t i = 0; i < rec.Remote.size(); ++i) {
+    const std::int16_t cert = rec.Remote[i].ClientCert;
+    if (cert == 0 || IsTlsRemoteEntryEmpty(rec, static_cast<int>(i)) != 0) continue;
+    const fs::path p = f.ccert / CcertName(cert);
+    if (std::find(named.begin(), named.end(), p) == named.end()) named.push_back(p);
+  }
+  std::vector<fs::path> missing;
+  for (const fs::path& p : named)
+    if (!FolderHasFiles(p)) missing.push_back(p);
+  return missing;
+}
+
 bool CollectCertMembers(const CertFolders& f, const std::vector<ArchiveMember>& generated,
                         std::vector<ArchiveMember>& out) {
   std::set<std::string> taken;

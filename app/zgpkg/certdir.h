@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include "app/zgpkg/record.h"
+
 namespace kiptel {
 
 // ---- names ----
@@ -78,6 +80,11 @@ bool FolderHasFiles(const std::filesystem::path& folder);
 // DeleteFolderTree: the folder with everything in it, links removed as
 // links; true when it is gone or was never there.
 bool DeleteFolderTree(const std::filesystem::path& folder);
+// The certificate folders that the TLS settings `rec` name and that hold no
+// file (FolderHasFiles): the server certificate in force ("Scert/scert00n")
+// and the client certificate ("Ccert/ccertnnn") of every remote entry in
+// use that names one, each once, in that order. Empty when all are there.
+std::vector<std::filesystem::path> MissingCertificateFolders(const CertFolders& f, const ZtlsExtRecord& rec);
 
 // ---- the certificate archive ----
 struct ArchiveMember {

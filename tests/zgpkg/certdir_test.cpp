@@ -1,5 +1,5 @@
 // Certificate folders: names, the tree, what counts as holding files, the
-// archive's members and the merge of a fresh folder.
+// archive's members, the merge of a fresh folder and what the settings name.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -194,6 +194,38 @@ TEST(ZgPkgCertDir, MergeThatCannotFinishPutsTheOldFilesBack) {
   EXPECT_EQ(ReadBytes(target / "Rcert" / "ca.pem"), "old ca");
   EXPECT_EQ(ReadBytes(target / "Scert" / "scert001" / "s.pem"), "old s");
   EXPECT_EQ(std::distance(fs::directory_iterator(t.path), fs::directory_iterator()), 1);
+}
+
+// What a TLS slot's settings name: the server certificate in force, the
+// client certificate of each remote entry in use.
+TEST(ZgPkgCertDir, CertificatesTheSettingsName) {
+  testing::TempFolder t("certdir");
+  const fs::path root = t.path / "Cert";
+  const CertFolders f = CertFoldersOf(root, 6);
+  ASSERT_TRUE(MakeUnitCertFolder(f, root));
+  ZtlsExtRecord rec;
+  InitExpParamTlsRecord(rec);
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (const fs::path& p : MissingCertificateFolders(f, rec)) out.push_back(fs::relative(p, f.slot).string());
+    return out;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(names(), V{"Scert/scert001"});  // unused remote entries name nothing
+  WriteBytes(f.scert1 / "server.pem", "s");
+  EXPECT_EQ(names(), V{});
+  rec.ServerCert = 1;
+  rec.Remote[4].Address = {10, 0, 0, 5};  // its default certificate: ccert005
+  rec.Remote[6].Address = {10, 0, 0, 7};
+  rec.Remote[6].ClientCert = 5;            // the same one, named once
+  rec.Remote[8].Address = {10, 0, 0, 9};
+  rec.Remote[8].ClientCert = 0;            // none
+  rec.Remote[9].ClientCert = 12;           // not in use
+  EXPECT_EQ(names(), (V{"Scert/scert002", "Ccert/ccert005"}));
+  fs::create_directories(f.ccert / "ccert005" / "deep");
+  WriteBytes(f.ccert / "ccert005" / "deep" / "c.pem", "c");
+  WriteBytes(f.scert2 / "server2.pem", "s2");
+  EXPECT_EQ(names(), V{});
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,6 +72,10 @@ std::string Decrypt(const std::vector<std::uint8_t>& sealed, const std::string& 
   EXPECT_EQ(AesCryptDecrypt(sealed.data(), sealed.size(), password, plain), AesCryptStatus::Ok);
   return {plain.begin(), plain.end()};
 }
+
+// Where the device keeps a slot's channel images (segment, offset).
+constexpr std::uint16_t kSegment = 0x3000;
+constexpr std::uint16_t kChannels = 0xF000;
 
 // Files below a certificate folder: name relative to it, content.
 using CertFiles = std::vector<std::pair<std::string, std::string>>;
@@ -161,6 +166,9 @@ class PackageRoad : public testing::ProgramRoad {
         << script.seen().back().text.toStdString();
   }
   std::vector<std::uint8_t>& DeviceValue(int slot, const char* key) { return sim.memory(slot).values[key]; }
+  std::uint8_t DeviceChannelByte(int slot, std::size_t offset) {
+    return sim.memory(slot).get(kSegment, static_cast<std::uint16_t>(kChannels + offset));
+  }
 };
 
 TEST_P(PackageRoad, EncryptionAndAccessControlThroughTheMenusReachTheDevice) {
@@ -332,6 +340,35 @@ TEST_P(PackageRoad, TlsReadKeepsTheCertificatesThePackageDoesNotBring) {
   }
 }
 
+// The certificate question comes, and the certificates go, only when the
+// program really ends.
+TEST_P(PackageRoad, ExitOffersTheCertificatesOnlyWhenTheProgramEnds) {
+  LoadSlot(kSlotTls, 2);  // not saved
+  const CertFolders certs = CertFoldersOf(App().paths.CertDir, kSlotTls);
+  WriteBytes(certs.rcert / "ca.pem", "ca certificate");
+  const QString unsaved = QStringLiteral("ｾｯﾄｱｯﾌﾟ情報が保存されていません。終了してもよろしいですか?");
+  const QString certificates = QStringLiteral("証明書を削除します。よろしいですか？");
+  struct Step {
+    const char* name;
+    std::vector<std::pair<QString, DlgAnswer>> answers;
+    bool ends;
+  } steps[] = {
+      {"Cancel to the unsaved question", {{unsaved, DlgAnswer::Cancel}}, false},
+      {"Cancel to the certificate question", {{unsaved, DlgAnswer::Ok}, {certificates, DlgAnswer::Cancel}}, false},
+      {"OK to both", {{unsaved, DlgAnswer::Ok}, {certificates, DlgAnswer::Ok}}, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    DialogScript script;
+    for (const auto& [text, answer] : step.answers) script.ExpectMessage(text, {}, answer);
+    Trigger("menuMainQuit");
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_EQ(W().isVisible(), !step.ends);
+    EXPECT_EQ(fs::exists(certs.rcert / "ca.pem"), !step.ends);
+  }
+}
+
 // The options menu follows the slot's one encryption state: once the
 // program defaults have switched the encryption off, access control cannot
 // be chosen, and the device write goes through.
@@ -363,6 +400,63 @@ TEST_P(PackageRoad, AccessControlOnlyWhileEncryptionIsOn) {
 
   WriteToDevice({kSlotZtcp});
   EXPECT_EQ(Members(DeviceValue(kSlotZtcp, devsim::xfer::kPackageIn)), (std::vector<std::string>{"system.conf"}));
+}
+
+// A TLS slot whose settings name a certificate its folders do not hold is
+// not written: the user is told which folder lacks it, nothing of the slot
+// reaches the device, the other slots are written.
+TEST_P(PackageRoad, TlsWriteWithoutTheCertificatesItNamesIsRefused) {
+  LoadSlot(kSlotZtcp, 0x5A);
+  LoadSlot(kSlotTls, 0x60);
+  ZtlsExtRecord& tls = ZgPkg().ztls[kSlotTls];
+  InitExpParamTlsRecord(tls);
+  const CertFolders certs = CertFoldersOf(App().paths.CertDir, kSlotTls);
+  WriteBytes(certs.scert1 / "server.pem", "server certificate");
+  struct Case {
+    const char* name;
+    std::function<void()> set;  // what the user chose in the editor
+    fs::path missing;
+    const char* file;           // the certificate the user then puts there
+  } cases[] = {
+      {"the server certificate in force", [&] { tls.ServerCert = 1; }, certs.scert2, "server2.pem"},
+      {"the client certificate of a remote entry",
+       [&] { tls.Remote[4] = {5, "0312", {10, 0, 0, 5}, "5020", 7}; },
+       certs.ccert / "ccert007", "client7.pem"},
+  };
+  std::uint8_t mark = 0x61;
+  OpenOptionWindow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set();
+    kiptel::Setup().Record(kSlotTls).ChImage(0)[200] = ++mark;
+    sim.memory(kSlotTls).values.erase(devsim::xfer::kPackageIn);
+    picker_.ExpectOk({kSlotZtcp, kSlotTls});
+    DialogScript script;
+    script.ExpectMessage({}, {}, DlgAnswer::Yes);  // what is missing, and go on
+    script.ExpectMessage({}, {});                  // the result list
+    Trigger("menuDataKobWrite");
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    ASSERT_EQ(script.seen().size(), 2u);
+    const QString told = script.seen()[0].text;
+    EXPECT_TRUE(told.contains(QStringLiteral("証明書がありません")) &&
+                told.contains(QString::fromStdString(c.missing.string())))
+        << told.toStdString();
+    EXPECT_TRUE(script.seen()[1].text.contains(QStringLiteral("ｴﾗｰ終了")));
+    EXPECT_TRUE(script.seen()[1].text.contains(QStringLiteral("正常終了")));
+    EXPECT_TRUE(DeviceValue(kSlotTls, devsim::xfer::kPackageIn).empty());
+    EXPECT_NE(DeviceChannelByte(kSlotTls, 200), mark);
+    EXPECT_EQ(DeviceChannelByte(kSlotZtcp, 200), 0x5A);
+
+    // The certificate in its folder: the slot goes whole.
+    fs::create_directories(c.missing);
+    WriteBytes(c.missing / c.file, "certificate");
+    WriteToDevice({kSlotTls});
+    EXPECT_EQ(DeviceChannelByte(kSlotTls, 200), mark);
+    const std::vector<std::uint8_t> zip = Member(DeviceValue(kSlotTls, devsim::xfer::kPackageIn), "cert.zip");
+    const std::string member = fs::relative(c.missing / c.file, certs.slot).generic_string();
+    const std::vector<std::uint8_t> sent = Member(zip, member.c_str());
+    EXPECT_EQ(std::string(sent.begin(), sent.end()), "certificate");
+  }
 }
 
 // A device with slots 13 and 14 (TQ-5160): their certificate folders carry

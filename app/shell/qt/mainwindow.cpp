@@ -440,9 +440,14 @@ bool MainWindow::QueryClose() {
                                         title, ui::DlgButtons::OkCancel) != ui::DlgAnswer::Ok)
       close = false;
   }
-  // Whatever the answer, the certificate folders are offered for deletion;
-  // Cancel there keeps the program running.
-  if (Ui().ztls && !Ui().ztls->DeleteCertificateFolder()) close = false;
+  // Only when the program is to end are the certificate folders offered for
+  // deletion (Cancel there keeps it running); they go once it really ends.
+  deleteCertificates_ = false;
+  if (close && Ui().ztls) {
+    const ZtlsPackageService::CertExit answer = Ui().ztls->AskDeleteCertificateFolder();
+    if (answer == ZtlsPackageService::CertExit::Cancel) close = false;
+    deleteCertificates_ = answer == ZtlsPackageService::CertExit::Delete;
+  }
   return close;
 }
 
@@ -466,6 +471,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   }
   if (!closing_) {
     closing_ = true;
+    if (deleteCertificates_ && Ui().ztls) Ui().ztls->DeleteCertificateFolder();
     SaveAppStateAtExit();
   }
   e->accept();
