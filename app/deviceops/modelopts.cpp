@@ -1,5 +1,6 @@
 #include "app/deviceops/modelopts.h"
 
+#include "app/services/menustate.h"
 #include "app/services/ui_services.h"
 #include "platform/cp932.h"
 
@@ -10,8 +11,10 @@ void Mark(const std::string& item, bool on) {
   if (MainWindowPort* w = Ui().mainWindow) w->SetMenu(item, MenuProp::Checked, on);
 }
 
-void Enable(const std::string& item, bool on) {
-  if (MainWindowPort* w = Ui().mainWindow) w->SetMenu(item, MenuProp::Enabled, on);
+// The encryption items as the current slot's state has them now.
+void ShowCryptState() {
+  if (MainWindowPort* w = Ui().mainWindow)
+    for (const MenuSetting& s : ComputeCryptMenuState(MenuInputsOfApp())) w->SetMenu(s.item, s.prop, s.value);
 }
 
 void MarkPair(const char* array, int ticked) {
@@ -69,48 +72,41 @@ void ChooseAuthEncryption(int index, const PasswordDialog& authPassDialog) {
   if (index == 1) {
     if (authPassDialog) authPassDialog();
     z = CurrentCrypt();
-    if (z->AuthPw.empty()) return;
-    MarkPair("menuOptionAuSel", 1);
-    if (z->Mode == 0) z->Mode = 1;
-    Enable("menuOptionCon", true);
+    if (!z->AuthPw.empty() && z->Mode == 0) z->Mode = 1;
   } else if (index == 0) {
     if (z->Mode != 0 && ZgUnderAccessControl(*z)) {
       Tell(kCannotDelete, MsgButtons::Ok);
-      return;
+    } else if (z->AuthPw.empty() || Tell(kAskDelete, MsgButtons::YesNo) == kAnswerYes) {
+      z->Mode = 0;
+      z->AuthPw.clear();
+      z->AccessPw.clear();
     }
-    if (!z->AuthPw.empty() && Tell(kAskDelete, MsgButtons::YesNo) != kAnswerYes) return;
-    MarkPair("menuOptionAuSel", 0);
-    z->Mode = 0;
-    z->AuthPw.clear();
-    Enable("menuOptionCon", false);
-    MarkPair("menuOptionConSel", 0);
-    z->AccessPw.clear();
   }
+  ShowCryptState();
 }
 
 void ChooseAccessControl(int index, const PasswordDialog& conPassDialog) {
   ZgCryptStateEntry* z = CurrentCrypt();
   if (!z) return;
-  if (index == 1) {
+  if (z->Mode == 0 || z->AuthPw.empty()) {
+    // Access control protects encrypted information only.
+  } else if (index == 1) {
     if (z->Mode == 2 && ZgUnderAccessControl(*z)) {
       Tell(kCannotSet, MsgButtons::Ok);
-      return;
+    } else {
+      if (conPassDialog) conPassDialog();
+      z = CurrentCrypt();
+      if (!z->AccessPw.empty()) z->Mode = 2;
     }
-    if (conPassDialog) conPassDialog();
-    z = CurrentCrypt();
-    if (z->AccessPw.empty()) return;
-    MarkPair("menuOptionConSel", 1);
-    z->Mode = 2;
   } else if (index == 0) {
-    if (z->Mode != 0 && ZgUnderAccessControl(*z)) {
+    if (ZgUnderAccessControl(*z)) {
       Tell(kCannotDelete, MsgButtons::Ok);
-      return;
+    } else if (z->AccessPw.empty() || Tell(kAskDelete, MsgButtons::YesNo) == kAnswerYes) {
+      z->Mode = 1;
+      z->AccessPw.clear();
     }
-    if (!z->AccessPw.empty() && Tell(kAskDelete, MsgButtons::YesNo) != kAnswerYes) return;
-    MarkPair("menuOptionConSel", 0);
-    z->Mode = 1;
-    z->AccessPw.clear();
   }
+  ShowCryptState();
 }
 
 }  // namespace kiptel

@@ -357,20 +357,31 @@ std::int16_t AskContinueOnCommError(std::int32_t code) {
   return Ui().dialogs->Message(req) == kAnswerYes ? kAnswerYes : kAnswerNo;
 }
 
-std::int16_t GetAuthErrMsg(std::int32_t code, bool okOnly, std::int32_t slot) {
-  const std::string text = GetAuthErrText(code);
-  const std::string head = std::string(kAuthSlot) + AuthSlotNumberText(slot) + "\r\n";
+namespace {
+
+// A package box of `slot`: the slot line heads the text.
+MessageRequest AuthBox(std::int32_t slot, const std::string& text, MsgButtons buttons) {
   MessageRequest req;
   req.title = kDefaultTitle;
   req.icon = MsgIcon::None;
+  req.text = std::string(kAuthSlot) + AuthSlotNumberText(slot) + "\r\n" + text;
+  req.buttons = buttons;
+  return req;
+}
+
+}  // namespace
+
+std::int16_t GetAuthErrMsg(std::int32_t code, bool okOnly, std::int32_t slot) {
+  const std::string text = GetAuthErrText(code);
   if (okOnly) {
-    req.text = head + " " + text + " ";
-    req.buttons = MsgButtons::Ok;
-    if (Ui().dialogs) Ui().dialogs->Message(req);
+    if (Ui().dialogs) Ui().dialogs->Message(AuthBox(slot, " " + text + " ", MsgButtons::Ok));
     return kAnswerYes;
   }
-  req.text = head + text + " " + kAuthAsk;
-  req.buttons = MsgButtons::YesNo;
+  return AskContinueAfterPackageText(text, slot);
+}
+
+std::int16_t AskContinueAfterPackageText(const std::string& text, std::int32_t slot) {
+  const MessageRequest req = AuthBox(slot, text + " " + kAuthAsk, MsgButtons::YesNo);
   if (!Ui().dialogs) return kAnswerNo;
   return Ui().dialogs->Message(req) == kAnswerYes ? kAnswerYes : kAnswerNo;
 }

@@ -52,5 +52,8 @@ std::int16_t AskContinueOnCommError(std::int32_t code);
 // Shows the package message of `code` for `slot`: OK only (returns 6) or a
 // Yes/No question (returns the answer, 6 or 7).
 std::int16_t GetAuthErrMsg(std::int32_t code, bool okOnly, std::int32_t slot);
+// The same question with a package message of its own (CP932 `text`, for a
+// message that names files); the answer, 6 or 7.
+std::int16_t AskContinueAfterPackageText(const std::string& text, std::int32_t slot);
 
 }  // namespace kiptel

@@ -1,6 +1,7 @@
 // Main menu state: one function from program state to menu settings.
 #include "app/services/menustate.h"
 
+#include "app/services/appstate.h"
 #include "app/services/slotstate_ui.h"
 
 namespace kiptel {
@@ -32,6 +33,24 @@ int ClampSlot(int s) { return s < 0 ? 0 : (s >= kMenuSlots ? kMenuSlots - 1 : s)
 
 std::string MenuArrayName(const std::string& array, int index) {
   return array + "_" + std::to_string(index);
+}
+
+MenuInputs MenuInputsOfApp() {
+  const AppState& app = App();
+  MenuInputs in;
+  // The run state keeps model 1, 2 or 3.
+  in.modelKind = app.ModelKind;
+  in.curSlot = app.CurSlot;
+  in.connIsLan = app.ConnIsLan != 0;
+  in.iniLanCon = app.ini.bLanCon == -1;
+  in.serviceMode = app.ServiceMode != 0;
+  for (int i = 0; i < kMenuSlots; ++i) {
+    in.slotEnabled[i] = app.ini.SlotTable[i].bEnable != 0;
+    in.slotProtocol[i] = app.ini.SlotTable[i].itejun;
+    for (int k = 0; k < 4; ++k) in.slotLanAddr[i][k] = app.ini.SlotLanAddr[i].ip[k];
+  }
+  if (in.curSlot >= 0 && in.curSlot < kMenuSlots) in.cryptMode = app.ZgCryptState[in.curSlot].Mode;
+  return in;
 }
 
 MenuStateResult ComputeMainMenuState(const MenuInputs& in) {
@@ -79,19 +98,25 @@ MenuStateResult ComputeMainMenuState(const MenuInputs& in) {
 
   o.enabled("menuMaintJournalOperation", p == 81);
 
-  if (p == 8 || p == 81 || p == 83) {
-    o.enabled("menuOptionAu", true);
-    const int m = in.cryptMode;
-    o.checked(MenuArrayName("menuOptionAuSel", 0), m == 0);
-    o.checked(MenuArrayName("menuOptionAuSel", 1), m != 0);
-    o.enabled("menuOptionCon", m != 0);
-    o.checked(MenuArrayName("menuOptionConSel", 0), m == 0 || m == 1);
-    o.checked(MenuArrayName("menuOptionConSel", 1), m != 0 && m != 1);
-  } else {
-    o.enabled("menuOptionAu", false);
-    o.enabled("menuOptionCon", false);
-  }
+  const std::vector<MenuSetting> crypt = ComputeCryptMenuState(in);
+  r.settings.insert(r.settings.end(), crypt.begin(), crypt.end());
   return r;
+}
+
+std::vector<MenuSetting> ComputeCryptMenuState(const MenuInputs& in) {
+  std::vector<MenuSetting> list;
+  Out o{list};
+  const std::int32_t p = in.slotProtocol[ClampSlot(in.curSlot)];
+  const bool zengin = p == 8 || p == 81 || p == 83;
+  const int m = zengin ? in.cryptMode : 0;
+  o.enabled("menuOptionAu", zengin);
+  o.checked(MenuArrayName("menuOptionAuSel", 0), m == 0);
+  o.checked(MenuArrayName("menuOptionAuSel", 1), m != 0);
+  o.enabled("menuOptionCon", m != 0);
+  for (int i = 0; i < 2; ++i) o.enabled(MenuArrayName("menuOptionConSel", i), m != 0);
+  o.checked(MenuArrayName("menuOptionConSel", 0), m == 0 || m == 1);
+  o.checked(MenuArrayName("menuOptionConSel", 1), m != 0 && m != 1);
+  return list;
 }
 
 MenuStateResult ComputeMainWindowMenuBar(const MenuInputs& in) {

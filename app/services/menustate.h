@@ -49,9 +49,21 @@ struct MenuStateResult {
 // Object name of entry `index` of a menu control array.
 std::string MenuArrayName(const std::string& array, int index);
 
+// The inputs as the running program has them (App()): the current slot's
+// encryption mode is App().ZgCryptState[CurSlot].Mode.
+MenuInputs MenuInputsOfApp();
+
 // The main menu state for the current slot (the shared part every window's
 // menu set-up starts with).
 MenuStateResult ComputeMainMenuState(const MenuInputs& in);
+
+// The options menu's encryption items for the current slot, part of the
+// state above: "認証情報暗号化" for codes 8, 81 and 83, its check on the
+// slot's mode; "認証情報ｱｸｾｽ制御" and both its items only while the
+// authentication information is encrypted. Applied again whenever the
+// options menu opens and after each of its commands, so that the menu
+// follows the one encryption state whatever changed it.
+std::vector<MenuSetting> ComputeCryptMenuState(const MenuInputs& in);
 
 // The main window's own menu set-up while no child is active: the state above
 // and its extra rules (data and print menus off, model-3 items, hidden reads).

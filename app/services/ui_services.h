@@ -256,13 +256,20 @@ class ZtcpPackageService {
 class ZtlsPackageService {
  public:
   virtual ~ZtlsPackageService() = default;
-  // Device read of the slot's TLS package: texts into its record, the
-  // certificate archive into its certificate folder. The folder is replaced
-  // whole only when the package was read (30010 when the old folder cannot
-  // be moved aside); on any failure record and folder stay as they were.
+  // Device read of the slot's TLS package: texts into its record, the files
+  // of the certificate archive into its certificate folders (a file of the
+  // same name replaced, the other certificates kept; without an archive the
+  // folders stay as they are). Only when the package was read whole (30010
+  // when the files cannot be moved in); on any failure record and folders
+  // stay as they were.
   virtual std::int32_t DataKobReadExp(std::int16_t slot) = 0;
   // Device write of the slot's TLS package with its certificate archive.
   virtual std::int32_t DataKobWriteExp(std::int16_t slot) = 0;
+  // Before any of the slot's data goes to the device: what the user is told
+  // when its settings name certificates that its folders do not hold (the
+  // server certificate in force, the client certificate of a remote entry in
+  // use), CP932 text naming each missing folder; empty when all are there.
+  virtual std::string MissingCertificatesText(std::int16_t slot) = 0;
   virtual void DefaultExpansionZtls(std::int16_t slot) = 0;
   virtual void InitExpParamTlsSlot(std::int16_t slot) = 0;
   // The slot's TLS package text ("tlsfilever" when `setupFile`, "filever" in
@@ -283,10 +290,14 @@ class ZtlsPackageService {
   // MakeCertificateFolder: the certificate folder tree of every code-83 slot
   // of the model's range.
   virtual void MakeCertificateFolder() = 0;
-  // DeleteCertificateFolder at program end: asks "証明書を削除します。よろしいですか？"
-  // when the certificate root exists and deletes it on OK; false when the
-  // user chose Cancel.
-  virtual bool DeleteCertificateFolder() = 0;
+  // DeleteCertificateFolder at program end, in two steps. The question, once
+  // the program is to end: "証明書を削除します。よろしいですか？" when the
+  // certificate root exists (Keep, nothing asked, when it does not; Cancel
+  // keeps the program running). The deletion of the root, once the program
+  // really ends after Delete; a failure is told to the user.
+  enum class CertExit { Keep, Delete, Cancel };
+  virtual CertExit AskDeleteCertificateFolder() = 0;
+  virtual void DeleteCertificateFolder() = 0;
 };
 
 // frmSetupInfoCus (protocol code 82).

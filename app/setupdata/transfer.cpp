@@ -338,6 +338,18 @@ void WriteSetupToDevice(TransferCtx& t, std::int16_t kind) {
     const auto i = static_cast<std::size_t>(s);
     if (st.SlotLoaded[i] == kFlagClear || st.SlotSelected[i] == kFlagClear) continue;
     const std::int16_t code = ProtocolCodeOf(app, s);
+    // A TLS slot whose settings name certificates that its folders do not
+    // hold is not written at all: its package would go without them.
+    if (code == kCodeZtls && t.ztls) {
+      if (const std::string missing = t.ztls->MissingCertificatesText(static_cast<std::int16_t>(s)); !missing.empty()) {
+        st.SlotFailed[i] = kFlagSet;
+        if (!Yes(AskContinueAfterPackageText(missing, s))) {
+          MarkWriteFailedSlots(st, s + 1);
+          break;
+        }
+        continue;
+      }
+    }
     UpdateChAddrFlags(t.c, s);
     PrepareForWrite(t.c, s);
     SetupSlotRecord& rec = st.Record(s);

@@ -65,7 +65,16 @@ bool UnderTopFolder(std::string_view name) {
 
 }  // namespace
 
-std::string SlotCertFolderName(int slot) { return std::string("Slot") + HexDigit(static_cast<unsigned>(slot)); }
+// Slots 13 and 14 have the device numbers 2 and 3.
+constexpr int kFirstUpperSlot = 13;
+constexpr int kUpperSlotOffset = 11;
+
+std::string SlotCertFolderName(int slot) {
+  const int device = slot >= kFirstUpperSlot ? slot - kUpperSlotOffset : slot;
+  return std::string("Slot") + HexDigit(static_cast<unsigned>(device));
+}
+
+std::string EarlierSlotCertFolderName(int slot) { return std::string("Slot") + HexDigit(static_cast<unsigned>(slot)); }
 
 std::string ScertName(int n) { return "scert" + Digits3(n); }
 std::string CcertName(int n) { return "ccert" + Digits3(n); }
@@ -82,7 +91,12 @@ CertFolders CertFoldersIn(const fs::path& slotFolder) {
   return f;
 }
 
-CertFolders CertFoldersOf(const fs::path& root, int slot) { return CertFoldersIn(root / SlotCertFolderName(slot)); }
+CertFolders CertFoldersOf(const fs::path& root, int slot) {
+  const fs::path own = root / SlotCertFolderName(slot);
+  const fs::path earlier = root / EarlierSlotCertFolderName(slot);
+  if (earlier != own && !Exists(own) && IsDir(earlier)) return CertFoldersIn(earlier);
+  return CertFoldersIn(own);
+}
 
 bool MakeUnitCertFolder(const CertFolders& f, const fs::path& root) {
   bool ok = true;
@@ -101,6 +115,20 @@ bool FolderHasFiles(const fs::path& folder) {
 }
 
 bool DeleteFolderTree(const fs::path& folder) { return RemoveTreeNoFollow(folder); }
+
+std::vector<fs::path> MissingCertificateFolders(const CertFolders& f, const ZtlsExtRecord& rec) {
+  std::vector<fs::path> named{f.scert / ScertName(rec.ServerCert + 1)};
+  for (std::size_t i = 0; i < rec.Remote.size(); ++i) {
+    const std::int16_t cert = rec.Remote[i].ClientCert;
+    if (cert == 0 || IsTlsRemoteEntryEmpty(rec, static_cast<int>(i)) != 0) continue;
+    const fs::path p = f.ccert / CcertName(cert);
+    if (std::find(named.begin(), named.end(), p) == named.end()) named.push_back(p);
+  }
+  std::vector<fs::path> missing;
+  for (const fs::path& p : named)
+    if (!FolderHasFiles(p)) missing.push_back(p);
+  return missing;
+}
 
 bool CollectCertMembers(const CertFolders& f, const std::vector<ArchiveMember>& generated,
                         std::vector<ArchiveMember>& out) {
@@ -163,26 +191,84 @@ fs::path MakeFreshFolderBeside(const fs::path& target) {
   return fs::path(buf.data());
 }
 
-bool ReplaceFolder(const fs::path& target, const fs::path& fresh) {
-  std::error_code ec;
-  fs::path aside;
-  if (Exists(target)) {
-    // rename() replaces the empty folder made for the old tree.
-    aside = MakeFreshFolderBeside(target);
-    if (aside.empty() || ::rename(target.c_str(), aside.c_str()) != 0) {
-      if (!aside.empty()) ::rmdir(aside.c_str());
-      RemoveTreeNoFollow(fresh);
-      return false;
-    }
+namespace {
+
+// One file's move of MergeFolderInto, kept for putting things back.
+struct MovedFile {
+  fs::path target;  // where the new file now is
+  fs::path backup;  // where the file it replaced went; empty when none
+};
+
+// The folders of `rel` below `base` exist as real folders (made where
+// missing, each new one added to `made`); false when a place is taken.
+bool MakeParents(const fs::path& base, const fs::path& rel, std::vector<fs::path>& made) {
+  fs::path p = base;
+  for (const fs::path& part : rel.parent_path()) {
+    p /= part;
+    if (IsDir(p)) continue;
+    std::error_code ec;
+    if (Exists(p) || !fs::create_directory(p, ec) || ec) return false;
+    made.push_back(p);
   }
-  if (::rename(fresh.c_str(), target.c_str()) != 0) {
-    // Put the old tree back where it was.
-    if (!aside.empty()) ::rename(aside.c_str(), target.c_str());
-    RemoveTreeNoFollow(fresh);
-    return false;
-  }
-  if (!aside.empty()) RemoveTreeNoFollow(aside);
   return true;
+}
+
+// The place of a file below `target`: every folder on the way a real folder
+// or missing, the place itself missing or a regular file.
+bool PlaceIsFree(const fs::path& target, const fs::path& rel) {
+  fs::path p = target;
+  for (const fs::path& part : rel.parent_path()) {
+    p /= part;
+    if (Exists(p) && !IsDir(p)) return false;
+  }
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(target / rel, ec);
+  return !fs::exists(st) || fs::is_regular_file(st);
+}
+
+void PutBack(const std::vector<MovedFile>& moved, const std::vector<fs::path>& made) {
+  for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+    ::unlink(it->target.c_str());
+    if (!it->backup.empty()) ::rename(it->backup.c_str(), it->target.c_str());
+  }
+  for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
+}
+
+}  // namespace
+
+bool MergeFolderInto(const fs::path& target, const fs::path& fresh) {
+  std::vector<std::string> files;
+  bool ok = IsDir(fresh) && ListFiles(fresh, fresh, files) && (!Exists(target) || IsDir(target));
+  for (std::size_t i = 0; ok && i < files.size(); ++i) ok = PlaceIsFree(target, files[i]);
+  // Replaced files wait beside the target until every move is done.
+  const fs::path aside = ok ? MakeFreshFolderBeside(target) : fs::path();
+  ok = ok && !aside.empty();
+  std::vector<fs::path> made, madeAside;
+  std::vector<MovedFile> moved;
+  if (ok && !Exists(target)) {
+    std::error_code ec;
+    ok = fs::create_directory(target, ec) && !ec;
+    if (ok) made.push_back(target);
+  }
+  for (std::size_t i = 0; ok && i < files.size(); ++i) {
+    const fs::path rel = files[i];
+    MovedFile m{target / rel, {}};
+    ok = MakeParents(target, rel, made);
+    if (ok && Exists(m.target)) {
+      m.backup = aside / rel;
+      ok = MakeParents(aside, rel, madeAside) && ::rename(m.target.c_str(), m.backup.c_str()) == 0;
+      if (!ok) break;
+    }
+    if (ok && ::rename((fresh / rel).c_str(), m.target.c_str()) != 0) {
+      if (!m.backup.empty()) ::rename(m.backup.c_str(), m.target.c_str());
+      ok = false;
+    }
+    if (ok) moved.push_back(std::move(m));
+  }
+  if (!ok) PutBack(moved, made);
+  if (!aside.empty()) RemoveTreeNoFollow(aside);
+  RemoveTreeNoFollow(fresh);
+  return ok;
 }
 
 }  // namespace kiptel

@@ -3,21 +3,30 @@
 //
 // Principles of operation
 //   Each code-83 slot has a tree below the certificate root (the program's
-//   "Cert" folder): "Slot" + the slot number as one upper-case hex digit,
-//   holding "Scert" (with "scert001", "scert002"), "Rcert" and "Ccert" (with
-//   "ccert001"). The
-//   package write packs the files of those three folders (regular files
+//   "Cert" folder): "Slot" + the slot's device number as one upper-case hex
+//   digit (slots 0 to 12 their own number, slots 13 and 14 the numbers 2 and
+//   3, which a model with slots 13 and 14 does not have), holding "Scert"
+//   (with "scert001", "scert002"), "Rcert" and "Ccert" (with "ccert001").
+//   Earlier installations named the folders of slots 13 and 14 "SlotD" and
+//   "SlotE": such a folder stays in use for as long as the slot has no folder
+//   under its own name.
+//
+//   The package write packs the files of those three folders (regular files
 //   only; links are never followed) together with the generated texts
-//   "Rcert/CRL.txt" and "Scert/scert00n/CipherSuites.txt"; the package read
-//   unpacks a device's archive into a fresh folder beside the slot's and
-//   swaps it in only when the whole package was read.
+//   "Rcert/CRL.txt" and "Scert/scert00n/CipherSuites.txt". The package read
+//   unpacks a device's archive into a fresh folder beside the slot's and,
+//   only when the whole package was read, moves its files into the slot's
+//   folders: a file of the same name is replaced, every other certificate
+//   stays; a package without an archive leaves the folders as they are.
 //
 //   An archive from outside is taken only when every entry is a safe
 //   relative name below "Scert", "Rcert" or "Ccert" and every member is a
 //   regular file or a folder: a link, an absolute name, "..", any other
 //   member, more than 4,096 entries or more than 64 MiB refuse the archive
-//   whole, and nothing is written outside the fresh folder. Deleting a tree
-//   never follows a link and never leaves the folder it was given.
+//   whole, and nothing is written outside the fresh folder. The move into
+//   the slot's folders goes through no link and replaces no folder; when it
+//   cannot finish, the files it replaced are put back. Deleting a tree never
+//   follows a link and never leaves the folder it was given.
 //
 //   No Qt; GUI thread only.
 #pragma once
@@ -27,14 +36,17 @@
 #include <string>
 #include <vector>
 
+#include "app/zgpkg/record.h"
+
 namespace kiptel {
 
-// ---- names (none touches the disk) ----
-// "Slot" + the slot number as one upper-case hexadecimal digit. Slots 13
-// and 14 reach the devices of slots 2 and 3, but their certificates are
-// their own: sharing "Slot2"/"Slot3" would let one slot's package read
-// replace, and its package write send, the other slot's certificates.
+// ---- names ----
+// "Slot" + the slot's device number as one upper-case hexadecimal digit:
+// Slot0 to SlotC for slots 0 to 12, Slot2 and Slot3 for slots 13 and 14.
 std::string SlotCertFolderName(int slot);
+// The name an earlier installation gave the folder: "SlotD" and "SlotE" for
+// slots 13 and 14, else SlotCertFolderName.
+std::string EarlierSlotCertFolderName(int slot);
 // GetScertName: "scert" + n in three decimal digits.
 std::string ScertName(int n);
 // "ccert" + n in three decimal digits.
@@ -49,8 +61,10 @@ struct CertFolders {
   std::filesystem::path scert2;  // GetScertSubFolder(2)
   std::filesystem::path ccert1;  // GetCcertSubFolder(1)
 };
-// The folders of `slot` below `root`, or below another slot folder (a fresh
-// folder the package read fills).
+// The folders of `slot` below `root`: under SlotCertFolderName, or under
+// the earlier name when only a folder of that name is there (the only name
+// that looks at the disk; a link does not count as a folder). Or below
+// another slot folder (a fresh folder the package read fills).
 CertFolders CertFoldersOf(const std::filesystem::path& root, int slot);
 CertFolders CertFoldersIn(const std::filesystem::path& slotFolder);
 
@@ -66,6 +80,11 @@ bool FolderHasFiles(const std::filesystem::path& folder);
 // DeleteFolderTree: the folder with everything in it, links removed as
 // links; true when it is gone or was never there.
 bool DeleteFolderTree(const std::filesystem::path& folder);
+// The certificate folders that the TLS settings `rec` name and that hold no
+// file (FolderHasFiles): the server certificate in force ("Scert/scert00n")
+// and the client certificate ("Ccert/ccertnnn") of every remote entry in
+// use that names one, each once, in that order. Empty when all are there.
+std::vector<std::filesystem::path> MissingCertificateFolders(const CertFolders& f, const ZtlsExtRecord& rec);
 
 // ---- the certificate archive ----
 struct ArchiveMember {
@@ -89,11 +108,14 @@ CertArchiveCheck CheckCertArchive(const std::vector<std::uint8_t>& archive, std:
 bool ExtractCertArchive(const std::vector<std::uint8_t>& archive, const std::vector<std::string>& files,
                         const std::filesystem::path& slotFolder);
 
-// The package read's swap: `fresh` (a folder beside `target`) becomes
-// `target`; the old tree is removed afterwards. False, with `target` as it
-// was and `fresh` removed, when the old tree could not be moved aside.
-bool ReplaceFolder(const std::filesystem::path& target, const std::filesystem::path& fresh);
-// A new empty folder beside `target` for ReplaceFolder; empty on failure.
+// The package read's last step: every regular file below `fresh` (a folder
+// beside `target`) moves to the same place below `target`, missing folders
+// are made, a file of the same name is replaced and everything else below
+// `target` stays. False, with `target` as it was, when a place is taken by a
+// link, a folder or anything but a regular file, or a move fails; `fresh` is
+// removed in both cases.
+bool MergeFolderInto(const std::filesystem::path& target, const std::filesystem::path& fresh);
+// A new empty folder beside `target` for MergeFolderInto; empty on failure.
 std::filesystem::path MakeFreshFolderBeside(const std::filesystem::path& target);
 
 }  // namespace kiptel

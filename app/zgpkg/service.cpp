@@ -275,15 +275,29 @@ void ZtlsPackage::MakeCertificateFolder() {
   }
 }
 
-bool ZtlsPackage::DeleteCertificateFolder() {
+std::string ZtlsPackage::MissingCertificatesText(std::int16_t slot) {
+  if (!ValidSlot(slot)) return {};
+  const std::vector<fs::path> missing =
+      MissingCertificateFolders(CertFoldersOf(App().paths.CertDir, slot), ZgPkg().ztls[Index(slot)]);
+  if (missing.empty()) return {};
+  std::string text = Utf8ToCp932Lossy("設定された証明書がありません。次のﾌｫﾙﾀﾞに証明書ﾌｧｲﾙを置いて下さい。");
+  for (const fs::path& p : missing) text += "\r\n" + p.string();
+  return text;
+}
+
+ZtlsPackageService::CertExit ZtlsPackage::AskDeleteCertificateFolder() {
   const fs::path& root = App().paths.CertDir;
   std::error_code ec;
-  if (root.empty() || !fs::exists(fs::symlink_status(root, ec))) return true;
+  if (root.empty() || !fs::exists(fs::symlink_status(root, ec))) return CertExit::Keep;
   std::int16_t answer = kAnswerCancel;
   Tell("証明書を削除します。よろしいですか？", MsgButtons::OkCancel, answer);
-  if (answer != kAnswerOk) return false;
-  if (!DeleteFolderTree(root)) Tell("一部またはすべての証明書ファイルの削除に失敗しました。\r\n手動で削除して下さい。", MsgButtons::Ok, answer);
-  return true;
+  return answer == kAnswerOk ? CertExit::Delete : CertExit::Cancel;
+}
+
+void ZtlsPackage::DeleteCertificateFolder() {
+  std::int16_t answer = kAnswerOk;
+  if (!DeleteFolderTree(App().paths.CertDir))
+    Tell("一部またはすべての証明書ファイルの削除に失敗しました。\r\n手動で削除して下さい。", MsgButtons::Ok, answer);
 }
 
 // ---- custom protocol -------------------------------------------------------------

@@ -80,8 +80,10 @@ class ZtlsPackage final : public ZtlsPackageService {
   std::int32_t ReadSetupFileTls(std::int16_t slot, const std::vector<std::vector<std::string>>& items) override;
   std::int32_t ReadPackageArchive(std::int16_t slot, const std::filesystem::path& archive) override;
   std::int32_t MakePackageArchive(std::int16_t slot, std::vector<std::uint8_t>& archive) override;
+  std::string MissingCertificatesText(std::int16_t slot) override;
   void MakeCertificateFolder() override;
-  bool DeleteCertificateFolder() override;
+  CertExit AskDeleteCertificateFolder() override;
+  void DeleteCertificateFolder() override;
 };
 
 class CusPackage final : public CusPackageService {

@@ -207,28 +207,27 @@ std::int32_t ReadTlsArchive(const ZgXferCtx& c, int slot, const fs::path& archiv
   if (r == 0) r = ZgDecrypt(crypt, files, DecryptOptions(c, ZgVariant::Tls), decrypted);
 
   ZtlsExtRecord rec = c.data->ztls[s];
-  fs::path fresh;
   if (r == 0) {
     InitExpParamTlsRecord(rec);
     if (files.system && !ReadTlsParamText(rec, AsText(*files.system))) r = kZgNoText;
   }
-  if (r == 0) {
-    fresh = MakeFreshFolderBeside(folders.slot);
-    if (fresh.empty()) r = kZgCertFolder;
-  }
+  // The certificate archive is unpacked beside the slot's folder; its files
+  // join the slot's certificates only when the whole package was read. A
+  // package without one leaves the certificates as they are.
+  fs::path fresh;
   if (r == 0 && files.cert) {
+    fresh = MakeFreshFolderBeside(folders.slot);
     std::vector<std::string> members;
-    if (CheckCertArchive(*files.cert, members) != CertArchiveCheck::Ok ||
-        !ExtractCertArchive(*files.cert, members, fresh))
+    if (fresh.empty()) {
+      r = kZgCertFolder;
+    } else if (CheckCertArchive(*files.cert, members) != CertArchiveCheck::Ok ||
+               !ExtractCertArchive(*files.cert, members, fresh) || !TakeCertTexts(CertFoldersIn(fresh), rec)) {
       r = kZgNoText;
+    }
   }
-  if (r == 0) {
-    const CertFolders freshFolders = CertFoldersIn(fresh);
-    if (!TakeCertTexts(freshFolders, rec)) r = kZgNoText;
-    if (r == 0 && !MakeUnitCertFolder(freshFolders, c.certRoot)) r = kZgCertFolder;
-  }
-  if (r == 0 && !ReplaceFolder(folders.slot, fresh)) r = kZgCertFolder;
-  if (r != 0 && !fresh.empty()) RemoveTreeNoFollow(fresh);
+  if (r == 0 && !MakeUnitCertFolder(folders, c.certRoot)) r = kZgCertFolder;
+  if (r == 0 && !fresh.empty() && !MergeFolderInto(folders.slot, fresh)) r = kZgCertFolder;
+  if (!fresh.empty()) RemoveTreeNoFollow(fresh);
   if (r == 0) {
     c.data->ztls[s] = std::move(rec);
     (*c.crypt)[s] = crypt;

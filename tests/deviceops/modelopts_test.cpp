@@ -53,7 +53,8 @@ TEST_F(ModelOpts, McuFormatAndMaintKind) {
   EXPECT_EQ(App().MaintInfoKind, -1);
 }
 
-// The encryption commands of the current slot.
+// The encryption commands of the current slot; after each the menu shows the
+// state the slot's entry has then, whatever the command did.
 TEST_F(ModelOpts, EncryptionStateMachine) {
   enum Cmd { AuOn, AuOff, ConOn, ConOff };
   struct Case {
@@ -63,35 +64,38 @@ TEST_F(ModelOpts, EncryptionStateMachine) {
     const char* auth;
     const char* access;
     const char* typed;       // the password dialog stores this (nullptr: cancelled / not shown)
+    bool dialog;             // the password dialog shows
     std::int16_t answer;     // question answer, 0 none expected
     const char* refusal;     // refusal message, nullptr none
     std::uint8_t modeAfter;
     const char* authAfter;
     const char* accessAfter;
-    int auMark;              // ticked item of menuOptionAuSel, -1 untouched
-    int conMark;             // ticked item of menuOptionConSel, -1 untouched
-    int conEnabled;          // menuOptionCon enabled: 1, 0, -1 untouched
   } cases[] = {
-      {"encrypt typed", AuOn, 0, 0, "", "", "abcdefgh", 0, nullptr, 1, "abcdefgh", "", 1, -1, 1},
-      {"encrypt cancelled, none", AuOn, 0, 0, "", "", nullptr, 0, nullptr, 0, "", "", -1, -1, -1},
-      {"encrypt cancelled, had one", AuOn, 0, 0, "oldpass1", "", nullptr, 0, nullptr, 1, "oldpass1", "", 1, -1, 1},
-      {"encrypt keeps mode 2", AuOn, 2, 0, "", "", "abcdefgh", 0, nullptr, 2, "abcdefgh", "", 1, -1, 1},
-      {"plain asks, yes", AuOff, 2, 3, "authpass", "conpass1", nullptr, kAnswerYes, nullptr, 0, "", "", 0, 0, 0},
-      {"plain asks, no", AuOff, 1, 0, "authpass", "", nullptr, kAnswerNo, nullptr, 1, "authpass", "", -1, -1, -1},
-      {"plain, no password", AuOff, 1, 0, "", "conpass1", nullptr, 0, nullptr, 0, "", "", 0, 0, 0},
-      {"plain refused", AuOff, 1, 4, "authpass", "", nullptr, 0, "削除", 1, "authpass", "", -1, -1, -1},
-      {"plain mode 0 state 5", AuOff, 0, 5, "", "", nullptr, 0, nullptr, 0, "", "", 0, 0, 0},
-      {"control typed", ConOn, 1, 0, "authpass", "", "conpass1", 0, nullptr, 2, "authpass", "conpass1", -1, 1, -1},
-      {"control cancelled", ConOn, 1, 0, "authpass", "", nullptr, 0, nullptr, 1, "authpass", "", -1, -1, -1},
-      {"control refused", ConOn, 2, 5, "authpass", "conpass1", nullptr, 0, "設定", 2, "authpass", "conpass1", -1, -1, -1},
-      {"control mode 1 state 4", ConOn, 1, 4, "authpass", "", "conpass1", 0, nullptr, 2, "authpass", "conpass1", -1, 1, -1},
-      {"no control asks, yes", ConOff, 2, 0, "authpass", "conpass1", nullptr, kAnswerYes, nullptr, 1, "authpass", "", -1, 0, -1},
-      {"no control refused", ConOff, 2, 4, "authpass", "conpass1", nullptr, 0, "削除", 2, "authpass", "conpass1", -1, -1, -1},
+      {"encrypt typed", AuOn, 0, 0, "", "", "abcdefgh", true, 0, nullptr, 1, "abcdefgh", ""},
+      {"encrypt cancelled, none", AuOn, 0, 0, "", "", nullptr, true, 0, nullptr, 0, "", ""},
+      {"encrypt cancelled, had one", AuOn, 0, 0, "oldpass1", "", nullptr, true, 0, nullptr, 1, "oldpass1", ""},
+      {"encrypt keeps mode 2", AuOn, 2, 0, "", "", "abcdefgh", true, 0, nullptr, 2, "abcdefgh", ""},
+      {"plain asks, yes", AuOff, 2, 3, "authpass", "conpass1", nullptr, false, kAnswerYes, nullptr, 0, "", ""},
+      {"plain asks, no", AuOff, 1, 0, "authpass", "", nullptr, false, kAnswerNo, nullptr, 1, "authpass", ""},
+      {"plain, no password", AuOff, 1, 0, "", "conpass1", nullptr, false, 0, nullptr, 0, "", ""},
+      {"plain refused", AuOff, 1, 4, "authpass", "", nullptr, false, 0, "削除", 1, "authpass", ""},
+      {"plain mode 0 state 5", AuOff, 0, 5, "", "", nullptr, false, 0, nullptr, 0, "", ""},
+      {"control typed", ConOn, 1, 0, "authpass", "", "conpass1", true, 0, nullptr, 2, "authpass", "conpass1"},
+      {"control cancelled", ConOn, 1, 0, "authpass", "", nullptr, true, 0, nullptr, 1, "authpass", ""},
+      {"control refused", ConOn, 2, 5, "authpass", "conpass1", nullptr, false, 0, "設定", 2, "authpass", "conpass1"},
+      {"control mode 1 state 4", ConOn, 1, 4, "authpass", "", "conpass1", true, 0, nullptr, 2, "authpass", "conpass1"},
+      {"control without encryption", ConOn, 0, 0, "", "", "conpass1", false, 0, nullptr, 0, "", ""},
+      {"control, encryption without password", ConOn, 1, 0, "", "", "conpass1", false, 0, nullptr, 1, "", ""},
+      {"no control asks, yes", ConOff, 2, 0, "authpass", "conpass1", nullptr, false, kAnswerYes, nullptr, 1, "authpass",
+       ""},
+      {"no control refused", ConOff, 2, 4, "authpass", "conpass1", nullptr, false, 0, "削除", 2, "authpass", "conpass1"},
+      {"no control without encryption", ConOff, 0, 0, "", "", nullptr, false, 0, nullptr, 0, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeUi local;
     App().CurSlot = 5;
+    App().ini.SlotTable[5].itejun = 8;
     ZgCryptStateEntry& z = App().ZgCryptState[5];
     z = ZgCryptStateEntry{};
     z.Mode = c.mode;
@@ -111,24 +115,18 @@ TEST_F(ModelOpts, EncryptionStateMachine) {
       case ConOn: ChooseAccessControl(1, [&] { dialog(true); }); break;
       case ConOff: ChooseAccessControl(0, [&] { dialog(true); }); break;
     }
-    EXPECT_EQ(shown, (c.cmd == AuOn || c.cmd == ConOn) && !c.refusal ? 1 : 0);
+    EXPECT_EQ(shown, c.dialog ? 1 : 0);
     EXPECT_EQ(z.Mode, c.modeAfter);
     EXPECT_EQ(z.AuthPw, c.authAfter);
     EXPECT_EQ(z.AccessPw, c.accessAfter);
-    const auto mark = [&](const char* array, int ticked) {
-      if (ticked < 0) {
-        EXPECT_FALSE(local.mainWindow.Menu(ControlName(array, 0), MenuProp::Checked).has_value()) << array;
-        return;
-      }
-      EXPECT_EQ(local.mainWindow.Menu(ControlName(array, 0), MenuProp::Checked), ticked == 0) << array;
-      EXPECT_EQ(local.mainWindow.Menu(ControlName(array, 1), MenuProp::Checked), ticked == 1) << array;
-    };
-    mark("menuOptionAuSel", c.auMark);
-    mark("menuOptionConSel", c.conMark);
-    if (c.conEnabled < 0)
-      EXPECT_FALSE(local.mainWindow.Menu("menuOptionCon", MenuProp::Enabled).has_value());
-    else
-      EXPECT_EQ(local.mainWindow.Menu("menuOptionCon", MenuProp::Enabled), c.conEnabled == 1);
+    const auto menu = [&](const std::string& item, MenuProp prop) { return local.mainWindow.Menu(item, prop); };
+    const bool encrypted = c.modeAfter != 0;
+    EXPECT_EQ(menu("menuOptionAuSel_0", MenuProp::Checked), !encrypted);
+    EXPECT_EQ(menu("menuOptionAuSel_1", MenuProp::Checked), encrypted);
+    EXPECT_EQ(menu("menuOptionConSel_0", MenuProp::Checked), c.modeAfter != 2);
+    EXPECT_EQ(menu("menuOptionConSel_1", MenuProp::Checked), c.modeAfter == 2);
+    for (const char* item : {"menuOptionCon", "menuOptionConSel_0", "menuOptionConSel_1"})
+      EXPECT_EQ(menu(item, MenuProp::Enabled), encrypted) << item;
     const auto msgs = local.dialogs.messages();
     ASSERT_EQ(msgs.size(), (c.answer ? 1u : 0u) + (c.refusal ? 1u : 0u));
     if (c.refusal) {

@@ -95,15 +95,15 @@ TEST(Fakes, PackageEditorsRecordTheirCalls) {
   testing::FakeUi ui;
   ui.ztcp.results["DataKobReadExp"] = 30002;
   ui.ztcp.text[3] = "filever=3\r\n";
-  ui.ztls.results["DeleteCertificateFolder"] = 0;
+  ui.ztls.results["AskDeleteCertificateFolder"] = 2;
   std::string out;
   EXPECT_EQ(Ui().ztcp->DataKobReadExp(3), 30002);
   EXPECT_EQ(Ui().ztcp->WriteExpParam(out, 3, true), 0);
-  EXPECT_FALSE(Ui().ztls->DeleteCertificateFolder());
+  EXPECT_EQ(Ui().ztls->AskDeleteCertificateFolder(), ZtlsPackageService::CertExit::Cancel);
   EXPECT_EQ(Ui().cus->WriteExpParamCus(out, 6, false), 0);
   EXPECT_EQ(out, "filever=3\r\n");
   EXPECT_EQ(ui.ztcp.calls, (std::vector<std::string>{"DataKobReadExp 3", "WriteExpParam 3 crlf"}));
-  EXPECT_EQ(ui.ztls.calls, (std::vector<std::string>{"DeleteCertificateFolder"}));
+  EXPECT_EQ(ui.ztls.calls, (std::vector<std::string>{"AskDeleteCertificateFolder"}));
   EXPECT_EQ(Ui().ztcp->GetFnId_rsa(7), std::filesystem::path("Temp") / "id_rsa07.pub");
 }
 

@@ -418,6 +418,36 @@ TEST(WriteSetup, PackageStillRunsAfterAPassedNetworkFailure) {
   EXPECT_EQ(e.setup.SlotFailed[6], kFlagSet);  // marked by the stop
 }
 
+// A TLS slot that lacks a certificate its settings name sends nothing; Yes
+// goes on with the next slot, No ends the write and marks the rest.
+TEST(WriteSetup, TlsSlotWithoutItsCertificatesSendsNothing) {
+  for (const std::int16_t answer : {kAnswerYes, kAnswerNo}) {
+    SCOPED_TRACE(answer);
+    TransferEnv e;
+    e.app.ConnIsLan = -1;
+    e.SetProtocol(4, 83);
+    e.SetProtocol(6, 2);
+    e.Select({4, 6});
+    e.setup.SlotLoaded[4] = e.setup.SlotLoaded[6] = kFlagSet;
+    e.ui.ztls.missing[4] = "no certificate";
+    e.ui.dialogs.ExpectMessage(answer);
+    WriteSetupToDevice(e.t, 0);
+    ASSERT_EQ(e.ui.dialogs.messages().size(), 1u);
+    EXPECT_NE(e.ui.dialogs.messages()[0].text.find("no certificate"), std::string::npos);
+    EXPECT_EQ(e.ui.dialogs.messages()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(e.ui.ztls.calls, Names{"MissingCertificatesText 4"});
+    EXPECT_EQ(e.setup.SlotFailed[4], kFlagSet);
+    if (answer == kAnswerYes) {
+      EXPECT_EQ(e.dev.Names(), (Names{"StartLan", "LSetNetData", "LSetComData", "LSetComData", "LSetComData",
+                                      "LSetComData", "EndLan"}));
+      EXPECT_EQ(e.setup.SlotFailed[6], kFlagClear);
+    } else {
+      EXPECT_TRUE(e.dev.calls().empty());
+      EXPECT_EQ(e.setup.SlotFailed[6], kFlagSet);
+    }
+  }
+}
+
 // ---- extension area -----------------------------------------------------------
 
 struct ExtCase {

@@ -331,11 +331,17 @@ std::int32_t FakeZtlsPackage::MakePackageArchive(std::int16_t slot, std::vector<
   archive.assign(text[slot].begin(), text[slot].end());
   return Result("MakePackageArchive");
 }
-void FakeZtlsPackage::MakeCertificateFolder() { calls.push_back("MakeCertificateFolder"); }
-bool FakeZtlsPackage::DeleteCertificateFolder() {
-  calls.push_back("DeleteCertificateFolder");
-  return Result("DeleteCertificateFolder", 1) != 0;
+std::string FakeZtlsPackage::MissingCertificatesText(std::int16_t slot) {
+  calls.push_back(Call("MissingCertificatesText", slot));
+  const auto it = missing.find(slot);
+  return it != missing.end() ? it->second : std::string();
 }
+void FakeZtlsPackage::MakeCertificateFolder() { calls.push_back("MakeCertificateFolder"); }
+ZtlsPackageService::CertExit FakeZtlsPackage::AskDeleteCertificateFolder() {
+  calls.push_back("AskDeleteCertificateFolder");
+  return static_cast<CertExit>(Result("AskDeleteCertificateFolder", 0));
+}
+void FakeZtlsPackage::DeleteCertificateFolder() { calls.push_back("DeleteCertificateFolder"); }
 
 std::int16_t FakeCusPackage::WriteExpParamCus(std::string& out, std::int16_t slot, bool crlf) {
   calls.push_back(Call("WriteExpParamCus", slot) + (crlf ? " crlf" : " lf"));

@@ -194,8 +194,13 @@ class FakeZtlsPackage : public ZtlsPackageService, public FakePackageLog {
   std::int32_t ReadSetupFileTls(std::int16_t slot, const std::vector<std::vector<std::string>>& items) override;
   std::int32_t ReadPackageArchive(std::int16_t slot, const std::filesystem::path& archive) override;
   std::int32_t MakePackageArchive(std::int16_t slot, std::vector<std::uint8_t>& archive) override;
+  // The text of `missing[slot]` (empty: every certificate there).
+  std::string MissingCertificatesText(std::int16_t slot) override;
   void MakeCertificateFolder() override;
-  bool DeleteCertificateFolder() override;
+  // The answer of results["AskDeleteCertificateFolder"]: 0 Keep, 1 Delete, 2 Cancel.
+  CertExit AskDeleteCertificateFolder() override;
+  void DeleteCertificateFolder() override;
+  std::map<int, std::string> missing;
 };
 
 class FakeCusPackage : public CusPackageService, public FakePackageLog {

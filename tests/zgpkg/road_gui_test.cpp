@@ -9,13 +9,17 @@
 // option-parameter window, which serves every slot.
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include "app/deviceops/journal.h"
 #include "app/services/appstate.h"
@@ -31,6 +35,7 @@
 #include "app/zgpkg/record.h"
 #include "app/zgpkg/temp.h"
 #include "platform/aescrypt.h"
+#include "platform/inifile.h"
 #include "platform/zipfile.h"
 #include "tests/devsim/handlers/xfer.h"
 #include "tests/support/device_e2e.h"
@@ -68,10 +73,59 @@ std::string Decrypt(const std::vector<std::uint8_t>& sealed, const std::string& 
   return {plain.begin(), plain.end()};
 }
 
+// Where the device keeps a slot's channel images (segment, offset).
+constexpr std::uint16_t kSegment = 0x3000;
+constexpr std::uint16_t kChannels = 0xF000;
+
+// Files below a certificate folder: name relative to it, content.
+using CertFiles = std::vector<std::pair<std::string, std::string>>;
+
+// A TLS package as a board answers it: plain "system.conf" and, when there
+// is one, "cert.zip" holding `cert`.
+std::vector<std::uint8_t> BoardTlsPackage(const std::string& text, const std::optional<CertFiles>& cert) {
+  using Entries = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
+  const auto bytes = [](const std::string& t) { return std::vector<std::uint8_t>(t.begin(), t.end()); };
+  Entries members{{"system.conf", bytes(text)}};
+  if (cert) {
+    Entries inner;
+    for (const auto& [name, content] : *cert) inner.emplace_back(name, bytes(content));
+    std::vector<std::uint8_t> zip;
+    EXPECT_EQ(ZipWriteBuffer(inner, zip), ZipError::None);
+    members.emplace_back("cert.zip", std::move(zip));
+  }
+  std::vector<std::uint8_t> package;
+  EXPECT_EQ(ZipWriteBuffer(members, package), ZipError::None);
+  return package;
+}
+
+void PutFiles(const fs::path& folder, const CertFiles& files) {
+  for (const auto& [name, content] : files) {
+    fs::create_directories((folder / name).parent_path());
+    WriteBytes(folder / name, content);
+  }
+}
+
 class PackageRoad : public testing::ProgramRoad {
  protected:
-  PackageRoad()
-      : ProgramRoad({"zgroad", {{kSlotZtcp, 8}, {kSlotJournal, 81}, {kSlotCustom, 82}, {kSlotTls, 83}}}) {}
+  explicit PackageRoad(testing::ProgramRoadOptions options = {"zgroad",
+                                                              {{kSlotZtcp, 8},
+                                                               {kSlotJournal, 81},
+                                                               {kSlotCustom, 82},
+                                                               {kSlotTls, 83}}})
+      : ProgramRoad(std::move(options)) {}
+  // The Zengin TCP/IP default images beside the program, as installed.
+  void WriteProgramFiles() override {
+    for (const char* def : {"hcuZtcp.def", "htuZtcp.def"})
+      fs::copy_file(fs::path(KIPTEL_STAGE) / def, dir_.path / def);
+  }
+  // The options menu as the user opens it.
+  void OpenOptionsMenu() {
+    auto* menu = W().findChild<QMenu*>(QStringLiteral("menuOptionPopup"));
+    ASSERT_NE(menu, nullptr);
+    menu->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    menu->hide();
+  }
   // A slot holding setup data, as if typed into its editor.
   void LoadSlot(int slot, std::uint8_t mark) {
     kiptel::Setup().Record(slot).SetProtocolCode(App().ini.SlotTable[static_cast<std::size_t>(slot)].itejun);
@@ -89,6 +143,7 @@ class PackageRoad : public testing::ProgramRoad {
   // Writes, then reads back, the chosen slots through the data menu; the
   // result lists say 正常終了.
   void WriteToDevice(std::vector<int> slotList) {
+    kiptel::Setup().ClearAll(kiptel::Setup().SlotFailed);  // as the slot picker does when it opens
     picker_.ExpectOk(slotList);
     DialogScript script;
     script.ExpectMessage({}, {});  // the result list
@@ -96,6 +151,7 @@ class PackageRoad : public testing::ProgramRoad {
     ExpectDone(script, "正常終了");
   }
   void ReadFromDevice(std::vector<int> slotList, const char* expectInResult = "正常終了") {
+    kiptel::Setup().ClearAll(kiptel::Setup().SlotFailed);
     picker_.ExpectOk(slotList);
     DialogScript script;
     script.ExpectMessage({}, {});
@@ -110,7 +166,9 @@ class PackageRoad : public testing::ProgramRoad {
         << script.seen().back().text.toStdString();
   }
   std::vector<std::uint8_t>& DeviceValue(int slot, const char* key) { return sim.memory(slot).values[key]; }
-
+  std::uint8_t DeviceChannelByte(int slot, std::size_t offset) {
+    return sim.memory(slot).get(kSegment, static_cast<std::uint16_t>(kChannels + offset));
+  }
 };
 
 TEST_P(PackageRoad, EncryptionAndAccessControlThroughTheMenusReachTheDevice) {
@@ -241,6 +299,212 @@ TEST_P(PackageRoad, JournalAndCertificatesTravelBothWays) {
     EXPECT_EQ(W().isVisible(), answer == DlgAnswer::Cancel);
     EXPECT_EQ(fs::exists(certs.rcert / "ca.pem"), answer == DlgAnswer::Cancel);
   }
+}
+
+// A TLS read brings the files of the board's certificate archive into the
+// slot's folders; every other certificate of the slot stays, and a package
+// without an archive leaves them all as they are.
+TEST_P(PackageRoad, TlsReadKeepsTheCertificatesThePackageDoesNotBring) {
+  LoadSlot(kSlotTls, 2);
+  const CertFolders certs = CertFoldersOf(App().paths.CertDir, kSlotTls);
+  const CertFiles before = {{"Scert/scert001/server.pem", "server certificate"},
+                            {"Rcert/ca.pem", "ca certificate"},
+                            {"Ccert/ccert001/client.pem", "client certificate"},
+                            {"Ccert/ccert002/second.pem", "second client certificate"}};
+  struct Case {
+    const char* name;
+    std::optional<CertFiles> archive;  // what the board's package carries
+    CertFiles after;                   // what changes in the folders
+  } cases[] = {
+      {"no archive", std::nullopt, {}},
+      {"an archive without some files",
+       CertFiles{{"Scert/scert001/server.pem", "renewed server certificate"},
+                 {"Ccert/ccert003/third.pem", "third client certificate"},
+                 {"Rcert/CRL.txt", "crl1=http://crl.example/n.crl,30,ON,OFF\n"}},
+       {{"Scert/scert001/server.pem", "renewed server certificate"},
+        {"Ccert/ccert003/third.pem", "third client certificate"}}},
+  };
+  OpenOptionWindow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutFiles(certs.slot, before);
+    DeviceValue(kSlotTls, devsim::xfer::kPackageOut) = BoardTlsPackage("filever=1\nserver_cert=1\n", c.archive);
+    ReadFromDevice({kSlotTls});
+    std::map<std::string, std::string> expected(before.begin(), before.end());
+    for (const auto& [name, content] : c.after) expected[name] = content;
+    for (const auto& [name, content] : expected) EXPECT_EQ(ReadBytes(certs.slot / name), content) << name;
+    EXPECT_EQ(ZgPkg().ztls[kSlotTls].Crl[0].Url, c.archive ? "http://crl.example/n.crl" : "");
+    EXPECT_FALSE(fs::exists(certs.rcert / "CRL.txt"));
+    EXPECT_TRUE(fs::is_directory(certs.scert2));
+    EXPECT_EQ(std::distance(fs::directory_iterator(App().paths.CertDir), fs::directory_iterator()), 1);
+  }
+}
+
+// The certificate question comes, and the certificates go, only when the
+// program really ends.
+TEST_P(PackageRoad, ExitOffersTheCertificatesOnlyWhenTheProgramEnds) {
+  LoadSlot(kSlotTls, 2);  // not saved
+  const CertFolders certs = CertFoldersOf(App().paths.CertDir, kSlotTls);
+  WriteBytes(certs.rcert / "ca.pem", "ca certificate");
+  const QString unsaved = QStringLiteral("ｾｯﾄｱｯﾌﾟ情報が保存されていません。終了してもよろしいですか?");
+  const QString certificates = QStringLiteral("証明書を削除します。よろしいですか？");
+  struct Step {
+    const char* name;
+    std::vector<std::pair<QString, DlgAnswer>> answers;
+    bool ends;
+  } steps[] = {
+      {"Cancel to the unsaved question", {{unsaved, DlgAnswer::Cancel}}, false},
+      {"Cancel to the certificate question", {{unsaved, DlgAnswer::Ok}, {certificates, DlgAnswer::Cancel}}, false},
+      {"OK to both", {{unsaved, DlgAnswer::Ok}, {certificates, DlgAnswer::Ok}}, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    DialogScript script;
+    for (const auto& [text, answer] : step.answers) script.ExpectMessage(text, {}, answer);
+    Trigger("menuMainQuit");
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_EQ(W().isVisible(), !step.ends);
+    EXPECT_EQ(fs::exists(certs.rcert / "ca.pem"), !step.ends);
+  }
+}
+
+// The options menu follows the slot's one encryption state: once the
+// program defaults have switched the encryption off, access control cannot
+// be chosen, and the device write goes through.
+TEST_P(PackageRoad, AccessControlOnlyWhileEncryptionIsOn) {
+  LoadSlot(kSlotZtcp, 0x5A);
+  SelectSlot(kSlotZtcp);
+  TypePasswordNext("frmZGAuthPass", "authpw99");
+  Trigger("menuOptionAuSel_1");
+  OpenOptionsMenu();
+  EXPECT_TRUE(W().Action("menuOptionCon")->isEnabled());
+  EXPECT_TRUE(W().Action("menuOptionAuSel_1")->isChecked());
+
+  OpenOptionWindow();
+  {
+    picker_.ExpectOk({kSlotZtcp});
+    DialogScript script;
+    script.ExpectMessage({}, {});  // the result list
+    Trigger("menuDataDefault");
+    ExpectDone(script, "正常終了");
+  }
+  EXPECT_EQ(App().ZgCryptState[kSlotZtcp].Mode, 0);
+  OpenOptionsMenu();
+  EXPECT_TRUE(W().Action("menuOptionAuSel_0")->isChecked());
+  EXPECT_FALSE(W().Action("menuOptionAuSel_1")->isChecked());
+  EXPECT_FALSE(W().Action("menuOptionCon")->isEnabled());
+  ASSERT_FALSE(W().Action("menuOptionConSel_1")->isEnabled());
+  W().Action("menuOptionConSel_1")->trigger();  // refused: no dialog, no change
+  EXPECT_EQ(App().ZgCryptState[kSlotZtcp].Mode, 0);
+
+  WriteToDevice({kSlotZtcp});
+  EXPECT_EQ(Members(DeviceValue(kSlotZtcp, devsim::xfer::kPackageIn)), (std::vector<std::string>{"system.conf"}));
+}
+
+// A TLS slot whose settings name a certificate its folders do not hold is
+// not written: the user is told which folder lacks it, nothing of the slot
+// reaches the device, the other slots are written.
+TEST_P(PackageRoad, TlsWriteWithoutTheCertificatesItNamesIsRefused) {
+  LoadSlot(kSlotZtcp, 0x5A);
+  LoadSlot(kSlotTls, 0x60);
+  ZtlsExtRecord& tls = ZgPkg().ztls[kSlotTls];
+  InitExpParamTlsRecord(tls);
+  const CertFolders certs = CertFoldersOf(App().paths.CertDir, kSlotTls);
+  WriteBytes(certs.scert1 / "server.pem", "server certificate");
+  struct Case {
+    const char* name;
+    std::function<void()> set;  // what the user chose in the editor
+    fs::path missing;
+    const char* file;           // the certificate the user then puts there
+  } cases[] = {
+      {"the server certificate in force", [&] { tls.ServerCert = 1; }, certs.scert2, "server2.pem"},
+      {"the client certificate of a remote entry",
+       [&] { tls.Remote[4] = {5, "0312", {10, 0, 0, 5}, "5020", 7}; },
+       certs.ccert / "ccert007", "client7.pem"},
+  };
+  std::uint8_t mark = 0x61;
+  OpenOptionWindow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set();
+    kiptel::Setup().Record(kSlotTls).ChImage(0)[200] = ++mark;
+    sim.memory(kSlotTls).values.erase(devsim::xfer::kPackageIn);
+    picker_.ExpectOk({kSlotZtcp, kSlotTls});
+    DialogScript script;
+    script.ExpectMessage({}, {}, DlgAnswer::Yes);  // what is missing, and go on
+    script.ExpectMessage({}, {});                  // the result list
+    Trigger("menuDataKobWrite");
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    ASSERT_EQ(script.seen().size(), 2u);
+    const QString told = script.seen()[0].text;
+    EXPECT_TRUE(told.contains(QStringLiteral("証明書がありません")) &&
+                told.contains(QString::fromStdString(c.missing.string())))
+        << told.toStdString();
+    EXPECT_TRUE(script.seen()[1].text.contains(QStringLiteral("ｴﾗｰ終了")));
+    EXPECT_TRUE(script.seen()[1].text.contains(QStringLiteral("正常終了")));
+    EXPECT_TRUE(DeviceValue(kSlotTls, devsim::xfer::kPackageIn).empty());
+    EXPECT_NE(DeviceChannelByte(kSlotTls, 200), mark);
+    EXPECT_EQ(DeviceChannelByte(kSlotZtcp, 200), 0x5A);
+
+    // The certificate in its folder: the slot goes whole.
+    fs::create_directories(c.missing);
+    WriteBytes(c.missing / c.file, "certificate");
+    WriteToDevice({kSlotTls});
+    EXPECT_EQ(DeviceChannelByte(kSlotTls, 200), mark);
+    const std::vector<std::uint8_t> zip = Member(DeviceValue(kSlotTls, devsim::xfer::kPackageIn), "cert.zip");
+    const std::string member = fs::relative(c.missing / c.file, certs.slot).generic_string();
+    const std::vector<std::uint8_t> sent = Member(zip, member.c_str());
+    EXPECT_EQ(std::string(sent.begin(), sent.end()), "certificate");
+  }
+}
+
+// A device with slots 13 and 14 (TQ-5160): their certificate folders carry
+// the device numbers 2 and 3; a folder an earlier installation made under
+// the slot's own number (SlotD) stays in use while there is no Slot2.
+class UpperSlotRoad : public PackageRoad {
+ protected:
+  UpperSlotRoad() : PackageRoad({"zgroad13", {{13, 83}, {14, 83}}}) {}
+  void WriteProgramFiles() override {
+    PackageRoad::WriteProgramFiles();
+    const fs::path ini = dir_.path / "Kiptel2.ini";
+    for (int s = 0; s < 15; ++s) {
+      const std::string section = "SLOT_INFO_" + std::to_string(s);
+      ASSERT_TRUE(WriteProfileString(ini, section, "iTq5170", "2"));
+      ASSERT_TRUE(WriteProfileString(ini, section, "bEnable", s >= 13 ? "True" : "False"));
+    }
+  }
+};
+
+TEST_P(UpperSlotRoad, CertificateFoldersOfSlots13And14) {
+  const fs::path root = App().paths.CertDir;
+  ASSERT_EQ(App().ModelKind, kModelTq5160);
+  EXPECT_TRUE(fs::is_directory(root / "Slot2" / "Scert" / "scert001"));
+  EXPECT_TRUE(fs::is_directory(root / "Slot3" / "Ccert" / "ccert001"));
+  EXPECT_FALSE(fs::exists(root / "SlotD"));
+  EXPECT_FALSE(fs::exists(root / "SlotE"));
+
+  // The program folder of an earlier installation, started anew.
+  RemoveTreeNoFollow(root);
+  PutFiles(root / "SlotD", {{"Scert/scert001/server.pem", "earlier server certificate"}});
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_FALSE(fs::exists(root / "Slot2"));
+  EXPECT_TRUE(fs::is_directory(root / "SlotD" / "Ccert" / "ccert001"));
+  EXPECT_TRUE(fs::is_directory(root / "Slot3" / "Rcert"));
+
+  LoadSlot(13, 0x13);
+  InitExpParamTlsRecord(ZgPkg().ztls[13]);
+  OpenOptionWindow();
+  WriteToDevice({13});
+  const std::vector<std::uint8_t> zip = Member(DeviceValue(13, devsim::xfer::kPackageIn), "cert.zip");
+  const std::vector<std::uint8_t> server = Member(zip, "Scert/scert001/server.pem");
+  EXPECT_EQ(std::string(server.begin(), server.end()), "earlier server certificate");
+
+  // The device's package comes back into the same folder.
+  fs::remove(root / "SlotD" / "Scert" / "scert001" / "server.pem");
+  ReadFromDevice({13});
+  EXPECT_EQ(ReadBytes(root / "SlotD" / "Scert" / "scert001" / "server.pem"), "earlier server certificate");
+  EXPECT_FALSE(fs::exists(root / "Slot2"));
 }
 
 // The setup files and the parameter files need no device: the LAN road only.
@@ -475,6 +739,10 @@ INSTANTIATE_TEST_SUITE_P(Lan, PackageFileRoad, ::testing::Values(testing::Road{"
                          [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Roads, PackageRoad, ::testing::Values(testing::Road{"lan", true}, testing::Road{"serial", false}),
+                         [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Roads, UpperSlotRoad,
+                         ::testing::Values(testing::Road{"lan", true}, testing::Road{"serial", false}),
                          [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -200,10 +200,11 @@ TEST_F(ZgPkgService, TlsLinesOfASetupFile) {
 }
 
 TEST_F(ZgPkgService, CertificateRootAtProgramEnd) {
+  using Exit = ZtlsPackageService::CertExit;
   testing::FakeUi ui;
   InstallZgPackageServices();
   ZtlsPackageService& t = *Ui().ztls;
-  EXPECT_TRUE(t.DeleteCertificateFolder());  // no root: nothing asked
+  EXPECT_EQ(t.AskDeleteCertificateFolder(), Exit::Keep);  // no root: nothing asked
   App().SlotRange = {0, 12};
   App().ini.SlotTable[10].itejun = 83;
   t.MakeCertificateFolder();
@@ -211,10 +212,12 @@ TEST_F(ZgPkgService, CertificateRootAtProgramEnd) {
   EXPECT_TRUE(fs::is_directory(App().paths.CertDir / "SlotA" / "Ccert" / "ccert001"));
   testing::WriteBytes(App().paths.CertDir / "SlotA" / "Rcert" / "ca.pem", "pem");
   ui.dialogs.ExpectMessage(kAnswerCancel);
-  EXPECT_FALSE(t.DeleteCertificateFolder());
-  EXPECT_TRUE(fs::exists(App().paths.CertDir / "SlotA" / "Rcert" / "ca.pem"));
+  EXPECT_EQ(t.AskDeleteCertificateFolder(), Exit::Cancel);
+  // The answer alone deletes nothing: the deletion is a step of its own.
   ui.dialogs.ExpectMessage(kAnswerOk);
-  EXPECT_TRUE(t.DeleteCertificateFolder());
+  EXPECT_EQ(t.AskDeleteCertificateFolder(), Exit::Delete);
+  EXPECT_TRUE(fs::exists(App().paths.CertDir / "SlotA" / "Rcert" / "ca.pem"));
+  t.DeleteCertificateFolder();
   EXPECT_FALSE(fs::exists(App().paths.CertDir));
   ASSERT_EQ(ui.dialogs.messages().size(), 2u);
   EXPECT_EQ(ui.dialogs.messages()[0].buttons, MsgButtons::OkCancel);

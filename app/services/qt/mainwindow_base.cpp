@@ -3,8 +3,6 @@
 
 #include <map>
 
-#include "app/services/appstate.h"
-
 namespace kiptel {
 namespace {
 
@@ -24,22 +22,6 @@ const MainWindowBase::ChildFactory* MainWindowBase::FactoryOf(int kind) {
   return it != Factories().end() && it->second ? &it->second : nullptr;
 }
 
-MenuInputs MainWindowBase::CurrentMenuInputs() {
-  const AppState& app = App();
-  MenuInputs in;
-  // The run state keeps model 1, 2 or 3.
-  in.modelKind = app.ModelKind;
-  in.curSlot = app.CurSlot;
-  in.connIsLan = app.ConnIsLan != 0;
-  in.iniLanCon = app.ini.bLanCon == -1;
-  in.serviceMode = app.ServiceMode != 0;
-  for (int i = 0; i < kMenuSlots; ++i) {
-    in.slotEnabled[i] = app.ini.SlotTable[i].bEnable != 0;
-    in.slotProtocol[i] = app.ini.SlotTable[i].itejun;
-    for (int k = 0; k < 4; ++k) in.slotLanAddr[i][k] = app.ini.SlotLanAddr[i].ip[k];
-  }
-  if (in.curSlot >= 0 && in.curSlot < kMenuSlots) in.cryptMode = app.ZgCryptState[in.curSlot].Mode;
-  return in;
-}
+MenuInputs MainWindowBase::CurrentMenuInputs() { return MenuInputsOfApp(); }
 
 }  // namespace kiptel

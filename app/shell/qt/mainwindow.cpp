@@ -251,6 +251,9 @@ void MainWindow::BuildMenus() {
   AddAction(con, ArrayName("menuOptionConSel", 0), "ｱｸｾｽ制御しない(&N)")->setCheckable(true);
   AddAction(con, ArrayName("menuOptionConSel", 1), "ｱｸｾｽ制御する(&Y)")->setCheckable(true);
   AddAction(option, "menuOptionCe", "NUVKO.CE(&E)");
+  // The encryption items show the current slot's state whenever the menu
+  // opens, whatever changed it since (program defaults, a read, a copy).
+  connect(option, &QMenu::aboutToShow, this, [this] { ApplyMenuSettings(ComputeCryptMenuState(CurrentMenuInputs())); });
 
   QMenu* help = AddMenu(nullptr, "menuHelp", "ﾍﾙﾌﾟ(&H)");
   AddAction(help, "menuHelpHelp", "ﾜﾝﾎﾟｲﾝﾄ(&H)");
@@ -442,9 +445,14 @@ bool MainWindow::QueryClose() {
                                         title, ui::DlgButtons::OkCancel) != ui::DlgAnswer::Ok)
       close = false;
   }
-  // Whatever the answer, the certificate folders are offered for deletion;
-  // Cancel there keeps the program running.
-  if (Ui().ztls && !Ui().ztls->DeleteCertificateFolder()) close = false;
+  // Only when the program is to end are the certificate folders offered for
+  // deletion (Cancel there keeps it running); they go once it really ends.
+  deleteCertificates_ = false;
+  if (close && Ui().ztls) {
+    const ZtlsPackageService::CertExit answer = Ui().ztls->AskDeleteCertificateFolder();
+    if (answer == ZtlsPackageService::CertExit::Cancel) close = false;
+    deleteCertificates_ = answer == ZtlsPackageService::CertExit::Delete;
+  }
   return close;
 }
 
@@ -468,6 +476,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   }
   if (!closing_) {
     closing_ = true;
+    if (deleteCertificates_ && Ui().ztls) Ui().ztls->DeleteCertificateFolder();
     SaveAppStateAtExit();
   }
   e->accept();

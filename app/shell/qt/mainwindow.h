@@ -119,6 +119,7 @@ class MainWindow : public MainWindowBase {
   QMap<QString, QAction*> actions_;
   std::unique_ptr<ui::LongOpFrame> frame_;
   bool closing_ = false;
+  bool deleteCertificates_ = false;  // the user chose to delete them at exit
   QMdiSubWindow* activeSub_ = nullptr;
   std::unique_ptr<ChildHost> host_;
   ui::PrintTarget chosenPrinter_;

@@ -217,6 +217,10 @@ TEST_P(EditorRoad, TlsSlotAndItsCertificatesTravelToTheDeviceAndBack) {
   WriteBytes(certs.scert1 / "server.pem", "server certificate\r\n");
   WriteBytes(certs.rcert / "ca.pem", "ca certificate");
   WriteBytes(certs.ccert1 / "client.pem", std::string("client\0certificate", 18));
+  // Remote entry 12 presents client certificate 7: without it the slot is
+  // not written.
+  fs::create_directories(certs.ccert / "ccert007");
+  WriteBytes(certs.ccert / "ccert007" / "client7.pem", "client certificate 7");
 
   DataCommand("menuDataKobWrite", {kSlotTls});
   const std::vector<std::uint8_t> package = DeviceValue(kSlotTls, devsim::xfer::kPackageIn);
@@ -225,6 +229,7 @@ TEST_P(EditorRoad, TlsSlotAndItsCertificatesTravelToTheDeviceAndBack) {
   const std::vector<std::uint8_t> zip = Member(package, "cert.zip");
   EXPECT_EQ(Text(Member(zip, "Scert/scert001/server.pem")), "server certificate\r\n");
   EXPECT_EQ(Text(Member(zip, "Ccert/ccert001/client.pem")), std::string("client\0certificate", 18));
+  EXPECT_EQ(Text(Member(zip, "Ccert/ccert007/client7.pem")), "client certificate 7");
   EXPECT_NE(Text(Member(zip, "Rcert/CRL.txt")).find("crl1=http://crl.example/ca.crl,65535,ON,OFF"), std::string::npos);
 
   // A fresh program whose certificate folder is gone reads the slot back.
