@@ -65,6 +65,11 @@ void PrintLinesOf(PrintSink& out, const std::vector<std::string>& lines) {
   for (const std::string& l : lines) PrintText(out, l);
 }
 
+// A grid sheet's printout: each column as wide as its widest cell and the gap.
+void PrintGridListing(PrintSink& out, const QTableWidget* g) {
+  PrintLinesOf(out, GridListingLines(GridOf(g), {}, GridColumnWidth::WidestCell));
+}
+
 }  // namespace
 
 ZtcpEditorWindow::ZtcpEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
@@ -298,13 +303,13 @@ void ZtcpEditorWindow::PrintProc() {
       case PrintStep::Com2:
         PrintHead(out, kTabCom2);
         PrintText(out, ui::ToCp932(findChild<QLabel*>("SubType_l")->text() + com2_->BoardCaption()));
-        PrintLinesOf(out, GridListingLines(GridOf(com2_->Grid())));
+        PrintGridListing(out, com2_->Grid());
         break;
       case PrintStep::Com3:
         PrintHead(out, kTabCom3);
-        PrintLinesOf(out, GridListingLines(GridOf(com3_->OptionGrid())));
+        PrintGridListing(out, com3_->OptionGrid());
         PrintText(out, "");
-        PrintLinesOf(out, GridListingLines(GridOf(com3_->AuthGrid())));
+        PrintGridListing(out, com3_->AuthGrid());
         break;
       case PrintStep::Com4:
         PrintText(out, "");
