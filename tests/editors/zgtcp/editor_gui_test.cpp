@@ -243,6 +243,47 @@ TEST_F(ZtcpEditorTest, RemoteTableAndItsCsvFile) {
   EXPECT_EQ(Ext().OutRemote[8].Phone, "0311");
 }
 
+// An import whose file cannot be read, or is larger than any table's file,
+// names line 0 and keeps the table; a name without a file says so.
+TEST_F(ZtcpEditorTest, CsvFileThatCannotBeReadIsNamedAsLineZero) {
+  kiptel::testing::TempFolder dir;
+  Ext().InAuth[4] = {kInAuthUsed, "u5", "p5"};
+  Ext().OutRemote[2] = DefaultOutRemoteRecord(2);
+  Ext().OutRemote[2].Address = {10, 0, 0, 3};
+  const fs::path oversize = dir.path / "oversize.csv";
+  std::ofstream(oversize, std::ios::binary) << "1,0312,1.2.3.4,80,CHAP,,ON,OFF,OFF,0,\r\n";
+  fs::resize_file(oversize, (16u << 20) + 1);
+  const struct {
+    const char* name;
+    fs::path file;
+    const char* message;
+  } kFiles[] = {
+      {"oversize", oversize, "0行目が不正です。"},
+      // A regular file whose first byte cannot be read.
+      {"unreadable", "/proc/self/mem", "0行目が不正です。"},
+      {"missing", dir.path / "none.csv", "\r該当ファイルが存在しません。\r"},
+  };
+  auto w = Make();
+  const auto authBefore = Ext().InAuth;
+  const auto remoteBefore = Ext().OutRemote;
+  for (const char* button : {"cmdImpExt1_0", "cmdImpExt1_3"}) {
+    w->Tabs()->setCurrentIndex(std::string_view(button) == "cmdImpExt1_0" ? kTabCom3 : kTabCom4);
+    for (const auto& f : kFiles) {
+      SCOPED_TRACE(std::string(button) + " " + f.name);
+      ui::DialogScript script;
+      script.Expect(ui::DlgKind::OpenFile, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(f.file.string())});
+      ui.dialogs.ExpectMessage(kAnswerOk);
+      const std::size_t shown = ui.dialogs.messages().size();
+      Child<QPushButton>(w.get(), button)->click();
+      EXPECT_TRUE(script.done());
+      ASSERT_EQ(ui.dialogs.messages().size(), shown + 1);
+      EXPECT_EQ(ui.dialogs.messages().back().text, Utf8ToCp932Lossy(f.message));
+    }
+  }
+  EXPECT_TRUE(Ext().InAuth == authBefore);
+  EXPECT_TRUE(Ext().OutRemote == remoteBefore);
+}
+
 TEST_F(ZtcpEditorTest, JournalSheetStoresOnlyEditsAndKeepsTheKeyBehindItsButton) {
   app.ini.SlotTable[kSlot].itejun = 81;
   auto& rec = setup.stdRecords[kSlot];

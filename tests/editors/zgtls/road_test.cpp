@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "app/editors/custom/qt/editor.h"
+#include "app/editors/zgtls/csv.h"
 #include "app/editors/zgtls/frame.h"
 #include "app/editors/zgtls/qt/editor.h"
 #include "app/services/appstate.h"
@@ -393,6 +394,44 @@ TEST_P(EditorRoad, TlsWindowRules) {
   QApplication::processEvents();
   EXPECT_EQ(e->Tabs()->currentIndex(), zgtls::kTabNetInfo);
   delete other;
+}
+
+// The remote table's CSV import reads a file of at most the TCP/IP tables'
+// size: a larger file, or one that cannot be read, is named as line 0 and
+// the table stays; a name without a file says so.
+TEST_P(EditorRoad, TlsCsvFileThatCannotBeReadIsNamedAsLineZero) {
+  if (!lan_) GTEST_SKIP() << "no device work";
+  SelectSlot(kSlotTls);
+  setup::ZtlsEditorWindow* e = OpenEditor<setup::ZtlsEditorWindow>();
+  ASSERT_NE(e, nullptr);
+  DataCommand("menuDataDefault", {kSlotTls});
+  ZgPkg().ztls[kSlotTls].Remote[2].Address = {10, 0, 0, 3};
+  ZgPkg().ztls[kSlotTls].Remote[2].Port = "5020";
+  const std::string before = zgtls::ExportTlsRemoteCsv(ZgPkg().ztls[kSlotTls]).text;
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom3);
+  const fs::path oversize = dir_.path / "oversize.csv";
+  WriteBytes(oversize, "1,0311,10.0.0.1,5020,ccert001\r\n");
+  fs::resize_file(oversize, (16u << 20) + 1);
+  const struct {
+    fs::path file;
+    QString message;
+  } kFiles[] = {
+      {oversize, QStringLiteral("0行目が不正です。")},
+      // A regular file whose first byte cannot be read.
+      {"/proc/self/mem", QStringLiteral("0行目が不正です。")},
+      {dir_.path / "none.csv", QStringLiteral("\r該当ファイルが存在しません。\r")},
+  };
+  for (const auto& f : kFiles) {
+    SCOPED_TRACE(f.file.string());
+    DialogScript script;
+    script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(f.file.string())});
+    script.ExpectMessage(f.message, {});
+    Child<QPushButton>(e, "cmdImpExt1_3")->click();
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  EXPECT_EQ(zgtls::ExportTlsRemoteCsv(ZgPkg().ztls[kSlotTls]).text, before);
+  kiptel::Setup().SlotModified.fill(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, EditorRoad, ::testing::Values(testing::Road{"lan", true}, testing::Road{"serial", false}),
