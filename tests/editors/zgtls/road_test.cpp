@@ -396,6 +396,56 @@ TEST_P(EditorRoad, TlsWindowRules) {
   delete other;
 }
 
+// A remote entry confirmed with its port box emptied takes the sheet's
+// default port, so the package and the setup file carry a port their
+// readers take: the slot, its revocation list included, comes back from the
+// file and from the device.
+TEST_P(EditorRoad, TlsRemoteEntryWithoutAPortReadsBack) {
+  SelectSlot(kSlotTls);
+  setup::ZtlsEditorWindow* e = OpenEditor<setup::ZtlsEditorWindow>();
+  ASSERT_NE(e, nullptr);
+  DataCommand("menuDataDefault", {kSlotTls});
+  FillNetwork(e);
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom1);
+  Child<QComboBox>(e, "cboMaxTextLen")->setCurrentIndex(3);  // 2048
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom2);
+  Child<QComboBox>(e, "cboCRLindex")->setCurrentIndex(1);
+  Child<QLineEdit>(e, "txtCRLaddress")->setText("http://crl.example/two.crl");
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom3);
+  auto* number = Child<QLineEdit>(e, "txtCom4Data_0");
+  number->setText("3");
+  QTest::keyClick(number, Qt::Key_Return);
+  const char* octets[] = {"172", "16", "0", "3"};
+  for (int k = 0; k < 4; ++k)
+    Child<QLineEdit>(e, ("txtKobetuCh1_" + std::to_string(4 + k)).c_str())->setText(QString::fromLatin1(octets[k]));
+  auto* port = Child<QLineEdit>(e, "txtCom4Data_2");
+  port->clear();
+  Child<QPushButton>(e, "cmdDone4")->click();
+  EXPECT_EQ(port->text(), QStringLiteral("5020"));
+  EXPECT_EQ(ZgPkg().ztls[kSlotTls].Remote[2].Port, "5020");
+
+  const fs::path file = dir_.path / "Data" / "noport.cfg5";
+  SaveFile(file, {kSlotTls});
+  DataCommand("menuDataKobWrite", {kSlotTls});
+  for (const bool fromDevice : {false, true}) {
+    SCOPED_TRACE(fromDevice ? "device" : "file");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    SelectSlot(kSlotTls);
+    e = OpenEditor<setup::ZtlsEditorWindow>();
+    ASSERT_NE(e, nullptr);
+    if (fromDevice) {
+      DataCommand("menuDataKobRead", {kSlotTls});
+    } else {
+      ReadFile(file, {kSlotTls});
+    }
+    const ZtlsExtRecord& r = ZgPkg().ztls[kSlotTls];
+    EXPECT_EQ(r.Remote[2].Address, (Octets{172, 16, 0, 3}));
+    EXPECT_EQ(r.Remote[2].Port, "5020");
+    EXPECT_EQ(r.Crl[1].Url, "http://crl.example/two.crl");
+    kiptel::Setup().SlotModified.fill(0);
+  }
+}
+
 // The remote table's CSV import reads a file of at most the TCP/IP tables'
 // size: a larger file, or one that cannot be read, is named as line 0 and
 // the table stays; a name without a file says so.
