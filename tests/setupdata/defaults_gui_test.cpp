@@ -4,7 +4,8 @@
 // whole-slot check and the check of every tab, a user walks every tab and
 // closes the editor without a message, and showing the sheets corrects
 // nothing. The "B改半二重" connection kinds are loaded over the program
-// default as the kind choice does it.
+// default as the kind choice does it. A custom slot is offered no program
+// default.
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -43,6 +44,7 @@ struct Case {
   std::int32_t code;
   bool currentMcuFormat = true;  // slot 0: "McuMu.def", else "McuOLDMu.def"
   int bkaiKind = -1;             // connection kind loaded after the default (1..4)
+  bool offered = true;           // the data menu offers the program default
 };
 
 constexpr Case kCases[] = {
@@ -62,7 +64,7 @@ constexpr Case kCases[] = {
     {"Sdlc", 1, 7},
     {"ZenginTcp", 1, 8},
     {"ZenginTcpExt", 1, 81},
-    {"Custom", 1, 82},
+    {"Custom", 1, 82, true, -1, false},
     {"ZenginTls", 1, 83},
 };
 
@@ -111,8 +113,15 @@ TEST_P(ShippedDefaults, PassEveryCheckOfTheEditor) {
     auto* ed = dynamic_cast<QWidget*>(frame);
     ASSERT_NE(ed, nullptr);
 
+    if (!c.offered) {
+      EXPECT_FALSE(w->Action("menuDataDefault")->isEnabled()) << "the program default is offered";
+      w->Action("menuDataDefault")->trigger();
+      EXPECT_EQ(kiptel::Setup().SlotLoaded[slot], kFlagClear);
+      return;
+    }
     w->Action("menuDataDefault")->trigger();
     ASSERT_EQ(kiptel::Setup().SlotLoaded[slot], kFlagSet);
+    EXPECT_EQ(kiptel::Setup().Record(c.slot).ProtocolCode(), c.code);
     ASSERT_EQ(kiptel::Setup().SlotFailed[slot], kFlagClear) << "the definition file was read";
     if (c.bkaiKind > 0) {
       // The connection kind as its choice loads it, into every channel.

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,6 +33,7 @@
 #include "app/services/qt/dialogs.h"
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/mismatch.h"
+#include "app/sheets/qt/mismatch_dlg.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/qt/startup.h"
 #include "app/shell/windowopen.h"
@@ -75,11 +77,13 @@ class EditorRoad : public testing::ProgramRoad {
       : ProgramRoad({"zgeditroad", {{kSlotCustom, 82}, {kSlotTls, 83}}, /*fakePicker=*/true,
                      /*quietComNotice=*/true,
                      /*eventsAfterTrigger=*/true}) {}
-  // The program default of the TLS images: every byte 0.
+  // The program default of the TLS images: every byte 0; the custom
+  // editor's default file as shipped.
   void WriteProgramFiles() override {
     std::string def;
     for (int i = 0; i < 1024; ++i) def += "00\r\n";
     WriteBytes(dir_.path / "Ztls.def", def);
+    fs::copy_file(fs::path(KIPTEL_STAGE) / "hcuZtcp.def", dir_.path / "hcuZtcp.def");
   }
   template <typename E>
   bool EditorOpen() {
@@ -164,6 +168,25 @@ W* Child(QWidget* w, const char* name) {
   EXPECT_NE(c, nullptr) << name;
   return c;
 }
+
+// Answers the protocol-mismatch window of a setup-file read when it comes,
+// and counts it.
+class MismatchWatch {
+ public:
+  MismatchWatch() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* d = qobject_cast<ProtocolMismatchDialog*>(QApplication::activeModalWidget())) {
+        ++shown;
+        d->accept();
+      }
+    });
+    timer_.start(20);
+  }
+  int shown = 0;
+
+ private:
+  QTimer timer_;
+};
 
 QString Cell(QTableWidget* g, int row, int col) {
   const QTableWidgetItem* i = g->item(row, col);
@@ -354,6 +377,70 @@ TEST_P(EditorRoad, CustomTextSurvivesFileAndDeviceByteForByte) {
     Child<QPushButton>(e, "cmdClose")->click();  // unchanged: closes without a question
     EXPECT_FALSE(EditorOpen<setup::CusEditorWindow>());
   }
+}
+
+// A custom slot: the data menu offers no program default; the default the
+// editor holds (for any caller) leaves the slot loaded as a custom slot, so
+// the text typed afterwards is saved under PROTCOLKIND=82 and reads back
+// without a protocol mismatch.
+TEST_P(EditorRoad, CustomSlotKeepsItsProtocolCodeThroughItsDefault) {
+  if (!lan_) GTEST_SKIP() << "no device work";
+  SelectSlot(kSlotCustom);
+  setup::CusEditorWindow* e = OpenEditor<setup::CusEditorWindow>();
+  ASSERT_NE(e, nullptr);
+  EXPECT_FALSE(W().Action("menuDataDefault")->isEnabled());
+  EXPECT_EQ(e->DataDefault(), 0);
+  ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlotCustom], kFlagSet);
+  EXPECT_EQ(kiptel::Setup().Record(kSlotCustom).ProtocolCode(), 82);
+  EXPECT_FALSE(W().Action("menuDataDefault")->isEnabled());
+  e->TextBox()->setPlainText(QStringLiteral("MODE=A\nPORT=5000"));
+
+  const fs::path file = dir_.path / "Data" / "customdefault.cfg5";
+  SaveFile(file, {kSlotCustom});
+  const std::string saved = ReadBytes(file);
+  EXPECT_NE(saved.find("PROTCOLKIND=82\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("filever=2\r\nMODE=A\r\nPORT=5000\r\nfilever=2\r\n"), std::string::npos);
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  SelectSlot(kSlotCustom);
+  e = OpenEditor<setup::CusEditorWindow>();
+  ASSERT_NE(e, nullptr);
+  MismatchWatch mismatch;
+  ReadFile(file, {kSlotCustom});
+  EXPECT_EQ(mismatch.shown, 0);
+  EXPECT_EQ(e->TextBox()->toPlainText(), QStringLiteral("MODE=A\nPORT=5000"));
+}
+
+// A custom slot loaded without its protocol code (as the program default
+// used to leave it; no road leads there now) cannot have its text written:
+// the save says it failed, names the slot and leaves the file as it was.
+TEST_P(EditorRoad, SaveRefusesACustomTextItsSectionCannotCarry) {
+  if (!lan_) GTEST_SKIP() << "no device work";
+  const fs::path file = dir_.path / "Data" / "before.cfg5";
+  WriteBytes(file, "CFGVERSION=610\r\n");
+  kiptel::Setup().SlotLoaded[kSlotCustom] = kFlagSet;
+  kiptel::Setup().SlotSource[kSlotCustom] = kSlotSourceDefaults;
+  ASSERT_EQ(kiptel::Setup().Record(kSlotCustom).ProtocolCode(), 0);
+  SelectSlot(kSlotCustom);
+  setup::CusEditorWindow* e = OpenEditor<setup::CusEditorWindow>();
+  ASSERT_NE(e, nullptr);
+  e->TextBox()->setPlainText(QStringLiteral("MODE=B"));
+
+  DialogScript script;
+  script.Expect(DlgKind::SaveFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
+  script.ExpectMessage(QStringLiteral("セットアップファイルを保存できませんでした。元のファイルは変更されていません。\r\n"
+                                      "ｽﾛｯﾄ5のｶｽﾀﾑﾃﾞｰﾀは、ﾌﾟﾛﾄｺﾙがｶｽﾀﾑでないため保存できません。"),
+                       {});
+  script.ExpectMessage({}, {});  // the result list
+  picker_.ExpectOk({kSlotCustom});
+  Trigger("menuDataFileSave");
+  EXPECT_TRUE(script.done());
+  EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  ASSERT_FALSE(script.seen().empty());
+  EXPECT_TRUE(script.seen().back().text.contains(QStringLiteral("ｴﾗｰ終了")));
+  EXPECT_FALSE(script.seen().back().text.contains(QStringLiteral("正常終了")));
+  EXPECT_EQ(ReadBytes(file), "CFGVERSION=610\r\n");
+  kiptel::Setup().SlotModified.fill(0);
 }
 
 // The TLS window's own rules, on a slot with the program default: the
