@@ -100,6 +100,29 @@ class EditorRoad : public testing::ProgramRoad {
     ADD_FAILURE() << "no editor";
     return nullptr;
   }
+  // The TLS slot's editor, opened through the menu, on the program default.
+  setup::ZtlsEditorWindow* DefaultedTlsEditor() {
+    SelectSlot(kSlotTls);
+    auto* e = OpenEditor<setup::ZtlsEditorWindow>();
+    if (e != nullptr) DataCommand("menuDataDefault", {kSlotTls});
+    return e;
+  }
+  // A fresh program, its editor E open on `slot`, reads the slot back from
+  // the device, or from the setup file `file`.
+  template <typename E>
+  E* ReadBackInFreshProgram(int slot, bool fromDevice, const fs::path& file) {
+    Start();
+    if (HasFatalFailure()) return nullptr;
+    SelectSlot(slot);
+    E* e = OpenEditor<E>();
+    if (e == nullptr) return nullptr;
+    if (fromDevice) {
+      DataCommand("menuDataKobRead", {slot});
+    } else {
+      ReadFile(file, {slot});
+    }
+    return e;
+  }
   // A data-menu command over the picked slots whose result list says 正常終了
   // (after the dialogs already in `script`).
   void DataCommand(const char* menu, std::vector<int> slotList, DialogScript& script) {
@@ -358,15 +381,8 @@ TEST_P(EditorRoad, CustomTextSurvivesFileAndDeviceByteForByte) {
   // the typed text again.
   for (const bool fromDevice : {false, true}) {
     SCOPED_TRACE(fromDevice ? "device" : "file");
-    ASSERT_NO_FATAL_FAILURE(Start());
-    SelectSlot(kSlotCustom);
-    e = OpenEditor<setup::CusEditorWindow>();
+    e = ReadBackInFreshProgram<setup::CusEditorWindow>(kSlotCustom, fromDevice, file);
     ASSERT_NE(e, nullptr);
-    if (fromDevice) {
-      DataCommand("menuDataKobRead", {kSlotCustom});
-    } else {
-      ReadFile(file, {kSlotCustom});
-    }
     EXPECT_EQ(ZgPkg().cusText[kSlotCustom], lines);
     EXPECT_EQ(e->TextBox()->toPlainText(), typed);
     if (fromDevice) {
@@ -448,10 +464,8 @@ TEST_P(EditorRoad, SaveRefusesACustomTextItsSectionCannotCarry) {
 // user until it is mended, and each activation starts on the overview.
 TEST_P(EditorRoad, TlsWindowRules) {
   if (!lan_) GTEST_SKIP() << "no device work";
-  SelectSlot(kSlotTls);
-  setup::ZtlsEditorWindow* e = OpenEditor<setup::ZtlsEditorWindow>();
+  setup::ZtlsEditorWindow* e = DefaultedTlsEditor();
   ASSERT_NE(e, nullptr);
-  DataCommand("menuDataDefault", {kSlotTls});
   FillNetwork(e);
   for (const char* name : {"txtCom1Data_0", "txtCom1Data_1", "cboCom1Con", "cmdChCopy"})
     EXPECT_FALSE(Child<QWidget>(e, name)->isEnabled()) << name;
@@ -488,10 +502,8 @@ TEST_P(EditorRoad, TlsWindowRules) {
 // readers take: the slot, its revocation list included, comes back from the
 // file and from the device.
 TEST_P(EditorRoad, TlsRemoteEntryWithoutAPortReadsBack) {
-  SelectSlot(kSlotTls);
-  setup::ZtlsEditorWindow* e = OpenEditor<setup::ZtlsEditorWindow>();
+  setup::ZtlsEditorWindow* e = DefaultedTlsEditor();
   ASSERT_NE(e, nullptr);
-  DataCommand("menuDataDefault", {kSlotTls});
   FillNetwork(e);
   e->Tabs()->setCurrentIndex(zgtls::kTabCom1);
   Child<QComboBox>(e, "cboMaxTextLen")->setCurrentIndex(3);  // 2048
@@ -516,15 +528,7 @@ TEST_P(EditorRoad, TlsRemoteEntryWithoutAPortReadsBack) {
   DataCommand("menuDataKobWrite", {kSlotTls});
   for (const bool fromDevice : {false, true}) {
     SCOPED_TRACE(fromDevice ? "device" : "file");
-    ASSERT_NO_FATAL_FAILURE(Start());
-    SelectSlot(kSlotTls);
-    e = OpenEditor<setup::ZtlsEditorWindow>();
-    ASSERT_NE(e, nullptr);
-    if (fromDevice) {
-      DataCommand("menuDataKobRead", {kSlotTls});
-    } else {
-      ReadFile(file, {kSlotTls});
-    }
+    ASSERT_NE(ReadBackInFreshProgram<setup::ZtlsEditorWindow>(kSlotTls, fromDevice, file), nullptr);
     const ZtlsExtRecord& r = ZgPkg().ztls[kSlotTls];
     EXPECT_EQ(r.Remote[2].Address, (Octets{172, 16, 0, 3}));
     EXPECT_EQ(r.Remote[2].Port, "5020");
@@ -538,10 +542,8 @@ TEST_P(EditorRoad, TlsRemoteEntryWithoutAPortReadsBack) {
 // the table stays; a name without a file says so.
 TEST_P(EditorRoad, TlsCsvFileThatCannotBeReadIsNamedAsLineZero) {
   if (!lan_) GTEST_SKIP() << "no device work";
-  SelectSlot(kSlotTls);
-  setup::ZtlsEditorWindow* e = OpenEditor<setup::ZtlsEditorWindow>();
+  setup::ZtlsEditorWindow* e = DefaultedTlsEditor();
   ASSERT_NE(e, nullptr);
-  DataCommand("menuDataDefault", {kSlotTls});
   ZgPkg().ztls[kSlotTls].Remote[2].Address = {10, 0, 0, 3};
   ZgPkg().ztls[kSlotTls].Remote[2].Port = "5020";
   const std::string before = zgtls::ExportTlsRemoteCsv(ZgPkg().ztls[kSlotTls]).text;
