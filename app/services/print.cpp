@@ -95,16 +95,27 @@ void PrintTable(PrintSink& out, int indent, int labelEnd, int valueWidth, std::s
     PrintLines(out, line, blankLines);
 }
 
-std::vector<std::string> GridListingLines(const PrintGrid& grid, std::span<const int> columns) {
+std::vector<std::string> GridListingLines(const PrintGrid& grid, std::span<const int> columns,
+                                          GridColumnWidth widthRule) {
   std::vector<int> cols(columns.begin(), columns.end());
   if (cols.empty() && !grid.empty())
     for (int c = 0; c < static_cast<int>(grid[0].size()); ++c) cols.push_back(c);
+  // The field of each printed column: its heading (or widest cell) and the gap.
+  std::vector<std::size_t> fields;
+  for (int c : cols) {
+    const auto col = static_cast<std::size_t>(c);
+    std::size_t w = !grid.empty() && col < grid[0].size() ? grid[0][col].size() : 0;
+    if (widthRule == GridColumnWidth::WidestCell)
+      for (const auto& row : grid)
+        if (col < row.size()) w = std::max(w, row[col].size());
+    fields.push_back(w + 1);
+  }
   std::vector<std::string> lines;
   for (std::size_t r = 0; r < grid.size(); ++r) {
     std::string line;
-    for (int c : cols) {
-      const auto col = static_cast<std::size_t>(c);
-      const std::size_t width = (col < grid[0].size() ? grid[0][col].size() : 0) + 1;
+    for (std::size_t k = 0; k < cols.size(); ++k) {
+      const auto col = static_cast<std::size_t>(cols[k]);
+      const std::size_t width = fields[k];
       std::string cell = col < grid[r].size() ? grid[r][col] : std::string();
       if (r == 0) cell = PadLeftAnsi(cell);
       line += cell;

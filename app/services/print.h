@@ -114,12 +114,15 @@ std::vector<std::string> TableLines(int indent, int labelEnd, int valueWidth, st
 
 // The grid listing of the setup editors' printouts: one line per row of
 // `grid` (row 0 the headings, CP932 cells); each cell left-aligned in a field
-// one byte wider than its column's heading, a longer cell followed by the
-// whole field width of blanks; heading cells first trimmed of blanks and
-// padded back to their own width. `columns`: the columns printed, in order
-// (empty: all).
+// one byte wider than its column (`width`: its heading, or its widest cell,
+// heading included), a cell longer than the field followed by the whole
+// field width of blanks; heading cells first trimmed of blanks and padded
+// back to their own width. `columns`: the columns printed, in order (empty:
+// all).
 using PrintGrid = std::vector<std::vector<std::string>>;
-std::vector<std::string> GridListingLines(const PrintGrid& grid, std::span<const int> columns = {});
+enum class GridColumnWidth { Heading, WidestCell };
+std::vector<std::string> GridListingLines(const PrintGrid& grid, std::span<const int> columns = {},
+                                          GridColumnWidth width = GridColumnWidth::Heading);
 
 // ---- recorder -------------------------------------------------------------------
 

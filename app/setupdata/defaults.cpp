@@ -49,6 +49,13 @@ void ZeroNetworkTail(std::span<std::uint8_t> cb) {
   Zero(cb, kCbTcpDouitsu, kCbArpTableSendNg - kCbTcpDouitsu + 1);
 }
 
+void MarkLoaded(const SetupCtx& c, int slot) {
+  c.setup.SlotSource[slot] = kSlotSourceDefaults;
+  c.setup.SlotLoaded[slot] = kFlagSet;
+  c.setup.SlotModified[slot] = kFlagClear;
+  c.setup.McuSlotTableChanged[slot] = kFlagClear;
+}
+
 bool Selected(const SetupCtx& c, int s) { return c.setup.SlotSelected[s] != kFlagClear; }
 
 std::int16_t CountSelected(const SetupCtx& c) {
@@ -79,7 +86,7 @@ std::int32_t RunProgramDefaults(const SetupCtx& c, DefaultsHooks& hooks, bool al
     if (ReadDefFile(c, s, code) == kFlagSet) {
       const int last = s == 0 ? 0 : (allChannels || c.app.ModelKind != 3 ? 3 : 1);
       for (int ch = 0; ch <= last; ++ch) ApplyDefToSlot(c, code, 0, s, ch);
-      MarkLoadedFromDefaults(c, s);
+      MarkLoadedFromDefaults(c, s, code);
       if (c.app.SlotLayoutX25[s] == 1) {
         SetDefaultIpAddrX25(c, s);
       } else {
@@ -143,15 +150,13 @@ void ApplyDefToSlot(const SetupCtx& c, int protocolCode, int column, int slot, i
   if (setByte5) dst[kChOffDestEntry] = static_cast<std::uint8_t>(ch + 1);
   if (mcu) std::copy_n(dst.begin(), kChImageSize, c.setup.McuSlotImage.begin());
   rec->SetProtocolCode(static_cast<std::int16_t>(protocolCode));
-  MarkLoadedFromDefaults(c, slot);
+  MarkLoaded(c, slot);
 }
 
-void MarkLoadedFromDefaults(const SetupCtx& c, int slot) {
+void MarkLoadedFromDefaults(const SetupCtx& c, int slot, int protocolCode) {
   CheckSlot(slot);
-  c.setup.SlotSource[slot] = kSlotSourceDefaults;
-  c.setup.SlotLoaded[slot] = kFlagSet;
-  c.setup.SlotModified[slot] = kFlagClear;
-  c.setup.McuSlotTableChanged[slot] = kFlagClear;
+  c.setup.Record(slot).SetProtocolCode(static_cast<std::int16_t>(protocolCode));
+  MarkLoaded(c, slot);
 }
 
 void SetDefaultIpAddr(const SetupCtx& c, int slot) {

@@ -57,11 +57,14 @@ class DefaultsHooks {
 // defaults.cpp. Any code without a table changes nothing.
 void ApplyDefToSlot(const SetupCtx& c, int protocolCode, int column, int slot, int ch);
 
+// The slot holds the program default of `protocolCode` now: its record
+// carries the code, and the slot is loaded, from the defaults, not modified.
+// (A slot is never marked loaded without its protocol code: the setup file
+// writes the slot's data by it.)
+void MarkLoadedFromDefaults(const SetupCtx& c, int slot, int protocolCode);
+
 // Network defaults of the slot's common block in the standard / X.25 table.
 // The own address, LA and ports are set only in interactive mode.
-// The slot holds the program default now: loaded, from the defaults, not
-// modified.
-void MarkLoadedFromDefaults(const SetupCtx& c, int slot);
 void SetDefaultIpAddr(const SetupCtx& c, int slot);
 void SetDefaultIpAddrX25(const SetupCtx& c, int slot);
 

@@ -158,9 +158,8 @@ void EditorFrame::SetMenuBar(bool on) {
   if (env_.setMainMenuState) env_.setMainMenuState();
   MainWindowPort* w = env_.mainWindow;
   if (w == nullptr) return;
-  for (const char* item : {"menuData", "menuDataKobRead", "menuDataFileRead", "menuDataDefault"}) {
-    w->SetMenu(item, MenuProp::Enabled, true);
-  }
+  for (const char* item : {"menuData", "menuDataKobRead", "menuDataFileRead"}) w->SetMenu(item, MenuProp::Enabled, true);
+  if (layout_.programDefaultMenu) w->SetMenu("menuDataDefault", MenuProp::Enabled, true);
   const bool anyLoaded = !NoSlotLoaded(env_.setup.SlotLoaded);
   w->SetMenu("menuDataKobWrite", MenuProp::Enabled, anyLoaded);
   w->SetMenu("menuDataFileSave", MenuProp::Enabled, anyLoaded);

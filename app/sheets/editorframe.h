@@ -146,6 +146,9 @@ class EditorFrame : public ChildWindowInterface {
     bool slotChangeLastTabOnSlot0 = true;
     // The channel copy is off while the slot's line type is INS direct.
     bool chCopyOffForInsDirect = false;
+    // SetMenuBar enables the data menu's program default; off, the item
+    // keeps the state the main menu gave it (off for custom slots).
+    bool programDefaultMenu = true;
   };
 
   EditorFrame(Layout layout, SheetForm& form, FrameEnv env);

@@ -2,6 +2,7 @@
 #include "app/sheets/setupfile_flow.h"
 
 #include "app/services/errmsg.h"
+#include "app/services/slotstate_ui.h"
 #include "app/setupdata/linemode.h"
 #include "app/shell/slotpick.h"
 #include "platform/cp932.h"
@@ -58,7 +59,15 @@ struct PackageSave {
   std::vector<SetupSideFile> files;
   int failedSlot = -1;  // a slot whose package could not be made (encryption)
   std::int32_t failedCode = 0;
+  int unwritableSlot = -1;  // a slot holding a custom text its section cannot carry
 };
+
+// True when the slot holds a custom text with a line to write.
+bool HasCustomText(CusPackageService& cus, std::int16_t slot) {
+  std::string lines;
+  cus.WriteExpParamCus(lines, slot, false);
+  return !lines.empty();
+}
 
 PackageSave MakePackages(SetupFileEnv& env, const cfgfile::SetupFileContent& content,
                          const std::filesystem::path& path) {
@@ -82,6 +91,12 @@ PackageSave MakePackages(SetupFileEnv& env, const cfgfile::SetupFileContent& con
       env.cus->WriteExpParamCus(out, s, true);
     } else if (code == 83 && env.ztls != nullptr) {
       env.ztls->WriteExpParam(out, s, true, true);
+    }
+    // A custom text travels only in a section of protocol code 82: a slot
+    // loaded under another code cannot keep a text typed for it.
+    if (code != 82 && env.cus != nullptr && HasCustomText(*env.cus, s)) {
+      p.unwritableSlot = n;
+      return p;
     }
   }
   return p;
@@ -248,7 +263,8 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   if (cfgfile::HasCfg5Extension(target)) AddKeyCompanions(env, companions);
 
   cfgfile::SaveResult saved;
-  if (packages.failedSlot < 0) saved = cfgfile::SaveSetupFile(target, content, companions);
+  const bool packagesMade = packages.failedSlot < 0 && packages.unwritableSlot < 0;
+  if (packagesMade) saved = cfgfile::SaveSetupFile(target, content, companions);
   for (auto& f : companions.packageFiles)
     if (f.bytes) std::fill(f.bytes->begin(), f.bytes->end(), 0);
   for (int n = 0; n < kSetupSlotCount; ++n) {
@@ -257,7 +273,7 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
     env.hooks.ProgressStep();
   }
 
-  if (packages.failedSlot >= 0 || saved.status != cfgfile::SaveStatus::Ok) {
+  if (!packagesMade || saved.status != cfgfile::SaveStatus::Ok) {
     // Nothing was written: the old file and its companions stay whole, the
     // records and their state as they were; every slot of the save is
     // listed as failed.
@@ -272,6 +288,10 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
     env.hooks.HideBusy();
     if (packages.failedSlot >= 0) {
       GetAuthErrMsg(packages.failedCode, true, packages.failedSlot);
+    } else if (packages.unwritableSlot >= 0) {
+      ShowOk(env, SetupFileWriteFailedText({}) + "\r\n" + GetSlotName(packages.unwritableSlot) +
+                      Cp932("のｶｽﾀﾑﾃﾞｰﾀは、ﾌﾟﾛﾄｺﾙがｶｽﾀﾑでないため保存できません。"),
+             MsgIcon::Critical);
     } else {
       ShowOk(env, SetupFileWriteFailedText(saved.detail), MsgIcon::Critical);
     }

@@ -4,9 +4,12 @@
 // whole-slot check and the check of every tab, a user walks every tab and
 // closes the editor without a message, and showing the sheets corrects
 // nothing. The "B改半二重" connection kinds are loaded over the program
-// default as the kind choice does it.
+// default as the kind choice does it. The Zengin editors show no byte of the
+// default changed by their display, and every port a number inside its
+// range. A custom slot is offered no program default.
 #include <QApplication>
 #include <QMdiArea>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
@@ -19,6 +22,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
@@ -43,6 +47,7 @@ struct Case {
   std::int32_t code;
   bool currentMcuFormat = true;  // slot 0: "McuMu.def", else "McuOLDMu.def"
   int bkaiKind = -1;             // connection kind loaded after the default (1..4)
+  bool offered = true;           // the data menu offers the program default
 };
 
 constexpr Case kCases[] = {
@@ -62,11 +67,17 @@ constexpr Case kCases[] = {
     {"Sdlc", 1, 7},
     {"ZenginTcp", 1, 8},
     {"ZenginTcpExt", 1, 81},
-    {"Custom", 1, 82},
+    {"Custom", 1, 82, true, -1, false},
     {"ZenginTls", 1, 83},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+bool IsZenginCode(std::int32_t code) { return code == 8 || code == 81 || code == 83; }
+
+// The port boxes of the Zengin editors (1 to 65535 when the slot is sent).
+constexpr const char* kZenginPortBoxes[] = {"txtKobetuCh1po", "txtKobetuCh2po", "txtKobetuCh3po", "txtKobetuCh4po",
+                                            "txtJnl_4",       "txtJnl2_4",      "txtServerPort",  "txtProxyPort"};
 
 class ShippedDefaults : public kiptel::testing::MainWindowRoad<Case> {
  protected:
@@ -111,8 +122,15 @@ TEST_P(ShippedDefaults, PassEveryCheckOfTheEditor) {
     auto* ed = dynamic_cast<QWidget*>(frame);
     ASSERT_NE(ed, nullptr);
 
+    if (!c.offered) {
+      EXPECT_FALSE(w->Action("menuDataDefault")->isEnabled()) << "the program default is offered";
+      w->Action("menuDataDefault")->trigger();
+      EXPECT_EQ(kiptel::Setup().SlotLoaded[slot], kFlagClear);
+      return;
+    }
     w->Action("menuDataDefault")->trigger();
     ASSERT_EQ(kiptel::Setup().SlotLoaded[slot], kFlagSet);
+    EXPECT_EQ(kiptel::Setup().Record(c.slot).ProtocolCode(), c.code);
     ASSERT_EQ(kiptel::Setup().SlotFailed[slot], kFlagClear) << "the definition file was read";
     if (c.bkaiKind > 0) {
       // The connection kind as its choice loads it, into every channel.
@@ -122,6 +140,8 @@ TEST_P(ShippedDefaults, PassEveryCheckOfTheEditor) {
       frame->Redisplay();
     }
     kiptel::Setup().SlotModified[slot] = kFlagClear;
+    const std::vector<std::uint8_t> defaulted(kiptel::Setup().Record(c.slot).Bytes().begin(),
+                                              kiptel::Setup().Record(c.slot).Bytes().end());
 
     // The checks themselves: the whole slot, and each tab as leaving it
     // runs its check.
@@ -142,6 +162,29 @@ TEST_P(ShippedDefaults, PassEveryCheckOfTheEditor) {
     tabs->setCurrentIndex(start);
     EXPECT_EQ(tabs->currentIndex(), start);
     EXPECT_EQ(kiptel::Setup().SlotModified[slot], kFlagClear) << "the display corrected the defaults";
+    if (IsZenginCode(c.code)) {
+      const auto bytes = kiptel::Setup().Record(c.slot).Bytes();
+      for (std::size_t i = 0; i < bytes.size(); ++i)
+        EXPECT_EQ(bytes[i], defaulted[i]) << "the display changed record byte " << i;
+      // Each channel holds the definition file's image (byte 5 the channel
+      // number for the TCP/IP codes): no display put a byte of it right.
+      const DefTables& defs = kiptel::Setup().defs;
+      for (int ch = 0; ch < kSetupChannelCount; ++ch) {
+        const auto& table = c.code == 83 ? defs.ZtlsDefTable : defs.ZtcpHtuDefTable;
+        std::vector<std::uint8_t> want(table.begin(), table.end());
+        if (c.code != 83) want[5] = static_cast<std::uint8_t>(ch + 1);
+        const auto img = kiptel::Setup().Record(c.slot).ChImage(ch);
+        for (std::size_t i = 0; i < want.size() && i < img.size(); ++i)
+          EXPECT_EQ(img[i], want[i]) << "CH" << ch + 1 << " byte " << i << " differs from the definition file";
+      }
+      for (const char* name : kZenginPortBoxes) {
+        const auto* box = ed->findChild<QLineEdit*>(QString::fromLatin1(name));
+        if (box == nullptr) continue;
+        bool number = false;
+        const int port = box->text().toInt(&number);
+        EXPECT_TRUE(number && port >= 1 && port <= 65535) << name << " shows " << box->text().toStdString();
+      }
+    }
     auto* close = ed->findChild<QPushButton*>("cmdClose");
     ASSERT_NE(close, nullptr);
     QTest::mouseClick(close, Qt::LeftButton);

@@ -424,8 +424,9 @@ TEST_F(DefFiles, ProgramDefaultsParameterModeIsQuiet) {
   EXPECT_EQ(GetLE32(cb, kCbIp), 10u);        // address kept
   EXPECT_EQ(GetLE32(cb, kCbMyPort), 5000u);  // port kept
 
-  // A custom-protocol slot: the file is read, the record stays, the slot
-  // counts as loaded from the defaults.
+  // A custom-protocol slot: the file is read, the channel images stay, the
+  // slot counts as loaded from the defaults, and its record carries its
+  // protocol code (never a loaded slot without one).
   SetupEnv& e = e_;
   e.app.CurSlot = 5;
   e.SetProtocol(5, 82);
@@ -433,7 +434,7 @@ TEST_F(DefFiles, ProgramDefaultsParameterModeIsQuiet) {
   e.setup.SlotSelected.fill(0);
   EXPECT_EQ(SetProgramDefaultAll(e.ctx, hooks), 0);
   EXPECT_EQ(e.setup.stdRecords[5].ChImage(0)[50], 0x77);
-  EXPECT_EQ(e.setup.stdRecords[5].ProtocolCode(), 0);
+  EXPECT_EQ(e.setup.stdRecords[5].ProtocolCode(), 82);
   EXPECT_EQ(e.setup.SlotLoaded[5], -1);
   EXPECT_EQ(e.setup.SlotSource[5], kSlotSourceDefaults);
 }

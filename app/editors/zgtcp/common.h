@@ -83,7 +83,8 @@ void PutFieldText(Image img, std::size_t off, std::size_t size, std::size_t max,
 std::string OctetText(std::span<const std::uint8_t, 4> o);
 
 // A grid of a sheet as it is printed: row 0 the headings, column 0 the row
-// headings. CP932. Printed by GridListingLines (app/services/print.h).
+// headings. CP932. Printed by GridListingLines (app/services/print.h), each
+// column as wide as its widest cell and the gap.
 using Grid = std::vector<std::vector<std::string>>;
 
 // Key filters of the sheets' text boxes (a key code as typed; negative or

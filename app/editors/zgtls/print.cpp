@@ -39,7 +39,7 @@ constexpr std::pair<const char*, const char*> kConnectionRows[] = {
 };
 
 void PrintGridLines(PrintSink& out, const PrintGrid& grid) {
-  for (const std::string& line : GridListingLines(grid)) PrintText(out, line);
+  for (const std::string& line : GridListingLines(grid, {}, GridColumnWidth::WidestCell)) PrintText(out, line);
 }
 
 }  // namespace

@@ -86,6 +86,10 @@ bool ConfirmRemote(ZtlsExtRecord& r, RemoteInputs& in) {
   in.phone = KeyFiltered(1, in.phone, kPhoneMax);
   e->Phone = in.phone;
   in.port = ClampRemotePortText(KeyFiltered(2, in.port, 5));
+  // The package and the setup file carry a port for every entry, and their
+  // readers take only a number: an empty port box confirms the sheet's
+  // default port.
+  if (in.port.empty()) in.port = kDefaultRemotePort;
   e->Port = in.port;
   for (std::size_t k = 0; k < 4; ++k) {
     in.addr[k] = ClampByteText(in.addr[k], false);

@@ -56,8 +56,9 @@ void ShowRemoteEntry(const ZtlsExtRecord& r, int index, RemoteInputs& in);
 // else the clear state.
 void RedisplayRemoteInputs(const ZtlsExtRecord& r, RemoteInputs& in);
 // "確定": the input boxes into the entry the number box names; the port
-// and address boxes are normalised as they are stored. A certificate box
-// without an item keeps the entry's certificate. False: nothing stored.
+// and address boxes are normalised as they are stored, an empty port box
+// taking the default port "5020". A certificate box without an item keeps
+// the entry's certificate. False: nothing stored.
 bool ConfirmRemote(ZtlsExtRecord& r, RemoteInputs& in);
 // "ﾃﾞｰﾀｸﾘｱ": the clear state, the number box showing the number without
 // leading zeros. False for no valid number.

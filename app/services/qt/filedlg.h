@@ -6,6 +6,10 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
 namespace kiptel::ui {
 
 // mode 0 opens, 1 names a file to write (asks before overwriting).
@@ -22,6 +26,14 @@ QString SelectZipFile();
 // chosen image's path without ".pgm" after its checks, else the empty text
 // (the reason has been shown).
 QString SelectProgramFile(int mode, int kind);
+
+// A CSV file chosen for an import, read whole: Missing when no regular file
+// of that name exists; Unreadable when it cannot be read or is larger than
+// kMaxCsvFileSize (the largest table, 3,000 entries, stays far below it);
+// else Read, with its bytes in `text`.
+enum class CsvFileRead { Missing, Unreadable, Read };
+inline constexpr std::size_t kMaxCsvFileSize = 16u << 20;
+CsvFileRead ReadCsvFile(const std::filesystem::path& path, std::string& text);
 
 // The filters, as the dialogs get them.
 extern const char* const kSetupOpenFilter;

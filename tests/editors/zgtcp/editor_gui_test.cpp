@@ -30,7 +30,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace kiptel::setup {
 namespace {
@@ -240,6 +243,47 @@ TEST_F(ZtcpEditorTest, RemoteTableAndItsCsvFile) {
   EXPECT_EQ(Ext().OutRemote[8].Phone, "0311");
 }
 
+// An import whose file cannot be read, or is larger than any table's file,
+// names line 0 and keeps the table; a name without a file says so.
+TEST_F(ZtcpEditorTest, CsvFileThatCannotBeReadIsNamedAsLineZero) {
+  kiptel::testing::TempFolder dir;
+  Ext().InAuth[4] = {kInAuthUsed, "u5", "p5"};
+  Ext().OutRemote[2] = DefaultOutRemoteRecord(2);
+  Ext().OutRemote[2].Address = {10, 0, 0, 3};
+  const fs::path oversize = dir.path / "oversize.csv";
+  std::ofstream(oversize, std::ios::binary) << "1,0312,1.2.3.4,80,CHAP,,ON,OFF,OFF,0,\r\n";
+  fs::resize_file(oversize, (16u << 20) + 1);
+  const struct {
+    const char* name;
+    fs::path file;
+    const char* message;
+  } kFiles[] = {
+      {"oversize", oversize, "0行目が不正です。"},
+      // A regular file whose first byte cannot be read.
+      {"unreadable", "/proc/self/mem", "0行目が不正です。"},
+      {"missing", dir.path / "none.csv", "\r該当ファイルが存在しません。\r"},
+  };
+  auto w = Make();
+  const auto authBefore = Ext().InAuth;
+  const auto remoteBefore = Ext().OutRemote;
+  for (const char* button : {"cmdImpExt1_0", "cmdImpExt1_3"}) {
+    w->Tabs()->setCurrentIndex(std::string_view(button) == "cmdImpExt1_0" ? kTabCom3 : kTabCom4);
+    for (const auto& f : kFiles) {
+      SCOPED_TRACE(std::string(button) + " " + f.name);
+      ui::DialogScript script;
+      script.Expect(ui::DlgKind::OpenFile, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(f.file.string())});
+      ui.dialogs.ExpectMessage(kAnswerOk);
+      const std::size_t shown = ui.dialogs.messages().size();
+      Child<QPushButton>(w.get(), button)->click();
+      EXPECT_TRUE(script.done());
+      ASSERT_EQ(ui.dialogs.messages().size(), shown + 1);
+      EXPECT_EQ(ui.dialogs.messages().back().text, Utf8ToCp932Lossy(f.message));
+    }
+  }
+  EXPECT_TRUE(Ext().InAuth == authBefore);
+  EXPECT_TRUE(Ext().OutRemote == remoteBefore);
+}
+
 TEST_F(ZtcpEditorTest, JournalSheetStoresOnlyEditsAndKeepsTheKeyBehindItsButton) {
   app.ini.SlotTable[kSlot].itejun = 81;
   auto& rec = setup.stdRecords[kSlot];
@@ -374,6 +418,48 @@ TEST_F(ZtcpEditorTest, PrintsEverySheetWithTheKobPasswordMasked) {
     EXPECT_NE(all.find(Utf8ToCp932Lossy(t)), std::string::npos) << t;
   EXPECT_EQ(all.find("kobpw"), std::string::npos);
   EXPECT_NE(all.find("*****"), std::string::npos);
+}
+
+// The grid sheets print each column as wide as its widest cell and the gap:
+// a trace size of 2048 under the heading CH2, or CHAP under CH1, no longer
+// runs into the next column.
+TEST_F(ZtcpEditorTest, GridPrintoutsKeepEveryCellInItsColumn) {
+  auto& rec = setup.stdRecords[kSlot];
+  rec.ChImage(1)[kOffTraceSize] = 0x00;
+  rec.ChImage(1)[kOffTraceSize + 1] = 0x08;  // 2048; the others show 16
+  auto w = Make();
+  RecordingPrintSink sink(1, 32000);
+  SetPrintSink(&sink);
+  EXPECT_NO_THROW(w->PrintProc());
+  SetPrintSink(nullptr);
+  std::vector<std::string> lines;
+  for (const auto& e : sink.entries()) lines.push_back(e.text);
+  // The line holding `text` after line `from`.
+  const auto lineWith = [&](std::string_view text, std::size_t from) {
+    for (std::size_t i = from; i < lines.size(); ++i)
+      if (lines[i].find(Utf8ToCp932Lossy(text)) != std::string::npos) return i;
+    ADD_FAILURE() << text;
+    return lines.size() - 1;
+  };
+  const struct {
+    const char* sheet;  // a line just before the grid's heading line
+    const char* row;    // the row's heading
+    std::array<const char*, 4> cells;
+  } kRows[] = {
+      {"基板種別：", "ﾄﾚｰｽﾃﾞｰﾀｻｲｽﾞ", {"16", "2048", "16", "16"}},
+      {"ｾｯﾄｱｯﾌﾟ情報（全銀TCP）-通信(3)", "認証方式", {"CHAP", "CHAP", "CHAP", "CHAP"}},
+  };
+  for (const auto& r : kRows) {
+    SCOPED_TRACE(r.row);
+    const std::size_t heading = lineWith("CH1", lineWith(r.sheet, 0));
+    const std::string& row = lines[lineWith(r.row, heading)];
+    for (std::size_t ch = 0; ch < 4; ++ch) {
+      const std::size_t at = lines[heading].find("CH" + std::to_string(ch + 1));
+      ASSERT_NE(at, std::string::npos);
+      const std::string cell = r.cells[ch];
+      EXPECT_EQ(row.substr(at, cell.size() + 1), cell + " ") << "CH" << ch + 1 << ": " << row;
+    }
+  }
 }
 
 }  // namespace

@@ -89,17 +89,24 @@ TEST_F(TlsPrint, CertificateRevocationProxyAndServerCertificates) {
   for (const auto& line : out.Lines()) EXPECT_EQ(line.find("secret"), std::string::npos);
 }
 
+// Each column as wide as its widest cell and the gap: a phone number or an
+// address as long as the heading's field no longer runs into the next cell.
 TEST_F(TlsPrint, RemoteInformation) {
   form.Add("stabSetup_5").text = Sj("通信(3)");
   form.Add("fraSetup_5").text = Sj("発信時ﾘﾓｰﾄ情報");
   const PrintGrid grid{{Sj("　　　"), Sj("端末電話番号"), Sj("接続先IPｱﾄﾞﾚｽ"), Sj("接続先ﾎﾟｰﾄ番号"), Sj("クライアント証明書")},
-                       {"007", "0311", "10.0.0.1", "5020", "ccert007"}};
+                       {"007", "0311", "10.0.0.1", "5020", "ccert007"},
+                       {"012", "03123456789012", "192.168.100.12", "5020", "NONE"}};
   PrintCom3(out, w, grid);
   const auto lines = out.Lines();
-  ASSERT_EQ(lines.size(), 9u);
+  ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[5], Sj("発信時ﾘﾓｰﾄ情報"));
-  EXPECT_EQ(lines[7], "007" + Sp(4) + "0311" + Sp(9) + "10.0.0.1" + Sp(6) + "5020" + Sp(11) + "ccert007" + Sp(11));
-  EXPECT_EQ(lines[8], "");
+  EXPECT_EQ(lines[6], Sj("　　　") + Sp(1) + Sj("端末電話番号") + Sp(3) + Sj("接続先IPｱﾄﾞﾚｽ") + Sp(2) +
+                          Sj("接続先ﾎﾟｰﾄ番号") + Sp(1) + Sj("クライアント証明書") + Sp(1));
+  EXPECT_EQ(lines[7], "007" + Sp(4) + "0311" + Sp(11) + "10.0.0.1" + Sp(7) + "5020" + Sp(11) + "ccert007" + Sp(11));
+  EXPECT_EQ(lines[8], "012" + Sp(4) + "03123456789012" + Sp(1) + "192.168.100.12" + Sp(1) + "5020" + Sp(11) + "NONE" +
+                          Sp(15));
+  EXPECT_EQ(lines[9], "");
 }
 
 TEST_F(TlsPrint, ConnectionSheet) {

@@ -84,6 +84,14 @@ TEST(TlsRemote, ConfirmStoresTheBoxesNormalised) {
   EXPECT_EQ(r.Remote[7].Phone, "031234");
   EXPECT_EQ(r.Remote[7].Port, "5020");
   EXPECT_EQ(r.Remote[7].ClientCert, 8);
+
+  // An emptied port box confirms the default port, which the package and
+  // setup-file readers take back.
+  r.Remote[7].Port = "6000";
+  in.port.clear();
+  ASSERT_TRUE(ConfirmRemote(r, in));
+  EXPECT_EQ(r.Remote[7].Port, "5020");
+  EXPECT_EQ(in.port, "5020");
 }
 
 TEST(TlsRemote, ClearKeepsTheNumberWithoutLeadingZerosAndTheRecord) {

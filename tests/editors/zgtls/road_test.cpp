@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include <memory>
 
 #include "app/editors/custom/qt/editor.h"
+#include "app/editors/zgtls/csv.h"
 #include "app/editors/zgtls/frame.h"
 #include "app/editors/zgtls/qt/editor.h"
 #include "app/services/appstate.h"
@@ -31,6 +33,7 @@
 #include "app/services/qt/dialogs.h"
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/mismatch.h"
+#include "app/sheets/qt/mismatch_dlg.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/qt/startup.h"
 #include "app/shell/windowopen.h"
@@ -74,11 +77,13 @@ class EditorRoad : public testing::ProgramRoad {
       : ProgramRoad({"zgeditroad", {{kSlotCustom, 82}, {kSlotTls, 83}}, /*fakePicker=*/true,
                      /*quietComNotice=*/true,
                      /*eventsAfterTrigger=*/true}) {}
-  // The program default of the TLS images: every byte 0.
+  // The program default of the TLS images: every byte 0; the custom
+  // editor's default file as shipped.
   void WriteProgramFiles() override {
     std::string def;
     for (int i = 0; i < 1024; ++i) def += "00\r\n";
     WriteBytes(dir_.path / "Ztls.def", def);
+    fs::copy_file(fs::path(KIPTEL_STAGE) / "hcuZtcp.def", dir_.path / "hcuZtcp.def");
   }
   template <typename E>
   bool EditorOpen() {
@@ -94,6 +99,29 @@ class EditorRoad : public testing::ProgramRoad {
       if (auto* e = dynamic_cast<E*>(sub->widget())) return e;
     ADD_FAILURE() << "no editor";
     return nullptr;
+  }
+  // The TLS slot's editor, opened through the menu, on the program default.
+  setup::ZtlsEditorWindow* DefaultedTlsEditor() {
+    SelectSlot(kSlotTls);
+    auto* e = OpenEditor<setup::ZtlsEditorWindow>();
+    if (e != nullptr) DataCommand("menuDataDefault", {kSlotTls});
+    return e;
+  }
+  // A fresh program, its editor E open on `slot`, reads the slot back from
+  // the device, or from the setup file `file`.
+  template <typename E>
+  E* ReadBackInFreshProgram(int slot, bool fromDevice, const fs::path& file) {
+    Start();
+    if (HasFatalFailure()) return nullptr;
+    SelectSlot(slot);
+    E* e = OpenEditor<E>();
+    if (e == nullptr) return nullptr;
+    if (fromDevice) {
+      DataCommand("menuDataKobRead", {slot});
+    } else {
+      ReadFile(file, {slot});
+    }
+    return e;
   }
   // A data-menu command over the picked slots whose result list says 正常終了
   // (after the dialogs already in `script`).
@@ -163,6 +191,25 @@ W* Child(QWidget* w, const char* name) {
   EXPECT_NE(c, nullptr) << name;
   return c;
 }
+
+// Answers the protocol-mismatch window of a setup-file read when it comes,
+// and counts it.
+class MismatchWatch {
+ public:
+  MismatchWatch() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* d = qobject_cast<ProtocolMismatchDialog*>(QApplication::activeModalWidget())) {
+        ++shown;
+        d->accept();
+      }
+    });
+    timer_.start(20);
+  }
+  int shown = 0;
+
+ private:
+  QTimer timer_;
+};
 
 QString Cell(QTableWidget* g, int row, int col) {
   const QTableWidgetItem* i = g->item(row, col);
@@ -339,15 +386,8 @@ TEST_P(EditorRoad, CustomTextSurvivesFileAndDeviceByteForByte) {
   // the typed text again.
   for (const bool fromDevice : {false, true}) {
     SCOPED_TRACE(fromDevice ? "device" : "file");
-    ASSERT_NO_FATAL_FAILURE(Start());
-    SelectSlot(kSlotCustom);
-    e = OpenEditor<setup::CusEditorWindow>();
+    e = ReadBackInFreshProgram<setup::CusEditorWindow>(kSlotCustom, fromDevice, file);
     ASSERT_NE(e, nullptr);
-    if (fromDevice) {
-      DataCommand("menuDataKobRead", {kSlotCustom});
-    } else {
-      ReadFile(file, {kSlotCustom});
-    }
     EXPECT_EQ(ZgPkg().cusText[kSlotCustom], lines);
     EXPECT_EQ(e->TextBox()->toPlainText(), typed);
     if (fromDevice) {
@@ -360,15 +400,77 @@ TEST_P(EditorRoad, CustomTextSurvivesFileAndDeviceByteForByte) {
   }
 }
 
+// A custom slot: the data menu offers no program default; the default the
+// editor holds (for any caller) leaves the slot loaded as a custom slot, so
+// the text typed afterwards is saved under PROTCOLKIND=82 and reads back
+// without a protocol mismatch.
+TEST_P(EditorRoad, CustomSlotKeepsItsProtocolCodeThroughItsDefault) {
+  if (!lan_) GTEST_SKIP() << "no device work";
+  SelectSlot(kSlotCustom);
+  setup::CusEditorWindow* e = OpenEditor<setup::CusEditorWindow>();
+  ASSERT_NE(e, nullptr);
+  EXPECT_FALSE(W().Action("menuDataDefault")->isEnabled());
+  EXPECT_EQ(e->DataDefault(), 0);
+  ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlotCustom], kFlagSet);
+  EXPECT_EQ(kiptel::Setup().Record(kSlotCustom).ProtocolCode(), 82);
+  EXPECT_FALSE(W().Action("menuDataDefault")->isEnabled());
+  e->TextBox()->setPlainText(QStringLiteral("MODE=A\nPORT=5000"));
+
+  const fs::path file = dir_.path / "Data" / "customdefault.cfg5";
+  SaveFile(file, {kSlotCustom});
+  const std::string saved = ReadBytes(file);
+  EXPECT_NE(saved.find("PROTCOLKIND=82\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("filever=2\r\nMODE=A\r\nPORT=5000\r\nfilever=2\r\n"), std::string::npos);
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  SelectSlot(kSlotCustom);
+  e = OpenEditor<setup::CusEditorWindow>();
+  ASSERT_NE(e, nullptr);
+  MismatchWatch mismatch;
+  ReadFile(file, {kSlotCustom});
+  EXPECT_EQ(mismatch.shown, 0);
+  EXPECT_EQ(e->TextBox()->toPlainText(), QStringLiteral("MODE=A\nPORT=5000"));
+}
+
+// A custom slot loaded without its protocol code (as the program default
+// used to leave it; no road leads there now) cannot have its text written:
+// the save says it failed, names the slot and leaves the file as it was.
+TEST_P(EditorRoad, SaveRefusesACustomTextItsSectionCannotCarry) {
+  if (!lan_) GTEST_SKIP() << "no device work";
+  const fs::path file = dir_.path / "Data" / "before.cfg5";
+  WriteBytes(file, "CFGVERSION=610\r\n");
+  kiptel::Setup().SlotLoaded[kSlotCustom] = kFlagSet;
+  kiptel::Setup().SlotSource[kSlotCustom] = kSlotSourceDefaults;
+  ASSERT_EQ(kiptel::Setup().Record(kSlotCustom).ProtocolCode(), 0);
+  SelectSlot(kSlotCustom);
+  setup::CusEditorWindow* e = OpenEditor<setup::CusEditorWindow>();
+  ASSERT_NE(e, nullptr);
+  e->TextBox()->setPlainText(QStringLiteral("MODE=B"));
+
+  DialogScript script;
+  script.Expect(DlgKind::SaveFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
+  script.ExpectMessage(QStringLiteral("セットアップファイルを保存できませんでした。元のファイルは変更されていません。\r\n"
+                                      "ｽﾛｯﾄ5のｶｽﾀﾑﾃﾞｰﾀは、ﾌﾟﾛﾄｺﾙがｶｽﾀﾑでないため保存できません。"),
+                       {});
+  script.ExpectMessage({}, {});  // the result list
+  picker_.ExpectOk({kSlotCustom});
+  Trigger("menuDataFileSave");
+  EXPECT_TRUE(script.done());
+  EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  ASSERT_FALSE(script.seen().empty());
+  EXPECT_TRUE(script.seen().back().text.contains(QStringLiteral("ｴﾗｰ終了")));
+  EXPECT_FALSE(script.seen().back().text.contains(QStringLiteral("正常終了")));
+  EXPECT_EQ(ReadBytes(file), "CFGVERSION=610\r\n");
+  kiptel::Setup().SlotModified.fill(0);
+}
+
 // The TLS window's own rules, on a slot with the program default: the
 // controls the board fixes are off, a sheet with an invalid value keeps the
 // user until it is mended, and each activation starts on the overview.
 TEST_P(EditorRoad, TlsWindowRules) {
   if (!lan_) GTEST_SKIP() << "no device work";
-  SelectSlot(kSlotTls);
-  setup::ZtlsEditorWindow* e = OpenEditor<setup::ZtlsEditorWindow>();
+  setup::ZtlsEditorWindow* e = DefaultedTlsEditor();
   ASSERT_NE(e, nullptr);
-  DataCommand("menuDataDefault", {kSlotTls});
   FillNetwork(e);
   for (const char* name : {"txtCom1Data_0", "txtCom1Data_1", "cboCom1Con", "cmdChCopy"})
     EXPECT_FALSE(Child<QWidget>(e, name)->isEnabled()) << name;
@@ -398,6 +500,82 @@ TEST_P(EditorRoad, TlsWindowRules) {
   QApplication::processEvents();
   EXPECT_EQ(e->Tabs()->currentIndex(), zgtls::kTabNetInfo);
   delete other;
+}
+
+// A remote entry confirmed with its port box emptied takes the sheet's
+// default port, so the package and the setup file carry a port their
+// readers take: the slot, its revocation list included, comes back from the
+// file and from the device.
+TEST_P(EditorRoad, TlsRemoteEntryWithoutAPortReadsBack) {
+  setup::ZtlsEditorWindow* e = DefaultedTlsEditor();
+  ASSERT_NE(e, nullptr);
+  FillNetwork(e);
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom1);
+  Child<QComboBox>(e, "cboMaxTextLen")->setCurrentIndex(3);  // 2048
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom2);
+  Child<QComboBox>(e, "cboCRLindex")->setCurrentIndex(1);
+  Child<QLineEdit>(e, "txtCRLaddress")->setText("http://crl.example/two.crl");
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom3);
+  auto* number = Child<QLineEdit>(e, "txtCom4Data_0");
+  number->setText("3");
+  QTest::keyClick(number, Qt::Key_Return);
+  const char* octets[] = {"172", "16", "0", "3"};
+  for (int k = 0; k < 4; ++k)
+    Child<QLineEdit>(e, ("txtKobetuCh1_" + std::to_string(4 + k)).c_str())->setText(QString::fromLatin1(octets[k]));
+  auto* port = Child<QLineEdit>(e, "txtCom4Data_2");
+  port->clear();
+  Child<QPushButton>(e, "cmdDone4")->click();
+  EXPECT_EQ(port->text(), QStringLiteral("5020"));
+  EXPECT_EQ(ZgPkg().ztls[kSlotTls].Remote[2].Port, "5020");
+
+  const fs::path file = dir_.path / "Data" / "noport.cfg5";
+  SaveFile(file, {kSlotTls});
+  DataCommand("menuDataKobWrite", {kSlotTls});
+  for (const bool fromDevice : {false, true}) {
+    SCOPED_TRACE(fromDevice ? "device" : "file");
+    ASSERT_NE(ReadBackInFreshProgram<setup::ZtlsEditorWindow>(kSlotTls, fromDevice, file), nullptr);
+    const ZtlsExtRecord& r = ZgPkg().ztls[kSlotTls];
+    EXPECT_EQ(r.Remote[2].Address, (Octets{172, 16, 0, 3}));
+    EXPECT_EQ(r.Remote[2].Port, "5020");
+    EXPECT_EQ(r.Crl[1].Url, "http://crl.example/two.crl");
+    kiptel::Setup().SlotModified.fill(0);
+  }
+}
+
+// The remote table's CSV import reads a file of at most the TCP/IP tables'
+// size: a larger file, or one that cannot be read, is named as line 0 and
+// the table stays; a name without a file says so.
+TEST_P(EditorRoad, TlsCsvFileThatCannotBeReadIsNamedAsLineZero) {
+  if (!lan_) GTEST_SKIP() << "no device work";
+  setup::ZtlsEditorWindow* e = DefaultedTlsEditor();
+  ASSERT_NE(e, nullptr);
+  ZgPkg().ztls[kSlotTls].Remote[2].Address = {10, 0, 0, 3};
+  ZgPkg().ztls[kSlotTls].Remote[2].Port = "5020";
+  const std::string before = zgtls::ExportTlsRemoteCsv(ZgPkg().ztls[kSlotTls]).text;
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom3);
+  const fs::path oversize = dir_.path / "oversize.csv";
+  WriteBytes(oversize, "1,0311,10.0.0.1,5020,ccert001\r\n");
+  fs::resize_file(oversize, (16u << 20) + 1);
+  const struct {
+    fs::path file;
+    QString message;
+  } kFiles[] = {
+      {oversize, QStringLiteral("0行目が不正です。")},
+      // A regular file whose first byte cannot be read.
+      {"/proc/self/mem", QStringLiteral("0行目が不正です。")},
+      {dir_.path / "none.csv", QStringLiteral("\r該当ファイルが存在しません。\r")},
+  };
+  for (const auto& f : kFiles) {
+    SCOPED_TRACE(f.file.string());
+    DialogScript script;
+    script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(f.file.string())});
+    script.ExpectMessage(f.message, {});
+    Child<QPushButton>(e, "cmdImpExt1_3")->click();
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  EXPECT_EQ(zgtls::ExportTlsRemoteCsv(ZgPkg().ztls[kSlotTls]).text, before);
+  kiptel::Setup().SlotModified.fill(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, EditorRoad, ::testing::Values(testing::Road{"lan", true}, testing::Road{"serial", false}),

@@ -1,14 +1,14 @@
-#include "app/setupdata/defaults.h"
-#include "app/services/errmsg.h"
 #include "app/editors/custom/qt/editor.h"
 
 #include "app/editors/custom/text.h"
 #include "app/services/appstate.h"
 #include "app/services/childwin.h"
+#include "app/services/errmsg.h"
 #include "app/services/print.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/mainwindow_base.h"
 #include "app/services/slotstate_ui.h"
+#include "app/setupdata/defaults.h"
 #include "app/sheets/qt/setupfile_ops.h"
 #include "app/sheets/sheetprint.h"
 #include "app/sheets/userinfo.h"
@@ -27,6 +27,7 @@ using ui::ToCp932;
 namespace {
 
 constexpr int kTextMax = 65535;  // characters of the text box
+constexpr int kCodeCustom = 82;
 constexpr int kPrintSteps = 8;
 
 EditorFrame::Layout CusLayout() {
@@ -37,6 +38,7 @@ EditorFrame::Layout CusLayout() {
   l.netTabCheck = false;
   l.tcpRangeCheck = false;
   l.paramWrite = false;
+  l.programDefaultMenu = false;
   return l;
 }
 
@@ -109,7 +111,7 @@ std::int32_t CusEditorWindow::DataDefault() {
     ShowErrMsg(kErrDefFileMissing);
     return kErrDefFileMissing;
   }
-  MarkLoadedFromDefaults(Ctx(), slot);
+  MarkLoadedFromDefaults(Ctx(), slot, kCodeCustom);
   Redisplay();
   return 0;
 }

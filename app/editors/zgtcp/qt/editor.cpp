@@ -18,7 +18,6 @@
 #include "app/sheets/qt/snmp_sheet.h"
 #include "app/sheets/sheetprint.h"
 #include "app/sheets/userinfo.h"
-#include "app/zgpkg/temp.h"
 #include "platform/atomicfile.h"
 
 #include <QComboBox>
@@ -60,11 +59,13 @@ Grid GridOf(const QTableWidget* g) {
   return grid;
 }
 
-// A CSV file larger than this is no table of this editor.
-constexpr std::size_t kMaxCsvFile = 16u << 20;
-
 void PrintLinesOf(PrintSink& out, const std::vector<std::string>& lines) {
   for (const std::string& l : lines) PrintText(out, l);
+}
+
+// A grid sheet's printout: each column as wide as its widest cell and the gap.
+void PrintGridListing(PrintSink& out, const QTableWidget* g) {
+  PrintLinesOf(out, GridListingLines(GridOf(g), {}, GridColumnWidth::WidestCell));
 }
 
 }  // namespace
@@ -234,20 +235,15 @@ void ZtcpEditorWindow::ExportCsv(bool remote) {
 void ZtcpEditorWindow::ImportCsv(bool remote) {
   const QString name = ui::SelectCsvFile(0);
   if (name.isEmpty()) return;
-  const std::filesystem::path path(name.toStdString());
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    ShowText(std::string(CsvNoFileText()));
-    return;
-  }
+  std::string text;
   Env().hooks.ShowBusy(Cp(CsvReadingText()));
-  std::vector<std::uint8_t> bytes;
-  if (!ReadRegularFile(path, kMaxCsvFile, bytes)) {
+  const ui::CsvFileRead read = ui::ReadCsvFile(std::filesystem::path(name.toStdString()), text);
+  if (read != ui::CsvFileRead::Read) {
+    // A file that cannot be read is named as its line 0.
     Env().hooks.HideBusy();
-    ShowText(std::string(CsvFailedText()));
+    ShowText(read == ui::CsvFileRead::Missing ? std::string(CsvNoFileText()) : CsvBadLineText(0));
     return;
   }
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const bool twoWay = Env().setup.Record(Env().app.CurSlot).ChImage(0)[kOffDirection] != 0;
   const CsvImportResult r = remote ? ImportRemoteCsv(text, ctx_.Ext(), twoWay) : ImportAuthCsv(text, ctx_.Ext());
   if (!r.ok) {
@@ -305,13 +301,13 @@ void ZtcpEditorWindow::PrintProc() {
       case PrintStep::Com2:
         PrintHead(out, kTabCom2);
         PrintText(out, ui::ToCp932(findChild<QLabel*>("SubType_l")->text() + com2_->BoardCaption()));
-        PrintLinesOf(out, GridListingLines(GridOf(com2_->Grid())));
+        PrintGridListing(out, com2_->Grid());
         break;
       case PrintStep::Com3:
         PrintHead(out, kTabCom3);
-        PrintLinesOf(out, GridListingLines(GridOf(com3_->OptionGrid())));
+        PrintGridListing(out, com3_->OptionGrid());
         PrintText(out, "");
-        PrintLinesOf(out, GridListingLines(GridOf(com3_->AuthGrid())));
+        PrintGridListing(out, com3_->AuthGrid());
         break;
       case PrintStep::Com4:
         PrintText(out, "");

@@ -36,8 +36,6 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace kiptel::setup {
 
@@ -670,20 +668,15 @@ void ZtlsEditorWindow::ImportTlsRemoteCsv() {
   if (!Loaded()) return;
   const auto chosen = AskCsvFile(FileDialogMode::Open);
   if (!chosen) return;
-  const fs::path path = *chosen;
-  std::error_code ec;
-  if (!fs::exists(path, ec)) {
-    Message(CsvNoFileText());
-    return;
-  }
+  std::string text;
   Env().hooks.ShowBusy(Cp("ｾｯﾄｱｯﾌﾟ情報読込中"));
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  const ui::CsvFileRead read = ui::ReadCsvFile(fs::path(*chosen), text);
+  if (read != ui::CsvFileRead::Read) {
+    // A file that cannot be read is named as its line 0.
     Env().hooks.HideBusy();
-    Message(CsvBadLineText(0));
+    Message(read == ui::CsvFileRead::Missing ? CsvNoFileText() : CsvBadLineText(0));
     return;
   }
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   const CsvImport in = zgtls::ImportTlsRemoteCsv(Tls(), text);
   if (!in.ok) {
     Env().hooks.HideBusy();
