@@ -372,17 +372,26 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
       }
     }
     if (!param) {
-      // Data for the slot: the program defaults, through the data menu (a
-      // custom slot then gets a line of its text).
-      w->Action("menuDataDefault")->trigger();
-      EXPECT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(slot)], kFlagSet);
+      // Data for the slot: the program defaults, through the data menu. A
+      // custom slot has none: its data comes as a device read leaves it, and
+      // it gets a line of its text.
+      std::string from = "ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ";
       if (custom) {
+        EXPECT_FALSE(w->Action("menuDataDefault")->isEnabled());
+        auto& st = kiptel::Setup();
+        st.Record(slot).SetProtocolCode(82);
+        st.SlotLoaded[static_cast<std::size_t>(slot)] = kFlagSet;
+        st.SlotSource[static_cast<std::size_t>(slot)] = "KOB";
+        from = "KOB";
+        w->RunSlotSwitch(slot);
         auto* text = ed->findChild<QPlainTextEdit*>("cusText");
         ASSERT_NE(text, nullptr);
         QTest::keyClicks(text, "PORT=5000");
+      } else {
+        w->Action("menuDataDefault")->trigger();
       }
+      EXPECT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(slot)], kFlagSet);
       EXPECT_TRUE(w->Action("menuPrint")->isEnabled());
-      const std::string from = "ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ";
       EXPECT_EQ(source->text(), QString::fromUtf8(from));
       const auto lines = PrintedLines(ed);
       EXPECT_NE(std::find(lines.begin(), lines.end(), e.caption + from), lines.end());

@@ -530,6 +530,12 @@ TEST_P(EditorRoad, TlsRemoteEntryWithoutAPortReadsBack) {
 
   const fs::path file = dir_.path / "Data" / "noport.cfg5";
   SaveFile(file, {kSlotTls});
+  // The certificates the slot names (the default's server certificate, the
+  // client certificate of entry 3), without which the slot is not written.
+  const CertFolders certs = CertFoldersOf(App().paths.CertDir, kSlotTls);
+  WriteBytes(certs.scert1 / "server.pem", "server certificate\r\n");
+  fs::create_directories(certs.ccert / "ccert003");
+  WriteBytes(certs.ccert / "ccert003" / "client3.pem", "client certificate 3");
   DataCommand("menuDataKobWrite", {kSlotTls});
   for (const bool fromDevice : {false, true}) {
     SCOPED_TRACE(fromDevice ? "device" : "file");
