@@ -160,6 +160,10 @@ MntError DecodeMaintFile(std::span<const std::uint8_t> file, MntFormat format, c
   } else {
     return MntError::BadDate;
   }
+  // No signature says what the file is: its size must be its layout's.
+  const std::size_t want = MntFileSize(format, layout, tag == kDateTagDate);
+  if (file.size() < want) return MntError::Short;
+  if (file.size() > want) return MntError::Long;
   if (!ReadFlags(r, nextPresent) || !ReadFlags(r, next.ErrLogValid) || !ReadFlags(r, next.TraceValid))
     return MntError::Short;
   if (format == MntFormat::Mnt3 && !ReadFlags(r, next.OpTimeValid)) return MntError::Short;
@@ -218,8 +222,8 @@ MntError LoadMaintFile(const std::filesystem::path& path, MntFormat format, cons
                        MaintFlags& present) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return MntError::Io;
-  // Bytes past the layout are never read: take at most what it needs.
-  const std::size_t want = MntFileSize(format, layout, true);
+  // One byte past the largest layout tells a longer file; the rest is never read.
+  const std::size_t want = MntFileSize(format, layout, true) + 1;
   std::vector<std::uint8_t> bytes(want);
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(want));
   if (in.bad()) return MntError::Io;
