@@ -212,25 +212,19 @@ class MaintWindowRoad : public ::testing::TestWithParam<testing::Road> {
     Trigger("menuDataKobRead");
     ExpectScript(script);
   }
-  // "ﾌｧｲﾙへの保存" under the name typed into the save dialog; the box that
-  // ends it says `message` (empty: any).
-  void SaveAs(const fs::path& typed, const QString& message = {}) {
+  // "ﾌｧｲﾙへの保存" under the name typed into the save dialog, or "ﾌｧｲﾙから
+  // の読込" of the file; the box that ends it says `message` (empty: any).
+  void FileCommand(bool save, const fs::path& file, const QString& message) {
     ui::DialogScript script;
-    script.Expect(ui::DlgKind::SaveFile, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(typed.string())});
+    script.Expect(save ? ui::DlgKind::SaveFile : ui::DlgKind::OpenFile, {}, {},
+                  {ui::DlgAnswer::Ok, QString::fromStdString(file.string())});
     script.ExpectMessage(message, {});
     ConfirmPicker(false);
-    Trigger("menuDataFileSave");
+    Trigger(save ? "menuDataFileSave" : "menuDataFileRead");
     ExpectScript(script);
   }
-  // "ﾌｧｲﾙからの読込" of the file; the box that ends it says `message` (empty: any).
-  void OpenFile(const fs::path& file, const QString& message = {}) {
-    ui::DialogScript script;
-    script.Expect(ui::DlgKind::OpenFile, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(file.string())});
-    script.ExpectMessage(message, {});
-    ConfirmPicker(false);
-    Trigger("menuDataFileRead");
-    ExpectScript(script);
-  }
+  void SaveAs(const fs::path& typed, const QString& message = {}) { FileCommand(true, typed, message); }
+  void OpenFile(const fs::path& file, const QString& message = {}) { FileCommand(false, file, message); }
   // "KOBからの読込" of the slot with every question answered `answer`; the
   // texts of the boxes, the result list last.
   QStringList ReadAnswering(ui::DlgAnswer answer) {
