@@ -7,10 +7,11 @@
 # build-asan, configured as scripts/test.sh does: clang, -DKIPTEL_FUZZ=ON).
 # Each fuzzer runs alone for the given seconds (default 10) on a copy of its
 # seed corpus (tests/fuzz/corpus/<name>) with the options its CMake target
-# gives it (fuzz/<name>.options), the way the fuzz tests of ctest start it. One line per fuzzer: its name, the inputs it ran, the processor
-# seconds it used, the inputs per processor second (what one core of its own
-# runs, also on a machine that other work shares), and "slow" when that is
-# below 500. The exit status is 1 when a fuzzer failed or ran slow, else 0.
+# gives it (fuzz/<name>.options), the way the fuzz tests of ctest start it.
+# One line per fuzzer: its name, the inputs it ran, the processor seconds it
+# used, the inputs per processor second (what one core of its own runs, also
+# on a machine that other work shares), and "slow" when that is below 500.
+# The exit status is 1 when a fuzzer failed or ran slow, else 0.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
