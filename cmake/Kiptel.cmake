@@ -11,7 +11,9 @@ if(KIPTEL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "KIPTEL_FUZZ needs clang (CC=clang CXX=clang++)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  # Optimised as the sanitizers advise for speed (their checks stay): an
+  # unoptimised fuzzer runs a fraction of the inputs.
+  add_compile_options(-fsanitize=fuzzer-no-link -O1)
 endif()
 
 # kiptel_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...])
@@ -36,11 +38,14 @@ function(kiptel_add_gtest name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${props})
 endfunction()
 
-# kiptel_add_fuzzer(<name> SOURCES ... [LIBS ...] [RUNS n])
+# kiptel_add_fuzzer(<name> SOURCES ... [LIBS ...] [RUNS n] [MAX_LEN bytes])
 # A libFuzzer target, built only with KIPTEL_FUZZ; ctest runs it for a bounded
 # number of inputs (label "fuzz"), starting from tests/fuzz/corpus/<name> if present.
+# MAX_LEN bounds the inputs (seeds are cut to it) for a reader whose cost grows
+# with the whole text. The options besides the run's bounds are also written
+# to fuzz/<name>.options for scripts/fuzz-rate.sh.
 function(kiptel_add_fuzzer name)
-  cmake_parse_arguments(A "" "RUNS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "RUNS;MAX_LEN" "SOURCES;LIBS" ${ARGN})
   if(NOT KIPTEL_FUZZ)
     return()
   endif()
@@ -51,8 +56,14 @@ function(kiptel_add_fuzzer name)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  set(options)
+  if(A_MAX_LEN)
+    list(APPEND options -max_len=${A_MAX_LEN})
+  endif()
+  string(JOIN " " options_text ${options})
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${name}.options "${options_text}\n")
   set(corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
-  set(args -runs=${A_RUNS} -seed=1 -max_total_time=120 -rss_limit_mb=2048)
+  set(args -runs=${A_RUNS} -seed=1 -max_total_time=120 -rss_limit_mb=2048 ${options})
   if(EXISTS ${corpus})
     # Work on a copy so that a run never writes into the source tree.
     add_test(NAME fuzz_${name}

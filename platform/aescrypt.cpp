@@ -26,6 +26,7 @@ constexpr char kCreatedBy[] = "CREATED_BY";
 constexpr char kCreator[] = "Kiptel2";
 
 thread_local aescrypt_testing::RandomSource tRandomSource;
+thread_local aescrypt_testing::KeyDerivation tKeyDerivation;
 
 // Wipes a buffer when it goes out of scope.
 template <typename T>
@@ -279,7 +280,8 @@ AesCryptStatus AesCryptDecrypt(const std::uint8_t* data, std::size_t size, std::
       OPENSSL_cleanse(b, kBlock + kKeySize);
     }
   } cleanse{key1, inner};
-  if (!DeriveKey(iv1, pw16, key1)) return AesCryptStatus::CryptoError;
+  if (!(tKeyDerivation ? tKeyDerivation(iv1, pw16, key1) : DeriveKey(iv1, pw16, key1)))
+    return AesCryptStatus::CryptoError;
   std::uint8_t mac[kHmacSize];
   if (!Hmac(key1, sealed, kBlock + kKeySize, mac)) return AesCryptStatus::CryptoError;
   if (CRYPTO_memcmp(mac, sealedMac, kHmacSize) != 0) return AesCryptStatus::WrongPassword;
@@ -339,6 +341,10 @@ AesCryptStatus AesCryptDecryptFile(const std::filesystem::path& source, const st
 
 namespace aescrypt_testing {
 void SetRandomSource(RandomSource source) { tRandomSource = std::move(source); }
+bool DerivePasswordKey(const std::uint8_t* iv1, const std::vector<std::uint8_t>& password16, std::uint8_t* key) {
+  return DeriveKey(iv1, password16, key);
+}
+void SetKeyDerivation(KeyDerivation derivation) { tKeyDerivation = std::move(derivation); }
 } // namespace aescrypt_testing
 
 } // namespace kiptel

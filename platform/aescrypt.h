@@ -82,6 +82,17 @@ namespace aescrypt_testing {
 // function restores RAND_bytes.
 using RandomSource = std::function<bool(std::uint8_t* buffer, std::size_t size)>;
 void SetRandomSource(RandomSource source);
+
+// The password key of a header (the 8192 SHA-256 rounds above) from IV1 (16
+// bytes) and the password as UTF-16LE, into key (32 bytes); false when
+// libcrypto failed.
+bool DerivePasswordKey(const std::uint8_t* iv1, const std::vector<std::uint8_t>& password16, std::uint8_t* key);
+// Replaces the derivation for the current thread's decryptions (a fuzzer
+// keeps the key of an IV1 it has seen instead of deriving it again); an empty
+// function restores DerivePasswordKey.
+using KeyDerivation =
+    std::function<bool(const std::uint8_t* iv1, const std::vector<std::uint8_t>& password16, std::uint8_t* key)>;
+void SetKeyDerivation(KeyDerivation derivation);
 } // namespace aescrypt_testing
 
 } // namespace kiptel

@@ -3,13 +3,13 @@
 
 #include <array>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "app/services/errmsg.h"
 #include "app/services/textutil.h"
 #include "app/services/ui_services.h"
 #include "platform/atomicfile.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
@@ -39,25 +39,30 @@ std::optional<std::uint16_t> HexValue(std::string_view item) {
   return static_cast<std::uint16_t>(v);
 }
 
-std::optional<std::string> ReadWhole(const fs::path& p, std::uintmax_t limit) {
-  std::error_code ec;
-  const auto size = fs::file_size(p, ec);
-  if (ec || size > limit) return std::nullopt;
+// The block list's size bound: far above any list of the device's 512
+// blocks of 64 KiB segments.
+constexpr std::uintmax_t kBlockListLimit = 1u << 20;
+
+// The first `n` bytes of the file; nullopt when it cannot be read whole.
+std::optional<std::string> ReadFirst(const fs::path& p, std::size_t n) {
   std::ifstream f(p, std::ios::binary);
   if (!f) return std::nullopt;
-  std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (f.bad()) return std::nullopt;
+  std::string s(n, '\0');
+  f.read(s.data(), static_cast<std::streamsize>(n));
+  if (static_cast<std::size_t>(f.gcount()) != n) return std::nullopt;
   return s;
 }
 
 // The end of the three transfers: the windows restored, then the code's
-// message or the result list.
-void Finish(DevOpCtx& c, std::int32_t rc) {
+// message (`text` when the code has its own) or the result list.
+void Finish(DevOpCtx& c, std::int32_t rc, const std::string& text = {}) {
   c.hooks.SetWaitState(kFlagSet);
   c.hooks.HideBusy();
   c.hooks.BringMainToFront();
   c.hooks.ProgressEnd();
-  if (rc != 0) {
+  if (!text.empty()) {
+    if (Ui().dialogs) Ui().dialogs->Message(MessageRequest{text, c.app.AppTitle});
+  } else if (rc != 0) {
     ShowErrMsg(rc);
   } else {
     c.hooks.ShowResultAndReset();
@@ -142,29 +147,58 @@ fs::path FindImageFile(const std::string& base, std::string_view ext) {
 
 bool TakesProgramByTftp(std::int32_t code) { return code == 8 || code == 81 || code == 82 || code == 83; }
 
+std::string ImageSizeMessage(const fs::path& image, std::uintmax_t size, std::size_t blocks) {
+  return Utf8ToCp932Lossy("PGMﾌｧｲﾙの大きさがNFGﾌｧｲﾙのﾌﾞﾛｯｸ数と合いません。\r\n" + image.string() + "\r\n" +
+                          std::to_string(size) + " ﾊﾞｲﾄ (" + std::to_string(blocks) + " ﾌﾞﾛｯｸは " +
+                          std::to_string(blocks * kProgramBlockSize) + " ﾊﾞｲﾄ)");
+}
+
+std::string ImageReadMessage(const fs::path& file) {
+  return Utf8ToCp932Lossy("ﾌｧｲﾙを読み込めませんでした。\r\n" + file.string());
+}
+
 std::int32_t ProgKobWrite(DevOpCtx& c, int kind, const std::string& base) {
   if (!StartFrame(c, kBusyProgramWrite)) return kDevOpCancelled;
   const std::int16_t slot = c.app.CurSlot;
   DeviceApi* d = c.device;
   const bool lan = Lan(c);
 
-  // Both files read and checked before the link is opened.
+  // Both files read and checked before the link is opened; each failure
+  // names its own cause.
   const fs::path listPath = FindImageFile(base, ".nfg");
   const fs::path imagePath = FindImageFile(base, ".pgm");
   std::error_code ec;
   const std::uintmax_t listBytes = fs::file_size(listPath, ec);
   c.hooks.ProgressStart(ec ? BlockWriteProgressTotal(0, kind) : BlockWriteProgressTotal(listBytes, kind), 0,
                         kProgressWriting);
-  const std::optional<std::string> listText = ReadWhole(listPath, 1u << 20);
-  const std::optional<std::string> image = ReadWhole(imagePath, 64u << 20);
-  if (!listText || !image) {
-    Finish(c, 20000);
-    return 20000;
+  std::error_code imageEc;
+  const std::uintmax_t imageBytes = fs::file_size(imagePath, imageEc);
+  if (!fs::is_regular_file(listPath, ec) || !fs::is_regular_file(imagePath, ec) || imageEc) {
+    Finish(c, kErrNoImageFile);
+    return kErrNoImageFile;
   }
-  const std::optional<BlockList> list = ParseBlockList(*listText);
-  if (!list || image->size() < list->segments.size() * kProgramBlockSize) {
+  if (listBytes > kBlockListLimit) {
     Finish(c, kErrInvalidFile);
     return kErrInvalidFile;
+  }
+  const std::optional<std::string> listText = ReadFirst(listPath, static_cast<std::size_t>(listBytes));
+  if (!listText) {
+    Finish(c, kErrImageRead, ImageReadMessage(listPath));
+    return kErrImageRead;
+  }
+  const std::optional<BlockList> list = ParseBlockList(*listText);
+  if (!list) {
+    Finish(c, kErrInvalidFile);
+    return kErrInvalidFile;
+  }
+  if (imageBytes != list->segments.size() * kProgramBlockSize) {
+    Finish(c, kErrImageSize, ImageSizeMessage(imagePath, imageBytes, list->segments.size()));
+    return kErrImageSize;
+  }
+  const std::optional<std::string> image = ReadFirst(imagePath, static_cast<std::size_t>(imageBytes));
+  if (!image) {
+    Finish(c, kErrImageRead, ImageReadMessage(imagePath));
+    return kErrImageRead;
   }
   if (!d) {
     Finish(c, kDeviceApiUnavailable);
@@ -250,7 +284,7 @@ std::int32_t ProgKobRead(DevOpCtx& c, int kind, const std::string& base) {
 
   AtomicFile listFile(base + ".nfg", kSharedFileMode);
   AtomicFile imageFile(base + ".pgm", kSharedFileMode);
-  std::int32_t rc = (listFile.Open() && imageFile.Open()) ? 0 : 20000;
+  std::int32_t rc = (listFile.Open() && imageFile.Open()) ? 0 : kErrNoImageFile;
   std::vector<std::uint16_t> segments;
   if (rc == 0) rc = c.device ? OpenLink(c, slot) : kDeviceApiUnavailable;
   if (rc == 0) {
@@ -265,7 +299,7 @@ std::int32_t ProgKobRead(DevOpCtx& c, int kind, const std::string& base) {
       if (!erased) {
         segments.push_back(static_cast<std::uint16_t>(seg));
         if (!imageFile.Write(buf.data(), buf.size())) {
-          rc = 20000;
+          rc = kErrNoImageFile;
           break;
         }
       }
@@ -274,7 +308,7 @@ std::int32_t ProgKobRead(DevOpCtx& c, int kind, const std::string& base) {
   }
   if (rc == 0) {
     const std::string text = BlockListText(kind, segments);
-    if (!listFile.Write(text.data(), text.size()) || !imageFile.Commit() || !listFile.Commit()) rc = 20000;
+    if (!listFile.Write(text.data(), text.size()) || !imageFile.Commit() || !listFile.Commit()) rc = kErrNoImageFile;
   }
   Finish(c, rc);
   return rc;

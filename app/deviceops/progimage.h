@@ -11,9 +11,12 @@
 //
 //   The write clears the slot's flash, sends one request per listed block and,
 //   for a program, the end mark (00h..FFh) at segment B800h. The list and the
-//   image are checked before anything is sent: an address that is not
-//   hexadecimal, or an image shorter than its list, is refused as an invalid
-//   file. Zengin and custom-protocol boards take their program by TFTP
+//   image are checked before anything is sent, each failure with its own
+//   message: a file that does not exist; a file that cannot be read; a list
+//   that is not one (an address that is not hexadecimal, or more than 1 MiB);
+//   an image whose size is not 2,048 bytes for each listed block (shorter:
+//   blocks missing; longer: not the image of that list; a pair that does not
+//   match never erases the flash). Zengin and custom-protocol boards take their program by TFTP
 //   instead. The read (not offered in the menus) stores every block that is
 //   not all FFh; the pair appears under its names only when the whole read
 //   succeeded.
@@ -44,7 +47,12 @@ inline constexpr int kImageProgram = 0;
 inline constexpr int kImageBoot2 = 1;
 
 // Result codes of the image commands.
+inline constexpr std::int32_t kErrNoImageFile = 20000;
 inline constexpr std::int32_t kErrInvalidFile = 20002;
+// The image's size is not its list's blocks; the file cannot be read (their
+// own messages are shown, ImageSizeMessage and ImageReadMessage).
+inline constexpr std::int32_t kErrImageSize = -3;
+inline constexpr std::int32_t kErrImageRead = -4;
 inline constexpr std::int32_t kErrTftpDigest = 5001;
 inline constexpr std::int32_t kErrTftpDigestShown = 200501;
 
@@ -82,6 +90,12 @@ std::int32_t ProgKobRead(DevOpCtx& c, int kind, const std::string& base);
 
 // True for the protocol codes whose boards take the program by TFTP.
 bool TakesProgramByTftp(std::int32_t protocolCode);
+
+// The messages of kErrImageSize and kErrImageRead (CP932): the image's path,
+// its size and what its list of `blocks` blocks asks for; the path of the
+// file that cannot be read.
+std::string ImageSizeMessage(const std::filesystem::path& image, std::uintmax_t size, std::size_t blocks);
+std::string ImageReadMessage(const std::filesystem::path& file);
 
 // Texts (CP932).
 // "ﾌﾟﾛｸﾞﾗﾑ書込中"

@@ -6,8 +6,15 @@
 #include "app/services/errmsg.h"
 #include "app/services/ui_services.h"
 #include "platform/atomicfile.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
+
+std::string DumpNoEndMessage() {
+  return Utf8ToCp932Lossy(
+      "装置がｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟの終わりを示さないまま、ｱﾄﾞﾚｽの終わり(1MB)に達しました。\r\n"
+      "ﾀﾞﾝﾌﾟは保存していません。");
+}
 
 void StorageDumpCommand(DevOpCtx& c) {
   if (c.app.ConnIsLan != 0) {
@@ -65,8 +72,9 @@ std::int32_t SDump(DevOpCtx& c, const std::string& path) {
   c.hooks.HideBusy();
   c.hooks.BringMainToFront();
   c.hooks.ProgressEnd();
-  if (rc == kErrDumpFileWrite) {
-    if (Ui().dialogs) Ui().dialogs->Message(MessageRequest{kDumpFileWriteFailed, c.app.AppTitle});
+  if (rc == kErrDumpFileWrite || rc == kErrDumpNoEnd) {
+    const std::string text = rc == kErrDumpFileWrite ? std::string(kDumpFileWriteFailed) : DumpNoEndMessage();
+    if (Ui().dialogs) Ui().dialogs->Message(MessageRequest{text, c.app.AppTitle});
   } else if (rc != 0) {
     ShowErrMsg(rc);
   } else {

@@ -4,8 +4,8 @@
 // until the device marks a block as the last one; the file holds the blocks
 // back to back, the marked one included. A device that never marks the end
 // is stopped after the last segment of the address space (FF80h, 1 MiB) with
-// a failure. The file appears under its name only when the dump succeeded;
-// on failure an existing file of that name stays as it was.
+// a failure that says so. The file appears under its name only when the dump
+// succeeded; on failure an existing file of that name stays as it was.
 //
 // No Qt; single GUI thread.
 #pragma once
@@ -19,8 +19,9 @@ namespace kiptel {
 
 inline constexpr std::size_t kDumpBlockSize = 2048;
 inline constexpr std::int32_t kDumpLastSegment = 0xFF80;
-// Result of a dump that ran past the address space without its end mark.
-inline constexpr std::int32_t kErrDumpNoEnd = 7363;
+// Result of a dump that ran past the address space without its end mark
+// (its own message, DumpNoEndMessage(), is shown).
+inline constexpr std::int32_t kErrDumpNoEnd = -3;
 // Result of a dump whose file could not be written on the PC (its own
 // message, kDumpFileWriteFailed, is shown).
 inline constexpr std::int32_t kErrDumpFileWrite = -2;
@@ -31,6 +32,9 @@ void StorageDumpCommand(DevOpCtx& c);
 // (kErrDumpFileWrite for the file on the PC), or kDevOpCancelled. The line
 // opened for the dump is ended whatever the outcome.
 std::int32_t SDump(DevOpCtx& c, const std::string& path);
+
+// The message of kErrDumpNoEnd (CP932).
+std::string DumpNoEndMessage();
 
 // Texts (CP932).
 // "ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟﾌｧｲﾙを書き込めませんでした。"

@@ -63,6 +63,20 @@ void MarkSlotsWithData(MaintWindowCtx& ctx, const std::string* sourceText) {
   }
 }
 
+// The continue question after a file on the PC could not be made: the
+// Temp folder is named as the cause, not the line.
+bool AskContinueOnWorkFileError(std::int32_t code, const fs::path& tempDir) {
+  if (!Ui().dialogs) return false;
+  MessageRequest req;
+  req.text = Utf8ToCp932Lossy("作業用ﾌｫﾙﾀﾞにﾌｧｲﾙを書き込めませんでした(" + std::to_string(code) +
+                              ")。\r\n" + tempDir.string() +
+                              "\r\n空き容量と書込み権限を確認して下さい。処理を続けますか ?");
+  req.title = "Kiptel2";
+  req.buttons = MsgButtons::YesNo;
+  req.icon = MsgIcon::None;
+  return Ui().dialogs->Message(req) == kAnswerYes;
+}
+
 void LeaveFrame(MaintWindowCtx& ctx, DefaultsHooks& hooks) {
   hooks.SetWaitState(kFlagSet);
   hooks.HideBusy();
@@ -85,7 +99,10 @@ std::int16_t MaintDataKobRead(MaintWindowCtx& ctx, DefaultsHooks& hooks) {
   hooks.ProgressStart(static_cast<std::int16_t>(4 * CountSelected(ctx.selected)), 0, kProgressReadingText);
 
   MaintReadHooks rh;
-  rh.askContinue = [](std::int32_t code) { return AskContinueOnCommError(code) == kAnswerYes; };
+  rh.askContinue = [&ctx](std::int32_t code) {
+    if (IsWorkFileFailure(code)) return AskContinueOnWorkFileError(code, ctx.device.workDir / "Temp");
+    return AskContinueOnCommError(code) == kAnswerYes;
+  };
   rh.progressStep = [&hooks] { hooks.ProgressStep(); };
   rh.deleteMaintFiles = ctx.deleteMaintFiles
                             ? ctx.deleteMaintFiles

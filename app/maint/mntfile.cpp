@@ -143,10 +143,15 @@ std::vector<std::uint8_t> EncodeMaintFile(const MaintState& st, const MaintFlags
 MntError DecodeMaintFile(std::span<const std::uint8_t> file, MntFormat format, const MntLayout& layout,
                          MaintState& st, MaintFlags& present) {
   Reader r(file);
-  MaintState next = st;
   MaintFlags nextPresent{};
   std::int16_t tag = 0;
   if (!r.I16(tag)) return MntError::Short;
+  if (tag != kDateTagDate && tag != kDateTagNone) return MntError::BadDate;
+  // No signature says what the file is: its size must be its layout's.
+  const std::size_t want = MntFileSize(format, layout, tag == kDateTagDate);
+  if (file.size() < want) return MntError::Short;
+  if (file.size() > want) return MntError::Long;
+  MaintState next = st;
   if (tag == kDateTagDate) {
     std::span<const std::uint8_t> d;
     if (!r.Take(8, d)) return MntError::Short;
@@ -155,10 +160,8 @@ MntError DecodeMaintFile(std::span<const std::uint8_t> file, MntFormat format, c
     double date;
     std::memcpy(&date, &bits, sizeof date);
     next.DataDate = date;
-  } else if (tag == kDateTagNone) {
-    next.DataDate.reset();
   } else {
-    return MntError::BadDate;
+    next.DataDate.reset();
   }
   if (!ReadFlags(r, nextPresent) || !ReadFlags(r, next.ErrLogValid) || !ReadFlags(r, next.TraceValid))
     return MntError::Short;
@@ -218,8 +221,8 @@ MntError LoadMaintFile(const std::filesystem::path& path, MntFormat format, cons
                        MaintFlags& present) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return MntError::Io;
-  // Bytes past the layout are never read: take at most what it needs.
-  const std::size_t want = MntFileSize(format, layout, true);
+  // One byte past the largest layout tells a longer file; the rest is never read.
+  const std::size_t want = MntFileSize(format, layout, true) + 1;
   std::vector<std::uint8_t> bytes(want);
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(want));
   if (in.bad()) return MntError::Io;

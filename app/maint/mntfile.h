@@ -11,9 +11,10 @@
 //   The format is recognised by the file name only.
 //
 //   Reading decodes into a copy and commits only when the whole file was
-//   understood: a file shorter than its layout, or with an unknown date tag,
-//   changes nothing. Longer files are accepted (old saves never truncated).
-//   Counts read from a file are bounded to their tables. The file and its
+//   understood: a file whose size is not the size of the layout its name
+//   implies (shorter or longer: another format, or a file saved under
+//   another slot configuration), or with an unknown date tag, changes
+//   nothing. Counts read from a file are bounded to their tables. The file and its
 //   side archives are saved through AtomicFile (platform/atomicfile.h): a
 //   failed save, or a crash during it, leaves the old file.
 #pragma once
@@ -49,7 +50,8 @@ MntLayout MntLayoutFor(std::span<const std::int32_t> slotProtocol, std::span<con
 std::size_t MntRecordSize(MntFormat format, bool twelveBlocks);
 std::size_t MntFileSize(MntFormat format, const MntLayout& layout, bool dateSet);
 
-enum class MntError { None, Short, BadDate, Io };
+// Short / Long: the file is shorter / longer than its layout.
+enum class MntError { None, Short, Long, BadDate, Io };
 
 // The ".mnt3" image of the state.
 std::vector<std::uint8_t> EncodeMaintFile(const MaintState& st, const MaintFlags& present, const MntLayout& layout);

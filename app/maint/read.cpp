@@ -1,6 +1,8 @@
 // The maintenance read over the device interface.
 #include "app/maint/read.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <system_error>
 #include <vector>
@@ -9,7 +11,33 @@
 
 namespace kiptel {
 
+namespace fs = std::filesystem;
+
 bool IsZenginCode(std::int32_t code) { return code == 8 || code == 81 || code == 82 || code == 83; }
+
+bool IsWorkFileFailure(std::int32_t code) {
+  if (code < 500) return false;
+  switch (code % 500) {
+    case 390:  // block transfer: the file could not be created
+    case 391:  // ... read
+    case 392:  // ... written
+    case 422:  // TFTP receive: the file could not be created
+    case 423:  // ... written or put in place
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool MaintSlotShowsData(const MaintState& st, const MaintFlags& present, int slot) {
+  const auto s = static_cast<std::size_t>(slot);
+  if (present.at(s) || st.ErrLogValid.at(s) || st.OpTimeValid.at(s) || st.HistoryValid.at(s) ||
+      st.VersionValid.at(s))
+    return true;
+  for (int c = 0; c < kMaintChannels; ++c)
+    if (st.Trace(slot, c)) return true;
+  return false;
+}
 
 namespace {
 
@@ -19,13 +47,26 @@ constexpr std::int32_t kTftpTypeCoreDump = 6;
 // Result reported when the received archive cannot be moved into place.
 constexpr std::int32_t kErrArchiveRename = 1892;
 
+// A slot is read into a copy of its record and flags (`work_`): the copy
+// takes the slot's place when every item of the slot arrived, or when the
+// slot showed nothing before (what arrived is all there is). A slot whose
+// read failed keeps what it showed: record, flags, source text and its
+// Zengin archives, which arrive in a scratch folder below Temp and move into
+// place only with the slot. Slots left unread after a No keep theirs too.
 class Reader {
  public:
   Reader(DeviceApi& dev, const MaintReadInput& in, MaintState& st, MaintFlags& present, const MaintFlags& selected,
          MaintFlags& failed, const MaintReadHooks& hooks)
-      : dev_(dev), in_(in), st_(st), present_(present), selected_(selected), failed_(failed), hooks_(hooks) {
+      : dev_(dev), in_(in), st_(st), present_(present), selected_(selected), failed_(failed), hooks_(hooks),
+        work_(st), workPresent_(present) {
     for (auto f : selected) stepsLeft_ += f == -1 ? 4 : 0;
   }
+  ~Reader() {
+    std::error_code ec;
+    if (!scratch_.empty()) fs::remove_all(scratch_, ec);
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
 
   MaintReadResult Run() {
     MaintReadResult result;
@@ -38,13 +79,19 @@ class Reader {
         failed_[Ix(s)] = 0;
         continue;
       }
-      if (!(in_.connIsLan ? LanSlot(s) : SerialSlot(s))) {
+      slotFailed_ = false;
+      const bool goOn = in_.connIsLan ? LanSlot(s) : SerialSlot(s);
+      Commit(s);
+      if (!goOn) {
         result.stoppedByUser = true;
+        // The slots not read keep what they show; the result list names them.
+        for (int n = s + 1; n < kMaintSlots; ++n)
+          if (selected_[Ix(n)] == -1) failed_[Ix(n)] = -1;
         break;
       }
     }
     if (!in_.connIsLan) dev_.EndCom();
-    st_.DataDate = in_.now;
+    if (taken_) st_.DataDate = in_.now;
     return result;
   }
 
@@ -58,27 +105,67 @@ class Reader {
       hooks_.progressStep();
     }
   }
-  void Fail(int s) { failed_[Ix(s)] = -1; }
-  void Present(int s) { present_[Ix(s)] = -1; }
-  void ResetFrom(int s) { ResetRemainingSlots(st_, s, selected_, failed_, in_.modelKind); }
+  void Fail(int s) {
+    failed_[Ix(s)] = -1;
+    slotFailed_ = true;
+  }
+  void Present(int s) { workPresent_[Ix(s)] = -1; }
+  // The slot's flags in the copy cleared, the slot marked failed.
+  void ResetSlot(int s) {
+    ResetSlotMaint(work_, s, failed_, in_.modelKind);
+    slotFailed_ = true;
+  }
   void EndLanIf(int s) {
     if (in_.connIsLan) dev_.EndLan(s);
   }
-  void DeleteMaintFiles(int s) {
-    if (hooks_.deleteMaintFiles) hooks_.deleteMaintFiles(s);
+  MaintSlotRecord& Rec(int s) { return work_.records[Ix(s)]; }
+
+  // The copy of the slot takes its place (see the class comment), with the
+  // archives that arrived for it; otherwise they are dropped with the
+  // scratch folder.
+  void Commit(int s) {
+    const std::size_t i = Ix(s);
+    if (slotFailed_ && MaintSlotShowsData(st_, present_, s)) return;
+    st_.records[i] = work_.records[i];
+    st_.ErrLogValid[i] = work_.ErrLogValid[i];
+    for (int c = 0; c < kMaintChannels; ++c) st_.Trace(s, c) = work_.Trace(s, c);
+    st_.OpTimeValid[i] = work_.OpTimeValid[i];
+    st_.HistoryValid[i] = work_.HistoryValid[i];
+    st_.VersionValid[i] = work_.VersionValid[i];
+    st_.SourceText[i] = work_.SourceText[i];
+    present_[i] = workPresent_[i];
+    taken_ = true;
+    if (IsZenginCode(in_.protocolCode[i])) MoveArchivesIntoPlace(s);
   }
-  MaintSlotRecord& Rec(int s) { return st_.records[Ix(s)]; }
+
+  void MoveArchivesIntoPlace(int s) {
+    if (hooks_.deleteMaintFiles) hooks_.deleteMaintFiles(s);
+    if (scratch_.empty() || !st_.ErrLogValid[Ix(s)]) return;
+    for (const std::string& name : {GetFnInt(s), GetFnCoreDump(s), GetFnMaint(s)}) {
+      const fs::path from = scratch_ / fs::path(name).filename();
+      std::error_code ec;
+      if (!fs::is_regular_file(from, ec)) continue;
+      fs::rename(from, in_.workDir / name, ec);
+      if (ec) st_.ErrLogValid[Ix(s)] = 0;  // the flag says what is there
+    }
+  }
+
+  // The private folder the archives arrive in ("Temp/.maintread-XXXXXX"),
+  // made at the first need; empty when it cannot be made.
+  const fs::path& Scratch() {
+    if (scratch_.empty()) {
+      std::string pattern = (in_.workDir / "Temp" / ".maintread-XXXXXX").string();
+      if (::mkdtemp(pattern.data())) scratch_ = pattern;
+    }
+    return scratch_;
+  }
 
   // ---- per-slot roads; false when the user ended the read ----
 
   bool LanSlot(int s) {
     if (const std::int32_t r = dev_.StartLan(in_.lanAddr[Ix(s)]); r != 0) {
-      ResetSlotMaint(st_, s, failed_, in_.modelKind);
-      if (!Ask(r)) {
-        ResetFrom(s + 1);
-        return false;
-      }
-      return true;
+      ResetSlot(s);
+      return Ask(r);
     }
     if (IsZenginCode(in_.protocolCode[Ix(s)])) {
       if (!LanArchives(s)) return false;
@@ -86,7 +173,7 @@ class Reader {
       if (!LanErrorLog(s) || !Traces(s)) return false;
     }
     if (!Tail(s)) return false;
-    SetReadSourceKob(st_, s, present_);
+    SetReadSourceKob(work_, s, workPresent_);
     dev_.EndLan(s);
     return true;
   }
@@ -100,14 +187,13 @@ class Reader {
     if (!Tail(s)) return false;
     // The slot counts as read when anything arrived; a failed item keeps
     // the slot marked failed in the result list.
-    st_.SourceText[Ix(s)] = present_[Ix(s)] ? kMaintSourceDevice : "";
+    work_.SourceText[Ix(s)] = workPresent_[Ix(s)] ? kMaintSourceDevice : "";
     return true;
   }
 
   bool LanArchives(int s) {
     std::array<std::uint8_t, 4> myAddr{};
     dev_.LGetMyAddr(myAddr);
-    DeleteMaintFiles(s);
     struct Archive {
       std::string name;
       std::int32_t type;
@@ -118,20 +204,19 @@ class Reader {
       archives.push_back({GetFnCoreDump(s), kTftpTypeCoreDump});
     }
     for (const Archive& a : archives) {
-      const std::filesystem::path path = in_.workDir / a.name;
-      std::error_code ec;
-      std::filesystem::remove(path, ec);
-      const std::int32_t r = dev_.LTftpProc(path.string(), a.type, 0, 0, in_.tftpPort, myAddr);
+      // The file keeps its name (the device is told it) in the scratch folder.
+      const std::int32_t r = Scratch().empty() ? kErrWorkFolder
+                                               : dev_.LTftpProc((scratch_ / fs::path(a.name).filename()).string(),
+                                                                a.type, 0, 0, in_.tftpPort, myAddr);
       if (r == 0) {
-        st_.ErrLogValid[Ix(s)] = -1;
+        work_.ErrLogValid[Ix(s)] = -1;
         Present(s);
         continue;
       }
-      st_.ErrLogValid[Ix(s)] = 0;
+      work_.ErrLogValid[Ix(s)] = 0;
       Fail(s);
       if (!Ask(r)) {
-        ResetFrom(s);
-        DeleteMaintFiles(s);
+        ResetSlot(s);
         dev_.EndLan(s);
         return false;
       }
@@ -140,28 +225,28 @@ class Reader {
   }
 
   bool SerialArchive(int s) {
-    DeleteMaintFiles(s);
-    const std::filesystem::path tmp = in_.workDir / "Temp" / "LogTrace.tmp";
-    std::error_code ec;
-    std::filesystem::remove(tmp, ec);
-    std::int32_t r = dev_.GetZgMainteData(tmp.string(), static_cast<std::int16_t>(s), 0, 0);
-    if (r == 0) {
-      std::filesystem::rename(tmp, in_.workDir / GetFnMaint(s), ec);
-      if (ec) {
-        std::filesystem::remove(tmp, ec);
-        r = kErrArchiveRename;
+    std::int32_t r = kErrWorkFolder;
+    if (!Scratch().empty()) {
+      const fs::path tmp = scratch_ / "LogTrace.tmp";
+      r = dev_.GetZgMainteData(tmp.string(), static_cast<std::int16_t>(s), 0, 0);
+      if (r == 0) {
+        std::error_code ec;
+        fs::rename(tmp, scratch_ / fs::path(GetFnMaint(s)).filename(), ec);
+        if (ec) {
+          fs::remove(tmp, ec);
+          r = kErrArchiveRename;
+        }
       }
     }
     if (r == 0) {
-      st_.ErrLogValid[Ix(s)] = -1;
+      work_.ErrLogValid[Ix(s)] = -1;
       Present(s);
       return true;
     }
-    st_.ErrLogValid[Ix(s)] = 0;
+    work_.ErrLogValid[Ix(s)] = 0;
     Fail(s);
-    DeleteMaintFiles(s);
     if (!Ask(r)) {
-      ResetFrom(s);
+      ResetSlot(s);
       return false;
     }
     return true;
@@ -171,17 +256,17 @@ class Reader {
     std::vector<std::uint8_t> image(kErrorLogImageSize, 0);
     std::int32_t r = dev_.LGetErrorLogMemDump(image);
     if (r == 0) {
-      st_.ErrLogValid[Ix(s)] = -1;
+      work_.ErrLogValid[Ix(s)] = -1;
       Present(s);
       r = ParseErrorLogImage(image, Rec(s));
-      if (r != 0) st_.ErrLogValid[Ix(s)] = 0;
+      if (r != 0) work_.ErrLogValid[Ix(s)] = 0;
     } else {
-      st_.ErrLogValid[Ix(s)] = 0;
+      work_.ErrLogValid[Ix(s)] = 0;
     }
     if (r != 0) {
       Fail(s);
       if (!Ask(r)) {
-        ResetFrom(s);
+        ResetSlot(s);
         dev_.EndLan(s);
         return false;
       }
@@ -198,13 +283,13 @@ class Reader {
         rec.Bytes().subspan(kMrOffErrorLog, static_cast<std::size_t>(kErrorLogEntries) * kErrorLogEntrySize));
     rec.SetErrCount(std::clamp(count, 0, kErrorLogEntries));
     if (r == 0) {
-      st_.ErrLogValid[Ix(s)] = -1;
+      work_.ErrLogValid[Ix(s)] = -1;
       Present(s);
     } else {
-      st_.ErrLogValid[Ix(s)] = 0;
+      work_.ErrLogValid[Ix(s)] = 0;
       Fail(s);
       if (!Ask(r)) {
-        ResetFrom(s);
+        ResetSlot(s);
         return false;
       }
     }
@@ -222,19 +307,18 @@ class Reader {
         const std::int32_t r = in_.connIsLan ? dev_.LGetTrace(static_cast<std::int16_t>(s), 0, block, board, k)
                                              : dev_.GetTrace(static_cast<std::int16_t>(s), 0, block, board, k);
         if (r == 0) {
-          st_.Trace(s, c) = -1;
+          work_.Trace(s, c) = -1;
           Present(s);
           StoreTraceBlock(Rec(s), kind, k, block);
           continue;
         }
-        // The slot keeps what was read before (its error log stays shown).
-        st_.Trace(s, c) = 0;
+        // What the slot read before stays (its error log stays shown).
+        work_.Trace(s, c) = 0;
         Fail(s);
         if (!Ask(r)) {
-          SetReadSourceKob(st_, s, present_);
-          ClearChTraceFlags(st_, s, 0, in_.modelKind);
-          st_.OpTimeValid[Ix(s)] = st_.HistoryValid[Ix(s)] = st_.VersionValid[Ix(s)] = 0;
-          ResetFrom(s + 1);
+          SetReadSourceKob(work_, s, workPresent_);
+          ClearChTraceFlags(work_, s, 0, in_.modelKind);
+          work_.OpTimeValid[Ix(s)] = work_.HistoryValid[Ix(s)] = work_.VersionValid[Ix(s)] = 0;
           EndLanIf(s);
           return false;
         }
@@ -250,18 +334,19 @@ class Reader {
     const auto slot = static_cast<std::int16_t>(s);
     std::int32_t r = in_.connIsLan ? dev_.LGetKadoTime(slot, rec.Bytes().subspan(kMrOffOpTime, 4))
                                    : dev_.GetKadoTime(slot, rec.Bytes().subspan(kMrOffOpTime, 4));
-    if (!Item(s, r, st_.OpTimeValid, [&] { st_.HistoryValid[Ix(s)] = st_.VersionValid[Ix(s)] = 0; })) return false;
+    if (!Item(s, r, work_.OpTimeValid, [&] { work_.HistoryValid[Ix(s)] = work_.VersionValid[Ix(s)] = 0; }))
+      return false;
 
     std::int32_t count = rec.HistCount();
     const auto history = rec.Bytes().subspan(kMrOffHistory, static_cast<std::size_t>(kHistoryRecords) * kHistoryRecordSize);
     r = in_.connIsLan ? dev_.LGetHistory(slot, count, history) : dev_.GetHistory(slot, count, history);
     rec.SetHistCount(std::clamp(count, 0, kHistoryRecords));
-    if (!Item(s, r, st_.HistoryValid, [&] { st_.VersionValid[Ix(s)] = 0; })) return false;
+    if (!Item(s, r, work_.HistoryValid, [&] { work_.VersionValid[Ix(s)] = 0; })) return false;
 
     auto wire = rec.VersionsToWire();
     r = in_.connIsLan ? dev_.LGetVer(slot, wire) : dev_.GetVer(slot, wire);
     rec.VersionsFromWire(wire);
-    return Item(s, r, st_.VersionValid, [] {});
+    return Item(s, r, work_.VersionValid, [] {});
   }
 
   template <typename Cleanup>
@@ -273,9 +358,8 @@ class Reader {
       valid[Ix(s)] = 0;
       Fail(s);
       if (!Ask(r)) {
-        SetReadSourceKob(st_, s, present_);
+        SetReadSourceKob(work_, s, workPresent_);
         cleanup();
-        ResetFrom(s + 1);
         EndLanIf(s);
         return false;
       }
@@ -291,6 +375,11 @@ class Reader {
   const MaintFlags& selected_;
   MaintFlags& failed_;
   const MaintReadHooks& hooks_;
+  MaintState work_;
+  MaintFlags workPresent_;
+  fs::path scratch_;
+  bool slotFailed_ = false;  // an item of the slot being read failed
+  bool taken_ = false;       // a slot took what was read
   int stepsLeft_ = 0;
 };
 

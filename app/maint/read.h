@@ -11,6 +11,14 @@
 //   through hooks.askContinue; No ends the read after the clean-up of the
 //   failed step. The window brackets the call with its busy window, wait
 //   state and progress display and shows the results afterwards.
+//
+//   Nothing a slot shows is lost to a failed read: each slot is read into a
+//   copy of its record and flags, which takes the slot's place when every
+//   item arrived, or when the slot showed nothing before. A slot whose read
+//   failed otherwise keeps its record, flags, source text and Zengin archives
+//   (received into a private scratch folder below Temp, moved into place with
+//   the slot); slots left unread after a No keep theirs. DataDate becomes the
+//   time of the read when a slot took what was read.
 #pragma once
 
 #include <array>
@@ -56,5 +64,17 @@ MaintReadResult ReadMaintFromDevice(DeviceApi& dev, const MaintReadInput& in, Ma
 
 // Zengin-family protocol codes (8, 81, 82, 83).
 bool IsZenginCode(std::int32_t protocolCode);
+
+// Result of a Zengin slot's read when no scratch folder can be made below
+// Temp for its archives (the code the block transfer gives a file it cannot
+// create).
+inline constexpr std::int32_t kErrWorkFolder = 3390;
+// True when a result says a file on the PC could not be created, read or
+// written (block transfer low codes 390-392, TFTP receive 422-423): the
+// Temp folder is full or not writable, not the device or the line.
+bool IsWorkFileFailure(std::int32_t code);
+
+// Whether the slot shows anything: MaintDataPresent or any of its flags.
+bool MaintSlotShowsData(const MaintState& st, const MaintFlags& present, int slot);
 
 }  // namespace kiptel

@@ -123,12 +123,6 @@ void ResetSlotMaint(MaintState& st, int slot, MaintFlags& slotFailed, std::int16
   st.SourceText.at(s).clear();
 }
 
-void ResetRemainingSlots(MaintState& st, int fromSlot, const MaintFlags& selected, MaintFlags& slotFailed,
-                         std::int16_t modelKind) {
-  for (int s = std::max(fromSlot, 0); s < kMaintSlots; ++s)
-    if (selected[static_cast<std::size_t>(s)] == -1) ResetSlotMaint(st, s, slotFailed, modelKind);
-}
-
 int TraceBlockIndex(std::int32_t slotProtocol, std::uint8_t traceKind) {
   if (slotProtocol == 5) {
     if (traceKind >= 5 && traceKind <= 8) return traceKind - 5;

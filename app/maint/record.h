@@ -149,9 +149,6 @@ void SetReadSourceKob(MaintState& st, int slot, const MaintFlags& present);
 // Marks the slot failed and clears its error-log, trace, history and version
 // flags and its source text; OpTimeValid keeps its value.
 void ResetSlotMaint(MaintState& st, int slot, MaintFlags& slotFailed, std::int16_t modelKind);
-// ResetSlotMaint for each selected slot from fromSlot to 14.
-void ResetRemainingSlots(MaintState& st, int fromSlot, const MaintFlags& selected, MaintFlags& slotFailed,
-                         std::int16_t modelKind);
 
 // Block index of a trace kind for the slot's protocol kind (SlotProtocol),
 // or -1 when the kind has no place.

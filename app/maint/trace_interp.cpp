@@ -521,6 +521,7 @@ std::vector<TraceRow> BuildPacketRows(std::span<const std::uint8_t> packetBlock,
   const long write = img.data[1] * 256L + img.data[0];
   const auto entries = CollectRing(img.data, kPacketRingStart, kPacketRingEntries, write - img.base + 8);
   std::vector<TraceRow> rows;
+  rows.reserve(entries.size());  // one row per entry at least
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::vector<std::string> lines = Split(X25Honyaku(entries[i], extLcgn), ',');
     for (std::size_t l = 0; l < lines.size(); ++l) {
@@ -542,6 +543,7 @@ std::vector<TraceRow> BuildStateRows(std::span<const std::uint8_t> packetBlock) 
   const long writePos = word == 0 ? kStateRingStart : word - img.base + 8;
   const auto entries = CollectRing(img.data, kStateRingStart, kStateRingEntries, writePos);
   std::vector<TraceRow> rows;
+  rows.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) rows.push_back(EntryRow(static_cast<int>(i + 1), entries[i].data()));
   return rows;
 }
@@ -549,6 +551,7 @@ std::vector<TraceRow> BuildStateRows(std::span<const std::uint8_t> packetBlock) 
 std::vector<TraceRow> BuildTrmRows(std::span<const std::uint8_t> trmBlock) {
   const auto b = Fixed<kTraceBlockSize>(trmBlock);
   std::vector<TraceRow> rows;
+  rows.reserve(kTrmEntries);
   for (int i = 0; i < kTrmEntries; ++i) rows.push_back(EntryRow(i + 1, &b[kTraceDataOffset + 8 * i]));
   return rows;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +85,30 @@ TEST(AesCrypt, DecryptsKnownAnswer) {
   Bytes plain;
   ASSERT_EQ(AesCryptDecrypt(image.data(), image.size(), kKnownPassword, plain), AesCryptStatus::Ok);
   EXPECT_EQ(plain, FromText(kKnownText));
+}
+
+// A replaced derivation is the one a decryption uses (the fuzzer keeps the
+// keys it derived); the format's own gives the known answer's key.
+TEST(AesCrypt, ReplacedKeyDerivationIsUsedUntilRestored) {
+  const Bytes image = FromHex(kKnownImage);
+  int derived = 0;
+  aescrypt_testing::SetKeyDerivation([&derived](const std::uint8_t* iv1, const std::vector<std::uint8_t>& pw16,
+                                                std::uint8_t* key) {
+    ++derived;
+    return aescrypt_testing::DerivePasswordKey(iv1, pw16, key);
+  });
+  Bytes plain;
+  EXPECT_EQ(AesCryptDecrypt(image.data(), image.size(), kKnownPassword, plain), AesCryptStatus::Ok);
+  EXPECT_EQ(plain, FromText(kKnownText));
+  EXPECT_EQ(derived, 1);
+  aescrypt_testing::SetKeyDerivation([](const std::uint8_t*, const std::vector<std::uint8_t>&, std::uint8_t* key) {
+    std::fill_n(key, 32, 0);
+    return true;
+  });
+  EXPECT_EQ(AesCryptDecrypt(image.data(), image.size(), kKnownPassword, plain), AesCryptStatus::WrongPassword);
+  aescrypt_testing::SetKeyDerivation({});
+  EXPECT_EQ(AesCryptDecrypt(image.data(), image.size(), kKnownPassword, plain), AesCryptStatus::Ok);
+  EXPECT_EQ(derived, 1);
 }
 
 TEST(AesCrypt, PassesOverFurtherExtensions) {

@@ -2,6 +2,7 @@
 // write, the TFTP write and the device read against a scripted device.
 
 #include "app/deviceops/progimage.h"
+#include "platform/cp932.h"
 #include "app/services/errmsg.h"
 #include "tests/deviceops/devops_fixture.h"
 #include "tests/support/file_bytes.h"
@@ -165,12 +166,19 @@ TEST_F(ProgImageTest, ExtensionAreaCheckGatesOnlyQImages) {
 }
 
 TEST_F(ProgImageTest, DamagedPairIsRefusedBeforeTheFlashIsCleared) {
+  const std::string image = (tmp.path / "img.pgm").string();
   struct {
     const char* list;
     std::size_t blocks;
+    std::int32_t code;
+    std::string message;
   } cases[] = {
-      {"P\r\n8000\r\n8080\r\n", 1},  // image ends before its list
-      {"P\r\n80X0\r\n", 1},          // address not hexadecimal
+      // image ends before its list
+      {"P\r\n8000\r\n8080\r\n", 1, kErrImageSize, ImageSizeMessage(image, kProgramBlockSize, 2)},
+      // image longer than its list
+      {"P\r\n8000\r\n", 2, kErrImageSize, ImageSizeMessage(image, 2 * kProgramBlockSize, 1)},
+      // address not hexadecimal
+      {"P\r\n80X0\r\n", 1, kErrInvalidFile, GetErrMsg(kErrInvalidFile)},
   };
   for (const auto& k : cases) {
     dev.Clear();
@@ -179,10 +187,12 @@ TEST_F(ProgImageTest, DamagedPairIsRefusedBeforeTheFlashIsCleared) {
     std::vector<std::vector<std::uint8_t>> blocks(k.blocks, Block(1));
     const std::string base = Pair(k.list, blocks);
     auto c = Ctx();
-    EXPECT_EQ(ProgKobWrite(c, kImageProgram, base), kErrInvalidFile) << k.list;
+    EXPECT_EQ(ProgKobWrite(c, kImageProgram, base), k.code) << k.list;
     EXPECT_TRUE(dev.calls().empty()) << k.list;
-    EXPECT_EQ(Messages(), (std::vector<std::string>{GetErrMsg(kErrInvalidFile)}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{k.message}));
   }
+  EXPECT_EQ(Cp932ToUtf8Lossy(ImageSizeMessage("/d/a.pgm", 73400320, 2)),
+            "PGMﾌｧｲﾙの大きさがNFGﾌｧｲﾙのﾌﾞﾛｯｸ数と合いません。\r\n/d/a.pgm\r\n73400320 ﾊﾞｲﾄ (2 ﾌﾞﾛｯｸは 4096 ﾊﾞｲﾄ)");
 }
 
 TEST_F(ProgImageTest, FailedBlockStopsTheWrite) {

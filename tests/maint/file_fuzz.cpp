@@ -19,30 +19,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t target = data[0];
   const std::uint8_t knob = data[1];
   const std::span<const std::uint8_t> in(data + 2, size - 2);
+  // The state a file is read into is made once and is empty when an input
+  // starts: a read that took a file is undone (the records keep their
+  // storage); one that failed changed nothing.
+  static const MaintState empty;
+  static MaintState st;
+  MaintFlags present{};
+  auto read = [&present](std::span<const std::uint8_t> file, MntFormat format, const MntLayout& layout) {
+    if (DecodeMaintFile(file, format, layout, st, present) == MntError::None) {
+      // The data date as the views show it, whatever double the file held.
+      for (DateForm form : {DateForm::Default, DateForm::TraceDate, DateForm::TraceTime}) DataDateText(st.DataDate, form);
+      st = empty;
+    }
+  };
   switch (target % 6) {
     case 0: {  // raw file bytes
       std::array<std::int32_t, 15> proto{};
       std::array<std::int16_t, 15> enabled{};
       proto[knob % 15] = (knob & 0x10) ? 5 : 3;
       enabled.fill(-1);
-      const MntLayout layout = MntLayoutFor(proto, enabled);
-      MaintState st;
-      MaintFlags present{};
-      DecodeMaintFile(in, static_cast<MntFormat>(knob % 3), layout, st, present);
+      read(in, static_cast<MntFormat>(knob % 3), MntLayoutFor(proto, enabled));
       break;
     }
     case 1: {  // a full-length file with the input laid over one place
       const MntLayout layout{};
       const MntFormat format = static_cast<MntFormat>(knob % 3);
-      std::vector<std::uint8_t> file(MntFileSize(format, layout, true), 0);
+      static std::vector<std::uint8_t> file;
+      file.assign(MntFileSize(format, layout, true), 0);
       file[0] = 7;
       const std::size_t at = (static_cast<std::size_t>(knob) * 2731) % file.size();
       for (std::size_t i = 0; i < in.size() && at + i < file.size(); ++i) file[at + i] = in[i];
-      MaintState st;
-      MaintFlags present{};
-      DecodeMaintFile(file, format, layout, st, present);
-      // The data date as the views show it, whatever double the file held.
-      for (DateForm form : {DateForm::Default, DateForm::TraceDate, DateForm::TraceTime}) DataDateText(st.DataDate, form);
+      read(file, format, layout);
       break;
     }
     case 2: {  // one record through every interpreter
@@ -67,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       BuildPacketRows(in, knob & 1);
       BuildStateRows(in);
       BuildTrmRows(in);
-      MaintSlotRecord rec;
+      static MaintSlotRecord rec;  // a parse replaces all of its error log or nothing
       ParseErrorLogImage(in, rec);
       break;
     }

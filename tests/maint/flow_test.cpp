@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/cp932.h"
 #include "tests/maint/test_util.h"
 #include "tests/support/fake_device.h"
 #include "tests/support/fake_ui.h"
@@ -82,6 +83,24 @@ TEST(MaintFlow, CancelledCommandsChangeNothing) {
   EXPECT_EQ(MaintDataFileSave(f.ctx, f.File("x.mnt3"), f.hooks), 0);
   EXPECT_FALSE(fs::exists(f.File("x.mnt3")));
   EXPECT_TRUE(f.hooks.log.empty());
+}
+
+// A save that cannot write says so (not that a file could not be read) and
+// marks no slot as coming from the file.
+TEST(MaintFlow, FailedSaveSaysTheFileCouldNotBeWritten) {
+  Fixture f;
+  f.st.HistoryValid[2] = -1;
+  f.present[2] = -1;
+  f.ui.slotPicker.ExpectOk({2});
+  f.ui.dialogs.ExpectMessage(kAnswerOk);
+  const std::string name = f.File("no-such-folder/m.mnt3");
+  EXPECT_EQ(MaintDataFileSave(f.ctx, name, f.hooks), 0);
+  ASSERT_EQ(f.ui.dialogs.messages().size(), 1u);
+  EXPECT_EQ(f.ui.dialogs.messages()[0].text, Utf8ToCp932Lossy("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。"));
+  EXPECT_FALSE(fs::exists(name));
+  EXPECT_EQ(f.selected, MaintFlags{});
+  EXPECT_EQ(f.st.SourceText[2], "");
+  EXPECT_EQ(f.hooks.log, (Log{"busy", "wait-on", "progress 15", "wait-off", "unbusy", "progress-end"}));
 }
 
 TEST(MaintFlow, ReadMissingFileShowsMessage) {

@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +39,7 @@
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/windowopen.h"
 #include "tests/devsim/devsim.h"
+#include "tests/devsim/handlers/xfer.h"
 #include "tests/maint/gui_util.h"
 #include "tests/maint/test_util.h"
 #include "tests/support/device_e2e.h"
@@ -106,12 +109,31 @@ void ExpectScript(const ui::DialogScript& script) {
   EXPECT_TRUE(script.done());
 }
 
+// Answers every box while it lives: a question with `question`, any other
+// box with OK; keeps the texts.
+class AnswerEvery {
+ public:
+  explicit AnswerEvery(ui::DlgAnswer question) {
+    ui::Dialogs::SetAnswerer([this, question](const ui::DialogRequest& r) {
+      texts << r.text;
+      return ui::DialogResponse{r.buttons == ui::DlgButtons::YesNo ? question : ui::DlgAnswer::Ok, {}};
+    });
+  }
+  ~AnswerEvery() { ui::Dialogs::SetAnswerer(nullptr); }
+  AnswerEvery(const AnswerEvery&) = delete;
+  AnswerEvery& operator=(const AnswerEvery&) = delete;
+  QStringList texts;
+};
+
 class MaintWindowRoad : public ::testing::TestWithParam<testing::Road> {
  protected:
+  // The slot's protocol code in the ini (BSC unless a fixture says otherwise).
+  virtual std::map<int, int> Codes() const { return {}; }
+
   void SetUp() override {
     ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
     sim.use_as_com(1);
-    testing::WriteSimulatorIni(dir.path / "Kiptel2.ini", GetParam().lan, sim, {kSlot});
+    testing::WriteSimulatorIni(dir.path / "Kiptel2.ini", GetParam().lan, sim, {kSlot}, Codes());
     setenv("KIPTELDIR", dir.path.c_str(), 1);
     // The slot's maintenance information in the device.
     devsim::SlotMemory& mem = sim.memory(kSlot);
@@ -181,6 +203,35 @@ class MaintWindowRoad : public ::testing::TestWithParam<testing::Road> {
       if (tickSlot) picker->findChild<QCheckBox*>(QStringLiteral("chkSlot_%1").arg(kSlot))->click();
       picker->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
     });
+  }
+  // "KOBからの読込" of the slot; the result list says `result`.
+  void ReadFromDevice(const char* result = "正常終了") {
+    ui::DialogScript script;
+    script.ExpectMessage(QString::fromUtf8(result) + QStringLiteral("\r  ｽﾛｯﾄ3"), {});
+    ConfirmPicker(true);
+    Trigger("menuDataKobRead");
+    ExpectScript(script);
+  }
+  // "ﾌｧｲﾙへの保存" under the name typed into the save dialog, or "ﾌｧｲﾙから
+  // の読込" of the file; the box that ends it says `message` (empty: any).
+  void FileCommand(bool save, const fs::path& file, const QString& message) {
+    ui::DialogScript script;
+    script.Expect(save ? ui::DlgKind::SaveFile : ui::DlgKind::OpenFile, {}, {},
+                  {ui::DlgAnswer::Ok, QString::fromStdString(file.string())});
+    script.ExpectMessage(message, {});
+    ConfirmPicker(false);
+    Trigger(save ? "menuDataFileSave" : "menuDataFileRead");
+    ExpectScript(script);
+  }
+  void SaveAs(const fs::path& typed, const QString& message = {}) { FileCommand(true, typed, message); }
+  void OpenFile(const fs::path& file, const QString& message = {}) { FileCommand(false, file, message); }
+  // "KOBからの読込" of the slot with every question answered `answer`; the
+  // texts of the boxes, the result list last.
+  QStringList ReadAnswering(ui::DlgAnswer answer) {
+    AnswerEvery answers(answer);
+    ConfirmPicker(true);
+    Trigger("menuDataKobRead");
+    return answers.texts;
   }
 
   devsim::Simulator sim;
@@ -316,6 +367,145 @@ TEST_P(MaintWindowRoad, ReadPageInterpretPrintSaveAndReopen) {
   EXPECT_EQ(win->findChild<QLabel*>("lblType_2")->text(), "TQ5180");
 }
 
+// What the maintenance window shows of the slot: the error log, CH1's
+// trace, the source and PRG1's type.
+QStringList Shown(MaintInfoWindow* win) {
+  return Rows(win->findChild<QTableWidget*>("grdMente")) + Rows(win->findChild<QTableWidget*>("grdTrace")) +
+         QStringList{win->findChild<QLabel*>("lblSource")->text(), win->findChild<QLabel*>("lblType_2")->text()};
+}
+
+// A read that fails keeps what the slot showed: every item failing with Yes
+// to each question, and a No at the first question.
+TEST_P(MaintWindowRoad, FailedRereadKeepsWhatTheSlotShowed) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  MaintInfoWindow* win = OpenWindow();
+  ASSERT_NE(win, nullptr);
+  ReadFromDevice();
+  const QStringList before = Shown(win);
+  ASSERT_EQ(win->findChild<QTableWidget*>("grdMente")->rowCount(), kEntries);
+
+  devsim::FaultSpec fault;
+  fault.kind = devsim::Fault::kStatus;
+  fault.sticky = true;  // every request of the device fails
+  sim.inject(fault);
+  for (const ui::DlgAnswer answer : {ui::DlgAnswer::Yes, ui::DlgAnswer::No}) {
+    const QStringList texts = ReadAnswering(answer);
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_TRUE(texts.front().startsWith(QStringLiteral("通信ｴﾗｰ("))) << texts.front().toStdString();
+    EXPECT_TRUE(texts.back().contains(QStringLiteral("ｴﾗｰ終了"))) << texts.back().toStdString();
+    EXPECT_EQ(Shown(win), before);
+    EXPECT_EQ(App().MaintInfoPresent[kSlot], -1);
+  }
+  // What was kept is what a save writes.
+  sim.clear_faults();
+  const fs::path file = dir.path / "Data" / "kept.mnt3";
+  SaveAs(file);
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  win = OpenWindow();
+  ASSERT_NE(win, nullptr);
+  OpenFile(file);
+  QStringList reread = Shown(win);
+  reread[reread.size() - 2] = before[before.size() - 2];  // the source now names the file
+  EXPECT_EQ(reread, before);
+}
+
+// "ﾌｧｲﾙへの保存" of a name typed without extension saves ".mnt3", which reads
+// back whole; a ".mnt3" image under a name of the oldest format does not fit
+// that format and is refused with nothing changed.
+TEST_P(MaintWindowRoad, NameWithoutExtensionIsSavedAsMnt3) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  MaintInfoWindow* win = OpenWindow();
+  ASSERT_NE(win, nullptr);
+  ReadFromDevice();
+  const QStringList rows = Rows(win->findChild<QTableWidget*>("grdMente"));
+  const fs::path typed = dir.path / "Data" / "noext";
+  const fs::path saved = dir.path / "Data" / "noext.mnt3";
+  SaveAs(typed);
+  ASSERT_TRUE(fs::exists(saved));
+  EXPECT_FALSE(fs::exists(typed));
+  EXPECT_EQ(win->findChild<QLabel*>("lblSource")->text(), QString::fromStdString(saved.string()));
+
+  fs::copy_file(saved, typed);
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  win = OpenWindow();
+  ASSERT_NE(win, nullptr);
+  OpenFile(typed, QStringLiteral("ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。"));
+  EXPECT_EQ(win->findChild<QTableWidget*>("grdMente")->item(0, 1), nullptr);
+  EXPECT_EQ(App().MaintInfoPresent[kSlot], 0);
+  OpenFile(saved);
+  EXPECT_EQ(Rows(win->findChild<QTableWidget*>("grdMente")), rows);
+  EXPECT_EQ(App().MaintInfoPresent[kSlot], -1);
+}
+
+// A save the disk refuses says that the file could not be written, and the
+// file saved before stays whole.
+TEST_P(MaintWindowRoad, FailedSaveSaysTheFileCouldNotBeWritten) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  MaintInfoWindow* win = OpenWindow();
+  ASSERT_NE(win, nullptr);
+  ReadFromDevice();
+  const fs::path file = dir.path / "Data" / "m.mnt3";
+  SaveAs(file);
+  const std::vector<std::uint8_t> saved = testing::ReadAll(file);
+  ASSERT_FALSE(saved.empty());
+  {
+    const testing::FileSizeLimit full(1000);  // the disk full after 1,000 bytes
+    SaveAs(file, QStringLiteral("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。"));
+  }
+  EXPECT_EQ(testing::ReadAll(file), saved);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path / "Data"), fs::directory_iterator()), 1);
+}
+
+// A Zengin board (code 81): its maintenance archive arrives by TFTP (LAN) or
+// block transfer (serial) into the Temp folder.
+class ZenginMaintRoad : public MaintWindowRoad {
+ protected:
+  std::map<int, int> Codes() const override { return {{kSlot, 81}}; }
+  void SetUp() override {
+    MaintWindowRoad::SetUp();
+    archive.resize(20000);
+    for (std::size_t i = 0; i < archive.size(); ++i) archive[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    sim.memory(kSlot).values[GetParam().lan ? devsim::xfer::kTftpServe : devsim::xfer::kMainteOut] = archive;
+  }
+  std::vector<std::uint8_t> archive;
+};
+
+// The files of a folder by name, with their bytes.
+std::map<std::string, std::vector<std::uint8_t>> FolderFiles(const fs::path& folder) {
+  std::map<std::string, std::vector<std::uint8_t>> files;
+  for (const auto& e : fs::directory_iterator(folder)) files[e.path().filename().string()] = testing::ReadAll(e.path());
+  return files;
+}
+
+// A Temp folder that runs full during the archives' transfer is named as the
+// cause, not the line; the archives and the history read before stay, and
+// nothing of the failed transfer is left behind.
+TEST_P(ZenginMaintRoad, FullTempFolderIsNamedAndTheEarlierArchivesStay) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  MaintInfoWindow* win = OpenWindow();
+  ASSERT_NE(win, nullptr);
+  ReadFromDevice();
+  ASSERT_EQ(testing::ReadAll(dir.path / GetFnMaint(kSlot)), archive);
+  const auto temp = FolderFiles(dir.path / "Temp");
+  const QStringList before = Shown(win);
+
+  QStringList texts;
+  {
+    const testing::FileSizeLimit full(1000);  // the disk full after 1,000 bytes
+    texts = ReadAnswering(ui::DlgAnswer::Yes);
+  }
+  ASSERT_GE(texts.size(), 2);
+  for (qsizetype i = 0; i + 1 < texts.size(); ++i) {  // one question per archive
+    EXPECT_TRUE(texts[i].startsWith(QStringLiteral("作業用ﾌｫﾙﾀﾞにﾌｧｲﾙを書き込めませんでした("))) << texts[i].toStdString();
+    EXPECT_TRUE(texts[i].contains(QString::fromStdString((dir.path / "Temp").string())));
+    EXPECT_FALSE(texts[i].contains(QStringLiteral("通信")));
+  }
+  EXPECT_TRUE(texts.back().contains(QStringLiteral("ｴﾗｰ終了"))) << texts.back().toStdString();
+  EXPECT_EQ(FolderFiles(dir.path / "Temp"), temp);
+  EXPECT_EQ(Shown(win), before);
+  EXPECT_EQ(App().MaintInfoPresent[kSlot], -1);
+}
+
 // "ﾌｧｲﾙからの読込(&R)" of the NAC/ACT view: the tables of the slots a setup
 // file holds, computed by the serial library's builders.
 TEST(NacActWindowFile, SectionsOfTheFileGiveTheirSlotsTables) {
@@ -385,6 +575,9 @@ TEST(NacActWindowFile, SectionsOfTheFileGiveTheirSlotsTables) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, MaintWindowRoad,
+                         ::testing::Values(testing::Road{"lan", true}, testing::Road{"serial", false}),
+                         [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Roads, ZenginMaintRoad,
                          ::testing::Values(testing::Road{"lan", true}, testing::Road{"serial", false}),
                          [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
 

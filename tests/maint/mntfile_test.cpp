@@ -216,36 +216,49 @@ TEST(MaintMntFile, OlderFormats) {
 TEST(MaintMntFile, DamagedFilesChangeNothing) {
   const MntLayout layout = Layout();
   const Bytes good = EncodeMaintFile(Filled(), MaintFlags{}, layout);
-  struct Case {
-    const char* name;
-    Bytes bytes;
-    MntError error;
-  };
   Bytes badTag = good;
   badTag[0] = 5;  // no such date tag
-  std::vector<Case> cases = {
-      {"empty", {}, MntError::Short},
-      {"one byte", {7}, MntError::Short},
-      {"date cut", Bytes(good.begin(), good.begin() + 6), MntError::Short},
-      {"flags cut", Bytes(good.begin(), good.begin() + 200), MntError::Short},
-      {"last byte missing", Bytes(good.begin(), good.end() - 1), MntError::Short},
-      {"bad date tag", badTag, MntError::BadDate},
+  Bytes longer = good;
+  longer.push_back(0xEE);  // one byte more than the layout
+  MaintState undated = Filled();
+  undated.DataDate.reset();
+  const Bytes noDate = EncodeMaintFile(undated, MaintFlags{}, layout);  // tag 0: 8 bytes less
+  Bytes tagSaysDate = noDate;
+  tagSaysDate[0] = 7;  // a date tag on a file laid out without one
+  struct FormatCase {
+    const char* name;
+    Bytes bytes;
+    MntFormat format;
+    MntError error;
   };
-  for (const Case& c : cases) {
+  std::vector<FormatCase> cases = {
+      {"empty", {}, MntFormat::Mnt3, MntError::Short},
+      {"one byte", {7}, MntFormat::Mnt3, MntError::Short},
+      {"date cut", Bytes(good.begin(), good.begin() + 6), MntFormat::Mnt3, MntError::Short},
+      {"flags cut", Bytes(good.begin(), good.begin() + 200), MntFormat::Mnt3, MntError::Short},
+      {"last byte missing", Bytes(good.begin(), good.end() - 1), MntFormat::Mnt3, MntError::Short},
+      {"bad date tag", badTag, MntFormat::Mnt3, MntError::BadDate},
+      {"one byte more", longer, MntFormat::Mnt3, MntError::Long},
+      {"date tag on an undated layout", tagSaysDate, MntFormat::Mnt3, MntError::Short},
+      // A ".mnt3" image under a name of an older format is longer than
+      // that format's layout.
+      {".mnt3 read as .mnt2", good, MntFormat::Mnt2, MntError::Long},
+      {".mnt3 read as .mnt", good, MntFormat::Mnt, MntError::Long},
+      {"undated .mnt3 read as .mnt", noDate, MntFormat::Mnt, MntError::Long},
+  };
+  for (const FormatCase& c : cases) {
     MaintState st;
     st.records[14].SetOpTime(42);
     MaintFlags present{};
     present[3] = -1;
-    EXPECT_EQ(DecodeMaintFile(c.bytes, MntFormat::Mnt3, layout, st, present), c.error) << c.name;
+    EXPECT_EQ(DecodeMaintFile(c.bytes, c.format, layout, st, present), c.error) << c.name;
     EXPECT_EQ(st.records[14].OpTime(), 42) << c.name;
     EXPECT_EQ(st.records[0].Header(), 0) << c.name;
     EXPECT_EQ(present[3], -1) << c.name;
   }
   MaintState st;
   MaintFlags present{};
-  Bytes longer = good;
-  longer.push_back(0xEE);  // trailing bytes of an old longer save
-  EXPECT_EQ(DecodeMaintFile(longer, MntFormat::Mnt3, layout, st, present), MntError::None);
+  EXPECT_EQ(DecodeMaintFile(noDate, MntFormat::Mnt3, layout, st, present), MntError::None);
 }
 
 TEST(MaintMntFile, SaveAndLoadThroughFiles) {

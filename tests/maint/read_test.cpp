@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "tests/maint/test_util.h"
 #include "tests/support/fake_device.h"
@@ -138,7 +140,9 @@ TEST(MaintRead, ZenginLanArchivesByScope) {
         paths.emplace_back(c.data.begin(), c.data.end());
       }
     EXPECT_EQ(types, row.types);
-    EXPECT_EQ(paths[0], (f.dir.path / "Temp/LogTrace05.zip").string());
+    // Received in a scratch folder below Temp under the archive's own name.
+    EXPECT_EQ(fs::path(paths[0]).filename(), "LogTrace05.zip");
+    EXPECT_EQ(fs::path(paths[0]).parent_path().parent_path(), f.dir.path / "Temp");
     EXPECT_TRUE(f.CallsFor("LGetErrorLogMemDump").empty());
     EXPECT_TRUE(f.CallsFor("LGetTrace").empty());
     EXPECT_EQ(f.CallsFor("LGetVer").size(), 1u);
@@ -170,7 +174,7 @@ TEST(MaintRead, ZenginSerialMissingArchiveIsAFailure) {
   EXPECT_EQ(f.asked, std::vector<std::int32_t>{1892});
   EXPECT_EQ(f.st.ErrLogValid[3], 0);
   EXPECT_EQ(f.failed[3], -1);
-  EXPECT_EQ(f.deleted, (std::vector<int>{3, 3}));
+  EXPECT_EQ(f.deleted, (std::vector<int>{3}));
 }
 
 TEST(MaintRead, BadErrorLogPointerAsksWithOwnCode) {
@@ -190,7 +194,6 @@ TEST(MaintRead, NoAfterFailedTraceEndsRead) {
   Fixture f;
   f.answer = false;
   f.selected[1] = f.selected[4] = -1;
-  f.st.OpTimeValid[1] = -1;
   f.dev.Return("GetTrace", 0);
   f.dev.Return("GetTrace", 3901);
   const auto r = f.Run();
@@ -202,7 +205,119 @@ TEST(MaintRead, NoAfterFailedTraceEndsRead) {
   EXPECT_EQ(f.present[1], -1);  // the error log read before stays shown
   EXPECT_EQ(f.st.SourceText[1], "KOB");
   EXPECT_EQ(f.failed[1], -1);
-  EXPECT_EQ(f.failed[4], -1);  // the later selected slot is reset
+  EXPECT_EQ(f.failed[4], -1);  // the later selected slot is listed as failed
+}
+
+// What a slot shows before the read, the same for each slot: an error-log
+// entry, CH1's trace, the operating time, history and versions, a source.
+void ShowEarlier(Fixture& f, int slot) {
+  const auto i = static_cast<std::size_t>(slot);
+  MaintSlotRecord& rec = f.st.records[i];
+  rec.SetErrCount(1);
+  rec.ErrorEntry(0)[kElTerminal] = 0x77;
+  rec.TraceBlock(0)[9] = 0x66;
+  rec.SetOpTime(1234);
+  rec.SetHistCount(1);
+  f.st.ErrLogValid[i] = f.st.OpTimeValid[i] = f.st.HistoryValid[i] = f.st.VersionValid[i] = -1;
+  f.st.Trace(slot, 0) = -1;
+  f.st.SourceText[i] = "old.mnt3";
+  f.present[i] = -1;
+}
+
+// A failed read of a slot that showed information keeps all of it, whatever
+// step failed and whatever the answer; a No leaves the later slots as they
+// were. A slot read whole takes what arrived.
+TEST(MaintRead, FailedReadKeepsWhatTheSlotShowed) {
+  struct Case {
+    const char* name;
+    bool lan;
+    const char* failing;  // the export that fails for slot 2
+    bool answer;
+    bool slot5Read;       // slot 5 was read (whole) after slot 2
+  };
+  const Case cases[] = {
+      {"connection, Yes", true, "StartLan", true, true},
+      {"error log, No", true, "LGetErrorLogMemDump", false, false},
+      {"trace, Yes", true, "LGetTrace", true, true},
+      {"trace, No", false, "GetTrace", false, false},
+      {"versions, Yes", false, "GetVer", true, true},
+      {"history, No", false, "GetHistory", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.in.connIsLan = c.lan;
+    f.answer = c.answer;
+    f.selected[2] = f.selected[5] = -1;
+    f.st.DataDate = 45000.0;
+    ShowEarlier(f, 2);
+    ShowEarlier(f, 5);
+    const MaintState before = f.st;
+    const MaintFlags presentBefore = f.present;
+    f.dev.Return(c.failing, 6021);
+    f.dev.Fill("LGetErrorLogMemDump", ErrorImage(0x5004));
+    f.dev.Fill("LGetErrorLogMemDump", ErrorImage(0x5004));
+    f.Run();
+    EXPECT_EQ(f.asked, std::vector<std::int32_t>{6021});
+    for (int slot : {2, 5}) {
+      const auto i = static_cast<std::size_t>(slot);
+      const bool kept = slot == 2 || !c.slot5Read;
+      EXPECT_EQ(f.failed[i], kept ? -1 : 0) << slot;
+      if (!kept) continue;
+      EXPECT_TRUE(std::ranges::equal(f.st.records[i].Bytes(), before.records[i].Bytes())) << slot;
+      EXPECT_EQ(f.st.ErrLogValid[i], -1) << slot;
+      EXPECT_EQ(f.st.Trace(slot, 0), -1) << slot;
+      EXPECT_EQ(f.st.OpTimeValid[i], -1) << slot;
+      EXPECT_EQ(f.st.HistoryValid[i], -1) << slot;
+      EXPECT_EQ(f.st.VersionValid[i], -1) << slot;
+      EXPECT_EQ(f.st.SourceText[i], "old.mnt3") << slot;
+      EXPECT_EQ(f.present[i], presentBefore[i]) << slot;
+    }
+    if (c.slot5Read) {
+      EXPECT_EQ(f.st.SourceText[5], "KOB");
+      EXPECT_EQ(f.st.records[5].ErrCount(), 455);  // the new error log
+      EXPECT_EQ(f.st.DataDate, 46000.25);
+    } else {
+      EXPECT_EQ(f.st.DataDate, 45000.0);  // nothing new is shown
+    }
+  }
+}
+
+// A Zengin slot's archive from the read before stays when the new one does
+// not arrive, and is replaced by one that arrives whole.
+TEST(MaintRead, ZenginArchiveReplacedOnlyByAWholeRead) {
+  for (const bool lan : {true, false}) {
+    SCOPED_TRACE(lan ? "lan" : "serial");
+    Fixture f;
+    f.in.connIsLan = lan;
+    f.in.protocolCode[3] = 83;
+    f.selected[3] = -1;
+    ShowEarlier(f, 3);
+    const fs::path archive = f.dir.path / "Temp/LogTrace03.zip";
+    std::ofstream(archive) << "earlier";
+    const char* fetch = lan ? "LTftpProc" : "GetZgMainteData";
+    f.dev.Return(fetch, 3423);
+    f.Run();
+    EXPECT_EQ(f.asked, std::vector<std::int32_t>{3423});
+    EXPECT_EQ(testing::ReadAll(archive), (std::vector<std::uint8_t>{'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+    EXPECT_EQ(f.st.ErrLogValid[3], -1);
+    EXPECT_TRUE(f.deleted.empty());
+
+    f.dev.Clear();
+    f.asked.clear();
+    f.dev.Fill(fetch, {'n', 'e', 'w'});
+    f.Run();
+    EXPECT_TRUE(f.asked.empty());
+    EXPECT_EQ(testing::ReadAll(archive), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+    EXPECT_EQ(f.deleted, std::vector<int>{3});
+    // Nothing but the archive is left in Temp.
+    EXPECT_EQ(std::distance(fs::directory_iterator(f.dir.path / "Temp"), fs::directory_iterator()), 1);
+  }
+}
+
+TEST(MaintRead, WorkFileFailures) {
+  for (std::int32_t code : {3390, 3392, 1892, 3422, 3423, 11922, 11923}) EXPECT_TRUE(IsWorkFileFailure(code)) << code;
+  for (std::int32_t code : {0, 392, 423, 3021, 3300, 3340, 6025, 11840}) EXPECT_FALSE(IsWorkFileFailure(code)) << code;
 }
 
 TEST(MaintRead, SerialPartlyFailedSlotStaysFailed) {

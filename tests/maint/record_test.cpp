@@ -72,16 +72,6 @@ TEST(MaintState, ClearAndResetFlags) {
   EXPECT_EQ(st.Trace(4, 3), 0);
   EXPECT_EQ(st.SourceText[4], "");
 
-  MaintFlags selected{};
-  selected[5] = selected[14] = selected[1] = -1;
-  MaintFlags failed2{};
-  ResetRemainingSlots(st, 15, selected, failed2, 1);
-  EXPECT_EQ(failed2, MaintFlags{});
-  ResetRemainingSlots(st, 2, selected, failed2, 1);
-  EXPECT_EQ(failed2[1], 0);
-  EXPECT_EQ(failed2[5], -1);
-  EXPECT_EQ(failed2[14], -1);
-
   MaintFlags present{};
   present[6] = -1;
   SetReadSourceKob(st, 6, present);

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       TraceCounterLines(in);
       break;
     case 3: {
-      MaintSlotRecord rec;
+      static MaintSlotRecord rec;  // made once, cleared for each input
+      rec.Clear();
       const auto n = std::min(in.size(), rec.Bytes().size());
       std::copy_n(in.begin(), n, rec.Bytes().begin());
       BuildErrLogView(rec, true, true);

@@ -7,6 +7,7 @@
 #include "app/sheets/snmp.h"
 #include "app/sheets/sntp.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,8 +16,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   static const std::int16_t kCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 81, 82, 83};
-  kiptel::AppState app;
-  kiptel::SetupState setup(&app.SlotLayoutX25);
+  // The program state is made once; each input starts from a copy of the
+  // pristine one assigned into it (the records keep their storage).
+  static const kiptel::AppState pristineApp;
+  static kiptel::AppState app;
+  static const kiptel::SetupState pristineSetup(&app.SlotLayoutX25);
+  static kiptel::SetupState setup(&app.SlotLayoutX25);
+  app = pristineApp;
+  setup = pristineSetup;
   const int slot = data[0] % kiptel::kSetupSlotCount;
   const std::int16_t code = kCodes[data[1] % (sizeof kCodes / sizeof kCodes[0])];
   app.ini.SlotTable[static_cast<std::size_t>(slot)].itejun = code;
@@ -30,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t n = size - 3;
   auto bytes = setup.Record(slot).Bytes();
   if (n > 0)
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = payload[i % n];
+    for (std::size_t at = 0; at < bytes.size(); at += n) std::copy_n(payload, std::min(n, bytes.size() - at), &bytes[at]);
 
   const auto rows = kiptel::BuildNetworkListRows(app, setup, slot);
   if (rows.size() != static_cast<std::size_t>(code == 83 ? kiptel::kNetListRowsTls : kiptel::kNetListRows))

@@ -6,21 +6,26 @@
 #include <string>
 
 #include "app/zgpkg/text.h"
+#include "tests/fuzz/restore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static kiptel::ZtcpExtRecord base = [] {
+  // The records are made once; each read starts from the cleared one,
+  // restored where the last input changed it.
+  static const kiptel::fuzz::ZtcpStart start([] {
     kiptel::ZtcpExtRecord r;
     kiptel::InitZtcpRecord(r);
     kiptel::ClearZtcpRecord(r);
     return r;
-  }();
-  kiptel::ZtcpExtRecord r = base;
+  }());
+  static kiptel::ZtcpExtRecord r = start.Base();
+  static kiptel::ZtcpExtRecord back = start.Base();
+  start.Restore(r);
   const std::string text(reinterpret_cast<const char*>(data), size);
   kiptel::ReadCom3Data(r, text);
   kiptel::ReadCom4Data(r, text);
   std::string out;
   kiptel::WriteExpParamText(out, r, false);
-  kiptel::ZtcpExtRecord back = base;
+  start.Restore(back);
   kiptel::ReadCom3Data(back, out);
   kiptel::ReadCom4Data(back, out);
   std::string again;

@@ -38,21 +38,24 @@ bool ShortLines(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The records are made once; each read starts from the initial one
+  // assigned into a kept record (its tables keep their storage).
   static const kiptel::ZtlsExtRecord base = [] {
     kiptel::ZtlsExtRecord r;
     kiptel::InitExpParamTlsRecord(r);
     return r;
   }();
+  static kiptel::ZtlsExtRecord r;
   const std::string text(reinterpret_cast<const char*>(data), size);
   (void)kiptel::ParseParamLine(text);
-  kiptel::ZtlsExtRecord r = base;
+  r = base;
   if (!Read(r, text)) return 0;
-  kiptel::ZtlsExtRecord once = base;
   const std::string first = Write(r);
-  if (!Read(once, first)) return 0;  // a field holding "," or "=" splits: a property of the format
-  const std::string second = Write(once);
+  r = base;
+  if (!Read(r, first)) return 0;  // a field holding "," or "=" splits: a property of the format
+  const std::string second = Write(r);
   if (!ShortLines(second)) return 0;
-  kiptel::ZtlsExtRecord twice = base;
-  if (!Read(twice, second) || Write(twice) != second) std::abort();
+  r = base;
+  if (!Read(r, second) || Write(r) != second) std::abort();
   return 0;
 }

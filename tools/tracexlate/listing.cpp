@@ -183,7 +183,9 @@ std::ptrdiff_t MemorySource::Read(std::uint8_t* dst, std::size_t size) {
 int WriteListing(const Variant& variant, Mode mode, TraceSource& source, ListingSink& sink,
                  std::vector<std::string>& notes) {
   std::string buffer;
-  buffer.reserve(kFlushSize + 4 * variant.data_limit + 512);
+  // Room for the heading and one record's lines; the buffer grows towards the
+  // flush size with the listing, so a short file costs no large block.
+  buffer.reserve(kHeading.size() + 4 * variant.data_limit + 512);
   buffer.append(kHeading);
 
   std::vector<std::uint8_t> header(variant.record_header_size);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kiptel::zgtcp {
@@ -147,19 +148,24 @@ std::string ExportTlsRemoteCsv(const ZtlsExtRecord& ext, int& count) {
 // ---- import ----------------------------------------------------------------------
 
 CsvImportResult ImportAuthCsv(std::string_view text, ZtcpExtRecord& ext) {
-  std::vector<InAuthEntry> staged = ext.InAuth;
-  for (int i = 0; i < kInAuthEntries && i < static_cast<int>(staged.size()); ++i)
-    staged[static_cast<std::size_t>(i)] = InAuthEntry{};
+  // Every line is checked first (each entry number once); the table takes
+  // them only when all are good: the listed entries emptied, then the lines'
+  // entries stored; those past them (entry 3,001) are kept.
+  std::vector<std::pair<std::size_t, InAuthEntry>> staged;
   std::vector<bool> seen(kInAuthEntries + 1);
   const CsvImportResult r = ReadLines(text, [&](std::string_view line) {
     const auto f = Split(line);
     if (f.size() != 3) return false;
     const auto n = EntryNumber(f[0], kInAuthEntries, seen, false);
     if (!n || !CsvText(f[1]) || !CsvText(f[2])) return false;
-    staged[static_cast<std::size_t>(*n - 1)] = InAuthEntry{kInAuthUsed, std::string(f[1]), std::string(f[2])};
+    staged.emplace_back(static_cast<std::size_t>(*n - 1), InAuthEntry{kInAuthUsed, std::string(f[1]), std::string(f[2])});
     return true;
   });
-  if (r.ok) ext.InAuth = std::move(staged);
+  if (!r.ok) return r;
+  const std::size_t listed = std::min<std::size_t>(kInAuthEntries, ext.InAuth.size());
+  for (std::size_t i = 0; i < listed; ++i) ext.InAuth[i] = InAuthEntry{};
+  for (auto& [i, entry] : staged)
+    if (i < listed) ext.InAuth[i] = std::move(entry);
   return r;
 }
 

@@ -178,14 +178,26 @@ QStringList Dialogs::QtNameFilters(const QString& filter) {
   return out;
 }
 
-QString Dialogs::FileDialog(QWidget* parent, int mode, const QString& folder, const QString& filter) {
+QString Dialogs::WithDefaultSuffix(const QString& path, const QString& suffix) {
+  if (path.isEmpty() || suffix.isEmpty()) return path;
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  if (path.indexOf(QLatin1Char('.'), slash + 1) >= 0) return path;
+  return path + QLatin1Char('.') + suffix;
+}
+
+QString Dialogs::FileDialog(QWidget* parent, int mode, const QString& folder, const QString& filter,
+                            const QString& defaultSuffix) {
   DialogRequest r;
   r.kind = mode == 0 ? DlgKind::OpenFile : DlgKind::SaveFile;
   r.folder = folder;
   r.filter = filter;
+  if (mode != 0) r.defaultSuffix = defaultSuffix;
   r.buttons = DlgButtons::OkCancel;
   r.defaultAnswer = DlgAnswer::Cancel;
-  if (auto a = Answered(r)) return a->answer == DlgAnswer::Cancel ? QString() : a->text;
+  if (auto a = Answered(r)) {
+    if (a->answer == DlgAnswer::Cancel) return {};
+    return WithDefaultSuffix(a->text, r.defaultSuffix);
+  }
 
   QFileDialog dlg(parent);
   dlg.setDirectory(folder);
@@ -196,10 +208,11 @@ QString Dialogs::FileDialog(QWidget* parent, int mode, const QString& folder, co
   } else {
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setDefaultSuffix(r.defaultSuffix);
   }
   if (dlg.exec() != QDialog::Accepted) return {};
   const QStringList files = dlg.selectedFiles();
-  return files.isEmpty() ? QString() : files.first();
+  return files.isEmpty() ? QString() : WithDefaultSuffix(files.first(), r.defaultSuffix);
 }
 
 void Dialogs::SetAnswerer(DialogAnswerer answerer) { InstalledAnswerer() = std::move(answerer); }

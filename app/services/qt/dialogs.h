@@ -38,6 +38,7 @@ struct DialogRequest {
   bool systemModal = false;
   QString folder;           // file dialogs: initial folder
   QString filter;           // file dialogs: "desc|patterns|desc|patterns"
+  QString defaultSuffix;    // save dialogs: added to a file name without "." (no dot)
   QString defaultText;      // input box
 };
 
@@ -58,8 +59,15 @@ class Dialogs {
   // Text typed, or nullopt on cancel.
   static std::optional<QString> Input(QWidget* parent, const QString& prompt, const QString& title,
                                       const QString& defaultText = {}, bool masked = false);
-  // mode 0 opens, 1 saves (asks before overwriting). Empty on cancel.
-  static QString FileDialog(QWidget* parent, int mode, const QString& folder, const QString& filter);
+  // mode 0 opens, 1 saves (asks before overwriting). Empty on cancel. A save
+  // whose file name holds no "." gets "." + defaultSuffix (when given), as
+  // the real dialog adds it before it asks about overwriting; a scripted
+  // answer gets it too.
+  static QString FileDialog(QWidget* parent, int mode, const QString& folder, const QString& filter,
+                            const QString& defaultSuffix = {});
+  // path + "." + suffix when the file name of path holds no "." (and the
+  // suffix is not empty), else path.
+  static QString WithDefaultSuffix(const QString& path, const QString& suffix);
 
   // Installs (or, with nullptr, removes) the answerer that replaces every dialog.
   static void SetAnswerer(DialogAnswerer answerer);

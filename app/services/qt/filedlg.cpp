@@ -32,9 +32,9 @@ const QString kRelativeData = QStringLiteral("Data");
 
 }  // namespace
 
-QString ShowFileDialog(int mode, const QString& folder, const QString& filter) {
+QString ShowFileDialog(int mode, const QString& folder, const QString& filter, const QString& defaultSuffix) {
   LongOpFrame* frame = LongOpFrame::Current();
-  QString path = Dialogs::FileDialog(nullptr, mode, folder, filter);
+  QString path = Dialogs::FileDialog(nullptr, mode, folder, filter, defaultSuffix);
   if (frame) frame->BringMainToFront();
   return path;
 }
@@ -43,7 +43,9 @@ QString SelectSetupFile(int mode) {
   return ShowFileDialog(mode, Folder(App().paths.DataDir), U(mode == 0 ? kSetupOpenFilter : kSetupSaveFilter));
 }
 
-QString SelectMaintFile(int mode) { return ShowFileDialog(mode, Folder(App().paths.DataDir), U(kMaintFilter)); }
+QString SelectMaintFile(int mode) {
+  return ShowFileDialog(mode, Folder(App().paths.DataDir), U(kMaintFilter), QStringLiteral("mnt3"));
+}
 
 QString SelectDumpFileOpen() { return ShowFileDialog(1, Folder(App().paths.DataDir), U(kDumpFilter)); }
 

@@ -12,10 +12,12 @@
 
 namespace kiptel::ui {
 
-// mode 0 opens, 1 names a file to write (asks before overwriting).
-QString ShowFileDialog(int mode, const QString& folder, const QString& filter);
+// mode 0 opens, 1 names a file to write (asks before overwriting; a name
+// without "." gets "." + defaultSuffix when one is given).
+QString ShowFileDialog(int mode, const QString& folder, const QString& filter, const QString& defaultSuffix = {});
 
 QString SelectSetupFile(int mode);
+// A maintenance file; saved under a name without extension as ".mnt3".
 QString SelectMaintFile(int mode);
 QString SelectDumpFileOpen();  // the memory-dump window's file output (save dialog)
 QString SelectDumpFileSave();  // the memory-dump window's file input (open dialog)

@@ -58,9 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The resend timer the display and its box leave is 0 or 3 to 127.
   if ((img[365] & 0x7F) == 1 || (img[365] & 0x7F) == 2) std::abort();
 
-  // The slot table over a hostile first channel image of slot 0.
+  // Every other input (by its first byte) goes on to the slot table.
+  if ((pick & 0x80) == 0) return 0;
+
+  // The slot table over a hostile first channel image of slot 0. The setup
+  // state is made once; each input starts from a copy of the pristine one
+  // (its records keep their storage: no allocation per input).
   static SlotLayoutArray layout{};
-  SetupState st(&layout);
+  static const SetupState pristine(&layout);
+  static SetupState st(&layout);
+  st = pristine;
   st.SlotLoaded[0] = kFlagSet;
   st.SlotLoaded[pick % kSetupSlotCount] = kFlagSet;
   std::copy(img.begin(), img.end(), st.stdRecords[0].ChImage(0).begin());

@@ -22,7 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool extended = (data[0] & 2) != 0;
   const int ch = four ? data[1] % 4 : 0;
   constexpr int kSlot = 3;
-  AppState app;
+  // The program state is made once; each input starts from a copy of the
+  // pristine one assigned into it (the records keep their storage).
+  static const AppState pristineApp;
+  static AppState app;
+  static const SetupState pristineSetup(&app.SlotLayoutX25);
+  static SetupState setup(&app.SlotLayoutX25);
+  app = pristineApp;
+  setup = pristineSetup;
   app.CurSlot = kSlot;
   app.ModelKind = static_cast<std::int16_t>(1 + data[2] % 3);
   app.ini.SlotTable[kSlot].itejun = four ? 5 : 4;
@@ -30,21 +37,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app.SlotLayoutX25[kSlot] = 1;
   app.ExtLcgn = extended ? -1 : 0;
   app.LcgnCount = extended ? 16 : 4;
-  SetupState setup(&app.SlotLayoutX25);
   setup.SlotLoaded[kSlot] = kFlagSet;
   auto bytes = setup.x25Records[kSlot].Bytes();
   const std::uint8_t* payload = data + 4;
   const std::size_t n = size - 4;
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = payload[(i * 7 + i / n) % n];
+  // The payload repeated over the whole record.
+  for (std::size_t at = 0; at < bytes.size(); at += n) std::copy_n(payload, std::min(n, bytes.size() - at), &bytes[at]);
   setup.DestIndividual[kSlot + kSetupSlotCount * ch] = data[3] % 3;
   const SetupCtx c{app, setup, nullptr};
 
   std::array<ConstImage, 4> images{};
   for (int k = 0; k < 4; ++k) images[static_cast<std::size_t>(k)] = setup.x25Records[kSlot].ChImage(k);
   const Variant v = four ? Variant::Four : Variant::Single;
-  for (int s = 0; s < kSheets; ++s) {
-    const Grid grid = BuildGrid(SpecOf(v, static_cast<Sheet>(s)), images, {true, true, true, true});
-    ComPageArgs a{v, static_cast<Sheet>(s), &grid, images, 4, app.LcgnCount, extended, {}};
+  {
+    // One sheet per input (by its fourth byte): its grid and its printout.
+    const auto sheet = static_cast<Sheet>((data[3] / 3) % kSheets);
+    const Grid grid = BuildGrid(SpecOf(v, sheet), images, {true, true, true, true});
+    ComPageArgs a{v, sheet, &grid, images, 4, app.LcgnCount, extended, {}};
     (void)ComPageLines(a);
   }
   const std::int16_t classes[] = {0, 1, 3, 6};
@@ -53,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   LcnDestShared shared;
   (void)BuildNetRef(c, kSlot, ch, shared);
-  const std::vector<std::uint8_t> before(bytes.begin(), bytes.end());
+  static std::vector<std::uint8_t> before;
+  before.assign(bytes.begin(), bytes.end());
   PlpDetail::Policy p;
   p.variant = v;
   p.channel = ch;

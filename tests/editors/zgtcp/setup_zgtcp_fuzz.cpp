@@ -2,6 +2,7 @@
 // bytes, the reader either replaces the table with checked entries or leaves
 // it as it was, and never reads or writes outside a table.
 #include "app/editors/zgtcp/csv.h"
+#include "tests/fuzz/restore.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,18 +15,34 @@ namespace {
 
 bool Safe(const std::string& t) { return t.size() <= 30 && t.find(',') == std::string::npos; }
 
+// The record each input starts from, for file version 3 and 1: cleared, one
+// authentication entry in use. Made once.
+const fuzz::ZtcpStart& Start(bool version3) {
+  static const auto make = [](int version) {
+    ZtcpExtRecord r;
+    InitZtcpRecord(r);
+    ClearZtcpRecord(r);
+    r.FileVersion = version;
+    r.InAuth[3000] = {kInAuthUsed, "kept", "kept"};
+    return r;
+  };
+  static const fuzz::ZtcpStart v3(make(3)), v1(make(1));
+  return version3 ? v3 : v1;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const int pick = size > 0 ? data[0] % 6 : 0;
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  // The first byte picks the table; the rest is the CSV text.
+  if (size < 1) return 0;
+  const int pick = data[0] % 6;
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  ZtcpExtRecord ext;
-  InitZtcpRecord(ext);
-  ClearZtcpRecord(ext);
-  ext.FileVersion = pick % 2 == 0 ? 3 : 1;
-  ext.InAuth[3000] = {kInAuthUsed, "kept", "kept"};
-  const ZtcpExtRecord before = ext;
+  // Kept between inputs, restored where the last input changed it.
+  const fuzz::ZtcpStart& start = Start(pick % 2 == 0);
+  const ZtcpExtRecord& before = start.Base();
+  static ZtcpExtRecord ext = before;
+  start.Restore(ext);
   if (pick < 2) {
     const CsvImportResult r = ImportAuthCsv(text, ext);
     if (!r.ok && !(ext.InAuth == before.InAuth)) std::abort();
@@ -46,8 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int count = 0;
     (void)ExportRemoteCsv(ext, count);
   } else {
-    ZtlsExtRecord tls;
-    InitExpParamTlsRecord(tls);
+    static const ZtlsExtRecord initial = [] {
+      ZtlsExtRecord r;
+      InitExpParamTlsRecord(r);
+      return r;
+    }();
+    static ZtlsExtRecord tls;
+    tls = initial;
     tls.TlsFileVersion = pick == 4 ? 1 : 2;
     const CsvImportResult r = ImportTlsRemoteCsv(text, tls);
     if (r.ok && pick == 5 && r.lines > 0) std::abort();

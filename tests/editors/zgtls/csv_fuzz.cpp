@@ -11,9 +11,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kiptel;
   using namespace kiptel::zgtls;
+  // The starting record is made once; each import starts from it assigned
+  // into a kept record (its table keeps its storage).
+  static const ZtlsExtRecord initial = [] {
+    ZtlsExtRecord r;
+    InitExpParamTlsRecord(r);
+    return r;
+  }();
+  static ZtlsExtRecord r;
+  static ZtlsExtRecord again;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  ZtlsExtRecord r;
-  InitExpParamTlsRecord(r);
+  r = initial;
   r.Remote[499].Address = {1, 2, 3, 4};
   const CsvImport in = ImportTlsRemoteCsv(r, text);
   if (!in.ok) {
@@ -21,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const CsvText out = ExportTlsRemoteCsv(r);
-  ZtlsExtRecord again;
-  InitExpParamTlsRecord(again);
+  again = initial;
   if (!ImportTlsRemoteCsv(again, out.text).ok) std::abort();
   if (ExportTlsRemoteCsv(again).text != out.text) std::abort();
   return 0;

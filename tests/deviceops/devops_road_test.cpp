@@ -1,0 +1,95 @@
+// The device commands as a user reaches them: the menu item on the real main
+// window, the program's dialogs, the real libraries and the device simulator,
+// over the LAN and the serial line. Each failure names its own cause.
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/deviceops/progimage.h"
+#include "app/services/qt/dialogs.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/program_road.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Road;
+
+constexpr int kSlot = 3;
+
+class DevOpsRoad : public testing::ProgramRoad {
+ protected:
+  DevOpsRoad() : ProgramRoad({"devops_road", {}}) {}
+
+  // Runs the menu item with the file dialog answered `file` and the current
+  // slot confirmed; the text of the box that ends the command.
+  QString RunWithFile(const char* item, ui::DlgKind kind, const fs::path& file) {
+    picker_.ExpectOk({kSlot});
+    ui::DialogScript script;
+    script.Expect(kind, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(file.string())});
+    script.ExpectMessage({}, {});
+    Trigger(item);
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_TRUE(script.done());
+    return script.seen().empty() ? QString() : script.seen().back().text;
+  }
+};
+
+// "ﾌﾟﾛｸﾞﾗﾑ書込" of an image pair that does not fit together: the box says
+// why, and nothing reaches the device (its flash is not cleared).
+TEST_P(DevOpsRoad, ProgramImageRefusalsNameTheirCauseAndEraseNothing) {
+  struct Case {
+    const char* name;
+    const char* list;
+    std::uintmax_t imageBytes;
+    const char* message;  // the start of the box's text
+  };
+  const Case cases[] = {
+      {"70 MB image", "P\r\n8000\r\n8080\r\n", 70u << 20, "PGMﾌｧｲﾙの大きさがNFGﾌｧｲﾙのﾌﾞﾛｯｸ数と合いません。"},
+      {"image one block short", "P\r\n8000\r\n8080\r\n", kProgramBlockSize, "PGMﾌｧｲﾙの大きさがNFGﾌｧｲﾙのﾌﾞﾛｯｸ数と合いません。"},
+      {"address not hexadecimal", "P\r\n80X0\r\n", kProgramBlockSize, "ﾌｧｲﾙが無効です。"},
+  };
+  SelectSlot(kSlot);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path image = dir_.path / "image.pgm";
+    testing::WriteBytes(dir_.path / "image.nfg", c.list);
+    testing::WriteBytes(image, "");
+    fs::resize_file(image, c.imageBytes);  // sparse: no disk space taken
+    sim.clear_log();
+    const QString text = RunWithFile("menuMaintProg", ui::DlgKind::OpenFile, image);
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.message))) << text.toStdString();
+    if (c.imageBytes > kProgramBlockSize) {
+      EXPECT_TRUE(text.contains(QString::number(c.imageBytes) + QStringLiteral(" ﾊﾞｲﾄ"))) << text.toStdString();
+    }
+    EXPECT_TRUE(sim.log().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, DevOpsRoad, ::testing::Values(Road{"lan", true}, Road{"serial", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class SerialDevOpsRoad : public DevOpsRoad {};
+
+// "ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟ" of a device that never marks the end of its memory: the
+// dump stops at the end of the address space, says so, and keeps no file.
+TEST_P(SerialDevOpsRoad, StorageDumpWithoutEndMarkSaysSoAndKeepsNoFile) {
+  App().ServiceMode = -1;  // the service menu
+  W().SetMenuBar();
+  SelectSlot(kSlot);
+  const fs::path dump = dir_.path / "Data" / "slot3.nmi";
+  const QString text = RunWithFile("menuMainCeStrage", ui::DlgKind::SaveFile, dump);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("装置がｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟの終わりを示さないまま"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("ｻｲｽﾞ")));
+  EXPECT_FALSE(fs::exists(dump));
+  EXPECT_EQ(sim.log().size(), 512u);  // segments 0000h to FF80h
+}
+
+INSTANTIATE_TEST_SUITE_P(Serial, SerialDevOpsRoad, ::testing::Values(Road{"serial", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kiptel
