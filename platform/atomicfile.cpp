@@ -72,7 +72,7 @@ bool AtomicFile::Flush() {
   struct stat st{};
   const bool replaces = !forceMode_ && ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   bool ok = ::fchmod(fd_, replaces ? (st.st_mode & 07777) : newMode_) == 0;
-  ok = ok && ::fsync(fd_) == 0;
+  ok = ok && (skipDiskFlush_ || ::fsync(fd_) == 0);
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
   if (!ok || !closed) {
@@ -93,7 +93,7 @@ bool AtomicFile::Rename() {
   return true;
 }
 
-bool AtomicFile::Commit() { return Flush() && Rename() && SyncParentFolder(target_); }
+bool AtomicFile::Commit() { return Flush() && Rename() && (skipDiskFlush_ || SyncParentFolder(target_)); }
 
 void AtomicFile::Abandon() {
   if (fd_ >= 0) {

@@ -77,6 +77,12 @@ class AtomicFile {
   // The new-file mode also when the file replaces one with other bits (a
   // secret written over a file that others could read).
   void ForceMode() { forceMode_ = true; }
+  // Commit() without the fsync of step 2 and without step 4: for a file that can be made again
+  // from its source (a trace listing) and whose writer should not wait for
+  // the disk. The rename still replaces the target whole for every reader; a
+  // crash can cost the new content (or, on a file system that does not write
+  // a replacing file's data before the rename, the old one too).
+  void SkipDiskFlush() { skipDiskFlush_ = true; }
 
   // Steps 1 and 2 above (mode, fsync, close) without the rename. False, and
   // the file is abandoned, on failure.
@@ -100,6 +106,7 @@ class AtomicFile {
   bool failed_ = false;
   bool flushed_ = false;
   bool forceMode_ = false;
+  bool skipDiskFlush_ = false;
 };
 
 // Files replaced together or not at all. Add() writes each file under its

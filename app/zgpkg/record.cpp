@@ -46,7 +46,7 @@ ZgPackageData& Storage() {
 }
 
 void InitAll(ZgPackageData& d) {
-  for (auto& r : d.ztcp) InitZtcpRecord(r);
+  d.ztcp.SetInit(InitZtcpRecord);
   d.initDone = true;
 }
 

@@ -14,7 +14,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,13 +129,97 @@ struct JournalKeyEntry {
   bool operator==(const JournalKeyEntry&) const = default;
 };
 
+// The records of the slots, each made on its first use: a record of the
+// TCP/IP package holds thousands of entries, and most slots never need one.
+// Indexed like an array (the caller keeps the index in range); a copy copies
+// the records made so far, and an assignment keeps every record made where
+// it is (a reference to one stays valid), as an array's did. `init`, when
+// set, is applied to each record as it is made.
+template <class T, std::size_t N>
+class SlotRecords {
+ public:
+  using Init = void (*)(T&);
+
+  SlotRecords() = default;
+  SlotRecords(const SlotRecords& other) : init_(other.init_) {
+    for (std::size_t i = 0; i < N; ++i)
+      if (other.records_[i]) records_[i] = std::make_unique<T>(*other.records_[i]);
+  }
+  SlotRecords& operator=(const SlotRecords& other) {
+    if (this == &other) return *this;
+    for (std::size_t i = 0; i < N; ++i) {
+      if (other.records_[i]) {
+        if (records_[i]) {
+          *records_[i] = *other.records_[i];
+        } else {
+          records_[i] = std::make_unique<T>(*other.records_[i]);
+        }
+      } else if (records_[i]) {
+        // What the other would make on first use.
+        *records_[i] = T{};
+        if (other.init_) other.init_(*records_[i]);
+      }
+    }
+    init_ = other.init_;
+    return *this;
+  }
+  SlotRecords(SlotRecords&&) noexcept = default;
+  SlotRecords& operator=(SlotRecords&& other) { return *this = static_cast<const SlotRecords&>(other); }
+  ~SlotRecords() = default;
+
+  T& operator[](std::size_t i) { return Get(i); }
+  const T& operator[](std::size_t i) const { return Get(i); }
+  static constexpr std::size_t size() { return N; }
+
+  // Records made from now on get `init`; those made already get it now.
+  void SetInit(Init init) {
+    init_ = init;
+    for (auto& r : records_)
+      if (r && init_) init_(*r);
+  }
+
+  // Iteration visits every slot (making its record).
+  template <class Owner, class Value>
+  class Iterator {
+   public:
+    Iterator(Owner* owner, std::size_t i) : owner_(owner), i_(i) {}
+    Value& operator*() const { return (*owner_)[i_]; }
+    Iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return i_ == other.i_; }
+
+   private:
+    Owner* owner_;
+    std::size_t i_;
+  };
+  Iterator<SlotRecords, T> begin() { return {this, 0}; }
+  Iterator<SlotRecords, T> end() { return {this, N}; }
+  Iterator<const SlotRecords, const T> begin() const { return {this, 0}; }
+  Iterator<const SlotRecords, const T> end() const { return {this, N}; }
+
+ private:
+  T& Get(std::size_t i) const {
+    std::unique_ptr<T>& r = records_[i];
+    if (!r) {
+      r = std::make_unique<T>();
+      if (init_) init_(*r);
+    }
+    return *r;
+  }
+
+  mutable std::array<std::unique_ptr<T>, N> records_{};
+  Init init_ = nullptr;
+};
+
 // The program-wide package records, zeroed at start.
 // The encryption state of each slot's package is not here: it is
 // App().ZgCryptState (app/services/appstate.h), the one copy the options
 // menu, the password dialogs and the package code share.
 struct ZgPackageData {
-  std::array<ZtcpExtRecord, kZgSlotCount> ztcp{};
-  std::array<ZtlsExtRecord, kZgSlotCount> ztls{};
+  SlotRecords<ZtcpExtRecord, kZgSlotCount> ztcp{};
+  SlotRecords<ZtlsExtRecord, kZgSlotCount> ztls{};
   std::array<JournalKeyEntry, kZgSlotCount> journal{};
   std::array<std::int16_t, kZgSlotCount> ZtcpTabFlag{};
   // Free text of custom-protocol slots (code 82), one entry per line.

@@ -144,9 +144,7 @@ int main(int argc, char** argv) {
                   static_cast<double>(fs::file_size(full)) / 1e6, rounds);
       std::printf("morvask hex / xxd -p time ratio: %.3f (goal <= %.2f) %s\n", ratio, goal,
                   ratio <= goal ? "met" : "MISSED");
-      std::printf("  processor time (user and system) ratio: %.3f (the time ratio also holds morvask's wait for\n"
-                  "  its listing to reach the disk before the listing takes its name; xxd -p does not wait)\n",
-                  bench::Median(cpu_ratios));
+      std::printf("  processor time (user and system) ratio: %.3f\n", bench::Median(cpu_ratios));
       std::printf("morvask peak memory, full / tenth-size trace: %.2f (flat: close to 1)\n",
                   static_cast<double>(last.peak_kib) / static_cast<double>(ours_small.peak_kib));
       rc = ratio <= goal ? 0 : 1;

@@ -240,6 +240,13 @@ bool WaitForLock(const fs::path& lock, pid_t pid) {
 
 TEST_F(StartTest, SecondCopyIsRefusedAndACrashedCopyLeavesNoLock) {
   const fs::path lock = root_ / "run" / "Kiptel2.lock";
+  // A longer process id of an earlier run is left there: the new one replaces
+  // it whole.
+  {
+    std::ofstream stale(lock, std::ios::binary);
+    stale << "4194304999999\n";
+  }
+  ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
   pid_t first = Start({}, "first.log", false);
   ASSERT_GT(first, 0);
   ASSERT_TRUE(WaitForLock(lock, first));

@@ -6,6 +6,7 @@
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,19 @@
 #include "tests/support/temp_folder.h"
 
 extern char** environ;
+
+// Every flush to the disk this test program asks for is counted (and done).
+namespace {
+int g_disk_flushes = 0;
+}  // namespace
+extern "C" int fsync(int fd) {
+  ++g_disk_flushes;
+  return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+extern "C" int fdatasync(int fd) {
+  ++g_disk_flushes;
+  return static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
 
 namespace {
 
@@ -886,6 +900,27 @@ TEST(TracexlateOptions, ThirdArgumentReadAsDecimal) {
                {"3", tx::Mode::Hex},      {"x", tx::Mode::Hex},       {"", tx::Mode::Hex},
                {"-1", tx::Mode::Hex},     {"01", tx::Mode::English},  {"99999999999999999999999", tx::Mode::Hex}};
   for (const auto& c : cases) EXPECT_EQ(tx::ModeFromArgument(c.text), c.mode) << '"' << c.text << '"';
+}
+
+// A listing replaces the old one whole without waiting for the disk: it is
+// made again from the trace at any time, and a trace of 80 MB gives a listing
+// of 250 MB.
+TEST(TracexlateProgram, ListingReplacedWithoutWaitingForTheDisk) {
+  TempDir dir;
+  const fs::path trace = dir.path() / "m1.trc";
+  const fs::path listing = dir.path() / "m1.txt";
+  WriteFile(trace, M1());
+  WriteFile(listing, Bytes{'o', 'l', 'd'});
+  const std::string in = trace.string(), out = listing.string();
+  const char* const argv[] = {"morvask", in.c_str(), out.c_str(), "0"};
+  std::FILE* null = std::fopen("/dev/null", "w");
+  ASSERT_NE(null, nullptr);
+  g_disk_flushes = 0;
+  EXPECT_EQ(tx::RunTranslator(tx::MorvaskVariant(), 4, argv, null, null), tx::kExitOk);
+  std::fclose(null);
+  EXPECT_EQ(g_disk_flushes, 0);
+  EXPECT_EQ(ReadFile(listing), kM1Hex);
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"m1.trc", "m1.txt"}));
 }
 
 // A sink that refuses every write: the listing ends with the write status.

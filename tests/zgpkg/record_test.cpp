@@ -22,6 +22,35 @@ TEST(ZgPkgRecord, StartStateHasEmptyTablesAndDefaultOptions) {
   }
 }
 
+// The slot records are made on first use, yet behave as an array of them:
+// a reference stays valid across a reset, a copy is a copy, and a record made
+// after a reset starts as every record does at program start.
+TEST(ZgPkgRecord, SlotRecordsMadeOnFirstUseBehaveAsAnArray) {
+  ZgPkgReset();
+  ZtcpExtRecord& held = ZgPkg().ztcp[9];
+  held.InAuth[0] = {kInAuthUsed, "id", "pw"};
+  held.InOptFlag = -1;
+  ZgPackageData copy = ZgPkg();
+  ZgPkgReset();
+  EXPECT_EQ(&held, &ZgPkg().ztcp[9]);
+  EXPECT_EQ(held.InOptFlag, 0);
+  EXPECT_EQ(held.InAuthCount, kInAuthEntries);
+  EXPECT_TRUE(IsInAuthEntryFree(held.InAuth[0]));
+  EXPECT_EQ(copy.ztcp[9].InAuth[0].Id, "id");
+  EXPECT_EQ(ZgPkg().ztcp[4].InAuthCount, kInAuthEntries);
+  EXPECT_EQ(ZgPkg().ztcp[4].InOpt[1], DefaultInOptRecord());
+
+  ZgPkg() = copy;
+  EXPECT_EQ(&held, &ZgPkg().ztcp[9]);
+  EXPECT_EQ(held.InAuth[0].Id, "id");
+  // A record the copy had not made is as the copy would make it.
+  EXPECT_EQ(ZgPkg().ztcp[4].InAuthCount, kInAuthEntries);
+  int visited = 0;
+  for (const ZtlsExtRecord& t : static_cast<const ZgPackageData&>(copy).ztls) visited += t.Remote.size() > 0 ? 1 : 0;
+  EXPECT_EQ(visited, kZgSlotCount);
+  ZgPkgReset();
+}
+
 TEST(ZgPkgRecord, DefaultExpansionResetsTablesKeepsEntry3001) {
   ZgPkgReset();
   ZgPackageData& d = ZgPkg();

@@ -17,15 +17,17 @@ constexpr std::string_view kHeading = "No.   Time                e/st           
 // Lines are gathered and handed to the sink in pieces of about this size.
 constexpr std::size_t kFlushSize = 256 * 1024;
 
-// "XX " for every byte value, for the hexadecimal data part.
+// "XX " for every byte value, for the hexadecimal data part, each padded to
+// four bytes so that the data part is written one whole store per byte.
 struct HexTable {
-  char text[256][3];
+  char text[256][4];
   constexpr HexTable() : text{} {
     constexpr char digits[] = "0123456789ABCDEF";
     for (int i = 0; i < 256; ++i) {
       text[i][0] = digits[i >> 4];
       text[i][1] = digits[i & 0x0F];
       text[i][2] = ' ';
+      text[i][3] = ' ';
     }
   }
 };
@@ -157,13 +159,17 @@ bool LineFormatter::Append(std::uint32_t sequence, const Record& record, std::st
       AppendFormatted(out, "%5d ", static_cast<int>(size));
       if (mode_ == Mode::Hex) {
         out += " 0x";
+        // Four bytes stored per data byte, three kept: one byte of room
+        // beyond the data part, cut off again.
         const std::size_t at = out.size();
-        out.resize(at + 3 * record.data.size());
+        const std::size_t size = 3 * record.data.size();
+        out.resize(at + size + 1);
         char* p = out.data() + at;
         for (const std::uint8_t byte : record.data) {
-          std::memcpy(p, kHex.text[byte], 3);
+          std::memcpy(p, kHex.text[byte], 4);
           p += 3;
         }
+        out.resize(at + size);
       }
     }
   }

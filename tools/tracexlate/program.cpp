@@ -180,6 +180,9 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
     if (probe.get() < 0) return OutputOpenStatus(errno);
   }
   AtomicFile output(ListingTarget(output_path), NewListingMode());
+  // A listing is made again from its trace at any time: the run does not wait
+  // for its hundreds of megabytes to reach the disk.
+  output.SkipDiskFlush();
   errno = 0;
   if (!output.Open()) return OutputOpenStatus(errno);
   AtomicSink sink(output);

@@ -26,6 +26,8 @@
 //   (kExitWriteFailed) or an interrupted run leaves an earlier listing as it
 //   was. A listing cut short by a damaged trace (kExitFailure) is kept, as
 //   far as it goes. A device or pipe named as the listing is written in place.
+//   The run does not wait for the listing to reach the disk (no fsync): it is
+//   made again from the trace, which the programs never change.
 //
 // The exit codes below are the programs' only report of a failure.
 #pragma once

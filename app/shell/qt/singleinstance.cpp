@@ -40,10 +40,13 @@ InstanceLock AcquireInstanceLock() {
     return held ? InstanceLock::HeldByOther : InstanceLock::Unavailable;
   }
   // Held until the process ends: the descriptor is deliberately never closed.
+  // The pid written over the last one, then the file cut to it: emptying the
+  // file first would free its block and take a new one at every start (on a
+  // disk mounted with discard, a wait for the disk).
   const std::string pid = std::to_string(getpid()) + "\n";
-  if (ftruncate(fd, 0) == 0) {
-    ssize_t n = pwrite(fd, pid.data(), pid.size(), 0);
-    (void)n;
+  if (pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size())) {
+    const int cut = ftruncate(fd, static_cast<off_t>(pid.size()));
+    (void)cut;
   }
   return InstanceLock::Acquired;
 }
