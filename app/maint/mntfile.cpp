@@ -2,6 +2,7 @@
 #include "app/maint/mntfile.h"
 
 #include "platform/atomicfile.h"
+#include "platform/readfile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -216,14 +217,10 @@ MntError SaveMaintFile(const std::filesystem::path& path, const MaintState& st, 
 
 MntError LoadMaintFile(const std::filesystem::path& path, MntFormat format, const MntLayout& layout, MaintState& st,
                        MaintFlags& present) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return MntError::Io;
-  // Bytes past the layout are never read: take at most what it needs.
-  const std::size_t want = MntFileSize(format, layout, true);
-  std::vector<std::uint8_t> bytes(want);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(want));
-  if (in.bad()) return MntError::Io;
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  // Bytes past the layout are never read: take at most what it needs, and
+  // only from a regular file (a FIFO would block, a device never end).
+  std::vector<std::uint8_t> bytes;
+  if (ReadRegularFileHead(path, MntFileSize(format, layout, true), bytes) != FileReadStatus::Ok) return MntError::Io;
   return DecodeMaintFile(bytes, format, layout, st, present);
 }
 

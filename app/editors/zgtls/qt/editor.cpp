@@ -22,6 +22,7 @@
 #include "app/sheets/userinfo.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
+#include "platform/readfile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -676,13 +677,14 @@ void ZtlsEditorWindow::ImportTlsRemoteCsv() {
     return;
   }
   Env().hooks.ShowBusy(Cp("ｾｯﾄｱｯﾌﾟ情報読込中"));
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  // 500 remote lines fit in far less; a name that is no regular file is refused.
+  constexpr std::size_t kMaxCsvSize = 8u << 20;
+  std::string text;
+  if (ReadRegularFile(path, kMaxCsvSize, text) != FileReadStatus::Ok) {
     Env().hooks.HideBusy();
     Message(CsvBadLineText(0));
     return;
   }
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   const CsvImport in = zgtls::ImportTlsRemoteCsv(Tls(), text);
   if (!in.ok) {
     Env().hooks.HideBusy();
