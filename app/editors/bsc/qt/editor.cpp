@@ -761,7 +761,10 @@ void BscEditorWindow::OnCom1Item(int index) {
     }
     if (k != 3) {
       if (ReadDefFile(ctx, slot, 0) == 0) {
-        ShowErrMsg(20001);
+        // Without its definition file the channel keeps its values, and the
+        // choice shows them again.
+        ShowDefFileFailure(ctx);
+        DispCom1Inp(ch);
         return;
       }
       const bool keep = LineTypeOf(chs) == kLineInsDirect;
