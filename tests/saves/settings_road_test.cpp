@@ -19,14 +19,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/services/appstate.h"
-#include "app/services/devicelib.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/shell/qt/mainwindow.h"
 #include "tests/support/file_bytes.h"
@@ -49,12 +47,9 @@ class SettingsRoad : public testing::MainWindowRoad<int> {
     ResetAppState();
     App().paths = BuildAppPaths(dir);
     Ui().dialogs = &dialogs_;
-    const char* stage = std::getenv("KIPTEL_STAGE_DIR");
-    ASSERT_NE(stage, nullptr);
-    devices_ = std::make_unique<DeviceLibs>(stage);
-    window_ = std::make_unique<MainWindow>(StartParams{}, *devices_);
     testing::HangWatch watch("the start of the main window", 30);
-    ASSERT_TRUE(window_->Load());
+    window_ = LoadMainWindow();
+    ASSERT_NE(window_, nullptr);
     window_->show();
   }
   void TearDown() override {
@@ -81,7 +76,6 @@ class SettingsRoad : public testing::MainWindowRoad<int> {
 
   testing::TempFolder tmp_{"kiptel-settings"};
   ui::CoreDialogs dialogs_;
-  std::unique_ptr<DeviceLibs> devices_;
   std::unique_ptr<MainWindow> window_;
 };
 

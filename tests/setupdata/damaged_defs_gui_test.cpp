@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -17,7 +16,6 @@
 #include <vector>
 
 #include "app/services/appstate.h"
-#include "app/services/devicelib.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/editorframe.h"
@@ -73,11 +71,8 @@ TEST_P(DamagedDefinitionFile, IsRefusedWithItsNameAndCause) {
   picker.slot = kSlot;
   Ui().slotPicker = &picker;
   Ui().dialogs = &dialogs;
-  const char* stage = std::getenv("KIPTEL_STAGE_DIR");
-  ASSERT_NE(stage, nullptr);
-  DeviceLibs devices(stage);
-  auto w = std::make_unique<MainWindow>(StartParams{}, devices);
-  ASSERT_TRUE(w->Load());
+  auto w = LoadMainWindow();
+  ASSERT_NE(w, nullptr);
   w->show();
   const std::filesystem::path def = tmp.path / "LvuBsc.def";
   const QString defName = QString::fromStdString(def.string());

@@ -14,14 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
 
 #include "app/services/appstate.h"
-#include "app/services/devicelib.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/defaults.h"
@@ -91,11 +89,8 @@ TEST_P(ShippedDefaults, PassEveryCheckOfTheEditor) {
   picker.slot = c.slot;
   Ui().slotPicker = &picker;
   Ui().dialogs = &dialogs;
-  const char* stage = std::getenv("KIPTEL_STAGE_DIR");
-  ASSERT_NE(stage, nullptr);
-  DeviceLibs devices(stage);
-  auto w = std::make_unique<MainWindow>(StartParams{}, devices);
-  ASSERT_TRUE(w->Load());
+  auto w = LoadMainWindow();
+  ASSERT_NE(w, nullptr);
   ASSERT_EQ(App().NewMcuFormat, c.currentMcuFormat ? kFlagSet : kFlagClear);
   if (!MainWindowBase::HasChildWindow(EditorKindForCode(c.code)))
     GTEST_SKIP() << "protocol code " << c.code << " has no editor yet";
