@@ -219,41 +219,34 @@ Flag16 ReadMuDef(const SetupCtx& c, int slot) {
   return ReadInto(c, c.app.paths.LvuMuDef, 4, kDefImageSize, true, c.setup.defs.MuDefTable.bytes);
 }
 
-Flag16 ReadLapbDef(const SetupCtx& c, int slot) {
-  if (slot == 0) return ReadMcuDef(c);
+Flag16 ReadLapbDef(const SetupCtx& c, int /*slot*/) {
   return ReadInto(c, c.app.paths.LvuLapbDef, 1, kDefImageSize, false, c.setup.defs.LapbDefTable);
 }
 
-Flag16 ReadX25Def(const SetupCtx& c, int slot) {
-  if (slot == 0) return ReadMcuDef(c);
+Flag16 ReadX25Def(const SetupCtx& c, int /*slot*/) {
   return ReadInto(c, c.app.paths.LvuX25Def, 1, kDefX25ImageSize, false, c.setup.defs.X25DefTable);
 }
 
-Flag16 ReadX25ADef(const SetupCtx& c, int slot) {
-  if (slot == 0) return ReadMcuDef(c);
+Flag16 ReadX25ADef(const SetupCtx& c, int /*slot*/) {
   return ReadInto(c, c.app.paths.LvuX25ADef, 1, kDefX25ImageSize, false, c.setup.defs.X25DefTable);
 }
 
 Flag16 ReadBkaihanDef(const SetupCtx& c, int slot) { return ReadBkaihanDefVariant(c, slot, 0); }
 
-Flag16 ReadSdlcDef(const SetupCtx& c, int slot) {
-  if (slot == 0) return ReadMcuDef(c);
+Flag16 ReadSdlcDef(const SetupCtx& c, int /*slot*/) {
   return ReadInto(c, c.app.paths.SdlcDef, 1, kDefImageSize, false, c.setup.defs.SdlcDefTable);
 }
 
-Flag16 ReadZtlsDef(const SetupCtx& c, int slot) {
-  if (slot == 0) return ReadMcuDef(c);
+Flag16 ReadZtlsDef(const SetupCtx& c, int /*slot*/) {
   return ReadInto(c, c.app.paths.ZtlsDef, 1, kDefImageSize, false, c.setup.defs.ZtlsDefTable);
 }
 
-Flag16 ReadBscDef(const SetupCtx& c, int slot, int protocolCode) {
-  if (slot == 0) return ReadMcuDef(c);
+Flag16 ReadBscDef(const SetupCtx& c, int /*slot*/, int protocolCode) {
   const auto& path = protocolCode == 0 ? c.app.paths.LvuBscDef : c.app.paths.LvuEtcDef;
   return ReadInto(c, path, 3, kDefImageSize, true, c.setup.defs.BscDefTable.bytes);
 }
 
-Flag16 ReadBkaihanDefVariant(const SetupCtx& c, int slot, int kind) {
-  if (slot == 0) return ReadMcuDef(c);
+Flag16 ReadBkaihanDefVariant(const SetupCtx& c, int /*slot*/, int kind) {
   const std::filesystem::path* path = nullptr;
   switch (kind) {
     case 0: path = &c.app.paths.CCafisDef; break;
@@ -266,10 +259,7 @@ Flag16 ReadBkaihanDefVariant(const SetupCtx& c, int slot, int kind) {
   return ReadInto(c, *path, 1, kDefImageSize, false, c.setup.defs.BkaihanDefTable);
 }
 
-Flag16 ReadZtcpDef(const SetupCtx& c, int slot) {
-  if (slot == 0) return ReadMcuDef(c);
-  return ReadZtcpDefExtra(c);
-}
+Flag16 ReadZtcpDef(const SetupCtx& c, int /*slot*/) { return ReadZtcpDefExtra(c); }
 
 Flag16 ReadZtcpDefExtra(const SetupCtx& c) {
   const auto& hcu = c.app.paths.HcuZtcpDef;
@@ -281,8 +271,12 @@ Flag16 ReadZtcpDefExtra(const SetupCtx& c) {
   return ReadInto(c, htu, 1, kDefImageSize, false, c.setup.defs.ZtcpHtuDefTable);
 }
 
+// Each code reads the table that ApplyDefToSlot copies for it, on slot 0 as
+// on any other: only the code of the main control unit (1) takes its file
+// there. Slot 0 may be set up as any board, and the file of the unit would
+// leave the table of a BSC or X.25 board on slot 0 unread (all zero at
+// start), to be copied into the channel as if it were a default.
 Flag16 ReadDefFile(const SetupCtx& c, int slot, int protocolCode) {
-  if (slot == 0) return ReadMcuDef(c);
   switch (protocolCode) {
     case 1: return ReadMuDef(c, slot);
     case 2: return ReadLapbDef(c, slot);

@@ -111,9 +111,13 @@ void ShowDefFileFailures(const SetupCtx& c, const std::vector<DefFileFailure>& f
 // below do.
 DefReadStatus ReadDefImage(const SetupCtx& c, const std::filesystem::path& path, std::span<std::uint8_t> image);
 
-// ---- readers (slot 0 always reads the main control unit's file) ----
+// ---- readers ----
+// Each reads the file of its table, whatever the slot, but ReadMuDef, which
+// reads the main control unit's file for slot 0: ApplyDefToSlot copies the
+// unit's table into slot 0 for code 1. A board of another code on slot 0
+// gets the table of its code, as on any slot.
 
-// Chooses the reader by slot and protocol code.
+// Chooses the reader by protocol code (ReadMuDef for code 1).
 Flag16 ReadDefFile(const SetupCtx& c, int slot, int protocolCode);
 // "McuMu.def" when NewMcuFormat is -1, else "McuOLDMu.def".
 Flag16 ReadMcuDef(const SetupCtx& c);
@@ -132,7 +136,7 @@ Flag16 ReadBscDef(const SetupCtx& c, int slot, int protocolCode);
 Flag16 ReadBkaihanDefVariant(const SetupCtx& c, int slot, int kind);
 // Both "hcuZtcp.def" and "htuZtcp.def", only when both exist.
 Flag16 ReadZtcpDef(const SetupCtx& c, int slot);
-// As ReadZtcpDef without the slot test (program start).
+// The same as ReadZtcpDef (program start).
 Flag16 ReadZtcpDefExtra(const SetupCtx& c);
 // The same on the program's state (App(), Setup()): what the ini reader's
 // `readZtcpDefExtra` hook calls. Defined in slot_state_app.cpp.

@@ -193,9 +193,12 @@ TEST_F(DefFiles, ReaderDispatch) {
     const char* file;  // the only file present
   };
   const std::vector<Case> cases = {
-      {0, 4, "McuOLDMu.def"}, {1, 0, "LvuBsc.def"},  {1, 3, "LvuEtc.def"},   {1, 82, "LvuEtc.def"},
+      {0, 1, "McuOLDMu.def"}, {1, 0, "LvuBsc.def"},  {1, 3, "LvuEtc.def"},   {1, 82, "LvuEtc.def"},
       {1, 99, "LvuEtc.def"},  {1, 1, "LvuMu.def"},   {1, 2, "LvuLapb.def"},  {1, 6, "C_CAFIS.def"},
       {1, 7, "Sdlc.def"},     {1, 83, "Ztls.def"},   {1, 5, "LvuX25A.def"},
+      // Slot 0 set up as another board reads the table its code copies.
+      {0, 0, "LvuBsc.def"},   {0, 3, "LvuEtc.def"},  {0, 2, "LvuLapb.def"},  {0, 4, "LvuX25.def"},
+      {0, 6, "C_CAFIS.def"},  {0, 7, "Sdlc.def"},    {0, 83, "Ztls.def"},
   };
   for (const auto& c : cases) {
     TearDown();
