@@ -2,6 +2,7 @@
 #include "platform/aescrypt.h"
 
 #include "platform/atomicfile.h"
+#include "platform/readfile.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -9,11 +10,8 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace kiptel {
 namespace {
@@ -144,22 +142,7 @@ bool Cbc(bool encrypt, const std::uint8_t* key, const std::uint8_t* iv, const st
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  out.clear();
-  std::uint8_t buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    out.insert(out.end(), buf, buf + n);
-  }
-  ::close(fd);
-  return true;
+  return ReadRegularFile(path, kMaxAesCryptFileSize, out) == FileReadStatus::Ok;
 }
 
 } // namespace

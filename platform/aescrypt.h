@@ -49,6 +49,10 @@ enum class AesCryptStatus {
 
 const char* AesCryptStatusText(AesCryptStatus status);
 
+// The largest AES Crypt file read (key files, journals and packages are far
+// smaller); a larger one, and a name that is no regular file, is IoError.
+inline constexpr std::size_t kMaxAesCryptFileSize = 64u << 20;
+
 // Encrypts plain into a complete AES Crypt v2 image in out (replaced).
 AesCryptStatus AesCryptEncrypt(const std::vector<std::uint8_t>& plain, std::string_view password,
                                std::vector<std::uint8_t>& out);

@@ -4,12 +4,12 @@
 //
 // Principles of operation
 //   Open() creates a private (0600) temporary file beside the target, named
-//   "." + the target's name + ".XXXXXX", so that the rename stays inside one
-//   file system. The caller writes through Write() or the descriptor. Commit()
-//   then
-//     1. gives the file its permission bits: those of the regular file it
-//        replaces, or the new-file mode (0600 unless the constructor says
-//        otherwise) when there is none;
+//   "." + the target's name + ".kiptel-tmp-" + six random characters, so that
+//   the rename stays inside one file system. The caller writes through
+//   Write() or the descriptor. Commit() then
+//     1. gives the file its permission bits (ReplacedMode): those of the
+//        regular file it replaces, or the new-file mode (0600 unless the
+//        constructor says otherwise) when there is none;
 //     2. flushes it to the disk (fsync) and closes it;
 //     3. renames it over the target (a symbolic link at the target is
 //        replaced, not followed);
@@ -18,6 +18,15 @@
 //   A failure before the rename, or destruction without Commit(), removes the
 //   temporary file and leaves the target as it was. A failure of the folder
 //   flush is reported too, although the target already holds the new content.
+//   Error() keeps the errno of the first failure (ENOSPC on a full disk).
+//
+//   A process killed during a save leaves its temporary file behind. The
+//   first Open() of a run in a folder therefore removes the temporary files
+//   of this writer (its name pattern only, regular files of this user) that
+//   are older than the running process; RemoveStaleTemporaries() does the same
+//   on demand (the program folder at start). The old file that a set's
+//   commit kept under a backup name (".kiptel-old-") is removed only when its
+//   target is in place, for it may be the only copy of that file.
 //
 // Use:
 //   kiptel::AtomicFile out(path);
@@ -31,9 +40,12 @@
 // they renamed into place, one after the other.
 //
 // A new file is private (0600) unless the caller says that it holds nothing
-// secret (kSharedFileMode: settings, images, dumps the user keeps).
+// secret (kSharedFileMode: settings, images, dumps the user keeps). A file
+// that holds secrets replaces another with ReplacedMode::KeepPrivate, so that
+// it never inherits bits that let others read it.
 //
-// Not thread-safe; one object per file being written.
+// Not thread-safe; one object per file being written (the removal of stale
+// temporary files is).
 #pragma once
 
 #include <sys/types.h>
@@ -52,10 +64,18 @@ namespace kiptel {
 // The permission bits of a new file that holds no secret.
 inline constexpr mode_t kSharedFileMode = 0644;
 
+// The permission bits Commit() gives a file that replaces a regular file.
+enum class ReplacedMode {
+  Keep,         // the replaced file's bits
+  KeepPrivate,  // the replaced file's bits when they give others no access, else the new-file mode
+  New,          // the new-file mode
+};
+
 class AtomicFile {
  public:
   // newFileMode: the permission bits of a file that replaces no regular file.
-  explicit AtomicFile(std::filesystem::path target, mode_t newFileMode = 0600);
+  explicit AtomicFile(std::filesystem::path target, mode_t newFileMode = 0600,
+                      ReplacedMode replaced = ReplacedMode::Keep);
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -76,13 +96,15 @@ class AtomicFile {
   void Fail() { failed_ = true; }
   // The new-file mode also when the file replaces one with other bits (a
   // secret written over a file that others could read).
-  void ForceMode() { forceMode_ = true; }
+  void ForceMode() { replaced_ = ReplacedMode::New; }
   // Commit() without the fsync of step 2 and without step 4: for a file that can be made again
   // from its source (a trace listing) and whose writer should not wait for
   // the disk. The rename still replaces the target whole for every reader; a
   // crash can cost the new content (or, on a file system that does not write
   // a replacing file's data before the rename, the old one too).
   void SkipDiskFlush() { skipDiskFlush_ = true; }
+  // The errno of the first failure (0 when none was recorded).
+  int Error() const { return error_; }
 
   // Steps 1 and 2 above (mode, fsync, close) without the rename. False, and
   // the file is abandoned, on failure.
@@ -99,13 +121,16 @@ class AtomicFile {
   void Abandon();
 
  private:
+  bool Failed(int err);
+
   std::filesystem::path target_;
   std::filesystem::path temp_;
   mode_t newMode_;
+  ReplacedMode replaced_;
   int fd_ = -1;
+  int error_ = 0;
   bool failed_ = false;
   bool flushed_ = false;
-  bool forceMode_ = false;
   bool skipDiskFlush_ = false;
 };
 
@@ -127,9 +152,11 @@ class AtomicFileSet {
   AtomicFileSet& operator=(const AtomicFileSet&) = delete;
 
   // Writes `bytes` as the new content of `target` (newFileMode when it
-  // replaces no regular file). False, with a reason for Commit(), when the
-  // temporary file could not be written; the set will then refuse to commit.
-  bool Add(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, mode_t newFileMode = 0600);
+  // replaces no regular file, `replaced` when it does). False, with a reason
+  // for Commit(), when the temporary file could not be written; the set will
+  // then refuse to commit.
+  bool Add(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, mode_t newFileMode = 0600,
+           ReplacedMode replaced = ReplacedMode::Keep);
   // `target` (a file or link; a missing one is fine) is removed by Commit().
   void Remove(const std::filesystem::path& target);
   // True when every file is in place and every removal done; `error` (when
@@ -142,15 +169,22 @@ class AtomicFileSet {
   std::string error_;
 };
 
-// Writes bytes to path through an AtomicFile. True when every step succeeded.
+// Writes bytes to path through an AtomicFile. True when every step succeeded;
+// otherwise *error (when given) holds the errno of the failure.
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                     mode_t newFileMode = 0600);
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, mode_t newFileMode = 0600);
+                     mode_t newFileMode = 0600, int* error = nullptr);
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, mode_t newFileMode = 0600,
+                     int* error = nullptr);
 
 // Copies the regular file `source` to `target` through an AtomicFile. True
 // when every step succeeded; a failure leaves the target as it was.
 bool CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::path& target,
                     mode_t newFileMode = 0600);
+
+// Removes this writer's temporary files in `folder` that are older than the
+// running process (see above); returns how many were removed. Nothing is
+// removed when the process's start cannot be told.
+int RemoveStaleTemporaries(const std::filesystem::path& folder);
 
 // fsync of the folder that holds path (the current folder for a bare name).
 // True when it succeeded or the file system cannot flush a folder.

@@ -84,6 +84,15 @@ std::size_t Cp932CharLength(std::string_view bytes, std::size_t pos) {
   return 1;
 }
 
+bool LooksLikeUtf16(std::string_view text) {
+  if (text.size() < 2) return false;
+  const auto a = static_cast<unsigned char>(text[0]);
+  const auto b = static_cast<unsigned char>(text[1]);
+  if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF)) return true;
+  const auto ascii = [](unsigned char c) { return (c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n' || c == '\t'; };
+  return (a == 0 && ascii(b)) || (b == 0 && ascii(a));
+}
+
 bool Cp932IsValid(std::string_view bytes) {
   std::string out;
   return Decoder().Convert(bytes, out);

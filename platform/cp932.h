@@ -44,6 +44,11 @@ std::size_t Cp932CharLength(std::string_view bytes, std::size_t pos);
 // True when every character of `bytes` decodes.
 bool Cp932IsValid(std::string_view bytes);
 
+// True when a text file was saved as UTF-16 rather than CP932: it starts
+// with a UTF-16 byte order mark, or its first character is a printable ASCII
+// character (or a line end) with a NUL byte beside it.
+bool LooksLikeUtf16(std::string_view text);
+
 // CP932 bytes -> UTF-8; nullopt when any sequence is invalid.
 std::optional<std::string> Cp932ToUtf8(std::string_view bytes);
 // CP932 bytes -> UTF-8; each undecodable byte becomes U+FFFD.

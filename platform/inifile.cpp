@@ -3,11 +3,9 @@
 
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
+#include "platform/readfile.h"
 
-#include <cerrno>
 #include <utility>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace kiptel {
 namespace {
@@ -95,25 +93,13 @@ IniFile IniFile::Parse(std::string_view text) {
   return ini;
 }
 
-bool IniFile::Load(const std::filesystem::path& path) {
+bool IniFile::Load(const std::filesystem::path& path, FileReadStatus* status) {
   lines_.clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT;
   std::string text;
-  char buf[8192];
-  bool ok = true;
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;  // e.g. a folder in place of the file
-      break;
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-  }
-  close(fd);
-  if (!ok) return false;
+  const FileReadStatus st = ReadRegularFile(path, kMaxIniFileSize, text);
+  if (status) *status = st;
+  if (st == FileReadStatus::Missing) return true;
+  if (st != FileReadStatus::Ok) return false;
   *this = Parse(text);
   return true;
 }
@@ -127,10 +113,10 @@ std::string IniFile::Text() const {
   return out;
 }
 
-bool IniFile::Save(const std::filesystem::path& path) const {
+bool IniFile::Save(const std::filesystem::path& path, int* error) const {
   // Settings hold nothing secret: a new file is readable by others, as the
   // files a user creates are.
-  return WriteFileAtomic(path, Text(), kSharedFileMode);
+  return WriteFileAtomic(path, Text(), kSharedFileMode, error);
 }
 
 std::size_t IniFile::FindSection(std::string_view section) const {

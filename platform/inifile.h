@@ -19,6 +19,8 @@
 // change and save the file on each call, as the Windows functions do.
 #pragma once
 
+#include "platform/readfile.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,6 +29,10 @@
 
 namespace kiptel {
 
+// The largest ini file read: settings of a few kilobytes, with ample room for
+// what a user adds by hand.
+inline constexpr std::size_t kMaxIniFileSize = 1u << 20;
+
 class IniFile {
  public:
   IniFile() = default;
@@ -34,11 +40,13 @@ class IniFile {
   // Parses ini text (CP932 bytes).
   static IniFile Parse(std::string_view text);
   // Loads a file; a missing file gives an empty ini and true, any other read
-  // failure false (and leaves *this empty).
-  bool Load(const std::filesystem::path& path);
+  // failure false (and leaves *this empty): also a name that is no regular
+  // file (a FIFO is not waited on) and a file above kMaxIniFileSize.
+  // *status (when given) says which.
+  bool Load(const std::filesystem::path& path, FileReadStatus* status = nullptr);
   // Writes the file (CR LF line ends) through AtomicFile; a new file gets
-  // kSharedFileMode. False on failure.
-  bool Save(const std::filesystem::path& path) const;
+  // kSharedFileMode. False on failure, with the errno in *error (when given).
+  bool Save(const std::filesystem::path& path, int* error = nullptr) const;
   // The whole text as Save writes it.
   std::string Text() const;
 

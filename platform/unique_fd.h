@@ -37,6 +37,12 @@ class UniqueFd {
 
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
+  // Gives the descriptor away (to fdopen, say): the caller closes it.
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   // Closes now; false when the close reports an error (a write may not have
   // reached the file). True when nothing was open.
   bool Close() {

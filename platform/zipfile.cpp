@@ -2,6 +2,7 @@
 #include "platform/zipfile.h"
 
 #include "platform/atomicfile.h"
+#include "platform/readfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,9 +29,14 @@ struct FileCloser {
 };
 using MemberFile = std::unique_ptr<zip_file_t, FileCloser>;
 
+// Only a regular file is opened: a FIFO would block, a device never end.
 Archive OpenPath(const fs::path& p) {
+  UniqueFd fd = OpenRegularFile(p);
+  if (!fd.valid()) return nullptr;
   int err = 0;
-  return Archive(zip_open(p.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
+  zip_t* z = zip_fdopen(fd.get(), ZIP_CHECKCONS, &err);
+  if (z != nullptr) fd.Release();  // the archive closes it
+  return Archive(z);
 }
 
 Archive OpenBuffer(std::span<const std::uint8_t> bytes) {

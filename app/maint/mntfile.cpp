@@ -2,6 +2,7 @@
 #include "app/maint/mntfile.h"
 
 #include "platform/atomicfile.h"
+#include "platform/readfile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -219,14 +220,11 @@ MntError SaveMaintFile(const std::filesystem::path& path, const MaintState& st, 
 
 MntError LoadMaintFile(const std::filesystem::path& path, MntFormat format, const MntLayout& layout, MaintState& st,
                        MaintFlags& present) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return MntError::Io;
-  // One byte past the largest layout tells a longer file; the rest is never read.
-  const std::size_t want = MntFileSize(format, layout, true) + 1;
-  std::vector<std::uint8_t> bytes(want);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(want));
-  if (in.bad()) return MntError::Io;
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  // Bytes past the largest layout are never read: take at most one byte
+  // more (which tells a longer file), and only from a regular file (a FIFO
+  // would block, a device never end).
+  std::vector<std::uint8_t> bytes;
+  if (ReadRegularFileHead(path, MntFileSize(format, layout, true) + 1, bytes) != FileReadStatus::Ok) return MntError::Io;
   return DecodeMaintFile(bytes, format, layout, st, present);
 }
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/services/accesscode.h"
+#include "app/services/errmsg.h"
 #include "app/services/ui_services.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
@@ -363,10 +364,15 @@ void ReadIniFile() {
   if (app.readZtcpDefExtra) app.readZtcpDefExtra();
 }
 
-bool WriteIniFile() {
-  AppState& app = App();
-  IniSettings& s = app.ini;
-  if (app.KeepDamagedIni) return false;
+namespace {
+
+// Writes `s` and the run's main-control-unit format to the ini file; false
+// with the errno in *error when it could not be written.
+bool WriteSettingsFile(AppState& app, IniSettings& s, int* error) {
+  if (app.KeepDamagedIni) {
+    *error = 0;
+    return false;
+  }
   IniFile file;
   if (!file.Load(app.paths.IniPath)) file = IniFile{};
   for (int n = 0; n < kAppSlots; ++n) {
@@ -391,11 +397,57 @@ bool WriteIniFile() {
     if (!converted.empty() && file.Set(kExpParam, kServiceCodeKey, converted)) s.ServiceCode = converted;
   }
   if (IsAccessCodeHash(file.Get(kExpParam, kServiceCodeKey).value_or(""))) file.Remove(kExpParam, kServiceCodeOldKey);
-  return file.Save(app.paths.IniPath);
+  return file.Save(app.paths.IniPath, error);
+}
+
+// Says that the settings were not written, why, and where the old file is.
+void TellSettingsNotWritten(const AppState& app, int error) {
+  if (!Ui().dialogs) return;
+  std::error_code ec;
+  const bool old = fs::exists(fs::symlink_status(app.paths.IniPath, ec));
+  MessageRequest req;
+  const std::string why = app.KeepDamagedIni
+                              ? Utf8ToCp932Lossy("読み込めなかったﾌｧｲﾙを残すため、上書きしていません。")
+                              : FileErrorText(error);
+  req.text = IniWriteFailedMessage(why, old ? app.paths.IniPath : fs::path());
+  req.buttons = MsgButtons::Ok;
+  req.icon = MsgIcon::Exclamation;
+  Ui().dialogs->Message(req);  // the default title
+}
+
+}  // namespace
+
+bool WriteIniFile() {
+  int error = 0;
+  return WriteSettingsFile(App(), App().ini, &error);
+}
+
+std::string IniWriteFailedMessage(const std::string& reason, const fs::path& kept) {
+  std::string text = Utf8ToCp932Lossy("設定をKiptel2.iniに保存できませんでした。");
+  if (!reason.empty()) text += "\r\n" + reason;
+  if (!kept.empty()) text += Utf8ToCp932Lossy("\r\n元のﾌｧｲﾙは次のﾌｧｲﾙに残してあります。\r\n") + kept.string();
+  return text;
+}
+
+bool SaveSettings() {
+  AppState& app = App();
+  // What the exit writes, without changing the run's own settings: the model
+  // chosen for the next start applies to the copy only.
+  IniSettings s = app.ini;
+  if (app.NextModelKind != app.ModelKind) InitSlotEnableList(app.NextModelKind, s);
+  int error = 0;
+  if (!WriteSettingsFile(app, s, &error)) {
+    TellSettingsNotWritten(app, error);
+    return false;
+  }
+  app.ini.ServiceCode = s.ServiceCode;
+  return true;
 }
 
 std::int16_t InitAppState() {
   AppState& app = App();
+  // Temporary files that a save killed in an earlier run left beside the ini file.
+  if (!app.paths.AppDir.empty()) RemoveStaleTemporaries(app.paths.AppDir);
   ReadIniFile();
   app.MaintInfoKind = -1;
   app.ServiceMode = 0;
@@ -428,7 +480,10 @@ std::int16_t InitAppState() {
 bool SaveAppStateAtExit() {
   AppState& app = App();
   if (app.NextModelKind != app.ModelKind) InitSlotEnableList(app.NextModelKind, app.ini);
-  return WriteIniFile();
+  int error = 0;
+  if (WriteSettingsFile(app, app.ini, &error)) return true;
+  TellSettingsNotWritten(app, error);
+  return false;
 }
 
 }  // namespace kiptel

@@ -9,7 +9,9 @@
 //   `InitAppState` (main window load) reads the ini file into `IniSettings`
 //   and derives the run state: model, slot range, connection kind, per-slot
 //   protocol kinds. The windows change `IniSettings` while the program runs;
-//   `WriteIniFile` (main window end) saves it. A missing ini file, or one
+//   each settings dialog saves it when closed with OK (`SaveSettings`), and
+//   the main window's end saves it once more. A save that fails is told,
+//   with its cause and the old file that stays. A missing ini file, or one
 //   with any missing or empty key in a slot section, gives the model TQ-5180
 //   defaults (the incomplete file is deleted first) and a complete file is
 //   written at exit.
@@ -247,17 +249,32 @@ std::int16_t SetIniString(const std::string& section, const std::string& key, co
 // the damaged file kept.
 std::string DamagedIniMessage(const std::filesystem::path& kept);
 
+// "設定をKiptel2.iniに保存できませんでした。", the reason (when not empty)
+// and, when the old file is there, "元のﾌｧｲﾙは次のﾌｧｲﾙに残してあります。"
+// followed by its path (CP932).
+std::string IniWriteFailedMessage(const std::string& reason, const std::filesystem::path& kept);
+
 // Reads App().paths.IniPath into App().ini, SlotProtocol, SlotLayoutX25 and
 // NewMcuFormat (and the check marks of menuNEWMCU / menuOLDMCU). A damaged
-// file is set aside and DamagedIniMessage shown (OK, titled with AppTitle).
+// file is set aside and DamagedIniMessage shown (OK, titled with AppTitle);
+// so is a name that is no regular file (a FIFO, a link to a device) and a
+// file larger than any ini file (kMaxIniFileSize).
 void ReadIniFile();
 // Writes App().ini and NewMcuFormat to App().paths.IniPath; false when the
-// file could not be written (or is a damaged file that is kept).
+// file could not be written (or is a damaged file that is kept). Silent.
 bool WriteIniFile();
-// Reads the ini file and sets up the run state; returns -1.
+// Reads the ini file and sets up the run state; returns -1. Removes the
+// temporary files that an interrupted save left in the program folder first.
 std::int16_t InitAppState();
+// Writes the settings now, as the exit would write them (the model chosen
+// for the next start applied to what is written, not to the running
+// settings): the settings dialogs call it on OK, so that a crash loses
+// nothing. A failure is told (IniWriteFailedMessage: why, and where the old
+// file is; OK, exclamation icon, the default title) and gives false.
+bool SaveSettings();
 // What the main window does when it ends: applies NextModelKind when it
-// differs from ModelKind, then WriteIniFile.
+// differs from ModelKind, then writes the ini file; a failure is told as by
+// SaveSettings.
 bool SaveAppStateAtExit();
 
 }  // namespace kiptel

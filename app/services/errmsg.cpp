@@ -2,10 +2,13 @@
 // its Japanese in the comment above it.
 #include "app/services/errmsg.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/services/appstate.h"
 #include "app/services/ui_services.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 namespace {
@@ -333,6 +336,20 @@ std::string AuthSlotNumberText(std::int32_t slot) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(shown));
   return buf;
+}
+
+std::string FileErrorText(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return Utf8ToCp932Lossy("ﾃﾞｨｽｸの空き容量が足りません。");
+    case EACCES:
+    case EPERM: return Utf8ToCp932Lossy("ｱｸｾｽが許可されていません。");
+    case EROFS: return Utf8ToCp932Lossy("読み取り専用の場所です。");
+    case ENOENT:
+    case ENOTDIR: return Utf8ToCp932Lossy("ﾌｫﾙﾀﾞまたはﾌｧｲﾙが見つかりません。");
+    default: return Utf8ToCp932Lossy(std::string(std::strerror(err)) + "。");
+  }
 }
 
 void ShowErrMsg(std::int32_t code) {

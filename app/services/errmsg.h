@@ -44,6 +44,11 @@ std::string GetAuthErrText(std::int32_t code);
 // upper-case hexadecimal.
 std::string AuthSlotNumberText(std::int32_t slot);
 
+// Why a file could not be read or written, as the user reads it (CP932,
+// ending with "。"): a sentence for the common causes (a full disk, no
+// permission, a read-only place), otherwise the system's own text.
+std::string FileErrorText(int err);
+
 // Shows GetErrMsg(code) (OK, no icon, title AppTitle) and brings the main
 // window to the front.
 void ShowErrMsg(std::int32_t code);

@@ -478,7 +478,8 @@ TextFiles& Files() {
 std::int16_t OpenTextFile(std::int16_t& fileNumber, const std::filesystem::path& path) {
   fileNumber = 0;
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return -1;
+  // Only a regular file: a FIFO would block the open, a device never end.
+  if (!std::filesystem::is_regular_file(path, ec)) return -1;
   auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
   if (!*in) return -1;
   TextFiles& files = Files();

@@ -4,6 +4,7 @@
 #include "app/services/ui_services.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace kiptel {
 
@@ -80,6 +81,7 @@ std::int32_t RunProgramDefaults(const SetupCtx& c, DefaultsHooks& hooks, bool al
     c.setup.SlotSelected[c.app.CurSlot] = kFlagSet;
   }
   std::int32_t result = 0;
+  std::vector<DefFileFailure> failures;
   for (int s = 0; s < kSetupSlotCount; ++s) {
     if (!Selected(c, s)) continue;
     const int code = c.app.ini.SlotTable[s].itejun;
@@ -92,18 +94,27 @@ std::int32_t RunProgramDefaults(const SetupCtx& c, DefaultsHooks& hooks, bool al
       } else {
         SetDefaultIpAddr(c, s);
       }
+      hooks.DefaultExpansionZTCP(s);
+      hooks.DefaultExpansionZtls(s);
     } else {
+      // Without its definition file the slot keeps everything it held, its
+      // Zengin package included; the file and the reason are said below.
       c.setup.SlotFailed[s] = kFlagSet;
       result = kErrDefFileMissing;
+      const DefTables& t = c.setup.defs;
+      const bool known = std::any_of(failures.begin(), failures.end(),
+                                     [&t](const DefFileFailure& f) { return f.path == t.lastPath; });
+      if (!known) failures.push_back({t.lastPath, t.lastReason});
     }
-    hooks.DefaultExpansionZTCP(s);
-    hooks.DefaultExpansionZtls(s);
     hooks.ProgressStep();
   }
   hooks.SetWaitState(kFlagSet);
   hooks.ProgressEnd();
   hooks.HideBusy();
-  if (!quiet) hooks.ShowResultAndReset();
+  if (!quiet) {
+    ShowDefFileFailures(c, failures);
+    hooks.ShowResultAndReset();
+  }
   return result;
 }
 

@@ -68,7 +68,10 @@ void MarkLoadedFromDefaults(const SetupCtx& c, int slot, int protocolCode);
 void SetDefaultIpAddr(const SetupCtx& c, int slot);
 void SetDefaultIpAddrX25(const SetupCtx& c, int slot);
 
-// 0, or 20001 when a definition file was missing (or damaged) for a slot.
+// 0, or 20001 when a definition file was missing (or damaged) for a slot:
+// that slot keeps everything (its Zengin records too) and is failed, and
+// (unless QuietDefaults) one message names every such file and its reason
+// before the result list.
 std::int32_t SetProgramDefaultAll(const SetupCtx& c, DefaultsHooks& hooks);
 // The same, with all four channels on every model.
 std::int32_t SetProgramDefaultAllCh(const SetupCtx& c, DefaultsHooks& hooks);

@@ -1,17 +1,21 @@
 #include "app/setupdata/defs.h"
 
 #include "app/services/appstate.h"
+#include "app/services/errmsg.h"
+#include "app/services/ui_services.h"
+#include "app/setupdata/defaults.h"
 #include "app/setupdata/slot_state.h"
+#include "platform/cp932.h"
+#include "platform/readfile.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 namespace kiptel {
 namespace {
 
 // Definition files are a few kilobytes; anything far larger is not one.
-constexpr std::uintmax_t kMaxDefFileSize = 1u << 20;
+constexpr std::size_t kMaxDefFileSize = 1u << 20;
 
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
@@ -62,43 +66,83 @@ void SplitLine(std::string_view line, std::vector<std::string_view>& items) {
   }
 }
 
-Flag16 Outcome(DefTables& t, const std::filesystem::path& path, DefReadStatus st) {
+std::string Sj(const std::string& utf8) { return Utf8ToCp932Lossy(utf8); }
+
+std::string Num(std::size_t n) { return std::to_string(n); }
+
+// Why `text` is no definition-file text at all (CP932), or empty: a file in
+// UTF-16, or one holding bytes that no text holds (NUL and the other
+// control bytes but tab and line ends).
+std::string NotTextReason(std::string_view text) {
+  if (LooksLikeUtf16(text)) return Sj("UTF-16で書かれています。ASCIIのﾃｷｽﾄで保存して下さい。");
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if ((b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", b);
+      return Sj("ﾃｷｽﾄﾌｧｲﾙではありません(" + Num(i + 1) + "ﾊﾞｲﾄ目に制御文字 " + hex + ")。");
+    }
+  }
+  return {};
+}
+
+// An item as a message quotes it: at most 16 bytes.
+std::string Quoted(std::string_view item) {
+  item = Trim(item);
+  std::string q(item.substr(0, 16));
+  if (item.size() > 16) q += "...";
+  return "\"" + q + "\"";
+}
+
+Flag16 Outcome(DefTables& t, const std::filesystem::path& path, DefReadStatus st, std::string reason) {
   t.lastStatus = st;
   t.lastPath = path;
+  t.lastReason = std::move(reason);
   return ToFlag(st == DefReadStatus::Ok);
 }
 
 Flag16 ReadInto(const SetupCtx& c, const std::filesystem::path& path, int columns, std::size_t groups,
                 bool clearFirst, std::span<std::uint8_t> table) {
-  return Outcome(c.setup.defs, path, ReadDefTableFile(path, columns, groups, clearFirst, table));
+  std::string reason;
+  const DefReadStatus st = ReadDefTableFile(path, columns, groups, clearFirst, table, &reason);
+  return Outcome(c.setup.defs, path, st, std::move(reason));
 }
 
 bool Exists(const std::filesystem::path& p) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(p, ec);
+  return std::filesystem::exists(p, ec);
 }
 
 }  // namespace
 
 DefReadStatus ParseDefText(std::string_view text, int columns, std::size_t groups, bool clearFirst,
-                           std::span<std::uint8_t> table) {
-  if (columns < 1 || table.size() < static_cast<std::size_t>(columns) * groups) return DefReadStatus::Bad;
+                           std::span<std::uint8_t> table, std::string* reason) {
+  auto bad = [reason](std::string why) {
+    if (reason) *reason = std::move(why);
+    return DefReadStatus::Bad;
+  };
+  if (columns < 1 || table.size() < static_cast<std::size_t>(columns) * groups)
+    return bad(Sj("表の大きさが正しくありません。"));
+  if (std::string why = NotTextReason(text); !why.empty()) return bad(std::move(why));
+  const std::size_t wanted = static_cast<std::size_t>(columns) * groups;
   std::vector<std::uint8_t> work(table.begin(), table.end());
   if (clearFirst) std::fill(work.begin(), work.end(), 0);
   std::vector<std::string_view> items;
   std::size_t index = 0;
   std::size_t pos = 0;
+  std::size_t line = 0;
   while (pos < text.size()) {
+    ++line;
     std::size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = text.size();
     items.clear();
     SplitLine(text.substr(pos, end - pos), items);
     for (std::string_view item : items) {
       const int value = ItemValue(item);
-      if (value < 0) return DefReadStatus::Bad;
+      if (value < 0) return bad(Sj(Num(line) + "行目の値 " + Quoted(item) + " が FF を超えています。"));
+      if (index >= wanted) return bad(Sj("値が多すぎます(" + Num(line) + "行目。値は" + Num(wanted) + "個です)。"));
       const std::size_t group = index / static_cast<std::size_t>(columns);
       const std::size_t col = index % static_cast<std::size_t>(columns);
-      if (group >= groups) return DefReadStatus::Bad;
       work[col * groups + group] = static_cast<std::uint8_t>(value);
       ++index;
     }
@@ -106,22 +150,63 @@ DefReadStatus ParseDefText(std::string_view text, int columns, std::size_t group
     if (pos < text.size() && text[pos] == '\r') ++pos;
     if (pos < text.size() && text[pos] == '\n') ++pos;
   }
+  // A file cut short would leave part of the image to chance: it must fill
+  // the whole table.
+  if (index < wanted) return bad(Sj("値が足りません(" + Num(index) + "個。" + Num(wanted) + "個必要です)。"));
   std::copy(work.begin(), work.end(), table.begin());
   return DefReadStatus::Ok;
 }
 
 DefReadStatus ReadDefTableFile(const std::filesystem::path& path, int columns, std::size_t groups, bool clearFirst,
-                               std::span<std::uint8_t> table) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return DefReadStatus::Missing;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return DefReadStatus::Missing;
-  if (size > kMaxDefFileSize) return DefReadStatus::Bad;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return DefReadStatus::Missing;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return DefReadStatus::Missing;
-  return ParseDefText(text, columns, groups, clearFirst, table);
+                               std::span<std::uint8_t> table, std::string* reason) {
+  std::string text;
+  int err = 0;
+  const FileReadStatus st = ReadRegularFile(path, kMaxDefFileSize, text, &err);
+  std::string why;
+  switch (st) {
+    case FileReadStatus::Ok: return ParseDefText(text, columns, groups, clearFirst, table, reason);
+    case FileReadStatus::Missing:
+      if (reason) *reason = Sj("ﾌｧｲﾙがありません。");
+      return DefReadStatus::Missing;
+    case FileReadStatus::NotRegular: why = Sj("通常のﾌｧｲﾙではありません。"); break;
+    case FileReadStatus::TooLarge:
+      why = Sj("ﾌｧｲﾙが大きすぎます(上限 " + Num(kMaxDefFileSize) + "ﾊﾞｲﾄ)。");
+      break;
+    case FileReadStatus::Error: why = FileErrorText(err); break;
+  }
+  if (reason) *reason = std::move(why);
+  return DefReadStatus::Bad;
+}
+
+std::string DefFileFailureText(const std::vector<DefFileFailure>& failures) {
+  std::string text = Sj("ﾃﾞﾌｫﾙﾄﾌｧｲﾙを読み込めませんでした。");
+  for (const DefFileFailure& f : failures) text += "\r\n" + f.path.string() + "\r\n  " + f.reason;
+  return text;
+}
+
+void ShowDefFileFailure(const SetupCtx& c) {
+  const DefTables& t = c.setup.defs;
+  if (t.lastStatus == DefReadStatus::Missing) {
+    ShowErrMsg(kErrDefFileMissing);
+    return;
+  }
+  ShowDefFileFailures(c, {{t.lastPath, t.lastReason}});
+}
+
+void ShowDefFileFailures(const SetupCtx& c, const std::vector<DefFileFailure>& failures) {
+  if (c.dialogs == nullptr || failures.empty()) return;
+  MessageRequest req;
+  req.text = DefFileFailureText(failures);
+  req.title = c.app.AppTitle;
+  req.icon = MsgIcon::Exclamation;
+  c.dialogs->Message(req);
+}
+
+DefReadStatus ReadDefImage(const SetupCtx& c, const std::filesystem::path& path, std::span<std::uint8_t> image) {
+  std::string reason;
+  const DefReadStatus st = ReadDefTableFile(path, 1, image.size(), true, image, &reason);
+  Outcome(c.setup.defs, path, st, std::move(reason));
+  return st;
 }
 
 Flag16 ReadMcuDef(const SetupCtx& c) {
@@ -134,45 +219,34 @@ Flag16 ReadMuDef(const SetupCtx& c, int slot) {
   return ReadInto(c, c.app.paths.LvuMuDef, 4, kDefImageSize, true, c.setup.defs.MuDefTable.bytes);
 }
 
-Flag16 ReadLapbDef(const SetupCtx& c, int slot) {
-  if (slot == 0) return ReadMcuDef(c);
+Flag16 ReadLapbDef(const SetupCtx& c, int /*slot*/) {
   return ReadInto(c, c.app.paths.LvuLapbDef, 1, kDefImageSize, false, c.setup.defs.LapbDefTable);
 }
 
-Flag16 ReadX25Def(const SetupCtx& c, int slot) {
-  if (slot == 0) return ReadMcuDef(c);
+Flag16 ReadX25Def(const SetupCtx& c, int /*slot*/) {
   return ReadInto(c, c.app.paths.LvuX25Def, 1, kDefX25ImageSize, false, c.setup.defs.X25DefTable);
 }
 
-Flag16 ReadX25ADef(const SetupCtx& c, int slot) {
-  if (slot == 0) return ReadMcuDef(c);
+Flag16 ReadX25ADef(const SetupCtx& c, int /*slot*/) {
   return ReadInto(c, c.app.paths.LvuX25ADef, 1, kDefX25ImageSize, false, c.setup.defs.X25DefTable);
 }
 
 Flag16 ReadBkaihanDef(const SetupCtx& c, int slot) { return ReadBkaihanDefVariant(c, slot, 0); }
 
-Flag16 ReadSdlcDef(const SetupCtx& c, int slot) {
-  if (slot == 0) return ReadMcuDef(c);
+Flag16 ReadSdlcDef(const SetupCtx& c, int /*slot*/) {
   return ReadInto(c, c.app.paths.SdlcDef, 1, kDefImageSize, false, c.setup.defs.SdlcDefTable);
 }
 
-Flag16 ReadZtlsDef(const SetupCtx& c, int slot) {
-  if (slot == 0) return ReadMcuDef(c);
+Flag16 ReadZtlsDef(const SetupCtx& c, int /*slot*/) {
   return ReadInto(c, c.app.paths.ZtlsDef, 1, kDefImageSize, false, c.setup.defs.ZtlsDefTable);
 }
 
-Flag16 ReadBscDef(const SetupCtx& c, int slot, int protocolCode) {
-  if (slot == 0) return ReadMcuDef(c);
-  return ReadBscDefTable(c, protocolCode);
-}
-
-Flag16 ReadBscDefTable(const SetupCtx& c, int protocolCode) {
+Flag16 ReadBscDef(const SetupCtx& c, int /*slot*/, int protocolCode) {
   const auto& path = protocolCode == 0 ? c.app.paths.LvuBscDef : c.app.paths.LvuEtcDef;
   return ReadInto(c, path, 3, kDefImageSize, true, c.setup.defs.BscDefTable.bytes);
 }
 
-Flag16 ReadBkaihanDefVariant(const SetupCtx& c, int slot, int kind) {
-  if (slot == 0) return ReadMcuDef(c);
+Flag16 ReadBkaihanDefVariant(const SetupCtx& c, int /*slot*/, int kind) {
   const std::filesystem::path* path = nullptr;
   switch (kind) {
     case 0: path = &c.app.paths.CCafisDef; break;
@@ -185,23 +259,24 @@ Flag16 ReadBkaihanDefVariant(const SetupCtx& c, int slot, int kind) {
   return ReadInto(c, *path, 1, kDefImageSize, false, c.setup.defs.BkaihanDefTable);
 }
 
-Flag16 ReadZtcpDef(const SetupCtx& c, int slot) {
-  if (slot == 0) return ReadMcuDef(c);
-  return ReadZtcpDefExtra(c);
-}
+Flag16 ReadZtcpDef(const SetupCtx& c, int /*slot*/) { return ReadZtcpDefExtra(c); }
 
 Flag16 ReadZtcpDefExtra(const SetupCtx& c) {
   const auto& hcu = c.app.paths.HcuZtcpDef;
   const auto& htu = c.app.paths.HtuZtcpDef;
   if (!Exists(hcu) || !Exists(htu)) {
-    return Outcome(c.setup.defs, Exists(hcu) ? htu : hcu, DefReadStatus::Missing);
+    return Outcome(c.setup.defs, Exists(hcu) ? htu : hcu, DefReadStatus::Missing, Sj("ﾌｧｲﾙがありません。"));
   }
   if (ReadInto(c, hcu, 1, kDefImageSize, false, c.setup.defs.ZtcpHcuDefTable) != kFlagSet) return kFlagClear;
   return ReadInto(c, htu, 1, kDefImageSize, false, c.setup.defs.ZtcpHtuDefTable);
 }
 
+// Each code reads the table that ApplyDefToSlot copies for it, on slot 0 as
+// on any other: only the code of the main control unit (1) takes its file
+// there. Slot 0 may be set up as any board, and the file of the unit would
+// leave the table of a BSC or X.25 board on slot 0 unread (all zero at
+// start), to be copied into the channel as if it were a default.
 Flag16 ReadDefFile(const SetupCtx& c, int slot, int protocolCode) {
-  if (slot == 0) return ReadMcuDef(c);
   switch (protocolCode) {
     case 1: return ReadMuDef(c, slot);
     case 2: return ReadLapbDef(c, slot);

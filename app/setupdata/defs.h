@@ -9,16 +9,19 @@
 //   prefix: its value is that of its leading hexadecimal digits, 0 when it
 //   has none. Empty lines carry no item.
 //
-//   One-column files give byte k of the image in item k (up to 1,024 items,
-//   4,096 for the X.25 files). Multi-column files (C columns) give byte k of
-//   columns 0..C-1 in group k (up to 1,024 groups). Multi-column tables are
-//   cleared before a read, so their bytes past the file's end are 0;
-//   one-column tables are not, so theirs keep what an earlier read left.
+//   One-column files give byte k of the image in item k (1,024 items, 4,096
+//   for the X.25 files). Multi-column files (C columns) give byte k of
+//   columns 0..C-1 in group k (1,024 groups).
 //
-//   A damaged file (an item above FF, or more items than the table holds)
-//   is refused as a whole: the table stays exactly as it was and the reader
-//   answers as for a missing file (0), with `DefReadStatus::Bad` telling the
-//   two apart. Nothing is ever stored outside 0..255 or past a table's end.
+//   A file must fill its table whole: one that ends early (an empty or cut
+//   file), holds more items than the table, an item above FF, or is no text
+//   at all (UTF-16, control bytes), is refused as damaged, and so is a name
+//   that is no regular file or a file far larger than any definition file.
+//   The table then stays exactly as it was, the reader answers as for a
+//   missing file (0), and `DefTables` keeps the file and the reason
+//   (`DefReadStatus::Bad`, `lastReason`) for the message that names them
+//   (ShowDefFileFailure). Nothing is ever stored outside 0..255 or past a
+//   table's end.
 //
 //   Readers return -1 when the file was read, 0 otherwise.
 #pragma once
@@ -29,6 +32,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,18 +47,19 @@ inline constexpr std::size_t kDefX25ImageSize = 4096;
 // Outcome of reading one definition file.
 enum class DefReadStatus {
   Ok,       // read; the table holds it
-  Missing,  // no such file (or it could not be opened)
-  Bad,      // an item above FF or too many items; table unchanged
+  Missing,  // no such file
+  Bad,      // damaged (see above); table unchanged
 };
 
 // Parses definition-file text into `table` (columns x groups bytes, column
 // c at table[c * groups + k]). `clearFirst` zeroes the table before storing
-// (multi-column tables). On Bad the table is left unchanged.
+// (multi-column tables). On Bad the table is left unchanged and *reason
+// (when given) says why (CP932, naming the line of a bad item).
 DefReadStatus ParseDefText(std::string_view text, int columns, std::size_t groups, bool clearFirst,
-                           std::span<std::uint8_t> table);
-// The same for a file.
+                           std::span<std::uint8_t> table, std::string* reason = nullptr);
+// The same for a file (a regular file of at most 1 MiB).
 DefReadStatus ReadDefTableFile(const std::filesystem::path& path, int columns, std::size_t groups, bool clearFirst,
-                               std::span<std::uint8_t> table);
+                               std::span<std::uint8_t> table, std::string* reason = nullptr);
 
 // A table of C columns of 1,024 bytes.
 template <int C>
@@ -82,11 +87,37 @@ struct DefTables {
   // Outcome of the last file read (for messages and tests).
   DefReadStatus lastStatus = DefReadStatus::Ok;
   std::filesystem::path lastPath;
+  std::string lastReason;  // CP932: why it was refused
 };
 
-// ---- readers (slot 0 always reads the main control unit's file) ----
+// A definition file that could not be read, and why (CP932).
+struct DefFileFailure {
+  std::filesystem::path path;
+  std::string reason;
+};
 
-// Chooses the reader by slot and protocol code.
+// "ﾃﾞﾌｫﾙﾄﾌｧｲﾙを読み込めませんでした。" and, for each file, its path and
+// the reason (CP932).
+std::string DefFileFailureText(const std::vector<DefFileFailure>& failures);
+// Says why the last read of `c.setup.defs` failed: the message of 20001 for
+// a missing file, DefFileFailureText for a damaged one (OK, exclamation
+// icon, AppTitle).
+void ShowDefFileFailure(const SetupCtx& c);
+// DefFileFailureText of `failures` in one message (nothing when empty).
+void ShowDefFileFailures(const SetupCtx& c, const std::vector<DefFileFailure>& failures);
+
+// Reads the one-column definition file at `path` into `image` (its size is
+// the table's) and keeps the outcome in `c.setup.defs` as the readers
+// below do.
+DefReadStatus ReadDefImage(const SetupCtx& c, const std::filesystem::path& path, std::span<std::uint8_t> image);
+
+// ---- readers ----
+// Each reads the file of its table, whatever the slot, but ReadMuDef, which
+// reads the main control unit's file for slot 0: ApplyDefToSlot copies the
+// unit's table into slot 0 for code 1. A board of another code on slot 0
+// gets the table of its code, as on any slot.
+
+// Chooses the reader by protocol code (ReadMuDef for code 1).
 Flag16 ReadDefFile(const SetupCtx& c, int slot, int protocolCode);
 // "McuMu.def" when NewMcuFormat is -1, else "McuOLDMu.def".
 Flag16 ReadMcuDef(const SetupCtx& c);
@@ -100,15 +131,12 @@ Flag16 ReadSdlcDef(const SetupCtx& c, int slot);
 Flag16 ReadZtlsDef(const SetupCtx& c, int slot);
 // "LvuBsc.def" for code 0, else "LvuEtc.def".
 Flag16 ReadBscDef(const SetupCtx& c, int slot, int protocolCode);
-// The same file into `BscDefTable` whatever the slot: the BSC editor's
-// protocol choice applies that table on slot 0 too.
-Flag16 ReadBscDefTable(const SetupCtx& c, int protocolCode);
 // Connection kinds 0 "C_CAFIS.def", 1 "B_CAFIS.def", 2 "B_ANSER.def",
 // 3 "B_SOCSACS.def", 4 "B_ATM.def"; another kind returns 0 unread.
 Flag16 ReadBkaihanDefVariant(const SetupCtx& c, int slot, int kind);
 // Both "hcuZtcp.def" and "htuZtcp.def", only when both exist.
 Flag16 ReadZtcpDef(const SetupCtx& c, int slot);
-// As ReadZtcpDef without the slot test (program start).
+// The same as ReadZtcpDef (program start).
 Flag16 ReadZtcpDefExtra(const SetupCtx& c);
 // The same on the program's state (App(), Setup()): what the ini reader's
 // `readZtcpDefExtra` hook calls. Defined in slot_state_app.cpp.

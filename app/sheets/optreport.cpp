@@ -11,6 +11,7 @@
 #include "app/services/ui_services.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
+#include "platform/readfile.h"
 
 #include <sqlite3.h>
 
@@ -198,15 +199,18 @@ std::string OptionReportTitle(std::int32_t protocolCode, int displaySlot) {
          kTitleEnd;
 }
 
+// The schema and rows of the parameter database: a few kilobytes.
+constexpr std::size_t kMaxSchemaSize = 1u << 20;
+
 void EnsureParamDb(const std::filesystem::path& db) {
   std::error_code ec;
   if (std::filesystem::exists(db, ec)) return;
   std::filesystem::path schema = db;
   schema.replace_extension(".sql");
-  std::ifstream in(schema, std::ios::binary);
-  if (!in) throw ParamDbError("the parameter database " + db.string() + " and its SQL text are missing");
-  std::stringstream sql;
-  sql << in.rdbuf();
+  std::string sqlText;
+  if (ReadRegularFile(schema, kMaxSchemaSize, sqlText) != FileReadStatus::Ok)
+    throw ParamDbError("the parameter database " + db.string() + " and its SQL text are missing");
+  std::stringstream sql(sqlText);
 
   // Built beside the target under a private name, then renamed over it, so a
   // half-built file never takes its place.
@@ -302,7 +306,7 @@ void PrintOptionParam(const SetupCtx& c, OptionReportView& view) {
   const int displaySlot = c.app.ModelKind == kModelTq5160 || c.app.ModelKind == kModelTq5130 ? slot - 11 : slot;
 
   if (ReadDefFile(c, slot, p) != kFlagSet) {
-    ShowErrMsg(kErrDefFileMissing);
+    ShowDefFileFailure(c);
     return;
   }
   const OptionFamily family = OptionFamilyOf(p);

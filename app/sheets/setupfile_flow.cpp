@@ -159,6 +159,10 @@ void ReadKeyFileInto(SetupFileEnv& env, const std::filesystem::path& path) {
 std::string SetupFileReadFailedText(const std::string& detail) {
   return WithDetail("セットアップファイルを読み込めませんでした。", detail);
 }
+std::string NotSetupFileText(const std::string& path, const std::string& reason) {
+  return WithDetail("ｾｯﾄｱｯﾌﾟﾌｧｲﾙとして読み込めませんでした。ｾｯﾄｱｯﾌﾟ情報は変更していません。",
+                    path + "\r\n" + reason);
+}
 std::string SetupFileWriteFailedText(const std::string& detail) {
   return WithDetail("セットアップファイルを保存できませんでした。元のファイルは変更されていません。", detail);
 }
@@ -174,7 +178,7 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   if (path.empty()) return false;
   if (!ConfirmSlots(env)) return false;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  if (!std::filesystem::exists(path, ec)) {
     ShowOk(env, cfgfile::kSetupFileMissing);
     return false;
   }
@@ -184,9 +188,24 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
     ShowOk(env, SetupFileReadFailedText(error), MsgIcon::Exclamation);
     return false;
   }
+  // Nothing in memory changes before the file is known to be a setup file
+  // with a section read whole for a chosen slot.
+  if (const std::string why = cfgfile::NotSetupFileReason(data); !why.empty()) {
+    ShowOk(env, NotSetupFileText(path, why), MsgIcon::Exclamation);
+    return false;
+  }
   const cfgfile::ModelCheckResult model = cfgfile::CheckCfgFileModel(data, env.c.app.ModelKind);
   if (!model.accepted) {
     ShowOk(env, model.message, MsgIcon::Exclamation, "KIPTEL2");
+    return false;
+  }
+  SetupState& st = env.c.setup;
+  AppState& app = env.c.app;
+  cfgfile::ScratchRead scratch = cfgfile::ReadSetupFileScratch(data, env.c);
+  std::array<bool, kSetupSlotCount> chosen{};
+  for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = st.SlotSelected[i] != kFlagClear;
+  if (const std::string why = cfgfile::NoChosenSlotReason(scratch.result, chosen); !why.empty()) {
+    ShowOk(env, NotSetupFileText(path, why), MsgIcon::Exclamation);
     return false;
   }
 
@@ -194,11 +213,8 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   env.hooks.ProgressStart(15, 0, cfgfile::kProgressFileRead);
   env.hooks.SetWaitState(kFlagClear);
 
-  SetupState& st = env.c.setup;
-  AppState& app = env.c.app;
-  cfgfile::ClearForRead(env.c);
-
-  cfgfile::SetupFileReadResult res = cfgfile::ReadSetupFileData(data, cfgfile::ReadContextFromState(st, app));
+  cfgfile::SetupFileReadResult res = cfgfile::TakeScratchRead(env.c, scratch);
+  scratch.state.reset();
   if (res.user && env.user != nullptr) *env.user = *res.user;
   ReadPackages(env, path, res);
 

@@ -14,10 +14,13 @@
 //   file beside it (key file, public keys, encrypted packages) as one set,
 //   so a save that cannot write one of them, or cannot encrypt a package,
 //   leaves the old set and the slot state as they were, says so and lists
-//   the slots as failed; a read of a
-//   file that cannot be read, or that the model check refuses, changes no
-//   record; a damaged section leaves that slot's record as it was and lists
-//   the slot as failed. No Qt; single GUI thread.
+//   the slots as failed. A read is made into a scratch copy of the setup
+//   state first: a file that cannot be read, that is no setup file (empty,
+//   UTF-16, no slot section), that the model check refuses, or that holds no
+//   section read whole for a slot the user chose, changes nothing in memory
+//   and is told with its name and its cause; otherwise the read replaces the
+//   records, a damaged section leaving that slot's record as it was and
+//   listing the slot as failed. No Qt; single GUI thread.
 #pragma once
 
 #include "app/services/appstate.h"
@@ -66,8 +69,12 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam);
 // CurSlot; true when they were written.
 bool WriteParamOutputFilesFlow(SetupFileEnv& env, bool optionParam);
 
-// Messages of the failures this program reports itself (CP932).
+// Messages of the failures this program reports itself (CP932; details and
+// reasons UTF-8).
 std::string SetupFileReadFailedText(const std::string& detail);
+// The chosen file is no setup file, or holds no section read whole for a
+// chosen slot: the file and why; nothing was read.
+std::string NotSetupFileText(const std::string& path, const std::string& reason);
 std::string SetupFileWriteFailedText(const std::string& detail);
 std::string KeyFileReadFailedText(const std::string& detail);
 std::string ParamFileWriteFailedText(const std::string& detail);

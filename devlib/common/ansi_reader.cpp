@@ -1,5 +1,7 @@
 #include "devlib/common/ansi_reader.h"
 
+#include "platform/readfile.h"
+
 #include <cstring>
 
 namespace devlib {
@@ -23,7 +25,8 @@ int32_t AnsiReader::open(const char* path) {
     file_ = nullptr;
   }
   if (!path) return -1;
-  file_ = std::fopen(path, "rbe");
+  // Only a regular file: a FIFO would block the open, a device never end.
+  file_ = kiptel::OpenRegularFileStream(path);
   return file_ ? 0 : -1;
 }
 

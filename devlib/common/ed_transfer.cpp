@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "devlib/common/ed_block.h"
 #include "platform/atomicfile.h"
+#include "platform/readfile.h"
 
 namespace devlib {
 
@@ -34,6 +36,17 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 bool regular_file(std::FILE* f) {
   struct stat st{};
   return ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The file to send, opened only when it is a regular file (a FIFO would
+// block the open); *not_regular tells a name that is no file from one that
+// cannot be opened.
+FilePtr open_to_send(const char* path, bool* not_regular) {
+  *not_regular = false;
+  if (!path) return FilePtr();
+  FilePtr file(kiptel::OpenRegularFileStream(path));
+  if (!file) *not_regular = errno == EINVAL;
+  return file;
 }
 
 DeviceMessage ed_request(const LinkProfile& p, uint8_t sub, uint16_t total, uint16_t number, int32_t p1, int32_t p2,
@@ -91,8 +104,9 @@ int manual_wait_seconds() { return tm_mans_seconds(); }
 
 int32_t set_zg_setup_data(Link& link, const char* path, int32_t slot, int32_t p1, int32_t p2) {
   if (check_slot(link.profile(), slot)) return kSlotBase + rc::kBadSlot;
-  FilePtr file(path ? std::fopen(path, "rb") : nullptr);
-  if (!file) return kOpenBase + rc::kFileOpen;
+  bool not_regular = false;
+  FilePtr file = open_to_send(path, &not_regular);
+  if (!file) return kOpenBase + (not_regular ? rc::kFileRead : rc::kFileOpen);
   LineSession line(link);
   if (int32_t rc = line.open_normal()) return finish(line, kOpenBase, base::kMemPatch + rc);
 
@@ -167,8 +181,9 @@ int32_t get_cipher_key(Link& link, uint32_t* key, int32_t slot) {
 
 int32_t send_jts_file(Link& link, const char* path, int32_t slot) {
   if (check_slot(link.profile(), slot)) return kSlotBase + rc::kBadSlot;
-  FilePtr file(path ? std::fopen(path, "rb") : nullptr);
-  if (!file) return kOpenBase + rc::kFileOpen;
+  bool not_regular = false;
+  FilePtr file = open_to_send(path, &not_regular);
+  if (!file) return kOpenBase + (not_regular ? rc::kFileRead : rc::kFileOpen);
   std::vector<uint8_t> data(kEdMaxData);
   const size_t got = regular_file(file.get()) ? std::fread(data.data(), 1, data.size(), file.get()) : 0;
   const bool read_failed = !regular_file(file.get()) || std::ferror(file.get()) != 0;

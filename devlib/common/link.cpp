@@ -1,5 +1,7 @@
 #include "devlib/common/link.h"
 
+#include "platform/readfile.h"
+
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
@@ -72,7 +74,7 @@ int32_t check_slot(const LinkProfile& p, int32_t slot) {
 int32_t check_count(int32_t count, int32_t limit) { return (count < 0 || count > limit) ? rc::kBadCount : 0; }
 
 int32_t tm_mans_seconds() {
-  std::FILE* f = std::fopen("tm_mans.txt", "rbe");
+  std::FILE* f = kiptel::OpenRegularFileStream("tm_mans.txt");
   if (!f) return 0;
   char text[4] = {0, 0, 0, 0};
   size_t n = std::fread(text, 1, 3, f);

@@ -4,6 +4,8 @@
 
 #include <md5.h>
 
+#include "platform/readfile.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -19,7 +21,7 @@ Md5 md5_bytes(const void* data, size_t n) {
 }
 
 bool md5_file(const std::string& path, Md5& digest) {
-  FILE* f = std::fopen(path.c_str(), "rb");
+  FILE* f = kiptel::OpenRegularFileStream(path);
   if (!f) return false;
   // Large pieces, read straight into the buffer: a file of many megabytes
   // (a program image, a received archive) costs few system calls.

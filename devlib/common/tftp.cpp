@@ -1,5 +1,6 @@
 #include "devlib/common/tftp.h"
 
+#include "platform/readfile.h"
 #include "platform/unique_fd.h"
 
 #include <fcntl.h>
@@ -186,7 +187,8 @@ std::vector<uint8_t> tftp_make_request(uint16_t opcode, const std::string& name,
 }
 
 int tftp_serve_read(TftpPeer& peer, const std::string& path, const TftpOptions& opt) {
-  kiptel::UniqueFd file = kiptel::UniqueFd::Open(path.c_str(), O_RDONLY);
+  // Only a regular file is sent: a FIFO would block, a device never end.
+  kiptel::UniqueFd file = kiptel::OpenRegularFile(path);
   if (file.get() < 0) {
     send_error(peer);
     return 442;

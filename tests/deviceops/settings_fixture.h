@@ -1,4 +1,5 @@
-// Shared fixture of the settings tests: a fresh run state and the fakes.
+// Shared fixture of the settings tests: a fresh run state in a program
+// folder of its own, and the fakes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "app/setupdata/slot_state.h"
 #include "tests/support/fake_device.h"
 #include "tests/support/fake_ui.h"
+#include "tests/support/temp_folder.h"
 
 namespace kiptel::testing {
 
@@ -15,6 +17,8 @@ class SettingsTest : public ::testing::Test {
   SettingsTest() {
     ResetAppState();
     kiptel::Setup().Reset();
+    // A program folder of its own: a settings dialog's OK writes the ini file.
+    App().paths = BuildAppPaths(folder_.path);
   }
   ~SettingsTest() override {
     ResetAppState();
@@ -37,6 +41,7 @@ class SettingsTest : public ::testing::Test {
     App().SlotLayoutX25[static_cast<std::size_t>(s)] = LayoutX25ForCode(code);
   }
 
+  TempFolder folder_{"kiptel-settings"};
   FakeUi ui;
   FakeDevice dev;
 };

@@ -1,4 +1,6 @@
 // The text-file line reader.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -82,11 +84,13 @@ TEST_F(DevlibAnsiReader, FailuresAreMinusOne) {
   EXPECT_EQ(r.close(), 0);                 // nothing to close
   EXPECT_EQ(r.open((dir_ + "/missing.txt").c_str()), -1);
   EXPECT_EQ(r.open(nullptr), -1);
-  // A read error (a folder opened as a file) ends the reading instead of
-  // returning the same line again and again.
-  ASSERT_EQ(r.open(dir_.c_str()), 0);
+  // A name that is no regular file is refused at once: a folder, and a FIFO
+  // (whose open would wait for a writer for ever).
+  EXPECT_EQ(r.open(dir_.c_str()), -1);
+  const std::string fifo = dir_ + "/fifo.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(r.open(fifo.c_str()), -1);
   EXPECT_EQ(r.gets(buf, sizeof buf), -1);
-  EXPECT_STREQ(buf, "");
   EXPECT_EQ(r.close(), 0);
   // A buffer of one byte cannot make progress.
   ASSERT_EQ(r.open(file("abc\n").c_str()), 0);

@@ -1,5 +1,7 @@
 // The atomic file writer: a file is replaced whole or not at all, keeps the
-// permission bits of the file it replaces, and a new one is private.
+// permission bits of the file it replaces (a secret only private ones), a
+// new one is private, and what a killed save left is removed at the next.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -7,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -217,3 +221,95 @@ TEST(AtomicFileSet, ReplacesTheWholeSetOrNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sets the file's (or link's) modification time `age` seconds back.
+void age_of(const fs::path& p, int age) {
+  timespec times[2]{};
+  ::clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= age;
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << p;
+}
+
+}  // namespace
+
+// A secret replaces a file: its mode is kept only when it gives others no
+// access; otherwise the new file is private.
+TEST(AtomicFile, KeepPrivateModes) {
+  TempFolder dir("atomic-modes");
+  struct Case {
+    mode_t before;  // 0: no file there
+    mode_t after;
+  };
+  const Case cases[] = {{0, 0600}, {0644, 0600}, {0640, 0600}, {0604, 0600}, {0600, 0600}, {0400, 0400}, {0700, 0700}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    const fs::path target = dir.path / "s.cfg5";
+    fs::remove(target);
+    if (c.before != 0) {
+      WriteBytes(target, "old");
+      ASSERT_EQ(::chmod(target.c_str(), c.before), 0);
+    }
+    AtomicFile f(target, 0600, kiptel::ReplacedMode::KeepPrivate);
+    ASSERT_TRUE(f.Open() && f.Write("new", 3) && f.Commit());
+    EXPECT_EQ(mode_of(target), c.after);
+    EXPECT_EQ(ReadBytes(target), "new");
+  }
+}
+
+// What a kill during a save leaves beside its target is removed at the next
+// save into that folder (or on demand): the writer's own names only, regular
+// files older than the running process, and an old file kept by a set's
+// commit only when its target is in place.
+TEST(AtomicFile, StaleTemporariesGoAtTheNextSave) {
+  TempFolder dir("atomic-stale");
+  struct Case {
+    const char* name;
+    bool old;
+    bool removed;
+  };
+  const Case cases[] = {
+      {".a.cfg5.kiptel-tmp-AbC123", true, true},    // left by a kill
+      {".a.cfg5.kiptel-tmp-AbC124", false, false},  // being written now
+      {".a.cfg5.kiptel-old-Xy9Xy9", true, true},    // its target a.cfg5 is in place
+      {".b.cfg5.kiptel-old-Xy9Xy9", true, false},   // the only copy of b.cfg5
+      {".a.cfg5.kiptel-tmp-AbC12", true, false},    // not the writer's pattern
+      {"a.cfg5.kiptel-tmp-AbC123", true, false},
+      {".a.cfg5.AbC123", true, false},              // a name of the user's own
+      {".notes.backup", true, false},
+      {".kiptel-tmp-AbC123", true, false},          // no target name
+  };
+  WriteBytes(dir.path / "a.cfg5", "whole");
+  for (const Case& c : cases) {
+    WriteBytes(dir.path / c.name, "part");
+    if (c.old) age_of(dir.path / c.name, 3600);
+  }
+  // Neither a link nor a folder of that name is touched.
+  fs::create_symlink("a.cfg5", dir.path / ".l.kiptel-tmp-AbC125");
+  age_of(dir.path / ".l.kiptel-tmp-AbC125", 3600);
+  fs::create_directory(dir.path / ".d.kiptel-tmp-AbC126");
+  age_of(dir.path / ".d.kiptel-tmp-AbC126", 3600);
+
+  ASSERT_TRUE(kiptel::WriteFileAtomic(dir.path / "other.txt", bytes_of("saved")));
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(dir.path / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::is_symlink(dir.path / ".l.kiptel-tmp-AbC125"));
+  EXPECT_TRUE(fs::is_directory(dir.path / ".d.kiptel-tmp-AbC126"));
+  EXPECT_EQ(ReadBytes(dir.path / "a.cfg5"), "whole");
+
+  // On demand too (the program folder at start); a second sweep finds nothing.
+  WriteBytes(dir.path / ".Kiptel2.ini.kiptel-tmp-Zz9Zz9", "part");
+  age_of(dir.path / ".Kiptel2.ini.kiptel-tmp-Zz9Zz9", 3600);
+  EXPECT_EQ(kiptel::RemoveStaleTemporaries(dir.path), 1);
+  EXPECT_EQ(kiptel::RemoveStaleTemporaries(dir.path), 0);
+  EXPECT_EQ(kiptel::RemoveStaleTemporaries(dir.path / "missing"), 0);
+}
+
+// A failure keeps its cause.
+TEST(AtomicFile, ErrorOfTheFailure) {
+  TempFolder dir("atomic-error");
+  int err = 0;
+  EXPECT_FALSE(kiptel::WriteFileAtomic(dir.path / "missing" / "f", bytes_of("x"), 0600, &err));
+  EXPECT_EQ(err, ENOENT);
+}

@@ -7,6 +7,11 @@
 // default as the kind choice does it. The Zengin editors show no byte of the
 // default changed by their display, and every port a number inside its
 // range. A custom slot is offered no program default.
+//
+// Slot 0 set up as another board than the main control unit takes the
+// default of its own code's file, by ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ and by the BSC line-kind
+// choice alike, never an image of a table that was not read.
+#include <QComboBox>
 #include <QApplication>
 #include <QMdiArea>
 #include <QLineEdit>
@@ -17,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -25,11 +30,11 @@
 #include <vector>
 
 #include "app/services/appstate.h"
-#include "app/services/devicelib.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/defaults.h"
 #include "app/setupdata/defs.h"
+#include "app/setupdata/linemode.h"
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/editorframe.h"
 #include "app/shell/qt/mainwindow.h"
@@ -102,11 +107,8 @@ TEST_P(ShippedDefaults, PassEveryCheckOfTheEditor) {
   picker.slot = c.slot;
   Ui().slotPicker = &picker;
   Ui().dialogs = &dialogs;
-  const char* stage = std::getenv("KIPTEL_STAGE_DIR");
-  ASSERT_NE(stage, nullptr);
-  DeviceLibs devices(stage);
-  auto w = std::make_unique<MainWindow>(StartParams{}, devices);
-  ASSERT_TRUE(w->Load());
+  auto w = LoadMainWindow();
+  ASSERT_NE(w, nullptr);
   ASSERT_EQ(App().NewMcuFormat, c.currentMcuFormat ? kFlagSet : kFlagClear);
   if (!MainWindowBase::HasChildWindow(EditorKindForCode(c.code)))
     GTEST_SKIP() << "protocol code " << c.code << " has no editor yet";
@@ -200,6 +202,99 @@ TEST_P(ShippedDefaults, PassEveryCheckOfTheEditor) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, ShippedDefaults, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+struct BoardCase {
+  const char* name;
+  std::int32_t code;
+  const char* file;  // the definition file of the code
+  int columns;
+};
+
+void PrintTo(const BoardCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr BoardCase kBoards[] = {
+    {"Bsc", 0, "LvuBsc.def", 3},
+    {"BscOther", 3, "LvuEtc.def", 3},
+    {"Lapb", 2, "LvuLapb.def", 1},
+    {"Sdlc", 7, "Sdlc.def", 1},
+};
+
+class BoardOnSlotZero : public kiptel::testing::MainWindowRoad<BoardCase> {
+ protected:
+  // Column `column` of the code's file as the program reads it.
+  std::vector<std::uint8_t> FileColumn(const BoardCase& c, int column) const {
+    std::vector<std::uint8_t> table(static_cast<std::size_t>(c.columns) * kDefImageSize);
+    EXPECT_EQ(ReadDefTableFile(tmp.path / c.file, c.columns, kDefImageSize, true, table), DefReadStatus::Ok);
+    const auto first = table.begin() + static_cast<std::ptrdiff_t>(column * kDefImageSize);
+    return {first, first + static_cast<std::ptrdiff_t>(kDefImageSize)};
+  }
+  static std::vector<std::uint8_t> Channel0() {
+    const auto img = kiptel::Setup().stdRecords[0].ChImage(0);
+    return {img.begin(), img.end()};
+  }
+
+  kiptel::testing::TempFolder tmp{"kiptel-slot0-defs"};
+  kiptel::testing::TickingPicker picker;
+  ui::CoreDialogs dialogs;
+};
+
+TEST_P(BoardOnSlotZero, TakesTheDefaultOfItsCode) {
+  const BoardCase& c = GetParam();
+  // Model kind 1: slot 0 is a slot of the device.
+  ASSERT_NO_FATAL_FAILURE(kiptel::testing::MakeProgramFolder(tmp.path, 1, 0, c.code));
+  picker.slot = 0;
+  Ui().slotPicker = &picker;
+  Ui().dialogs = &dialogs;
+  auto w = LoadMainWindow();
+  ASSERT_NE(w, nullptr);
+  if (!MainWindowBase::HasChildWindow(EditorKindForCode(c.code)))
+    GTEST_SKIP() << "protocol code " << c.code << " has no editor yet";
+  w->show();
+
+  kiptel::testing::InLoop([&] {
+    App().CurSlot = 0;
+    w->Action("menuMainSetupEdit")->trigger();
+    auto* ed = dynamic_cast<QWidget*>(w->ActiveChild());
+    ASSERT_NE(ed, nullptr) << "the editor opens";
+
+    const qsizetype from = seen.size();
+    w->Action("menuDataDefault")->trigger();
+    const QStringList shown = seen.mid(from);
+    ASSERT_EQ(shown.size(), 1) << shown.join("|").toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("正常終了"))) << shown[0].toStdString();
+    ASSERT_EQ(kiptel::Setup().SlotFailed[0], kFlagClear);
+    ASSERT_EQ(kiptel::Setup().SlotLoaded[0], kFlagSet);
+    EXPECT_EQ(kiptel::Setup().stdRecords[0].ProtocolCode(), c.code);
+    // Channel 1 holds column 0 of the code's file, its own number in byte 5.
+    std::vector<std::uint8_t> want = FileColumn(c, 0);
+    want[kChOffDestEntry] = 1;
+    EXPECT_EQ(Channel0(), want) << "channel 1 is not the default of " << c.file;
+
+    if (c.code == 0) {
+      // Another line kind of channel 1 reloads it from the same file.
+      auto* channel = ed->findChild<QComboBox*>(QStringLiteral("cboCom1Ch"));
+      auto* kind = ed->findChild<QComboBox*>(QStringLiteral("cboCom1Data_0"));
+      ASSERT_NE(channel, nullptr);
+      ASSERT_NE(kind, nullptr);
+      channel->setCurrentIndex(0);
+      ASSERT_EQ(GetLineMode(Channel0()), 0);
+      kind->setCurrentIndex(1);
+      EXPECT_EQ(GetLineMode(Channel0()), 1);
+      EXPECT_EQ(Channel0()[kChOffDestEntry], 1);
+      const std::vector<std::uint8_t> column1 = FileColumn(c, 1);
+      const std::vector<std::uint8_t> now = Channel0();
+      EXPECT_TRUE(std::equal(now.begin() + 480, now.end(), column1.begin() + 480))
+          << "the channel is not column 1 of " << c.file;
+    }
+  });
+  kiptel::testing::InLoop([&] {
+    kiptel::Setup().SlotModified.fill(0);
+    EXPECT_TRUE(w->close());
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, BoardOnSlotZero, ::testing::ValuesIn(kBoards),
+                         [](const ::testing::TestParamInfo<BoardCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kiptel

@@ -28,33 +28,43 @@ struct ParseCase {
   std::size_t groups;
   DefReadStatus status;
   std::vector<std::uint8_t> expect;  // whole table after the read
+  const char* reason = "";           // part of the reason of a refusal (UTF-8)
 };
 
+// A file must fill its table whole and be text; anything else is refused
+// with its reason and leaves the table as it was.
 TEST(DefParser, Table) {
+  const std::vector<std::uint8_t> kept = {0xEE, 0xEE, 0xEE, 0xEE};
   const std::vector<ParseCase> cases = {
-      {"plain", "1F\r\n0\r\nC8\r\n", 1, 4, DefReadStatus::Ok, {0x1F, 0, 0xC8, 0xEE}},
+      {"plain", "1F\r\n0\r\nC8\r\n7\r\n", 1, 4, DefReadStatus::Ok, {0x1F, 0, 0xC8, 7}},
       {"commas and LF", "1,2,3\n4", 1, 4, DefReadStatus::Ok, {1, 2, 3, 4}},
-      {"blanks and quotes", " 1 ,\t\"2\" , \"A0\"\r\n", 1, 4, DefReadStatus::Ok, {1, 2, 0xA0, 0xEE}},
+      {"blanks and quotes", " 1 ,\t\"2\" , \"A0\",3\r\n", 1, 4, DefReadStatus::Ok, {1, 2, 0xA0, 3}},
       {"leading digits only", "1G,G1,,ff", 1, 4, DefReadStatus::Ok, {1, 0, 0, 0xFF}},
-      {"empty lines carry no item", "\r\n1\r\n\r\n\r\n2\r\n", 1, 4, DefReadStatus::Ok, {1, 2, 0xEE, 0xEE}},
-      {"trailing comma ends the line", "1,\r\n2,\r\n", 1, 4, DefReadStatus::Ok, {1, 2, 0xEE, 0xEE}},
+      {"empty lines carry no item", "\r\n1\r\n\r\n\r\n2\r\n3\r\n4", 1, 4, DefReadStatus::Ok, {1, 2, 3, 4}},
+      {"trailing comma ends the line", "1,\r\n2,\r\n3,4,\r\n", 1, 4, DefReadStatus::Ok, {1, 2, 3, 4}},
       {"multi-column groups", "1,2\r\n3,4\r\n", 2, 2, DefReadStatus::Ok, {1, 3, 2, 4}},
-      {"multi-column short file zero tail", "1,2\r\n", 2, 2, DefReadStatus::Ok, {1, 0, 2, 0}},
-      {"value above FF", "1,100,2", 1, 4, DefReadStatus::Bad, {0xEE, 0xEE, 0xEE, 0xEE}},
-      {"long digit run", "0000000000000000000000001", 1, 4, DefReadStatus::Ok, {1, 0xEE, 0xEE, 0xEE}},
-      {"huge digit run", "FFFFFFFFFFFFFFFFFFFFFFFFFFFF", 1, 4, DefReadStatus::Bad, {0xEE, 0xEE, 0xEE, 0xEE}},
-      {"too many items", "1,2,3,4,5", 1, 4, DefReadStatus::Bad, {0xEE, 0xEE, 0xEE, 0xEE}},
-      {"too many groups", "1,2\r\n3,4\r\n5", 2, 2, DefReadStatus::Bad, {0xEE, 0xEE, 0xEE, 0xEE}},
-      {"exactly full", "1,2,3,4", 1, 4, DefReadStatus::Ok, {1, 2, 3, 4}},
-      {"empty file", "", 1, 4, DefReadStatus::Ok, {0xEE, 0xEE, 0xEE, 0xEE}},
-      {"quoted comma", "\"1,2\",3", 1, 4, DefReadStatus::Ok, {1, 3, 0xEE, 0xEE}},
-      {"binary garbage", std::string("\x00\xFF\x81,\x82", 5), 1, 4, DefReadStatus::Ok, {0, 0, 0xEE, 0xEE}},
+      {"long digit run", "0000000000000000000000001,2,3,4", 1, 4, DefReadStatus::Ok, {1, 2, 3, 4}},
+      {"quoted comma", "\"1,2\",3,4,5", 1, 4, DefReadStatus::Ok, {1, 3, 4, 5}},
+      {"value above FF", "1,100,2,3", 1, 4, DefReadStatus::Bad, kept, "1行目の値 \"100\" が FF を超えています"},
+      {"huge digit run", "FFFFFFFFFFFFFFFFFFFFFFFFFFFF", 1, 4, DefReadStatus::Bad, kept, "FF を超えています"},
+      {"too many items", "1,2,3,4\r\n5", 1, 4, DefReadStatus::Bad, kept, "値が多すぎます(2行目"},
+      {"too many groups", "1,2\r\n3,4\r\n5", 2, 2, DefReadStatus::Bad, kept, "値が多すぎます"},
+      {"empty file", "", 1, 4, DefReadStatus::Bad, kept, "値が足りません(0個。4個必要です)"},
+      {"cut short", "1,2,3", 1, 4, DefReadStatus::Bad, kept, "値が足りません(3個。4個必要です)"},
+      {"multi-column cut short", "1,2\r\n3", 2, 2, DefReadStatus::Bad, kept, "値が足りません(3個"},
+      {"UTF-16 with its mark", std::string("\xFF\xFE" "1\0,\0" "2\0", 8), 1, 4, DefReadStatus::Bad, kept,
+       "UTF-16"},
+      {"UTF-16 without a mark", std::string("1\0,\0" "2\0", 6), 1, 4, DefReadStatus::Bad, kept, "UTF-16"},
+      {"binary garbage", std::string("1,2,\x01,3", 7), 1, 4, DefReadStatus::Bad, kept,
+       "ﾃｷｽﾄﾌｧｲﾙではありません(5ﾊﾞｲﾄ目に制御文字 0x01)"},
   };
   for (const auto& c : cases) {
     std::vector<std::uint8_t> table(c.expect.size(), 0xEE);
     const bool multi = c.columns > 1;
-    EXPECT_EQ(ParseDefText(c.text, c.columns, c.groups, multi, table), c.status) << c.name;
+    std::string reason;
+    EXPECT_EQ(ParseDefText(c.text, c.columns, c.groups, multi, table, &reason), c.status) << c.name;
     EXPECT_EQ(table, c.expect) << c.name;
+    EXPECT_NE(reason.find(Sj(c.reason)), std::string::npos) << c.name << ": " << reason;
   }
 }
 
@@ -97,6 +107,14 @@ class DefFiles : public ::testing::Test {
     for (std::size_t i = 0; i < n; ++i) s += line + "\r\n";
     return s;
   }
+  // A whole file of one value: the columns and items its name has.
+  static std::string Filled(const std::string& name, const std::string& value) {
+    if (name == "McuMu.def" || name == "McuOLDMu.def" || name == "LvuMu.def")
+      return Lines(1024, value + "," + value + "," + value + "," + value);
+    if (name == "LvuBsc.def" || name == "LvuEtc.def") return Lines(1024, value + "," + value + "," + value);
+    if (name == "LvuX25.def" || name == "LvuX25A.def") return Lines(4096, value);
+    return Lines(1024, value);
+  }
   // Copies the shipped definition files into the private folder.
   void CopyShipped() {
     const char* src = std::getenv("KIPTEL_SOURCE_DIR");
@@ -114,22 +132,25 @@ class DefFiles : public ::testing::Test {
   SetupEnv e_;
 };
 
-TEST_F(DefFiles, OneColumnKeepsTailMultiColumnZeroes) {
+// A file that ends before its table is full is refused: the table keeps
+// what the last good read gave it, one-column and multi-column alike.
+TEST_F(DefFiles, ShortFileIsRefusedAndTableKept) {
   Write("LvuLapb.def", Lines(1024, "11"));
   Write("LvuMu.def", Lines(1024, "11,22,33,44"));
   EXPECT_EQ(ReadLapbDef(e_.ctx, 1), -1);
   EXPECT_EQ(ReadMuDef(e_.ctx, 1), -1);
   Write("LvuLapb.def", "01\r\n02\r\n");
-  Write("LvuMu.def", "01,02,03,04\r\n");
-  EXPECT_EQ(ReadLapbDef(e_.ctx, 1), -1);
-  EXPECT_EQ(ReadMuDef(e_.ctx, 1), -1);
+  Write("LvuMu.def", Lines(1023, "01,02,03,04") + "01,02\r\n");
+  EXPECT_EQ(ReadLapbDef(e_.ctx, 1), 0);
+  EXPECT_EQ(e_.setup.defs.lastStatus, DefReadStatus::Bad);
+  EXPECT_EQ(e_.setup.defs.lastPath, dir_ / "LvuLapb.def");
+  EXPECT_EQ(ReadMuDef(e_.ctx, 1), 0);
+  EXPECT_EQ(e_.setup.defs.lastReason, Sj("値が足りません(4094個。4096個必要です)。"));
   const auto& t = e_.setup.defs;
-  EXPECT_EQ(t.LapbDefTable[1], 2);
-  EXPECT_EQ(t.LapbDefTable[2], 0x11);
+  EXPECT_EQ(t.LapbDefTable[0], 0x11);
   EXPECT_EQ(t.LapbDefTable[1023], 0x11);
-  EXPECT_EQ(t.MuDefTable.Column(3)[0], 4);
-  EXPECT_EQ(t.MuDefTable.Column(3)[1], 0);
-  EXPECT_EQ(t.MuDefTable.Column(0)[1023], 0);
+  EXPECT_EQ(t.MuDefTable.Column(3)[0], 0x44);
+  EXPECT_EQ(t.MuDefTable.Column(0)[1023], 0x11);
 }
 
 TEST_F(DefFiles, BadFileIsRefusedAndTableKept) {
@@ -149,13 +170,20 @@ TEST_F(DefFiles, BadFileIsRefusedAndTableKept) {
 
 TEST_F(DefFiles, X25TablesShareOneTable) {
   Write("LvuX25.def", Lines(4096, "07"));
-  Write("LvuX25A.def", "05\r\n");
+  Write("LvuX25A.def", Lines(4096, "05"));
   EXPECT_EQ(ReadDefFile(e_.ctx, 2, 4), -1);
+  EXPECT_EQ(e_.setup.defs.X25DefTable[4095], 7);
   EXPECT_EQ(ReadDefFile(e_.ctx, 3, 5), -1);
   EXPECT_EQ(e_.setup.defs.X25DefTable[0], 5);
-  EXPECT_EQ(e_.setup.defs.X25DefTable[4095], 7);
+  EXPECT_EQ(e_.setup.defs.X25DefTable[4095], 5);
+  // A shorter or longer four-channel file is refused: no image is made of
+  // the two files together.
+  Write("LvuX25A.def", "05\r\n");
+  EXPECT_EQ(ReadDefFile(e_.ctx, 2, 4), -1);
+  EXPECT_EQ(ReadX25ADef(e_.ctx, 3), 0);
   Write("LvuX25A.def", Lines(4097, "01"));
   EXPECT_EQ(ReadX25ADef(e_.ctx, 3), 0);
+  EXPECT_EQ(e_.setup.defs.X25DefTable[0], 7);
 }
 
 TEST_F(DefFiles, ReaderDispatch) {
@@ -165,32 +193,35 @@ TEST_F(DefFiles, ReaderDispatch) {
     const char* file;  // the only file present
   };
   const std::vector<Case> cases = {
-      {0, 4, "McuOLDMu.def"}, {1, 0, "LvuBsc.def"},  {1, 3, "LvuEtc.def"},   {1, 82, "LvuEtc.def"},
+      {0, 1, "McuOLDMu.def"}, {1, 0, "LvuBsc.def"},  {1, 3, "LvuEtc.def"},   {1, 82, "LvuEtc.def"},
       {1, 99, "LvuEtc.def"},  {1, 1, "LvuMu.def"},   {1, 2, "LvuLapb.def"},  {1, 6, "C_CAFIS.def"},
       {1, 7, "Sdlc.def"},     {1, 83, "Ztls.def"},   {1, 5, "LvuX25A.def"},
+      // Slot 0 set up as another board reads the table its code copies.
+      {0, 0, "LvuBsc.def"},   {0, 3, "LvuEtc.def"},  {0, 2, "LvuLapb.def"},  {0, 4, "LvuX25.def"},
+      {0, 6, "C_CAFIS.def"},  {0, 7, "Sdlc.def"},    {0, 83, "Ztls.def"},
   };
   for (const auto& c : cases) {
     TearDown();
     fs::create_directories(dir_);
-    Write(c.file, "01\r\n");
+    Write(c.file, Filled(c.file, "01"));
     EXPECT_EQ(ReadDefFile(e_.ctx, c.slot, c.code), -1) << c.file;
     fs::remove(dir_ / c.file);
     EXPECT_EQ(ReadDefFile(e_.ctx, c.slot, c.code), 0) << c.file;
   }
   // Zengin TCP/IP needs both files.
-  Write("htuZtcp.def", "01\r\n");
+  Write("htuZtcp.def", Filled("htuZtcp.def", "01"));
   EXPECT_EQ(ReadDefFile(e_.ctx, 1, 81), 0);
-  Write("hcuZtcp.def", "02\r\n");
+  Write("hcuZtcp.def", Filled("hcuZtcp.def", "02"));
   EXPECT_EQ(ReadDefFile(e_.ctx, 1, 81), -1);
   EXPECT_EQ(e_.setup.defs.ZtcpHcuDefTable[0], 2);
   EXPECT_EQ(e_.setup.defs.ZtcpHtuDefTable[0], 1);
   // Connection kinds of the "B改半二重" table.
-  Write("B_ATM.def", "04\r\n");
+  Write("B_ATM.def", Filled("B_ATM.def", "04"));
   EXPECT_EQ(ReadBkaihanDefVariant(e_.ctx, 1, 4), -1);
   EXPECT_EQ(e_.setup.defs.BkaihanDefTable[0], 4);
   EXPECT_EQ(ReadBkaihanDefVariant(e_.ctx, 1, 5), 0);
   // The main control unit's file follows the format flag.
-  Write("McuMu.def", "09,08,07,06\r\n");
+  Write("McuMu.def", Lines(1024, "09,08,07,06"));
   e_.app.NewMcuFormat = -1;
   EXPECT_EQ(ReadDefFile(e_.ctx, 0, 1), -1);
   EXPECT_EQ(e_.setup.defs.McuDefTable.Column(3)[0], 6);
@@ -316,12 +347,17 @@ TEST_F(DefFiles, ProgramDefaultsInteractive) {
   EXPECT_EQ(hooks.progressTotal, 4);
   EXPECT_EQ(hooks.steps, 4);
   EXPECT_EQ(hooks.results, 1);
-  EXPECT_EQ(hooks.ztcp, (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_EQ(hooks.ztls, (std::vector<int>{0, 1, 2, 3}));
+  // The slot without its file keeps everything, its Zengin records too.
+  EXPECT_EQ(hooks.ztcp, (std::vector<int>{0, 1, 3}));
+  EXPECT_EQ(hooks.ztls, (std::vector<int>{0, 1, 3}));
 
   EXPECT_EQ(e_.setup.SlotFailed[2], -1);
   EXPECT_EQ(e_.setup.SlotLoaded[2], 0);
   EXPECT_EQ(e_.setup.stdRecords[2].ChImage(0)[100], 0x5A);  // untouched
+  // One message names the file and says why, before the result list.
+  ASSERT_EQ(e_.dialogs.messages.size(), 1u);
+  EXPECT_EQ(e_.dialogs.messages[0].text, Sj("ﾃﾞﾌｫﾙﾄﾌｧｲﾙを読み込めませんでした。\r\n") +
+                                             (dir_ / "LvuLapb.def").string() + Sj("\r\n  ﾌｧｲﾙがありません。"));
 
   for (int s : {0, 1, 3}) {
     EXPECT_EQ(e_.setup.SlotLoaded[s], -1) << s;

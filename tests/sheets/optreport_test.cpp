@@ -54,8 +54,9 @@ class OptReportTest : public ::testing::Test {
     ResetAppState();
     kiptel::Setup().Reset();
     App().paths = BuildAppPaths(dir);
-    WriteFile(App().paths.LvuBscDef, "05,06,07\n10,00,00\n");
-    WriteFile(App().paths.LvuEtcDef, "00\n");
+    // Definition files fill their three columns whole.
+    WriteFile(App().paths.LvuBscDef, "05,06,07\n10,00,00\n" + Groups(1022));
+    WriteFile(App().paths.LvuEtcDef, Groups(1024));
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(App().paths.ParamDbPath.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, kFixtureSql, nullptr, nullptr, nullptr), SQLITE_OK);
@@ -63,6 +64,11 @@ class OptReportTest : public ::testing::Test {
   }
 
   static void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+  static std::string Groups(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "00,00,00\n";
+    return text;
+  }
 
   void SetSlot(int slot, int code) {
     App().CurSlot = static_cast<std::int16_t>(slot);

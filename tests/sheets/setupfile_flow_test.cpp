@@ -4,6 +4,7 @@
 
 #include "app/setupdata/linemode.h"
 #include "app/shell/slotpick.h"
+#include "platform/cp932.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -57,6 +58,18 @@ class SetupFileFlowTest : public ::testing::Test {
     env.showMismatch = [this](const cfgfile::ProtocolScanResult& s) { mismatches.push_back(s); };
   }
 
+  // A section of the standard layout that reads whole: four channels of
+  // zero bytes, ended by an empty line.
+  static std::string WholeSection(int slot) {
+    std::string text = "[BEGIN_SETUP_" + std::to_string(slot) + "]\r\nPROTCOLKIND=1\r\n";
+    for (int ch = 1; ch <= 4; ++ch) {
+      text += "PARAMETER_CH" + std::to_string(ch) + "=00";
+      for (int i = 1; i < 1024; ++i) text += ",00";
+      text += "\r\n";
+    }
+    return text + "\r\n";
+  }
+
   void Load(std::initializer_list<int> slots) {
     for (int n : slots) {
       st.SlotLoaded[static_cast<std::size_t>(n)] = kFlagSet;
@@ -107,7 +120,7 @@ TEST_F(SetupFileFlowTest, SaveWritesTheLoadedSlotsAndMarksThemSaved) {
   // The same slots read back into cleared records.
   st.Record(2).ChImage(0)[7] = 0;
   user = {};
-  ui.slotPicker.ExpectOk({});
+  ui.slotPicker.ExpectOk({1, 2});
   ASSERT_TRUE(ReadSetupFileFlow(env, true));
   EXPECT_EQ(st.Record(2).ChImage(0)[7], 0x5A);
   EXPECT_EQ(user.iraiNo, "R-7");
@@ -203,10 +216,16 @@ TEST_F(SetupFileFlowTest, DamagedFileLeavesTheRecords) {
     const char* message;   // start of the message shown, null none
   };
   const std::string missing = cfgfile::kSetupFileMissing;
+  const std::string notSetup = Utf8ToCp932Lossy("ｾｯﾄｱｯﾌﾟﾌｧｲﾙとして読み込めませんでした。");
   const Case cases[] = {
       {"missing file", nullptr, false, false, missing.c_str()},
-      {"broken byte block", "[BEGIN_SETUP_1]\r\nPROTCOLKIND=1\r\nPARAMETER_CH1=ZZ,00\r\n", true, true, nullptr},
-      {"no sections", "just text\r\n", true, false, nullptr},
+      // Nothing of the file is readable for the chosen slot: nothing changes.
+      {"broken byte block", "[BEGIN_SETUP_1]\r\nPROTCOLKIND=1\r\nPARAMETER_CH1=ZZ,00\r\n", false, false,
+       notSetup.c_str()},
+      {"no sections", "just text\r\n", false, false, notSetup.c_str()},
+      // A damaged section beside a whole one: the file reads, the damaged
+      // slot is failed and keeps its record.
+      {"one section broken", "[BEGIN_SETUP_1]\r\nPROTCOLKIND=1\r\nPARAMETER_CH1=ZZ,00\r\n", true, true, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,9 +234,10 @@ TEST_F(SetupFileFlowTest, DamagedFileLeavesTheRecords) {
     Load({1});
     st.Record(1).ChImage(0)[9] = 0x77;
     const fs::path path = tmp.path / (std::string(c.name) + ".cfg5");
-    if (c.file) WriteBytes(path, c.file);
+    const bool withWholeSlot = c.read;
+    if (c.file) WriteBytes(path, std::string(c.file) + (withWholeSlot ? WholeSection(2) : std::string()));
     chosen = path.string();
-    ui.slotPicker.ExpectOk({1});
+    ui.slotPicker.ExpectOk({1, 2});
     if (c.message) ui.dialogs.ExpectMessage(kAnswerOk);
     EXPECT_EQ(ReadSetupFileFlow(env, false), c.read);
     EXPECT_EQ(st.Record(1).ChImage(0)[9], 0x77);
@@ -226,7 +246,7 @@ TEST_F(SetupFileFlowTest, DamagedFileLeavesTheRecords) {
     else EXPECT_EQ(st.SlotLoaded[1], kFlagSet);
     if (c.message) {
       ASSERT_EQ(ui.dialogs.messages().size(), 1u);
-      EXPECT_EQ(ui.dialogs.messages()[0].text, c.message);
+      EXPECT_EQ(ui.dialogs.messages()[0].text.rfind(c.message, 0), 0u) << ui.dialogs.messages()[0].text;
     }
   }
 }

@@ -1,7 +1,8 @@
 // Shared pieces of the tests that drive the real main window in a running
 // event loop: the fixture that starts and ends every test with the program's
-// state at its start and answers every message box inside the loop, the slot
-// picker that ticks one slot, and a run of code inside the loop.
+// state at its start, answers every message box inside the loop and loads the
+// main window, the slot picker that ticks one slot, and a run of code inside
+// the loop.
 #pragma once
 
 #include <QAction>
@@ -17,12 +18,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "app/services/appstate.h"
+#include "app/services/devicelib.h"
 #include "app/services/qt/dialogs.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/mismatch.h"
+#include "app/shell/qt/mainwindow.h"
 #include "app/shell/windowopen.h"
 
 namespace kiptel::testing {
@@ -108,7 +112,24 @@ class MainWindowRoad : public ::testing::TestWithParam<Param> {
     ResetAppState();
   }
 
+  // Kiptel2's main window loaded as at start (Load) on the program state as
+  // it is, with the staged device libraries ($KIPTEL_STAGE_DIR), which live
+  // as long as the fixture; null when it could not be loaded.
+  std::unique_ptr<MainWindow> LoadMainWindow(const StartParams& params = {}) {
+    const char* stage = std::getenv("KIPTEL_STAGE_DIR");
+    EXPECT_NE(stage, nullptr);
+    if (stage == nullptr) return nullptr;
+    devices_ = std::make_unique<DeviceLibs>(stage);
+    auto w = std::make_unique<MainWindow>(params, *devices_);
+    if (!w->Load()) {
+      ADD_FAILURE() << "the main window did not load";
+      return nullptr;
+    }
+    return w;
+  }
+
   QStringList seen;
+  std::unique_ptr<DeviceLibs> devices_;
 };
 
 }  // namespace kiptel::testing

@@ -60,6 +60,7 @@ void ComSetupDialog::OnOk() {
     }
   }
   accept();
+  SaveSettings();  // now, not only at exit: a crash keeps the setting
 }
 
 TftpSetupDialog::TftpSetupDialog(QWidget* parent) : QDialog(parent) {
@@ -93,6 +94,7 @@ void TftpSetupDialog::OnEdited(const QString& text) {
 void TftpSetupDialog::OnOk() {
   App().ini.iTftpPortNo = TftpPortOfText(box_->text().toStdString());
   accept();
+  SaveSettings();
 }
 
 }  // namespace kiptel

@@ -56,6 +56,7 @@ void TqChangeDialog::OnOk() {
     }
   }
   accept();
+  SaveSettings();  // the model of the next start, kept also through a crash
 }
 
 }  // namespace kiptel

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/mainwindow_base.h"
 
@@ -128,7 +129,9 @@ void ProLanSetupDialog::OnOk() {
   Collect();
   const bool close = model_.Ok(hooks_);
   Show();
-  if (close) accept();
+  if (!close) return;
+  accept();
+  SaveSettings();  // now, not only at exit: a crash keeps the protocols and addresses
 }
 
 bool ProLanSetupDialog::eventFilter(QObject* watched, QEvent* event) {

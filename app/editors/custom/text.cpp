@@ -67,7 +67,7 @@ std::int32_t CheckSetupCom1(const std::vector<std::string>& lines) {
 bool ReadZGTCPCUSDefault(const SetupCtx& c, int slot, std::vector<std::string>& cusText) {
   if (slot < 0 || slot >= kSetupSlotCount) return false;
   std::array<std::uint8_t, kDefImageSize> image{};
-  if (ReadDefTableFile(c.app.paths.HcuZtcpDef, 1, kDefImageSize, true, image) != DefReadStatus::Ok) return false;
+  if (ReadDefImage(c, c.app.paths.HcuZtcpDef, image) != DefReadStatus::Ok) return false;
   SetupSlotRecord& rec = c.setup.Record(slot);
   for (int ch = 0; ch < kSetupChannelCount; ++ch) {
     auto img = rec.ChImage(ch);

@@ -6,9 +6,7 @@
 #include "app/services/qt/dialogs.h"
 #include "app/services/qt/frame.h"
 #include "app/setupdata/progfile_check.h"
-
-#include <array>
-#include <fstream>
+#include "platform/readfile.h"
 
 namespace kiptel::ui {
 
@@ -54,25 +52,15 @@ QString SelectDumpFileSave() { return ShowFileDialog(0, Folder(App().paths.DataD
 QString SelectCsvFile(int mode) { return ShowFileDialog(mode, kRelativeData, U(kCsvFilter)); }
 
 CsvFileRead ReadCsvFile(const std::filesystem::path& path, std::string& text) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return CsvFileRead::Missing;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxCsvFileSize) return CsvFileRead::Unreadable;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return CsvFileRead::Unreadable;
-  text.clear();
-  text.reserve(static_cast<std::size_t>(size));
-  std::array<char, 1 << 16> chunk{};
-  // Up to the end of the file, also when it grew meanwhile; never past the bound.
-  while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-    text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxCsvFileSize) break;
+  switch (ReadRegularFile(path, kMaxCsvFileSize, text)) {
+    case FileReadStatus::Ok:
+      return CsvFileRead::Read;
+    case FileReadStatus::Missing:
+    case FileReadStatus::NotRegular:
+      return CsvFileRead::Missing;
+    default:
+      return CsvFileRead::Unreadable;
   }
-  if (in.bad() || text.size() > kMaxCsvFileSize) {
-    text.clear();
-    return CsvFileRead::Unreadable;
-  }
-  return CsvFileRead::Read;
 }
 
 QString SelectAnyDataFile() { return ShowFileDialog(0, kRelativeData, U(kAnyFilter)); }

@@ -5,11 +5,10 @@
 #include "app/setupdata/cfgfile/old.h"
 #include "app/setupdata/cfgfile/writer.h"
 #include "platform/aescrypt.h"
+#include "platform/cp932.h"
+#include "platform/readfile.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace kiptel::cfgfile {
@@ -402,17 +401,43 @@ std::string ReadCustomText(std::string_view data, int slot) {
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string* error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    if (error) *error = path.string() + ": " + std::strerror(errno);
-    return false;
+  int err = 0;
+  const FileReadStatus st = ReadRegularFile(path, kMaxSetupFileSize, out, &err);
+  if (st == FileReadStatus::Ok) return true;
+  if (error) {
+    std::string why;
+    switch (st) {
+      case FileReadStatus::NotRegular: why = "通常のﾌｧｲﾙではありません。"; break;
+      case FileReadStatus::TooLarge:
+        why = "ﾌｧｲﾙが大きすぎます(上限 " + std::to_string(kMaxSetupFileSize) + "ﾊﾞｲﾄ)。";
+        break;
+      default: why = std::strerror(err); break;
+    }
+    *error = path.string() + "\r\n" + why;
   }
-  out.assign(std::istreambuf_iterator<char>(f), {});
-  if (f.bad()) {
-    if (error) *error = path.string() + ": read error";
-    return false;
+  return false;
+}
+
+std::string NotSetupFileReason(std::string_view data) {
+  if (data.empty()) return "ﾌｧｲﾙが空です。";
+  if (LooksLikeUtf16(data)) return "UTF-16で書かれています。ｾｯﾄｱｯﾌﾟﾌｧｲﾙはｼﾌﾄJISのﾃｷｽﾄです。";
+  if (FindSection(data, "BEGIN_SETUP")) return {};
+  for (int n = 0; n < kSlotCount; ++n)
+    if (FindSection(data, "BEGIN_SETUP_" + std::to_string(n))) return {};
+  return "ｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報([BEGIN_SETUP_nn])がありません。";
+}
+
+std::string NoChosenSlotReason(const SetupFileReadResult& result, const std::array<bool, kSlotCount>& chosen) {
+  std::string damaged;
+  for (int n = 0; n < kSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    if (!chosen[i]) continue;
+    if (result.outcome[i] == SlotOutcome::Loaded) return {};
+    if (result.outcome[i] == SlotOutcome::Failed)
+      damaged += "\r\nslot " + std::to_string(n) + ": " + result.failReason[i];
   }
-  return true;
+  if (!damaged.empty()) return "選択したｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報が壊れています。" + damaged;
+  return "選択したｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報がありません。";
 }
 
 std::string DescribeFailures(const SetupFileReadResult& result) {

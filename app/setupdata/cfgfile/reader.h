@@ -78,7 +78,22 @@ struct KeyFileRead {
 };
 KeyFileRead ReadKeyFile(const std::filesystem::path& setupFile, std::string_view password);
 
-// Reads a whole file into memory; false when it cannot be read.
+// The largest setup file read: fifteen slots of the largest layout with
+// their package lines and custom texts stay far below it.
+inline constexpr std::size_t kMaxSetupFileSize = 16u << 20;
+
+// Reads a whole setup file into memory; false when it cannot be read: a name
+// that is no regular file, a file above kMaxSetupFileSize, or a read failure.
+// *error (UTF-8) then names the file and the cause.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string* error);
+
+// Why `data` is no setup file at all (UTF-8), or the empty text: an empty
+// file, a file in UTF-16, or one without any slot section (neither
+// "[BEGIN_SETUP_" and a slot number nor the positional "[BEGIN_SETUP]").
+std::string NotSetupFileReason(std::string_view data);
+// Why a read loaded none of the `chosen` slots (UTF-8), or the empty text
+// when at least one chosen slot's section was read whole: the file has no
+// section for them, or each of theirs is damaged (with the reasons).
+std::string NoChosenSlotReason(const SetupFileReadResult& result, const std::array<bool, kSlotCount>& chosen);
 
 }  // namespace kiptel::cfgfile

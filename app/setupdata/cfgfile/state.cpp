@@ -3,6 +3,8 @@
 
 #include "app/setupdata/linemode.h"
 
+#include <algorithm>
+
 namespace kiptel::cfgfile {
 
 SetupFileContent ContentFromState(SetupState& st, const AppState& app, const UserInfo& user) {
@@ -55,6 +57,25 @@ void ClearForRead(SetupState& st) {
 void ClearForRead(const SetupCtx& c) {
   GetChKindText(c, 0);
   ClearForRead(c.setup);
+}
+
+ScratchRead ReadSetupFileScratch(std::string_view data, const SetupCtx& c) {
+  ScratchRead r;
+  r.state = std::make_unique<SetupState>(c.setup);
+  const SetupCtx scratch{c.app, *r.state, nullptr};
+  ClearForRead(scratch);
+  r.result = ReadSetupFileData(data, ReadContextFromState(*r.state, c.app));
+  return r;
+}
+
+SetupFileReadResult TakeScratchRead(const SetupCtx& c, ScratchRead& read) {
+  ClearForRead(c);
+  for (int n = 0; n < kSlotCount; ++n) {
+    if (read.result.outcome[static_cast<std::size_t>(n)] != SlotOutcome::Loaded) continue;
+    const auto from = read.state->Record(n).Bytes();
+    std::copy(from.begin(), from.end(), c.setup.Record(n).Bytes().begin());
+  }
+  return std::move(read.result);
 }
 
 void ApplyRead(SetupState& st, const SetupFileReadResult& res, const ProtocolScanResult& scan,

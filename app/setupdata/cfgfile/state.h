@@ -11,7 +11,9 @@
 #include "app/setupdata/paramfile.h"
 #include "app/setupdata/slot_state.h"
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kiptel::cfgfile {
@@ -50,6 +52,18 @@ void MarkSaved(SetupState& st, const SetupFileContent& content, const std::strin
 
 // The reader's view of the records, layouts and configured protocols.
 SetupFileReadContext ReadContextFromState(SetupState& st, const AppState& app);
+
+// A read of a setup file into a copy of the setup state, cleared first as
+// ClearForRead clears it: what the program's records would hold after the
+// read, while they stay untouched until the read is known to be good.
+struct ScratchRead {
+  std::unique_ptr<SetupState> state;
+  SetupFileReadResult result;
+};
+ScratchRead ReadSetupFileScratch(std::string_view data, const SetupCtx& c);
+// Replaces the program's read: ClearForRead(c), then every slot the scratch
+// read loaded takes its record from it. Returns the read's result.
+SetupFileReadResult TakeScratchRead(const SetupCtx& c, ScratchRead& read);
 
 // Clears the slot state of a read (before the sections are read).
 void ClearForRead(SetupState& st);

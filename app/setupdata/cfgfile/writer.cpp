@@ -4,14 +4,11 @@
 #include "app/services/textutil.h"
 #include "platform/aescrypt.h"
 #include "platform/atomicfile.h"
+#include "platform/readfile.h"
 
-#include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <iterator>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 namespace kiptel::cfgfile {
 namespace {
@@ -143,11 +140,11 @@ std::string Join(std::initializer_list<const std::string*> fields) {
   return s;
 }
 
+// A public key file is a line of text; a few kilobytes hold any.
+constexpr std::size_t kMaxPublicKeySize = 64u << 10;
+
 bool ReadFile(const std::filesystem::path& p, std::string& out) {
-  std::ifstream f(p, std::ios::binary);
-  if (!f) return false;
-  out.assign(std::istreambuf_iterator<char>(f), {});
-  return !f.bad();
+  return ReadRegularFile(p, kMaxPublicKeySize, out) == FileReadStatus::Ok;
 }
 
 }  // namespace
@@ -226,12 +223,11 @@ std::filesystem::path PublicKeyCopyPath(const std::filesystem::path& setupFile, 
 
 namespace {
 
-// The mode of a new file as the program's other files get it.
-mode_t UsualFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
+// Setup files carry passwords (the device login, the Zengin packages), and so
+// do the files beside them: private when new, and a file that others could
+// read is not copied in its mode.
+constexpr mode_t kSetupFileMode = 0600;
+constexpr ReplacedMode kSetupReplacedMode = ReplacedMode::KeepPrivate;
 
 std::span<const std::uint8_t> AsBytes(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -240,8 +236,9 @@ std::span<const std::uint8_t> AsBytes(const std::string& s) {
 }  // namespace
 
 bool ReplaceFileContents(const std::filesystem::path& target, const std::string& bytes, std::string* error) {
-  if (WriteFileAtomic(target, AsBytes(bytes), UsualFileMode())) return true;
-  if (error) *error = "cannot write: " + target.string() + ": " + std::strerror(errno);
+  AtomicFile out(target, kSetupFileMode, kSetupReplacedMode);
+  if (out.Open() && out.Write(bytes.data(), bytes.size()) && out.Commit()) return true;
+  if (error) *error = "cannot write: " + target.string() + ": " + std::strerror(out.Error());
   return false;
 }
 
@@ -254,7 +251,7 @@ SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileConte
   for (const SetupSideFile& f : companions.packageFiles) {
     if (f.path.empty()) continue;
     if (f.bytes) {
-      set.Add(f.path, *f.bytes);
+      set.Add(f.path, *f.bytes, kSetupFileMode, kSetupReplacedMode);
     } else {
       set.Remove(f.path);
     }
@@ -269,7 +266,7 @@ SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileConte
         result.detail = keyFile.string() + ": " + AesCryptStatusText(st);
         return result;
       }
-      set.Add(keyFile, sealed);
+      set.Add(keyFile, sealed, kSetupFileMode, kSetupReplacedMode);
     } else {
       // No slot has keys: a key file of an earlier save must not come back with this file.
       set.Remove(keyFile);
@@ -284,10 +281,10 @@ SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileConte
         result.detail = source.string();
         return result;
       }
-      set.Add(PublicKeyCopyPath(path, slot), AsBytes(bytes), UsualFileMode());
+      set.Add(PublicKeyCopyPath(path, slot), AsBytes(bytes), kSetupFileMode, kSetupReplacedMode);
     }
   }
-  set.Add(path, AsBytes(BuildSetupFileText(content, cfg5)), UsualFileMode());
+  set.Add(path, AsBytes(BuildSetupFileText(content, cfg5)), kSetupFileMode, kSetupReplacedMode);
   if (!set.Commit(&result.detail)) result.status = SaveStatus::WriteFailed;
   return result;
 }

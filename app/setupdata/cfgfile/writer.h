@@ -85,13 +85,14 @@ struct SaveResult {
 };
 
 // Writes the setup file and, for the extension "cfg5", its companion files
-// (the package files whatever the extension), all or none.
+// (the package files whatever the extension), all or none. They carry
+// passwords: every file is private (0600) when new, and a replaced file
+// keeps its own mode only when that gives others no access.
 SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileContent& content,
                          const SaveCompanions& companions);
 
 // Writes bytes to a temporary file beside target and renames it into place
-// (platform/atomicfile.h); a new file gets the usual mode (0666 less the
-// umask), a replaced one keeps its own.
+// (platform/atomicfile.h), with the modes of SaveSetupFile.
 bool ReplaceFileContents(const std::filesystem::path& target, const std::string& bytes, std::string* error);
 
 }  // namespace kiptel::cfgfile

@@ -11,6 +11,7 @@
 #include "app/deviceops/qt/model_dlg.h"
 #include "app/deviceops/qt/servicemode_dlg.h"
 #include "app/deviceops/servicemode.h"
+#include "app/services/appstate.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/zgpkg/qt/passdlg.h"
 
@@ -46,13 +47,24 @@ void ShowPassDialog(MainWindow& w, ZgPassKind kind) {
 }  // namespace
 
 void InstallSettingsCommands(MainWindow& w) {
-  for (int i = 0; i < 2; ++i) On(w, Item("menuJointSet", i), [i] { ChooseConnectionKind(i); });
+  // A setting is saved as soon as it is chosen, so that a crash keeps it.
+  for (int i = 0; i < 2; ++i)
+    On(w, Item("menuJointSet", i), [i] {
+      ChooseConnectionKind(i);
+      SaveSettings();
+    });
   On(w, QStringLiteral("menuOptionCommPort"), [&w] { ShowModal<ComSetupDialog>(w); });
   On(w, Item("menuOptionTftpPort", 1), [&w] { ShowModal<TftpSetupDialog>(w); });
 
   On(w, QStringLiteral("menuOptionChange"), [&w] { ShowModal<TqChangeDialog>(w); });
-  On(w, QStringLiteral("menuNEWMCU"), [] { ChooseMcuFormat(true); });
-  On(w, QStringLiteral("menuOLDMCU"), [] { ChooseMcuFormat(false); });
+  On(w, QStringLiteral("menuNEWMCU"), [] {
+    ChooseMcuFormat(true);
+    SaveSettings();
+  });
+  On(w, QStringLiteral("menuOLDMCU"), [] {
+    ChooseMcuFormat(false);
+    SaveSettings();
+  });
   for (int i = 0; i < 2; ++i) On(w, Item("menuZtismenttSet", i), [i] { ChooseMaintInfoKind(i); });
   for (int i = 0; i < 2; ++i) {
     On(w, Item("menuOptionAuSel", i), [&w, i] { ChooseAuthEncryption(i, [&w] { ShowPassDialog(w, ZgPassKind::Auth); }); });

@@ -160,7 +160,9 @@ void ShowVersion(MainWindow& w) {
 }
 
 void SlotSettings(MainWindow& w) {
-  if (Ui().slotPicker != nullptr) Ui().slotPicker->Show(kPickModeSettings, Setup().SlotSelected);
+  // OK stores the remembered marks: saved now, not only at exit.
+  if (Ui().slotPicker != nullptr && Ui().slotPicker->Show(kPickModeSettings, Setup().SlotSelected) == 0)
+    SaveSettings();
   w.BringToFront();
   // Refreshes the windows for the current slot, confirmed or not.
   w.RunSlotSwitch(App().CurSlot);

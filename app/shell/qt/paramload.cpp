@@ -14,6 +14,7 @@
 #include "app/setupdata/linemode.h"
 #include "app/setupdata/paramfile.h"
 #include "app/setupdata/slot_state.h"
+#include "platform/readfile.h"
 
 namespace kiptel {
 namespace {
@@ -27,15 +28,8 @@ constexpr std::size_t kCommonMaskOffset = 6664;
 constexpr std::size_t kCommonMaskBytes = 16;
 
 std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& path, std::size_t limit = kMaxParamFile) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
   std::vector<std::uint8_t> bytes;
-  char buf[4096];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    bytes.insert(bytes.end(), buf, buf + in.gcount());
-    if (bytes.size() > limit) return std::nullopt;
-  }
-  if (in.bad()) return std::nullopt;
+  if (ReadRegularFile(path, limit, bytes) != FileReadStatus::Ok) return std::nullopt;
   return bytes;
 }
 

@@ -81,7 +81,9 @@ class CustomDefault : public ::testing::Test {
 };
 
 TEST_F(CustomDefault, OneItemFillsEveryChannelWithItsNumberAtByteFive) {
-  Write("7F\r\n");
+  std::string file = "7F\r\n";
+  for (int i = 1; i < 1024; ++i) file += "0\r\n";  // a definition file fills its table
+  Write(file);
   ASSERT_TRUE(ReadZGTCPCUSDefault(c, 13, text));
   for (int ch = 0; ch < 4; ++ch) {
     const auto img = st.Record(13).ChImage(ch);

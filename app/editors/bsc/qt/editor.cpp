@@ -672,11 +672,7 @@ void BscEditorWindow::ChooseLineType(std::int16_t kind) {
   if (!ins) cboTach_->setCurrentIndex(-1);
   for (const char* name : {"cboTACH", "lblTACH", "labelKOBInit", "lblKOBInitValue"})
     if (auto* w = findChild<QWidget*>(name)) w->setEnabled(ins);
-  // The channel copy follows the line type where setForm offers it at all:
-  // on the channel sheets, and never while the sheets only show.
-  const int tab = Tabs()->currentIndex();
-  if (auto* chCopy = findChild<QPushButton*>("cmdChCopy"))
-    chCopy->setEnabled(!ins && !EditLocked() && tab >= kTabCom1 && tab <= kTabModem);
+  if (auto* chCopy = findChild<QPushButton*>("cmdChCopy")) chCopy->setEnabled(!ins);
   SetTauFromMenus();
   FillSpeedList();
   SetModemTab(kind == kLineModemDirect);
@@ -764,10 +760,11 @@ void BscEditorWindow::OnCom1Item(int index) {
       return;
     }
     if (k != 3) {
-      // The BSC definition table, on slot 0 too (whose own reader would
-      // load the main control unit's table and leave this one as it was).
-      if (ReadBscDefTable(ctx, 0) == 0) {
-        ShowErrMsg(20001);
+      if (ReadDefFile(ctx, slot, 0) == 0) {
+        // Without its definition file the channel keeps its values, and the
+        // choice shows them again.
+        ShowDefFileFailure(ctx);
+        DispCom1Inp(ch);
         return;
       }
       const bool keep = LineTypeOf(chs) == kLineInsDirect;

@@ -108,7 +108,7 @@ std::int32_t CusEditorWindow::DataDefault() {
   const bool read = custom::ReadZGTCPCUSDefault(Ctx(), slot, TextOf(slot));
   Env().setup.SlotFailed[static_cast<std::size_t>(slot)] = read ? kFlagClear : kFlagSet;
   if (!read) {
-    ShowErrMsg(kErrDefFileMissing);
+    ShowDefFileFailure(Ctx());
     return kErrDefFileMissing;
   }
   MarkLoadedFromDefaults(Ctx(), slot, kCodeCustom);

@@ -136,7 +136,7 @@ void BkaiEditorWindow::OnKind(int ch, int position) {
   const SetupCtx ctx = Ctx();
   if (ReadBkaihanDefVariant(ctx, slot, position) == 0) {
     // Without the kind's definition file the channel keeps its values.
-    ShowErrMsg(kErrDefFileMissing);
+    ShowDefFileFailure(ctx);
     Redisplay();
     return;
   }

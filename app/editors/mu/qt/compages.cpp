@@ -243,7 +243,9 @@ void MuEditorWindow::OnCom1List(int box) {
   if (c.format) {
     const SetupCtx ctx = Ctx();
     if (ReadDefFile(ctx, slot, 1) == 0) {
-      ShowErrMsg(kErrDefFileMissing);
+      // The channel keeps its values, and the choice shows them again.
+      ShowDefFileFailure(ctx);
+      DispComInp(1, ch);
       return;
     }
     ApplyDefToSlot(ctx, 1, *c.format, slot, ch);

@@ -22,6 +22,7 @@
 #include "app/sheets/userinfo.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
+#include "platform/readfile.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,0 +1,168 @@
+// Kiptel2.ini the user's way, on the real main window:
+//   - a settings dialog closed with OK writes the settings at once (a crash
+//     afterwards loses nothing), and so does a settings menu item;
+//   - on a full disk the user is told that the settings were not written,
+//     why, and where the old file is, and the old file stays whole;
+//   - an ini file that is no file (a FIFO, a link to /dev/zero) or far too
+//     large does not hang or swell the start: it takes the damaged-file road;
+//   - the temporary files that a save killed in an earlier run left in the
+//     program folder are removed at start, and nothing else.
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/services/appstate.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/shell/qt/mainwindow.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/hostile_files.h"
+#include "tests/support/main_window_road.h"
+#include "tests/support/temp_folder.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+class SettingsRoad : public testing::MainWindowRoad<int> {
+ protected:
+  // The main window on the program folder `dir`, loaded as at start.
+  void Start(const fs::path& dir) {
+    ResetAppState();
+    App().paths = BuildAppPaths(dir);
+    Ui().dialogs = &dialogs_;
+    testing::HangWatch watch("the start of the main window", 30);
+    window_ = LoadMainWindow();
+    ASSERT_NE(window_, nullptr);
+    window_->show();
+  }
+  void TearDown() override {
+    if (window_) Close();
+    testing::MainWindowRoad<int>::TearDown();
+  }
+  void Close() {
+    testing::InLoop([&] { EXPECT_TRUE(window_->close()); });
+    window_.reset();
+  }
+  // The TFTP port dialog of the options menu, answered with `port` and OK.
+  void SetTftpPort(const char* port) {
+    QTimer::singleShot(0, [port] {
+      QWidget* d = QApplication::activeModalWidget();
+      ASSERT_NE(d, nullptr);
+      ASSERT_EQ(d->objectName(), QStringLiteral("frmTftpSetup"));
+      auto* box = d->findChild<QLineEdit*>(QStringLiteral("OptTxt"));
+      ASSERT_NE(box, nullptr);
+      box->setText(QString::fromLatin1(port));
+      QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+    });
+    window_->Action("menuOptionTftpPort_1")->trigger();
+  }
+
+  testing::TempFolder tmp_{"kiptel-settings"};
+  ui::CoreDialogs dialogs_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(SettingsRoad, OkOfASettingsDialogWritesTheSettingsAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(tmp_.path, 1, 1, 0));
+  ASSERT_NO_FATAL_FAILURE(Start(tmp_.path));
+  const fs::path ini = tmp_.path / "Kiptel2.ini";
+  ASSERT_EQ(ReadBytes(ini).find("iTftpPortNo=4069"), std::string::npos);
+  SetTftpPort("4069");
+  EXPECT_NE(ReadBytes(ini).find("iTftpPortNo=4069\r\n"), std::string::npos) << "written before the exit";
+  // A settings menu item too: the main control unit's format.
+  window_->Action("menuOLDMCU")->trigger();
+  EXPECT_NE(ReadBytes(ini).find("iFBSWFORM=0\r\n"), std::string::npos);
+  EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
+}
+
+TEST_F(SettingsRoad, SettingsThatCannotBeWrittenAreTold) {
+  testing::FullDisk disk(tmp_.path);
+  ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(tmp_.path, 1, 1, 0));
+  ASSERT_NO_FATAL_FAILURE(Start(tmp_.path));
+  const fs::path ini = tmp_.path / "Kiptel2.ini";
+  const std::string old = ReadBytes(ini);
+  const auto names = disk.Names();
+  disk.Fill();
+
+  SetTftpPort("4069");
+  ASSERT_EQ(seen.size(), 1) << seen.join("|").toStdString();
+  EXPECT_TRUE(seen[0].contains(QStringLiteral("設定をKiptel2.iniに保存できませんでした。"))) << seen[0].toStdString();
+  EXPECT_TRUE(seen[0].contains(QStringLiteral("ﾃﾞｨｽｸの空き容量が足りません。"))) << seen[0].toStdString();
+  EXPECT_TRUE(seen[0].contains(QStringLiteral("元のﾌｧｲﾙは次のﾌｧｲﾙに残してあります。\r\n") +
+                               QString::fromStdString(ini.string())))
+      << seen[0].toStdString();
+  // The exit tries again, and tells again.
+  Close();
+  ASSERT_EQ(seen.size(), 2) << seen.join("|").toStdString();
+  EXPECT_EQ(seen[1], seen[0]);
+  disk.Free();
+  EXPECT_EQ(ReadBytes(ini), old);
+  EXPECT_EQ(disk.Names(), names) << "no temporary file left";
+}
+
+// An ini file that is no file, or no ini file, takes the damaged-file road:
+// set aside, said, and the program starts on the defaults.
+TEST_F(SettingsRoad, AnIniFileThatIsNoFileIsSetAside) {
+  for (testing::Hostile kind : {testing::Hostile::Fifo, testing::Hostile::DevZero, testing::Hostile::Huge}) {
+    SCOPED_TRACE(testing::HostileName(kind));
+    testing::TempFolder dir("kiptel-hostile-ini");
+    const fs::path ini = dir.path / "Kiptel2.ini";
+    MakeHostile(ini, kind, "[SLOT_INFO_0]\r\nbEnable=True\r\n");
+    seen.clear();
+    ASSERT_NO_FATAL_FAILURE(Start(dir.path));
+    ASSERT_EQ(seen.size(), 1) << seen.join("|").toStdString();
+    EXPECT_TRUE(seen[0].contains(QStringLiteral("Kiptel2.iniを読み込めませんでした。初期値で起動します。")));
+    EXPECT_TRUE(seen[0].contains(QString::fromStdString(ini.string() + ".bad"))) << seen[0].toStdString();
+    EXPECT_EQ(App().ModelKind, kModelTq5180);
+    Close();
+    // The exit writes a whole ini file of the defaults in its place.
+    EXPECT_TRUE(fs::is_regular_file(ini));
+    EXPECT_NE(ReadBytes(ini).find("[SLOT_INFO_14]"), std::string::npos);
+  }
+}
+
+TEST_F(SettingsRoad, StaleTemporariesOfTheProgramFolderGoAtStart) {
+  ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(tmp_.path, 1, 1, 0));
+  struct Leftover {
+    const char* name;
+    bool old;
+    bool removed;
+  };
+  const Leftover files[] = {
+      {".Kiptel2.ini.kiptel-tmp-Ab12Cd", true, true},   // a save killed before the rename
+      {".Kiptel2.ini.kiptel-old-Ab12Cd", true, true},   // kept old copy, the ini in place
+      {".Kiptel2.ini.kiptel-tmp-Ef34Gh", false, false}, // newer than this run
+      {".Kiptel2.ini.Ab12Cd", true, false},             // no name of the writer's
+      {"Kiptel2.ini.bak", true, false},
+  };
+  for (const Leftover& f : files) {
+    WriteBytes(tmp_.path / f.name, "part");
+    if (!f.old) continue;
+    timespec times[2]{};
+    times[0].tv_sec = times[1].tv_sec = 1000000000;  // 2001
+    ASSERT_EQ(::utimensat(AT_FDCWD, (tmp_.path / f.name).c_str(), times, 0), 0);
+  }
+  ASSERT_NO_FATAL_FAILURE(Start(tmp_.path));
+  for (const Leftover& f : files) EXPECT_EQ(fs::exists(tmp_.path / f.name), !f.removed) << f.name;
+  EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
+}
+
+}  // namespace
+}  // namespace kiptel

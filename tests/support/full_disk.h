@@ -1,0 +1,97 @@
+// A full disk for the tests of saves: a small tmpfs of the test's own,
+// mounted on a folder and filled to the last byte, where the test program
+// may mount one (root, in a mount namespace private to the calling thread,
+// so nothing outside the test sees it); elsewhere the limit on the size of
+// a file that a process may write stands in for it (every write past a few
+// bytes fails, EFBIG, as on a full disk).
+//
+//   FullDisk disk(folder);   // the folder is on a 1 MiB tmpfs when it can be
+//   ... write what must be there before the disk is full ...
+//   disk.Fill();             // no new byte fits from here on
+//   ... the save under test ...
+//   disk.Free();             // (also done when the object goes)
+#pragma once
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace kiptel::testing {
+
+class FullDisk {
+ public:
+  explicit FullDisk(std::filesystem::path folder) : folder_(std::move(folder)) {
+    // A namespace of this thread's own whose mounts do not propagate back.
+    mounted_ = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=1m,mode=0700") == 0;
+  }
+  ~FullDisk() {
+    Free();
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+  // True when the folder is a tmpfs of its own (else the file-size limit).
+  bool Tmpfs() const { return mounted_; }
+
+  void Fill() {
+    if (full_) return;
+    full_ = true;
+    if (mounted_) {
+      // Whole blocks first, then single bytes, until nothing more fits.
+      std::ofstream filler(folder_ / ".filler", std::ios::binary);
+      const std::string block(4096, 'f');
+      while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+      }
+      filler.clear();
+      while (filler.put('f') && filler.flush()) {
+      }
+      return;
+    }
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &oldAction_);
+    ::getrlimit(RLIMIT_FSIZE, &oldLimit_);
+    rlimit small = oldLimit_;
+    small.rlim_cur = 16;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  }
+
+  void Free() {
+    if (!full_) return;
+    full_ = false;
+    if (mounted_) {
+      std::error_code ec;
+      std::filesystem::remove(folder_ / ".filler", ec);
+      return;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit_);
+    ::sigaction(SIGXFSZ, &oldAction_, nullptr);
+  }
+
+  // The names in the folder, the filler left out.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> v;
+    for (const auto& e : std::filesystem::directory_iterator(folder_))
+      if (e.path().filename() != ".filler") v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+
+ private:
+  std::filesystem::path folder_;
+  bool mounted_ = false;
+  bool full_ = false;
+  rlimit oldLimit_{};
+  struct sigaction oldAction_{};
+};
+
+}  // namespace kiptel::testing
