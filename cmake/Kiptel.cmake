@@ -16,14 +16,17 @@ if(KIPTEL_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link -O1)
 endif()
 
-# kiptel_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...])
+# kiptel_add_gtest(<name> [WHOLE] SOURCES ... [LIBS ...] [LABELS ...] [ENV ...])
 # One GoogleTest executable; every test case becomes its own ctest entry so
 # that ctest -j spreads them over the cores. Tests must be parallel-safe:
-# ephemeral ports, private temp folders.
+# ephemeral ports, private temp folders. WHOLE adds the entry <name>.whole,
+# every case of the program twice over in one process: a fixture that leaves
+# a port open, a variable set or a program-wide value changed fails a later
+# case there (each entry of its own runs in a fresh process and never sees it).
 include(GoogleTest)
 find_package(GTest REQUIRED)
 function(kiptel_add_gtest name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(A "WHOLE" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -36,6 +39,12 @@ function(kiptel_add_gtest name)
     set(props PROPERTIES LABELS "${A_LABELS}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${props})
+  if(A_WHOLE)
+    add_test(NAME ${name}.whole COMMAND ${name} --gtest_repeat=2)
+    if(A_LABELS)
+      set_tests_properties(${name}.whole PROPERTIES LABELS "${A_LABELS}")
+    endif()
+  endif()
 endfunction()
 
 # kiptel_add_fuzzer(<name> SOURCES ... [LIBS ...] [RUNS n] [MAX_LEN bytes])

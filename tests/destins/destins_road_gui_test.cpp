@@ -33,6 +33,7 @@
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/windowopen.h"
 #include "tests/devsim/devsim.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/simulator_ini.h"
 #include "tests/support/temp_folder.h"
 
@@ -73,7 +74,7 @@ TEST(DestinationRoad, IndividualDestinationReachesTheDevice) {
   ASSERT_NE(src, nullptr);
   for (const auto& e : fs::directory_iterator(fs::path(src) / "data" / "stage"))
     if (e.path().extension() == ".def") fs::copy_file(e.path(), tmp.path / e.path().filename());
-  setenv("KIPTELDIR", tmp.path.c_str(), 1);
+  const kiptel::testing::ScopedEnv kiptelDir("KIPTELDIR", tmp.path.string());
   ResetAppState();
   ResetShellState();
   kiptel::Setup() = SetupState(&App().SlotLayoutX25);

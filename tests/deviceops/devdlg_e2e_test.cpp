@@ -30,7 +30,6 @@ class DialogsOverDevice : public ::testing::TestWithParam<Road>, protected testi
   }
   void TearDown() override {
     Device() = nullptr;
-    CloseRoad(GetParam().lan);
     ResetAppState();
   }
 
@@ -72,18 +71,15 @@ TEST_P(DialogsOverDevice, JournalRequestReachesTheSlot) {
 }
 
 TEST(LoopbackOverSerial, AddressOutsideTheNacTableIsRefused) {
-  devsim::Simulator sim;
-  DeviceLibs libs{KIPTEL_STAGE};
-  LibraryDeviceApi api{libs};
-  ASSERT_NO_FATAL_FAILURE(testing::OpenSimulatorCom(sim, libs));
+  testing::DeviceBench bench;
+  ASSERT_NO_FATAL_FAILURE(bench.OpenRoad(false));
   testing::FakeUi ui;
   ui.dialogs.ExpectMessage(kAnswerOk);
   LoopbackState state;
   LoopbackView view;
-  LoopbackOk(state, &api, 3, false, {"10", "20", "30", "40"}, LoopbackCommand::Single, view);
+  LoopbackOk(state, &bench.api, 3, false, {"10", "20", "30", "40"}, LoopbackCommand::Single, view);
   EXPECT_EQ(ui.dialogs.messages().at(0).text, GetErrMsg(12370));
   EXPECT_EQ(state.LoopbackRunning, 0);
-  testing::CloseSimulatorCom(libs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, DialogsOverDevice, ::testing::Values(Road{"lan", true}, Road{"serial", false}),

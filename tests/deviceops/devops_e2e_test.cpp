@@ -43,7 +43,6 @@ class DevOpsOverDevice : public ::testing::TestWithParam<Road>, protected testin
     if (GetParam().lan) app.ConnIsLan = -1;
     for (int s = 0; s < kSetupSlotCount; ++s) app.ini.SlotLanAddr[static_cast<std::size_t>(s)] = LanAddress(s);
   }
-  void TearDown() override { CloseRoad(GetParam().lan); }
   DevOpCtx Ctx() { return DevOpCtx{app, setup, &api, hooks}; }
   std::vector<std::uint8_t> Codes() const {
     std::vector<std::uint8_t> out;

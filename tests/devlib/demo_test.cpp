@@ -238,7 +238,7 @@ TEST_F(DemoDevice, MaintenanceInformationIsWellFormedForItsReaders) {
 }
 
 TEST_F(DemoDevice, TheSerialLineReadsTheSameDevice) {
-  sim_->use_as_com(1);
+  const kiptel::testing::SimulatorCom com(*sim_);
   ASSERT_EQ(B<OpenCom_t>("OpenCom")(0), 0);
   ASSERT_EQ(B<SaveCom_t>("SaveCom")(0), 0);
   ASSERT_EQ(B<InitCom_t>("InitCom")(0), 0);
@@ -312,7 +312,6 @@ TEST_P(DemoDeviceInTheProgram, EverySlotReadsDone) {
   DefaultsHooks hooks;
   TransferCtx t{SetupCtx{app, kiptel::Setup(), &dialogs}, &bench.api, hooks, &ztcp, &ztls};
   RunDeviceRead(t, 0, kExtMaskEditor, [] {}, [] {});
-  bench.CloseRoad(lan);
 
   const SetupState& st = kiptel::Setup();
   for (const devsim::DemoSlot& d : devsim::kDemoSlots) {

@@ -28,13 +28,17 @@ set(KIPTEL_MODEM_SHIM ${CMAKE_BINARY_DIR}/tests/libkob_modem_shim.so CACHE INTER
 target_compile_definitions(devsim PRIVATE KIPTEL_DEVSIM_SHIM="${KIPTEL_MODEM_SHIM}"
                                           KIPTEL_DEVSIM_STAGE="${KIPTEL_STAGE_DIR}")
 
-# kiptel_devsim_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...])
+# kiptel_devsim_test(<name> [WHOLE] SOURCES ... [LIBS ...] [LABELS ...] [ENV ...])
 # A GoogleTest program with the simulator, the shim preloaded, the device
 # waits scaled down (KOB_TIME_SCALE=0.01) and both libraries built.
 function(kiptel_devsim_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(A "WHOLE" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  set(whole)
+  if(A_WHOLE)
+    set(whole WHOLE)
+  endif()
   # (a path, not a variable of the including folder: this file is read once)
   set(env "LD_PRELOAD=${CMAKE_BINARY_DIR}/tests/libkob_modem_shim.so" "KOB_TIME_SCALE=0.01" ${A_ENV})
-  kiptel_add_gtest(${name} SOURCES ${A_SOURCES} LIBS devsim ${A_LIBS} LABELS ${A_LABELS} ENV ${env})
+  kiptel_add_gtest(${name} ${whole} SOURCES ${A_SOURCES} LIBS devsim ${A_LIBS} LABELS ${A_LABELS} ENV ${env})
   add_dependencies(${name} kob_modem_shim brevik tonmar)
 endfunction()

@@ -21,7 +21,6 @@ class MaintOverDevice : public ::testing::TestWithParam<bool>, protected testing
       return true;
     };
   }
-  void TearDown() override { CloseRoad(GetParam()); }
 
   MaintReadInput in;
   MaintReadHooks hooks;

@@ -132,7 +132,6 @@ class MaintWindowRoad : public ::testing::TestWithParam<testing::Road> {
 
   void SetUp() override {
     ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
-    sim.use_as_com(1);
     testing::WriteSimulatorIni(dir.path / "Kiptel2.ini", GetParam().lan, sim, {kSlot}, Codes());
     setenv("KIPTELDIR", dir.path.c_str(), 1);
     // The slot's maintenance information in the device.
@@ -235,6 +234,7 @@ class MaintWindowRoad : public ::testing::TestWithParam<testing::Road> {
   }
 
   devsim::Simulator sim;
+  testing::SimulatorCom com{sim};
   testing::MaintDir dir{"maint_road"};
   ui::CoreDialogs dialogs;
   std::unique_ptr<DeviceLibs> libs;

@@ -417,6 +417,8 @@ TEST_F(AppStateTest, ServiceCodeInEitherFormAndCarriedOverAtTheSave) {
   EXPECT_NE(saved.find("iDelayUnZip=7"), std::string::npos);
   InitAppState();
   ASSERT_TRUE(IsAccessCodeHash(App().ini.ServiceCode));
+  // A digest made here takes 600,000 iterations.
+  EXPECT_EQ(App().ini.ServiceCode.rfind("pbkdf2-sha256$600000$", 0), 0u) << App().ini.ServiceCode;
   EXPECT_NE(saved.find("sServiceCode=" + App().ini.ServiceCode + "\r\n"), std::string::npos);
   EXPECT_TRUE(AccessCodeMatches(App().ini.ServiceCode, "secret"));
   EXPECT_FALSE(AccessCodeMatches(App().ini.ServiceCode, "secreT"));

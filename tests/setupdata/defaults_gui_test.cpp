@@ -1,5 +1,5 @@
 // The shipped definition files against the editors' checks: for every
-// protocol code that has an editor, a slot loaded with ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ through
+// protocol code, whose editor must be registered, a slot loaded with ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ through
 // the editor's data menu on the real main window passes the editor's
 // whole-slot check and the check of every tab, a user walks every tab and
 // closes the editor without a message, and showing the sheets corrects
@@ -110,8 +110,8 @@ TEST_P(ShippedDefaults, PassEveryCheckOfTheEditor) {
   auto w = LoadMainWindow();
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(App().NewMcuFormat, c.currentMcuFormat ? kFlagSet : kFlagClear);
-  if (!MainWindowBase::HasChildWindow(EditorKindForCode(c.code)))
-    GTEST_SKIP() << "protocol code " << c.code << " has no editor yet";
+  ASSERT_TRUE(MainWindowBase::HasChildWindow(EditorKindForCode(c.code)))
+      << "no editor is registered for protocol code " << c.code;
   w->resize(800, 600);
   w->show();
   const auto slot = static_cast<std::size_t>(c.slot);

@@ -24,7 +24,6 @@ class SetupOverDevice : public ::testing::TestWithParam<Road>, protected testing
     if (GetParam().lan) app.ConnIsLan = -1;
     for (int s = 0; s < kSetupSlotCount; ++s) app.ini.SlotLanAddr[s] = LanAddress(s);
   }
-  void TearDown() override { CloseRoad(GetParam().lan); }
   void SetProtocol(int slot, int code) {
     app.ini.SlotTable[slot].itejun = static_cast<std::int16_t>(code);
     app.SlotProtocol[slot] = SlotProtocolForCode(code);
@@ -112,7 +111,7 @@ TEST_P(SetupOverDevice, EditorWriteLeavesTheFirstExtensionBlock) {
 TEST(SecurityOverLan, DeviceReceivesTheRequestBytes) {
   testing::DeviceBench bench;
   auto& sim = bench.sim;
-  ASSERT_EQ(bench.api.StartLanLibrary(), 0);
+  ASSERT_NO_FATAL_FAILURE(bench.OpenRoad(true));
   const LanAddr addr = bench.LanAddress(3);
   std::uint8_t lock = 0x06;
   std::string t1 = "pass", t2;

@@ -62,6 +62,10 @@ class OptReportTest : public ::testing::Test {
     ASSERT_EQ(sqlite3_exec(db, kFixtureSql, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
   }
+  void TearDown() override {
+    kiptel::Setup().Reset();
+    ResetAppState();
+  }
 
   static void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
   static std::string Groups(int n) {

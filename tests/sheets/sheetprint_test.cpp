@@ -57,6 +57,10 @@ class SheetPrintTest : public ::testing::Test {
     form.Add("lblRead").text = "KOB";
     form.Add("lblYomikomi").text = "LOAD";
   }
+  void TearDown() override {
+    kiptel::Setup().Reset();
+    ResetAppState();
+  }
 
   void SetLayoutX25(int slot, int code) {
     App().ini.SlotTable[static_cast<std::size_t>(slot)].itejun = static_cast<std::int16_t>(code);

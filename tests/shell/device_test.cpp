@@ -23,6 +23,7 @@
 #include "app/shell/qt/mainwindow.h"
 #include "app/setupdata/slot_state.h"
 #include "tests/devsim/devsim.h"
+#include "tests/support/device_e2e.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/simulator_ini.h"
 
@@ -43,19 +44,31 @@ struct Road {
 
 void PrintTo(const Road& road, std::ostream* os) { *os << road.name; }
 
-class DeviceStartTest : public ::testing::TestWithParam<Road> {};
+// The program's state and folder as at start again when a test ends.
+class ProgramTest {
+ protected:
+  ~ProgramTest() {
+    Device() = nullptr;
+    Ui() = {};
+    kiptel::Setup().Reset();
+    ResetAppState();
+  }
+  TempFolder t;
+  testing::ScopedEnv kiptelDir{"KIPTELDIR", t.path.string()};
+};
+
+class DeviceStartTest : public ::testing::TestWithParam<Road>, protected ProgramTest {};
+class StartTest : public ::testing::Test, protected ProgramTest {};
+class DeviceWorkTest : public ::testing::Test, protected ProgramTest {};
 
 TEST_P(DeviceStartTest, StartsAndResetsOverTheConnection) {
   const Road& road = GetParam();
   // The modem-line shim gives the pty its DTR and DSR lines.
   ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (shim " KIPTEL_MODEM_SHIM_PATH ")";
-  setenv("KOB_TIME_SCALE", "0.01", 1);
   devsim::Simulator sim;
-  sim.use_as_com(1);
-  TempFolder t;
+  testing::SimulatorCom com(sim);
   const int slot = 3;
   testing::WriteSimulatorIni(t.path / "Kiptel2.ini", road.lan, sim, {slot});
-  setenv("KIPTELDIR", t.path.c_str(), 1);
   ResetAppState();
   InitAppPaths();
 
@@ -94,10 +107,9 @@ TEST_P(DeviceStartTest, StartsAndResetsOverTheConnection) {
 
 // A serial port that does not exist is said at start with the port-open
 // failure's message, not found out later as a time-out.
-TEST(DeviceStartTest, MissingSerialPortIsSaidAtOnce) {
-  TempFolder t;
-  setenv("KOB_COM1", (t.path / "no-such-port").c_str(), 1);
-  setenv("KIPTELDIR", t.path.c_str(), 1);  // no ini file: the serial line on COM1
+TEST_F(StartTest, MissingSerialPortIsSaidAtOnce) {
+  const testing::ScopedEnv com1("KOB_COM1", (t.path / "no-such-port").string());
+  // No ini file: the serial line on COM1.
   ResetAppState();
   InitAppPaths();
 
@@ -137,13 +149,10 @@ TEST(DeviceApiTest, MemoryReadOverTheLan) {
 // GUI thread's timers keep running; the question after the failed slot is
 // asked on the GUI thread once that device work has ended, and its answer
 // (No) is honoured: no later slot is asked anything.
-TEST(DeviceWorkTest, QuestionAfterAFailedSlotComesBetweenDeviceCalls) {
+TEST_F(DeviceWorkTest, QuestionAfterAFailedSlotComesBetweenDeviceCalls) {
   ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (shim " KIPTEL_MODEM_SHIM_PATH ")";
-  setenv("KOB_TIME_SCALE", "0.01", 1);
   devsim::Simulator sim;
-  TempFolder t;
   testing::WriteSimulatorIni(t.path / "Kiptel2.ini", true, sim, {1, 2, 3});
-  setenv("KIPTELDIR", t.path.c_str(), 1);
   ResetAppState();
   InitAppPaths();
   kiptel::Setup().ClearAll(kiptel::Setup().SlotLoaded);
@@ -203,8 +212,6 @@ TEST(DeviceWorkTest, QuestionAfterAFailedSlotComesBetweenDeviceCalls) {
   for (const auto& e : log) EXPECT_EQ(e.slot, 1) << "slot " << e.slot << " was asked after No";
   EXPECT_EQ(kiptel::Setup().SlotLoaded[2], 0);
   EXPECT_FALSE(w.Frame().Waiting());
-  Ui() = {};
-  Device() = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(

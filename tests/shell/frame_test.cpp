@@ -355,6 +355,7 @@ TEST(FrameTest, SelectProgramFile) {
     EXPECT_TRUE(none.seen().empty());
   }
   Ui() = {};
+  ResetAppState();
 }
 
 }  // namespace

@@ -7,34 +7,14 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 
 #include "app/services/devicelib.h"
 #include "tests/devsim/devsim.h"
+#include "tests/support/scoped_env.h"
 
 namespace kiptel::testing {
-
-// The program's binding, with the LAN start-up exports called through their
-// exact pointer types (the sanitizer build checks the type of every call
-// through a function pointer).
-class E2eDeviceApi : public LibraryDeviceApi {
- public:
-  explicit E2eDeviceApi(DeviceLibs& libs) : LibraryDeviceApi(libs), libs_(libs) {}
-  std::int32_t StartLan(const LanAddr& addr) override {
-    const std::int32_t five[5] = {addr.ip[0], addr.ip[1], addr.ip[2], addr.ip[3], addr.port};
-    return libs_.Call<std::int32_t(const std::int32_t*)>(libs_.Tonmar(), "StartLan", five);
-  }
-  // Starts the LAN library and sets its send and receive waits.
-  std::int32_t StartLanLibrary() {
-    const std::int32_t version[2] = {2, 0};
-    const std::int32_t rc = libs_.Call<std::int32_t(const std::int32_t*)>(libs_.Tonmar(), "StartupWinsock", version);
-    if (rc != 0) return rc;
-    return libs_.Call<std::int32_t(std::int32_t, std::int32_t)>(libs_.Tonmar(), "SetWSTOut", 20, 120);
-  }
-
- private:
-  DeviceLibs& libs_;
-};
 
 // The way to the device a parameterised test takes.
 struct Road {
@@ -44,40 +24,58 @@ struct Road {
 
 inline void PrintTo(const Road& r, std::ostream* os) { *os << r.name; }
 
-// Puts the simulator on COM1 and opens, saves and sets up that port through
-// the serial library. Call through ASSERT_NO_FATAL_FAILURE.
-inline void OpenSimulatorCom(devsim::Simulator& sim, DeviceLibs& libs) {
-  ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
-  sim.use_as_com(1);
-  ASSERT_EQ(libs.OpenCom(0), 0);
-  ASSERT_EQ(libs.SaveCom(0), 0);
-  ASSERT_EQ(libs.InitCom(0), 0);
-}
-
-// Gives the port back as it was found.
+// Gives the serial port back as it was found and closes it (nothing happens
+// when it is not open).
 inline void CloseSimulatorCom(DeviceLibs& libs) {
-  libs.Call<std::int32_t(std::int32_t)>(libs.Brevik(), "RestoreCom", 0);
-  libs.Call<std::int32_t(std::int32_t)>(libs.Brevik(), "CloseCom", 0);
+  LibraryDeviceApi api(libs);
+  api.RestoreCom(0);
+  api.CloseCom(0);
 }
 
-// A fixture's device side: the simulator, the libraries and the binding.
+// COM1 handed to the simulator for the life of this object: KOB_COM1 and the
+// modem-line shim name its pty. The serial library keeps a port open for the
+// whole process, and a program run opens COM1 at its start and leaves it
+// open, as the program does until its exit; so when this object goes, the
+// port is given back and closed, whoever opened it, and the three variables
+// name what they named before. Declare it after the simulator.
+class SimulatorCom {
+ public:
+  explicit SimulatorCom(const devsim::Simulator& sim) { sim.use_as_com(1); }
+  ~SimulatorCom() { CloseSimulatorCom(libs_); }
+  SimulatorCom(const SimulatorCom&) = delete;
+  SimulatorCom& operator=(const SimulatorCom&) = delete;
+
+ private:
+  ScopedEnv com1_{"KOB_COM1"};
+  ScopedEnv modemTty_{"KOB_MODEM_TTY"};
+  ScopedEnv modemFile_{"KOB_MODEM_FILE"};
+  DeviceLibs libs_{KIPTEL_STAGE};
+};
+
+// A fixture's device side: the simulator, the libraries and the program's
+// binding to them.
 struct DeviceBench {
   devsim::Simulator sim;
   DeviceLibs libs{KIPTEL_STAGE};
-  E2eDeviceApi api{libs};
+  LibraryDeviceApi api{libs};
+  std::optional<SimulatorCom> com;  // COM1 on the simulator, from UseSimulatorCom
 
-  // Opens the LAN library or the serial line. Call through
+  void UseSimulatorCom() { com.emplace(sim); }
+  // Starts the LAN library as the program does (version 2.0, waits of 20 s
+  // and 120 s), or puts the simulator on COM1 and opens, saves and sets up
+  // that port through the serial library. Call through
   // ASSERT_NO_FATAL_FAILURE.
   void OpenRoad(bool lan) {
+    ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
     if (lan) {
-      ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
-      ASSERT_EQ(api.StartLanLibrary(), 0);
+      ASSERT_EQ(api.StartupWinsock(2, 0), 0);
+      ASSERT_EQ(api.SetWSTOut(20, 120), 0);
     } else {
-      OpenSimulatorCom(sim, libs);
+      UseSimulatorCom();
+      ASSERT_EQ(api.OpenCom(0), 0);
+      ASSERT_EQ(api.SaveCom(0), 0);
+      ASSERT_EQ(api.InitCom(0), 0);
     }
-  }
-  void CloseRoad(bool lan) {
-    if (!lan) CloseSimulatorCom(libs);
   }
   // Where the simulator listens for the given slot.
   LanAddr LanAddress(int slot) const {

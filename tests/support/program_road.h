@@ -46,7 +46,7 @@ class ProgramRoad : public ::testing::TestWithParam<Road>, protected DeviceBench
   void SetUp() override {
     ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
     lan_ = GetParam().lan;
-    if (!lan_) sim.use_as_com(1);
+    if (!lan_) UseSimulatorCom();
     std::vector<int> all(15);
     for (int n = 0; n < 15; ++n) all[static_cast<std::size_t>(n)] = n;
     WriteSimulatorIni(dir_.path / "Kiptel2.ini", lan_, sim, all, options_.codes);
@@ -79,7 +79,6 @@ class ProgramRoad : public ::testing::TestWithParam<Road>, protected DeviceBench
   void TearDown() override {
     EXPECT_EQ(picker_.pending(), 0u);
     window_.reset();
-    if (!lan_) CloseRoad(false);
     Device() = nullptr;
     Ui() = {};
     if (options_.quietComNotice) ComNotice() = {};

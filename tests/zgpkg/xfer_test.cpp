@@ -178,15 +178,28 @@ TEST_F(ZgPkgXfer, FailuresKeepTheRecordAndSendNothing) {
 }
 
 TEST_F(ZgPkgXfer, JournalThatCannotBeEncryptedIsNotSent) {
-  ZgPackageData d = Data();
-  crypt[3] = ZgCryptStateEntry{};  // the package goes plain; only the journal is encrypted
-  board.journal = {'o', 'l', 'd'};
-  aescrypt_testing::SetRandomSource([](std::uint8_t*, std::size_t) { return false; });
-  EXPECT_EQ(ZtcpWritePackage(Ctx(d), 3, 81), 30005);
-  aescrypt_testing::SetRandomSource({});
-  EXPECT_EQ(board.sends, 1);
-  EXPECT_EQ(board.journal, (std::vector<std::uint8_t>{'o', 'l', 'd'}));
-  EXPECT_TRUE(TempEmpty());
+  // The encryption finds no random bytes; the coded journal is longer than
+  // the 2,048 bytes its one block carries (the library would cut it).
+  struct Case {
+    const char* why;
+    bool noRandom;
+    std::size_t passwordBytes;
+  };
+  const Case cases[] = {{"no random bytes", true, 4}, {"over one block", false, 2048}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ZgPackageData d = Data();
+    crypt[3] = ZgCryptStateEntry{};  // the package goes plain; only the journal is encrypted
+    d.journal[3] = {"jkey1234", "ftp1", "ftp2", std::string(c.passwordBytes, 'p'), "fpw2"};
+    board.journal = {'o', 'l', 'd'};
+    const int sends = board.sends;
+    if (c.noRandom) aescrypt_testing::SetRandomSource([](std::uint8_t*, std::size_t) { return false; });
+    EXPECT_EQ(ZtcpWritePackage(Ctx(d), 3, 81), 30005);
+    aescrypt_testing::SetRandomSource({});
+    EXPECT_EQ(board.sends, sends + 1);
+    EXPECT_EQ(board.journal, (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_TRUE(TempEmpty());
+  }
 }
 
 TEST_F(ZgPkgXfer, TestMenuMovesSlot13sPackageUnread) {

@@ -74,13 +74,14 @@ void WriteIni(const fs::path& file, bool lan, devsim::Simulator& sim) {
 // four asynchronous channels.
 void SeedDevice(devsim::Simulator& sim, bool lan) {
   DeviceLibs libs{KIPTEL_STAGE};
-  kiptel::testing::E2eDeviceApi api{libs};
+  LibraryDeviceApi api{libs};
   if (lan) {
-    ASSERT_EQ(api.StartLanLibrary(), 0);
+    ASSERT_EQ(api.StartupWinsock(2, 0), 0);
+    ASSERT_EQ(api.SetWSTOut(20, 120), 0);
   } else {
-    ASSERT_EQ(libs.OpenCom(0), 0);
-    ASSERT_EQ(libs.SaveCom(0), 0);
-    ASSERT_EQ(libs.InitCom(0), 0);
+    ASSERT_EQ(api.OpenCom(0), 0);
+    ASSERT_EQ(api.SaveCom(0), 0);
+    ASSERT_EQ(api.InitCom(0), 0);
   }
   AppState app;
   app.ConnIsLan = lan ? -1 : 0;
@@ -128,11 +129,13 @@ std::string ReadAll(const fs::path& p) {
   return s.str();
 }
 
-// The program as the user starts it, on the folder of the test.
+// The program as the user starts it, on the folder of the test; the program's
+// state is as at start again when it goes.
 struct Program {
+  kiptel::testing::ScopedEnv kiptelDir{"KIPTELDIR"};
   ui::CoreDialogs dialogs;
   std::unique_ptr<DeviceLibs> devices;
-  std::unique_ptr<kiptel::testing::E2eDeviceApi> api;
+  std::unique_ptr<LibraryDeviceApi> api;
   std::unique_ptr<MainWindow> w;
   explicit Program(const fs::path& dir) {
     setenv("KIPTELDIR", dir.c_str(), 1);
@@ -144,7 +147,7 @@ struct Program {
     App().AppTitle = kAppTitleStart;
     Ui().dialogs = &dialogs;
     devices = std::make_unique<DeviceLibs>(KIPTEL_STAGE);
-    api = std::make_unique<kiptel::testing::E2eDeviceApi>(*devices);
+    api = std::make_unique<LibraryDeviceApi>(*devices);
     Device() = api.get();
     w = std::make_unique<MainWindow>(StartParams{}, *devices);
     EXPECT_TRUE(w->Load());
@@ -154,6 +157,10 @@ struct Program {
     w.reset();
     Device() = nullptr;
     Ui() = {};
+    ComNotice() = {};
+    kiptel::Setup().Reset();
+    ResetShellState();
+    ResetAppState();
   }
   void Menu(const char* name) { kiptel::testing::TriggerMenu(*w, name); }
   setup::MuEditorWindow* Editor() {
@@ -184,7 +191,7 @@ TEST_P(MuRoad, ReadEditSavePrintWrite) {
   const bool lan = GetParam().lan;
   ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
   devsim::Simulator sim;
-  sim.use_as_com(1);
+  kiptel::testing::SimulatorCom com(sim);
   ASSERT_NO_FATAL_FAILURE(SeedDevice(sim, lan));
   TempFolder t;
   WriteIni(t.path / "Kiptel2.ini", lan, sim);

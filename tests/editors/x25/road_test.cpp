@@ -20,6 +20,7 @@
 #include "app/shell/windowopen.h"
 #include "platform/cp932.h"
 #include "tests/devsim/devsim.h"
+#include "tests/support/device_e2e.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/named_child.h"
 #include "tests/support/pdf_text.h"
@@ -163,19 +164,22 @@ class X25Road : public ::testing::TestWithParam<Case> {
   void SetUp() override {
     const Case& c = GetParam();
     ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
-    sim.use_as_com(1);
     testing::WriteSimulatorIni(dir.path / "Kiptel2.ini", c.lan, sim, {kSlot}, {{kSlot, c.code}});
     for (const char* def : {"LvuX25.def", "LvuX25A.def"}) fs::copy_file(fs::path(KIPTEL_STAGE) / def, dir.path / def);
     if (c.extended) std::ofstream(dir.path / "EXT_LCGN.INI") << "\r\n";
-    setenv("KIPTELDIR", dir.path.c_str(), 1);
     ComNotice().ComNoticeOff = kFlagSet;
   }
   void TearDown() override {
     unsetenv(ui::kPrintPdfEnv);
     ComNotice().ComNoticeOff = kFlagClear;
+    kiptel::Setup().Reset();
+    ResetShellState();
+    ResetAppState();
   }
   devsim::Simulator sim;
+  testing::SimulatorCom com{sim};
   testing::TempFolder dir{"x25road"};
+  testing::ScopedEnv kiptelDir{"KIPTELDIR", dir.path.string()};
 };
 
 TEST_P(X25Road, EditSaveReloadPrintWriteRead) {

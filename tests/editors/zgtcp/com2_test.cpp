@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <tuple>
 
 namespace kiptel::zgtcp {
 namespace {
@@ -123,6 +125,18 @@ TEST(Com2Sheet, TypedTexts) {
   EXPECT_EQ(StorePhone(img, 1, std::string(25, '9')), std::string(25, '9'));
   EXPECT_EQ(img[kOffSubAddr + 18], '9');
   EXPECT_EQ(img[kOffSubAddr + 19], 0);
+}
+
+TEST(Com2Sheet, MaintenanceBoxesStoreTheirOwnBytes) {
+  // Box, the byte the sheet's table gives it, its grid row.
+  const std::tuple<int, std::size_t, int> boxes[] = {{0, 320, 7}, {1, 321, 8}, {2, 84, 9}};
+  for (auto [box, byte, row] : boxes) {
+    Img img{};
+    EXPECT_EQ(StoreMaintenance(img, box, "200"), "200") << box;
+    EXPECT_EQ(img[byte], 200) << box;
+    EXPECT_EQ(std::count_if(img.begin(), img.end(), [](std::uint8_t b) { return b != 0; }), 1) << box;
+    EXPECT_EQ(Com2Column(img, kBoardHcu)[static_cast<std::size_t>(row - 1)], "200") << box;
+  }
 }
 
 TEST(Com2Sheet, BoardTypeAppliesToEveryChannel) {
