@@ -219,6 +219,9 @@ TEST(BscSheets, Com2CellsAndWrites) {
   WriteCom2Item(im.chs, 0, 7, 0, nullptr);
   EXPECT_EQ(im.chs.Get(0, 190), 0x00);
   EXPECT_EQ(im.chs.Get(0, 123), 255);
+  im.chs.Set(0, 124, 4);
+  WriteCom2Item(im.chs, 0, 6, 0, nullptr);  // TTD off puts timer 14 back
+  EXPECT_EQ(im.chs.Get(0, 124), 255);
   im.chs.Set(0, 105, 0x50);
   im.chs.Set(0, 325, 7);
   WriteCom2Item(im.chs, 0, 12, 1, nullptr);
@@ -266,6 +269,9 @@ TEST(BscSheets, Com2Texts) {
   EXPECT_EQ(im.chs.Get(2, 401), '0');
   EXPECT_EQ(Com2CellText(14, im.chs, 2), "031234");
   EXPECT_EQ(WriteCom2Text(im.chs, 2, 4, std::string(50, '7'), true).size(), 40u);
+  EXPECT_EQ(im.chs.Get(2, 433), 40);
+  EXPECT_EQ(im.chs.Get(2, 434), '7');
+  EXPECT_EQ(im.chs.Get(2, 473), '7');
 }
 
 TEST(BscSheets, Com2EnabledStates) {
