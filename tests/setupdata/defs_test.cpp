@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -215,16 +217,30 @@ TEST_F(DefFiles, ReaderDispatch) {
   EXPECT_EQ(ReadDefFile(e_.ctx, 1, 81), -1);
   EXPECT_EQ(e_.setup.defs.ZtcpHcuDefTable[0], 2);
   EXPECT_EQ(e_.setup.defs.ZtcpHtuDefTable[0], 1);
-  // Connection kinds of the "B改半二重" table.
-  Write("B_ATM.def", Filled("B_ATM.def", "04"));
-  EXPECT_EQ(ReadBkaihanDefVariant(e_.ctx, 1, 4), -1);
-  EXPECT_EQ(e_.setup.defs.BkaihanDefTable[0], 4);
-  EXPECT_EQ(ReadBkaihanDefVariant(e_.ctx, 1, 5), 0);
   // The main control unit's file follows the format flag.
   Write("McuMu.def", Lines(1024, "09,08,07,06"));
   e_.app.NewMcuFormat = -1;
   EXPECT_EQ(ReadDefFile(e_.ctx, 0, 1), -1);
   EXPECT_EQ(e_.setup.defs.McuDefTable.Column(3)[0], 6);
+}
+
+// Each connection kind of the "B改半二重" table reads its own file: every
+// file is there, each with its own first byte, so a kind that loads another
+// kind's file shows that file's byte.
+TEST_F(DefFiles, EachConnectionKindReadsItsOwnFile) {
+  const std::pair<int, const char*> kinds[] = {
+      {0, "C_CAFIS.def"}, {1, "B_CAFIS.def"}, {2, "B_ANSER.def"}, {3, "B_SOCSACS.def"}, {4, "B_ATM.def"}};
+  for (auto [kind, file] : kinds) Write(file, Filled(file, "1" + std::to_string(kind)));  // 10h + kind
+  for (auto [kind, file] : kinds) {
+    EXPECT_EQ(ReadBkaihanDefVariant(e_.ctx, 1, kind), -1) << file;
+    EXPECT_EQ(e_.setup.defs.BkaihanDefTable[0], 0x10 + kind) << file;
+    EXPECT_EQ(e_.setup.defs.lastPath.filename(), file);
+  }
+  // A kind outside the table reads nothing and keeps the table.
+  for (int kind : {-1, 5}) {
+    EXPECT_EQ(ReadBkaihanDefVariant(e_.ctx, 1, kind), 0) << kind;
+    EXPECT_EQ(e_.setup.defs.BkaihanDefTable[0], 0x14) << kind;
+  }
 }
 
 TEST_F(DefFiles, ShippedFilesReadCompletely) {

@@ -26,11 +26,6 @@ inline constexpr std::int32_t kErrErrorControl = 200028;
 inline constexpr std::int32_t kErrWack = 200029;
 inline constexpr std::int32_t kErrTermSpeedFixed = 200038;
 
-inline constexpr std::size_t kOffTransCode = 107;
-inline constexpr std::size_t kOffErrControl = 108;
-inline constexpr std::size_t kOffWack = 190;
-inline constexpr std::size_t kOffRvi = 217;
-
 // Speed group: 'A' for codes 8, 10 and 15, else 'B'.
 char SpeedGroup(std::uint8_t code);
 

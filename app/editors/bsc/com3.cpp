@@ -30,10 +30,10 @@ constexpr Row kRows[kCom3Rows] = {
     {"\xC0\xB2\xCF\xB0" "6:ACK\x91\x97\x90\x4D\x8C\xE3\x89\x9E\x93\x9A\x91\xD2\x82\xBF", Kind::HalfStep, 116, 0, 0},
     // ﾀｲﾏｰ13:電文/督促ENQ受信からWACK送信まで
     {"\xC0\xB2\xCF\xB0" "13:\x93\x64\x95\xB6/\x93\xC2\x91\xA3" "ENQ\x8E\xF3\x90\x4D\x82\xA9\x82\xE7WACK\x91\x97\x90\x4D\x82\xDC\x82\xC5",
-     Kind::HalfStep, 123, 0, 0},
+     Kind::HalfStep, kOffTimer13, 0, 0},
     // ﾀｲﾏｰ14:相手局から応答受信後TTD送信まで
     {"\xC0\xB2\xCF\xB0" "14:\x91\x8A\x8E\xE8\x8B\xC7\x82\xA9\x82\xE7\x89\x9E\x93\x9A\x8E\xF3\x90\x4D\x8C\xE3TTD\x91\x97\x90\x4D\x82\xDC\x82\xC5",
-     Kind::HalfStep, 124, 0, 0},
+     Kind::HalfStep, kOffTimer14, 0, 0},
     // ﾀｲﾏｰ20:呼出ENQ待ち(公衆回線 無通信監視)
     {"\xC0\xB2\xCF\xB0" "20:\x8C\xC4\x8F\x6F" "ENQ\x91\xD2\x82\xBF(\x8C\xF6\x8F\x4F\x89\xF1\x90\xFC \x96\xB3\x92\xCA\x90\x4D\x8A\xC4\x8E\x8B)",
      Kind::Timer20, 76, 1, 65535},
@@ -55,10 +55,10 @@ constexpr Row kRows[kCom3Rows] = {
      Kind::Counter, 133, 1, 254},
     // ｶｳﾝﾀｰ13:TTD受信
     {"\xB6\xB3\xDD\xC0\xB0" "13:TTD\x8E\xF3\x90\x4D", Kind::Counter, 139, 1, 254},
-    {"\xCC\xDE\xDB\xAF\xB7\xDD\xB8", Kind::Blocking, 22, 0, 0},                        // ﾌﾞﾛｯｷﾝｸ
-    {"\xCC\xDE\xDB\xAF\xB7\xDD\xB8\xDE\x90\x94", Kind::BlockCount, 22, 2, 32},          // ﾌﾞﾛｯｷﾝｸﾞ数
-    {"\xC3\xDE\xCC\xDE\xDB\xAF\xB7\xDD\xB8\xDE", Kind::Deblock, 25, 0, 0},              // ﾃﾞﾌﾞﾛｯｷﾝｸﾞ
-    {"\xC3\xDE\xCC\xDE\xDB\xAF\xB7\xDD\xB8\xDE\xBB\xB2\xBD\xDE", Kind::DeblockSize, 25, 1, 2048},  // ﾃﾞﾌﾞﾛｯｷﾝｸﾞｻｲｽﾞ
+    {"\xCC\xDE\xDB\xAF\xB7\xDD\xB8", Kind::Blocking, kOffBlocking, 0, 0},                        // ﾌﾞﾛｯｷﾝｸ
+    {"\xCC\xDE\xDB\xAF\xB7\xDD\xB8\xDE\x90\x94", Kind::BlockCount, kOffBlocking, 2, 32},          // ﾌﾞﾛｯｷﾝｸﾞ数
+    {"\xC3\xDE\xCC\xDE\xDB\xAF\xB7\xDD\xB8\xDE", Kind::Deblock, kOffDeblockSize, 0, 0},              // ﾃﾞﾌﾞﾛｯｷﾝｸﾞ
+    {"\xC3\xDE\xCC\xDE\xDB\xAF\xB7\xDD\xB8\xDE\xBB\xB2\xBD\xDE", Kind::DeblockSize, kOffDeblockSize, 1, 2048},  // ﾃﾞﾌﾞﾛｯｷﾝｸﾞｻｲｽﾞ
     {"\x93\x64\x95\xB6\xCC\xDE\xDB\xAF\xB8\x92\xB7", Kind::Word, 23, 1, 4100},          // 電文ﾌﾞﾛｯｸ長
     {"RS\x90\xA7\x8C\xE4", Kind::Rs, kOffLineKind, 0, 0},                               // RS制御
 };
@@ -173,8 +173,8 @@ void WriteCom3Text(BscChannels& chs, int ch, int box, std::string_view text) {
 void WriteCom3Item(BscChannels& chs, int ch, int list, int k) {
   if (k != 0 && k != 1) return;
   switch (list) {
-    case 0: chs.Set(ch, 22, k == 0 ? 2 : 1); break;
-    case 1: SetWord(chs, ch, 25, k == 0 ? 1 : 0); break;
+    case 0: chs.Set(ch, kOffBlocking, k == 0 ? 2 : 1); break;
+    case 1: SetWord(chs, ch, kOffDeblockSize, k == 0 ? 1 : 0); break;
     case 2: chs.SetBit(ch, kOffLineKind, 2, k == 0); break;
     default: break;
   }
@@ -184,9 +184,9 @@ Com3Enabled Com3EnabledFor(const BscChannels& chs, int ch, std::int16_t lineType
   Com3Enabled e;
   e.boxes.fill(true);
   e.lists.fill(true);
-  e.boxes[4] = !chs.Bit(ch, 2, 2);
-  e.boxes[14] = chs.Get(ch, 22) != 1;
-  e.boxes[15] = Word(chs, ch, 25) != 0;
+  e.boxes[4] = !chs.Bit(ch, kOffSense, 2);
+  e.boxes[14] = chs.Get(ch, kOffBlocking) != 1;
+  e.boxes[15] = Word(chs, ch, kOffDeblockSize) != 0;
   e.lists[2] = !KIoffCheck(chs, ch) && lineType != kLineModemDirect;
   return e;
 }

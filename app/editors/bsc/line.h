@@ -29,24 +29,46 @@ class SetupSlotRecord;
 namespace bsc {
 
 // ---- channel image offsets ----------------------------------------------------
+//
+// Every byte of the channel image that the BSC rules, sheets and checks name
+// is named here once; a byte that holds several items carries the name of
+// its first item and lists the others.
 
+inline constexpr std::size_t kOffSense = 2;         // bit 2 input sense, bit 4 PowerON notice
 inline constexpr std::size_t kOffHeader = 10;       // header bits 0-3, bit 6 INC/CI, bit 7 incoming control
 inline constexpr std::size_t kOffV25Char = 11;
 inline constexpr std::size_t kOffInitMode = 12;
-inline constexpr std::size_t kOffOpenClose = 13;
+inline constexpr std::size_t kOffOpenClose = 13;    // bit 0 open/close, bit 1 call-complete status,
+                                                    // bit 2 abnormal-end notice, bit 4 Zengin/JCA switch,
+                                                    // bit 5 circuit monitoring
 inline constexpr std::size_t kOffSpeed = 15;
-inline constexpr std::size_t kOffLineKind = 16;     // bit 1 public, bit 2 RS control, bit 7
+inline constexpr std::size_t kOffLineKind = 16;     // bit 1 public, bit 2 RS control, bit 7 CD OFF
 inline constexpr std::size_t kOffCarrier = 17;
-inline constexpr std::size_t kOffCarrierTime = 75;
-inline constexpr std::size_t kOffModemBit6 = 105;
+inline constexpr std::size_t kOffBlocking = 22;
+inline constexpr std::size_t kOffDeblockSize = 25;  // 16-bit
+inline constexpr std::size_t kOffRsDelay = 74;
+inline constexpr std::size_t kOffCarrierTime = 75;  // bits 4-7
+inline constexpr std::size_t kOffLpad = 103;
+inline constexpr std::size_t kOffSync = 105;        // bits 0-3 SYNC count, bit 4 time filler,
+                                                    // bit 6 CS monitoring
+inline constexpr std::size_t kOffTransCode = 107;
+inline constexpr std::size_t kOffErrControl = 108;
 inline constexpr std::size_t kOffTimer115 = 115;
 inline constexpr std::size_t kOffTimer118 = 118;
 inline constexpr std::size_t kOffTimer119 = 119;
+inline constexpr std::size_t kOffTimer13 = 123;
+inline constexpr std::size_t kOffTimer14 = 124;
+inline constexpr std::size_t kOffWack = 190;        // bit 2 RVI, bit 3 TTD, bits 4-5 WACK
+inline constexpr std::size_t kOffRvi = 217;         // RVI reception handling, bits 0-3
+inline constexpr std::size_t kOffTimeFiller = 325;  // 16-bit
 inline constexpr std::size_t kOffLineType = 370;
 inline constexpr std::size_t kOffLineType2 = 371;
 inline constexpr std::size_t kOffTaUnused = 384;    // bit 0: 1 channel not used by the adapter pattern
 inline constexpr std::size_t kOffTaConfig = 385;
-inline constexpr std::size_t kOffModemCopy = 481;   // bit 2: copy of header bit 7
+inline constexpr std::size_t kOffOwnAddr = 400;     // count, digits from 401
+inline constexpr std::size_t kOffOwnSubAddr = 433;  // count, digits from 434
+inline constexpr std::size_t kOffModemCopy = 481;   // bit 1 INC send, bit 2 automatic answer (a copy of
+                                                    // header bit 7), bits 6-7 CRN mode
 
 // Line types (the option kind of the slot).
 inline constexpr std::int16_t kLineV25bis = 0;

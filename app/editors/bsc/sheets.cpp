@@ -26,7 +26,7 @@ constexpr RowKind L = RowKind::List;
 constexpr Row kCom1[] = {
     {"\xCC\xDF\xDB\xC4\xBA\xD9", RowKind::Protocol, 0, 0, 4,  // ﾌﾟﾛﾄｺﾙ
      {kZengin, "JCA", "BSC", kOther}, {0, 1, 2, 3}},
-    {"\x93\x4B\x97\x70\x89\xF1\x90\xFC", L, 16, 0x02, 2,  // 適用回線: 専用線, 公衆回線
+    {"\x93\x4B\x97\x70\x89\xF1\x90\xFC", L, kOffLineKind, 0x02, 2,  // 適用回線: 専用線, 公衆回線
      {"\x90\xEA\x97\x70\x90\xFC", "\x8C\xF6\x8F\x4F\x89\xF1\x90\xFC"}, {0, 0x02}},
     {"\x92\xCA\x90\x4D\x91\xAC\x93\x78", RowKind::Speed, kOffSpeed, 0xFF, 0, {}, {}},  // 通信速度
     {"\x93\xA7\x89\xDF/\x94\xF1\x93\xA7\x89\xDF", L, 109, 0x10, 2,  // 透過/非透過: 透過, 非透過
@@ -35,47 +35,47 @@ constexpr Row kCom1[] = {
      {"\x97\x44\x90\xE6\x8B\xC7", "\x94\xF1\x97\x44\x90\xE6\x8B\xC7"}, {0, 0x80}},
     {"\xCD\xAF\xC0\xDE\xB0", L, kOffHeader, 0x0F, 2, {kAri, kNashi}, {4, 0}},            // ﾍｯﾀﾞｰ
     {"\x92\x85\x8C\xC4\x90\xA7\x8C\xE4", L, kOffHeader, 0x80, 2, {kAri, kNashi}, {0x80, 0}},  // 着呼制御
-    {"\x93\xFC\x97\xCD\x8A\x6D\x94\x46\xBE\xDD\xBD", L, 2, 0x04, 2, {kUse, kNoUse}, {0x04, 0}},  // 入力確認ｾﾝｽ
-    {"\x94\xAD\x8C\xC4\x8A\xAE\x97\xB9\xBD\xC3\xB0\xC0\xBD", L, 13, 0x02, 2,  // 発呼完了ｽﾃｰﾀｽ: 追加なし, 追加あり
+    {"\x93\xFC\x97\xCD\x8A\x6D\x94\x46\xBE\xDD\xBD", L, kOffSense, 0x04, 2, {kUse, kNoUse}, {0x04, 0}},  // 入力確認ｾﾝｽ
+    {"\x94\xAD\x8C\xC4\x8A\xAE\x97\xB9\xBD\xC3\xB0\xC0\xBD", L, kOffOpenClose, 0x02, 2,  // 発呼完了ｽﾃｰﾀｽ: 追加なし, 追加あり
      {"\x92\xC7\x89\xC1\x82\xC8\x82\xB5", "\x92\xC7\x89\xC1\x82\xA0\x82\xE8"}, {0, 0x02}},
-    {"\x92\xCA\x90\x4D\x88\xD9\x8F\xED\x8F\x49\x97\xB9\x92\xCA\x92\x6D", L, 13, 0x04, 2,  // 通信異常終了通知
+    {"\x92\xCA\x90\x4D\x88\xD9\x8F\xED\x8F\x49\x97\xB9\x92\xCA\x92\x6D", L, kOffOpenClose, 0x04, 2,  // 通信異常終了通知
      {kNashi, kAri}, {0, 0x04}},
-    {"\xB5\xB0\xCC\xDF\xDD/\xB8\xDB\xB0\xBD\xDE\x90\xA7\x8C\xE4", L, 13, 0x01, 2,  // ｵｰﾌﾟﾝ/ｸﾛｰｽﾞ制御
+    {"\xB5\xB0\xCC\xDF\xDD/\xB8\xDB\xB0\xBD\xDE\x90\xA7\x8C\xE4", L, kOffOpenClose, 0x01, 2,  // ｵｰﾌﾟﾝ/ｸﾛｰｽﾞ制御
      {kNashi, kAri}, {0, 0x01}},
-    {"\x91\x53\x8B\xE2/JCA\x8E\xA9\x93\xAE\x90\xD8\x91\xD6", L, 13, 0x10, 2,  // 全銀/JCA自動切替
+    {"\x91\x53\x8B\xE2/JCA\x8E\xA9\x93\xAE\x90\xD8\x91\xD6", L, kOffOpenClose, 0x10, 2,  // 全銀/JCA自動切替
      {kNashi, kAri}, {0, 0x10}},
-    {"RVI\x8E\xF3\x90\x4D\x8E\x9E\x8F\x88\x97\x9D", L, 217, 0x0F, 2,  // RVI受信時処理: 正常完了, 不能完了
+    {"RVI\x8E\xF3\x90\x4D\x8E\x9E\x8F\x88\x97\x9D", L, kOffRvi, 0x0F, 2,  // RVI受信時処理: 正常完了, 不能完了
      {"\x90\xB3\x8F\xED\x8A\xAE\x97\xB9", "\x95\x73\x94\x5C\x8A\xAE\x97\xB9"}, {0, 1}},
 };
 
 constexpr Row kCom2[] = {
     {"\x92\x85\x8C\xC4\x92\xCA\x92\x6D\x93\xFC\x97\xCD\xC0\xB2\xD0\xDD\xB8\xDE", L, kOffHeader, 0x40, 2,  // 着呼通知入力ﾀｲﾐﾝｸﾞ
      {"CI", "INC"}, {0, 0x40}},
-    {"\x92\x85\x8C\xC4\x8E\x9E\xB7\xAC\xD8\xB0\x89\xB9\x82\xCC\x91\x97\x8F\x6F", L, 17, 0x01, 2,  // 着呼時ｷｬﾘｰ音の送出
+    {"\x92\x85\x8C\xC4\x8E\x9E\xB7\xAC\xD8\xB0\x89\xB9\x82\xCC\x91\x97\x8F\x6F", L, kOffCarrier, 0x01, 2,  // 着呼時ｷｬﾘｰ音の送出
      {kShinai, kSuru}, {0, 0x01}},
-    {"\xB7\xAC\xD8\xB0\x89\xB9\x91\x97\x8F\x6F\x8E\x9E\x8A\xD4", RowKind::HighNibble, 75, 0xF0, 0, {}, {}},  // ｷｬﾘｰ音送出時間
+    {"\xB7\xAC\xD8\xB0\x89\xB9\x91\x97\x8F\x6F\x8E\x9E\x8A\xD4", RowKind::HighNibble, kOffCarrierTime, 0xF0, 0, {}, {}},  // ｷｬﾘｰ音送出時間
     {"V25bis\x95\x74\x89\xC1\x95\xB6\x8E\x9A", RowKind::Hex2, kOffV25Char, 0xFF, 0, {}, {}},  // V25bis付加文字
     {"\x91\x97\x90\x4D\x8E\x9E" "CD OFF\x8C\x9F\x8F\x6F", L, kOffLineKind, 0x80, 2,  // 送信時CD OFF検出
      {kSuru, kShinai}, {0x80, 0}},
-    {"\x91\x97\x90\x4DSYNC\x90\x94", RowKind::LowNibble, 105, 0x0F, 0, {}, {}},  // 送信SYNC数
-    {"\x93\x60\x91\x97\x90\xA7\x8C\xE4\xBA\xB0\xC4\xDE", L, 107, 0xFF, 2, {"EBCDIC", "JIS8"}, {0, 1}},  // 伝送制御ｺｰﾄﾞ
-    {"\x8C\xEB\x82\xE8\x90\xA7\x8C\xE4\x95\xFB\x8E\xAE", L, 108, 0xFF, 2, {"CRC16", "CCITT-0"}, {1, 2}},  // 誤り制御方式
-    {"RVI", L, 190, 0x04, 2, {kNoUse, kUse}, {0, 0x04}},
-    {"TTD", L, 190, 0x08, 2, {kNoUse, kUse}, {0, 0x08}},
-    {"WACK", L, 190, 0x30, 2, {kNoUse, kUse}, {0, 0x10}},
-    {"\x89\xF1\x98\x48\x83\xA7\x8A\xC4\x8E\x8B", L, 13, 0x20, 2,  // 回路Ι監視: 検知, 無視
+    {"\x91\x97\x90\x4DSYNC\x90\x94", RowKind::LowNibble, kOffSync, 0x0F, 0, {}, {}},  // 送信SYNC数
+    {"\x93\x60\x91\x97\x90\xA7\x8C\xE4\xBA\xB0\xC4\xDE", L, kOffTransCode, 0xFF, 2, {"EBCDIC", "JIS8"}, {0, 1}},  // 伝送制御ｺｰﾄﾞ
+    {"\x8C\xEB\x82\xE8\x90\xA7\x8C\xE4\x95\xFB\x8E\xAE", L, kOffErrControl, 0xFF, 2, {"CRC16", "CCITT-0"}, {1, 2}},  // 誤り制御方式
+    {"RVI", L, kOffWack, 0x04, 2, {kNoUse, kUse}, {0, 0x04}},
+    {"TTD", L, kOffWack, 0x08, 2, {kNoUse, kUse}, {0, 0x08}},
+    {"WACK", L, kOffWack, 0x30, 2, {kNoUse, kUse}, {0, 0x10}},
+    {"\x89\xF1\x98\x48\x83\xA7\x8A\xC4\x8E\x8B", L, kOffOpenClose, 0x20, 2,  // 回路Ι監視: 検知, 無視
      {"\x8C\x9F\x92\x6D", "\x96\xB3\x8E\x8B"}, {0, 0x20}},
     {"\x92\x5B\x96\x96\x91\xAC\x93\x78\x8C\xC5\x92\xE8", L, kOffTaUnused, 0x02, 2,  // 端末速度固定
      {kSuru, kShinai}, {0, 0x02}},
     {"\x94\xAD\xB1\xC4\xDE\xDA\xBD\x93\xFC\x97\xCD", L, kOffTaUnused, 0x08, 2, {kAri, kNashi}, {0x08, 0}},  // 発ｱﾄﾞﾚｽ入力
-    {"\x8E\xA9\xB1\xC4\xDE\xDA\xBD", RowKind::Counted, 400, 32, 0, {}, {}},            // 自ｱﾄﾞﾚｽ
-    {"\x8E\xA9\xBB\xCC\xDE\xB1\xC4\xDE\xDA\xBD", RowKind::Counted, 433, 40, 0, {}, {}},  // 自ｻﾌﾞｱﾄﾞﾚｽ
-    {"PowerON\x92\xCA\x92\x6D", L, 2, 0x10, 2, {kAri, kNashi}, {0x10, 0}},  // PowerON通知
-    {"\xC0\xB2\xD1\xCC\xA8\xD7\xB0\x8E\x67\x97\x70", L, 105, 0x10, 2, {kAri, kNashi}, {0x10, 0}},  // ﾀｲﾑﾌｨﾗｰ使用
-    {"\xC0\xB2\xD1\xCC\xA8\xD7\xB0\x95\xB6\x8E\x9A", RowKind::Word16, 325, 0xFF, 0, {}, {}},  // ﾀｲﾑﾌｨﾗｰ文字
-    {"LPAD", RowKind::Hex2, 103, 0xFF, 0, {}, {}},
-    {"CS\x8A\xC4\x8E\x8B", L, kOffModemBit6, 0x40, 2, {kShinai, kSuru}, {0, 0x40}},  // CS監視
-    {"RS\x92\x78\x89\x84\x8E\x9E\x8A\xD4(ms)", RowKind::RsDelay, 74, 0xFF, 0, {}, {}},  // RS遅延時間(ms)
+    {"\x8E\xA9\xB1\xC4\xDE\xDA\xBD", RowKind::Counted, kOffOwnAddr, 32, 0, {}, {}},            // 自ｱﾄﾞﾚｽ
+    {"\x8E\xA9\xBB\xCC\xDE\xB1\xC4\xDE\xDA\xBD", RowKind::Counted, kOffOwnSubAddr, 40, 0, {}, {}},  // 自ｻﾌﾞｱﾄﾞﾚｽ
+    {"PowerON\x92\xCA\x92\x6D", L, kOffSense, 0x10, 2, {kAri, kNashi}, {0x10, 0}},  // PowerON通知
+    {"\xC0\xB2\xD1\xCC\xA8\xD7\xB0\x8E\x67\x97\x70", L, kOffSync, 0x10, 2, {kAri, kNashi}, {0x10, 0}},  // ﾀｲﾑﾌｨﾗｰ使用
+    {"\xC0\xB2\xD1\xCC\xA8\xD7\xB0\x95\xB6\x8E\x9A", RowKind::Word16, kOffTimeFiller, 0xFF, 0, {}, {}},  // ﾀｲﾑﾌｨﾗｰ文字
+    {"LPAD", RowKind::Hex2, kOffLpad, 0xFF, 0, {}, {}},
+    {"CS\x8A\xC4\x8E\x8B", L, kOffSync, 0x40, 2, {kShinai, kSuru}, {0, 0x40}},  // CS監視
+    {"RS\x92\x78\x89\x84\x8E\x9E\x8A\xD4(ms)", RowKind::RsDelay, kOffRsDelay, 0xFF, 0, {}, {}},  // RS遅延時間(ms)
 };
 
 // Rows of the lists and text boxes of communication (2).
@@ -198,7 +198,7 @@ WriteOutcome WriteCom1Item(BscChannels& chs, int ch, int index, int k, const Com
         chs.Set(ch, kOffLineKind, 0);
         ClearChBit6(chs, ch);
         if (family) {
-          if (chs.Bit(ch, 13, 1)) WriteCom1Item(chs, ch, 8, 0, env);
+          if (chs.Bit(ch, kOffOpenClose, 1)) WriteCom1Item(chs, ch, 8, 0, env);
           if (chs.Bit(ch, kOffHeader, 7)) WriteCom1Item(chs, ch, 6, 1, env);
         }
       } else if (k == 1) {
@@ -220,9 +220,9 @@ WriteOutcome WriteCom1Item(BscChannels& chs, int ch, int index, int k, const Com
         chs.Set(ch, kOffHeader, static_cast<std::uint8_t>((chs.Get(ch, kOffHeader) & 0xF0) | 0x04));
       } else if (k == 1) {
         chs.Set(ch, kOffHeader, static_cast<std::uint8_t>(chs.Get(ch, kOffHeader) & 0xF0));
-        if (chs.Bit(ch, 2, 4)) {
+        if (chs.Bit(ch, kOffSense, 4)) {
           out.msg = SheetMsg::HeaderPowerOnOff;
-          chs.SetBit(ch, 2, 4, false);
+          chs.SetBit(ch, kOffSense, 4, false);
         }
       } else {
         return out;
@@ -242,11 +242,11 @@ WriteOutcome WriteCom1Item(BscChannels& chs, int ch, int index, int k, const Com
       break;
     case 7:  // input confirmation sense, with timer 13 of a BSC-family channel
       if (k == 0) {
-        chs.SetBit(ch, 2, 2, true);
-        if (family) chs.Set(ch, 123, 255);
+        chs.SetBit(ch, kOffSense, 2, true);
+        if (family) chs.Set(ch, kOffTimer13, 255);
       } else if (k == 1) {
-        chs.SetBit(ch, 2, 2, false);
-        if (family) chs.Set(ch, 123, 4);
+        chs.SetBit(ch, kOffSense, 2, false);
+        if (family) chs.Set(ch, kOffTimer13, 4);
       } else {
         return out;
       }
@@ -292,11 +292,11 @@ WriteOutcome WriteCom2Item(BscChannels& chs, int ch, int index, int k, std::stri
       break;
     case 6:
       WriteListItem(row, chs, ch, k);
-      if (k == 0) chs.Set(ch, 124, 255);
+      if (k == 0) chs.Set(ch, kOffTimer14, 255);
       break;
     case 7:
       WriteListItem(row, chs, ch, k);
-      if (k == 0) chs.Set(ch, 123, 255);
+      if (k == 0) chs.Set(ch, kOffTimer13, 255);
       break;
     case 9:
       if (k == 1 && !IsHeaderBits67(chs.Image(ch))) {
@@ -309,8 +309,8 @@ WriteOutcome WriteCom2Item(BscChannels& chs, int ch, int index, int k, std::stri
     case 12:
       WriteListItem(row, chs, ch, k);
       if (k == 1) {
-        chs.Set(ch, 325, 0);
-        chs.Set(ch, 326, 0);
+        chs.Set(ch, kOffTimeFiller, 0);
+        chs.Set(ch, kOffTimeFiller + 1, 0);
       }
       break;
     default:
@@ -325,7 +325,7 @@ std::string WriteCom2Text(BscChannels& chs, int ch, int box, std::string_view te
   switch (box) {
     case 0: {
       const std::int32_t v = std::clamp(Value16(text, false), 1, 15);
-      chs.Set(ch, 75, static_cast<std::uint8_t>(v * 16 + (chs.Get(ch, 75) & 0x0F)));
+      chs.Set(ch, kOffCarrierTime, static_cast<std::uint8_t>(v * 16 + (chs.Get(ch, kOffCarrierTime) & 0x0F)));
       break;
     }
     case 1: {
@@ -335,15 +335,17 @@ std::string WriteCom2Text(BscChannels& chs, int ch, int box, std::string_view te
     }
     case 2: {
       const std::int32_t v = std::clamp(Value16(text, false), 2, 15);
-      chs.Set(ch, 105, static_cast<std::uint8_t>((chs.Get(ch, 105) & 0xF0) | v));
+      chs.Set(ch, kOffSync, static_cast<std::uint8_t>((chs.Get(ch, kOffSync) & 0xF0) | v));
       break;
     }
-    case 3: return TextToBytes(text, kCom2TextMaxLen[3], chs.MutableImage(ch), 400, 401);
-    case 4: return TextToBytes(text, kCom2TextMaxLen[4], chs.MutableImage(ch), 433, 434);
+    case 3: return TextToBytes(text, kCom2TextMaxLen[3], chs.MutableImage(ch), static_cast<int>(kOffOwnAddr),
+                               static_cast<int>(kOffOwnAddr + 1));
+    case 4: return TextToBytes(text, kCom2TextMaxLen[4], chs.MutableImage(ch), static_cast<int>(kOffOwnSubAddr),
+                               static_cast<int>(kOffOwnSubAddr + 1));
     case 5: {
       const std::int32_t v = std::clamp(Value16(text, false), 0, 4096);
-      chs.Set(ch, 325, static_cast<std::uint8_t>(v & 0xFF));
-      chs.Set(ch, 326, static_cast<std::uint8_t>(v >> 8));
+      chs.Set(ch, kOffTimeFiller, static_cast<std::uint8_t>(v & 0xFF));
+      chs.Set(ch, kOffTimeFiller + 1, static_cast<std::uint8_t>(v >> 8));
       break;
     }
     case 6: {
@@ -352,13 +354,13 @@ std::string WriteCom2Text(BscChannels& chs, int ch, int box, std::string_view te
         c = static_cast<std::uint8_t>(HexValText(text) & 0xFF);
         if (c == 0) c = ebcdic ? 0x32 : 0x16;
       }
-      chs.Set(ch, 103, c);
+      chs.Set(ch, kOffLpad, c);
       break;
     }
     case 7: {
       // A negative delay is held at 0.
       const std::int32_t v = std::clamp(Value16(text, false), 0, 1270);
-      chs.Set(ch, 74, static_cast<std::uint8_t>(v < 128 ? v : v / 10 + 128));
+      chs.Set(ch, kOffRsDelay, static_cast<std::uint8_t>(v < 128 ? v : v / 10 + 128));
       break;
     }
     default: break;
@@ -388,7 +390,7 @@ Com2Enabled Com2EnabledFor(const BscChannels& chs, int ch, std::int16_t lineType
   e.boxes[1] = bit1 && !kioff;
   e.boxes[3] = ins;
   e.boxes[4] = ins;
-  e.boxes[5] = chs.Bit(ch, 105, 4);
+  e.boxes[5] = chs.Bit(ch, kOffSync, 4);
   return e;
 }
 

@@ -17,8 +17,6 @@ namespace {
 constexpr std::int32_t kKinds[] = {1, 2, 3, 4, 5};
 constexpr std::string_view kKindTexts[] = {"CAFIS(CAPS)", "CAFIS(CAPS以外)", "B改(ANSER)", "B改（SOCS/ACS）",
                                            "B改（ATM）", "その他"};
-constexpr std::string_view kKindFiles[] = {"C_CAFIS.def", "B_CAFIS.def", "B_ANSER.def", "B_SOCSACS.def",
-                                           "B_ATM.def"};
 constexpr std::int32_t kSpeeds[] = {6, 7, 9, 11};
 constexpr std::string_view kSpeedTexts[] = {"2.4K", "4.8K", "9.6K", "19.2K"};
 constexpr std::string_view kStationTexts[] = {"優先局", "非優先局"};
@@ -180,10 +178,6 @@ std::span<const line::ItemLabel> ComLabels(int sheet) {
     case 3: return kCom3Labels;
     default: return {};
   }
-}
-
-std::string_view KindDefFile(int index) {
-  return index >= 0 && index < 5 ? kKindFiles[static_cast<std::size_t>(index)] : std::string_view{};
 }
 
 int DeblockLength(int kindIndex) {

@@ -39,8 +39,8 @@ inline constexpr std::size_t kOffKind = 371;
 // when nothing was stored.
 bool StoreChoice(int row, line::Image img, int position);
 
-// The definition file of connection kind `index` (0..4); empty for "その他".
-std::string_view KindDefFile(int index);
+// The definition file of a connection kind is chosen by
+// ReadBkaihanDefVariant (app/setupdata/defs.h).
 // The send block length that switching send deblocking on puts in.
 int DeblockLength(int kindIndex);
 

@@ -31,8 +31,8 @@ struct Case {
 void Base(BscChannels& chs, int modeCh3Ch4 = 0) {
   for (int ch = 0; ch < 4; ++ch) {
     SetMode(chs, ch, ch >= 2 ? modeCh3Ch4 : 0);
-    chs.Set(ch, kOffHeader, 4);
-    chs.Set(ch, kOffSpeed, 9);
+    chs.Set(ch, 10, 4);
+    chs.Set(ch, 15, 9);
   }
 }
 
@@ -40,63 +40,65 @@ TEST(BscCheck, Rules) {
   const std::vector<Case> cases = {
       {"all pass", 1, [](BscChannels& c) { Base(c); }, 0, 0},
       {"speed groups differ", 1,
-       [](BscChannels& c) { Base(c, 8); c.Set(0, kOffSpeed, 8); }, kErrSpeedGroup, 0},
+       [](BscChannels& c) { Base(c, 8); c.Set(0, 15, 8); }, kErrSpeedGroup, 0},
       {"unused channel under INS direct", 1,
        [](BscChannels& c) {
          Base(c, 8);
-         c.Set(0, kOffSpeed, 8);
-         c.Set(0, kOffLineType, 1);
-         c.SetBit(1, kOffTaUnused, 0, true);
+         c.Set(0, 15, 8);
+         c.Set(0, 370, 1);
+         c.SetBit(1, 384, 0, true);
        },
        0, 0},
       {"CH1 outside BSC modes sets the reference", 1,
        [](BscChannels& c) {
          Base(c, 0);
          SetMode(c, 0, 8);
-         c.Set(0, kOffSpeed, 15);
-         c.Set(1, kOffSpeed, 13);
-         c.Set(2, kOffSpeed, 6);
-         c.Set(3, kOffSpeed, 15);
+         c.Set(0, 15, 15);
+         c.Set(1, 15, 13);
+         c.Set(2, 15, 6);
+         c.Set(3, 15, 15);
        },
        kErrSpeedGroup, 0},
       {"header fault wins over speed group", 1,
-       [](BscChannels& c) { Base(c); c.Set(1, kOffSpeed, 8); c.Set(3, kOffHeader, 2); },
+       [](BscChannels& c) { Base(c); c.Set(1, 15, 8); c.Set(3, 10, 2); },
        kErrHeaderKind, 0},
-      {"header 0 passes", 1, [](BscChannels& c) { Base(c); c.Set(2, kOffHeader, 0xF0); }, 0, 0},
-      {"header 1 fails", 1, [](BscChannels& c) { Base(c); c.Set(2, kOffHeader, 1); }, kErrHeaderKind, 0},
+      {"header 0 passes", 1, [](BscChannels& c) { Base(c); c.Set(2, 10, 0xF0); }, 0, 0},
+      {"header 1 fails", 1, [](BscChannels& c) { Base(c); c.Set(2, 10, 1); }, kErrHeaderKind, 0},
       {"RVI 1 under JCA passes", 1,
-       [](BscChannels& c) { Base(c); SetMode(c, 1, 1); c.Set(1, kOffRvi, 1); }, 0, 0},
+       [](BscChannels& c) { Base(c); SetMode(c, 1, 1); c.Set(1, 217, 1); }, 0, 0},
       {"RVI 5 under BSC fails", 1,
-       [](BscChannels& c) { Base(c); SetMode(c, 1, 2); c.Set(1, kOffRvi, 5); }, kErrRviHandling, 0},
-      {"RVI 5 under Zengin passes", 1, [](BscChannels& c) { Base(c); c.Set(1, kOffRvi, 5); }, 0, 0},
+       [](BscChannels& c) { Base(c); SetMode(c, 1, 2); c.Set(1, 217, 5); }, kErrRviHandling, 0},
+      {"RVI 5 under Zengin passes", 1, [](BscChannels& c) { Base(c); c.Set(1, 217, 5); }, 0, 0},
       {"model 3 ignores CH3 and CH4", 3,
-       [](BscChannels& c) { Base(c); c.Set(2, kOffHeader, 1); c.Set(3, kOffSpeed, 8); }, 0, 0},
-      {"transmission code 2", 1, [](BscChannels& c) { Base(c); c.Set(3, kOffTransCode, 2); }, 0, kErrTransCode},
-      {"error control 9 passes", 1, [](BscChannels& c) { Base(c); c.Set(0, kOffErrControl, 9); }, 0, 0},
-      {"error control 10", 1, [](BscChannels& c) { Base(c); c.Set(0, kOffErrControl, 10); }, 0, kErrErrorControl},
+       [](BscChannels& c) { Base(c); c.Set(2, 10, 1); c.Set(3, 15, 8); }, 0, 0},
+      {"transmission code 2", 1, [](BscChannels& c) { Base(c); c.Set(3, 107, 2); }, 0, kErrTransCode},
+      {"error control 9 passes", 1, [](BscChannels& c) { Base(c); c.Set(0, 108, 9); }, 0, 0},
+      {"error control 10", 1, [](BscChannels& c) { Base(c); c.Set(0, 108, 10); }, 0, kErrErrorControl},
       {"WACK 1Fh passes", 2,
-       [](BscChannels& c) { Base(c); SetMode(c, 1, 8); c.Set(1, kOffWack, 0x1F); }, 0, 0},
+       [](BscChannels& c) { Base(c); SetMode(c, 1, 8); c.Set(1, 190, 0x1F); }, 0, 0},
+      {"WACK is read from byte 190 alone", 1,
+       [](BscChannels& c) { Base(c); c.Set(1, 189, 0x20); c.Set(1, 191, 0x20); }, 0, 0},
       {"WACK 2Fh leaves the BSC modes", 2,
-       [](BscChannels& c) { Base(c); SetMode(c, 1, 8); c.Set(1, kOffWack, 0x2F); }, 0, 0},
+       [](BscChannels& c) { Base(c); SetMode(c, 1, 8); c.Set(1, 190, 0x2F); }, 0, 0},
       {"fixed terminal speed with C4h passes", 1,
        [](BscChannels& c) {
          Base(c);
-         c.Set(0, kOffLineType, 1);
-         c.Set(1, kOffHeader, 0xC4);
-         c.SetBit(1, kOffTaUnused, 1, true);
+         c.Set(0, 370, 1);
+         c.Set(1, 10, 0xC4);
+         c.SetBit(1, 384, 1, true);
        },
        0, 0},
       {"fixed terminal speed with 84h outside BSC modes", 1,
        [](BscChannels& c) {
          Base(c);
-         c.Set(0, kOffLineType, 1);
+         c.Set(0, 370, 1);
          SetMode(c, 2, 8);
-         c.Set(2, kOffHeader, 0x84);
-         c.SetBit(2, kOffTaUnused, 1, true);
+         c.Set(2, 10, 0x84);
+         c.SetBit(2, 384, 1, true);
        },
        0, kErrTermSpeedFixed},
       {"fixed terminal speed on CH3 of model 3", 3,
-       [](BscChannels& c) { Base(c); c.Set(0, kOffLineType, 1); c.SetBit(2, kOffTaUnused, 1, true); }, 0, 0},
+       [](BscChannels& c) { Base(c); c.Set(0, 370, 1); c.SetBit(2, 384, 1, true); }, 0, 0},
   };
   for (const auto& c : cases) {
     SetupSlotRecord rec;

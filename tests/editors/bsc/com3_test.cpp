@@ -68,13 +68,13 @@ TEST(BscCom3, ListsAndSharedBytes) {
   EXPECT_EQ(im.chs.Get(0, 25), 1);
   EXPECT_EQ(Com3CellText(16, im.chs, 0), kSuru);
   EXPECT_TRUE(Com3EnabledFor(im.chs, 0, kLineV25bis).boxes[15]);
-  im.chs.Set(0, kOffLineKind, 0x83);
+  im.chs.Set(0, 16, 0x83);
   WriteCom3Item(im.chs, 0, 2, 0);
-  EXPECT_EQ(im.chs.Get(0, kOffLineKind), 0x87);
+  EXPECT_EQ(im.chs.Get(0, 16), 0x87);
   WriteCom3Item(im.chs, 0, 2, 1);
-  EXPECT_EQ(im.chs.Get(0, kOffLineKind), 0x83);
+  EXPECT_EQ(im.chs.Get(0, 16), 0x83);
   WriteCom3Item(im.chs, 0, 2, -1);
-  EXPECT_EQ(im.chs.Get(0, kOffLineKind), 0x83);
+  EXPECT_EQ(im.chs.Get(0, 16), 0x83);
   EXPECT_EQ(Com3TextRow(17), -1);
   EXPECT_EQ(Com3ListRow(2), 19);
 }
@@ -85,8 +85,8 @@ TEST(BscCom3, EnabledStates) {
   im.chs.Set(0, 2, 0x04);
   EXPECT_EQ(Com3CellText(4, im.chs, 0), "127.5");
   EXPECT_FALSE(Com3EnabledFor(im.chs, 0, kLineV25bis).boxes[4]);
-  im.chs.Set(0, kOffLineType, 2);
-  im.chs.Set(1, kOffLineKind, 0x02);
+  im.chs.Set(0, 370, 2);
+  im.chs.Set(1, 16, 0x02);
   EXPECT_FALSE(Com3EnabledFor(im.chs, 1, kLineX21Call).lists[2]);
   EXPECT_TRUE(Com3EnabledFor(im.chs, 0, kLineX21Call).lists[2]);
   EXPECT_FALSE(Com3EnabledFor(im.chs, 0, kLineModemDirect).lists[2]);

@@ -36,8 +36,8 @@ class BscEditorTest : public ::testing::Test {
       auto img = setup.stdRecords[1].ChImage(ch);
       img[14] = 1;       // BSC family, Zengin code set
       img[190] = 0x10;
-      img[kOffHeader] = 0x04;
-      img[kOffSpeed] = 9;
+      img[10] = 0x04;
+      img[15] = 9;
     }
   }
   ~BscEditorTest() override { ComNotice() = {}; }
@@ -112,8 +112,8 @@ TEST_F(BscEditorTest, DisplayCorrectingTheLineTypeMarksTheSlot) {
     setup.SlotModified[1] = 0;
     for (int ch = 0; ch < 4; ++ch) {
       auto img = setup.stdRecords[1].ChImage(ch);
-      img[kOffLineType] = c.b370;
-      img[kOffLineType2] = c.b371;
+      img[370] = c.b370;
+      img[371] = c.b371;
       img[16] = c.b16;
     }
     auto w = Make();
@@ -128,7 +128,7 @@ TEST_F(BscEditorTest, ItemChoiceWritesTheChannel) {
   auto* header = Child<QComboBox>(w.get(), "cboCom1Data_5");
   EXPECT_EQ(header->currentIndex(), 0);
   header->setCurrentIndex(1);
-  EXPECT_EQ(Byte(1, kOffHeader), 0x00);
+  EXPECT_EQ(Byte(1, 10), 0x00);
   EXPECT_EQ(Child<QTableWidget>(w.get(), "grdCom1")->item(5, 1)->text(), QString::fromUtf8("なし"));
   EXPECT_EQ(setup.SlotModified[1], kFlagSet);
   // Communication (2): the EBCDIC choice also sets LPAD.
@@ -159,8 +159,8 @@ TEST_F(BscEditorTest, LineTypeChoices) {
     auto w = Make();
     Child<QRadioButton>(w.get(), c.option)->click();
     for (int ch = 0; ch < 4; ++ch) {
-      EXPECT_EQ(Byte(ch, kOffLineType), c.b370) << c.option << ch;
-      EXPECT_EQ(Byte(ch, kOffLineType2), c.b371) << c.option << ch;
+      EXPECT_EQ(Byte(ch, 370), c.b370) << c.option << ch;
+      EXPECT_EQ(Byte(ch, 371), c.b371) << c.option << ch;
     }
     EXPECT_EQ(ui.mainWindow.Menu("menuMainMaintTAUFROM", MenuProp::Enabled), c.tauFrom) << c.option;
     EXPECT_EQ(ui.mainWindow.Menu("menuMainCeTAUFROM", MenuProp::Enabled), c.tauFrom) << c.option;
@@ -177,10 +177,10 @@ TEST_F(BscEditorTest, InsDirectPicksTheAdapterPattern) {
   EXPECT_EQ(tach->currentText(), "CH1  CH2  CH3  CH4");
   EXPECT_EQ(Child<QLabel>(w.get(), "lblTACHNote")->text(), QString::fromUtf8("公衆 公衆 公衆 公衆"));
   // The pattern allows up to 19.2k: every channel is set to it.
-  for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(Byte(ch, kOffSpeed), 11) << ch;
+  for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(Byte(ch, 15), 11) << ch;
   // "CH1" leased: CH2 can no longer be chosen for editing.
   tach->setCurrentIndex(0);
-  EXPECT_TRUE(Byte(1, kOffTaUnused) & 1);
+  EXPECT_TRUE(Byte(1, 384) & 1);
   w->Tabs()->setCurrentIndex(BscEditorWindow::kTabCom1);
   ui.dialogs.ExpectMessage(kAnswerOk);
   Child<QComboBox>(w.get(), "cboCom1Ch")->setCurrentIndex(1);
@@ -190,7 +190,7 @@ TEST_F(BscEditorTest, InsDirectPicksTheAdapterPattern) {
 }
 
 TEST_F(BscEditorTest, LeavingABadPageStaysOnIt) {
-  setup.stdRecords[1].ChImage(2)[kOffHeader] = 0x02;
+  setup.stdRecords[1].ChImage(2)[10] = 0x02;
   auto w = Make();
   w->Tabs()->setCurrentIndex(BscEditorWindow::kTabCom1);
   ui.dialogs.ExpectMessage(kAnswerOk);
@@ -285,8 +285,8 @@ TEST_F(BscEditorTest, PrintsTheNetworkSheetsAsTheModeAsks) {
 
 TEST_F(BscEditorTest, ModemSheetFollowsTheLineType) {
   for (int ch = 0; ch < 4; ++ch) {
-    setup.stdRecords[1].ChImage(ch)[kOffLineType] = 1;
-    setup.stdRecords[1].ChImage(ch)[kOffLineType2] = 1;
+    setup.stdRecords[1].ChImage(ch)[370] = 1;
+    setup.stdRecords[1].ChImage(ch)[371] = 1;
   }
   auto w = Make();
   ASSERT_TRUE(w->Tabs()->isTabEnabled(BscEditorWindow::kTabModem));
@@ -326,12 +326,12 @@ TEST_F(BscEditorTest, ModelThreeOffersTwoChannels) {
   grid->setCurrentCell(1, 0);
   EXPECT_EQ(grid->selectionMode(), QAbstractItemView::SingleSelection);
   // INS direct sets the INC bit on the model's two channels only.
-  for (int ch = 0; ch < 4; ++ch) setup.stdRecords[1].ChImage(ch)[kOffHeader] &= static_cast<std::uint8_t>(~0x40);
+  for (int ch = 0; ch < 4; ++ch) setup.stdRecords[1].ChImage(ch)[10] &= static_cast<std::uint8_t>(~0x40);
   Child<QRadioButton>(w.get(), "optLTU")->click();
-  EXPECT_TRUE(Byte(0, kOffHeader) & 0x40);
-  EXPECT_TRUE(Byte(1, kOffHeader) & 0x40);
-  EXPECT_FALSE(Byte(2, kOffHeader) & 0x40);
-  EXPECT_FALSE(Byte(3, kOffHeader) & 0x40);
+  EXPECT_TRUE(Byte(0, 10) & 0x40);
+  EXPECT_TRUE(Byte(1, 10) & 0x40);
+  EXPECT_FALSE(Byte(2, 10) & 0x40);
+  EXPECT_FALSE(Byte(3, 10) & 0x40);
 }
 
 TEST_F(BscEditorTest, CommunicationThreeInputsCarryTheShortCaptions) {

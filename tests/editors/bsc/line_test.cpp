@@ -99,42 +99,42 @@ TEST(BscSpeed, CheckPatternChannels) {
   GetSpeedFlags(f, "48k");
   {
     Images im;
-    for (int ch = 0; ch < 4; ++ch) im.chs.Set(ch, kOffSpeed, 6);
+    for (int ch = 0; ch < 4; ++ch) im.chs.Set(ch, 15, 6);
     EXPECT_FALSE(CheckChSpeed(im.chs, 1, true, "CH1  CH3", f, true));
-    EXPECT_EQ(im.chs.Get(0, kOffSpeed), 12);
-    EXPECT_EQ(im.chs.Get(1, kOffSpeed), 6);
-    EXPECT_EQ(im.chs.Get(2, kOffSpeed), 12);
-    EXPECT_EQ(im.chs.Get(3, kOffSpeed), 6);
+    EXPECT_EQ(im.chs.Get(0, 15), 12);
+    EXPECT_EQ(im.chs.Get(1, 15), 6);
+    EXPECT_EQ(im.chs.Get(2, 15), 12);
+    EXPECT_EQ(im.chs.Get(3, 15), 6);
   }
   {
     Images im;
-    im.chs.Set(0, kOffSpeed, 13);
-    im.chs.Set(2, kOffSpeed, 9);
+    im.chs.Set(0, 15, 13);
+    im.chs.Set(2, 15, 9);
     EXPECT_TRUE(CheckChSpeed(im.chs, 1, true, "CH1  CH3", f, false));
-    EXPECT_EQ(im.chs.Get(0, kOffSpeed), 12);
-    EXPECT_EQ(im.chs.Get(2, kOffSpeed), 9);
+    EXPECT_EQ(im.chs.Get(0, 15), 12);
+    EXPECT_EQ(im.chs.Get(2, 15), 9);
   }
   {
     Images im;
-    im.chs.Set(0, kOffSpeed, 13);
+    im.chs.Set(0, 15, 13);
     EXPECT_FALSE(CheckChSpeed(im.chs, 1, false, "CH1", f, false));
-    EXPECT_EQ(im.chs.Get(0, kOffSpeed), 13);
+    EXPECT_EQ(im.chs.Get(0, 15), 13);
   }
   {  // model 3 never looks past CH2
     Images im;
-    im.chs.Set(2, kOffSpeed, 13);
+    im.chs.Set(2, 15, 13);
     EXPECT_FALSE(CheckChSpeed(im.chs, 3, true, "CH3", f, false));
-    EXPECT_EQ(im.chs.Get(2, kOffSpeed), 13);
+    EXPECT_EQ(im.chs.Get(2, 15), 13);
   }
 }
 
 TEST(BscHelpers, HeaderBitsAndCopies) {
   std::array<std::uint8_t, 1024> img{};
-  img[kOffHeader] = 0x40;
+  img[10] = 0x40;
   EXPECT_FALSE(IsHeaderBits67(img));
-  img[kOffHeader] = 0x80;
+  img[10] = 0x80;
   EXPECT_FALSE(IsHeaderBits67(img));
-  img[kOffHeader] = 0xC0;
+  img[10] = 0xC0;
   EXPECT_TRUE(IsHeaderBits67(img));
   EXPECT_FALSE(IsHeaderBits67({}));
 
@@ -179,8 +179,8 @@ TEST(BscLineType, KindFromFirstChannel) {
                                    {2, 0, 2}, {2, 7, 2}, {9, 0, 0}};
   for (const auto& c : cases) {
     Images im;
-    im.chs.Set(0, kOffLineType, c.a);
-    im.chs.Set(0, kOffLineType2, c.b);
+    im.chs.Set(0, 370, c.a);
+    im.chs.Set(0, 371, c.b);
     EXPECT_EQ(LineTypeOf(im.chs), c.kind) << int(c.a) << "/" << int(c.b);
   }
 }
@@ -196,12 +196,12 @@ TEST(BscLineType, TypeBytesFollowModel) {
                                    {2, kLineX21Call, 4, 2, 0},     {3, kLineInsDirect, 2, 1, 0}};
   for (const auto& c : cases) {
     Images im;
-    for (int ch = 0; ch < 4; ++ch) im.chs.Set(ch, kOffLineType2, 5);
+    for (int ch = 0; ch < 4; ++ch) im.chs.Set(ch, 371, 5);
     WriteLineTypeBytes(im.chs, c.kind, c.model);
     for (int ch = 0; ch < 4; ++ch) {
       const bool w = ch < c.written;
-      EXPECT_EQ(im.chs.Get(ch, kOffLineType), w ? c.a : 0) << ch;
-      EXPECT_EQ(im.chs.Get(ch, kOffLineType2), w ? c.b : 5) << ch;
+      EXPECT_EQ(im.chs.Get(ch, 370), w ? c.a : 0) << ch;
+      EXPECT_EQ(im.chs.Get(ch, 371), w ? c.b : 5) << ch;
     }
   }
 }
@@ -209,68 +209,68 @@ TEST(BscLineType, TypeBytesFollowModel) {
 TEST(BscLineType, LeavingX21AndModemBits) {
   Images im;
   for (int ch = 0; ch < 4; ++ch) {
-    im.chs.Set(ch, kOffInitMode, 255);
-    im.chs.Set(ch, kOffV25Char, 43);
-    im.chs.Set(ch, kOffTimer115, 6);
-    im.chs.Set(ch, kOffSpeed, 9);
+    im.chs.Set(ch, 12, 255);
+    im.chs.Set(ch, 11, 43);
+    im.chs.Set(ch, 115, 6);
+    im.chs.Set(ch, 15, 9);
   }
-  im.chs.Set(2, kOffHeader, 0x80);
+  im.chs.Set(2, 10, 0x80);
   ResetX21Leftovers(im.chs);
   ApplyModemBits(im.chs);
   for (int ch = 0; ch < 4; ++ch) {
-    EXPECT_EQ(im.chs.Get(ch, kOffInitMode), 0);
-    EXPECT_EQ(im.chs.Get(ch, kOffV25Char), 0);
-    EXPECT_EQ(im.chs.Get(ch, kOffTimer115), 120);
-    EXPECT_EQ(im.chs.Get(ch, kOffTimer118), 29);
-    EXPECT_EQ(im.chs.Get(ch, kOffTimer119), 20);
-    EXPECT_EQ(im.chs.Get(ch, kOffLineKind) & 0x06, 0x06);
-    EXPECT_EQ(im.chs.Get(ch, kOffSpeed), 6);
-    EXPECT_EQ(im.chs.Bit(ch, kOffModemCopy, 2), ch == 2);
+    EXPECT_EQ(im.chs.Get(ch, 12), 0);
+    EXPECT_EQ(im.chs.Get(ch, 11), 0);
+    EXPECT_EQ(im.chs.Get(ch, 115), 120);
+    EXPECT_EQ(im.chs.Get(ch, 118), 29);
+    EXPECT_EQ(im.chs.Get(ch, 119), 20);
+    EXPECT_EQ(im.chs.Get(ch, 16) & 0x06, 0x06);
+    EXPECT_EQ(im.chs.Get(ch, 15), 6);
+    EXPECT_EQ(im.chs.Bit(ch, 481, 2), ch == 2);
   }
 }
 
 TEST(BscLineType, X21Adjustment) {
   Images im;
   for (int ch = 0; ch < 4; ++ch) {
-    im.chs.Set(ch, kOffLineType, 2);
-    im.chs.Set(ch, kOffHeader, 0x7B);       // bits 4,5 kept; 6 cleared; low nibble 4; bit 7 set
-    im.chs.Set(ch, kOffCarrierTime, 0x3A);  // low nibble kept
-    im.chs.Set(ch, kOffLineKind, 0x80);
-    im.chs.Set(ch, kOffOpenClose, 0xFF);
-    im.chs.Set(ch, kOffCarrier, 0xFF);
+    im.chs.Set(ch, 370, 2);
+    im.chs.Set(ch, 10, 0x7B);       // bits 4,5 kept; 6 cleared; low nibble 4; bit 7 set
+    im.chs.Set(ch, 75, 0x3A);  // low nibble kept
+    im.chs.Set(ch, 16, 0x80);
+    im.chs.Set(ch, 13, 0xFF);
+    im.chs.Set(ch, 17, 0xFF);
   }
-  im.chs.SetBit(0, kOffLineKind, 1, true);  // CH1 public
-  im.chs.SetBit(3, kOffLineKind, 1, true);  // CH4 public, beyond model 3
+  im.chs.SetBit(0, 16, 1, true);  // CH1 public
+  im.chs.SetBit(3, 16, 1, true);  // CH4 public, beyond model 3
   LXUchange(im.chs, 3, 1);
-  EXPECT_EQ(im.chs.Get(0, kOffHeader), 0xB4);
-  EXPECT_EQ(im.chs.Get(0, kOffCarrierTime), 0x5A);
-  EXPECT_EQ(im.chs.Get(0, kOffV25Char), 43);
-  EXPECT_EQ(im.chs.Get(0, kOffLineKind), 0x06);
-  EXPECT_EQ(im.chs.Get(0, kOffOpenClose), 0xFE);
-  EXPECT_EQ(im.chs.Get(0, kOffCarrier), 0xFE);
-  EXPECT_EQ(im.chs.Get(0, kOffInitMode), 255);
-  EXPECT_EQ(im.chs.Get(0, kOffSpeed), 9);
-  EXPECT_EQ(im.chs.Get(0, kOffTimer115), 6);
-  EXPECT_EQ(im.chs.Get(0, kOffTimer118), 4);
-  EXPECT_EQ(im.chs.Get(0, kOffTimer119), 12);
+  EXPECT_EQ(im.chs.Get(0, 10), 0xB4);
+  EXPECT_EQ(im.chs.Get(0, 75), 0x5A);
+  EXPECT_EQ(im.chs.Get(0, 11), 43);
+  EXPECT_EQ(im.chs.Get(0, 16), 0x06);
+  EXPECT_EQ(im.chs.Get(0, 13), 0xFE);
+  EXPECT_EQ(im.chs.Get(0, 17), 0xFE);
+  EXPECT_EQ(im.chs.Get(0, 12), 255);
+  EXPECT_EQ(im.chs.Get(0, 15), 9);
+  EXPECT_EQ(im.chs.Get(0, 115), 6);
+  EXPECT_EQ(im.chs.Get(0, 118), 4);
+  EXPECT_EQ(im.chs.Get(0, 119), 12);
   for (int ch : {1, 3}) {  // a leased channel, and one beyond the model
-    EXPECT_EQ(im.chs.Get(ch, kOffHeader), 0x7B) << ch;
-    EXPECT_EQ(im.chs.Get(ch, kOffInitMode), 0) << ch;
+    EXPECT_EQ(im.chs.Get(ch, 10), 0x7B) << ch;
+    EXPECT_EQ(im.chs.Get(ch, 12), 0) << ch;
   }
   // n 0 writes no defaults.
   Images im2;
-  im2.chs.Set(0, kOffLineType, 2);
-  im2.chs.Set(0, kOffLineKind, 0x02);
+  im2.chs.Set(0, 370, 2);
+  im2.chs.Set(0, 16, 0x02);
   LXUchange(im2.chs, 1, 0);
-  EXPECT_EQ(im2.chs.Get(0, kOffV25Char), 43);
-  EXPECT_EQ(im2.chs.Get(0, kOffInitMode), 0);
-  EXPECT_EQ(im2.chs.Get(0, kOffSpeed), 0);
+  EXPECT_EQ(im2.chs.Get(0, 11), 43);
+  EXPECT_EQ(im2.chs.Get(0, 12), 0);
+  EXPECT_EQ(im2.chs.Get(0, 15), 0);
   // another line type: nothing changes
   Images im3;
-  im3.chs.Set(0, kOffLineKind, 0x02);
+  im3.chs.Set(0, 16, 0x02);
   LXUchange(im3.chs, 1, 1);
   EXPECT_FALSE(KIoffCheck(im3.chs, 0));
-  EXPECT_EQ(im3.chs.Get(0, kOffV25Char), 0);
+  EXPECT_EQ(im3.chs.Get(0, 11), 0);
 }
 
 TEST(BscTach, PatternTables) {
@@ -327,15 +327,15 @@ TEST(BscTach, LineBitsAndConfig) {
   MakeBscMode(im.chs, 0);
   SetChLineBits(im.chs, 0, 1);
   SetChLineBits(im.chs, 1, 1);  // line mode "other": no header bit
-  EXPECT_EQ(im.chs.Get(0, kOffLineKind), 0x06);
-  EXPECT_EQ(im.chs.Get(0, kOffHeader), 0x04);
-  EXPECT_EQ(im.chs.Get(1, kOffHeader), 0x00);
-  im.chs.Set(0, kOffHeader, 0x0F);
+  EXPECT_EQ(im.chs.Get(0, 16), 0x06);
+  EXPECT_EQ(im.chs.Get(0, 10), 0x04);
+  EXPECT_EQ(im.chs.Get(1, 10), 0x00);
+  im.chs.Set(0, 10, 0x0F);
   SetChLineBits(im.chs, 0, 0);
-  EXPECT_EQ(im.chs.Get(0, kOffLineKind), 0x00);
-  EXPECT_EQ(im.chs.Get(0, kOffHeader), 0x0F);
+  EXPECT_EQ(im.chs.Get(0, 16), 0x00);
+  EXPECT_EQ(im.chs.Get(0, 10), 0x0F);
   SetChLineBits(im.chs, 0, 2);
-  EXPECT_EQ(im.chs.Get(0, kOffLineKind), 0x00);
+  EXPECT_EQ(im.chs.Get(0, 16), 0x00);
 
   struct Case {
     std::int16_t model;
@@ -348,11 +348,11 @@ TEST(BscTach, LineBitsAndConfig) {
   for (const auto& c : cases) {
     Images m;
     ApplyChPattern(m.chs, c.pattern);
-    m.chs.Set(0, kOffSpeed, c.speed);
+    m.chs.Set(0, 15, c.speed);
     SetModel3Default(m.chs, c.model);
-    EXPECT_EQ(m.chs.Get(0, kOffTaConfig), c.want) << c.pattern;
-    EXPECT_EQ(m.chs.Get(1, kOffTaConfig), c.want) << c.pattern;
-    EXPECT_EQ(m.chs.Get(3, kOffTaConfig), c.model == 3 ? 0 : c.want) << c.pattern;
+    EXPECT_EQ(m.chs.Get(0, 385), c.want) << c.pattern;
+    EXPECT_EQ(m.chs.Get(1, 385), c.want) << c.pattern;
+    EXPECT_EQ(m.chs.Get(3, 385), c.model == 3 ? 0 : c.want) << c.pattern;
   }
 }
 
@@ -360,32 +360,32 @@ TEST(BscTach, ChoosingAPattern) {
   Images im;
   for (int ch = 0; ch < 4; ++ch) {
     MakeBscMode(im.chs, ch);
-    im.chs.Set(ch, kOffLineType, 1);
-    im.chs.SetBit(ch, kOffLineKind, 1, true);
-    im.chs.Set(ch, kOffSpeed, 13);
+    im.chs.Set(ch, 370, 1);
+    im.chs.SetBit(ch, 16, 1, true);
+    im.chs.Set(ch, 15, 13);
   }
   SpeedFlags flags{};
   // "CH1" leased, window enabled: forced to the top speed without a message.
   auto r = ApplyTachChoice(im.chs, 1, "CH1", 1, true, flags);
   EXPECT_FALSE(r.speedMessage);
-  EXPECT_FALSE(im.chs.Bit(0, kOffLineKind, 1));
+  EXPECT_FALSE(im.chs.Bit(0, 16, 1));
   for (int ch = 1; ch < 4; ++ch) {
-    EXPECT_TRUE(im.chs.Bit(ch, kOffTaUnused, 0)) << ch;
-    EXPECT_TRUE(im.chs.Bit(ch, kOffLineKind, 1)) << ch;  // line kinds outside kept
-    EXPECT_EQ(im.chs.Get(ch, kOffSpeed), 13) << ch;
+    EXPECT_TRUE(im.chs.Bit(ch, 384, 0)) << ch;
+    EXPECT_TRUE(im.chs.Bit(ch, 16, 1)) << ch;  // line kinds outside kept
+    EXPECT_EQ(im.chs.Get(ch, 15), 13) << ch;
   }
-  EXPECT_EQ(im.chs.Get(0, kOffSpeed), 15);
-  EXPECT_EQ(im.chs.Get(0, kOffTaConfig), 65);
+  EXPECT_EQ(im.chs.Get(0, 15), 15);
+  EXPECT_EQ(im.chs.Get(0, 385), 65);
   EXPECT_EQ(TachPatternCode(im.chs, 1), 1);
 
   // "CH1  CH3" leased/public with the window disabled: line kinds not written,
   // the over-speed of CH1 corrected and reported.
   r = ApplyTachChoice(im.chs, 1, "CH1  CH3", 3, false, flags);
   EXPECT_TRUE(r.speedMessage);
-  EXPECT_EQ(im.chs.Get(0, kOffSpeed), 12);
-  EXPECT_EQ(im.chs.Get(2, kOffSpeed), 12);
-  EXPECT_FALSE(im.chs.Bit(2, kOffTaUnused, 0));
-  EXPECT_EQ(im.chs.Get(0, kOffTaConfig), 56);
+  EXPECT_EQ(im.chs.Get(0, 15), 12);
+  EXPECT_EQ(im.chs.Get(2, 15), 12);
+  EXPECT_FALSE(im.chs.Bit(2, 384, 0));
+  EXPECT_EQ(im.chs.Get(0, 385), 56);
 
   // A code without pattern keeps the allowed speeds.
   const SpeedFlags before = flags;
@@ -396,13 +396,13 @@ TEST(BscTach, ChoosingAPattern) {
 TEST(BscChannelsAccess, ShortImagesAreSafe) {
   std::array<std::uint8_t, 20> small{};
   BscChannels chs({std::span<std::uint8_t>(small), {}, {}, {}});
-  chs.Set(0, kOffLineType, 1);
+  chs.Set(0, 370, 1);
   chs.Set(4, 0, 1);
   chs.Set(-1, 0, 1);
-  EXPECT_EQ(chs.Get(0, kOffLineType), 0);
+  EXPECT_EQ(chs.Get(0, 370), 0);
   EXPECT_EQ(chs.Get(1, 0), 0);
-  chs.Set(0, kOffSpeed, 9);
-  EXPECT_EQ(chs.Get(0, kOffSpeed), 9);
+  chs.Set(0, 15, 9);
+  EXPECT_EQ(chs.Get(0, 15), 9);
   SpeedFlags f{};
   ApplyTachChoice(chs, 1, "CH1  CH2  CH3  CH4", 10, true, f);
   LXUchange(chs, 1, 1);

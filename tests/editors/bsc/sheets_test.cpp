@@ -1,5 +1,6 @@
 #include "app/editors/bsc/sheets.h"
 #include "app/setupdata/record.h"
+#include "platform/cp932.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +32,72 @@ TEST(BscSheets, RowTables) {
   EXPECT_EQ(Com2TextRow(-1), -1);
 }
 
+// Every list item of both sheets: the bits it stores at its channel-image
+// byte (offsets and masks as the sheets' item tables give them) and the cell
+// that shows them.
+TEST(BscSheets, EveryListItemStoresItsBitsAtItsByte) {
+  struct Case {
+    int sheet;  // 1 or 2
+    int list;
+    int k;
+    std::size_t offset;
+    std::uint8_t mask;
+    std::uint8_t bits;
+    const char* cell;  // UTF-8
+  };
+  const Case cases[] = {
+      {1, 1, 0, 16, 0x02, 0x00, "専用線"},      {1, 1, 1, 16, 0x02, 0x02, "公衆回線"},
+      {1, 2, 4, 15, 0xFF, 9, "9600"},           {1, 2, 10, 15, 0xFF, 13, "64k"},
+      {1, 3, 0, 109, 0x10, 0x00, "透過"},       {1, 3, 1, 109, 0x10, 0x10, "非透過"},
+      {1, 4, 0, 18, 0x80, 0x00, "優先局"},      {1, 4, 1, 18, 0x80, 0x80, "非優先局"},
+      {1, 5, 0, 10, 0x0F, 0x04, "あり"},        {1, 5, 1, 10, 0x0F, 0x00, "なし"},
+      {1, 6, 0, 10, 0x80, 0x80, "あり"},        {1, 6, 1, 10, 0x80, 0x00, "なし"},
+      {1, 7, 0, 2, 0x04, 0x04, "使用"},         {1, 7, 1, 2, 0x04, 0x00, "不使用"},
+      {1, 8, 0, 13, 0x02, 0x00, "追加なし"},    {1, 8, 1, 13, 0x02, 0x02, "追加あり"},
+      {1, 9, 0, 13, 0x04, 0x00, "なし"},        {1, 9, 1, 13, 0x04, 0x04, "あり"},
+      {1, 10, 0, 13, 0x01, 0x00, "なし"},       {1, 10, 1, 13, 0x01, 0x01, "あり"},
+      {1, 11, 0, 13, 0x10, 0x00, "なし"},       {1, 11, 1, 13, 0x10, 0x10, "あり"},
+      {1, 12, 0, 217, 0x0F, 0x00, "正常完了"},  {1, 12, 1, 217, 0x0F, 0x01, "不能完了"},
+      {2, 0, 0, 10, 0x40, 0x00, "CI"},          {2, 0, 1, 10, 0x40, 0x40, "INC"},
+      {2, 1, 0, 17, 0x01, 0x00, "しない"},      {2, 1, 1, 17, 0x01, 0x01, "する"},
+      {2, 2, 0, 16, 0x80, 0x80, "する"},        {2, 2, 1, 16, 0x80, 0x00, "しない"},
+      {2, 3, 0, 107, 0xFF, 0, "EBCDIC"},        {2, 3, 1, 107, 0xFF, 1, "JIS8"},
+      {2, 4, 0, 108, 0xFF, 1, "CRC16"},         {2, 4, 1, 108, 0xFF, 2, "CCITT-0"},
+      {2, 5, 0, 190, 0x04, 0x00, "不使用"},     {2, 5, 1, 190, 0x04, 0x04, "使用"},
+      {2, 6, 0, 190, 0x08, 0x00, "不使用"},     {2, 6, 1, 190, 0x08, 0x08, "使用"},
+      {2, 7, 0, 190, 0x30, 0x00, "不使用"},     {2, 7, 1, 190, 0x30, 0x10, "使用"},
+      {2, 8, 0, 13, 0x20, 0x00, "検知"},        {2, 8, 1, 13, 0x20, 0x20, "無視"},
+      {2, 9, 0, 384, 0x02, 0x00, "する"},       {2, 9, 1, 384, 0x02, 0x02, "しない"},
+      {2, 10, 0, 384, 0x08, 0x08, "あり"},      {2, 10, 1, 384, 0x08, 0x00, "なし"},
+      {2, 11, 0, 2, 0x10, 0x10, "あり"},        {2, 11, 1, 2, 0x10, 0x00, "なし"},
+      {2, 12, 0, 105, 0x10, 0x10, "あり"},      {2, 12, 1, 105, 0x10, 0x00, "なし"},
+      {2, 13, 0, 105, 0x40, 0x00, "しない"},    {2, 13, 1, 105, 0x40, 0x40, "する"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "sheet " << c.sheet << " list " << c.list << " item " << c.k);
+    Images im;
+    im.chs.Set(2, 10, 0xC0);  // INC with incoming control: every item may be chosen
+    im.chs.Set(2, c.offset, static_cast<std::uint8_t>(c.bits ^ c.mask));  // the other value first
+    const BscRow* row = nullptr;
+    if (c.sheet == 1) {
+      ASSERT_TRUE(WriteCom1Item(im.chs, 2, c.list, c.k, {}).written);
+      row = &Com1Rows()[static_cast<std::size_t>(c.list)];
+    } else {
+      ASSERT_TRUE(WriteCom2Item(im.chs, 2, c.list, c.k, nullptr).written);
+      row = &Com2Rows()[static_cast<std::size_t>(Com2ListRow(c.list))];
+    }
+    EXPECT_EQ(im.chs.Get(2, c.offset) & c.mask, c.bits);
+    EXPECT_EQ(im.chs.Get(1, c.offset), 0) << "another channel";
+    EXPECT_EQ(CellText(*row, im.chs, 2), Utf8ToCp932Lossy(c.cell));
+  }
+}
+
 TEST(BscSheets, Com1Cells) {
   Images im;
   MakeBsc(im.chs, 0);
-  im.chs.Set(0, kOffHeader, 0x84);
-  im.chs.Set(0, kOffSpeed, 35);
-  im.chs.Set(1, kOffHeader, 0x02);  // header nibble outside the encoding
+  im.chs.Set(0, 10, 0x84);
+  im.chs.Set(0, 15, 35);
+  im.chs.Set(1, 10, 0x02);  // header nibble outside the encoding
   im.chs.Set(1, 217, 0x15);         // RVI 5, high bits ignored
   const auto rows = Com1Rows();
   EXPECT_STREQ(CellText(rows[0], im.chs, 0).c_str(), "\x91\x53\x8B\xE2");  // 全銀
@@ -60,17 +121,17 @@ TEST(BscSheets, Com1Writes) {
     SheetMsg msg;
   };
   const std::vector<Case> cases = {
-      {"header on keeps high bits", 5, 0, 0, {{kOffHeader, 0xA2}}, {{kOffHeader, 0xA4}}, SheetMsg::None},
-      {"header off clears PowerON", 5, 1, 0, {{kOffHeader, 0x04}, {2, 0x14}}, {{kOffHeader, 0}, {2, 0x04}},
+      {"header on keeps high bits", 5, 0, 0, {{10, 0xA2}}, {{10, 0xA4}}, SheetMsg::None},
+      {"header off clears PowerON", 5, 1, 0, {{10, 0x04}, {2, 0x14}}, {{10, 0}, {2, 0x04}},
        SheetMsg::HeaderPowerOnOff},
-      {"incoming control under modem", 6, 0, 3, {}, {{kOffHeader, 0x80}, {kOffModemCopy, 4}}, SheetMsg::None},
-      {"no incoming control clears CS", 6, 1, 3, {{kOffHeader, 0x80}, {kOffModemCopy, 0x0C}, {105, 0x40}},
-       {{kOffHeader, 0}, {kOffModemCopy, 8}, {105, 0}}, SheetMsg::None},
+      {"incoming control under modem", 6, 0, 3, {}, {{10, 0x80}, {481, 4}}, SheetMsg::None},
+      {"no incoming control clears CS", 6, 1, 3, {{10, 0x80}, {481, 0x0C}, {105, 0x40}},
+       {{10, 0}, {481, 8}, {105, 0}}, SheetMsg::None},
       {"input sense on", 7, 0, 0, {}, {{2, 4}, {123, 255}}, SheetMsg::None},
       {"input sense off", 7, 1, 0, {{2, 4}}, {{2, 0}, {123, 4}}, SheetMsg::None},
-      {"leased line cascades", 1, 0, 0, {{kOffLineKind, 0x86}, {13, 0x02}, {kOffHeader, 0x80}, {105, 0x40}},
-       {{kOffLineKind, 0}, {13, 0}, {kOffHeader, 0}, {105, 0}}, SheetMsg::None},
-      {"public line", 1, 1, 0, {}, {{kOffLineKind, 0x06}, {kOffHeader, 0x04}}, SheetMsg::None},
+      {"leased line cascades", 1, 0, 0, {{16, 0x86}, {13, 0x02}, {10, 0x80}, {105, 0x40}},
+       {{16, 0}, {13, 0}, {10, 0}, {105, 0}}, SheetMsg::None},
+      {"public line", 1, 1, 0, {}, {{16, 0x06}, {10, 0x04}}, SheetMsg::None},
       {"transparency", 3, 1, 0, {{109, 0x01}}, {{109, 0x11}}, SheetMsg::None},
       {"RVI rewrite keeps high bits", 12, 0, 0, {{217, 0x35}}, {{217, 0x30}}, SheetMsg::None},
       {"open/close", 10, 1, 0, {}, {{13, 1}}, SheetMsg::None},
@@ -102,22 +163,22 @@ TEST(BscSheets, Com1Speeds) {
   EXPECT_EQ(Com1SpeedCode(true, 8), 0);
 
   Images im;
-  im.chs.Set(1, kOffTaUnused, 1);
-  im.chs.Set(2, kOffTaUnused, 1);
-  im.chs.Set(3, kOffTaUnused, 1);
+  im.chs.Set(1, 384, 1);
+  im.chs.Set(2, 384, 1);
+  im.chs.Set(3, 384, 1);
   Com1Env env;
   env.lineType = kLineInsDirect;
   env.insSelected = true;
   const auto out = WriteCom1Item(im.chs, 0, 2, 7, env);
   EXPECT_TRUE(out.flagDefault);
-  EXPECT_EQ(im.chs.Get(0, kOffSpeed), 15);
-  EXPECT_EQ(im.chs.Get(0, kOffTaConfig), 65);
+  EXPECT_EQ(im.chs.Get(0, 15), 15);
+  EXPECT_EQ(im.chs.Get(0, 385), 65);
 }
 
 TEST(BscSheets, Com1EnabledStates) {
   Images im;
-  im.chs.Set(0, kOffLineType, 2);
-  im.chs.SetBit(1, kOffLineKind, 1, true);  // X.21 public channel: KIoff
+  im.chs.Set(0, 370, 2);
+  im.chs.SetBit(1, 16, 1, true);  // X.21 public channel: KIoff
   auto en = Com1Enabled(im.chs, 1, kLineX21Call);
   EXPECT_FALSE(en[5]);
   EXPECT_FALSE(en[6]);
@@ -158,21 +219,24 @@ TEST(BscSheets, Com2CellsAndWrites) {
   WriteCom2Item(im.chs, 0, 7, 0, nullptr);
   EXPECT_EQ(im.chs.Get(0, 190), 0x00);
   EXPECT_EQ(im.chs.Get(0, 123), 255);
+  im.chs.Set(0, 124, 4);
+  WriteCom2Item(im.chs, 0, 6, 0, nullptr);  // TTD off puts timer 14 back
+  EXPECT_EQ(im.chs.Get(0, 124), 255);
   im.chs.Set(0, 105, 0x50);
   im.chs.Set(0, 325, 7);
   WriteCom2Item(im.chs, 0, 12, 1, nullptr);
   EXPECT_EQ(im.chs.Get(0, 105), 0x40);
   EXPECT_EQ(im.chs.Get(0, 325), 0);
-  im.chs.Set(0, kOffHeader, 0x80);
+  im.chs.Set(0, 10, 0x80);
   im.chs.Set(0, 105, 0x40);
   WriteCom2Item(im.chs, 0, 0, 0, nullptr);  // CI also switches CS monitoring off
   EXPECT_EQ(im.chs.Get(0, 105), 0);
   const auto refused = WriteCom2Item(im.chs, 0, 9, 1, nullptr);
   EXPECT_EQ(refused.msg, SheetMsg::CannotSelect);
-  EXPECT_FALSE(im.chs.Bit(0, kOffTaUnused, 1));
-  im.chs.Set(0, kOffHeader, 0xC0);
+  EXPECT_FALSE(im.chs.Bit(0, 384, 1));
+  im.chs.Set(0, 10, 0xC0);
   EXPECT_EQ(WriteCom2Item(im.chs, 0, 9, 1, nullptr).msg, SheetMsg::None);
-  EXPECT_TRUE(im.chs.Bit(0, kOffTaUnused, 1));
+  EXPECT_TRUE(im.chs.Bit(0, 384, 1));
   EXPECT_FALSE(WriteCom2Item(im.chs, 0, 14, 0, nullptr).written);
   EXPECT_FALSE(WriteCom2Item(im.chs, 0, 1, -1, nullptr).written);
 }
@@ -205,12 +269,15 @@ TEST(BscSheets, Com2Texts) {
   EXPECT_EQ(im.chs.Get(2, 401), '0');
   EXPECT_EQ(Com2CellText(14, im.chs, 2), "031234");
   EXPECT_EQ(WriteCom2Text(im.chs, 2, 4, std::string(50, '7'), true).size(), 40u);
+  EXPECT_EQ(im.chs.Get(2, 433), 40);
+  EXPECT_EQ(im.chs.Get(2, 434), '7');
+  EXPECT_EQ(im.chs.Get(2, 473), '7');
 }
 
 TEST(BscSheets, Com2EnabledStates) {
   Images im;
-  im.chs.Set(0, kOffLineKind, 0x06);
-  im.chs.Set(0, kOffHeader, 0xC4);
+  im.chs.Set(0, 16, 0x06);
+  im.chs.Set(0, 10, 0xC4);
   auto e = Com2EnabledFor(im.chs, 0, kLineV25bis);
   EXPECT_TRUE(e.lists[0]);
   EXPECT_TRUE(e.lists[1]);
@@ -223,7 +290,7 @@ TEST(BscSheets, Com2EnabledStates) {
   EXPECT_FALSE(e.lists[0]);
   EXPECT_TRUE(e.lists[9]);
   EXPECT_TRUE(e.boxes[4]);
-  im.chs.Set(0, kOffHeader, 0x80);
+  im.chs.Set(0, 10, 0x80);
   e = Com2EnabledFor(im.chs, 0, kLineV25bis);
   EXPECT_FALSE(e.lists[13]);
   EXPECT_TRUE(e.clearCsMonitor);

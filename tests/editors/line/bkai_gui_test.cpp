@@ -5,6 +5,7 @@
 #include "app/services/print.h"
 #include "platform/cp932.h"
 #include "tests/editors/line/gui_fixture.h"
+#include "tests/support/temp_folder.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,6 +14,10 @@
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
 
 namespace kiptel::setup {
 namespace {
@@ -74,6 +79,36 @@ TEST_F(BkaiEditorTest, KindWithoutItsFileKeepsTheChannel) {
   ASSERT_EQ(ui.dialogs.messages().size(), 1u);
   EXPECT_EQ(Ch(1)[371], 3);
   EXPECT_EQ(Ch(1)[15], 6);
+}
+
+// The user chooses each connection kind in turn: the channel takes the image
+// of that kind's own definition file (its speed byte 20h + kind, its kind
+// byte 371 the kind's number).
+TEST_F(BkaiEditorTest, EachKindLoadsItsOwnDefinitionFile) {
+  kiptel::testing::TempFolder dir{"kiptel-bkai-kinds"};
+  app.paths = BuildAppPaths(dir.path);
+  const std::pair<int, const char*> kinds[] = {
+      {0, "C_CAFIS.def"}, {1, "B_CAFIS.def"}, {2, "B_ANSER.def"}, {3, "B_SOCSACS.def"}, {4, "B_ATM.def"}};
+  for (auto [kind, file] : kinds) {
+    std::ofstream out(dir.path / file, std::ios::binary);
+    for (int i = 0; i < 372; ++i) {
+      if (i == 15) out << "2" << kind << "\r\n";
+      else if (i == 371) out << kind + 1 << "\r\n";
+      else out << "00\r\n";
+    }
+  }
+  auto w = Make();
+  w->show();
+  Child<QComboBox>(w.get(), "cboCom1Ch")->setCurrentIndex(1);
+  auto* kind = Child<QComboBox>(w.get(), "cboCom1Data_0");
+  for (auto [k, file] : kinds) {
+    kind->setCurrentIndex(k);
+    EXPECT_EQ(Ch(1)[15], 0x20 + k) << file;
+    EXPECT_EQ(Ch(1)[371], k + 1) << file;
+    EXPECT_EQ(kind->currentIndex(), k) << file;
+  }
+  EXPECT_TRUE(ui.dialogs.messages().empty());
+  EXPECT_EQ(setup.SlotModified[1], kFlagSet);
 }
 
 TEST_F(BkaiEditorTest, BlockLengthTypingIsHeldWithoutMarkingTheSlot) {

@@ -155,8 +155,6 @@ TEST(BkaiSheet, ConnectionKind) {
   EXPECT_EQ(bkai::ChooseKind(ch.Ch(2), 2, 0, std::nullopt), bkai::KindResult::NoFile);
   EXPECT_EQ(ch.bytes[2][15], 7);
   EXPECT_EQ(ch.bytes[2][371], 0);
-  EXPECT_EQ(bkai::KindDefFile(3), "B_SOCSACS.def");
-  EXPECT_EQ(bkai::KindDefFile(5), "");
 }
 
 TEST(BkaiSheet, UnitChange) {

@@ -59,7 +59,7 @@ TEST(Com1Sheet, StoredZeroShowsTheDefault) {
                                                        {"txtCom1Data_4", "60"},   {"txtCom1Data_5", "2048"},
                                                        {"txtKobetuCh1po", "0"},   {"txtDaiAdress_0", "0"}};
   for (auto [control, text] : shown) EXPECT_EQ(Com1NumberText(rec, *FindCom1Number(control)), text) << control;
-  rec.ChImage(1)[kOffRecvCnt] = 200;  // shown as stored
+  rec.ChImage(1)[136] = 200;  // shown as stored
   EXPECT_EQ(Com1NumberText(rec, *FindCom1Number("txtContRecvCnt2")), "200");
 }
 
@@ -70,21 +70,21 @@ TEST(Com1Sheet, ListsShowAndStore) {
   const auto idx = [&](const char* c) { return Com1ListIndex(rec, ext, *FindCom1List(c)); };
   EXPECT_EQ(idx("cboCom1Data_1"), 3);  // 0 shows "2048"
   ASSERT_TRUE(StoreCom1List(rec, ext, *FindCom1List("cboCom1Data_1"), 6));
-  EXPECT_EQ(Bytes(rec, 1, kOffTextLen, 2), (std::vector<int>{0x00, 0x80}));
-  EXPECT_EQ(Bytes(rec, 0, kOffTextLen, 2), (std::vector<int>{0, 0}));
+  EXPECT_EQ(Bytes(rec, 1, 80, 2), (std::vector<int>{0x00, 0x80}));
+  EXPECT_EQ(Bytes(rec, 0, 80, 2), (std::vector<int>{0, 0}));
   EXPECT_EQ(idx("cboCom1Data_1"), 6);
-  rec.ChImage(2)[kOffTextLen] = 100;
+  rec.ChImage(2)[80] = 100;
   EXPECT_EQ(idx("cboCom1Data_2"), 3);
   EXPECT_EQ(idx("cboCom1Con"), 2);  // 0: "IPｱﾄﾞﾚｽの大きい方"
-  rec.ChImage(0)[kOffConnect] = 7;
+  rec.ChImage(0)[145] = 7;
   EXPECT_EQ(idx("cboCom1Con"), 0);
   StoreCom1List(rec, ext, *FindCom1List("cboCom1Con"), 1);
-  EXPECT_EQ(rec.ChImage(3)[kOffConnect], 1);
+  EXPECT_EQ(rec.ChImage(3)[145], 1);
   // A switch changes its own bit of each image's byte.
-  rec.ChImage(1)[kOffNotice] = 0x80;
+  rec.ChImage(1)[13] = 0x80;
   StoreCom1List(rec, ext, *FindCom1List("cboCom1Stat"), 1);
-  EXPECT_EQ(rec.ChImage(1)[kOffNotice], 0x82);
-  EXPECT_EQ(rec.ChImage(0)[kOffNotice], 0x02);
+  EXPECT_EQ(rec.ChImage(1)[13], 0x82);
+  EXPECT_EQ(rec.ChImage(0)[13], 0x02);
   EXPECT_EQ(idx("cboCom1Stat"), 1);
   EXPECT_EQ(idx("cboCom1NG"), 0);
   EXPECT_FALSE(StoreCom1List(rec, ext, *FindCom1List("cboCom1Tyaku"), -1));
@@ -97,10 +97,10 @@ TEST(Com1Sheet, AuthenticationChoicesClearTheRemoteTexts) {
   ext.OutRemote[9] = {"10", "0312", "5020", "uid", "upw", {1, 2, 3, 4}, 0, 0, 0, 1, 0, "kid", "kpw"};
   ext.FileVersion = 3;
   StoreCom1List(rec, ext, *FindCom1List("cboCom1NinData"), 1);
-  EXPECT_EQ(rec.ChImage(3)[kOffDirection], 1);
+  EXPECT_EQ(rec.ChImage(3)[160], 1);
   EXPECT_EQ(ext.OutRemote[9].AuthId, "uid");
   StoreCom1List(rec, ext, *FindCom1List("cboCom1NinData"), 0);
-  EXPECT_EQ(rec.ChImage(3)[kOffDirection], 0);
+  EXPECT_EQ(rec.ChImage(3)[160], 0);
   EXPECT_EQ(ext.OutRemote[9].AuthId, "");
   EXPECT_EQ(ext.OutRemote[9].AuthPassword, "");
   EXPECT_EQ(ext.OutRemote[9].KobId, "kid");
@@ -119,10 +119,10 @@ TEST(Com1Sheet, KobTextsAndTheirDisplayRules) {
   StoreKobText(rec, false, "abcde");
   StoreKobText(rec, true, std::string(35, 'p'));
   for (int ch = 0; ch < 4; ++ch) {
-    EXPECT_EQ(rec.ChImage(ch)[kOffKobId + 4], 'e');
-    EXPECT_EQ(rec.ChImage(ch)[kOffKobId + 5], 0);
-    EXPECT_EQ(rec.ChImage(ch)[kOffKobPass + 29], 'p');
-    EXPECT_EQ(rec.ChImage(ch)[kOffKobPass + 30], 0);  // the next field
+    EXPECT_EQ(rec.ChImage(ch)[161 + 4], 'e');
+    EXPECT_EQ(rec.ChImage(ch)[161 + 5], 0);
+    EXPECT_EQ(rec.ChImage(ch)[191 + 29], 'p');
+    EXPECT_EQ(rec.ChImage(ch)[191 + 30], 0);  // the next field
   }
   EXPECT_EQ(KobText(rec, false), "abcde");
 

@@ -16,8 +16,8 @@ using Img = std::array<std::uint8_t, kChImageSize>;
 struct Defaults {
   Img hcu{}, htu{};
   Defaults() {
-    hcu[kOffAtMain] = 'H', hcu[kOffAtExt] = 'h';
-    htu[kOffAtMain] = 'T', htu[kOffAtExt] = 't';
+    hcu[256] = 'H', hcu[288] = 'h';
+    htu[256] = 'T', htu[288] = 't';
   }
 };
 
@@ -36,9 +36,9 @@ TEST(Com2Sheet, DrawingPutsInvalidSpeedsRight) {
   };
   for (const Case& c : cases) {
     Img img{};
-    img[kOffSpeed] = static_cast<std::uint8_t>(c.code);
+    img[15] = static_cast<std::uint8_t>(c.code);
     EXPECT_EQ(NormalizeSpeed(img, c.board), c.changed) << c.code;
-    EXPECT_EQ(img[kOffSpeed], c.stored) << c.code;
+    EXPECT_EQ(img[15], c.stored) << c.code;
     const auto col = Com2Column(img, c.board);
     EXPECT_EQ(col[0], Cp(c.cell)) << c.code;
     EXPECT_EQ(Com2InputsOf(col).lists[0], c.cell[0] == 0 ? -1 : CheckZtcpOption2(c.stored)) << c.code;
@@ -47,13 +47,13 @@ TEST(Com2Sheet, DrawingPutsInvalidSpeedsRight) {
 
 TEST(Com2Sheet, ColumnTextsAndInputs) {
   Img img{};
-  img[kOffSpeed] = 11;
-  img[kOffStopBits] = 0x0C;
-  img[kOffDial] = 0x08;
-  img[kOffModem] = 0x03;
+  img[15] = 11;
+  img[102] = 0x0C;
+  img[17] = 0x08;
+  img[16] = 0x03;
   StoreAtText(img, 0, "ATZ");
-  img[kOffRespTimer] = 30;
-  img[kOffRetries] = 2;
+  img[320] = 30;
+  img[321] = 2;
   StorePhone(img, 0, "0312");
   auto col = Com2Column(img, kBoardHcu);
   EXPECT_EQ(col[1], Cp("2ﾋﾞｯﾄ"));
@@ -78,53 +78,53 @@ TEST(Com2Sheet, ColumnTextsAndInputs) {
 TEST(Com2Sheet, ChoicesChangeOnlyTheirBits) {
   const Defaults d;
   Img img{};
-  img[kOffStopBits] = 0xF0;
+  img[102] = 0xF0;
   ApplyCom2Choice(img, 1, 0, d.hcu, d.htu);
-  EXPECT_EQ(img[kOffStopBits], 0xF4);
-  img[kOffDial] = 0x0C;
+  EXPECT_EQ(img[102], 0xF4);
+  img[17] = 0x0C;
   ApplyCom2Choice(img, 2, 0, d.hcu, d.htu);
-  EXPECT_EQ(img[kOffDial], 0x28);
+  EXPECT_EQ(img[17], 0x28);
   ApplyCom2Choice(img, 0, 4, d.hcu, d.htu);
-  EXPECT_EQ(img[kOffSpeed], 36);
+  EXPECT_EQ(img[15], 36);
   // Modem -> TA copies the HTU texts, TA again copies nothing, modem the HCU ones.
   ApplyCom2Choice(img, 3, 1, d.hcu, d.htu);
-  EXPECT_EQ(img[kOffModem], 0x03);
-  EXPECT_EQ(img[kOffAtMain], 'T');
-  img[kOffAtMain] = 'x';
+  EXPECT_EQ(img[16], 0x03);
+  EXPECT_EQ(img[256], 'T');
+  img[256] = 'x';
   ApplyCom2Choice(img, 3, 1, d.hcu, d.htu);
-  EXPECT_EQ(img[kOffAtMain], 'x');
+  EXPECT_EQ(img[256], 'x');
   ApplyCom2Choice(img, 3, 0, d.hcu, d.htu);
-  EXPECT_EQ(img[kOffAtMain], 'H');
-  EXPECT_EQ(img[kOffAtExt], 'h');
-  EXPECT_EQ(img[kOffModem], 0x01);
+  EXPECT_EQ(img[256], 'H');
+  EXPECT_EQ(img[288], 'h');
+  EXPECT_EQ(img[16], 0x01);
 }
 
 TEST(Com2Sheet, TypedTexts) {
   Img img{};
   StoreAtText(img, 0, std::string(30, 'A'));
-  EXPECT_EQ(img[kOffAtMain + 29], 'A');
-  EXPECT_EQ(img[kOffAtMain + 30], 13);
-  EXPECT_EQ(img[kOffAtMain + 31], 10);
+  EXPECT_EQ(img[256 + 29], 'A');
+  EXPECT_EQ(img[256 + 30], 13);
+  EXPECT_EQ(img[256 + 31], 10);
   StoreAtText(img, 1, "");
-  EXPECT_EQ(img[kOffAtExt], 13);
-  EXPECT_EQ(img[kOffAtExt + 1], 10);
+  EXPECT_EQ(img[288], 13);
+  EXPECT_EQ(img[288 + 1], 10);
   StoreAtText(img, 0, std::string(29, 'A') + "\x82\xA0");  // cut inside the double-byte character
-  EXPECT_EQ(img[kOffAtMain + 29], 0x82);
-  EXPECT_EQ(img[kOffAtMain + 30], 13);
+  EXPECT_EQ(img[256 + 29], 0x82);
+  EXPECT_EQ(img[256 + 30], 13);
 
   const std::tuple<int, const char*, const char*> maint[] = {
       {2, "0", "1"}, {2, "3000", "2048"}, {0, "300", "255"}, {0, "", "0"}, {1, "-4", "0"}};
   for (auto [box, typed, shown] : maint) EXPECT_EQ(StoreMaintenance(img, box, typed), shown) << typed;
   StoreMaintenance(img, 2, "3000");
-  EXPECT_EQ(img[kOffTraceSize], 0x00);
-  EXPECT_EQ(img[kOffTraceSize + 1], 0x08);
+  EXPECT_EQ(img[84], 0x00);
+  EXPECT_EQ(img[84 + 1], 0x08);
 
   EXPECT_EQ(StorePhone(img, 0, "03-1234\x82\x4F" /* ０ */), "031234");
-  EXPECT_EQ(img[kOffPhone + 5], '4');
-  EXPECT_EQ(img[kOffPhone + 6], 0);
+  EXPECT_EQ(img[27 + 5], '4');
+  EXPECT_EQ(img[27 + 6], 0);
   EXPECT_EQ(StorePhone(img, 1, std::string(25, '9')), std::string(25, '9'));
-  EXPECT_EQ(img[kOffSubAddr + 18], '9');
-  EXPECT_EQ(img[kOffSubAddr + 19], 0);
+  EXPECT_EQ(img[43 + 18], '9');
+  EXPECT_EQ(img[43 + 19], 0);
 }
 
 TEST(Com2Sheet, MaintenanceBoxesStoreTheirOwnBytes) {
@@ -143,27 +143,27 @@ TEST(Com2Sheet, BoardTypeAppliesToEveryChannel) {
   const Defaults d;
   SetupSlotRecord rec;
   for (int ch = 0; ch < 4; ++ch) {
-    rec.ChImage(ch)[kOffPhone] = '5';
-    rec.ChImage(ch)[kOffModem] = 0x80;
+    rec.ChImage(ch)[27] = '5';
+    rec.ChImage(ch)[16] = 0x80;
   }
   ApplyBoardType(rec, 1, d.hcu, d.htu);  // HTU
   for (int ch = 0; ch < 4; ++ch) {
-    EXPECT_EQ(rec.ChImage(ch)[kOffBoard], kBoardHtu);
-    EXPECT_EQ(rec.ChImage(ch)[kOffModem], 0x83);
-    EXPECT_EQ(rec.ChImage(ch)[kOffAtMain], 'T');
-    EXPECT_EQ(rec.ChImage(ch)[kOffPhone], '5');
+    EXPECT_EQ(rec.ChImage(ch)[369], kBoardHtu);
+    EXPECT_EQ(rec.ChImage(ch)[16], 0x83);
+    EXPECT_EQ(rec.ChImage(ch)[256], 'T');
+    EXPECT_EQ(rec.ChImage(ch)[27], '5');
   }
   EXPECT_EQ(BoardOption(BoardOf(rec.ChImage(0))), 1);
   ApplyBoardType(rec, 2, d.hcu, d.htu);  // HMU
   for (int ch = 0; ch < 4; ++ch) {
-    EXPECT_EQ(rec.ChImage(ch)[kOffBoard], kBoardHmu);
-    EXPECT_EQ(rec.ChImage(ch)[kOffModem], 0x81);
-    EXPECT_EQ(rec.ChImage(ch)[kOffAtMain], 'H');
-    EXPECT_EQ(rec.ChImage(ch)[kOffPhone], 0);
+    EXPECT_EQ(rec.ChImage(ch)[369], kBoardHmu);
+    EXPECT_EQ(rec.ChImage(ch)[16], 0x81);
+    EXPECT_EQ(rec.ChImage(ch)[256], 'H');
+    EXPECT_EQ(rec.ChImage(ch)[27], 0);
   }
   ApplyBoardType(rec, 0, d.hcu, d.htu);
-  EXPECT_EQ(rec.ChImage(3)[kOffBoard], kBoardHcu);
-  EXPECT_EQ(rec.ChImage(3)[kOffModem], 0x81);
+  EXPECT_EQ(rec.ChImage(3)[369], kBoardHcu);
+  EXPECT_EQ(rec.ChImage(3)[16], 0x81);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST(Com3Sheet, OptionColumnAndChoices) {
   StoreCom3Choice(opt, img, 0, 2);
   StoreCom3Choice(opt, img, 6, 1);
   EXPECT_EQ(opt.AuthMethod, 2);
-  EXPECT_EQ(img[kOffPing], 1);
+  EXPECT_EQ(img[221], 1);
   col = Com3Column(opt, img);
   EXPECT_EQ(col[0], Cp("自動切替"));
   EXPECT_EQ(col[7], Cp("使用する"));

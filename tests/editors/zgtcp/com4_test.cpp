@@ -16,7 +16,7 @@ struct RemoteFixture : ::testing::Test {
     ext.OutRemote[2].Address = {192, 168, 0, 1};
   }
   RemoteRules Rules(bool twoWay, int version, bool locked) {
-    rec.ChImage(0)[kOffDirection] = twoWay ? 1 : 0;
+    rec.ChImage(0)[160] = twoWay ? 1 : 0;
     ext.FileVersion = static_cast<std::int16_t>(version);
     return RemoteRulesOf(rec, ext, locked);
   }

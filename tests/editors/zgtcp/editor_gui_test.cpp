@@ -57,7 +57,7 @@ class ZtcpEditorTest : public ::testing::Test {
     PutLE32(rec.CommonBlock(), kCbIp, 10);
     PutLE32(rec.CommonBlock(), kCbLa, 1);
     PutLE32(rec.CommonBlock(), kCbMskAdr, 255);
-    for (int ch = 0; ch < 4; ++ch) rec.ChImage(ch)[kOffSpeed] = 9;
+    for (int ch = 0; ch < 4; ++ch) rec.ChImage(ch)[15] = 9;
     ClearZtcpRecord(Ext());
   }
   ~ZtcpEditorTest() override {
@@ -111,12 +111,12 @@ TEST_F(ZtcpEditorTest, ConnectionSheetStoresTheUsersEditsOnly) {
   w->Tabs()->setCurrentIndex(kTabCom1);
   setup.SlotModified[kSlot] = 0;
   Child<QLineEdit>(w.get(), "txtDaiAdress_0")->setText("300");
-  for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(Byte(ch, kOffDai), 255);
+  for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(Byte(ch, 128), 255);
   EXPECT_EQ(setup.SlotModified[kSlot], kFlagSet);
   Leave(Child<QLineEdit>(w.get(), "txtDaiAdress_0"));
   EXPECT_EQ(Child<QLineEdit>(w.get(), "txtDaiAdress_0")->text(), "255");
   Child<QComboBox>(w.get(), "cboCom1Data_1")->setCurrentIndex(6);  // 32K on CH2
-  EXPECT_EQ(Byte(1, kOffTextLen + 1), 0x80);
+  EXPECT_EQ(Byte(1, 80 + 1), 0x80);
   auto* pass = Child<QLineEdit>(w.get(), "txtCom1NinDataPass");
   EXPECT_EQ(pass->echoMode(), QLineEdit::Password);
   pass->setText("kobpw");
@@ -133,16 +133,16 @@ TEST_F(ZtcpEditorTest, ConnectionSheetStoresTheUsersEditsOnly) {
 }
 
 TEST_F(ZtcpEditorTest, LineSheetMarksWhatItPutsRight) {
-  setup.stdRecords[kSlot].ChImage(2)[kOffSpeed] = 10;  // no valid code
+  setup.stdRecords[kSlot].ChImage(2)[15] = 10;  // no valid code
   auto w = Make();
-  EXPECT_EQ(Byte(2, kOffSpeed), 33);
+  EXPECT_EQ(Byte(2, 15), 33);
   EXPECT_EQ(setup.SlotModified[kSlot], kFlagSet);
   w->Tabs()->setCurrentIndex(kTabCom2);
   auto* grid = Child<QTableWidget>(w.get(), "grdComDataZtcp");
   EXPECT_EQ(grid->item(1, 3)->text(), "57.6k");
   // HTU: TA on every channel, the modem/TA list closed, the phone boxes open.
   Child<QRadioButton>(w.get(), "OptType_1")->setChecked(true);
-  for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(Byte(ch, kOffBoard), kBoardHtu);
+  for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(Byte(ch, 369), kBoardHtu);
   Child<QComboBox>(w.get(), "cboCh2")->setCurrentIndex(1);
   EXPECT_FALSE(Child<QComboBox>(w.get(), "cboCom2Data_3")->isEnabled());
   auto* phone = Child<QLineEdit>(w.get(), "txtCom2DataHTU_0");
@@ -151,7 +151,7 @@ TEST_F(ZtcpEditorTest, LineSheetMarksWhatItPutsRight) {
   EXPECT_EQ(phone->text(), "031234");
   EXPECT_EQ(grid->item(10, 2)->text(), "031234");
   Child<QLineEdit>(w.get(), "txtCom2DataOther_2")->setText("3000");
-  EXPECT_EQ(Byte(1, kOffTraceSize + 1), 0x08);
+  EXPECT_EQ(Byte(1, 84 + 1), 0x08);
   EXPECT_EQ(Child<QLineEdit>(w.get(), "txtCom2DataOther_2")->text(), "2048");
 }
 
@@ -287,7 +287,7 @@ TEST_F(ZtcpEditorTest, CsvFileThatCannotBeReadIsNamedAsLineZero) {
 TEST_F(ZtcpEditorTest, JournalSheetStoresOnlyEditsAndKeepsTheKeyBehindItsButton) {
   app.ini.SlotTable[kSlot].itejun = 81;
   auto& rec = setup.stdRecords[kSlot];
-  for (int ch = 0; ch < 4; ++ch) rec.ChImage(ch)[kOffLinkSpeed] = 1;  // no list entry
+  for (int ch = 0; ch < 4; ++ch) rec.ChImage(ch)[524] = 1;  // no list entry
   ZgPkg().journal[kSlot] = {"oldkey99", "id1", "", "pw1", ""};
   ui.dialogs.ExpectMessage(kAnswerOk);
   auto w = Make();
@@ -295,20 +295,20 @@ TEST_F(ZtcpEditorTest, JournalSheetStoresOnlyEditsAndKeepsTheKeyBehindItsButton)
   // slot marked; the ports of 0 stay 0.
   ASSERT_EQ(ui.dialogs.messages().size(), 1u);
   EXPECT_EQ(ui.dialogs.messages()[0].text, Utf8ToCp932Lossy("外部LAN I/F ﾘﾝｸ速度をAUTOに変更しました"));
-  EXPECT_EQ(Byte(3, kOffLinkSpeed), 0);
+  EXPECT_EQ(Byte(3, 524), 0);
   EXPECT_EQ(setup.SlotModified[kSlot], kFlagSet);
   w->Tabs()->setCurrentIndex(kTabJournal);
   ASSERT_EQ(w->Tabs()->currentIndex(), kTabJournal);
   EXPECT_EQ(Child<QLineEdit>(w.get(), "txtJnl_4")->text(), "0");
-  EXPECT_EQ(Byte(0, kOffPort1), 0);
+  EXPECT_EQ(Byte(0, 551), 0);
   EXPECT_EQ(Child<QLineEdit>(w.get(), "txtJnl_6")->echoMode(), QLineEdit::Password);
 
   // Edits store into all four images and the journal settings.
   setup.SlotModified[kSlot] = 0;
   Child<QLineEdit>(w.get(), "txtJnl2_4")->setText("");
-  EXPECT_EQ(Byte(2, kOffPort2), 1);
+  EXPECT_EQ(Byte(2, 553), 1);
   Child<QLineEdit>(w.get(), "txtJnl_1")->setText("300");
-  EXPECT_EQ(Byte(3, kOffServer1 + 1), 255);
+  EXPECT_EQ(Byte(3, 525 + 1), 255);
   Child<QLineEdit>(w.get(), "txtJnl2_5")->setText("ftp2");
   EXPECT_EQ(ZgPkg().journal[kSlot].id2, "ftp2");
   EXPECT_EQ(setup.SlotModified[kSlot], kFlagSet);
@@ -320,13 +320,13 @@ TEST_F(ZtcpEditorTest, JournalSheetStoresOnlyEditsAndKeepsTheKeyBehindItsButton)
   Child<QComboBox>(w.get(), "cboJnl_3")->setCurrentIndex(45);
   Child<QCheckBox>(w.get(), "checkJnl_0")->setChecked(true);
   Child<QCheckBox>(w.get(), "checkJnl_4")->setChecked(true);
-  EXPECT_EQ(Byte(1, kOffSchedule + 3), 0x80 | 0x40 | 0x04);
-  EXPECT_EQ(Byte(1, kOffSchedule + 4), 0x23);
-  EXPECT_EQ(Byte(1, kOffSchedule + 5), 0x45);
+  EXPECT_EQ(Byte(1, 536 + 3), 0x80 | 0x40 | 0x04);
+  EXPECT_EQ(Byte(1, 536 + 4), 0x23);
+  EXPECT_EQ(Byte(1, 536 + 5), 0x45);
   Child<QComboBox>(w.get(), "cboJnl_1")->setCurrentIndex(1);
-  EXPECT_EQ(Byte(0, kOffSchedule + 3), 0x44);
+  EXPECT_EQ(Byte(0, 536 + 3), 0x44);
   EXPECT_FALSE(Child<QCheckBox>(w.get(), "checkJnl_0")->isEnabled());
-  EXPECT_EQ(Byte(0, kOffSchedule), 0);  // setting 1 untouched
+  EXPECT_EQ(Byte(0, 536), 0);  // setting 1 untouched
 
   // The cipher key: typing stores nothing; the button checks both texts.
   auto* key = Child<QLineEdit>(w.get(), "txtJnl_14");
@@ -373,7 +373,7 @@ TEST_F(ZtcpEditorTest, JournalSheetStoresOnlyEditsAndKeepsTheKeyBehindItsButton)
   w->Tabs()->setCurrentIndex(kTabJournal);
   Child<QLineEdit>(w.get(), "txtJnl_4")->setText("2121");
   Child<QLineEdit>(w.get(), "txtJnl_5")->setText("stray");
-  EXPECT_EQ(setup.stdRecords[4].ChImage(0)[kOffPort1], 0);
+  EXPECT_EQ(setup.stdRecords[4].ChImage(0)[551], 0);
   EXPECT_EQ(ZgPkg().journal[4].id1, "");
 }
 
@@ -425,8 +425,8 @@ TEST_F(ZtcpEditorTest, PrintsEverySheetWithTheKobPasswordMasked) {
 // runs into the next column.
 TEST_F(ZtcpEditorTest, GridPrintoutsKeepEveryCellInItsColumn) {
   auto& rec = setup.stdRecords[kSlot];
-  rec.ChImage(1)[kOffTraceSize] = 0x00;
-  rec.ChImage(1)[kOffTraceSize + 1] = 0x08;  // 2048; the others show 16
+  rec.ChImage(1)[84] = 0x00;
+  rec.ChImage(1)[84 + 1] = 0x08;  // 2048; the others show 16
   auto w = Make();
   RecordingPrintSink sink(1, 32000);
   SetPrintSink(&sink);

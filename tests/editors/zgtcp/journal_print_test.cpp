@@ -32,32 +32,32 @@ TEST(JournalSheet, ScheduleBytesAndDisplay) {
 
 TEST(JournalSheet, DisplayStoresNothingButTheLinkSpeed) {
   SetupSlotRecord rec;
-  rec.ChImage(0)[kOffLinkSpeed] = 1;  // no list entry
+  rec.ChImage(0)[524] = 1;  // no list entry
   const SetupSlotRecord before = rec;
   JournalView v = JournalDisplay(rec, 0, 8);
   EXPECT_EQ(v.port1, "0");  // a stored port of 0 is shown and kept
   EXPECT_EQ(v.linkSpeed, -1);
   EXPECT_FALSE(v.linkSpeedCorrected);
-  EXPECT_TRUE(rec.ChImage(0)[kOffPort1] == 0 && rec.ChImage(0)[kOffLinkSpeed] == 1);
+  EXPECT_TRUE(rec.ChImage(0)[551] == 0 && rec.ChImage(0)[524] == 1);
   v = JournalDisplay(rec, 0, 81);
   EXPECT_TRUE(v.linkSpeedCorrected);
   EXPECT_EQ(v.linkSpeed, 0);
-  for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(rec.ChImage(ch)[kOffLinkSpeed], 0);
-  EXPECT_EQ(before.ChImage(2)[kOffPort1 + 1], rec.ChImage(2)[kOffPort1 + 1]);
+  for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(rec.ChImage(ch)[524], 0);
+  EXPECT_EQ(before.ChImage(2)[551 + 1], rec.ChImage(2)[551 + 1]);
   StoreLinkSpeed(rec, 3);
-  EXPECT_EQ(rec.ChImage(3)[kOffLinkSpeed], 4);
+  EXPECT_EQ(rec.ChImage(3)[524], 4);
   EXPECT_EQ(JournalDisplay(rec, 0, 81).linkSpeed, 3);
 }
 
 TEST(JournalSheet, TypedBoxes) {
   SetupSlotRecord rec;
   const std::tuple<const char*, const char*, std::size_t, int> cases[] = {
-      {"txtJnl_1", "300", kOffServer1 + 1, 255},
-      {"txtJnl2_3", "7", kOffServer2 + 3, 7},
-      {"txtJnl_4", "", kOffPort1, 1},
-      {"txtJnl2_4", "70000", kOffPort2 + 1, 0xFF},
-      {"txtJnl4_2", "128", kOffLanMask + 2, 128},
-      {"txtJnl5_0", "9", kOffLanGateway, 9},
+      {"txtJnl_1", "300", 525 + 1, 255},
+      {"txtJnl2_3", "7", 529 + 3, 7},
+      {"txtJnl_4", "", 551, 1},
+      {"txtJnl2_4", "70000", 553 + 1, 0xFF},
+      {"txtJnl4_2", "128", 516 + 2, 128},
+      {"txtJnl5_0", "9", 520, 9},
   };
   for (auto [control, typed, off, value] : cases) {
     ASSERT_TRUE(StoreJournalBox(rec, control, typed)) << control;
@@ -66,9 +66,9 @@ TEST(JournalSheet, TypedBoxes) {
   // The LAN address brings the class's mask with it.
   ASSERT_TRUE(StoreJournalBox(rec, "txtJnl3_0", "172"));
   for (int ch = 0; ch < 4; ++ch) {
-    EXPECT_EQ(rec.ChImage(ch)[kOffLanIp], 172);
-    EXPECT_EQ(rec.ChImage(ch)[kOffLanMask + 1], 255);
-    EXPECT_EQ(rec.ChImage(ch)[kOffLanMask + 2], 0);
+    EXPECT_EQ(rec.ChImage(ch)[512], 172);
+    EXPECT_EQ(rec.ChImage(ch)[516 + 1], 255);
+    EXPECT_EQ(rec.ChImage(ch)[516 + 2], 0);
   }
   EXPECT_FALSE(StoreJournalBox(rec, "txtJnl_5", "id"));
   EXPECT_EQ(JournalPortText("0"), "1");

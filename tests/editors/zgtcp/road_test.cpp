@@ -256,9 +256,9 @@ TEST_P(ZtcpRoad, EditSaveWriteAndReadBackBothCodes) {
     script.ExpectMessage(ok, {});
     DataCommand("menuDataKobWrite", {kSlotTcp, kSlotJournal}, script, "device write");
   }
-  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(Dev(kSlotTcp, 0, kOffKobPass + i), "kobpw123"[i]) << i;
-  EXPECT_EQ(Dev(kSlotJournal, 0, kOffServer1 + 3), 9);
-  EXPECT_EQ(Dev(kSlotJournal, 0, kOffPort1) + 256 * Dev(kSlotJournal, 0, kOffPort1 + 1), 2121);
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(Dev(kSlotTcp, 0, 191 + i), "kobpw123"[i]) << i;
+  EXPECT_EQ(Dev(kSlotJournal, 0, 525 + 3), 9);
+  EXPECT_EQ(Dev(kSlotJournal, 0, 551) + 256 * Dev(kSlotJournal, 0, 551 + 1), 2121);
   // Slot 2's package arrives encrypted, slot 3's in the clear; the journal
   // settings reach the board of slot 3.
   const auto& package = sim.memory(kSlotTcp).values[devsim::xfer::kPackageIn];

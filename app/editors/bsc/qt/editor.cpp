@@ -770,8 +770,11 @@ void BscEditorWindow::OnCom1Item(int index) {
       const bool keep = LineTypeOf(chs) == kLineInsDirect;
       const bool pub = chs.Bit(ch, kOffLineKind, 1);
       const bool inc = chs.Bit(ch, kOffHeader, 6);
-      const auto a = CopyBytesOut(chs.Image(ch), 368, 383);
-      const auto b = CopyBytesOut(chs.Image(ch), 384, 479);
+      // Bytes 368-383 and the adapter area 384-479 survive the reload.
+      constexpr int kKeptA = 368;
+      constexpr int kKeptB = static_cast<int>(kOffTaUnused);
+      const auto a = CopyBytesOut(chs.Image(ch), kKeptA, kKeptB - 1);
+      const auto b = CopyBytesOut(chs.Image(ch), kKeptB, 479);
       const std::uint8_t speed = chs.Get(ch, kOffSpeed);
       const std::uint8_t lk = chs.Get(ch, kOffLineKind);
       ApplyDefToSlot(ctx, 0, k, slot, ch);
@@ -786,8 +789,8 @@ void BscEditorWindow::OnCom1Item(int index) {
       if (keep) {
         chs.SetBit(ch, kOffLineKind, 1, pub);
         chs.SetBit(ch, kOffHeader, 6, inc);
-        CopyBytesIn(chs.MutableImage(ch), a, 368);
-        CopyBytesIn(chs.MutableImage(ch), b, 384);
+        CopyBytesIn(chs.MutableImage(ch), a, kKeptA);
+        CopyBytesIn(chs.MutableImage(ch), b, kKeptB);
         chs.Set(ch, kOffSpeed, speed);
         chs.Set(ch, kOffLineKind, static_cast<std::uint8_t>((chs.Get(ch, kOffLineKind) & 0x7F) | (lk & 0x80)));
       }
