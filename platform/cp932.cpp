@@ -104,6 +104,8 @@ std::optional<std::string> Cp932ToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string Cp(std::string_view utf8) { return Utf8ToCp932Lossy(utf8); }
+
 std::string Cp932ToUtf8Lossy(std::string_view bytes) {
   std::string out;
   if (Decoder().Convert(bytes, out)) return out;
@@ -114,7 +116,7 @@ std::string Cp932ToUtf8Lossy(std::string_view bytes) {
     if (Decoder().Convert(bytes.substr(pos, n), one)) {
       out += one;
     } else {
-      out += "\xEF\xBF\xBD";  // U+FFFD
+      out += "�";  // U+FFFD
       n = 1;
     }
     pos += n;

@@ -60,6 +60,11 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 // byte) becomes `replacement`.
 std::string Utf8ToCp932Lossy(std::string_view utf8, char replacement = '?');
 
+// The CP932 bytes of a text of the program. The program's own texts are
+// written in the source as plain UTF-8 and reach records, files, printouts and
+// the device only through this function (Utf8ToCp932Lossy with '?').
+std::string Cp(std::string_view utf8);
+
 // Display width of CP932 bytes: 1 per one-byte character, 2 per two-byte
 // character (a stray lead byte counts 1).
 std::size_t Cp932Width(std::string_view bytes);

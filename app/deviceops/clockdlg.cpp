@@ -5,22 +5,22 @@
 #include "app/services/slotstate_ui.h"
 #include "app/services/textutil.h"
 #include "app/services/ui_services.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
 namespace {
 
-// "年" "月" "日" "時" "分" "秒"
-constexpr char kYear[] = "\x94N";
-constexpr char kMonth[] = "\x8C\x8E";
-constexpr char kDay[] = "\x93\xFA";
-constexpr char kHour[] = "\x8E\x9E";
-constexpr char kMinute[] = "\x95\xAA";
-constexpr char kSecond[] = "\x95\x62";
+const std::string kYear = Cp("年");
+const std::string kMonth = Cp("月");
+const std::string kDay = Cp("日");
+const std::string kHour = Cp("時");
+const std::string kMinute = Cp("分");
+const std::string kSecond = Cp("秒");
 
 std::string Two(std::int32_t v) { return NumToText(v, 2, false); }
 
-std::string Joined(const ClockTriple& v, const char* a, const char* b, const char* c) {
+std::string Joined(const ClockTriple& v, const std::string& a, const std::string& b, const std::string& c) {
   return Two(v[0]) + a + Two(v[1]) + b + Two(v[2]) + c;
 }
 

@@ -30,13 +30,12 @@
 #include "app/services/device_api.h"
 #include "app/setupdata/defaults.h"
 #include "app/setupdata/slot_state.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
-// "ﾀｲﾏ読込中です"
-inline constexpr char kClockReadingText[] = "\xC0\xB2\xCF\x93\xC7\x8D\x9E\x92\x86\x82\xC5\x82\xB7";
-// "ﾀｲﾏ設定中です"
-inline constexpr char kClockSettingText[] = "\xC0\xB2\xCF\x90\xDD\x92\xE8\x92\x86\x82\xC5\x82\xB7";
+inline const std::string kClockReadingText = Cp("ﾀｲﾏ読込中です");
+inline const std::string kClockSettingText = Cp("ﾀｲﾏ設定中です");
 // Slot picker mode of the clock set (several slots).
 inline constexpr std::int16_t kPickModeMultiSlot = 2;
 

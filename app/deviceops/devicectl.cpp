@@ -27,7 +27,7 @@ void Restore(DevOpCtx& c) {
   c.hooks.ProgressEnd();
 }
 
-void Begin(DevOpCtx& c, const char* busy) {
+void Begin(DevOpCtx& c, const std::string& busy) {
   c.hooks.ShowBusy(busy);
   c.hooks.SetWaitState(kFlagClear);
 }
@@ -82,8 +82,8 @@ void ResetSingle(DevOpCtx& c, std::int16_t slot) {
 
 // The diagnosis / table-initialisation run over the chosen slots.
 struct SlotRequest {
-  const char* busy;
-  const char* progress;
+  std::string busy;
+  std::string progress;
   std::int32_t (*send)(DeviceApi& d, std::int16_t slot);
 };
 

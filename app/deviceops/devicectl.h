@@ -33,6 +33,7 @@
 #include "app/setupdata/slot_state.h"
 #include "app/setupdata/taufrom.h"
 #include "app/shell/slotpick.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
@@ -119,19 +120,12 @@ void TauFromCommand(TauFromCtx& t, int activeKind, Flag16 check, std::int16_t ch
                     const std::function<void(bool)>& setMainEnabled);
 
 // Texts (CP932).
-// "LAN接続では未サポートです"
-inline constexpr char kLanNotSupported[] = "LAN\x90\xDA\x91\xB1\x82\xC5\x82\xCD\x96\xA2\x83T\x83|\x81[\x83g\x82\xC5\x82\xB7";
-// "ﾘｾｯﾄ中"
-inline constexpr char kBusyReset[] = "\xD8\xBE\xAF\xC4\x92\x86";
-// "ﾘｾｯﾄ中です"
-inline constexpr char kProgressReset[] = "\xD8\xBE\xAF\xC4\x92\x86\x82\xC5\x82\xB7";
-// "自己診断中"
-inline constexpr char kBusyDiag[] = "\x8E\xA9\x8C\xC8\x90" "f\x92" "f\x92\x86";
-// "自己診断中です"
-inline constexpr char kProgressDiag[] = "\x8E\xA9\x8C\xC8\x90" "f\x92" "f\x92\x86\x82\xC5\x82\xB7";
-// "ﾃｰﾌﾞﾙｴﾘｱ初期化中"
-inline constexpr char kBusyInitTbl[] = "\xC3\xB0\xCC\xDE\xD9\xB4\xD8\xB1\x8F\x89\x8A\xFA\x89\xBB\x92\x86";
-// "初期化中です"
-inline constexpr char kProgressInitTbl[] = "\x8F\x89\x8A\xFA\x89\xBB\x92\x86\x82\xC5\x82\xB7";
+inline const std::string kLanNotSupported = Cp("LAN接続では未サポートです");
+inline const std::string kBusyReset = Cp("ﾘｾｯﾄ中");
+inline const std::string kProgressReset = Cp("ﾘｾｯﾄ中です");
+inline const std::string kBusyDiag = Cp("自己診断中");
+inline const std::string kProgressDiag = Cp("自己診断中です");
+inline const std::string kBusyInitTbl = Cp("ﾃｰﾌﾞﾙｴﾘｱ初期化中");
+inline const std::string kProgressInitTbl = Cp("初期化中です");
 
 }  // namespace kiptel

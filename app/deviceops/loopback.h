@@ -23,12 +23,11 @@
 
 #include "app/services/device_api.h"
 #include "app/setupdata/record.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
-// "LAN接続では未サポートです"
-inline constexpr char kLoopbackLanText[] =
-    "LAN\x90\xDA\x91\xB1\x82\xC5\x82\xCD\x96\xA2\x83T\x83|\x81[\x83g\x82\xC5\x82\xB7";
+inline const std::string kLoopbackLanText = Cp("LAN接続では未サポートです");
 // Destination address empty or 255.255.255.255.
 inline constexpr std::int32_t kErrBadDestAddr = 20010;
 

@@ -73,7 +73,7 @@ bool Lan(const DevOpCtx& c) { return c.app.ConnIsLan != 0; }
 
 // Starts the frame: the current slot confirmed, failure marks cleared, the
 // busy window shown.
-bool StartFrame(DevOpCtx& c, const char* busy) {
+bool StartFrame(DevOpCtx& c, const std::string& busy) {
   if (!ConfirmCurrentSlot(c)) return false;
   SetupState::ClearAll(c.setup.SlotFailed);
   c.hooks.SetWaitState(kFlagClear);

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "app/deviceops/devicectl.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
@@ -98,15 +99,10 @@ std::string ImageSizeMessage(const std::filesystem::path& image, std::uintmax_t 
 std::string ImageReadMessage(const std::filesystem::path& file);
 
 // Texts (CP932).
-// "ﾌﾟﾛｸﾞﾗﾑ書込中"
-inline constexpr char kBusyProgramWrite[] = "\xCC\xDF\xDB\xB8\xDE\xD7\xD1\x8F\x91\x8D\x9E\x92\x86";
-// "書込中です"
-inline constexpr char kProgressWriting[] = "\x8F\x91\x8D\x9E\x92\x86\x82\xC5\x82\xB7";
-// "ﾌﾟﾛｸﾞﾗﾑ読込中"
-inline constexpr char kBusyProgramRead[] = "\xCC\xDF\xDB\xB8\xDE\xD7\xD1\x93\xC7\x8D\x9E\x92\x86";
+inline const std::string kBusyProgramWrite = Cp("ﾌﾟﾛｸﾞﾗﾑ書込中");
+inline const std::string kProgressWriting = Cp("書込中です");
+inline const std::string kBusyProgramRead = Cp("ﾌﾟﾛｸﾞﾗﾑ読込中");
 // "拡張ｴﾘｱ対応版では    \r\n      ありません。"
-inline constexpr char kExtAreaRefused[] =
-    "\x8Ag\x92\xA3\xB4\xD8\xB1\x91\xCE\x89\x9E\x94\xC5\x82\xC5\x82\xCD    \r\n      \x82\xA0\x82\xE8\x82\xDC\x82\xB9"
-    "\x82\xF1\x81" "B";
+inline const std::string kExtAreaRefused = Cp("拡張ｴﾘｱ対応版では    \r\n      ありません。");
 
 }  // namespace kiptel

@@ -7,41 +7,35 @@
 #include "app/services/textutil.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/security.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
 namespace {
 
-// "ﾊﾟｽﾜｰﾄﾞは3～15文字で設定して下さい"
-constexpr char kPassLength[] =
-    "\xCA\xDF\xBD\xDC\xB0\xC4\xDE\x82\xCD\x33\x81`15\x95\xB6\x8E\x9A\x82\xC5\x90\xDD\x92\xE8\x82\xB5\x82\xC4\x89\xBA"
-    "\x82\xB3\x82\xA2";
-// "新旧ﾊﾟｽﾜｰﾄﾞが同一です"
-constexpr char kPassSame[] = "\x90V\x8B\x8C\xCA\xDF\xBD\xDC\xB0\xC4\xDE\x82\xAA\x93\xAF\x88\xEA\x82\xC5\x82\xB7";
+const std::string kPassLength = Cp("ﾊﾟｽﾜｰﾄﾞは3～15文字で設定して下さい");
+const std::string kPassSame = Cp("新旧ﾊﾟｽﾜｰﾄﾞが同一です");
 // Title of the check messages: the program's default title.
 constexpr char kCheckTitle[] = "Kiptel2";
 
-// ">>> ﾊﾟｽﾜｰﾄﾞ設定", ">>> ｺﾏﾝﾄﾞﾛｯｸ", ">>> ｺﾏﾝﾄﾞﾛｯｸ解除", ">>> ｺﾏﾝﾄﾞﾛｯｸ状態参照"
 constexpr const char* kHeaders[kSecurityTabs] = {
-    ">>> \xCA\xDF\xBD\xDC\xB0\xC4\xDE\x90\xDD\x92\xE8",
-    ">>> \xBA\xCF\xDD\xC4\xDE\xDB\xAF\xB8",
-    ">>> \xBA\xCF\xDD\xC4\xDE\xDB\xAF\xB8\x89\xF0\x8F\x9C",
-    ">>> \xBA\xCF\xDD\xC4\xDE\xDB\xAF\xB8\x8F\xF3\x91\xD4\x8EQ\x8F\xC6",
+    ">>> ﾊﾟｽﾜｰﾄﾞ設定",
+    ">>> ｺﾏﾝﾄﾞﾛｯｸ",
+    ">>> ｺﾏﾝﾄﾞﾛｯｸ解除",
+    ">>> ｺﾏﾝﾄﾞﾛｯｸ状態参照",
 };
 
 struct RcText {
   std::int32_t code;
   const char* text;
 };
-// "(正常)", "(パスワード未登録)", "(パスワード不正)", "(ロック中パスワード設定)"
 constexpr RcText kRcTexts[] = {
-    {0, "(\x90\xB3\x8F\xED)"},
-    {50, "(\x83p\x83X\x83\x8F\x81[\x83h\x96\xA2\x93o\x98^)"},
-    {51, "(\x83p\x83X\x83\x8F\x81[\x83h\x95s\x90\xB3)"},
-    {52, "(\x83\x8D\x83\x62\x83N\x92\x86\x83p\x83X\x83\x8F\x81[\x83h\x90\xDD\x92\xE8)"},
+    {0, "(正常)"},
+    {50, "(パスワード未登録)"},
+    {51, "(パスワード不正)"},
+    {52, "(ロック中パスワード設定)"},
 };
-// "(※ヘルプ参照)"
-constexpr char kRcOther[] = "(\x81\xA6\x83w\x83\x8B\x83v\x8EQ\x8F\xC6)";
+constexpr char kRcOther[] = "(※ヘルプ参照)";
 
 constexpr std::size_t kHeaderColumns = 24;
 constexpr std::size_t kDumpIndent = 10;
@@ -51,7 +45,7 @@ std::string PadColumns(std::string s, std::size_t columns) {
   return s;
 }
 
-void ShowCheckMessage(const char* text) {
+void ShowCheckMessage(const std::string& text) {
   if (!Ui().dialogs) return;
   MessageRequest req;
   req.text = text;
@@ -83,12 +77,12 @@ std::string GetRcStr(std::int32_t code) {
   for (const auto& t : kRcTexts) {
     if (t.code == code) text = t.text;
   }
-  return std::to_string(code) + " " + text;
+  return std::to_string(code) + " " + Cp(text);
 }
 
 std::string SecurityHeader(int tab) {
   if (tab < 0 || tab >= kSecurityTabs) return {};
-  return PadColumns(kHeaders[tab], kHeaderColumns);
+  return PadColumns(Cp(kHeaders[tab]), kHeaderColumns);
 }
 
 std::string MaskRequestDump(const std::string& dump) {

@@ -26,6 +26,7 @@
 
 #include "app/services/appstate.h"
 #include "app/setupdata/slot_state.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
@@ -33,7 +34,7 @@ inline constexpr int kSecurityTabs = 4;
 // Slot picker mode that only confirms the current slot.
 inline constexpr std::int16_t kPickModeCurrentSlot = 3;
 // "準備中です": status-bar text while the window opens.
-inline constexpr char kSecurityPreparingText[] = "\x8F\x80\x94\xF5\x92\x86\x82\xC5\x82\xB7";
+inline const std::string kSecurityPreparingText = Cp("準備中です");
 // What the log shows for a password that was given.
 inline constexpr char kPasswordMask[] = "********";
 

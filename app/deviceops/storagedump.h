@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/deviceops/devicectl.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
@@ -37,15 +38,8 @@ std::int32_t SDump(DevOpCtx& c, const std::string& path);
 std::string DumpNoEndMessage();
 
 // Texts (CP932).
-// "ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟﾌｧｲﾙを書き込めませんでした。"
-inline constexpr char kDumpFileWriteFailed[] =
-    "\xBD\xC4\xDA\xB0\xBC\xDE\xC0\xDE\xDD\xCC\xDF\xCC\xA7\xB2\xD9\x82\xF0\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9"
-    "\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42";
-// "ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟ中"
-inline constexpr char kBusyStorageDump[] = "\xBD\xC4\xDA\xB0\xBC\xDE\xC0\xDE\xDD\xCC\xDF\x92\x86";
-// "ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟﾌｧｲﾙ(*.nmi)|*.nmi|すべてのﾌｧｲﾙ(*.*)|*.*"
-inline constexpr char kStorageDumpFilter[] =
-    "\xBD\xC4\xDA\xB0\xBC\xDE\xC0\xDE\xDD\xCC\xDF\xCC\xA7\xB2\xD9(*.nmi)|*.nmi|\x82\xB7\x82\xD7\x82\xC4\x82\xCC\xCC\xA7"
-    "\xB2\xD9(*.*)|*.*";
+inline const std::string kDumpFileWriteFailed = Cp("ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟﾌｧｲﾙを書き込めませんでした。");
+inline const std::string kBusyStorageDump = Cp("ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟ中");
+inline const std::string kStorageDumpFilter = Cp("ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟﾌｧｲﾙ(*.nmi)|*.nmi|すべてのﾌｧｲﾙ(*.*)|*.*");
 
 }  // namespace kiptel

@@ -6,12 +6,13 @@
 
 #include "app/services/textutil.h"
 #include "platform/atomicfile.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
 namespace {
 
-constexpr char kMiddleDot[] = "\xA5";  // ･
+const std::string kMiddleDot = Cp("･");
 
 // Printable characters of EBCDIC code page 037 that the dump window shows.
 constexpr std::array<std::string_view, 256> MakeEbcdicTable() {
@@ -109,7 +110,7 @@ std::optional<std::int32_t> NextPageOffset(const DumpPage& page) {
 
 GridRows BuildDumpGrid(const DumpPage& page, DumpNotation n) {
   GridRows g(kDumpGridRows, std::vector<std::string>(kDumpGridCols));
-  g[0][0] = "\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40";  // seven full-width spaces
+  g[0][0] = Cp("　　　　　　　");  // seven full-width spaces
   for (int c = 1; c < kDumpGridCols; ++c) g[0][static_cast<std::size_t>(c)] = "  " + Hex2(static_cast<std::uint8_t>(c - 1));
   if (!page.present) return g;
   const auto bytes = page.Bytes();

@@ -23,6 +23,7 @@
 
 #include "app/maint/view.h"
 #include "app/services/device_api.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
@@ -48,14 +49,11 @@ struct DumpPage {
 enum class DumpNotation { Hex, Ascii, Ebcdic };
 
 // ｾｸﾞﾒﾝﾄ ： ｵﾌｾｯﾄ and ﾓｼﾞｭｰﾙ No. (captions that the printout repeats)
-inline constexpr char kDumpMemAddrCaption[] = "\xBE\xB8\xDE\xD2\xDD\xC4\x20\x81\x46\x20\xB5\xCC\xBE\xAF\xC4";
-inline constexpr char kDumpModuleCaption[] = "\xD3\xBC\xDE\xAD\xB0\xD9\x20\x4E\x6F\x2E";
+inline const std::string kDumpMemAddrCaption = Cp("ｾｸﾞﾒﾝﾄ ： ｵﾌｾｯﾄ");
+inline const std::string kDumpModuleCaption = Cp("ﾓｼﾞｭｰﾙ No.");
 // ﾒﾓﾘﾀﾞﾝﾌﾟ/ﾊﾟｯﾁ (window caption)
-inline constexpr char kDumpCaption[] = "\xD2\xD3\xD8\xC0\xDE\xDD\xCC\xDF\x2F\xCA\xDF\xAF\xC1";
-// 指定されたDMPファイルは不正です。
-inline constexpr char kMsgBadDmpFile[] =
-    "\x8E\x77\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x44\x4D\x50\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCD\x95\x73\x90\xB3\x82"
-    "\xC5\x82\xB7\x81\x42";
+inline const std::string kDumpCaption = Cp("ﾒﾓﾘﾀﾞﾝﾌﾟ/ﾊﾟｯﾁ");
+inline const std::string kMsgBadDmpFile = Cp("指定されたDMPファイルは不正です。");
 
 // ---- notations --------------------------------------------------------------------
 
@@ -126,9 +124,7 @@ std::string DmpText(const DumpPage& page);
 bool ParseDmpText(std::string_view text, DumpPage& page);
 
 // ﾀﾞﾝﾌﾟﾌｧｲﾙを書き込めませんでした。 (a ".dmp" file that could not be written)
-inline constexpr char kMsgDmpWriteFailed[] =
-    "\xC0\xDE\xDD\xCC\xDF\xCC\xA7\xB2\xD9\x82\xF0\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x82\xC5"
-    "\x82\xB5\x82\xBD\x81\x42";
+inline const std::string kMsgDmpWriteFailed = Cp("ﾀﾞﾝﾌﾟﾌｧｲﾙを書き込めませんでした。");
 
 // Message code of a value the window cannot use (設定値が不正です。).
 inline constexpr std::int32_t kErrDumpBadValue = 20003;

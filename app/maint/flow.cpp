@@ -13,11 +13,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // "読込中です", "書込中です"
-constexpr char kProgressReadingText[] = "\x93\xC7\x8D\x9E\x92\x86\x82\xC5\x82\xB7";
-constexpr char kProgressWritingText[] = "\x8F\x91\x8D\x9E\x92\x86\x82\xC5\x82\xB7";
+const std::string kProgressReadingText = Cp("読込中です");
+const std::string kProgressWritingText = Cp("書込中です");
 // CR "該当ファイルが存在しません。" CR
-constexpr char kNoSuchFile[] =
-    "\r\x8A\x59\x93\x96\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81\x42\r";
+const std::string kNoSuchFile = Cp("\r該当ファイルが存在しません。\r");
 
 void Call(const std::function<void()>& f) {
   if (f) f();

@@ -21,12 +21,13 @@
 #include "app/maint/read.h"
 #include "app/maint/view.h"
 #include "app/setupdata/defaults.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
 // Busy texts (CP932): "ﾒﾝﾃﾅﾝｽ情報読込中", "ﾒﾝﾃﾅﾝｽ情報書込中".
-inline constexpr char kBusyMaintReading[] = "\xD2\xDD\xC3\xC5\xDD\xBD\x8F\xEE\x95\xF1\x93\xC7\x8D\x9E\x92\x86";
-inline constexpr char kBusyMaintWriting[] = "\xD2\xDD\xC3\xC5\xDD\xBD\x8F\xEE\x95\xF1\x8F\x91\x8D\x9E\x92\x86";
+inline const std::string kBusyMaintReading = Cp("ﾒﾝﾃﾅﾝｽ情報読込中");
+inline const std::string kBusyMaintWriting = Cp("ﾒﾝﾃﾅﾝｽ情報書込中");
 // Slot picker mode of the file commands.
 inline constexpr std::int16_t kPickModeFile = 4;
 

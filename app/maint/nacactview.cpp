@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/setupdata/cfgfile/reader.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
@@ -14,20 +15,20 @@ NacActState& NacActTables() {
 
 const std::vector<std::string>& NacHeadings() {
   static const std::vector<std::string> h = {
-      "\x81\x40\x81\x40\x4C\x41\x81\x40\x81\x40",  // 　　LA　　
-      "\x81\x40\x20\x49\x50\x31\x20\x81\x40",      // 　 IP1 　
-      "\x81\x40\x20\x49\x50\x32\x20\x81\x40",      // 　 IP2 　
-      "\x81\x40\x20\x49\x50\x33\x20\x81\x40",      // 　 IP3 　
+      Cp("　　LA　　"),
+      Cp("　 IP1 　"),
+      Cp("　 IP2 　"),
+      Cp("　 IP3 　"),
   };
   return h;
 }
 
 const std::vector<std::string>& ActHeadings() {
   static const std::vector<std::string> h = {
-      "\x98\x5F\x97\x9D\x41\x44\x52",              // 論理ADR
-      "\x81\x40\x81\x40\x4C\x41\x81\x40\x81\x40",  // 　　LA　　
-      "\x81\x40\x81\x40\x4E\x41\x81\x40\x81\x40",  // 　　NA　　
-      "\x81\x40\x81\x40\x50\x41\x81\x40\x81\x40",  // 　　PA　　
+      Cp("論理ADR"),
+      Cp("　　LA　　"),
+      Cp("　　NA　　"),
+      Cp("　　PA　　"),
   };
   return h;
 }

@@ -18,6 +18,7 @@
 
 #include "app/maint/view.h"
 #include "app/services/device_api.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
@@ -37,10 +38,10 @@ struct NacActState {
 NacActState& NacActTables();
 
 // NAC/ACTﾃｰﾌﾞﾙ参照, NACﾃｰﾌﾞﾙ, ACTﾃｰﾌﾞﾙ, NAC/ACTﾃｰﾌﾞﾙ読込中
-inline constexpr char kNacActCaption[] = "\x4E\x41\x43\x2F\x41\x43\x54\xC3\xB0\xCC\xDE\xD9\x8E\x51\x8F\xC6";
-inline constexpr char kNacFrameCaption[] = "\x4E\x41\x43\xC3\xB0\xCC\xDE\xD9";
-inline constexpr char kActFrameCaption[] = "\x41\x43\x54\xC3\xB0\xCC\xDE\xD9";
-inline constexpr char kNacActBusyText[] = "\x4E\x41\x43\x2F\x41\x43\x54\xC3\xB0\xCC\xDE\xD9\x93\xC7\x8D\x9E\x92\x86";
+inline const std::string kNacActCaption = Cp("NAC/ACTﾃｰﾌﾞﾙ参照");
+inline const std::string kNacFrameCaption = Cp("NACﾃｰﾌﾞﾙ");
+inline const std::string kActFrameCaption = Cp("ACTﾃｰﾌﾞﾙ");
+inline const std::string kNacActBusyText = Cp("NAC/ACTﾃｰﾌﾞﾙ読込中");
 
 // Column headings of the two grids.
 const std::vector<std::string>& NacHeadings();

@@ -5,12 +5,13 @@
 #include "app/services/print.h"
 #include "app/services/textutil.h"
 #include "app/setupdata/linemode.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
 namespace {
 
-constexpr char kFw[] = "\x81\x40";  // full-width space
+const std::string kFw = Cp("　");  // full-width space
 
 std::string Repeat(std::string_view s, int n) {
   std::string out;
@@ -37,22 +38,22 @@ std::vector<std::string> ByteHeadings() {
 }
 
 // Caption texts of the labels the printout repeats.
-constexpr char kRecordCaption[] = "\xDA\xBA\xB0\xC4\xDE\x90\x94\x81\x46\x81\x40";     // ﾚｺｰﾄﾞ数：　
-constexpr char kModuleCaption[] = "\xD3\xBC\xDE\xAD\xB0\xD9\x4E\x6F\x2E\x81\x46";     // ﾓｼﾞｭｰﾙNo.：
-constexpr char kDateCaption[] = "\x93\xFA\x95\x74\x81\x46";                           // 日付：
-constexpr char kTimeCaption[] = "\x8E\x9E\x8A\xD4\x81\x46";                           // 時間：
-constexpr char kChCaption[] = "\x43\x48\x81\x46";                                     // CH：
-constexpr char kDataDateCaption[] = "\xC3\xDE\xB0\xC0\x8D\xCC\x8E\xE6\x93\xFA\x81\x46\x81\x40";  // ﾃﾞｰﾀ採取日：　
-constexpr char kSourceCaption[] = "\x93\xC7\x8D\x9E\x8C\xB3\x20\x81\x46";             // 読込元 ：
-constexpr char kHonyakuCaption[] = "\x96\x7C\x96\xF3\x8C\x60\x8E\xAE";                // 翻訳形式
-constexpr char kColon[] = "\x81\x46";                                                  // ：
+const std::string kRecordCaption = Cp("ﾚｺｰﾄﾞ数：　");
+const std::string kModuleCaption = Cp("ﾓｼﾞｭｰﾙNo.：");
+const std::string kDateCaption = Cp("日付：");
+const std::string kTimeCaption = Cp("時間：");
+const std::string kChCaption = Cp("CH：");
+const std::string kDataDateCaption = Cp("ﾃﾞｰﾀ採取日：　");
+const std::string kSourceCaption = Cp("読込元 ：");
+const std::string kHonyakuCaption = Cp("翻訳形式");
+const std::string kColon = Cp("：");
 
-const std::array<const char*, 5> kCounterCaptions = {
-    "\x91\x97\x90\x4D\xB4\xD7\xB0\x89\xF1\x90\x94\x81\x46",                          // 送信ｴﾗｰ回数：
-    "\x8E\xF3\x90\x4D\xB4\xD7\xB0\x89\xF1\x90\x94\x81\x46",                          // 受信ｴﾗｰ回数：
-    "\x89\x9E\x93\x9A\x91\xD2\x82\xBF\xC0\xB2\xD1\xB1\xB3\xC4\x89\xF1\x90\x94\x81\x46",  // 応答待ちﾀｲﾑｱｳﾄ回数：
-    "\x91\x97\x90\x4D\xD8\xC4\xD7\xB2\x89\xF1\x90\x94\x81\x46",                      // 送信ﾘﾄﾗｲ回数：
-    "\x52\x4E\x52\xCC\xDA\xB0\xD1\x8E\xF3\x90\x4D\x89\xF1\x90\x94\x81\x46",          // RNRﾌﾚｰﾑ受信回数：
+const std::array<std::string, 5> kCounterCaptions = {
+    Cp("送信ｴﾗｰ回数："),
+    Cp("受信ｴﾗｰ回数："),
+    Cp("応答待ちﾀｲﾑｱｳﾄ回数："),
+    Cp("送信ﾘﾄﾗｲ回数："),
+    Cp("RNRﾌﾚｰﾑ受信回数："),
 };
 
 }  // namespace
@@ -79,19 +80,18 @@ MaintPrintInterp MaintPrintInterpretation(const HonyakuOptions& options, std::in
   struct Row { int option; const char* text; std::int16_t code; bool counters; };
   static constexpr Row kRows[] = {
       {0, "BSC", 0, false},
-      {1, "\x96\xB3\x8E\xE8\x8F\x87", 1, false},          // 無手順
+      {1, "無手順", 1, false},
       {2, "LAPB", 2, true},
-      {4, "\x42\x89\xFC\x94\xBC\x93\xF1\x8F\x64", 6, false},  // B改半二重
+      {4, "B改半二重", 6, false},
       {5, "SDLC", 7, true},
   };
   for (std::size_t i = 0; i < options.size(); ++i) {
     if (!options[i]) continue;
     for (const auto& r : kRows)
-      if (r.option == static_cast<int>(i)) return {std::string(kHonyakuCaption) + kColon + r.text, r.code, r.counters};
+      if (r.option == static_cast<int>(i)) return {kHonyakuCaption + kColon + Cp(r.text), r.code, r.counters};
     break;  // the hidden X.25 option: as if none were marked
   }
-  // ：X.25 or ：その他
-  return {std::string(kHonyakuCaption) + kColon + (slotLayoutX25 == 1 ? "X.25" : "\x82\xBB\x82\xCC\x91\xBC"), 3, false};
+  return {kHonyakuCaption + kColon + Cp(slotLayoutX25 == 1 ? "X.25" : "その他"), 3, false};
 }
 
 GridRows MakePrintTraceRows(int slot, int channel, std::int16_t code, std::span<const std::uint8_t> block) {
@@ -166,11 +166,11 @@ std::string Cat(std::string_view a, std::string_view b) {
 const std::vector<std::string>& MenteHeadings() {
   static const std::vector<std::string> h = {
       Cat(" ", Repeat(kFw, 2)),
-      Cat("\x8E\x9E\x8D\x8F", Repeat(kFw, 3)),              // 時刻
-      Cat("\x8B\x4C\x8D\x86\x20", Repeat(kFw, 4)),          // 記号
-      Cat("\xB4\xD7\xB0\xBA\xB0\xC4\xDE", Repeat(kFw, 1)),  // ｴﾗｰｺｰﾄﾞ
-      "\x92\x5B\x96\x96\xB1\xC4\xDE\xDA\xBD",               // 端末ｱﾄﾞﾚｽ
-      Cat("\xBD\xC3\xB0\xC0\xBD", Repeat(kFw, 33)),         // ｽﾃｰﾀｽ
+      Cat(Cp("時刻"), Repeat(kFw, 3)),
+      Cat(Cp("記号 "), Repeat(kFw, 4)),
+      Cat(Cp("ｴﾗｰｺｰﾄﾞ"), Repeat(kFw, 1)),
+      Cp("端末ｱﾄﾞﾚｽ"),
+      Cat(Cp("ｽﾃｰﾀｽ"), Repeat(kFw, 33)),
   };
   return h;
 }
@@ -178,8 +178,8 @@ const std::vector<std::string>& MenteHeadings() {
 const std::vector<std::string>& HistoryHeadings() {
   static const std::vector<std::string> h = {
       Repeat(kFw, 2),
-      Cat("\x94\x4E\x8C\x8E\x93\xFA", Repeat(kFw, 2)),  // 年月日
-      Cat("\x8E\x9E\x8D\x8F", Repeat(kFw, 3)),          // 時刻
+      Cat(Cp("年月日"), Repeat(kFw, 2)),
+      Cat(Cp("時刻"), Repeat(kFw, 3)),
       Cat("S1", Repeat(kFw, 1)),
       Cat("S2", Repeat(kFw, 1)),
       Cat("PRG1 ", Repeat(kFw, 11)),
@@ -192,7 +192,7 @@ const std::vector<std::string>& HistoryHeadings() {
 const std::vector<std::string>& PrintTraceHeadings() {
   static const std::vector<std::string> h = [] {
     auto v = ByteHeadings();
-    v.push_back(Cat("\x96\x7C\x96\xF3", Repeat(kFw, 37)));  // 翻訳
+    v.push_back(Cat(Cp("翻訳"), Repeat(kFw, 37)));
     return v;
   }();
   return h;
@@ -218,13 +218,13 @@ GridRows TraceRowsToGrid(const std::vector<TraceRow>& rows, const std::vector<st
 
 const std::array<std::string, 7>& MaintTabCaptions() {
   static const std::array<std::string, 7> c = {
-      "\xB4\xD7\xB0\xDB\xB8\xDE",              // ｴﾗｰﾛｸﾞ
-      "\xC4\xDA\xB0\xBD",                      // ﾄﾚｰｽ
-      "\xCA\xDF\xB9\xAF\xC4\xC4\xDA\xB0\xBD",  // ﾊﾟｹｯﾄﾄﾚｰｽ
-      "\x8F\xF3\x91\xD4\xC4\xDA\xB0\xBD",      // 状態ﾄﾚｰｽ
-      "\x54\x52\x4D\xC4\xDA\xB0\xBD",          // TRMﾄﾚｰｽ
-      "\xCB\xBD\xC4\xD8",                      // ﾋｽﾄﾘ
-      "\xCA\xDE\xB0\xBC\xDE\xAE\xDD",          // ﾊﾞｰｼﾞｮﾝ
+      Cp("ｴﾗｰﾛｸﾞ"),
+      Cp("ﾄﾚｰｽ"),
+      Cp("ﾊﾟｹｯﾄﾄﾚｰｽ"),
+      Cp("状態ﾄﾚｰｽ"),
+      Cp("TRMﾄﾚｰｽ"),
+      Cp("ﾋｽﾄﾘ"),
+      Cp("ﾊﾞｰｼﾞｮﾝ"),
   };
   return c;
 }

@@ -20,6 +20,7 @@
 #include "app/maint/record.h"
 #include "app/maint/trace_interp.h"
 #include "app/maint/view.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
@@ -74,8 +75,7 @@ GridRows TraceRowsToGrid(const std::vector<TraceRow>& rows, const std::vector<st
 
 // Tab captions of the maintenance window, tab 0..6.
 const std::array<std::string, 7>& MaintTabCaptions();
-// ﾒﾝﾃﾅﾝｽ情報
-inline constexpr char kMaintCaption[] = "\xD2\xDD\xC3\xC5\xDD\xBD\x8F\xEE\x95\xF1";
+inline const std::string kMaintCaption = Cp("ﾒﾝﾃﾅﾝｽ情報");
 
 struct MaintPrintInput {
   int curSlot = 0;

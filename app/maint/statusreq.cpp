@@ -5,20 +5,21 @@
 #include "app/services/device_api.h"
 #include "app/services/print.h"
 #include "app/services/textutil.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
-const std::array<const char*, kStatusValueCount> kStatusCaptions = {
-    "\xBD\xDB\xAF\xC4\x20\x4E\x6F\x2E\x81\x46",              // ｽﾛｯﾄ No.：
-    "\xD3\xB0\xC4\xDE\x81\x46",                              // ﾓｰﾄﾞ：
-    "\x49\x50\xB1\xC4\xDE\xDA\xBD\x81\x46",                  // IPｱﾄﾞﾚｽ：
-    "\x8A\xEE\x94\xC2\x82\x68\x82\x63\x81\x46",              // 基板ＩＤ：
-    "\x8A\xEE\x94\xC2\xBD\xC3\xB0\xC0\xBD\x31\x81\x46",      // 基板ｽﾃｰﾀｽ1：
-    "\x8A\xEE\x94\xC2\xBD\xC3\xB0\xC0\xBD\x32\x81\x46",      // 基板ｽﾃｰﾀｽ2：
-    "\x8B\x40\x8E\xED\x81\x46",                              // 機種：
-    "\x96\xBC\x8F\xCC\x81\x46",                              // 名称：
-    "\xCA\xDE\xB0\xBC\xDE\xAE\xDD\x81\x46",                  // ﾊﾞｰｼﾞｮﾝ：
-    "\x8D\xEC\x90\xAC\x93\xFA\x81\x46",                      // 作成日：
+const std::array<std::string, kStatusValueCount> kStatusCaptions = {
+    Cp("ｽﾛｯﾄ No.："),
+    Cp("ﾓｰﾄﾞ："),
+    Cp("IPｱﾄﾞﾚｽ："),
+    Cp("基板ＩＤ："),
+    Cp("基板ｽﾃｰﾀｽ1："),
+    Cp("基板ｽﾃｰﾀｽ2："),
+    Cp("機種："),
+    Cp("名称："),
+    Cp("ﾊﾞｰｼﾞｮﾝ："),
+    Cp("作成日："),
 };
 
 namespace {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/services/device_api.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
@@ -30,15 +31,15 @@ inline constexpr int kStatusValueCount = 10;
 using StatusRecord = std::array<std::uint8_t, kStatusRecordSize>;
 
 // 状態要求 (window caption)
-inline constexpr char kStatusCaption[] = "\x8F\xF3\x91\xD4\x97\x76\x8B\x81";
+inline const std::string kStatusCaption = Cp("状態要求");
 // 状態 (caption of fraJotai)
-inline constexpr char kStatusFrameCaption[] = "\x8F\xF3\x91\xD4";
+inline const std::string kStatusFrameCaption = Cp("状態");
 // 状態読込中 (busy window)
-inline constexpr char kStatusBusyText[] = "\x8F\xF3\x91\xD4\x93\xC7\x8D\x9E\x92\x86";
+inline const std::string kStatusBusyText = Cp("状態読込中");
 
 // Captions of the ten label pairs, in print order: slot number, mode, IP
 // address, board id, board status 1 and 2, type, name, version, date.
-extern const std::array<const char*, kStatusValueCount> kStatusCaptions;
+extern const std::array<std::string, kStatusValueCount> kStatusCaptions;
 
 // The value texts in the order of kStatusCaptions: numbers in upper-case
 // hexadecimal (slot number without leading zeros, the others at least two

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "app/services/textutil.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
@@ -112,7 +113,7 @@ GridRows BuildHistoryView(const MaintSlotRecord& rec, bool valid) {
 }
 
 std::string OpTimeText(std::int32_t seconds) {
-  return std::to_string(seconds) + " \x95\x62";  // 秒
+  return std::to_string(seconds) + Cp(" 秒");
 }
 
 int VersionRowModule(int row) {
@@ -174,9 +175,9 @@ std::string DataDateText(std::optional<double> date, DateForm form) {
   const int hh = static_cast<int>(secs / 3600), nn = static_cast<int>(secs / 60 % 60), ss = static_cast<int>(secs % 60);
   switch (form) {
     case DateForm::TraceDate:  // yy年mm月dd日
-      return Dec2(y % 100) + "\x94\x4E" + Dec2(m) + "\x8C\x8E" + Dec2(d) + "\x93\xFA";
+      return Dec2(y % 100) + Cp("年") + Dec2(m) + Cp("月") + Dec2(d) + Cp("日");
     case DateForm::TraceTime:  // hh時nn分ss秒
-      return Dec2(hh) + "\x8E\x9E" + Dec2(nn) + "\x95\xAA" + Dec2(ss) + "\x95\x62";
+      return Dec2(hh) + Cp("時") + Dec2(nn) + Cp("分") + Dec2(ss) + Cp("秒");
     case DateForm::Default:
       break;
   }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/maint/record.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
@@ -27,9 +28,7 @@ inline constexpr int kMaintMinGridRows = 11;  // heading + 10 rows
 
 // \r\n該当ファイルが存在しません。\r\n (a file named in an open dialog that does
 // not exist: the dump and NAC/ACT windows)
-inline constexpr char kMsgFileMissing[] =
-    "\r\n\x8A\x59\x93\x96\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81"
-    "\x42\r\n";
+inline const std::string kMsgFileMissing = Cp("\r\n該当ファイルが存在しません。\r\n");
 inline constexpr int kErrLogColumns = 6;
 inline constexpr int kHistoryColumns = 8;
 

@@ -44,6 +44,7 @@
 
 #include "app/services/childwin.h"
 #include "app/services/device_api.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
@@ -172,7 +173,7 @@ void InitSlotEnableList(std::int16_t m, IniSettings& s);
 // right after InitAppPaths, and the main window's, set when it loads
 // (ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ).
 inline constexpr const char kAppTitleStart[] = "KIPtel";
-inline constexpr const char kAppTitleMain[] = "\xD2\xDD\xC3\xC5\xDD\xBD\xD5\xB0\xC3\xA8\xD8\xC3\xA8";
+inline const std::string kAppTitleMain = Cp("ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ");
 
 // One slot's entry of the Zengin package encryption state (ZgCryptState).
 // This is the only copy: the options menu and its password dialogs, the

@@ -20,7 +20,7 @@ namespace kiptel {
 
 struct CodeText {
   std::int32_t code;
-  const char* text;  // CP932
+  const char* text;  // UTF-8; GetErrMsg and the others give it in CP932
 };
 
 // The tables as the messages use them (exposed for tests and reports).

@@ -32,6 +32,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "platform/cp932.h"
 
 namespace kiptel {
 
@@ -40,10 +41,7 @@ inline constexpr std::int16_t kPrintLeftMargin = 567;
 inline constexpr std::int16_t kPrintTop = 0;
 
 // ﾌﾟﾘﾝﾀｰの設定がされていません。\r\nﾌﾟﾘﾝﾀｰ設定後、再度実行して下さい。
-inline constexpr char kMsgNoPrinter[] =
-    "\xCC\xDF\xD8\xDD\xC0\xB0\x82\xCC\x90\xDD\x92\xE8\x82\xAA\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82"
-    "\xF1\x81" "B\r\n\xCC\xDF\xD8\xDD\xC0\xB0\x90\xDD\x92\xE8\x8C\xE3\x81" "A\x8D\xC4\x93x\x8E\xC0\x8Ds\x82\xB5\x82"
-    "\xC4\x89\xBA\x82\xB3\x82\xA2\x81" "B";
+inline const std::string kMsgNoPrinter = Cp("ﾌﾟﾘﾝﾀｰの設定がされていません。\r\nﾌﾟﾘﾝﾀｰ設定後、再度実行して下さい。");
 
 // A failure of the printer, or a window that does not offer what a printout
 // reads. The text says what failed (UTF-8, for logs and details).

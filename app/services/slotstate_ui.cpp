@@ -6,6 +6,7 @@
 #include "app/services/appstate.h"
 #include "app/services/device_api.h"
 #include "app/services/ui_services.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 namespace {
@@ -18,8 +19,7 @@ bool AnySet(const SlotFlagArray& a) {
   return false;
 }
 
-// ｽﾛｯﾄ
-constexpr const char kSlotWord[] = "\xBD\xDB\xAF\xC4";
+const std::string kSlotWord = Cp("ｽﾛｯﾄ");
 
 // Setup-editor kinds in the order they are asked about a slot change.
 constexpr int kEditorOrder[] = {0, 6, 7, 8, 9, 10, 11, 13, 15, 16};
@@ -64,23 +64,22 @@ std::string GetProtocolName(std::int32_t code) {
   switch (code) {
     case 0:
     case 3: return "BSC";
-    case 1: return "\x96\xB3\x8E\xE8\x8F\x87";                        // 無手順
+    case 1: return Cp("無手順");
     case 2: return "LAPB";
     case 4: return "DDX";
     case 5: return "X25A";
-    case 6: return "\x82" "a\x89\xFC\x94\xBC\x93\xF1\x8F" "d";        // Ｂ改半二重
+    case 6: return Cp("Ｂ改半二重");
     case 7: return "SDLC";
-    case 8: return "\x91S\x8B\xE2TCP";                                // 全銀TCP
-    case 81: return "\x91S\x8B\xE2TCP+EP";                            // 全銀TCP+EP
-    case 82: return "\x83J\x83X\x83^\x83\x80";                        // カスタム
+    case 8: return Cp("全銀TCP");
+    case 81: return Cp("全銀TCP+EP");
+    case 82: return Cp("カスタム");
     default: return "";
   }
 }
 
 std::string MuFormCaption(std::int16_t formatFlag) {
-  // ｾｯﾄｱｯﾌﾟ情報(無手順)
-  std::string caption = "\xBE\xAF\xC4\xB1\xAF\xCC\xDF\x8F\xEE\x95\xF1(\x96\xB3\x8E\xE8\x8F\x87)";
-  if (formatFlag != -1) caption += "\x8B\x8C\xCC\xAB\xB0\xCF\xAF\xC4";  // 旧ﾌｫｰﾏｯﾄ
+  std::string caption = Cp("ｾｯﾄｱｯﾌﾟ情報(無手順)");
+  if (formatFlag != -1) caption += Cp("旧ﾌｫｰﾏｯﾄ");
   return caption;
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "app/setupdata/slot_state.h"
+#include "platform/cp932.h"
 
 #include <array>
 #include <cstdint>
@@ -22,10 +23,8 @@
 namespace kiptel {
 
 // Busy and progress texts of the default commands (CP932).
-// "ｾｯﾄｱｯﾌﾟ情報読込中"
-inline constexpr char kBusySetupReading[] = "\xBE\xAF\xC4\xB1\xAF\xCC\xDF\x8F\xEE\x95\xF1\x93\xC7\x8D\x9E\x92\x86";
-// "読込中です"
-inline constexpr char kProgressReading[] = "\x93\xC7\x8D\x9E\x92\x86\x82\xC5\x82\xB7";
+inline const std::string kBusySetupReading = Cp("ｾｯﾄｱｯﾌﾟ情報読込中");
+inline const std::string kProgressReading = Cp("読込中です");
 
 // Result of a default run with a missing (or damaged) definition file.
 inline constexpr std::int32_t kErrDefFileMissing = 20001;

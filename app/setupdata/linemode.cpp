@@ -72,7 +72,7 @@ std::int16_t GetLineMode(std::span<const std::uint8_t> image) {
   return kLineModeOtherMode;
 }
 
-const char* LineModeText(std::int16_t mode) {
+std::string LineModeText(std::int16_t mode) {
   switch (mode) {
     case kLineModeZenginBsc: return kLineModeZengin;
     case kLineModeJca: return "JCA";

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "app/setupdata/slot_state.h"
+#include "platform/cp932.h"
 
 #include <cstdint>
 #include <span>
@@ -37,28 +38,22 @@ enum LineMode : std::int16_t {
 };
 
 // Texts the editors show for the line modes (CP932).
-// "全銀"
-inline constexpr char kLineModeZengin[] = "\x91S\x8B\xE2";
-// "無 ｽﾙｰ"
-inline constexpr char kLineModeAsyncThrough[] = "\x96\xB3 \xBD\xD9\xB0";
-// "無 ﾃﾞﾘﾐﾀ"
-inline constexpr char kLineModeAsyncDelim[] = "\x96\xB3 \xC3\xDE\xD8\xD0\xC0";
-// "無 STX/ETX"
-inline constexpr char kLineModeAsyncStx[] = "\x96\xB3 STX/ETX";
-// "有 STX/ETX"
-inline constexpr char kLineModeAsyncStxCtl[] = "\x97L STX/ETX";
-// "その他"
-inline constexpr char kLineModeOther[] = "\x82\xBB\x82\xCC\x91\xBC";
+inline const std::string kLineModeZengin = Cp("全銀");
+inline const std::string kLineModeAsyncThrough = Cp("無 ｽﾙｰ");
+inline const std::string kLineModeAsyncDelim = Cp("無 ﾃﾞﾘﾐﾀ");
+inline const std::string kLineModeAsyncStx = Cp("無 STX/ETX");
+inline const std::string kLineModeAsyncStxCtl = Cp("有 STX/ETX");
+inline const std::string kLineModeOther = Cp("その他");
 // "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの設定がされています。", a carriage return alone,
 // "設定を変更すると、元のﾊﾟﾗﾒｰﾀが壊れる可能性があります。継続しますか？"
-inline constexpr char kOptionParamWarning[] = "\xB5\xCC\xDF\xBC\xAE\xDD\xCA\xDF\xD7\xD2\xB0\xC0\x82\xCC\x90\xDD\x92\xE8\x82\xAA\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B\x0D\x90\xDD\x92\xE8\x82\xF0\x95\xCF\x8DX\x82\xB7\x82\xE9\x82\xC6\x81" "A\x8C\xB3\x82\xCC\xCA\xDF\xD7\xD2\xB0\xC0\x82\xAA\x89\xF3\x82\xEA\x82\xE9\x89\xC2\x94\x5C\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B\x8Cp\x91\xB1\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H";
+inline const std::string kOptionParamWarning = Cp("ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの設定がされています。\r設定を変更すると、元のﾊﾟﾗﾒｰﾀが壊れる可能性があります。継続しますか？");
 
 // Line mode 0..8 of a standard channel image (1,024 bytes; a shorter span
 // reads the missing bytes as 0).
 std::int16_t GetLineMode(std::span<const std::uint8_t> image);
 // Text of a line mode: "全銀", "JCA", "BSC", "無 ｽﾙｰ", "無 ﾃﾞﾘﾐﾀ",
 // "無 STX/ETX", "有 STX/ETX", "" (LAPB), "その他" for anything else.
-const char* LineModeText(std::int16_t mode);
+std::string LineModeText(std::int16_t mode);
 
 // Editor kinds of IsModeAllowed.
 inline constexpr std::int16_t kEditorBsc = 0;

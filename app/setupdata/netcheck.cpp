@@ -79,7 +79,7 @@ std::int32_t CheckAddressRules(const SetupCtx& c, const SetupSlotRecord& rec, in
   return 0;
 }
 
-void Warn(const SetupCtx& c, const char* item) {
+void Warn(const SetupCtx& c, const std::string& item) {
   if (c.dialogs == nullptr) return;
   MessageRequest req;
   req.text = TcpWarningText(item);
@@ -114,7 +114,7 @@ bool FixSegment(std::span<std::uint8_t> img, std::size_t lowOff, std::uint16_t c
 
 }  // namespace
 
-std::string TcpWarningText(const char* item) {
+std::string TcpWarningText(const std::string& item) {
   return std::string(kTcpWarnLine1) + "\r\n" + item + kTcpWarnLine2Tail + "\r\n" + kTcpWarnLine3;
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "app/setupdata/slot_state.h"
+#include "platform/cp932.h"
 
 #include <cstdint>
 #include <string>
@@ -45,25 +46,16 @@ std::int32_t CheckNetAddrSetupX25(const SetupCtx& c, int slot);
 std::int32_t CheckTcpParamRange(const SetupCtx& c, int slot);
 
 // Warning texts of CheckTcpParamRange (CP932).
-// "適用範囲外の値が設定されています。"
-inline constexpr char kTcpWarnLine1[] = "\x93K\x97p\x94\xCD\x88\xCD\x8AO\x82\xCC\x92l\x82\xAA\x90\xDD\x92\xE8\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B";
-// "の値を強制的に変更します。"
-inline constexpr char kTcpWarnLine2Tail[] = "\x82\xCC\x92l\x82\xF0\x8B\xAD\x90\xA7\x93I\x82\xC9\x95\xCF\x8DX\x82\xB5\x82\xDC\x82\xB7\x81" "B";
-// "確認して再設定して下さい。"
-inline constexpr char kTcpWarnLine3[] = "\x8Am\x94" "F\x82\xB5\x82\xC4\x8D\xC4\x90\xDD\x92\xE8\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81" "B";
-// "TCPﾘﾄﾗｲﾀｲﾏ(同一)"
-inline constexpr char kTcpItemDouitsu[] = "TCP\xD8\xC4\xD7\xB2\xC0\xB2\xCF(\x93\xAF\x88\xEA)";
-// "TCPﾘﾄﾗｲﾀｲﾏ(別)"
-inline constexpr char kTcpItemBetsu[] = "TCP\xD8\xC4\xD7\xB2\xC0\xB2\xCF(\x95\xCA)";
-// "TCPﾘﾄﾗｲ回数"
-inline constexpr char kTcpItemRetry[] = "TCP\xD8\xC4\xD7\xB2\x89\xF1\x90\x94";
-// "Windowｻｲｽﾞ"
-inline constexpr char kTcpItemWindow[] = "Window\xBB\xB2\xBD\xDE";
-// "同一ﾈｯﾄﾜｰｸ最大ｾｸﾞﾒﾝﾄ"
-inline constexpr char kTcpItemSegSame[] = "\x93\xAF\x88\xEA\xC8\xAF\xC4\xDC\xB0\xB8\x8D\xC5\x91\xE5\xBE\xB8\xDE\xD2\xDD\xC4";
-// "別ﾈｯﾄﾜｰｸ最大ｾｸﾞﾒﾝﾄ"
-inline constexpr char kTcpItemSegOther[] = "\x95\xCA\xC8\xAF\xC4\xDC\xB0\xB8\x8D\xC5\x91\xE5\xBE\xB8\xDE\xD2\xDD\xC4";
+inline const std::string kTcpWarnLine1 = Cp("適用範囲外の値が設定されています。");
+inline const std::string kTcpWarnLine2Tail = Cp("の値を強制的に変更します。");
+inline const std::string kTcpWarnLine3 = Cp("確認して再設定して下さい。");
+inline const std::string kTcpItemDouitsu = Cp("TCPﾘﾄﾗｲﾀｲﾏ(同一)");
+inline const std::string kTcpItemBetsu = Cp("TCPﾘﾄﾗｲﾀｲﾏ(別)");
+inline const std::string kTcpItemRetry = Cp("TCPﾘﾄﾗｲ回数");
+inline const std::string kTcpItemWindow = Cp("Windowｻｲｽﾞ");
+inline const std::string kTcpItemSegSame = Cp("同一ﾈｯﾄﾜｰｸ最大ｾｸﾞﾒﾝﾄ");
+inline const std::string kTcpItemSegOther = Cp("別ﾈｯﾄﾜｰｸ最大ｾｸﾞﾒﾝﾄ");
 // The warning of one item: three lines joined by CR LF.
-std::string TcpWarningText(const char* item);
+std::string TcpWarningText(const std::string& item);
 
 }  // namespace kiptel

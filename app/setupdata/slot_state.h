@@ -29,6 +29,7 @@
 
 #include "app/setupdata/defs.h"
 #include "app/setupdata/record.h"
+#include "platform/cp932.h"
 
 #include <array>
 #include <cstdint>
@@ -42,7 +43,7 @@ using SlotFlags = std::array<Flag16, kSetupSlotCount>;
 // SlotSource texts (CP932).
 inline constexpr char kSlotSourceDevice[] = "KOB";
 // "ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ" (program defaults), half-width katakana.
-inline constexpr char kSlotSourceDefaults[] = "\xCC\xDF\xDB\xB8\xDE\xD7\xD1\xC3\xDE\xCC\xAB\xD9\xC4";
+inline const std::string kSlotSourceDefaults = Cp("ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ");
 inline constexpr char kSlotSourceParamMode[] = "Palwyn";
 
 // Protocol kind of a slot (`SlotProtocol`): the protocol code with 3 and 4

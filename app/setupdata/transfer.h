@@ -36,6 +36,7 @@
 #include "app/services/ui_services.h"
 #include "app/setupdata/defaults.h"
 #include "app/setupdata/slot_state.h"
+#include "platform/cp932.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,16 +47,12 @@ namespace kiptel {
 
 // Busy and progress texts of the transfer passes (CP932). The setup-reading
 // text and "読込中です" are kBusySetupReading and kProgressReading (defaults.h).
-// "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀ読込中"
-inline constexpr char kBusyOptionReading[] = "\xB5\xCC\xDF\xBC\xAE\xDD\xCA\xDF\xD7\xD2\xB0\xC0\x93\xC7\x8D\x9E\x92\x86";
-// "ｾｯﾄｱｯﾌﾟ情報書込中"
-inline constexpr char kBusySetupWriting[] = "\xBE\xAF\xC4\xB1\xAF\xCC\xDF\x8F\xEE\x95\xF1\x8F\x91\x8D\x9E\x92\x86";
-// "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀ書込中"
-inline constexpr char kBusyOptionWriting[] = "\xB5\xCC\xDF\xBC\xAE\xDD\xCA\xDF\xD7\xD2\xB0\xC0\x8F\x91\x8D\x9E\x92\x86";
-// "書込中です"
-inline constexpr char kProgressWriting[] = "\x8F\x91\x8D\x9E\x92\x86\x82\xC5\x82\xB7";
+inline const std::string kBusyOptionReading = Cp("ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀ読込中");
+inline const std::string kBusySetupWriting = Cp("ｾｯﾄｱｯﾌﾟ情報書込中");
+inline const std::string kBusyOptionWriting = Cp("ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀ書込中");
+inline const std::string kProgressWriting = Cp("書込中です");
 // "警告": title of the option-parameter warning after a read.
-inline constexpr char kWarningTitle[] = "\x8Cx\x8D\x90";
+inline const std::string kWarningTitle = Cp("警告");
 
 // Largest block of one memory dump or patch request.
 inline constexpr std::size_t kMemChunkMax = 2048;

@@ -97,7 +97,7 @@ std::span<std::uint8_t> Image(const SetupCtx& c, int slot, int ch) { return c.se
 
 bool InsOn(const SetupCtx& c, int slot) { return IsX25FullMode(c, slot) == kFlagSet; }
 
-void Tell(const SetupCtx& c, const char* text, MsgIcon icon) {
+void Tell(const SetupCtx& c, const std::string& text, MsgIcon icon) {
   if (c.dialogs == nullptr) return;
   MessageRequest req;
   req.text = text;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "app/setupdata/slot_state.h"
+#include "platform/cp932.h"
 
 #include <array>
 #include <cstdint>
@@ -53,29 +54,21 @@ std::uint8_t SpeedTextToCode(std::string_view text);
 std::string SpeedCodeToText(int code);
 
 // Texts (CP932).
-// "回線属性のパラメータに不整合がありますので、補正します。"
-inline constexpr char kLineAttrFixText[] = "\x89\xF1\x90\xFC\x91\xAE\x90\xAB\x82\xCC\x83p\x83\x89\x83\x81\x81[\x83^\x82\xC9\x95s\x90\xAE\x8D\x87\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x82\xCC\x82\xC5\x81" "A\x95\xE2\x90\xB3\x82\xB5\x82\xDC\x82\xB7\x81" "B";
+inline const std::string kLineAttrFixText = Cp("回線属性のパラメータに不整合がありますので、補正します。");
 // "適用範囲外の速度が選択されています。\r\n通信速度の値は強制的に変更します。\r\n確認して再設定して下さい。"
-inline constexpr char kSpeedForcedText[] = "\x93K\x97p\x94\xCD\x88\xCD\x8AO\x82\xCC\x91\xAC\x93x\x82\xAA\x91I\x91\xF0\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B\x0D\x0A\x92\xCA\x90M\x91\xAC\x93x\x82\xCC\x92l\x82\xCD\x8B\xAD\x90\xA7\x93I\x82\xC9\x95\xCF\x8DX\x82\xB5\x82\xDC\x82\xB7\x81" "B\x0D\x0A\x8Am\x94" "F\x82\xB5\x82\xC4\x8D\xC4\x90\xDD\x92\xE8\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81" "B";
-// "PVCが設定されたINS-Cﾁｬﾈﾙがあります。PLP詳細画面でPLPﾓｰﾄﾞを変更して下さい。"
-inline constexpr char kPvcOnInsCText[] = "PVC\x82\xAA\x90\xDD\x92\xE8\x82\xB3\x82\xEA\x82\xBDINS-C\xC1\xAC\xC8\xD9\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "BPLP\x8F\xDA\x8D\xD7\x89\xE6\x96\xCA\x82\xC5PLP\xD3\xB0\xC4\xDE\x82\xF0\x95\xCF\x8DX\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81" "B";
-// "LCNの設定が不正です。正しく設定して下さい。"
-inline constexpr char kLcnSettingBadText[] = "LCN\x82\xCC\x90\xDD\x92\xE8\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7\x81" "B\x90\xB3\x82\xB5\x82\xAD\x90\xDD\x92\xE8\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81" "B";
-// "指定固定(B1)"
-inline constexpr char kInsPFixedB1[] = "\x8Ew\x92\xE8\x8C\xC5\x92\xE8(B1)";
-// "指定固定(B2)"
-inline constexpr char kInsPFixedB2[] = "\x8Ew\x92\xE8\x8C\xC5\x92\xE8(B2)";
-// "指定一般(B1)"
-inline constexpr char kInsPGeneralB1[] = "\x8Ew\x92\xE8\x88\xEA\x94\xCA(B1)";
-// "指定一般(B2)"
-inline constexpr char kInsPGeneralB2[] = "\x8Ew\x92\xE8\x88\xEA\x94\xCA(B2)";
-// "任意一般"
-inline constexpr char kInsPAnyGeneral[] = "\x94" "C\x88\xD3\x88\xEA\x94\xCA";
+inline const std::string kSpeedForcedText = Cp("適用範囲外の速度が選択されています。\r\n通信速度の値は強制的に変更します。\r\n確認して再設定して下さい。");
+inline const std::string kPvcOnInsCText = Cp("PVCが設定されたINS-Cﾁｬﾈﾙがあります。PLP詳細画面でPLPﾓｰﾄﾞを変更して下さい。");
+inline const std::string kLcnSettingBadText = Cp("LCNの設定が不正です。正しく設定して下さい。");
+inline const std::string kInsPFixedB1 = Cp("指定固定(B1)");
+inline const std::string kInsPFixedB2 = Cp("指定固定(B2)");
+inline const std::string kInsPGeneralB1 = Cp("指定一般(B1)");
+inline const std::string kInsPGeneralB2 = Cp("指定一般(B2)");
+inline const std::string kInsPAnyGeneral = Cp("任意一般");
 
 // INS-P contract kinds the INS dialog offers: line code and text.
 struct InsPContractKind {
   char code;
-  const char* text;
+  std::string text;
 };
 extern const std::array<InsPContractKind, 5> kInsPContractKinds;
 

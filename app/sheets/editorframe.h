@@ -42,6 +42,7 @@
 #include "app/sheets/netsheet.h"
 #include "app/sheets/snmp_form.h"
 #include "app/setupdata/slot_state.h"
+#include "platform/cp932.h"
 
 #include <cstdint>
 #include <functional>
@@ -85,8 +86,7 @@ struct FrameEnv {
   ZtlsPackageService* ztls = nullptr;
 };
 
-// "印刷中です"
-inline constexpr char kPrintingText[] = "\x88\xF3\x8D\xFC\x92\x86\x82\xC5\x82\xB7";
+inline const std::string kPrintingText = Cp("印刷中です");
 
 // An editor's print job: the wait state and the progress ("印刷中です",
 // `steps` steps) around it; both end with the job, also when the printer
@@ -105,8 +105,8 @@ class EditorPrintJob {
 
 // The heading of the data-source label: "読込元：" in the frame and the BSC,
 // "B改半二重" and SDLC editors, "読込元 ：" (with a blank) in the others.
-inline constexpr char kReadSourceCaption[] = "\x93\xC7\x8D\x9E\x8C\xB3\x81\x46";
-inline constexpr char kReadSourceCaptionSpaced[] = "\x93\xC7\x8D\x9E\x8C\xB3\x20\x81\x46";
+inline const std::string kReadSourceCaption = Cp("読込元：");
+inline const std::string kReadSourceCaptionSpaced = Cp("読込元 ：");
 
 // "-- -- -- -- -- --": the MAC label of a loaded slot in parameter mode.
 inline constexpr char kMacHiddenText[] = "-- -- -- -- -- --";

@@ -68,7 +68,7 @@ void GatewayDialog::OnChoose() {
   }
 }
 
-void GatewayDialog::Say(const char* text) {
+void GatewayDialog::Say(const std::string& text) {
   if (dialogs_ == nullptr) return;
   MessageRequest req;
   req.text = text;

@@ -13,6 +13,7 @@
 
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/snmp_form.h"
+#include "platform/cp932.h"
 
 #include <array>
 #include <optional>
@@ -21,12 +22,9 @@
 
 namespace kiptel {
 
-// "№が設定されていません。"
-inline constexpr char kGwNoEntryMsg[] = "\x87\x82\x82\xaa\x90\xdd\x92\xe8\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81\x42";
-// "ｱﾄﾞﾚｽ設定が不正です。"
-inline constexpr char kGwBadAddrMsg[] = "\xb1\xc4\xde\xda\xbd\x90\xdd\x92\xe8\x82\xaa\x95\x73\x90\xb3\x82\xc5\x82\xb7\x81\x42";
-// "ｹﾞｰﾄｳｪｲ情報設定"
-inline constexpr char kGwCaption[] = "\xb9\xde\xb0\xc4\xb3\xaa\xb2\x8f\xee\x95\xf1\x90\xdd\x92\xe8";
+inline const std::string kGwNoEntryMsg = Cp("№が設定されていません。");
+inline const std::string kGwBadAddrMsg = Cp("ｱﾄﾞﾚｽ設定が不正です。");
+inline const std::string kGwCaption = Cp("ｹﾞｰﾄｳｪｲ情報設定");
 
 // One typed octet: its value when the trimmed text is a number whose rounded
 // value lies in 0..255, else nullopt.
@@ -54,7 +52,7 @@ class GatewayDialog {
   int FocusBox() const { return focusBox_; }
 
  private:
-  void Say(const char* text);
+  void Say(const std::string& text);
 
   SheetForm& form_;
   SetupState& setup_;

@@ -6,6 +6,7 @@
 #include "app/setupdata/netcheck.h"
 #include "app/setupdata/record.h"
 #include "app/setupdata/slot_state.h"
+#include "platform/cp932.h"
 
 #include <array>
 #include <cstdint>
@@ -14,88 +15,47 @@
 namespace kiptel {
 namespace {
 
-// 自局IPｱﾄﾞﾚｽ
-constexpr char kLblOwnIp[] = "\x8E\xA9\x8B\xC7IP\xB1\xC4\xDE\xDA\xBD";
-// 自局ﾎﾟｰﾄ
-constexpr char kLblOwnPort[] = "\x8E\xA9\x8B\xC7\xCE\xDF\xB0\xC4";
-// 相手局ﾎﾟｰﾄ
-constexpr char kLblRemotePort[] = "\x91\x8A\x8E\xE8\x8B\xC7\xCE\xDF\xB0\xC4";
-// 宛先IPｱﾄﾞﾚｽ CH
-constexpr char kLblDestIpCh[] = "\x88\xB6\x90\xE6IP\xB1\xC4\xDE\xDA\xBD CH";
-// PLP関連をご参照下さい
-constexpr char kTxtSeePlp[] = "PLP\x8A\xD6\x98" "A\x82\xF0\x82\xB2\x8EQ\x8F\xC6\x89\xBA\x82\xB3\x82\xA2";
-// 全銀ｺﾈｸｼｮﾝ数(PA数)
-constexpr char kLblZgConnCount[] = "\x91S\x8B\xE2\xBA\xC8\xB8\xBC\xAE\xDD\x90\x94(PA\x90\x94)";
-// ｹﾞｰﾄｳｴｲIPｱﾄﾞﾚｽ
-constexpr char kLblGateway[] = "\xB9\xDE\xB0\xC4\xB3\xB4\xB2IP\xB1\xC4\xDE\xDA\xBD";
-// 宛先ﾈｯﾄﾜｰｸ
-constexpr char kLblDestNet[] = "\x88\xB6\x90\xE6\xC8\xAF\xC4\xDC\xB0\xB8";
-// 宛先ﾈｯﾄﾏｽｸ
-constexpr char kLblDestMask[] = "\x88\xB6\x90\xE6\xC8\xAF\xC4\xCF\xBD\xB8";
-// ﾈｯﾄﾏｽｸ
-constexpr char kLblNetMask[] = "\xC8\xAF\xC4\xCF\xBD\xB8";
-// 監視装置IPｱﾄﾞﾚｽ
-constexpr char kLblMonitorIp[] = "\x8A\xC4\x8E\x8B\x91\x95\x92uIP\xB1\xC4\xDE\xDA\xBD";
-// ｼｽﾛｸﾞ転送IPｱﾄﾞﾚｽ
-constexpr char kLblSyslogIp[] = "\xBC\xBD\xDB\xB8\xDE\x93]\x91\x97IP\xB1\xC4\xDE\xDA\xBD";
-// ﾌｧｼﾘﾃｨ
-constexpr char kLblFacility[] = "\xCC\xA7\xBC\xD8\xC3\xA8";
-// ﾚﾍﾞﾙ
-constexpr char kLblLevel[] = "\xDA\xCD\xDE\xD9";
-// 同一ﾈｯﾄﾜｰｸ（単位）
-constexpr char kLblSameNetUnit[] = "\x93\xAF\x88\xEA\xC8\xAF\xC4\xDC\xB0\xB8\x81i\x92P\x88\xCA\x81j";
-// 同一ﾈｯﾄﾜｰｸ（設定値）
-constexpr char kLblSameNetValue[] = "\x93\xAF\x88\xEA\xC8\xAF\xC4\xDC\xB0\xB8\x81i\x90\xDD\x92\xE8\x92l\x81j";
-// 別ﾈｯﾄﾜｰｸ（単位）
-constexpr char kLblOtherNetUnit[] = "\x95\xCA\xC8\xAF\xC4\xDC\xB0\xB8\x81i\x92P\x88\xCA\x81j";
-// 別ﾈｯﾄﾜｰｸ（設定値）
-constexpr char kLblOtherNetValue[] = "\x95\xCA\xC8\xAF\xC4\xDC\xB0\xB8\x81i\x90\xDD\x92\xE8\x92l\x81j";
-// TCPﾘﾄﾗｲ回数
-constexpr char kLblTcpRetry[] = "TCP\xD8\xC4\xD7\xB2\x89\xF1\x90\x94";
-// Windowﾌﾛｰ制御
-constexpr char kLblWindowFlow[] = "Window\xCC\xDB\xB0\x90\xA7\x8C\xE4";
-// Windowｻｲｽﾞ
-constexpr char kLblWindowSize[] = "Window\xBB\xB2\xBD\xDE";
-// GratuitousARP 送信制御
-constexpr char kLblGarpSend[] = "GratuitousARP \x91\x97\x90M\x90\xA7\x8C\xE4";
-// GratuitousARP ﾛｸﾞ出力
-constexpr char kLblGarpLog[] = "GratuitousARP \xDB\xB8\xDE\x8Fo\x97\xCD";
-// GratuitousARP 再送
-constexpr char kLblGarpResend[] = "GratuitousARP \x8D\xC4\x91\x97";
-// GratuitousARP 再送タイマー
-constexpr char kLblGarpTimer[] = "GratuitousARP \x8D\xC4\x91\x97\x83^\x83" "C\x83}\x81[";
-// 最大ｾｸﾞﾒﾝﾄｻｲｽﾞ制御
-constexpr char kLblMssCtl[] = "\x8D\xC5\x91\xE5\xBE\xB8\xDE\xD2\xDD\xC4\xBB\xB2\xBD\xDE\x90\xA7\x8C\xE4";
-// 同一ﾈｯﾄﾜｰｸ最大ｾｸﾞﾒﾝﾄ
-constexpr char kLblSameNetMss[] = "\x93\xAF\x88\xEA\xC8\xAF\xC4\xDC\xB0\xB8\x8D\xC5\x91\xE5\xBE\xB8\xDE\xD2\xDD\xC4";
-// 別ﾈｯﾄﾜｰｸ最大ｾｸﾞﾒﾝﾄ
-constexpr char kLblOtherNetMss[] = "\x95\xCA\xC8\xAF\xC4\xDC\xB0\xB8\x8D\xC5\x91\xE5\xBE\xB8\xDE\xD2\xDD\xC4";
-// TOS制御
-constexpr char kLblTosCtl[] = "TOS\x90\xA7\x8C\xE4";
-// TOS値（Hex）
-constexpr char kLblTosValue[] = "TOS\x92l\x81iHex\x81j";
-// ARPﾃｰﾌﾞﾙ制御
-constexpr char kLblArpTable[] = "ARP\xC3\xB0\xCC\xDE\xD9\x90\xA7\x8C\xE4";
-// 送信異常時のARPﾃｰﾌﾞﾙ削除
-constexpr char kLblArpDelete[] = "\x91\x97\x90M\x88\xD9\x8F\xED\x8E\x9E\x82\xCC" "ARP\xC3\xB0\xCC\xDE\xD9\x8D\xED\x8F\x9C";
-// R_Reqﾘﾄﾗｲ回数
-constexpr char kLblRReqRetry[] = "R_Req\xD8\xC4\xD7\xB2\x89\xF1\x90\x94";
-// 1秒
-constexpr char kTxtSec1[] = "1\x95" "b";
-// 0.1秒
-constexpr char kTxtSec01[] = "0.1\x95" "b";
-// 無
-constexpr char kTxtNo[] = "\x96\xB3";
-// 有
-constexpr char kTxtYes[] = "\x97L";
-// 有効
-constexpr char kTxtOn[] = "\x97L\x8C\xF8";
-// 無効
-constexpr char kTxtOff[] = "\x96\xB3\x8C\xF8";
-// しない
-constexpr char kTxtDoNot[] = "\x82\xB5\x82\xC8\x82\xA2";
-// する
-constexpr char kTxtDo[] = "\x82\xB7\x82\xE9";
+const std::string kLblOwnIp = Cp("自局IPｱﾄﾞﾚｽ");
+const std::string kLblOwnPort = Cp("自局ﾎﾟｰﾄ");
+const std::string kLblRemotePort = Cp("相手局ﾎﾟｰﾄ");
+const std::string kLblDestIpCh = Cp("宛先IPｱﾄﾞﾚｽ CH");
+const std::string kTxtSeePlp = Cp("PLP関連をご参照下さい");
+const std::string kLblZgConnCount = Cp("全銀ｺﾈｸｼｮﾝ数(PA数)");
+const std::string kLblGateway = Cp("ｹﾞｰﾄｳｴｲIPｱﾄﾞﾚｽ");
+const std::string kLblDestNet = Cp("宛先ﾈｯﾄﾜｰｸ");
+const std::string kLblDestMask = Cp("宛先ﾈｯﾄﾏｽｸ");
+const std::string kLblNetMask = Cp("ﾈｯﾄﾏｽｸ");
+const std::string kLblMonitorIp = Cp("監視装置IPｱﾄﾞﾚｽ");
+const std::string kLblSyslogIp = Cp("ｼｽﾛｸﾞ転送IPｱﾄﾞﾚｽ");
+const std::string kLblFacility = Cp("ﾌｧｼﾘﾃｨ");
+const std::string kLblLevel = Cp("ﾚﾍﾞﾙ");
+const std::string kLblSameNetUnit = Cp("同一ﾈｯﾄﾜｰｸ（単位）");
+const std::string kLblSameNetValue = Cp("同一ﾈｯﾄﾜｰｸ（設定値）");
+const std::string kLblOtherNetUnit = Cp("別ﾈｯﾄﾜｰｸ（単位）");
+const std::string kLblOtherNetValue = Cp("別ﾈｯﾄﾜｰｸ（設定値）");
+const std::string kLblTcpRetry = Cp("TCPﾘﾄﾗｲ回数");
+const std::string kLblWindowFlow = Cp("Windowﾌﾛｰ制御");
+const std::string kLblWindowSize = Cp("Windowｻｲｽﾞ");
+const std::string kLblGarpSend = Cp("GratuitousARP 送信制御");
+const std::string kLblGarpLog = Cp("GratuitousARP ﾛｸﾞ出力");
+const std::string kLblGarpResend = Cp("GratuitousARP 再送");
+const std::string kLblGarpTimer = Cp("GratuitousARP 再送タイマー");
+const std::string kLblMssCtl = Cp("最大ｾｸﾞﾒﾝﾄｻｲｽﾞ制御");
+const std::string kLblSameNetMss = Cp("同一ﾈｯﾄﾜｰｸ最大ｾｸﾞﾒﾝﾄ");
+const std::string kLblOtherNetMss = Cp("別ﾈｯﾄﾜｰｸ最大ｾｸﾞﾒﾝﾄ");
+const std::string kLblTosCtl = Cp("TOS制御");
+const std::string kLblTosValue = Cp("TOS値（Hex）");
+const std::string kLblArpTable = Cp("ARPﾃｰﾌﾞﾙ制御");
+const std::string kLblArpDelete = Cp("送信異常時のARPﾃｰﾌﾞﾙ削除");
+const std::string kLblRReqRetry = Cp("R_Reqﾘﾄﾗｲ回数");
+const std::string kTxtSec1 = Cp("1秒");
+const std::string kTxtSec01 = Cp("0.1秒");
+const std::string kTxtNo = Cp("無");
+const std::string kTxtYes = Cp("有");
+const std::string kTxtOn = Cp("有効");
+const std::string kTxtOff = Cp("無効");
+const std::string kTxtDoNot = Cp("しない");
+const std::string kTxtDo = Cp("する");
 constexpr char kTxtUnused[] = "---";
 
 // Syslog lists of the TLS editor (cbologFacility, cbologLevel).
@@ -204,7 +164,7 @@ std::vector<NetListRow> BuildNetworkListRows(const AppState& app, const SetupSta
 
   // Zengin TCP/IP slots use only the gratuitous-ARP rows of the TCP block.
   const bool zengin = code == 8 || code == 81;
-  const auto tcp = [&](const char* label, std::string value) {
+  const auto tcp = [&](const std::string& label, std::string value) {
     add(label, zengin ? std::string(kTxtUnused) : std::move(value));
   };
   const std::uint8_t douitsu = cb[kCbTcpDouitsu];

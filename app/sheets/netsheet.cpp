@@ -2,6 +2,7 @@
 
 #include "app/services/textutil.h"
 #include "app/setupdata/netcheck.h"
+#include "platform/cp932.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,13 +166,12 @@ void FillGatewayGrid(FormAccess& form, const std::string& grid, std::span<const 
 }
 
 void InitGatewayGrid(FormAccess& form, const std::string& grid) {
-  // "ｹﾞｰﾄｳｪｲIPｱﾄﾞﾚｽ", "宛先ﾈｯﾄﾜｰｸ", "宛先ﾈｯﾄﾏｽｸ"
   static constexpr const char* kHead[] = {
-      "\xb9\xde\xb0\xc4\xb3\xaa\xb2\x49\x50\xb1\xc4\xde\xda\xbd",
-      "\x88\xb6\x90\xe6\xc8\xaf\xc4\xdc\xb0\xb8",
-      "\x88\xb6\x90\xe6\xc8\xaf\xc4\xcf\xbd\xb8",
+      "ｹﾞｰﾄｳｪｲIPｱﾄﾞﾚｽ",
+      "宛先ﾈｯﾄﾜｰｸ",
+      "宛先ﾈｯﾄﾏｽｸ",
   };
-  for (int c = 0; c < 3; ++c) form.SetText(grid + "_0_" + std::to_string(c + 1), kHead[c]);
+  for (int c = 0; c < 3; ++c) form.SetText(grid + "_0_" + std::to_string(c + 1), Cp(kHead[c]));
   for (int r = 1; r <= kRouteCount; ++r) {
     char num[4];
     std::snprintf(num, sizeof num, "%02d", r);
@@ -192,11 +192,11 @@ constexpr std::size_t kChGarpResend = 365;
 // clang-format off
 constexpr SheetItem kNet2Items[] = {
   // control            field                                         codec              lo    hi     rule                 fb    zero    warning
-  {"txtTcpRetrySu",   {FieldArea::Common, kCbTcpRetrySu, 1},  ItemCodec::Decimal, 1,   254,   RangeRule::Clamp,    0,    "3",    kTcpItemRetry},
-  {"txtWinSize",      {FieldArea::Common, kCbWindowsSize, 2}, ItemCodec::Decimal, 256, 24576, RangeRule::Clamp,    0,    "6144", kTcpItemWindow},
-  {"txtR_ReqRetrySu", {FieldArea::Common, kCbRReqRetry, 1},   ItemCodec::Decimal, 1,   255,   RangeRule::Clamp,    0,    "30",   kTcpItemRReq},
-  {"txtNet2Data_0",   {FieldArea::Ch0, kChSegSame, 2},        ItemCodec::Decimal, 256, 4118,  RangeRule::Fallback, 1460, "1460", kTcpItemSegSame},
-  {"txtNet2Data_1",   {FieldArea::Ch0, kChSegOther, 2},       ItemCodec::Decimal, 256, 4118,  RangeRule::Fallback, 536,  "536",  kTcpItemSegOther},
+  {"txtTcpRetrySu",   {FieldArea::Common, kCbTcpRetrySu, 1},  ItemCodec::Decimal, 1,   254,   RangeRule::Clamp,    0,    "3",    &kTcpItemRetry},
+  {"txtWinSize",      {FieldArea::Common, kCbWindowsSize, 2}, ItemCodec::Decimal, 256, 24576, RangeRule::Clamp,    0,    "6144", &kTcpItemWindow},
+  {"txtR_ReqRetrySu", {FieldArea::Common, kCbRReqRetry, 1},   ItemCodec::Decimal, 1,   255,   RangeRule::Clamp,    0,    "30",   &kTcpItemRReq},
+  {"txtNet2Data_0",   {FieldArea::Ch0, kChSegSame, 2},        ItemCodec::Decimal, 256, 4118,  RangeRule::Fallback, 1460, "1460", &kTcpItemSegSame},
+  {"txtNet2Data_1",   {FieldArea::Ch0, kChSegOther, 2},       ItemCodec::Decimal, 256, 4118,  RangeRule::Fallback, 536,  "536",  &kTcpItemSegOther},
   {"txtNet2Data_2",   {FieldArea::Ch0, kChTos, 1},            ItemCodec::Hex2,    0,   255,   RangeRule::Clamp,    0,    "00",   nullptr},
   {"cmbArpTable",     {FieldArea::Common, kCbArpTable, 1},    ItemCodec::OnOff,   0,   255,   RangeRule::Clamp,    0,    {},     nullptr, 1},
   {"cmbWinFlow",      {FieldArea::Common, kCbWindowsFlow, 1}, ItemCodec::OnOff,   0,   255,   RangeRule::Clamp,    0,    {},     nullptr, 2},
@@ -285,7 +285,7 @@ void NetSheet2::Disp() {
   f.SetText("txtNet2Data_3", timer == 0 ? std::string("5") : std::to_string(timer));
 }
 
-bool NetSheet2::StoreTimer(std::size_t offset, const char* opts, const char* box, const char* item, bool warn) {
+bool NetSheet2::StoreTimer(std::size_t offset, const char* opts, const char* box, const std::string* item, bool warn) {
   if (b_.Filling() || !b_.Loaded()) return false;
   FormAccess& f = b_.Form();
   const auto text = f.Text(box);
@@ -316,7 +316,7 @@ bool NetSheet2::StoreTimer(std::size_t offset, const char* opts, const char* box
   }
   PutU8(b_.Record().CommonBlock(), offset, stored);
   b_.MarkModified();
-  if (warn && corrected) ShowRangeWarning(dialogs_, item);
+  if (warn && corrected && item != nullptr) ShowRangeWarning(dialogs_, *item);
   return true;
 }
 
@@ -366,9 +366,9 @@ void NetSheet2::OnLostFocus(const std::string& control) {
   if (inert_ || b_.Filling() || !b_.Loaded() || (garpOnly_ && !IsGarpControl(control))) return;
   bool stored = false;
   if (control == "txtDouitsuNet") {
-    stored = StoreTimer(kCbTcpDouitsu, "OptDouituNet", "txtDouitsuNet", kTcpItemDouitsu, true);
+    stored = StoreTimer(kCbTcpDouitsu, "OptDouituNet", "txtDouitsuNet", &kTcpItemDouitsu, true);
   } else if (control == "txtBetsuNet") {
-    stored = StoreTimer(kCbTcpBetsu, "OptBetsuNet", "txtBetsuNet", kTcpItemBetsu, true);
+    stored = StoreTimer(kCbTcpBetsu, "OptBetsuNet", "txtBetsuNet", &kTcpItemBetsu, true);
   } else if (control == "txtNet2Data_3") {
     stored = StoreResendTimer(true);
   } else if (const SheetItem* it = FindItem(control); it != nullptr && it->codec != ItemCodec::OnOff) {

@@ -24,6 +24,7 @@
 
 #include "app/services/appstate.h"
 #include "app/sheets/sheetbind.h"
+#include "platform/cp932.h"
 
 #include <array>
 #include <functional>
@@ -121,7 +122,7 @@ class NetSheet2 {
 
  private:
   void DispTimer(std::size_t offset, const char* opts, const char* box, const char* zeroText);
-  bool StoreTimer(std::size_t offset, const char* opts, const char* box, const char* item, bool warn);
+  bool StoreTimer(std::size_t offset, const char* opts, const char* box, const std::string* item, bool warn);
   void UnitSwitch(std::size_t offset, const char* opts, const char* box, int index);
   bool StoreResendTimer(bool warn);
   void Enable(const char* control, bool on);
@@ -133,9 +134,7 @@ class NetSheet2 {
 };
 
 // Warning items (CP932).
-// "R_Reqﾘﾄﾗｲ回数"
-inline constexpr char kTcpItemRReq[] = "\x52\x5f\x52\x65\x71\xd8\xc4\xd7\xb2\x89\xf1\x90\x94";
-// "GratuitousARP再送ﾀｲﾏ"
-inline constexpr char kTcpItemGarpTimer[] = "GratuitousARP\x8d\xc4\x91\x97\xc0\xb2\xcf";
+inline const std::string kTcpItemRReq = Cp("R_Reqﾘﾄﾗｲ回数");
+inline const std::string kTcpItemGarpTimer = Cp("GratuitousARP再送ﾀｲﾏ");
 
 }  // namespace kiptel

@@ -22,7 +22,7 @@ int OptionGridRows(std::int32_t slotProtocol) { return slotProtocol == kSlotProt
 
 int OptionLastTopRow(int rows) { return std::max(1, rows - 15); }
 
-std::string OptionCornerText() { return "\x81\x40\x81\x40\x81\x40"; }
+std::string OptionCornerText() { return Cp("　　　"); }
 
 std::string OptionColumnHeading(int column) {
   std::string s(1, ' ');

@@ -26,12 +26,9 @@ namespace kiptel {
 
 namespace {
 
-// オプションパラメータ設定（プロトコル：
-constexpr char kTitleHead[] =
-    "\x83I\x83v\x83V\x83\x87\x83\x93\x83p\x83\x89\x83\x81\x81[\x83^\x90\xDD\x92\xE8\x81i\x83v\x83\x8D\x83g\x83R\x83"
-    "\x8B\x81" "F";
-constexpr char kTitleSlot[] = "\x81@\x83X\x83\x8D\x83" "b\x83g\x81" "F";  // 　スロット：
-constexpr char kTitleEnd[] = "\x81j";                                     // ）
+const std::string kTitleHead = Cp("オプションパラメータ設定（プロトコル：");
+const std::string kTitleSlot = Cp("　スロット：");
+const std::string kTitleEnd = Cp("）");
 
 std::string Hex(unsigned value, int digits) {
   char buf[16];
@@ -124,11 +121,11 @@ struct WaitEnd {
 }  // namespace
 
 const std::array<OptionReportColumn, 9> kOptionReportColumns = {{
-    {"\x8D\x80\x94\xD4", "", 585},                                       // 項番
-    {"\x83p\x83\x89\x83\x81\x81[\x83^\x96\xBC\x8F\xCC", "", 3995},       // パラメータ名称
-    {"\x96\xBC\x8F\xCC" "2", "", 680},                                   // 名称2
-    {"OFFSET", "\x81iHEX\x81j", 1025},                                   // （HEX）
-    {"PTeL\x90\xDD\x92\xE8", "\x81iHEX\x81j", 1025},                     // PTeL設定
+    {Cp("項番"), "", 585},
+    {Cp("パラメータ名称"), "", 3995},
+    {Cp("名称2"), "", 680},
+    {"OFFSET", Cp("（HEX）"), 1025},
+    {Cp("PTeL設定"), Cp("（HEX）"), 1025},
     {"CH1", "", 690},
     {"CH2", "", 690},
     {"CH3", "", 690},

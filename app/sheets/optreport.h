@@ -28,15 +28,13 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include "platform/cp932.h"
 
 namespace kiptel {
 
 struct SetupCtx;
 
-// このプロトコルは印刷できません。
-inline constexpr char kMsgOptionNotPrintable[] =
-    "\x82\xB1\x82\xCC\x83v\x83\x8D\x83g\x83R\x83\x8B\x82\xCD\x88\xF3\x8D\xFC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82"
-    "\xF1\x81" "B";
+inline const std::string kMsgOptionNotPrintable = Cp("このプロトコルは印刷できません。");
 
 // The database could not be built, opened, written or read.
 class ParamDbError : public std::runtime_error {
@@ -91,8 +89,8 @@ struct OptionReport {
 
 // Column headings and widths (twips) of the report, left to right (CP932).
 struct OptionReportColumn {
-  const char* heading;
-  const char* heading2;  // second heading line ("（HEX）") or ""
+  std::string heading;
+  std::string heading2;  // second heading line ("（HEX）") or ""
   int width;
 };
 extern const std::array<OptionReportColumn, 9> kOptionReportColumns;

@@ -134,7 +134,7 @@ bool SheetBinder::StoreTextChecked(const SheetItem& item, Dialogs* dialogs) {
   const auto r = Parse(item);
   if (!r) return false;
   Put(item, r->value);
-  if (r->corrected && item.warnItem != nullptr) ShowRangeWarning(dialogs, item.warnItem);
+  if (r->corrected && item.warnItem != nullptr) ShowRangeWarning(dialogs, *item.warnItem);
   return true;
 }
 
@@ -154,7 +154,7 @@ bool SheetBinder::StoreChoice(const SheetItem& item) {
   return true;
 }
 
-void ShowRangeWarning(Dialogs* dialogs, const char* item) {
+void ShowRangeWarning(Dialogs* dialogs, const std::string& item) {
   if (dialogs == nullptr) return;
   MessageRequest req;
   req.text = TcpWarningText(item);

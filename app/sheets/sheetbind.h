@@ -57,7 +57,7 @@ struct SheetItem {
   RangeRule rule = RangeRule::Clamp;
   std::int32_t fallback = 0;
   std::string_view zeroText;  // shown for a stored 0 (empty: "0")
-  const char* warnItem = nullptr;  // item name of the range warning (CP932), or none
+  const std::string* warnItem = nullptr;  // item name of the range warning (CP932), or none
   int mirrorBit = -1;         // OnOff: bit of channel byte 358 that copies the choice
 };
 
@@ -148,7 +148,7 @@ class DispGuard {
 
 // The range warning of a TCP item, as the sheets show it: stop icon, OK,
 // system-modal, titled "Kiptel2". Nothing when `dialogs` is null.
-void ShowRangeWarning(Dialogs* dialogs, const char* item);
+void ShowRangeWarning(Dialogs* dialogs, const std::string& item);
 
 // Channel byte 358 of the first channel image: flag copies of the network (2) sheet.
 inline constexpr std::size_t kChOffNetFlags = 358;

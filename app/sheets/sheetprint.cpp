@@ -6,6 +6,7 @@
 #include "app/services/textutil.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/slot_state.h"
+#include "platform/cp932.h"
 
 #include <array>
 #include <cstdio>
@@ -20,46 +21,30 @@ std::string GetReadSourceCaption(FormAccess& form) {
 namespace {
 
 // ---- texts (CP932) ----
-// ﾕｰｻﾞｰ情報
-constexpr char kTxtUserInfo[] = "\xD5\xB0\xBB\xDE\xB0\x8F\xEE\x95\xF1";
-// ご依頼番号：
-constexpr char kTxtIraiNo[] = "\x82\xB2\x88\xCB\x97\x8A\x94\xD4\x8D\x86\x81" "F";
-// 年月日：
-constexpr char kTxtDate[] = "\x94N\x8C\x8E\x93\xFA\x81" "F";
-constexpr char kTxtYear[] = "\x94N";     // 年
-constexpr char kTxtMonth[] = "\x8C\x8E";  // 月
-constexpr char kTxtDay[] = "\x93\xFA";    // 日
-// ｼｽﾃﾑ名：
-constexpr char kTxtSysName[] = "\xBC\xBD\xC3\xD1\x96\xBC\x81" "F";
-// お客様：
-constexpr char kTxtCustomer[] = "\x82\xA8\x8Bq\x97l\x81" "F";
-// ｴﾝﾄﾞﾕｰｻﾞｰ様：
-constexpr char kTxtEndUser[] = "\xB4\xDD\xC4\xDE\xD5\xB0\xBB\xDE\xB0\x97l\x81" "F";
-// ﾕｰｻﾞｰｺｰﾄﾞ：
-constexpr char kTxtUserCode[] = "\xD5\xB0\xBB\xDE\xB0\xBA\xB0\xC4\xDE\x81" "F";
-// 所属：
-constexpr char kTxtSyozoku[] = "\x8F\x8A\x91\xAE\x81" "F";
-// ご芳名：
-constexpr char kTxtGohoName[] = "\x82\xB2\x96" "F\x96\xBC\x81" "F";
-// TEL：
-constexpr char kTxtTel[] = "TEL\x81" "F";
-// 内線：
-constexpr char kTxtInTel[] = "\x93\xE0\x90\xFC\x81" "F";
-// FAX：
-constexpr char kTxtFax[] = "FAX\x81" "F";
+const std::string kTxtUserInfo = Cp("ﾕｰｻﾞｰ情報");
+const std::string kTxtIraiNo = Cp("ご依頼番号：");
+const std::string kTxtDate = Cp("年月日：");
+const std::string kTxtYear = Cp("年");
+const std::string kTxtMonth = Cp("月");
+const std::string kTxtDay = Cp("日");
+const std::string kTxtSysName = Cp("ｼｽﾃﾑ名：");
+const std::string kTxtCustomer = Cp("お客様：");
+const std::string kTxtEndUser = Cp("ｴﾝﾄﾞﾕｰｻﾞｰ様：");
+const std::string kTxtUserCode = Cp("ﾕｰｻﾞｰｺｰﾄﾞ：");
+const std::string kTxtSyozoku = Cp("所属：");
+const std::string kTxtGohoName = Cp("ご芳名：");
+const std::string kTxtTel = Cp("TEL：");
+const std::string kTxtInTel = Cp("内線：");
+const std::string kTxtFax = Cp("FAX：");
 // 14 blanks, ｹﾞｰﾄｳｪｲIPｱﾄﾞﾚｽ, 8 blanks, 宛先ﾈｯﾄﾜｰｸ, 10 blanks, 宛先ﾈｯﾄﾏｽｸ
-constexpr char kTxtGridHead[] =
-    "              \xB9\xDE\xB0\xC4\xB3\xAA\xB2IP\xB1\xC4\xDE\xDA\xBD        \x88\xB6\x90\xE6\xC8\xAF\xC4\xDC\xB0\xB8"
-    "          \x88\xB6\x90\xE6\xC8\xAF\xC4\xCF\xBD\xB8";
-constexpr char kTxtFacility[] = "\xCC\xA7\xBC\xD8\xC3\xA8";  // ﾌｧｼﾘﾃｨ
-constexpr char kTxtLevel[] = "\xDA\xCD\xDE\xD9";              // ﾚﾍﾞﾙ
-constexpr char kTxtUnit[] = "\x81i\x92P\x88\xCA\x81j";        // （単位）
-constexpr char kTxtSetValue[] = "\x81i\x90\xDD\x92\xE8\x92l\x81j";  // （設定値）
-// 送信異常時のARPﾃｰﾌﾞﾙ削除
-constexpr char kTxtArpDelete[] =
-    "\x91\x97\x90M\x88\xD9\x8F\xED\x8E\x9E\x82\xCC" "ARP\xC3\xB0\xCC\xDE\xD9\x8D\xED\x8F\x9C";
+const std::string kTxtGridHead = Cp("              ｹﾞｰﾄｳｪｲIPｱﾄﾞﾚｽ        宛先ﾈｯﾄﾜｰｸ          宛先ﾈｯﾄﾏｽｸ");
+const std::string kTxtFacility = Cp("ﾌｧｼﾘﾃｨ");
+const std::string kTxtLevel = Cp("ﾚﾍﾞﾙ");
+const std::string kTxtUnit = Cp("（単位）");
+const std::string kTxtSetValue = Cp("（設定値）");
+const std::string kTxtArpDelete = Cp("送信異常時のARPﾃｰﾌﾞﾙ削除");
 // "] NO IPｱﾄﾞﾚｽ", 10 blanks, "PA" (after "   [CH" and the channel)
-constexpr char kTxtX25PairHead[] = "] NO IP\xB1\xC4\xDE\xDA\xBD          PA";
+const std::string kTxtX25PairHead = Cp("] NO IPｱﾄﾞﾚｽ          PA");
 
 // ---- reading the window ----
 

@@ -87,11 +87,11 @@ std::vector<CopyListItem> ChannelCopyList(std::int16_t modelKind) {
 
 std::string CopyDestHeading(bool slotCopy) {
   // "ｺﾋﾟｰ先 ｽﾛｯﾄ" / "ｺﾋﾟｰ先 ﾁｬﾈﾙ"
-  return slotCopy ? "\xBA\xCB\xDF\xB0\x90\xE6 \xBD\xDB\xAF\xC4" : "\xBA\xCB\xDF\xB0\x90\xE6 \xC1\xAC\xC8\xD9";
+  return slotCopy ? Cp("ｺﾋﾟｰ先 ｽﾛｯﾄ") : Cp("ｺﾋﾟｰ先 ﾁｬﾈﾙ");
 }
 
 std::string CopyEndText(int src, int dst, int mode, std::int16_t modelKind) {
-  const std::string arrow = "\x81\xA8";  // "→"
+  const std::string arrow = Cp("→");  // "→"
   if (mode == 1) return "CH" + std::to_string(src + 1) + arrow + std::to_string(dst + 1) + " OK";
   std::string to;
   if (dst == 0)

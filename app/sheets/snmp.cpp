@@ -14,15 +14,15 @@ namespace kiptel {
 namespace {
 
 // 通知する (notify)
-constexpr char kTxtNotify[] = "\x92\xCA\x92m\x82\xB7\x82\xE9";
+const std::string kTxtNotify = Cp("通知する");
 // 通知しない (do not notify)
-constexpr char kTxtNoNotify[] = "\x92\xCA\x92m\x82\xB5\x82\xC8\x82\xA2";
+const std::string kTxtNoNotify = Cp("通知しない");
 // 入力 (input)
-constexpr char kTxtInput[] = "\x93\xFC\x97\xCD";
+const std::string kTxtInput = Cp("入力");
 // を入力して下さい（最大 (please enter ... (at most)
-constexpr char kTxtPromptHead[] = "\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81i\x8D\xC5\x91\xE5";
+const std::string kTxtPromptHead = Cp("を入力して下さい（最大");
 // 文字） (characters)
-constexpr char kTxtPromptTail[] = "\x95\xB6\x8E\x9A\x81j";
+const std::string kTxtPromptTail = Cp("文字）");
 
 constexpr std::uint8_t kFlagOn = 255;
 

@@ -48,7 +48,7 @@ std::string CleanUserInfoText(const std::string& cp932) {
       out += cp932[i];
       out += cp932[++i];
     } else if (b == ',') {
-      out += "\x81\x43";  // "，"
+      out += Cp("，");  // "，"
     } else if (b == '\r' || b == '\n') {
       out += ' ';
     } else {

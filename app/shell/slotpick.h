@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "app/services/appstate.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
@@ -36,9 +37,7 @@ inline constexpr std::int16_t kPickModeChooseNoCustom = 5;
 inline constexpr std::int32_t kErrNoSlotChosen = 20004;
 
 // "ｽﾛｯﾄが選択されていませんがよろしいですか？" (Yes/No, title ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ)
-inline constexpr char kMsgNoSlotChosenAsk[] =
-    "\xBD\xDB\xAF\xC4\x82\xAA\x91\x49\x91\xF0\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x82\xAA"
-    "\x82\xE6\x82\xEB\x82\xB5\x82\xA2\x82\xC5\x82\xB7\x82\xA9\x81\x48";
+inline const std::string kMsgNoSlotChosenAsk = Cp("ｽﾛｯﾄが選択されていませんがよろしいですか？");
 
 using PickFlags = std::array<std::int16_t, kAppSlots>;
 
@@ -102,10 +101,7 @@ class SlotPickModel {
 
 // ---- the data menu's device write ------------------------------------------
 
-// "ｾｯﾄｱｯﾌﾟ情報が用意されていません。"
-inline constexpr char kMsgSetupNotPrepared[] =
-    "\xBE\xAF\xC4\xB1\xAF\xCC\xDF\x8F\xEE\x95\xF1\x82\xAA\x97\x70\x88\xD3\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82"
-    "\xDC\x82\xB9\x82\xF1\x81\x42";
+inline const std::string kMsgSetupNotPrepared = Cp("ｾｯﾄｱｯﾌﾟ情報が用意されていません。");
 
 // Deselects every selected slot that holds no data, or that is a custom
 // slot (code 82) whose custom text is empty, and marks it in `failed`

@@ -21,7 +21,7 @@ bool ValidSlot(int slot) { return slot >= 0 && slot < kAppSlots; }
 std::int32_t SlotCode(int slot) { return ValidSlot(slot) ? App().ini.SlotTable[slot].itejun : 0; }
 
 // OK/Cancel question titled AppTitle; true on OK.
-bool AskOkCancel(const char* text, int defaultButton) {
+bool AskOkCancel(const std::string& text, int defaultButton) {
   if (Ui().dialogs == nullptr) return false;
   MessageRequest req;
   req.text = text;

@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "app/setupdata/record.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
@@ -85,19 +86,9 @@ class ChildHost {
   virtual void UpdateChAddrFlags(int slot) = 0;
 };
 
-// "準備中です"
-inline constexpr char kMsgPreparing[] = "\x8F\x80\x94\xF5\x92\x86\x82\xC5\x82\xB7";
-// "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀが設定されています。｢ｷｬﾝｾﾙ｣を選択すると読み込みﾓｰﾄﾞで動作します。"
-inline constexpr char kMsgOptionParamReadMode[] =
-    "\xB5\xCC\xDF\xBC\xAE\xDD\xCA\xDF\xD7\xD2\xB0\xC0\x82\xAA\x90\xDD\x92\xE8\x82\xB3\x82\xEA\x82\xC4\x82"
-    "\xA2\x82\xDC\x82\xB7\x81\x42\xA2\xB7\xAC\xDD\xBE\xD9\xA3\x82\xF0\x91\x49\x91\xF0\x82\xB7\x82\xE9\x82"
-    "\xC6\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\xD3\xB0\xC4\xDE\x82\xC5\x93\xAE\x8D\xEC\x82\xB5\x82\xDC\x82\xB7"
-    "\x81\x42";
-// "ｾｯﾄｱｯﾌﾟ画面で編集中です。ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀ画面に切り替えますか?"
-inline constexpr char kMsgSwitchToOptionParam[] =
-    "\xBE\xAF\xC4\xB1\xAF\xCC\xDF\x89\xE6\x96\xCA\x82\xC5\x95\xD2\x8F\x57\x92\x86\x82\xC5\x82\xB7\x81\x42"
-    "\xB5\xCC\xDF\xBC\xAE\xDD\xCA\xDF\xD7\xD2\xB0\xC0\x89\xE6\x96\xCA\x82\xC9\x90\xD8\x82\xE8\x91\xD6\x82"
-    "\xA6\x82\xDC\x82\xB7\x82\xA9\x3F";
+inline const std::string kMsgPreparing = Cp("準備中です");
+inline const std::string kMsgOptionParamReadMode = Cp("ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀが設定されています。｢ｷｬﾝｾﾙ｣を選択すると読み込みﾓｰﾄﾞで動作します。");
+inline const std::string kMsgSwitchToOptionParam = Cp("ｾｯﾄｱｯﾌﾟ画面で編集中です。ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀ画面に切り替えますか?");
 
 // The first active setup editor's QuerySlotChange for App().CurSlot; 0 when
 // no editor is active.

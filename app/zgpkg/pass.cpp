@@ -20,13 +20,9 @@ ZgPassCheck CheckPassPair(std::string_view first, std::string_view second) {
 
 ZgPassTexts PassDialogTexts(ZgPassKind kind) {
   if (kind == ZgPassKind::Auth) {
-    // 認証情報暗号化ﾊﾟｽﾜｰﾄﾞ / 暗号化ﾊﾟｽﾜｰﾄﾞ
-    return {"\x94" "F\x8F\xD8\x8F\xEE\x95\xF1\x88\xC3\x8D\x86\x89\xBB\xCA\xDF\xBD\xDC\xB0\xC4\xDE",
-            "\x88\xC3\x8D\x86\x89\xBB\xCA\xDF\xBD\xDC\xB0\xC4\xDE"};
+    return {Cp("認証情報暗号化ﾊﾟｽﾜｰﾄﾞ"), Cp("暗号化ﾊﾟｽﾜｰﾄﾞ")};
   }
-  // 認証情報ｱｸｾｽ制御ﾊﾟｽﾜｰﾄﾞ / ｱｸｾｽ制御ﾊﾟｽﾜｰﾄﾞ
-  return {"\x94" "F\x8F\xD8\x8F\xEE\x95\xF1\xB1\xB8\xBE\xBD\x90\xA7\x8C\xE4\xCA\xDF\xBD\xDC\xB0\xC4\xDE",
-          "\xB1\xB8\xBE\xBD\x90\xA7\x8C\xE4\xCA\xDF\xBD\xDC\xB0\xC4\xDE"};
+  return {Cp("認証情報ｱｸｾｽ制御ﾊﾟｽﾜｰﾄﾞ"), Cp("ｱｸｾｽ制御ﾊﾟｽﾜｰﾄﾞ")};
 }
 
 std::string& PassField(ZgCryptStateEntry& e, ZgPassKind kind) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/services/appstate.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
@@ -25,21 +26,16 @@ ZgPassCheck CheckPassPair(std::string_view first, std::string_view second);
 
 // CP932 texts.
 struct ZgPassTexts {
-  const char* caption;
-  const char* frame;
+  std::string caption;
+  std::string frame;
 };
 ZgPassTexts PassDialogTexts(ZgPassKind kind);
-inline constexpr const char kZgPassLabel0[] = "\xCA\xDF\xBD\xDC\xB0\xC4\xDE";  // ﾊﾟｽﾜｰﾄﾞ
-// ﾊﾟｽﾜｰﾄﾞ（再入力）
-inline constexpr const char kZgPassLabel1[] = "\xCA\xDF\xBD\xDC\xB0\xC4\xDE\x81i\x8D\xC4\x93\xFC\x97\xCD\x81j";
-inline constexpr const char kZgPassOk[] = "\x90\xDD\x92\xE8";          // 設定
-inline constexpr const char kZgPassCancel[] = "\xB7\xAC\xDD\xBE\xD9";  // ｷｬﾝｾﾙ
-// ﾊﾟｽﾜｰﾄﾞは、8～15桁で入力して下さい。
-inline constexpr const char kZgPassLengthMsg[] =
-    "\xCA\xDF\xBD\xDC\xB0\xC4\xDE\x82\xCD\x81" "A8\x81`15\x8C\x85\x82\xC5\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81" "B";
-// ﾊﾟｽﾜｰﾄﾞが違います。
-inline constexpr const char kZgPassMismatchMsg[] =
-    "\xCA\xDF\xBD\xDC\xB0\xC4\xDE\x82\xAA\x88\xE1\x82\xA2\x82\xDC\x82\xB7\x81" "B";
+inline const std::string kZgPassLabel0 = Cp("ﾊﾟｽﾜｰﾄﾞ");
+inline const std::string kZgPassLabel1 = Cp("ﾊﾟｽﾜｰﾄﾞ（再入力）");
+inline const std::string kZgPassOk = Cp("設定");
+inline const std::string kZgPassCancel = Cp("ｷｬﾝｾﾙ");
+inline const std::string kZgPassLengthMsg = Cp("ﾊﾟｽﾜｰﾄﾞは、8～15桁で入力して下さい。");
+inline const std::string kZgPassMismatchMsg = Cp("ﾊﾟｽﾜｰﾄﾞが違います。");
 
 // The field of the state entry a dialog kind reads and writes.
 std::string& PassField(ZgCryptStateEntry& e, ZgPassKind kind);

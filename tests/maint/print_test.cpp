@@ -38,6 +38,8 @@ TEST(MaintPrint, Interpretation) {
   const Case cases[] = {
       {0, 0, 0, false, "BSC"}, {2, 0, 2, true, "LAPB"}, {5, 0, 7, true, "SDLC"},
       {-1, 1, 3, false, "X.25"}, {-1, 0, 3, false, "\x82\xBB\x82\xCC\x91\xBC"},
+      {1, 0, 1, false, "\x96\xB3\x8E\xE8\x8F\x87"},             // 無手順
+      {4, 0, 6, false, "B\x89\xFC\x94\xBC\x93\xF1\x8F\x64"},  // B改半二重
   };
   for (const auto& c : cases) {
     HonyakuOptions o{};
@@ -47,6 +49,14 @@ TEST(MaintPrint, Interpretation) {
     EXPECT_EQ(r.counters, c.counters);
     EXPECT_EQ(r.line, std::string("\x96\x7C\x96\xF3\x8C\x60\x8E\xAE\x81\x46") + c.suffix);
   }
+}
+
+TEST(MaintPrint, TabCaptionBytes) {
+  const std::string expected[7] = {
+      "\xB4\xD7\xB0\xDB\xB8\xDE", "\xC4\xDA\xB0\xBD", "\xCA\xDF\xB9\xAF\xC4\xC4\xDA\xB0\xBD",
+      "\x8F\xF3\x91\xD4\xC4\xDA\xB0\xBD", "TRM\xC4\xDA\xB0\xBD", "\xCB\xBD\xC4\xD8", "\xCA\xDE\xB0\xBC\xDE\xAE\xDD",
+  };
+  for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(MaintTabCaptions()[i], expected[i]) << i;
 }
 
 TEST(MaintPrint, TraceRowsSkipZeroRecordsAndNumberPrinted) {

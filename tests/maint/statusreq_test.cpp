@@ -29,6 +29,12 @@ TEST(StatusReq, ValueTexts) {
   EXPECT_EQ(StatusValueTexts(shortRec)[9], "");
 }
 
+TEST(StatusReq, CaptionBytes) {
+  EXPECT_EQ(kStatusCaptions[0], "\xBD\xDB\xAF\xC4 No.\x81\x46");                        // ｽﾛｯﾄ No.：
+  EXPECT_EQ(kStatusCaptions[3], "\x8A\xEE\x94\xC2\x82\x68\x82\x63\x81\x46");            // 基板ＩＤ：
+  EXPECT_EQ(kStatusCaptions[4], "\x8A\xEE\x94\xC2\xBD\xC3\xB0\xC0\xBD\x31\x81\x46");  // 基板ｽﾃｰﾀｽ1：
+}
+
 TEST(StatusReq, PrintLinesAndSteps) {
   RecordingPrintSink sink;
   int steps = 0;

@@ -196,6 +196,21 @@ TEST(ErrMsg, CodesOutsideTheTables) {
   for (const auto& c : cases) EXPECT_EQ(GetErrMsg(c.code), c.expect) << c.code;
 }
 
+// Messages in literal CP932 bytes: half-width katakana one byte each, a
+// character whose trail byte is 0x5C (予), the device-code frame and the
+// program-code fallback.
+TEST(ErrMsg, MessageBytes) {
+  const std::pair<std::int32_t, std::string> cases[] = {
+      {20000, "PGM(NFG)\xCC\xA7\xB2\xD9\x82\xAA\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81\x42"},
+      {20016, "\x93\xAF\x88\xEA\xB8\xDE\xD9\xB0\xCC\xDF\x93\xE0\x82\xCC\x97\x5C\x94\xF5\x8A\xEE\x94\xC2\x82\xCD\x81"
+              "A1\x96\x87\x82\xB5\x82\xA9\x90\xDD\x92\xE8\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81\x42"},
+      {1301, "[\xB4\xD7\xB0] \xC0\xB2\xD1\xB1\xB3\xC4 (\xB4\xD7\xB0\xBA\xB0\xC4\xDE = 1301)"},
+      {20018, "\xB4\xD7\xB0\x82\xAA\x94\xAD\x90\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42\xB4\xD7\xB0\xBA\xB0\xC4\xDE:20018"},
+  };
+  for (const auto& [code, bytes] : cases) EXPECT_EQ(GetErrMsg(code), bytes) << code;
+  EXPECT_EQ(GetCommErrDetail(551), "551\x81\x46\xCA\xDF\xBD\xDC\xB0\xC4\xDE\x95s\x90\xB3");
+}
+
 TEST(ErrMsg, LowCodeOf) {
   const std::pair<std::int32_t, std::int32_t> cases[] = {
       {-5, -5}, {0, 0}, {499, 499}, {500, 0}, {1301, 301}, {11999, 499}, {12000, 0}, {12499, 499}, {12870, 870}};

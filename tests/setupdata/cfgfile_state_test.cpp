@@ -73,7 +73,7 @@ TEST(SetupFileState, SaveThenReadMarksTheSlots) {
 
 TEST(SetupFileState, Texts) {
   struct Case {
-    const char* bytes;
+    std::string bytes;
     const char* utf8;
   };
   const Case cases[] = {

@@ -221,26 +221,26 @@ TEST(NetCheck, TcpCorrections) {
     std::uint16_t in;
     bool word;
     std::uint16_t out;
-    const char* item;  // nullptr: no warning
+    const std::string* item;  // nullptr: no warning
   };
   constexpr std::size_t kCh = 100000;
   const std::vector<Case> cases = {
       {"douitsu 0", kCbTcpDouitsu, 0, false, 0, nullptr},
-      {"douitsu 26", kCbTcpDouitsu, 26, false, 25, kTcpItemDouitsu},
+      {"douitsu 26", kCbTcpDouitsu, 26, false, 25, &kTcpItemDouitsu},
       {"douitsu 25", kCbTcpDouitsu, 25, false, 25, nullptr},
-      {"douitsu 128", kCbTcpDouitsu, 128, false, 129, kTcpItemDouitsu},
+      {"douitsu 128", kCbTcpDouitsu, 128, false, 129, &kTcpItemDouitsu},
       {"douitsu 0x85", kCbTcpDouitsu, 0x85, false, 0x85, nullptr},
-      {"betsu 127", kCbTcpBetsu, 127, false, 25, kTcpItemBetsu},
-      {"retry 255", kCbTcpRetrySu, 255, false, 254, kTcpItemRetry},
+      {"betsu 127", kCbTcpBetsu, 127, false, 25, &kTcpItemBetsu},
+      {"retry 255", kCbTcpRetrySu, 255, false, 254, &kTcpItemRetry},
       {"retry 254", kCbTcpRetrySu, 254, false, 254, nullptr},
-      {"window 0x0080", kCbWindowsSize, 0x0080, true, 256, kTcpItemWindow},
-      {"window 0x6001", kCbWindowsSize, 0x6001, true, 24576, kTcpItemWindow},
+      {"window 0x0080", kCbWindowsSize, 0x0080, true, 256, &kTcpItemWindow},
+      {"window 0x6001", kCbWindowsSize, 0x6001, true, 24576, &kTcpItemWindow},
       {"window 0x6000", kCbWindowsSize, 0x6000, true, 0x6000, nullptr},
       {"window 0", kCbWindowsSize, 0, true, 0, nullptr},
-      {"same segment 255", kCh + 360, 255, true, 1460, kTcpItemSegSame},
-      {"same segment 4119", kCh + 360, 4119, true, 1460, kTcpItemSegSame},
+      {"same segment 255", kCh + 360, 255, true, 1460, &kTcpItemSegSame},
+      {"same segment 4119", kCh + 360, 4119, true, 1460, &kTcpItemSegSame},
       {"same segment 4118", kCh + 360, 4118, true, 4118, nullptr},
-      {"other segment 100", kCh + 362, 100, true, 536, kTcpItemSegOther},
+      {"other segment 100", kCh + 362, 100, true, 536, &kTcpItemSegOther},
       {"other segment 0", kCh + 362, 0, true, 0, nullptr},
   };
   for (const auto& c : cases) {
@@ -257,7 +257,7 @@ TEST(NetCheck, TcpCorrections) {
     } else {
       ASSERT_EQ(e.dialogs.messages.size(), 1u) << c.name;
       const auto& m = e.dialogs.messages[0];
-      EXPECT_EQ(m.text, TcpWarningText(c.item)) << c.name;
+      EXPECT_EQ(m.text, TcpWarningText(*c.item)) << c.name;
       EXPECT_EQ(m.title, "Kiptel2");
       EXPECT_EQ(m.icon, MsgIcon::Critical);
       EXPECT_EQ(m.buttons, MsgButtons::Ok);

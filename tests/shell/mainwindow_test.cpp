@@ -391,7 +391,7 @@ TEST(MainWindowTest, LoadKeepsTheIniMenuMarks) {
     EXPECT_EQ(win.A("menuNEWMCU")->isChecked(), c.format == -1);
     EXPECT_EQ(win.A("menuOLDMCU")->isChecked(), c.format != -1);
     EXPECT_TRUE(static_cast<bool>(App().readZtcpDefExtra));
-    EXPECT_STREQ(App().AppTitle.c_str(), kAppTitleMain);
+    EXPECT_EQ(App().AppTitle, kAppTitleMain);
     EXPECT_EQ(win.w.windowTitle(), c.lan ? "TQ-5180 ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ  (LAN接続)" : "TQ-5180 ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ  (COM接続)");
     EXPECT_EQ(win.A("menuMainMaintLoop")->isEnabled(), !c.lan);
     EXPECT_EQ(win.A("menuMainSecurity")->isEnabled(), c.lan);

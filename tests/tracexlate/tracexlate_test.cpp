@@ -381,6 +381,24 @@ TEST_P(TracexlateListing, MatchesExpectedBytes) {
   EXPECT_EQ(ReadFile(out), c.japanese ? Cp932(*c.expected) : *c.expected);
 }
 
+// The Japanese annotations as the listing file holds them, in literal CP932
+// bytes: the names of the table, the kind P text for ETX and the kind Y detail.
+TEST(TracexlateListing, JapaneseAnnotationBytes) {
+  TempDir dir;
+  const fs::path in = dir.path() / "trace.bin";
+  const fs::path out = dir.path() / "trace.txt";
+  WriteFile(in, M1());
+  ASSERT_EQ(RunTool("morvask", {in.string(), out.string(), "2"}).exit, tx::kExitOk);
+  const std::string listing = ReadFile(out);
+  const std::string expected[] = {
+      "< \x8E\xF3\x90M\x83\x66\x81[\x83^(\x83\x66\x81[\x83^\x93\x64\x95\xB6)",  // 受信データ(データ電文)
+      "< \x94\xAD\x8C\xC4\x8A\xAE\x97\xB9(\x90\xB3\x8F\xED\x8FI\x97\xB9) >",       // 発呼完了(正常終了)
+      "< \x8Fo\x97\xCD\x83\x66\x81[\x83^\x8E\xF3\x90M(ETX)    ",                     // 出力データ受信(ETX)
+      "< \x89\xF1\x90\xFC\x94\xAD\x8C\xC4\x8A\xAE\x97\xB9(\x88\xD9\x8F\xED 0102) >",  // 回線発呼完了(異常 0102)
+  };
+  for (const auto& e : expected) EXPECT_NE(listing.find(e), std::string::npos) << e;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, TracexlateListing,
     ::testing::Values(ListingCase{"morvask_default", "morvask", M1, {}, &kM1Hex, false},
@@ -883,7 +901,7 @@ TEST(TracexlateAnnotations, EventTextsInTableOrder) {
     for (std::size_t i = 0; i < names.size(); ++i) {
       EXPECT_EQ(names[i].key, expected[i].key) << i;
       EXPECT_STREQ(names[i].english, expected[i].english) << i;
-      EXPECT_EQ(std::string(names[i].japanese), Cp932(expected[i].japanese)) << expected[i].japanese;
+      EXPECT_STREQ(names[i].japanese, expected[i].japanese);
       EXPECT_EQ(names[i].line_event, expected[i].line_event) << i;
     }
   };

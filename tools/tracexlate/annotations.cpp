@@ -1,71 +1,92 @@
-// Annotation texts of the listing: event names in English and Japanese (CP932
-// bytes, written as escapes; the comment beside each gives the text) and the
-// extras that some events add from their data bytes.
+// Annotation texts of the listing: event names in English and Japanese (UTF-8
+// here, written out in CP932) and the extras that some events add from their
+// data bytes.
+#include <array>
 #include <cstdio>
+#include <functional>
 
 #include "tools/tracexlate/tracexlate.h"
+#include "platform/cp932.h"
 
 namespace kiptel::tracexlate {
 namespace {
 
 // Events of the space kind, by event code.
 constexpr EventName kSpaceCodeNames[] = {
-    {0x10, "Send Data(ZTIS)", "\x83\x66\x81[\x83^\x91\x97\x90M", false},  // データ送信
-    {0x11, "Request Connection", "\x83R\x83l\x83N\x83V\x83\x87\x83\x93\x97v\x8B\x81", false},  // コネクション要求
-    {0x12, "Permit Connect", "\x83R\x83l\x83N\x83V\x83\x87\x83\x93\x8B\x96\x89\xC2", false},  // コネクション許可
-    {0x13, "Reject Connect", "\x83R\x83l\x83N\x83V\x83\x87\x83\x93\x8B\x91\x94\xDB", false},  // コネクション拒否
-    {0x14, "Request Disconnect", "\x83R\x83l\x83N\x83V\x83\x87\x83\x93\x90\xD8\x92\x66\x97v\x8B\x81", false},  // コネクション切断要求
-    {0x20, "Input Data(ETB)", "\x93\xFC\x97\xCD\x83\x66\x81[\x83^(ETB)", false},  // 入力データ(ETB)
-    {0x21, "Input Data(ETX)", "\x93\xFC\x97\xCD\x83\x66\x81[\x83^(ETX)", false},  // 入力データ(ETX)
-    {0x22, "Input EOT", "EOT\x92\xCA\x92m", false},  // EOT通知
-    {0x23, "Notice Connection", "\x90\xDA\x91\xB1\x92\xCA\x92m", false},  // 接続通知
-    {0x24, "Notice Disconnect", "\x90\xD8\x92\x66\x92\xCA\x92m", false},  // 切断通知
-    {0x25, "Connection Complete(Normal end)", "\x94\xAD\x8C\xC4\x8A\xAE\x97\xB9(\x90\xB3\x8F\xED\x8FI\x97\xB9)", false},  // 発呼完了(正常終了)
-    {0x26, "Connection Complete(Abnormal end:data/modem)", "\x94\xAD\x8C\xC4\x8A\xAE\x97\xB9(\x88\xD9\x8F\xED\x8FI\x97\xB9\x81\x46\x83\x66\x81[\x83^/\x83\x82\x83\x66\x83\x80\x88\xD9\x8F\xED)", false},  // 発呼完了(異常終了：データ/モデム異常)
-    {0x27, "Connection Complete(Abnormal end:Not connect)", "\x94\xAD\x8C\xC4\x8A\xAE\x97\xB9(\x88\xD9\x8F\xED\x8FI\x97\xB9\x81\x46\x90\xDA\x91\xB1\x95s\x89\xC2)", false},  // 発呼完了(異常終了：接続不可)
-    {0x28, "Connection Complete(Abnormal:Not connect)", "\x94\xAD\x8C\xC4\x8A\xAE\x97\xB9(\x88\xD9\x8F\xED\x8A\xAE\x97\xB9\x81\x46\x90\xDA\x91\xB1\x95s\x89\xC2)", false},  // 発呼完了(異常完了：接続不可)
-    {0x29, "Notice RING", "\x92\x85\x8C\xC4\x92\xCA\x92m", false},  // 着呼通知
-    {0x2A, "Abnormal End", "\x92\xCA\x90M\x88\xD9\x8F\xED\x8FI\x97\xB9\x92\xCA\x92m", false},  // 通信異常終了通知
-    {0x2B, "ST Complete", "\x8A\xAE\x97\xB9\x8F\xEE\x95\xF1(ST\x8A\xAE\x97\xB9)", false},  // 完了情報(ST完了)
-    {0x2C, "ST Abnormal", "\x8A\xAE\x97\xB9\x8F\xEE\x95\xF1(ST\x88\xD9\x8F\xED)", false},  // 完了情報(ST異常)
-    {0x30, "Line Connect", "\x89\xF1\x90\xFC\x94\xAD\x8C\xC4\x8Ew\x97\xDF", true},  // 回線発呼指令
-    {0x31, "Line Permit RING", "\x89\xF1\x90\xFC\x92\x85\x8C\xC4\x8B\x96\x89\xC2", true},  // 回線着呼許可
-    {0x32, "Line Disconnect", "\x89\xF1\x90\xFC\x90\xD8\x92\x66\x8Ew\x97\xDF", true},  // 回線切断指令
+    {0x10, "Send Data(ZTIS)", "データ送信", false},
+    {0x11, "Request Connection", "コネクション要求", false},
+    {0x12, "Permit Connect", "コネクション許可", false},
+    {0x13, "Reject Connect", "コネクション拒否", false},
+    {0x14, "Request Disconnect", "コネクション切断要求", false},
+    {0x20, "Input Data(ETB)", "入力データ(ETB)", false},
+    {0x21, "Input Data(ETX)", "入力データ(ETX)", false},
+    {0x22, "Input EOT", "EOT通知", false},
+    {0x23, "Notice Connection", "接続通知", false},
+    {0x24, "Notice Disconnect", "切断通知", false},
+    {0x25, "Connection Complete(Normal end)", "発呼完了(正常終了)", false},
+    {0x26, "Connection Complete(Abnormal end:data/modem)", "発呼完了(異常終了：データ/モデム異常)", false},
+    {0x27, "Connection Complete(Abnormal end:Not connect)", "発呼完了(異常終了：接続不可)", false},
+    {0x28, "Connection Complete(Abnormal:Not connect)", "発呼完了(異常完了：接続不可)", false},
+    {0x29, "Notice RING", "着呼通知", false},
+    {0x2A, "Abnormal End", "通信異常終了通知", false},
+    {0x2B, "ST Complete", "完了情報(ST完了)", false},
+    {0x2C, "ST Abnormal", "完了情報(ST異常)", false},
+    {0x30, "Line Connect", "回線発呼指令", true},
+    {0x31, "Line Permit RING", "回線着呼許可", true},
+    {0x32, "Line Disconnect", "回線切断指令", true},
 };
 
 // Events named by their kind character. Kind P has a second text, below.
 constexpr EventName kKindNames[] = {
-    {'A', "Receive Connection", "\x83R\x83l\x83N\x83V\x83\x87\x83\x93\x90\xDA\x91\xB1\x92\xCA\x92m", false},  // コネクション接続通知
-    {'B', "Connection Complete", "\x83R\x83l\x83N\x83V\x83\x87\x83\x93\x8A\xAE\x97\xB9", false},  // コネクション完了
-    {'C', "Release Connection", "\x83R\x83l\x83N\x83V\x83\x87\x83\x93\x89\xF0\x95\xFA\x92\xCA\x92m", false},  // コネクション解放通知
-    {'D', "Receive Control Data", "\x8E\xF3\x90M\x83\x66\x81[\x83^(\x90\xA7\x8C\xE4\x93\x64\x95\xB6)", false},  // 受信データ(制御電文)
-    {'E', "Receive Data          ", "\x8E\xF3\x90M\x83\x66\x81[\x83^(\x83\x66\x81[\x83^\x93\x64\x95\xB6)", false},  // 受信データ(データ電文)
-    {'F', "Send Complete", "\x91\x97\x90M\x8A\xAE\x97\xB9", false},  // 送信完了
-    {'M', "Permit Connect", "\x92\x85\x8C\xC4\x8B\x96\x89\xC2", false},  // 着呼許可
-    {'N', "Connect", "\x94\xAD\x8C\xC4\x8Ew\x97\xDF", false},  // 発呼指令
-    {'O', "Disconnect", "\x90\xD8\x92\x66\x8Ew\x97\xDF", false},  // 切断指令
-    {'P', "Output Data(ETX+EOT)   ", "\x8Fo\x97\xCD\x83\x66\x81[\x83^\x8E\xF3\x90M(ETX+EOT)", false},  // 出力データ受信(ETX+EOT)
-    {'Q', "Output Data(ETB)       ", "\x8Fo\x97\xCD\x83\x66\x81[\x83^\x8E\xF3\x90M(ETB)    ", false},  // 出力データ受信(ETB)␣␣␣␣
-    {'R', "Output EOT", "EOT\x8E\xF3\x90M", false},  // EOT受信
-    {'S', "ERROR(LAN/CLEAR)", "LAN\x88\xD9\x8F\xED/CLEAR", false},  // LAN異常/CLEAR
-    {'T', "TimeOut", "\x83^\x83\x43\x83\x80\x83\x41\x83\x45\x83g(SENSE\x88\xC8\x8AO)", false},  // タイムアウト(SENSE以外)
-    {'U', "SENSE TimeOut", "SENSE\x83^\x83\x43\x83\x80\x83\x41\x83\x45\x83g", false},  // SENSEタイムアウト
-    {'X', "Line Receive RING", "\x89\xF1\x90\xFC\x92\x85\x8C\xC4\x92\xCA\x92m", true},  // 回線着呼通知
-    {'Y', "Line Send ATA", "\x89\xF1\x90\xFC\x94\xAD\x8C\xC4\x8A\xAE\x97\xB9", true},  // 回線発呼完了
-    {'Z', "Line End DIAL", "\x89\xF1\x90\xFC\x90\xD8\x92\x66\x92\xCA\x92m", true},  // 回線切断通知
+    {'A', "Receive Connection", "コネクション接続通知", false},
+    {'B', "Connection Complete", "コネクション完了", false},
+    {'C', "Release Connection", "コネクション解放通知", false},
+    {'D', "Receive Control Data", "受信データ(制御電文)", false},
+    {'E', "Receive Data          ", "受信データ(データ電文)", false},
+    {'F', "Send Complete", "送信完了", false},
+    {'M', "Permit Connect", "着呼許可", false},
+    {'N', "Connect", "発呼指令", false},
+    {'O', "Disconnect", "切断指令", false},
+    {'P', "Output Data(ETX+EOT)   ", "出力データ受信(ETX+EOT)", false},
+    {'Q', "Output Data(ETB)       ", "出力データ受信(ETB)    ", false},
+    {'R', "Output EOT", "EOT受信", false},
+    {'S', "ERROR(LAN/CLEAR)", "LAN異常/CLEAR", false},
+    {'T', "TimeOut", "タイムアウト(SENSE以外)", false},
+    {'U', "SENSE TimeOut", "SENSEタイムアウト", false},
+    {'X', "Line Receive RING", "回線着呼通知", true},
+    {'Y', "Line Send ATA", "回線発呼完了", true},
+    {'Z', "Line End DIAL", "回線切断通知", true},
 };
 
 // Kind P when data byte 1 is 0x80.
 constexpr const char* kOutputEtxEnglish = "Output Data(ETX)       ";
-constexpr const char* kOutputEtxJapanese = "\x8Fo\x97\xCD\x83\x66\x81[\x83^\x8E\xF3\x90M(ETX)    ";  // 出力データ受信(ETX)␣␣␣␣
+const std::string kOutputEtxJapanese = Cp("出力データ受信(ETX)    ");
 // Opening of the kind Y detail in Japanese.
-constexpr const char* kAbnormalJapanese = "(\x88\xD9\x8F\xED ";  // (異常␣
+const std::string kAbnormalJapanese = Cp("(異常 ");
 
 const EventName* Find(std::span<const EventName> names, std::uint8_t key, bool line_events) {
   for (const EventName& name : names) {
     if (name.key == key) return (name.line_event && !line_events) ? nullptr : &name;
   }
   return nullptr;
+}
+
+// The Japanese text of a name of the tables above in CP932, converted once.
+const std::string& Japanese(const EventName& name) {
+  struct Converted {
+    std::array<std::string, std::size(kSpaceCodeNames)> space;
+    std::array<std::string, std::size(kKindNames)> kinds;
+  };
+  static const Converted converted = [] {
+    Converted c;
+    for (std::size_t i = 0; i < c.space.size(); ++i) c.space[i] = Cp(kSpaceCodeNames[i].japanese);
+    for (std::size_t i = 0; i < c.kinds.size(); ++i) c.kinds[i] = Cp(kKindNames[i].japanese);
+    return c;
+  }();
+  const std::less<const EventName*> before;
+  if (!before(&name, std::begin(kSpaceCodeNames)) && before(&name, std::end(kSpaceCodeNames)))
+    return converted.space[static_cast<std::size_t>(&name - std::begin(kSpaceCodeNames))];
+  return converted.kinds[static_cast<std::size_t>(&name - std::begin(kKindNames))];
 }
 
 void AppendHex(std::string& out, std::uint8_t byte, bool lower = false) {
@@ -91,7 +112,11 @@ void LineFormatter::AppendAnnotation(const Record& record, std::string& out) con
   if (kind == ' ') {
     if (const EventName* name = Find(kSpaceCodeNames, static_cast<std::uint8_t>(record.header.code),
                                      variant_.line_events)) {
-      out += japanese ? name->japanese : name->english;
+      if (japanese) {
+        out += Japanese(*name);
+      } else {
+        out += name->english;
+      }
     }
     out += " >";
     return;
@@ -102,9 +127,15 @@ void LineFormatter::AppendAnnotation(const Record& record, std::string& out) con
     return;
   }
   if (kind == 'P' && n > 1 && d[1] == 0x80) {
-    out += japanese ? kOutputEtxJapanese : kOutputEtxEnglish;
+    if (japanese) {
+      out += kOutputEtxJapanese;
+    } else {
+      out += kOutputEtxEnglish;
+    }
+  } else if (japanese) {
+    out += Japanese(*name);
   } else {
-    out += japanese ? name->japanese : name->english;
+    out += name->english;
   }
 
   char text[64];

@@ -156,7 +156,7 @@ int RunTranslator(const Variant& variant, int argc, const char* const* argv, std
 struct EventName {
   std::uint8_t key;      // event code (space kind) or kind character
   const char* english;   // option 1 text, trailing blanks included
-  const char* japanese;  // option 2 text, CP932 bytes
+  const char* japanese;  // option 2 text, UTF-8 (the listing writes it in CP932)
   bool line_event;       // listed by variants with line_events only
 };
 std::span<const EventName> SpaceCodeNames();

@@ -25,7 +25,7 @@ using ui::ToCp932;
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using ui::U;
 
 QStringList Items(const std::vector<std::string>& cp932) {
   QStringList out;

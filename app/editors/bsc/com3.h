@@ -24,15 +24,15 @@ inline constexpr int kCom3Boxes = 17;
 inline constexpr int kCom3Lists = 3;
 
 // Caption of row r (0..19).
-const char* Com3Caption(int row);
+std::string Com3Caption(int row);
 // Caption of the row's input on the edit panel ("ﾀｲﾏ-0" ...); "*" marks the
 // inputs that also take "A".
-const char* Com3ShortCaption(int row);
+std::string Com3ShortCaption(int row);
 // Row of text box i (0..16) and of list j (0..2); -1 outside.
 int Com3TextRow(int box);
 int Com3ListRow(int list);
 // Items of every list: "する", "しない".
-const char* Com3ListItem(int k);
+std::string Com3ListItem(int k);
 
 // Grid text of row r for channel ch.
 std::string Com3CellText(int row, const BscChannels& chs, int ch);

@@ -2,6 +2,7 @@
 
 #include "app/setupdata/linemode.h"
 #include "app/setupdata/record.h"
+#include "platform/cp932.h"
 
 #include <algorithm>
 #include <cctype>
@@ -144,15 +145,7 @@ bool CorrectSpeed(const std::vector<std::string>& items, const SpeedFlags& flags
 
 // "適用範囲外の速度が選択されています。" CR LF "通信速度の値は強制的に変更します。" CR LF
 // "確認して再設定して下さい。"
-const char kSpeedCorrectedMsg[] =
-    "\x93\x4B\x97\x70\x94\xCD\x88\xCD\x8A\x4F\x82\xCC\x91\xAC\x93\x78\x82\xAA\x91\x49\x91\xF0"
-    "\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42"
-    "\r\n"
-    "\x92\xCA\x90\x4D\x91\xAC\x93\x78\x82\xCC\x92\x6C\x82\xCD\x8B\xAD\x90\xA7\x93\x49\x82\xC9"
-    "\x95\xCF\x8D\x58\x82\xB5\x82\xDC\x82\xB7\x81\x42"
-    "\r\n"
-    "\x8A\x6D\x94\x46\x82\xB5\x82\xC4\x8D\xC4\x90\xDD\x92\xE8\x82\xB5\x82\xC4\x89\xBA\x82\xB3"
-    "\x82\xA2\x81\x42";
+const std::string kSpeedCorrectedMsg = Cp("適用範囲外の速度が選択されています。\r\n通信速度の値は強制的に変更します。\r\n確認して再設定して下さい。");
 
 bool CheckChSpeed(BscChannels& chs, std::int16_t modelKind, bool insDirect,
                   std::string_view patternText, const SpeedFlags& flags, bool force) {
@@ -304,32 +297,24 @@ void LXUchange(BscChannels& chs, std::int16_t modelKind, int n) {
 
 namespace {
 
-// "専用"
-#define KIPTEL_LEASED "\x90\xEA\x97\x70"
-// "公衆"
-#define KIPTEL_PUBLIC "\x8C\xF6\x8F\x4F"
-
 constexpr std::int8_t N = -1;  // not used
 
 constexpr TachPattern kModel3Patterns[] = {
-    {"CH1", 1, KIPTEL_LEASED, {0, N, N, N}, "64k"},
-    {"CH1", 2, KIPTEL_PUBLIC, {1, N, N, N}, "64k"},
-    {"CH1  CH2", 3, KIPTEL_PUBLIC " " KIPTEL_PUBLIC, {1, 1, N, N}, "48k"},
+    {"CH1", 1, "専用", {0, N, N, N}, "64k"},
+    {"CH1", 2, "公衆", {1, N, N, N}, "64k"},
+    {"CH1  CH2", 3, "公衆 公衆", {1, 1, N, N}, "48k"},
 };
 
 constexpr TachPattern kOtherPatterns[] = {
-    {"CH1", 1, KIPTEL_LEASED, {0, N, N, N}, "128k"},
-    {"CH1  CH3", 2, KIPTEL_LEASED " " KIPTEL_LEASED, {0, N, 0, N}, "48k"},
-    {"CH1  CH3", 3, KIPTEL_LEASED " " KIPTEL_PUBLIC, {0, N, 1, N}, "48k"},
-    {"CH1", 7, KIPTEL_PUBLIC, {1, N, N, N}, "64k"},
-    {"CH1  CH2", 8, KIPTEL_PUBLIC " " KIPTEL_PUBLIC, {1, 1, N, N}, "64k"},
-    {"CH1  CH2  CH3", 9, KIPTEL_PUBLIC " " KIPTEL_PUBLIC " " KIPTEL_PUBLIC, {1, 1, 1, N}, "19.2k"},
+    {"CH1", 1, "専用", {0, N, N, N}, "128k"},
+    {"CH1  CH3", 2, "専用 専用", {0, N, 0, N}, "48k"},
+    {"CH1  CH3", 3, "専用 公衆", {0, N, 1, N}, "48k"},
+    {"CH1", 7, "公衆", {1, N, N, N}, "64k"},
+    {"CH1  CH2", 8, "公衆 公衆", {1, 1, N, N}, "64k"},
+    {"CH1  CH2  CH3", 9, "公衆 公衆 公衆", {1, 1, 1, N}, "19.2k"},
     {"CH1  CH2  CH3  CH4", 10,
-     KIPTEL_PUBLIC " " KIPTEL_PUBLIC " " KIPTEL_PUBLIC " " KIPTEL_PUBLIC, {1, 1, 1, 1}, "19.2k"},
+     "公衆 公衆 公衆 公衆", {1, 1, 1, 1}, "19.2k"},
 };
-
-#undef KIPTEL_LEASED
-#undef KIPTEL_PUBLIC
 
 }  // namespace
 
@@ -344,9 +329,9 @@ const TachPattern* FindTachPattern(std::int16_t modelKind, std::int16_t code) {
   return nullptr;
 }
 
-const char* TachNote(std::int16_t modelKind, std::int16_t code) {
+std::string TachNote(std::int16_t modelKind, std::int16_t code) {
   const TachPattern* p = FindTachPattern(modelKind, code);
-  return p ? p->note : "";
+  return p ? Cp(p->note) : std::string();
 }
 
 std::array<std::int16_t, 4> SplitChPattern(std::string_view text) {

@@ -125,7 +125,7 @@ bool CorrectSpeed(const std::vector<std::string>& items, const SpeedFlags& flags
 
 // "適用範囲外の速度が選択されています。" CR LF "通信速度の値は強制的に変更します。"
 // CR LF "確認して再設定して下さい。"
-extern const char kSpeedCorrectedMsg[];
+extern const std::string kSpeedCorrectedMsg;
 
 // Speed check of the channels named in the adapter pattern text (CH1..CH4,
 // case-sensitive) up to the model's last channel; only for INS direct.
@@ -185,7 +185,7 @@ void LXUchange(BscChannels& chs, std::int16_t modelKind, int n);
 struct TachPattern {
   const char* text;     // channel names separated by two blanks
   std::int16_t code;
-  const char* note;     // line kind words, CP932, blank-separated
+  const char* note;     // line kind words (UTF-8; TachNote gives CP932), blank-separated
   std::array<std::int8_t, 4> kinds;  // per channel: -1 not used, 0 leased, 1 public
   const char* maxSpeed;
 };
@@ -195,7 +195,7 @@ std::span<const TachPattern> TachPatterns(std::int16_t modelKind);
 // The pattern of a code on the model; nullptr when the model has none.
 const TachPattern* FindTachPattern(std::int16_t modelKind, std::int16_t code);
 // Note text of a pattern code ("" for a code without pattern).
-const char* TachNote(std::int16_t modelKind, std::int16_t code);
+std::string TachNote(std::int16_t modelKind, std::int16_t code);
 
 // Used-channel flags of a pattern text: 1 for each channel not named by
 // "CHn" (case-insensitive), 0 for the named ones.

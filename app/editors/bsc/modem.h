@@ -14,7 +14,7 @@ namespace kiptel::bsc {
 inline constexpr int kModemItems = 13;
 
 // Caption of item i (0..12).
-const char* ModemCaption(int item);
+std::string ModemCaption(int item);
 // List texts of item i, in list order.
 std::vector<std::string> ModemListItems(int item);
 

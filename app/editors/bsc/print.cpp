@@ -1,18 +1,19 @@
 #include "app/editors/bsc/print.h"
 
 #include "app/services/textutil.h"
+#include "platform/cp932.h"
 
 namespace kiptel::bsc {
 
 namespace {
 
-std::string Repeat(const char* s, int n) {
+std::string Repeat(const std::string& s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += s;
   return out;
 }
 
-constexpr char kIdeoSpace[] = "\x81\x40";  // U+3000
+const std::string kIdeoSpace = Cp("　");  // U+3000
 
 }  // namespace
 

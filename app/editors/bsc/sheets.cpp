@@ -2,6 +2,7 @@
 
 #include "app/services/textutil.h"
 #include "app/setupdata/linemode.h"
+#include "platform/cp932.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,71 +12,71 @@ namespace kiptel::bsc {
 namespace {
 
 // Item texts (CP932).
-constexpr const char kZengin[] = "\x91\x53\x8B\xE2";           // 全銀
-constexpr const char kOther[] = "\x82\xBB\x82\xCC\x91\xBC";     // その他
-constexpr const char kAri[] = "\x82\xA0\x82\xE8";               // あり
-constexpr const char kNashi[] = "\x82\xC8\x82\xB5";             // なし
-constexpr const char kUse[] = "\x8E\x67\x97\x70";               // 使用
-constexpr const char kNoUse[] = "\x95\x73\x8E\x67\x97\x70";     // 不使用
-constexpr const char kShinai[] = "\x82\xB5\x82\xC8\x82\xA2";    // しない
-constexpr const char kSuru[] = "\x82\xB7\x82\xE9";              // する
+constexpr const char kZengin[] = "全銀";
+constexpr const char kOther[] = "その他";
+constexpr const char kAri[] = "あり";
+constexpr const char kNashi[] = "なし";
+constexpr const char kUse[] = "使用";
+constexpr const char kNoUse[] = "不使用";
+constexpr const char kShinai[] = "しない";
+constexpr const char kSuru[] = "する";
 
 using Row = BscRow;
 constexpr RowKind L = RowKind::List;
 
 constexpr Row kCom1[] = {
-    {"\xCC\xDF\xDB\xC4\xBA\xD9", RowKind::Protocol, 0, 0, 4,  // ﾌﾟﾛﾄｺﾙ
+    {"ﾌﾟﾛﾄｺﾙ", RowKind::Protocol, 0, 0, 4,
      {kZengin, "JCA", "BSC", kOther}, {0, 1, 2, 3}},
-    {"\x93\x4B\x97\x70\x89\xF1\x90\xFC", L, kOffLineKind, 0x02, 2,  // 適用回線: 専用線, 公衆回線
-     {"\x90\xEA\x97\x70\x90\xFC", "\x8C\xF6\x8F\x4F\x89\xF1\x90\xFC"}, {0, 0x02}},
-    {"\x92\xCA\x90\x4D\x91\xAC\x93\x78", RowKind::Speed, kOffSpeed, 0xFF, 0, {}, {}},  // 通信速度
-    {"\x93\xA7\x89\xDF/\x94\xF1\x93\xA7\x89\xDF", L, 109, 0x10, 2,  // 透過/非透過: 透過, 非透過
-     {"\x93\xA7\x89\xDF", "\x94\xF1\x93\xA7\x89\xDF"}, {0, 0x10}},
-    {"\x8B\xC7\xC0\xB2\xCC\xDF", L, 18, 0x80, 2,  // 局ﾀｲﾌﾟ: 優先局, 非優先局
-     {"\x97\x44\x90\xE6\x8B\xC7", "\x94\xF1\x97\x44\x90\xE6\x8B\xC7"}, {0, 0x80}},
-    {"\xCD\xAF\xC0\xDE\xB0", L, kOffHeader, 0x0F, 2, {kAri, kNashi}, {4, 0}},            // ﾍｯﾀﾞｰ
-    {"\x92\x85\x8C\xC4\x90\xA7\x8C\xE4", L, kOffHeader, 0x80, 2, {kAri, kNashi}, {0x80, 0}},  // 着呼制御
-    {"\x93\xFC\x97\xCD\x8A\x6D\x94\x46\xBE\xDD\xBD", L, kOffSense, 0x04, 2, {kUse, kNoUse}, {0x04, 0}},  // 入力確認ｾﾝｽ
-    {"\x94\xAD\x8C\xC4\x8A\xAE\x97\xB9\xBD\xC3\xB0\xC0\xBD", L, kOffOpenClose, 0x02, 2,  // 発呼完了ｽﾃｰﾀｽ: 追加なし, 追加あり
-     {"\x92\xC7\x89\xC1\x82\xC8\x82\xB5", "\x92\xC7\x89\xC1\x82\xA0\x82\xE8"}, {0, 0x02}},
-    {"\x92\xCA\x90\x4D\x88\xD9\x8F\xED\x8F\x49\x97\xB9\x92\xCA\x92\x6D", L, kOffOpenClose, 0x04, 2,  // 通信異常終了通知
+    {"適用回線", L, kOffLineKind, 0x02, 2,
+     {"専用線", "公衆回線"}, {0, 0x02}},
+    {"通信速度", RowKind::Speed, kOffSpeed, 0xFF, 0, {}, {}},
+    {"透過/非透過", L, 109, 0x10, 2,
+     {"透過", "非透過"}, {0, 0x10}},
+    {"局ﾀｲﾌﾟ", L, 18, 0x80, 2,
+     {"優先局", "非優先局"}, {0, 0x80}},
+    {"ﾍｯﾀﾞｰ", L, kOffHeader, 0x0F, 2, {kAri, kNashi}, {4, 0}},
+    {"着呼制御", L, kOffHeader, 0x80, 2, {kAri, kNashi}, {0x80, 0}},
+    {"入力確認ｾﾝｽ", L, kOffSense, 0x04, 2, {kUse, kNoUse}, {0x04, 0}},
+    {"発呼完了ｽﾃｰﾀｽ", L, kOffOpenClose, 0x02, 2,
+     {"追加なし", "追加あり"}, {0, 0x02}},
+    {"通信異常終了通知", L, kOffOpenClose, 0x04, 2,
      {kNashi, kAri}, {0, 0x04}},
-    {"\xB5\xB0\xCC\xDF\xDD/\xB8\xDB\xB0\xBD\xDE\x90\xA7\x8C\xE4", L, kOffOpenClose, 0x01, 2,  // ｵｰﾌﾟﾝ/ｸﾛｰｽﾞ制御
+    {"ｵｰﾌﾟﾝ/ｸﾛｰｽﾞ制御", L, kOffOpenClose, 0x01, 2,
      {kNashi, kAri}, {0, 0x01}},
-    {"\x91\x53\x8B\xE2/JCA\x8E\xA9\x93\xAE\x90\xD8\x91\xD6", L, kOffOpenClose, 0x10, 2,  // 全銀/JCA自動切替
+    {"全銀/JCA自動切替", L, kOffOpenClose, 0x10, 2,
      {kNashi, kAri}, {0, 0x10}},
-    {"RVI\x8E\xF3\x90\x4D\x8E\x9E\x8F\x88\x97\x9D", L, kOffRvi, 0x0F, 2,  // RVI受信時処理: 正常完了, 不能完了
-     {"\x90\xB3\x8F\xED\x8A\xAE\x97\xB9", "\x95\x73\x94\x5C\x8A\xAE\x97\xB9"}, {0, 1}},
+    {"RVI受信時処理", L, kOffRvi, 0x0F, 2,
+     {"正常完了", "不能完了"}, {0, 1}},
 };
 
 constexpr Row kCom2[] = {
-    {"\x92\x85\x8C\xC4\x92\xCA\x92\x6D\x93\xFC\x97\xCD\xC0\xB2\xD0\xDD\xB8\xDE", L, kOffHeader, 0x40, 2,  // 着呼通知入力ﾀｲﾐﾝｸﾞ
+    {"着呼通知入力ﾀｲﾐﾝｸﾞ", L, kOffHeader, 0x40, 2,
      {"CI", "INC"}, {0, 0x40}},
-    {"\x92\x85\x8C\xC4\x8E\x9E\xB7\xAC\xD8\xB0\x89\xB9\x82\xCC\x91\x97\x8F\x6F", L, kOffCarrier, 0x01, 2,  // 着呼時ｷｬﾘｰ音の送出
+    {"着呼時ｷｬﾘｰ音の送出", L, kOffCarrier, 0x01, 2,
      {kShinai, kSuru}, {0, 0x01}},
-    {"\xB7\xAC\xD8\xB0\x89\xB9\x91\x97\x8F\x6F\x8E\x9E\x8A\xD4", RowKind::HighNibble, kOffCarrierTime, 0xF0, 0, {}, {}},  // ｷｬﾘｰ音送出時間
-    {"V25bis\x95\x74\x89\xC1\x95\xB6\x8E\x9A", RowKind::Hex2, kOffV25Char, 0xFF, 0, {}, {}},  // V25bis付加文字
-    {"\x91\x97\x90\x4D\x8E\x9E" "CD OFF\x8C\x9F\x8F\x6F", L, kOffLineKind, 0x80, 2,  // 送信時CD OFF検出
+    {"ｷｬﾘｰ音送出時間", RowKind::HighNibble, kOffCarrierTime, 0xF0, 0, {}, {}},
+    {"V25bis付加文字", RowKind::Hex2, kOffV25Char, 0xFF, 0, {}, {}},
+    {"送信時CD OFF検出", L, kOffLineKind, 0x80, 2,
      {kSuru, kShinai}, {0x80, 0}},
-    {"\x91\x97\x90\x4DSYNC\x90\x94", RowKind::LowNibble, kOffSync, 0x0F, 0, {}, {}},  // 送信SYNC数
-    {"\x93\x60\x91\x97\x90\xA7\x8C\xE4\xBA\xB0\xC4\xDE", L, kOffTransCode, 0xFF, 2, {"EBCDIC", "JIS8"}, {0, 1}},  // 伝送制御ｺｰﾄﾞ
-    {"\x8C\xEB\x82\xE8\x90\xA7\x8C\xE4\x95\xFB\x8E\xAE", L, kOffErrControl, 0xFF, 2, {"CRC16", "CCITT-0"}, {1, 2}},  // 誤り制御方式
+    {"送信SYNC数", RowKind::LowNibble, kOffSync, 0x0F, 0, {}, {}},
+    {"伝送制御ｺｰﾄﾞ", L, kOffTransCode, 0xFF, 2, {"EBCDIC", "JIS8"}, {0, 1}},
+    {"誤り制御方式", L, kOffErrControl, 0xFF, 2, {"CRC16", "CCITT-0"}, {1, 2}},
     {"RVI", L, kOffWack, 0x04, 2, {kNoUse, kUse}, {0, 0x04}},
     {"TTD", L, kOffWack, 0x08, 2, {kNoUse, kUse}, {0, 0x08}},
     {"WACK", L, kOffWack, 0x30, 2, {kNoUse, kUse}, {0, 0x10}},
-    {"\x89\xF1\x98\x48\x83\xA7\x8A\xC4\x8E\x8B", L, kOffOpenClose, 0x20, 2,  // 回路Ι監視: 検知, 無視
-     {"\x8C\x9F\x92\x6D", "\x96\xB3\x8E\x8B"}, {0, 0x20}},
-    {"\x92\x5B\x96\x96\x91\xAC\x93\x78\x8C\xC5\x92\xE8", L, kOffTaUnused, 0x02, 2,  // 端末速度固定
+    {"回路Ι監視", L, kOffOpenClose, 0x20, 2,
+     {"検知", "無視"}, {0, 0x20}},
+    {"端末速度固定", L, kOffTaUnused, 0x02, 2,
      {kSuru, kShinai}, {0, 0x02}},
-    {"\x94\xAD\xB1\xC4\xDE\xDA\xBD\x93\xFC\x97\xCD", L, kOffTaUnused, 0x08, 2, {kAri, kNashi}, {0x08, 0}},  // 発ｱﾄﾞﾚｽ入力
-    {"\x8E\xA9\xB1\xC4\xDE\xDA\xBD", RowKind::Counted, kOffOwnAddr, 32, 0, {}, {}},            // 自ｱﾄﾞﾚｽ
-    {"\x8E\xA9\xBB\xCC\xDE\xB1\xC4\xDE\xDA\xBD", RowKind::Counted, kOffOwnSubAddr, 40, 0, {}, {}},  // 自ｻﾌﾞｱﾄﾞﾚｽ
-    {"PowerON\x92\xCA\x92\x6D", L, kOffSense, 0x10, 2, {kAri, kNashi}, {0x10, 0}},  // PowerON通知
-    {"\xC0\xB2\xD1\xCC\xA8\xD7\xB0\x8E\x67\x97\x70", L, kOffSync, 0x10, 2, {kAri, kNashi}, {0x10, 0}},  // ﾀｲﾑﾌｨﾗｰ使用
-    {"\xC0\xB2\xD1\xCC\xA8\xD7\xB0\x95\xB6\x8E\x9A", RowKind::Word16, kOffTimeFiller, 0xFF, 0, {}, {}},  // ﾀｲﾑﾌｨﾗｰ文字
+    {"発ｱﾄﾞﾚｽ入力", L, kOffTaUnused, 0x08, 2, {kAri, kNashi}, {0x08, 0}},
+    {"自ｱﾄﾞﾚｽ", RowKind::Counted, kOffOwnAddr, 32, 0, {}, {}},
+    {"自ｻﾌﾞｱﾄﾞﾚｽ", RowKind::Counted, kOffOwnSubAddr, 40, 0, {}, {}},
+    {"PowerON通知", L, kOffSense, 0x10, 2, {kAri, kNashi}, {0x10, 0}},
+    {"ﾀｲﾑﾌｨﾗｰ使用", L, kOffSync, 0x10, 2, {kAri, kNashi}, {0x10, 0}},
+    {"ﾀｲﾑﾌｨﾗｰ文字", RowKind::Word16, kOffTimeFiller, 0xFF, 0, {}, {}},
     {"LPAD", RowKind::Hex2, kOffLpad, 0xFF, 0, {}, {}},
-    {"CS\x8A\xC4\x8E\x8B", L, kOffSync, 0x40, 2, {kShinai, kSuru}, {0, 0x40}},  // CS監視
-    {"RS\x92\x78\x89\x84\x8E\x9E\x8A\xD4(ms)", RowKind::RsDelay, kOffRsDelay, 0xFF, 0, {}, {}},  // RS遅延時間(ms)
+    {"CS監視", L, kOffSync, 0x40, 2, {kShinai, kSuru}, {0, 0x40}},
+    {"RS遅延時間(ms)", RowKind::RsDelay, kOffRsDelay, 0xFF, 0, {}, {}},
 };
 
 // Rows of the lists and text boxes of communication (2).
@@ -115,11 +116,11 @@ std::string CellText(const BscRow& row, const BscChannels& chs, int ch) {
   switch (row.kind) {
     case RowKind::List:
       for (int i = 0; i < row.itemCount; ++i)
-        if ((b & row.mask) == row.values[static_cast<std::size_t>(i)]) return row.items[static_cast<std::size_t>(i)];
+        if ((b & row.mask) == row.values[static_cast<std::size_t>(i)]) return Cp(row.items[static_cast<std::size_t>(i)]);
       return {};
     case RowKind::Protocol: {
       const std::int16_t m = GetLineMode(chs.Image(ch));
-      return (m >= 0 && m <= 2) ? row.items[static_cast<std::size_t>(m)] : row.items[3];
+      return Cp((m >= 0 && m <= 2) ? row.items[static_cast<std::size_t>(m)] : row.items[3]);
     }
     case RowKind::Speed: return BscSpeedCodeToText(b);
     case RowKind::HighNibble: return std::to_string(b >> 4);
@@ -146,7 +147,7 @@ std::string Com2CellText(int rowIndex, const BscChannels& chs, int ch) {
 
 int ItemIndex(const BscRow& row, std::string_view text) {
   for (int i = 0; i < row.itemCount; ++i)
-    if (text == row.items[static_cast<std::size_t>(i)]) return i;
+    if (text == Cp(row.items[static_cast<std::size_t>(i)])) return i;
   return -1;
 }
 
@@ -158,20 +159,16 @@ bool WriteListItem(const BscRow& row, BscChannels& chs, int ch, int k) {
   return true;
 }
 
-const char* SheetMsgText(SheetMsg msg) {
+std::string SheetMsgText(SheetMsg msg) {
   switch (msg) {
-    case SheetMsg::SpeedRefused:  // 適用範囲外の通信速度です。
-      return "\x93\x4B\x97\x70\x94\xCD\x88\xCD\x8A\x4F\x82\xCC\x92\xCA\x90\x4D\x91\xAC\x93\x78\x82\xC5\x82\xB7\x81\x42";
-    case SheetMsg::HeaderPowerOnOff:  // ヘッダーをなしに変更した為 / PowerON通知が強制的になしに変更されました。
-      return "\x83\x77\x83\x62\x83\x5F\x81\x5B\x82\xF0\x82\xC8\x82\xB5\x82\xC9\x95\xCF\x8D\x58\x82\xB5\x82\xBD\x88\xD7"
-             "\r\n"
-             "PowerON\x92\xCA\x92\x6D\x82\xAA\x8B\xAD\x90\xA7\x93\x49\x82\xC9\x82\xC8\x82\xB5\x82\xC9\x95\xCF\x8D\x58"
-             "\x82\xB3\x82\xEA\x82\xDC\x82\xB5\x82\xBD\x81\x42";
-    case SheetMsg::ProtocolRefused:  // 通信(1)の項目で設定値が不正です。
-      return "\x92\xCA\x90\x4D(1)\x82\xCC\x8D\x80\x96\xDA\x82\xC5\x90\xDD\x92\xE8\x92\x6C\x82\xAA\x95\x73\x90\xB3\x82\xC5\x82\xB7\x81\x42";
-    case SheetMsg::CannotSelect:  // 現在の設定条件では選択出来ません。
-      return "\x8C\xBB\x8D\xDD\x82\xCC\x90\xDD\x92\xE8\x8F\xF0\x8C\x8F\x82\xC5\x82\xCD\x91\x49\x91\xF0\x8F\x6F\x97\x88"
-             "\x82\xDC\x82\xB9\x82\xF1\x81\x42";
+    case SheetMsg::SpeedRefused:
+      return Cp("適用範囲外の通信速度です。");
+    case SheetMsg::HeaderPowerOnOff:
+      return Cp("ヘッダーをなしに変更した為\r\nPowerON通知が強制的になしに変更されました。");
+    case SheetMsg::ProtocolRefused:
+      return Cp("通信(1)の項目で設定値が不正です。");
+    case SheetMsg::CannotSelect:
+      return Cp("現在の設定条件では選択出来ません。");
     case SheetMsg::None: break;
   }
   return "";

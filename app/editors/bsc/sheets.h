@@ -76,7 +76,7 @@ enum class SheetMsg : std::uint8_t {
   ProtocolRefused,   // "通信(1)の項目で設定値が不正です。"
   CannotSelect,      // "現在の設定条件では選択出来ません。"
 };
-const char* SheetMsgText(SheetMsg msg);
+std::string SheetMsgText(SheetMsg msg);
 
 struct Com1Env {
   std::int16_t lineType = kLineV25bis;  // option kind of the slot

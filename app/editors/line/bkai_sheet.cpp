@@ -280,7 +280,7 @@ bool ChangeUnit(int row, line::Image img, bool fifths, std::string_view boxText)
 
 std::string UnitResetMessage(int pair) {
   const std::string_view name = pair >= 0 && pair < 7 ? kPairNames[pair] : std::string_view{};
-  return line::Cp("設定単位が変更されました。") + "\r\n" + line::Cp(name) + line::Cp("は初期値がセットされます。");
+  return Cp("設定単位が変更されました。") + "\r\n" + Cp(name) + Cp("は初期値がセットされます。");
 }
 
 std::int32_t CheckCom(int sheet, std::span<const line::ConstImage> images, bool loaded, int slot, int modelKind) {

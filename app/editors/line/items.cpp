@@ -8,8 +8,6 @@
 
 namespace kiptel::line {
 
-std::string Cp(std::string_view utf8) { return Utf8ToCp932Lossy(utf8); }
-
 namespace {
 
 std::uint8_t At(ConstImage img, std::size_t off) { return off < img.size() ? img[off] : 0; }

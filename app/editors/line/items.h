@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp932.h"
+
 namespace kiptel::line {
 
 inline constexpr std::size_t kImageSize = 1024;
@@ -118,7 +120,6 @@ void StoreTimer(const LineItem& item, Image img, std::string_view text, bool fif
 std::int32_t RoundedNumber(std::string_view text);
 // `item`'s list texts in CP932.
 std::vector<std::string> ListTexts(const LineItem& item);
-std::string Cp(std::string_view utf8);
 
 // A communication grid: row 0 headings, column 0 row headings, columns 1..4
 // the channels. Cells are CP932.

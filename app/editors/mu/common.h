@@ -16,13 +16,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp932.h"
+
 namespace kiptel::mu {
 
 using Image = std::span<std::uint8_t>;
 using ConstImage = std::span<const std::uint8_t>;
-
-// UTF-8 -> CP932.
-std::string Cp(std::string_view utf8);
 
 std::uint8_t At(ConstImage img, std::size_t off);
 void Put(Image img, std::size_t off, std::uint8_t v);

@@ -9,8 +9,6 @@
 
 namespace kiptel::x25 {
 
-std::string Cp(std::string_view utf8) { return Utf8ToCp932Lossy(utf8); }
-
 namespace {
 
 // ---- list texts -----------------------------------------------------------------

@@ -25,6 +25,7 @@
 #pragma once
 
 #include "app/editors/x25/image.h"
+#include "platform/cp932.h"
 
 #include <array>
 #include <cstdint>
@@ -156,8 +157,5 @@ struct Highlight {
   bool yellow;
 };
 std::vector<Highlight> Mujun(ConstImage img);
-
-// The channel headings and texts of CP932 conversions used by the tables.
-std::string Cp(std::string_view utf8);
 
 }  // namespace kiptel::x25

@@ -9,8 +9,6 @@
 
 namespace kiptel::zgtcp {
 
-std::string Cp(std::string_view utf8) { return Utf8ToCp932Lossy(utf8); }
-
 std::uint8_t At(ConstImage img, std::size_t off) { return off < img.size() ? img[off] : 0; }
 
 void Put(Image img, std::size_t off, std::uint8_t v) {

@@ -23,14 +23,12 @@
 #include <vector>
 
 #include "app/setupdata/record.h"
+#include "platform/cp932.h"
 
 namespace kiptel::zgtcp {
 
 using Image = std::span<std::uint8_t>;
 using ConstImage = std::span<const std::uint8_t>;
-
-// UTF-8 -> CP932.
-std::string Cp(std::string_view utf8);
 
 std::uint8_t At(ConstImage img, std::size_t off);
 void Put(Image img, std::size_t off, std::uint8_t v);

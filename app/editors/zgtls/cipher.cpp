@@ -1,13 +1,13 @@
 #include "app/editors/zgtls/cipher.h"
 
 #include "app/services/textutil.h"
+#include "platform/cp932.h"
 
 namespace kiptel::zgtls {
 
 namespace {
 
-// "レ"
-constexpr char kTick[] = "\x83\x8C";
+const std::string kTick = Cp("レ");
 
 const std::vector<CipherSuite>& Suites(const ZtlsExtRecord& r) { return r.ServerCertBlocks[0].Suites; }
 

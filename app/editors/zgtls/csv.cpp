@@ -82,8 +82,6 @@ bool StageLine(std::string_view line, std::vector<TlsRemoteEntry>& table, std::v
   return true;
 }
 
-std::string Cp(std::string_view utf8) { return Utf8ToCp932Lossy(utf8); }
-
 }  // namespace
 
 bool IsCsvText(std::string_view cp932) {

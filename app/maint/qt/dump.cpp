@@ -31,6 +31,7 @@
 #include "app/services/ui_services.h"
 #include "app/setupdata/slot_state.h"
 #include "app/shell/windowopen.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
@@ -428,7 +429,7 @@ void DumpPatchWindow::PrintProc() {
   PrintSink& out = Printer();
   PrintHeading(out, kDumpCaption, CurSlotIndex());
   PrintText(out, std::string(kDumpModuleCaption) + ui::ToCp932(module_->currentText()));
-  PrintText(out, std::string(kDumpMemAddrCaption) + ui::ToCp932(addr_[0]->text()) + "\x81\x46" +
+  PrintText(out, std::string(kDumpMemAddrCaption) + ui::ToCp932(addr_[0]->text()) + Cp("：") +
                      ui::ToCp932(addr_[1]->text()));
   PrintText(out, "");
   const GridRows g = BuildDumpGrid(HeldDumpPage(), Notation());

@@ -32,6 +32,7 @@
 #include "app/services/slotstate_ui.h"
 #include "app/services/ui_services.h"
 #include "app/shell/windowopen.h"
+#include "platform/cp932.h"
 
 namespace kiptel {
 
@@ -56,7 +57,7 @@ std::int32_t SlotCode(int slot) { return App().ini.SlotTable[static_cast<std::si
 // The trace grid's own number heading: three half-width and one full-width space.
 std::vector<std::string> TraceHeadings() {
   std::vector<std::string> h = PrintTraceHeadings();
-  h[0] = "   \x81\x40";
+  h[0] = Cp("   　");
   return h;
 }
 

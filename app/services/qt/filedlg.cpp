@@ -5,6 +5,7 @@
 #include "app/services/errmsg.h"
 #include "app/services/qt/dialogs.h"
 #include "app/services/qt/frame.h"
+#include "app/services/qt/sheetwidgets.h"
 #include "app/setupdata/progfile_check.h"
 #include "platform/readfile.h"
 
@@ -23,7 +24,6 @@ const char* const kProgramFilter = "ﾌﾟﾛｸﾞﾗﾑﾌｧｲﾙ(*.pgm)|*.p
 namespace {
 
 QString Folder(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The relative folder "Data", resolved against the working folder.
 const QString kRelativeData = QStringLiteral("Data");

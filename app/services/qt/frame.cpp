@@ -43,7 +43,6 @@ bool RunOnCurrentFrame(const std::function<void()>& call) {
 }
 
 // The frame texts of longop.h are CP932.
-QString Q(const std::string& cp932) { return FromCp932(cp932); }
 
 }  // namespace
 
@@ -246,7 +245,7 @@ void LongOpFrame::SetPanel(int panel, const QString& text) {
   if (panel >= 1 && panel <= 3 && host_.panels[panel - 1]) host_.panels[panel - 1]->setText(text);
 }
 
-void LongOpFrame::SetPercentPanel() { SetPanel(3, Q(ProgressPanelText(ProgressPercent(current_, total_)))); }
+void LongOpFrame::SetPercentPanel() { SetPanel(3, FromCp932(ProgressPanelText(ProgressPercent(current_, total_)))); }
 
 void LongOpFrame::ProgressStart(std::int16_t total, std::int16_t current, const QString& text) {
   total_ = total;
@@ -308,12 +307,12 @@ void LongOpFrame::BringMainToFront() {
 void LongOpFrame::ShowResultAndReset(int modelKind, const SlotFlagArray& selected, const SlotFlagArray& failed,
                                      std::array<std::int16_t, 16>& restart,
                                      const std::function<std::int32_t(int)>& resetSlot) {
-  Dialogs::Message(host_.main, Q(ResultListText(modelKind, selected, failed)), AppTitle());
+  Dialogs::Message(host_.main, FromCp932(ResultListText(modelKind, selected, failed)), AppTitle());
   if (restart[15] == -1) {
     const std::string list = RestartListText(modelKind, restart);
     if (!list.empty()) {
       const int n = RestartListCount(modelKind, restart);
-      DlgAnswer a = Dialogs::Message(host_.main, Q(RestartQuestionText(list)), AppTitle(), DlgButtons::OkCancel);
+      DlgAnswer a = Dialogs::Message(host_.main, FromCp932(RestartQuestionText(list)), AppTitle(), DlgButtons::OkCancel);
       if (a == DlgAnswer::Ok) {
         SlotFlagArray notReset{};
         bool anyNotReset = false;
@@ -333,7 +332,7 @@ void LongOpFrame::ShowResultAndReset(int modelKind, const SlotFlagArray& selecte
         }
         // A slot that could not be reset is not passed over in silence: the
         // user would take it for restarted.
-        if (anyNotReset) Dialogs::Message(host_.main, Q(ResultListText(modelKind, notReset, notReset)), AppTitle());
+        if (anyNotReset) Dialogs::Message(host_.main, FromCp932(ResultListText(modelKind, notReset, notReset)), AppTitle());
       }
     }
   }
@@ -342,14 +341,14 @@ void LongOpFrame::ShowResultAndReset(int modelKind, const SlotFlagArray& selecte
 }
 
 void LongOpFrame::ShowSlotErrorList(const QString& text, SlotFlagArray& failed) {
-  Dialogs::Message(host_.main, Q(SlotErrorListText(ToCp932(text), failed)), AppTitle());
+  Dialogs::Message(host_.main, FromCp932(SlotErrorListText(ToCp932(text), failed)), AppTitle());
   failed.fill(0);
   BringMainToFront();
 }
 
 void LongOpFrame::CheckUnitAddr(const SlotFlagArray& forced) {
   const std::string text = UnitAddrNoticeText(forced);
-  if (!text.empty()) Dialogs::Message(host_.main, Q(text), AppTitle());
+  if (!text.empty()) Dialogs::Message(host_.main, FromCp932(text), AppTitle());
   BringMainToFront();
 }
 

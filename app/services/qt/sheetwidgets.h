@@ -21,7 +21,8 @@ class QWidget;
 
 namespace kiptel::ui {
 
-// A UTF-8 table text, and a table's list items.
+// A text of the program (UTF-8 in the source) for a control; record and file
+// texts (CP932) go through FromCp932. And a table's list items.
 QString U(std::string_view utf8);
 QStringList Items(std::span<const std::string_view> items);
 
@@ -47,13 +48,6 @@ void WatchList(QComboBox* list, ControlHandler onClick);
 // Connects an option button: becoming selected calls `onClick`.
 void WatchOption(QRadioButton* option, ControlHandler onClick);
 
-// A UTF-8 table text, and a table's list items.
-QString U(std::string_view utf8);
-QStringList Items(std::span<const std::string_view> items);
-// Calls `left` when the control loses the focus to another control of the
-// program (not to a popup such as a list's drop down, another window or a
-// message box).
-void OnFocusLeft(QWidget* control, std::function<void()> left);
 // A key filter of a text box: a typed character reaches the box only when
 // `accept` takes its code (0..127; -1 for any other character, as a
 // double-byte one); keys without text (movement) and the editing shortcuts

@@ -2,6 +2,7 @@
 #include "app/setupdata/cfgfile/check.h"
 
 #include "app/setupdata/cfgfile/items.h"
+#include "platform/cp932.h"
 
 #include <optional>
 
@@ -25,37 +26,29 @@ struct NameEntry {
 // Protocol codes and their names, in the order the scan compares them.
 const NameEntry kProtocolNames[] = {
     {0, "BSC"},
-    {1, "\x96\xB3\x8E\xE8\x8F\x87"},  // 無手順
+    {1, "無手順"},
     {2, "LAPB"},
     {3, "BSC"},
     {4, "X25(DDX)"},
     {5, "X25A"},
-    {6, "B\x89\xFC\x94\xBC\x93\xF1\x8F" "d"},  // B改半二重
+    {6, "B改半二重"},
     {7, "SDLC"},
-    {8, "\x91S\x8B\xE2TCP"},            // 全銀TCP
-    {81, "\x91S\x8B\xE2TCP+EP"},        // 全銀TCP+EP
-    {82, "\x83J\x83X\x83^\x83\x80"},    // カスタム
-    {83, "\x91S\x8B\xE2TLS"},           // 全銀TLS
+    {8, "全銀TCP"},
+    {81, "全銀TCP+EP"},
+    {82, "カスタム"},
+    {83, "全銀TLS"},
 };
 
 const char* const kModelMessages[] = {
-    // 指定されたファイルはTQ-5180で作成されたものです。
-    "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x83t\x83@\x83" "C\x83\x8B\x82\xCDTQ-5180\x82\xC5\x8D\xEC\x90\xAC\x82\xB3"
-    "\x82\xEA\x82\xBD\x82\xE0\x82\xCC\x82\xC5\x82\xB7\x81" "B",
-    // 指定されたファイルはTQ-5160で作成されたものです。
-    "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x83t\x83@\x83" "C\x83\x8B\x82\xCDTQ-5160\x82\xC5\x8D\xEC\x90\xAC\x82\xB3"
-    "\x82\xEA\x82\xBD\x82\xE0\x82\xCC\x82\xC5\x82\xB7\x81" "B",
-    // 指定されたファイルはTQ-5130で作成されたものです。
-    "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x83t\x83@\x83" "C\x83\x8B\x82\xCDTQ-5130\x82\xC5\x8D\xEC\x90\xAC\x82\xB3"
-    "\x82\xEA\x82\xBD\x82\xE0\x82\xCC\x82\xC5\x82\xB7\x81" "B",
-    // 指定されたファイルはTQ-5160またはTQ-5130で作成されたものです。
-    "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x83t\x83@\x83" "C\x83\x8B\x82\xCDTQ-5160\x82\xDC\x82\xBD\x82\xCDTQ-5130"
-    "\x82\xC5\x8D\xEC\x90\xAC\x82\xB3\x82\xEA\x82\xBD\x82\xE0\x82\xCC\x82\xC5\x82\xB7\x81" "B",
+    "指定されたファイルはTQ-5180で作成されたものです。",
+    "指定されたファイルはTQ-5160で作成されたものです。",
+    "指定されたファイルはTQ-5130で作成されたものです。",
+    "指定されたファイルはTQ-5160またはTQ-5130で作成されたものです。",
 };
 
 }  // namespace
 
-const char* const kProtocolNotFound = "\x96\xA2\x8C\x9F\x8Fo";  // 未検出
+extern const std::string kProtocolNotFound = Cp("未検出");
 
 std::string TrimBlank(std::string_view text) {
   // Walk the characters so that a trail byte is never taken for a blank.
@@ -132,13 +125,13 @@ ModelCheckResult CheckCfgFileModel(std::string_view data, int modelKind) {
   ModelCheckResult r;
   r.fileKind = JudgeFileModel(data);
   r.accepted = r.fileKind == 4 ? (modelKind == 2 || modelKind == 3) : r.fileKind == modelKind;
-  if (!r.accepted) r.message = kModelMessages[r.fileKind - 1];
+  if (!r.accepted) r.message = Cp(kModelMessages[r.fileKind - 1]);
   return r;
 }
 
 std::string ProtocolName(int code) {
   for (const NameEntry& e : kProtocolNames)
-    if (e.code == code) return e.name;
+    if (e.code == code) return Cp(e.name);
   return {};
 }
 
@@ -156,7 +149,7 @@ ProtocolScanResult ScanSetupFileProtocols(std::string_view data, const std::arra
         if (v) {
           for (const NameEntry& e : kProtocolNames) {
             if (e.code == *v) {
-              r.table[static_cast<std::size_t>(pendingSlot)].fileName = e.name;
+              r.table[static_cast<std::size_t>(pendingSlot)].fileName = Cp(e.name);
               break;
             }
           }

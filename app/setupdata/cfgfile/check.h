@@ -39,7 +39,7 @@ ModelCheckResult CheckCfgFileModel(std::string_view data, int modelKind);
 // The protocol name of a code (CP932), or the empty text for a code without one.
 std::string ProtocolName(int code);
 // "未検出": the file has no section for the slot.
-extern const char* const kProtocolNotFound;
+extern const std::string kProtocolNotFound;
 
 struct ProtocolCheckEntry {
   bool mismatch = false;

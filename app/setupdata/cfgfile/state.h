@@ -10,6 +10,7 @@
 #include "app/setupdata/cfgfile/writer.h"
 #include "app/setupdata/paramfile.h"
 #include "app/setupdata/slot_state.h"
+#include "platform/cp932.h"
 
 #include <memory>
 #include <string>
@@ -20,23 +21,23 @@ namespace kiptel::cfgfile {
 
 // Texts of the file operations (CP932).
 // "ｾｯﾄｱｯﾌﾟ情報書込中": busy text of a save from a setup editor.
-inline constexpr char kBusySetupFileWrite[] = "\xBE\xAF\xC4\xB1\xAF\xCC\xDF\x8F\xEE\x95\xF1\x8F\x91\x8D\x9E\x92\x86";
+inline const std::string kBusySetupFileWrite = Cp("ｾｯﾄｱｯﾌﾟ情報書込中");
 // "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀ書込中": busy text of a save from the option-parameter window.
-inline constexpr char kBusyOptionFileWrite[] = "\xB5\xCC\xDF\xBC\xAE\xDD\xCA\xDF\xD7\xD2\xB0\xC0\x8F\x91\x8D\x9E\x92\x86";
+inline const std::string kBusyOptionFileWrite = Cp("ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀ書込中");
 // "ｾｯﾄｱｯﾌﾟ情報読込中": busy text of a read from a setup editor.
-inline constexpr char kBusySetupFileRead[] = "\xBE\xAF\xC4\xB1\xAF\xCC\xDF\x8F\xEE\x95\xF1\x93\xC7\x8D\x9E\x92\x86";
+inline const std::string kBusySetupFileRead = Cp("ｾｯﾄｱｯﾌﾟ情報読込中");
 // "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀ読込中": busy text of a read from the option-parameter window.
-inline constexpr char kBusyOptionFileRead[] = "\xB5\xCC\xDF\xBC\xAE\xDD\xCA\xDF\xD7\xD2\xB0\xC0\x93\xC7\x8D\x9E\x92\x86";
+inline const std::string kBusyOptionFileRead = Cp("ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀ読込中");
 // "書込中です": progress text of a save.
-inline constexpr char kProgressFileWrite[] = "\x8F\x91\x8D\x9E\x92\x86\x82\xC5\x82\xB7";
+inline const std::string kProgressFileWrite = Cp("書込中です");
 // "読込中です": progress text of a read.
-inline constexpr char kProgressFileRead[] = "\x93\xC7\x8D\x9E\x92\x86\x82\xC5\x82\xB7";
+inline const std::string kProgressFileRead = Cp("読込中です");
 // "\r該当ファイルが存在しません。\r": the chosen setup file does not exist (OK button, program title).
-inline constexpr char kSetupFileMissing[] = "\x0D\x8AY\x93\x96\x83t\x83\x40\x83" "C\x83\x8B\x82\xAA\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81" "B\x0D";
+inline const std::string kSetupFileMissing = Cp("\r該当ファイルが存在しません。\r");
 // "警告": title of kOptionParamWarning after a read (Yes/No, exclamation icon).
-inline constexpr char kOptionParamWarningTitle[] = "\x8Cx\x8D\x90";
+inline const std::string kOptionParamWarningTitle = Cp("警告");
 // "Palwynﾌｧｲﾙの読込に失敗しました。": a parameter file could not be read at start.
-inline constexpr char kParamFileReadFailed[] = "Palwyn\xCC\xA7\xB2\xD9\x82\xCC\x93\xC7\x8D\x9E\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "B";
+inline const std::string kParamFileReadFailed = Cp("Palwynﾌｧｲﾙの読込に失敗しました。");
 
 // The record of a slot as the file code sees it.
 inline RecordView ViewOf(SetupSlotRecord& rec) { return RecordView{rec.Bytes(), rec.IsX25()}; }

@@ -20,7 +20,6 @@ using namespace kiptel::ui;
 
 namespace {
 
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString Arr(const std::string& array, int index) { return QString::fromStdString(ControlName(array, index)); }
 
@@ -48,40 +47,40 @@ NetSheet1Page::NetSheet1Page(SheetBinder& binder, const AppState& app, QWidget* 
     }
     return box;
   };
-  grid->addWidget(NamedLabel(this, name("lblJicAdress"), Q("１．自局IPｱﾄﾞﾚｽ")), row, 0);
+  grid->addWidget(NamedLabel(this, name("lblJicAdress"), U("１．自局IPｱﾄﾞﾚｽ")), row, 0);
   grid->addWidget(octets("txtJikAdress", true), row++, 1);
-  grid->addWidget(NamedLabel(this, name("lblLa"), Q("　　LA")), row, 0);
+  grid->addWidget(NamedLabel(this, name("lblLa"), U("　　LA")), row, 0);
   QLineEdit* la = NamedEdit(this, name("txtLa"), 3);
   la->setEnabled(false);
   grid->addWidget(la, row++, 1);
   for (auto [lbl, caption, box] : {std::tuple{"lblJikPort", "自局ﾎﾟｰﾄ", "txtJikPort"},
                                    std::tuple{"lblAitePort", "相手局ﾎﾟｰﾄ", "txtAitePort"}}) {
-    grid->addWidget(NamedLabel(this, name(lbl), Q(caption)), row, 0);
+    grid->addWidget(NamedLabel(this, name(lbl), U(caption)), row, 0);
     QLineEdit* e = NamedEdit(this, name(box), 5);
     WatchBox(e, change, {});
     grid->addWidget(e, row++, 1);
   }
-  grid->addWidget(NamedLabel(this, name("lblAteAadress"), Q("２．宛先IPｱﾄﾞﾚｽ ")), row, 0);
-  QPushButton* dest = NamedButton(this, Arr("Command1", 0), Q("詳細..."));
+  grid->addWidget(NamedLabel(this, name("lblAteAadress"), U("２．宛先IPｱﾄﾞﾚｽ ")), row, 0);
+  QPushButton* dest = NamedButton(this, Arr("Command1", 0), U("詳細..."));
   grid->addWidget(dest, row++, 2);
   static constexpr const char* kChLabels[] = {"　　(1) CH1", "　　(2) CH2", "　　(3) CH3", "　　(4) CH4"};
   for (int ch = 0; ch < 4; ++ch) {
     const std::string n = std::to_string(ch + 1);
-    grid->addWidget(NamedLabel(this, name(("lblAteCh" + n).c_str()), Q(kChLabels[ch])), row, 0);
+    grid->addWidget(NamedLabel(this, name(("lblAteCh" + n).c_str()), U(kChLabels[ch])), row, 0);
     grid->addWidget(octets(("txtAteCh" + n).c_str(), false), row++, 1);
   }
-  grid->addWidget(NamedLabel(this, name("lblGateWay"), Q("３．ｹﾞｰﾄｳｪｲ情報")), row, 0);
-  QPushButton* gw = NamedButton(this, Arr("Command1", 4), Q("詳細..."));
+  grid->addWidget(NamedLabel(this, name("lblGateWay"), U("３．ｹﾞｰﾄｳｪｲ情報")), row, 0);
+  QPushButton* gw = NamedButton(this, Arr("Command1", 4), U("詳細..."));
   grid->addWidget(gw, row++, 2);
   QTableWidget* table = NamedGrid(this, "MSFGateWay", 33, 4);
   grid->addWidget(table, row++, 0, 1, 3);
   for (int i = 1; i <= 3; ++i) {
-    QPushButton* hidden = NamedButton(this, Arr("Command1", i), Q("詳細..."));
+    QPushButton* hidden = NamedButton(this, Arr("Command1", i), U("詳細..."));
     hidden->setVisible(false);
   }
-  grid->addWidget(NamedLabel(this, name("lblNetMasuku"), Q("４．ﾈｯﾄﾏｽｸ")), row, 0);
+  grid->addWidget(NamedLabel(this, name("lblNetMasuku"), U("４．ﾈｯﾄﾏｽｸ")), row, 0);
   grid->addWidget(octets("txtNetMasuku", true), row++, 1);
-  grid->addWidget(NamedLabel(this, name("lblKansisouti"), Q("５．監視装置IPｱﾄﾞﾚｽ")), row, 0);
+  grid->addWidget(NamedLabel(this, name("lblKansisouti"), U("５．監視装置IPｱﾄﾞﾚｽ")), row, 0);
   grid->addWidget(octets("txtKansisouti", true), row++, 1);
 
   FormAccess& f = binder.Form();
@@ -119,10 +118,10 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
     sheet_.OnClick(c);
     UpdateTimerLengths();
   };
-  const QStringList onOff = {Q("無"), Q("有")};
-  const QStringList validity = {Q("有効"), Q("無効")};
+  const QStringList onOff = {U("無"), U("有")};
+  const QStringList validity = {U("有効"), U("無効")};
 
-  auto* outer = new QGroupBox(Q("TCP関連"), this);
+  auto* outer = new QGroupBox(U("TCP関連"), this);
   outer->setObjectName("fraSetup_2");
   auto* top = new QVBoxLayout(this);
   top->addWidget(outer);
@@ -130,12 +129,12 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
   int row = 0;
 
   const auto timer = [&](const char* opts, const char* box, const char* lbl, const char* caption) {
-    grid->addWidget(NamedLabel(outer, lbl, Q(caption)), row, 0);
+    grid->addWidget(NamedLabel(outer, lbl, U(caption)), row, 0);
     auto* unit = new QWidget(outer);  // its own group: the two pairs choose independently
     auto* h = new QHBoxLayout(unit);
     h->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 2; ++i) {
-      QRadioButton* o = NamedOption(unit, Arr(opts, i), Q(i == 0 ? "1秒" : "0.1秒"));
+      QRadioButton* o = NamedOption(unit, Arr(opts, i), U(i == 0 ? "1秒" : "0.1秒"));
       WatchOption(o, click);
       h->addWidget(o);
     }
@@ -145,23 +144,23 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
     grid->addWidget(e, row++, 2);
   };
   const auto number = [&](const char* box, int maxLength, const char* lbl, const char* caption, const char* range) {
-    grid->addWidget(NamedLabel(outer, lbl, Q(caption)), row, 0);
+    grid->addWidget(NamedLabel(outer, lbl, U(caption)), row, 0);
     QLineEdit* e = NamedEdit(outer, box, maxLength);
     WatchBox(e, change, lost);
     grid->addWidget(e, row, 2);
-    if (range != nullptr) grid->addWidget(new QLabel(Q(range), outer), row, 3);
+    if (range != nullptr) grid->addWidget(new QLabel(U(range), outer), row, 3);
     ++row;
     return e;
   };
   const auto list = [&](const char* name, const QStringList& items, const char* lbl, const char* caption) {
-    if (lbl != nullptr) grid->addWidget(NamedLabel(outer, lbl, Q(caption)), row, 0);
-    else grid->addWidget(new QLabel(Q(caption), outer), row, 0);
+    if (lbl != nullptr) grid->addWidget(NamedLabel(outer, lbl, U(caption)), row, 0);
+    else grid->addWidget(new QLabel(U(caption), outer), row, 0);
     QComboBox* c = NamedCombo(outer, name, items);
     WatchList(c, click);
     grid->addWidget(c, row++, 2);
   };
 
-  auto* tcp = new QLabel(Q("TCPﾘﾄﾗｲ"), outer);
+  auto* tcp = new QLabel(U("TCPﾘﾄﾗｲ"), outer);
   tcp->setObjectName("fraTcp");
   grid->addWidget(tcp, row++, 0);
   timer("OptDouituNet", "txtDouitsuNet", "lblDouituNet", "同一ﾈｯﾄﾜｰｸ");
@@ -170,7 +169,7 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
   list("cmbWinFlow", onOff, "lblWindowFlow", "Windowﾌﾛｰ制御");
   number("txtWinSize", 5, "lblWindowSize", "Windowｻｲｽﾞ", "（256～24576）");
   list("cmbArpTable", onOff, "lblArpTbl", "ARPﾃｰﾌﾞﾙ制御");
-  list("cboNet2Data_0", {Q("する"), Q("しない")}, "lblSendNG", "送信異常時の\nARPﾃｰﾌﾞﾙ削除");
+  list("cboNet2Data_0", {U("する"), U("しない")}, "lblSendNG", "送信異常時の\nARPﾃｰﾌﾞﾙ削除");
   list("cboNet2Data_1", validity, "lblSegSizeControl", "最大ｾｸﾞﾒﾝﾄｻｲｽﾞ制御");
   number("txtNet2Data_0", 4, "lblSegSizeA", "同一ﾈｯﾄﾜｰｸ最大ｾｸﾞﾒﾝﾄ", "（256～4118）")->setText("1460");
   number("txtNet2Data_1", 4, "lblSegSizeB", "別ﾈｯﾄﾜｰｸ最大ｾｸﾞﾒﾝﾄ", "（256～4118）")->setText("536");
@@ -180,12 +179,12 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
   tos->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*"), tos));
   number("txtR_ReqRetrySu", 3, "lblR_ReqRetry", "R_Reqﾘﾄﾗｲ回数", "（1～255）");
 
-  auto* garp = new QGroupBox(Q("GratuitousARP"), outer);
+  auto* garp = new QGroupBox(U("GratuitousARP"), outer);
   garp->setObjectName("fraGarp");
   grid->addWidget(garp, row++, 0, 1, 4);
   auto* g = new QGridLayout(garp);
   static constexpr const char* kGarpLabels[] = {"送信制御", "ﾛｸﾞ出力", "再送", "再送タイマ", "（3～127）"};
-  for (int i = 0; i < 5; ++i) g->addWidget(NamedLabel(garp, Arr("lblGARP", i), Q(kGarpLabels[i])), i, 0);
+  for (int i = 0; i < 5; ++i) g->addWidget(NamedLabel(garp, Arr("lblGARP", i), U(kGarpLabels[i])), i, 0);
   for (int i = 0; i < 2; ++i) {
     QComboBox* c = NamedCombo(garp, Arr("cboGarp", i), onOff);
     WatchList(c, click);

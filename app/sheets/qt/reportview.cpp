@@ -1,6 +1,7 @@
 // The option-parameter report window and its page layout.
 #include "app/sheets/qt/reportview.h"
 
+#include "app/services/qt/coredialogs.h"
 #include "app/services/qt/printer.h"
 #include "platform/cp932.h"
 
@@ -14,7 +15,6 @@ namespace kiptel::ui {
 
 namespace {
 
-QString Q(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8Lossy(cp932)); }
 
 constexpr double kRowTwips = 300;      // one table row
 constexpr double kTitleTwips = 500;    // title line and the space under it
@@ -62,21 +62,21 @@ int RenderOptionReport(QPrinter& printer, const OptionReport& report) {
 
   std::array<QString, 9> head, head2;
   for (std::size_t i = 0; i < kOptionReportColumns.size(); ++i) {
-    head[i] = Q(kOptionReportColumns[i].heading);
-    head2[i] = Q(kOptionReportColumns[i].heading2);
+    head[i] = FromCp932(kOptionReportColumns[i].heading);
+    head2[i] = FromCp932(kOptionReportColumns[i].heading2);
   }
 
   for (int page = 0; page < pages; ++page) {
     if (page > 0 && !printer.newPage()) throw PrintError("the printer could not start a new page");
-    p.drawText(QRectF(0, 0, tableWidth, kTitleTwips - 100), Qt::AlignLeft | Qt::AlignVCenter, Q(report.title));
+    p.drawText(QRectF(0, 0, tableWidth, kTitleTwips - 100), Qt::AlignLeft | Qt::AlignVCenter, FromCp932(report.title));
     p.drawLine(QPointF(0, kTitleTwips), QPointF(tableWidth, kTitleTwips));
     DrawRow(p, kTitleTwips, kHeadTwips, head, &head2);
     double y = kTitleTwips + kHeadTwips;
     for (int r = page * perPage; r < std::min(rows, (page + 1) * perPage); ++r) {
       const OptionReportRow& row = report.rows[static_cast<std::size_t>(r)];
       DrawRow(p, y, kRowTwips,
-              {Q(row.kouban), Q(row.paramName), Q(row.paramName2), Q(row.offset), Q(row.mcua), Q(row.ch[0]),
-               Q(row.ch[1]), Q(row.ch[2]), Q(row.ch[3])});
+              {FromCp932(row.kouban), FromCp932(row.paramName), FromCp932(row.paramName2), FromCp932(row.offset), FromCp932(row.mcua), FromCp932(row.ch[0]),
+               FromCp932(row.ch[1]), FromCp932(row.ch[2]), FromCp932(row.ch[3])});
       y += kRowTwips;
     }
     p.drawText(QRectF(0, pageHeight - kFootTwips, tableWidth, kFootTwips), Qt::AlignCenter,
@@ -97,7 +97,7 @@ void OptionReportWindow::Show(const OptionReport& report) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageSize(QPageSize(QPageSize::A4));
   QPrintPreviewDialog dialog(&printer, parent_);
-  dialog.setWindowTitle(Q(report.title));
+  dialog.setWindowTitle(FromCp932(report.title));
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                    [&report](QPrinter* target) {
                      // No exception may leave a slot: a failed page stays blank in the preview.

@@ -25,11 +25,11 @@ ZgPassDialog::ZgPassDialog(ZgPassKind kind, int slot, QWidget* parent) : QDialog
   auto* frame = new QGroupBox(ui::FromCp932(texts.frame), this);
   frame->setObjectName("PassFrame");
   auto* grid = new QGridLayout(frame);
-  const char* labels[2] = {kZgPassLabel0, kZgPassLabel1};
+  const std::string* labels[2] = {&kZgPassLabel0, &kZgPassLabel1};
   std::string current;
   if (slot_ >= 0 && slot_ < kZgSlotCount) current = PassField(App().ZgCryptState[static_cast<std::size_t>(slot_)], kind_);
   for (int i = 0; i < 2; ++i) {
-    auto* label = new QLabel(ui::FromCp932(labels[i]), frame);
+    auto* label = new QLabel(ui::FromCp932(*labels[i]), frame);
     label->setObjectName(QString::fromStdString(ControlName("PassLabel", i)));
     auto* box = new QLineEdit(frame);
     box->setObjectName(QString::fromStdString(ControlName("PassText", i)));

@@ -280,9 +280,9 @@ TEST(BscTach, PatternTables) {
   EXPECT_STREQ(other[6].text, "CH1  CH2  CH3  CH4");
   EXPECT_EQ(other[6].code, 10);
   // "専用 公衆"
-  EXPECT_STREQ(TachNote(2, 3), "\x90\xEA\x97\x70 \x8C\xF6\x8F\x4F");
-  EXPECT_STREQ(TachNote(2, 5), "");
-  EXPECT_STREQ(TachNote(3, 7), "");
+  EXPECT_EQ(TachNote(2, 3), "\x90\xEA\x97\x70 \x8C\xF6\x8F\x4F");
+  EXPECT_EQ(TachNote(2, 5), "");
+  EXPECT_EQ(TachNote(3, 7), "");
   EXPECT_EQ(FindTachPattern(3, 9), nullptr);
 }
 

@@ -19,7 +19,9 @@
 #include "app/services/ui_services.h"
 #include "app/shell/windowopen.h"
 #include "app/services/qt/mainwindow_base.h"
+#include "app/services/qt/sheetwidgets.h"
 #include "app/sheets/qt/setupfile_ops.h"
+#include "platform/cp932.h"
 
 #include <QBrush>
 #include <QComboBox>
@@ -43,11 +45,9 @@ using namespace bsc;
 
 namespace {
 
-QString U(const char* cp932) { return ui::FromCp932(cp932); }
+using ui::U;
 
-// "未使用ﾁｬﾈﾙは選択出来ません。"
-constexpr char kUnusedChannelMsg[] =
-    "\x96\xA2\x8E\x67\x97\x70\xC1\xAC\xC8\xD9\x82\xCD\x91\x49\x91\xF0\x8F\x6F\x97\x88\x82\xDC\x82\xB9\x82\xF1\x81\x42";
+const std::string kUnusedChannelMsg = Cp("未使用ﾁｬﾈﾙは選択出来ません。");
 
 QComboBox* MakeCombo(QWidget* parent, const QString& name) {
   auto* c = new QComboBox(parent);
@@ -68,7 +68,7 @@ QTableWidget* MakeGrid(QWidget* parent, const char* name, std::span<const BscRow
 
 // The label `lblTuusin2` of a communication (3) row on the edit panel.
 QLabel* Com3Label(QWidget* parent, int row) {
-  auto* label = new QLabel(U(Com3ShortCaption(row)), parent);
+  auto* label = new QLabel(ui::FromCp932(Com3ShortCaption(row)), parent);
   label->setObjectName(QString("lblTuusin2_%1").arg(row));
   return label;
 }
@@ -114,9 +114,7 @@ EditorFrame::Layout BscLayout() {
 BscEditorWindow::BscEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
     : detail::EditorHooksHolder(std::move(hooks)),
       SetupEditorWindow(BscLayout(), "frmSetupInfo",
-                        // "ｾｯﾄｱｯﾌﾟ情報(BSC)"
-                        QString::fromUtf8("\xEF\xBD\xBE\xEF\xBD\xAF\xEF\xBE\x84\xEF\xBD\xB1\xEF\xBD\xAF\xEF\xBE\x8C"
-                                          "\xEF\xBE\x9F\xE6\x83\x85\xE5\xA0\xB1(BSC)"),
+                        QString::fromUtf8("ｾｯﾄｱｯﾌﾟ情報(BSC)"),
                         env, true, parent) {
   BuildCom1Page();
   BuildCom1_2Page();
@@ -152,12 +150,12 @@ void BscEditorWindow::BuildCom1Page() {
   auto* setLxu = new QGroupBox(page);
   setLxu->setObjectName("setLXU");
   auto* lxuLay = new QHBoxLayout(setLxu);
-  auto* labelLxu = new QLabel(U("\x94\xAD\x81\x40\x8C\xC4\x81\x46"), setLxu);  // 発　呼：
+  auto* labelLxu = new QLabel(U("発　呼："), setLxu);
   labelLxu->setObjectName("labelLXU");
   lxuLay->addWidget(labelLxu);
   const char* names[4] = {"optLVU", "optLTU", "optLXU", "optMODEM"};
-  const QString captions[4] = {"V.25 bis", U("INS\x92\xBC\x8E\xFB"), "x.21 call",  // INS直収
-                               U("\xD3\xC3\xDE\xD1\x92\xBC\x8E\xFB")};           // ﾓﾃﾞﾑ直収
+  const QString captions[4] = {"V.25 bis", U("INS直収"), "x.21 call",
+                               U("ﾓﾃﾞﾑ直収")};
   for (int i = 0; i < 4; ++i) {
     opt_[i] = new QRadioButton(captions[i], setLxu);
     opt_[i]->setObjectName(names[i]);
@@ -169,13 +167,12 @@ void BscEditorWindow::BuildCom1Page() {
   auto* fraTach = new QGroupBox(page);
   fraTach->setObjectName("fraTACH");
   auto* tachLay = new QHBoxLayout(fraTach);
-  auto* lblTach = new QLabel(U("\x8E\x67\x97\x70\x89\xF1\x90\xFC\x82\xCC\x91\x49\x91\xF0\x81\x46"), fraTach);  // 使用回線の選択：
+  auto* lblTach = new QLabel(U("使用回線の選択："), fraTach);
   lblTach->setObjectName("lblTACH");
   cboTach_ = MakeCombo(fraTach, "cboTACH");
   lblTachNote_ = new QLabel(fraTach);
   lblTachNote_->setObjectName("lblTACHNote");
-  // INS直収KOB初期化ﾓｰﾄﾞ：
-  auto* labelKobInit = new QLabel(U("INS\x92\xBC\x8E\xFB" "KOB\x8F\x89\x8A\xFA\x89\xBB\xD3\xB0\xC4\xDE\x81\x46"), fraTach);
+  auto* labelKobInit = new QLabel(U("INS直収KOB初期化ﾓｰﾄﾞ："), fraTach);
   labelKobInit->setObjectName("labelKOBInit");
   lblKobInitValue_ = new QLabel(fraTach);
   lblKobInitValue_->setObjectName("lblKOBInitValue");
@@ -185,10 +182,10 @@ void BscEditorWindow::BuildCom1Page() {
     tachLay->addWidget(w);
   lay->addWidget(fraTach);
 
-  auto* fra = new QGroupBox(U("\xC3\xDE\xB0\xC0\x95\xD2\x8F\x57"), page);  // ﾃﾞｰﾀ編集
+  auto* fra = new QGroupBox(U("ﾃﾞｰﾀ編集"), page);
   fra->setObjectName("fraCom1Data");
   auto* grid = new QGridLayout(fra);
-  grid->addWidget(new QLabel(U("\x95\xD2\x8F\x57\x91\xCE\x8F\xDB CH"), fra), 0, 0);  // 編集対象 CH
+  grid->addWidget(new QLabel(U("編集対象 CH"), fra), 0, 0);
   cboCom1Ch_ = MakeCombo(fra, "cboCom1Ch");
   grid->addWidget(cboCom1Ch_, 0, 1);
   connect(cboCom1Ch_, &QComboBox::currentIndexChanged, this, [this] { OnChannel(cboCom1Ch_, prevChIndex_, 3); });
@@ -206,7 +203,7 @@ void BscEditorWindow::BuildCom1Page() {
   frames_[0] = fra;
   frames_[1] = setLxu;
   frames_[2] = fraTach;
-  AddPage(page, U("\x92\xCA\x90\x4D(1)"));  // 通信(1)
+  AddPage(page, U("通信(1)"));
 }
 
 void BscEditorWindow::BuildCom1_2Page() {
@@ -214,13 +211,13 @@ void BscEditorWindow::BuildCom1_2Page() {
   auto* lay = new QVBoxLayout(page);
   grdCom1_2_ = MakeGrid(page, "grdCom1_2", Com2Rows());
   lay->addWidget(grdCom1_2_);
-  auto* fra = new QGroupBox(U("\xC3\xDE\xB0\xC0\x95\xD2\x8F\x57"), page);  // ﾃﾞｰﾀ編集
+  auto* fra = new QGroupBox(U("ﾃﾞｰﾀ編集"), page);
   fra->setObjectName("fraCom1_2Data");
-  auto* fra2 = new QGroupBox(U("\xC3\xDE\xB0\xC0\x95\xD2\x8F\x57"), page);
+  auto* fra2 = new QGroupBox(U("ﾃﾞｰﾀ編集"), page);
   fra2->setObjectName("fraCom1_2_2Data");
   auto* g1 = new QGridLayout(fra);
   auto* g2 = new QGridLayout(fra2);
-  g1->addWidget(new QLabel(U("\x95\xD2\x8F\x57\x91\xCE\x8F\xDB CH"), fra), 0, 0);  // 編集対象 CH
+  g1->addWidget(new QLabel(U("編集対象 CH"), fra), 0, 0);
   cboCom1_2Ch_ = MakeCombo(fra, "cboCom1_2Ch");
   g1->addWidget(cboCom1_2Ch_, 0, 1);
   connect(cboCom1_2Ch_, &QComboBox::currentIndexChanged, this, [this] { OnChannel(cboCom1_2Ch_, prevChIndex_, 4); });
@@ -260,7 +257,7 @@ void BscEditorWindow::BuildCom1_2Page() {
   lay->addWidget(fra2);
   frames_[3] = fra;
   frames_[4] = fra2;
-  AddPage(page, U("\x92\xCA\x90\x4D(2)"));  // 通信(2)
+  AddPage(page, U("通信(2)"));
 }
 
 void BscEditorWindow::BuildCom2Page() {
@@ -271,13 +268,13 @@ void BscEditorWindow::BuildCom2Page() {
   grdCom2_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdCom2_->setHorizontalHeaderLabels({"CH1", "CH2", "CH3", "CH4"});
   QStringList captions;
-  for (int r = 0; r < kCom3Rows; ++r) captions << U(Com3Caption(r));
+  for (int r = 0; r < kCom3Rows; ++r) captions << ui::FromCp932(Com3Caption(r));
   grdCom2_->setVerticalHeaderLabels(captions);
   lay->addWidget(grdCom2_);
-  auto* fra = new QGroupBox(U("\xC3\xDE\xB0\xC0\x95\xD2\x8F\x57"), page);  // ﾃﾞｰﾀ編集
+  auto* fra = new QGroupBox(U("ﾃﾞｰﾀ編集"), page);
   fra->setObjectName("fraCom2Data");
   auto* gl = new QGridLayout(fra);
-  gl->addWidget(new QLabel(U("\x95\xD2\x8F\x57\x91\xCE\x8F\xDB CH"), fra), 0, 0);  // 編集対象 CH
+  gl->addWidget(new QLabel(U("編集対象 CH"), fra), 0, 0);
   cboCom2Ch_ = MakeCombo(fra, "cboCom2Ch");
   gl->addWidget(cboCom2Ch_, 0, 1);
   connect(cboCom2Ch_, &QComboBox::currentIndexChanged, this, [this] { OnChannel(cboCom2Ch_, prevChIndex_, kTabCom2); });
@@ -298,8 +295,8 @@ void BscEditorWindow::BuildCom2Page() {
   }
   for (int j = 0; j < kCom3Lists; ++j) {
     com2Data_[j] = MakeCombo(fra, QString("cboCom2Data_%1").arg(j));
-    com2Data_[j]->addItem(U(Com3ListItem(0)));
-    com2Data_[j]->addItem(U(Com3ListItem(1)));
+    com2Data_[j]->addItem(ui::FromCp932(Com3ListItem(0)));
+    com2Data_[j]->addItem(ui::FromCp932(Com3ListItem(1)));
     com2Data_[j]->setCurrentIndex(-1);
     gl->addWidget(Com3Label(fra, Com3ListRow(j)), Com3ListRow(j) + 1, 0);
     gl->addWidget(com2Data_[j], Com3ListRow(j) + 1, 1);
@@ -307,7 +304,7 @@ void BscEditorWindow::BuildCom2Page() {
   }
   lay->addWidget(fra);
   frames_[5] = fra;
-  AddPage(page, U("\x92\xCA\x90\x4D(3)"));  // 通信(3)
+  AddPage(page, U("通信(3)"));
 }
 
 void BscEditorWindow::BuildModemPage() {
@@ -318,13 +315,13 @@ void BscEditorWindow::BuildModemPage() {
   grdModem_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdModem_->setHorizontalHeaderLabels({"CH1", "CH2", "CH3", "CH4"});
   QStringList captions;
-  for (int i = 0; i < kModemItems; ++i) captions << U(ModemCaption(i));
+  for (int i = 0; i < kModemItems; ++i) captions << ui::FromCp932(ModemCaption(i));
   grdModem_->setVerticalHeaderLabels(captions);
   lay->addWidget(grdModem_);
-  auto* fra = new QGroupBox(U("\xC3\xDE\xB0\xC0\x95\xD2\x8F\x57"), page);  // ﾃﾞｰﾀ編集
+  auto* fra = new QGroupBox(U("ﾃﾞｰﾀ編集"), page);
   fra->setObjectName("fraMODEM");
   auto* gl = new QGridLayout(fra);
-  auto* chLabel = new QLabel(U("\x95\xD2\x8F\x57\x91\xCE\x8F\xDB CH"), fra);  // 編集対象 CH
+  auto* chLabel = new QLabel(U("編集対象 CH"), fra);
   chLabel->setObjectName("ModemCHl");
   gl->addWidget(chLabel, 0, 0);
   cboModemCh_ = MakeCombo(fra, "cboModemCh");
@@ -334,10 +331,10 @@ void BscEditorWindow::BuildModemPage() {
     DispModemInp(cboModemCh_->currentIndex());
   });
   for (int i = 0; i < kModemItems; ++i) {
-    auto* label = new QLabel(U(ModemCaption(i)), fra);
+    auto* label = new QLabel(ui::FromCp932(ModemCaption(i)), fra);
     label->setObjectName(QString("MIU_Label_%1").arg(i));
     modem_[i] = MakeCombo(fra, QString("MIU_para_%1").arg(i));
-    for (const auto& t : ModemListItems(i)) modem_[i]->addItem(U(t.c_str()));
+    for (const auto& t : ModemListItems(i)) modem_[i]->addItem(ui::FromCp932(t));
     modem_[i]->setCurrentIndex(-1);
     gl->addWidget(label, i + 1, 0);
     gl->addWidget(modem_[i], i + 1, 1);
@@ -354,7 +351,7 @@ void BscEditorWindow::BuildModemPage() {
   }
   lay->addWidget(fra);
   frames_[6] = fra;
-  AddPage(page, U("\xD3\xC3\xDE\xD1"));  // ﾓﾃﾞﾑ
+  AddPage(page, U("ﾓﾃﾞﾑ"));
 }
 
 void BscEditorWindow::DispModemSheet() {
@@ -379,7 +376,7 @@ void BscEditorWindow::DispModemCh(int ch) {
   if (ch < 0 || ch > 3) return;
   DispGuard guard(DispFlag());
   const BscChannels chs = Channels();
-  for (int i = 0; i < kModemItems; ++i) SetCell(grdModem_, i, ch, U(ModemCellText(chs, ch, i).c_str()));
+  for (int i = 0; i < kModemItems; ++i) SetCell(grdModem_, i, ch, ui::FromCp932(ModemCellText(chs, ch, i)));
 }
 
 void BscEditorWindow::DispModemInp(int ch) {
@@ -618,8 +615,8 @@ void BscEditorWindow::DispCom1Sheet() {
   ChooseLineType(kind);
   inSlotDisplay_ = wasDisplaying;
   // "TAU-FROMﾛｰﾄﾞ" / "通常"
-  lblKobInitValue_->setText(Channels().Get(0, kOffInitMode) != 0 ? U("TAU-FROM\xDB\xB0\xC4\xDE")
-                                                                  : U("\x92\xCA\x8F\xED"));
+  lblKobInitValue_->setText(Channels().Get(0, kOffInitMode) != 0 ? U("TAU-FROMﾛｰﾄﾞ")
+                                                                  : U("通常"));
 }
 
 void BscEditorWindow::DispCom1Ch(int ch) {
@@ -628,7 +625,7 @@ void BscEditorWindow::DispCom1Ch(int ch) {
   const BscChannels chs = Channels();
   const auto rows = Com1Rows();
   for (std::size_t r = 0; r < rows.size(); ++r)
-    SetCell(grdCom1_, static_cast<int>(r), ch, U(CellText(rows[r], chs, ch).c_str()));
+    SetCell(grdCom1_, static_cast<int>(r), ch, ui::FromCp932(CellText(rows[r], chs, ch)));
 }
 
 void BscEditorWindow::DispCom1Inp(int ch) {
@@ -713,7 +710,7 @@ void BscEditorWindow::OnTach() {
   const int idx = cboTach_->currentIndex();
   const std::int16_t model = Env().app.ModelKind;
   const std::int16_t code = idx < 0 ? 0 : static_cast<std::int16_t>(cboTach_->itemData(idx).toInt());
-  lblTachNote_->setText(idx < 0 ? QString() : U(TachNote(model, code)));
+  lblTachNote_->setText(idx < 0 ? QString() : ui::FromCp932(TachNote(model, code)));
   if (idx < 0) return;
   const QString text = cboTach_->itemText(idx);
   if (!text.contains(cboCom1Ch_->currentText(), Qt::CaseSensitive)) {
@@ -841,7 +838,7 @@ void BscEditorWindow::DispCom1_2Ch(int ch) {
   DispGuard guard(DispFlag());
   const BscChannels chs = Channels();
   for (int r = 0; r < static_cast<int>(Com2Rows().size()); ++r)
-    SetCell(grdCom1_2_, r, ch, U(Com2CellText(r, chs, ch).c_str()));
+    SetCell(grdCom1_2_, r, ch, ui::FromCp932(Com2CellText(r, chs, ch)));
 }
 
 void BscEditorWindow::DispCom1_2Inp(int ch) {
@@ -930,7 +927,7 @@ void BscEditorWindow::DispCom2Ch(int ch) {
   if (ch < 0 || ch > 3) return;
   DispGuard guard(DispFlag());
   const BscChannels chs = Channels();
-  for (int r = 0; r < kCom3Rows; ++r) SetCell(grdCom2_, r, ch, U(Com3CellText(r, chs, ch).c_str()));
+  for (int r = 0; r < kCom3Rows; ++r) SetCell(grdCom2_, r, ch, ui::FromCp932(Com3CellText(r, chs, ch)));
 }
 
 void BscEditorWindow::DispCom2Inp(int ch) {

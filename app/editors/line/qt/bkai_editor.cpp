@@ -36,7 +36,7 @@ constexpr int kCom1TextRows[] = {11, 12, 16};
 EditorFrame::Layout BkaiLayout() {
   EditorFrame::Layout l;
   l.kind = static_cast<int>(ChildKind::SetupInfoBkaihan);
-  l.readSourceCaption = line::Cp(bkai::kReadSourceLabel);
+  l.readSourceCaption = Cp(bkai::kReadSourceLabel);
   l.code3ReadOnly = true;
   l.ownChecksInSetupData = false;
   l.chCopyOffForInsDirect = true;

@@ -30,7 +30,7 @@ EditorFrame::Layout LapbLayout() {
   l.kind = static_cast<int>(ChildKind::SetupInfoLapb);
   l.tabs = "stabSetupLapb";
   l.readSourceLabel = "lblYomikomi";
-  l.readSourceCaption = line::Cp(lapb::kReadSourceLabel);
+  l.readSourceCaption = Cp(lapb::kReadSourceLabel);
   l.firstShowLastTabOnSlot0 = true;
   l.slotChangeLastTabOnSlot0 = false;
   return l;

@@ -28,7 +28,7 @@ EditorFrame::Layout SdlcLayout() {
   EditorFrame::Layout l;
   l.kind = static_cast<int>(ChildKind::SetupInfoSDLC);
   l.tabs = "stabSetupSDLC";
-  l.readSourceCaption = line::Cp(sdlc::kReadSourceLabel);
+  l.readSourceCaption = Cp(sdlc::kReadSourceLabel);
   l.code3ReadOnly = true;
   l.ownChecksInSetupData = false;
   l.chCopyOffForInsDirect = true;

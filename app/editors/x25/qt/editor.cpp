@@ -45,7 +45,7 @@ using namespace kiptel::x25;
 
 namespace {
 
-QString Q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())); }
+using ui::U;
 
 EditorFrame::Layout X25Layout(Variant v) {
   EditorFrame::Layout l;
@@ -72,7 +72,7 @@ EditorFrame::Layout X25Layout(Variant v) {
 }
 
 QString Caption(Variant v, std::string_view part) {
-  return Q(v == Variant::Four ? "ｾｯﾄｱｯﾌﾟ情報(X25_4CH " : "ｾｯﾄｱｯﾌﾟ情報(X25 ") + Q(part);
+  return U(v == Variant::Four ? "ｾｯﾄｱｯﾌﾟ情報(X25_4CH " : "ｾｯﾄｱｯﾌﾟ情報(X25 ") + U(part);
 }
 
 // The speed list of the common sheet as the line rules fill it.
@@ -183,15 +183,15 @@ void X25EditorWindow::BuildComPage(int sheet) {
   SheetWidgets& w = sheets_[static_cast<std::size_t>(sheet)];
   auto* page = new QWidget;
   auto* lay = new QHBoxLayout(page);
-  w.grid = ui::NamedGrid(page, Q(spec.grid), static_cast<int>(spec.rows.size()) + 1, kChannels + 1);
+  w.grid = ui::NamedGrid(page, U(spec.grid), static_cast<int>(spec.rows.size()) + 1, kChannels + 1);
   w.grid->setColumnWidth(0, 230);
   lay->addWidget(w.grid, 3);
-  w.frame = new QGroupBox(Q(spec.frameCaption), page);
-  w.frame->setObjectName(Q(spec.frame));
+  w.frame = new QGroupBox(U(spec.frameCaption), page);
+  w.frame->setObjectName(U(spec.frame));
   auto* grid = new QGridLayout(w.frame);
   int row = 0;
-  grid->addWidget(new QLabel(Q("編集対象 CH"), w.frame), row, 0);
-  w.selector = ui::NamedCombo(w.frame, Q(spec.selector), {"CH1", "CH2", "CH3", "CH4"});
+  grid->addWidget(new QLabel(U("編集対象 CH"), w.frame), row, 0);
+  w.selector = ui::NamedCombo(w.frame, U(spec.selector), {"CH1", "CH2", "CH3", "CH4"});
   // The one-line board edits CH1 only; the TQ-5130 has two channels.
   while (w.selector->count() > LastChannel() + 1) w.selector->removeItem(w.selector->count() - 1);
   w.selector->setCurrentIndex(-1);
@@ -203,7 +203,7 @@ void X25EditorWindow::BuildComPage(int sheet) {
     if (r.control.empty()) continue;
     QWidget* input = nullptr;
     if (InputOf(r.field) == x25::Input::Text || r.readOnly) {
-      QLineEdit* e = ui::NamedEdit(w.frame, Q(r.control), r.maxLength);
+      QLineEdit* e = ui::NamedEdit(w.frame, U(r.control), r.maxLength);
       e->setEnabled(!r.readOnly);
       if (!r.readOnly) {
         connect(e, &QLineEdit::textChanged, this, [this, sheet, &r] { OnText(sheet, r); });
@@ -211,15 +211,15 @@ void X25EditorWindow::BuildComPage(int sheet) {
       }
       input = e;
     } else if (r.field == Field::Speed) {
-      speed_ = ui::NamedCombo(w.frame, Q(r.control), {});
+      speed_ = ui::NamedCombo(w.frame, U(r.control), {});
       FillSpeeds();
       connect(speed_, &QComboBox::currentIndexChanged, this, [this] { OnSpeed(); });
       new FocusIn(speed_, [this] { prevSpeedIndex_ = speed_->currentIndex(); });
       input = speed_;
     } else {
       QStringList items;
-      for (std::string_view t : ChoiceItems(r.field)) items << Q(t);
-      QComboBox* c = ui::NamedCombo(w.frame, Q(r.control), items);
+      for (std::string_view t : ChoiceItems(r.field)) items << U(t);
+      QComboBox* c = ui::NamedCombo(w.frame, U(r.control), items);
       connect(c, &QComboBox::currentIndexChanged, this, [this, sheet, &r] { OnChoice(sheet, r); });
       // Fields that always store run again when the shown item is chosen once more.
       if (!ComparesFirst(variant_, static_cast<Sheet>(sheet), r.field))
@@ -227,7 +227,7 @@ void X25EditorWindow::BuildComPage(int sheet) {
       input = c;
     }
     w.inputs[std::string(r.control)] = input;
-    grid->addWidget(new QLabel(Q(r.label), w.frame), row, 0);
+    grid->addWidget(new QLabel(U(r.label), w.frame), row, 0);
     grid->addWidget(input, row++, 1);
   }
   if (sheet == 0) BuildCommonExtras(w.frame, grid, row);
@@ -236,20 +236,20 @@ void X25EditorWindow::BuildComPage(int sheet) {
   scroll->setWidget(w.frame);
   scroll->setWidgetResizable(true);
   lay->addWidget(scroll, 2);
-  AddPage(page, Q(spec.tabCaption));
+  AddPage(page, U(spec.tabCaption));
 }
 
 void X25EditorWindow::BuildCommonExtras(QWidget* frame, QGridLayout* grid, int& row) {
-  chkIns_ = new QCheckBox(Q("INS直収"), frame);
+  chkIns_ = new QCheckBox(U("INS直収"), frame);
   chkIns_->setObjectName("chkINSX25");
   grid->addWidget(chkIns_, row++, 0);
   // The user's switch only: a redisplay sets the box without switching.
   connect(chkIns_, &QCheckBox::clicked, this, [this](bool on) { OnInsClicked(on); });
-  cmdIns_ = ui::NamedButton(frame, "cmdINSX25", Q("INS直収設定"));
+  cmdIns_ = ui::NamedButton(frame, "cmdINSX25", U("INS直収設定"));
   cmdIns_->setEnabled(false);
   grid->addWidget(cmdIns_, row++, 0);
   connect(cmdIns_, &QPushButton::clicked, this, [this] { OnInsSettings(); });
-  cmdLcgn_ = ui::NamedButton(frame, "cmdLCGNX25", Q("詳細設定 ..."));
+  cmdLcgn_ = ui::NamedButton(frame, "cmdLCGNX25", U("詳細設定 ..."));
   cmdLcgn_->setEnabled(false);
   grid->addWidget(cmdLcgn_, row++, 0);
   connect(cmdLcgn_, &QPushButton::clicked, this, [this] { OnPlpDetail(); });
@@ -389,7 +389,7 @@ void X25EditorWindow::Mujun() {
   const int ch = Four() ? CurChannel() : 0;
   if (ch < 0) return;
   for (const Highlight& h : x25::Mujun(Ch(ch))) {
-    QWidget* w = findChild<QWidget*>(Q(h.control));
+    QWidget* w = findChild<QWidget*>(U(h.control));
     if (w == nullptr) continue;
     w->setProperty("marked", h.yellow);
     w->setStyleSheet(h.yellow ? QStringLiteral("background-color: rgb(255, 255, 0);") : QString());

@@ -27,7 +27,7 @@ using namespace kiptel::x25;
 
 namespace {
 
-QString Q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())); }
+using ui::U;
 
 PlpDetail::Policy PolicyOf(const SetupCtx& c, int slot, int ch, Variant v) {
   PlpDetail::Policy p;
@@ -50,8 +50,8 @@ PlpDetailDialog::PlpDetailDialog(const SetupCtx& c, int slot, int ch, Variant va
   setEnabled(false);
   model_ = std::make_unique<PlpDetail>(c, slot, PolicyOf(c, slot, ch, variant), SharedLcnDest());
   const PlpDetail& m = *model_;
-  setWindowTitle(Q(ModelCaptionName(c.app.ModelKind)) + " " +
-                 Q(four ? "ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ -[ｾｯﾄｱｯﾌﾟ情報（X25_4CH PLP詳細）]" : "ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ -[ｾｯﾄｱｯﾌﾟ情報（X25 PLP詳細）]"));
+  setWindowTitle(U(ModelCaptionName(c.app.ModelKind)) + " " +
+                 U(four ? "ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ -[ｾｯﾄｱｯﾌﾟ情報（X25_4CH PLP詳細）]" : "ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ -[ｾｯﾄｱｯﾌﾟ情報（X25 PLP詳細）]"));
 
   auto* top = new QVBoxLayout(this);
   auto* labels = new QHBoxLayout;
@@ -60,14 +60,14 @@ PlpDetailDialog::PlpDetailDialog(const SetupCtx& c, int slot, int ch, Variant va
   if (c.setup.SlotLoaded[s] != 0)
     mac = c.app.CmdLineMode != 0 ? "-- -- -- -- -- --"
                                   : MacAddrToText(std::as_const(c.setup).Record(slot).CommonBlock().subspan<kCbMacAdr, 6>());
-  labels->addWidget(new QLabel(Q("読込元 ："), this));
+  labels->addWidget(new QLabel(U("読込元 ："), this));
   labels->addWidget(ui::NamedLabel(this, "lblYomikomi", ui::FromCp932(c.setup.SlotSource[s])));
-  labels->addWidget(new QLabel(Q("MACｱﾄﾞﾚｽ："), this));
+  labels->addWidget(new QLabel(U("MACｱﾄﾞﾚｽ："), this));
   labels->addWidget(ui::NamedLabel(this, "lblMacAddrX25Sub", QString::fromStdString(mac)));
   labels->addStretch();
   top->addLayout(labels);
 
-  auto* frame = new QGroupBox(four ? Q("ﾃﾞｰﾀ編集(詳細) CH") + QString::number(ch + 1) : Q("ﾃﾞｰﾀ編集(詳細)"), this);
+  auto* frame = new QGroupBox(four ? U("ﾃﾞｰﾀ編集(詳細) CH") + QString::number(ch + 1) : U("ﾃﾞｰﾀ編集(詳細)"), this);
   frame->setObjectName("fraComDatalapb");
   top->addWidget(frame);
   auto* g = new QGridLayout(frame);
@@ -81,7 +81,7 @@ PlpDetailDialog::PlpDetailDialog(const SetupCtx& c, int slot, int ch, Variant va
   lcn_ = ui::NamedEdit(frame, "txtLCN", 3);
   lcn_->setText("0");
   g->addWidget(lcn_, row, 3);
-  g->addWidget(new QLabel(Q("残り："), frame), row, 4);
+  g->addWidget(new QLabel(U("残り："), frame), row, 4);
   left_ = ui::NamedLabel(frame, "lblZan", QString::number(four ? kLcnCapacityFour : kLcnCapacitySingle));
   g->addWidget(left_, row++, 5);
   grid_ = ui::NamedGrid(frame, "LC_Grid1", 2, m.LcgnCount() + 1);
@@ -92,38 +92,38 @@ PlpDetailDialog::PlpDetailDialog(const SetupCtx& c, int slot, int ch, Variant va
     SetCell(k, m.Count(k - 1));
   }
   g->addWidget(grid_, row++, 0, 1, 6);
-  g->addWidget(new QLabel(Q("  PLPﾓｰﾄﾞ"), frame), row, 0);
-  mode_ = ui::NamedCombo(frame, "CboPLP_Mode", {"VC", "PVC", Q("その他")});
+  g->addWidget(new QLabel(U("  PLPﾓｰﾄﾞ"), frame), row, 0);
+  mode_ = ui::NamedCombo(frame, "CboPLP_Mode", {"VC", "PVC", U("その他")});
   mode_->setCurrentIndex(m.ModeIndex());
   mode_->setEnabled(m.ModeEnabled());
   g->addWidget(mode_, row++, 1);
   QStringList windows, packets;
-  for (std::string_view w : kWindowSizes) windows << Q(w);
-  for (std::string_view p : kPacketSizes) packets << Q(p);
+  for (std::string_view w : kWindowSizes) windows << U(w);
+  for (std::string_view p : kPacketSizes) packets << U(p);
   const auto marked = [](QWidget* w, bool on) {
     if (on) w->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 0);"));
     w->setProperty("marked", on);
   };
-  g->addWidget(new QLabel(Q("ｳｲﾝﾄﾞｳｻｲｽﾞ"), frame), row, 0);
+  g->addWidget(new QLabel(U("ｳｲﾝﾄﾞｳｻｲｽﾞ"), frame), row, 0);
   window_ = ui::NamedCombo(frame, "cboComDataX25Sub_2", windows);
   window_->setCurrentIndex(m.WindowIndex());
   marked(window_, m.WindowMarked());
   g->addWidget(window_, row++, 1);
-  g->addWidget(new QLabel(Q("ﾊﾟｹｯﾄｻｲｽﾞ"), frame), row, 0);
+  g->addWidget(new QLabel(U("ﾊﾟｹｯﾄｻｲｽﾞ"), frame), row, 0);
   packet_ = ui::NamedCombo(frame, "cboComDataX25Sub_1", packets);
   packet_->setCurrentIndex(m.PacketIndex());
   marked(packet_, m.PacketMarked());
   g->addWidget(packet_, row++, 1);
-  g->addWidget(ui::NamedLabel(frame, "lblX25_2", Q("受信ﾌﾞﾛｯｷﾝｸﾞｻｲｽﾞ (最大4096ﾊﾞｲﾄ)")), row, 0);
+  g->addWidget(ui::NamedLabel(frame, "lblX25_2", U("受信ﾌﾞﾛｯｷﾝｸﾞｻｲｽﾞ (最大4096ﾊﾞｲﾄ)")), row, 0);
   size_ = ui::NamedEdit(frame, "txtSize", 4);
   size_->setText(ui::FromCp932(m.BlockingText()));
   g->addWidget(size_, row++, 1);
 
   auto* buttons = new QHBoxLayout;
-  QPushButton* dest = ui::NamedButton(this, "cmdSyousaiX25", Q("宛先設定 ..."));
-  close_ = ui::NamedButton(this, "cmdCloseX25Sub", Q("閉じる"));
+  QPushButton* dest = ui::NamedButton(this, "cmdSyousaiX25", U("宛先設定 ..."));
+  close_ = ui::NamedButton(this, "cmdCloseX25Sub", U("閉じる"));
   close_->setEnabled(m.CloseEnabled());
-  QPushButton* cancel = ui::NamedButton(this, "cmdCancelX25", Q("ｷｬﾝｾﾙ"));
+  QPushButton* cancel = ui::NamedButton(this, "cmdCancelX25", U("ｷｬﾝｾﾙ"));
   for (QPushButton* b : {dest, close_, cancel}) buttons->addWidget(b);
   top->addLayout(buttons);
 

@@ -12,8 +12,8 @@ bool SheetContext::Locked() const {
 void SheetContext::Message(std::string_view textUtf8, std::string_view titleUtf8, MsgIcon icon) {
   if (dialogs_ == nullptr) return;
   MessageRequest req;
-  req.text = zgtcp::Cp(textUtf8);
-  req.title = titleUtf8.empty() ? app_.AppTitle : zgtcp::Cp(titleUtf8);
+  req.text = Cp(textUtf8);
+  req.title = titleUtf8.empty() ? app_.AppTitle : Cp(titleUtf8);
   req.icon = icon;
   dialogs_->Message(req);
 }

@@ -49,7 +49,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Cp(std::string_view utf8) { return Utf8ToCp932Lossy(utf8); }
 QString Arr(const char* array, int index) { return QString::fromStdString(ControlName(array, index)); }
 
 EditorFrame::Layout ZtlsLayout() {
