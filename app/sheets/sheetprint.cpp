@@ -5,6 +5,7 @@
 #include "app/services/slotstate_ui.h"
 #include "app/services/textutil.h"
 #include "app/services/ui_services.h"
+#include "app/setupdata/chimage.h"
 #include "app/setupdata/slot_state.h"
 
 #include <array>
@@ -132,7 +133,7 @@ std::array<std::int32_t, 5> DestEntryOf(std::span<const std::uint8_t, kCommonBlo
 // image.
 std::uint8_t ImageByte(int ch, std::size_t offset) {
   const std::span<const std::uint8_t> image = std::as_const(Setup()).Record(App().CurSlot).ChImage(ch);
-  return offset < image.size() ? image[offset] : 0;
+  return chimage::At(image, offset);
 }
 
 constexpr std::size_t kLcnCountOffset = 767;

@@ -1,6 +1,7 @@
 #include "app/editors/line/items.h"
 
 #include "app/services/textutil.h"
+#include "app/setupdata/chimage.h"
 #include "platform/cp932.h"
 
 #include <algorithm>
@@ -12,11 +13,8 @@ std::string Cp(std::string_view utf8) { return Utf8ToCp932Lossy(utf8); }
 
 namespace {
 
-std::uint8_t At(ConstImage img, std::size_t off) { return off < img.size() ? img[off] : 0; }
-
-void Put(Image img, std::size_t off, std::uint8_t v) {
-  if (off < img.size()) img[off] = v;
-}
+using chimage::At;
+using chimage::Put;
 
 void PutValue(const LineItem& item, Image img, std::int32_t v) {
   auto write = [&](std::uint16_t off) {

@@ -12,12 +12,6 @@ namespace kiptel::mu {
 
 std::string Cp(std::string_view utf8) { return Utf8ToCp932Lossy(utf8); }
 
-std::uint8_t At(ConstImage img, std::size_t off) { return off < img.size() ? img[off] : 0; }
-
-void Put(Image img, std::size_t off, std::uint8_t v) {
-  if (off < img.size()) img[off] = v;
-}
-
 bool Bit(ConstImage img, std::size_t off, int bit) { return ((At(img, off) >> bit) & 1u) != 0; }
 
 void SetBit(Image img, std::size_t off, int bit, bool on) {
