@@ -253,7 +253,6 @@ std::string PrintedText(FormAccess& form, const std::string& control) { return T
 std::string PrintedAddress(FormAccess& form, std::string_view array) { return AddressOf(form, array); }
 
 void PrintGatewayTab(PrintSink& out, const SheetWindow& w) { PrintGateway(out, w, {}); }
-void PrintGatewayTabLapb(PrintSink& out, const SheetWindow& w) { PrintGateway(out, w, {"Lapb", "", "", GatewayNames::Plain}); }
 void PrintGatewayTabMu(PrintSink& out, const SheetWindow& w) { PrintGateway(out, w, {"Mu", "", "", GatewayNames::Plain}); }
 void PrintGatewayTabX25(PrintSink& out, const SheetWindow& w) { PrintGateway(out, w, {"X25", "", "", GatewayNames::X25}); }
 void PrintGatewayTabTcp(PrintSink& out, const SheetWindow& w) {

@@ -18,8 +18,6 @@ namespace {
 constexpr std::int32_t kKinds[] = {1, 2, 3, 4, 5};
 constexpr std::string_view kKindTexts[] = {"CAFIS(CAPS)", "CAFIS(CAPS以外)", "B改(ANSER)", "B改（SOCS/ACS）",
                                            "B改（ATM）", "その他"};
-constexpr std::string_view kKindFiles[] = {"C_CAFIS.def", "B_CAFIS.def", "B_ANSER.def", "B_SOCSACS.def",
-                                           "B_ATM.def"};
 constexpr std::int32_t kSpeeds[] = {6, 7, 9, 11};
 constexpr std::string_view kSpeedTexts[] = {"2.4K", "4.8K", "9.6K", "19.2K"};
 constexpr std::string_view kStationTexts[] = {"優先局", "非優先局"};
@@ -178,10 +176,6 @@ std::span<const line::ItemLabel> ComLabels(int sheet) {
   }
 }
 
-std::string_view KindDefFile(int index) {
-  return index >= 0 && index < 5 ? kKindFiles[static_cast<std::size_t>(index)] : std::string_view{};
-}
-
 int DeblockLength(int kindIndex) {
   if (kindIndex == 3) return 98;
   if (kindIndex >= 0 && kindIndex <= 4) return 254;
@@ -241,17 +235,6 @@ bool StoreChoice(int row, line::Image img, int position) {
     default:
       return line::StoreChoice(item, img, position);
   }
-}
-
-KindResult ChooseKind(line::Image img, int ch, int index, std::optional<line::ConstImage> def) {
-  if (index < 0 || index >= kOtherKind) return KindResult::Redisplay;
-  if (At(img, kOffKind) == index + 1) return KindResult::Unchanged;
-  if (!def || def->size() < img.size()) return KindResult::NoFile;
-  // The kind's image carries its own speed, station type, timers, counters
-  // and kind byte: nothing set before survives it.
-  std::copy_n(def->begin(), img.size(), img.begin());
-  Put(img, 5, static_cast<std::uint8_t>(ch + 1));
-  return KindResult::Applied;
 }
 
 int PairRow(int pair) {

@@ -160,13 +160,6 @@ void StoreTimer(const LineItem& item, Image img, std::string_view text, bool fif
   PutValue(item, img, count | (fifths ? 0x80 : 0));
 }
 
-std::vector<std::string> ListTexts(const LineItem& item) {
-  std::vector<std::string> out;
-  out.reserve(item.list.size());
-  for (auto t : item.list) out.push_back(Cp(t));
-  return out;
-}
-
 ChannelMask ShownChannels(int slot, int modelKind, bool secondAlways) {
   const bool more = slot != 0;
   return {true, more || secondAlways, more && modelKind != 3, more && modelKind != 3};

@@ -199,11 +199,6 @@ bool ComparesFirst(Field f) {
   return c != nullptr && c->compareFirst;
 }
 
-int ChoiceIndex(Field f, ConstImage img) {
-  const ChoiceRule* c = ChoiceOf(f);
-  return c != nullptr ? Decoded(*c, img) : -1;
-}
-
 bool ComparesFirst(Variant v, Sheet s, Field f) {
   if (v == Variant::Four) {
     // The lists the four-channel editor takes from the X.25 editor as they
@@ -499,13 +494,6 @@ int RowOf(const SheetSpec& spec, Field f) {
   for (std::size_t r = 0; r < spec.rows.size(); ++r)
     if (spec.rows[r].field == f) return static_cast<int>(r) + 1;
   return 0;
-}
-
-const Row* RowOfControl(const SheetSpec& spec, std::string_view control) {
-  if (control.empty()) return nullptr;
-  for (const auto& r : spec.rows)
-    if (r.control == control) return &r;
-  return nullptr;
 }
 
 std::string_view PrintUnit(Field f) {

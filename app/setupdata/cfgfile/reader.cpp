@@ -415,16 +415,6 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::str
   return true;
 }
 
-std::string DescribeFailures(const SetupFileReadResult& result) {
-  std::string text;
-  for (int n = 0; n < kSlotCount; ++n) {
-    const auto i = static_cast<std::size_t>(n);
-    if (result.outcome[i] != SlotOutcome::Failed) continue;
-    text += "slot " + std::to_string(n) + ": " + result.failReason[i] + "\n";
-  }
-  return text;
-}
-
 KeyFileRead ReadKeyFile(const std::filesystem::path& setupFile, std::string_view password) {
   KeyFileRead r;
   if (!HasCfg5Extension(setupFile)) {
