@@ -301,14 +301,6 @@ AesCryptStatus AesCryptDecryptFromFile(const std::filesystem::path& source, std:
   return AesCryptDecrypt(image.data(), image.size(), password, plain);
 }
 
-AesCryptStatus AesCryptEncryptFile(const std::filesystem::path& source, const std::filesystem::path& target,
-                                   std::string_view password) {
-  std::vector<std::uint8_t> plain;
-  Wiper<std::vector<std::uint8_t>> wipe{plain};
-  if (!ReadWholeFile(source, plain)) return AesCryptStatus::IoError;
-  return AesCryptEncryptToFile(plain, password, target);
-}
-
 AesCryptStatus AesCryptDecryptFile(const std::filesystem::path& source, const std::filesystem::path& target,
                                    std::string_view password) {
   std::vector<std::uint8_t> plain;

@@ -69,9 +69,6 @@ AesCryptStatus AesCryptEncryptToFile(const std::vector<std::uint8_t>& plain, std
 AesCryptStatus AesCryptDecryptFromFile(const std::filesystem::path& source, std::string_view password,
                                        std::vector<std::uint8_t>& plain);
 
-// File to file: encrypts source into target.
-AesCryptStatus AesCryptEncryptFile(const std::filesystem::path& source, const std::filesystem::path& target,
-                                   std::string_view password);
 
 // File to file: decrypts source into target (0600, also over an existing
 // file). target appears only when every check passed; on failure an existing

@@ -138,8 +138,6 @@ std::size_t IniFile::FindKey(std::size_t header, std::string_view key) const {
   return npos;
 }
 
-bool IniFile::HasSection(std::string_view section) const { return FindSection(section) != npos; }
-
 std::optional<std::string> IniFile::Get(std::string_view section, std::string_view key) const {
   std::size_t h = FindSection(section);
   if (h == npos) return std::nullopt;

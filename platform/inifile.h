@@ -59,7 +59,6 @@ class IniFile {
   // Removes the first `key` line of `section`; false when it was not there.
   bool Remove(std::string_view section, std::string_view key);
 
-  bool HasSection(std::string_view section) const;
   bool Empty() const { return lines_.empty(); }
 
  private:

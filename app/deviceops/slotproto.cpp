@@ -12,7 +12,6 @@
 namespace kiptel {
 namespace {
 
-constexpr int kEntryOther = 3;   // "その他"
 constexpr int kEntryCustom = 10; // "カスタム"
 constexpr int kEntryZtls = 11;   // "全銀TLS"
 constexpr int kModel3ListLength = 8;  // TQ-5130: up to "SDLC"
@@ -42,13 +41,6 @@ const std::array<ProtocolEntry, 12>& ProtocolEntries() {
 std::string ProtocolEntryText(int e) {
   if (e < 0 || e >= static_cast<int>(ProtocolEntries().size())) return {};
   return Utf8ToCp932Lossy(ProtocolEntries()[static_cast<std::size_t>(e)].utf8);
-}
-
-const ProtocolEntry& ProtocolEntryOfText(const std::string& cp932) {
-  const auto& entries = ProtocolEntries();
-  for (std::size_t e = 0; e < entries.size(); ++e)
-    if (ProtocolEntryText(static_cast<int>(e)) == cp932) return entries[e];
-  return entries[kEntryOther];
 }
 
 int LoadPositionOfCode(std::int32_t itejun, int slot, std::int16_t modelKind) {

@@ -44,8 +44,6 @@ struct ProtocolEntry {
 const std::array<ProtocolEntry, 12>& ProtocolEntries();
 // CP932 text of entry `e` of ProtocolEntries().
 std::string ProtocolEntryText(int e);
-// The entry stored for a list text; "その他" for any text not in the table.
-const ProtocolEntry& ProtocolEntryOfText(const std::string& cp932);
 
 // List position selected at load for a slot's `itejun` (slots 1..14).
 int LoadPositionOfCode(std::int32_t itejun, int slot, std::int16_t modelKind);

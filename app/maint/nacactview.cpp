@@ -72,19 +72,6 @@ std::vector<std::string> NacActPrintLines(const NacActGrids& g) {
   return out;
 }
 
-std::optional<int> NumberedSectionSlot(std::string_view item) {
-  constexpr std::string_view kPrefix = "[BEGIN_SETUP_";
-  if (item.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
-  int n = 0;
-  for (std::size_t i = kPrefix.size(); i < item.size() && item[i] >= '0' && item[i] <= '9'; ++i) {
-    if (n > 100000) return n;  // far outside the slots already
-    n = n * 10 + (item[i] - '0');
-  }
-  return n;
-}
-
-bool IsUnnumberedSection(std::string_view item) { return item == "[BEGIN_SETUP]"; }
-
 NacActBuild ChooseNacActBuild(bool numbered, std::int32_t slotLayoutX25, std::int32_t slotProtocol, bool lan) {
   if (slotLayoutX25 == 1) return (numbered && slotProtocol == 5) ? NacActBuild::X25Lists : NacActBuild::X25Combined;
   return (numbered && lan) ? NacActBuild::StdLan : NacActBuild::StdSerial;

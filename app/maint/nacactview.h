@@ -74,12 +74,6 @@ void ReadNacActSlots(DeviceApi& dev, bool lan, const std::array<LanAddr, kNacAct
 
 // ---- setup files ------------------------------------------------------------------------
 
-// Slot of an item "[BEGIN_SETUP_nn...": the decimal digits after the prefix
-// (up to the first other character); nullopt for other items. A number
-// outside 0..14 is returned as is; the caller skips it.
-std::optional<int> NumberedSectionSlot(std::string_view item);
-// True for the unnumbered section item "[BEGIN_SETUP]".
-bool IsUnnumberedSection(std::string_view item);
 
 // How the tables of a section are computed.
 enum class NacActBuild {

@@ -5,6 +5,7 @@
 #include "app/services/device_api.h"
 #include "app/services/print.h"
 #include "app/services/textutil.h"
+#include "app/setupdata/chimage.h"
 #include "platform/cp932.h"
 
 namespace kiptel {
@@ -26,7 +27,7 @@ namespace {
 
 // The low byte of the 32-bit value at `off` (the fields hold byte values).
 std::uint8_t ByteField(std::span<const std::uint8_t> r, std::size_t off) {
-  return off < r.size() ? r[off] : 0;
+  return chimage::At(r, off);
 }
 
 std::string TextField(std::span<const std::uint8_t> r, std::size_t off) {

@@ -8,16 +8,6 @@ bool ValidKind(int kind) { return kind >= 0 && kind < kChildKinds; }
 
 }  // namespace
 
-const char* ChildWindowName(int kind) {
-  static const char* const kNames[kChildKinds] = {
-      "frmSetupInfo",      "frmMaintInfo",        "frmDumpPatch",       "frmOptionPara",
-      "frmNacActTbl",      "frmStatusRequest",    "frmSetupInfoLapb",   "frmSetupInfoMu",
-      "frmSetupInfoX25",   "frmSetupInfoX25_4CH", "frmSetupInfoBkaihan", "frmSetupInfoSDLC",
-      "frmSecurity",       "frmSetupInfoZtcp",    "frmJournalOperation", "frmSetupInfoCus",
-      "frmSetupInfoZtls"};
-  return ValidKind(kind) ? kNames[kind] : "";
-}
-
 bool IsSetupEditorKind(int kind) {
   switch (kind) {
     case 0: case 6: case 7: case 8: case 9: case 10: case 11: case 13: case 15: case 16:

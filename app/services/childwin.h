@@ -15,8 +15,6 @@ enum class ChildKind : int {
 };
 inline constexpr int kChildKinds = 17;
 
-// Window (object) name of each kind.
-const char* ChildWindowName(int kind);
 
 // True for the setup-editor kinds 0, 6-11, 13, 15, 16.
 bool IsSetupEditorKind(int kind);

@@ -1,6 +1,7 @@
 #include "app/setupdata/linemode.h"
 
 #include "app/services/appstate.h"
+#include "app/setupdata/chimage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +9,7 @@
 namespace kiptel {
 namespace {
 
-std::uint8_t At(std::span<const std::uint8_t> image, std::size_t off) { return off < image.size() ? image[off] : 0; }
+using chimage::At;
 
 void CheckSlot(int slot) {
   if (slot < 0 || slot >= kSetupSlotCount) throw SetupRangeError("slot out of range: " + std::to_string(slot));

@@ -47,28 +47,6 @@ void PutLE32(std::span<std::uint8_t> buf, std::size_t off, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) buf[off + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-std::uint16_t GetBE16(std::span<const std::uint8_t> buf, std::size_t off) {
-  CheckRange(buf.size(), off, 2);
-  return static_cast<std::uint16_t>((buf[off] << 8) | buf[off + 1]);
-}
-
-void PutBE16(std::span<std::uint8_t> buf, std::size_t off, std::uint16_t v) {
-  CheckRange(buf.size(), off, 2);
-  buf[off] = static_cast<std::uint8_t>(v >> 8);
-  buf[off + 1] = static_cast<std::uint8_t>(v & 0xFF);
-}
-
-std::uint32_t GetBE32(std::span<const std::uint8_t> buf, std::size_t off) {
-  CheckRange(buf.size(), off, 4);
-  return (static_cast<std::uint32_t>(buf[off]) << 24) | (static_cast<std::uint32_t>(buf[off + 1]) << 16) |
-         (static_cast<std::uint32_t>(buf[off + 2]) << 8) | static_cast<std::uint32_t>(buf[off + 3]);
-}
-
-void PutBE32(std::span<std::uint8_t> buf, std::size_t off, std::uint32_t v) {
-  CheckRange(buf.size(), off, 4);
-  for (int i = 0; i < 4; ++i) buf[off + i] = static_cast<std::uint8_t>(v >> (8 * (3 - i)));
-}
-
 std::span<std::uint8_t> SubSpan(std::span<std::uint8_t> buf, std::size_t off, std::size_t len) {
   CheckRange(buf.size(), off, len);
   return buf.subspan(off, len);

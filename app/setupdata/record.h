@@ -132,10 +132,6 @@ std::uint16_t GetLE16(std::span<const std::uint8_t> buf, std::size_t off);
 void PutLE16(std::span<std::uint8_t> buf, std::size_t off, std::uint16_t v);
 std::uint32_t GetLE32(std::span<const std::uint8_t> buf, std::size_t off);
 void PutLE32(std::span<std::uint8_t> buf, std::size_t off, std::uint32_t v);
-std::uint16_t GetBE16(std::span<const std::uint8_t> buf, std::size_t off);
-void PutBE16(std::span<std::uint8_t> buf, std::size_t off, std::uint16_t v);
-std::uint32_t GetBE32(std::span<const std::uint8_t> buf, std::size_t off);
-void PutBE32(std::span<std::uint8_t> buf, std::size_t off, std::uint32_t v);
 // A sub-span [off, off + len) of buf; throws when it leaves buf.
 std::span<std::uint8_t> SubSpan(std::span<std::uint8_t> buf, std::size_t off, std::size_t len);
 std::span<const std::uint8_t> SubSpan(std::span<const std::uint8_t> buf, std::size_t off, std::size_t len);

@@ -442,8 +442,4 @@ void NetSheet2::OnClick(const std::string& control) {
   }
 }
 
-bool NetSheet2::AcceptTosKey(char key) {
-  return key == 8 || (key >= '0' && key <= '9') || (key >= 'A' && key <= 'F') || (key >= 'a' && key <= 'f');
-}
-
 }  // namespace kiptel

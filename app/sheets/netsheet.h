@@ -113,8 +113,6 @@ class NetSheet2 {
   void OnLostFocus(const std::string& control);
   // Choice in a list box or of an option button (object name).
   void OnClick(const std::string& control);
-  // Key filter of the TOS box: true when the key may go into the box.
-  static bool AcceptTosKey(char key);
 
   // Called after the ARP-table or window-flow choice was stored: the hosting
   // editor redisplays its communication sheet (none by default).

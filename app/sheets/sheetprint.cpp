@@ -5,6 +5,7 @@
 #include "app/services/slotstate_ui.h"
 #include "app/services/textutil.h"
 #include "app/services/ui_services.h"
+#include "app/setupdata/chimage.h"
 #include "app/setupdata/slot_state.h"
 #include "platform/cp932.h"
 
@@ -117,7 +118,7 @@ std::array<std::int32_t, 5> DestEntryOf(std::span<const std::uint8_t, kCommonBlo
 // image.
 std::uint8_t ImageByte(int ch, std::size_t offset) {
   const std::span<const std::uint8_t> image = std::as_const(Setup()).Record(App().CurSlot).ChImage(ch);
-  return offset < image.size() ? image[offset] : 0;
+  return chimage::At(image, offset);
 }
 
 constexpr std::size_t kLcnCountOffset = 767;
@@ -237,7 +238,6 @@ std::string PrintedText(FormAccess& form, const std::string& control) { return T
 std::string PrintedAddress(FormAccess& form, std::string_view array) { return AddressOf(form, array); }
 
 void PrintGatewayTab(PrintSink& out, const SheetWindow& w) { PrintGateway(out, w, {}); }
-void PrintGatewayTabLapb(PrintSink& out, const SheetWindow& w) { PrintGateway(out, w, {"Lapb", "", "", GatewayNames::Plain}); }
 void PrintGatewayTabMu(PrintSink& out, const SheetWindow& w) { PrintGateway(out, w, {"Mu", "", "", GatewayNames::Plain}); }
 void PrintGatewayTabX25(PrintSink& out, const SheetWindow& w) { PrintGateway(out, w, {"X25", "", "", GatewayNames::X25}); }
 void PrintGatewayTabTcp(PrintSink& out, const SheetWindow& w) {

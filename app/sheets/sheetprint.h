@@ -52,7 +52,6 @@ void PrintTabHeading(PrintSink& out, const SheetWindow& w, int tabIndex);
 
 // The network (1) sheet, per editor family.
 void PrintGatewayTab(PrintSink& out, const SheetWindow& w);      // BSC, SDLC, "B改半二重"
-void PrintGatewayTabLapb(PrintSink& out, const SheetWindow& w);  // LAPB
 void PrintGatewayTabMu(PrintSink& out, const SheetWindow& w);    // MU
 void PrintGatewayTabX25(PrintSink& out, const SheetWindow& w);   // X.25, four-channel X.25
 void PrintGatewayTabTcp(PrintSink& out, const SheetWindow& w);   // Zengin TCP/IP

@@ -92,11 +92,11 @@ bool StoreOutRemote(ZtcpExtRecord& r, const std::vector<std::string_view>& f, bo
 bool ReadKeyLine(std::string_view text, std::size_t& pos, std::string& line, std::string_view& key,
                  std::string_view& value) {
   while (NextPackageLine(text, pos, line)) {
-    const std::string_view text(line);
-    const std::size_t eq = text.find('=');
+    const std::string_view entry(line);
+    const std::size_t eq = entry.find('=');
     if (eq == std::string_view::npos) continue;
-    key = text.substr(0, eq);
-    value = text.substr(eq + 1);
+    key = entry.substr(0, eq);
+    value = entry.substr(eq + 1);
     return true;
   }
   return false;

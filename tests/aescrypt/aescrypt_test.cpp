@@ -235,12 +235,10 @@ TEST(AesCrypt, FileDecryptWritesOnlyAfterChecks) {
 
 TEST(AesCrypt, FileRoundTripAndMissingInputs) {
   TempDir dir;
-  const fs::path plainFile = dir.path() / "plain.txt";
   const fs::path enc = dir.path() / "plain.aes";
   const fs::path back = dir.path() / "back.txt";
   const Bytes text = FromText("[KEY_SETUP_01]\r\nKEY=0123456789ABCDEF\r\n");
-  WriteBytes(plainFile, text);
-  ASSERT_EQ(AesCryptEncryptFile(plainFile, enc, "secret"), AesCryptStatus::Ok);
+  ASSERT_EQ(AesCryptEncryptToFile(text, "secret", enc), AesCryptStatus::Ok);
   ASSERT_EQ(AesCryptDecryptFile(enc, back, "secret"), AesCryptStatus::Ok);
   EXPECT_EQ(ReadBytes(back), text);
   Bytes mem;
@@ -248,7 +246,6 @@ TEST(AesCrypt, FileRoundTripAndMissingInputs) {
   EXPECT_EQ(mem, text);
 
   EXPECT_EQ(AesCryptDecryptFile(dir.path() / "none", back, "secret"), AesCryptStatus::IoError);
-  EXPECT_EQ(AesCryptEncryptFile(dir.path() / "none", enc, "secret"), AesCryptStatus::IoError);
   EXPECT_EQ(AesCryptEncryptToFile(text, "secret", dir.path() / "no-such-dir" / "x.aes"), AesCryptStatus::IoError);
   EXPECT_EQ(ReadBytes(back), text);
 }

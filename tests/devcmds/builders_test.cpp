@@ -117,7 +117,7 @@ TEST_P(NacActTest, BuildsTables) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NacActTest, testing::ValuesIn(nac_act_cases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& tpi) { return tpi.param.name; });
 
 TEST(NacTableTest, ListsOwnThenNewNetworksThenMonitor) {
   struct Case {

@@ -398,6 +398,6 @@ TEST_P(CommandTest, FailureMidwayReturnsTheStatusAndDropsTheLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, CommandTest, testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Lan" : "Serial"; });
+                         [](const auto& tpi) { return tpi.param ? "Lan" : "Serial"; });
 
 }  // namespace

@@ -371,6 +371,6 @@ TEST_P(NetDataTest, BlockArgumentErrorsSendNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, NetDataTest, testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Lan" : "Serial"; });
+                         [](const auto& tpi) { return tpi.param ? "Lan" : "Serial"; });
 
 }  // namespace

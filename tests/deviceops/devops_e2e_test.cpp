@@ -129,7 +129,7 @@ TEST_P(DevOpsOverDevice, FailedReadLeavesNoPair) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, DevOpsOverDevice, ::testing::Values(Road{"lan", true}, Road{"serial", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
 
 class SerialOverDevice : public DevOpsOverDevice {};
 
@@ -162,7 +162,7 @@ TEST_P(SerialOverDevice, ControlRequestsReachTheChosenSlots) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Serial, SerialOverDevice, ::testing::Values(Road{"serial", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
 
 }  // namespace
 }  // namespace kiptel

@@ -35,9 +35,6 @@ TEST(SlotProtoRules, LoadAndRestorePositions) {
       {0, 1, 0}, {3, 1, 4}, {4, 1, 3}, {5, 1, 5}, {8, 1, 8}, {81, 1, 9}, {82, 13, 10}, {83, 13, 11}, {83, 2, 10}, {9, 1, -1},
   };
   for (const auto& [kind, slot, pos] : kinds) EXPECT_EQ(PositionOfKind(kind, slot), pos) << kind;
-  EXPECT_EQ(ProtocolEntryOfText(Utf8ToCp932Lossy("X.25")).slotProtocol, 3);
-  EXPECT_EQ(ProtocolEntryOfText(Utf8ToCp932Lossy("X.25")).layoutX25, 1);
-  EXPECT_EQ(ProtocolEntryOfText("???").itejun, 3);  // "その他"
   // Every text has its CP932 form (the codec puts '?' for what it lacks).
   for (int e = 0; e < 12; ++e) EXPECT_EQ(ProtocolEntryText(e).find('?'), std::string::npos) << e;
   EXPECT_EQ(ProLanModel::ClearQuestion().find('?'), std::string::npos);

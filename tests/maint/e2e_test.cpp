@@ -60,7 +60,7 @@ TEST_P(MaintOverDevice, ReadsEveryItemOfASlot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, MaintOverDevice, ::testing::Values(true, false),
-                         [](const auto& info) { return std::string(info.param ? "Lan" : "Serial"); });
+                         [](const auto& tpi) { return std::string(tpi.param ? "Lan" : "Serial"); });
 
 }  // namespace
 }  // namespace kiptel

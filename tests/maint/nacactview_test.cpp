@@ -39,18 +39,6 @@ TEST(NacActView, PrintLines) {
   EXPECT_EQ(lines[2].size(), 41u + 20u + 41u);
 }
 
-TEST(NacActView, SectionItems) {
-  struct Case { const char* item; std::optional<int> slot; bool unnumbered; };
-  const Case cases[] = {
-      {"[BEGIN_SETUP_03]", 3, false}, {"[BEGIN_SETUP_14]", 14, false}, {"[BEGIN_SETUP_21]", 21, false},
-      {"[BEGIN_SETUP]", std::nullopt, true}, {"[END_SETUP_03]", std::nullopt, false}, {"BEGIN", std::nullopt, false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(NumberedSectionSlot(c.item), c.slot) << c.item;
-    EXPECT_EQ(IsUnnumberedSection(c.item), c.unnumbered);
-  }
-}
-
 TEST(NacActView, BuildChoiceAndLists) {
   struct Case { bool numbered; std::int32_t layout, proto; bool lan; NacActBuild want; };
   const Case cases[] = {

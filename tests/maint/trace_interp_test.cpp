@@ -107,7 +107,7 @@ TEST_P(MaintInterpreterTest, GivesExactText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, MaintInterpreterTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
 
 TEST(MaintInterpreterBytes, TextsLeaveAsCp932) {
   // "<--- ACK0 -- ／ " with the full-width solidus as CP932 0x81 0x5E.

@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         // user-defined area maps to the private use area
         DecodeCase{"userdef", "\xF0\x40", "\xEE\x80\x80"},
         DecodeCase{"crlf", "a\rb\r\n", "a\rb\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tpi) { return std::string(tpi.param.name); });
 
 TEST(Cp932, InvalidSequencesAreRejectedOrReplaced) {
   struct {

@@ -84,7 +84,6 @@ TEST(ChildRegistryTest, Lookups) {
   EXPECT_FALSE(reg.IsWindowActive(13));
   EXPECT_FALSE(reg.IsWindowOpen(17));
   EXPECT_FALSE(reg.IsWindowOpen(-1));
-  EXPECT_STREQ(ChildWindowName(9), "frmSetupInfoX25_4CH");
   EXPECT_TRUE(IsSetupEditorKind(16));
   EXPECT_FALSE(IsSetupEditorKind(12));
 }

@@ -201,7 +201,7 @@ TEST_P(ShippedDefaults, PassEveryCheckOfTheEditor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ShippedDefaults, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& tpi) { return std::string(tpi.param.name); });
 
 struct BoardCase {
   const char* name;

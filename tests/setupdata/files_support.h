@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 // A record image that owns its bytes.
 struct Record {
-  explicit Record(bool x25 = false) : bytes(x25 ? kX25RecordSize : kStdRecordSize), x25(x25) {}
+  explicit Record(bool isX25 = false) : bytes(isX25 ? kX25RecordSize : kStdRecordSize), x25(isX25) {}
   RecordView View() { return RecordView{bytes, x25}; }
   std::vector<std::uint8_t> bytes;
   bool x25;

@@ -47,10 +47,6 @@ TEST(SetupRecord, ByteHelpersAreBoundsChecked) {
   EXPECT_EQ(buf[2], 0x44);
   EXPECT_EQ(buf[5], 0x11);
   EXPECT_EQ(GetLE32(buf, 2), 0x11223344u);
-  PutBE16(buf, 0, 0x0030);
-  EXPECT_EQ(buf[0], 0x00);
-  EXPECT_EQ(buf[1], 0x30);
-  EXPECT_EQ(GetBE32(buf, 2), 0x44332211u);
   EXPECT_THROW(GetLE32(buf, 3), SetupRangeError);
   EXPECT_THROW(PutLE16(buf, 5, 1), SetupRangeError);
   EXPECT_THROW(GetU8(buf, 6), SetupRangeError);

@@ -144,7 +144,7 @@ TEST(SetupFileWriter, CustomTextPackageLines) {
   content.packageLines = [](int slot, int code, std::string& out) {
     EXPECT_EQ(slot, 3);
     EXPECT_EQ(code, 82);
-    AppendCustomTextPackage("LINE1\r\n\r\nA,,B\nlast", out);
+    out += "filever=2\r\nLINE1\r\nA,,B\r\nlast\r\nfilever=2\r\n";
   };
   const std::string text = BuildSetupSection(content, 3);
   EXPECT_NE(text.find("\r\nfilever=2\r\nLINE1\r\nA,,B\r\nlast\r\nfilever=2\r\nIP=0,0,0,0\r\n"), std::string::npos);
@@ -493,8 +493,7 @@ TEST(SetupFileReader, HeadersAndTruncation) {
     EXPECT_EQ(res.outcome[1], c.slot1) << c.what;
     EXPECT_EQ(res.outcome[5], c.slot5) << c.what;
     EXPECT_FALSE(res.positional) << c.what;
-    EXPECT_EQ(DescribeFailures(res).rfind("slot 5: the file ends inside PARAMETER_CH", 0) == 0,
-              c.slot5 == SlotOutcome::Failed)
+    EXPECT_EQ(res.failReason[5].rfind("the file ends inside PARAMETER_CH", 0) == 0, c.slot5 == SlotOutcome::Failed)
         << c.what;
   }
 }

@@ -134,7 +134,7 @@ TEST_P(EditorSize, SheetsShowWholeUpToTheChildArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, EditorSize, ::testing::ValuesIn(AllCases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return CaseName(info.param); });
+                         [](const ::testing::TestParamInfo<Case>& tpi) { return CaseName(tpi.param); });
 
 }  // namespace
 }  // namespace kiptel

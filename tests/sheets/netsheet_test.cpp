@@ -284,10 +284,6 @@ TEST_F(NetSheetTest, Net2RetryAndSegmentsAndWindow) {
 TEST_F(NetSheetTest, Net2TosIsHexadecimal) {
   NetSheet2 s(binder, &dialogs);
   s.Disp();
-  EXPECT_FALSE(NetSheet2::AcceptTosKey('G'));
-  EXPECT_FALSE(NetSheet2::AcceptTosKey('-'));
-  EXPECT_TRUE(NetSheet2::AcceptTosKey(8));
-  EXPECT_TRUE(NetSheet2::AcceptTosKey('f'));
   Type2(s, "txtNet2Data_2", "f");
   EXPECT_EQ(Ch()[364], 0x0F);
   s.OnLostFocus("txtNet2Data_2");

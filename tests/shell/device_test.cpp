@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                            devsim::Transport::kLan},
                       Road{"serial", false, {"OpenCom", "SaveCom", "InitCom"}, {"KobReset"},
                            devsim::Transport::kSerial}),
-    [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Road>& tpi) { return std::string(tpi.param.name); });
 
 }  // namespace
 }  // namespace kiptel

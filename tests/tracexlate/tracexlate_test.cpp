@@ -413,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ListingCase{"tmorvask_default", "tmorvask", T1, {}, &kT1Hex, false},
                       ListingCase{"tmorvask_1", "tmorvask", T1, {"1"}, &kT1English, false},
                       ListingCase{"tmorvask_2", "tmorvask", T1, {"2"}, &kT1Japanese, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tpi) { return std::string(tpi.param.name); });
 
 // ---- damaged and unusual records ---------------------------------------------
 
@@ -504,7 +504,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "00001 2023/11/14 22:13:20 P 00    --->         1  < Output Data(ETX+EOT)    >\r\n", tx::kExitOk, ""},
         RecordCase{"morvask_y_one_byte", "morvask", Morvask({{'Y', 0, 0, 1, {0x0F}}}), "2",
                    "00001 2023/11/14 22:13:20 Y 00        <<<<     1  < 回線発呼完了(異常 0F) >\r\n", tx::kExitOk, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tpi) { return std::string(tpi.param.name); });
 
 // Events of every kind: marks, texts and the extras at their length bounds.
 INSTANTIATE_TEST_SUITE_P(
@@ -611,7 +611,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "00001 2023/11/14 22:13:20 M 00    --->        -- \r\n", tx::kExitOk, ""},
         RecordCase{"morvask_time_before_1970", "morvask", Morvask({{'B', 0, 0, 0, {}, {}, -1}}), "0",
                    "00001 1969/12/31 23:59:59 B 00        <---    -- \r\n", tx::kExitOk, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tpi) { return std::string(tpi.param.name); });
 
 // ---- command line and the files each run leaves --------------------------------
 
@@ -786,7 +786,7 @@ INSTANTIATE_TEST_SUITE_P(
                     tx::kExitOk, Leaves::Listing, "", ""},
         CommandCase{"tmorvask_listing", "tmorvask", Input::Fixture, 2, Output::Plain, tx::kExitOk, Leaves::Listing,
                     "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tpi) { return std::string(tpi.param.name); });
 
 // ---- record cap -----------------------------------------------------------
 
@@ -827,8 +827,8 @@ TEST_P(TracexlateRecordCap, ListsAtMostTwentyThousand) {
 INSTANTIATE_TEST_SUITE_P(Cap, TracexlateRecordCap,
                          ::testing::Values(CapCase{"morvask", 20000, false}, CapCase{"morvask", 20001, true},
                                            CapCase{"tmorvask", 20001, true}),
-                         [](const auto& info) {
-                           return std::string(info.param.program) + "_" + std::to_string(info.param.records);
+                         [](const auto& tpi) {
+                           return std::string(tpi.param.program) + "_" + std::to_string(tpi.param.records);
                          });
 
 // ---- time zone -------------------------------------------------------------

@@ -246,8 +246,6 @@ void SetIncBitModel(BscChannels& chs, std::int16_t modelKind, bool on) {
 
 void ClearChBit6(BscChannels& chs, int ch) { chs.SetBit(ch, kOffSync, 6, false); }
 
-void SetChBit6(BscChannels& chs, int ch) { chs.SetBit(ch, kOffSync, 6, true); }
-
 void ClearChBit6All(BscChannels& chs, std::int16_t modelKind) {
   for (int ch = 0; ch <= LastChannel(modelKind); ++ch) ClearChBit6(chs, ch);
 }

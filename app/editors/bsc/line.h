@@ -163,9 +163,8 @@ void SetIncBitAll(BscChannels& chs, bool on);
 // The same on the channels of the model only (INS direct: CH1 and CH2 on
 // model 3).
 void SetIncBitModel(BscChannels& chs, std::int16_t modelKind, bool on);
-// Bit 6 of +105 (CS monitoring) of one channel.
+// Bit 6 of +105 (CS monitoring) of one channel cleared.
 void ClearChBit6(BscChannels& chs, int ch);
-void SetChBit6(BscChannels& chs, int ch);
 // Bit 6 of +105 cleared on every channel up to the last.
 void ClearChBit6All(BscChannels& chs, std::int16_t modelKind);
 // +481 bit 2 of one channel := `value` (0 or 4).

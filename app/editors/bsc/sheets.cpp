@@ -145,12 +145,6 @@ std::string Com2CellText(int rowIndex, const BscChannels& chs, int ch) {
   return CellText(kCom2[rowIndex], chs, ch);
 }
 
-int ItemIndex(const BscRow& row, std::string_view text) {
-  for (int i = 0; i < row.itemCount; ++i)
-    if (text == Cp(row.items[static_cast<std::size_t>(i)])) return i;
-  return -1;
-}
-
 bool WriteListItem(const BscRow& row, BscChannels& chs, int ch, int k) {
   if (row.kind != RowKind::List || k < 0 || k >= row.itemCount) return false;
   const std::uint8_t b = chs.Get(ch, row.offset);

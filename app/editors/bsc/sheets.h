@@ -61,8 +61,6 @@ std::string CellText(const BscRow& row, const BscChannels& chs, int ch);
 // The communication (2) cell: as CellText, but the circuit-monitoring row
 // stays empty unless KIoffCheck holds for the channel.
 std::string Com2CellText(int rowIndex, const BscChannels& chs, int ch);
-// List index of a text among the row's items; -1 when none is equal.
-int ItemIndex(const BscRow& row, std::string_view text);
 // Stores item k of a List row (other bits kept); false for k outside the items.
 bool WriteListItem(const BscRow& row, BscChannels& chs, int ch, int k);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/services/textutil.h"
+#include "app/setupdata/chimage.h"
 
 namespace kiptel::bkai {
 
@@ -136,24 +137,19 @@ constexpr std::string_view kPairNames[] = {
 constexpr std::string_view kCorner = "";
 constexpr std::string_view kChHeadings[] = {"   CH1   ", "   CH2   ", "   CH3   ", "   CH4   "};
 
-std::uint8_t At(line::ConstImage img, std::size_t off) { return off < img.size() ? img[off] : 0; }
-void Put(line::Image img, std::size_t off, std::uint8_t v) {
-  if (off < img.size()) img[off] = v;
-}
-int Word16(line::ConstImage img, std::size_t off) { return At(img, off) | (At(img, off + 1) << 8); }
-void PutWord(line::Image img, std::size_t off, int v) {
-  Put(img, off, static_cast<std::uint8_t>(v & 0xFF));
-  Put(img, off + 1, static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
+using chimage::At;
+using chimage::Put;
+using chimage::PutWord;
+using chimage::Word;
 
 const LineItem& Row1(int row) { return kCom1[static_cast<std::size_t>(row - 1)]; }
 
 bool Com1Ok(line::ConstImage img) {
   const int sync = At(img, 105) & 0x0F;
-  const int rxLen = Word16(img, 23);
+  const int rxLen = Word(img, 23);
   return At(img, kOffKind) <= 5 && std::find(std::begin(kSpeeds), std::end(kSpeeds), At(img, 15)) != std::end(kSpeeds) &&
          (At(img, 109) & 0x03) != 0x02 && sync >= 2 && sync <= 15 && At(img, 22) >= 1 && At(img, 22) <= 32 &&
-         rxLen >= 1 && rxLen <= 4096 && Word16(img, 219) <= 2048 && Word16(img, 25) <= 4096;
+         rxLen >= 1 && rxLen <= 4096 && Word(img, 219) <= 2048 && Word(img, 25) <= 4096;
 }
 
 bool Com2Ok(line::ConstImage img) {
@@ -239,17 +235,6 @@ bool StoreChoice(int row, line::Image img, int position) {
     default:
       return line::StoreChoice(item, img, position);
   }
-}
-
-KindResult ChooseKind(line::Image img, int ch, int index, std::optional<line::ConstImage> def) {
-  if (index < 0 || index >= kOtherKind) return KindResult::Redisplay;
-  if (At(img, kOffKind) == index + 1) return KindResult::Unchanged;
-  if (!def || def->size() < img.size()) return KindResult::NoFile;
-  // The kind's image carries its own speed, station type, timers, counters
-  // and kind byte: nothing set before survives it.
-  std::copy_n(def->begin(), img.size(), img.begin());
-  Put(img, 5, static_cast<std::uint8_t>(ch + 1));
-  return KindResult::Applied;
 }
 
 int PairRow(int pair) {

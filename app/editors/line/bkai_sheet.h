@@ -39,21 +39,8 @@ inline constexpr std::size_t kOffKind = 371;
 // when nothing was stored.
 bool StoreChoice(int row, line::Image img, int position);
 
-// The definition file of a connection kind is chosen by
-// ReadBkaihanDefVariant (app/setupdata/defs.h).
 // The send block length that switching send deblocking on puts in.
 int DeblockLength(int kindIndex);
-
-enum class KindResult : std::uint8_t {
-  Unchanged,  // the kind is already stored
-  Redisplay,  // "その他": nothing stored, the window shows the stored kind again
-  Applied,    // the channel image was replaced by the kind's image
-  NoFile,     // the kind's definition file could not be read: channel kept
-};
-// The connection-kind choice for channel `ch` (0..3): the kind's definition
-// image (`def`, nullopt when its file could not be read) replaces the channel
-// image, byte 5 becoming ch + 1.
-KindResult ChooseKind(line::Image img, int ch, int index, std::optional<line::ConstImage> def);
 
 // Timer bytes (in grid order) and counter bytes.
 inline constexpr std::array<std::uint16_t, 8> kTimerBytes = {122, 110, 113, 116, 111, 112, 123, 125};

@@ -1,6 +1,7 @@
 #include "app/editors/line/items.h"
 
 #include "app/services/textutil.h"
+#include "app/setupdata/chimage.h"
 #include "platform/cp932.h"
 
 #include <algorithm>
@@ -10,11 +11,8 @@ namespace kiptel::line {
 
 namespace {
 
-std::uint8_t At(ConstImage img, std::size_t off) { return off < img.size() ? img[off] : 0; }
-
-void Put(Image img, std::size_t off, std::uint8_t v) {
-  if (off < img.size()) img[off] = v;
-}
+using chimage::At;
+using chimage::Put;
 
 void PutValue(const LineItem& item, Image img, std::int32_t v) {
   auto write = [&](std::uint16_t off) {
@@ -158,13 +156,6 @@ void StoreTimer(const LineItem& item, Image img, std::string_view text, bool fif
   std::int32_t count = 127;
   if (!(v > 127 * unit)) count = std::clamp<std::int32_t>(DivTenths(std::max(v, -1000.0), unit), 1, 127);
   PutValue(item, img, count | (fifths ? 0x80 : 0));
-}
-
-std::vector<std::string> ListTexts(const LineItem& item) {
-  std::vector<std::string> out;
-  out.reserve(item.list.size());
-  for (auto t : item.list) out.push_back(Cp(t));
-  return out;
 }
 
 ChannelMask ShownChannels(int slot, int modelKind, bool secondAlways) {

@@ -1,6 +1,7 @@
 #include "app/editors/line/lapb_sheet.h"
 
 #include "app/services/textutil.h"
+#include "app/setupdata/chimage.h"
 
 namespace kiptel::lapb {
 
@@ -101,9 +102,7 @@ int SpeedGroup(std::uint8_t code) { return (code == 8 || code == 10 || code == 1
 std::int32_t CheckCom1(std::span<const line::ConstImage> images, bool loaded, int modelKind) {
   if (!loaded || images.empty()) return 0;
   const std::size_t n = std::min<std::size_t>(modelKind == 3 ? 2 : 4, images.size());
-  auto byte = [&](std::size_t c, std::size_t off) -> std::uint8_t {
-    return off < images[c].size() ? images[c][off] : 0;
-  };
+  auto byte = [&](std::size_t c, std::size_t off) { return chimage::At(images[c], off); };
   auto isLapb = [&](std::size_t c) { return byte(c, kOffMode) == 2; };
   std::int32_t result = 0;
   const int ref = SpeedGroup(byte(0, kOffSpeed));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/setupdata/chimage.h"
+
 namespace kiptel::sdlc {
 
 using line::BitField;
@@ -106,7 +108,7 @@ constexpr std::string_view kCh1[] = {"　　　CH1　　　", "　　　CH2　�
 constexpr std::string_view kCh2[] = {"　 CH1　 ", "　 CH2　 ", "　 CH3　 ", "　 CH4　 "};
 constexpr std::string_view kCh3[] = {"　　CH1 　　", "　　CH2 　　", "　　CH3 　　", "　　CH4 　　"};
 
-std::uint8_t At(line::ConstImage img, std::size_t off) { return off < img.size() ? img[off] : 0; }
+using chimage::At;
 
 bool Com1Ok(line::ConstImage img) {
   const auto speed = At(img, 15);

@@ -10,11 +10,6 @@
 
 namespace kiptel::mu {
 
-std::uint8_t At(ConstImage img, std::size_t off) { return off < img.size() ? img[off] : 0; }
-
-void Put(Image img, std::size_t off, std::uint8_t v) {
-  if (off < img.size()) img[off] = v;
-}
 
 bool Bit(ConstImage img, std::size_t off, int bit) { return ((At(img, off) >> bit) & 1u) != 0; }
 

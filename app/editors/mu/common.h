@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/setupdata/chimage.h"
 #include "platform/cp932.h"
 
 namespace kiptel::mu {
@@ -23,8 +24,9 @@ namespace kiptel::mu {
 using Image = std::span<std::uint8_t>;
 using ConstImage = std::span<const std::uint8_t>;
 
-std::uint8_t At(ConstImage img, std::size_t off);
-void Put(Image img, std::size_t off, std::uint8_t v);
+// Bytes of an image, leniently (chimage.h).
+using chimage::At;
+using chimage::Put;
 bool Bit(ConstImage img, std::size_t off, int bit);
 void SetBit(Image img, std::size_t off, int bit, bool on);
 // The bits of `mask` of byte `off` replaced by `value` (already in place).

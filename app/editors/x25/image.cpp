@@ -6,23 +6,8 @@ namespace kiptel::x25 {
 
 int LcnCapacity(Variant v) { return v == Variant::Four ? kLcnCapacityFour : kLcnCapacitySingle; }
 
-std::uint8_t Get(ConstImage img, std::size_t off) { return off < img.size() ? img[off] : 0; }
-
-void Set(Image img, std::size_t off, std::uint8_t v) {
-  if (off < img.size()) img[off] = v;
-}
-
-std::uint16_t Get16(ConstImage img, std::size_t off) {
-  return static_cast<std::uint16_t>(Get(img, off) | (Get(img, off + 1) << 8));
-}
-
-void Set16(Image img, std::size_t off, std::uint16_t v) {
-  Set(img, off, static_cast<std::uint8_t>(v & 0xFF));
-  Set(img, off + 1, static_cast<std::uint8_t>(v >> 8));
-}
-
 void SetCopies(Image img, std::size_t off, int count, std::uint8_t value) {
-  for (int k = 0; k < count; ++k) Set(img, off + static_cast<std::size_t>(k), value);
+  for (int k = 0; k < count; ++k) Put(img, off + static_cast<std::size_t>(k), value);
 }
 
 int PlpModeIndex(std::uint8_t modeByte) {
@@ -54,14 +39,14 @@ std::uint8_t LcgnCode(int g, bool pvc, bool extended) {
   return static_cast<std::uint8_t>((base & 0x3F) | (pvc ? 0x40 : 0));
 }
 
-int LcnEntries(ConstImage img, int capacity) { return std::min<int>(Get(img, kOffLcnCount), capacity); }
+int LcnEntries(ConstImage img, int capacity) { return std::min<int>(At(img, kOffLcnCount), capacity); }
 
 std::uint8_t LcnCode(ConstImage img, int entry) {
-  return Get(img, kOffLcnCodes + kLcnEntrySize * static_cast<std::size_t>(entry));
+  return At(img, kOffLcnCodes + kLcnEntrySize * static_cast<std::size_t>(entry));
 }
 
 void SetLcnCode(Image img, int entry, std::uint8_t code) {
-  Set(img, kOffLcnCodes + kLcnEntrySize * static_cast<std::size_t>(entry), code);
+  Put(img, kOffLcnCodes + kLcnEntrySize * static_cast<std::size_t>(entry), code);
 }
 
 LcgnCounts CountLcns(ConstImage img, int capacity, bool extended) {

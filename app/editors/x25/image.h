@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <span>
 
+#include "app/setupdata/chimage.h"
+
 namespace kiptel::x25 {
 
 using Image = std::span<std::uint8_t>;
@@ -106,10 +108,11 @@ int LcnCapacity(Variant v);
 
 // ---- bytes ------------------------------------------------------------------
 
-std::uint8_t Get(ConstImage img, std::size_t off);
-void Set(Image img, std::size_t off, std::uint8_t v);
-std::uint16_t Get16(ConstImage img, std::size_t off);
-void Set16(Image img, std::size_t off, std::uint16_t v);
+// Bytes and 16-bit values of an image, leniently (chimage.h).
+using chimage::At;
+using chimage::Put;
+using chimage::Word;
+using chimage::PutWord;
 // `value` into the `count` bytes from `off`.
 void SetCopies(Image img, std::size_t off, int count, std::uint8_t value);
 

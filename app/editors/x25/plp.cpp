@@ -67,7 +67,7 @@ PlpDetail::PlpDetail(const SetupCtx& c, int slot, const Policy& p, LcnDestShared
   for (int g = 0; g < p_.lcgnCount; ++g) shared_.lcgnCounts[static_cast<std::size_t>(g)] = 0;
   shared_.dlgFlag = 0;
   Image img = Img();
-  mode_ = PlpModeIndex(Get(img, kOffPlpMode));
+  mode_ = PlpModeIndex(At(img, kOffPlpMode));
   if (mode_ == 2) {
     closeEnabled_ = false;
     modeEnabled_ = false;
@@ -76,7 +76,7 @@ PlpDetail::PlpDetail(const SetupCtx& c, int slot, const Policy& p, LcnDestShared
     if (mode_ != 1) {
       SetCopies(img, kOffPlpMode, 4, kPlpPvc);
       SetLcnCode(img, 0, 0x40);
-      Set(img, kOffLcnCount, 1);
+      Put(img, kOffLcnCount, 1);
       SetCopies(img, kOffVcTotal, 5, 0);
       forced_ = true;
       c_.setup.SlotModified[static_cast<std::size_t>(slot_)] = kFlagSet;
@@ -85,13 +85,13 @@ PlpDetail::PlpDetail(const SetupCtx& c, int slot, const Policy& p, LcnDestShared
     modeEnabled_ = false;
   }
   lastMode_ = mode_;
-  const std::uint8_t code = Get(img, kOffPacketCode + 1);
+  const std::uint8_t code = At(img, kOffPacketCode + 1);
   packetMarked_ = code < 7 || code > 12;
   packet_ = packetMarked_ ? 1 : code - 7;
-  const std::uint8_t win = Get(img, kOffWindow);
+  const std::uint8_t win = At(img, kOffWindow);
   windowMarked_ = win < 1 || win > 7;
   window_ = windowMarked_ ? 3 : win - 1;
-  const std::uint16_t blocking = Get16(img, kOffBlocking);
+  const std::uint16_t blocking = Word(img, kOffBlocking);
   blocking_ = blocking == 0 ? Cp("なし") : std::to_string(blocking);
   const LcgnCounts loaded = CountLcns(img, LcnCapacity(p_.variant), p_.extended);
   for (int g = 0; g < p_.lcgnCount; ++g) counts_[static_cast<std::size_t>(g)] = loaded[static_cast<std::size_t>(g)];
@@ -205,8 +205,8 @@ int PlpDetail::Store(int packetIndex, int windowIndex, std::string_view blocking
   const int pi = std::clamp(packetIndex, 0, 5);
   const int packet = 128 << pi;
   SetupState& setup = c_.setup;
-  Set16(img, kOffPacketSize, static_cast<std::uint16_t>(packet + 3));
-  Set16(img, kOffPacketSize2, static_cast<std::uint16_t>(packet + 3));
+  PutWord(img, kOffPacketSize, static_cast<std::uint16_t>(packet + 3));
+  PutWord(img, kOffPacketSize2, static_cast<std::uint16_t>(packet + 3));
   SetCopies(img, kOffPacketCode, 8, static_cast<std::uint8_t>(7 + pi));
   // S4, S5 PLP mode
   if (mode_ == 0) SetCopies(img, kOffPlpMode, 4, kPlpVc);
@@ -214,21 +214,21 @@ int PlpDetail::Store(int packetIndex, int windowIndex, std::string_view blocking
   // S6 VC counts of LCGNs 0..3
   int vcTotal = 0;
   for (int g = 0; g < 4; ++g) {
-    const int n = Get(img, kOffPlpMode + static_cast<std::size_t>(g)) == kPlpVc ? Count(g) : 0;
-    Set(img, kOffVcCounts + static_cast<std::size_t>(g), static_cast<std::uint8_t>(n));
+    const int n = At(img, kOffPlpMode + static_cast<std::size_t>(g)) == kPlpVc ? Count(g) : 0;
+    Put(img, kOffVcCounts + static_cast<std::size_t>(g), static_cast<std::uint8_t>(n));
     vcTotal += n;
   }
-  Set(img, kOffVcTotal, static_cast<std::uint8_t>(vcTotal));
+  Put(img, kOffVcTotal, static_cast<std::uint8_t>(vcTotal));
   // S7, S8 LCN table
   const int capacity = LcnCapacity(p_.variant);
   const int total = std::min(Total(), capacity);
-  Set(img, kOffLcnCount, static_cast<std::uint8_t>(total));
+  Put(img, kOffLcnCount, static_cast<std::uint8_t>(total));
   const int cleared = p_.variant == Variant::Four ? kLcnCapacityFour + 1 : kLcnCapacitySingle;
   for (int e = 0; e < cleared; ++e) SetLcnCode(img, e, 0);
   int entry = 0;
   for (int g = 0; g < p_.lcgnCount; ++g) {
     const std::size_t modeOff = kOffPlpMode + (p_.extended ? 0 : static_cast<std::size_t>(g));
-    const std::uint8_t code = LcgnCode(g, Get(img, modeOff) == kPlpPvc, p_.extended);
+    const std::uint8_t code = LcgnCode(g, At(img, modeOff) == kPlpPvc, p_.extended);
     for (int k = 0; k < Count(g) && entry < capacity; ++k) SetLcnCode(img, entry++, code);
   }
   // S9 receive blocking size
@@ -236,7 +236,7 @@ int PlpDetail::Store(int packetIndex, int windowIndex, std::string_view blocking
   double r = Trim(block) == "0" ? 0 : std::nearbyint(ValText(block));
   if (!(r >= packet)) r = packet;
   if (r >= 4096) r = 4096;
-  for (int k = 0; k < 4; ++k) Set16(img, kOffBlocking + 2 * static_cast<std::size_t>(k), static_cast<std::uint16_t>(r));
+  for (int k = 0; k < 4; ++k) PutWord(img, kOffBlocking + 2 * static_cast<std::size_t>(k), static_cast<std::uint16_t>(r));
   // S10 window size
   SetCopies(img, kOffWindow, 8, static_cast<std::uint8_t>(std::clamp(windowIndex, 0, 6) + 1));
   // S11 destinations

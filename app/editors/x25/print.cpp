@@ -69,7 +69,7 @@ std::vector<std::string> ComPageLines(const ComPageArgs& a) {
     if (r > 0) {
       cells[0] += Cp(PrintUnit(spec.rows[r - 1].field));
       for (std::size_t c = 1; four && c < cells.size() && c - 1 < a.images.size(); ++c)
-        if (Masked(a.sheet, Get(a.images[c - 1], kOffPlpMode)) && !cells[c].empty()) cells[c] = "---";
+        if (Masked(a.sheet, At(a.images[c - 1], kOffPlpMode)) && !cells[c].empty()) cells[c] = "---";
     }
     lines.push_back(GridLine(cells, grid[0], r == 0));
   }
@@ -121,21 +121,21 @@ std::vector<std::string> InsPageLines(const PageInfo& info, std::span<const Cons
   });
   line("INS-P回線契約", [&](int ch) -> std::string {
     if (classes[static_cast<std::size_t>(ch)] != kChClassInsP) return "---";
-    const std::uint8_t code = Get(images[static_cast<std::size_t>(ch)], kOffLineCode);
+    const std::uint8_t code = At(images[static_cast<std::size_t>(ch)], kOffLineCode);
     for (const auto& k : kInsPContractKinds)
       if (static_cast<std::uint8_t>(k.code) == code) return k.text;
     return "---";
   });
   line("自己、相手ｱﾄﾞﾚｽ変換", [&](int ch) {
-    return (Get(images[static_cast<std::size_t>(ch)], kOffAddrConv) & 0x80) != 0 ? std::string("ITU-T T.70") : Cp("固定");
+    return (At(images[static_cast<std::size_t>(ch)], kOffAddrConv) & 0x80) != 0 ? std::string("ITU-T T.70") : Cp("固定");
   });
   line("端末速度固定", [&](int ch) {
-    return (Get(images[static_cast<std::size_t>(ch)], kOffTermSpeed) & 0x02) != 0 ? Cp("しない") : Cp("する");
+    return (At(images[static_cast<std::size_t>(ch)], kOffTermSpeed) & 0x02) != 0 ? Cp("しない") : Cp("する");
   });
   line("ＴＥＩコード", [&](int ch) -> std::string {
     const auto img = images[static_cast<std::size_t>(ch)];
-    const char a = static_cast<char>(Get(img, kOffTei));
-    const char b = static_cast<char>(Get(img, kOffTei + 1));
+    const char a = static_cast<char>(At(img, kOffTei));
+    const char b = static_cast<char>(At(img, kOffTei + 1));
     if (a < '0' || a > '9' || b < '0' || b > '9') return "---";
     return std::string{a, b};
   });

@@ -90,12 +90,12 @@ const ChoiceRule* ChoiceOf(Field f) {
 }
 
 int Decoded(const ChoiceRule& c, ConstImage img) {
-  const std::uint8_t first = Get(img, c.off);
+  const std::uint8_t first = At(img, c.off);
   switch (c.decode) {
     case Decode::Bits: return (first & c.mask) != 0 ? c.setIndex : 1 - c.setIndex;
     case Decode::AnyNonzero: {
       bool any = false;
-      for (int k = 0; k < c.count; ++k) any = any || Get(img, c.off + static_cast<std::size_t>(k)) != 0;
+      for (int k = 0; k < c.count; ++k) any = any || At(img, c.off + static_cast<std::size_t>(k)) != 0;
       return any ? c.setIndex : 1 - c.setIndex;
     }
     case Decode::Exact:
@@ -105,7 +105,7 @@ int Decoded(const ChoiceRule& c, ConstImage img) {
     case Decode::Throughput:
       return first % 0x11 == 0 && first >= 0x33 && first <= 0xEE ? first / 0x11 - 3 : 0;
     case Decode::RrTiming:
-      if ((Get(img, kOffRrForm) & 0x04) == 0) return 0;
+      if ((At(img, kOffRrForm) & 0x04) == 0) return 0;
       return first == 0x00 ? 0 : (first == 0xFF ? 1 : -1);
   }
   return -1;
@@ -197,11 +197,6 @@ bool ComparesFirst(Field f) {
   return c != nullptr && c->compareFirst;
 }
 
-int ChoiceIndex(Field f, ConstImage img) {
-  const ChoiceRule* c = ChoiceOf(f);
-  return c != nullptr ? Decoded(*c, img) : -1;
-}
-
 bool ComparesFirst(Variant v, Sheet s, Field f) {
   if (v == Variant::Four) {
     // The lists the four-channel editor takes from the X.25 editor as they
@@ -222,7 +217,7 @@ bool StoreChoice(Field f, Image img, int index, bool compareFirst) {
   }
   switch (c->decode) {
     case Decode::Bits: {
-      std::uint8_t v = Get(img, c->off);
+      std::uint8_t v = At(img, c->off);
       v = index == c->setIndex ? static_cast<std::uint8_t>(v | c->mask) : static_cast<std::uint8_t>(v & ~c->mask);
       SetCopies(img, c->off, c->count, v);
       break;
@@ -231,9 +226,9 @@ bool StoreChoice(Field f, Image img, int index, bool compareFirst) {
     case Decode::Exact: SetCopies(img, c->off, c->count, c->values[static_cast<std::size_t>(index)]); break;
     case Decode::Throughput: SetCopies(img, c->off, c->count, static_cast<std::uint8_t>((index + 3) * 0x11)); break;
     case Decode::RrTiming: {
-      const std::uint8_t form = Get(img, kOffRrForm);
-      Set(img, kOffRrForm, index == 0 ? static_cast<std::uint8_t>(form & ~0x04) : static_cast<std::uint8_t>(form | 0x04));
-      Set(img, kOffRrTiming, c->values[static_cast<std::size_t>(index)]);
+      const std::uint8_t form = At(img, kOffRrForm);
+      Put(img, kOffRrForm, index == 0 ? static_cast<std::uint8_t>(form & ~0x04) : static_cast<std::uint8_t>(form | 0x04));
+      Put(img, kOffRrTiming, c->values[static_cast<std::size_t>(index)]);
       break;
     }
   }
@@ -246,51 +241,51 @@ std::string CellText(Field f, ConstImage img) {
     return i < 0 ? std::string() : Cp(c->items[static_cast<std::size_t>(i)]);
   }
   switch (f) {
-    case Field::Speed: return SpeedCodeToText(Get(img, kOffSpeed));
-    case Field::OwnAddr: return Decimal(Get(img, kOffOwnAddr));
-    case Field::PartnerAddr: return Decimal(Get(img, kOffPartnerAddr));
+    case Field::Speed: return SpeedCodeToText(At(img, kOffSpeed));
+    case Field::OwnAddr: return Decimal(At(img, kOffOwnAddr));
+    case Field::PartnerAddr: return Decimal(At(img, kOffPartnerAddr));
     case Field::TimeoutCount:
     case Field::MaxIRetry: {
-      const std::uint8_t v = Get(img, TextOf(f)->off);
+      const std::uint8_t v = At(img, TextOf(f)->off);
       return v == 255 ? "A" : Decimal(v);
     }
-    case Field::RespTimer: return ScaleToText(Get(img, kOffRespTimer), 0.5);
+    case Field::RespTimer: return ScaleToText(At(img, kOffRespTimer), 0.5);
     case Field::PlpMode: {
       static constexpr std::string_view kModes[] = {"VC", "PVC", "その他"};
-      return Cp(kModes[PlpModeIndex(Get(img, kOffPlpMode))]);
+      return Cp(kModes[PlpModeIndex(At(img, kOffPlpMode))]);
     }
-    case Field::PacketSize: return Decimal(static_cast<long>(Get16(img, kOffPacketSize)) - 3);
-    case Field::WindowSize: return Decimal(Get(img, kOffWindow));
+    case Field::PacketSize: return Decimal(static_cast<long>(Word(img, kOffPacketSize)) - 3);
+    case Field::WindowSize: return Decimal(At(img, kOffWindow));
     case Field::Blocking: {
-      const std::uint16_t v = Get16(img, kOffBlocking);
+      const std::uint16_t v = Word(img, kOffBlocking);
       return v == 0 ? Cp("なし") : Decimal(v);
     }
     case Field::Dte: {
-      const std::size_t n = std::min<std::size_t>(Get(img, kOffDteLen), kDteMax);
+      const std::size_t n = std::min<std::size_t>(At(img, kOffDteLen), kDteMax);
       if (n == 0) return Cp("なし");
       std::string s;
       for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t b = Get(img, kOffDte + i / 2);
+        const std::uint8_t b = At(img, kOffDte + i / 2);
         s += HexDigit(i % 2 == 0 ? b >> 4 : b);
       }
       return s;
     }
     case Field::SubAddr: {
-      const std::size_t n = std::min<std::size_t>(Get(img, kOffSubAddrLen), kSubAddrMax);
+      const std::size_t n = std::min<std::size_t>(At(img, kOffSubAddrLen), kSubAddrMax);
       if (n == 0) return Cp("なし");
       std::string s;
-      for (std::size_t i = 0; i < n && Get(img, kOffSubAddr + i) != 0; ++i)
-        s += static_cast<char>(Get(img, kOffSubAddr + i));
+      for (std::size_t i = 0; i < n && At(img, kOffSubAddr + i) != 0; ++i)
+        s += static_cast<char>(At(img, kOffSubAddr + i));
       return s;
     }
     case Field::IdleTimer: {
-      const std::uint16_t v = Get16(img, kOffIdleTimer);
+      const std::uint16_t v = Word(img, kOffIdleTimer);
       return v == 0 ? "A" : Decimal(v);
     }
     default: break;
   }
   if (const TextRule* t = TextOf(f)) {
-    const std::uint8_t v = Get(img, t->off);
+    const std::uint8_t v = At(img, t->off);
     return t->kind == TextKind::Timer && v == 0 ? "A" : Decimal(v);
   }
   return {};
@@ -303,30 +298,30 @@ Typed StoreTyped(Field f, Image img, std::string_view text) {
   const bool letterA = IsLetterA(t->exactA ? text : Trimmed(text));
   out.stored = true;
   switch (t->kind) {
-    case TextKind::Address: Set(img, t->off, static_cast<std::uint8_t>(Held(text, 1, 254))); break;
+    case TextKind::Address: Put(img, t->off, static_cast<std::uint8_t>(Held(text, 1, 254))); break;
     case TextKind::Count: {
       const long v = Held(text, 0, 255);
-      Set(img, t->off, static_cast<std::uint8_t>(v));
+      Put(img, t->off, static_cast<std::uint8_t>(v));
       break;
     }
-    case TextKind::Timer: Set(img, t->off, letterA ? 0 : static_cast<std::uint8_t>(Held(text, 1, 255))); break;
-    case TextKind::CountA: Set(img, t->off, letterA ? 255 : static_cast<std::uint8_t>(Held(text, 1, 254))); break;
+    case TextKind::Timer: Put(img, t->off, letterA ? 0 : static_cast<std::uint8_t>(Held(text, 1, 255))); break;
+    case TextKind::CountA: Put(img, t->off, letterA ? 255 : static_cast<std::uint8_t>(Held(text, 1, 254))); break;
     case TextKind::Resp: {
       double s = Leading(text);
       if (!(s >= 0.5)) s = 0.5;
       if (s > 127) s = 127;
-      Set(img, t->off, static_cast<std::uint8_t>(DivTenths(s, 0.5)));
+      Put(img, t->off, static_cast<std::uint8_t>(DivTenths(s, 0.5)));
       break;
     }
-    case TextKind::Idle: Set16(img, t->off, letterA ? 0 : static_cast<std::uint16_t>(Held(text, 1, 65535))); break;
+    case TextKind::Idle: PutWord(img, t->off, letterA ? 0 : static_cast<std::uint16_t>(Held(text, 1, 65535))); break;
     case TextKind::Dte: {
       std::string digits;
       for (char c : text)
         if (c >= '0' && c <= '9' && digits.size() < kDteMax) digits += c;
-      Set(img, kOffDteLen, static_cast<std::uint8_t>(digits.size()));
+      Put(img, kOffDteLen, static_cast<std::uint8_t>(digits.size()));
       for (std::size_t k = 0; k < 8; ++k) {
         const auto d = [&](std::size_t i) { return i < digits.size() ? digits[i] - '0' : 0; };
-        Set(img, kOffDte + k, static_cast<std::uint8_t>((d(2 * k) << 4) | d(2 * k + 1)));
+        Put(img, kOffDte + k, static_cast<std::uint8_t>((d(2 * k) << 4) | d(2 * k + 1)));
       }
       out.rewriteBox = digits != text;
       out.box = std::move(digits);
@@ -338,9 +333,9 @@ Typed StoreTyped(Field f, Image img, std::string_view text) {
         const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         if (alnum && kept.size() < kSubAddrMax) kept += c;
       }
-      Set(img, kOffSubAddrLen, static_cast<std::uint8_t>(kept.size()));
+      Put(img, kOffSubAddrLen, static_cast<std::uint8_t>(kept.size()));
       for (std::size_t k = 0; k < kSubAddrMax; ++k)
-        Set(img, kOffSubAddr + k, k < kept.size() ? static_cast<std::uint8_t>(kept[k]) : 0);
+        Put(img, kOffSubAddr + k, k < kept.size() ? static_cast<std::uint8_t>(kept[k]) : 0);
       out.rewriteBox = kept != text;
       out.box = std::move(kept);
       break;
@@ -499,13 +494,6 @@ int RowOf(const SheetSpec& spec, Field f) {
   return 0;
 }
 
-const Row* RowOfControl(const SheetSpec& spec, std::string_view control) {
-  if (control.empty()) return nullptr;
-  for (const auto& r : spec.rows)
-    if (r.control == control) return &r;
-  return nullptr;
-}
-
 std::string_view PrintUnit(Field f) {
   if (f == Field::RespTimer) return "[0.5秒]";
   const TextRule* t = TextOf(f);
@@ -547,18 +535,18 @@ std::array<bool, 4> PacketTabsEnabled(int plpModeIndex) {
 
 std::vector<Highlight> Mujun(ConstImage img) {
   const auto same = [&](std::initializer_list<std::size_t> offs) {
-    const std::uint8_t first = Get(img, *offs.begin());
-    return std::all_of(offs.begin(), offs.end(), [&](std::size_t o) { return Get(img, o) == first; });
+    const std::uint8_t first = At(img, *offs.begin());
+    return std::all_of(offs.begin(), offs.end(), [&](std::size_t o) { return At(img, o) == first; });
   };
   const auto nibbles = [&](std::size_t off) {
-    const std::uint8_t v = Get(img, off);
+    const std::uint8_t v = At(img, off);
     return v == 0x00 || v == 0x0F || v == 0xF0 || v == 0xFF;
   };
-  const std::uint8_t tp = Get(img, kOffThroughput);
+  const std::uint8_t tp = At(img, kOffThroughput);
   const bool throughput = same({533, 534, 535, 536}) && tp % 0x11 == 0 && tp >= 0x33 && tp <= 0xEE;
   const bool packetCodes = same({526, 528, 530, 532});
   const bool options = same({553, 554, 555, 556});
-  const std::uint8_t seq = Get(img, kOffSeqErr);
+  const std::uint8_t seq = At(img, kOffSeqErr);
   return {
       {"cboThroughPut", !throughput},
       {"cboPacketNG", !nibbles(kOffPacketNg)},

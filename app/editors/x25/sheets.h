@@ -64,9 +64,6 @@ bool ComparesFirst(Field f);
 
 // The text of the field's grid cell for a channel image (CP932).
 std::string CellText(Field f, ConstImage img);
-// The list item the image shows, -1 none (choice fields and the speed, whose
-// list the caller gives).
-int ChoiceIndex(Field f, ConstImage img);
 // Stores list item `index` of a choice field into the image; false when
 // nothing was stored (index outside the list, or, with `compareFirst`, the
 // image already shows it).
@@ -123,8 +120,6 @@ const SheetSpec& SpecOf(Variant v, Sheet s);
 bool ComparesFirst(Variant v, Sheet s, Field f);
 // The grid row (1..n) of a field on a sheet, 0 when the sheet has none.
 int RowOf(const SheetSpec& spec, Field f);
-// The row of a control on a sheet, nullptr when none.
-const Row* RowOfControl(const SheetSpec& spec, std::string_view control);
 // The print unit after a row heading ("[秒]", "[0.5秒]"; UTF-8, may be empty).
 std::string_view PrintUnit(Field f);
 // True for the text rows whose typed text goes into the grid untrimmed (the

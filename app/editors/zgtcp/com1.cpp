@@ -94,8 +94,6 @@ ConstImage ImageOf(const SetupSlotRecord& rec, int channel) { return rec.ChImage
 
 }  // namespace
 
-std::span<const Com1Number> Com1Numbers() { return kNumbers; }
-
 const Com1Number* FindCom1Number(std::string_view control) {
   for (const auto& n : kNumbers)
     if (n.control == control) return &n;
@@ -128,8 +126,6 @@ std::string Com1NumberText(const SetupSlotRecord& rec, const Com1Number& n) {
   if (v == 0 && !n.zeroText.empty()) return std::string(n.zeroText);
   return std::to_string(v);
 }
-
-std::span<const Com1ListRow> Com1Lists() { return kLists; }
 
 const Com1ListRow* FindCom1List(std::string_view control) {
   for (const auto& l : kLists)

@@ -11,12 +11,12 @@
 //   and is shown from image 0; a per-channel value lives in its channel's
 //   image (CH1 image 0 to CH4 image 3).
 //
-//   The numeric boxes are rows of a const table (`Com1Numbers`): a typed
+//   The numeric boxes are rows of a const table (`FindCom1Number`): a typed
 //   text is read as its leading decimal number, rounded, forced into the
 //   row's range and stored at once; nothing is refused and nothing is said.
 //   The four wait timers take the letter "A" alone as the stored 0 ("use the
 //   board's default"), which they show as their default text. The lists are
-//   rows of `Com1Lists`. The window reads `Com1Display` to fill the sheet.
+//   rows of another (`FindCom1List`). The window reads `Com1Display` to fill the sheet.
 //
 //   Texts are CP932. No Qt.
 #pragma once
@@ -60,7 +60,6 @@ struct Com1Number {
   bool letterA;              // "A" alone stores 0
   bool address;              // an address octet: an edit ends SlotIpFromTable
 };
-std::span<const Com1Number> Com1Numbers();
 const Com1Number* FindCom1Number(std::string_view control);
 
 // What storing a typed text did.
@@ -79,7 +78,6 @@ struct Com1ListRow {
   int channel;  // TextLen: the channel; else -1
   std::span<const std::string_view> items;  // UTF-8
 };
-std::span<const Com1ListRow> Com1Lists();
 const Com1ListRow* FindCom1List(std::string_view control);
 // The item a list shows for the slot (-1 none).
 int Com1ListIndex(const SetupSlotRecord& rec, const ZtcpExtRecord& ext, const Com1ListRow& row);

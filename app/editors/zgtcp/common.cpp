@@ -9,20 +9,6 @@
 
 namespace kiptel::zgtcp {
 
-std::uint8_t At(ConstImage img, std::size_t off) { return off < img.size() ? img[off] : 0; }
-
-void Put(Image img, std::size_t off, std::uint8_t v) {
-  if (off < img.size()) img[off] = v;
-}
-
-std::uint16_t Word(ConstImage img, std::size_t off) {
-  return static_cast<std::uint16_t>(At(img, off) | (At(img, off + 1) << 8));
-}
-
-void PutWord(Image img, std::size_t off, std::uint16_t v) {
-  Put(img, off, static_cast<std::uint8_t>(v & 0xFF));
-  Put(img, off + 1, static_cast<std::uint8_t>(v >> 8));
-}
 
 void PutAll(SetupSlotRecord& rec, std::size_t off, std::uint8_t v) {
   for (int ch = 0; ch < kSetupChannelCount; ++ch) Put(rec.ChImage(ch), off, v);

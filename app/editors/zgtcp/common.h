@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/setupdata/chimage.h"
 #include "app/setupdata/record.h"
 #include "platform/cp932.h"
 
@@ -30,11 +31,12 @@ namespace kiptel::zgtcp {
 using Image = std::span<std::uint8_t>;
 using ConstImage = std::span<const std::uint8_t>;
 
-std::uint8_t At(ConstImage img, std::size_t off);
-void Put(Image img, std::size_t off, std::uint8_t v);
-// Low byte at `off`, high byte at `off` + 1.
-std::uint16_t Word(ConstImage img, std::size_t off);
-void PutWord(Image img, std::size_t off, std::uint16_t v);
+// Bytes and 16-bit values (low byte at `off`, high byte at `off` + 1) of an
+// image, leniently (chimage.h).
+using chimage::At;
+using chimage::Put;
+using chimage::Word;
+using chimage::PutWord;
 
 // SetbyCD4CH / SetnCD4CH: the byte or the 16-bit value into all four channel
 // images of the record.

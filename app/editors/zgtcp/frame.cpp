@@ -34,14 +34,6 @@ int ActivationTab(int current, int slot, bool paramMode, bool first, int tabCoun
   return t;
 }
 
-int SlotChangeTab(int slot, int tabCount) { return slot == 0 ? tabCount - 1 : kTabOverview; }
-
-int ChannelSheetOfTab(int tab) {
-  if (tab == kTabCom2) return 2;
-  if (tab == kTabCom3) return 3;
-  return 0;
-}
-
 std::vector<PrintStep> PrintPlan(bool paramMode, bool snmpIncluded, int protocolCode) {
   using S = PrintStep;
   std::vector<S> plan;

@@ -42,10 +42,6 @@ std::optional<bool> TabAvailable(int tab, int slot);
 // in parameter mode), and on slot 0 every tab but 0, 1, 2, 6 and 7 gives way
 // to the last tab.
 int ActivationTab(int current, int slot, bool paramMode, bool first, int tabCount);
-// The tab a slot change selects: tab 0, on slot 0 the last tab.
-int SlotChangeTab(int slot, int tabCount);
-// The channel sheet a tab shows: 2 for tab 4, 3 for tab 5, 0 otherwise.
-int ChannelSheetOfTab(int tab);
 
 // PrintProc, step by step.
 enum class PrintStep { UserInfo, Net, Net2, Com1, Com2, Com3, Com4, Snmp, Sntp, Journal, PageStart, Break };

@@ -693,8 +693,8 @@ std::optional<MaintPrintItems> AskMaintPrintChoice(QWidget* parent, const MaintP
   dlg.setObjectName(QStringLiteral("frmMaintPrint"));
   dlg.setWindowTitle(QStringLiteral("ﾒﾝﾃﾅﾝｽ情報の印刷"));
   auto* v = new QVBoxLayout(&dlg);
-  auto box = [](QWidget* parent, const QString& name, const QString& caption, bool enabled) {
-    auto* b = new QCheckBox(caption, parent);
+  auto box = [](QWidget* owner, const QString& name, const QString& caption, bool enabled) {
+    auto* b = new QCheckBox(caption, owner);
     b->setObjectName(name);
     b->setEnabled(enabled);
     return b;

@@ -217,8 +217,6 @@ QString Dialogs::FileDialog(QWidget* parent, int mode, const QString& folder, co
 
 void Dialogs::SetAnswerer(DialogAnswerer answerer) { InstalledAnswerer() = std::move(answerer); }
 
-bool Dialogs::HasAnswerer() { return static_cast<bool>(InstalledAnswerer()); }
-
 DialogScript::DialogScript() {
   Dialogs::SetAnswerer([this](const DialogRequest& r) { return Answer(r); });
 }

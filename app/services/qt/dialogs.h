@@ -71,7 +71,6 @@ class Dialogs {
 
   // Installs (or, with nullptr, removes) the answerer that replaces every dialog.
   static void SetAnswerer(DialogAnswerer answerer);
-  static bool HasAnswerer();
 
   // "desc|pat;pat|desc|pat" -> the name filters of a Qt file dialog.
   static QStringList QtNameFilters(const QString& filter);

@@ -440,16 +440,6 @@ std::string NoChosenSlotReason(const SetupFileReadResult& result, const std::arr
   return "選択したｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報がありません。";
 }
 
-std::string DescribeFailures(const SetupFileReadResult& result) {
-  std::string text;
-  for (int n = 0; n < kSlotCount; ++n) {
-    const auto i = static_cast<std::size_t>(n);
-    if (result.outcome[i] != SlotOutcome::Failed) continue;
-    text += "slot " + std::to_string(n) + ": " + result.failReason[i] + "\n";
-  }
-  return text;
-}
-
 KeyFileRead ReadKeyFile(const std::filesystem::path& setupFile, std::string_view password) {
   KeyFileRead r;
   if (!HasCfg5Extension(setupFile)) {

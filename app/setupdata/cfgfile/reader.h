@@ -51,8 +51,6 @@ struct SetupFileReadResult {
   std::array<std::optional<std::string>, kSlotCount> customText;  // code-82 slots: lines joined with CR LF
 };
 
-// One line per failed slot: "slot N: reason" (empty when no slot failed).
-std::string DescribeFailures(const SetupFileReadResult& result);
 
 // Reads every section of the file into the records (see above).
 SetupFileReadResult ReadSetupFileData(std::string_view data, const SetupFileReadContext& ctx);

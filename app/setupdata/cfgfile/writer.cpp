@@ -154,20 +154,6 @@ bool ShouldWriteSlot(int modelKind, int slot, bool inRange, bool loaded) {
   return inRange && loaded;
 }
 
-void AppendCustomTextPackage(const std::string& cusText, std::string& out) {
-  Line(out, "filever=2");
-  std::size_t pos = 0;
-  while (pos < cusText.size()) {
-    std::size_t end = cusText.find('\n', pos);
-    if (end == std::string::npos) end = cusText.size();
-    std::string line = cusText.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) Line(out, line);
-    pos = end + 1;
-  }
-  Line(out, "filever=2");
-}
-
 std::string BuildSetupSection(const SetupFileContent& content, int slot) {
   std::string out;
   const SetupFileSlot& s = content.slotData[static_cast<std::size_t>(slot)];
@@ -234,13 +220,6 @@ std::span<const std::uint8_t> AsBytes(const std::string& s) {
 }
 
 }  // namespace
-
-bool ReplaceFileContents(const std::filesystem::path& target, const std::string& bytes, std::string* error) {
-  AtomicFile out(target, kSetupFileMode, kSetupReplacedMode);
-  if (out.Open() && out.Write(bytes.data(), bytes.size()) && out.Commit()) return true;
-  if (error) *error = "cannot write: " + target.string() + ": " + std::strerror(out.Error());
-  return false;
-}
 
 SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileContent& content,
                          const SaveCompanions& companions) {

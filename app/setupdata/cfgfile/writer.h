@@ -42,9 +42,6 @@ struct SetupFileContent {
 // loaded; slot 0 always on models 2 and 3.
 bool ShouldWriteSlot(int modelKind, int slot, bool inRange, bool loaded);
 
-// The custom-protocol package lines: "filever=2", every non-empty line of the
-// text (lines end in CR LF or LF), "filever=2".
-void AppendCustomTextPackage(const std::string& cusText, std::string& out);
 
 // The whole file; versionLine selects the "CFGVERSION=610" line.
 std::string BuildSetupFileText(const SetupFileContent& content, bool versionLine);
@@ -90,9 +87,5 @@ struct SaveResult {
 // keeps its own mode only when that gives others no access.
 SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileContent& content,
                          const SaveCompanions& companions);
-
-// Writes bytes to a temporary file beside target and renames it into place
-// (platform/atomicfile.h), with the modes of SaveSetupFile.
-bool ReplaceFileContents(const std::filesystem::path& target, const std::string& bytes, std::string* error);
 
 }  // namespace kiptel::cfgfile

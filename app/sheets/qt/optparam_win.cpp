@@ -325,8 +325,8 @@ void OptionParamWindow::SetMenuBar(bool on) {
     if (QAction* a = main_.Action(QString::fromLatin1(name))) a->setEnabled(true);
   const SetupState& st = kiptel::Setup();
   const bool none = NoSlotLoaded(st.SlotLoaded);
-  auto set = [&](const char* name, bool on) {
-    if (QAction* a = main_.Action(QString::fromLatin1(name))) a->setEnabled(on);
+  auto set = [&](const char* name, bool enabled) {
+    if (QAction* a = main_.Action(QString::fromLatin1(name))) a->setEnabled(enabled);
   };
   if (none) {
     set("menuDataKobWrite", false);

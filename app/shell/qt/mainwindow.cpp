@@ -208,13 +208,13 @@ void MainWindow::BuildMenus() {
 
   connect(AddAction(main, "menuMainQuit", "終了(&Q)"), &QAction::triggered, this, &MainWindow::OnQuit);
 
-  QMenu* data = AddMenu(nullptr, "menuData", "ﾃﾞｰﾀ(&D)");
+  QMenu* dataMenu = AddMenu(nullptr, "menuData", "ﾃﾞｰﾀ(&D)");
   // The data commands are connected with the shell's commands.
-  AddAction(data, "menuDataKobRead", "KOBからの読込(&U)");
-  AddAction(data, "menuDataKobWrite", "KOBへの書込(&W)");
-  AddAction(data, "menuDataFileRead", "ﾌｧｲﾙからの読込(&R)");
-  AddAction(data, "menuDataFileSave", "ﾌｧｲﾙへの保存(&S)");
-  AddAction(data, "menuDataDefault", "ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ(&D)");
+  AddAction(dataMenu, "menuDataKobRead", "KOBからの読込(&U)");
+  AddAction(dataMenu, "menuDataKobWrite", "KOBへの書込(&W)");
+  AddAction(dataMenu, "menuDataFileRead", "ﾌｧｲﾙからの読込(&R)");
+  AddAction(dataMenu, "menuDataFileSave", "ﾌｧｲﾙへの保存(&S)");
+  AddAction(dataMenu, "menuDataDefault", "ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ(&D)");
 
   QMenu* slot = AddMenu(nullptr, "menuSlot", "表示(&V)");
   static const char* const kSlotCaptions[kMenuSlots] = {

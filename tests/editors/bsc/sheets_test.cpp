@@ -107,8 +107,6 @@ TEST(BscSheets, Com1Cells) {
   EXPECT_EQ(CellText(rows[6], im.chs, 0), kAri);
   EXPECT_EQ(CellText(rows[5], im.chs, 1), "");
   EXPECT_EQ(CellText(rows[12], im.chs, 1), "");
-  EXPECT_EQ(ItemIndex(rows[5], kNashi), 1);
-  EXPECT_EQ(ItemIndex(rows[5], ""), -1);
 }
 
 TEST(BscSheets, Com1Writes) {

@@ -71,7 +71,7 @@ class CustomDefault : public ::testing::Test {
     st.SlotLoaded[13] = kFlagSet;
     st.SlotSource[13] = "KOB";
   }
-  void Write(const std::string& text) { std::ofstream(app.paths.HcuZtcpDef, std::ios::binary) << text; }
+  void Write(const std::string& contents) { std::ofstream(app.paths.HcuZtcpDef, std::ios::binary) << contents; }
 
   kiptel::testing::TempFolder t;
   AppState app;

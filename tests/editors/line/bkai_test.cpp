@@ -138,25 +138,6 @@ TEST(BkaiSheet, TimerDefaultsByKindSpeedStation) {
   EXPECT_EQ(none.bytes[0][128], 0);
 }
 
-TEST(BkaiSheet, ConnectionKind) {
-  std::array<std::uint8_t, line::kImageSize> def{};
-  def.fill(0x33);
-  def[371] = 3;
-  Channels ch;
-  ch.bytes[1][371] = 1;
-  ch.bytes[1][15] = 6;
-  EXPECT_EQ(bkai::ChooseKind(ch.Ch(1), 1, 2, line::ConstImage(def)), bkai::KindResult::Applied);
-  EXPECT_EQ(ch.bytes[1][5], 2);
-  EXPECT_EQ(ch.bytes[1][15], 0x33);
-  EXPECT_EQ(ch.bytes[0][5], 0);  // other channels untouched
-  EXPECT_EQ(bkai::ChooseKind(ch.Ch(1), 1, 2, line::ConstImage(def)), bkai::KindResult::Unchanged);
-  EXPECT_EQ(bkai::ChooseKind(ch.Ch(1), 1, 5, line::ConstImage(def)), bkai::KindResult::Redisplay);
-  ch.bytes[2][15] = 7;
-  EXPECT_EQ(bkai::ChooseKind(ch.Ch(2), 2, 0, std::nullopt), bkai::KindResult::NoFile);
-  EXPECT_EQ(ch.bytes[2][15], 7);
-  EXPECT_EQ(ch.bytes[2][371], 0);
-}
-
 TEST(BkaiSheet, UnitChange) {
   struct Case { std::uint8_t before; bool fifths; const char* box; bool reset; std::uint8_t after; };
   const Case cases[] = {

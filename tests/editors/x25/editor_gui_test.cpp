@@ -367,10 +367,10 @@ struct WaitHooks : DefaultsHooks {
 
 TEST_F(X25EditorTest, PrinterErrorGivesTheWindowsBack) {
   Slot(4);
-  auto hooks = std::make_unique<WaitHooks>();
-  WaitHooks* seen = hooks.get();
-  FrameEnv env(app, setup, &ui.dialogs, *hooks);
-  X25EditorWindow w(Variant::Single, env, std::move(hooks));
+  auto waitHooks = std::make_unique<WaitHooks>();
+  WaitHooks* seen = waitHooks.get();
+  FrameEnv env(app, setup, &ui.dialogs, *waitHooks);
+  X25EditorWindow w(Variant::Single, env, std::move(waitHooks));
   w.show();
   seen->waits.clear();
   SetPrintSink(nullptr);  // no printer: the job fails at its first line

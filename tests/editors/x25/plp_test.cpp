@@ -175,7 +175,7 @@ TEST(PlpDetail, CloseStoresTheTable) {
     EXPECT_EQ(img[25], 0x83);
     for (std::size_t o = 525; o <= 532; ++o) EXPECT_EQ(img[o], 7);
     for (std::size_t o = 517; o <= 524; ++o) EXPECT_EQ(img[o], 7);
-    for (std::size_t o = 541; o <= 547; o += 2) EXPECT_EQ(Get16(img, o), 128);  // "0": the packet size
+    for (std::size_t o = 541; o <= 547; o += 2) EXPECT_EQ(Word(img, o), 128);  // "0": the packet size
     EXPECT_EQ(e.setup.SlotModified[kSlot], kFlagSet);
   }
   PlpEnv e;
@@ -185,7 +185,7 @@ TEST(PlpDetail, CloseStoresTheTable) {
   EXPECT_EQ(e.Ch(0)[23], 0x03);
   EXPECT_EQ(e.Ch(0)[24], 0x10);
   EXPECT_EQ(e.Ch(0)[526], 12);
-  EXPECT_EQ(Get16(e.Ch(0), kOffBlocking), 4096);
+  EXPECT_EQ(Word(e.Ch(0), kOffBlocking), 4096);
   EXPECT_EQ(d.Validate(5, Cp("なし")).refusal, PlpDetail::Refusal::None);
 }
 

@@ -264,7 +264,7 @@ TEST_P(X25Road, EditSaveReloadPrintWriteRead) {
     EXPECT_EQ(p.Ch(ch)[kOffPlpMode], c.extended ? kPlpPvc : kPlpVc);
     EXPECT_EQ(p.Ch(ch)[23], 0x03);  // 515
     EXPECT_EQ(p.Ch(ch)[24], 0x02);
-    EXPECT_EQ(Get16(p.Ch(ch), kOffBlocking), 1024);
+    EXPECT_EQ(Word(p.Ch(ch), kOffBlocking), 1024);
     ed->Tabs()->setCurrentIndex(5);
     Child<QLineEdit>(ed, "txtX25ComData2_6")->setText("300");  // no-traffic timer
     if (four) {
@@ -274,7 +274,7 @@ TEST_P(X25Road, EditSaveReloadPrintWriteRead) {
     EXPECT_EQ(p.Ch(ch)[kOffOwnAddr], 12);
     EXPECT_EQ(p.Ch(ch)[kOffCdOffTimer], 0);
     EXPECT_EQ(p.Ch(ch)[kOffSpeed], 11);
-    EXPECT_EQ(Get16(p.Ch(ch), kOffIdleTimer), 300);
+    EXPECT_EQ(Word(p.Ch(ch), kOffIdleTimer), 300);
     EXPECT_EQ(kiptel::Setup().SlotModified[kSlot], kFlagSet);
     edited.assign(p.Rec().Bytes().begin(), p.Rec().Bytes().end());
 
@@ -336,7 +336,7 @@ TEST_P(X25Road, EditSaveReloadPrintWriteRead) {
     EXPECT_EQ(p.Ch(ch)[kOffOwnAddr], 12);
     EXPECT_EQ(p.Ch(ch)[kOffSpeed], 11);
     EXPECT_EQ(p.Ch(ch)[kOffLcnCount], 2);
-    EXPECT_EQ(Get16(p.Ch(ch), kOffIdleTimer), 300);
+    EXPECT_EQ(Word(p.Ch(ch), kOffIdleTimer), 300);
     EXPECT_EQ(Dest(p.Rec(), (four ? 16 * ch : 0) + 1), kLcn2Dest);
     const char* form = four ? (c.lan ? "LGetComDataX25A" : "GetComDataX25A") : (c.lan ? "LGetComData" : "GetComData");
     EXPECT_NE(std::find(calls.begin(), calls.end(), form), calls.end()) << form;

@@ -247,7 +247,6 @@ TEST(X25Fields, EveryChoiceOfEverySheetShowsWhatItStored) {
         for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i) {
           Img img;
           StoreChoice(row.field, img.span(), i);
-          EXPECT_EQ(ChoiceIndex(row.field, img.cspan()), i) << row.control << " " << i;
           EXPECT_EQ(U(CellText(row.field, img.cspan())), items[static_cast<std::size_t>(i)]) << row.control;
         }
       }

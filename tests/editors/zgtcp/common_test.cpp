@@ -91,8 +91,6 @@ TEST(ZtcpFrame, TabsAndActivation) {
   EXPECT_EQ(ActivationTab(kTabSnmp, 3, true, false, kTabCount), kTabCom1);
   EXPECT_EQ(ActivationTab(kTabCom2, 3, false, false, kTabCount), kTabCom2);
   EXPECT_EQ(ActivationTab(kTabCom2, 0, false, false, kTabCount), kTabJournal);
-  EXPECT_EQ(SlotChangeTab(0, kTabCount), kTabJournal);
-  EXPECT_EQ(SlotChangeTab(4, kTabCount), kTabOverview);
   EXPECT_TRUE(JournalShown(81));
   EXPECT_FALSE(JournalShown(8));
 }

@@ -328,7 +328,7 @@ void X25EditorWindow::DispComCh(int sheet, int ch) {
     SetCell(sheet, static_cast<int>(r) + 1, ch + 1, CellText(spec.rows[r].field, img));
   if (sheet != 0) return;
   cmdLcgn_->setEnabled(true);
-  plpModeIndex_ = x25::PlpModeIndex(Get(img, kOffPlpMode));
+  plpModeIndex_ = x25::PlpModeIndex(x25::At(img, kOffPlpMode));
   // The one-line board's packet-level tabs follow CH1's PLP mode; the
   // four-channel board's follow the chosen channel (SetChTabEnabled).
   if (!Four()) SetTabsByPlp(plpModeIndex_);
@@ -372,7 +372,7 @@ void X25EditorWindow::SetTabsByPlp(int plpModeIndex) {
 
 void X25EditorWindow::SetChTabEnabled(int ch) {
   if (ch < 0) return;
-  const int mode = x25::PlpModeIndex(Get(Ch(ch), kOffPlpMode));
+  const int mode = x25::PlpModeIndex(x25::At(Ch(ch), kOffPlpMode));
   // A packet-level tab of the other PLP mode cannot stay shown: the window
   // goes to the common sheet first, as the user's tab change does, so that
   // the sheet left hands its channel over; then the tabs follow the mode.

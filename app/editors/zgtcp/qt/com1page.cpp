@@ -60,8 +60,8 @@ Com1Page::Com1Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   const ui::ControlHandler left = [this](const std::string&) {
     if (c_.Loaded()) Disp();
   };
-  const auto number = [&](QWidget* parent, const std::string& name, int length) {
-    QLineEdit* e = ui::NamedEdit(parent, QString::fromStdString(name), length);
+  const auto number = [&](QWidget* owner, const std::string& name, int length) {
+    QLineEdit* e = ui::NamedEdit(owner, QString::fromStdString(name), length);
     ui::WatchBox(e, change, left);
     numbers_.push_back(e);
     return e;
@@ -73,9 +73,9 @@ Com1Page::Com1Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
     for (int k = 0; k < 4; ++k) h->addWidget(number(box, ControlName(array, k), 3));
     return box;
   };
-  const auto list = [&](QWidget* parent, const char* name) {
+  const auto list = [&](QWidget* owner, const char* name) {
     const Com1ListRow* row = FindCom1List(name);
-    QComboBox* c = ui::NamedCombo(parent, name, Items(row->items));
+    QComboBox* c = ui::NamedCombo(owner, name, Items(row->items));
     ui::WatchList(c, [this](const std::string& n) { OnList(n); });
     lists_.push_back(c);
     return c;
@@ -117,14 +117,14 @@ Com1Page::Com1Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
     ui::WatchBox(e, [this, e](const std::string&) { OnKob(e == kobPass_); }, {});
   }
 
-  auto* data = new QGroupBox(U("ﾃﾞｰﾀ編集"), frame);
-  data->setObjectName("Frame1");
-  grid->addWidget(data, 0, 5, r, 1);
-  auto* dl = new QGridLayout(data);
+  auto* dataBox = new QGroupBox(U("ﾃﾞｰﾀ編集"), frame);
+  dataBox->setObjectName("Frame1");
+  grid->addWidget(dataBox, 0, 5, r, 1);
+  auto* dl = new QGridLayout(dataBox);
   for (int i = 0; i < static_cast<int>(std::size(kFrameLabels)); ++i) {
-    dl->addWidget(ui::NamedLabel(data, kFrameLabels[i].name, U(kFrameLabels[i].text)), i, 0);
-    if (i < 6) dl->addWidget(number(data, ControlName("txtCom1Data", i), kTimerLengths[i]), i, 1);
-    else dl->addWidget(list(data, kFrameControls[i]), i, 1);
+    dl->addWidget(ui::NamedLabel(dataBox, kFrameLabels[i].name, U(kFrameLabels[i].text)), i, 0);
+    if (i < 6) dl->addWidget(number(dataBox, ControlName("txtCom1Data", i), kTimerLengths[i]), i, 1);
+    else dl->addWidget(list(dataBox, kFrameControls[i]), i, 1);
   }
 }
 

@@ -45,8 +45,8 @@ JournalPage::JournalPage(SheetContext& ctx, QWidget* parent) : QWidget(parent), 
   auto* top = new QVBoxLayout(this);
   const ui::ControlHandler change = [this](const std::string& c) { OnBox(c); };
   const ui::ControlHandler left = [this](const std::string& c) { OnBoxLeft(c); };
-  const auto octets = [&](QWidget* parent, const std::string& array, std::array<QLineEdit*, 4>* keep) {
-    auto* box = new QWidget(parent);
+  const auto octets = [&](QWidget* owner, const std::string& array, std::array<QLineEdit*, 4>* keep) {
+    auto* box = new QWidget(owner);
     auto* h = new QHBoxLayout(box);
     h->setContentsMargins(0, 0, 0, 0);
     for (int k = 0; k < 4; ++k) {

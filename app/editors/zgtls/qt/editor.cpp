@@ -277,10 +277,10 @@ void ZtlsEditorWindow::BuildCom1Page() {
   WatchFieldBox(port, true, redisplay);
   WatchFieldBox(count, true, redisplay);
 
-  auto* data = new QGroupBox(U("ﾃﾞｰﾀ編集"), com1Frame_);
-  data->setObjectName("Frame1");
-  g->addWidget(data, row++, 0, 1, 2);
-  auto* d = new QGridLayout(data);
+  auto* dataBox = new QGroupBox(U("ﾃﾞｰﾀ編集"), com1Frame_);
+  dataBox->setObjectName("Frame1");
+  g->addWidget(dataBox, row++, 0, 1, 2);
+  auto* d = new QGridLayout(dataBox);
   int drow = 0;
   const std::pair<const char*, const char*> timers[] = {
       {"lblCutCallWaitTimer", "切断通知待ちﾀｲﾏｰ(秒単位)"}, {"lblCallCompWaitTimer", "発呼完了待ちﾀｲﾏｰ(秒単位)"},
@@ -288,8 +288,8 @@ void ZtlsEditorWindow::BuildCom1Page() {
       {"lblNoCommWaitTimer", "無通信ﾀｲﾏｰ(秒単位)"},         {"lblBscMaxTextLength", "上位ｻｰﾊﾞｰ最大ﾃｷｽﾄ長"}};
   constexpr int kTimerLength[] = {3, 3, 3, 3, 5, 4};
   for (int i = 0; i < 6; ++i) {
-    QLineEdit* e = ui::NamedEdit(data, Arr("txtCom1Data", i), kTimerLength[i]);
-    Row(d, drow, ui::NamedLabel(data, timers[i].first, U(timers[i].second)), e);
+    QLineEdit* e = ui::NamedEdit(dataBox, Arr("txtCom1Data", i), kTimerLength[i]);
+    Row(d, drow, ui::NamedLabel(dataBox, timers[i].first, U(timers[i].second)), e);
     WatchFieldBox(e, false, redisplay);
   }
   const std::pair<const char*, const char*> switches[] = {{"lblSenSeOnSet", "cboCom1Sense"},
@@ -299,8 +299,8 @@ void ZtlsEditorWindow::BuildCom1Page() {
                                                           {"Label7", "cboCom1Tyaku"}};
   const char* captions[] = {"入力確認ｾﾝｽ", "ｺﾈｸｼｮﾝ優先度", "通信異常終了通知", "発呼完了ｽﾃｰﾀｽ", "着呼制御"};
   for (int i = 0; i < 5; ++i) {
-    QComboBox* c = FieldCombo(data, switches[i].second);
-    Row(d, drow, ui::NamedLabel(data, switches[i].first, U(captions[i])), c);
+    QComboBox* c = FieldCombo(dataBox, switches[i].second);
+    Row(d, drow, ui::NamedLabel(dataBox, switches[i].first, U(captions[i])), c);
   }
   for (const char* list : {"cboLAN1Nego", "cboMaxTextLen", "cboCom1Sense", "cboCom1Con", "cboCom1NG", "cboCom1Stat",
                            "cboCom1Tyaku"}) {
