@@ -377,7 +377,6 @@ TEST_P(DemoDeviceInTheProgram, EverySlotsMaintenanceReadsDone) {
   };
   MaintState st;
   const MaintReadResult r = ReadMaintFromDevice(bench.api, in, st, present, selected, failed, hooks);
-  bench.CloseRoad(lan);
   EXPECT_EQ(r.startComError, 0);
   EXPECT_FALSE(r.stoppedByUser);
 
