@@ -70,7 +70,7 @@ TEST_P(DevOpsRoad, ProgramImageRefusalsNameTheirCauseAndEraseNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, DevOpsRoad, ::testing::Values(Road{"lan", true}, Road{"serial", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
 
 class SerialDevOpsRoad : public DevOpsRoad {};
 
@@ -89,7 +89,7 @@ TEST_P(SerialDevOpsRoad, StorageDumpWithoutEndMarkSaysSoAndKeepsNoFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Serial, SerialDevOpsRoad, ::testing::Values(Road{"serial", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
 
 }  // namespace
 }  // namespace kiptel

@@ -132,7 +132,7 @@ TEST_P(DamagedDefinitionFile, IsRefusedWithItsNameAndCause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedDefinitionFile, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& tpi) { return std::string(tpi.param.name); });
 
 }  // namespace
 }  // namespace kiptel

@@ -294,7 +294,7 @@ TEST_P(BoardOnSlotZero, TakesTheDefaultOfItsCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, BoardOnSlotZero, ::testing::ValuesIn(kBoards),
-                         [](const ::testing::TestParamInfo<BoardCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BoardCase>& tpi) { return std::string(tpi.param.name); });
 
 }  // namespace
 }  // namespace kiptel

@@ -291,11 +291,11 @@ TEST_P(PackageRoad, JournalAndCertificatesTravelBothWays) {
   // Closing the program offers the certificate folders for deletion.
   kiptel::Setup().ClearAll(kiptel::Setup().SlotModified);
   for (const DlgAnswer answer : {DlgAnswer::Cancel, DlgAnswer::Ok}) {
-    DialogScript script;
-    script.ExpectMessage(QStringLiteral("証明書を削除します。よろしいですか？"), {}, answer);
+    DialogScript atExit;
+    atExit.ExpectMessage(QStringLiteral("証明書を削除します。よろしいですか？"), {}, answer);
     W().close();
-    EXPECT_TRUE(script.done());
-    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_TRUE(atExit.done());
+    EXPECT_TRUE(atExit.failures().isEmpty()) << atExit.failures().join('\n').toStdString();
     EXPECT_EQ(W().isVisible(), answer == DlgAnswer::Cancel);
     EXPECT_EQ(fs::exists(certs.rcert / "ca.pem"), answer == DlgAnswer::Cancel);
   }

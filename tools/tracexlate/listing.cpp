@@ -162,14 +162,14 @@ bool LineFormatter::Append(std::uint32_t sequence, const Record& record, std::st
         // Four bytes stored per data byte, three kept: one byte of room
         // beyond the data part, cut off again.
         const std::size_t at = out.size();
-        const std::size_t size = 3 * record.data.size();
-        out.resize(at + size + 1);
+        const std::size_t hexLen = 3 * record.data.size();
+        out.resize(at + hexLen + 1);
         char* p = out.data() + at;
         for (const std::uint8_t byte : record.data) {
           std::memcpy(p, kHex.text[byte], 4);
           p += 3;
         }
-        out.resize(at + size);
+        out.resize(at + hexLen);
       }
     }
   }

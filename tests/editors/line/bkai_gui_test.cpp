@@ -91,7 +91,7 @@ TEST_F(BkaiEditorTest, EachKindLoadsItsOwnDefinitionFile) {
       {0, "C_CAFIS.def"}, {1, "B_CAFIS.def"}, {2, "B_ANSER.def"}, {3, "B_SOCSACS.def"}, {4, "B_ATM.def"}};
   for (auto [kind, file] : kinds) {
     std::ofstream out(dir.path / file, std::ios::binary);
-    for (int i = 0; i < 372; ++i) {
+    for (int i = 0; i < 1024; ++i) {  // a whole table
       if (i == 15) out << "2" << kind << "\r\n";
       else if (i == 371) out << kind + 1 << "\r\n";
       else out << "00\r\n";

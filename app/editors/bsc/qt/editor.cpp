@@ -669,7 +669,11 @@ void BscEditorWindow::ChooseLineType(std::int16_t kind) {
   if (!ins) cboTach_->setCurrentIndex(-1);
   for (const char* name : {"cboTACH", "lblTACH", "labelKOBInit", "lblKOBInitValue"})
     if (auto* w = findChild<QWidget*>(name)) w->setEnabled(ins);
-  if (auto* chCopy = findChild<QPushButton*>("cmdChCopy")) chCopy->setEnabled(!ins);
+  // The channel copy follows the line type where setForm offers it at all:
+  // on the channel sheets, and never while the sheets only show.
+  const int tab = Tabs()->currentIndex();
+  if (auto* chCopy = findChild<QPushButton*>("cmdChCopy"))
+    chCopy->setEnabled(!ins && !EditLocked() && tab >= kTabCom1 && tab <= kTabModem);
   SetTauFromMenus();
   FillSpeedList();
   SetModemTab(kind == kLineModemDirect);
