@@ -71,5 +71,34 @@ TEST(WidgetForm, ReachesControlsTabPagesAndGridCellsByName) {
   EXPECT_EQ(f.ListIndex("txtLa"), std::nullopt);
 }
 
+// The window remembers the controls it has found; a control renamed, deleted
+// or moved out of the window is not reached under its old name, and a new
+// control of that name is.
+TEST(WidgetForm, ReachesTheControlThatHoldsTheNameNow) {
+  QWidget root;
+  auto* frame = Named<QWidget>(&root, "fraSetup");
+  auto* first = Named<QLineEdit>(frame, "txtLa");
+  WidgetForm f(&root);
+  ASSERT_TRUE(f.SetText("txtLa", "1"));
+  EXPECT_EQ(first->text(), "1");
+
+  first->setObjectName("txtOld");
+  EXPECT_EQ(f.Find("txtLa"), nullptr);
+  auto* second = Named<QLineEdit>(frame, "txtLa");
+  EXPECT_TRUE(f.SetText("txtLa", "2"));
+  EXPECT_EQ(second->text(), "2");
+  EXPECT_EQ(first->text(), "1");
+
+  delete second;
+  EXPECT_EQ(f.Find("txtLa"), nullptr);
+  auto* third = Named<QLineEdit>(frame, "txtLa");
+  EXPECT_EQ(f.Find("txtLa"), third);
+
+  QWidget elsewhere;
+  third->setParent(&elsewhere);
+  EXPECT_EQ(f.Find("txtLa"), nullptr);
+  EXPECT_EQ(f.Text("txtLa"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace kiptel

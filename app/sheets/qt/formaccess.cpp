@@ -52,7 +52,16 @@ QWidget* WidgetForm::Find(const std::string& control) const {
   if (root_ == nullptr) return nullptr;
   const QString name = QString::fromStdString(control);
   if (root_->objectName() == name) return root_;
-  return root_->findChild<QWidget*>(name);
+  if (const auto hit = found_.constFind(name); hit != found_.cend()) {
+    QWidget* w = hit.value();
+    if (w != nullptr && w->objectName() == name)
+      for (const QObject* o = w->parent(); o != nullptr; o = o->parent())
+        if (o == root_) return w;
+    found_.erase(hit);
+  }
+  QWidget* w = root_->findChild<QWidget*>(name);
+  if (w != nullptr) found_.insert(name, w);
+  return w;
 }
 
 namespace {

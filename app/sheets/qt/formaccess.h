@@ -12,6 +12,7 @@
 
 #include "app/sheets/snmp_form.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -44,6 +45,11 @@ class WidgetForm : public SheetForm {
 
  private:
   QPointer<QWidget> root_;
+  // The widgets found so far by name: a window's sheets reach the same
+  // controls on every redisplay, and a search of the whole widget tree for
+  // each of them stalls the window. An entry counts only while its widget
+  // lives, keeps its name and still sits under the root.
+  mutable QHash<QString, QPointer<QWidget>> found_;
 };
 
 }  // namespace kiptel
