@@ -21,7 +21,6 @@ void MakeBsc(BscChannels& chs, int ch) {  // line mode 0 (Zengin)
 }
 
 constexpr char kAri[] = "\x82\xA0\x82\xE8";    // あり
-constexpr char kNashi[] = "\x82\xC8\x82\xB5";  // なし
 
 TEST(BscSheets, RowTables) {
   EXPECT_EQ(Com1Rows().size(), 13u);
