@@ -95,6 +95,7 @@ IniFile IniFile::Parse(std::string_view text) {
 
 bool IniFile::Load(const std::filesystem::path& path, FileReadStatus* status) {
   lines_.clear();
+  headerCache_.Forget();
   std::string text;
   const FileReadStatus st = ReadRegularFile(path, kMaxIniFileSize, text);
   if (status) *status = st;
@@ -119,11 +120,20 @@ bool IniFile::Save(const std::filesystem::path& path, int* error) const {
   return WriteFileAtomic(path, Text(), kSharedFileMode, error);
 }
 
+const std::vector<IniFile::Header>& IniFile::Headers() const {
+  if (!headerCache_.known) {
+    headerCache_.headers.clear();
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+      if (auto name = HeaderName(lines_[i])) headerCache_.headers.push_back({i, *name});
+    headerCache_.known = true;
+  }
+  return headerCache_.headers;
+}
+
 std::size_t IniFile::FindSection(std::string_view section) const {
   std::string_view want = Trim(section);
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    auto name = HeaderName(lines_[i]);
-    if (name && EqualNoCase(*name, want)) return i;
+  for (const Header& h : Headers()) {
+    if (EqualNoCase(h.name, want)) return h.line;
   }
   return npos;
 }
@@ -154,6 +164,7 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::string_vi
       k.front() == '[')
     return false;
   std::size_t h = FindSection(sec);
+  headerCache_.Forget();
   if (h == npos) {
     std::string header(1, '[');
     header.append(sec);
@@ -182,6 +193,7 @@ bool IniFile::Remove(std::string_view section, std::string_view key) {
   std::size_t k = FindKey(h, key);
   if (k == npos) return false;
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(k));
+  headerCache_.Forget();
   return true;
 }
 

@@ -68,7 +68,32 @@ class IniFile {
   // `header`, or npos.
   std::size_t FindKey(std::size_t header, std::string_view key) const;
 
+  // The header lines (index and section name), found again after each change.
+  struct Header {
+    std::size_t line;
+    std::string_view name;
+  };
+  const std::vector<Header>& Headers() const;
+
+  // The headers point into lines_: a copy or move of the file starts without
+  // them and finds them again in its own lines.
+  struct HeaderCache {
+    std::vector<Header> headers;
+    bool known = false;
+    HeaderCache() = default;
+    HeaderCache(const HeaderCache&) {}
+    HeaderCache& operator=(const HeaderCache&) {
+      Forget();
+      return *this;
+    }
+    void Forget() {
+      headers.clear();
+      known = false;
+    }
+  };
+
   std::vector<std::string> lines_;  // without line ends
+  mutable HeaderCache headerCache_;
 };
 
 // GetPrivateProfileString: the value, or `fallback` when the file, the

@@ -1,6 +1,10 @@
 #include "app/setupdata/record.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 namespace kiptel {
@@ -14,6 +18,34 @@ void CheckRange(std::size_t size, std::size_t off, std::size_t len) {
 }
 
 }  // namespace
+
+namespace record_memory {
+
+// Below this size calloc serves the image; above it the image has pages of
+// its own.
+constexpr std::size_t kOwnPages = 8 * 1024;
+
+void* Allocate(std::size_t bytes) {
+  if (bytes >= kOwnPages) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return p;
+  }
+  void* p = std::calloc(bytes == 0 ? 1 : bytes, 1);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void Release(void* p, std::size_t bytes) noexcept {
+  if (p == nullptr) return;
+  if (bytes >= kOwnPages) {
+    munmap(p, bytes);
+  } else {
+    std::free(p);
+  }
+}
+
+}  // namespace record_memory
 
 std::uint8_t GetU8(std::span<const std::uint8_t> buf, std::size_t off) {
   CheckRange(buf.size(), off, 1);
@@ -58,7 +90,7 @@ std::span<const std::uint8_t> SubSpan(std::span<const std::uint8_t> buf, std::si
 }
 
 SetupSlotRecord::SetupSlotRecord(bool x25)
-    : x25_(x25), bytes_(x25 ? kSetupRecordX25Size : kSetupRecordStdSize, 0) {}
+    : x25_(x25), bytes_(x25 ? kSetupRecordX25Size : kSetupRecordStdSize) {}
 
 std::int16_t SetupSlotRecord::ProtocolCode() const {
   return static_cast<std::int16_t>(GetLE16(bytes_, kRecOffProtocolCode));

@@ -26,8 +26,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,39 @@ std::span<const std::uint8_t> SubSpan(std::span<const std::uint8_t> buf, std::si
 
 // ---- one record -------------------------------------------------------------
 
+// Allocator of the record images. An image is zero when it is made, and the
+// program holds thirty of them from the start, most of which no slot ever
+// fills: their memory comes straight from the system as untouched zero pages
+// (small ones from calloc) and is not written at construction, so a record
+// costs no memory until a slot is first filled.
+namespace record_memory {
+void* Allocate(std::size_t bytes);
+void Release(void* p, std::size_t bytes) noexcept;
+}  // namespace record_memory
+
+template <class T>
+struct ZeroedAllocator {
+  using value_type = T;
+  ZeroedAllocator() = default;
+  template <class U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(record_memory::Allocate(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { record_memory::Release(p, n * sizeof(T)); }
+  // Value-initialising an element leaves the zero in place.
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  bool operator==(const ZeroedAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
 class SetupSlotRecord {
  public:
   // A zeroed record of the standard (x25 false) or X.25 layout.
@@ -172,7 +207,7 @@ class SetupSlotRecord {
 
  private:
   bool x25_;
-  std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint8_t, ZeroedAllocator<std::uint8_t>> bytes_;
 };
 
 // ---- packed decimal -----------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace kiptel {
 namespace {
@@ -23,6 +24,12 @@ void CheckExt(std::size_t offset, std::size_t len) {
 // cut at a character boundary.
 std::string_view Cut255(const std::string& text) { return Cp932TruncateToWidth(text, 255); }
 
+// The fifteen records of the X.25 layout.
+template <std::size_t... I>
+std::array<SetupSlotRecord, sizeof...(I)> X25Records(std::index_sequence<I...>) {
+  return {((void)I, SetupSlotRecord(true))...};
+}
+
 }  // namespace
 
 std::int32_t SlotProtocolForCode(std::int32_t protocolCode) {
@@ -35,9 +42,9 @@ std::int32_t LayoutX25ForCode(std::int32_t protocolCode) {
   return (protocolCode == 4 || protocolCode == 5) ? 1 : 0;
 }
 
-SetupState::SetupState(const SlotLayoutArray* layoutX25) : layoutX25_(layoutX25) {
+SetupState::SetupState(const SlotLayoutArray* layoutX25)
+    : x25Records(X25Records(std::make_index_sequence<kSetupSlotCount>())), layoutX25_(layoutX25) {
   if (layoutX25_ == nullptr) throw SetupRangeError("setup state without a layout");
-  for (auto& r : x25Records) r = SetupSlotRecord(true);
 }
 
 SetupSlotRecord& SetupState::Record(int slot) {

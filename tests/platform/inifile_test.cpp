@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "tests/services/temp_dir.h"
 
 namespace kiptel {
@@ -75,6 +78,30 @@ TEST(IniFile, SetReplacesAppendsAndKeepsEverythingElse) {
             "empty=\r\n"
             "[New]\r\n"
             "k=v\r\n");
+}
+
+// Sections are looked up through an index of the header lines: it must
+// follow every change and never outlive the lines it was made from (a copy,
+// a moved-from file, lines moved by a growing file).
+TEST(IniFile, SectionsAreFoundAfterChangesAndInCopies) {
+  std::optional<IniFile> original = IniFile::Parse("[A]\nk=1\n[B]\nk=2\n");
+  ASSERT_EQ(original->Get("b", "k"), "2");
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(original->Set("S" + std::to_string(i), "k", std::to_string(i)));
+  EXPECT_EQ(original->Get("A", "k"), "1");
+  EXPECT_EQ(original->Get("S199", "k"), "199");
+  IniFile copy = *original;
+  IniFile moved = std::move(*original);
+  original.reset();
+  EXPECT_EQ(copy.Get("S7", "k"), "7");
+  EXPECT_EQ(moved.Get("B", "k"), "2");
+  ASSERT_TRUE(copy.Remove("A", "k"));
+  EXPECT_EQ(copy.Get("A", "k"), std::nullopt);
+  EXPECT_EQ(copy.Get("B", "k"), "2");
+  ASSERT_TRUE(copy.Set("A", "k", "3"));
+  EXPECT_EQ(copy.Get("a", "K"), "3");
+  copy = IniFile::Parse("[Z]\nk=z\n");
+  EXPECT_EQ(copy.Get("Z", "k"), "z");
+  EXPECT_EQ(copy.Get("B", "k"), std::nullopt);
 }
 
 TEST(IniFile, SetRefusesNamesThatCannotBeWrittenBack) {
