@@ -2,12 +2,8 @@
 #include "platform/aescrypt.h"
 
 #include "platform/atomicfile.h"
+#include "platform/cryptolib.h"
 #include "platform/readfile.h"
-
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
 
 #include <algorithm>
 #include <cstring>
@@ -26,16 +22,22 @@ constexpr char kCreator[] = "Kiptel2";
 thread_local aescrypt_testing::RandomSource tRandomSource;
 thread_local aescrypt_testing::KeyDerivation tKeyDerivation;
 
+// Secrets are wiped without libcrypto, which may be the very thing missing
+// (an empty buffer may have no address at all).
+void Wipe(void* buffer, std::size_t size) {
+  if (size != 0) ::explicit_bzero(buffer, size);
+}
+
 // Wipes a buffer when it goes out of scope.
 template <typename T>
 struct Wiper {
   T& buffer;
-  ~Wiper() { OPENSSL_cleanse(buffer.data(), buffer.size()); }
+  ~Wiper() { Wipe(buffer.data(), buffer.size()); }
 };
 
-bool FillRandom(std::uint8_t* buffer, std::size_t size) {
+bool FillRandom(const CryptoFns& c, std::uint8_t* buffer, std::size_t size) {
   if (tRandomSource) return tRandomSource(buffer, size);
-  return RAND_bytes(buffer, static_cast<int>(size)) == 1;
+  return c.RAND_bytes(buffer, static_cast<int>(size)) == 1;
 }
 
 // UTF-8 text to UTF-16LE bytes; false for empty or invalid text.
@@ -86,63 +88,76 @@ bool PasswordToUtf16(std::string_view text, std::vector<std::uint8_t>& out) {
   return true;
 }
 
-bool Sha256(const std::uint8_t* a, std::size_t na, const std::uint8_t* b, std::size_t nb, std::uint8_t* out) {
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+bool Sha256(const CryptoFns& c, const std::uint8_t* a, std::size_t na, const std::uint8_t* b, std::size_t nb,
+            std::uint8_t* out) {
+  EVP_MD_CTX* ctx = c.EVP_MD_CTX_new();
   if (!ctx) return false;
   unsigned int len = 0;
-  bool ok = EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1 && EVP_DigestUpdate(ctx, a, na) == 1 &&
-            EVP_DigestUpdate(ctx, b, nb) == 1 && EVP_DigestFinal_ex(ctx, out, &len) == 1 && len == kKeySize;
-  EVP_MD_CTX_free(ctx);
+  bool ok = c.EVP_DigestInit_ex(ctx, c.EVP_sha256(), nullptr) == 1 && c.EVP_DigestUpdate(ctx, a, na) == 1 &&
+            c.EVP_DigestUpdate(ctx, b, nb) == 1 && c.EVP_DigestFinal_ex(ctx, out, &len) == 1 && len == kKeySize;
+  c.EVP_MD_CTX_free(ctx);
   return ok;
 }
 
-bool DeriveKey(const std::uint8_t* iv1, const std::vector<std::uint8_t>& password16, std::uint8_t* key) {
+bool DeriveKey(const CryptoFns& c, const std::uint8_t* iv1, const std::vector<std::uint8_t>& password16,
+               std::uint8_t* key) {
   std::uint8_t digest[kKeySize] = {};
   std::memcpy(digest, iv1, kBlock);
   for (int round = 0; round < kKeyRounds; ++round) {
-    if (!Sha256(digest, sizeof digest, password16.data(), password16.size(), digest)) {
-      OPENSSL_cleanse(digest, sizeof digest);
+    if (!Sha256(c, digest, sizeof digest, password16.data(), password16.size(), digest)) {
+      Wipe(digest, sizeof digest);
       return false;
     }
   }
   std::memcpy(key, digest, kKeySize);
-  OPENSSL_cleanse(digest, sizeof digest);
+  Wipe(digest, sizeof digest);
   return true;
 }
 
-bool Hmac(const std::uint8_t* key, const std::uint8_t* data, std::size_t size, std::uint8_t* out) {
+bool Hmac(const CryptoFns& c, const std::uint8_t* key, const std::uint8_t* data, std::size_t size,
+          std::uint8_t* out) {
   unsigned int len = 0;
   static const std::uint8_t kEmpty = 0;
-  return HMAC(EVP_sha256(), key, static_cast<int>(kKeySize), size ? data : &kEmpty, size, out, &len) != nullptr &&
+  return c.HMAC(c.EVP_sha256(), key, static_cast<int>(kKeySize), size ? data : &kEmpty, size, out, &len) !=
+             nullptr &&
          len == kHmacSize;
 }
 
 // AES-256-CBC without padding over whole blocks.
-bool Cbc(bool encrypt, const std::uint8_t* key, const std::uint8_t* iv, const std::uint8_t* in, std::size_t size,
-         std::uint8_t* out) {
+bool Cbc(const CryptoFns& c, bool encrypt, const std::uint8_t* key, const std::uint8_t* iv, const std::uint8_t* in,
+         std::size_t size, std::uint8_t* out) {
   if (size % kBlock != 0) return false;
   if (size == 0) return true;
-  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  EVP_CIPHER_CTX* ctx = c.EVP_CIPHER_CTX_new();
   if (!ctx) return false;
   int len2 = 0;
-  bool ok = EVP_CipherInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, iv, encrypt ? 1 : 0) == 1 &&
-            EVP_CIPHER_CTX_set_padding(ctx, 0) == 1;
+  bool ok = c.EVP_CipherInit_ex(ctx, c.EVP_aes_256_cbc(), nullptr, key, iv, encrypt ? 1 : 0) == 1 &&
+            c.EVP_CIPHER_CTX_set_padding(ctx, 0) == 1;
   // EVP takes int lengths: feed large inputs in slices.
   std::size_t done = 0;
   while (ok && done < size) {
     std::size_t part = std::min<std::size_t>(size - done, std::size_t{1} << 30);
     int n = 0;
-    ok = EVP_CipherUpdate(ctx, out + done, &n, in + done, static_cast<int>(part)) == 1 &&
+    ok = c.EVP_CipherUpdate(ctx, out + done, &n, in + done, static_cast<int>(part)) == 1 &&
          static_cast<std::size_t>(n) == part;
     done += part;
   }
-  ok = ok && EVP_CipherFinal_ex(ctx, out + done, &len2) == 1 && len2 == 0;
-  EVP_CIPHER_CTX_free(ctx);
+  ok = ok && c.EVP_CipherFinal_ex(ctx, out + done, &len2) == 1 && len2 == 0;
+  c.EVP_CIPHER_CTX_free(ctx);
   return ok;
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out) {
   return ReadRegularFile(path, kMaxAesCryptFileSize, out) == FileReadStatus::Ok;
+}
+
+// The text of CryptoError; it names why when libcrypto could not be loaded.
+const char* CryptoErrorText() {
+  static constexpr char kText[] = "cryptographic library failure";
+  if (CryptoLib().Get() != nullptr) return kText;
+  // An unavailable library stays unavailable: its reason never changes.
+  static const std::string unavailable = std::string(kText) + ": " + CryptoLib().Reason();
+  return unavailable.c_str();
 }
 
 } // namespace
@@ -158,7 +173,7 @@ const char* AesCryptStatusText(AesCryptStatus status) {
     case AesCryptStatus::WrongPassword: return "wrong password or damaged header";
     case AesCryptStatus::Damaged: return "file contents were altered";
     case AesCryptStatus::BadPassword: return "password is empty or not valid text";
-    case AesCryptStatus::CryptoError: return "cryptographic library failure";
+    case AesCryptStatus::CryptoError: return CryptoErrorText();
   }
   return "unknown error";
 }
@@ -168,6 +183,8 @@ AesCryptStatus AesCryptEncrypt(const std::vector<std::uint8_t>& plain, std::stri
   std::vector<std::uint8_t> pw16;
   Wiper<std::vector<std::uint8_t>> wipePw{pw16};
   if (!PasswordToUtf16(password, pw16)) return AesCryptStatus::BadPassword;
+  const CryptoFns* c = CryptoLib().Get();
+  if (c == nullptr) return AesCryptStatus::CryptoError;
 
   std::uint8_t iv1[kBlock];
   std::uint8_t inner[kBlock + kKeySize]; // IV2 then the payload key
@@ -176,13 +193,13 @@ AesCryptStatus AesCryptEncrypt(const std::vector<std::uint8_t>& plain, std::stri
     std::uint8_t* a;
     std::uint8_t* b;
     ~Cleanse() {
-      OPENSSL_cleanse(a, kBlock + kKeySize);
-      OPENSSL_cleanse(b, kKeySize);
+      Wipe(a, kBlock + kKeySize);
+      Wipe(b, kKeySize);
     }
   } cleanse{inner, key1};
-  if (!FillRandom(iv1, kBlock) || !FillRandom(inner, kBlock) || !FillRandom(inner + kBlock, kKeySize))
+  if (!FillRandom(*c, iv1, kBlock) || !FillRandom(*c, inner, kBlock) || !FillRandom(*c, inner + kBlock, kKeySize))
     return AesCryptStatus::CryptoError;
-  if (!DeriveKey(iv1, pw16, key1)) return AesCryptStatus::CryptoError;
+  if (!DeriveKey(*c, iv1, pw16, key1)) return AesCryptStatus::CryptoError;
 
   // Signature, version, reserved byte, one CREATED_BY extension, end of
   // extensions and IV1.
@@ -197,9 +214,9 @@ AesCryptStatus AesCryptEncrypt(const std::vector<std::uint8_t>& plain, std::stri
   std::memcpy(p + 7 + extLen + 2, iv1, kBlock);
 
   std::uint8_t sealed[kBlock + kKeySize];
-  if (!Cbc(true, key1, iv1, inner, sizeof inner, sealed)) return AesCryptStatus::CryptoError;
+  if (!Cbc(*c, true, key1, iv1, inner, sizeof inner, sealed)) return AesCryptStatus::CryptoError;
   std::uint8_t mac[kHmacSize];
-  if (!Hmac(key1, sealed, sizeof sealed, mac)) return AesCryptStatus::CryptoError;
+  if (!Hmac(*c, key1, sealed, sizeof sealed, mac)) return AesCryptStatus::CryptoError;
   image.insert(image.end(), sealed, sealed + sizeof sealed);
   image.insert(image.end(), mac, mac + sizeof mac);
 
@@ -210,9 +227,9 @@ AesCryptStatus AesCryptEncrypt(const std::vector<std::uint8_t>& plain, std::stri
   if (!plain.empty()) std::memcpy(work.data(), plain.data(), plain.size());
   const std::size_t start = image.size();
   image.resize(start + padded);
-  if (!Cbc(true, inner + kBlock, inner, work.data(), padded, image.data() + start))
+  if (!Cbc(*c, true, inner + kBlock, inner, work.data(), padded, image.data() + start))
     return AesCryptStatus::CryptoError;
-  if (!Hmac(inner + kBlock, image.data() + start, padded, mac)) return AesCryptStatus::CryptoError;
+  if (!Hmac(*c, inner + kBlock, image.data() + start, padded, mac)) return AesCryptStatus::CryptoError;
   image.push_back(static_cast<std::uint8_t>(tail));
   image.insert(image.end(), mac, mac + sizeof mac);
   out.swap(image);
@@ -253,35 +270,37 @@ AesCryptStatus AesCryptDecrypt(const std::uint8_t* data, std::size_t size, std::
   std::vector<std::uint8_t> pw16;
   Wiper<std::vector<std::uint8_t>> wipePw{pw16};
   if (!PasswordToUtf16(password, pw16)) return AesCryptStatus::BadPassword;
+  const CryptoFns* c = CryptoLib().Get();
+  if (c == nullptr) return AesCryptStatus::CryptoError;
   std::uint8_t key1[kKeySize];
   std::uint8_t inner[kBlock + kKeySize];
   struct Cleanse {
     std::uint8_t* a;
     std::uint8_t* b;
     ~Cleanse() {
-      OPENSSL_cleanse(a, kKeySize);
-      OPENSSL_cleanse(b, kBlock + kKeySize);
+      Wipe(a, kKeySize);
+      Wipe(b, kBlock + kKeySize);
     }
   } cleanse{key1, inner};
-  if (!(tKeyDerivation ? tKeyDerivation(iv1, pw16, key1) : DeriveKey(iv1, pw16, key1)))
+  if (!(tKeyDerivation ? tKeyDerivation(iv1, pw16, key1) : DeriveKey(*c, iv1, pw16, key1)))
     return AesCryptStatus::CryptoError;
   std::uint8_t mac[kHmacSize];
-  if (!Hmac(key1, sealed, kBlock + kKeySize, mac)) return AesCryptStatus::CryptoError;
-  if (CRYPTO_memcmp(mac, sealedMac, kHmacSize) != 0) return AesCryptStatus::WrongPassword;
-  if (!Cbc(false, key1, iv1, sealed, kBlock + kKeySize, inner)) return AesCryptStatus::CryptoError;
-  if (!Hmac(inner + kBlock, cipher, body, mac)) return AesCryptStatus::CryptoError;
-  if (CRYPTO_memcmp(mac, bodyMac, kHmacSize) != 0) return AesCryptStatus::Damaged;
+  if (!Hmac(*c, key1, sealed, kBlock + kKeySize, mac)) return AesCryptStatus::CryptoError;
+  if (c->CRYPTO_memcmp(mac, sealedMac, kHmacSize) != 0) return AesCryptStatus::WrongPassword;
+  if (!Cbc(*c, false, key1, iv1, sealed, kBlock + kKeySize, inner)) return AesCryptStatus::CryptoError;
+  if (!Hmac(*c, inner + kBlock, cipher, body, mac)) return AesCryptStatus::CryptoError;
+  if (c->CRYPTO_memcmp(mac, bodyMac, kHmacSize) != 0) return AesCryptStatus::Damaged;
 
   std::vector<std::uint8_t> work(body);
-  if (!Cbc(false, inner + kBlock, inner, cipher, body, work.data())) {
-    OPENSSL_cleanse(work.data(), work.size());
+  if (!Cbc(*c, false, inner + kBlock, inner, cipher, body, work.data())) {
+    Wipe(work.data(), work.size());
     return AesCryptStatus::CryptoError;
   }
   if (tail != 0) {
-    OPENSSL_cleanse(work.data() + body - kBlock + tail, kBlock - tail);
+    Wipe(work.data() + body - kBlock + tail, kBlock - tail);
     work.resize(body - kBlock + tail);
   }
-  OPENSSL_cleanse(plain.data(), plain.size());
+  Wipe(plain.data(), plain.size());
   plain.swap(work);
   return AesCryptStatus::Ok;
 }
@@ -317,7 +336,8 @@ AesCryptStatus AesCryptDecryptFile(const std::filesystem::path& source, const st
 namespace aescrypt_testing {
 void SetRandomSource(RandomSource source) { tRandomSource = std::move(source); }
 bool DerivePasswordKey(const std::uint8_t* iv1, const std::vector<std::uint8_t>& password16, std::uint8_t* key) {
-  return DeriveKey(iv1, password16, key);
+  const CryptoFns* c = CryptoLib().Get();
+  return c != nullptr && DeriveKey(*c, iv1, password16, key);
 }
 void SetKeyDerivation(KeyDerivation derivation) { tKeyDerivation = std::move(derivation); }
 } // namespace aescrypt_testing

@@ -20,6 +20,8 @@
 //
 //   Passwords are UTF-8 text; they never leave the process and are wiped from
 //   the working buffers after use. Random IVs and keys come from RAND_bytes.
+//   libcrypto is opened at the first use (cryptolib.h); when it cannot be,
+//   whatever needs it is CryptoError, whose text then names the reason.
 //
 // Every function returns AesCryptStatus::Ok on success and another value on
 // failure; AesCryptStatusText gives a short English description for logs.

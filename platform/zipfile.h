@@ -13,6 +13,9 @@
 //   extraction leaves no partial file. A written archive is built in memory
 //   and saved the same way.
 //
+//   libzip is opened at the first use (lazylib.h); when it cannot be, what
+//   reads an archive fails as Open and what writes one as Write.
+//
 //   Every function returns ZipError::None on success.
 #pragma once
 

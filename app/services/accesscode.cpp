@@ -1,12 +1,11 @@
 // Stored form of the service-mode access code; see accesscode.h.
 #include "app/services/accesscode.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include "platform/cryptolib.h"
 
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -79,19 +78,22 @@ std::optional<Parsed> Parse(std::string_view stored) {
   return p;
 }
 
-bool Derive(std::string_view sha256Hex, const std::vector<unsigned char>& salt, int iterations,
+bool Derive(const CryptoFns& c, std::string_view sha256Hex, const std::vector<unsigned char>& salt, int iterations,
             std::array<unsigned char, kKeySize>& key) {
-  return PKCS5_PBKDF2_HMAC(sha256Hex.data(), static_cast<int>(sha256Hex.size()), salt.data(),
-                           static_cast<int>(salt.size()), iterations, EVP_sha256(), static_cast<int>(key.size()),
-                           key.data()) == 1;
+  return c.PKCS5_PBKDF2_HMAC(sha256Hex.data(), static_cast<int>(sha256Hex.size()), salt.data(),
+                             static_cast<int>(salt.size()), iterations, c.EVP_sha256(), static_cast<int>(key.size()),
+                             key.data()) == 1;
 }
 
 }  // namespace
 
 std::string AccessCodeSha256(std::string_view code) {
+  const CryptoFns* c = CryptoLib().Get();
+  if (c == nullptr) return {};
   std::array<unsigned char, kSha256Size> digest{};
   unsigned int len = 0;
-  if (EVP_Digest(code.data(), code.size(), digest.data(), &len, EVP_sha256(), nullptr) != 1 || len != digest.size())
+  if (c->EVP_Digest(code.data(), code.size(), digest.data(), &len, c->EVP_sha256(), nullptr) != 1 ||
+      len != digest.size())
     return {};
   return LowerHex(digest.data(), digest.size());
 }
@@ -102,30 +104,34 @@ bool IsAccessCodeSha256(std::string_view stored) { return HexBytes(stored, kSha2
 
 std::string MakeAccessCodeHash(std::string_view sha256Hex, int iterations) {
   const auto digest = HexBytes(sha256Hex, kSha256Size);
-  if (!digest || iterations < 1 || iterations > kAccessCodeMaxIterations) return {};
+  const CryptoFns* c = CryptoLib().Get();
+  if (!digest || iterations < 1 || iterations > kAccessCodeMaxIterations || c == nullptr) return {};
   const std::string lower = LowerHex(digest->data(), digest->size());
   std::vector<unsigned char> salt(kSaltSize);
   std::array<unsigned char, kKeySize> key{};
-  if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1 || !Derive(lower, salt, iterations, key)) return {};
+  if (c->RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1 || !Derive(*c, lower, salt, iterations, key))
+    return {};
   std::string out(kScheme);
   out += '$' + std::to_string(iterations) + '$' + LowerHex(salt.data(), salt.size()) + '$' +
          LowerHex(key.data(), key.size());
-  OPENSSL_cleanse(key.data(), key.size());
+  ::explicit_bzero(key.data(), key.size());
   return out;
 }
 
 bool AccessCodeMatches(std::string_view stored, std::string_view code) {
+  const CryptoFns* lib = CryptoLib().Get();
   const std::string typed = AccessCodeSha256(code);
-  if (typed.empty()) return false;
+  if (lib == nullptr || typed.empty()) return false;
+  const CryptoFns& c = *lib;
   if (const auto legacy = HexBytes(stored, kSha256Size)) {
     const auto mine = HexBytes(typed, kSha256Size);
-    return CRYPTO_memcmp(legacy->data(), mine->data(), kSha256Size) == 0;
+    return c.CRYPTO_memcmp(legacy->data(), mine->data(), kSha256Size) == 0;
   }
   const auto p = Parse(stored);
   std::array<unsigned char, kKeySize> key{};
-  if (!p || !Derive(typed, p->salt, p->iterations, key)) return false;
-  const bool same = CRYPTO_memcmp(key.data(), p->key.data(), kKeySize) == 0;
-  OPENSSL_cleanse(key.data(), key.size());
+  if (!p || !Derive(c, typed, p->salt, p->iterations, key)) return false;
+  const bool same = c.CRYPTO_memcmp(key.data(), p->key.data(), kKeySize) == 0;
+  ::explicit_bzero(key.data(), key.size());
   return same;
 }
 

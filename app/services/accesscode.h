@@ -14,7 +14,9 @@
 //   the next save of the ini file replaces it (appstate.h).
 //
 //   Hex digits are read in either case and written in lower case. A check
-//   compares in constant time. Thread-safe.
+//   compares in constant time. libcrypto is opened at the first digest
+//   (platform/cryptolib.h); without it no digest is made (empty) and no code
+//   matches, so a stored value is never replaced by a broken one. Thread-safe.
 #pragma once
 
 #include <string>

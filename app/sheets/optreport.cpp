@@ -11,6 +11,7 @@
 #include "app/services/ui_services.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
+#include "platform/lazylib.h"
 #include "platform/readfile.h"
 
 #include <sqlite3.h>
@@ -55,51 +56,83 @@ std::span<const std::uint8_t> MuFamilyDefaults(const DefTables& t, std::int32_t 
   return t.MuDefTable.Column(mode >= 3 && mode <= 6 ? mode - 3 : 3);
 }
 
-// ---- SQLite ----
+// ---- SQLite, opened at the first use (platform/lazylib.h) ----
 
-struct DbClose {
-  void operator()(sqlite3* db) const { sqlite3_close(db); }
+#define KIPTEL_SQLITE_FUNCTIONS(X)                                                                    \
+  X(sqlite3_open_v2) X(sqlite3_close) X(sqlite3_busy_timeout) X(sqlite3_errmsg) X(sqlite3_exec)      \
+  X(sqlite3_free) X(sqlite3_prepare_v2) X(sqlite3_finalize) X(sqlite3_reset) X(sqlite3_bind_text)    \
+  X(sqlite3_step) X(sqlite3_column_text) X(sqlite3_column_bytes)
+
+struct SqliteFns {
+  KIPTEL_SQLITE_FUNCTIONS(KIPTEL_LAZY_FIELD)
 };
+
+LazyLib<SqliteFns>& SqliteLib() {
+  static LazyLib<SqliteFns> lib(KIPTEL_SQLITE_SONAME, [](LazyBinder& binder, SqliteFns& table) {
+    KIPTEL_SQLITE_FUNCTIONS(KIPTEL_LAZY_BIND)
+  });
+  return lib;
+}
+
 struct StmtFinalize {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+  const SqliteFns* api = nullptr;
+  void operator()(sqlite3_stmt* s) const { api->sqlite3_finalize(s); }
 };
-using Db = std::unique_ptr<sqlite3, DbClose>;
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
 
-[[noreturn]] void Fail(sqlite3* db, const std::string& what) {
-  throw ParamDbError(what + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory"));
-}
-
-Db OpenDb(const std::filesystem::path& path, int flags) {
-  sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
-  Db db(raw);
-  if (rc != SQLITE_OK) Fail(raw, "cannot open the parameter database " + path.string());
-  sqlite3_busy_timeout(raw, 2000);
-  return db;
-}
-
-void Exec(sqlite3* db, const std::string& sql) {
-  char* err = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-    const std::string msg = err != nullptr ? err : "error";
-    sqlite3_free(err);
-    throw ParamDbError("parameter database: " + msg);
+// One connection to the parameter database. Every failure throws ParamDbError.
+class Db {
+ public:
+  // Opens `path`; without libsqlite3 the failure names why it is missing.
+  Db(const std::filesystem::path& path, int flags) {
+    const SqliteFns* lib = SqliteLib().Get();
+    const std::string what = "cannot open the parameter database " + path.string();
+    if (lib == nullptr) throw ParamDbError(what + ": " + SqliteLib().Reason());
+    api_ = lib;
+    if (api_->sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+      const std::string why = what + ": " + Error();
+      api_->sqlite3_close(db_);  // a failed open may still hold a handle
+      throw ParamDbError(why);
+    }
+    api_->sqlite3_busy_timeout(db_, 2000);
   }
-}
+  ~Db() { api_->sqlite3_close(db_); }
+  Db(const Db&) = delete;
+  Db& operator=(const Db&) = delete;
 
-Stmt Prepare(sqlite3* db, const std::string& sql) {
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) Fail(db, "parameter database");
-  return Stmt(raw);
-}
+  const SqliteFns& api() const { return *api_; }
 
-std::string ColumnText(sqlite3_stmt* s, int col) {
-  const unsigned char* t = sqlite3_column_text(s, col);
-  if (t == nullptr) return {};
-  return Utf8ToCp932Lossy(std::string_view(reinterpret_cast<const char*>(t),
-                                           static_cast<std::size_t>(sqlite3_column_bytes(s, col))));
-}
+  std::string Error() const { return db_ != nullptr ? api_->sqlite3_errmsg(db_) : "out of memory"; }
+  [[noreturn]] void Fail(const std::string& what) const { throw ParamDbError(what + ": " + Error()); }
+
+  void Exec(const std::string& sql) const {
+    char* err = nullptr;
+    if (api_->sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+      const std::string msg = err != nullptr ? err : "error";
+      api_->sqlite3_free(err);
+      throw ParamDbError("parameter database: " + msg);
+    }
+  }
+  // Runs `sql` and forgets any failure (the rollback of a failed transaction).
+  void ExecQuietly(const char* sql) const { api_->sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+
+  Stmt Prepare(const std::string& sql) const {
+    sqlite3_stmt* raw = nullptr;
+    if (api_->sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) Fail("parameter database");
+    return Stmt(raw, {api_});
+  }
+
+  std::string ColumnText(sqlite3_stmt* s, int col) const {
+    const unsigned char* t = api_->sqlite3_column_text(s, col);
+    if (t == nullptr) return {};
+    return Utf8ToCp932Lossy(std::string_view(reinterpret_cast<const char*>(t),
+                                             static_cast<std::size_t>(api_->sqlite3_column_bytes(s, col))));
+  }
+
+ private:
+  const SqliteFns* api_ = nullptr;
+  sqlite3* db_ = nullptr;
+};
 
 // The last `n` characters of `prefix` + text (text + "00" cut to two, etc.).
 std::string LastOf(const std::string& prefix, const std::string& text, std::size_t n) {
@@ -215,10 +248,10 @@ void EnsureParamDb(const std::filesystem::path& db) {
   tmp += ".tmp" + std::to_string(::getpid());
   std::filesystem::remove(tmp, ec);
   try {
-    Db conn = OpenDb(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    Exec(conn.get(), "BEGIN");
-    Exec(conn.get(), sql.str());
-    Exec(conn.get(), "COMMIT");
+    const Db conn(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    conn.Exec("BEGIN");
+    conn.Exec(sql.str());
+    conn.Exec("COMMIT");
   } catch (...) {
     std::filesystem::remove(tmp, ec);
     throw;
@@ -235,27 +268,28 @@ void WriteOptionTable(const std::filesystem::path& db, OptionFamily family,
                       const std::vector<OptionWorkEntry>& work) {
   const char* table = OptionTableName(family);
   if (table == nullptr) throw ParamDbError("no option table for this protocol");
-  Db conn = OpenDb(db, SQLITE_OPEN_READWRITE);
+  const Db conn(db, SQLITE_OPEN_READWRITE);
+  const SqliteFns& api = conn.api();
   const std::string t = table;
-  Exec(conn.get(), "BEGIN IMMEDIATE");
+  conn.Exec("BEGIN IMMEDIATE");
   try {
-    Exec(conn.get(), "UPDATE " + t + " SET Ch1='  ',Ch2='  ',Ch3='  ',Ch4='  ',MCUA='  ' ");
-    Stmt up = Prepare(conn.get(), "UPDATE " + t + " SET Ch1=?1,Ch2=?2,Ch3=?3,Ch4=?4,MCUA=?5 WHERE Offset=?6");
+    conn.Exec("UPDATE " + t + " SET Ch1='  ',Ch2='  ',Ch3='  ',Ch4='  ',MCUA='  ' ");
+    Stmt up = conn.Prepare("UPDATE " + t + " SET Ch1=?1,Ch2=?2,Ch3=?3,Ch4=?4,MCUA=?5 WHERE Offset=?6");
     for (const OptionWorkEntry& e : work) {
       if (e.mcua.empty()) continue;
       std::array<std::string, 6> v;
       for (std::size_t i = 0; i < 4; ++i) v[i] = LastOf("00", e.ch[i], 2);
       v[4] = LastOf("00", e.mcua, 2);
       v[5] = LastOf("0000", e.offset, 4);
-      sqlite3_reset(up.get());
+      api.sqlite3_reset(up.get());
       for (int i = 0; i < 6; ++i)
-        sqlite3_bind_text(up.get(), i + 1, v[static_cast<std::size_t>(i)].c_str(), -1, SQLITE_TRANSIENT);
-      if (sqlite3_step(up.get()) != SQLITE_DONE) Fail(conn.get(), "parameter database");
+        api.sqlite3_bind_text(up.get(), i + 1, v[static_cast<std::size_t>(i)].c_str(), -1, SQLITE_TRANSIENT);
+      if (api.sqlite3_step(up.get()) != SQLITE_DONE) conn.Fail("parameter database");
     }
     up.reset();
-    Exec(conn.get(), "COMMIT");
+    conn.Exec("COMMIT");
   } catch (...) {
-    sqlite3_exec(conn.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    conn.ExecQuietly("ROLLBACK");
     throw;
   }
 }
@@ -263,22 +297,21 @@ void WriteOptionTable(const std::filesystem::path& db, OptionFamily family,
 std::vector<OptionReportRow> ReadOptionTable(const std::filesystem::path& db, OptionFamily family) {
   const char* table = OptionTableName(family);
   if (table == nullptr) throw ParamDbError("no option table for this protocol");
-  Db conn = OpenDb(db, SQLITE_OPEN_READONLY);
-  Stmt q = Prepare(conn.get(), std::string("SELECT Kouban,ParamName,ParamName2,Offset,MCUA,Ch1,Ch2,Ch3,Ch4 FROM ") +
-                                   table);
+  const Db conn(db, SQLITE_OPEN_READONLY);
+  Stmt q = conn.Prepare(std::string("SELECT Kouban,ParamName,ParamName2,Offset,MCUA,Ch1,Ch2,Ch3,Ch4 FROM ") + table);
   std::vector<OptionReportRow> rows;
   int rc;
-  while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+  while ((rc = conn.api().sqlite3_step(q.get())) == SQLITE_ROW) {
     OptionReportRow r;
-    r.kouban = ColumnText(q.get(), 0);
-    r.paramName = ColumnText(q.get(), 1);
-    r.paramName2 = ColumnText(q.get(), 2);
-    r.offset = ColumnText(q.get(), 3);
-    r.mcua = ColumnText(q.get(), 4);
-    for (int i = 0; i < 4; ++i) r.ch[static_cast<std::size_t>(i)] = ColumnText(q.get(), 5 + i);
+    r.kouban = conn.ColumnText(q.get(), 0);
+    r.paramName = conn.ColumnText(q.get(), 1);
+    r.paramName2 = conn.ColumnText(q.get(), 2);
+    r.offset = conn.ColumnText(q.get(), 3);
+    r.mcua = conn.ColumnText(q.get(), 4);
+    for (int i = 0; i < 4; ++i) r.ch[static_cast<std::size_t>(i)] = conn.ColumnText(q.get(), 5 + i);
     rows.push_back(std::move(r));
   }
-  if (rc != SQLITE_DONE) Fail(conn.get(), "parameter database");
+  if (rc != SQLITE_DONE) conn.Fail("parameter database");
   return rows;
 }
 

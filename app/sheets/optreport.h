@@ -18,6 +18,9 @@
 //   the rows, with the title, to the report window, which shows them page by
 //   page and prints them.
 //
+//   libsqlite3 is opened at the first use of the database (platform/lazylib.h);
+//   without it the database functions throw ParamDbError naming the reason.
+//
 //   Texts are CP932 (the database itself holds UTF-8).
 #pragma once
 

@@ -23,6 +23,7 @@
 #include "app/services/process.h"
 #include "app/zgpkg/temp.h"
 #include "platform/cp932.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 
 namespace kiptel {
@@ -221,6 +222,27 @@ TEST_F(StartTest, UnusableTempFolderIsSaidOnce) {
   }
   std::ifstream kept(elsewhere / "system.conf");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+}
+
+// The libraries only some commands need are not mapped by a start (the
+// loader's own trace of every file it maps says so); they are opened at
+// their first use.
+TEST_F(StartTest, StartMapsNoLibraryOnlyACommandNeeds) {
+  const fs::path trace = root_ / "ld";
+  {
+    kiptel::testing::ScopedEnv debug("LD_DEBUG", "files");
+    kiptel::testing::ScopedEnv output("LD_DEBUG_OUTPUT", trace.string());
+    EXPECT_EQ(Run({}, "start.log"), 0);
+  }
+  std::string mapped;
+  for (const auto& e : fs::directory_iterator(root_))
+    if (e.path().filename().string().starts_with("ld.")) {
+      std::ifstream in(e.path());
+      mapped.append(std::istreambuf_iterator<char>(in), {});
+    }
+  ASSERT_NE(mapped.find("file=libQt6Widgets.so.6"), std::string::npos) << "no loader trace";
+  for (const char* soname : {KIPTEL_LIBCRYPTO_SONAME, KIPTEL_LIBZIP_SONAME, KIPTEL_SQLITE_SONAME})
+    EXPECT_EQ(mapped.find(std::string("file=") + soname), std::string::npos) << soname;
 }
 
 // Waits (with a generous bound) until the running copy has written its
