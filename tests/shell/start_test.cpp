@@ -226,7 +226,8 @@ TEST_F(StartTest, UnusableTempFolderIsSaidOnce) {
 
 // The libraries only some commands need are not mapped by a start (the
 // loader's own trace of every file it maps says so); they are opened at
-// their first use.
+// their first use. Nor does the main window load Qt's image-format plugins:
+// it shows no picture file.
 TEST_F(StartTest, StartMapsNoLibraryOnlyACommandNeeds) {
   const fs::path trace = root_ / "ld";
   {
@@ -243,6 +244,7 @@ TEST_F(StartTest, StartMapsNoLibraryOnlyACommandNeeds) {
   ASSERT_NE(mapped.find("file=libQt6Widgets.so.6"), std::string::npos) << "no loader trace";
   for (const char* soname : {KIPTEL_LIBCRYPTO_SONAME, KIPTEL_LIBZIP_SONAME, KIPTEL_SQLITE_SONAME})
     EXPECT_EQ(mapped.find(std::string("file=") + soname), std::string::npos) << soname;
+  EXPECT_EQ(mapped.find("/imageformats/"), std::string::npos);
 }
 
 // Waits (with a generous bound) until the running copy has written its
