@@ -14,6 +14,7 @@
 #include "app/services/textutil.h"
 #include "app/setupdata/transfer.h"
 #include "platform/atomicfile.h"
+#include "platform/readfile.h"
 
 namespace kiptel {
 
@@ -99,24 +100,21 @@ fs::path MakeTempFileName() {
 }
 
 Flag16 SendTauFromBlocks(TauFromCtx& t, const fs::path& file, std::int32_t channelNumber) {
-  std::ifstream in(file, std::ios::binary);
-  std::error_code ec;
-  const auto size = fs::file_size(file, ec);
-  if (!in || ec) {
+  std::vector<std::uint8_t> image;
+  if (ReadRegularFile(file, kTauMaxFileSize, image) != FileReadStatus::Ok) {
     Notice(t, kTauOpenFailed);
     return -1;
   }
-  const std::uintmax_t n = size / kTauRecordSize;
-  t.hooks.ProgressStart(static_cast<std::int16_t>(std::min<std::uintmax_t>(n, 32767)), 0, kProgressWriting);
+  return SendTauFromBlocks(t, image, channelNumber);
+}
+
+Flag16 SendTauFromBlocks(TauFromCtx& t, std::span<const std::uint8_t> image, std::int32_t channelNumber) {
+  const std::size_t n = image.size() / kTauRecordSize;
+  t.hooks.ProgressStart(static_cast<std::int16_t>(std::min<std::size_t>(n, 32767)), 0, kProgressWriting);
   Flag16 result = 0;
   std::array<std::uint8_t, kTauRecordSize> record{};
-  for (std::uintmax_t i = 0; i < n; ++i) {
-    in.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(record.size()));
-    if (in.gcount() != static_cast<std::streamsize>(record.size())) {
-      Notice(t, Hex4(record[0]) + kTauBlockReadFailed);
-      result = -1;
-      break;
-    }
+  for (std::size_t i = 0; i < n; ++i) {
+    std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(i * kTauRecordSize), kTauRecordSize, record.begin());
     std::array<std::uint8_t, 3> rc{};
     bool accepted = false;
     for (int attempt = 0; attempt < kTauSendTries && !accepted; ++attempt) {
@@ -177,13 +175,15 @@ void LoadTauFrom(TauFromCtx& t, Flag16 check, std::int16_t slot, std::int16_t ch
   pick.filter = kTauFileFilter;
   const auto chosen = t.dialogs->File(pick);
   if (!chosen || chosen->empty()) return;
+  // The whole file is read here, before any device step, and the load sends
+  // what was read: a file changed or swapped afterwards plays no part.
   const fs::path file = *chosen;
-  std::error_code ec;
-  const auto size = fs::file_size(file, ec);
-  if (ec || size % kTauRecordSize != 0) {
+  std::vector<std::uint8_t> image;
+  if (ReadRegularFile(file, kTauMaxFileSize, image) != FileReadStatus::Ok || image.size() % kTauRecordSize != 0) {
     Error(t, kTauBadFile);
     return;
   }
+  std::error_code ec;
 
   t.hooks.ShowBusy(kTauBusy);
   const fs::path temp = MakeTempFileName();
@@ -218,7 +218,7 @@ void LoadTauFrom(TauFromCtx& t, Flag16 check, std::int16_t slot, std::int16_t ch
         Error(t, kTauConnectFailed);
       } else {
         connected = true;
-        loaded = SendTauFromBlocks(t, file, channel + 1) == 0;
+        loaded = SendTauFromBlocks(t, image, channel + 1) == 0;
       }
     }
 

@@ -60,8 +60,16 @@ void ApplyTauLoadSetting(std::span<std::uint8_t, kTauBlockSize> block);
 // the board first (maintenance menu), 0 asks the user (service menu).
 void LoadTauFrom(TauFromCtx& t, Flag16 check, std::int16_t slot, std::int16_t channel);
 
-// Sends the file's records with channel number 1..4; 0 when every record was
-// accepted (02 30 00 within three sends), -1 otherwise (the reason shown).
+// The largest firmware file taken: as many records as the progress counter
+// can count.
+inline constexpr std::size_t kTauMaxFileSize = 32767 * kTauRecordSize;
+
+// Sends the firmware image's records with channel number 1..4; 0 when every
+// record was accepted (02 30 00 within three sends), -1 otherwise (the reason
+// shown). Bytes after the last whole record are not sent.
+Flag16 SendTauFromBlocks(TauFromCtx& t, std::span<const std::uint8_t> image, std::int32_t channelNumber);
+// The same for the firmware file `file` (a regular file of at most
+// kTauMaxFileSize bytes, else kTauOpenFailed is shown and -1 returned).
 Flag16 SendTauFromBlocks(TauFromCtx& t, const std::filesystem::path& file, std::int32_t channelNumber);
 
 // A new empty file "tmpXXXXXX" (mode 0600) in the system's temporary folder;

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 
 #include "app/setupdata/taufrom.h"
 #include "tests/setupdata/transfer_fixture.h"
@@ -73,18 +75,68 @@ TEST(TauFrom, RefusesABoardThatIsNotInsDirect) {
   EXPECT_EQ(e.ui.dialogs.messages()[0].title, "title");
 }
 
-TEST(TauFrom, FileOfAWrongLengthIsRefusedBeforeAnythingIsSent) {
+// A file that cannot be a firmware image is refused before any device step:
+// a length that is no whole number of records, more records than are taken,
+// and names that are no regular file (a FIFO is not waited on).
+TEST(TauFrom, FileThatIsNoFirmwareImageIsRefusedBeforeAnythingIsSent) {
+  const std::function<fs::path(const fs::path&)> files[] = {
+      [](const fs::path& dir) { return FirmwareFile(dir, 2055); },
+      [](const fs::path& dir) {
+        const fs::path p = dir / "huge.bin";
+        std::ofstream(p, std::ios::binary).close();
+        fs::resize_file(p, kTauMaxFileSize + kTauRecordSize);  // sparse: nothing is written
+        return p;
+      },
+      [](const fs::path& dir) {
+        const fs::path p = dir / "fifo.bin";
+        EXPECT_EQ(mkfifo(p.c_str(), 0600), 0);
+        return p;
+      },
+      [](const fs::path& dir) {
+        fs::create_directories(dir / "folder.bin");
+        return dir / "folder.bin";
+      },
+  };
+  for (const auto& make : files) {
+    TauEnv e;
+    const fs::path chosen = make(e.folder.path);
+    e.ui.dialogs.ExpectMessage(kAnswerYes);  // the service menu's question
+    e.ui.dialogs.ExpectFile(chosen.string());
+    e.ui.dialogs.ExpectMessage(kAnswerOk);
+    LoadTauFrom(e.tau, 0, 4, 0);
+    EXPECT_TRUE(e.dev.calls().empty()) << chosen;
+    EXPECT_EQ(e.Texts(), (Names{kTauAskStart, kTauBadFile})) << chosen;
+    EXPECT_EQ(e.ui.dialogs.messages()[0].defaultButton, 1);
+    const auto& file = e.ui.dialogs.calls()[1].file;
+    EXPECT_EQ(file.filter, kTauFileFilter);
+    EXPECT_EQ(file.initialFolder, (e.folder.path / "Pgm").string());
+  }
+}
+
+// The load sends the image as it was read when it was checked: a file
+// rewritten once the device work has begun plays no part.
+TEST(TauFrom, FileChangedAfterItsCheckDoesNotReachTheBoard) {
+  struct RewritingHooks : RecordingHooks {
+    fs::path file;
+    void ShowBusy(const std::string& text) override {
+      RecordingHooks::ShowBusy(text);
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(3 * kTauRecordSize, '\xEE');
+    }
+  };
   TauEnv e;
-  e.ui.dialogs.ExpectMessage(kAnswerYes);  // the service menu's question
-  e.ui.dialogs.ExpectFile(FirmwareFile(e.folder.path, 2055).string());
-  e.ui.dialogs.ExpectMessage(kAnswerOk);
-  LoadTauFrom(e.tau, 0, 4, 0);
-  EXPECT_TRUE(e.dev.calls().empty());
-  EXPECT_EQ(e.Texts(), (Names{kTauAskStart, kTauBadFile}));
-  EXPECT_EQ(e.ui.dialogs.messages()[0].defaultButton, 1);
-  const auto& file = e.ui.dialogs.calls()[1].file;
-  EXPECT_EQ(file.filter, kTauFileFilter);
-  EXPECT_EQ(file.initialFolder, (e.folder.path / "Pgm").string());
+  RewritingHooks hooks;
+  hooks.file = FirmwareFile(e.folder.path, 2 * kTauRecordSize);
+  TauFromCtx tau{e.app, e.setup, &e.dev, hooks, &e.ui.dialogs};
+  e.InsBoard();
+  e.dev.Fill("LGetComData", std::vector<std::uint8_t>(kTauBlockSize, 0x41));
+  e.ui.dialogs.ExpectFile(hooks.file.string());
+  e.ui.dialogs.AnswerAllMessages(kAnswerOk);
+  LoadTauFrom(tau, -1, 4, 0);
+  const auto sent = e.Calls("LSetProgLoad");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].data.at(0), 1);
+  EXPECT_EQ(sent[1].data.at(0), 2);
+  EXPECT_EQ(e.Texts().back(), kTauDone);
 }
 
 struct LoadCase {
