@@ -346,12 +346,6 @@ void LongOpFrame::ShowSlotErrorList(const QString& text, SlotFlagArray& failed) 
   BringMainToFront();
 }
 
-void LongOpFrame::CheckUnitAddr(const SlotFlagArray& forced) {
-  const std::string text = UnitAddrNoticeText(forced);
-  if (!text.empty()) Dialogs::Message(host_.main, FromCp932(text), AppTitle());
-  BringMainToFront();
-}
-
 LongOpScope::LongOpScope(LongOpFrame& frame, const QString& busyText) : frame_(frame) {
   frame_.ShowBusy(busyText);
   frame_.SetWaitState(false);

@@ -105,7 +105,6 @@ class LongOpFrame : public QObject {
   void ShowResultAndReset(int modelKind, const SlotFlagArray& selected, const SlotFlagArray& failed,
                           std::array<std::int16_t, 16>& restart, const std::function<std::int32_t(int)>& resetSlot);
   void ShowSlotErrorList(const QString& text, SlotFlagArray& failed);
-  void CheckUnitAddr(const SlotFlagArray& forced);
 
   void BringMainToFront();
   QString AppTitle() const;
