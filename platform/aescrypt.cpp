@@ -4,6 +4,7 @@
 #include "platform/atomicfile.h"
 #include "platform/cryptolib.h"
 #include "platform/readfile.h"
+#include "platform/wipe.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,17 +23,11 @@ constexpr char kCreator[] = "Kiptel2";
 thread_local aescrypt_testing::RandomSource tRandomSource;
 thread_local aescrypt_testing::KeyDerivation tKeyDerivation;
 
-// Secrets are wiped without libcrypto, which may be the very thing missing
-// (an empty buffer may have no address at all).
-void Wipe(void* buffer, std::size_t size) {
-  if (size != 0) ::explicit_bzero(buffer, size);
-}
-
 // Wipes a buffer when it goes out of scope.
 template <typename T>
 struct Wiper {
   T& buffer;
-  ~Wiper() { Wipe(buffer.data(), buffer.size()); }
+  ~Wiper() { WipeSecret(buffer.data(), buffer.size()); }
 };
 
 bool FillRandom(const CryptoFns& c, std::uint8_t* buffer, std::size_t size) {
@@ -105,12 +100,12 @@ bool DeriveKey(const CryptoFns& c, const std::uint8_t* iv1, const std::vector<st
   std::memcpy(digest, iv1, kBlock);
   for (int round = 0; round < kKeyRounds; ++round) {
     if (!Sha256(c, digest, sizeof digest, password16.data(), password16.size(), digest)) {
-      Wipe(digest, sizeof digest);
+      WipeSecret(digest, sizeof digest);
       return false;
     }
   }
   std::memcpy(key, digest, kKeySize);
-  Wipe(digest, sizeof digest);
+  WipeSecret(digest, sizeof digest);
   return true;
 }
 
@@ -193,8 +188,8 @@ AesCryptStatus AesCryptEncrypt(const std::vector<std::uint8_t>& plain, std::stri
     std::uint8_t* a;
     std::uint8_t* b;
     ~Cleanse() {
-      Wipe(a, kBlock + kKeySize);
-      Wipe(b, kKeySize);
+      WipeSecret(a, kBlock + kKeySize);
+      WipeSecret(b, kKeySize);
     }
   } cleanse{inner, key1};
   if (!FillRandom(*c, iv1, kBlock) || !FillRandom(*c, inner, kBlock) || !FillRandom(*c, inner + kBlock, kKeySize))
@@ -278,8 +273,8 @@ AesCryptStatus AesCryptDecrypt(const std::uint8_t* data, std::size_t size, std::
     std::uint8_t* a;
     std::uint8_t* b;
     ~Cleanse() {
-      Wipe(a, kKeySize);
-      Wipe(b, kBlock + kKeySize);
+      WipeSecret(a, kKeySize);
+      WipeSecret(b, kBlock + kKeySize);
     }
   } cleanse{key1, inner};
   if (!(tKeyDerivation ? tKeyDerivation(iv1, pw16, key1) : DeriveKey(*c, iv1, pw16, key1)))
@@ -293,14 +288,14 @@ AesCryptStatus AesCryptDecrypt(const std::uint8_t* data, std::size_t size, std::
 
   std::vector<std::uint8_t> work(body);
   if (!Cbc(*c, false, inner + kBlock, inner, cipher, body, work.data())) {
-    Wipe(work.data(), work.size());
+    WipeSecret(work.data(), work.size());
     return AesCryptStatus::CryptoError;
   }
   if (tail != 0) {
-    Wipe(work.data() + body - kBlock + tail, kBlock - tail);
+    WipeSecret(work.data() + body - kBlock + tail, kBlock - tail);
     work.resize(body - kBlock + tail);
   }
-  Wipe(plain.data(), plain.size());
+  WipeSecret(plain.data(), plain.size());
   plain.swap(work);
   return AesCryptStatus::Ok;
 }

@@ -6,6 +6,7 @@
 #include "app/services/errmsg.h"
 #include "app/services/ui_services.h"
 #include "platform/aescrypt.h"
+#include "platform/wipe.h"
 #include "platform/cp932.h"
 
 namespace kiptel {
@@ -25,12 +26,6 @@ void Tell(const AppState& app, const std::string& text) {
   req.text = text;
   req.title = app.AppTitle;
   Ui().dialogs->Message(req);
-}
-
-void Wipe(std::string& s) {
-  volatile char* p = s.data();
-  for (std::size_t k = 0; k < s.size(); ++k) p[k] = 0;
-  s.clear();
 }
 
 bool IsRegularFile(const std::string& name) {
@@ -55,7 +50,7 @@ std::string JournalPassword(const std::string& cipherKey) {
     ++chars;
   }
   std::string out = s.substr(0, pos);
-  Wipe(s);
+  WipeSecret(s);
   return out;
 }
 
@@ -101,12 +96,12 @@ JournalDecryptResult DecryptJournalFile(const AppState& app, const std::string& 
     return JournalDecryptResult::NoKey;
   }
   std::string password = JournalPassword(key);
-  Wipe(key);
+  WipeSecret(key);
   // The format takes the password as text; the key is CP932.
   std::string utf8 = Cp932ToUtf8Lossy(password);
-  Wipe(password);
+  WipeSecret(password);
   const AesCryptStatus st = AesCryptDecryptFile(std::filesystem::path(encrypted), std::filesystem::path(decrypted), utf8);
-  Wipe(utf8);
+  WipeSecret(utf8);
   if (st != AesCryptStatus::Ok) {
     Tell(app, kFailedText);
     return JournalDecryptResult::Failed;

@@ -57,12 +57,6 @@ std::string Masked(const std::string& password) { return password.empty() ? std:
 
 }  // namespace
 
-void WipeText(std::string& s) {
-  volatile char* p = s.data();
-  for (std::size_t k = 0; k < s.size(); ++k) p[k] = 0;
-  s.clear();
-}
-
 std::string GetInfoStr(int slot, const std::tm& now) {
   std::string name = GetSlotName(slot);
   name = PadColumns(name.substr(0, 5), 5);
@@ -121,7 +115,7 @@ int CheckSecurityInput(int tab, const std::string& p0, const std::string& p1) {
 }
 
 SecuritySession::~SecuritySession() {
-  WipeText(lastPassword_);
+  WipeSecret(lastPassword_);
 }
 
 void SecuritySession::SetLog(const std::string& line) {
@@ -185,14 +179,14 @@ std::optional<SecuritySession::Outcome> SecuritySession::Request(AppState& app, 
   sendText2.reserve(3 * kSecurityRequestSize + 1);
   sendText1 = text1;
   sendText2 = text2;
-  WipeText(text1);
-  WipeText(text2);
+  WipeSecret(text1);
+  WipeSecret(text2);
   Outcome out;
   out.code = SendSecurityRequest(slot, kind, lock, sendText1, sendText2);
   SetLog("R.C.: " + GetRcStr(out.code));
   if (tab < 3) {
     if (out.code == 0) {
-      WipeText(lastPassword_);
+      WipeSecret(lastPassword_);
       lastPassword_ = p1;
     }
   } else {
@@ -200,8 +194,8 @@ std::optional<SecuritySession::Outcome> SecuritySession::Request(AppState& app, 
     SetLog("LockMode: " + LockBitHex(out.lockBits));
   }
   if (app.ServiceMode != 0) SetLog(ServiceDumpLines(sendText1, sendText2));
-  WipeText(sendText1);
-  WipeText(sendText2);
+  WipeSecret(sendText1);
+  WipeSecret(sendText2);
   return out;
 }
 

@@ -27,6 +27,7 @@
 #include "app/services/appstate.h"
 #include "app/setupdata/slot_state.h"
 #include "platform/cp932.h"
+#include "platform/wipe.h"
 
 namespace kiptel {
 
@@ -58,9 +59,6 @@ std::string LockBitHex(std::uint8_t bits);
 // may be empty), 2 the new password equals the old one. Tab 3 always 0.
 int CheckSecurityInput(int tab, const std::string& p0, const std::string& p1);
 
-// Overwrites and empties a text that held a password.
-void WipeText(std::string& s);
-
 class SecuritySession {
  public:
   SecuritySession() = default;
@@ -73,7 +71,7 @@ class SecuritySession {
   // Appends CR LF (unless the log is empty) and the line.
   void SetLog(const std::string& line);
   // "クリア": forgets the last password.
-  void ForgetPassword() { WipeText(lastPassword_); }
+  void ForgetPassword() { WipeSecret(lastPassword_); }
 
   struct Outcome {
     std::int32_t code = 0;

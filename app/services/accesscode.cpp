@@ -2,10 +2,10 @@
 #include "app/services/accesscode.h"
 
 #include "platform/cryptolib.h"
+#include "platform/wipe.h"
 
 #include <array>
 #include <charconv>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -114,7 +114,7 @@ std::string MakeAccessCodeHash(std::string_view sha256Hex, int iterations) {
   std::string out(kScheme);
   out += '$' + std::to_string(iterations) + '$' + LowerHex(salt.data(), salt.size()) + '$' +
          LowerHex(key.data(), key.size());
-  ::explicit_bzero(key.data(), key.size());
+  WipeSecret(key.data(), key.size());
   return out;
 }
 
@@ -131,7 +131,7 @@ bool AccessCodeMatches(std::string_view stored, std::string_view code) {
   std::array<unsigned char, kKeySize> key{};
   if (!p || !Derive(c, typed, p->salt, p->iterations, key)) return false;
   const bool same = c.CRYPTO_memcmp(key.data(), p->key.data(), kKeySize) == 0;
-  ::explicit_bzero(key.data(), key.size());
+  WipeSecret(key.data(), key.size());
   return same;
 }
 

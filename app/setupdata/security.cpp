@@ -6,16 +6,11 @@
 
 #include "app/services/appstate.h"
 #include "app/services/textutil.h"
+#include "platform/wipe.h"
 
 namespace kiptel {
 
 namespace {
-
-// Zeroes a buffer that held a password; the compiler may not drop it.
-void Wipe(std::uint8_t* p, std::size_t n) {
-  volatile std::uint8_t* v = p;
-  for (std::size_t k = 0; k < n; ++k) v[k] = 0;
-}
 
 void PutText(std::array<std::uint8_t, kSecurityRequestSize>& req, std::size_t lenAt, std::size_t fieldAt,
              const std::string& text) {
@@ -71,7 +66,7 @@ std::int32_t SendSecurityRequest(DeviceApi* device, const LanAddr& addr, std::in
   }
   text1 = HexDumpBytes(req.data(), req.size());
   text2 = HexDumpBytes(reply.data(), reply.size());
-  Wipe(req.data(), req.size());
+  WipeSecret(req.data(), req.size());
   return result;
 }
 

@@ -30,9 +30,9 @@ std::string FirstLine(const Bytes& bytes) {
 bool DecryptPasswordFile(const Bytes& file, const std::string& password, std::string& field) {
   Bytes plain;
   if (!Decrypt(file, password, plain)) return false;
-  WipeString(field);
+  WipeSecret(field);
   field = FirstLine(plain);
-  WipeBytes(plain);
+  WipeSecret(plain);
   return true;
 }
 
@@ -49,7 +49,7 @@ bool EncryptInPlace(std::optional<Bytes>& file, const std::string& password) {
   if (!file) return false;
   Bytes sealed;
   const bool ok = Encrypt(*file, password, sealed);
-  WipeBytes(*file);
+  WipeSecret(*file);
   if (!ok) return false;
   *file = std::move(sealed);
   return true;
@@ -60,7 +60,7 @@ bool EncryptPassword(const std::string& pw, const std::string& password, std::op
   Bytes plain(pw.begin(), pw.end());
   Bytes sealed;
   const bool ok = Encrypt(plain, password, sealed);
-  WipeBytes(plain);
+  WipeSecret(plain);
   if (ok) out = std::move(sealed);
   return ok;
 }
@@ -86,18 +86,6 @@ std::int32_t DecryptProtected(ZgCryptStateEntry& st, PackageFiles& files, const 
 }
 
 }  // namespace
-
-void WipeBytes(Bytes& b) {
-  volatile std::uint8_t* p = b.data();
-  for (std::size_t i = 0; i < b.size(); ++i) p[i] = 0;
-  b.clear();
-}
-
-void WipeString(std::string& s) {
-  volatile char* p = s.data();
-  for (std::size_t i = 0; i < s.size(); ++i) p[i] = 0;
-  s.clear();
-}
 
 std::int32_t ZgDecrypt(ZgCryptStateEntry& st, PackageFiles& files, const ZgDecryptOptions& o, bool& decrypted) {
   decrypted = false;

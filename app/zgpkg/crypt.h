@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/services/appstate.h"
+#include "platform/wipe.h"
 
 namespace kiptel {
 
@@ -83,8 +84,5 @@ std::int32_t ZgDecrypt(ZgCryptStateEntry& st, PackageFiles& files, const ZgDecry
 std::int32_t ZgEncrypt(const ZgCryptStateEntry& st, PackageFiles& files, ZgVariant variant,
                        const std::string& fixedPassword, bool& encrypted);
 
-// Wipes and empties a buffer that held a secret.
-void WipeBytes(Bytes& b);
-void WipeString(std::string& s);
 
 }  // namespace kiptel

@@ -122,11 +122,11 @@ std::int32_t ZtcpPackage::SetupFilePackage(std::int16_t slot, const fs::path& se
   WriteExpParamText(text, ZgPkg().ztcp[Index(slot)], true);
   PackageFiles files;
   files.system = Bytes(text.begin(), text.end());
-  WipeString(text);
+  WipeSecret(text);
   bool encrypted = false;
   const std::int32_t r = ZgEncrypt(st, files, ZgVariant::Tcp, App().ini.PackagePassword, encrypted);
   if (r != 0) {
-    if (files.system) WipeBytes(*files.system);
+    if (files.system) WipeSecret(*files.system);
     return r;
   }
   side = {{comp.encrypt, std::move(files.encrypt)}, {comp.access, std::move(files.access)},
@@ -153,7 +153,7 @@ std::int32_t ZtcpPackage::ReadSetupFilePackage(std::int16_t slot, const std::vec
   bool decrypted = false;
   const std::int32_t r = ZgDecrypt(crypt, files, options, decrypted);
   if (r == 0 && decrypted) LoadExpParamText(rec, AsText(*files.system));
-  if (files.system) WipeBytes(*files.system);
+  if (files.system) WipeSecret(*files.system);
   if (r != 0) return r;
   ZgPkg().ztcp[Index(slot)] = std::move(rec);
   ClearJournalKeys(ZgPkg(), slot);  // the key file of the setup file gives them again

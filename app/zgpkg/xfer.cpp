@@ -61,7 +61,7 @@ bool UnpackPackage(const fs::path& t, const fs::path& archive, bool tls, Package
 
 void Wipe(PackageFiles& f) {
   for (const MemberName& m : kMembers) {
-    if (f.*m.field) WipeBytes(*(f.*m.field));
+    if (f.*m.field) WipeSecret(*(f.*m.field));
   }
 }
 
@@ -142,7 +142,7 @@ std::int32_t ReceiveJournal(const ZgXferCtx& c, int slot, JournalKeyEntry& journ
   if (!got || AesCryptDecrypt(sealed.data(), sealed.size(), JournalTransferPassword(key), plain) != AesCryptStatus::Ok)
     return kZgDecryptText;
   ReadJtsText(journal, AsText(plain));
-  WipeBytes(plain);
+  WipeSecret(plain);
   return 0;
 }
 
@@ -154,10 +154,10 @@ std::int32_t SendJournal(const ZgXferCtx& c, int slot, const JournalKeyEntry& jo
   if (r != 0) return r;
   std::string text = JtsText(journal);
   Bytes plain(text.begin(), text.end());
-  WipeString(text);
+  WipeSecret(text);
   Bytes sealed;
   const bool ok = AesCryptEncrypt(plain, JournalTransferPassword(key), sealed) == AesCryptStatus::Ok;
-  WipeBytes(plain);
+  WipeSecret(plain);
   if (!ok || sealed.size() > kMaxJournal) return kZgEncryptText;
   const fs::path coded = c.tempDir / "CodedJTS.bin";
   if (!WriteSecretFile(coded, AsText(sealed))) return kZgEncryptText;
@@ -262,7 +262,7 @@ std::int32_t BuildTlsPackage(const ZgXferCtx& c, int slot, const fs::path& zip) 
 
   PackageFiles files;
   files.system = bytes(text);
-  WipeString(text);
+  WipeSecret(text);
   files.cert = std::move(cert);
   bool encrypted = false;
   std::int32_t r = ZgEncrypt((*c.crypt)[s], files, ZgVariant::Tls, c.fixedPassword, encrypted);
@@ -351,7 +351,7 @@ std::int32_t ZtcpWritePackage(const ZgXferCtx& c, int slot, int code) {
   }
   PackageFiles files;
   files.system = Bytes(text.begin(), text.end());
-  WipeString(text);
+  WipeSecret(text);
   bool encrypted = false;
   std::int32_t r = ZgEncrypt((*c.crypt)[s], files, ZgVariant::Tcp, c.fixedPassword, encrypted);
   if (r == 0 && !Pack(t, zip, files)) r = kZgNoText;

@@ -242,7 +242,7 @@ void SecurityWindow::OnSet(int tab) {
   std::tm now{};
   localtime_r(&t, &now);
   const auto out = session_.Request(App(), Setup(), tab, pw, GetLockBit(0), now);
-  for (auto& p : pw) WipeText(p);
+  for (auto& p : pw) WipeSecret(p);
   if (out && tab == 3) SetLockBit(1, out->lockBits);
   DispLog();
 }
