@@ -99,15 +99,6 @@ fs::path MakeTempFileName() {
   return name;
 }
 
-Flag16 SendTauFromBlocks(TauFromCtx& t, const fs::path& file, std::int32_t channelNumber) {
-  std::vector<std::uint8_t> image;
-  if (ReadRegularFile(file, kTauMaxFileSize, image) != FileReadStatus::Ok) {
-    Notice(t, kTauOpenFailed);
-    return -1;
-  }
-  return SendTauFromBlocks(t, image, channelNumber);
-}
-
 Flag16 SendTauFromBlocks(TauFromCtx& t, std::span<const std::uint8_t> image, std::int32_t channelNumber) {
   const std::size_t n = image.size() / kTauRecordSize;
   t.hooks.ProgressStart(static_cast<std::int16_t>(std::min<std::size_t>(n, 32767)), 0, kProgressWriting);
@@ -179,7 +170,12 @@ void LoadTauFrom(TauFromCtx& t, Flag16 check, std::int16_t slot, std::int16_t ch
   // what was read: a file changed or swapped afterwards plays no part.
   const fs::path file = *chosen;
   std::vector<std::uint8_t> image;
-  if (ReadRegularFile(file, kTauMaxFileSize, image) != FileReadStatus::Ok || image.size() % kTauRecordSize != 0) {
+  const FileReadStatus read = ReadRegularFile(file, kTauMaxFileSize, image);
+  if (read == FileReadStatus::Error) {
+    Error(t, kTauOpenFailed);  // the system refused to open or read it
+    return;
+  }
+  if (read != FileReadStatus::Ok || image.size() % kTauRecordSize != 0) {
     Error(t, kTauBadFile);
     return;
   }

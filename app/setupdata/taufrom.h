@@ -68,9 +68,6 @@ inline constexpr std::size_t kTauMaxFileSize = 32767 * kTauRecordSize;
 // record was accepted (02 30 00 within three sends), -1 otherwise (the reason
 // shown). Bytes after the last whole record are not sent.
 Flag16 SendTauFromBlocks(TauFromCtx& t, std::span<const std::uint8_t> image, std::int32_t channelNumber);
-// The same for the firmware file `file` (a regular file of at most
-// kTauMaxFileSize bytes, else kTauOpenFailed is shown and -1 returned).
-Flag16 SendTauFromBlocks(TauFromCtx& t, const std::filesystem::path& file, std::int32_t channelNumber);
 
 // A new empty file "tmpXXXXXX" (mode 0600) in the system's temporary folder;
 // empty when it cannot be made.

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <vector>
 #include <sys/stat.h>
 
 #include "app/setupdata/taufrom.h"
@@ -221,10 +223,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TauFrom, RefusedRecordIsReportedWithItsNumberAndResult) {
   TauEnv e;
-  const auto file = FirmwareFile(e.folder.path, 2054);
+  std::ifstream in(FirmwareFile(e.folder.path, 2054), std::ios::binary);
+  const std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(image.size(), 2054u);
   for (int k = 0; k < 3; ++k) e.dev.Fill("LSetProgLoad", kBad);
   e.ui.dialogs.AnswerAllMessages(kAnswerOk);
-  EXPECT_EQ(SendTauFromBlocks(e.tau, file, 1), -1);
+  EXPECT_EQ(SendTauFromBlocks(e.tau, image, 1), -1);
   EXPECT_EQ(e.Texts(), Names{std::string("0001") + kTauBlockLoadFailed + "02 31 05"});
   EXPECT_EQ(e.hooks.totals, std::vector<int>{2});
   EXPECT_EQ(e.hooks.steps, 0);
