@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/services/appstate.h"
+#include "app/services/filecause.h"
 #include "app/services/ui_services.h"
 #include "platform/cp932.h"
 
@@ -208,19 +209,7 @@ std::string AuthSlotNumberText(std::int32_t slot) {
   return buf;
 }
 
-std::string FileErrorText(int err) {
-  switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return Utf8ToCp932Lossy("ﾃﾞｨｽｸの空き容量が足りません。");
-    case EACCES:
-    case EPERM: return Utf8ToCp932Lossy("ｱｸｾｽが許可されていません。");
-    case EROFS: return Utf8ToCp932Lossy("読み取り専用の場所です。");
-    case ENOENT:
-    case ENOTDIR: return Utf8ToCp932Lossy("ﾌｫﾙﾀﾞまたはﾌｧｲﾙが見つかりません。");
-    default: return Utf8ToCp932Lossy(std::string(std::strerror(err)) + "。");
-  }
-}
+std::string FileErrorText(int err) { return FileCauseText(FailureOfErrno(err)); }
 
 void ShowErrMsg(std::int32_t code) {
   if (Ui().dialogs) {

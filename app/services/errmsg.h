@@ -44,9 +44,8 @@ std::string GetAuthErrText(std::int32_t code);
 // upper-case hexadecimal.
 std::string AuthSlotNumberText(std::int32_t slot);
 
-// Why a file could not be read or written, as the user reads it (CP932,
-// ending with "。"): a sentence for the common causes (a full disk, no
-// permission, a read-only place), otherwise the system's own text.
+// Why a file call failed with errno `err`, as the user reads it (CP932,
+// ending with "。"): the cause table of filecause.h.
 std::string FileErrorText(int err);
 
 // Shows GetErrMsg(code) (OK, no icon, title AppTitle) and brings the main

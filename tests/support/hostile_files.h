@@ -32,6 +32,9 @@ enum class Hostile {
   Fifo,        // a named pipe nobody writes into
   DevZero,     // a symbolic link to /dev/zero
   Huge,        // 50 MB (sparse): far larger than any file of its kind
+  Cut,         // the first half of `text`: a file cut short inside
+  Folder,      // an empty folder in the file's place
+  LinkLoop,    // a symbolic link that leads back to itself through a second one
 };
 
 inline const char* HostileName(Hostile h) {
@@ -42,6 +45,9 @@ inline const char* HostileName(Hostile h) {
     case Hostile::Fifo: return "fifo";
     case Hostile::DevZero: return "devzero";
     case Hostile::Huge: return "huge";
+    case Hostile::Cut: return "cut";
+    case Hostile::Folder: return "folder";
+    case Hostile::LinkLoop: return "linkloop";
   }
   return "?";
 }
@@ -61,7 +67,7 @@ inline std::string Utf16Of(const std::string& ascii) {
 // file's proper content, for the kinds made from it.
 inline void MakeHostile(const std::filesystem::path& path, Hostile kind, const std::string& text = {}) {
   std::error_code ec;
-  std::filesystem::remove(path, ec);
+  std::filesystem::remove_all(path, ec);
   switch (kind) {
     case Hostile::Empty: WriteBytes(path, ""); break;
     case Hostile::Random: {
@@ -77,6 +83,16 @@ inline void MakeHostile(const std::filesystem::path& path, Hostile kind, const s
     case Hostile::Huge: {
       WriteBytes(path, text);
       ASSERT_EQ(::truncate(path.c_str(), 50 * 1000 * 1000), 0) << path;
+      break;
+    }
+    case Hostile::Cut: WriteBytes(path, text.substr(0, text.size() / 2)); break;
+    case Hostile::Folder: std::filesystem::create_directory(path); break;
+    case Hostile::LinkLoop: {
+      std::filesystem::path other = path;
+      other += ".loop";
+      std::filesystem::remove(other, ec);
+      std::filesystem::create_symlink(other.filename(), path);
+      std::filesystem::create_symlink(path.filename(), other);
       break;
     }
   }

@@ -1,0 +1,80 @@
+// Causes of file failures as the user reads them; see filecause.h.
+#include "app/services/filecause.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/cp932.h"
+
+namespace kiptel {
+namespace {
+
+// A name that does not lead to a file: tells a dangling link from a name
+// that is not there at all.
+FileCause MissingCause(const std::filesystem::path& path) {
+  struct stat st{};
+  if (!path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return FileCause::DanglingLink;
+  return FileCause::NotFound;
+}
+
+}  // namespace
+
+FileFailure FailureOfErrno(int err, const std::filesystem::path& path) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR: return Failure(MissingCause(path));
+    case ELOOP: return Failure(FileCause::LinkLoop);
+    case EISDIR:
+    case ENXIO:
+    case ENODEV: return Failure(FileCause::NotAFile);
+    case EACCES:
+    case EPERM: return Failure(FileCause::NoPermission);
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return Failure(FileCause::DiskFull);
+    case EROFS: return Failure(FileCause::ReadOnly);
+    default: return {FileCause::System, err, 0};
+  }
+}
+
+FileFailure FailureOfRead(FileReadStatus status, int err, std::uintmax_t limit, const std::filesystem::path& path) {
+  switch (status) {
+    case FileReadStatus::Missing: return err != 0 ? FailureOfErrno(err, path) : Failure(MissingCause(path));
+    case FileReadStatus::NotRegular: return Failure(FileCause::NotAFile);
+    case FileReadStatus::TooLarge: return {FileCause::TooLarge, 0, limit};
+    case FileReadStatus::Ok:
+    case FileReadStatus::Error: break;
+  }
+  return FailureOfErrno(err, path);
+}
+
+std::string FileCauseText(const FileFailure& f) {
+  switch (f.cause) {
+    case FileCause::NotFound: return Cp("ﾌｧｲﾙが見つかりません。");
+    case FileCause::DanglingLink: return Cp("ﾘﾝｸ先のﾌｧｲﾙがありません。");
+    case FileCause::LinkLoop: return Cp("ﾘﾝｸが循環しています。");
+    case FileCause::NotAFile: return Cp("通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。");
+    case FileCause::NoPermission: return Cp("ｱｸｾｽが許可されていません。");
+    case FileCause::TooLarge:
+      if (f.limit == 0) return Cp("ﾌｧｲﾙが大きすぎます。");
+      return Cp("ﾌｧｲﾙが大きすぎます(上限 " + std::to_string(f.limit) + "ﾊﾞｲﾄ)。");
+    case FileCause::Empty: return Cp("ﾌｧｲﾙが空です。");
+    case FileCause::CutShort: return Cp("ﾌｧｲﾙが途中で切れています。");
+    case FileCause::NotItsFormat: return Cp("ﾌｧｲﾙの形式が正しくありません。");
+    case FileCause::DiskFull: return Cp("ﾃﾞｨｽｸの空き容量が足りません。");
+    case FileCause::ReadOnly: return Cp("読み取り専用の場所です。");
+    case FileCause::System: break;
+  }
+  return Cp("ｼｽﾃﾑｴﾗｰが発生しました(ｴﾗｰ番号 " + std::to_string(f.err) + ")。");
+}
+
+std::string FileFailureMessage(std::string_view headline, const std::filesystem::path& file,
+                               const FileFailure& failure) {
+  std::string text(headline);
+  if (!file.empty()) text += "\r\n" + file.string();
+  text += "\r\n" + FileCauseText(failure);
+  return text;
+}
+
+}  // namespace kiptel

@@ -1,0 +1,64 @@
+// Why a file could not be read or written, in the words the user reads.
+//
+// Principles of operation
+//   Every message that tells a file failure names the file and one cause
+//   from this table, in the program's Japanese; no system text in English
+//   ever reaches the user. A failure is first classified (`FileFailure`):
+//   from the outcome of a bounded read (`FailureOfRead`), from an errno of
+//   any other file call (`FailureOfErrno`), or directly by the reader that
+//   found the contents wrong (empty, cut short, not its format). The path,
+//   where given, tells a dangling link and a link loop from a plain missing
+//   file. `FileCauseText` turns the classification into one sentence (CP932,
+//   ending with "。"); `FileFailureMessage` puts the headline, the file and
+//   the cause on lines of their own, as every file-failure box shows them.
+//
+// Thread-safe (no shared state).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/readfile.h"
+
+namespace kiptel {
+
+enum class FileCause {
+  NotFound,      // no such file or folder
+  DanglingLink,  // a symbolic link whose target does not exist
+  LinkLoop,      // symbolic links that lead round in a circle
+  NotAFile,      // a folder, FIFO, socket or device in the file's place
+  NoPermission,  // the system refused access
+  TooLarge,      // more bytes than a file of its kind holds (`limit`)
+  Empty,         // no bytes at all
+  CutShort,      // ends before its contents are complete
+  NotItsFormat,  // bytes that are not a file of its kind
+  DiskFull,      // no space left (or the file-size limit reached)
+  ReadOnly,      // a read-only place
+  System,        // any other system error (`err`, its number)
+};
+
+struct FileFailure {
+  FileCause cause = FileCause::System;
+  int err = 0;                 // the errno behind a System cause
+  std::uintmax_t limit = 0;    // the bound of a TooLarge file (0: not told)
+};
+
+// The failure behind errno `err` of a call on `path` (an empty path: no
+// link check).
+FileFailure FailureOfErrno(int err, const std::filesystem::path& path = {});
+// The failure behind a bounded read's outcome (not Ok) of `path`, whose
+// kind holds at most `limit` bytes.
+FileFailure FailureOfRead(FileReadStatus status, int err, std::uintmax_t limit,
+                          const std::filesystem::path& path = {});
+inline FileFailure Failure(FileCause cause) { return {cause, 0, 0}; }
+
+// One sentence (CP932, ending with "。") for the failure.
+std::string FileCauseText(const FileFailure& failure);
+// `headline` (CP932), the file on a line of its own, then the cause: the text
+// of a file-failure box. CR LF between the lines.
+std::string FileFailureMessage(std::string_view headline, const std::filesystem::path& file,
+                               const FileFailure& failure);
+
+}  // namespace kiptel

@@ -1,0 +1,78 @@
+// File-failure causes: every hostile file a user can name reads as one
+// Japanese sentence, and no system text in English reaches the user.
+#include <cerrno>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/services/errmsg.h"
+#include "app/services/filecause.h"
+#include "platform/cp932.h"
+#include "platform/readfile.h"
+#include "tests/support/file_refusal.h"
+#include "tests/support/hostile_files.h"
+#include "tests/support/temp_folder.h"
+
+namespace kiptel {
+namespace {
+
+using testing::Hostile;
+
+using testing::HasEnglishWord;
+
+TEST(FileCause, HostileFilesReadAsTheirCause) {
+  testing::TempFolder dir("kiptel-cause");
+  struct Row {
+    Hostile kind;
+    FileCause cause;
+    const char* text;
+  } const rows[] = {
+      {Hostile::Fifo, FileCause::NotAFile, "通常のﾌｧｲﾙではありません"},
+      {Hostile::DevZero, FileCause::NotAFile, "通常のﾌｧｲﾙではありません"},
+      {Hostile::Folder, FileCause::NotAFile, "通常のﾌｧｲﾙではありません"},
+      {Hostile::LinkLoop, FileCause::LinkLoop, "ﾘﾝｸが循環しています"},
+      {Hostile::Huge, FileCause::TooLarge, "ﾌｧｲﾙが大きすぎます(上限 1024ﾊﾞｲﾄ)"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::HostileName(r.kind));
+    const auto path = dir.path / testing::HostileName(r.kind);
+    testing::MakeHostile(path, r.kind, "text");
+    std::string bytes;
+    int err = 0;
+    const FileReadStatus st = ReadRegularFile(path, 1024, bytes, &err);
+    const FileFailure f = FailureOfRead(st, err, 1024, path);
+    EXPECT_EQ(f.cause, r.cause);
+    const std::string text = Cp932ToUtf8Lossy(FileFailureMessage(Cp("読めません。"), path, f));
+    testing::ExpectFileRefusal(text, path);
+    EXPECT_NE(text.find(r.text), std::string::npos) << text;
+  }
+  // A name that is not there, and a link whose target is gone.
+  std::string bytes;
+  int err = 0;
+  FileReadStatus st = ReadRegularFile(dir.path / "none", 1024, bytes, &err);
+  EXPECT_EQ(FailureOfRead(st, err, 1024, dir.path / "none").cause, FileCause::NotFound);
+  std::filesystem::create_symlink("gone", dir.path / "dangling");
+  st = ReadRegularFile(dir.path / "dangling", 1024, bytes, &err);
+  EXPECT_EQ(FailureOfRead(st, err, 1024, dir.path / "dangling").cause, FileCause::DanglingLink);
+}
+
+TEST(FileCause, EveryCauseIsOneJapaneseSentence) {
+  for (int c = static_cast<int>(FileCause::NotFound); c <= static_cast<int>(FileCause::System); ++c) {
+    const std::string text = Cp932ToUtf8Lossy(FileCauseText({static_cast<FileCause>(c), EIO, 0}));
+    SCOPED_TRACE(text);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.substr(text.size() - 3), "。");
+    EXPECT_FALSE(HasEnglishWord(text));
+  }
+  // Every errno the system can give, through the table the older callers use.
+  for (int err = 1; err < 134; ++err) {
+    const std::string text = Cp932ToUtf8Lossy(FileErrorText(err));
+    EXPECT_FALSE(HasEnglishWord(text)) << err << ": " << text;
+  }
+  EXPECT_NE(Cp932ToUtf8Lossy(FileErrorText(EIO)).find("ｴﾗｰ番号 5"), std::string::npos);
+  EXPECT_EQ(FailureOfErrno(ENOSPC).cause, FileCause::DiskFull);
+  EXPECT_EQ(FailureOfErrno(EACCES).cause, FileCause::NoPermission);
+}
+
+}  // namespace
+}  // namespace kiptel
