@@ -139,11 +139,6 @@ void OpenSetupEditor(ChildHost& host) {
   ShowWindow(host, EditorKindForCode(code));
 }
 
-void OpenParamModeEditor(ChildHost& host) {
-  Shell().ReadOnlyMode = kFlagClear;
-  ShowWindow(host, EditorKindForCode(SlotCode(App().CurSlot)));
-}
-
 void OpenInspectionWindow(ChildHost& host, int kind) {
   if (!Reg().IsWindowOpen(kind) && !host.CanOpen(kind)) return;
   if (Reg().IsWindowOpen(kind)) {

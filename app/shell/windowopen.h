@@ -98,12 +98,10 @@ std::int32_t QueryActiveEditorSlotChange(ChildHost& host);
 int CloseFirstChild(ChildHost& host);
 
 // "ｾｯﾄｱｯﾌﾟ情報の編集(&S)": brings the open editor to the front, or closes the
-// windows in the way and opens the editor of the current slot's code.
+// windows in the way and opens the editor of the current slot's code. Also
+// the start of parameter mode, once the slot is loaded and the main window
+// shows: with no child open, the editor opens as here (not in read mode).
 void OpenSetupEditor(ChildHost& host);
-
-// Parameter mode, once the slot is loaded: the editor of the current slot's
-// code (not in read mode).
-void OpenParamModeEditor(ChildHost& host);
 
 // "ﾒﾓﾘﾀﾞﾝﾌﾟ/ﾊﾟｯﾁ(&M)", "NAC/ACTﾃｰﾌﾞﾙ参照(&N)", "状態要求(&S)": the window of
 // `kind` (2, 4 or 5).

@@ -8,6 +8,11 @@
 // default changed by their display, and every port a number inside its
 // range. A custom slot is offered no program default.
 //
+// The checks also run on the program default: a bad value put into it is
+// found. A check that only looks at channels of some line modes would pass
+// every default of another mode unseen, whatever the user sets on a sheet
+// whose own line mode cannot be changed there (slot 0's slot table).
+//
 // Slot 0 set up as another board than the main control unit takes the
 // default of its own code's file, by ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ and by the BSC line-kind
 // choice alike, never an image of a table that was not read.
@@ -27,6 +32,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/services/appstate.h"
@@ -77,6 +83,32 @@ constexpr Case kCases[] = {
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// A bad value in channel `ch` of the default of `code` (on slot 0 or on a
+// line slot) that the editor's checks must report as `expect`. The editors
+// whose checks look only at channels of their own line modes: BSC (code 0),
+// MU and the main control unit (code 1), LAPB (code 2). Code 3 only shows its
+// slot, whose file gives the other boards' channels, none of a BSC line mode.
+struct Spoil {
+  const char* name;
+  std::int32_t code;
+  bool slotZero;
+  int ch;
+  std::vector<std::pair<std::size_t, std::uint8_t>> bytes;
+  std::int32_t expect;
+};
+
+const std::vector<Spoil> kSpoils = {
+    {"BSC header", 0, false, 0, {{10, 0x02}}, 200025},
+    {"MU parity", 1, false, 0, {{102, 0x86}}, 200033},
+    {"MU speed group", 1, false, 1, {{15, 8}}, 200018},
+    {"MCU parity", 1, true, 0, {{102, 0x86}}, 200033},
+    {"MCU status notice", 1, true, 0, {{512, 2}}, 200037},
+    // Slots 1 and 2: LVU spares of group 1; an LVU and an LXU in group 1.
+    {"MCU two spares", 1, true, 0, {{528, 3}, {529, 0}, {530, 1}, {544, 3}, {545, 0}, {546, 1}}, 20016},
+    {"MCU two boards", 1, true, 0, {{528, 3}, {529, 1}, {530, 1}, {544, 5}, {545, 1}, {546, 1}}, 20017},
+    {"LAPB speed group", 2, false, 1, {{15, 8}}, 200018},
+};
 
 bool IsZenginCode(std::int32_t code) { return code == 8 || code == 81 || code == 83; }
 
@@ -152,6 +184,20 @@ TEST_P(ShippedDefaults, PassEveryCheckOfTheEditor) {
     ASSERT_NE(tabs, nullptr);
     for (int t = 0; t < tabs->count(); ++t)
       EXPECT_EQ(frame->CheckTab(t, static_cast<std::int16_t>(c.slot)), 0) << tabs->tabText(t).toStdString();
+    // Each bad value put into the default is found by the whole-slot check
+    // or by a tab's check; the default is then as it was.
+    for (const Spoil& s : kSpoils) {
+      if (s.code != c.code || s.slotZero != (c.slot == 0)) continue;
+      const auto img = kiptel::Setup().stdRecords[slot].ChImage(s.ch);
+      const std::vector<std::uint8_t> kept(img.begin(), img.end());
+      for (const auto& [off, value] : s.bytes) img[off] = value;
+      std::vector<std::int32_t> found{frame->CheckSetupData(static_cast<std::int16_t>(c.slot))};
+      for (int t = 0; t < tabs->count(); ++t) found.push_back(frame->CheckTab(t, static_cast<std::int16_t>(c.slot)));
+      EXPECT_NE(std::find(found.begin(), found.end(), s.expect), found.end())
+          << s.name << ": no check of the editor looks at the default";
+      std::copy(kept.begin(), kept.end(), img.begin());
+    }
+    EXPECT_EQ(frame->CheckSetupData(static_cast<std::int16_t>(c.slot)), 0) << "whole-slot check, restored";
 
     // A user walks every sheet and closes the editor with its own button:
     // nothing is refused, and showing the sheets corrects no byte.

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -423,9 +424,20 @@ bool MainWindow::Load() {
       return false;
     }
     SetParamModeFiles(params_);  // where the editors' save writes back
-    OpenParamModeEditor(*host_);
+    editorAtShow_ = true;
   }
   return true;
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+  MainWindowBase::showEvent(e);
+  if (!editorAtShow_ || e->spontaneous()) return;
+  editorAtShow_ = false;
+  // A child fits itself to the child area when it first becomes active: it
+  // opens once the window shows and has laid that area out, as the setup
+  // menu opens it in an interactive start (not before, at the unshown
+  // area's size of a few pixels).
+  OpenSetupEditor(*host_);
 }
 
 bool MainWindow::QueryClose() {

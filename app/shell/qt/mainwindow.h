@@ -46,7 +46,9 @@ class MainWindow : public MainWindowBase {
   ~MainWindow() override;
 
   // The load sequence: folders, run state, caption, menus, connection,
-  // parameter mode. False when the program is to end.
+  // parameter mode. False when the program is to end. In parameter mode the
+  // slot is loaded here; its editor opens once the window has shown (its
+  // child area then has its size), through the setup menu's own command.
   bool Load();
 
 
@@ -96,6 +98,7 @@ class MainWindow : public MainWindowBase {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void BuildMenus();
@@ -120,6 +123,7 @@ class MainWindow : public MainWindowBase {
   std::unique_ptr<ui::LongOpFrame> frame_;
   bool closing_ = false;
   bool deleteCertificates_ = false;  // the user chose to delete them at exit
+  bool editorAtShow_ = false;        // parameter mode: the slot's editor opens at the first show
   QMdiSubWindow* activeSub_ = nullptr;
   std::unique_ptr<ChildHost> host_;
   ui::PrintTarget chosenPrinter_;

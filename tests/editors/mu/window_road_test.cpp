@@ -23,6 +23,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/editors/mu/frame.h"
 #include "app/editors/mu/qt/editor.h"
@@ -341,6 +342,60 @@ TEST_P(MuWindowRoadModel1, PortsShowWithinTheirRange) {
       EXPECT_EQ(Named<QLineEdit>(e, "txtAitePortMu")->text(), c.remoteShown) << c.remote;
       EXPECT_EQ(static_cast<std::int32_t>(GetLE32(kiptel::Setup().Record(lineSlot).Bytes(), 4 + 20)), c.own);
       EXPECT_EQ(static_cast<std::int32_t>(GetLE32(kiptel::Setup().Record(lineSlot).Bytes(), 4 + 24)), c.remote);
+    }
+  });
+}
+
+// Slot 0 filled with ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ: on ｽﾛｯﾄ設定 two boards of one group that
+// the table refuses are not committed by "設定": the message says why, the
+// record keeps its table and the edits stay pending until "ｷｬﾝｾﾙ".
+TEST_P(MuWindowRoadModel1, SlotTableGroupsAreCheckedOnTheProgramDefault) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  struct Row {
+    int board;  // "未装着", "LVU", "LXU", "LTU", "LMU", "HCU", "HMU", "HTU"
+    int attr;   // "予備", "本番"
+  };
+  struct Case {
+    const char* name;
+    Row slot1, slot2;  // both in group 1
+    const char* message;
+  };
+  const Case cases[] = {
+      {"two LVU spares", {1, 0}, {1, 0}, "同一ｸﾞﾙｰﾌﾟ内の予備基板は、1枚しか設定できません。"},
+      {"LVU and LXU", {1, 1}, {2, 1}, "同一ｸﾞﾙｰﾌﾟ内で基板IDが一致していません。"},
+      {"HCU and HMU", {5, 1}, {6, 1}, "同一ｸﾞﾙｰﾌﾟ内で基板IDが一致していません。"},
+  };
+  InLoop([&] {
+    MuEditorWindow* e = OpenWithDefaults(0);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(kiptel::Setup().SlotSource[0], kSlotSourceDefaults);
+    e->Tabs()->setCurrentIndex(kTabSlot);
+    ASSERT_EQ(e->Tabs()->currentIndex(), kTabSlot);
+    kiptel::Setup().SlotModified[0] = kFlagClear;
+    const auto image = kiptel::Setup().stdRecords[0].ChImage(0);
+    const std::vector<std::uint8_t> before(image.begin(), image.end());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      int s = 1;
+      for (const Row& r : {c.slot1, c.slot2}) {
+        Named<QComboBox>(e, "cboMuSlot")->setCurrentIndex(s - 1);
+        Named<QComboBox>(e, "cboSlotDataMu_0")->setCurrentIndex(r.board);
+        Named<QComboBox>(e, "cboSlotDataMu_1")->setCurrentIndex(r.attr);
+        Named<QComboBox>(e, "cboSlotDataMu_2")->setCurrentIndex(0);  // group 1
+        ++s;
+      }
+      ASSERT_TRUE(e->SlotTable().Pending());
+      seen.clear();
+      QTest::mouseClick(Named<QPushButton>(e, "cmdSetMu"), Qt::LeftButton);
+      ASSERT_EQ(seen.size(), 2) << seen.join("|").toStdString();
+      EXPECT_EQ(seen[0], QString::fromUtf8("入力値を有効にします。よろしいですか?"));
+      EXPECT_EQ(seen[1], QString::fromUtf8(c.message));
+      EXPECT_TRUE(e->SlotTable().Pending()) << "the edits stay to be put right";
+      EXPECT_TRUE(std::equal(image.begin(), image.end(), before.begin())) << "slot 0's table was committed";
+      EXPECT_EQ(kiptel::Setup().SlotModified[0], kFlagClear);
+      EXPECT_EQ(Named<QTableWidget>(e, "grdSlotMu")->item(2, 4)->text(), "1");
+      QTest::mouseClick(Named<QPushButton>(e, "cmdCancelMu"), Qt::LeftButton);
+      EXPECT_FALSE(e->SlotTable().Pending());
     }
   });
 }
