@@ -367,7 +367,8 @@ void ZtlsEditorWindow::BuildCom2Page() {
   g->addWidget(ui::NamedLabel(lists, "lblCRL", U("失効リスト更新")), row++, 0, 1, 2);
   grdCRList_ = HeadedGrid(lists, "grdCRList",
                           {QString(7, ' '), QString("URL") + QString(77, ' '), U("ｲﾝﾀｰﾊﾞﾙ "), U("対象証明書")});
-  ShowGridWhole(grdCRList_);
+  // Long addresses scroll within the list rather than widen the sheet.
+  ShowGridWhole(grdCRList_, -1, true);
   g->addWidget(grdCRList_, row++, 0, 1, 2);
   QStringList names;
   for (int e = 0; e < kTlsCrlEntries; ++e) names << FromCp932(CrlName(e));
