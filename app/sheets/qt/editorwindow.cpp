@@ -12,6 +12,7 @@
 #include "app/setupdata/optionkind.h"
 #include "app/sheets/qt/gatewaydlg.h"
 #include "app/sheets/qt/mismatch_dlg.h"
+#include "app/sheets/qt/sheetgrid.h"
 #include "app/sheets/qt/slotcopy_dlg.h"
 #include "app/sheets/qt/snmp_sheet.h"
 #include "app/sheets/qt/sntp_sheet.h"
@@ -19,6 +20,7 @@
 #include "app/sheets/sheetprint.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -31,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -44,14 +47,79 @@ using namespace kiptel::ui;
 
 namespace {
 
-// A page of the tab control, scrolled where it is taller than the window.
-QScrollArea* Scrolled(QWidget* page) {
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(page);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  return scroll;
+// A page of the tab control, scrolled where it is taller than the window. A
+// page laid out in a row (a grid and its edit frame side by side) puts its
+// parts one below the other while the area is narrower than the row needs:
+// the page then scrolls down, never sideways.
+class SheetScroll : public QScrollArea {
+ public:
+  // The size of the page that shows it whole, its parts side by side.
+  QSize WholeHint() const;
+
+  explicit SheetScroll(QWidget* page) {
+    setWidget(page);
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    auto* row = qobject_cast<QBoxLayout*>(page->layout());
+    if (row != nullptr && row->direction() == QBoxLayout::LeftToRight) {
+      row_ = row;
+      page->installEventFilter(this);
+    }
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    Arrange();
+    QScrollArea::resizeEvent(e);
+  }
+  void showEvent(QShowEvent* e) override {
+    QScrollArea::showEvent(e);
+    Arrange();
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    // The parts' sizes change with their texts.
+    if (o == widget() && e->type() == QEvent::LayoutRequest) Arrange();
+    return QScrollArea::eventFilter(o, e);
+  }
+
+ private:
+  void Arrange() {
+    // A sheet not shown keeps its parts side by side, as it shows whole.
+    if (row_ == nullptr || !isVisible()) return;
+    // The room of the page, a vertical scroll bar kept aside.
+    const int room = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const QMargins m = row_->contentsMargins();
+    int need = m.left() + m.right();
+    int parts = 0;
+    for (int i = 0; i < row_->count(); ++i) {
+      QLayoutItem* it = row_->itemAt(i);
+      if (it->isEmpty()) continue;
+      need += it->minimumSize().width();
+      ++parts;
+    }
+    need += std::max(0, parts - 1) * std::max(0, row_->spacing());
+    const auto direction = need <= room ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (row_->direction() != direction) row_->setDirection(direction);
+  }
+
+  QBoxLayout* row_ = nullptr;
+};
+
+QSize SheetScroll::WholeHint() const {
+  QWidget* page = widget();
+  if (page == nullptr) return {};
+  if (row_ == nullptr) return page->sizeHint();
+  // The parts side by side, as the window shows them when it has the room
+  // (which keeps a vertical scroll bar's width aside).
+  const QSize bar(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this), 0);
+  if (row_->direction() == QBoxLayout::LeftToRight) return page->sizeHint() + bar;
+  row_->setDirection(QBoxLayout::LeftToRight);
+  const QSize hint = row_->totalSizeHint();
+  row_->setDirection(QBoxLayout::TopToBottom);
+  return hint + bar;
 }
+
+QScrollArea* Scrolled(QWidget* page) { return new SheetScroll(page); }
 
 }  // namespace
 
@@ -201,6 +269,10 @@ void SetupEditorWindow::DispAllSheet() {
   DispGuard guard(DispFlag());
   TableNetListGrid grid(overview_);
   DispNetworkList(grid, Env().app, Env().setup, Env().app.CurSlot);
+  // Each column at least as wide as its texts.
+  for (int c = 0; c < overview_->columnCount(); ++c)
+    overview_->setColumnWidth(c, std::max(overview_->columnWidth(c),
+                                          static_cast<QAbstractItemView*>(overview_)->sizeHintForColumn(c)));
 }
 
 void SetupEditorWindow::DispSlot() {
@@ -231,6 +303,8 @@ void SetupEditorWindow::DispSlot() {
   SetForm();
   SetMenuBar(true);
   ApplyModel3();
+  // The slot's texts may need more room than the window was opened with.
+  GrowToWhole();
 }
 
 void SetupEditorWindow::SetForm() {
@@ -355,8 +429,8 @@ QSize SetupEditorWindow::WholeSize() const {
   for (int i = 0; i < tabs_->count(); ++i) {
     QWidget* sheet = tabs_->widget(i);
     asked = asked.expandedTo(sheet->sizeHint());
-    const auto* scroll = qobject_cast<QScrollArea*>(sheet);
-    whole = whole.expandedTo(scroll && scroll->widget() ? scroll->widget()->sizeHint() : sheet->sizeHint());
+    const auto* scroll = dynamic_cast<SheetScroll*>(sheet);
+    whole = whole.expandedTo(scroll != nullptr ? scroll->WholeHint() : sheet->sizeHint());
   }
   const QSize control = tabs_->sizeHint();
   const int around = std::max(0, control.width() - asked.width());  // the tab control's frame
@@ -367,11 +441,26 @@ QSize SetupEditorWindow::WholeSize() const {
 bool SetupEditorWindow::Activated() {
   if (!fitted_) {
     fitted_ = true;
+    FitGridsNow(this);
     FitToChildArea(this, WholeSize());
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) fittedSize_ = sub->size();
   }
   if (!firstShown_) FirstShow();
+  // The redisplay grows the window to the room the slot's texts need.
   Redisplay();
   return true;
+}
+
+void SetupEditorWindow::GrowToWhole() {
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  // A window the user has sized keeps its size.
+  if (!fitted_ || sub == nullptr || sub->mdiArea() == nullptr || sub->size() != fittedSize_) return;
+  FitGridsNow(this);
+  const QSize area = sub->mdiArea()->viewport()->size();
+  const QSize want = sub->sizeHint() + WholeSize() - sizeHint();
+  const QSize grown = sub->size().expandedTo(want.boundedTo(area));
+  if (grown != sub->size()) sub->resize(grown);
+  fittedSize_ = sub->size();
 }
 
 void SetupEditorWindow::showEvent(QShowEvent* e) {

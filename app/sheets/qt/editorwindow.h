@@ -173,6 +173,9 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
  private:
   // The size that shows every sheet and the whole tab bar without scrolling.
   QSize WholeSize() const;
+  // Grows the window (not beyond the child area) to show its sheets whole
+  // after a redisplay, unless the user has sized it.
+  void GrowToWhole();
   void OnSlotCopy(bool slotCopy);
   void OnTabChanged(int index);
   void OnGateways();
@@ -199,6 +202,7 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   int curCh_ = -1;
   bool firstShown_ = false;
   bool fitted_ = false;
+  QSize fittedSize_;  // the size the program gave the window last
 };
 
 }  // namespace kiptel::setup

@@ -1,4 +1,5 @@
 #include "app/editors/bsc/qt/editor.h"
+#include "app/sheets/qt/sheetgrid.h"
 
 #include "app/services/appstate.h"
 #include "app/editors/bsc/check.h"
@@ -63,6 +64,7 @@ QTableWidget* MakeGrid(QWidget* parent, const char* name, std::span<const BscRow
   QStringList captions;
   for (const auto& r : rows) captions << U(r.caption);
   g->setVerticalHeaderLabels(captions);
+  ShowGridWhole(g);
   return g;
 }
 
@@ -143,7 +145,12 @@ BscEditorWindow::BscEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> ho
 
 void BscEditorWindow::BuildCom1Page() {
   auto* page = new QWidget;
-  auto* lay = new QVBoxLayout(page);
+  // The grid beside its edit frame (one below the other where the window is narrow).
+  auto* sides = new QHBoxLayout(page);
+  auto* lay = new QVBoxLayout;
+  auto* edit = new QVBoxLayout;
+  sides->addLayout(lay);
+  sides->addLayout(edit);
   grdCom1_ = MakeGrid(page, "grdCom1", Com1Rows());
   lay->addWidget(grdCom1_);
 
@@ -199,7 +206,9 @@ void BscEditorWindow::BuildCom1Page() {
     grid->addWidget(com1Data_[i], i + 1, 1);
     connect(com1Data_[i], &QComboBox::currentIndexChanged, this, [this, i] { OnCom1Item(i); });
   }
-  lay->addWidget(fra);
+  edit->addWidget(fra);
+  lay->addStretch();
+  edit->addStretch();
   frames_[0] = fra;
   frames_[1] = setLxu;
   frames_[2] = fraTach;
@@ -208,7 +217,12 @@ void BscEditorWindow::BuildCom1Page() {
 
 void BscEditorWindow::BuildCom1_2Page() {
   auto* page = new QWidget;
-  auto* lay = new QVBoxLayout(page);
+  // The grid beside its edit frame (one below the other where the window is narrow).
+  auto* sides = new QHBoxLayout(page);
+  auto* lay = new QVBoxLayout;
+  auto* edit = new QVBoxLayout;
+  sides->addLayout(lay);
+  sides->addLayout(edit);
   grdCom1_2_ = MakeGrid(page, "grdCom1_2", Com2Rows());
   lay->addWidget(grdCom1_2_);
   auto* fra = new QGroupBox(U("ﾃﾞｰﾀ編集"), page);
@@ -253,8 +267,10 @@ void BscEditorWindow::BuildCom1_2Page() {
       }
     });
   }
-  lay->addWidget(fra);
-  lay->addWidget(fra2);
+  edit->addWidget(fra);
+  edit->addWidget(fra2);
+  lay->addStretch();
+  edit->addStretch();
   frames_[3] = fra;
   frames_[4] = fra2;
   AddPage(page, U("通信(2)"));
@@ -262,7 +278,12 @@ void BscEditorWindow::BuildCom1_2Page() {
 
 void BscEditorWindow::BuildCom2Page() {
   auto* page = new QWidget;
-  auto* lay = new QVBoxLayout(page);
+  // The grid beside its edit frame (one below the other where the window is narrow).
+  auto* sides = new QHBoxLayout(page);
+  auto* lay = new QVBoxLayout;
+  auto* edit = new QVBoxLayout;
+  sides->addLayout(lay);
+  sides->addLayout(edit);
   grdCom2_ = new QTableWidget(kCom3Rows, 4, page);
   grdCom2_->setObjectName("grdCom2");
   grdCom2_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -270,6 +291,7 @@ void BscEditorWindow::BuildCom2Page() {
   QStringList captions;
   for (int r = 0; r < kCom3Rows; ++r) captions << ui::FromCp932(Com3Caption(r));
   grdCom2_->setVerticalHeaderLabels(captions);
+  ShowGridWhole(grdCom2_);
   lay->addWidget(grdCom2_);
   auto* fra = new QGroupBox(U("ﾃﾞｰﾀ編集"), page);
   fra->setObjectName("fraCom2Data");
@@ -302,14 +324,21 @@ void BscEditorWindow::BuildCom2Page() {
     gl->addWidget(com2Data_[j], Com3ListRow(j) + 1, 1);
     connect(com2Data_[j], &QComboBox::currentIndexChanged, this, [this, j] { OnCom2Item(j); });
   }
-  lay->addWidget(fra);
+  edit->addWidget(fra);
+  lay->addStretch();
+  edit->addStretch();
   frames_[5] = fra;
   AddPage(page, U("通信(3)"));
 }
 
 void BscEditorWindow::BuildModemPage() {
   auto* page = new QWidget;
-  auto* lay = new QVBoxLayout(page);
+  // The grid beside its edit frame (one below the other where the window is narrow).
+  auto* sides = new QHBoxLayout(page);
+  auto* lay = new QVBoxLayout;
+  auto* edit = new QVBoxLayout;
+  sides->addLayout(lay);
+  sides->addLayout(edit);
   grdModem_ = new QTableWidget(kModemItems, 4, page);
   grdModem_->setObjectName("grdModem");
   grdModem_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -317,6 +346,7 @@ void BscEditorWindow::BuildModemPage() {
   QStringList captions;
   for (int i = 0; i < kModemItems; ++i) captions << ui::FromCp932(ModemCaption(i));
   grdModem_->setVerticalHeaderLabels(captions);
+  ShowGridWhole(grdModem_);
   lay->addWidget(grdModem_);
   auto* fra = new QGroupBox(U("ﾃﾞｰﾀ編集"), page);
   fra->setObjectName("fraMODEM");
@@ -349,7 +379,9 @@ void BscEditorWindow::BuildModemPage() {
       MarkModified();
     });
   }
-  lay->addWidget(fra);
+  edit->addWidget(fra);
+  lay->addStretch();
+  edit->addStretch();
   frames_[6] = fra;
   AddPage(page, U("ﾓﾃﾞﾑ"));
 }

@@ -1,4 +1,5 @@
 #include "app/editors/line/qt/lapb_linepage.h"
+#include "app/sheets/qt/sheetgrid.h"
 
 #include "app/services/qt/coredialogs.h"
 
@@ -43,6 +44,7 @@ LineComPage::LineComPage(std::span<const line::LineItem> items, std::span<const 
   grid_->horizontalHeader()->hide();
   grid_->verticalHeader()->hide();
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ShowGridWhole(grid_);
   top->addWidget(grid_, 1);
 
   auto* frame = new QGroupBox(QString::fromUtf8("ﾃﾞｰﾀ編集"), this);

@@ -1,5 +1,6 @@
 // The three communication sheets of the MU editor (tabs 3 to 5).
 #include "app/editors/mu/com1.h"
+#include "app/sheets/qt/sheetgrid.h"
 #include "app/editors/mu/com2.h"
 #include "app/editors/mu/com3.h"
 #include "app/editors/mu/frame.h"
@@ -49,6 +50,7 @@ QWidget* MuEditorWindow::NewComPage(int sheet, const char* grid, const char* fra
   p.grid = ui::NamedGrid(page, grid, rows + 1, 5);
   p.grid->item(0, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   for (int r = 1; r <= rows; ++r) p.grid->item(r, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  ShowGridWhole(p.grid);
   lay->addWidget(p.grid, 3);
   p.frame = new QGroupBox(U("ﾃﾞｰﾀ編集"), page);
   p.frame->setObjectName(frame);

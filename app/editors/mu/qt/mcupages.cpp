@@ -1,6 +1,7 @@
 // The two sheets of the main control unit (slot 0): monitoring (tab 6) and
 // the slot table (tab 7).
 #include "app/editors/mu/frame.h"
+#include "app/sheets/qt/sheetgrid.h"
 #include "app/editors/mu/qt/editor.h"
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
@@ -173,6 +174,7 @@ void MuEditorWindow::BuildSlotPage() {
   font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("monospace")});
   slotGrid_->setFont(font);
   for (int r = 1; r <= kTableSlots; ++r) slotGrid_->item(r, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  ShowGridWhole(slotGrid_, -1, true);
   lay->addWidget(slotGrid_, 3);
   QGroupBox* frame = Frame(page, "fraSlotDataMu", "ﾃﾞｰﾀ編集");
   lay->addWidget(frame, 1);

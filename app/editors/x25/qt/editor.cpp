@@ -1,4 +1,5 @@
 #include "app/editors/x25/qt/editor.h"
+#include "app/sheets/qt/sheetgrid.h"
 
 #include "app/deviceops/clockdlg.h"
 #include "app/destins/qt/destdlg.h"
@@ -32,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -184,7 +184,7 @@ void X25EditorWindow::BuildComPage(int sheet) {
   auto* page = new QWidget;
   auto* lay = new QHBoxLayout(page);
   w.grid = ui::NamedGrid(page, U(spec.grid), static_cast<int>(spec.rows.size()) + 1, kChannels + 1);
-  w.grid->setColumnWidth(0, 230);
+  ShowGridWhole(w.grid);
   lay->addWidget(w.grid, 3);
   w.frame = new QGroupBox(U(spec.frameCaption), page);
   w.frame->setObjectName(U(spec.frame));
@@ -232,10 +232,8 @@ void X25EditorWindow::BuildComPage(int sheet) {
   }
   if (sheet == 0) BuildCommonExtras(w.frame, grid, row);
   grid->setRowStretch(row, 1);
-  auto* scroll = new QScrollArea(page);
-  scroll->setWidget(w.frame);
-  scroll->setWidgetResizable(true);
-  lay->addWidget(scroll, 2);
+  // The sheet scrolls as a whole where the window is too small for it.
+  lay->addWidget(w.frame, 2, Qt::AlignTop);
   AddPage(page, U(spec.tabCaption));
 }
 

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace kiptel::setup::ztcp {
 
 using namespace kiptel::zgtcp;
@@ -87,9 +89,14 @@ Com1Page::Com1Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   grid->addWidget(ui::NamedLabel(frame, "lblDaiAdress_2", U("　　代表IPｱﾄﾞﾚｽ２")), r, 0);
   grid->addWidget(octets("txtDaiAdress_2"), r++, 1);
   grid->addWidget(ui::NamedLabel(frame, "lblKobetuAdress", U("２．個別IPｱﾄﾞﾚｽ ")), r, 0);
-  grid->addWidget(new QLabel(U("全銀TCP　　ｻｰﾊﾞｰﾎﾟｰﾄ"), frame), r, 2);
-  grid->addWidget(new QLabel(U("連続         受信回数"), frame), r, 3);
-  grid->addWidget(new QLabel(U("全銀TCP　　最大ﾃｷｽﾄ長"), frame), r++, 4);
+  // The headings of the channel rows' columns, each over its column.
+  for (const auto& [column, text] : {std::pair{2, "全銀TCP\nｻｰﾊﾞｰﾎﾟｰﾄ"}, std::pair{3, "連続\n受信回数"},
+                                     std::pair{4, "全銀TCP\n最大ﾃｷｽﾄ長"}}) {
+    auto* heading = new QLabel(U(text), frame);
+    heading->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    grid->addWidget(heading, r, column);
+  }
+  ++r;
   for (int ch = 1; ch <= 4; ++ch) {
     const std::string n = std::to_string(ch);
     grid->addWidget(ui::NamedLabel(frame, QString::fromStdString("lblKobetuCh" + n),
@@ -119,12 +126,15 @@ Com1Page::Com1Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
 
   auto* dataBox = new QGroupBox(U("ﾃﾞｰﾀ編集"), frame);
   dataBox->setObjectName("Frame1");
-  grid->addWidget(dataBox, 0, 5, r, 1);
+  // Below the addresses, two items a line: the sheet keeps to the window's width.
+  grid->addWidget(dataBox, r, 0, 1, 5);
   auto* dl = new QGridLayout(dataBox);
   for (int i = 0; i < static_cast<int>(std::size(kFrameLabels)); ++i) {
-    dl->addWidget(ui::NamedLabel(dataBox, kFrameLabels[i].name, U(kFrameLabels[i].text)), i, 0);
-    if (i < 6) dl->addWidget(number(dataBox, ControlName("txtCom1Data", i), kTimerLengths[i]), i, 1);
-    else dl->addWidget(list(dataBox, kFrameControls[i]), i, 1);
+    const int line = i / 2;
+    const int column = (i % 2) * 2;
+    dl->addWidget(ui::NamedLabel(dataBox, kFrameLabels[i].name, U(kFrameLabels[i].text)), line, column);
+    if (i < 6) dl->addWidget(number(dataBox, ControlName("txtCom1Data", i), kTimerLengths[i]), line, column + 1);
+    else dl->addWidget(list(dataBox, kFrameControls[i]), line, column + 1);
   }
 }
 

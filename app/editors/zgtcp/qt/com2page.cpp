@@ -1,5 +1,6 @@
 // Tab 4 "通信(2)": line and modem per channel, board type.
 #include "app/editors/zgtcp/com2.h"
+#include "app/sheets/qt/sheetgrid.h"
 #include "app/editors/zgtcp/qt/pages.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/sheetwidgets.h"
@@ -43,6 +44,7 @@ Com2Page::Com2Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   DispGuard building(c_.DispFlag());
   auto* lay = new QHBoxLayout(this);
   grid_ = ui::NamedGrid(this, "grdComDataZtcp", kCom2Rows + 1, 5);
+  ShowGridWhole(grid_);
   for (int r = 0; r <= kCom2Rows; ++r) grid_->item(r, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   lay->addWidget(grid_, 3);
 

@@ -1,5 +1,6 @@
 // Tab 5 "通信(3)": incoming PPP options and the incoming authentication table.
 #include "app/editors/zgtcp/qt/pages.h"
+#include "app/sheets/qt/sheetgrid.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/sheetwidgets.h"
 
@@ -51,6 +52,7 @@ Com3Page::Com3Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   top->addWidget(options);
   auto* ol = new QHBoxLayout(options);
   grid_ = ui::NamedGrid(options, "grdComDataZtcp2", kCom3Rows + 1, 5);
+  ShowGridWhole(grid_);
   for (int r = 0; r <= kCom3Rows; ++r) grid_->item(r, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   ol->addWidget(grid_, 3);
   auto* edit = new QWidget(options);
@@ -93,6 +95,7 @@ Com3Page::Com3Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   PutCell(authGrid_, 0, 0, QString(), false);
   PutCell(authGrid_, 0, 1, U("認証ﾕｰｻﾞID"), false);
   PutCell(authGrid_, 0, 2, U("認証ﾊﾟｽﾜｰﾄﾞ"), false);
+  ShowGridWhole(authGrid_, kListRowsShown);
   al->addWidget(authGrid_, 3);
   auto* inputs = new QWidget(auth);
   auto* il = new QGridLayout(inputs);

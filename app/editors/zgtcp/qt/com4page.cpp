@@ -1,5 +1,6 @@
 // Tab 6 "通信(4)": the outgoing remote table.
 #include "app/editors/zgtcp/qt/pages.h"
+#include "app/sheets/qt/sheetgrid.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/sheetwidgets.h"
 
@@ -55,26 +56,32 @@ Com4Page::Com4Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   frame->setObjectName("fraSetup_6");
   top->addWidget(frame);
   auto* fl = new QGridLayout(frame);
-  int row = 0;
+  // Two items a line, so that the list below stays in sight of the inputs.
+  int item = 0;
+  const auto place = [&](QWidget* label, QWidget* field) {
+    fl->addWidget(label, item / 2, (item % 2) * 2);
+    fl->addWidget(field, item / 2, (item % 2) * 2 + 1);
+    ++item;
+  };
   const auto text = [&](int k) {
-    fl->addWidget(ui::NamedLabel(frame, kTexts[k].label, U(kTexts[k].caption)), row, 0);
+    QLabel* label = ui::NamedLabel(frame, kTexts[k].label, U(kTexts[k].caption));
     QLineEdit* e = ui::NamedEdit(frame, QString("txtCom4Data_%1").arg(k), kTexts[k].length);
     texts_[static_cast<std::size_t>(k)] = e;
-    fl->addWidget(e, row++, 1);
+    place(label, e);
     ui::OnFocusLeft(e, [this] {
       DispGuard guard(c_.DispFlag());
       texts_[2]->setText(ui::FromCp932(ClampRemotePortText(ui::ToCp932(texts_[2]->text()))));
     });
   };
   const auto list = [&](int k) {
-    fl->addWidget(ui::NamedLabel(frame, kLists[k].label, U(kLists[k].caption)), row, 0);
+    QLabel* label = ui::NamedLabel(frame, kLists[k].label, U(kLists[k].caption));
     QComboBox* c = ui::NamedCombo(frame, QString("cboCom4Data_%1").arg(k), Items(RemoteListItems(k)));
     lists_[static_cast<std::size_t>(k)] = c;
-    fl->addWidget(c, row++, 1);
+    place(label, c);
   };
   text(0);
   text(1);
-  fl->addWidget(ui::NamedLabel(frame, "LblConnectNumber", U("接続先IPｱﾄﾞﾚｽ")), row, 0);
+  QLabel* addressLabel = ui::NamedLabel(frame, "LblConnectNumber", U("接続先IPｱﾄﾞﾚｽ"));
   auto* octets = new QWidget(frame);
   auto* oh = new QHBoxLayout(octets);
   oh->setContentsMargins(0, 0, 0, 0);
@@ -89,7 +96,7 @@ Com4Page::Com4Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
       e->setText(QString::number(StrToIP(ui::ToCp932(e->text()))));
     });
   }
-  fl->addWidget(octets, row++, 1);
+  place(addressLabel, octets);
   text(2);
   list(0);
   text(3);
@@ -110,7 +117,8 @@ Com4Page::Com4Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   QPushButton* clear = ui::NamedButton(frame, "CmdNinsyouClear_1", U("ﾃﾞｰﾀｸﾘｱ"));
   buttons->addWidget(done);
   buttons->addWidget(clear);
-  fl->addLayout(buttons, row++, 0, 1, 2);
+  int row = (item + 1) / 2;
+  fl->addLayout(buttons, row++, 0, 1, 4);
   connect(done, &QPushButton::clicked, this, [this] { OnConfirm(); });
   connect(clear, &QPushButton::clicked, this, [this] { OnClear(); });
   auto* csv = new QGroupBox(frame);
@@ -123,14 +131,16 @@ Com4Page::Com4Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
       if (onCsv) onCsv(b);
     });
   }
-  fl->addWidget(csv, row++, 0, 1, 2);
+  fl->addWidget(csv, row++, 0, 1, 4);
 
   grid_ = new QTableWidget(1, kRemoteColumns, this);
   grid_->setObjectName("grdComDataZtcp4");
   grid_->horizontalHeader()->hide();
   grid_->verticalHeader()->hide();
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  top->addWidget(grid_, 1);
+  ShowGridWhole(grid_, kListRowsShown, true);
+  top->addWidget(grid_);
+  top->addStretch();
   RefreshGrid();
 }
 

@@ -42,7 +42,13 @@ std::string Cp932Of(const QWidget* w) {
 
 JournalPage::JournalPage(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx) {
   DispGuard building(c_.DispFlag());
-  auto* top = new QVBoxLayout(this);
+  // The servers beside the interface, schedule and key (one below the other
+  // where the window is narrow), so that the sheet shows whole.
+  auto* sides = new QHBoxLayout(this);
+  auto* servers = new QVBoxLayout;
+  auto* top = new QVBoxLayout;
+  sides->addLayout(servers);
+  sides->addLayout(top);
   const ui::ControlHandler change = [this](const std::string& c) { OnBox(c); };
   const ui::ControlHandler left = [this](const std::string& c) { OnBoxLeft(c); };
   const auto octets = [&](QWidget* owner, const std::string& array, std::array<QLineEdit*, 4>* keep) {
@@ -62,7 +68,7 @@ JournalPage::JournalPage(SheetContext& ctx, QWidget* parent) : QWidget(parent), 
   for (int n = 0; n < 2; ++n) {
     auto* frame = new QGroupBox(U(n == 0 ? "ｼﾞｬｰﾅﾙｻｰﾊﾞｰ1" : "ｼﾞｬｰﾅﾙｻｰﾊﾞｰ2"), this);
     frame->setObjectName(n == 0 ? "Frame13" : "Frame16");
-    top->addWidget(frame);
+    servers->addWidget(frame);
     auto* g = new QGridLayout(frame);
     const std::string array = kServerArrays[n];
     auto& boxes = server_[static_cast<std::size_t>(n)];
@@ -160,6 +166,7 @@ JournalPage::JournalPage(SheetContext& ctx, QWidget* parent) : QWidget(parent), 
     connect(update, &QPushButton::clicked, this, [this] { OnKeyUpdate(); });
     g->addWidget(update, 2, 1);
   }
+  servers->addStretch();
   top->addStretch();
   lists_[0]->setCurrentIndex(0);
 }

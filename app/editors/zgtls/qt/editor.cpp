@@ -1,4 +1,5 @@
 #include "app/editors/zgtls/qt/editor.h"
+#include "app/sheets/qt/sheetgrid.h"
 
 #include "app/editors/zgtls/certs.h"
 #include "app/editors/zgtls/cipher.h"
@@ -366,6 +367,8 @@ void ZtlsEditorWindow::BuildCom2Page() {
   g->addWidget(ui::NamedLabel(lists, "lblCRL", U("失効リスト更新")), row++, 0, 1, 2);
   grdCRList_ = HeadedGrid(lists, "grdCRList",
                           {QString(7, ' '), QString("URL") + QString(77, ' '), U("ｲﾝﾀｰﾊﾞﾙ "), U("対象証明書")});
+  // Long addresses scroll within the list rather than widen the sheet.
+  ShowGridWhole(grdCRList_, -1, true);
   g->addWidget(grdCRList_, row++, 0, 1, 2);
   QStringList names;
   for (int e = 0; e < kTlsCrlEntries; ++e) names << FromCp932(CrlName(e));
@@ -502,6 +505,7 @@ void ZtlsEditorWindow::BuildCom3Page() {
   int row = 0;
   grdRemoteinfo_ = HeadedGrid(com3Frame_, "grdRemoteinfo",
                               {U("　　　"), U("端末電話番号"), U("接続先IPｱﾄﾞﾚｽ"), U("接続先ﾎﾟｰﾄ番号"), U("クライアント証明書")});
+  ShowGridWhole(grdRemoteinfo_, kListRowsShown);
   g->addWidget(grdRemoteinfo_, row++, 0, 1, 3);
   constexpr const char* kCaptions[] = {"編集対象 No.", "端末電話番号", "接続先ﾎﾟｰﾄ番号"};
   constexpr int kLengths[] = {3, static_cast<int>(kPhoneMax), 5};
@@ -699,8 +703,9 @@ void ZtlsEditorWindow::BuildCipherPage() {
   chkCiphersuite_->setObjectName("chkCiphersuite");
   top->addWidget(chkCiphersuite_);
   top->addWidget(ui::NamedLabel(page, "lblCiphersuite", U("サーバーが許可する暗号スイート")));
-  grdCiphersuite_ = HeadedGrid(page, "grdCiphersuite", {U("　　　"), U("選択"), U("暗号スイート") + QString(108, ' ')});
-  top->addWidget(grdCiphersuite_, 1);
+  grdCiphersuite_ = HeadedGrid(page, "grdCiphersuite", {U("　　　"), U("選択"), U("暗号スイート")});
+  ShowGridWhole(grdCiphersuite_);
+  top->addWidget(grdCiphersuite_);
   connect(chkCiphersuite_, &QCheckBox::toggled, this, [this] { OnSelectAllSuites(); });
   connect(grdCiphersuite_, &QTableWidget::cellClicked, this, [this](int row, int) { OnSuiteClicked(row); });
   AddPage(page, U(TabCaption(kTabCipher)));

@@ -1,0 +1,164 @@
+#include "app/sheets/qt/sheetgrid.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QLayout>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace kiptel::setup {
+
+namespace {
+
+bool KeepAtTop(QLayout* l, QWidget* w);
+void KeepAtTop(QWidget* w) {
+  if (QWidget* p = w->parentWidget(); p != nullptr && p->layout() != nullptr) KeepAtTop(p->layout(), w);
+}
+
+// Draws a cell's text without the blanks that pad it to a width of its own
+// (headings as "　　CH1　　", a layout the printout keeps): the trailing
+// ones, and the leading ones of a centred text. The grid's texts stay as
+// they are.
+class PaddingFreeDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    QString& t = option->text;
+    qsizetype end = t.size();
+    while (end > 0 && t.at(end - 1).isSpace()) --end;
+    qsizetype begin = 0;
+    if ((option->displayAlignment & Qt::AlignHCenter) != 0)
+      while (begin < end && t.at(begin).isSpace()) ++begin;
+    if (begin != 0 || end != t.size()) t = t.mid(begin, end - begin);
+  }
+};
+
+// Keeps one grid at its whole size; a child of the grid, found by its name.
+class GridFitter : public QObject {
+ public:
+  GridFitter(QTableWidget* grid, int rows, bool wide) : QObject(grid), grid_(grid), rows_(rows), wide_(wide) {
+    setObjectName(QStringLiteral("kiptelGridFitter"));
+    grid->setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(rows < 0 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    grid->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
+    grid->setItemDelegate(new PaddingFreeDelegate(grid));
+    QAbstractItemModel* m = grid->model();
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
+                        &QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
+      connect(m, signal, this, [this] { Later(); });
+    connect(m, &QAbstractItemModel::dataChanged, this, [this] { Later(); });
+    connect(m, &QAbstractItemModel::headerDataChanged, this, [this] { Later(); });
+    connect(m, &QAbstractItemModel::modelReset, this, [this] { Later(); });
+    connect(m, &QAbstractItemModel::layoutChanged, this, [this] { Later(); });
+    grid->installEventFilter(this);
+    Fit();
+  }
+
+  void Fit() {
+    pending_ = false;
+    QTableWidget* g = grid_;
+    if (g == nullptr) return;
+    g->resizeColumnsToContents();
+    g->resizeRowsToContents();
+    const int frame = 2 * g->frameWidth();
+    const QHeaderView* top = g->horizontalHeader();
+    const QHeaderView* side = g->verticalHeader();
+    int rows = 0;
+    int height = 0;
+    for (int r = 0; r < g->rowCount(); ++r) {
+      if (g->isRowHidden(r)) continue;
+      if (rows_ >= 0 && rows >= rows_) break;
+      height += g->rowHeight(r);
+      ++rows;
+    }
+    int shown = 0;
+    for (int r = 0; r < g->rowCount(); ++r) shown += g->isRowHidden(r) ? 0 : 1;
+    const bool scrolls = rows < shown;
+    const int topHeight = top->isHidden() ? 0 : top->sizeHint().height();
+    const int sideWidth = side->isHidden() ? 0 : side->sizeHint().width();
+    const int bar = scrolls ? g->verticalScrollBar()->sizeHint().width() : 0;
+    // The columns as their texts ask (a stretched last column asks no more).
+    int columns = 0;
+    for (int c = 0; c < g->columnCount(); ++c) {
+      if (g->isColumnHidden(c)) continue;
+      columns += std::max(static_cast<const QAbstractItemView*>(g)->sizeHintForColumn(c), top->isHidden() ? 0 : top->sectionSizeHint(c));
+    }
+    const int width = frame + sideWidth + columns + bar;
+    if (wide_) {
+      // As wide as the sheet lets it be; room kept for the sideways scroll bar.
+      g->setMinimumWidth(std::min(width, kWideLeast));
+      g->setFixedHeight(frame + topHeight + height + g->horizontalScrollBar()->sizeHint().height());
+    } else {
+      g->setMinimumWidth(width);
+      g->setFixedHeight(frame + topHeight + height);
+    }
+    KeepAtTop(g);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == grid_ && (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange ||
+                       e->type() == QEvent::Polish))
+      Later();
+    return false;
+  }
+
+ private:
+  void Later() {
+    if (pending_) return;
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      if (pending_) Fit();
+    });
+  }
+
+  // The least width of a wide grid.
+  static constexpr int kWideLeast = 320;
+
+  QPointer<QTableWidget> grid_;
+  int rows_;
+  bool wide_;
+  bool pending_ = false;
+};
+
+// A grid of fixed height in a row of its sheet stands at the row's top.
+bool KeepAtTop(QLayout* l, QWidget* w) {
+  for (int i = 0; i < l->count(); ++i) {
+    QLayoutItem* it = l->itemAt(i);
+    if (it->widget() == w) {
+      if ((it->alignment() & Qt::AlignVertical_Mask) == 0) {
+        it->setAlignment(it->alignment() | Qt::AlignTop);
+        l->invalidate();
+      }
+      return true;
+    }
+    if (it->layout() != nullptr && KeepAtTop(it->layout(), w)) return true;
+  }
+  return false;
+}
+
+GridFitter* FitterOf(QTableWidget* grid) {
+  return static_cast<GridFitter*>(
+      grid->findChild<QObject*>(QStringLiteral("kiptelGridFitter"), Qt::FindDirectChildrenOnly));
+}
+
+}  // namespace
+
+void ShowGridWhole(QTableWidget* grid, int rows, bool wide) {
+  if (FitterOf(grid) == nullptr) new GridFitter(grid, rows, wide);
+}
+
+void FitGridsNow(QWidget* root) {
+  for (QTableWidget* g : root->findChildren<QTableWidget*>())
+    if (GridFitter* f = FitterOf(g)) f->Fit();
+}
+
+}  // namespace kiptel::setup

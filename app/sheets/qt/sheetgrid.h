@@ -1,0 +1,26 @@
+// A grid of a setup sheet shown whole: its columns as wide as their texts and
+// headings, and a height that shows all its rows (or the first `rows` of
+// them, the rest scrolled within the grid). The grid keeps that size as its
+// texts change, as the least the sheet's layout gives it: where the window
+// is smaller, the sheet scrolls as a whole and the grid is never squeezed.
+#pragma once
+
+class QTableWidget;
+class QWidget;
+
+namespace kiptel::setup {
+
+// The rows a list of entries shows (its heading and ten entries); the rest
+// scroll within the list.
+inline constexpr int kListRowsShown = 11;
+
+// Makes `grid` show its rows (all of them when `rows` is -1) and its columns
+// whole from now on. A `wide` grid (a list of many columns) shows as many of
+// its columns as the sheet's width holds and scrolls the others within it.
+void ShowGridWhole(QTableWidget* grid, int rows = -1, bool wide = false);
+
+// Brings every such grid below `root` to its size now (the sizes otherwise
+// follow a change of the texts once the events have run).
+void FitGridsNow(QWidget* root);
+
+}  // namespace kiptel::setup

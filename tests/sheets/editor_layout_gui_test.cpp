@@ -1,0 +1,147 @@
+// Every setup editor shows its sheets whole: each editor opened through the
+// menu on the real main window, with its slot's program defaults, in normal
+// and read mode; each of its tabs chosen in turn. On a 1024 x 768 main window
+// every grid's columns are as wide as their texts and headings, every grid
+// shows its rows (all of them, or the rows its sheet gives it) and all its
+// columns, and no control lies cut off or beyond a sideways scroll; on
+// 800 x 600 a sheet may scroll as a whole, but no grid is squeezed below its
+// rows and nothing needs a sideways scroll. With KIPTEL_LAYOUT_SHOTS naming a
+// folder, every tab is saved there as a PNG of the main window.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/shell/qt/mainwindow.h"
+#include "tests/support/editor_road.h"
+#include "tests/support/layout_check.h"
+
+namespace kiptel {
+namespace {
+
+using testing::EditorRoad;
+
+struct Editor {
+  const char* label;
+  int slot;
+  std::int32_t code;
+  std::int16_t model;
+};
+
+// Every editor: the main control unit (slot 0), each protocol code.
+constexpr Editor kEditors[] = {
+    {"MCU", 0, 1, 1},      {"BSC", 1, 0, 2},   {"MU", 1, 1, 2},        {"LAPB", 1, 2, 2},
+    {"BSC3", 1, 3, 2},     {"X25", 1, 4, 2},   {"X25_4CH", 1, 5, 2},   {"Bkaihan", 1, 6, 2},
+    {"SDLC", 1, 7, 2},     {"Ztcp", 1, 8, 2},  {"ZtcpJournal", 1, 81, 2}, {"Custom", 1, 82, 2},
+    {"Ztls", 1, 83, 2},
+};
+
+// The grids that show fewer rows than they hold: the rows their sheet gives
+// them (they scroll the rest).
+const std::map<QString, int>& FormRows() {
+  static const std::map<QString, int> rows = {
+      // The overview fills its tab and scrolls its list.
+      {"MSFNwAll", 10},
+      // Lists of entries: a heading and ten entries.
+      {"grdComDataZtcp3", 11},
+      {"grdComDataZtcp4", 11},
+      {"grdRemoteinfo", 11},
+  };
+  return rows;
+}
+
+// Lists wider than a small window: they scroll their columns within them
+// there (and the MCU's slot table, of seventeen columns, on every window).
+bool ColumnsScroll(const QAbstractItemView* grid, bool large) {
+  const QString name = grid->objectName();
+  return name == "grdSlotMu" || (!large && name == "grdComDataZtcp4");
+}
+
+// The network and SNMP/SNTP sheets are shared by every editor and checked
+// with the shared dialogs (dialog_layout_gui_test); here they are only shot.
+bool SharedSheet(const QString& caption) {
+  return caption.startsWith(QString::fromUtf8("ﾈｯﾄﾜｰｸ")) || caption == "SNMP" || caption == "SNTP";
+}
+
+struct Case {
+  Editor editor;
+  QSize size;
+  bool read;
+};
+
+std::string NameOf(const Case& c) {
+  return std::string(c.editor.label) + "_" + std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()) +
+         (c.read ? "_read" : "_normal");
+}
+void PrintTo(const Case& c, std::ostream* os) { *os << NameOf(c); }
+
+std::vector<Case> AllCases() {
+  std::vector<Case> cases;
+  for (const Editor& e : kEditors)
+    for (const QSize size : {QSize(1024, 768), QSize(800, 600)})
+      for (bool read : {false, true}) cases.push_back({e, size, read});
+  return cases;
+}
+
+class EditorLayout : public EditorRoad<Case> {};
+
+TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
+  const Case& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start(c.editor.model, c.editor.slot, c.editor.code));
+  W().resize(c.size);
+  QApplication::processEvents();
+  Run([&] {
+    // The custom protocol has no program defaults: its data comes from the device.
+    QWidget* ed = OpenEditor(c.editor.code != 82);
+    ASSERT_NE(ed, nullptr);
+    if (c.read) {
+      Shell().ReadOnlyMode = kFlagSet;
+      W().RunSlotSwitch(Slot());
+    }
+    auto* tabs = ed->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    const auto rowsWanted = [](const QAbstractItemView* grid) {
+      const auto it = FormRows().find(grid->objectName());
+      return it == FormRows().end() ? -1 : it->second;
+    };
+    for (int i = 0; i < tabs->count(); ++i) {
+      const QString caption = tabs->tabText(i);
+      SCOPED_TRACE(std::to_string(i) + " " + caption.toStdString());
+      // A tab the slot does not offer is not reached.
+      if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i)) continue;
+      tabs->setCurrentIndex(i);
+      // The grids take their sizes, then the sheet its layout.
+      for (int k = 0; k < 3; ++k) QApplication::processEvents();
+      ASSERT_EQ(tabs->currentIndex(), i) << seen.join("|").toStdString();
+      if (!c.read) {
+        EXPECT_TRUE(testing::Shot(&W(), QString("%1_%2x%3_%4_%5")
+                                             .arg(c.editor.label)
+                                             .arg(c.size.width())
+                                             .arg(c.size.height())
+                                             .arg(i, 2, 10, QLatin1Char('0'))
+                                             .arg(caption)));
+      }
+      if (SharedSheet(caption)) continue;
+      QWidget* sheet = tabs->currentWidget();
+      const bool large = c.size.width() >= 1024;
+      const auto sideways = [large](const QAbstractItemView* grid) { return ColumnsScroll(grid, large); };
+      for (const QStringList& faults : {testing::SqueezedGrids(sheet, rowsWanted, sideways), testing::OutOfReach(ed),
+                                        testing::NarrowColumns(sheet)})
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    }
+    tabs->setCurrentIndex(0);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, EditorLayout, ::testing::ValuesIn(AllCases()),
+                         [](const ::testing::TestParamInfo<Case>& tpi) { return NameOf(tpi.param); });
+
+}  // namespace
+}  // namespace kiptel

@@ -1,0 +1,224 @@
+#include "tests/support/layout_check.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QDir>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
+#include <QTabBar>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace kiptel::testing {
+
+namespace {
+
+QString Name(const QWidget* w) {
+  const QString n = w->objectName();
+  return n.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : n;
+}
+
+QString Size(const QSize& s) { return QString("%1x%2").arg(s.width()).arg(s.height()); }
+
+// The widest line of `text` in `font`.
+int TextWidth(const QFont& font, const QString& text) {
+  const QFontMetrics fm(font);
+  int widest = 0;
+  for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, fm.horizontalAdvance(line));
+  return widest;
+}
+
+QFont FontOf(const QVariant& v, const QFont& fallback) {
+  return v.isValid() && v.canConvert<QFont>() ? v.value<QFont>() : fallback;
+}
+
+// The grids of `root` a user sees (shown when `root` is shown).
+QList<const QTableView*> Grids(const QWidget* root) {
+  QList<const QTableView*> out;
+  for (const QTableView* v : root->findChildren<const QTableView*>())
+    if (v->isVisibleTo(root) && v->model() != nullptr) out << v;
+  return out;
+}
+
+// The room a header section gives its text.
+int HeaderMargin(const QHeaderView* h) { return 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h); }
+
+}  // namespace
+
+QStringList NarrowColumns(const QWidget* root) {
+  QStringList faults;
+  for (const QTableView* v : Grids(root)) {
+    const QAbstractItemModel* m = v->model();
+    const QModelIndex top = v->rootIndex();
+    const int grid = v->showGrid() ? 1 : 0;
+    // Without a delegate: a margin on each side of the text.
+    const int margin = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+    for (int c = 0; c < m->columnCount(top); ++c) {
+      if (v->isColumnHidden(c)) continue;
+      int need = 0;
+      QString widest;
+      for (int r = 0; r < m->rowCount(top); ++r) {
+        if (v->isRowHidden(r) || v->columnSpan(r, c) != 1) continue;
+        const QModelIndex i = m->index(r, c, top);
+        const QString text = m->data(i, Qt::DisplayRole).toString();
+        if (text.isEmpty()) continue;
+        // The room the grid's delegate asks for the text as it draws it (it
+        // may leave out blanks that pad it), else the text whole.
+        int w = TextWidth(FontOf(m->data(i, Qt::FontRole), v->font()), text) + margin + grid;
+        if (const QAbstractItemDelegate* d = v->itemDelegateForIndex(i)) {
+          QStyleOptionViewItem opt;
+          opt.initFrom(v);
+          opt.widget = v;
+          opt.font = v->font();
+          opt.fontMetrics = QFontMetrics(opt.font);
+          opt.features = QStyleOptionViewItem::HasDisplay;
+          w = d->sizeHint(opt, i).width() + grid;
+        }
+        if (w > need) {
+          need = w;
+          widest = text;
+        }
+      }
+      if (need > v->columnWidth(c))
+        faults << QString("%1: column %2 is %3 wide, its text \"%4\" needs %5")
+                      .arg(Name(v))
+                      .arg(c)
+                      .arg(v->columnWidth(c))
+                      .arg(widest)
+                      .arg(need);
+      const QHeaderView* h = v->horizontalHeader();
+      if (h->isVisibleTo(root)) {
+        const QString text = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int w = TextWidth(FontOf(m->headerData(c, Qt::Horizontal, Qt::FontRole), h->font()), text) +
+                      HeaderMargin(h);
+        if (!text.isEmpty() && w > h->sectionSize(c))
+          faults << QString("%1: heading \"%2\" of column %3 is %4 wide, needs %5")
+                        .arg(Name(v), text)
+                        .arg(c)
+                        .arg(h->sectionSize(c))
+                        .arg(w);
+      }
+    }
+    const QHeaderView* h = v->verticalHeader();
+    if (h->isVisibleTo(root)) {
+      for (int r = 0; r < m->rowCount(top); ++r) {
+        if (v->isRowHidden(r)) continue;
+        const QString text = m->headerData(r, Qt::Vertical, Qt::DisplayRole).toString();
+        const int w =
+            TextWidth(FontOf(m->headerData(r, Qt::Vertical, Qt::FontRole), h->font()), text) + HeaderMargin(h);
+        if (!text.isEmpty() && w > h->width())
+          faults << QString("%1: row heading \"%2\" is %3 wide, needs %4").arg(Name(v), text).arg(h->width()).arg(w);
+      }
+    }
+  }
+  return faults;
+}
+
+QStringList SqueezedGrids(const QWidget* root, const RowsWanted& rowsWanted, const ColumnsScroll& columnsScroll) {
+  QStringList faults;
+  for (const QTableView* v : Grids(root)) {
+    const QAbstractItemModel* m = v->model();
+    const QModelIndex top = v->rootIndex();
+    int want = rowsWanted ? rowsWanted(v) : -1;
+    int rows = 0;
+    for (int r = 0; r < m->rowCount(top); ++r) rows += v->isRowHidden(r) ? 0 : 1;
+    want = want < 0 ? rows : std::min(want, rows);
+    int height = 0;
+    for (int r = 0, shown = 0; r < m->rowCount(top) && shown < want; ++r) {
+      if (v->isRowHidden(r)) continue;
+      height += v->rowHeight(r);
+      ++shown;
+    }
+    const QSize port = v->viewport()->size();
+    if (height > port.height())
+      faults << QString("%1: shows %2 of height, its %3 rows need %4").arg(Name(v)).arg(port.height()).arg(want).arg(height);
+    const int width = v->horizontalHeader()->length();
+    if (width > port.width() && !(columnsScroll && columnsScroll(v)))
+      faults << QString("%1: shows %2 of width, its columns need %3").arg(Name(v)).arg(port.width()).arg(width);
+  }
+  return faults;
+}
+
+namespace {
+
+bool Labelled(const QWidget* w) {
+  if (const auto* l = qobject_cast<const QLabel*>(w)) return !l->wordWrap() && !l->text().isEmpty();
+  return qobject_cast<const QAbstractButton*>(w) != nullptr || qobject_cast<const QComboBox*>(w) != nullptr ||
+         qobject_cast<const QGroupBox*>(w) != nullptr;
+}
+
+void Walk(const QWidget* root, const QWidget* w, bool sideways, QStringList& faults) {
+  for (const QObject* o : w->children()) {
+    const auto* c = qobject_cast<const QWidget*>(o);
+    if (c == nullptr || c->isWindow() || !c->isVisibleTo(root)) continue;
+    if (!w->rect().contains(c->geometry()))
+      faults << QString("%1 (%2 at %3,%4) lies outside %5 (%6)")
+                    .arg(Name(c), Size(c->size()))
+                    .arg(c->x())
+                    .arg(c->y())
+                    .arg(Name(w), Size(w->size()));
+    if (Labelled(c)) {
+      const QSize least = c->minimumSizeHint();
+      if (c->width() < least.width() || c->height() < least.height())
+        faults << QString("%1 is %2, its text needs %3").arg(Name(c), Size(c->size()), Size(least));
+    }
+    if (const auto* bar = qobject_cast<const QTabBar*>(c)) {
+      if (bar->count() > 0 && bar->tabRect(bar->count() - 1).right() > bar->width())
+        faults << QString("%1: the last tab ends at %2 of %3").arg(Name(bar)).arg(bar->tabRect(bar->count() - 1).right()).arg(bar->width());
+      continue;
+    }
+    if (const auto* sa = qobject_cast<const QScrollArea*>(c)) {
+      // The page scrolls: what lies beyond the port is in reach through the
+      // scroll bar the area offers.
+      const QWidget* page = sa->widget();
+      if (page == nullptr || !page->isVisibleTo(root)) continue;
+      const QSize port = sa->viewport()->size();
+      if (page->width() > port.width() && (!sideways || sa->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff))
+        faults << QString("%1: its page is %2 wide, the area shows %3 (a sideways scroll)")
+                      .arg(Name(sa))
+                      .arg(page->width())
+                      .arg(port.width());
+      if (page->height() > port.height() && sa->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        faults << QString("%1: its page is %2 high, the area shows %3 and does not scroll")
+                      .arg(Name(sa))
+                      .arg(page->height())
+                      .arg(port.height());
+      Walk(root, page, sideways, faults);
+      continue;
+    }
+    // Other scrolled views (grids, text boxes) keep their own parts.
+    if (qobject_cast<const QAbstractScrollArea*>(c) != nullptr) continue;
+    Walk(root, c, sideways, faults);
+  }
+}
+
+}  // namespace
+
+QStringList OutOfReach(const QWidget* root, bool sideways) {
+  QStringList faults;
+  Walk(root, root, sideways, faults);
+  return faults;
+}
+
+QString ShotsFolder() { return qEnvironmentVariable("KIPTEL_LAYOUT_SHOTS"); }
+
+bool Shot(QWidget* w, const QString& name) {
+  const QString folder = ShotsFolder();
+  if (folder.isEmpty()) return true;
+  if (!QDir().mkpath(folder)) return false;
+  QString file = name;
+  file.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>| ]")), QStringLiteral("_"));
+  return w->grab().save(QDir(folder).filePath(file + QStringLiteral(".png")), "PNG");
+}
+
+}  // namespace kiptel::testing
