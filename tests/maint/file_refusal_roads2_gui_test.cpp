@@ -372,6 +372,54 @@ TEST_P(FileRefusalRoad, KeyFileBesideSetupFileNamesFileAndCause) {
   kiptel::Setup().SlotModified.fill(0);
 }
 
+// ---- Zengin packages beside a setup file ---------------------------------------------------
+
+// A setup file read whose package companion ("-encrypt03.pwd",
+// "-system03.conf") is there but cannot be read: the companion is named with
+// its cause and the slot is listed as failed (its package is not taken as a
+// plain one because its password file could not be read).
+TEST_P(FileRefusalRoad, PackageCompanionBesideSetupFileNamesFileAndCause) {
+  ASSERT_NE(OpenEditorOn<setup::ZtcpEditorWindow>(kSlotJournal), nullptr);
+  const fs::path cfg = dir_.path / "site.cfg5";
+  {
+    Answers a;
+    a.file = cfg;
+    picker_.ExpectOk({kSlotJournal});
+    Trigger("menuDataFileSave");
+    ASSERT_TRUE(fs::exists(cfg)) << Joined(a.texts);
+  }
+  const Hostile kinds[] = {Hostile::Huge, Hostile::Fifo, Hostile::DevZero, Hostile::Folder, Hostile::LinkLoop};
+  for (const char* role : {"-encrypt03.pwd", "-system03.conf"}) {
+    const fs::path companion = dir_.path / (std::string("site") + role);
+    for (Hostile h : kinds) {
+      SCOPED_TRACE(std::string(role) + " " + HostileName(h));
+      MakeHostile(companion, h, "companion");
+      testing::HangWatch watch(std::string("companion ") + HostileName(h), 30);
+      Answers a;
+      a.file = cfg;
+      picker_.ExpectOk({kSlotJournal});
+      Trigger("menuDataFileRead");
+      const std::string box = a.Naming(companion);
+      ASSERT_FALSE(box.empty()) << Joined(a.texts);
+      ExpectFileRefusal(box, companion);
+      EXPECT_EQ(box.rfind("拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙを読み込めませんでした。", 0), 0u) << box;
+      EXPECT_NE(a.texts.back().find("ｴﾗｰ終了"), std::string::npos) << Joined(a.texts);
+      EXPECT_EQ(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+    }
+    std::error_code ec;
+    fs::remove_all(companion, ec);
+    fs::remove(fs::path(companion.string() + ".loop"), ec);
+  }
+  // Without them the same file reads.
+  Answers a;
+  a.file = cfg;
+  picker_.ExpectOk({kSlotJournal});
+  Trigger("menuDataFileRead");
+  ASSERT_FALSE(a.texts.empty());
+  EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+  kiptel::Setup().SlotModified.fill(0);
+}
+
 // ---- AES Crypt files: the journal window's decryption ----------------------------------
 
 TEST_P(FileRefusalRoad, JournalDecryptionNamesFileAndCause) {
