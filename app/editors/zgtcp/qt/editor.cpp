@@ -245,7 +245,8 @@ void ZtcpEditorWindow::ImportCsv(bool remote) {
   if (read != ui::CsvFileRead::Read) {
     // A file that cannot be read at all is named with its cause.
     Env().hooks.HideBusy();
-    ShowText(read == ui::CsvFileRead::Missing ? std::string(CsvNoFileText()) : Cp932ToUtf8Lossy(ui::CsvFileUnreadableText(path, why)));
+    ShowText(read == ui::CsvFileRead::Missing ? std::string(CsvNoFileText())
+                                              : Cp932ToUtf8Lossy(ui::CsvFileUnreadableText(path, why)));
     return;
   }
   const bool twoWay = Env().setup.Record(Env().app.CurSlot).ChImage(0)[kOffDirection] != 0;
