@@ -142,10 +142,6 @@ bool Cbc(const CryptoFns& c, bool encrypt, const std::uint8_t* key, const std::u
   return ok;
 }
 
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out) {
-  return ReadRegularFile(path, kMaxAesCryptFileSize, out) == FileReadStatus::Ok;
-}
-
 // The text of CryptoError; it names why when libcrypto could not be loaded.
 const char* CryptoErrorText() {
   static constexpr char kText[] = "cryptographic library failure";
@@ -309,23 +305,33 @@ AesCryptStatus AesCryptEncryptToFile(const std::vector<std::uint8_t>& plain, std
 }
 
 AesCryptStatus AesCryptDecryptFromFile(const std::filesystem::path& source, std::string_view password,
-                                       std::vector<std::uint8_t>& plain) {
+                                       std::vector<std::uint8_t>& plain, AesCryptFileIo* io, std::size_t maxBytes) {
+  AesCryptFileIo local;
+  AesCryptFileIo& got = io ? *io : local;
+  got = {};
   std::vector<std::uint8_t> image;
-  if (!ReadWholeFile(source, image)) return AesCryptStatus::IoError;
+  got.read = ReadRegularFile(source, std::min(maxBytes, kMaxAesCryptFileSize), image, &got.err);
+  if (got.read != FileReadStatus::Ok) return AesCryptStatus::IoError;
+  got.bytes = image.size();
   return AesCryptDecrypt(image.data(), image.size(), password, plain);
 }
 
 AesCryptStatus AesCryptDecryptFile(const std::filesystem::path& source, const std::filesystem::path& target,
-                                   std::string_view password) {
+                                   std::string_view password, AesCryptFileIo* io) {
+  AesCryptFileIo local;
+  AesCryptFileIo& got = io ? *io : local;
   std::vector<std::uint8_t> plain;
   Wiper<std::vector<std::uint8_t>> wipe{plain};
-  AesCryptStatus st = AesCryptDecryptFromFile(source, password, plain);
+  AesCryptStatus st = AesCryptDecryptFromFile(source, password, plain, &got);
   if (st != AesCryptStatus::Ok) return st;
   // The plain text stays private, also over a file that others could read.
   AtomicFile out(target);
   out.ForceMode();
   const bool written = out.Open() && out.Write(plain.data(), plain.size()) && out.Commit();
-  return written ? AesCryptStatus::Ok : AesCryptStatus::IoError;
+  if (written) return AesCryptStatus::Ok;
+  got.writing = true;
+  got.err = out.Error();
+  return AesCryptStatus::IoError;
 }
 
 namespace aescrypt_testing {

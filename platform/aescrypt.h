@@ -67,16 +67,30 @@ AesCryptStatus AesCryptDecrypt(const std::uint8_t* data, std::size_t size, std::
 AesCryptStatus AesCryptEncryptToFile(const std::vector<std::uint8_t>& plain, std::string_view password,
                                      const std::filesystem::path& target);
 
-// Reads and decrypts the file source into plain (replaced only on success).
-AesCryptStatus AesCryptDecryptFromFile(const std::filesystem::path& source, std::string_view password,
-                                       std::vector<std::uint8_t>& plain);
+// What the file functions met, for the caller that tells the user why in
+// its own words: the outcome of the source's read (and its errno), the
+// source's size when it was read, and the errno of a failed write of the
+// target (`writing`).
+enum class FileReadStatus;  // platform/readfile.h
+struct AesCryptFileIo {
+  FileReadStatus read{};  // Ok
+  int err = 0;
+  std::size_t bytes = 0;
+  bool writing = false;
+};
 
+// Reads and decrypts the file source into plain (replaced only on success).
+// A source larger than maxBytes (at most kMaxAesCryptFileSize) is IoError,
+// io->read TooLarge.
+AesCryptStatus AesCryptDecryptFromFile(const std::filesystem::path& source, std::string_view password,
+                                       std::vector<std::uint8_t>& plain, AesCryptFileIo* io = nullptr,
+                                       std::size_t maxBytes = kMaxAesCryptFileSize);
 
 // File to file: decrypts source into target (0600, also over an existing
 // file). target appears only when every check passed; on failure an existing
 // target is left as it was.
 AesCryptStatus AesCryptDecryptFile(const std::filesystem::path& source, const std::filesystem::path& target,
-                                   std::string_view password);
+                                   std::string_view password, AesCryptFileIo* io = nullptr);
 
 namespace aescrypt_testing {
 // Replaces the random source for the current thread's encryptions; the

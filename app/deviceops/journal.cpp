@@ -1,13 +1,16 @@
 // Journal window work; see journal.h.
 #include "app/deviceops/journal.h"
 
+#include <optional>
 #include <system_error>
 
 #include "app/services/errmsg.h"
+#include "app/services/filecause.h"
 #include "app/services/ui_services.h"
 #include "platform/aescrypt.h"
 #include "platform/wipe.h"
 #include "platform/cp932.h"
+#include "platform/readfile.h"
 
 namespace kiptel {
 
@@ -28,9 +31,14 @@ void Tell(const AppState& app, const std::string& text) {
   Ui().dialogs->Message(req);
 }
 
-bool IsRegularFile(const std::string& name) {
-  std::error_code ec;
-  return !name.empty() && std::filesystem::is_regular_file(std::filesystem::path(name), ec);
+// Why the encrypted journal named cannot be read (NotFound when nothing of
+// that name exists), or nothing when it is a regular file.
+std::optional<FileFailure> InputFailure(const std::string& name) {
+  if (name.empty()) return Failure(FileCause::NotFound);
+  FileReadStatus status = FileReadStatus::Ok;
+  int err = 0;
+  if (OpenRegularFile(name, &status, &err).valid()) return std::nullopt;
+  return FailureOfRead(status, err, kMaxAesCryptFileSize, name);
 }
 
 }  // namespace
@@ -81,8 +89,10 @@ std::int32_t RequestJournalTransmit(const AppState& app) {
 
 JournalDecryptResult DecryptJournalFile(const AppState& app, const std::string& encrypted,
                                         const std::string& decrypted) {
-  if (!IsRegularFile(encrypted)) {
-    Tell(app, kNoInputText);
+  if (const std::optional<FileFailure> why = InputFailure(encrypted)) {
+    // A name with nothing behind it is "not found"; anything else in its
+    // place is named with its cause.
+    Tell(app, why->cause == FileCause::NotFound ? kNoInputText : FileFailureMessage(kFailedText, encrypted, *why));
     return JournalDecryptResult::NoInput;
   }
   if (decrypted.empty()) {
@@ -100,10 +110,13 @@ JournalDecryptResult DecryptJournalFile(const AppState& app, const std::string& 
   // The format takes the password as text; the key is CP932.
   std::string utf8 = Cp932ToUtf8Lossy(password);
   WipeSecret(password);
-  const AesCryptStatus st = AesCryptDecryptFile(std::filesystem::path(encrypted), std::filesystem::path(decrypted), utf8);
+  AesCryptFileIo io;
+  const AesCryptStatus st =
+      AesCryptDecryptFile(std::filesystem::path(encrypted), std::filesystem::path(decrypted), utf8, &io);
   WipeSecret(utf8);
   if (st != AesCryptStatus::Ok) {
-    Tell(app, kFailedText);
+    const std::string& file = io.writing ? decrypted : encrypted;
+    Tell(app, FileFailureMessage(kFailedText, file, FailureOfAesCrypt(st, io, kMaxAesCryptFileSize, file)));
     return JournalDecryptResult::Failed;
   }
   Tell(app, kDoneText);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/services/errmsg.h"
+#include "app/services/filecause.h"
 #include "app/services/ui_services.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
@@ -73,7 +74,9 @@ std::int32_t SDump(DevOpCtx& c, const std::string& path) {
   c.hooks.BringMainToFront();
   c.hooks.ProgressEnd();
   if (rc == kErrDumpFileWrite || rc == kErrDumpNoEnd) {
-    const std::string text = rc == kErrDumpFileWrite ? std::string(kDumpFileWriteFailed) : DumpNoEndMessage();
+    const std::string text = rc == kErrDumpFileWrite
+                                 ? FileFailureMessage(kDumpFileWriteFailed, path, FailureOfErrno(file.Error(), path))
+                                 : DumpNoEndMessage();
     if (Ui().dialogs) Ui().dialogs->Message(MessageRequest{text, c.app.AppTitle});
   } else if (rc != 0) {
     ShowErrMsg(rc);

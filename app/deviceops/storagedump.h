@@ -24,7 +24,7 @@ inline constexpr std::int32_t kDumpLastSegment = 0xFF80;
 // (its own message, DumpNoEndMessage(), is shown).
 inline constexpr std::int32_t kErrDumpNoEnd = -3;
 // Result of a dump whose file could not be written on the PC (its own
-// message, kDumpFileWriteFailed, is shown).
+// message, kDumpFileWriteFailed with the file and the cause, is shown).
 inline constexpr std::int32_t kErrDumpFileWrite = -2;
 
 // The menu command: refused over the LAN; the save dialog, then SDump.

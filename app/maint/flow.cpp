@@ -6,6 +6,7 @@
 #include "app/services/errmsg.h"
 #include "app/services/ui_services.h"
 #include "platform/cp932.h"
+#include "platform/readfile.h"
 
 namespace kiptel {
 namespace {
@@ -26,10 +27,12 @@ void Message(const MaintWindowCtx& ctx, const std::string& text) {
   if (Ui().dialogs) Ui().dialogs->Message({text, ctx.appTitle, MsgButtons::Ok, MsgIcon::None, 0, false});
 }
 
-std::string FileErrorText(MntError e, bool saving) {
-  if (saving) return Utf8ToCp932Lossy("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。");
-  if (e == MntError::Io) return Utf8ToCp932Lossy("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを読み込めませんでした。");
-  return Utf8ToCp932Lossy("ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。");
+// The box of a failed save or read: the headline, the file and its cause.
+std::string FileErrorText(MntError e, bool saving, const std::string& fileName, const FileFailure& why) {
+  const char* headline = saving          ? "ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。"
+                         : e == MntError::Io ? "ﾒﾝﾃﾅﾝｽﾌｧｲﾙを読み込めませんでした。"
+                                             : "ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。";
+  return FileFailureMessage(Utf8ToCp932Lossy(headline), fileName, why);
 }
 
 int CountSelected(const MaintFlags& selected) {
@@ -129,11 +132,12 @@ std::int16_t MaintDataFileSave(MaintWindowCtx& ctx, const std::string& fileName,
   hooks.ShowBusy(kBusyMaintWriting);
   hooks.SetWaitState(kFlagClear);
   hooks.ProgressStart(kMaintSlots, 0, kProgressWritingText);
-  const MntError e = SaveMaintFile(fileName, ctx.st, ctx.present, ctx.layout);
+  FileFailure why;
+  const MntError e = SaveMaintFile(fileName, ctx.st, ctx.present, ctx.layout, &why);
   if (e != MntError::None) {
     ctx.selected.fill(0);
     LeaveFrame(ctx, hooks);
-    Message(ctx, FileErrorText(e, true));
+    Message(ctx, FileErrorText(e, true, fileName, why));
     return 0;
   }
   for (int s = 0; s < kMaintSlots; ++s) hooks.ProgressStep();
@@ -150,9 +154,14 @@ std::int16_t MaintDataFileSave(MaintWindowCtx& ctx, const std::string& fileName,
 
 std::int16_t MaintDataFileRead(MaintWindowCtx& ctx, const std::string& fileName, DefaultsHooks& hooks) {
   if (fileName.empty()) return 0;
-  std::error_code ec;
-  if (!fs::is_regular_file(fileName, ec)) {
-    Message(ctx, kNoSuchFile);
+  // Only a name that leads to nothing is "no such file"; a folder, a FIFO,
+  // a device, a link that leads nowhere or round in a circle, or a file the
+  // system does not let us read is named with its cause before the picker.
+  FileReadStatus status = FileReadStatus::Ok;
+  int err = 0;
+  if (!OpenRegularFile(fileName, &status, &err).valid()) {
+    const FileFailure why = FailureOfRead(status, err, 0, fileName);
+    Message(ctx, why.cause == FileCause::NotFound ? kNoSuchFile : FileErrorText(MntError::Io, false, fileName, why));
     return 0;
   }
   const MntFormat format = MntFormatForName(fileName);
@@ -161,11 +170,12 @@ std::int16_t MaintDataFileRead(MaintWindowCtx& ctx, const std::string& fileName,
   hooks.ShowBusy(kBusyMaintReading);
   hooks.SetWaitState(kFlagClear);
   hooks.ProgressStart(kMaintSlots, 0, kProgressReadingText);
-  const MntError e = LoadMaintFile(fileName, format, ctx.layout, ctx.st, ctx.present);
+  FileFailure why;
+  const MntError e = LoadMaintFile(fileName, format, ctx.layout, ctx.st, ctx.present, &why);
   if (e != MntError::None) {
     ctx.selected.fill(0);
     LeaveFrame(ctx, hooks);
-    Message(ctx, FileErrorText(e, false));
+    Message(ctx, FileErrorText(e, false, fileName, why));
     return 0;
   }
   for (int s = 0; s < kMaintSlots; ++s) hooks.ProgressStep();

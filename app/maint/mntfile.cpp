@@ -213,19 +213,39 @@ MntError DecodeMaintFile(std::span<const std::uint8_t> file, MntFormat format, c
 }
 
 MntError SaveMaintFile(const std::filesystem::path& path, const MaintState& st, const MaintFlags& present,
-                       const MntLayout& layout) {
+                       const MntLayout& layout, FileFailure* why) {
   const std::vector<std::uint8_t> bytes = EncodeMaintFile(st, present, layout);
-  return WriteFileAtomic(path, bytes, kSharedFileMode) ? MntError::None : MntError::Io;
+  int err = 0;
+  if (WriteFileAtomic(path, bytes, kSharedFileMode, &err)) return MntError::None;
+  if (why) *why = FailureOfErrno(err, path);
+  return MntError::Io;
 }
 
 MntError LoadMaintFile(const std::filesystem::path& path, MntFormat format, const MntLayout& layout, MaintState& st,
-                       MaintFlags& present) {
-  // Bytes past the largest layout are never read: take at most one byte
-  // more (which tells a longer file), and only from a regular file (a FIFO
+                       MaintFlags& present, FileFailure* why) {
+  // Bytes past the largest file of the format (every slot with twelve trace
+  // blocks) are never read: take at most one byte more (which tells a file
+  // too large for any configuration), and only from a regular file (a FIFO
   // would block, a device never end).
+  MntLayout largest{};
+  for (MntSlotLayout& s : largest) s.twelveBlocks = true;
+  const std::size_t bound = MntFileSize(format, largest, true);
   std::vector<std::uint8_t> bytes;
-  if (ReadRegularFileHead(path, MntFileSize(format, layout, true) + 1, bytes) != FileReadStatus::Ok) return MntError::Io;
-  return DecodeMaintFile(bytes, format, layout, st, present);
+  int err = 0;
+  const FileReadStatus read = ReadRegularFileHead(path, bound + 1, bytes, &err);
+  FileFailure failure;
+  MntError e = MntError::Io;
+  if (read != FileReadStatus::Ok) {
+    failure = FailureOfRead(read, err, bound, path);
+  } else if (bytes.size() > bound) {
+    failure = {FileCause::TooLarge, 0, bound};
+  } else {
+    e = DecodeMaintFile(bytes, format, layout, st, present);
+    failure = Failure(bytes.empty() ? FileCause::Empty
+                                    : e == MntError::Short ? FileCause::CutShort : FileCause::NotItsFormat);
+  }
+  if (e != MntError::None && why) *why = failure;
+  return e;
 }
 
 bool MaintSlotHasData(const MaintState& st, int slot, std::int16_t modelKind) {

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/maint/record.h"
+#include "app/services/filecause.h"
 
 namespace kiptel {
 
@@ -61,11 +62,14 @@ MntError DecodeMaintFile(std::span<const std::uint8_t> file, MntFormat format, c
 
 // Whole-file wrappers. Save: through AtomicFile (a new file readable by
 // others); a failed save leaves the old file. Load: Io when the file cannot be
-// read.
+// read. On any error other than None, *why (when given) holds the cause the
+// user reads: the system's (a save, a file that cannot be read), empty, cut
+// short (Short), not its format (Long, BadDate), or too large for any slot
+// configuration of its format.
 MntError SaveMaintFile(const std::filesystem::path& path, const MaintState& st, const MaintFlags& present,
-                       const MntLayout& layout);
+                       const MntLayout& layout, FileFailure* why = nullptr);
 MntError LoadMaintFile(const std::filesystem::path& path, MntFormat format, const MntLayout& layout, MaintState& st,
-                       MaintFlags& present);
+                       MaintFlags& present, FileFailure* why = nullptr);
 
 // Whether a slot holds anything to show: its history, error-log or version
 // flag, or the trace flag of a channel up to the model's last.

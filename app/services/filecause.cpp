@@ -49,6 +49,24 @@ FileFailure FailureOfRead(FileReadStatus status, int err, std::uintmax_t limit, 
   return FailureOfErrno(err, path);
 }
 
+FileFailure FailureOfAesCrypt(AesCryptStatus status, const AesCryptFileIo& io, std::uintmax_t limit,
+                              const std::filesystem::path& path) {
+  switch (status) {
+    case AesCryptStatus::IoError:
+      return io.writing ? FailureOfErrno(io.err, path) : FailureOfRead(io.read, io.err, limit, path);
+    case AesCryptStatus::Truncated: return Failure(io.bytes == 0 ? FileCause::Empty : FileCause::CutShort);
+    case AesCryptStatus::NotAesCrypt:
+    case AesCryptStatus::UnsupportedVersion:
+    case AesCryptStatus::Malformed:
+    case AesCryptStatus::Damaged: return Failure(io.bytes == 0 ? FileCause::Empty : FileCause::NotItsFormat);
+    case AesCryptStatus::WrongPassword:
+    case AesCryptStatus::BadPassword: return Failure(FileCause::WrongPassword);
+    case AesCryptStatus::Ok:
+    case AesCryptStatus::CryptoError: break;
+  }
+  return {FileCause::System, io.err, 0};
+}
+
 std::string FileCauseText(const FileFailure& f) {
   switch (f.cause) {
     case FileCause::NotFound: return Cp("ﾌｧｲﾙが見つかりません。");
@@ -64,6 +82,7 @@ std::string FileCauseText(const FileFailure& f) {
     case FileCause::NotItsFormat: return Cp("ﾌｧｲﾙの形式が正しくありません。");
     case FileCause::DiskFull: return Cp("ﾃﾞｨｽｸの空き容量が足りません。");
     case FileCause::ReadOnly: return Cp("読み取り専用の場所です。");
+    case FileCause::WrongPassword: return Cp("ﾊﾟｽﾜｰﾄﾞが一致しないか、ﾌｧｲﾙが壊れています。");
     case FileCause::System: break;
   }
   return Cp("ｼｽﾃﾑｴﾗｰが発生しました(ｴﾗｰ番号 " + std::to_string(f.err) + ")。");

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/aescrypt.h"
 #include "platform/readfile.h"
 
 namespace kiptel {
@@ -36,6 +37,7 @@ enum class FileCause {
   NotItsFormat,  // bytes that are not a file of its kind
   DiskFull,      // no space left (or the file-size limit reached)
   ReadOnly,      // a read-only place
+  WrongPassword, // an encrypted file whose password does not open it (or whose header is damaged)
   System,        // any other system error (`err`, its number)
 };
 
@@ -53,6 +55,12 @@ FileFailure FailureOfErrno(int err, const std::filesystem::path& path = {});
 FileFailure FailureOfRead(FileReadStatus status, int err, std::uintmax_t limit,
                           const std::filesystem::path& path = {});
 inline FileFailure Failure(FileCause cause) { return {cause, 0, 0}; }
+
+// The failure behind an AES Crypt file function's status (not Ok) for the
+// file `path` (the source; the target when io.writing), whose kind holds at
+// most `limit` bytes.
+FileFailure FailureOfAesCrypt(AesCryptStatus status, const AesCryptFileIo& io, std::uintmax_t limit,
+                              const std::filesystem::path& path = {});
 
 // One sentence (CP932, ending with "。") for the failure.
 std::string FileCauseText(const FileFailure& failure);

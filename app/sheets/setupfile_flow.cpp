@@ -167,7 +167,7 @@ std::string SetupFileWriteFailedText(const std::string& detail) {
   return WithDetail("セットアップファイルを保存できませんでした。元のファイルは変更されていません。", detail);
 }
 std::string KeyFileReadFailedText(const std::string& detail) {
-  return WithDetail("暗号鍵ファイルを読み込めませんでした。暗号鍵の設定は読み込まれていません。", detail);
+  return WithDetail("暗号鍵ﾌｧｲﾙを読み込めませんでした。暗号鍵の設定は読み込んでいません。", detail);
 }
 std::string ParamFileWriteFailedText(const std::string& detail) {
   return WithDetail("パラメータファイルを保存できませんでした。", detail);

@@ -4,6 +4,7 @@
 
 #include "app/services/appstate.h"
 #include "app/services/device_api.h"
+#include "app/services/filecause.h"
 #include "app/setupdata/slot_state.h"
 #include "app/zgpkg/certdir.h"
 #include "app/zgpkg/crypt.h"
@@ -13,6 +14,7 @@
 #include "app/zgpkg/text.h"
 #include "app/zgpkg/tlstext.h"
 #include "platform/cp932.h"
+#include "platform/readfile.h"
 
 namespace kiptel {
 namespace fs = std::filesystem;
@@ -24,11 +26,26 @@ bool ValidSlot(int slot) { return slot >= 0 && slot < kZgSlotCount; }
 std::size_t Index(int slot) { return static_cast<std::size_t>(slot); }
 int SlotCode(int slot) { return App().ini.SlotTable[Index(slot)].itejun; }
 
-// A companion file's bytes; nullopt when there is no regular file.
-std::optional<Bytes> ReadCompanion(const fs::path& p) {
+// The first companion that is there but cannot be read, and why.
+struct CompanionRefusal {
+  fs::path file;
+  FileFailure why;
+};
+
+// A companion file's bytes; nullopt when there is none. Only a name with
+// nothing behind it is "none": a folder, FIFO or device, a link that leads
+// nowhere or round in a circle, a file too large or one the system does not
+// let us read is noted in `refused` (the first only), so that a package is
+// never taken as plain because its password file could not be read.
+std::optional<Bytes> ReadCompanion(const fs::path& p, std::optional<CompanionRefusal>& refused) {
   Bytes b;
-  if (p.empty() || !ReadRegularFile(p, kMaxCompanion, b)) return std::nullopt;
-  return b;
+  if (p.empty()) return std::nullopt;
+  int err = 0;
+  const FileReadStatus status = ReadRegularFile(p, kMaxCompanion, b, &err);
+  if (status == FileReadStatus::Ok) return b;
+  const FileFailure why = FailureOfRead(status, err, kMaxCompanion, p);
+  if (why.cause != FileCause::NotFound && !refused) refused = CompanionRefusal{p, why};
+  return std::nullopt;
 }
 
 struct Companions {
@@ -143,9 +160,23 @@ std::int32_t ZtcpPackage::ReadSetupFilePackage(std::int16_t slot, const std::vec
   // The companions beside the setup file, when there are any.
   const Companions comp = CompanionsOf(setupFile, slot);
   PackageFiles files;
-  files.system = ReadCompanion(comp.system);
-  files.encrypt = ReadCompanion(comp.encrypt);
-  files.access = ReadCompanion(comp.access);
+  std::optional<CompanionRefusal> refused;
+  files.system = ReadCompanion(comp.system, refused);
+  files.encrypt = ReadCompanion(comp.encrypt, refused);
+  files.access = ReadCompanion(comp.access, refused);
+  if (refused) {
+    // The slot keeps its package; the file and the cause are named.
+    if (files.system) WipeSecret(*files.system);
+    if (files.encrypt) WipeSecret(*files.encrypt);
+    if (files.access) WipeSecret(*files.access);
+    if (Ui().dialogs != nullptr) {
+      MessageRequest req;
+      req.text = FileFailureMessage(Cp("拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙを読み込めませんでした。"), refused->file, refused->why);
+      req.title = App().AppTitle;
+      Ui().dialogs->Message(req);
+    }
+    return kZgCompanionUnreadable;
+  }
   ZgCryptStateEntry crypt = App().ZgCryptState[Index(slot)];
   ZgDecryptOptions options;
   options.fromSetupFile = true;

@@ -46,6 +46,11 @@ std::filesystem::path CompanionPath(const std::filesystem::path& setupFile, cons
 // folders, records, App().ZgCryptState, the fixed package password).
 ZgXferCtx ProgramXferCtx();
 
+// The result of ReadSetupFilePackage when a companion file is there but
+// cannot be read (its box, naming the file and the cause, has been shown;
+// the slot keeps its package).
+inline constexpr std::int32_t kZgCompanionUnreadable = -2;
+
 // The journal cipher key of a slot as typed (GetCipherKey); empty when none.
 std::string GetCipherKey(std::int16_t slot);
 

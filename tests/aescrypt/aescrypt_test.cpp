@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "platform/readfile.h"
 #include "tests/support/temp_folder.h"
 
 namespace kiptel {
@@ -248,6 +250,30 @@ TEST(AesCrypt, FileRoundTripAndMissingInputs) {
   EXPECT_EQ(AesCryptDecryptFile(dir.path() / "none", back, "secret"), AesCryptStatus::IoError);
   EXPECT_EQ(AesCryptEncryptToFile(text, "secret", dir.path() / "no-such-dir" / "x.aes"), AesCryptStatus::IoError);
   EXPECT_EQ(ReadBytes(back), text);
+}
+
+// The file functions tell their caller what they met: the read's outcome
+// and errno, the source's size, and the errno of a target that could not
+// be written.
+TEST(AesCrypt, FileFunctionsTellWhatTheyMet) {
+  TempDir dir;
+  const fs::path enc = dir.path() / "plain.aes";
+  const Bytes text = FromText("journal\r\n");
+  ASSERT_EQ(AesCryptEncryptToFile(text, "secret", enc), AesCryptStatus::Ok);
+  const std::size_t size = ReadBytes(enc).size();
+  Bytes mem;
+  AesCryptFileIo io;
+  EXPECT_EQ(AesCryptDecryptFromFile(enc, "wrong", mem, &io), AesCryptStatus::WrongPassword);
+  EXPECT_EQ(io.read, FileReadStatus::Ok);
+  EXPECT_EQ(io.bytes, size);
+  EXPECT_EQ(AesCryptDecryptFromFile(enc, "secret", mem, &io, size - 1), AesCryptStatus::IoError);
+  EXPECT_EQ(io.read, FileReadStatus::TooLarge);
+  EXPECT_TRUE(mem.empty());
+  EXPECT_EQ(AesCryptDecryptFromFile(dir.path(), "secret", mem, &io), AesCryptStatus::IoError);
+  EXPECT_EQ(io.read, FileReadStatus::NotRegular);
+  EXPECT_EQ(AesCryptDecryptFile(enc, dir.path() / "no-such-dir" / "x.txt", "secret", &io), AesCryptStatus::IoError);
+  EXPECT_TRUE(io.writing);
+  EXPECT_EQ(io.err, ENOENT);
 }
 
 }  // namespace

@@ -75,9 +75,11 @@ TEST_F(StorageDumpTest, FailedStartEndsTheLineAndUnwritableFileSaysSo) {
   ClearDialogs();
   dev.Clear();
   ui.slotPicker.ExpectOk({0});
-  EXPECT_EQ(SDump(c, (tmp.path / "no-such-folder" / "a.nmi").string()), kErrDumpFileWrite);
+  const std::string unwritable = (tmp.path / "no-such-folder" / "a.nmi").string();
+  EXPECT_EQ(SDump(c, unwritable), kErrDumpFileWrite);
   EXPECT_TRUE(dev.calls().empty());
-  EXPECT_EQ(Messages(), (std::vector<std::string>{kDumpFileWriteFailed}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{kDumpFileWriteFailed + "\r\n" + unwritable + "\r\n" +
+                                                  Cp("ﾌｧｲﾙが見つかりません。")}));
   EXPECT_EQ(FileCount(tmp.path), 0);
 }
 

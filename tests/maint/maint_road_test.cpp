@@ -429,7 +429,8 @@ TEST_P(MaintWindowRoad, NameWithoutExtensionIsSavedAsMnt3) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   win = OpenWindow();
   ASSERT_NE(win, nullptr);
-  OpenFile(typed, QStringLiteral("ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。"));
+  OpenFile(typed, QStringLiteral("ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。\r\n") + QString::fromStdString(typed.string()) +
+                     QStringLiteral("\r\nﾌｧｲﾙの形式が正しくありません。"));
   EXPECT_EQ(win->findChild<QTableWidget*>("grdMente")->item(0, 1), nullptr);
   EXPECT_EQ(App().MaintInfoPresent[kSlot], 0);
   OpenFile(saved);
@@ -450,7 +451,8 @@ TEST_P(MaintWindowRoad, FailedSaveSaysTheFileCouldNotBeWritten) {
   ASSERT_FALSE(saved.empty());
   {
     const testing::FileSizeLimit full(1000);  // the disk full after 1,000 bytes
-    SaveAs(file, QStringLiteral("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。"));
+    SaveAs(file, QStringLiteral("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。\r\n") + QString::fromStdString(file.string()) +
+                     QStringLiteral("\r\nﾃﾞｨｽｸの空き容量が足りません。"));
   }
   EXPECT_EQ(testing::ReadAll(file), saved);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path / "Data"), fs::directory_iterator()), 1);

@@ -280,6 +280,53 @@ TEST(MaintMntFile, SaveAndLoadThroughFiles) {
   EXPECT_EQ(SaveMaintFile(dir.path / "no-such-dir" / "a.mnt3", st, back, layout), MntError::Io);
 }
 
+// A file that cannot be loaded says why, in the terms of the cause table,
+// and changes nothing.
+TEST(MaintMntFile, LoadFailureTellsItsCause) {
+  MaintDir dir{"maint-cause"};
+  const MntLayout layout = Layout();
+  MaintFlags present{};
+  present[7] = -1;
+  const fs::path good = dir.path / "good.mnt3";
+  ASSERT_EQ(SaveMaintFile(good, Filled(), present, layout), MntError::None);
+  const Bytes bytes = ReadAll(good);
+  MntLayout largest{};
+  for (MntSlotLayout& l : largest) l.twelveBlocks = true;
+  const std::size_t bound = MntFileSize(MntFormat::Mnt3, largest, true);
+  struct Row {
+    const char* name;
+    Bytes content;
+    MntError error;
+    FileCause cause;
+  } const rows[] = {
+      {"empty", {}, MntError::Short, FileCause::Empty},
+      {"cut", Bytes(bytes.begin(), bytes.begin() + 1000), MntError::Short, FileCause::CutShort},
+      {"one byte long", [&] { Bytes b = bytes; b.push_back(0); return b; }(), MntError::Long, FileCause::NotItsFormat},
+      {"too large", Bytes(bound + 1, 0), MntError::Io, FileCause::TooLarge},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const fs::path p = dir.path / (std::string(r.name) + ".mnt3");
+    WriteAll(p, r.content);
+    MaintState st;
+    st.records[3].SetOpTime(77);
+    MaintFlags back{};
+    FileFailure why;
+    EXPECT_EQ(LoadMaintFile(p, MntFormat::Mnt3, layout, st, back, &why), r.error);
+    EXPECT_EQ(why.cause, r.cause);
+    EXPECT_EQ(st.records[3].OpTime(), 77);
+    EXPECT_EQ(back, MaintFlags{});
+  }
+  FileFailure why;
+  MaintState st;
+  MaintFlags back{};
+  fs::create_directory(dir.path / "folder.mnt3");
+  EXPECT_EQ(LoadMaintFile(dir.path / "folder.mnt3", MntFormat::Mnt3, layout, st, back, &why), MntError::Io);
+  EXPECT_EQ(why.cause, FileCause::NotAFile);
+  EXPECT_EQ(SaveMaintFile(dir.path / "folder.mnt3", st, back, layout, &why), MntError::Io);
+  EXPECT_EQ(why.cause, FileCause::NotAFile);
+}
+
 TEST(MaintMntFile, SlotHasData) {
   MaintState st;
   EXPECT_FALSE(MaintSlotHasData(st, 0, 1));

@@ -7,6 +7,7 @@
 
 #include "app/services/errmsg.h"
 #include "app/services/filecause.h"
+#include "platform/aescrypt.h"
 #include "platform/cp932.h"
 #include "platform/readfile.h"
 #include "tests/support/file_refusal.h"
@@ -72,6 +73,36 @@ TEST(FileCause, EveryCauseIsOneJapaneseSentence) {
   EXPECT_NE(Cp932ToUtf8Lossy(FileErrorText(EIO)).find("ｴﾗｰ番号 5"), std::string::npos);
   EXPECT_EQ(FailureOfErrno(ENOSPC).cause, FileCause::DiskFull);
   EXPECT_EQ(FailureOfErrno(EACCES).cause, FileCause::NoPermission);
+}
+
+// Every outcome of an AES Crypt file reads as a cause of the table: the
+// read's own, the write's errno, or what the bytes are.
+TEST(FileCause, AesCryptOutcomesReadAsTheirCause) {
+  struct Row {
+    AesCryptStatus status;
+    AesCryptFileIo io;
+    FileCause cause;
+  } const rows[] = {
+      {AesCryptStatus::IoError, {FileReadStatus::NotRegular, 0, 0, false}, FileCause::NotAFile},
+      {AesCryptStatus::IoError, {FileReadStatus::TooLarge, 0, 0, false}, FileCause::TooLarge},
+      {AesCryptStatus::IoError, {FileReadStatus::Error, ELOOP, 0, false}, FileCause::LinkLoop},
+      {AesCryptStatus::IoError, {FileReadStatus::Ok, ENOSPC, 0, true}, FileCause::DiskFull},
+      {AesCryptStatus::Truncated, {FileReadStatus::Ok, 0, 0, false}, FileCause::Empty},
+      {AesCryptStatus::Truncated, {FileReadStatus::Ok, 0, 40, false}, FileCause::CutShort},
+      {AesCryptStatus::NotAesCrypt, {FileReadStatus::Ok, 0, 4096, false}, FileCause::NotItsFormat},
+      {AesCryptStatus::UnsupportedVersion, {FileReadStatus::Ok, 0, 100, false}, FileCause::NotItsFormat},
+      {AesCryptStatus::Malformed, {FileReadStatus::Ok, 0, 100, false}, FileCause::NotItsFormat},
+      {AesCryptStatus::Damaged, {FileReadStatus::Ok, 0, 100, false}, FileCause::NotItsFormat},
+      {AesCryptStatus::WrongPassword, {FileReadStatus::Ok, 0, 100, false}, FileCause::WrongPassword},
+      {AesCryptStatus::CryptoError, {FileReadStatus::Ok, 0, 100, false}, FileCause::System},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(AesCryptStatusText(r.status));
+    const FileFailure f = FailureOfAesCrypt(r.status, r.io, 1024, "/tmp/x.kyx");
+    EXPECT_EQ(f.cause, r.cause);
+    EXPECT_FALSE(HasEnglishWord(Cp932ToUtf8Lossy(FileCauseText(f))));
+  }
+  EXPECT_EQ(FailureOfAesCrypt(AesCryptStatus::IoError, {FileReadStatus::TooLarge, 0, 0, false}, 1024).limit, 1024u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace kiptel::cfgfile {
 namespace {
@@ -567,6 +568,45 @@ TEST(SetupFileSave, WritesFileAndCompanions) {
   EXPECT_FALSE(fs::exists(staleKeys));
   EXPECT_EQ(ReadKeyFile(target, "7654321").status, KeyFileStatus::Missing);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 3);  // no temporary files left
+}
+
+// Only a name with nothing behind it is a missing key file (the slots' keys
+// are then cleared); anything else in its place is a failure with its cause,
+// never passed over.
+TEST(SetupFileSave, KeyFileThatCannotBeReadTellsItsCause) {
+  TempDir dir;
+  const fs::path setupFile = dir.path() / "k.cfg5";
+  const fs::path keyFile = dir.path() / "k.kyx";
+  EXPECT_EQ(ReadKeyFile(setupFile, "7654321").status, KeyFileStatus::Missing);
+  struct Row {
+    const char* name;
+    std::function<void()> make;
+    FileCause cause;
+  } const rows[] = {
+      {"link loop",
+       [&] {
+         fs::create_symlink("k.loop", keyFile);
+         fs::create_symlink("k.kyx", dir.path() / "k.loop");
+       },
+       FileCause::LinkLoop},
+      {"dangling link", [&] { fs::create_symlink("gone.kyx", keyFile); }, FileCause::DanglingLink},
+      {"folder", [&] { fs::create_directory(keyFile); }, FileCause::NotAFile},
+      {"60 MB", [&] { WriteText(keyFile, "AES"); fs::resize_file(keyFile, 60u << 20); }, FileCause::TooLarge},
+      {"empty", [&] { WriteText(keyFile, ""); }, FileCause::Empty},
+      {"not AES Crypt", [&] { WriteText(keyFile, "KEYCFGVERSION=500\r\n"); }, FileCause::NotItsFormat},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::error_code ec;
+    fs::remove_all(keyFile, ec);
+    fs::remove(dir.path() / "k.loop", ec);
+    r.make();
+    const KeyFileRead kf = ReadKeyFile(setupFile, "7654321");
+    EXPECT_EQ(kf.status, KeyFileStatus::Failed);
+    EXPECT_EQ(kf.failure.cause, r.cause);
+    EXPECT_TRUE(kf.text.empty());
+    EXPECT_EQ(kf.detail.rfind(keyFile.string() + "\r\n", 0), 0u) << kf.detail;
+  }
 }
 
 TEST(SetupFileSave, OtherExtensionsHaveNoVersionLineNorCompanions) {

@@ -3,10 +3,12 @@
 
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
+#include "app/services/filecause.h"
 #include "app/services/qt/dialogs.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/sheetwidgets.h"
 #include "app/setupdata/progfile_check.h"
+#include "platform/cp932.h"
 #include "platform/readfile.h"
 
 namespace kiptel::ui {
@@ -51,16 +53,25 @@ QString SelectDumpFileSave() { return ShowFileDialog(0, Folder(App().paths.DataD
 
 QString SelectCsvFile(int mode) { return ShowFileDialog(mode, kRelativeData, U(kCsvFilter)); }
 
-CsvFileRead ReadCsvFile(const std::filesystem::path& path, std::string& text) {
-  switch (ReadRegularFile(path, kMaxCsvFileSize, text)) {
-    case FileReadStatus::Ok:
-      return CsvFileRead::Read;
-    case FileReadStatus::Missing:
-    case FileReadStatus::NotRegular:
-      return CsvFileRead::Missing;
-    default:
-      return CsvFileRead::Unreadable;
-  }
+CsvFileRead ReadCsvFile(const std::filesystem::path& path, std::string& text, FileFailure* why) {
+  int err = 0;
+  const FileReadStatus status = ReadRegularFile(path, kMaxCsvFileSize, text, &err);
+  // A file without a byte would pass the check with no line and leave the
+  // table reset: it is refused as empty instead.
+  const FileFailure failure = status != FileReadStatus::Ok ? FailureOfRead(status, err, kMaxCsvFileSize, path)
+                              : text.empty()               ? Failure(FileCause::Empty)
+                                                           : FileFailure{};
+  if (status == FileReadStatus::Ok && !text.empty()) return CsvFileRead::Read;
+  if (why) *why = failure;
+  return failure.cause == FileCause::NotFound ? CsvFileRead::Missing : CsvFileRead::Unreadable;
+}
+
+std::string CsvFileUnreadableText(const std::filesystem::path& path, const FileFailure& why) {
+  return FileFailureMessage(Cp("ﾌｧｲﾙを読み込めませんでした。ｾｯﾄｱｯﾌﾟ情報は変更していません。"), path, why);
+}
+
+std::string CsvFileUnwrittenText(const std::filesystem::path& path, const FileFailure& why) {
+  return FileFailureMessage(Cp("異常終了"), path, why);
 }
 
 QString SelectAnyDataFile() { return ShowFileDialog(0, kRelativeData, U(kAnyFilter)); }

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "app/services/filecause.h"
+
 namespace kiptel::ui {
 
 // mode 0 opens, 1 names a file to write (asks before overwriting; a name
@@ -29,13 +31,20 @@ QString SelectZipFile();
 // (the reason has been shown).
 QString SelectProgramFile(int mode, int kind);
 
-// A CSV file chosen for an import, read whole: Missing when no regular file
-// of that name exists; Unreadable when it cannot be read or is larger than
-// kMaxCsvFileSize (the largest table, 3,000 entries, stays far below it);
-// else Read, with its bytes in `text`.
+// A CSV file chosen for an import, read whole: Missing when nothing of that
+// name exists (no link either); Unreadable when it is no regular file, a link
+// that leads nowhere or round in a circle, cannot be read, is larger than
+// kMaxCsvFileSize (the largest table, 3,000 entries, stays far below it) or
+// holds no byte at all, with the cause in *why; else Read, with its bytes in
+// `text`.
 enum class CsvFileRead { Missing, Unreadable, Read };
 inline constexpr std::size_t kMaxCsvFileSize = 16u << 20;
-CsvFileRead ReadCsvFile(const std::filesystem::path& path, std::string& text);
+CsvFileRead ReadCsvFile(const std::filesystem::path& path, std::string& text, FileFailure* why = nullptr);
+// The boxes of a CSV file that could not be read at all, and of an export
+// that could not be written ("異常終了"), CP932: the headline, the file and
+// the cause.
+std::string CsvFileUnreadableText(const std::filesystem::path& path, const FileFailure& why);
+std::string CsvFileUnwrittenText(const std::filesystem::path& path, const FileFailure& why);
 
 // The filters, as the dialogs get them.
 extern const char* const kSetupOpenFilter;

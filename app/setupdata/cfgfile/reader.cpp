@@ -447,16 +447,17 @@ KeyFileRead ReadKeyFile(const std::filesystem::path& setupFile, std::string_view
     return r;
   }
   const std::filesystem::path keyFile = KeyFilePath(setupFile);
-  std::error_code ec;
-  if (!std::filesystem::exists(keyFile, ec)) {
-    r.status = KeyFileStatus::Missing;
-    return r;
-  }
-  const AesCryptStatus st = AesCryptDecryptFromFile(keyFile, password, r.text);
+  AesCryptFileIo io;
+  const AesCryptStatus st = AesCryptDecryptFromFile(keyFile, password, r.text, &io, kMaxKeyFileSize);
   if (st != AesCryptStatus::Ok) {
-    r.status = KeyFileStatus::Failed;
-    r.detail = keyFile.string() + ": " + AesCryptStatusText(st);
     r.text.clear();
+    r.failure = FailureOfAesCrypt(st, io, kMaxKeyFileSize, keyFile);
+    if (r.failure.cause == FileCause::NotFound) {
+      r.status = KeyFileStatus::Missing;
+      return r;
+    }
+    r.status = KeyFileStatus::Failed;
+    r.detail = keyFile.string() + "\r\n" + Cp932ToUtf8Lossy(FileCauseText(r.failure));
     return r;
   }
   r.status = KeyFileStatus::Loaded;

@@ -13,6 +13,7 @@
 // The model check (check.h) runs before, the protocol scan after.
 #pragma once
 
+#include "app/services/filecause.h"
 #include "app/setupdata/cfgfile/types.h"
 
 #include <array>
@@ -67,13 +68,20 @@ enum class KeyFileStatus {
   Loaded,   // text holds the cipher-key settings
   NotCfg5,  // the setup file's extension is not exactly "cfg5": no key file belongs to it
   Missing,  // no key file: the slots' cipher keys are to be cleared, not kept
-  Failed,   // the key file is damaged or the password does not match (detail says which)
+  Failed,   // the key file cannot be read, is damaged or the password does not match (failure says which)
 };
 struct KeyFileRead {
   KeyFileStatus status = KeyFileStatus::Missing;
   std::vector<std::uint8_t> text;
-  std::string detail;
+  FileFailure failure;  // Failed: the cause
+  std::string detail;   // Failed: the key file and the cause (UTF-8), lines of their own
 };
+// The largest key file read: the cipher-key settings of fifteen slots stay
+// far below it.
+inline constexpr std::size_t kMaxKeyFileSize = 1u << 20;
+// Only a name with nothing behind it is Missing; a link that leads nowhere or
+// round in a circle, a folder, FIFO or device, a file above kMaxKeyFileSize
+// and one the system does not let us read are Failed with their cause.
 KeyFileRead ReadKeyFile(const std::filesystem::path& setupFile, std::string_view password);
 
 // The largest setup file read: fifteen slots of the largest layout with

@@ -244,8 +244,9 @@ TEST_F(ZtcpEditorTest, RemoteTableAndItsCsvFile) {
 }
 
 // An import whose file cannot be read, or is larger than any table's file,
-// names line 0 and keeps the table; a name without a file says so.
-TEST_F(ZtcpEditorTest, CsvFileThatCannotBeReadIsNamedAsLineZero) {
+// names the file and its cause and keeps the table; a name without a file
+// says so.
+TEST_F(ZtcpEditorTest, CsvFileThatCannotBeReadIsNamedWithItsCause) {
   kiptel::testing::TempFolder dir;
   Ext().InAuth[4] = {kInAuthUsed, "u5", "p5"};
   Ext().OutRemote[2] = DefaultOutRemoteRecord(2);
@@ -258,10 +259,10 @@ TEST_F(ZtcpEditorTest, CsvFileThatCannotBeReadIsNamedAsLineZero) {
     fs::path file;
     const char* message;
   } kFiles[] = {
-      {"oversize", oversize, "0行目が不正です。"},
+      {"oversize", oversize, "ﾌｧｲﾙが大きすぎます(上限 16777216ﾊﾞｲﾄ)。"},
       // A regular file whose first byte cannot be read.
-      {"unreadable", "/proc/self/mem", "0行目が不正です。"},
-      {"missing", dir.path / "none.csv", "\r該当ファイルが存在しません。\r"},
+      {"unreadable", "/proc/self/mem", "ｼｽﾃﾑｴﾗｰが発生しました"},
+      {"missing", dir.path / "none.csv", nullptr},
   };
   auto w = Make();
   const auto authBefore = Ext().InAuth;
@@ -277,7 +278,14 @@ TEST_F(ZtcpEditorTest, CsvFileThatCannotBeReadIsNamedAsLineZero) {
       Child<QPushButton>(w.get(), button)->click();
       EXPECT_TRUE(script.done());
       ASSERT_EQ(ui.dialogs.messages().size(), shown + 1);
-      EXPECT_EQ(ui.dialogs.messages().back().text, Utf8ToCp932Lossy(f.message));
+      const std::string text = Cp932ToUtf8Lossy(ui.dialogs.messages().back().text);
+      if (f.message == nullptr) {
+        EXPECT_EQ(text, "\r該当ファイルが存在しません。\r");
+      } else {
+        EXPECT_EQ(text.rfind("ﾌｧｲﾙを読み込めませんでした。ｾｯﾄｱｯﾌﾟ情報は変更していません。\r\n" + f.file.string() + "\r\n", 0), 0u)
+            << text;
+        EXPECT_NE(text.find(f.message), std::string::npos) << text;
+      }
     }
   }
   EXPECT_TRUE(Ext().InAuth == authBefore);

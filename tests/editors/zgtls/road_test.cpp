@@ -549,9 +549,9 @@ TEST_P(EditorRoad, TlsRemoteEntryWithoutAPortReadsBack) {
 }
 
 // The remote table's CSV import reads a file of at most the TCP/IP tables'
-// size: a larger file, or one that cannot be read, is named as line 0 and
-// the table stays; a name without a file says so.
-TEST_P(EditorRoad, TlsCsvFileThatCannotBeReadIsNamedAsLineZero) {
+// size: a larger file, or one that cannot be read, is named with its cause
+// and the table stays; a name without a file says so.
+TEST_P(EditorRoad, TlsCsvFileThatCannotBeReadIsNamedWithItsCause) {
   if (!lan_) GTEST_SKIP() << "no device work";
   setup::ZtlsEditorWindow* e = DefaultedTlsEditor();
   ASSERT_NE(e, nullptr);
@@ -566,19 +566,29 @@ TEST_P(EditorRoad, TlsCsvFileThatCannotBeReadIsNamedAsLineZero) {
     fs::path file;
     QString message;
   } kFiles[] = {
-      {oversize, QStringLiteral("0行目が不正です。")},
+      {oversize, QStringLiteral("ﾌｧｲﾙが大きすぎます(上限 16777216ﾊﾞｲﾄ)。")},
       // A regular file whose first byte cannot be read.
-      {"/proc/self/mem", QStringLiteral("0行目が不正です。")},
+      {"/proc/self/mem", QStringLiteral("ｼｽﾃﾑｴﾗｰが発生しました")},
       {dir_.path / "none.csv", QStringLiteral("\r該当ファイルが存在しません。\r")},
   };
+  const QString headline = QStringLiteral("ﾌｧｲﾙを読み込めませんでした。ｾｯﾄｱｯﾌﾟ情報は変更していません。\r\n");
   for (const auto& f : kFiles) {
     SCOPED_TRACE(f.file.string());
     DialogScript script;
     script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(f.file.string())});
-    script.ExpectMessage(f.message, {});
+    script.ExpectMessage({}, {});
     Child<QPushButton>(e, "cmdImpExt1_3")->click();
     EXPECT_TRUE(script.done());
     EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    ASSERT_FALSE(script.seen().empty());
+    const QString text = script.seen().back().text;
+    if (f.message.startsWith(QLatin1Char('\r'))) {
+      EXPECT_EQ(text, f.message);
+    } else {
+      EXPECT_TRUE(text.startsWith(headline + QString::fromStdString(f.file.string()) + QStringLiteral("\r\n")))
+          << text.toStdString();
+      EXPECT_TRUE(text.contains(f.message)) << text.toStdString();
+    }
   }
   EXPECT_EQ(zgtls::ExportTlsRemoteCsv(ZgPkg().ztls[kSlotTls]).text, before);
   kiptel::Setup().SlotModified.fill(0);

@@ -226,10 +226,12 @@ void ZtcpEditorWindow::ExportCsv(bool remote) {
   // A table without a used entry writes no file (an existing file stays).
   if (count == 0) return;
   Env().hooks.ShowBusy(Cp(CsvWritingText()));
-  const bool ok = WriteFileAtomic(std::filesystem::path(name.toStdString()),
-                                  {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  const std::filesystem::path path(name.toStdString());
+  int err = 0;
+  const bool ok =
+      WriteFileAtomic(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 0600, &err);
   Env().hooks.HideBusy();
-  ShowText(ok ? CsvExportedText(count) : std::string(CsvFailedText()));
+  ShowText(ok ? CsvExportedText(count) : Cp932ToUtf8Lossy(ui::CsvFileUnwrittenText(path, FailureOfErrno(err, path))));
 }
 
 void ZtcpEditorWindow::ImportCsv(bool remote) {
@@ -237,11 +239,14 @@ void ZtcpEditorWindow::ImportCsv(bool remote) {
   if (name.isEmpty()) return;
   std::string text;
   Env().hooks.ShowBusy(Cp(CsvReadingText()));
-  const ui::CsvFileRead read = ui::ReadCsvFile(std::filesystem::path(name.toStdString()), text);
+  const std::filesystem::path path(name.toStdString());
+  FileFailure why;
+  const ui::CsvFileRead read = ui::ReadCsvFile(path, text, &why);
   if (read != ui::CsvFileRead::Read) {
-    // A file that cannot be read is named as its line 0.
+    // A file that cannot be read at all is named with its cause.
     Env().hooks.HideBusy();
-    ShowText(read == ui::CsvFileRead::Missing ? std::string(CsvNoFileText()) : CsvBadLineText(0));
+    ShowText(read == ui::CsvFileRead::Missing ? std::string(CsvNoFileText())
+                                              : Cp932ToUtf8Lossy(ui::CsvFileUnreadableText(path, why)));
     return;
   }
   const bool twoWay = Env().setup.Record(Env().app.CurSlot).ChImage(0)[kOffDirection] != 0;

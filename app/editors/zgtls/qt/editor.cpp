@@ -663,9 +663,10 @@ void ZtlsEditorWindow::ExportTlsRemoteCsv() {
     return;
   }
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(csv.text.data());
-  const bool written = WriteFileAtomic(path, {bytes, csv.text.size()});
+  int err = 0;
+  const bool written = WriteFileAtomic(path, {bytes, csv.text.size()}, 0600, &err);
   Env().hooks.HideBusy();
-  Message(written ? CsvExportedText(csv.lines) : CsvWriteFailedText());
+  Message(written ? CsvExportedText(csv.lines) : ui::CsvFileUnwrittenText(path, FailureOfErrno(err, path)));
 }
 
 void ZtlsEditorWindow::ImportTlsRemoteCsv() {
@@ -674,11 +675,13 @@ void ZtlsEditorWindow::ImportTlsRemoteCsv() {
   if (!chosen) return;
   std::string text;
   Env().hooks.ShowBusy(Cp("ｾｯﾄｱｯﾌﾟ情報読込中"));
-  const ui::CsvFileRead read = ui::ReadCsvFile(fs::path(*chosen), text);
+  const fs::path path(*chosen);
+  FileFailure why;
+  const ui::CsvFileRead read = ui::ReadCsvFile(path, text, &why);
   if (read != ui::CsvFileRead::Read) {
-    // A file that cannot be read is named as its line 0.
+    // A file that cannot be read at all is named with its cause.
     Env().hooks.HideBusy();
-    Message(read == ui::CsvFileRead::Missing ? CsvNoFileText() : CsvBadLineText(0));
+    Message(read == ui::CsvFileRead::Missing ? CsvNoFileText() : ui::CsvFileUnreadableText(path, why));
     return;
   }
   const CsvImport in = zgtls::ImportTlsRemoteCsv(Tls(), text);

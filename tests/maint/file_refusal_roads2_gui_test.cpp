@@ -1,0 +1,523 @@
+// Every refusal of a file names the file and its cause in the program's
+// Japanese, on the user's road: the real main window and its menus, the
+// maintenance window, the Zengin TCP/IP and TLS editors' CSV buttons, the
+// setup-file read with its key file, the journal window's decryption and the
+// storage dump against the device simulator (serial line). One table per
+// file kind (the hostile kinds of tests/support/hostile_files.h, and a full
+// disk for the saves); each row checks the message (ExpectFileRefusal) and
+// that nothing in memory, on disk or on the device changed.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/deviceops/journal.h"
+#include "app/editors/zgtcp/csv.h"
+#include "app/editors/zgtcp/frame.h"
+#include "app/editors/zgtcp/qt/editor.h"
+#include "app/editors/zgtls/csv.h"
+#include "app/editors/zgtls/frame.h"
+#include "app/editors/zgtls/qt/editor.h"
+#include "app/maint/mntfile.h"
+#include "app/maint/qt/maintinfo.h"
+#include "app/services/qt/dialogs.h"
+#include "app/sheets/qt/editorwindow.h"
+#include "app/zgpkg/service.h"
+#include "app/zgpkg/record.h"
+#include "platform/aescrypt.h"
+#include "platform/cp932.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/file_refusal.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/hostile_files.h"
+#include "tests/support/named_child.h"
+#include "tests/support/program_road.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Child;
+using testing::ExpectFileRefusal;
+using testing::Hostile;
+using testing::HostileName;
+using testing::MakeHostile;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+constexpr int kSlotMaint = 1;    // BSC: the maintenance window's slot
+constexpr int kSlotTcp = 2;      // Zengin TCP/IP (code 8)
+constexpr int kSlotJournal = 3;  // Zengin TCP/IP with journal (code 81)
+constexpr int kSlotTls = 6;      // Zengin TLS (code 83)
+
+constexpr Hostile kAllHostile[] = {Hostile::Empty, Hostile::Cut,    Hostile::Random, Hostile::Utf16,   Hostile::Huge,
+                                   Hostile::Fifo,  Hostile::DevZero, Hostile::Folder, Hostile::LinkLoop};
+
+// Answers every dialog while it lives: a file dialog with `file`, a question
+// with Yes, any other box with OK; keeps the boxes' texts and titles.
+class Answers {
+ public:
+  Answers() {
+    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
+      if (r.kind == ui::DlgKind::OpenFile || r.kind == ui::DlgKind::SaveFile)
+        return ui::DialogResponse{ui::DlgAnswer::Ok, QString::fromStdString(file.string())};
+      texts.push_back(r.text.toStdString());
+      titles.push_back(r.title.toStdString());
+      return ui::DialogResponse{r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok, {}};
+    });
+  }
+  ~Answers() { ui::Dialogs::SetAnswerer(nullptr); }
+  Answers(const Answers&) = delete;
+  Answers& operator=(const Answers&) = delete;
+
+  // The first box that names `f` (empty: none).
+  std::string Naming(const fs::path& f) const {
+    for (const std::string& t : texts)
+      if (t.find(f.string()) != std::string::npos) return t;
+    return {};
+  }
+
+  fs::path file;
+  std::vector<std::string> texts;
+  std::vector<std::string> titles;
+};
+
+std::string Joined(const std::vector<std::string>& texts) {
+  std::string all;
+  for (const std::string& t : texts) all += "[" + t + "]";
+  return all;
+}
+
+class FileRefusalRoad : public testing::ProgramRoad {
+ protected:
+  FileRefusalRoad()
+      : ProgramRoad({"refusal2_road", {{kSlotTcp, 8}, {kSlotJournal, 81}, {kSlotTls, 83}}, /*fakePicker=*/true,
+                     /*quietComNotice=*/true, /*eventsAfterTrigger=*/true}) {}
+  void WriteProgramFiles() override {
+    for (const char* def : {"hcuZtcp.def", "htuZtcp.def"}) fs::copy_file(fs::path(KIPTEL_STAGE) / def, dir_.path / def);
+    std::string tls;
+    for (int i = 0; i < 1024; ++i) tls += "00\r\n";
+    WriteBytes(dir_.path / "Ztls.def", tls);
+  }
+  void SetUp() override {
+    ProgramRoad::SetUp();
+    fs::create_directories(Hostiles());
+  }
+
+  fs::path Hostiles() const { return dir_.path / "hostile"; }
+
+  template <typename E>
+  E* OpenEditorOn(int slot) {
+    SelectSlot(slot);
+    Trigger("menuMainSetupEdit");
+    for (QMdiSubWindow* sub : W().Mdi()->subWindowList())
+      if (auto* e = dynamic_cast<E*>(sub->widget())) {
+        picker_.ExpectOk({slot});
+        Answers defaults;
+        Trigger("menuDataDefault");
+        EXPECT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(slot)], kFlagSet);
+        return e;
+      }
+    ADD_FAILURE() << "no editor on slot " << slot;
+    return nullptr;
+  }
+  void CloseChildren() {
+    W().Mdi()->closeAllSubWindows();
+    QApplication::processEvents();
+  }
+};
+
+// ---- maintenance files ------------------------------------------------------------
+
+// "ﾌｧｲﾙからの読込" of the maintenance window: every hostile file is named
+// with its cause (only a name with nothing behind it keeps the system's
+// "該当ファイルが存在しません。"), and what the window shows stays.
+TEST_P(FileRefusalRoad, MaintenanceFileReadNamesFileAndCause) {
+  SelectSlot(kSlotMaint);
+  Trigger("menuMainMaintMaint");
+  auto* win = W().findChild<MaintInfoWindow*>(QStringLiteral("frmMaintInfo"));
+  ASSERT_NE(win, nullptr);
+  // A good file first: the window shows it.
+  MaintState st;
+  MaintFlags present{};
+  present[kSlotMaint] = -1;
+  st.HistoryValid[kSlotMaint] = -1;
+  std::array<std::int16_t, 15> enabled{};
+  for (int s = 0; s < 15; ++s) enabled[static_cast<std::size_t>(s)] = App().ini.SlotTable[static_cast<std::size_t>(s)].bEnable;
+  const MntLayout layout = MntLayoutFor(App().SlotProtocol, enabled);
+  const fs::path good = dir_.path / "good.mnt3";
+  ASSERT_EQ(SaveMaintFile(good, st, present, layout), MntError::None);
+  const std::string goodBytes = ReadBytes(good);
+  {
+    Answers a;
+    a.file = good;
+    picker_.ExpectOk({kSlotMaint});
+    Trigger("menuDataFileRead");
+    ASSERT_EQ(a.Naming(good), "") << Joined(a.texts);
+  }
+  auto* source = Child<QLabel>(win, "lblSource");
+  const QString shown = source->text();
+  ASSERT_EQ(shown.toStdString(), good.string());
+  const auto presentBefore = App().MaintInfoPresent;
+
+  for (Hostile h : kAllHostile) {
+    SCOPED_TRACE(HostileName(h));
+    const fs::path file = Hostiles() / (std::string(HostileName(h)) + ".mnt3");
+    MakeHostile(file, h, goodBytes);
+    testing::HangWatch watch(std::string("maintenance read of ") + HostileName(h), 30);
+    Answers a;
+    a.file = file;
+    // A file that is no file is refused before the slot picker; one that is
+    // read and refused after it.
+    const bool pickedFirst = h == Hostile::Empty || h == Hostile::Cut || h == Hostile::Random ||
+                             h == Hostile::Utf16 || h == Hostile::Huge;
+    if (pickedFirst) picker_.ExpectOk({kSlotMaint});
+    Trigger("menuDataFileRead");
+    ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+    ExpectFileRefusal(a.texts[0], file);
+    EXPECT_EQ(a.titles[0], Cp932ToUtf8Lossy(App().AppTitle));
+    EXPECT_EQ(source->text(), shown);
+    EXPECT_EQ(App().MaintInfoPresent, presentBefore);
+  }
+  // A name with nothing behind it keeps the system's own text.
+  {
+    Answers a;
+    a.file = Hostiles() / "none.mnt3";
+    Trigger("menuDataFileRead");
+    ASSERT_EQ(a.texts.size(), 1u);
+    EXPECT_EQ(a.texts[0], "\r該当ファイルが存在しません。\r");
+  }
+
+  // "ﾌｧｲﾙへの保存" on a full disk: the file and the cause are named, the
+  // old file stays whole and nothing else appears.
+  const fs::path full = dir_.path / "full";
+  fs::create_directories(full);
+  testing::FullDisk disk(full);
+  const fs::path target = full / "kept.mnt3";
+  WriteBytes(target, goodBytes);
+  const auto names = disk.Names();
+  disk.Fill();
+  {
+    Answers a;
+    a.file = target;
+    picker_.ExpectOk({kSlotMaint});
+    Trigger("menuDataFileSave");
+    disk.Free();
+    ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+    ExpectFileRefusal(a.texts[0], target);
+    EXPECT_NE(a.texts[0].find("ﾃﾞｨｽｸの空き容量が足りません。"), std::string::npos) << a.texts[0];
+    EXPECT_EQ(a.texts[0].rfind("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。", 0), 0u) << a.texts[0];
+  }
+  EXPECT_EQ(ReadBytes(target), goodBytes);
+  EXPECT_EQ(disk.Names(), names);
+  EXPECT_EQ(source->text(), shown);
+}
+
+// ---- CSV files of the Zengin editors --------------------------------------------------
+
+struct CsvRoad {
+  const char* name;
+  int slot;
+  int tab;
+  const char* button;
+  const char* goodText;  // two good lines of the table's format
+};
+
+// The CSV import of each of the three tables: a file that cannot be read at
+// all (or holds no byte) is named with its cause; one that is read and
+// holds a bad line keeps the system's "n行目が不正です。". The table stays.
+TEST_P(FileRefusalRoad, CsvImportNamesFileAndCause) {
+  const CsvRoad roads[] = {
+      // (the second lines are the longer: the first half of the file ends
+      // inside a line)
+      {"incoming authentication", kSlotTcp, zgtcp::kTabCom3, "cmdImpExt1_0", "1,user1,pass1\r\n2,user22222,pass22222\r\n"},
+      {"remote", kSlotTcp, zgtcp::kTabCom4, "cmdImpExt1_3",
+       "7,0317,10.0.2.7,5020,PAP,,ON,OFF,OFF,0,\r\n19,03199,10.0.2.199,50210,CHAP,,OFF,ON,OFF,1,\r\n"},
+      {"TLS remote", kSlotTls, zgtls::kTabCom3, "cmdImpExt1_3",
+       "1,0311,10.0.0.1,5020,ccert001\r\n12,03122,10.0.0.12,5020,ccert002\r\n"},
+  };
+  setup::SetupEditorWindow* e = nullptr;
+  int editorSlot = -1;
+  for (const CsvRoad& road : roads) {
+    SCOPED_TRACE(road.name);
+    if (road.slot != editorSlot) {
+      e = road.slot == kSlotTls ? static_cast<setup::SetupEditorWindow*>(OpenEditorOn<setup::ZtlsEditorWindow>(road.slot))
+                                : static_cast<setup::SetupEditorWindow*>(OpenEditorOn<setup::ZtcpEditorWindow>(road.slot));
+      editorSlot = road.slot;
+    }
+    ASSERT_NE(e, nullptr);
+    e->Tabs()->setCurrentIndex(road.tab);
+    // A table with one entry, as a good file leaves it.
+    const fs::path good = Hostiles() / "good.csv";
+    WriteBytes(good, std::string(road.goodText).substr(0, std::string(road.goodText).find('\n') + 1));
+    {
+      Answers a;
+      a.file = good;
+      Child<QPushButton>(e, road.button)->click();
+      ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+      ASSERT_NE(a.texts[0].find("正常終了"), std::string::npos) << a.texts[0];
+    }
+    auto tables = [&] {
+      int n = 0;
+      const ZtcpExtRecord& tcp = ZgPkg().ztcp[static_cast<std::size_t>(road.slot)];
+      return zgtcp::ExportAuthCsv(tcp, n) + zgtcp::ExportRemoteCsv(tcp, n) +
+             zgtls::ExportTlsRemoteCsv(ZgPkg().ztls[static_cast<std::size_t>(road.slot)]).text;
+    };
+    const std::string before = tables();
+    kiptel::Setup().SlotModified.fill(0);
+    for (Hostile h : kAllHostile) {
+      SCOPED_TRACE(HostileName(h));
+      const fs::path file = Hostiles() / (std::string(HostileName(h)) + ".csv");
+      MakeHostile(file, h, road.goodText);
+      testing::HangWatch watch(std::string("CSV import of ") + HostileName(h), 30);
+      Answers a;
+      a.file = file;
+      Child<QPushButton>(e, road.button)->click();
+      ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+      const bool badLine = h == Hostile::Cut || h == Hostile::Random || h == Hostile::Utf16;
+      if (badLine) {
+        EXPECT_NE(a.texts[0].find("行目が不正です。"), std::string::npos) << a.texts[0];
+      } else {
+        ExpectFileRefusal(a.texts[0], file);
+      }
+      EXPECT_EQ(tables(), before);
+      EXPECT_EQ(kiptel::Setup().SlotModified[static_cast<std::size_t>(road.slot)], 0);
+    }
+  }
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// The CSV export on a full disk: "異常終了", the file and the cause; the old
+// file stays.
+TEST_P(FileRefusalRoad, CsvExportOnFullDiskNamesFileAndCause) {
+  auto* e = OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp);
+  ASSERT_NE(e, nullptr);
+  e->Tabs()->setCurrentIndex(zgtcp::kTabCom3);
+  Child<QLineEdit>(e, "txtCom3Data_0")->setText("5");
+  Child<QLineEdit>(e, "txtCom3Data_1")->setText("user5");
+  Child<QLineEdit>(e, "txtCom3Data_2")->setText("secret5");
+  Child<QPushButton>(e, "cmdDone3")->click();
+  const fs::path full = dir_.path / "full";
+  fs::create_directories(full);
+  testing::FullDisk disk(full);
+  const fs::path target = full / "auth.csv";
+  WriteBytes(target, "1,old,old\r\n");
+  const auto names = disk.Names();
+  disk.Fill();
+  Answers a;
+  a.file = target;
+  Child<QPushButton>(e, "cmdImpExt1_1")->click();
+  disk.Free();
+  ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+  ExpectFileRefusal(a.texts[0], target);
+  EXPECT_EQ(a.texts[0].rfind("異常終了", 0), 0u) << a.texts[0];
+  EXPECT_NE(a.texts[0].find("ﾃﾞｨｽｸの空き容量が足りません。"), std::string::npos) << a.texts[0];
+  EXPECT_EQ(ReadBytes(target), "1,old,old\r\n");
+  EXPECT_EQ(disk.Names(), names);
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// ---- key files ----------------------------------------------------------------------
+
+// A setup file read whose key file (".kyx") is hostile: the key file is named
+// with its cause (a link loop is no longer passed over, a 50 MB file is too
+// large, not cut short), the setup file itself is read, and the key file
+// stays as it was.
+TEST_P(FileRefusalRoad, KeyFileBesideSetupFileNamesFileAndCause) {
+  ASSERT_NE(OpenEditorOn<setup::ZtcpEditorWindow>(kSlotJournal), nullptr);
+  ZgPkg().journal[kSlotJournal].key = "jkey1234";
+  const fs::path cfg = dir_.path / "site.cfg5";
+  const fs::path kyx = dir_.path / "site.kyx";
+  {
+    Answers a;
+    a.file = cfg;
+    picker_.ExpectOk({kSlotJournal});
+    Trigger("menuDataFileSave");
+    ASSERT_TRUE(fs::exists(kyx)) << Joined(a.texts);
+  }
+  const std::string keyBytes = ReadBytes(kyx);
+  for (Hostile h : kAllHostile) {
+    SCOPED_TRACE(HostileName(h));
+    MakeHostile(kyx, h, keyBytes);
+    testing::HangWatch watch(std::string("key file ") + HostileName(h), 30);
+    Answers a;
+    a.file = cfg;
+    picker_.ExpectOk({kSlotJournal});
+    Trigger("menuDataFileRead");
+    const std::string box = a.Naming(kyx);
+    ASSERT_FALSE(box.empty()) << Joined(a.texts);
+    ExpectFileRefusal(box, kyx);
+    if (h == Hostile::Huge) {
+      EXPECT_NE(box.find("ﾌｧｲﾙが大きすぎます"), std::string::npos) << box;
+    }
+    if (h == Hostile::LinkLoop) {
+      EXPECT_NE(box.find("ﾘﾝｸが循環しています。"), std::string::npos) << box;
+    }
+    EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+    EXPECT_EQ(ZgPkg().journal[kSlotJournal].key, "");
+  }
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// ---- Zengin packages beside a setup file ---------------------------------------------------
+
+// A setup file read whose package companion ("-encrypt03.pwd",
+// "-system03.conf") is there but cannot be read: the companion is named with
+// its cause and the slot is listed as failed (its package is not taken as a
+// plain one because its password file could not be read).
+TEST_P(FileRefusalRoad, PackageCompanionBesideSetupFileNamesFileAndCause) {
+  ASSERT_NE(OpenEditorOn<setup::ZtcpEditorWindow>(kSlotJournal), nullptr);
+  const fs::path cfg = dir_.path / "site.cfg5";
+  {
+    Answers a;
+    a.file = cfg;
+    picker_.ExpectOk({kSlotJournal});
+    Trigger("menuDataFileSave");
+    ASSERT_TRUE(fs::exists(cfg)) << Joined(a.texts);
+  }
+  const Hostile kinds[] = {Hostile::Huge, Hostile::Fifo, Hostile::DevZero, Hostile::Folder, Hostile::LinkLoop};
+  for (const char* role : {"-encrypt03.pwd", "-system03.conf"}) {
+    const fs::path companion = dir_.path / (std::string("site") + role);
+    for (Hostile h : kinds) {
+      SCOPED_TRACE(std::string(role) + " " + HostileName(h));
+      MakeHostile(companion, h, "companion");
+      testing::HangWatch watch(std::string("companion ") + HostileName(h), 30);
+      Answers a;
+      a.file = cfg;
+      picker_.ExpectOk({kSlotJournal});
+      Trigger("menuDataFileRead");
+      const std::string box = a.Naming(companion);
+      ASSERT_FALSE(box.empty()) << Joined(a.texts);
+      ExpectFileRefusal(box, companion);
+      EXPECT_EQ(box.rfind("拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙを読み込めませんでした。", 0), 0u) << box;
+      EXPECT_NE(a.texts.back().find("ｴﾗｰ終了"), std::string::npos) << Joined(a.texts);
+      EXPECT_EQ(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+    }
+    std::error_code ec;
+    fs::remove_all(companion, ec);
+    fs::remove(fs::path(companion.string() + ".loop"), ec);
+  }
+  // Without them the same file reads.
+  Answers a;
+  a.file = cfg;
+  picker_.ExpectOk({kSlotJournal});
+  Trigger("menuDataFileRead");
+  ASSERT_FALSE(a.texts.empty());
+  EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// ---- AES Crypt files: the journal window's decryption ----------------------------------
+
+TEST_P(FileRefusalRoad, JournalDecryptionNamesFileAndCause) {
+  ASSERT_NE(OpenEditorOn<setup::ZtcpEditorWindow>(kSlotJournal), nullptr);
+  CloseChildren();
+  ZgPkg().journal[kSlotJournal].key = "jkey1234";
+  if (!JournalCipherKeySource()) JournalCipherKeySource() = [](std::int16_t s) { return GetCipherKey(s); };
+  SelectSlot(kSlotJournal);
+  Trigger("menuMaintJournalOperation");
+  QWidget* win = W().findChild<QWidget*>(QStringLiteral("frmJournalOperation"));
+  ASSERT_NE(win, nullptr);
+  const std::string text = "journal line 1\r\njournal line 2\r\n";
+  std::vector<std::uint8_t> sealed;
+  ASSERT_EQ(AesCryptEncrypt(std::vector<std::uint8_t>(text.begin(), text.end()),
+                            Cp932ToUtf8Lossy(JournalPassword("jkey1234")), sealed),
+            AesCryptStatus::Ok);
+  const std::string journal(sealed.begin(), sealed.end());
+  std::vector<std::uint8_t> otherKey;
+  ASSERT_EQ(AesCryptEncrypt(std::vector<std::uint8_t>(text.begin(), text.end()),
+                            Cp932ToUtf8Lossy(JournalPassword("otherkey")), otherKey),
+            AesCryptStatus::Ok);
+  const fs::path out = dir_.path / "plain.txt";
+  auto decrypt = [&](const fs::path& in, const fs::path& to) {
+    Child<QLineEdit>(win, "txtJnlOpe_0")->setText(QString::fromStdString(in.string()));
+    Child<QLineEdit>(win, "txtJnlOpe_1")->setText(QString::fromStdString(to.string()));
+    Answers a;
+    Child<QPushButton>(win, "cmdJnlOpe_2")->click();
+    EXPECT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+    return a.texts.empty() ? std::string() : a.texts[0];
+  };
+  for (Hostile h : kAllHostile) {
+    SCOPED_TRACE(HostileName(h));
+    const fs::path file = Hostiles() / (std::string(HostileName(h)) + ".jnl");
+    MakeHostile(file, h, journal);
+    testing::HangWatch watch(std::string("journal ") + HostileName(h), 60);
+    ExpectFileRefusal(decrypt(file, out), file);
+    EXPECT_FALSE(fs::exists(out));
+  }
+  {
+    SCOPED_TRACE("another key");
+    const fs::path file = Hostiles() / "otherkey.jnl";
+    WriteBytes(file, std::string(otherKey.begin(), otherKey.end()));
+    const std::string box = decrypt(file, out);
+    ExpectFileRefusal(box, file);
+    EXPECT_NE(box.find("ﾊﾟｽﾜｰﾄﾞが一致しないか"), std::string::npos) << box;
+    EXPECT_FALSE(fs::exists(out));
+  }
+  {
+    SCOPED_TRACE("full disk");
+    const fs::path good = dir_.path / "good.jnl";
+    WriteBytes(good, journal);
+    const fs::path full = dir_.path / "full";
+    fs::create_directories(full);
+    testing::FullDisk disk(full);
+    const auto names = disk.Names();
+    disk.Fill();
+    const std::string box = decrypt(good, full / "plain.txt");
+    disk.Free();
+    ExpectFileRefusal(box, full / "plain.txt");
+    EXPECT_NE(box.find("ﾃﾞｨｽｸの空き容量が足りません。"), std::string::npos) << box;
+    EXPECT_EQ(disk.Names(), names);
+  }
+  EXPECT_EQ(decrypt(dir_.path / "good.jnl", out), "ｼﾞｬｰﾅﾙﾌｧｲﾙを復号しました。");
+  EXPECT_EQ(ReadBytes(out), text);
+}
+
+// ---- storage dump ---------------------------------------------------------------------
+
+// "ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟ" into a folder on a full disk: the file and the cause are
+// named under the title of the window's other boxes; no file appears and
+// the device is only read.
+TEST_P(FileRefusalRoad, StorageDumpOnFullDiskNamesFileAndCause) {
+  App().ServiceMode = -1;  // the service menu
+  W().SetMenuBar();
+  SelectSlot(kSlotMaint);
+  const fs::path full = dir_.path / "full";
+  fs::create_directories(full);
+  testing::FullDisk disk(full);
+  const fs::path dump = full / "slot1.nmi";
+  const auto names = disk.Names();
+  disk.Fill();
+  Answers a;
+  a.file = dump;
+  picker_.ExpectOk({kSlotMaint});
+  sim.clear_log();
+  Trigger("menuMainCeStrage");
+  disk.Free();
+  ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+  ExpectFileRefusal(a.texts[0], dump);
+  EXPECT_EQ(a.texts[0].rfind("ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟﾌｧｲﾙを書き込めませんでした。", 0), 0u) << a.texts[0];
+  EXPECT_NE(a.texts[0].find("ﾃﾞｨｽｸの空き容量が足りません。"), std::string::npos) << a.texts[0];
+  EXPECT_EQ(a.titles[0], Cp932ToUtf8Lossy(App().AppTitle));
+  EXPECT_FALSE(a.titles[0].empty());
+  EXPECT_EQ(disk.Names(), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Serial, FileRefusalRoad, ::testing::Values(testing::Road{"serial", false}),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+
+}  // namespace
+}  // namespace kiptel
