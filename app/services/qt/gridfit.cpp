@@ -44,7 +44,7 @@ void FitColumns(QTableWidget* grid, const std::vector<QString>& samples) {
       if (const QTableWidgetItem* it = grid->horizontalHeaderItem(c))
         need = std::max(need, Need(QFontMetrics(grid->horizontalHeader()->font()), it->text(), style) +
                                   2 * style->pixelMetric(QStyle::PM_HeaderMargin));
-    if (grid->columnWidth(c) < need) grid->setColumnWidth(c, need);
+    if (need > 0) grid->setColumnWidth(c, need);
   }
 }
 
@@ -61,7 +61,7 @@ void HoldRows(QTableWidget* grid, int rows) {
   if (scrolls) width += grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid->verticalScrollBar());
   grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   grid->setMinimumSize(width, height);
-  grid->setMaximumHeight(scrolls ? QWIDGETSIZE_MAX : height);
+  grid->setMaximumSize(width, scrolls ? QWIDGETSIZE_MAX : height);
 }
 
 }  // namespace kiptel::ui

@@ -31,9 +31,6 @@ QString Arr(const std::string& array, int index) { return QString::fromStdString
 constexpr int kGatewaySheetEntries = 8;
 
 void FitGatewayGrid(QTableWidget* table) {
-  // The form's widths (600 and 1,480 twips), widened to the texts.
-  table->setColumnWidth(0, 600 / 15);
-  for (int c = 1; c < 4; ++c) table->setColumnWidth(c, 1480 / 15);
   CompactRows(table);
   const QString address = QStringLiteral("000.000.000.000");
   FitColumns(table, {QStringLiteral("00"), address, address, address});

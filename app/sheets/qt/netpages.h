@@ -14,8 +14,8 @@ class QTableWidget;
 
 namespace kiptel::setup {
 
-// The gateway grid of the sheet and of its dialog: compact rows, the form's
-// column widths widened to the addresses and headings.
+// The gateway grid of the sheet and of its dialog: compact rows, the
+// columns as wide as the addresses and headings.
 void FitGatewayGrid(QTableWidget* table);
 
 class NetSheet1Page : public QWidget {

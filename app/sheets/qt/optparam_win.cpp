@@ -115,8 +115,6 @@ OptionParamWindow::OptionParamWindow(MainWindowBase& main) : main_(main) {
       cornerLabel->setAlignment(Qt::AlignCenter);
       cornerLayout->addWidget(cornerLabel);
     }
-    // The columns start narrow and take the width of their texts.
-    for (int c = 0; c < kOptColumns; ++c) grid->setColumnWidth(c, 1);
     FitGrid(grid);
     connect(grid, &QTableWidget::currentCellChanged, this, [this, i](int, int, int, int) { DataChange(i); });
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int, int) { data_->setFocus(); });
