@@ -23,6 +23,7 @@
 #include <string>
 
 #include "app/services/appstate.h"
+#include "app/sheets/mismatch.h"
 #include "tests/support/dialog_layout_check.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/with_modal.h"
@@ -169,6 +170,16 @@ TEST_P(DialogLayout, NetworkSheetsAndTheDialogsOfTheStandardEditor) {
                   ASSERT_NE(grid, nullptr);
                   ExpectGridShows(grid, grid->rowCount());
                 });
+    // The input-order notice of the communication sheets, not silenced.
+    ComNotice().ComNoticeOff = 0;
+    auto* tabs = ed->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    int com = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+      if (com < 0 && tabs->tabText(i).startsWith(QString::fromUtf8("通信"))) com = i;
+    ASSERT_GE(com, 0);
+    CheckDialog("input_order_notice", [&] { tabs->setCurrentIndex(com); });
+    ComNotice().ComNoticeOff = -1;
     CheckDialog("user_information", [&] { Click(ed, "cmdUser"); });
     CheckDialog("slot_copy", [&] { Click(ed, "cmdSlotCopy"); });
     // The SNMP trap entries, with SNMP switched on.
@@ -247,6 +258,26 @@ TEST_P(DialogLayout, OptionParameterWindowOpensAtAPageOfItsGrid) {
     EXPECT_EQ(grid->columnCount(), 16);
     ExpectGridShows(grid, kOptionPageRows);
     Shot(sub, Tag("option_parameters"));
+  });
+}
+
+// The maintenance windows with grids, opened from the main menu before any
+// device read: their grids' headings and texts whole, nothing outside.
+TEST_P(DialogLayout, MaintenanceWindowsWithGrids) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(0));
+  Run([&] {
+    for (const char* menu : {"menuMainMaintMaint", "menuMainCeMemory", "menuMainCeNacAct"}) {
+      SCOPED_TRACE(menu);
+      Menu(menu);
+      QApplication::processEvents();
+      QMdiSubWindow* sub = W().Mdi()->activeSubWindow();
+      ASSERT_NE(sub, nullptr);
+      EXPECT_TRUE(W().Mdi()->viewport()->rect().contains(sub->geometry()));
+      ExpectNothingCut(sub->widget());
+      Shot(sub, Tag(std::string("maint_") + menu));
+      sub->close();
+      QApplication::processEvents();
+    }
   });
 }
 

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/snmp.h"
 #include "tests/devsim/devsim.h"
+#include "tests/support/dialog_layout_check.h"
 #include "tests/support/program_road.h"
 
 namespace kiptel {
@@ -145,6 +147,34 @@ TEST_P(DemoUnitLists, ValuesOutsideTheListsShowTheirCorrection) {
   EXPECT_EQ(trap->currentText(), QStringLiteral("通知しない"));
   EXPECT_EQ(rec.ExtArea()[kSnmpOffSwitch], 255);
   EXPECT_EQ(rec.ExtArea()[kSnmpOffPowerOnTrap], 255);
+}
+
+// The maintenance information of a demo slot read from the device: the
+// texts of every list whole in their columns.
+TEST_P(DemoUnitLists, MaintenanceListsHoldTheirTexts) {
+  W().resize(1024, 768);
+  Trigger("menuMainMaintMaint");
+  SelectSlot(1);
+  QWidget* win = Editor();
+  ASSERT_NE(win, nullptr);
+  picker_.ExpectOk({1});
+  ui::DialogScript script;
+  script.ExpectMessage({}, {});  // the result list
+  Trigger("menuDataKobRead");
+  ASSERT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  auto* tabs = win->findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  for (int i = 0; i < tabs->count(); ++i) {
+    if (!tabs->isTabEnabled(i)) continue;
+    SCOPED_TRACE(tabs->tabText(i).toStdString());
+    tabs->setCurrentIndex(i);
+    QApplication::processEvents();
+    for (QTableWidget* g : tabs->widget(i)->findChildren<QTableWidget*>()) {
+      if (!g->isVisible()) continue;
+      testing::ExpectColumnsHoldTheirTexts(g);
+    }
+    testing::Shot(win, "maint_demo_" + std::to_string(i));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, DemoUnitLists, ::testing::Values(Road{"lan", true}),
