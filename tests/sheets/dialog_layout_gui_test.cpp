@@ -230,6 +230,8 @@ TEST_P(X25Dialogs, PlpDetailWithItsDestinationsAndTheInsDialog) {
                                   ExpectGridShows(g, std::min(g->rowCount(), kDestinationX25Rows));
                                 });
                   });
+      // The network (1) sheet's destinations: the X.25 editors' reference view.
+      CheckDialog(std::string("network_reference_") + x.editor, [&] { Click(ed, "Command1_0"); });
       if (x.code == 4 && !x.extendedLcgn) {
         auto* ins = ed->findChild<QCheckBox*>(QStringLiteral("chkINSX25"));
         ASSERT_NE(ins, nullptr);

@@ -16,6 +16,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kiptel::setup {
 
 using namespace kiptel::ui;
@@ -34,6 +36,9 @@ void FitGatewayGrid(QTableWidget* table) {
   CompactRows(table);
   const QString address = QStringLiteral("000.000.000.000");
   FitColumns(table, {QStringLiteral("00"), address, address, address});
+  // Never narrower than the form's widths (600 and 1,480 twips).
+  table->setColumnWidth(0, std::max(table->columnWidth(0), 600 / 15));
+  for (int c = 1; c < 4; ++c) table->setColumnWidth(c, std::max(table->columnWidth(c), 1480 / 15));
 }
 
 namespace {
