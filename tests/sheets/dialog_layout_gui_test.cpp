@@ -283,6 +283,17 @@ TEST_P(DialogLayout, MaintenanceWindowsWithGrids) {
   });
 }
 
+// The settings and device-operation dialogs of the main menu.
+TEST_P(DialogLayout, MenuDialogs) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(0));
+  Run([&] {
+    for (const char* menu :
+         {"menuOptionCommPort", "menuOptionTftpPort_1", "menuOptionChange", "menuHelpVer", "menuMainSetupTimer"}) {
+      CheckDialog(std::string("menu_") + menu, [&] { Menu(menu); });
+    }
+  });
+}
+
 const auto kNames = [](const ::testing::TestParamInfo<Case>& p) { return CaseName(p.param); };
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, DialogLayout, ::testing::Values(Case{kLarge}, Case{kSmall}), kNames);
