@@ -86,8 +86,8 @@ class DialogLayout : public testing::EditorRoad<Case> {
  protected:
   QSize MainSize() const { return GetParam().size; }
   std::string Tag(const std::string& what) const { return what + "_" + SizeName(MainSize()); }
-  void StartOn(std::int32_t code, int slot = 1) {
-    ASSERT_NO_FATAL_FAILURE(Start(kModelTq5180, slot, code));
+  void StartOn(std::int32_t code, std::int16_t model = kModelTq5180) {
+    ASSERT_NO_FATAL_FAILURE(Start(model, 1, code));
     W().resize(MainSize());
     QApplication::processEvents();
   }
@@ -132,7 +132,8 @@ class DialogLayout : public testing::EditorRoad<Case> {
     QWidget* page = scroll != nullptr ? scroll->widget() : tabs->widget(index);
     ExpectNothingCut(page);
     if (more) more(page);
-    Shot(Editor()->window() == Editor() ? Editor() : Editor()->parentWidget(), Tag("sheet_" + caption.toStdString()));
+    Shot(Editor()->window() == Editor() ? Editor() : Editor()->parentWidget(),
+         Tag("sheet_" + ed->objectName().toStdString() + "_" + caption.toStdString()));
   }
 };
 
@@ -260,6 +261,25 @@ TEST_P(DialogLayout, OptionParameterWindowOpensAtAPageOfItsGrid) {
     EXPECT_EQ(grid->columnCount(), 16);
     ExpectGridShows(grid, kOptionPageRows);
     Shot(sub, Tag("option_parameters"));
+  });
+}
+
+// The Zengin TCP/IP editor's network sheets (its own display of the network
+// (1) sheet, the Gratuitous ARP group alone live on network (2)) and its SNTP
+// sheet (on the TQ-5160, whose boards have SNTP).
+TEST_P(DialogLayout, NetworkSheetsOfTheZenginEditor) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(8, kModelTq5160));
+  Run([&] {
+    QWidget* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    CheckSheet(ed, QString::fromUtf8("ﾈｯﾄﾜｰｸ(1)"), [&](QWidget* page) {
+      QTableWidget* grid = Grid(page, "MSFGateWay");
+      ASSERT_NE(grid, nullptr);
+      ExpectGridShows(grid, kGatewaySheetRows);
+    });
+    CheckSheet(ed, QString::fromUtf8("ﾈｯﾄﾜｰｸ(2)"));
+    CheckSheet(ed, QStringLiteral("SNMP"));
+    CheckSheet(ed, QStringLiteral("SNTP"));
   });
 }
 
