@@ -64,6 +64,12 @@ namespace cb = devlib::cb;
 
 constexpr uint16_t kSeg = devlib::kNetSegment;
 
+// Byte 358 of a channel image: bit 1 ARP table control on, bit 2 window
+// flow control on (copies of the network data's bytes).
+constexpr size_t kChFlags = 358;
+constexpr uint8_t kChArpTableOn = 0x02;
+constexpr uint8_t kChWindowFlowOn = 0x04;
+
 uint8_t bcd(int v) { return static_cast<uint8_t>((v / 10 % 10) << 4 | (v % 10)); }
 
 // Eight characters, blank-filled (the device's text fields).
@@ -145,8 +151,10 @@ Bytes common_block(const DemoSlot& d) {
   r[cb::TCP_DOUITSU] = 0x03;
   r[cb::TCP_BETSU] = 0x85;
   r[cb::TCP_RETRY_SU] = 5;
-  r[cb::ARP_TABLE] = 1;
-  r[cb::WINDOWS_FLOW] = 1;
+  // ARP table and window flow control on: the program stores on as 255
+  // (0 is off; no other value is one its sheet can show).
+  r[cb::ARP_TABLE] = 0xFF;
+  r[cb::WINDOWS_FLOW] = 0xFF;
   devlib::put_le16(r + cb::WINDOWS_SIZE, 4096);
   r[cb::R_REQ_RETRY] = 3;
   r[cb::ARP_TABLE_SEND_NG] = 0;
@@ -201,6 +209,12 @@ std::vector<Bytes> channel_images(const DemoSlot& d, const std::string& def_dir)
       img[5] = static_cast<uint8_t>(c + 1);  // destinations differ: ACT entries 1 to 4
     }
     if (d.slot == 0 && c == 0) put_slot_table(img);
+    // The first image's flag byte keeps the copies of the network data's
+    // ARP table and window flow switches (both on, common_block) as the
+    // program's network sheet keeps them; the Zengin images are laid out
+    // otherwise.
+    const bool zengin = d.protocol == 8 || d.protocol == 81 || d.protocol == 83;
+    if (c == 0 && !zengin) img[kChFlags] |= kChArpTableOn | kChWindowFlowOn;
     images.push_back(std::move(img));
   }
   return images;

@@ -2,6 +2,7 @@
 
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
 #include "app/services/ui_services.h"
 
@@ -17,6 +18,9 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace kiptel::destins {
 
@@ -112,6 +116,7 @@ DestinationDialog::DestinationDialog(const SetupCtx& c, const DestinationOpen& o
                      static_cast<QWidget*>(lcn_)})
     w->setVisible(!standard);
   grid_ = ui::NamedGrid(this, "NetGrid1", 1, static_cast<int>(model_->headings.empty() ? 3 : model_->headings.size()));
+  ui::CompactRows(grid_);
   top->addWidget(grid_, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -192,9 +197,27 @@ void DestinationDialog::Sync() {
   for (std::size_t c = 0; c < m.headings.size(); ++c) cell(0, static_cast<int>(c), m.headings[c]);
   for (std::size_t r = 0; r < m.rows.size(); ++r)
     for (std::size_t c = 0; c < m.rows[r].size(); ++c) cell(static_cast<int>(r) + 1, static_cast<int>(c), m.rows[r][c]);
+  FitGrid();
   if (m.focusBox >= 0 && boxes_[m.focusBox]->isEnabled()) boxes_[m.focusBox]->setFocus();
   m.focusBox = -1;
   filling_ = false;
+}
+
+void DestinationDialog::FitGrid() {
+  // The address column holds "nnn,nnn,nnn,nnn" (or with "."), the PA three
+  // digits, the LCGN and LCN columns their numbers.
+  std::vector<QString> samples;
+  for (int c = 0; c < grid_->columnCount(); ++c) {
+    const QTableWidgetItem* head = grid_->item(0, c);
+    const QString h = head != nullptr ? head->text() : QString();
+    samples.push_back(h.contains(QStringLiteral("IP")) ? QStringLiteral("000.000.000.000") : QStringLiteral("000"));
+  }
+  ui::CompactRows(grid_);
+  ui::FitColumns(grid_, samples);
+  // The standard layout shows every channel; the X.25 layouts the heading
+  // and five LCNs, the rest by scrolling.
+  const int rows = model_->StandardLayout() ? grid_->rowCount() : std::min(grid_->rowCount(), kX25ShownRows);
+  ui::HoldRows(grid_, rows);
 }
 
 void DestinationDialog::OnClose() {

@@ -38,7 +38,11 @@ class DestinationDialog : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Rows the X.25 layouts' grid shows without scrolling, its heading included.
+  static constexpr int kX25ShownRows = 6;
+
   void Sync();
+  void FitGrid();
   void OnClose();
 
   SetupCtx ctx_;

@@ -60,7 +60,15 @@ ClockDialog::ClockDialog(MainWindowBase& main) : QDialog(&main), main_(main) {
   buttons->addWidget(set);
   buttons->addWidget(cancel);
   grid->addLayout(buttons, 3, 0, 1, 3);
-  setFixedSize(sizeHint());
+  // The date and time labels are filled after the window is built (and the
+  // device's only on reading): each keeps the room of its widest text, and
+  // the window takes the size its contents ask for in the font it shows.
+  ShowNow();
+  for (QLabel* l : {kobDate_, nowDate_})
+    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("00年00月00日")));
+  for (QLabel* l : {kobTime_, nowTime_})
+    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("00時00分00秒")));
+  grid->setSizeConstraint(QLayout::SetFixedSize);
 
   timer_ = new QTimer(this);
   timer_->setObjectName(QStringLiteral("tmTimer"));

@@ -1,7 +1,9 @@
 #include "app/sheets/qt/gatewaydlg.h"
 
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/sheets/qt/netpages.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -39,8 +41,6 @@ GatewayDialogWindow::GatewayDialogWindow(SetupState& setup, std::int16_t curSlot
   QPushButton* ok = NamedButton(this, "cmdKakutei", QString::fromUtf8("確定"));
   grid->addWidget(ok, 4, 1);
   QTableWidget* table = NamedGrid(this, "MSFGateWay", 33, 4);
-  table->setColumnWidth(0, 40);
-  for (int c = 1; c < 4; ++c) table->setColumnWidth(c, 110);
   grid->addWidget(table, 5, 0, 1, 2);
   QPushButton* cancel = NamedButton(this, "cmdCancelX25Koyu", QString::fromUtf8("ｷｬﾝｾﾙ"));
   QPushButton* close = NamedButton(this, "cmdCloseX25Sub", QString::fromUtf8("閉じる"));
@@ -49,6 +49,9 @@ GatewayDialogWindow::GatewayDialogWindow(SetupState& setup, std::int16_t curSlot
 
   model_ = std::make_unique<GatewayDialog>(form_, setup, curSlot, dialogs);
   model_->Load();
+  FitGatewayGrid(table);
+  // The dialog shows more of the table than the sheet: 12 of the 32 entries.
+  ui::HoldRows(table, 1 + 12);
   connect(no, &QComboBox::activated, this, [this] { model_->OnChoose(); });
   connect(ok, &QPushButton::clicked, this, [this] { model_->Confirm(); });
   connect(cancel, &QPushButton::clicked, this, [this] {

@@ -1,6 +1,8 @@
 #include "app/sheets/qt/netpages.h"
 
+#include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/sheets/qt/formaccess.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,6 +16,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kiptel::setup {
 
 using namespace kiptel::ui;
@@ -22,6 +26,22 @@ namespace {
 
 
 QString Arr(const std::string& array, int index) { return QString::fromStdString(ControlName(array, index)); }
+
+}  // namespace
+
+// Entries the sheet's grid shows without scrolling: a quarter of the table.
+constexpr int kGatewaySheetEntries = 8;
+
+void FitGatewayGrid(QTableWidget* table) {
+  CompactRows(table);
+  const QString address = QStringLiteral("000.000.000.000");
+  FitColumns(table, {QStringLiteral("00"), address, address, address});
+  // Never narrower than the form's widths (600 and 1,480 twips).
+  table->setColumnWidth(0, std::max(table->columnWidth(0), 600 / 15));
+  for (int c = 1; c < 4; ++c) table->setColumnWidth(c, std::max(table->columnWidth(c), 1480 / 15));
+}
+
+namespace {
 
 }  // namespace
 
@@ -83,8 +103,12 @@ NetSheet1Page::NetSheet1Page(SheetBinder& binder, const AppState& app, QWidget* 
   grid->addWidget(NamedLabel(this, name("lblKansisouti"), U("５．監視装置IPｱﾄﾞﾚｽ")), row, 0);
   grid->addWidget(octets("txtKansisouti", true), row++, 1);
 
-  FormAccess& f = binder.Form();
-  InitGatewayGrid(f, "MSFGateWay");
+  // The headings are the page's own: the editor's form reaches the grid
+  // only once the page sits on its tab.
+  WidgetForm own(this);
+  InitGatewayGrid(own, "MSFGateWay");
+  FitGatewayGrid(table);
+  HoldRows(table, 1 + kGatewaySheetEntries);
   connect(dest, &QPushButton::clicked, this, [this] { Detail(0); });
   connect(gw, &QPushButton::clicked, this, [this] { Detail(4); });
 }

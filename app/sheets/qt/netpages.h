@@ -10,7 +10,13 @@
 #include <functional>
 #include <memory>
 
+class QTableWidget;
+
 namespace kiptel::setup {
+
+// The gateway grid of the sheet and of its dialog: compact rows, the
+// columns as wide as the addresses and headings.
+void FitGatewayGrid(QTableWidget* table);
 
 class NetSheet1Page : public QWidget {
  public:

@@ -15,10 +15,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <vector>
+
 #include "app/services/appstate.h"
 #include "app/services/menustate.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/frame.h"
+#include "app/services/qt/gridfit.h"
 #include "app/services/qt/mainwindow_base.h"
 #include "app/services/slotstate_ui.h"
 #include "app/services/ui_services.h"
@@ -40,6 +43,9 @@ SetupFileOps*& FileOps() {
 }
 
 enum { kTop, kUp, kDown, kEnd };
+
+// Rows of a page ("前画面", "次画面"): what the window shows of a grid.
+constexpr int kOptPageRows = 16;
 
 }  // namespace
 
@@ -109,6 +115,7 @@ OptionParamWindow::OptionParamWindow(MainWindowBase& main) : main_(main) {
       cornerLabel->setAlignment(Qt::AlignCenter);
       cornerLayout->addWidget(cornerLabel);
     }
+    FitGrid(grid);
     connect(grid, &QTableWidget::currentCellChanged, this, [this, i](int, int, int, int) { DataChange(i); });
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int, int) { data_->setFocus(); });
     grids_[static_cast<std::size_t>(i)] = grid;
@@ -175,12 +182,20 @@ void OptionParamWindow::DispForm() {
       grid->setItem(i / kOptColumns, i % kOptColumns, new QTableWidgetItem(QString::fromStdString(texts[static_cast<std::size_t>(i)])));
     grid->setCurrentCell(0, 0);
   }
-  for (QTableWidget* grid : grids_) grid->resizeColumnsToContents();
+  for (QTableWidget* grid : grids_) FitGrid(grid);
   if (loaded) DataChange(tabs_->currentIndex());
   SetForm();
   SetMenuBar(true);
   const auto enabled = OptionTabsEnabled(slot, App().ModelKind, proto);
   for (int ch = 0; ch < 4; ++ch) tabs_->setTabEnabled(ch, enabled[static_cast<std::size_t>(ch)]);
+}
+
+void OptionParamWindow::FitGrid(QTableWidget* grid) {
+  // A cell holds two digits, or up to three as typed; the window shows a
+  // page (16 rows) of all 16 columns.
+  ui::CompactRows(grid);
+  ui::FitColumns(grid, std::vector<QString>(static_cast<std::size_t>(kOptColumns), QStringLiteral("FFF")));
+  ui::HoldRows(grid, kOptPageRows);
 }
 
 void OptionParamWindow::SetForm() {
@@ -258,7 +273,7 @@ void OptionParamWindow::CloseWindow() {
 bool OptionParamWindow::Activated() {
   if (!fitted_) {
     fitted_ = true;
-    setup::FitToChildArea(this);
+    setup::FitToChildArea(this, sizeHint().expandedTo(minimumSizeHint()));
   }
   if (App().CurSlot == 0 && tabs_->currentIndex() != 0) tabs_->setCurrentIndex(0);
   DispForm();

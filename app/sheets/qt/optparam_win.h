@@ -59,6 +59,7 @@ class OptionParamWindow : public QWidget, public ChildWindowInterface {
   void DataChange(int tab);
   void Apply(bool fromButton);
   void Page(int page);
+  static void FitGrid(QTableWidget* grid);
   int Rows() const;
   void Redisplay();
 

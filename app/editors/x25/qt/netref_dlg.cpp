@@ -2,6 +2,7 @@
 
 #include "app/editors/x25/netref.h"
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
 
 #include <QGroupBox>
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kiptel::setup {
 
@@ -44,6 +47,12 @@ NetRefDialog::NetRefDialog(const SetupCtx& c, int slot, int ch, QWidget* parent)
     grid->item(gr, 2)->setText(QString::fromStdString(row.address));
     grid->item(gr, 3)->setText(QString::fromStdString(row.pa));
   }
+  // The form's widths, widened to the addresses; the heading and five LCNs
+  // in view, the rest by scrolling.
+  ui::CompactRows(grid);
+  ui::FitColumns(grid, {QString(), QString(), QStringLiteral("000.000.000.000"), QStringLiteral("000")});
+  for (int c2 = 0; c2 < 4; ++c2) grid->setColumnWidth(c2, std::max(grid->columnWidth(c2), widths[c2] / 15));
+  ui::HoldRows(grid, std::min(grid->rowCount(), 6));
   inner->addWidget(grid);
   top->addWidget(frame);
   QPushButton* close = ui::NamedButton(this, "cmdCloseX25Sub", QString::fromUtf8("閉じる"));

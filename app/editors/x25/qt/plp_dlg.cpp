@@ -5,6 +5,7 @@
 #include "app/editors/x25/sheets.h"
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
 #include "app/services/textutil.h"
 #include "app/setupdata/linemode.h"
@@ -20,6 +21,9 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace kiptel::setup {
 
@@ -91,6 +95,10 @@ PlpDetailDialog::PlpDetailDialog(const SetupCtx& c, int slot, int ch, Variant va
     grid_->item(0, k)->setText(QString::number(k - 1));
     SetCell(k, m.Count(k - 1));
   }
+  // Both rows and every LCGN in view: no sideways scrolling, also with 16 LCGNs.
+  ui::CompactRows(grid_);
+  ui::FitColumns(grid_, std::vector<QString>(static_cast<std::size_t>(grid_->columnCount()), QStringLiteral("248")));
+  ui::HoldRows(grid_, 2);
   g->addWidget(grid_, row++, 0, 1, 6);
   g->addWidget(new QLabel(U("  PLPﾓｰﾄﾞ"), frame), row, 0);
   mode_ = ui::NamedCombo(frame, "CboPLP_Mode", {"VC", "PVC", U("その他")});

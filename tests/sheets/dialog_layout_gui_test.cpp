@@ -1,0 +1,327 @@
+// The shared sheets and dialogs show what they hold: each opened the user's
+// way (the real main window, the editor's tab or button, the menu) on a
+// 1024 x 768 and an 800 x 600 main window, and checked from its widgets:
+// every grid's columns as wide as their texts and headings, at least the
+// rows its form gives it shown, nothing reachable only by scrolling
+// sideways, no label or button cut, no child outside the window or the page
+// that scrolls. KIPTEL_LAYOUT_SHOTS saves each window checked as a PNG.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "app/services/appstate.h"
+#include "app/sheets/mismatch.h"
+#include "tests/support/dialog_layout_check.h"
+#include "tests/support/editor_road.h"
+#include "tests/support/with_modal.h"
+
+namespace kiptel {
+namespace {
+
+using testing::ExpectColumnsHoldTheirTexts;
+using testing::ExpectGridShows;
+using testing::ExpectNothingCut;
+using testing::Shot;
+using testing::WithModal;
+
+constexpr QSize kLarge(1024, 768);
+constexpr QSize kSmall(800, 600);
+
+std::string SizeName(const QSize& s) { return std::to_string(s.width()) + "x" + std::to_string(s.height()); }
+
+// Rows the forms give their grids (heading row included where the grid
+// holds it as a row): the gateway table shows a third of its entries on the
+// sheet and more in its dialog; a page of the option parameters is 16 rows.
+constexpr int kGatewaySheetRows = 1 + 8;
+constexpr int kGatewayDialogRows = 1 + 12;
+constexpr int kDestinationX25Rows = 6;
+constexpr int kOptionPageRows = 16;
+
+// Closes a modal dialog as the user would: its cancel or close button.
+void CloseModal(QWidget* modal) {
+  for (const char* text : {"ｷｬﾝｾﾙ", "キャンセル", "閉じる"}) {
+    for (QAbstractButton* b : modal->findChildren<QAbstractButton*>()) {
+      if (b->isVisible() && b->isEnabled() && b->text() == QString::fromUtf8(text)) {
+        b->click();
+        return;
+      }
+    }
+  }
+  if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+}
+
+QTableWidget* Grid(QWidget* w, const char* name) {
+  auto* g = w->findChild<QTableWidget*>(QString::fromLatin1(name));
+  EXPECT_NE(g, nullptr) << name;
+  return g;
+}
+
+// A main window's size, and for the X.25 dialogs the editor they belong to.
+struct Case {
+  QSize size;
+  const char* editor = "";
+  std::int32_t code = 0;
+  bool extendedLcgn = false;
+};
+
+std::string CaseName(const Case& c) {
+  return (*c.editor != '\0' ? std::string(c.editor) + "_" : std::string()) + SizeName(c.size);
+}
+void PrintTo(const Case& c, std::ostream* os) { *os << CaseName(c); }
+
+class DialogLayout : public testing::EditorRoad<Case> {
+ protected:
+  QSize MainSize() const { return GetParam().size; }
+  std::string Tag(const std::string& what) const { return what + "_" + SizeName(MainSize()); }
+  void StartOn(std::int32_t code, std::int16_t model = kModelTq5180) {
+    ASSERT_NO_FATAL_FAILURE(Start(model, 1, code));
+    W().resize(MainSize());
+    QApplication::processEvents();
+  }
+  // Opens the dialog that `click` (a button of the editor) shows and runs
+  // the window checks on it, then `more`, then closes it.
+  void CheckDialog(const std::string& name, const std::function<void()>& click,
+                   const std::function<void(QWidget*)>& more = {}) {
+    SCOPED_TRACE(name);
+    bool opened = false;
+    WithModal(
+        [&](QWidget* modal) {
+          opened = true;
+          QApplication::processEvents();
+          ExpectNothingCut(modal);
+          if (more) more(modal);
+          Shot(modal, Tag(name));
+          CloseModal(modal);
+        },
+        click);
+    EXPECT_TRUE(opened);
+  }
+  void Click(QWidget* w, const char* name) {
+    auto* b = w->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    ASSERT_NE(b, nullptr) << name;
+    ASSERT_TRUE(b->isEnabled()) << name;
+    b->click();
+  }
+  // The editor's sheet under `caption`, shown: the page checked as a whole
+  // (it may scroll as a whole), then `more` on it.
+  void CheckSheet(QWidget* ed, const QString& caption, const std::function<void(QWidget*)>& more = {}) {
+    SCOPED_TRACE(caption.toStdString());
+    auto* tabs = ed->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    int index = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabText(i) == caption) index = i;
+    ASSERT_GE(index, 0);
+    if (!tabs->isTabEnabled(index)) return;
+    tabs->setCurrentIndex(index);
+    QApplication::processEvents();
+    auto* scroll = qobject_cast<QScrollArea*>(tabs->widget(index));
+    QWidget* page = scroll != nullptr ? scroll->widget() : tabs->widget(index);
+    ExpectNothingCut(page);
+    if (more) more(page);
+    Shot(Editor()->window() == Editor() ? Editor() : Editor()->parentWidget(),
+         Tag("sheet_" + ed->objectName().toStdString() + "_" + caption.toStdString()));
+  }
+};
+
+TEST_P(DialogLayout, NetworkSheetsAndTheDialogsOfTheStandardEditor) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(0));
+  Run([&] {
+    QWidget* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    CheckSheet(ed, QString::fromUtf8("ﾈｯﾄﾜｰｸ（1）"), [&](QWidget* page) {
+      QTableWidget* grid = Grid(page, "MSFGateWay");
+      ASSERT_NE(grid, nullptr);
+      ExpectGridShows(grid, kGatewaySheetRows);
+      if (MainSize() == kLarge) {
+        // The editor opens at a size that shows the table without scrolling.
+        auto* scroll = qobject_cast<QScrollArea*>(page->parentWidget()->parentWidget());
+        ASSERT_NE(scroll, nullptr);
+        const QRect inView(grid->mapTo(scroll->viewport(), QPoint(0, 0)), grid->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(inView))
+            << inView.y() << "+" << inView.height() << " in " << scroll->viewport()->height();
+      }
+    });
+    CheckSheet(ed, QString::fromUtf8("ﾈｯﾄﾜｰｸ（2）"));
+    CheckSheet(ed, QStringLiteral("SNMP"));
+    CheckSheet(ed, QStringLiteral("SNTP"));
+
+    CheckDialog("gateway", [&] { Click(ed, "Command1_4"); },
+                [](QWidget* dlg) {
+                  QTableWidget* grid = Grid(dlg, "MSFGateWay");
+                  ASSERT_NE(grid, nullptr);
+                  ExpectGridShows(grid, kGatewayDialogRows);
+                });
+    CheckDialog("destinations_standard", [&] { Click(ed, "Command1_0"); },
+                [](QWidget* dlg) {
+                  QTableWidget* grid = Grid(dlg, "NetGrid1");
+                  ASSERT_NE(grid, nullptr);
+                  ExpectGridShows(grid, grid->rowCount());
+                });
+    // The input-order notice of the communication sheets, not silenced.
+    ComNotice().ComNoticeOff = 0;
+    auto* tabs = ed->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    int com = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+      if (com < 0 && tabs->tabText(i).startsWith(QString::fromUtf8("通信"))) com = i;
+    ASSERT_GE(com, 0);
+    CheckDialog("input_order_notice", [&] { tabs->setCurrentIndex(com); });
+    ComNotice().ComNoticeOff = -1;
+    CheckDialog("user_information", [&] { Click(ed, "cmdUser"); });
+    CheckDialog("slot_copy", [&] { Click(ed, "cmdSlotCopy"); });
+    // The SNMP trap entries, with SNMP switched on.
+    auto* use = ed->findChild<QComboBox*>(QStringLiteral("cboSnmp"));
+    ASSERT_NE(use, nullptr);
+    if (use->isEnabled()) {
+      use->setCurrentIndex(0);
+      emit use->activated(0);
+      CheckDialog("snmp_traps", [&] { Click(ed, "cmdSnmp_5"); });
+    }
+  });
+}
+
+using X25Dialogs = DialogLayout;
+
+TEST_P(X25Dialogs, PlpDetailWithItsDestinationsAndTheInsDialog) {
+  const Case& x = GetParam();
+  {
+    ASSERT_NO_FATAL_FAILURE(StartOn(x.code));
+    if (x.extendedLcgn) {
+      App().ExtLcgn = -1;
+      App().LcgnCount = 16;
+    }
+    Run([&] {
+      QWidget* ed = OpenEditor();
+      ASSERT_NE(ed, nullptr);
+      // The four-channel board's detail belongs to the channel chosen beside it.
+      auto* detail = ed->findChild<QAbstractButton*>(QStringLiteral("cmdLCGNX25"));
+      ASSERT_NE(detail, nullptr);
+      for (QComboBox* c : detail->parentWidget()->findChildren<QComboBox*>())
+        if (c->count() > 0 && c->itemText(0) == QStringLiteral("CH1") && c->currentIndex() < 0) c->setCurrentIndex(0);
+      CheckDialog(std::string("plp_detail_") + x.editor, [&] { Click(ed, "cmdLCGNX25"); },
+                  [&](QWidget* plp) {
+                    QTableWidget* grid = Grid(plp, "LC_Grid1");
+                    ASSERT_NE(grid, nullptr);
+                    EXPECT_EQ(grid->columnCount(), 1 + (x.extendedLcgn ? 16 : 4));
+                    ExpectGridShows(grid, 2);
+                    // Some LCNs, so that the destinations list rows.
+                    auto* lcn = plp->findChild<QLineEdit*>(QStringLiteral("txtLCN"));
+                    ASSERT_NE(lcn, nullptr);
+                    lcn->setFocus();
+                    lcn->setText(QStringLiteral("8"));
+                    CheckDialog(std::string("destinations_") + x.editor, [&] { Click(plp, "cmdSyousaiX25"); },
+                                [](QWidget* dlg) {
+                                  QTableWidget* g = Grid(dlg, "NetGrid1");
+                                  ASSERT_NE(g, nullptr);
+                                  EXPECT_GT(g->rowCount(), 1);
+                                  ExpectGridShows(g, std::min(g->rowCount(), kDestinationX25Rows));
+                                });
+                  });
+      // The network (1) sheet's destinations: the X.25 editors' reference view.
+      CheckDialog(std::string("network_reference_") + x.editor, [&] { Click(ed, "Command1_0"); });
+      if (x.code == 4 && !x.extendedLcgn) {
+        auto* ins = ed->findChild<QCheckBox*>(QStringLiteral("chkINSX25"));
+        ASSERT_NE(ins, nullptr);
+        if (!ins->isChecked()) ins->click();
+        QApplication::processEvents();
+        CheckDialog("ins", [&] { Click(ed, "cmdINSX25"); });
+      }
+    });
+  }
+}
+
+TEST_P(DialogLayout, OptionParameterWindowOpensAtAPageOfItsGrid) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(0));
+  Run([&] {
+    ASSERT_NE(OpenEditor(), nullptr);
+    Menu("menuMainCeComm");
+    QApplication::processEvents();
+    QMdiSubWindow* sub = W().Mdi()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    QWidget* win = sub->widget();
+    ASSERT_EQ(win->objectName(), QStringLiteral("frmOptionPara"));
+    EXPECT_TRUE(W().Mdi()->viewport()->rect().contains(sub->geometry()));
+    ExpectNothingCut(win);
+    QTableWidget* grid = Grid(win, "grdOption_0");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->columnCount(), 16);
+    ExpectGridShows(grid, kOptionPageRows);
+    Shot(sub, Tag("option_parameters"));
+  });
+}
+
+// The Zengin TCP/IP editor's network sheets (its own display of the network
+// (1) sheet, the Gratuitous ARP group alone live on network (2)) and its SNTP
+// sheet (on the TQ-5160, whose boards have SNTP).
+TEST_P(DialogLayout, NetworkSheetsOfTheZenginEditor) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(8, kModelTq5160));
+  Run([&] {
+    QWidget* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    CheckSheet(ed, QString::fromUtf8("ﾈｯﾄﾜｰｸ(1)"), [&](QWidget* page) {
+      QTableWidget* grid = Grid(page, "MSFGateWay");
+      ASSERT_NE(grid, nullptr);
+      ExpectGridShows(grid, kGatewaySheetRows);
+    });
+    CheckSheet(ed, QString::fromUtf8("ﾈｯﾄﾜｰｸ(2)"));
+    CheckSheet(ed, QStringLiteral("SNMP"));
+    CheckSheet(ed, QStringLiteral("SNTP"));
+  });
+}
+
+// The maintenance windows with grids, opened from the main menu before any
+// device read: their grids' headings and texts whole, nothing outside.
+TEST_P(DialogLayout, MaintenanceWindowsWithGrids) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(0));
+  Run([&] {
+    for (const char* menu : {"menuMainMaintMaint", "menuMainCeMemory", "menuMainCeNacAct"}) {
+      SCOPED_TRACE(menu);
+      Menu(menu);
+      QApplication::processEvents();
+      QMdiSubWindow* sub = W().Mdi()->activeSubWindow();
+      ASSERT_NE(sub, nullptr);
+      EXPECT_TRUE(W().Mdi()->viewport()->rect().contains(sub->geometry()));
+      ExpectNothingCut(sub->widget());
+      Shot(sub, Tag(std::string("maint_") + menu));
+      sub->close();
+      QApplication::processEvents();
+    }
+  });
+}
+
+// The settings and device-operation dialogs of the main menu.
+TEST_P(DialogLayout, MenuDialogs) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(0));
+  Run([&] {
+    for (const char* menu :
+         {"menuOptionCommPort", "menuOptionTftpPort_1", "menuOptionChange", "menuHelpVer", "menuMainSetupTimer"}) {
+      CheckDialog(std::string("menu_") + menu, [&] { Menu(menu); });
+    }
+  });
+}
+
+const auto kNames = [](const ::testing::TestParamInfo<Case>& p) { return CaseName(p.param); };
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, DialogLayout, ::testing::Values(Case{kLarge}, Case{kSmall}), kNames);
+INSTANTIATE_TEST_SUITE_P(MainWindow, X25Dialogs,
+                         ::testing::Values(Case{kLarge, "x25", 4}, Case{kSmall, "x25", 4},
+                                           Case{kLarge, "x25_ext_lcgn", 4, true}, Case{kSmall, "x25_ext_lcgn", 4, true},
+                                           Case{kLarge, "x25_4ch", 5}, Case{kSmall, "x25_4ch", 5}),
+                         kNames);
+
+}  // namespace
+}  // namespace kiptel

@@ -1,0 +1,184 @@
+// A value in every box: the demo unit read through the data menu into the
+// real main window, and every list of the network, SNMP and SNTP sheets of
+// every slot's editor shows one of its items; a stored value that a sheet
+// corrects when it shows it (the Gratuitous ARP resend timer, the SNMP
+// switch and power-on trap) shows the corrected value and stores it.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/services/appstate.h"
+#include "app/services/qt/dialogs.h"
+#include "app/setupdata/slot_state.h"
+#include "app/sheets/snmp.h"
+#include "tests/devsim/devsim.h"
+#include "tests/support/dialog_layout_check.h"
+#include "tests/support/program_road.h"
+
+namespace kiptel {
+namespace {
+
+using testing::Road;
+
+std::map<int, int> DemoCodes() {
+  std::map<int, int> codes;
+  for (const devsim::DemoSlot& s : devsim::kDemoSlots) codes[s.slot] = s.protocol;
+  return codes;
+}
+
+std::vector<int> DemoSlots() {
+  std::vector<int> v;
+  for (const devsim::DemoSlot& s : devsim::kDemoSlots) v.push_back(s.slot);
+  return v;
+}
+
+// Sheets whose lists are checked, by their tab captions.
+bool Checked(const QString& caption) {
+  return caption.startsWith(QStringLiteral("ﾈｯﾄﾜｰｸ")) || caption == QStringLiteral("SNMP") ||
+         caption == QStringLiteral("SNTP");
+}
+
+class DemoUnitLists : public testing::ProgramRoad {
+ protected:
+  DemoUnitLists() : ProgramRoad({"demolists", DemoCodes(), true, true, true}) { devsim::load_demo(sim); }
+
+  QWidget* Editor() {
+    QMdiSubWindow* sub = W().Mdi()->activeSubWindow();
+    return sub != nullptr ? sub->widget() : nullptr;
+  }
+  // Every slot of the unit from the device, the editor of slot 1 open.
+  void ReadAll() {
+    SelectSlot(1);
+    Trigger("menuMainSetupEdit");
+    ASSERT_NE(Editor(), nullptr);
+    picker_.ExpectOk(DemoSlots());
+    ui::DialogScript script;
+    script.ExpectMessage({}, {});  // the result list
+    Trigger("menuDataKobRead");
+    ASSERT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    for (int s : DemoSlots()) ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(s)], kFlagSet) << s;
+  }
+  // The sheet under `caption` of the open editor, shown; null when the
+  // editor has none or it is not enabled.
+  QWidget* ShowSheet(const QString& caption) {
+    auto* tabs = Editor()->findChild<QTabWidget*>();
+    if (tabs == nullptr) return nullptr;
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (tabs->tabText(i) != caption) continue;
+      if (!tabs->isTabEnabled(i)) return nullptr;
+      tabs->setCurrentIndex(i);
+      QApplication::processEvents();
+      auto* scroll = qobject_cast<QScrollArea*>(tabs->widget(i));
+      return scroll != nullptr ? scroll->widget() : tabs->widget(i);
+    }
+    return nullptr;
+  }
+};
+
+TEST_P(DemoUnitLists, EveryListOfTheNetworkSheetsShowsAValue) {
+  ASSERT_NO_FATAL_FAILURE(ReadAll());
+  for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
+    SCOPED_TRACE("slot " + std::to_string(d.slot) + " code " + std::to_string(d.protocol));
+    SelectSlot(d.slot);
+    if (Editor() == nullptr) Trigger("menuMainSetupEdit");
+    QApplication::processEvents();
+    ASSERT_NE(Editor(), nullptr);
+    auto* tabs = Editor()->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    int sheets = 0;
+    for (int i = 0; i < tabs->count(); ++i) {
+      const QString caption = tabs->tabText(i);
+      if (!Checked(caption)) continue;
+      // The custom protocol's editor leaves its network (2) sheet unfilled.
+      if (d.protocol == 82 && caption.contains(QStringLiteral("2"))) continue;
+      QWidget* page = ShowSheet(caption);
+      if (page == nullptr) continue;
+      ++sheets;
+      for (QComboBox* c : page->findChildren<QComboBox*>()) {
+        // Lists that the sheet does not use for this editor are disabled
+        // and never filled (the Zengin editors' network (2) sheet).
+        if (!c->isEnabled() || !c->isVisible()) continue;
+        EXPECT_GE(c->currentIndex(), 0) << caption.toStdString() << " " << c->objectName().toStdString()
+                                        << " shows no value";
+      }
+    }
+    EXPECT_GE(sheets, 1);
+  }
+}
+
+TEST_P(DemoUnitLists, ValuesOutsideTheListsShowTheirCorrection) {
+  ASSERT_NO_FATAL_FAILURE(ReadAll());
+  SelectSlot(1);
+  auto& rec = kiptel::Setup().Record(1);
+  // Gratuitous ARP resend timer 1 (resend on): shown and stored as 3.
+  rec.ChImage(0)[365] = 0x01;
+  // SNMP switch 7 and power-on trap 1: lists of two items; shown and stored
+  // as 255 ("有効", "通知しない").
+  rec.ExtArea()[kSnmpOffSwitch] = 7;
+  rec.ExtArea()[kSnmpOffPowerOnTrap] = 1;
+
+  QWidget* net2 = ShowSheet(QString::fromUtf8("ﾈｯﾄﾜｰｸ（2）"));
+  ASSERT_NE(net2, nullptr);
+  auto* resend = net2->findChild<QComboBox*>(QStringLiteral("cboNet2Data_3"));
+  auto* timer = net2->findChild<QLineEdit*>(QStringLiteral("txtNet2Data_3"));
+  ASSERT_TRUE(resend != nullptr && timer != nullptr);
+  EXPECT_EQ(resend->currentText(), QStringLiteral("有効"));
+  EXPECT_EQ(timer->text(), QStringLiteral("3"));
+  EXPECT_EQ(rec.ChImage(0)[365], 0x03);
+
+  QWidget* snmp = ShowSheet(QStringLiteral("SNMP"));
+  ASSERT_NE(snmp, nullptr);
+  auto* use = snmp->findChild<QComboBox*>(QStringLiteral("cboSnmp"));
+  auto* trap = snmp->findChild<QComboBox*>(QStringLiteral("cboPowerOnTrap"));
+  ASSERT_TRUE(use != nullptr && trap != nullptr);
+  EXPECT_EQ(use->currentText(), QStringLiteral("有効"));
+  EXPECT_EQ(trap->currentText(), QStringLiteral("通知しない"));
+  EXPECT_EQ(rec.ExtArea()[kSnmpOffSwitch], 255);
+  EXPECT_EQ(rec.ExtArea()[kSnmpOffPowerOnTrap], 255);
+}
+
+// The maintenance information of a demo slot read from the device: the
+// texts of every list whole in their columns.
+TEST_P(DemoUnitLists, MaintenanceListsHoldTheirTexts) {
+  W().resize(1024, 768);
+  Trigger("menuMainMaintMaint");
+  SelectSlot(1);
+  QWidget* win = Editor();
+  ASSERT_NE(win, nullptr);
+  picker_.ExpectOk({1});
+  ui::DialogScript script;
+  script.ExpectMessage({}, {});  // the result list
+  Trigger("menuDataKobRead");
+  ASSERT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  auto* tabs = win->findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  for (int i = 0; i < tabs->count(); ++i) {
+    if (!tabs->isTabEnabled(i)) continue;
+    SCOPED_TRACE(tabs->tabText(i).toStdString());
+    tabs->setCurrentIndex(i);
+    QApplication::processEvents();
+    for (QTableWidget* g : tabs->widget(i)->findChildren<QTableWidget*>()) {
+      if (!g->isVisible()) continue;
+      testing::ExpectColumnsHoldTheirTexts(g);
+    }
+    testing::Shot(win, "maint_demo_" + std::to_string(i));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, DemoUnitLists, ::testing::Values(Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace kiptel
