@@ -52,6 +52,26 @@ void EndBusy(SetupFileEnv& env, bool showResult) {
 
 bool IsZtcpCode(int code) { return code == 8 || code == 81; }
 
+// Edits that no setup file holds yet, as the question at the program's end
+// counts them: a modified slot, option parameters changed and not saved.
+bool HasUnsavedWork(const SetupFileEnv& env) {
+  if (SetupState::AnySet(env.c.setup.SlotModified)) return true;
+  if (env.optionParamChanged == nullptr) return false;
+  for (Flag16 f : *env.optionParamChanged)
+    if (f != kFlagClear) return true;
+  return false;
+}
+
+// The question before a read replaces edits not yet saved; true on OK.
+bool AskDropUnsaved(const SetupFileEnv& env) {
+  if (env.c.dialogs == nullptr) return false;
+  MessageRequest req;
+  req.text = kUnsavedBeforeReadText;
+  req.title = env.c.app.AppTitle;
+  req.buttons = MsgButtons::OkCancel;
+  return env.c.dialogs->Message(req) == kAnswerOk;
+}
+
 // What a save writes for the packages of its Zengin and custom-protocol
 // slots: the lines of each section and the files beside the setup file.
 struct PackageSave {
@@ -59,6 +79,7 @@ struct PackageSave {
   std::vector<SetupSideFile> files;
   int failedSlot = -1;  // a slot whose package could not be made (encryption)
   std::int32_t failedCode = 0;
+  bool notCfg5 = false;  // ... because an encrypted package travels only beside a ".cfg5" file
   int unwritableSlot = -1;  // a slot holding a custom text its section cannot carry
 };
 
@@ -84,6 +105,7 @@ PackageSave MakePackages(SetupFileEnv& env, const cfgfile::SetupFileContent& con
       if (r != 0) {
         p.failedSlot = n;
         p.failedCode = r;
+        p.notCfg5 = !cfgfile::HasCfg5Extension(path);
         return p;
       }
       for (SetupSideFile& f : side) p.files.push_back(std::move(f));
@@ -176,7 +198,8 @@ std::string ParamFileWriteFailedText(const std::string& detail) {
 bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   const std::string path = env.selectFile ? env.selectFile(0) : std::string();
   if (path.empty()) return false;
-  if (!ConfirmSlots(env)) return false;
+  // The file is looked at before the slots are asked for: a file that is
+  // missing, unreadable, no setup file or of another model is refused at once.
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     ShowOk(env, cfgfile::kSetupFileMissing);
@@ -188,8 +211,6 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
     ShowOk(env, SetupFileReadFailedText(error), MsgIcon::Exclamation);
     return false;
   }
-  // Nothing in memory changes before the file is known to be a setup file
-  // with a section read whole for a chosen slot.
   if (const std::string why = cfgfile::NotSetupFileReason(data); !why.empty()) {
     ShowOk(env, NotSetupFileText(path, why), MsgIcon::Exclamation);
     return false;
@@ -201,22 +222,38 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   }
   SetupState& st = env.c.setup;
   AppState& app = env.c.app;
+  // The picker clears the selection and the failed marks of the last
+  // operation: a read that ends here gives them back.
+  const SlotFlags selectedBefore = st.SlotSelected;
+  const SlotFlags failedBefore = st.SlotFailed;
+  auto unchanged = [&] {
+    st.SlotSelected = selectedBefore;
+    st.SlotFailed = failedBefore;
+    return false;
+  };
+  if (!ConfirmSlots(env)) return unchanged();
+  // Nothing in memory changes before the file is known to hold a section
+  // read whole for a chosen slot.
   cfgfile::ScratchRead scratch = cfgfile::ReadSetupFileScratch(data, env.c);
   std::array<bool, kSetupSlotCount> chosen{};
   for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = st.SlotSelected[i] != kFlagClear;
   if (const std::string why = cfgfile::NoChosenSlotReason(scratch.result, chosen); !why.empty()) {
     ShowOk(env, NotSetupFileText(path, why), MsgIcon::Exclamation);
-    return false;
+    return unchanged();
   }
+  // Edits not yet saved are given up only when the user says so.
+  if (HasUnsavedWork(env) && !AskDropUnsaved(env)) return unchanged();
 
   env.hooks.ShowBusy(optionParam ? cfgfile::kBusyOptionFileRead : cfgfile::kBusySetupFileRead);
   env.hooks.ProgressStart(15, 0, cfgfile::kProgressFileRead);
   env.hooks.SetWaitState(kFlagClear);
 
+  // A slot whose package cannot be read keeps its record with its package:
+  // the packages are read before the records are replaced.
+  ReadPackages(env, path, scratch.result);
   cfgfile::SetupFileReadResult res = cfgfile::TakeScratchRead(env.c, scratch);
   scratch.state.reset();
   if (res.user && env.user != nullptr) *env.user = *res.user;
-  ReadPackages(env, path, res);
 
   std::array<bool, kSetupSlotCount> enabled{};
   std::array<int, kSetupSlotCount> configured{};
@@ -302,7 +339,10 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
     env.hooks.SetWaitState(kFlagSet);
     env.hooks.ProgressEnd();
     env.hooks.HideBusy();
-    if (packages.failedSlot >= 0) {
+    if (packages.failedSlot >= 0 && packages.notCfg5) {
+      ShowOk(env, SetupFileWriteFailedText(path) + "\r\n" + GetSlotName(packages.failedSlot) + kEncryptedNeedsCfg5Text,
+             MsgIcon::Critical);
+    } else if (packages.failedSlot >= 0) {
       GetAuthErrMsg(packages.failedCode, true, packages.failedSlot);
     } else if (packages.unwritableSlot >= 0) {
       ShowOk(env, SetupFileWriteFailedText({}) + "\r\n" + GetSlotName(packages.unwritableSlot) +

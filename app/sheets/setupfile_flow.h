@@ -21,6 +21,15 @@
 //   and is told with its name and its cause; otherwise the read replaces the
 //   records, a damaged section leaving that slot's record as it was and
 //   listing the slot as failed. No Qt; single GUI thread.
+//
+//   A read looks at the file before it asks for the slots (a missing file,
+//   one that is no setup file or of another model is refused at once), and
+//   asks before it gives up edits not yet saved (as the program's end asks);
+//   a refusal or a Cancel leaves the slot state as it was, the marks the
+//   picker clears included. No record the read does not replace is
+//   cleared, in either layout; a slot whose section or package is damaged
+//   (a file cut short) stays as it was, loaded, with the modified mark of
+//   the edits it holds.
 #pragma once
 
 #include "app/services/appstate.h"
@@ -29,6 +38,7 @@
 #include "app/setupdata/defaults.h"
 #include "app/setupdata/paramfile.h"
 #include "app/setupdata/slot_state.h"
+#include "platform/cp932.h"
 
 #include <array>
 #include <filesystem>
@@ -78,5 +88,13 @@ std::string NotSetupFileText(const std::string& path, const std::string& reason)
 std::string SetupFileWriteFailedText(const std::string& detail);
 std::string KeyFileReadFailedText(const std::string& detail);
 std::string ParamFileWriteFailedText(const std::string& detail);
+// After a slot's name: its package is encrypted, and an encrypted package is
+// kept only in the files beside a setup file named "*.cfg5".
+inline const std::string kEncryptedNeedsCfg5Text =
+    Cp("の拡張ﾊﾟﾗﾒｰﾀは暗号化されているため、拡張子が.cfg5のﾌｧｲﾙにだけ保存できます。");
+// "ｾｯﾄｱｯﾌﾟ情報が保存されていません。読み込んでもよろしいですか?" (OK and
+// Cancel, program title): asked before a read replaces edits not yet saved;
+// Cancel leaves everything as it was.
+inline const std::string kUnsavedBeforeReadText = Cp("ｾｯﾄｱｯﾌﾟ情報が保存されていません。読み込んでもよろしいですか?");
 
 }  // namespace kiptel

@@ -103,9 +103,14 @@ struct TlsRemoteEntry {
   std::int16_t Number = 0;
   std::string Phone;
   Octets Address{};
-  std::string Port;
+  std::string Port;  // decimal digits; empty stands for kTlsDefaultRemotePort
   std::int16_t ClientCert = 0;
 };
+
+// The port of a remote entry that names none: what the TLS sheet gives an
+// entry confirmed with an empty port box, what the package and setup-file
+// writers write for an empty port and what their readers take for one.
+inline constexpr char kTlsDefaultRemotePort[] = "5020";
 
 struct ZtlsExtRecord {
   std::int16_t ClientAuth = 0;

@@ -5,6 +5,7 @@
 #include "app/services/appstate.h"
 #include "app/services/device_api.h"
 #include "app/services/filecause.h"
+#include "app/setupdata/cfgfile/writer.h"
 #include "app/setupdata/slot_state.h"
 #include "app/zgpkg/certdir.h"
 #include "app/zgpkg/crypt.h"
@@ -75,7 +76,7 @@ void Tell(const char* utf8, MsgButtons buttons, std::int16_t& answer) {
 fs::path CompanionPath(const fs::path& setupFile, const char* role, int slot, const char* ext) {
   const std::string name = setupFile.filename().string();
   const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0 || name.compare(dot + 1, std::string::npos, "cfg5") != 0) return {};
+  if (dot == std::string::npos || dot == 0 || !cfgfile::HasCfg5Extension(setupFile)) return {};
   return setupFile.parent_path() / (name.substr(0, dot) + "-" + role + SlotDigits2(slot) + ext);
 }
 

@@ -38,7 +38,7 @@ namespace kiptel {
 
 // The companion of `role` ("system", "encrypt", "access") of slot `slot`
 // beside a setup file, with `ext` (".conf" or ".pwd"); empty when the setup
-// file's extension is not exactly "cfg5" or its base name is empty.
+// file's extension is not "cfg5" (in any case) or its base name is empty.
 std::filesystem::path CompanionPath(const std::filesystem::path& setupFile, const char* role, int slot,
                                     const char* ext);
 

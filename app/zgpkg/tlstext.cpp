@@ -64,12 +64,15 @@ bool ParseClientCert(std::string_view text, std::int16_t& out) {
 
 // The remote entry of one out_remote line: number, phone, address, port,
 // client certificate. False (nothing stored) when a field breaks the format.
+// An empty port (an entry of an earlier program version, whose sheet kept
+// the box empty) is the default port.
 bool StoreTlsRemote(ZtlsExtRecord& r, std::string_view number, std::string_view phone, std::string_view address,
                     std::string_view port, std::string_view cert) {
   int n = 0;
   Octets octets{};
   std::int32_t portValue = 0;
   std::int16_t certValue = 0;
+  if (TrimBlanks(port).empty()) port = kTlsDefaultRemotePort;
   if (!ParseDecimal(number, 1, kTlsRemoteEntries, n) || !ParseOctets(address, octets) ||
       !ParseInt32(port, portValue) || !ParseClientCert(cert, certValue))
     return false;
@@ -165,7 +168,10 @@ void WriteTlsParamText(std::string& out, const ZtlsExtRecord& r, bool crlf, bool
   for (int p = 0; p < kTlsRemoteEntries; ++p) {
     if (IsTlsRemoteEntryEmpty(r, p)) continue;
     const TlsRemoteEntry& e = r.Remote[static_cast<std::size_t>(p)];
-    out += "out_remote=" + std::to_string(e.Number) + "," + e.Phone + "," + FormatOctets(e.Address) + "," + e.Port +
+    // An entry without a port goes out with the default port, which its
+    // readers (and the device) take as a number.
+    const std::string port = e.Port.empty() ? std::string(kTlsDefaultRemotePort) : e.Port;
+    out += "out_remote=" + std::to_string(e.Number) + "," + e.Phone + "," + FormatOctets(e.Address) + "," + port +
            "," + ClientCertText(e.ClientCert);
     EndLine(out, crlf);
   }

@@ -21,7 +21,10 @@
 //   checked before it is used: a line that breaks the format (an entry
 //   number outside its table, a missing value, an octet above 255, a port or
 //   interval that is not a number, more than 100 suites) makes the reader
-//   give up the whole text; the caller then keeps the record it had. No Qt.
+//   give up the whole text; the caller then keeps the record it had. An
+//   out_remote entry without a port is written, and read, with the default
+//   port kTlsDefaultRemotePort, so that what is written always reads back.
+//   No Qt.
 #pragma once
 
 #include <optional>

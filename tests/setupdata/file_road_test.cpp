@@ -4,19 +4,28 @@
 //   - ﾌｧｲﾙからの読込 of files that are no setup file (empty, random bytes, a
 //     setup file saved as UTF-16, a FIFO, a link to /dev/zero, 50 MB, and a
 //     setup file without a section for the chosen slot): each is told with
-//     its name and its cause, and nothing in memory changes;
+//     its name and its cause, before the slots are asked for where the file
+//     itself is at fault, and nothing in memory changes, the failed marks
+//     the program's own slot picker clears included;
+//   - ﾌｧｲﾙからの読込 with an edit not yet saved asks first; a file cut short
+//     replaces only the slots before the cut, and every other slot keeps
+//     its record (X.25 layouts too) and the mark of its edit (both links);
 //   - ﾌｧｲﾙへの保存: the setup file and the files beside it are private, and a
 //     replaced file keeps its mode only when that is private already; the
 //     temporary files a killed save left in that folder are gone.
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <map>
@@ -29,6 +38,7 @@
 #include "tests/devsim/devsim.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/hostile_files.h"
+#include "tests/support/picker_driver.h"
 #include "tests/support/program_road.h"
 #include "tests/support/temp_folder.h"
 
@@ -77,7 +87,21 @@ struct Snapshot {
 
 class FileRoad : public testing::ProgramRoad {
  protected:
-  FileRoad() : ProgramRoad({"fileroad", DemoCodes(), true, true}) { devsim::load_demo(sim); }
+  // realPicker: the slot picker is the program's own window, answered by
+  // pickerWindow_ (the fake otherwise).
+  explicit FileRoad(bool realPicker = false)
+      : ProgramRoad({"fileroad", DemoCodes(), !realPicker, true, realPicker}), realPicker_(realPicker) {
+    devsim::load_demo(sim);
+  }
+
+  // The next slot picker answers OK with these slots.
+  void Pick(const std::vector<int>& ticked) {
+    if (realPicker_) {
+      pickerWindow_.Next(ticked);
+    } else {
+      picker_.ExpectOk(ticked);
+    }
+  }
 
   // Every slot from the device through the data menu, into the BSC editor.
   void ReadAll() {
@@ -85,7 +109,7 @@ class FileRoad : public testing::ProgramRoad {
     Trigger("menuMainSetupEdit");
     editor_ = dynamic_cast<QWidget*>(W().ActiveChild());
     ASSERT_NE(editor_, nullptr);
-    picker_.ExpectOk(DemoSlots());
+    Pick(DemoSlots());
     DialogScript script;
     script.ExpectMessage({}, {});  // the result list
     Trigger("menuDataKobRead");
@@ -117,9 +141,11 @@ class FileRoad : public testing::ProgramRoad {
     return s;
   }
 
-  // ﾌｧｲﾙからの読込 of `file` for the chosen slots; the messages shown.
-  std::vector<QString> ReadFile(const fs::path& file, const std::vector<int>& chosen) {
-    picker_.ExpectOk(chosen);
+  // ﾌｧｲﾙからの読込 of `file` for the chosen slots; the messages shown. A
+  // file that is no setup file is refused before the slots are asked for
+  // (picker false).
+  std::vector<QString> ReadFile(const fs::path& file, const std::vector<int>& chosen, bool picker = true) {
+    if (picker) Pick(chosen);
     DialogScript script;
     script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
     script.ExpectMessage({}, {});
@@ -137,7 +163,7 @@ class FileRoad : public testing::ProgramRoad {
 
   // ﾌｧｲﾙへの保存 of every demo slot into `file`.
   void SaveFile(const fs::path& file) {
-    picker_.ExpectOk(DemoSlots());
+    Pick(DemoSlots());
     DialogScript script;
     script.Expect(DlgKind::SaveFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
     script.ExpectMessage({}, {});  // the result list
@@ -148,6 +174,8 @@ class FileRoad : public testing::ProgramRoad {
   }
 
   QWidget* editor_ = nullptr;
+  const bool realPicker_;
+  testing::PickerDriver pickerWindow_;
 };
 
 TEST_P(FileRoad, AFileThatIsNoSetupFileChangesNothing) {
@@ -176,7 +204,7 @@ TEST_P(FileRoad, AFileThatIsNoSetupFileChangesNothing) {
     SCOPED_TRACE(c.name);
     const fs::path file = dir_.path / (std::string(c.name) + ".cfg");
     MakeHostile(file, c.kind, text);
-    const std::vector<QString> texts = ReadFile(file, DemoSlots());
+    const std::vector<QString> texts = ReadFile(file, DemoSlots(), false);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_TRUE(texts[0].contains(QString::fromStdString(file.string()))) << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains(QString::fromUtf8(c.cause))) << texts[0].toStdString();
@@ -231,6 +259,192 @@ TEST_P(FileRoad, ASavedSetupFileAndItsSideFilesArePrivate) {
   EXPECT_EQ(ModeOf(file), 0400u);
   ::umask(mask);
 }
+
+// The reads of a setup file that the user's edits, and the file's own
+// damage, meet: over both links, as the slots come from the device.
+class FileReadRoad : public FileRoad {
+ protected:
+  explicit FileReadRoad(bool realPicker = false) : FileRoad(realPicker) {}
+
+  // ﾌｧｲﾙからの読込 of `file` for every demo slot, answering the question
+  // about unsaved edits with `answer`; the messages shown (the question
+  // first, then, on OK, the result list).
+  std::vector<QString> ReadAnswering(const fs::path& file, DlgAnswer answer) {
+    Pick(DemoSlots());
+    DialogScript script;
+    script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
+    script.ExpectMessage(kUnsaved, {}, answer);
+    if (answer == DlgAnswer::Ok) script.ExpectMessage({}, {});  // the result list
+    Trigger("menuDataFileRead");
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_TRUE(script.done());
+    std::vector<QString> texts;
+    for (const auto& r : script.seen())
+      if (r.kind == DlgKind::Message) texts.push_back(r.text);
+    return texts;
+  }
+  static std::vector<std::uint8_t> Bytes(const SetupSlotRecord& r) { return {r.Bytes().begin(), r.Bytes().end()}; }
+  static int NonZero(const std::vector<std::uint8_t>& b) {
+    return static_cast<int>(std::count_if(b.begin(), b.end(), [](std::uint8_t v) { return v != 0; }));
+  }
+
+  const QString kUnsaved = QStringLiteral("ｾｯﾄｱｯﾌﾟ情報が保存されていません。読み込んでもよろしいですか?");
+};
+
+// With an edit not yet saved, a read asks first, as the program's end does:
+// Cancel leaves every record, mark and box as it was; OK reads the file,
+// which replaces the edit and its mark. Without unsaved edits it asks nothing.
+TEST_P(FileReadRoad, AReadAsksBeforeItGivesUpUnsavedEdits) {
+  ASSERT_NO_FATAL_FAILURE(ReadAll());
+  const fs::path good = dir_.path / "good.cfg5";
+  ASSERT_NO_FATAL_FAILURE(SaveFile(good));
+  const QString address = Address()->text();
+  ASSERT_NO_FATAL_FAILURE(EditAddress());
+  const Snapshot before = Take();
+  const SlotFlags selected = kiptel::Setup().SlotSelected;
+
+  std::vector<QString> texts = ReadAnswering(good, DlgAnswer::Cancel);
+  EXPECT_EQ(texts.size(), 1u);
+  EXPECT_TRUE(Take() == before) << "Cancel changed something";
+  EXPECT_EQ(kiptel::Setup().SlotSelected, selected);
+  EXPECT_EQ(Address()->text(), QStringLiteral("77"));
+
+  texts = ReadAnswering(good, DlgAnswer::Ok);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_TRUE(texts[1].contains(QStringLiteral("正常終了"))) << texts[1].toStdString();
+  EXPECT_EQ(Address()->text(), address);
+  EXPECT_FALSE(SetupState::AnySet(kiptel::Setup().SlotModified));
+
+  texts = ReadFile(good, DemoSlots());
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_TRUE(texts[0].contains(QStringLiteral("正常終了"))) << texts[0].toStdString();
+}
+
+// A file cut short inside a slot's section: the slots before the cut come
+// from the file; the cut slot and every slot after it keep their records,
+// in the X.25 layouts as in the standard one, and the modified mark of the
+// edit they hold.
+TEST_P(FileReadRoad, AReadCutShortKeepsTheSlotsItDidNotReplace) {
+  ASSERT_NO_FATAL_FAILURE(ReadAll());
+  const fs::path good = dir_.path / "good.cfg5";
+  ASSERT_NO_FATAL_FAILURE(SaveFile(good));
+  const std::string text = ReadBytes(good);
+  const QString address = Address()->text();
+  constexpr int kX25 = 5, kX25Four = 6;  // the demo's X.25 boards
+  for (const int cut : {kX25, kEditedSlot}) {
+    SCOPED_TRACE("cut inside slot " + std::to_string(cut));
+    ASSERT_NO_FATAL_FAILURE(EditAddress());
+    const SetupState& st = kiptel::Setup();
+    std::vector<std::vector<std::uint8_t>> records;
+    for (int n = 0; n < kSetupSlotCount; ++n) records.push_back(Bytes(st.Record(n)));
+    ASSERT_GT(NonZero(records[kX25]), 50);
+    ASSERT_GT(NonZero(records[kX25Four]), 50);
+    const std::size_t at = text.find("[BEGIN_SETUP_" + std::to_string(cut) + "]");
+    ASSERT_NE(at, std::string::npos);
+    const fs::path file = dir_.path / ("cut" + std::to_string(cut) + ".cfg5");
+    WriteBytes(file, text.substr(0, at + 2000));  // inside the first channel block
+
+    const std::vector<QString> texts = ReadAnswering(file, DlgAnswer::Ok);
+    ASSERT_EQ(texts.size(), 2u);
+    for (int n = 0; n < kSetupSlotCount; ++n) {
+      SCOPED_TRACE(n);
+      const auto i = static_cast<std::size_t>(n);
+      if (n < cut) {
+        EXPECT_EQ(st.SlotLoaded[i], kFlagSet);
+        EXPECT_EQ(st.SlotModified[i], kFlagClear);
+        continue;
+      }
+      EXPECT_EQ(Bytes(st.Record(n)), records[i]) << "a record the read did not replace";
+      // The cut slot stays as it was; the slots after it are not in the file.
+      EXPECT_EQ(st.SlotLoaded[i], n == cut ? kFlagSet : kFlagClear);
+    }
+    EXPECT_EQ(st.SlotFailed[static_cast<std::size_t>(cut)], kFlagSet);
+    // The last octet of the edited slot's own address (IP octets are 32-bit).
+    const std::uint8_t octet = st.Record(kEditedSlot).CommonBlock()[12];
+    if (cut > kEditedSlot) {
+      EXPECT_EQ(QString::number(octet), address) << "the file's address";
+    } else {
+      EXPECT_EQ(octet, 77);
+      EXPECT_EQ(st.SlotModified[kEditedSlot], kFlagSet) << "the edit is still in memory";
+      EXPECT_EQ(Address()->text(), QStringLiteral("77")) << "and on the editor's sheet";
+    }
+    // The device's setups again for the next cut.
+    Pick(DemoSlots());
+    DialogScript script;
+    script.ExpectMessage({}, {});
+    Trigger("menuDataKobRead");
+    ASSERT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    ASSERT_EQ(Address()->text(), address);
+  }
+}
+
+// The program's own slot picker, which clears the failed marks of the last
+// operation as it opens: a read looks at the file before it shows the
+// picker, and a read refused or cancelled gives those marks back.
+class PickerFileRoad : public FileReadRoad {
+ protected:
+  PickerFileRoad() : FileReadRoad(true) {
+    // Any picker nobody asked for is counted and cancelled.
+    watch_.setInterval(5);
+    QObject::connect(&watch_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || modal->objectName() != "frmSlotSetup" || !pickerWindow_.done() || modal == seen_) return;
+      seen_ = modal;
+      ++unasked_;
+      modal->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    watch_.start();
+  }
+  QTimer watch_;
+  QPointer<QWidget> seen_;
+  int unasked_ = 0;
+};
+
+TEST_P(PickerFileRoad, AReadRefusedOrCancelledKeepsTheFailedMarks) {
+  ASSERT_NO_FATAL_FAILURE(ReadAll());
+  const fs::path good = dir_.path / "good.cfg5";
+  ASSERT_NO_FATAL_FAILURE(SaveFile(good));
+  const std::string text = ReadBytes(good);
+  // A read of a file cut inside slot 5 leaves that slot failed.
+  const fs::path cut = dir_.path / "cut.cfg5";
+  WriteBytes(cut, text.substr(0, text.find("[BEGIN_SETUP_5]") + 2000));
+  ASSERT_EQ(ReadFile(cut, DemoSlots()).size(), 1u);
+  const SlotFlags failed = kiptel::Setup().SlotFailed;
+  ASSERT_EQ(failed[5], kFlagSet);
+  const Snapshot before = Take();
+
+  // Files that are no setup file: told before any slot is asked for.
+  for (const Hostile kind : {Hostile::Empty, Hostile::Random}) {
+    SCOPED_TRACE(testing::HostileName(kind));
+    const fs::path file = dir_.path / (std::string(testing::HostileName(kind)) + ".cfg5");
+    MakeHostile(file, kind, text);
+    DialogScript script;
+    script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
+    script.ExpectMessage({}, {});
+    Trigger("menuDataFileRead");
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    ASSERT_TRUE(script.done());
+    EXPECT_TRUE(script.seen().back().text.contains(QString::fromStdString(file.string())));
+    EXPECT_EQ(unasked_, 0) << "the slot picker came before the file was looked at";
+    EXPECT_TRUE(Take() == before) << "the refusal changed something";
+    EXPECT_EQ(kiptel::Setup().SlotFailed, failed);
+  }
+
+  // A good file, the picker cancelled.
+  DialogScript script;
+  script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(good.string())});
+  Trigger("menuDataFileRead");
+  EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  EXPECT_EQ(unasked_, 1);
+  EXPECT_TRUE(Take() == before);
+  EXPECT_EQ(kiptel::Setup().SlotFailed, failed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, PickerFileRoad, ::testing::Values(Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<Road>& i) { return std::string(i.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Roads, FileReadRoad, ::testing::Values(Road{"lan", true}, Road{"serial", false}),
+                         [](const ::testing::TestParamInfo<Road>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Lan, FileRoad, ::testing::Values(Road{"lan", true}),
                          [](const ::testing::TestParamInfo<Road>& i) { return std::string(i.param.name); });

@@ -558,7 +558,8 @@ TEST(SetupFileSave, WritesFileAndCompanions) {
   ASSERT_EQ(kf.status, KeyFileStatus::Loaded) << kf.detail;
   EXPECT_EQ(std::string(kf.text.begin(), kf.text.end()), keys);
   EXPECT_EQ(ReadKeyFile(target, "7654320").status, KeyFileStatus::Failed);
-  EXPECT_EQ(ReadKeyFile(dir.path() / "site.v2.CFG5", "7654321").status, KeyFileStatus::NotCfg5);
+  EXPECT_EQ(ReadKeyFile(dir.path() / "site.v2.cfg4", "7654321").status, KeyFileStatus::NotCfg5);
+  EXPECT_EQ(ReadKeyFile(dir.path() / "site.v2.CFG5", "7654321").status, KeyFileStatus::Loaded);
   EXPECT_EQ(ReadText(dir.path() / "site.v2-id_rsa01.pub"), "ssh-rsa AAAA test\n");
   EXPECT_FALSE(fs::exists(dir.path() / "site.v2-id_rsa02.pub"));
 
@@ -615,13 +616,16 @@ TEST(SetupFileSave, OtherExtensionsHaveNoVersionLineNorCompanions) {
   SaveCompanions comp;
   comp.cipherKeyText = std::vector<std::uint8_t>{'k'};
   comp.keyFilePassword = "1";
-  for (const char* name : {"A.CFG5", "plain", "b.cfg5.bak"}) {
+  for (const char* name : {"A.cfg4", "plain", "b.cfg5.bak"}) {
     const fs::path target = dir.path() / name;
     ASSERT_EQ(SaveSetupFile(target, g.content, comp).status, SaveStatus::Ok) << name;
     EXPECT_EQ(ReadText(target).rfind("[BEGIN_USER]\r\n", 0), 0u) << name;
   }
   EXPECT_FALSE(HasCfg5Extension("x.cfg5/y"));
   EXPECT_TRUE(HasCfg5Extension("dir.d/x.y.cfg5"));
+  EXPECT_TRUE(HasCfg5Extension("B.CFG5"));  // as the user typed it
+  EXPECT_TRUE(HasCfg5Extension("b.Cfg5"));
+  EXPECT_FALSE(HasCfg5Extension("b.cfg55"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 3);
 }
 

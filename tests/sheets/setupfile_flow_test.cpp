@@ -135,29 +135,54 @@ TEST_F(SetupFileFlowTest, CancelAtEachStepChangesNothing) {
     const char* name;
     bool save;
     bool fileChosen;
+    bool pickerOk;  // the picker confirmed: the read asks about the unsaved edit, answered Cancel
   };
-  const Case cases[] = {{"save, no name", true, false},
-                        {"save, picker cancelled", true, true},
-                        {"read, no file", false, false},
-                        {"read, picker cancelled", false, true}};
+  const Case cases[] = {{"save, no name", true, false, false},
+                        {"save, picker cancelled", true, true, false},
+                        {"read, no file", false, false, false},
+                        {"read, picker cancelled", false, true, false},
+                        {"read, unsaved edit kept", false, true, true}};
   WriteBytes(tmp.path / "old.cfg5", "OLD");
+  WriteBytes(tmp.path / "read.cfg5", WholeSection(1));
+  std::size_t questions = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Load({1});
     st.SlotSource[1] = "before";
+    st.Record(1).ChImage(0)[9] = 0x77;
+    st.SlotSelected.fill(kFlagClear);
+    st.SlotSelected[4] = kFlagSet;  // as the last operation left them
+    st.SlotFailed[4] = kFlagSet;
     hooks.log.clear();
-    chosen = c.fileChosen ? (tmp.path / "old.cfg5").string() : std::string();
-    if (c.fileChosen) ui.slotPicker.ExpectCancel();
+    chosen = c.fileChosen ? (tmp.path / (c.save ? "old.cfg5" : "read.cfg5")).string() : std::string();
+    if (c.pickerOk) {
+      ui.slotPicker.ExpectOk({1});
+      ui.dialogs.ExpectMessage(kAnswerCancel);
+      ++questions;
+    } else if (c.fileChosen) {
+      ui.slotPicker.ExpectCancel();
+    }
     const bool done = c.save ? WriteSetupFileFlow(env, false) : ReadSetupFileFlow(env, false);
     EXPECT_FALSE(done);
     EXPECT_EQ(ReadBytes(tmp.path / "old.cfg5"), "OLD");
     EXPECT_EQ(st.SlotLoaded[1], kFlagSet);
     EXPECT_EQ(st.SlotModified[1], kFlagSet);
     EXPECT_EQ(st.SlotSource[1], "before");
+    EXPECT_EQ(st.Record(1).ChImage(0)[9], 0x77);
+    if (!c.save) {
+      EXPECT_EQ(st.SlotSelected[4], kFlagSet);
+      EXPECT_EQ(st.SlotSelected[1], kFlagClear);
+      EXPECT_EQ(st.SlotFailed[4], kFlagSet);
+    }
     EXPECT_FALSE(hooks.Has("result"));
     EXPECT_EQ(ui.slotPicker.pending(), 0u);
   }
-  EXPECT_TRUE(ui.dialogs.calls().empty());
+  ASSERT_EQ(ui.dialogs.messages().size(), questions);
+  for (const MessageRequest& m : ui.dialogs.messages()) {
+    EXPECT_EQ(m.text, kUnsavedBeforeReadText);
+    EXPECT_EQ(m.buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(m.title, "title");
+  }
 }
 
 TEST_F(SetupFileFlowTest, FailedSaveKeepsTheOldFileAndSaysSo) {
@@ -214,18 +239,20 @@ TEST_F(SetupFileFlowTest, DamagedFileLeavesTheRecords) {
     bool read;             // the command ran to its end
     bool slot1Failed;
     const char* message;   // start of the message shown, null none
+    bool picker;           // the slots are asked for (the file is a setup file of this model)
   };
   const std::string missing = cfgfile::kSetupFileMissing;
   const std::string notSetup = Utf8ToCp932Lossy("ｾｯﾄｱｯﾌﾟﾌｧｲﾙとして読み込めませんでした。");
   const Case cases[] = {
-      {"missing file", nullptr, false, false, missing.c_str()},
+      {"missing file", nullptr, false, false, missing.c_str(), false},
       // Nothing of the file is readable for the chosen slot: nothing changes.
       {"broken byte block", "[BEGIN_SETUP_1]\r\nPROTCOLKIND=1\r\nPARAMETER_CH1=ZZ,00\r\n", false, false,
-       notSetup.c_str()},
-      {"no sections", "just text\r\n", false, false, notSetup.c_str()},
+       notSetup.c_str(), true},
+      {"no sections", "just text\r\n", false, false, notSetup.c_str(), false},
       // A damaged section beside a whole one: the file reads, the damaged
       // slot is failed and keeps its record.
-      {"one section broken", "[BEGIN_SETUP_1]\r\nPROTCOLKIND=1\r\nPARAMETER_CH1=ZZ,00\r\n", true, true, nullptr},
+      {"one section broken", "[BEGIN_SETUP_1]\r\nPROTCOLKIND=1\r\nPARAMETER_CH1=ZZ,00\r\n", true, true, nullptr,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,13 +264,16 @@ TEST_F(SetupFileFlowTest, DamagedFileLeavesTheRecords) {
     const bool withWholeSlot = c.read;
     if (c.file) WriteBytes(path, std::string(c.file) + (withWholeSlot ? WholeSection(2) : std::string()));
     chosen = path.string();
-    ui.slotPicker.ExpectOk({1, 2});
+    if (c.picker) ui.slotPicker.ExpectOk({1, 2});
     if (c.message) ui.dialogs.ExpectMessage(kAnswerOk);
+    if (c.read) ui.dialogs.ExpectMessage(kAnswerOk);  // slot 1's edit is given up
     EXPECT_EQ(ReadSetupFileFlow(env, false), c.read);
     EXPECT_EQ(st.Record(1).ChImage(0)[9], 0x77);
     EXPECT_EQ(st.SlotFailed[1], c.slot1Failed ? kFlagSet : kFlagClear);
-    if (c.read) EXPECT_EQ(st.SlotLoaded[1], kFlagClear);
-    else EXPECT_EQ(st.SlotLoaded[1], kFlagSet);
+    EXPECT_EQ(st.SlotLoaded[1], kFlagSet);  // the failed slot keeps its record and state
+    // A slot the read did not replace keeps the mark of its edit.
+    EXPECT_EQ(st.SlotModified[1], kFlagSet);
+    EXPECT_EQ(ui.slotPicker.pending(), 0u);
     if (c.message) {
       ASSERT_EQ(ui.dialogs.messages().size(), 1u);
       EXPECT_EQ(ui.dialogs.messages()[0].text.rfind(c.message, 0), 0u) << ui.dialogs.messages()[0].text;
@@ -257,9 +287,9 @@ TEST_F(SetupFileFlowTest, FileOfAnotherModelIsRefused) {
   const fs::path path = tmp.path / "tq5160.cfg5";
   WriteBytes(path, "[BEGIN_SETUP_14]\r\nPROTCOLKIND=1\r\n[END_SETUP]\r\n");
   chosen = path.string();
-  ui.slotPicker.ExpectOk({1});
   ui.dialogs.ExpectMessage(kAnswerOk);
   EXPECT_FALSE(ReadSetupFileFlow(env, false));
+  EXPECT_TRUE(ui.slotPicker.modes().empty()) << "the file is refused before the slots are asked for";
   ASSERT_EQ(ui.dialogs.messages().size(), 1u);
   const MessageRequest m = ui.dialogs.messages()[0];  // messages() answers a copy
   EXPECT_EQ(m.title, "KIPTEL2");
@@ -366,7 +396,7 @@ TEST_F(SetupFileFlowTest, PackagesGoThroughTheirEditors) {
   EXPECT_EQ(ui.ztls.calls.back(), "ReadSetupFileTls 4 [tlsfilever 0 1]");
   EXPECT_EQ(st.SlotFailed[1], kFlagSet);
   EXPECT_EQ(st.SlotFailed[2], kFlagSet);
-  EXPECT_EQ(st.SlotLoaded[1], kFlagClear);
+  EXPECT_EQ(st.SlotLoaded[1], kFlagSet);  // failed: its record and package stay as they were
   EXPECT_EQ(st.SlotLoaded[3], kFlagSet);
   EXPECT_EQ(st.SlotLoaded[4], kFlagSet);
   EXPECT_EQ(ui.dialogs.messages().size(), 2u);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -42,7 +43,8 @@ class PickerDriver {
   }
   QTimer timer_;
   std::deque<std::vector<int>> picks_;
-  QWidget* answered_ = nullptr;
+  // Null once that picker is gone: the next one may be made at its address.
+  QPointer<QWidget> answered_;
 };
 
 }  // namespace kiptel::testing

@@ -50,7 +50,8 @@ TEST_F(ZgPkgService, CompanionNames) {
       {"/d/site/a.cfg5", "/d/site/a-encrypt03.pwd"},
       {"/d/old.cfg5.bak/a.cfg5", "/d/old.cfg5.bak/a-encrypt03.pwd"},
       {"/d/a.b.cfg5", "/d/a.b-encrypt03.pwd"},
-      {"/d/a.CFG5", ""},
+      {"/d/a.CFG5", "/d/a-encrypt03.pwd"},
+      {"/d/a.Cfg5", "/d/a-encrypt03.pwd"},
       {"/d/a.cfg", ""},
       {"/d/.cfg5", ""},
       {"/d/a", ""},
@@ -98,8 +99,12 @@ TEST_F(ZgPkgService, SetupFilePackageByMode) {
   EXPECT_EQ(ZgPkg().ztcp[3].InAuth[6].Password, "secret7");
   EXPECT_EQ(App().ZgCryptState[3].State, 2);
 
-  // An encrypted package cannot go into a file without companions.
-  EXPECT_EQ(z.SetupFilePackage(3, temp_.path / "a.CFG5", section, side), 30005);
+  // An encrypted package cannot go into a file without companions; the
+  // extension counts in any letter case.
+  EXPECT_EQ(z.SetupFilePackage(3, temp_.path / "a.cfg", section, side), 30005);
+  EXPECT_EQ(z.SetupFilePackage(3, temp_.path / "a.CFG5", section, side), 0);
+  ASSERT_EQ(side.size(), 3u);
+  EXPECT_EQ(side[0].path, temp_.path / "a-encrypt03.pwd");
 }
 
 TEST_F(ZgPkgService, SetupFileLinesWithoutCompanions) {

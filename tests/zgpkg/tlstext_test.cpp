@@ -123,5 +123,25 @@ TEST(ZgPkgTlsText, ReaderQuirksAndRefusals) {
   EXPECT_FALSE(ReadCipherSuitesText(r, 1, many));
 }
 
+// An entry without a port (an earlier version's sheet kept the box empty)
+// is written with the default port and read as it, in the package as in a
+// setup file's section: what is written always reads back.
+TEST(ZgPkgTlsText, AnEntryWithoutAPortHasTheDefaultPort) {
+  ZtlsExtRecord r = Default();
+  r.Remote[2] = {3, "", {172, 16, 0, 3}, "", 3};
+  std::string text;
+  WriteTlsParamText(text, r, true, true);
+  EXPECT_NE(text.find("out_remote=3,,172.16.0.3,5020,ccert003\r\n"), std::string::npos) << text;
+  for (const char* line : {"out_remote=3,,172.16.0.3,,ccert003\r\n", "out_remote=3,,172.16.0.3, ,NONE\n"}) {
+    SCOPED_TRACE(line);
+    ZtlsExtRecord back = Default();
+    ASSERT_TRUE(ReadTlsParamText(back, line));
+    EXPECT_EQ(back.Remote[2].Port, "5020");
+    ZtlsExtRecord fromSetupFile = Default();
+    ASSERT_TRUE(ApplyTlsSetupItems(fromSetupFile, {{"out_remote", "3", "", "172.16.0.3", "", "NONE"}}));
+    EXPECT_EQ(fromSetupFile.Remote[2].Port, "5020");
+  }
+}
+
 }  // namespace
 }  // namespace kiptel

@@ -69,11 +69,29 @@ ScratchRead ReadSetupFileScratch(std::string_view data, const SetupCtx& c) {
 }
 
 SetupFileReadResult TakeScratchRead(const SetupCtx& c, ScratchRead& read) {
-  ClearForRead(c);
+  SetupState& st = c.setup;
+  // The slot state of a read. No record the read does not replace is
+  // cleared (X.25 layout too), and a slot whose section (or package) is
+  // damaged stays as it was: loaded from where it was, with the marks of the
+  // edits it holds.
+  const SlotFlags loaded = st.SlotLoaded, modified = st.SlotModified, mcuChanged = st.McuSlotTableChanged,
+                  copyMark = st.SlotCopyMark;
+  const std::array<std::string, kSlotCount> source = st.SlotSource;
+  ClearForRead(st);
   for (int n = 0; n < kSlotCount; ++n) {
-    if (read.result.outcome[static_cast<std::size_t>(n)] != SlotOutcome::Loaded) continue;
+    const auto i = static_cast<std::size_t>(n);
+    if (read.result.outcome[i] == SlotOutcome::Failed) {
+      st.SlotLoaded[i] = loaded[i];
+      st.SlotSource[i] = source[i];
+      st.SlotModified[i] = modified[i];
+      st.McuSlotTableChanged[i] = mcuChanged[i];
+      st.SlotCopyMark[i] = copyMark[i];
+    }
+    if (read.result.outcome[i] != SlotOutcome::Loaded) continue;
+    // The scratch record was cleared (X.25 layout) or zero-filled (section
+    // reader) before its section was read whole: it replaces the record.
     const auto from = read.state->Record(n).Bytes();
-    std::copy(from.begin(), from.end(), c.setup.Record(n).Bytes().begin());
+    std::copy(from.begin(), from.end(), st.Record(n).Bytes().begin());
   }
   return std::move(read.result);
 }
@@ -89,10 +107,9 @@ void ApplyRead(SetupState& st, const SetupFileReadResult& res, const ProtocolSca
         st.SlotSource[i] = fileName;
         break;
       case SlotOutcome::Failed:
+        // Listed as failed; the record and its state stay as they were.
         st.SlotSelected[i] = kFlagSet;
         st.SlotFailed[i] = kFlagSet;
-        st.SlotLoaded[i] = kFlagClear;
-        st.SlotSource[i].clear();
         break;
       case SlotOutcome::Empty:
       case SlotOutcome::NoSection:

@@ -62,8 +62,12 @@ struct ScratchRead {
   SetupFileReadResult result;
 };
 ScratchRead ReadSetupFileScratch(std::string_view data, const SetupCtx& c);
-// Replaces the program's read: ClearForRead(c), then every slot the scratch
-// read loaded takes its record from it. Returns the read's result.
+// Replaces the program's read: every slot the scratch read loaded takes its
+// record from it; the slot state is cleared as ClearForRead(st) clears it,
+// except that a failed slot (a damaged section or package) keeps its state
+// as it was: loaded, source, modified, copy and slot-table marks. No record
+// of a slot the read does not replace is cleared, in either layout. Returns
+// the read's result.
 SetupFileReadResult TakeScratchRead(const SetupCtx& c, ScratchRead& read);
 
 // Clears the slot state of a read (before the sections are read).
@@ -73,7 +77,8 @@ void ClearForRead(SetupState& st);
 void ClearForRead(const SetupCtx& c);
 
 // The slot state after a read: loaded slots are selected, loaded and named
-// after the file; failed slots are selected and failed (listed as failed);
+// after the file; failed slots are selected and failed (listed as failed)
+// and otherwise keep their state (their records were not replaced);
 // slots whose protocol differs from the configured one are failed and not
 // loaded. Slot 0's first channel image becomes the main control unit's image
 // when slot 0 was loaded in the standard layout.

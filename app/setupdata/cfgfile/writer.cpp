@@ -190,7 +190,14 @@ std::string BuildSetupFileText(const SetupFileContent& content, bool versionLine
 bool HasCfg5Extension(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
   const std::size_t dot = name.rfind('.');
-  return dot != std::string::npos && name.compare(dot + 1, std::string::npos, "cfg5") == 0;
+  if (dot == std::string::npos || name.size() - dot - 1 != 4) return false;
+  // The extension is taken as the file dialogs show it, in any case ("B.CFG5").
+  for (std::size_t i = 0; i < 4; ++i) {
+    char c = name[dot + 1 + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != "cfg5"[i]) return false;
+  }
+  return true;
 }
 
 std::filesystem::path KeyFilePath(const std::filesystem::path& setupFile) {

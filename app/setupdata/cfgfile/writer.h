@@ -1,7 +1,7 @@
 // Writer of the ".cfg5" setup file and its companion files.
 //
 // A setup file is CP932 text with CR LF line ends: the version line
-// "CFGVERSION=610" (only when the extension is exactly "cfg5"), the user
+// "CFGVERSION=610" (only when the extension is "cfg5", in any case), the user
 // section, then one block per slot 0 to 14: the slot's KEY=value section or a
 // single empty line. BuildSetupFileText makes the bytes; SaveSetupFile writes
 // the file and its companions (encrypted key file, public-key copies, the
@@ -49,7 +49,8 @@ std::string BuildSetupFileText(const SetupFileContent& content, bool versionLine
 // One section body (everything after its header line), as written into the file.
 std::string BuildSetupSection(const SetupFileContent& content, int slot);
 
-// True when the text after the last "." of the file name is exactly "cfg5".
+// True when the text after the last "." of the file name is "cfg5", in any
+// letter case.
 bool HasCfg5Extension(const std::filesystem::path& path);
 // The key file: the setup file's name with its final extension replaced by "kyx".
 std::filesystem::path KeyFilePath(const std::filesystem::path& setupFile);

@@ -302,6 +302,66 @@ TEST_P(ZtcpRoad, EditSaveWriteAndReadBackBothCodes) {
   EXPECT_TRUE(pickerWindow_.done());
 }
 
+// ﾌｧｲﾙへの保存 of an encrypted package under a name whose extension the
+// user typed in upper case: the package lies encrypted beside the file and
+// reads back. Under a name that is no ".cfg5" the save says what is wrong
+// with the name and writes nothing.
+TEST_P(ZtcpRoad, EncryptedPackageSavedUnderAnUpperCaseExtension) {
+  Trigger("menuSlotCheck_2");
+  Trigger("menuMainSetupEdit");
+  setup::ZtcpEditorWindow* e = Editor();
+  ASSERT_NE(e, nullptr);
+  {
+    DialogScript script;
+    script.ExpectMessage({}, {});
+    DataCommand("menuDataDefault", {kSlotTcp}, script, "defaults");
+  }
+  e->Tabs()->setCurrentIndex(kTabCom3);
+  Child<QLineEdit>(e, "txtCom3Data_0")->setText("5");
+  Child<QLineEdit>(e, "txtCom3Data_1")->setText("user5");
+  Child<QLineEdit>(e, "txtCom3Data_2")->setText("secret5");
+  Child<QPushButton>(e, "cmdDone3")->click();
+  TypePasswordNext("frmZGAuthPass", QStringLiteral("authpw99"));
+  Trigger("menuOptionAuSel_1");
+  ASSERT_EQ(App().ZgCryptState[kSlotTcp].Mode, 1);
+
+  const fs::path data = dir_.path / "Data";
+  const fs::path other = data / "C.cfg";
+  {
+    DialogScript script;
+    script.Expect(DlgKind::SaveFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(other.string())})
+        .ExpectMessage({}, {})
+        .ExpectMessage({}, {});  // the result list
+    DataCommand("menuDataFileSave", {kSlotTcp}, script, "save as .cfg");
+    ASSERT_GE(script.seen().size(), 2u);
+    const QString text = script.seen()[1].text;
+    EXPECT_TRUE(text.contains(QString::fromStdString(other.string()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(".cfg5"))) << text.toStdString();
+  }
+  EXPECT_FALSE(fs::exists(other));
+
+  const fs::path upper = data / "B.CFG5";
+  {
+    DialogScript script;
+    script.Expect(DlgKind::SaveFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(upper.string())})
+        .ExpectMessage(QStringLiteral("正常終了\r  ｽﾛｯﾄ2"), {});
+    DataCommand("menuDataFileSave", {kSlotTcp}, script, "save as .CFG5");
+  }
+  ASSERT_TRUE(fs::exists(upper));
+  EXPECT_EQ(ReadBytes(upper).find("secret5"), std::string::npos);
+  EXPECT_TRUE(fs::exists(data / "B-encrypt02.pwd"));
+
+  ClearZtcpRecord(ZgPkg().ztcp[kSlotTcp]);
+  {
+    DialogScript script;
+    script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(upper.string())})
+        .ExpectMessage(QStringLiteral("正常終了\r  ｽﾛｯﾄ2"), {});
+    DataCommand("menuDataFileRead", {kSlotTcp}, script, "read B.CFG5");
+  }
+  EXPECT_EQ(ZgPkg().ztcp[kSlotTcp].InAuth[4].Password, "secret5");
+  EXPECT_TRUE(pickerWindow_.done());
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, ZtcpRoad, ::testing::Values(testing::Road{"lan", true}, testing::Road{"serial", false}),
                          [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
 

@@ -548,6 +548,52 @@ TEST_P(EditorRoad, TlsRemoteEntryWithoutAPortReadsBack) {
   }
 }
 
+// A setup file of an earlier version, whose sheet kept an emptied port box,
+// brings a remote entry without a port: the entry takes the default port,
+// and what the program then writes, to the device and to a file with
+// 正常終了, reads back.
+TEST_P(EditorRoad, TlsRemoteEntryWithoutAPortFromAnOlderFile) {
+  setup::ZtlsEditorWindow* e = DefaultedTlsEditor();
+  ASSERT_NE(e, nullptr);
+  FillNetwork(e);
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom1);
+  Child<QComboBox>(e, "cboMaxTextLen")->setCurrentIndex(3);  // 2048
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom3);
+  auto* number = Child<QLineEdit>(e, "txtCom4Data_0");
+  number->setText("3");
+  QTest::keyClick(number, Qt::Key_Return);
+  const char* octets[] = {"172", "16", "0", "3"};
+  for (int k = 0; k < 4; ++k)
+    Child<QLineEdit>(e, ("txtKobetuCh1_" + std::to_string(4 + k)).c_str())->setText(QString::fromLatin1(octets[k]));
+  Child<QPushButton>(e, "cmdDone4")->click();
+  const fs::path older = dir_.path / "Data" / "older.cfg5";
+  SaveFile(older, {kSlotTls});
+  std::string text = ReadBytes(older);
+  const std::string entry = "out_remote=3,,172.16.0.3,5020,";
+  const std::size_t at = text.find(entry);
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, entry.size(), "out_remote=3,,172.16.0.3,,");
+  WriteBytes(older, text);
+  const CertFolders certs = CertFoldersOf(App().paths.CertDir, kSlotTls);
+  WriteBytes(certs.scert1 / "server.pem", "server certificate\r\n");
+  fs::create_directories(certs.ccert / "ccert003");
+  WriteBytes(certs.ccert / "ccert003" / "client3.pem", "client certificate 3");
+
+  ASSERT_NE(ReadBackInFreshProgram<setup::ZtlsEditorWindow>(kSlotTls, false, older), nullptr);
+  EXPECT_EQ(ZgPkg().ztls[kSlotTls].Remote[2].Address, (Octets{172, 16, 0, 3}));
+  EXPECT_EQ(ZgPkg().ztls[kSlotTls].Remote[2].Port, "5020");
+  const fs::path again = dir_.path / "Data" / "again.cfg5";
+  SaveFile(again, {kSlotTls});
+  DataCommand("menuDataKobWrite", {kSlotTls});
+  for (const bool fromDevice : {false, true}) {
+    SCOPED_TRACE(fromDevice ? "device" : "file");
+    ASSERT_NE(ReadBackInFreshProgram<setup::ZtlsEditorWindow>(kSlotTls, fromDevice, again), nullptr);
+    const ZtlsExtRecord& r = ZgPkg().ztls[kSlotTls];
+    EXPECT_EQ(r.Remote[2].Address, (Octets{172, 16, 0, 3}));
+    EXPECT_EQ(r.Remote[2].Port, "5020");
+  }
+}
+
 // The remote table's CSV import reads a file of at most the TCP/IP tables'
 // size: a larger file, or one that cannot be read, is named with its cause
 // and the table stays; a name without a file says so.
