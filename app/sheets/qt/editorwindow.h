@@ -173,6 +173,11 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
  private:
   // The size that shows every sheet and the whole tab bar without scrolling.
   QSize WholeSize() const;
+  // Every control of the window that takes the user's input (text boxes,
+  // lists, check boxes, option buttons, number boxes, buttons) notes its
+  // edits (EditorFrame::NoteEdit) after the editor's own handlers; controls
+  // added since the last call are taken up too.
+  void WatchEdits();
   void OnSlotCopy(bool slotCopy);
   void OnTabChanged(int index);
   void OnGateways();
@@ -181,6 +186,7 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   QComboBox* ChannelCombo(int tab) const;
 
   SheetBinder binder_;
+  std::vector<QMetaObject::Connection> editWatch_;  // WatchEdits' connections
   QTabWidget* tabs_ = nullptr;
   QTableWidget* overview_ = nullptr;
   NetSheet1Page* net1_ = nullptr;
