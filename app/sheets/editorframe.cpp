@@ -64,17 +64,50 @@ int EditorFrame::StartTab(int tabCount, bool slotChange) const {
 
 void EditorFrame::MarkingCorrections(const std::function<void()>& show) {
   const int slot = env_.app.CurSlot;
+  const bool wasShowing = showing_;
+  showing_ = true;
   if (!CurSlotLoaded()) {
     show();
+    showing_ = wasShowing;
+    SeeBytes();
     return;
   }
   const auto bytes = std::as_const(env_.setup).Record(slot).Bytes();
   const std::vector<std::uint8_t> before(bytes.begin(), bytes.end());
   show();
+  showing_ = wasShowing;
   const auto after = std::as_const(env_.setup).Record(slot).Bytes();
   // A correction made while showing the slot is a change like any other.
   if (CurSlotLoaded() && !std::equal(before.begin(), before.end(), after.begin(), after.end()))
     env_.setup.SlotModified[static_cast<std::size_t>(slot)] = kFlagSet;
+  SeeBytes();
+}
+
+void EditorFrame::SeeBytes() {
+  const int slot = env_.app.CurSlot;
+  if (slot < 0 || slot >= kSetupSlotCount) {
+    seenSlot_ = -1;
+    seenBytes_.clear();
+    return;
+  }
+  const auto now = std::as_const(env_.setup).Record(slot).Bytes();
+  seenBytes_.assign(now.begin(), now.end());
+  seenSlot_ = slot;
+}
+
+void EditorFrame::NoteEdit() {
+  if (dispFlag_ == 0 && !showing_) MarkIfChanged();
+}
+
+void EditorFrame::MarkIfChanged() {
+  const int slot = env_.app.CurSlot;
+  if (slot < 0 || slot >= kSetupSlotCount) return;
+  if (CurSlotLoaded()) {
+    const auto now = std::as_const(env_.setup).Record(slot).Bytes();
+    if (seenSlot_ != slot || !std::equal(seenBytes_.begin(), seenBytes_.end(), now.begin(), now.end()))
+      env_.setup.SlotModified[static_cast<std::size_t>(slot)] = kFlagSet;
+  }
+  SeeBytes();
 }
 
 void EditorFrame::DispForm() {

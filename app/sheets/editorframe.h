@@ -195,8 +195,23 @@ class EditorFrame : public ChildWindowInterface {
   // Redisplay inside the wait state.
   void Redisplay();
   // Runs `show` (a display of part of CurSlot) and marks the slot modified
-  // when the display changed bytes of its loaded record.
+  // when the display changed bytes of its loaded record. The bytes it leaves
+  // count as seen (see NoteEdit).
   void MarkingCorrections(const std::function<void()>& show);
+  // After the handler of a user's edit has run (the window calls it for
+  // every control of its sheets): when a byte of the current slot's loaded
+  // record differs from the bytes last seen, the slot is marked modified; an
+  // edit that changed no byte leaves the mark as it was. Nothing while the
+  // window fills its controls or shows the slot (a display's corrections
+  // are MarkingCorrections'). The bytes then count as seen. The bytes are
+  // seen at every display and after every noted edit, so that what a data
+  // command (read, default, slot change) puts in the record is not taken
+  // for an edit; a slot never seen counts as changed.
+  void NoteEdit();
+  // The same while the window fills its controls too: for a handler that
+  // stores into the record and then marks (a choice of what a list already
+  // shows stores the same bytes and leaves the mark as it was).
+  void MarkIfChanged();
 
   // ---- the window rules ----
   // Read mode (chosen when the editor was opened).
@@ -227,11 +242,16 @@ class EditorFrame : public ChildWindowInterface {
 
  private:
   void DeviceWrite(std::uint8_t mask);
+  // The current slot's bytes as they are now count as seen.
+  void SeeBytes();
 
   Layout layout_;
   SheetForm& form_;
   FrameEnv env_;
   std::int16_t dispFlag_ = 0;
+  std::vector<std::uint8_t> seenBytes_;
+  int seenSlot_ = -1;
+  bool showing_ = false;  // inside MarkingCorrections
 };
 
 }  // namespace kiptel

@@ -254,5 +254,41 @@ TEST_F(EditorFrameTest, DisplayZeroesEmptySlotsAndMarksCorrections) {
   EXPECT_EQ(setup.SlotModified[4], kFlagSet);
 }
 
+// The note after a user's edit: a changed byte of the loaded current slot
+// marks it, an edit that changed none leaves the mark as it was, and what a
+// data command put in the record before its display is no edit.
+TEST_F(EditorFrameTest, EditNoteMarksChangedBytesOnly) {
+  struct Case {
+    const char* what;
+    bool loaded;
+    bool filling;                 // the window fills its controls
+    bool dataCommand;             // the change comes before a display, as a read leaves it
+    std::uint8_t written;         // into channel byte 82 (the record holds 0x10)
+    std::int16_t expected;
+  } cases[] = {
+      {"a typed value", true, false, false, 0xC1, kFlagSet},
+      {"the shown item chosen again", true, false, false, 0x10, kFlagClear},
+      {"while the window fills its controls", true, true, false, 0xC1, kFlagClear},
+      {"a slot without data", false, false, false, 0xC1, kFlagClear},
+      {"a device read, then the display", true, false, true, 0xC1, kFlagClear},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    app.CurSlot = 1;
+    setup.SlotLoaded[1] = c.loaded ? kFlagSet : kFlagClear;
+    setup.SlotModified[1] = kFlagClear;
+    auto e = Make();
+    setup.Record(1).ChImage(0)[82] = 0x10;
+    e.DispForm();  // the bytes shown count as seen
+    setup.Record(1).ChImage(0)[82] = c.written;
+    if (c.dataCommand) e.DispForm();
+    std::int16_t& flag = e.DispFlag();
+    if (c.filling) flag = -1;
+    e.NoteEdit();
+    flag = 0;
+    EXPECT_EQ(setup.SlotModified[1], c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace kiptel

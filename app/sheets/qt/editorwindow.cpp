@@ -28,15 +28,19 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -214,7 +218,11 @@ SetupEditorWindow::SetupEditorWindow(Layout layout, const QString& objectName, c
   }
 }
 
-SetupEditorWindow::~SetupEditorWindow() = default;
+SetupEditorWindow::~SetupEditorWindow() {
+  // The controls outlive the frame's part of the window: what they signal
+  // while they go is no edit.
+  for (const auto& c : editWatch_) disconnect(c);
+}
 
 int SetupEditorWindow::AddPage(QWidget* page, const QString& caption) { return tabs_->addTab(Scrolled(page), caption); }
 
@@ -438,7 +446,41 @@ QSize SetupEditorWindow::WholeSize() const {
   return sizeHint() + QSize(std::max(0, width - control.width()), std::max(0, whole.height() - asked.height()));
 }
 
+void SetupEditorWindow::WatchEdits() {
+  static const char kWatched[] = "kiptelEditWatched";
+  const auto note = [this] { NoteEdit(); };
+  const auto watch = [this](QMetaObject::Connection c) { editWatch_.push_back(std::move(c)); };
+  for (QWidget* w : findChildren<QWidget*>()) {
+    if (w->property(kWatched).toBool()) continue;
+    w->setProperty(kWatched, true);
+    // Connected after the editor's handlers of the same signals, so that
+    // the note sees what they stored.
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      watch(connect(e, &QLineEdit::textChanged, this, note));
+      watch(connect(e, &QLineEdit::textEdited, this, note));
+      watch(connect(e, &QLineEdit::editingFinished, this, note));
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+      watch(connect(c, &QComboBox::currentIndexChanged, this, note));
+      watch(connect(c, &QComboBox::activated, this, note));
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+      watch(connect(b, &QAbstractButton::toggled, this, note));
+      watch(connect(b, &QAbstractButton::clicked, this, note));
+    } else if (auto* sb = qobject_cast<QAbstractSpinBox*>(w)) {
+      watch(connect(sb, &QAbstractSpinBox::editingFinished, this, note));
+      if (auto* i = qobject_cast<QSpinBox*>(w)) watch(connect(i, &QSpinBox::valueChanged, this, note));
+      if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) watch(connect(d, &QDoubleSpinBox::valueChanged, this, note));
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+      watch(connect(p, &QPlainTextEdit::textChanged, this, note));
+    } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+      watch(connect(t, &QTextEdit::textChanged, this, note));
+    } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+      watch(connect(l, &QListWidget::itemChanged, this, note));
+    }
+  }
+}
+
 bool SetupEditorWindow::Activated() {
+  WatchEdits();
   if (!fitted_) {
     fitted_ = true;
     FitGridsNow(this);
@@ -468,6 +510,7 @@ void SetupEditorWindow::showEvent(QShowEvent* e) {
   // In the child area the activation shows the slot; a window shown alone
   // does it here.
   if (qobject_cast<QMdiSubWindow*>(parentWidget()) != nullptr) return;
+  WatchEdits();
   if (!firstShown_) FirstShow();
   Redisplay();
 }
@@ -523,6 +566,8 @@ void SetupEditorWindow::OnTabChanged(int index) {
     return;
   }
   const std::int32_t code = CheckTab(prev, Env().app.CurSlot);
+  // What the check of the tab left put right is a change like any other.
+  NoteEdit();
   if (code != 0) {
     {
       DispGuard guard(DispFlag());

@@ -176,6 +176,11 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   // Grows the window (not beyond the child area) to show its sheets whole
   // after a redisplay, unless the user has sized it.
   void GrowToWhole();
+  // Every control of the window that takes the user's input (text boxes,
+  // lists, check boxes, option buttons, number boxes, buttons) notes its
+  // edits (EditorFrame::NoteEdit) after the editor's own handlers; controls
+  // added since the last call are taken up too.
+  void WatchEdits();
   void OnSlotCopy(bool slotCopy);
   void OnTabChanged(int index);
   void OnGateways();
@@ -184,6 +189,7 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   QComboBox* ChannelCombo(int tab) const;
 
   SheetBinder binder_;
+  std::vector<QMetaObject::Connection> editWatch_;  // WatchEdits' connections
   QTabWidget* tabs_ = nullptr;
   QTableWidget* overview_ = nullptr;
   NetSheet1Page* net1_ = nullptr;

@@ -111,14 +111,14 @@ TEST_F(BkaiEditorTest, EachKindLoadsItsOwnDefinitionFile) {
   EXPECT_EQ(setup.SlotModified[1], kFlagSet);
 }
 
-TEST_F(BkaiEditorTest, BlockLengthTypingIsHeldWithoutMarkingTheSlot) {
+TEST_F(BkaiEditorTest, BlockLengthTypingIsHeldAndMarksTheSlot) {
   auto w = Make();
   w->show();
   Child<QComboBox>(w.get(), "cboCom1Ch")->setCurrentIndex(2);
   Child<QLineEdit>(w.get(), "txtCom1Data_2")->setText("5000");
   EXPECT_EQ(Ch(2)[23] | (Ch(2)[24] << 8), 4096);
   EXPECT_EQ(Child<QTableWidget>(w.get(), "grdCom1")->item(11, 3)->text(), "4096");
-  EXPECT_EQ(setup.SlotModified[1], 0);
+  EXPECT_EQ(setup.SlotModified[1], kFlagSet);  // a stored byte changed
   EXPECT_FALSE(Child<QLineEdit>(w.get(), "txtCom1Data_1")->isEnabled());  // no send deblocking
 }
 

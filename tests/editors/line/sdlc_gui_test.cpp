@@ -53,7 +53,7 @@ TEST_F(SdlcEditorTest, ArmForcesAndLocksTheNrmRows) {
   EXPECT_EQ(Ch(0)[16] & 0x03, 0x01);
 }
 
-TEST_F(SdlcEditorTest, TypingStoresWithoutMarkingTheSlot) {
+TEST_F(SdlcEditorTest, TypingStoresAndMarksTheSlot) {
   auto w = Make();
   w->show();
   Child<QComboBox>(w.get(), "cboCom1Ch")->setCurrentIndex(1);
@@ -61,7 +61,7 @@ TEST_F(SdlcEditorTest, TypingStoresWithoutMarkingTheSlot) {
   EXPECT_EQ(Ch(1)[82], 254);
   EXPECT_EQ(Child<QTableWidget>(w.get(), "grdCom1")->item(9, 2)->text(), "FE");
   EXPECT_EQ(Child<QLineEdit>(w.get(), "txtCom1Data_1")->text(), "FF");
-  EXPECT_EQ(setup.SlotModified[1], 0);
+  EXPECT_EQ(setup.SlotModified[1], kFlagSet);  // a stored byte changed
 }
 
 TEST_F(SdlcEditorTest, LeavingAFailingSheetReturnsToIt) {

@@ -154,10 +154,11 @@ TEST_F(X25EditorTest, ChoicesWriteTheirBytes) {
   auto* tp = Child<QComboBox>(w.get(), "cboThroughPut");
   emit tp->activated(10);
   EXPECT_EQ(setup.SlotModified[kSlot], 0);
-  // ... the PA/LCN relation always stores.
+  // ... the PA/LCN relation always stores, here the bytes it holds: the
+  // mark stays as it was.
   auto* pa = Child<QComboBox>(w.get(), "cboPA_LCN");
   emit pa->activated(pa->currentIndex());
-  EXPECT_EQ(setup.SlotModified[kSlot], kFlagSet);
+  EXPECT_EQ(setup.SlotModified[kSlot], 0);
   Child<QComboBox>(w.get(), "cboSetuzoku_CUD")->setCurrentIndex(0);
   for (std::size_t o = 553; o <= 556; ++o) EXPECT_EQ(Ch(0)[o], 0x08);
 }

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -92,6 +94,7 @@ TEST_P(FourChannelChoiceRoad, ChoiceStoresIntoEveryCopy) {
     ASSERT_EQ(tabs->currentIndex(), c.tab);
     auto* list = Child<QComboBox>(ed, c.control);
     Modified() = kFlagClear;
+    const std::vector<std::uint8_t> before(Bytes().begin(), Bytes().end());
     if (list->currentIndex() == c.choose) {
       emit list->activated(c.choose);  // the item shown, chosen again
     } else {
@@ -100,7 +103,10 @@ TEST_P(FourChannelChoiceRoad, ChoiceStoresIntoEveryCopy) {
     }
     rec = Bytes();
     for (auto [off, v] : c.after) EXPECT_EQ(rec[kCh0 + off], v) << "byte " << off;
-    EXPECT_EQ(Modified(), kFlagSet);
+    // A choice that stored other bytes marks the slot; one that stored the
+    // same leaves the mark as it was.
+    const bool changed = !std::equal(before.begin(), before.end(), rec.begin(), rec.end());
+    EXPECT_EQ(Modified(), changed ? kFlagSet : kFlagClear);
   });
 }
 

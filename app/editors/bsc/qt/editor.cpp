@@ -452,9 +452,7 @@ void BscEditorWindow::Message(const std::string& text, bool exclamation) {
 }
 
 void BscEditorWindow::MarkModified() {
-  if (inSlotDisplay_) return;
-  const int slot = Env().app.CurSlot;
-  if (slot >= 0 && slot < kSetupSlotCount) Env().setup.SlotModified[static_cast<std::size_t>(slot)] = kFlagSet;
+  if (!inSlotDisplay_) MarkIfChanged();
 }
 
 void BscEditorWindow::SetModemTab(bool on) {

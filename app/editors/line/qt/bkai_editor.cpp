@@ -155,7 +155,7 @@ void BkaiEditorWindow::OnChoice(int row, int position) {
   }
   if (!bkai::StoreChoice(row, Binder().Record().ChImage(ch), position)) return;
   RefreshChannel(1, ch);
-  Binder().MarkModified();
+  MarkIfChanged();
 }
 
 void BkaiEditorWindow::OnText(int sheet, int row, const std::string& text) {
@@ -167,7 +167,7 @@ void BkaiEditorWindow::OnText(int sheet, int row, const std::string& text) {
   DispGuard guard(DispFlag());
   // The grid shows the stored value; the box keeps the typed text.
   Page(sheet).SetColumn(ch, bkai::ComGrid(sheet, Images(slot), slot, Env().app.ModelKind));
-  if (sheet == 2) Binder().MarkModified();
+  if (sheet == 2) MarkIfChanged();
 }
 
 void BkaiEditorWindow::OnUnit(int pair, bool fifths) {
@@ -185,7 +185,7 @@ void BkaiEditorWindow::OnUnit(int pair, bool fifths) {
     Env().dialogs->Message(req);
   }
   RefreshChannel(2, ch);
-  Binder().MarkModified();
+  MarkIfChanged();
 }
 
 void BkaiEditorWindow::DispComSheet(int sheet) {

@@ -82,7 +82,7 @@ void LapbEditorWindow::OnChoice(int row, int position) {
   const auto& item = lapb::Com1Items()[static_cast<std::size_t>(row - 1)];
   if (!line::StoreChoice(item, Image(ch), position)) return;
   RefreshChannel(1, ch);
-  Binder().MarkModified();
+  MarkIfChanged();
 }
 
 void LapbEditorWindow::OnText(int sheet, int row, const std::string& text) {
@@ -96,7 +96,7 @@ void LapbEditorWindow::OnText(int sheet, int row, const std::string& text) {
   page.SetCell(row, ch, shown);
   line::StoreTyped(item, Image(ch), text);
   if (sheet == 2) lapb::UpdateDerivedTime(Image(ch));
-  Binder().MarkModified();
+  MarkIfChanged();
 }
 
 void LapbEditorWindow::DispCom1Sheet() {

@@ -74,7 +74,7 @@ void SdlcEditorWindow::OnChoice(int sheet, int row, int position) {
   if (DispFlag() != 0 || !Loaded() || ch < 0) return;
   if (!sdlc::StoreChoice(sheet, row, Binder().Record().ChImage(ch), position)) return;
   RefreshChannel(sheet, ch);
-  Binder().MarkModified();
+  MarkIfChanged();
 }
 
 void SdlcEditorWindow::OnText(int sheet, int row, const std::string& text) {
@@ -83,7 +83,7 @@ void SdlcEditorWindow::OnText(int sheet, int row, const std::string& text) {
   const auto& item = sdlc::ComItems(sheet)[static_cast<std::size_t>(row - 1)];
   line::StoreTyped(item, Binder().Record().ChImage(ch), text);
   // The column follows at once; the box keeps the typed text until it is
-  // left. Typing alone does not mark the slot modified.
+  // left. The frame marks the slot when a byte changed (NoteEdit).
   const int slot = Env().app.CurSlot;
   DispGuard guard(DispFlag());
   Page(sheet).SetColumn(ch, sdlc::ComGrid(sheet, Images(slot), slot, Env().app.ModelKind));

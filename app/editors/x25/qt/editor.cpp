@@ -165,10 +165,7 @@ int X25EditorWindow::LastChannel() {
   return Env().app.ModelKind == 3 ? 1 : 3;
 }
 
-void X25EditorWindow::MarkModified() {
-  const int slot = Env().app.CurSlot;
-  if (slot >= 0 && slot < kSetupSlotCount) Env().setup.SlotModified[static_cast<std::size_t>(slot)] = kFlagSet;
-}
+void X25EditorWindow::MarkModified() { MarkIfChanged(); }
 
 QWidget* X25EditorWindow::Control(int sheet, std::string_view control) const {
   const auto& in = sheets_[static_cast<std::size_t>(sheet)].inputs;

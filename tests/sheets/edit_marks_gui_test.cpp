@@ -1,0 +1,287 @@
+// Every data box of every sheet of every setup editor, changed as a user
+// changes it on the real main window: a change of a stored byte marks the
+// slot modified, whether it was typed or chosen, and choosing the item a list
+// already shows changes no byte and leaves the mark as it was. Each sheet is
+// walked on the slot's program defaults (the data menu puts them back before
+// the next sheet), with the slot's mark cleared before every box as a save
+// clears it. And the road of the fault that showed it: an SDLC secondary
+// address typed on 通信(1) makes 終了 ask about the unsaved setup.
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/services/appstate.h"
+#include "app/setupdata/slot_state.h"
+#include "app/shell/qt/startup.h"
+#include "app/zgpkg/record.h"
+#include "tests/support/editor_road.h"
+#include "tests/support/named_child.h"
+
+namespace kiptel {
+namespace {
+
+using testing::Child;
+
+struct Family {
+  const char* label;
+  std::int32_t code;  // protocol code of the slot
+  int slot;
+  std::int16_t model;
+  const char* window;  // the editor that opens
+  const char* tabs;    // its tab control
+};
+
+// Model TQ-5160 offers every sheet (SNMP and SNTP included); the main
+// control unit is slot 0 of model TQ-5180.
+constexpr Family kFamilies[] = {
+    {"BSC", 0, 1, 2, "frmSetupInfo", "stabSetup"},
+    {"MU", 1, 1, 2, "frmSetupInfoMu", "stabSetupMu"},
+    {"MCU", 1, 0, 1, "frmSetupInfoMu", "stabSetupMu"},
+    {"LAPB", 2, 1, 2, "frmSetupInfoLapb", "stabSetupLapb"},
+    {"BSC3", 3, 1, 2, "frmSetupInfo", "stabSetup"},
+    {"X25", 4, 1, 2, "frmSetupInfoX25", "stabSetupX25"},
+    {"X25_4CH", 5, 1, 2, "frmSetupInfoX25_4CH", "stabSetupX25"},
+    {"Bkaihan", 6, 1, 2, "frmSetupInfoBkaihan", "stabSetup"},
+    {"SDLC", 7, 1, 2, "frmSetupInfoSDLC", "stabSetupSDLC"},
+    {"Ztcp", 8, 1, 2, "frmSetupInfoZtcp", "stabSetup"},
+    {"ZtcpJournal", 81, 1, 2, "frmSetupInfoZtcp", "stabSetup"},
+    {"Custom", 82, 1, 2, "frmSetupInfoCus", "SSTab1"},
+    {"Ztls", 83, 1, 2, "frmSetupInfoZtls", "stabSetup"},
+};
+
+std::string NameOf(const ::testing::TestParamInfo<Family>& info) { return info.param.label; }
+void PrintTo(const Family& f, std::ostream* os) { *os << f.label; }
+
+// Lists whose shown item stands for a byte not yet set (the SNTP sampling
+// count and response wait show their defaults for a stored 0): choosing that
+// item stores it, a change like any other.
+bool ShowsUnsetByte(const std::string& name) { return name == "cboSntpNum_0" || name == "cboSntpNum_1"; }
+
+// A data box: what a user types in or chooses (not the text box inside a
+// list or a number box, which belongs to its owner).
+bool IsDataBox(QWidget* w) {
+  if (auto* e = qobject_cast<QLineEdit*>(w))
+    return !e->isReadOnly() && qobject_cast<QComboBox*>(w->parentWidget()) == nullptr &&
+           qobject_cast<QAbstractSpinBox*>(w->parentWidget()) == nullptr;
+  return qobject_cast<QComboBox*>(w) != nullptr || qobject_cast<QCheckBox*>(w) != nullptr ||
+         qobject_cast<QRadioButton*>(w) != nullptr || qobject_cast<QAbstractSpinBox*>(w) != nullptr ||
+         qobject_cast<QPlainTextEdit*>(w) != nullptr || qobject_cast<QTextEdit*>(w) != nullptr;
+}
+
+class EditMarks : public testing::EditorRoad<Family> {
+ protected:
+  void SetUp() override {
+    testing::EditorRoad<Family>::SetUp();
+    InstallPackageServices();
+    ZgPkgReset();
+    // A window of its own that a box might open is closed and named: the
+    // walk then goes on, and the test fails.
+    watchdog_ = new QTimer;
+    watchdog_->setInterval(20);
+    QObject::connect(watchdog_, &QTimer::timeout, [this] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        dialogsOpened.push_back(d->objectName().toStdString());
+        d->reject();
+      }
+    });
+    watchdog_->start();
+  }
+  void TearDown() override {
+    delete watchdog_;
+    testing::EditorRoad<Family>::TearDown();
+    ZgPkgReset();
+  }
+
+  std::vector<std::uint8_t> Snapshot() {
+    const auto b = Bytes();
+    return {b.begin(), b.end()};
+  }
+
+  // Runs `act` on a box with the slot's mark cleared; a changed byte must
+  // have marked the slot. `rechoice`: the act chooses what the box shows, so
+  // no byte may change and the mark stays clear.
+  void Check(QWidget* box, const char* what, bool rechoice, const std::function<void()>& act) {
+    Modified() = kFlagClear;
+    const std::vector<std::uint8_t> before = Snapshot();
+    const std::string name = box->objectName().toStdString();
+    act();
+    const std::vector<std::uint8_t> after = Snapshot();
+    const bool changed = before != after;
+    std::size_t first = 0;
+    while (changed && first < before.size() && first < after.size() && before[first] == after[first]) ++first;
+    if (rechoice && changed && ShowsUnsetByte(name)) {
+      EXPECT_EQ(Modified(), kFlagSet) << sheet_ << " " << name << " " << what << ": byte " << first
+                                      << " set, the slot is not marked";
+    } else if (rechoice) {
+      EXPECT_FALSE(changed) << sheet_ << " " << name << " " << what << ": byte " << first << " changed";
+      EXPECT_EQ(Modified(), kFlagClear) << sheet_ << " " << name << " " << what << " marks the slot";
+    } else if (changed) {
+      EXPECT_EQ(Modified(), kFlagSet) << sheet_ << " " << name << " " << what << ": byte " << first
+                                      << " changed, the slot is not marked";
+    }
+    ++boxCount;
+  }
+
+  void Choose(QComboBox* c, int index) {
+    c->setCurrentIndex(index);
+    emit c->activated(index);
+  }
+
+  // Typing over a text box as a user does, then leaving it for the next.
+  void Type(QWidget* box, const QString& text) {
+    box->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+    if (box->hasFocus()) QTest::keyClick(box, Qt::Key_Tab);
+  }
+
+  // The slot's data afresh: its program defaults through the data menu; a
+  // custom slot has none and gets its data as a device read leaves it.
+  void LoadSlot(const Family& f) {
+    if (f.code != 82) {
+      Menu("menuDataDefault");
+      return;
+    }
+    auto& st = kiptel::Setup();
+    st.Record(Slot()).SetProtocolCode(82);
+    st.SlotLoaded[static_cast<std::size_t>(Slot())] = kFlagSet;
+    st.SlotSource[static_cast<std::size_t>(Slot())] = "KOB";
+    W().RunSlotSwitch(Slot());
+  }
+
+  bool Usable(const QPointer<QWidget>& w) const { return w && w->isVisible() && w->isEnabled(); }
+
+  // Changes every data box of the sheet on `page` the user can reach.
+  void WalkSheet(QWidget* page) {
+    std::vector<QPointer<QWidget>> boxes;
+    if (IsDataBox(page)) boxes.emplace_back(page);  // a sheet that is one text box
+    for (QWidget* w : page->findChildren<QWidget*>())
+      if (IsDataBox(w)) boxes.emplace_back(w);
+    // The lists that show nothing first (the channel choices): the other
+    // boxes of a channel sheet take input once a channel is chosen.
+    for (const auto& w : boxes) {
+      auto* c = qobject_cast<QComboBox*>(w.data());
+      if (!Usable(w) || c == nullptr || c->currentIndex() >= 0 || c->count() == 0) continue;
+      Check(c, "first choice", false, [&] { Choose(c, 0); });
+    }
+    for (const auto& w : boxes) {
+      if (!Usable(w)) continue;
+      if (auto* c = qobject_cast<QComboBox*>(w.data())) {
+        if (c->currentIndex() >= 0) Check(c, "shown item chosen again", true, [&] { emit c->activated(c->currentIndex()); });
+        if (Usable(w) && c->count() > 1)
+          Check(c, "another item chosen", false, [&] { Choose(c, (c->currentIndex() + 1) % c->count()); });
+      } else if (auto* e = qobject_cast<QLineEdit*>(w.data())) {
+        const QString text = e->text() == "12" ? QStringLiteral("3") : QStringLiteral("12");
+        Check(e, "typed", false, [&] { Type(e, text); });
+      } else if (auto* o = qobject_cast<QRadioButton*>(w.data())) {
+        const bool shown = o->isChecked();
+        Check(o, shown ? "chosen option chosen again" : "option chosen", shown, [&] { o->click(); });
+      } else if (auto* b = qobject_cast<QCheckBox*>(w.data())) {
+        Check(b, "ticked", false, [&] { b->click(); });
+      } else if (auto* s = qobject_cast<QAbstractSpinBox*>(w.data())) {
+        Check(s, "stepped", false, [&] {
+          s->setFocus(Qt::MouseFocusReason);
+          QTest::keyClick(s, Qt::Key_Up);
+          if (s->hasFocus()) QTest::keyClick(s, Qt::Key_Tab);
+        });
+      } else {
+        Check(w, "typed", false, [&] {
+          w->setFocus(Qt::MouseFocusReason);
+          QTest::keyClicks(w, "A");
+        });
+      }
+    }
+  }
+
+  std::string sheet_;
+  int boxCount = 0;
+  std::vector<std::string> dialogsOpened;
+
+ private:
+  QTimer* watchdog_ = nullptr;
+};
+
+TEST_P(EditMarks, EveryStoredByteAUserChangesMarksTheSlot) {
+  const Family& f = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start(f.model, f.slot, f.code));
+  Run([&] {
+    W().activateWindow();
+    QWidget* ed = OpenEditor(f.code != 82);
+    ASSERT_NE(ed, nullptr);
+    ASSERT_EQ(ed->objectName().toStdString(), f.window);
+    QTabWidget* tabs = Tabs(ed, f.tabs);
+    ASSERT_NE(tabs, nullptr);
+    int sheets = 0;
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+      if (!tabs->isTabEnabled(tab)) continue;
+      // Each sheet starts from the slot's data afresh.
+      LoadSlot(f);
+      seen.clear();
+      tabs->setCurrentIndex(tab);
+      sheet_ = tabs->tabText(tab).toStdString();
+      ASSERT_EQ(tabs->currentIndex(), tab) << "the sheet " << sheet_ << " is refused: "
+                                            << seen.join("|").toStdString();
+      WalkSheet(tabs->widget(tab));
+      ++sheets;
+    }
+    EXPECT_GT(sheets, 0);
+    EXPECT_GT(boxCount, 0);
+    EXPECT_TRUE(dialogsOpened.empty()) << dialogsOpened.front();
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, EditMarks, ::testing::ValuesIn(kFamilies), NameOf);
+
+// The fault's own road: SDLC slot, 通信(1), CH1, "C1" typed as the secondary
+// address (byte 82 of CH1's image, record offset 6716 + 82); 終了 then asks
+// about the unsaved setup.
+class SdlcExitRoad : public testing::EditorRoad<int> {};
+
+TEST_P(SdlcExitRoad, ATypedSecondaryAddressIsAskedAboutAtExit) {
+  ASSERT_NO_FATAL_FAILURE(Start(2, 1, 7));
+  Run([&] {
+    QWidget* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    ASSERT_EQ(ed->objectName(), "frmSetupInfoSDLC");
+    Modified() = kFlagClear;  // as saved
+    Tabs(ed, "stabSetupSDLC")->setCurrentIndex(3);
+    auto* ch = Child<QComboBox>(ed, "cboCom1Ch");
+    ch->setCurrentIndex(0);
+    emit ch->activated(0);
+    auto* address = Child<QLineEdit>(ed, "txtCom1Data_1");
+    ASSERT_TRUE(address->isEnabled());
+    address->setFocus();
+    address->selectAll();
+    QTest::keyClicks(address, "C1");
+    EXPECT_EQ(Bytes()[6716 + 82], 0xC1);
+    EXPECT_EQ(Modified(), kFlagSet);
+    seen.clear();
+    Menu("menuMainQuit");
+    ASSERT_FALSE(seen.isEmpty()) << "終了 asks nothing";
+    EXPECT_EQ(seen.front(), QStringLiteral("ｾｯﾄｱｯﾌﾟ情報が保存されていません。終了してもよろしいですか?"));
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Once, SdlcExitRoad, ::testing::Values(1));
+
+}  // namespace
+}  // namespace kiptel
