@@ -11,7 +11,14 @@
 //   5. importing a CSV file of 3,000 authentication entries into the Zengin
 //      TCP/IP editor;
 //   6. switching the current slot through every slot of the unit, each slot's
-//      editor replacing the last (every editor family).
+//      editor replacing the last (every editor family);
+//   7. opening each child window through its menu command on an empty child
+//      area, once the setup of every slot is read: every slot's setup editor
+//      (every protocol code of the unit), the maintenance window, the memory
+//      dump/patch, NAC/ACT table and status request windows, the
+//      option-parameter window, the security window and the journal-file
+//      window. Each opening counts with 0.3 s of the event loop after it, in
+//      which the window is laid out and painted.
 // A 1 ms timer of the GUI thread measures the longest gap between its ticks.
 // The device operations (1 to 3) run twice: as the program runs them (every
 // device call on the long-operation frame's worker thread) and, as the
@@ -29,6 +36,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTimer>
 
 #include <algorithm>
@@ -45,6 +54,7 @@
 #include <vector>
 
 #include "app/services/appstate.h"
+#include "app/services/childwin.h"
 #include "app/services/devicelib.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
@@ -54,6 +64,7 @@
 #include "app/shell/qt/mainwindow.h"
 #include "bench/bench_args.h"
 #include "app/shell/qt/startup.h"
+#include "app/shell/windowopen.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/simulator_ini.h"
 
@@ -78,32 +89,53 @@ class Picker : public SlotPicker {
   }
 };
 
-// The longest gap between the ticks of a 1 ms timer while `run` runs.
+// The processor time of the calling thread (ns).
+qint64 ThreadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The longest gap between the ticks of a 1 ms timer while `run` runs, and
+// the processor time the GUI thread spent in that gap (on a loaded machine
+// the gap grows while the thread waits for a processor; its processor time
+// does much less).
 struct StallMeter {
   QTimer timer;
   QElapsedTimer clock;
   qint64 last = 0;
+  qint64 lastCpu = 0;
   qint64 longest = 0;
+  qint64 longestCpu = 0;
   StallMeter() {
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(1);
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      const qint64 now = clock.nsecsElapsed();
-      longest = std::max(longest, now - last);
-      last = now;
-    });
+    QObject::connect(&timer, &QTimer::timeout, [this] { Tick(); });
   }
-  // Milliseconds of the longest stall; `length` gets the run's length (s).
-  double Measure(const std::function<void()>& run, double& length) {
+  void Tick() {
+    const qint64 now = clock.nsecsElapsed();
+    const qint64 cpu = ThreadCpuNs();
+    if (now - last > longest) {
+      longest = now - last;
+      longestCpu = cpu - lastCpu;
+    }
+    last = now;
+    lastCpu = cpu;
+  }
+  // Milliseconds of the longest stall; `length` gets the run's length (s),
+  // `cpuMs` the processor time in the longest stall.
+  double Measure(const std::function<void()>& run, double& length, double& cpuMs) {
     longest = 0;
+    longestCpu = 0;
     clock.start();
     last = 0;
+    lastCpu = ThreadCpuNs();
     timer.start();
     run();
-    const qint64 end = clock.nsecsElapsed();
-    longest = std::max(longest, end - last);  // the stretch after the last tick
+    Tick();  // the stretch after the last tick
     timer.stop();
-    length = static_cast<double>(end) / 1e9;
+    length = static_cast<double>(last) / 1e9;
+    cpuMs = static_cast<double>(longestCpu) / 1e6;
     return static_cast<double>(longest) / 1e6;
   }
 };
@@ -128,6 +160,7 @@ void DeviceCallsOnWorker(bool worker) {
 struct Measured {
   double stallMs = 0;
   double lengthS = 0;
+  double cpuMs = 0;  // the GUI thread's processor time in the longest stall
 };
 
 // Runs `op` on the worker and then on the GUI thread (`prepare` before each).
@@ -137,7 +170,8 @@ std::array<Measured, 2> Both(StallMeter& meter, const std::function<void()>& pre
   for (int pass = 0; pass < 2; ++pass) {
     DeviceCallsOnWorker(pass == 0);
     prepare();
-    m[static_cast<std::size_t>(pass)].stallMs = meter.Measure(op, m[static_cast<std::size_t>(pass)].lengthS);
+    Measured& one = m[static_cast<std::size_t>(pass)];
+    one.stallMs = meter.Measure(op, one.lengthS, one.cpuMs);
   }
   DeviceCallsOnWorker(true);
   return m;
@@ -145,7 +179,7 @@ std::array<Measured, 2> Both(StallMeter& meter, const std::function<void()>& pre
 
 Measured Once(StallMeter& meter, const std::function<void()>& op) {
   Measured m;
-  m.stallMs = meter.Measure(op, m.lengthS);
+  m.stallMs = meter.Measure(op, m.lengthS, m.cpuMs);
   return m;
 }
 
@@ -157,15 +191,16 @@ struct Report {
   void Device(const char* what, const std::array<Measured, 2>& m) {
     const Measured& worker = m[0];
     const Measured& gui = m[1];
-    std::printf("%s: operation %.2f s; longest GUI stall %.1f ms with the device calls on the worker (goal <= %.0f ms)"
-                " %s; %.1f ms with them on the GUI thread; idle loop %.1f ms\n",
-                what, worker.lengthS, worker.stallMs, goalMs, worker.stallMs <= goalMs ? "met" : "MISSED",
-                gui.stallMs, idleMs);
+    std::printf("%s: operation %.2f s; longest GUI stall %.1f ms (%.1f ms processor) with the device calls on the"
+                " worker (goal <= %.0f ms) %s; %.1f ms with them on the GUI thread; idle loop %.1f ms\n",
+                what, worker.lengthS, worker.stallMs, worker.cpuMs, goalMs,
+                worker.stallMs <= goalMs ? "met" : "MISSED", gui.stallMs, idleMs);
     met = met && worker.stallMs <= goalMs;
   }
   void Gui(const char* what, const Measured& m) {
-    std::printf("%s: operation %.2f s; longest GUI stall %.1f ms (goal <= %.0f ms) %s; idle loop %.1f ms\n", what,
-                m.lengthS, m.stallMs, goalMs, m.stallMs <= goalMs ? "met" : "MISSED", idleMs);
+    std::printf("%s: operation %.2f s; longest GUI stall %.1f ms (%.1f ms processor) (goal <= %.0f ms) %s;"
+                " idle loop %.1f ms\n",
+                what, m.lengthS, m.stallMs, m.cpuMs, goalMs, m.stallMs <= goalMs ? "met" : "MISSED", idleMs);
     met = met && m.stallMs <= goalMs;
   }
 };
@@ -173,6 +208,14 @@ struct Report {
 [[noreturn]] void Fail(const char* why) {
   std::fprintf(stderr, "bench_gui_stall: %s\n", why);
   std::exit(2);
+}
+
+// The event loop runs `ms` milliseconds: the layout and the painting a
+// command queued happen in it.
+void Settle(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 // Kiptel2's main window on a program folder of its own whose slots reach the
@@ -246,21 +289,36 @@ struct Program {
     a->trigger();
   }
   void TriggerSlot(int slot) { Trigger(("menuSlotCheck_" + std::to_string(slot)).c_str()); }
+  // The menu item as the user finds it: it must be enabled.
+  void Choose(const char* name) {
+    QAction* a = w->Action(QLatin1String(name));
+    if (a == nullptr || !a->isEnabled()) Fail((std::string(name) + " is not there to choose").c_str());
+    a->trigger();
+  }
+  // Every child window closed with its close box.
+  void CloseChildren() {
+    for (QMdiSubWindow* sub : w->Mdi()->subWindowList()) sub->close();
+    Settle(50);
+    if (!App().WindowRegistry.NoChildWindowOpen()) Fail("a child window did not close");
+  }
   bool Loaded(const std::vector<int>& which) const {
     return std::all_of(which.begin(), which.end(),
                        [](int s) { return Setup().SlotLoaded[static_cast<std::size_t>(s)] != 0; });
   }
 };
 
+// The offscreen platform's notes that it cannot raise or resize a window
+// are dropped (one per opened window); every other message passes.
+QtMessageHandler qtHandler = nullptr;
+void DropPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.startsWith(QLatin1String("This plugin does not support"))) return;
+  if (qtHandler != nullptr) qtHandler(type, context, text);
+}
+
 double IdleStall(StallMeter& meter) {
   double length = 0;
-  return meter.Measure(
-      [] {
-        QEventLoop loop;
-        QTimer::singleShot(500, &loop, &QEventLoop::quit);
-        loop.exec();
-      },
-      length);
+  double cpu = 0;
+  return meter.Measure([] { Settle(500); }, length, cpu);
 }
 
 // A CSV file of `n` authentication entries (number, user, password).
@@ -282,6 +340,7 @@ int main(int argc, char** argv) {
   setenv("KOB_TIME_SCALE", scale.c_str(), 1);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  qtHandler = qInstallMessageHandler(DropPlatformNotes);
   StallMeter meter;
   report.idleMs = IdleStall(meter);
   {
@@ -345,6 +404,48 @@ int main(int argc, char** argv) {
     });
     if (App().CurSlot != devsim::kDemoSlots.back().slot) Fail("the slot switch stopped");
     report.Gui("switching through every slot's editor", switched);
+
+    // Every child window opened on an empty child area, with the setup of
+    // every slot in memory.
+    p.picker.chosen.clear();
+    for (const devsim::DemoSlot& d : devsim::kDemoSlots) p.picker.chosen.push_back(d.slot);
+    p.Trigger("menuDataKobRead");
+    if (!p.Loaded(p.picker.chosen)) Fail("the LAN setup read of every slot failed");
+    struct Opening {
+      std::string what;
+      int slot;
+      const char* item;
+      ChildKind kind;
+    };
+    std::vector<Opening> openings;
+    for (const devsim::DemoSlot& d : devsim::kDemoSlots)
+      openings.push_back({"opening the setup editor of slot " + std::to_string(d.slot) + " (code " +
+                              std::to_string(d.protocol) + ")",
+                          d.slot, "menuMainSetupEdit", static_cast<ChildKind>(EditorKindForCode(d.protocol))});
+    // The maintenance window shows what the maintenance read brought, which
+    // differs with the board: every slot.
+    for (const devsim::DemoSlot& d : devsim::kDemoSlots)
+      openings.push_back({"opening the maintenance window on slot " + std::to_string(d.slot), d.slot,
+                          "menuMainMaintMaint", ChildKind::MaintInfo});
+    openings.push_back({"opening the memory dump/patch window", 1, "menuMainCeMemory", ChildKind::DumpPatch});
+    openings.push_back({"opening the NAC/ACT table window", 1, "menuMainCeNacAct", ChildKind::NacActTbl});
+    openings.push_back({"opening the status request window", 1, "menuMainCeStatus", ChildKind::StatusRequest});
+    openings.push_back({"opening the option-parameter window", 1, "menuMainCeComm", ChildKind::OptionPara});
+    openings.push_back({"opening the security window", 1, "menuMainSecurity", ChildKind::Security});
+    openings.push_back({"opening the journal-file window", 10, "menuMaintJournalOperation",
+                        ChildKind::JournalOperation});
+    for (const Opening& o : openings) {
+      p.CloseChildren();
+      p.Choose(("menuSlotCheck_" + std::to_string(o.slot)).c_str());
+      if (App().CurSlot != o.slot) Fail("the slot did not change");
+      const Measured opened = Once(meter, [&] {
+        p.Choose(o.item);
+        Settle(300);
+      });
+      if (!App().WindowRegistry.IsWindowOpen(static_cast<int>(o.kind))) Fail((o.what + ": no window").c_str());
+      report.Gui(o.what.c_str(), opened);
+    }
+    p.CloseChildren();
   }
   return report.met ? 0 : 1;
 }

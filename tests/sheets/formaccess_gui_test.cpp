@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace kiptel {
 namespace {
 
@@ -98,6 +100,37 @@ TEST(WidgetForm, ReachesTheControlThatHoldsTheNameNow) {
   third->setParent(&elsewhere);
   EXPECT_EQ(f.Find("txtLa"), nullptr);
   EXPECT_EQ(f.Text("txtLa"), std::nullopt);
+}
+
+// Once a grid is found its cells are reached directly (a window fills its
+// grids cell by cell at every display); the controls around it with an index
+// in their names are still reached, and a grid that replaces one of the same
+// name gets its cells.
+TEST(WidgetForm, ReachesTheCellsOfTheGridThatHoldsTheNameNow) {
+  QWidget root;
+  auto* first = Named<QTableWidget>(&root, "MSFGateWay");
+  first->setRowCount(33);
+  first->setColumnCount(4);
+  auto* octet = Named<QLineEdit>(&root, "txtJikAdress_3");
+  auto* row = Named<QLineEdit>(&root, "txtRoute_1_2");
+  WidgetForm f(&root);
+  for (int r = 1; r <= 32; ++r)
+    ASSERT_TRUE(f.SetText("MSFGateWay_" + std::to_string(r) + "_1", std::to_string(r)));
+  EXPECT_EQ(first->item(32, 1)->text(), "32");
+  EXPECT_EQ(f.Text("MSFGateWay_7_1"), "7");
+  EXPECT_FALSE(f.SetText("MSFGateWay_33_1", "x"));
+  EXPECT_EQ(f.Find("MSFGateWay"), first);
+  EXPECT_TRUE(f.SetText("txtJikAdress_3", "192"));
+  EXPECT_EQ(octet->text(), "192");
+  EXPECT_TRUE(f.SetText("txtRoute_1_2", "10"));
+  EXPECT_EQ(row->text(), "10");
+
+  delete first;
+  auto* second = Named<QTableWidget>(&root, "MSFGateWay");
+  second->setRowCount(33);
+  second->setColumnCount(4);
+  EXPECT_TRUE(f.SetText("MSFGateWay_2_3", "255.255.255.000"));
+  EXPECT_EQ(second->item(2, 3)->text(), "255.255.255.000");
 }
 
 }  // namespace

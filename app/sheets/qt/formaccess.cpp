@@ -48,16 +48,32 @@ struct Cell {
 
 }  // namespace
 
-QWidget* WidgetForm::Find(const std::string& control) const {
-  if (root_ == nullptr) return nullptr;
-  const QString name = QString::fromStdString(control);
-  if (root_->objectName() == name) return root_;
+QWidget* WidgetForm::Found(const QString& name) const {
   if (const auto hit = found_.constFind(name); hit != found_.cend()) {
     QWidget* w = hit.value();
     if (w != nullptr && w->objectName() == name)
       for (const QObject* o = w->parent(); o != nullptr; o = o->parent())
         if (o == root_) return w;
     found_.erase(hit);
+  }
+  return nullptr;
+}
+
+QWidget* WidgetForm::Find(const std::string& control) const {
+  if (root_ == nullptr) return nullptr;
+  const QString name = QString::fromStdString(control);
+  if (root_->objectName() == name) return root_;
+  if (QWidget* w = Found(name)) return w;
+  // "<grid>_<row>_<col>" and "<grid>_<row>" of a grid found before name its
+  // cells, never a widget: no search of the whole tree (a grid's cells are
+  // reached one by one, each such search finding nothing).
+  std::string rest;
+  std::string base;
+  int index = 0;
+  if (SplitIndex(control, rest, index)) {
+    if (qobject_cast<QTableWidget*>(Found(QString::fromStdString(rest))) != nullptr) return nullptr;
+    if (SplitIndex(rest, base, index) && qobject_cast<QTableWidget*>(Found(QString::fromStdString(base))) != nullptr)
+      return nullptr;
   }
   QWidget* w = root_->findChild<QWidget*>(name);
   if (w != nullptr) found_.insert(name, w);

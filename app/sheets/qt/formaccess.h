@@ -50,6 +50,9 @@ class WidgetForm : public SheetForm {
   // each of them stalls the window. An entry counts only while its widget
   // lives, keeps its name and still sits under the root.
   mutable QHash<QString, QPointer<QWidget>> found_;
+
+  // The widget found so far by `name` that still counts (see above), or null.
+  QWidget* Found(const QString& name) const;
 };
 
 }  // namespace kiptel

@@ -31,6 +31,7 @@
 #include "app/setupdata/linemode.h"
 #include "app/services/print.h"
 #include "app/setupdata/slot_state.h"
+#include "app/shell/menutree.h"
 #include "app/shell/windowopen.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/defaultshooks.h"
@@ -169,102 +170,26 @@ QMenu* MainWindow::AddMenu(QMenu* parent, const QString& name, const QString& ca
 
 void MainWindow::BuildMenus() {
   menuBar()->setObjectName(QStringLiteral("menuBarUtilMain"));
-  QMenu* main = AddMenu(nullptr, "menuMain", "ﾒｲﾝﾒﾆｭｰ(&M)");
-  QMenu* setup = AddMenu(main, "menuManiSetup", "ｾｯﾄｱｯﾌﾟ(&S)");
-  AddAction(setup, "menuMainSetupEdit", "ｾｯﾄｱｯﾌﾟ情報の編集(&S)");
-  AddAction(setup, "menuMainSetupTimer", "ﾘｱﾙﾀｲﾏ設定(&T)");
-  AddAction(setup, "menuMainCeComm", "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの編集(&O)");
-
-  QMenu* maint = AddMenu(main, "menuMainMaint", "ﾒﾝﾃﾅﾝｽ(&M)");
-  AddAction(maint, "menuMainMaintMaint", "ﾒﾝﾃﾅﾝｽ情報(&M)");
-  AddAction(maint, "menuMainMaintLoop", "ﾙｰﾌﾟﾊﾞｯｸ起動(&L)");
-  AddAction(maint, "menuMaintProg", "ﾌﾟﾛｸﾞﾗﾑ書込(&W)");
-  QMenu* tau = AddMenu(maint, "menuMainMaintTAUFROM", "TAU-FROMﾛｰﾄﾞ(&L)");
-  AddAction(tau, "menuMainMaintTAUFROMCh1", "CH1");
-  AddAction(tau, "menuMainMaintTAUFROMCh3", "CH3");
-  AddAction(maint, "menuMainCeReset", "KOBﾘｾｯﾄ(&R)");
-  AddAction(maint, "menuMaintJournalOperation", "ｼﾞｬｰﾅﾙﾌｧｲﾙ操作");
-
-  AddAction(main, "menuMainSecurity", "ｾｷｭﾘﾃｨ(&E)");
-
-  QMenu* ce = AddMenu(main, "menuMainCe", "NUVKO.CE(&C)");
-  QMenu* prog = AddMenu(ce, "menuMainCeProgram", "ﾌﾟﾛｸﾞﾗﾑ(&P)");
-  AddAction(prog, "menuMainCeProgramWrite", "KOBへの書込(&W)");
-  AddAction(prog, "menuMainCeProgramRead", "KOBからの読込(&R)");
-  QMenu* boot = AddMenu(ce, "menuMainCeBoot2", "BOOT2(&B)");
-  AddAction(boot, "menuMainCeBoot2Write", "KOBへの書込(&W)");
-  AddAction(boot, "menuMainCeBoot2Read", "KOBからの読込(&R)");
-  QMenu* param = AddMenu(ce, "menuMainCeParam", "通信ﾊﾟﾗﾒｰﾀ(&E)");
-  AddAction(param, "menuMainCeParamWrite", "KOBへの書込(&W)");
-  AddAction(ce, "menuMainCeMemory", "ﾒﾓﾘﾀﾞﾝﾌﾟ/ﾊﾟｯﾁ(&M)");
-  AddAction(ce, "menuMainCeStrage", "ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟ(&D)");
-  AddAction(ce, "menuMainCeConvert", "ﾌﾟﾛｸﾞﾗﾑｺﾝﾊﾞｰｼﾞｮﾝ(&C)");
-  AddAction(ce, "menuMainCeNacAct", "NAC/ACTﾃｰﾌﾞﾙ参照(&N)");
-  AddAction(ce, "menuMainCeDiag", "自己診断起動(&I)");
-  AddAction(ce, "menuMainCeTbl", "ﾃｰﾌﾞﾙｴﾘｱ初期化(&T)");
-  AddAction(ce, "menuMainCeStatus", "状態要求(&S)");
-  QMenu* ceTau = AddMenu(ce, "menuMainCeTAUFROM", "TAU-FROMﾛｰﾄﾞ(&L)");
-  AddAction(ceTau, "menuMainCeTAUFROMCh1", "CH1");
-  AddAction(ceTau, "menuMainCeTAUFROMCh3", "CH3");
-
-  connect(AddAction(main, "menuMainQuit", "終了(&Q)"), &QAction::triggered, this, &MainWindow::OnQuit);
-
-  QMenu* dataMenu = AddMenu(nullptr, "menuData", "ﾃﾞｰﾀ(&D)");
-  // The data commands are connected with the shell's commands.
-  AddAction(dataMenu, "menuDataKobRead", "KOBからの読込(&U)");
-  AddAction(dataMenu, "menuDataKobWrite", "KOBへの書込(&W)");
-  AddAction(dataMenu, "menuDataFileRead", "ﾌｧｲﾙからの読込(&R)");
-  AddAction(dataMenu, "menuDataFileSave", "ﾌｧｲﾙへの保存(&S)");
-  AddAction(dataMenu, "menuDataDefault", "ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ(&D)");
-
-  QMenu* slot = AddMenu(nullptr, "menuSlot", "表示(&V)");
-  static const char* const kSlotCaptions[kMenuSlots] = {
-      "MCU(&M)",    "ｽﾛｯﾄ1(&1)", "ｽﾛｯﾄ2(&2)", "ｽﾛｯﾄ3(&3)", "ｽﾛｯﾄ4(&4)", "ｽﾛｯﾄ5(&5)", "ｽﾛｯﾄ6(&6)", "ｽﾛｯﾄ7(&7)",
-      "ｽﾛｯﾄ8(&8)", "ｽﾛｯﾄ9(&9)", "ｽﾛｯﾄA(&A)", "ｽﾛｯﾄB(&B)", "ｽﾛｯﾄC(&C)", "ｽﾛｯﾄ2(&D)", "ｽﾛｯﾄ3(&E)"};
-  for (int i = 0; i < kMenuSlots; ++i) {
-    QAction* a = AddAction(slot, ArrayName("menuSlotCheck", i), QString::fromUtf8(kSlotCaptions[i]));
-    a->setCheckable(true);
-    connect(a, &QAction::triggered, this, [this, i] { RunSlotSwitch(i); });
+  QMap<QString, QMenu*> menus;
+  for (const MenuTreeEntry& e : kMainMenuTree) {
+    QMenu* parent = e.parent ? menus.value(QLatin1String(e.parent), nullptr) : nullptr;
+    const QString name = QLatin1String(e.name);
+    if (e.menu)
+      menus.insert(name, AddMenu(parent, name, QString::fromUtf8(e.caption)));
+    else
+      AddAction(parent, name, QString::fromUtf8(e.caption))->setCheckable(e.checkable);
   }
+  Action(QLatin1String(kHiddenMenu))->setVisible(false);
 
-  QMenu* print = AddMenu(nullptr, "menuPrint", "印刷(&P)");
-  AddAction(print, "menuPrintExec", "印刷実行(&P)");
-
-  QMenu* option = AddMenu(nullptr, "menuOption", "ｵﾌﾟｼｮﾝ(&O)");
-  QMenu* joint = AddMenu(option, "menuJointSelect", "接続先選択(&J)");
-  AddAction(joint, ArrayName("menuJointSet", 0), "LAN接続(&L)")->setCheckable(true);
-  AddAction(joint, ArrayName("menuJointSet", 1), "COM接続(&C)")->setCheckable(true);
-  QMenu* comm = AddMenu(option, "menuOptionComm", "通信設定(&C)");
-  AddAction(comm, "menuOptionCommPort", "COMﾎﾟｰﾄの設定(&C)");
-  AddAction(comm, ArrayName("menuOptionTftpPort", 1), "TFTP通信ﾎﾟｰﾄの設定(&T)");
-  AddAction(option, "menuOptionSlot", "ｽﾛｯﾄの設定(&S)");
-  AddAction(option, "menuOptionChange", "機種選択(&H)");
-  QMenu* mcu = AddMenu(option, "menuMCUChange", "MCU選択(&M)");
-  AddAction(mcu, "menuNEWMCU", "現ﾌｫｰﾏｯﾄ(&N)")->setCheckable(true);
-  AddAction(mcu, "menuOLDMCU", "旧ﾌｫｰﾏｯﾄ(&O)")->setCheckable(true);
-  QMenu* ztis = AddMenu(option, "menuZtisMentSelect", "ﾒﾝﾃﾅﾝｽ情報選択(&Z)");
-  AddAction(ztis, ArrayName("menuZtismenttSet", 0), "ﾒﾝﾃ情報(&M)")->setCheckable(true);
-  AddAction(ztis, ArrayName("menuZtismenttSet", 1), "ﾒﾝﾃ情報+設定情報(&A)")->setCheckable(true);
-  QMenu* au = AddMenu(option, "menuOptionAu", "認証情報暗号化(&A)");
-  AddAction(au, ArrayName("menuOptionAuSel", 0), "暗号化しない(&N)")->setCheckable(true);
-  AddAction(au, ArrayName("menuOptionAuSel", 1), "暗号化する(&Y)")->setCheckable(true);
-  QMenu* con = AddMenu(option, "menuOptionCon", "認証情報ｱｸｾｽ制御(&B)");
-  AddAction(con, ArrayName("menuOptionConSel", 0), "ｱｸｾｽ制御しない(&N)")->setCheckable(true);
-  AddAction(con, ArrayName("menuOptionConSel", 1), "ｱｸｾｽ制御する(&Y)")->setCheckable(true);
-  AddAction(option, "menuOptionCe", "NUVKO.CE(&E)");
+  // Quit and the slot switch are connected here; the other commands by the
+  // shell's command files.
+  connect(Action("menuMainQuit"), &QAction::triggered, this, &MainWindow::OnQuit);
+  for (int i = 0; i < kMenuSlots; ++i)
+    connect(Action(ArrayName("menuSlotCheck", i)), &QAction::triggered, this, [this, i] { RunSlotSwitch(i); });
   // The encryption items show the current slot's state whenever the menu
   // opens, whatever changed it since (program defaults, a read, a copy).
-  connect(option, &QMenu::aboutToShow, this, [this] { ApplyMenuSettings(ComputeCryptMenuState(CurrentMenuInputs())); });
-
-  QMenu* help = AddMenu(nullptr, "menuHelp", "ﾍﾙﾌﾟ(&H)");
-  AddAction(help, "menuHelpHelp", "ﾜﾝﾎﾟｲﾝﾄ(&H)");
-  AddAction(help, "menuHelpVer", "ﾊﾞｰｼﾞｮﾝ(&V)");
-
-  // The test menu is never shown; its items reach the package transfer.
-  QMenu* test = AddMenu(nullptr, "menuTest", "ﾃｽﾄ(&T)");
-  AddAction(test, "menuTestRecv", "TestRecv");
-  AddAction(test, "menuTestSend", "TestSend");
-  test->menuAction()->setVisible(false);
+  connect(menus.value(QStringLiteral("menuOption")), &QMenu::aboutToShow, this,
+          [this] { ApplyMenuSettings(ComputeCryptMenuState(CurrentMenuInputs())); });
 
   // Design state.
   Action("menuMainMaintTAUFROM")->setEnabled(false);
