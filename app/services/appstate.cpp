@@ -411,7 +411,9 @@ void TellSettingsNotWritten(const AppState& app, int error) {
   const std::string why = app.KeepDamagedIni
                               ? Utf8ToCp932Lossy("読み込めなかったﾌｧｲﾙを残すため、上書きしていません。")
                               : FileErrorText(error);
-  req.text = IniWriteFailedMessage(why, old ? app.paths.IniPath : fs::path());
+  // Without an old file the message names the file it could not make.
+  req.text = old ? IniWriteFailedMessage(why, app.paths.IniPath)
+                 : IniWriteFailedMessage(app.paths.IniPath.string() + "\r\n" + why, {});
   req.title = app.AppTitle;
   req.buttons = MsgButtons::Ok;
   req.icon = MsgIcon::Exclamation;

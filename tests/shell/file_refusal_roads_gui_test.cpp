@@ -66,7 +66,7 @@ const char* RoadName(Road r) {
 }
 
 // A hostile file of hostile_files.h, or one of the two kinds made here.
-enum class Extra { None, NoPermission, FullDisk };
+enum class Extra { None, NoPermission, FullDisk, FullDiskNoOldFile };
 
 struct Row {
   Road road;
@@ -75,7 +75,10 @@ struct Row {
 };
 
 std::string RowName(const Row& r) {
-  const char* kind = r.extra == Extra::NoPermission ? "noperm" : r.extra == Extra::FullDisk ? "fulldisk" : HostileName(r.kind);
+  const char* kind = r.extra == Extra::NoPermission        ? "noperm"
+                     : r.extra == Extra::FullDisk          ? "fulldisk"
+                     : r.extra == Extra::FullDiskNoOldFile ? "fulldisk_nooldfile"
+                                                           : HostileName(r.kind);
   return std::string(RoadName(r.road)) + "_" + kind;
 }
 
@@ -96,6 +99,7 @@ std::vector<Row> Rows() {
   }
   for (Road road : {Road::SetupSave, Road::ParamSave, Road::SettingsWrite})
     rows.push_back({road, Hostile::Empty, Extra::FullDisk});
+  rows.push_back({Road::SettingsWrite, Hostile::Empty, Extra::FullDiskNoOldFile});
   // A save onto a name that is a folder.
   rows.push_back({Road::SetupSave, Hostile::Folder});
   return rows;
@@ -382,6 +386,7 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
       ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(dir, 1, kSlot, 0));
       ASSERT_TRUE(Start());
       const fs::path ini = dir / "Kiptel2.ini";
+      if (row.extra == Extra::FullDiskNoOldFile) fs::remove(ini);
       const DiskFile onDisk = Look(ini);
       const auto names = disk.Names();
       disk.Fill();
