@@ -309,10 +309,19 @@ bool AtomicFileSet::Add(const std::filesystem::path& target, std::span<const std
   e->target = target;
   e->file = std::make_unique<AtomicFile>(target, newFileMode, replaced);
   const bool ok = e->file->Open() && e->file->Write(bytes.data(), bytes.size());
-  if (!ok && error_.empty()) error_ = target.string() + ": cannot write: " + std::strerror(e->file->Error());
+  if (!ok && error_.empty()) {
+    error_ = target.string() + ": cannot write: " + std::strerror(e->file->Error());
+    Failed(target, e->file->Error());
+  }
   if (!ok) e->file->Fail();
   entries_.push_back(std::move(e));
   return ok;
+}
+
+void AtomicFileSet::Failed(const std::filesystem::path& target, int err) {
+  if (!failedFile_.empty()) return;
+  failedFile_ = target;
+  failedErrno_ = err;
 }
 
 void AtomicFileSet::Remove(const std::filesystem::path& target) {
@@ -331,8 +340,10 @@ bool AtomicFileSet::Commit(std::string* error) {
   if (!error_.empty()) return fail(error_);
   // Every new file flushed under its temporary name first.
   for (auto& e : entries_) {
-    if (e->file && !e->file->Flush())
+    if (e->file && !e->file->Flush()) {
+      Failed(e->target, e->file->Error());
       return fail(e->target.string() + ": cannot write: " + std::strerror(e->file->Error()));
+    }
   }
   // Then into place, each old file kept under a backup name until the end.
   bool ok = true;
@@ -343,6 +354,7 @@ bool AtomicFileSet::Commit(std::string* error) {
       const bool kept = !e->backup.empty() && (e->file ? ::link(e->target.c_str(), e->backup.c_str()) == 0
                                                         : std::rename(e->target.c_str(), e->backup.c_str()) == 0);
       if (!kept) {
+        Failed(e->target, errno);
         e->backup.clear();
         ok = false;
         why = e->target.string() + ": cannot keep the old file";
@@ -350,6 +362,7 @@ bool AtomicFileSet::Commit(std::string* error) {
       }
     }
     if (e->file && !e->file->Rename()) {
+      Failed(e->target, e->file->Error());
       ok = false;
       why = e->target.string() + ": cannot replace";
       e->done = true;  // its backup (if any) is still to be put back

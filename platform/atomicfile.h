@@ -160,13 +160,21 @@ class AtomicFileSet {
   // `target` (a file or link; a missing one is fine) is removed by Commit().
   void Remove(const std::filesystem::path& target);
   // True when every file is in place and every removal done; `error` (when
-  // given) says what failed otherwise.
+  // given) says what failed otherwise (English, for logs).
   bool Commit(std::string* error = nullptr);
+  // After a failure: the file that could not be written or put in place,
+  // and the errno of that failure (0 when the system gave none).
+  const std::filesystem::path& FailedFile() const { return failedFile_; }
+  int FailedErrno() const { return failedErrno_; }
 
  private:
+  void Failed(const std::filesystem::path& target, int err);
+
   struct Entry;
   std::vector<std::unique_ptr<Entry>> entries_;
   std::string error_;
+  std::filesystem::path failedFile_;
+  int failedErrno_ = 0;
 };
 
 // Writes bytes to path through an AtomicFile. True when every step succeeded;

@@ -93,11 +93,11 @@ IniFile IniFile::Parse(std::string_view text) {
   return ini;
 }
 
-bool IniFile::Load(const std::filesystem::path& path, FileReadStatus* status) {
+bool IniFile::Load(const std::filesystem::path& path, FileReadStatus* status, int* err) {
   lines_.clear();
   headerCache_.Forget();
   std::string text;
-  const FileReadStatus st = ReadRegularFile(path, kMaxIniFileSize, text);
+  const FileReadStatus st = ReadRegularFile(path, kMaxIniFileSize, text, err);
   if (status) *status = st;
   if (st == FileReadStatus::Missing) return true;
   if (st != FileReadStatus::Ok) return false;

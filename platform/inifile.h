@@ -42,8 +42,9 @@ class IniFile {
   // Loads a file; a missing file gives an empty ini and true, any other read
   // failure false (and leaves *this empty): also a name that is no regular
   // file (a FIFO is not waited on) and a file above kMaxIniFileSize.
-  // *status (when given) says which.
-  bool Load(const std::filesystem::path& path, FileReadStatus* status = nullptr);
+  // *status (when given) says which, *err (when given) the errno of a
+  // system failure.
+  bool Load(const std::filesystem::path& path, FileReadStatus* status = nullptr, int* err = nullptr);
   // Writes the file (CR LF line ends) through AtomicFile; a new file gets
   // kSharedFileMode. False on failure, with the errno in *error (when given).
   bool Save(const std::filesystem::path& path, int* error = nullptr) const;

@@ -9,6 +9,7 @@
 
 #include "app/services/accesscode.h"
 #include "app/services/errmsg.h"
+#include "app/services/filecause.h"
 #include "app/services/ui_services.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
@@ -100,7 +101,7 @@ constexpr const char kServiceCodeOldKey[] = "sServiceCodeSha256";
 // A damaged ini file goes beside the new one as "<name>.bad" (an older one
 // is replaced); the user is told once. When it cannot be moved it stays, and
 // the exit leaves it alone.
-void SetDamagedIniAside(AppState& app) {
+void SetDamagedIniAside(AppState& app, const FileFailure& why) {
   const fs::path& path = app.paths.IniPath;
   fs::path kept = path;
   kept += ".bad";
@@ -114,7 +115,7 @@ void SetDamagedIniAside(AppState& app) {
   }
   if (!Ui().dialogs) return;
   MessageRequest req;
-  req.text = DamagedIniMessage(kept);
+  req.text = DamagedIniMessage(path, why, kept);
   req.title = app.AppTitle;
   req.buttons = MsgButtons::Ok;
   req.icon = MsgIcon::Exclamation;
@@ -254,10 +255,9 @@ std::int16_t SetIniString(const std::string& section, const std::string& key, co
   return WriteProfileString(path, section, key, value) ? 1 : 0;
 }
 
-std::string DamagedIniMessage(const fs::path& kept) {
-  return Utf8ToCp932Lossy("Kiptel2.iniを読み込めませんでした。初期値で起動します。\r\n"
-                          "元のﾌｧｲﾙは次のﾌｧｲﾙに残してあります。\r\n") +
-         kept.string();
+std::string DamagedIniMessage(const fs::path& ini, const FileFailure& why, const fs::path& kept) {
+  return FileFailureMessage(Utf8ToCp932Lossy("Kiptel2.iniを読み込めませんでした。初期値で起動します。"), ini, why) +
+         Utf8ToCp932Lossy("\r\n元のﾌｧｲﾙは次のﾌｧｲﾙに残してあります。\r\n") + kept.string();
 }
 
 void ReadIniFile() {
@@ -270,9 +270,11 @@ void ReadIniFile() {
     ResetToDefaults(app);
     return;
   }
-  if (!file.Load(path)) {
+  FileReadStatus status = FileReadStatus::Ok;
+  int err = 0;
+  if (!file.Load(path, &status, &err)) {
     // There, but it cannot be read: damaged.
-    SetDamagedIniAside(app);
+    SetDamagedIniAside(app, FailureOfRead(status, err, kMaxIniFileSize, path));
     ResetToDefaults(app);
     return;
   }
@@ -321,7 +323,7 @@ void ReadIniFile() {
       // Damaged or incomplete (a key missing or empty, as a crash may leave
       // it): the program starts on the defaults, but the file is kept aside
       // and the user told, so that no slot's address is lost unseen.
-      SetDamagedIniAside(app);
+      SetDamagedIniAside(app, Failure(file.Text().empty() ? FileCause::Empty : FileCause::NotItsFormat));
       ResetToDefaults(app);
       return;
     }
@@ -409,10 +411,13 @@ void TellSettingsNotWritten(const AppState& app, int error) {
   const std::string why = app.KeepDamagedIni
                               ? Utf8ToCp932Lossy("読み込めなかったﾌｧｲﾙを残すため、上書きしていません。")
                               : FileErrorText(error);
-  req.text = IniWriteFailedMessage(why, old ? app.paths.IniPath : fs::path());
+  // Without an old file the message names the file it could not make.
+  req.text = old ? IniWriteFailedMessage(why, app.paths.IniPath)
+                 : IniWriteFailedMessage(app.paths.IniPath.string() + "\r\n" + why, {});
+  req.title = app.AppTitle;
   req.buttons = MsgButtons::Ok;
   req.icon = MsgIcon::Exclamation;
-  Ui().dialogs->Message(req);  // the default title
+  Ui().dialogs->Message(req);
 }
 
 }  // namespace

@@ -245,10 +245,12 @@ std::string GetIniString(const std::string& section, const std::string& key, con
 std::int16_t SetIniString(const std::string& section, const std::string& key, const std::string& value,
                           const std::filesystem::path& path);
 
-// "Kiptel2.iniを読み込めませんでした。初期値で起動します。" and
-// "元のﾌｧｲﾙは次のﾌｧｲﾙに残してあります。" (CP932), followed by the path of
-// the damaged file kept.
-std::string DamagedIniMessage(const std::filesystem::path& kept);
+// "Kiptel2.iniを読み込めませんでした。初期値で起動します。", the ini file
+// and why it could not be read, then "元のﾌｧｲﾙは次のﾌｧｲﾙに残してあります。"
+// followed by the path of the damaged file kept (CP932).
+struct FileFailure;
+std::string DamagedIniMessage(const std::filesystem::path& ini, const FileFailure& why,
+                              const std::filesystem::path& kept);
 
 // "設定をKiptel2.iniに保存できませんでした。", the reason (when not empty)
 // and, when the old file is there, "元のﾌｧｲﾙは次のﾌｧｲﾙに残してあります。"
@@ -257,7 +259,8 @@ std::string IniWriteFailedMessage(const std::string& reason, const std::filesyst
 
 // Reads App().paths.IniPath into App().ini, SlotProtocol, SlotLayoutX25 and
 // NewMcuFormat (and the check marks of menuNEWMCU / menuOLDMCU). A damaged
-// file is set aside and DamagedIniMessage shown (OK, titled with AppTitle);
+// file is set aside and DamagedIniMessage shown with its cause (OK, titled
+// with AppTitle);
 // so is a name that is no regular file (a FIFO, a link to a device) and a
 // file larger than any ini file (kMaxIniFileSize).
 void ReadIniFile();
@@ -271,7 +274,7 @@ std::int16_t InitAppState();
 // for the next start applied to what is written, not to the running
 // settings): the settings dialogs call it on OK, so that a crash loses
 // nothing. A failure is told (IniWriteFailedMessage: why, and where the old
-// file is; OK, exclamation icon, the default title) and gives false.
+// file is; OK, exclamation icon, titled with AppTitle) and gives false.
 bool SaveSettings();
 // What the main window does when it ends: applies NextModelKind when it
 // differs from ModelKind, then writes the ini file; a failure is told as by

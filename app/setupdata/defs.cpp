@@ -2,6 +2,7 @@
 
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
+#include "app/services/filecause.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/defaults.h"
 #include "app/setupdata/slot_state.h"
@@ -70,17 +71,20 @@ std::string Sj(const std::string& utf8) { return Utf8ToCp932Lossy(utf8); }
 
 std::string Num(std::size_t n) { return std::to_string(n); }
 
+// The cause of the table (CP932), then what was found (UTF-8).
+std::string Because(FileCause cause, const std::string& found) { return FileCauseText(Failure(cause)) + Sj(found); }
+
 // Why `text` is no definition-file text at all (CP932), or empty: a file in
 // UTF-16, or one holding bytes that no text holds (NUL and the other
 // control bytes but tab and line ends).
 std::string NotTextReason(std::string_view text) {
-  if (LooksLikeUtf16(text)) return Sj("UTF-16で書かれています。ASCIIのﾃｷｽﾄで保存して下さい。");
+  if (LooksLikeUtf16(text)) return Because(FileCause::NotItsFormat, "UTF-16で書かれています。");
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
     if ((b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", b);
-      return Sj("ﾃｷｽﾄﾌｧｲﾙではありません(" + Num(i + 1) + "ﾊﾞｲﾄ目に制御文字 " + hex + ")。");
+      return Because(FileCause::NotItsFormat, "ﾃｷｽﾄﾌｧｲﾙではありません(" + Num(i + 1) + "ﾊﾞｲﾄ目に制御文字 " + hex + ")。");
     }
   }
   return {};
@@ -139,8 +143,9 @@ DefReadStatus ParseDefText(std::string_view text, int columns, std::size_t group
     SplitLine(text.substr(pos, end - pos), items);
     for (std::string_view item : items) {
       const int value = ItemValue(item);
-      if (value < 0) return bad(Sj(Num(line) + "行目の値 " + Quoted(item) + " が FF を超えています。"));
-      if (index >= wanted) return bad(Sj("値が多すぎます(" + Num(line) + "行目。値は" + Num(wanted) + "個です)。"));
+      if (value < 0) return bad(Because(FileCause::NotItsFormat, Num(line) + "行目の値 " + Quoted(item) + " が FF を超えています。"));
+      if (index >= wanted)
+        return bad(Because(FileCause::NotItsFormat, "値が多すぎます(" + Num(line) + "行目。値は" + Num(wanted) + "個です)。"));
       const std::size_t group = index / static_cast<std::size_t>(columns);
       const std::size_t col = index % static_cast<std::size_t>(columns);
       work[col * groups + group] = static_cast<std::uint8_t>(value);
@@ -152,7 +157,9 @@ DefReadStatus ParseDefText(std::string_view text, int columns, std::size_t group
   }
   // A file cut short would leave part of the image to chance: it must fill
   // the whole table.
-  if (index < wanted) return bad(Sj("値が足りません(" + Num(index) + "個。" + Num(wanted) + "個必要です)。"));
+  if (text.empty()) return bad(FileCauseText(Failure(FileCause::Empty)));
+  if (index < wanted)
+    return bad(Because(FileCause::CutShort, "値が足りません(" + Num(index) + "個。" + Num(wanted) + "個必要です)。"));
   std::copy(work.begin(), work.end(), table.begin());
   return DefReadStatus::Ok;
 }
@@ -162,20 +169,12 @@ DefReadStatus ReadDefTableFile(const std::filesystem::path& path, int columns, s
   std::string text;
   int err = 0;
   const FileReadStatus st = ReadRegularFile(path, kMaxDefFileSize, text, &err);
-  std::string why;
-  switch (st) {
-    case FileReadStatus::Ok: return ParseDefText(text, columns, groups, clearFirst, table, reason);
-    case FileReadStatus::Missing:
-      if (reason) *reason = Sj("ﾌｧｲﾙがありません。");
-      return DefReadStatus::Missing;
-    case FileReadStatus::NotRegular: why = Sj("通常のﾌｧｲﾙではありません。"); break;
-    case FileReadStatus::TooLarge:
-      why = Sj("ﾌｧｲﾙが大きすぎます(上限 " + Num(kMaxDefFileSize) + "ﾊﾞｲﾄ)。");
-      break;
-    case FileReadStatus::Error: why = FileErrorText(err); break;
-  }
-  if (reason) *reason = std::move(why);
-  return DefReadStatus::Bad;
+  if (st == FileReadStatus::Ok) return ParseDefText(text, columns, groups, clearFirst, table, reason);
+  const FileFailure failure = FailureOfRead(st, err, kMaxDefFileSize, path);
+  if (reason) *reason = FileCauseText(failure);
+  // A name that is not there at all is the missing file of its own message;
+  // anything else (a link that leads nowhere too) is named with its cause.
+  return failure.cause == FileCause::NotFound ? DefReadStatus::Missing : DefReadStatus::Bad;
 }
 
 std::string DefFileFailureText(const std::vector<DefFileFailure>& failures) {
@@ -265,7 +264,8 @@ Flag16 ReadZtcpDefExtra(const SetupCtx& c) {
   const auto& hcu = c.app.paths.HcuZtcpDef;
   const auto& htu = c.app.paths.HtuZtcpDef;
   if (!Exists(hcu) || !Exists(htu)) {
-    return Outcome(c.setup.defs, Exists(hcu) ? htu : hcu, DefReadStatus::Missing, Sj("ﾌｧｲﾙがありません。"));
+    return Outcome(c.setup.defs, Exists(hcu) ? htu : hcu, DefReadStatus::Missing,
+                   FileCauseText(Failure(FileCause::NotFound)));
   }
   if (ReadInto(c, hcu, 1, kDefImageSize, false, c.setup.defs.ZtcpHcuDefTable) != kFlagSet) return kFlagClear;
   return ReadInto(c, htu, 1, kDefImageSize, false, c.setup.defs.ZtcpHtuDefTable);

@@ -1,8 +1,11 @@
 // Parameter-mode files.
 #include "app/setupdata/paramfile.h"
 
+#include "app/services/filecause.h"
+
 #include "app/setupdata/cfgfile/writer.h"
 #include "platform/atomicfile.h"
+#include "platform/cp932.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -91,10 +94,10 @@ void BuildNetBlock(ParamSlot& p, NetImage& img) {
 // One output file, replaced whole or left as it was; `mode` for a new one.
 bool WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, mode_t mode,
                 ParamWriteResult& r) {
-  if (WriteFileAtomic(path, bytes, mode)) return true;
-  const int err = errno;
+  int err = 0;
+  if (WriteFileAtomic(path, bytes, mode, &err)) return true;
   r.ok = false;
-  r.error = "cannot write: " + path.string() + ": " + std::strerror(err);
+  r.error = path.string() + "\r\n" + Cp932ToUtf8Lossy(FileCauseText(FailureOfErrno(err, path)));
   return false;
 }
 

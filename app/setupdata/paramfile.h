@@ -91,7 +91,7 @@ struct ParamPaths {
 
 struct ParamWriteResult {
   bool ok = true;
-  std::string error;
+  std::string error;  // the file that failed and why (UTF-8, CR LF between)
 };
 
 // Writes NET and UCT and, when given, the EXP and KEY contents. Each file is

@@ -2,6 +2,7 @@
 #include "app/sheets/setupfile_flow.h"
 
 #include "app/services/errmsg.h"
+#include "app/services/filecause.h"
 #include "app/services/slotstate_ui.h"
 #include "app/setupdata/linemode.h"
 #include "app/shell/slotpick.h"
@@ -179,20 +180,20 @@ void ReadKeyFileInto(SetupFileEnv& env, const std::filesystem::path& path) {
 }  // namespace
 
 std::string SetupFileReadFailedText(const std::string& detail) {
-  return WithDetail("セットアップファイルを読み込めませんでした。", detail);
+  return WithDetail("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを読み込めませんでした。ｾｯﾄｱｯﾌﾟ情報は変更していません。", detail);
 }
 std::string NotSetupFileText(const std::string& path, const std::string& reason) {
   return WithDetail("ｾｯﾄｱｯﾌﾟﾌｧｲﾙとして読み込めませんでした。ｾｯﾄｱｯﾌﾟ情報は変更していません。",
                     path + "\r\n" + reason);
 }
 std::string SetupFileWriteFailedText(const std::string& detail) {
-  return WithDetail("セットアップファイルを保存できませんでした。元のファイルは変更されていません。", detail);
+  return WithDetail("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを保存できませんでした。元のﾌｧｲﾙは変更していません。", detail);
 }
 std::string KeyFileReadFailedText(const std::string& detail) {
   return WithDetail("暗号鍵ﾌｧｲﾙを読み込めませんでした。暗号鍵の設定は読み込んでいません。", detail);
 }
 std::string ParamFileWriteFailedText(const std::string& detail) {
-  return WithDetail("パラメータファイルを保存できませんでした。", detail);
+  return WithDetail("ﾊﾟﾗﾒｰﾀﾌｧｲﾙを保存できませんでした。", detail);
 }
 
 bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
@@ -200,8 +201,10 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   if (path.empty()) return false;
   // The file is looked at before the slots are asked for: a file that is
   // missing, unreadable, no setup file or of another model is refused at once.
+  // Only a name that is not there at all is the missing file; a link that
+  // leads nowhere or round in a circle is told with its cause by the read.
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
     ShowOk(env, cfgfile::kSetupFileMissing);
     return false;
   }
@@ -349,7 +352,8 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
                       Cp932("のｶｽﾀﾑﾃﾞｰﾀは、ﾌﾟﾛﾄｺﾙがｶｽﾀﾑでないため保存できません。"),
              MsgIcon::Critical);
     } else {
-      ShowOk(env, SetupFileWriteFailedText(saved.detail), MsgIcon::Critical);
+      ShowOk(env, SetupFileWriteFailedText(saved.file.string() + "\r\n" + Cp932ToUtf8Lossy(FileCauseText(saved.failure))),
+             MsgIcon::Critical);
     }
     env.hooks.ShowResultAndReset();
     env.hooks.BringMainToFront();

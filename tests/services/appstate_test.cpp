@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/services/accesscode.h"
+#include "app/services/filecause.h"
+#include "platform/cp932.h"
 #include "platform/inifile.h"
 #include "tests/services/temp_dir.h"
 #include "tests/support/fake_ui.h"
@@ -217,7 +219,8 @@ TEST_F(AppStateTest, DamagedFileIsKeptAsideAndTheUserTold) {
     EXPECT_FALSE(fs::exists(IniPath())) << c.what;
     EXPECT_EQ(App().ModelKind, 1) << c.what;
     ASSERT_EQ(ui.dialogs.messages().size(), 1u) << c.what;
-    EXPECT_EQ(ui.dialogs.messages()[0].text, DamagedIniMessage(bad)) << c.what;
+    EXPECT_EQ(ui.dialogs.messages()[0].text, DamagedIniMessage(IniPath(), Failure(FileCause::NotItsFormat), bad))
+        << c.what;
     EXPECT_EQ(ui.dialogs.messages()[0].title, kAppTitleStart) << c.what;
     ASSERT_TRUE(SaveAppStateAtExit());
     EXPECT_EQ(ReadBytes(IniPath()).substr(0, 14), "[SLOT_INFO_0]\r") << c.what;
@@ -226,11 +229,9 @@ TEST_F(AppStateTest, DamagedFileIsKeptAsideAndTheUserTold) {
     EXPECT_EQ(ui.dialogs.messages().size(), 1u) << c.what;
     EXPECT_EQ(ReadBytes(bad), c.text) << c.what;
   }
-  EXPECT_EQ(DamagedIniMessage("/p/Kiptel2.ini.bad"),
-            "Kiptel2.ini\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5"
-            "\x82\xBD\x81\x42\x8F\x89\x8A\xFA\x92\x6C\x82\xC5\x8B\x4E\x93\xAE\x82\xB5\x82\xDC\x82\xB7"
-            "\x81\x42\r\n\x8C\xB3\x82\xCC\xCC\xA7\xB2\xD9\x82\xCD\x8E\x9F\x82\xCC\xCC\xA7\xB2\xD9\x82"
-            "\xC9\x8E\x63\x82\xB5\x82\xC4\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81\x42\r\n/p/Kiptel2.ini.bad");
+  EXPECT_EQ(DamagedIniMessage("/p/Kiptel2.ini", Failure(FileCause::Empty), "/p/Kiptel2.ini.bad"),
+            Utf8ToCp932Lossy("Kiptel2.iniを読み込めませんでした。初期値で起動します。\r\n/p/Kiptel2.ini\r\nﾌｧｲﾙが空です。\r\n"
+                             "元のﾌｧｲﾙは次のﾌｧｲﾙに残してあります。\r\n/p/Kiptel2.ini.bad"));
 }
 
 TEST_F(AppStateTest, UnreadableFileIsKeptAsideOrLeftAlone) {
@@ -242,7 +243,7 @@ TEST_F(AppStateTest, UnreadableFileIsKeptAsideOrLeftAlone) {
   EXPECT_TRUE(fs::is_directory(bad / "inner"));
   ASSERT_TRUE(SaveAppStateAtExit());
   EXPECT_TRUE(fs::is_regular_file(IniPath()));
-  EXPECT_EQ(ui.dialogs.messages().at(0).text, DamagedIniMessage(bad));
+  EXPECT_EQ(ui.dialogs.messages().at(0).text, DamagedIniMessage(IniPath(), Failure(FileCause::NotAFile), bad));
 
   // When it cannot be moved (a folder holds the other name), it stays where
   // it is, the message names it, and the exit does not write over it.
@@ -254,7 +255,7 @@ TEST_F(AppStateTest, UnreadableFileIsKeptAsideOrLeftAlone) {
   App().paths = BuildAppPaths(dir.path());
   InitAppState();
   ASSERT_EQ(ui.dialogs.messages().size(), 1u);
-  EXPECT_EQ(ui.dialogs.messages()[0].text, DamagedIniMessage(IniPath()));
+  EXPECT_EQ(ui.dialogs.messages()[0].text, DamagedIniMessage(IniPath(), Failure(FileCause::NotItsFormat), IniPath()));
   EXPECT_FALSE(SaveAppStateAtExit());
   EXPECT_EQ(ReadBytes(IniPath()), zeros);
 }

@@ -42,8 +42,8 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
-    {"Empty", Hostile::Empty, "値が足りません(0個。3072個必要です)"},
-    {"Cut", Hostile::Empty, "値が足りません(1536個。3072個必要です)", true},
+    {"Empty", Hostile::Empty, "ﾌｧｲﾙが空です"},
+    {"Cut", Hostile::Empty, "ﾌｧｲﾙが途中で切れています。値が足りません(1536個。3072個必要です)", true},
     {"Random", Hostile::Random, "ﾃｷｽﾄﾌｧｲﾙではありません"},
     {"Utf16", Hostile::Utf16, "UTF-16で書かれています"},
     {"Huge", Hostile::Huge, "ﾌｧｲﾙが大きすぎます"},

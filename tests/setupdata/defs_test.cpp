@@ -51,8 +51,8 @@ TEST(DefParser, Table) {
       {"huge digit run", "FFFFFFFFFFFFFFFFFFFFFFFFFFFF", 1, 4, DefReadStatus::Bad, kept, "FF を超えています"},
       {"too many items", "1,2,3,4\r\n5", 1, 4, DefReadStatus::Bad, kept, "値が多すぎます(2行目"},
       {"too many groups", "1,2\r\n3,4\r\n5", 2, 2, DefReadStatus::Bad, kept, "値が多すぎます"},
-      {"empty file", "", 1, 4, DefReadStatus::Bad, kept, "値が足りません(0個。4個必要です)"},
-      {"cut short", "1,2,3", 1, 4, DefReadStatus::Bad, kept, "値が足りません(3個。4個必要です)"},
+      {"empty file", "", 1, 4, DefReadStatus::Bad, kept, "ﾌｧｲﾙが空です。"},
+      {"cut short", "1,2,3", 1, 4, DefReadStatus::Bad, kept, "ﾌｧｲﾙが途中で切れています。値が足りません(3個。4個必要です)"},
       {"multi-column cut short", "1,2\r\n3", 2, 2, DefReadStatus::Bad, kept, "値が足りません(3個"},
       {"UTF-16 with its mark", std::string("\xFF\xFE" "1\0,\0" "2\0", 8), 1, 4, DefReadStatus::Bad, kept,
        "UTF-16"},
@@ -147,7 +147,7 @@ TEST_F(DefFiles, ShortFileIsRefusedAndTableKept) {
   EXPECT_EQ(e_.setup.defs.lastStatus, DefReadStatus::Bad);
   EXPECT_EQ(e_.setup.defs.lastPath, dir_ / "LvuLapb.def");
   EXPECT_EQ(ReadMuDef(e_.ctx, 1), 0);
-  EXPECT_EQ(e_.setup.defs.lastReason, Sj("値が足りません(4094個。4096個必要です)。"));
+  EXPECT_EQ(e_.setup.defs.lastReason, Sj("ﾌｧｲﾙが途中で切れています。値が足りません(4094個。4096個必要です)。"));
   const auto& t = e_.setup.defs;
   EXPECT_EQ(t.LapbDefTable[0], 0x11);
   EXPECT_EQ(t.LapbDefTable[1023], 0x11);
@@ -373,7 +373,7 @@ TEST_F(DefFiles, ProgramDefaultsInteractive) {
   // One message names the file and says why, before the result list.
   ASSERT_EQ(e_.dialogs.messages.size(), 1u);
   EXPECT_EQ(e_.dialogs.messages[0].text, Sj("ﾃﾞﾌｫﾙﾄﾌｧｲﾙを読み込めませんでした。\r\n") +
-                                             (dir_ / "LvuLapb.def").string() + Sj("\r\n  ﾌｧｲﾙがありません。"));
+                                             (dir_ / "LvuLapb.def").string() + Sj("\r\n  ﾌｧｲﾙが見つかりません。"));
 
   for (int s : {0, 1, 3}) {
     EXPECT_EQ(e_.setup.SlotLoaded[s], -1) << s;

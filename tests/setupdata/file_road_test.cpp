@@ -194,7 +194,7 @@ TEST_P(FileRoad, AFileThatIsNoSetupFileChangesNothing) {
   };
   const Case cases[] = {
       {"empty", Hostile::Empty, "ﾌｧｲﾙが空です"},
-      {"random", Hostile::Random, "ｾｯﾄｱｯﾌﾟ情報([BEGIN_SETUP_nn])がありません"},
+      {"random", Hostile::Random, "ｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報がありません"},
       {"utf16", Hostile::Utf16, "UTF-16で書かれています"},
       {"fifo", Hostile::Fifo, "通常のﾌｧｲﾙではありません"},
       {"devzero", Hostile::DevZero, "通常のﾌｧｲﾙではありません"},

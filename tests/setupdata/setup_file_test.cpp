@@ -494,7 +494,7 @@ TEST(SetupFileReader, HeadersAndTruncation) {
     EXPECT_EQ(res.outcome[1], c.slot1) << c.what;
     EXPECT_EQ(res.outcome[5], c.slot5) << c.what;
     EXPECT_FALSE(res.positional) << c.what;
-    EXPECT_EQ(res.failReason[5].rfind("the file ends inside PARAMETER_CH", 0) == 0, c.slot5 == SlotOutcome::Failed)
+    EXPECT_EQ(res.failReason[5] == "ﾌｧｲﾙが途中で切れています。", c.slot5 == SlotOutcome::Failed)
         << c.what;
   }
 }

@@ -20,6 +20,7 @@
 
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
+#include "app/services/filecause.h"
 #include "app/services/process.h"
 #include "app/zgpkg/temp.h"
 #include "platform/cp932.h"
@@ -169,18 +170,27 @@ TEST_F(StartTest, AcceptedAndInteractiveStartsShowTheMainWindow) {
 
 TEST_F(StartTest, UnreadableParameterFilesEndTheProgram) {
   const std::string uct = File("u.uct", 4096), zeroNet = File("z.net", 5100), net = NetFile("n.net");
-  const std::pair<const char*, std::string> cases[] = {
+  const struct {
+    const char* name;
+    std::string line;
+    std::string detail;  // the file and its cause, below the message
+  } cases[] = {
       // A NET file of the right size whose own address is missing.
-      {"no own address", "N," + uct + "," + zeroNet + ",0,1,3,2"},
+      {"no own address", "N," + uct + "," + zeroNet + ",0,1,3,2", zeroNet + "\r\nﾌｧｲﾙの形式が正しくありません。"},
       // Program defaults without the definition files in the program folder.
-      {"no definition file", "Y," + uct + "," + net + ",0,1,3,2"},
+      {"no definition file", "Y," + uct + "," + net + ",0,1,3,2", ".def\r\nﾌｧｲﾙが見つかりません。"},
   };
   int n = 0;
-  for (const auto& [name, line] : cases) {
-    SCOPED_TRACE(name);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     const std::string log = "load" + std::to_string(n++) + ".log";
-    EXPECT_EQ(Run({line}, log), 1);
-    EXPECT_EQ(Log(log), (std::vector<std::string>{PortOpenFailed(), Logged("Palwynﾌｧｲﾙの読込に失敗しました。")}));
+    EXPECT_EQ(Run({c.line}, log), 1);
+    const std::vector<std::string> lines = Log(log);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], PortOpenFailed());
+    const std::string head = Logged("Palwynﾌｧｲﾙの読込に失敗しました。\r\n");
+    EXPECT_EQ(lines[1].rfind(head, 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find(Logged(c.detail, "").substr(1)), std::string::npos) << lines[1];
   }
 }
 
@@ -193,7 +203,9 @@ TEST_F(StartTest, DamagedIniIsKeptAndSaidOnce) {
   EXPECT_EQ(Run({}, "damaged.log"), 0);
   const fs::path kept = ini.string() + ".bad";
   EXPECT_EQ(Log("damaged.log"),
-            (std::vector<std::string>{Logged(Cp932ToUtf8Lossy(DamagedIniMessage(kept)), kAppTitleStart), PortOpenFailed()}));
+            (std::vector<std::string>{Logged(Cp932ToUtf8Lossy(DamagedIniMessage(ini, Failure(FileCause::NotItsFormat), kept)),
+                                             kAppTitleStart),
+                                      PortOpenFailed()}));
   std::ifstream in(kept, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), zeros);
   EXPECT_EQ(Run({}, "again.log"), 0);

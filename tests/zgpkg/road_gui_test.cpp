@@ -645,7 +645,7 @@ TEST_P(PackageFileRoad, FailedSaveKeepsTheOldFilesAndListsTheSlots) {
 
   // The folder does not take the key file (a folder is in its place).
   fs::create_directory(data / "keep.kyx");
-  failedWith(QStringLiteral("セットアップファイルを保存できませんでした。"));
+  failedWith(QStringLiteral("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを保存できませんでした。"));
   fs::remove(data / "keep.kyx");
   // The package cannot be encrypted (the random source fails).
   aescrypt_testing::SetRandomSource([](std::uint8_t*, std::size_t) { return false; });

@@ -127,15 +127,17 @@ void NacActWindow::DataFileRead() {
   auto message = [&frame](const std::string& text) {
     if (Ui().dialogs) Ui().dialogs->Message({text, ui::ToCp932(frame.AppTitle()), MsgButtons::Ok, MsgIcon::None, 0, false});
   };
-  // A missing or unreadable file changes nothing.
+  // A missing or unreadable file changes nothing; only a name that is not
+  // there at all is the missing file, anything else is told with its cause.
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path.toStdString(), ec)) {
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path.toStdString(), ec))) {
     message(kMsgFileMissing);
     return;
   }
   std::string text;
-  if (!cfgfile::ReadWholeFile(path.toStdString(), text, nullptr)) {
-    message(ui::ToCp932(QStringLiteral("セットアップファイルを読み込めませんでした。")));
+  std::string why;
+  if (!cfgfile::ReadWholeFile(path.toStdString(), text, &why)) {
+    message(ui::ToCp932(QStringLiteral("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを読み込めませんでした。\r\n") + QString::fromStdString(why)));
     return;
   }
   auto& st = Setup();

@@ -1,6 +1,9 @@
 // Item reader and value helpers of the setup-file readers.
 #include "app/setupdata/cfgfile/items.h"
 
+#include "app/services/filecause.h"
+#include "platform/cp932.h"
+
 namespace kiptel::cfgfile {
 namespace {
 
@@ -195,6 +198,16 @@ std::optional<std::size_t> FindSection(std::string_view data, std::string_view n
     pos = next;
   }
   return std::nullopt;
+}
+
+std::string CutShortReason() { return Cp932ToUtf8Lossy(FileCauseText(Failure(FileCause::CutShort))); }
+
+std::string BadItemReason(std::string_view detail) {
+  std::string text = Cp932ToUtf8Lossy(FileCauseText(Failure(FileCause::NotItsFormat)));
+  const std::string stop = "。";
+  if (text.size() >= stop.size() && text.compare(text.size() - stop.size(), stop.size(), stop) == 0)
+    text.resize(text.size() - stop.size());
+  return text + "(" + std::string(detail) + ")" + stop;
 }
 
 }  // namespace kiptel::cfgfile

@@ -66,6 +66,12 @@ std::optional<std::int64_t> DecimalValue(std::string_view text);
 // case); returns the position just after that line.
 std::optional<std::size_t> FindSection(std::string_view data, std::string_view name);
 
+// Why a section could not be read (UTF-8), as the refusal of a read shows
+// it: the data ends inside it, or an item of it is wrong (`detail` names
+// the item in the file's own words).
+std::string CutShortReason();
+std::string BadItemReason(std::string_view detail);
+
 // Splits data into lines (CR LF, LF or CR).
 template <typename F>
 void ForEachLine(std::string_view data, F&& f) {

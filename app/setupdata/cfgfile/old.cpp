@@ -32,18 +32,18 @@ class PositionalReader {
   // 0 read, 1 empty section, -1 failed (error_ says why).
   int Read() {
     std::string item;
-    if (!items_.Next(item)) return Fail("the file ends after [BEGIN_SETUP]");
+    if (!items_.Next(item)) return Fail(CutShortReason());
     if (item == "[END_SETUP]") return 1;
     auto code = DecimalValue(item);
-    if (!code || *code < -32768 || *code > 32767) return Fail("the protocol code is out of range");
+    if (!code || *code < -32768 || *code > 32767) return Fail(BadItemReason("ﾌﾟﾛﾄｺﾙｺｰﾄﾞが範囲外です"));
     rec_.SetProtocolCode(static_cast<int>(*code));
     const int channels = ctx_.modelKind == 3 ? 2 : 4;
     for (int n = 0; n < channels; ++n) {
       auto ch = rec_.Channel(n);
       for (std::size_t i = 0; i < ch.size(); ++i) {
-        if (!items_.Next(item)) return Fail("the file ends inside a channel image");
+        if (!items_.Next(item)) return Fail(CutShortReason());
         auto v = item.size() <= 2 ? HexValue(item) : std::nullopt;
-        if (!v) return Fail("a channel value is not a byte");
+        if (!v) return Fail(BadItemReason("ﾁｬﾈﾙの値が範囲外です"));
         ch[i] = static_cast<std::uint8_t>(*v);
       }
     }
@@ -56,7 +56,7 @@ class PositionalReader {
           rec_.SetCmn32(kCmnDestNet + 16 * static_cast<std::size_t>(r) + 4 * static_cast<std::size_t>(o), 0);
         }
     }
-    if (!items_.Next(item) || item != "[END_SETUP]") return Fail("[END_SETUP] is missing");
+    if (!items_.Next(item) || item != "[END_SETUP]") return Fail(BadItemReason("[END_SETUP]がありません"));
     return 0;
   }
 
@@ -72,7 +72,7 @@ class PositionalReader {
   std::optional<std::int64_t> Value(Check check) {
     std::string item;
     if (!items_.Next(item)) {
-      Fail("the file ends inside the network values");
+      Fail(CutShortReason());
       return std::nullopt;
     }
     std::optional<std::int64_t> v;
@@ -91,7 +91,7 @@ class PositionalReader {
         if (item.size() <= 5 && AllDigitOrStar(item)) v = HexValText(item);
         break;
     }
-    if (!v) Fail("a network value fails its check: \"" + item + "\"");
+    if (!v) Fail(BadItemReason("ﾈｯﾄﾜｰｸの値 \"" + item + "\" が正しくありません"));
     return v;
   }
 
@@ -99,7 +99,7 @@ class PositionalReader {
     for (int i = 0; i < count; ++i) {
       auto v = Value(Check::Number);
       if (!v) return false;
-      if (*v > 255) return Fail("a network value is out of range") == 0;
+      if (*v > 255) return Fail(BadItemReason("ﾈｯﾄﾜｰｸの値が範囲外です")) == 0;
       rec_.SetCmn32(off + 4 * static_cast<std::size_t>(i), static_cast<std::int32_t>(*v));
     }
     return true;
@@ -110,7 +110,7 @@ class PositionalReader {
     for (int i = 0; i < count; ++i) {
       auto v = Value(check);
       if (!v) return false;
-      if (*v > 65535) return Fail("a port is out of range") == 0;
+      if (*v > 65535) return Fail(BadItemReason("ﾎﾟｰﾄ番号が範囲外です")) == 0;
       rec_.SetCmn32(off, static_cast<std::int32_t>(*v));
     }
     return true;
@@ -119,7 +119,7 @@ class PositionalReader {
   bool ByteValue(std::size_t off, Check check = Check::Number, std::int64_t add = 0) {
     auto v = Value(check);
     if (!v) return false;
-    if (*v + add > 255) return Fail("a network value is out of range") == 0;
+    if (*v + add > 255) return Fail(BadItemReason("ﾈｯﾄﾜｰｸの値が範囲外です")) == 0;
     rec_.SetCmn8(off, static_cast<std::uint8_t>(*v + add));
     return true;
   }
@@ -147,7 +147,7 @@ class PositionalReader {
     if (!ByteValue(kCmnTcpRetrySu) || !ByteValue(kCmnArpTable) || !ByteValue(kCmnWindowsFlow)) return false;
     auto size = Value(rec_.x25 ? Check::WideNumber : Check::WideDigitsAsHex);
     if (!size) return false;
-    if (*size > 65535) return Fail("the window size is out of range") == 0;
+    if (*size > 65535) return Fail(BadItemReason("ｳｨﾝﾄﾞｳｻｲｽﾞが範囲外です")) == 0;
     rec_.SetCmn8(kCmnWindowsSize, static_cast<std::uint8_t>(*size % 256));
     rec_.SetCmn8(kCmnWindowsSize + 1, static_cast<std::uint8_t>(*size / 256));
     return ByteValue(kCmnRReqRetry);
@@ -196,7 +196,7 @@ void ReadPositionalSections(std::string_view data, const SetupFileReadContext& c
     const RecordView& target = ctx.records[idx];
     if (!target.Valid()) {
       result.outcome[idx] = SlotOutcome::Failed;
-      result.failReason[idx] = "no record for the slot";
+      result.failReason[idx] = "ｽﾛｯﾄのﾃﾞｰﾀ領域がありません。";
       ++slot;
       continue;
     }

@@ -1,6 +1,7 @@
 // Reader of setup files with numbered KEY=value sections.
 #include "app/setupdata/cfgfile/reader.h"
 
+#include "app/services/filecause.h"
 #include "app/setupdata/cfgfile/items.h"
 #include "app/setupdata/cfgfile/old.h"
 #include "app/setupdata/cfgfile/writer.h"
@@ -55,10 +56,10 @@ class SectionReader {
 
   bool ReadHeader() {
     KeyItem k;
-    if (!NextItem(k)) return Fail("the section is empty");
-    if (k.key != "PROTCOLKIND") return Fail("the section does not start with PROTCOLKIND");
+    if (!NextItem(k)) return Fail(BadItemReason("ｾｸｼｮﾝが空です"));
+    if (k.key != "PROTCOLKIND") return Fail(BadItemReason("ｾｸｼｮﾝがPROTCOLKINDで始まっていません"));
     auto v = DecimalValue(k.value);
-    if (!v || *v < -32768 || *v > 32767) return Fail("PROTCOLKIND is out of range");
+    if (!v || *v < -32768 || *v > 32767) return Fail(BadItemReason("PROTCOLKINDの値が範囲外です"));
     rec_.SetProtocolCode(static_cast<int>(*v));
     return true;
   }
@@ -67,12 +68,12 @@ class SectionReader {
   bool ReadBlock(std::span<std::uint8_t> dst, std::string_view key, int index) {
     for (std::size_t i = 0; i < dst.size(); ++i) {
       KeyItem k;
-      if (!NextValueItem(k)) return Fail("the file ends inside " + std::string(key));
+      if (!NextValueItem(k)) return Fail(CutShortReason());
       if (i == 0 && (k.key != key || k.index != index))
-        return Fail("expected " + std::string(key) + (index ? std::to_string(index) : ""));
-      if (i != 0 && !k.key.empty()) return Fail("the block " + std::string(key) + " is short");
+        return Fail(BadItemReason(std::string(key) + (index ? std::to_string(index) : "") + "がありません"));
+      if (i != 0 && !k.key.empty()) return Fail(BadItemReason(std::string(key) + "の値が足りません"));
       auto v = HexValue(k.value);
-      if (!v || *v > 255) return Fail("a value of " + std::string(key) + " is not a byte");
+      if (!v || *v > 255) return Fail(BadItemReason(std::string(key) + "の値が範囲外です"));
       dst[i] = static_cast<std::uint8_t>(*v);
     }
     return true;
@@ -97,7 +98,7 @@ class SectionReader {
   bool TakeItems(PackageItem& list, int n) {
     for (int i = 0; i < n; ++i) {
       KeyItem k;
-      if (!NextItem(k)) return Fail("the file ends inside a package line");
+      if (!NextItem(k)) return Fail(CutShortReason());
       list.push_back(k.value);
     }
     return true;
@@ -124,13 +125,13 @@ class SectionReader {
   }
 
   bool Byte(std::size_t off, std::optional<std::int64_t> v, const char* key, std::int64_t max = 255) {
-    if (!v || *v < 0 || *v > max) return Fail(std::string("the value of ") + key + " is out of range");
+    if (!v || *v < 0 || *v > max) return Fail(BadItemReason(std::string(key) + "の値が範囲外です"));
     rec_.SetCmn8(off, static_cast<std::uint8_t>(*v));
     return true;
   }
 
   bool Octet(std::size_t off, std::optional<std::int64_t> v, const char* key) {
-    if (!v || *v < 0 || *v > 255) return Fail(std::string("the value of ") + key + " is out of range");
+    if (!v || *v < 0 || *v > 255) return Fail(BadItemReason(std::string(key) + "の値が範囲外です"));
     rec_.SetCmn32(off, static_cast<std::int32_t>(*v));
     return true;
   }
@@ -149,21 +150,21 @@ class SectionReader {
     } else if (key == "out_remote") {
       PackageItem list{key, k.value};
       if (code == 83) {
-        if (items_.AtEnd()) return Fail("the file ends inside a package line");
+        if (items_.AtEnd()) return Fail(CutShortReason());
         const auto e = DecimalValue(k.value);
-        if (!e || *e < 1 || *e > 500) return Fail("an out_remote entry number is out of range");
+        if (!e || *e < 1 || *e > 500) return Fail(BadItemReason("out_remoteの番号が範囲外です"));
       }
       TakeRestOfLine(list, code == 83 ? 4 : (remoteVersion_ == 3 ? 11 : 9));
       package_.push_back(std::move(list));
     } else if (key == "tlsfilever" || key == "server_cert") {
       package_.push_back({key, std::to_string(index), k.value});
     } else if (key == "scert" || key == "crl") {
-      if (index < 1 || index > (key == "scert" ? 2 : 8)) return Fail("a " + key + " entry number is out of range");
+      if (index < 1 || index > (key == "scert" ? 2 : 8)) return Fail(BadItemReason(key + "の番号が範囲外です"));
       PackageItem list{key, std::to_string(index), k.value};
       if (!TakeItems(list, 3)) return false;
       package_.push_back(std::move(list));
     } else if (key == "ciphersuite") {
-      if (++cipherSuites_ > 100) return Fail("more than 100 cipher suites");
+      if (++cipherSuites_ > 100) return Fail(BadItemReason("ciphersuiteが100個を超えています"));
       PackageItem list{key, std::to_string(index), k.value};
       if (!TakeItems(list, 1)) return false;
       package_.push_back(std::move(list));
@@ -178,7 +179,7 @@ class SectionReader {
     if (key == "PARAMETER_RMK") {
       if (pos != 0) return true;
       auto v = HexValue(k.value);
-      if (!v || *v > 255) return Fail("a value of PARAMETER_RMK is not a byte");
+      if (!v || *v > 255) return Fail(BadItemReason("PARAMETER_RMKの値が範囲外です"));
       auto ext = rec_.Ext();
       ext[0] = static_cast<std::uint8_t>(*v);
       return ReadBlockRest(ext.subspan(1));
@@ -212,20 +213,20 @@ class SectionReader {
       return pos > 5 || Byte(kCmnMac + static_cast<std::size_t>(pos), HexValue(k.value), "MAC_ADR");
     if (key == "MYPORT" || key == "REMOTEPORT") {
       if (pos != 0) return true;
-      if (!dec || *dec < 0 || *dec > 65535) return Fail("the value of " + key + " is out of range");
+      if (!dec || *dec < 0 || *dec > 65535) return Fail(BadItemReason(key + "の値が範囲外です"));
       rec_.SetCmn32(key == "MYPORT" ? kCmnMyPort : kCmnRemotePort, static_cast<std::int32_t>(*dec));
       return true;
     }
     if (key == "TCP_DOUITSU_TANI" || key == "TCP_BETSU_TANI") {
       if (pos != 0) return true;
-      if (!dec) return Fail("the value of " + key + " is out of range");
+      if (!dec) return Fail(BadItemReason(key + "の値が範囲外です"));
       const std::size_t off = key == "TCP_DOUITSU_TANI" ? kCmnTcpDouitsu : kCmnTcpBetsu;
       rec_.SetCmn8(off, static_cast<std::uint8_t>((rec_.Cmn8(off) & 0x7F) | (*dec != 0 ? 0x80 : 0)));
       return true;
     }
     if (key == "TCP_DOUITSU_DATA" || key == "TCP_BETSU_DATA") {
       if (pos != 0) return true;
-      if (!dec) return Fail("the value of " + key + " is out of range");
+      if (!dec) return Fail(BadItemReason(key + "の値が範囲外です"));
       const std::size_t off = key == "TCP_DOUITSU_DATA" ? kCmnTcpDouitsu : kCmnTcpBetsu;
       rec_.SetCmn8(off, static_cast<std::uint8_t>((rec_.Cmn8(off) & 0x80) | (*dec & 0x7F)));
       return true;
@@ -240,7 +241,7 @@ class SectionReader {
         return Byte(kCmnArpTableSendNg, dec, "ARP_TABLE_SEND_NG");
       }
       if (key == "WINDOWS_SIZE") {
-        if (!dec || *dec < 0 || *dec > 65535) return Fail("the value of WINDOWS_SIZE is out of range");
+        if (!dec || *dec < 0 || *dec > 65535) return Fail(BadItemReason("WINDOWS_SIZEの値が範囲外です"));
         rec_.SetCmn8(kCmnWindowsSize, static_cast<std::uint8_t>(*dec % 256));
         rec_.SetCmn8(kCmnWindowsSize + 1, static_cast<std::uint8_t>(*dec / 256));
         return true;
@@ -252,10 +253,10 @@ class SectionReader {
   bool ReadBlockRest(std::span<std::uint8_t> dst) {
     for (std::size_t i = 0; i < dst.size(); ++i) {
       KeyItem k;
-      if (!NextValueItem(k)) return Fail("the file ends inside PARAMETER_RMK");
-      if (!k.key.empty()) return Fail("the block PARAMETER_RMK is short");
+      if (!NextValueItem(k)) return Fail(CutShortReason());
+      if (!k.key.empty()) return Fail(BadItemReason("PARAMETER_RMKの値が足りません"));
       auto v = HexValue(k.value);
-      if (!v || *v > 255) return Fail("a value of PARAMETER_RMK is not a byte");
+      if (!v || *v > 255) return Fail(BadItemReason("PARAMETER_RMKの値が範囲外です"));
       dst[i] = static_cast<std::uint8_t>(*v);
     }
     return true;
@@ -267,7 +268,7 @@ class SectionReader {
       KeyItem k;
       if (!NextItem(k)) {
         // A file that ends after the network keys without the final empty line is complete.
-        return sawLastKey_ || Fail("the file ends inside the section");
+        return sawLastKey_ || Fail(CutShortReason());
       }
       if (k.Empty()) return true;
       if (!k.key.empty()) {
@@ -285,7 +286,7 @@ class SectionReader {
           if (skipState_ == 1) {
             // The custom-protocol text up to the next "filever=2" is not
             // interpreted here; empty places in it do not end the section.
-            if (!items_.SkipPastLine("filever=2")) return Fail("the file ends inside the custom text");
+            if (!items_.SkipPastLine("filever=2")) return Fail(CutShortReason());
             skipState_ = 2;
           }
         }
@@ -321,7 +322,7 @@ void ReadNumberedSections(std::string_view data, const SetupFileReadContext& ctx
     const RecordView& target = ctx.records[idx];
     if (!target.Valid()) {
       result.outcome[idx] = SlotOutcome::Failed;
-      result.failReason[idx] = "no record for the slot";
+      result.failReason[idx] = "ｽﾛｯﾄのﾃﾞｰﾀ領域がありません。";
       continue;
     }
     std::vector<std::uint8_t> scratch(target.bytes.size());
@@ -404,27 +405,18 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::str
   int err = 0;
   const FileReadStatus st = ReadRegularFile(path, kMaxSetupFileSize, out, &err);
   if (st == FileReadStatus::Ok) return true;
-  if (error) {
-    std::string why;
-    switch (st) {
-      case FileReadStatus::NotRegular: why = "通常のﾌｧｲﾙではありません。"; break;
-      case FileReadStatus::TooLarge:
-        why = "ﾌｧｲﾙが大きすぎます(上限 " + std::to_string(kMaxSetupFileSize) + "ﾊﾞｲﾄ)。";
-        break;
-      default: why = std::strerror(err); break;
-    }
-    *error = path.string() + "\r\n" + why;
-  }
+  if (error)
+    *error = path.string() + "\r\n" + Cp932ToUtf8Lossy(FileCauseText(FailureOfRead(st, err, kMaxSetupFileSize, path)));
   return false;
 }
 
 std::string NotSetupFileReason(std::string_view data) {
-  if (data.empty()) return "ﾌｧｲﾙが空です。";
-  if (LooksLikeUtf16(data)) return "UTF-16で書かれています。ｾｯﾄｱｯﾌﾟﾌｧｲﾙはｼﾌﾄJISのﾃｷｽﾄです。";
+  if (data.empty()) return Cp932ToUtf8Lossy(FileCauseText(Failure(FileCause::Empty)));
+  if (LooksLikeUtf16(data)) return BadItemReason("UTF-16で書かれています");
   if (FindSection(data, "BEGIN_SETUP")) return {};
   for (int n = 0; n < kSlotCount; ++n)
     if (FindSection(data, "BEGIN_SETUP_" + std::to_string(n))) return {};
-  return "ｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報([BEGIN_SETUP_nn])がありません。";
+  return BadItemReason("ｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報がありません");
 }
 
 std::string NoChosenSlotReason(const SetupFileReadResult& result, const std::array<bool, kSlotCount>& chosen) {
@@ -434,7 +426,7 @@ std::string NoChosenSlotReason(const SetupFileReadResult& result, const std::arr
     if (!chosen[i]) continue;
     if (result.outcome[i] == SlotOutcome::Loaded) return {};
     if (result.outcome[i] == SlotOutcome::Failed)
-      damaged += "\r\nslot " + std::to_string(n) + ": " + result.failReason[i];
+      damaged += "\r\nｽﾛｯﾄ" + std::to_string(n) + ": " + result.failReason[i];
   }
   if (!damaged.empty()) return "選択したｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報が壊れています。" + damaged;
   return "選択したｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報がありません。";

@@ -143,8 +143,13 @@ std::string Join(std::initializer_list<const std::string*> fields) {
 // A public key file is a line of text; a few kilobytes hold any.
 constexpr std::size_t kMaxPublicKeySize = 64u << 10;
 
-bool ReadFile(const std::filesystem::path& p, std::string& out) {
-  return ReadRegularFile(p, kMaxPublicKeySize, out) == FileReadStatus::Ok;
+// False with *failure saying why when the file cannot be read whole.
+bool ReadFile(const std::filesystem::path& p, std::string& out, FileFailure* failure) {
+  int err = 0;
+  const FileReadStatus st = ReadRegularFile(p, kMaxPublicKeySize, out, &err);
+  if (st == FileReadStatus::Ok) return true;
+  *failure = FailureOfRead(st, err, kMaxPublicKeySize, p);
+  return false;
 }
 
 }  // namespace
@@ -250,6 +255,8 @@ SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileConte
       if (st != AesCryptStatus::Ok) {
         result.status = SaveStatus::KeyFileFailed;
         result.detail = keyFile.string() + ": " + AesCryptStatusText(st);
+        result.file = keyFile;
+        result.failure = Failure(FileCause::System);
         return result;
       }
       set.Add(keyFile, sealed, kSetupFileMode, kSetupReplacedMode);
@@ -262,16 +269,21 @@ SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileConte
       std::error_code ec;
       if (!std::filesystem::is_regular_file(source, ec)) continue;
       std::string bytes;
-      if (!ReadFile(source, bytes)) {
+      if (!ReadFile(source, bytes, &result.failure)) {
         result.status = SaveStatus::CopyFailed;
         result.detail = source.string();
+        result.file = source;
         return result;
       }
       set.Add(PublicKeyCopyPath(path, slot), AsBytes(bytes), kSetupFileMode, kSetupReplacedMode);
     }
   }
   set.Add(path, AsBytes(BuildSetupFileText(content, cfg5)), kSetupFileMode, kSetupReplacedMode);
-  if (!set.Commit(&result.detail)) result.status = SaveStatus::WriteFailed;
+  if (!set.Commit(&result.detail)) {
+    result.status = SaveStatus::WriteFailed;
+    result.file = set.FailedFile().empty() ? path : set.FailedFile();
+    result.failure = FailureOfErrno(set.FailedErrno(), result.file);
+  }
   return result;
 }
 

@@ -10,6 +10,7 @@
 // so a failed save leaves the old set whole (platform/atomicfile.h).
 #pragma once
 
+#include "app/services/filecause.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/cfgfile/types.h"
 
@@ -79,7 +80,9 @@ enum class SaveStatus {
 
 struct SaveResult {
   SaveStatus status = SaveStatus::Ok;
-  std::string detail;  // what failed, for the message
+  std::string detail;          // what failed, for logs
+  std::filesystem::path file;  // the file that failed, for the message
+  FileFailure failure;         // why, for the message
 };
 
 // Writes the setup file and, for the extension "cfg5", its companion files

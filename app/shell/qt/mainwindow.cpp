@@ -344,8 +344,10 @@ bool MainWindow::Load() {
   SetTcpMenuState();
   if (params_.CmdLineMode) {
     HideMenusForParamMode();
-    if (!LoadParamSlot(params_)) {
-      ui::Dialogs::StartError(QString::fromUtf8(kParamLoadFailed));
+    std::string why;
+    if (!LoadParamSlot(params_, &why)) {
+      ui::Dialogs::StartError(QString::fromUtf8(kParamLoadFailed) +
+                              (why.empty() ? QString() : QStringLiteral("\r\n") + QString::fromStdString(why)));
       return false;
     }
     SetParamModeFiles(params_);  // where the editors' save writes back

@@ -8,12 +8,14 @@
 #include <optional>
 #include <vector>
 
+#include "app/services/filecause.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/cfgfile/state.h"
 #include "app/setupdata/defaults.h"
 #include "app/setupdata/linemode.h"
 #include "app/setupdata/paramfile.h"
 #include "app/setupdata/slot_state.h"
+#include "platform/cp932.h"
 #include "platform/readfile.h"
 
 namespace kiptel {
@@ -26,10 +28,31 @@ constexpr std::size_t kMaxExpFile = 8u << 20;
 // MSK_ADR: four mask octets, one 32-bit value each, in the common block.
 constexpr std::size_t kCommonMaskOffset = 6664;
 constexpr std::size_t kCommonMaskBytes = 16;
+// The smallest UCT file: two channel images.
+constexpr std::size_t kUctSmallest = 2048;
 
-std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& path, std::size_t limit = kMaxParamFile) {
+// The file and why it was refused (UTF-8), for the message before the end.
+std::string Told(const std::string& path, const FileFailure& failure) {
+  return path + "\r\n" + Cp932ToUtf8Lossy(FileCauseText(failure));
+}
+
+// A file read whole whose contents were refused: none at all, fewer bytes
+// than the smallest file of its kind, or bytes that are not one.
+FileFailure ContentFailure(std::size_t size, std::size_t smallest) {
+  if (size == 0) return Failure(FileCause::Empty);
+  if (size < smallest) return Failure(FileCause::CutShort);
+  return Failure(FileCause::NotItsFormat);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& path, std::string& why,
+                                                   std::size_t limit = kMaxParamFile) {
   std::vector<std::uint8_t> bytes;
-  if (ReadRegularFile(path, limit, bytes) != FileReadStatus::Ok) return std::nullopt;
+  int err = 0;
+  const FileReadStatus st = ReadRegularFile(path, limit, bytes, &err);
+  if (st != FileReadStatus::Ok) {
+    why = Told(path, FailureOfRead(st, err, limit, path));
+    return std::nullopt;
+  }
   return bytes;
 }
 
@@ -37,19 +60,21 @@ std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& path, std:
 // EXP file's package text, and for protocol 81 the journal settings of the
 // KEY file. A missing EXP or KEY file is no failure: the slot keeps what it
 // has; a file that exists but cannot be read is.
-bool ReadParamExtFiles(const StartParams& params, int slot) {
+bool ReadParamExtFiles(const StartParams& params, int slot, std::string& why) {
   ZtcpPackageService* ztcp = Ui().ztcp;
   if (ztcp == nullptr) return false;
   const auto s = static_cast<std::int16_t>(slot);
   std::error_code ec;
-  if (std::filesystem::exists(params.ExpFile, ec)) {
-    auto exp = ReadWhole(params.ExpFile, kMaxExpFile);
+  if (std::filesystem::exists(std::filesystem::symlink_status(params.ExpFile, ec))) {
+    auto exp = ReadWhole(params.ExpFile, why, kMaxExpFile);
     if (!exp) return false;
-    if (ztcp->ReadExpParamText(s, std::string_view(reinterpret_cast<const char*>(exp->data()), exp->size())) != 0)
+    if (ztcp->ReadExpParamText(s, std::string_view(reinterpret_cast<const char*>(exp->data()), exp->size())) != 0) {
+      why = Told(params.ExpFile, ContentFailure(exp->size(), 1));
       return false;
+    }
   }
-  if (params.Protocol == 81 && std::filesystem::exists(params.KeyFile, ec)) {
-    auto key = ReadWhole(params.KeyFile);
+  if (params.Protocol == 81 && std::filesystem::exists(std::filesystem::symlink_status(params.KeyFile, ec))) {
+    auto key = ReadWhole(params.KeyFile, why);
     if (!key) return false;
     ztcp->ReadJtsText(s, std::string_view(reinterpret_cast<const char*>(key->data()), key->size()));
     std::fill(key->begin(), key->end(), 0);
@@ -57,9 +82,21 @@ bool ReadParamExtFiles(const StartParams& params, int slot) {
   return true;
 }
 
+// Why the TLS package archive was refused: the name is no file that can be
+// read, or its bytes are no package archive.
+FileFailure ArchiveFailure(const std::string& path) {
+  FileReadStatus st = FileReadStatus::Ok;
+  int err = 0;
+  if (!OpenRegularFile(path, &st, &err).valid()) return FailureOfRead(st, err, 0, path);
+  std::error_code ec;
+  return ContentFailure(static_cast<std::size_t>(std::filesystem::file_size(path, ec)), 1);
+}
+
 }  // namespace
 
-bool LoadParamSlot(const StartParams& params) {
+bool LoadParamSlot(const StartParams& params, std::string* whyOut) {
+  std::string ignored;
+  std::string& why = whyOut != nullptr ? *whyOut : ignored;
   const int slot = params.Slot;
   if (slot < 0 || slot >= kSetupSlotCount) return false;
   SetupCtx ctx = ProgramSetupCtx();
@@ -67,7 +104,7 @@ bool LoadParamSlot(const StartParams& params) {
   const cfgfile::RecordView view = cfgfile::ViewOf(st.Record(slot));
   const bool x25Layout = params.Protocol == 4 || params.Protocol == 5;
 
-  auto net = ReadWhole(params.NetFile);
+  auto net = ReadWhole(params.NetFile, why);
   if (!net) return false;
   if (params.DefaultMode) {
     DefaultsHooks quietHooks;  // no busy window, no result list, no picker
@@ -75,22 +112,44 @@ bool LoadParamSlot(const StartParams& params) {
     std::int32_t rc = x25Layout ? SetProgramDefaultAllCh(ctx, quietHooks) : SetProgramDefaultAll(ctx, quietHooks);
     if (rc == 0) SetExtDefaultAll(ctx, quietHooks);
     st.QuietDefaults = kFlagClear;
-    if (rc != 0) return false;
-    if (!paramfile::ReadParamTableFile(*net, view)) return false;
+    if (rc != 0) {
+      // A definition file the defaults could not read.
+      const DefTables& defs = st.defs;
+      if (!defs.lastPath.empty()) why = defs.lastPath.string() + "\r\n" + Cp932ToUtf8Lossy(defs.lastReason);
+      return false;
+    }
+    if (!paramfile::ReadParamTableFile(*net, view)) {
+      why = Told(params.NetFile, ContentFailure(net->size(), paramfile::kNetSize));
+      return false;
+    }
     std::memset(view.Common().data() + kCommonMaskOffset, 0, kCommonMaskBytes);
   } else {
-    auto uct = ReadWhole(params.UctFile);
+    auto uct = ReadWhole(params.UctFile, why);
     if (!uct) return false;
-    const bool channels = x25Layout ? paramfile::ReadParamInputFileX25(*uct, view, params.Protocol)
-                                    : paramfile::ReadParamInputFile(*uct, view);
-    if (!channels || !paramfile::ReadParamTableFileInto(*net, view, slot)) return false;
+    // Both files go into a copy of the record first: a NET file refused
+    // after the UCT file was taken leaves the record as it was.
+    std::vector<std::uint8_t> scratch(view.bytes.begin(), view.bytes.end());
+    const cfgfile::RecordView copy{scratch, view.x25};
+    const bool channels = x25Layout ? paramfile::ReadParamInputFileX25(*uct, copy, params.Protocol)
+                                    : paramfile::ReadParamInputFile(*uct, copy);
+    if (!channels) {
+      why = Told(params.UctFile, ContentFailure(uct->size(), kUctSmallest));
+      return false;
+    }
+    if (!paramfile::ReadParamTableFileInto(*net, copy, slot)) {
+      why = Told(params.NetFile, ContentFailure(net->size(), paramfile::kNetSize));
+      return false;
+    }
+    std::copy(scratch.begin(), scratch.end(), view.bytes.begin());
     // The extended parameters of the Zengin boards: the package text and
     // journal settings, or (TLS) the package archive with the certificates,
     // which replace the slot's certificate folder only when read whole.
-    if ((params.Protocol == 8 || params.Protocol == 81) && !ReadParamExtFiles(params, slot)) return false;
+    if ((params.Protocol == 8 || params.Protocol == 81) && !ReadParamExtFiles(params, slot, why)) return false;
     if (params.Protocol == 83 &&
-        (Ui().ztls == nullptr || Ui().ztls->ReadPackageArchive(static_cast<std::int16_t>(slot), params.ExpFile) != 0))
+        (Ui().ztls == nullptr || Ui().ztls->ReadPackageArchive(static_cast<std::int16_t>(slot), params.ExpFile) != 0)) {
+      if (Ui().ztls != nullptr) why = Told(params.ExpFile, ArchiveFailure(params.ExpFile));
       return false;
+    }
     view.SetProtocolCode(params.Protocol);
     UpdateChAddrFlags(ctx, slot);
   }

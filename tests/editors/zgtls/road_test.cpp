@@ -449,7 +449,7 @@ TEST_P(EditorRoad, SaveRefusesACustomTextItsSectionCannotCarry) {
 
   DialogScript script;
   script.Expect(DlgKind::SaveFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
-  script.ExpectMessage(QStringLiteral("セットアップファイルを保存できませんでした。元のファイルは変更されていません。\r\n"
+  script.ExpectMessage(QStringLiteral("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを保存できませんでした。元のﾌｧｲﾙは変更していません。\r\n"
                                       "ｽﾛｯﾄ5のｶｽﾀﾑﾃﾞｰﾀは、ﾌﾟﾛﾄｺﾙがｶｽﾀﾑでないため保存できません。"),
                        {});
   script.ExpectMessage({}, {});  // the result list

@@ -1,0 +1,415 @@
+// Every file the program reads or writes by name, refused the user's way:
+// the real main window and its menus, one table of file kinds x hostile
+// files (empty, cut, random, UTF-16, larger than its bound, FIFO, link to
+// /dev/zero, folder, link loop, no permission where the tests run as a user
+// without root, full disk for the saves). Each refusal names the file and
+// its cause in the program's Japanese, with no system text in English, and
+// nothing changes: the slot records and their marks, the files on the disk.
+//
+//   setup file      ﾌｧｲﾙからの読込 / ﾌｧｲﾙへの保存 of the BSC editor
+//   definition file ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ of the BSC editor ("LvuBsc.def")
+//   parameter files the NET and UCT files at a parameter-mode start, and
+//                   the editor's save into them
+//   Kiptel2.ini     at start (set aside as .bad), and a settings write
+#include <QAction>
+#include <QApplication>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/services/appstate.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs.h"
+#include "app/setupdata/slot_state.h"
+#include "app/shell/qt/mainwindow.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/file_refusal.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/hostile_files.h"
+#include "tests/support/main_window_road.h"
+#include "tests/support/param_files.h"
+#include "tests/support/temp_folder.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Hostile;
+
+constexpr int kSlot = 1;  // BSC
+
+enum class Road { SetupRead, SetupSave, Definition, ParamNet, ParamUct, ParamSave, IniStart, SettingsWrite };
+
+const char* RoadName(Road r) {
+  switch (r) {
+    case Road::SetupRead: return "SetupFileRead";
+    case Road::SetupSave: return "SetupFileSave";
+    case Road::Definition: return "DefinitionFile";
+    case Road::ParamNet: return "ParamNetFile";
+    case Road::ParamUct: return "ParamUctFile";
+    case Road::ParamSave: return "ParamFileSave";
+    case Road::IniStart: return "IniAtStart";
+    case Road::SettingsWrite: return "SettingsWrite";
+  }
+  return "?";
+}
+
+// A hostile file of hostile_files.h, or one of the two kinds made here.
+enum class Extra { None, NoPermission, FullDisk, FullDiskNoOldFile };
+
+struct Row {
+  Road road;
+  Hostile kind = Hostile::Empty;
+  Extra extra = Extra::None;
+};
+
+std::string RowName(const Row& r) {
+  const char* kind = r.extra == Extra::NoPermission        ? "noperm"
+                     : r.extra == Extra::FullDisk          ? "fulldisk"
+                     : r.extra == Extra::FullDiskNoOldFile ? "fulldisk_nooldfile"
+                                                           : HostileName(r.kind);
+  return std::string(RoadName(r.road)) + "_" + kind;
+}
+
+void PrintTo(const Row& r, std::ostream* os) { *os << RowName(r); }
+
+std::vector<Row> Rows() {
+  const Hostile every[] = {Hostile::Empty, Hostile::Cut,  Hostile::Random, Hostile::Utf16,  Hostile::Huge,
+                           Hostile::Fifo,  Hostile::DevZero, Hostile::Folder, Hostile::LinkLoop};
+  std::vector<Row> rows;
+  for (Road road : {Road::SetupRead, Road::Definition, Road::ParamNet, Road::ParamUct, Road::IniStart}) {
+    for (Hostile h : every) {
+      // Half of a four-image UCT file is a whole two-image one, and any
+      // 4,096 bytes are four channel images.
+      if (road == Road::ParamUct && (h == Hostile::Cut || h == Hostile::Random)) continue;
+      rows.push_back({road, h});
+    }
+    rows.push_back({road, Hostile::Empty, Extra::NoPermission});
+  }
+  for (Road road : {Road::SetupSave, Road::ParamSave, Road::SettingsWrite})
+    rows.push_back({road, Hostile::Empty, Extra::FullDisk});
+  rows.push_back({Road::SettingsWrite, Hostile::Empty, Extra::FullDiskNoOldFile});
+  // A save onto a name that is a folder.
+  rows.push_back({Road::SetupSave, Hostile::Folder});
+  return rows;
+}
+
+// What a file on the disk is: its type, and its bytes when it is a small
+// regular file (a link is not followed).
+struct DiskFile {
+  fs::file_type type = fs::file_type::none;
+  std::optional<std::string> bytes;
+  bool operator==(const DiskFile&) const = default;
+};
+
+DiskFile Look(const fs::path& p) {
+  DiskFile f;
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(p, ec);
+  f.type = st.type();
+  if (f.type == fs::file_type::regular && fs::file_size(p, ec) < (1u << 20)) f.bytes = testing::ReadBytes(p);
+  return f;
+}
+
+// What no refusal may change in memory: every record and its marks.
+struct Memory {
+  std::vector<std::vector<std::uint8_t>> records;
+  std::array<SlotFlags, 2> flags;
+  std::array<std::string, kSetupSlotCount> sources;
+  bool operator==(const Memory&) const = default;
+};
+
+Memory Take() {
+  Memory m;
+  const SetupState& st = kiptel::Setup();
+  for (const auto& r : st.stdRecords) m.records.emplace_back(r.Bytes().begin(), r.Bytes().end());
+  for (const auto& r : st.x25Records) m.records.emplace_back(r.Bytes().begin(), r.Bytes().end());
+  m.flags = {st.SlotLoaded, st.SlotModified};
+  m.sources = st.SlotSource;
+  return m;
+}
+
+class FileRefusalRoads : public testing::MainWindowRoad<Row> {
+ protected:
+  void SetUp() override {
+    testing::MainWindowRoad<Row>::SetUp();
+    // Every box answered, the file dialogs with the file of the row.
+    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
+      ui::DialogResponse resp;
+      if (r.kind == ui::DlgKind::OpenFile || r.kind == ui::DlgKind::SaveFile) {
+        resp.text = QString::fromStdString(chosen_.string());
+        return resp;
+      }
+      seen.push_back(r.text);
+      titles_.push_back(r.title);
+      resp.answer = r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok;
+      return resp;
+    });
+    picker_.slot = kSlot;
+    Ui().slotPicker = &picker_;
+    Ui().dialogs = &dialogs_;
+  }
+  void TearDown() override {
+    if (window_) testing::InLoop([&] {
+        kiptel::Setup().SlotModified.fill(0);
+        window_->close();
+      });
+    window_.reset();
+    testing::MainWindowRoad<Row>::TearDown();
+  }
+
+  // The main window on the program folder; false (with the message seen)
+  // when its load refused to go on.
+  bool Start(const StartParams& params = {}) {
+    const char* stage = std::getenv("KIPTEL_STAGE_DIR");
+    EXPECT_NE(stage, nullptr);
+    devices_ = std::make_unique<DeviceLibs>(stage ? stage : "/nonexistent");
+    window_ = std::make_unique<MainWindow>(params, *devices_);
+    testing::HangWatch watch("the start of the main window", 30);
+    if (!window_->Load()) {
+      window_.reset();
+      return false;
+    }
+    window_->show();
+    return true;
+  }
+
+  // The BSC editor of the slot, holding the program default.
+  void OpenEditorWithDefaults() {
+    App().CurSlot = kSlot;
+    testing::TriggerMenu(*window_, "menuMainSetupEdit");
+    ASSERT_NE(window_->ActiveChild(), nullptr);
+    testing::TriggerMenu(*window_, "menuDataDefault");
+    ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlot], kFlagSet);
+  }
+
+  // The hostile file of the row at `path`, made from the proper `text`.
+  void MakeRowFile(const fs::path& path, const Row& row, const std::string& text) {
+    if (row.extra == Extra::NoPermission) {
+      testing::WriteBytes(path, text);
+      ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+      return;
+    }
+    ASSERT_NO_FATAL_FAILURE(MakeHostile(path, row.kind, text));
+  }
+
+  // The one refusal among the messages seen since `from`: it names `file`.
+  void ExpectRefusal(qsizetype from, const fs::path& file) {
+    ASSERT_GT(seen.size(), from) << "nothing was said";
+    const std::string text = seen[from].toStdString();
+    testing::ExpectFileRefusal(text, file);
+    EXPECT_FALSE(titles_[from].isEmpty()) << "a box without a title: " << text;
+  }
+
+  testing::TempFolder tmp_{"kiptel-file-refusal"};
+  testing::TickingPicker picker_;
+  ui::CoreDialogs dialogs_;
+  std::unique_ptr<MainWindow> window_;
+  fs::path chosen_;  // what the file dialogs answer
+  QStringList titles_;
+};
+
+TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
+  const Row& row = GetParam();
+  if (row.extra == Extra::NoPermission && ::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  const fs::path dir = tmp_.path;
+
+  switch (row.road) {
+    case Road::SetupRead: {
+      ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(dir, 1, kSlot, 0));
+      ASSERT_TRUE(Start());
+      testing::InLoop([&] {
+        ASSERT_NO_FATAL_FAILURE(OpenEditorWithDefaults());
+        // A setup file of this program, damaged in the row's way.
+        chosen_ = dir / "good.cfg";
+        testing::TriggerMenu(*window_, "menuDataFileSave");
+        ASSERT_TRUE(fs::is_regular_file(chosen_));
+        const std::string text = testing::ReadBytes(chosen_);
+        chosen_ = dir / "hostile.cfg";
+        ASSERT_NO_FATAL_FAILURE(MakeRowFile(chosen_, row, text));
+        const Memory before = Take();
+        const DiskFile onDisk = Look(chosen_);
+        const qsizetype from = seen.size();
+        {
+          testing::HangWatch watch("ﾌｧｲﾙからの読込", 30);
+          testing::TriggerMenu(*window_, "menuDataFileRead");
+        }
+        ExpectRefusal(from, chosen_);
+        EXPECT_EQ(seen.size(), from + 1) << seen.mid(from).join("|").toStdString();
+        EXPECT_TRUE(Take() == before) << "something in memory changed";
+        EXPECT_TRUE(Look(chosen_) == onDisk);
+      });
+      break;
+    }
+    case Road::SetupSave: {
+      const fs::path saves = dir / "saves";
+      fs::create_directory(saves);
+      testing::FullDisk disk(saves);
+      ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(dir, 1, kSlot, 0));
+      ASSERT_TRUE(Start());
+      testing::InLoop([&] {
+        ASSERT_NO_FATAL_FAILURE(OpenEditorWithDefaults());
+        chosen_ = saves / "s.cfg";
+        if (row.extra == Extra::FullDisk) {
+          testing::WriteBytes(chosen_, "old");
+        } else {
+          ASSERT_NO_FATAL_FAILURE(MakeHostile(chosen_, row.kind));
+        }
+        const Memory before = Take();
+        const DiskFile onDisk = Look(chosen_);
+        const auto names = disk.Names();
+        if (row.extra == Extra::FullDisk) disk.Fill();
+        const qsizetype from = seen.size();
+        testing::TriggerMenu(*window_, "menuDataFileSave");
+        disk.Free();
+        ExpectRefusal(from, chosen_);
+        EXPECT_TRUE(Take() == before) << "something in memory changed";
+        EXPECT_TRUE(Look(chosen_) == onDisk);
+        EXPECT_EQ(disk.Names(), names) << "a temporary file left";
+      });
+      break;
+    }
+    case Road::Definition: {
+      ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(dir, 1, kSlot, 0));
+      ASSERT_TRUE(Start());
+      testing::InLoop([&] {
+        ASSERT_NO_FATAL_FAILURE(OpenEditorWithDefaults());
+        const fs::path def = dir / "LvuBsc.def";
+        ASSERT_NO_FATAL_FAILURE(MakeRowFile(def, row, testing::ReadBytes(def)));
+        const Memory before = Take();
+        const DiskFile onDisk = Look(def);
+        const qsizetype from = seen.size();
+        {
+          testing::HangWatch watch("ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ", 30);
+          testing::TriggerMenu(*window_, "menuDataDefault");
+        }
+        ExpectRefusal(from, def);
+        EXPECT_TRUE(Take() == before) << "something in memory changed";
+        EXPECT_TRUE(Look(def) == onDisk);
+      });
+      break;
+    }
+    case Road::ParamNet:
+    case Road::ParamUct: {
+      ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(dir, 1, kSlot, 0));
+      const fs::path net = dir / "n.net";
+      const fs::path uct = dir / "u.uct";
+      testing::WriteBytes(net, testing::ParamNetFile());
+      testing::WriteBytes(uct, std::string(4096, '\x11'));
+      const fs::path bad = row.road == Road::ParamNet ? net : uct;
+      ASSERT_NO_FATAL_FAILURE(MakeRowFile(bad, row, testing::ReadBytes(bad)));
+      const DiskFile onDisk = Look(bad);
+      const Memory before = Take();
+      StartParams p;
+      p.CmdLineMode = -1;
+      p.UctFile = uct.string();
+      p.NetFile = net.string();
+      p.Slot = kSlot;
+      p.Protocol = 0;
+      EXPECT_FALSE(Start(p)) << "the program goes on";
+      ExpectRefusal(0, bad);
+      EXPECT_TRUE(seen[0].startsWith(QStringLiteral("Palwynﾌｧｲﾙの読込に失敗しました。")));
+      EXPECT_TRUE(Take() == before) << "something in memory changed";
+      EXPECT_TRUE(Look(bad) == onDisk);
+      break;
+    }
+    case Road::ParamSave: {
+      testing::FullDisk disk(dir);
+      ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(dir, 1, kSlot, 0));
+      const fs::path net = dir / "n.net";
+      const fs::path uct = dir / "u.uct";
+      // With the network mask 255.255.255.0, that the save's checks pass.
+      std::string netBytes = testing::ParamNetFile();
+      for (std::size_t i = 0; i < 3; ++i) netBytes[1561 + i] = static_cast<char>(255);
+      testing::WriteBytes(net, netBytes);
+      testing::WriteBytes(uct, std::string(4096, '\x11'));
+      StartParams p;
+      p.CmdLineMode = -1;
+      p.UctFile = uct.string();
+      p.NetFile = net.string();
+      p.Slot = kSlot;
+      p.Protocol = 0;
+      ASSERT_TRUE(Start(p));
+      testing::InLoop([&] {
+        ASSERT_NE(window_->ActiveChild(), nullptr);
+        // A first save, that the save's own checks have put right what
+        // they put right.
+        testing::TriggerMenu(*window_, "menuDataFileSave");
+        const Memory before = Take();
+        const DiskFile netBefore = Look(net);
+        const DiskFile uctBefore = Look(uct);
+        const auto names = disk.Names();
+        disk.Fill();
+        qsizetype from = seen.size();
+        testing::TriggerMenu(*window_, "menuDataFileSave");
+        disk.Free();
+        while (from < seen.size() && !seen[from].startsWith(QStringLiteral("ﾊﾟﾗﾒｰﾀﾌｧｲﾙを保存できませんでした。"))) ++from;
+        ASSERT_LT(from, seen.size()) << seen.join("|").toStdString();
+        const fs::path named = seen[from].contains(QString::fromStdString(net.string())) ? net : uct;
+        ExpectRefusal(from, named);
+        EXPECT_TRUE(Take() == before) << "something in memory changed";
+        EXPECT_TRUE(Look(net) == netBefore);
+        EXPECT_TRUE(Look(uct) == uctBefore);
+        EXPECT_EQ(disk.Names(), names) << "a temporary file left";
+      });
+      break;
+    }
+    case Road::IniStart: {
+      ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(dir, 1, kSlot, 0));
+      const fs::path ini = dir / "Kiptel2.ini";
+      ASSERT_NO_FATAL_FAILURE(MakeRowFile(ini, row, testing::ReadBytes(ini)));
+      const DiskFile onDisk = Look(ini);
+      ASSERT_TRUE(Start());
+      // First (the serial port of the defaults may then be refused too).
+      ASSERT_GE(seen.size(), 1) << seen.join("|").toStdString();
+      ExpectRefusal(0, ini);
+      // Set aside whole, and said where.
+      const fs::path kept = ini.string() + ".bad";
+      EXPECT_TRUE(seen[0].contains(QString::fromStdString(kept.string()))) << seen[0].toStdString();
+      EXPECT_TRUE(Look(kept) == onDisk);
+      EXPECT_EQ(App().ModelKind, kModelTq5180);
+      break;
+    }
+    case Road::SettingsWrite: {
+      testing::FullDisk disk(dir);
+      ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(dir, 1, kSlot, 0));
+      ASSERT_TRUE(Start());
+      const fs::path ini = dir / "Kiptel2.ini";
+      if (row.extra == Extra::FullDiskNoOldFile) fs::remove(ini);
+      const DiskFile onDisk = Look(ini);
+      const auto names = disk.Names();
+      disk.Fill();
+      testing::InLoop([&] {
+        const qsizetype from = seen.size();
+        testing::TriggerMenu(*window_, "menuOLDMCU");
+        ExpectRefusal(from, ini);
+        EXPECT_EQ(titles_[from], ui::FromCp932(App().AppTitle));
+      });
+      testing::InLoop([&] {
+        window_->close();
+      });
+      window_.reset();
+      disk.Free();
+      EXPECT_TRUE(Look(ini) == onDisk);
+      EXPECT_EQ(disk.Names(), names) << "a temporary file left";
+      break;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileRefusalRoads, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<Row>& i) { return RowName(i.param); });
+
+}  // namespace
+}  // namespace kiptel
