@@ -24,7 +24,7 @@
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/snmp.h"
 #include "tests/devsim/devsim.h"
-#include "tests/support/dialog_layout_check.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/program_road.h"
 
 namespace kiptel {
@@ -169,11 +169,9 @@ TEST_P(DemoUnitLists, MaintenanceListsHoldTheirTexts) {
     SCOPED_TRACE(tabs->tabText(i).toStdString());
     tabs->setCurrentIndex(i);
     QApplication::processEvents();
-    for (QTableWidget* g : tabs->widget(i)->findChildren<QTableWidget*>()) {
-      if (!g->isVisible()) continue;
-      testing::ExpectColumnsHoldTheirTexts(g);
-    }
-    testing::Shot(win, "maint_demo_" + std::to_string(i));
+    const QStringList narrow = testing::NarrowColumns(tabs->widget(i));
+    EXPECT_TRUE(narrow.isEmpty()) << narrow.join('\n').toStdString();
+    EXPECT_TRUE(testing::Shot(win, QString("maint_demo_%1").arg(i)));
   }
 }
 
