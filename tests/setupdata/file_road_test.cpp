@@ -73,6 +73,17 @@ struct Snapshot {
   bool operator==(const Snapshot&) const = default;
 };
 
+// The texts of the messages `script` showed, once it played to its end
+// without a fault.
+std::vector<QString> Played(const DialogScript& script) {
+  EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  EXPECT_TRUE(script.done());
+  std::vector<QString> texts;
+  for (const auto& r : script.seen())
+    if (r.kind == DlgKind::Message) texts.push_back(r.text);
+  return texts;
+}
+
 class FileRoad : public testing::ProgramRoad {
  protected:
   // realPicker: the slot picker is the program's own window, answered by
@@ -141,12 +152,7 @@ class FileRoad : public testing::ProgramRoad {
       testing::HangWatch watch("ﾌｧｲﾙからの読込 of " + file.string(), 30);
       Trigger("menuDataFileRead");
     }
-    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
-    EXPECT_TRUE(script.done());
-    std::vector<QString> texts;
-    for (const auto& r : script.seen())
-      if (r.kind == DlgKind::Message) texts.push_back(r.text);
-    return texts;
+    return Played(script);
   }
 
   // ﾌｧｲﾙへの保存 of every demo slot into `file`.
@@ -264,12 +270,7 @@ class FileReadRoad : public FileRoad {
     script.ExpectMessage(kUnsaved, {}, answer);
     if (answer == DlgAnswer::Ok) script.ExpectMessage({}, {});  // the result list
     Trigger("menuDataFileRead");
-    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
-    EXPECT_TRUE(script.done());
-    std::vector<QString> texts;
-    for (const auto& r : script.seen())
-      if (r.kind == DlgKind::Message) texts.push_back(r.text);
-    return texts;
+    return Played(script);
   }
   static std::vector<std::uint8_t> Bytes(const SetupSlotRecord& r) { return {r.Bytes().begin(), r.Bytes().end()}; }
   static int NonZero(const std::vector<std::uint8_t>& b) {
