@@ -273,6 +273,18 @@ struct DemoSlot {
 };
 extern const std::array<DemoSlot, kDemoSlotCount> kDemoSlots;
 
+// The slots of kDemoSlots in order, and each one's protocol code by slot.
+inline std::vector<int> demo_slots() {
+  std::vector<int> v;
+  for (const DemoSlot& s : kDemoSlots) v.push_back(s.slot);
+  return v;
+}
+inline std::map<int, int> demo_codes() {
+  std::map<int, int> codes;
+  for (const DemoSlot& s : kDemoSlots) codes[s.slot] = s.protocol;
+  return codes;
+}
+
 // The setup of one slot as it was written: the CommonBlock (6,712 bytes) and
 // the channel images (1,024 bytes; 4,096 for protocol 4), after the write
 // filled in what the libraries fill in (MAC address, destination records);

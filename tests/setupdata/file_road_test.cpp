@@ -56,18 +56,6 @@ using ui::DlgKind;
 
 constexpr int kEditedSlot = 1;  // BSC on the demo device
 
-std::map<int, int> DemoCodes() {
-  std::map<int, int> codes;
-  for (const devsim::DemoSlot& s : devsim::kDemoSlots) codes[s.slot] = s.protocol;
-  return codes;
-}
-
-std::vector<int> DemoSlots() {
-  std::vector<int> v;
-  for (const devsim::DemoSlot& s : devsim::kDemoSlots) v.push_back(s.slot);
-  return v;
-}
-
 mode_t ModeOf(const fs::path& p) {
   struct stat st{};
   return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
@@ -85,12 +73,23 @@ struct Snapshot {
   bool operator==(const Snapshot&) const = default;
 };
 
+// The texts of the messages `script` showed, once it played to its end
+// without a fault.
+std::vector<QString> Played(const DialogScript& script) {
+  EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  EXPECT_TRUE(script.done());
+  std::vector<QString> texts;
+  for (const auto& r : script.seen())
+    if (r.kind == DlgKind::Message) texts.push_back(r.text);
+  return texts;
+}
+
 class FileRoad : public testing::ProgramRoad {
  protected:
   // realPicker: the slot picker is the program's own window, answered by
   // pickerWindow_ (the fake otherwise).
   explicit FileRoad(bool realPicker = false)
-      : ProgramRoad({"fileroad", DemoCodes(), !realPicker, true, realPicker}), realPicker_(realPicker) {
+      : ProgramRoad({"fileroad", devsim::demo_codes(), !realPicker, true, realPicker}), realPicker_(realPicker) {
     devsim::load_demo(sim);
   }
 
@@ -109,13 +108,13 @@ class FileRoad : public testing::ProgramRoad {
     Trigger("menuMainSetupEdit");
     editor_ = dynamic_cast<QWidget*>(W().ActiveChild());
     ASSERT_NE(editor_, nullptr);
-    Pick(DemoSlots());
+    Pick(devsim::demo_slots());
     DialogScript script;
     script.ExpectMessage({}, {});  // the result list
     Trigger("menuDataKobRead");
     ASSERT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
     ASSERT_TRUE(script.seen().back().text.contains(QStringLiteral("正常終了")));
-    for (int s : DemoSlots()) ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(s)], kFlagSet) << s;
+    for (int s : devsim::demo_slots()) ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(s)], kFlagSet) << s;
   }
   // The last octet of the edited slot's own address typed into the
   // editor's network sheet.
@@ -153,17 +152,12 @@ class FileRoad : public testing::ProgramRoad {
       testing::HangWatch watch("ﾌｧｲﾙからの読込 of " + file.string(), 30);
       Trigger("menuDataFileRead");
     }
-    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
-    EXPECT_TRUE(script.done());
-    std::vector<QString> texts;
-    for (const auto& r : script.seen())
-      if (r.kind == DlgKind::Message) texts.push_back(r.text);
-    return texts;
+    return Played(script);
   }
 
   // ﾌｧｲﾙへの保存 of every demo slot into `file`.
   void SaveFile(const fs::path& file) {
-    Pick(DemoSlots());
+    Pick(devsim::demo_slots());
     DialogScript script;
     script.Expect(DlgKind::SaveFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
     script.ExpectMessage({}, {});  // the result list
@@ -204,7 +198,7 @@ TEST_P(FileRoad, AFileThatIsNoSetupFileChangesNothing) {
     SCOPED_TRACE(c.name);
     const fs::path file = dir_.path / (std::string(c.name) + ".cfg");
     MakeHostile(file, c.kind, text);
-    const std::vector<QString> texts = ReadFile(file, DemoSlots(), false);
+    const std::vector<QString> texts = ReadFile(file, devsim::demo_slots(), false);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_TRUE(texts[0].contains(QString::fromStdString(file.string()))) << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains(QString::fromUtf8(c.cause))) << texts[0].toStdString();
@@ -270,18 +264,13 @@ class FileReadRoad : public FileRoad {
   // about unsaved edits with `answer`; the messages shown (the question
   // first, then, on OK, the result list).
   std::vector<QString> ReadAnswering(const fs::path& file, DlgAnswer answer) {
-    Pick(DemoSlots());
+    Pick(devsim::demo_slots());
     DialogScript script;
     script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
     script.ExpectMessage(kUnsaved, {}, answer);
     if (answer == DlgAnswer::Ok) script.ExpectMessage({}, {});  // the result list
     Trigger("menuDataFileRead");
-    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
-    EXPECT_TRUE(script.done());
-    std::vector<QString> texts;
-    for (const auto& r : script.seen())
-      if (r.kind == DlgKind::Message) texts.push_back(r.text);
-    return texts;
+    return Played(script);
   }
   static std::vector<std::uint8_t> Bytes(const SetupSlotRecord& r) { return {r.Bytes().begin(), r.Bytes().end()}; }
   static int NonZero(const std::vector<std::uint8_t>& b) {
@@ -315,7 +304,7 @@ TEST_P(FileReadRoad, AReadAsksBeforeItGivesUpUnsavedEdits) {
   EXPECT_EQ(Address()->text(), address);
   EXPECT_FALSE(SetupState::AnySet(kiptel::Setup().SlotModified));
 
-  texts = ReadFile(good, DemoSlots());
+  texts = ReadFile(good, devsim::demo_slots());
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_TRUE(texts[0].contains(QStringLiteral("正常終了"))) << texts[0].toStdString();
 }
@@ -369,7 +358,7 @@ TEST_P(FileReadRoad, AReadCutShortKeepsTheSlotsItDidNotReplace) {
       EXPECT_EQ(Address()->text(), QStringLiteral("77")) << "and on the editor's sheet";
     }
     // The device's setups again for the next cut.
-    Pick(DemoSlots());
+    Pick(devsim::demo_slots());
     DialogScript script;
     script.ExpectMessage({}, {});
     Trigger("menuDataKobRead");
@@ -408,7 +397,7 @@ TEST_P(PickerFileRoad, AReadRefusedOrCancelledKeepsTheFailedMarks) {
   // A read of a file cut inside slot 5 leaves that slot failed.
   const fs::path cut = dir_.path / "cut.cfg5";
   WriteBytes(cut, text.substr(0, text.find("[BEGIN_SETUP_5]") + 2000));
-  ASSERT_EQ(ReadFile(cut, DemoSlots()).size(), 1u);
+  ASSERT_EQ(ReadFile(cut, devsim::demo_slots()).size(), 1u);
   const SlotFlags failed = kiptel::Setup().SlotFailed;
   ASSERT_EQ(failed[5], kFlagSet);
   const Snapshot before = Take();

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollArea>
@@ -24,18 +25,29 @@
 
 #include "app/services/appstate.h"
 #include "app/sheets/mismatch.h"
-#include "tests/support/dialog_layout_check.h"
 #include "tests/support/editor_road.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/with_modal.h"
 
 namespace kiptel {
 namespace {
 
-using testing::ExpectColumnsHoldTheirTexts;
-using testing::ExpectGridShows;
-using testing::ExpectNothingCut;
-using testing::Shot;
 using testing::WithModal;
+
+// No fault found by a check (each fault a line of the failure).
+void ExpectNone(const QStringList& faults) { EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString(); }
+
+// Nothing of `window` cut: every shown child in reach, labels and buttons as
+// wide as their texts, every grid's columns and headings whole.
+void ExpectNothingCut(const QWidget* window) {
+  ExpectNone(testing::OutOfReach(window));
+  ExpectNone(testing::NarrowColumns(window));
+}
+
+// The first `rows` rows of `grid` and all its columns shown, no sideways scroll.
+void ExpectGridShows(const QTableWidget* grid, int rows) { ExpectNone(testing::GridCut(grid, rows)); }
+
+void Shot(QWidget* w, const std::string& name) { EXPECT_TRUE(testing::Shot(w, QString::fromStdString(name))); }
 
 constexpr QSize kLarge(1024, 768);
 constexpr QSize kSmall(800, 600);

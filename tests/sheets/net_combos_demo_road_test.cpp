@@ -24,25 +24,13 @@
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/snmp.h"
 #include "tests/devsim/devsim.h"
-#include "tests/support/dialog_layout_check.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/program_road.h"
 
 namespace kiptel {
 namespace {
 
 using testing::Road;
-
-std::map<int, int> DemoCodes() {
-  std::map<int, int> codes;
-  for (const devsim::DemoSlot& s : devsim::kDemoSlots) codes[s.slot] = s.protocol;
-  return codes;
-}
-
-std::vector<int> DemoSlots() {
-  std::vector<int> v;
-  for (const devsim::DemoSlot& s : devsim::kDemoSlots) v.push_back(s.slot);
-  return v;
-}
 
 // Sheets whose lists are checked, by their tab captions.
 bool Checked(const QString& caption) {
@@ -52,7 +40,7 @@ bool Checked(const QString& caption) {
 
 class DemoUnitLists : public testing::ProgramRoad {
  protected:
-  DemoUnitLists() : ProgramRoad({"demolists", DemoCodes(), true, true, true}) { devsim::load_demo(sim); }
+  DemoUnitLists() : ProgramRoad({"demolists", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
 
   QWidget* Editor() {
     QMdiSubWindow* sub = W().Mdi()->activeSubWindow();
@@ -63,12 +51,12 @@ class DemoUnitLists : public testing::ProgramRoad {
     SelectSlot(1);
     Trigger("menuMainSetupEdit");
     ASSERT_NE(Editor(), nullptr);
-    picker_.ExpectOk(DemoSlots());
+    picker_.ExpectOk(devsim::demo_slots());
     ui::DialogScript script;
     script.ExpectMessage({}, {});  // the result list
     Trigger("menuDataKobRead");
     ASSERT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
-    for (int s : DemoSlots()) ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(s)], kFlagSet) << s;
+    for (int s : devsim::demo_slots()) ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(s)], kFlagSet) << s;
   }
   // The sheet under `caption` of the open editor, shown; null when the
   // editor has none or it is not enabled.
@@ -169,11 +157,9 @@ TEST_P(DemoUnitLists, MaintenanceListsHoldTheirTexts) {
     SCOPED_TRACE(tabs->tabText(i).toStdString());
     tabs->setCurrentIndex(i);
     QApplication::processEvents();
-    for (QTableWidget* g : tabs->widget(i)->findChildren<QTableWidget*>()) {
-      if (!g->isVisible()) continue;
-      testing::ExpectColumnsHoldTheirTexts(g);
-    }
-    testing::Shot(win, "maint_demo_" + std::to_string(i));
+    const QStringList narrow = testing::NarrowColumns(tabs->widget(i));
+    EXPECT_TRUE(narrow.isEmpty()) << narrow.join('\n').toStdString();
+    EXPECT_TRUE(testing::Shot(win, QString("maint_demo_%1").arg(i)));
   }
 }
 

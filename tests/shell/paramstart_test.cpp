@@ -27,6 +27,7 @@
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/qt/startup.h"
 #include "app/shell/windowopen.h"
+#include "tests/support/main_window_road.h"
 #include "tests/support/param_files.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
@@ -71,12 +72,7 @@ class ParamStart : public ::testing::TestWithParam<Case> {
     ResetAppState();
     ResetShellState();
     kiptel::Setup().Reset();
-    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
-      seen.push_back(r.text);
-      ui::DialogResponse resp;
-      resp.answer = r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok;
-      return resp;
-    });
+    ui::Dialogs::SetAnswerer(testing::AnswerYesOrOk(seen));
   }
   void TearDown() override {
     ui::Dialogs::SetAnswerer(nullptr);

@@ -1,6 +1,7 @@
 #include "tests/support/layout_check.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QAbstractItemDelegate>
@@ -18,6 +20,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <utility>
 
 namespace kiptel::testing {
 
@@ -124,28 +127,53 @@ QStringList NarrowColumns(const QWidget* root) {
   return faults;
 }
 
+namespace {
+
+// What `v` needs to show its first `want` shown rows (all when negative):
+// their height, and the rows counted.
+std::pair<int, int> RowsNeed(const QTableView* v, int want) {
+  const QAbstractItemModel* m = v->model();
+  const QModelIndex top = v->rootIndex();
+  int rows = 0;
+  for (int r = 0; r < m->rowCount(top); ++r) rows += v->isRowHidden(r) ? 0 : 1;
+  want = want < 0 ? rows : std::min(want, rows);
+  int height = 0;
+  for (int r = 0, shown = 0; r < m->rowCount(top) && shown < want; ++r) {
+    if (v->isRowHidden(r)) continue;
+    height += v->rowHeight(r);
+    ++shown;
+  }
+  return {height, want};
+}
+
+// The faults of `v` showing fewer than `want` rows or, unless `columnsScroll`,
+// fewer than all its columns.
+void Squeezed(const QTableView* v, int want, bool columnsScroll, QStringList& faults) {
+  const auto [height, rows] = RowsNeed(v, want);
+  const QSize port = v->viewport()->size();
+  if (height > port.height())
+    faults << QString("%1: shows %2 of height, its %3 rows need %4").arg(Name(v)).arg(port.height()).arg(rows).arg(height);
+  const int width = v->horizontalHeader()->length();
+  if (width > port.width() && !columnsScroll)
+    faults << QString("%1: shows %2 of width, its columns need %3").arg(Name(v)).arg(port.width()).arg(width);
+}
+
+}  // namespace
+
 QStringList SqueezedGrids(const QWidget* root, const RowsWanted& rowsWanted, const ColumnsScroll& columnsScroll) {
   QStringList faults;
-  for (const QTableView* v : Grids(root)) {
-    const QAbstractItemModel* m = v->model();
-    const QModelIndex top = v->rootIndex();
-    int want = rowsWanted ? rowsWanted(v) : -1;
-    int rows = 0;
-    for (int r = 0; r < m->rowCount(top); ++r) rows += v->isRowHidden(r) ? 0 : 1;
-    want = want < 0 ? rows : std::min(want, rows);
-    int height = 0;
-    for (int r = 0, shown = 0; r < m->rowCount(top) && shown < want; ++r) {
-      if (v->isRowHidden(r)) continue;
-      height += v->rowHeight(r);
-      ++shown;
-    }
-    const QSize port = v->viewport()->size();
-    if (height > port.height())
-      faults << QString("%1: shows %2 of height, its %3 rows need %4").arg(Name(v)).arg(port.height()).arg(want).arg(height);
-    const int width = v->horizontalHeader()->length();
-    if (width > port.width() && !(columnsScroll && columnsScroll(v)))
-      faults << QString("%1: shows %2 of width, its columns need %3").arg(Name(v)).arg(port.width()).arg(width);
-  }
+  for (const QTableView* v : Grids(root))
+    Squeezed(v, rowsWanted ? rowsWanted(v) : -1, columnsScroll && columnsScroll(v), faults);
+  return faults;
+}
+
+QStringList GridCut(const QAbstractItemView* grid, int rows) {
+  QStringList faults;
+  const auto* v = qobject_cast<const QTableView*>(grid);
+  if (v == nullptr || v->model() == nullptr) return {QString("%1: not a grid").arg(Name(grid))};
+  Squeezed(v, std::max(rows, 0), false, faults);
+  if (v->horizontalScrollBar()->maximum() != 0)
+    faults << QString("%1: scrolls sideways by %2").arg(Name(v)).arg(v->horizontalScrollBar()->maximum());
   return faults;
 }
 
@@ -216,6 +244,7 @@ bool Shot(QWidget* w, const QString& name) {
   const QString folder = ShotsFolder();
   if (folder.isEmpty()) return true;
   if (!QDir().mkpath(folder)) return false;
+  QApplication::processEvents();
   QString file = name;
   file.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>| ]")), QStringLiteral("_"));
   return w->grab().save(QDir(folder).filePath(file + QStringLiteral(".png")), "PNG");

@@ -8,6 +8,8 @@
 //   - SqueezedGrids: a grid whose viewport shows fewer rows than it holds
 //     (or than `rowsWanted` gives for it), or not all its columns (unless
 //     `columnsScroll` lets it scroll them);
+//   - GridCut: one grid that does not show its first `rows` rows whole, or
+//     not all its columns, or that scrolls sideways;
 //   - OutOfReach: a shown control that lies outside its parent (cut off)
 //     where no scroll area scrolls it into view, a control narrower or
 //     lower than the least its text needs, and a scroll area that would need
@@ -36,6 +38,8 @@ using RowsWanted = std::function<int(const QAbstractItemView* grid)>;
 using ColumnsScroll = std::function<bool(const QAbstractItemView* grid)>;
 QStringList SqueezedGrids(const QWidget* root, const RowsWanted& rowsWanted = {},
                           const ColumnsScroll& columnsScroll = {});
+
+QStringList GridCut(const QAbstractItemView* grid, int rows);
 
 QStringList OutOfReach(const QWidget* root, bool sideways = false);
 

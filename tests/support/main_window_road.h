@@ -86,6 +86,17 @@ class TickingPicker : public SlotPicker {
   }
 };
 
+// Answers every message box Yes (a Yes/No question) or OK, and keeps its
+// text in `seen`.
+inline ui::DialogAnswerer AnswerYesOrOk(QStringList& seen) {
+  return [&seen](const ui::DialogRequest& r) {
+    seen.push_back(r.text);
+    ui::DialogResponse resp;
+    resp.answer = r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok;
+    return resp;
+  };
+}
+
 // Every message box is answered Yes (a Yes/No question) or OK, and its text
 // kept in `seen`; the input-order notice is off (it has a road of its own).
 template <typename Param>
@@ -96,12 +107,7 @@ class MainWindowRoad : public ::testing::TestWithParam<Param> {
     ResetShellState();
     kiptel::Setup() = SetupState(&App().SlotLayoutX25);
     ComNotice().ComNoticeOff = -1;
-    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
-      seen.push_back(r.text);
-      ui::DialogResponse resp;
-      resp.answer = r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok;
-      return resp;
-    });
+    ui::Dialogs::SetAnswerer(AnswerYesOrOk(seen));
   }
   void TearDown() override {
     ui::Dialogs::SetAnswerer(nullptr);

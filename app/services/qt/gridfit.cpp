@@ -48,20 +48,46 @@ void FitColumns(QTableWidget* grid, const std::vector<QString>& samples) {
   }
 }
 
-void HoldRows(QTableWidget* grid, int rows) {
+int ColumnAsks(const QTableView* grid, int column) {
+  const QHeaderView* top = grid->horizontalHeader();
+  // sizeHintForColumn is public in QAbstractItemView, protected in QTableView.
+  const int cells = static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(column);
+  return std::max(cells, top->isHidden() ? 0 : top->sectionSizeHint(column));
+}
+
+RowsSize SizeForRows(const QTableView* grid, int rows, Widths widths) {
+  const QAbstractItemModel* m = grid->model();
+  const int rowCount = m == nullptr ? 0 : m->rowCount(grid->rootIndex());
+  const int columnCount = m == nullptr ? 0 : m->columnCount(grid->rootIndex());
+  const QHeaderView* top = grid->horizontalHeader();
+  const QHeaderView* side = grid->verticalHeader();
+  RowsSize size;
   const int frame = 2 * grid->frameWidth();
-  const int shown = std::min(rows, grid->rowCount());
-  int height = frame;
-  if (!grid->horizontalHeader()->isHidden()) height += grid->horizontalHeader()->sizeHint().height();
-  for (int r = 0; r < shown; ++r) height += grid->rowHeight(r);
-  int width = frame;
-  if (!grid->verticalHeader()->isHidden()) width += grid->verticalHeader()->sizeHint().width();
-  for (int c = 0; c < grid->columnCount(); ++c) width += grid->columnWidth(c);
-  const bool scrolls = shown < grid->rowCount();
-  if (scrolls) width += grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid->verticalScrollBar());
+  int shown = 0;
+  int counted = 0;
+  size.height = frame + (top->isHidden() ? 0 : top->sizeHint().height());
+  for (int r = 0; r < rowCount; ++r) {
+    if (grid->isRowHidden(r)) continue;
+    ++shown;
+    if (rows >= 0 && counted >= rows) continue;
+    size.height += grid->rowHeight(r);
+    ++counted;
+  }
+  size.scrolls = counted < shown;
+  size.width = frame + (side->isHidden() ? 0 : side->sizeHint().width());
+  for (int c = 0; c < columnCount; ++c) {
+    if (grid->isColumnHidden(c)) continue;
+    size.width += widths == Widths::kSet ? grid->columnWidth(c) : ColumnAsks(grid, c);
+  }
+  if (size.scrolls) size.width += grid->verticalScrollBar()->sizeHint().width();
+  return size;
+}
+
+void HoldRows(QTableWidget* grid, int rows) {
+  const RowsSize size = SizeForRows(grid, std::max(rows, 0), Widths::kSet);
   grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  grid->setMinimumSize(width, height);
-  grid->setMaximumSize(width, scrolls ? QWIDGETSIZE_MAX : height);
+  grid->setMinimumSize(size.width, size.height);
+  grid->setMaximumSize(size.width, size.scrolls ? QWIDGETSIZE_MAX : size.height);
 }
 
 }  // namespace kiptel::ui

@@ -1,5 +1,7 @@
 #include "app/sheets/qt/sheetgrid.h"
 
+#include "app/services/qt/gridfit.h"
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QLayout>
@@ -68,37 +70,15 @@ class GridFitter : public QObject {
     if (g == nullptr) return;
     g->resizeColumnsToContents();
     g->resizeRowsToContents();
-    const int frame = 2 * g->frameWidth();
-    const QHeaderView* top = g->horizontalHeader();
-    const QHeaderView* side = g->verticalHeader();
-    int rows = 0;
-    int height = 0;
-    for (int r = 0; r < g->rowCount(); ++r) {
-      if (g->isRowHidden(r)) continue;
-      if (rows_ >= 0 && rows >= rows_) break;
-      height += g->rowHeight(r);
-      ++rows;
-    }
-    int shown = 0;
-    for (int r = 0; r < g->rowCount(); ++r) shown += g->isRowHidden(r) ? 0 : 1;
-    const bool scrolls = rows < shown;
-    const int topHeight = top->isHidden() ? 0 : top->sizeHint().height();
-    const int sideWidth = side->isHidden() ? 0 : side->sizeHint().width();
-    const int bar = scrolls ? g->verticalScrollBar()->sizeHint().width() : 0;
     // The columns as their texts ask (a stretched last column asks no more).
-    int columns = 0;
-    for (int c = 0; c < g->columnCount(); ++c) {
-      if (g->isColumnHidden(c)) continue;
-      columns += std::max(static_cast<const QAbstractItemView*>(g)->sizeHintForColumn(c), top->isHidden() ? 0 : top->sectionSizeHint(c));
-    }
-    const int width = frame + sideWidth + columns + bar;
+    const ui::RowsSize size = ui::SizeForRows(g, rows_, ui::Widths::kAsked);
     if (wide_) {
       // As wide as the sheet lets it be; room kept for the sideways scroll bar.
-      g->setMinimumWidth(std::min(width, kWideLeast));
-      g->setFixedHeight(frame + topHeight + height + g->horizontalScrollBar()->sizeHint().height());
+      g->setMinimumWidth(std::min(size.width, kWideLeast));
+      g->setFixedHeight(size.height + g->horizontalScrollBar()->sizeHint().height());
     } else {
-      g->setMinimumWidth(width);
-      g->setFixedHeight(frame + topHeight + height);
+      g->setMinimumWidth(size.width);
+      g->setFixedHeight(size.height);
     }
     KeepAtTop(g);
   }

@@ -152,6 +152,16 @@ class EditorRoad : public testing::ProgramRoad {
   }
   // Network (1) of the TLS editor as a user fills it: own address, LA, mask,
   // two connections, syslog facility local3 and level err.
+  // The certificates a slot with remote entry 3 names (the default's server
+  // certificate, the client certificate of entry 3), without which the slot
+  // is not written.
+  static void PlaceEntry3Certificates() {
+    const CertFolders certs = CertFoldersOf(App().paths.CertDir, kSlotTls);
+    WriteBytes(certs.scert1 / "server.pem", "server certificate\r\n");
+    fs::create_directories(certs.ccert / "ccert003");
+    WriteBytes(certs.ccert / "ccert003" / "client3.pem", "client certificate 3");
+  }
+
   static void FillNetwork(setup::ZtlsEditorWindow* e) {
     e->Tabs()->setCurrentIndex(zgtls::kTabNet1);
     const auto type = [e](const std::string& box, const char* text) {
@@ -190,6 +200,18 @@ W* Child(QWidget* w, const char* name) {
   W* c = w->findChild<W*>(QString::fromLatin1(name));
   EXPECT_NE(c, nullptr) << name;
   return c;
+}
+
+// Opens remote entry `entry` on Communication (3) and types its address;
+// cmdDone4 confirms it.
+void OpenRemote(setup::ZtlsEditorWindow* e, const char* entry, const std::array<const char*, 4>& octets) {
+  e->Tabs()->setCurrentIndex(zgtls::kTabCom3);
+  auto* number = Child<QLineEdit>(e, "txtCom4Data_0");
+  number->setText(QString::fromLatin1(entry));
+  QTest::keyClick(number, Qt::Key_Return);
+  for (int k = 0; k < 4; ++k)
+    Child<QLineEdit>(e, ("txtKobetuCh1_" + std::to_string(4 + k)).c_str())
+        ->setText(QString::fromLatin1(octets[static_cast<std::size_t>(k)]));
 }
 
 // Answers the protocol-mismatch window of a setup-file read when it comes,
@@ -241,14 +263,8 @@ TEST_P(EditorRoad, TlsSlotAndItsCertificatesTravelToTheDeviceAndBack) {
   Child<QComboBox>(e, "cboConfSCERT")->setCurrentIndex(1);
   Child<QLineEdit>(e, "txtPassphrase")->setText("phrase2");
   // Communication (3): remote entry 12 with client certificate 7.
-  e->Tabs()->setCurrentIndex(zgtls::kTabCom3);
-  auto* number = Child<QLineEdit>(e, "txtCom4Data_0");
-  number->setText("12");
-  QTest::keyClick(number, Qt::Key_Return);
+  OpenRemote(e, "12", {"192", "168", "1", "12"});
   Child<QLineEdit>(e, "txtCom4Data_1")->setText("0312345678");
-  const char* octets[] = {"192", "168", "1", "12"};
-  for (int k = 0; k < 4; ++k)
-    Child<QLineEdit>(e, ("txtKobetuCh1_" + std::to_string(4 + k)).c_str())->setText(QString::fromLatin1(octets[k]));
   Child<QLineEdit>(e, "txtCom4Data_2")->setText("5020");
   Child<QComboBox>(e, "cboClientCERT")->setCurrentIndex(7);
   Child<QPushButton>(e, "cmdDone4")->click();
@@ -515,13 +531,7 @@ TEST_P(EditorRoad, TlsRemoteEntryWithoutAPortReadsBack) {
   e->Tabs()->setCurrentIndex(zgtls::kTabCom2);
   Child<QComboBox>(e, "cboCRLindex")->setCurrentIndex(1);
   Child<QLineEdit>(e, "txtCRLaddress")->setText("http://crl.example/two.crl");
-  e->Tabs()->setCurrentIndex(zgtls::kTabCom3);
-  auto* number = Child<QLineEdit>(e, "txtCom4Data_0");
-  number->setText("3");
-  QTest::keyClick(number, Qt::Key_Return);
-  const char* octets[] = {"172", "16", "0", "3"};
-  for (int k = 0; k < 4; ++k)
-    Child<QLineEdit>(e, ("txtKobetuCh1_" + std::to_string(4 + k)).c_str())->setText(QString::fromLatin1(octets[k]));
+  OpenRemote(e, "3", {"172", "16", "0", "3"});
   auto* port = Child<QLineEdit>(e, "txtCom4Data_2");
   port->clear();
   Child<QPushButton>(e, "cmdDone4")->click();
@@ -530,12 +540,7 @@ TEST_P(EditorRoad, TlsRemoteEntryWithoutAPortReadsBack) {
 
   const fs::path file = dir_.path / "Data" / "noport.cfg5";
   SaveFile(file, {kSlotTls});
-  // The certificates the slot names (the default's server certificate, the
-  // client certificate of entry 3), without which the slot is not written.
-  const CertFolders certs = CertFoldersOf(App().paths.CertDir, kSlotTls);
-  WriteBytes(certs.scert1 / "server.pem", "server certificate\r\n");
-  fs::create_directories(certs.ccert / "ccert003");
-  WriteBytes(certs.ccert / "ccert003" / "client3.pem", "client certificate 3");
+  PlaceEntry3Certificates();
   DataCommand("menuDataKobWrite", {kSlotTls});
   for (const bool fromDevice : {false, true}) {
     SCOPED_TRACE(fromDevice ? "device" : "file");
@@ -558,13 +563,7 @@ TEST_P(EditorRoad, TlsRemoteEntryWithoutAPortFromAnOlderFile) {
   FillNetwork(e);
   e->Tabs()->setCurrentIndex(zgtls::kTabCom1);
   Child<QComboBox>(e, "cboMaxTextLen")->setCurrentIndex(3);  // 2048
-  e->Tabs()->setCurrentIndex(zgtls::kTabCom3);
-  auto* number = Child<QLineEdit>(e, "txtCom4Data_0");
-  number->setText("3");
-  QTest::keyClick(number, Qt::Key_Return);
-  const char* octets[] = {"172", "16", "0", "3"};
-  for (int k = 0; k < 4; ++k)
-    Child<QLineEdit>(e, ("txtKobetuCh1_" + std::to_string(4 + k)).c_str())->setText(QString::fromLatin1(octets[k]));
+  OpenRemote(e, "3", {"172", "16", "0", "3"});
   Child<QPushButton>(e, "cmdDone4")->click();
   const fs::path older = dir_.path / "Data" / "older.cfg5";
   SaveFile(older, {kSlotTls});
@@ -574,10 +573,7 @@ TEST_P(EditorRoad, TlsRemoteEntryWithoutAPortFromAnOlderFile) {
   ASSERT_NE(at, std::string::npos) << text;
   text.replace(at, entry.size(), "out_remote=3,,172.16.0.3,,");
   WriteBytes(older, text);
-  const CertFolders certs = CertFoldersOf(App().paths.CertDir, kSlotTls);
-  WriteBytes(certs.scert1 / "server.pem", "server certificate\r\n");
-  fs::create_directories(certs.ccert / "ccert003");
-  WriteBytes(certs.ccert / "ccert003" / "client3.pem", "client certificate 3");
+  PlaceEntry3Certificates();
 
   ASSERT_NE(ReadBackInFreshProgram<setup::ZtlsEditorWindow>(kSlotTls, false, older), nullptr);
   EXPECT_EQ(ZgPkg().ztls[kSlotTls].Remote[2].Address, (Octets{172, 16, 0, 3}));
