@@ -204,6 +204,21 @@ class FileRefusalRoads : public testing::MainWindowRoad<Row> {
     ASSERT_NO_FATAL_FAILURE(MakeHostile(path, row.kind, text));
   }
 
+  // The menu command `menu` on `file` refuses it the user's way: the message
+  // names the file and its cause, and nothing in memory or on disk changed.
+  void ExpectMenuRefuses(const char* menu, const char* what, const fs::path& file) {
+    const Memory before = Take();
+    const DiskFile onDisk = Look(file);
+    const qsizetype from = seen.size();
+    {
+      testing::HangWatch watch(what, 30);
+      testing::TriggerMenu(*window_, menu);
+    }
+    ExpectRefusal(from, file);
+    EXPECT_TRUE(Take() == before) << "something in memory changed";
+    EXPECT_TRUE(Look(file) == onDisk);
+  }
+
   // The one refusal among the messages seen since `from`: it names `file`.
   void ExpectRefusal(qsizetype from, const fs::path& file) {
     ASSERT_GT(seen.size(), from) << "nothing was said";
@@ -238,17 +253,9 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
         const std::string text = testing::ReadBytes(chosen_);
         chosen_ = dir / "hostile.cfg";
         ASSERT_NO_FATAL_FAILURE(MakeRowFile(chosen_, row, text));
-        const Memory before = Take();
-        const DiskFile onDisk = Look(chosen_);
         const qsizetype from = seen.size();
-        {
-          testing::HangWatch watch("ﾌｧｲﾙからの読込", 30);
-          testing::TriggerMenu(*window_, "menuDataFileRead");
-        }
-        ExpectRefusal(from, chosen_);
+        ExpectMenuRefuses("menuDataFileRead", "ﾌｧｲﾙからの読込", chosen_);
         EXPECT_EQ(seen.size(), from + 1) << seen.mid(from).join("|").toStdString();
-        EXPECT_TRUE(Take() == before) << "something in memory changed";
-        EXPECT_TRUE(Look(chosen_) == onDisk);
       });
       break;
     }
@@ -287,16 +294,7 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
         ASSERT_NO_FATAL_FAILURE(OpenEditorWithDefaults());
         const fs::path def = dir / "LvuBsc.def";
         ASSERT_NO_FATAL_FAILURE(MakeRowFile(def, row, testing::ReadBytes(def)));
-        const Memory before = Take();
-        const DiskFile onDisk = Look(def);
-        const qsizetype from = seen.size();
-        {
-          testing::HangWatch watch("ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ", 30);
-          testing::TriggerMenu(*window_, "menuDataDefault");
-        }
-        ExpectRefusal(from, def);
-        EXPECT_TRUE(Take() == before) << "something in memory changed";
-        EXPECT_TRUE(Look(def) == onDisk);
+        ExpectMenuRefuses("menuDataDefault", "ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ", def);
       });
       break;
     }
