@@ -56,11 +56,8 @@ bool IsZtcpCode(int code) { return code == 8 || code == 81; }
 // Edits that no setup file holds yet, as the question at the program's end
 // counts them: a modified slot, option parameters changed and not saved.
 bool HasUnsavedWork(const SetupFileEnv& env) {
-  if (SetupState::AnySet(env.c.setup.SlotModified)) return true;
-  if (env.optionParamChanged == nullptr) return false;
-  for (Flag16 f : *env.optionParamChanged)
-    if (f != kFlagClear) return true;
-  return false;
+  return SetupState::AnySet(env.c.setup.SlotModified) ||
+         (env.optionParamChanged != nullptr && SetupState::AnySet(*env.optionParamChanged));
 }
 
 // The question before a read replaces edits not yet saved; true on OK.
