@@ -88,6 +88,10 @@ std::string FileCauseText(const FileFailure& f) {
   return Cp("ｼｽﾃﾑｴﾗｰが発生しました(ｴﾗｰ番号 " + std::to_string(f.err) + ")。");
 }
 
+std::string FileAndCauseUtf8(const std::filesystem::path& file, const FileFailure& failure) {
+  return file.string() + "\r\n" + Cp932ToUtf8Lossy(FileCauseText(failure));
+}
+
 std::string FileFailureMessage(std::string_view headline, const std::filesystem::path& file,
                                const FileFailure& failure) {
   std::string text(headline);

@@ -64,6 +64,9 @@ FileFailure FailureOfAesCrypt(AesCryptStatus status, const AesCryptFileIo& io, s
 
 // One sentence (CP932, ending with "。") for the failure.
 std::string FileCauseText(const FileFailure& failure);
+// The file and, on a line of its own, the cause (UTF-8): the detail that a
+// program text written in UTF-8 puts under its headline.
+std::string FileAndCauseUtf8(const std::filesystem::path& file, const FileFailure& failure);
 // `headline` (CP932), the file on a line of its own, then the cause: the text
 // of a file-failure box. CR LF between the lines.
 std::string FileFailureMessage(std::string_view headline, const std::filesystem::path& file,

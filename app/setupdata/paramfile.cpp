@@ -97,7 +97,7 @@ bool WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t>
   int err = 0;
   if (WriteFileAtomic(path, bytes, mode, &err)) return true;
   r.ok = false;
-  r.error = path.string() + "\r\n" + Cp932ToUtf8Lossy(FileCauseText(FailureOfErrno(err, path)));
+  r.error = FileAndCauseUtf8(path, FailureOfErrno(err, path));
   return false;
 }
 

@@ -349,7 +349,7 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
                       Cp932("のｶｽﾀﾑﾃﾞｰﾀは、ﾌﾟﾛﾄｺﾙがｶｽﾀﾑでないため保存できません。"),
              MsgIcon::Critical);
     } else {
-      ShowOk(env, SetupFileWriteFailedText(saved.file.string() + "\r\n" + Cp932ToUtf8Lossy(FileCauseText(saved.failure))),
+      ShowOk(env, SetupFileWriteFailedText(FileAndCauseUtf8(saved.file, saved.failure)),
              MsgIcon::Critical);
     }
     env.hooks.ShowResultAndReset();

@@ -406,7 +406,7 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::str
   const FileReadStatus st = ReadRegularFile(path, kMaxSetupFileSize, out, &err);
   if (st == FileReadStatus::Ok) return true;
   if (error)
-    *error = path.string() + "\r\n" + Cp932ToUtf8Lossy(FileCauseText(FailureOfRead(st, err, kMaxSetupFileSize, path)));
+    *error = FileAndCauseUtf8(path, FailureOfRead(st, err, kMaxSetupFileSize, path));
   return false;
 }
 
@@ -449,7 +449,7 @@ KeyFileRead ReadKeyFile(const std::filesystem::path& setupFile, std::string_view
       return r;
     }
     r.status = KeyFileStatus::Failed;
-    r.detail = keyFile.string() + "\r\n" + Cp932ToUtf8Lossy(FileCauseText(r.failure));
+    r.detail = FileAndCauseUtf8(keyFile, r.failure);
     return r;
   }
   r.status = KeyFileStatus::Loaded;

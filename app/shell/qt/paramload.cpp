@@ -33,7 +33,7 @@ constexpr std::size_t kUctSmallest = 2048;
 
 // The file and why it was refused (UTF-8), for the message before the end.
 std::string Told(const std::string& path, const FileFailure& failure) {
-  return path + "\r\n" + Cp932ToUtf8Lossy(FileCauseText(failure));
+  return FileAndCauseUtf8(path, failure);
 }
 
 // A file read whole whose contents were refused: none at all, fewer bytes
