@@ -244,6 +244,10 @@ SlotSwitchResult SwitchSlot(ChildHost& host, int slot) {
     } else {
       app.CurSlot = static_cast<std::int16_t>(slot);
       result = SlotSwitchResult::Replaced;
+      // The closed editor's place shows empty before the next one is built:
+      // closing one editor and building another in one stretch would hold
+      // the window still for both.
+      host.ProgressPreparing();
       if (!host.Open(EditorKindForCode(code))) host.SetMainMenuState();
     }
   } else {

@@ -17,8 +17,9 @@
 //      (every protocol code of the unit), the maintenance window, the memory
 //      dump/patch, NAC/ACT table and status request windows, the
 //      option-parameter window, the security window and the journal-file
-//      window. Each opening counts with 0.3 s of the event loop after it, in
-//      which the window is laid out and painted.
+//      window.
+// Each operation on the GUI thread (4 to 7) counts with 0.3 s of the event
+// loop after it, in which what it changed is laid out and painted.
 // A 1 ms timer of the GUI thread measures the longest gap between its ticks.
 // The device operations (1 to 3) run twice: as the program runs them (every
 // device call on the long-operation frame's worker thread) and, as the
@@ -177,9 +178,24 @@ std::array<Measured, 2> Both(StallMeter& meter, const std::function<void()>& pre
   return m;
 }
 
+// The event loop runs `ms` milliseconds: the layout and the painting a
+// command queued happen in it.
+void Settle(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Runs `op` on the GUI thread, then 0.3 s of the event loop: the layout and
+// the painting the operation queued count with it, not with the next one.
 Measured Once(StallMeter& meter, const std::function<void()>& op) {
   Measured m;
-  m.stallMs = meter.Measure(op, m.lengthS, m.cpuMs);
+  m.stallMs = meter.Measure(
+      [&] {
+        op();
+        Settle(300);
+      },
+      m.lengthS, m.cpuMs);
   return m;
 }
 
@@ -208,14 +224,6 @@ struct Report {
 [[noreturn]] void Fail(const char* why) {
   std::fprintf(stderr, "bench_gui_stall: %s\n", why);
   std::exit(2);
-}
-
-// The event loop runs `ms` milliseconds: the layout and the painting a
-// command queued happen in it.
-void Settle(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
 }
 
 // Kiptel2's main window on a program folder of its own whose slots reach the
@@ -438,10 +446,7 @@ int main(int argc, char** argv) {
       p.CloseChildren();
       p.Choose(("menuSlotCheck_" + std::to_string(o.slot)).c_str());
       if (App().CurSlot != o.slot) Fail("the slot did not change");
-      const Measured opened = Once(meter, [&] {
-        p.Choose(o.item);
-        Settle(300);
-      });
+      const Measured opened = Once(meter, [&] { p.Choose(o.item); });
       if (!App().WindowRegistry.IsWindowOpen(static_cast<int>(o.kind))) Fail((o.what + ": no window").c_str());
       report.Gui(o.what.c_str(), opened);
     }

@@ -23,6 +23,19 @@ int Need(const QFontMetrics& fm, const QString& text, const QStyle* style) {
 
 }  // namespace
 
+CellBatch::CellBatch(QTableWidget* grid) : grid_(grid), wasBlocked_(grid->model()->blockSignals(true)) {
+  grid_->setUpdatesEnabled(false);
+}
+
+CellBatch::~CellBatch() {
+  QAbstractItemModel* m = grid_->model();
+  m->blockSignals(wasBlocked_);
+  const int rows = m->rowCount();
+  const int columns = m->columnCount();
+  if (rows > 0 && columns > 0) emit m->dataChanged(m->index(0, 0), m->index(rows - 1, columns - 1));
+  grid_->setUpdatesEnabled(true);
+}
+
 void CompactRows(QTableView* grid) {
   const int h = grid->fontMetrics().height() + 6;
   grid->verticalHeader()->setMinimumSectionSize(h);
@@ -57,8 +70,19 @@ int ColumnAsks(const QTableView* grid, int column) {
 
 RowsSize SizeForRows(const QTableView* grid, int rows, Widths widths) {
   const QAbstractItemModel* m = grid->model();
-  const int rowCount = m == nullptr ? 0 : m->rowCount(grid->rootIndex());
   const int columnCount = m == nullptr ? 0 : m->columnCount(grid->rootIndex());
+  std::vector<int> columnWidths(static_cast<std::size_t>(columnCount), 0);
+  for (int c = 0; c < columnCount; ++c)
+    if (!grid->isColumnHidden(c))
+      columnWidths[static_cast<std::size_t>(c)] = widths == Widths::kSet ? grid->columnWidth(c) : ColumnAsks(grid, c);
+  return SizeForRows(grid, rows, columnWidths);
+}
+
+RowsSize SizeForRows(const QTableView* grid, int rows, const std::vector<int>& columnWidths) {
+  const QAbstractItemModel* m = grid->model();
+  const int rowCount = m == nullptr ? 0 : m->rowCount(grid->rootIndex());
+  const int columnCount = std::min(m == nullptr ? 0 : m->columnCount(grid->rootIndex()),
+                                   static_cast<int>(columnWidths.size()));
   const QHeaderView* top = grid->horizontalHeader();
   const QHeaderView* side = grid->verticalHeader();
   RowsSize size;
@@ -77,7 +101,7 @@ RowsSize SizeForRows(const QTableView* grid, int rows, Widths widths) {
   size.width = frame + (side->isHidden() ? 0 : side->sizeHint().width());
   for (int c = 0; c < columnCount; ++c) {
     if (grid->isColumnHidden(c)) continue;
-    size.width += widths == Widths::kSet ? grid->columnWidth(c) : ColumnAsks(grid, c);
+    size.width += columnWidths[static_cast<std::size_t>(c)];
   }
   if (size.scrolls) size.width += grid->verticalScrollBar()->sizeHint().width();
   return size;

@@ -15,6 +15,21 @@ class QTableWidget;
 
 namespace kiptel::ui {
 
+// Cells put into `grid` while a CellBatch lives reach the grid's views as
+// one change when it ends, not one change per cell: a list of thousands of
+// entries fills at once. The rows are added before it starts.
+class CellBatch {
+ public:
+  explicit CellBatch(QTableWidget* grid);
+  ~CellBatch();
+  CellBatch(const CellBatch&) = delete;
+  CellBatch& operator=(const CellBatch&) = delete;
+
+ private:
+  QTableWidget* grid_;
+  bool wasBlocked_;
+};
+
 // Rows of `grid` one line of its text tall, with a little air.
 void CompactRows(QTableView* grid);
 
@@ -48,5 +63,9 @@ struct RowsSize {
   bool scrolls = false;
 };
 RowsSize SizeForRows(const QTableView* grid, int rows, Widths widths);
+
+// The same with the width of each column given (`columnWidths[c]`, hidden
+// columns skipped), as a caller that has measured them already has them.
+RowsSize SizeForRows(const QTableView* grid, int rows, const std::vector<int>& columnWidths);
 
 }  // namespace kiptel::ui

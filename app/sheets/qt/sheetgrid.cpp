@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 namespace kiptel::setup {
 
@@ -68,10 +69,20 @@ class GridFitter : public QObject {
     pending_ = false;
     QTableWidget* g = grid_;
     if (g == nullptr) return;
-    g->resizeColumnsToContents();
-    g->resizeRowsToContents();
-    // The columns as their texts ask (a stretched last column asks no more).
-    const ui::RowsSize size = ui::SizeForRows(g, rows_, ui::Widths::kAsked);
+    // Every column as wide as its texts ask, measured once: the grid's size
+    // adds up the same widths (a stretched last column asks no more).
+    std::vector<int> asked(static_cast<std::size_t>(g->columnCount()), 0);
+    for (int c = 0; c < g->columnCount(); ++c) {
+      if (g->isColumnHidden(c)) continue;
+      asked[static_cast<std::size_t>(c)] = ui::ColumnAsks(g, c);
+      g->setColumnWidth(c, asked[static_cast<std::size_t>(c)]);
+    }
+    if (rows_ < 0) {
+      g->resizeRowsToContents();
+    } else {
+      LineRows(g);
+    }
+    const ui::RowsSize size = ui::SizeForRows(g, rows_, asked);
     if (wide_) {
       // As wide as the sheet lets it be; room kept for the sideways scroll bar.
       g->setMinimumWidth(std::min(size.width, kWideLeast));
@@ -98,6 +109,20 @@ class GridFitter : public QObject {
     QTimer::singleShot(0, this, [this] {
       if (pending_) Fit();
     });
+  }
+
+  // A list's entries are a line of text each: every row takes the height
+  // the rows it shows ask, however many entries it holds (measuring each of
+  // thousands of entries stalls the window).
+  void LineRows(QTableWidget* g) const {
+    QHeaderView* side = g->verticalHeader();
+    int height = side->minimumSectionSize();
+    const int measured = std::min(g->rowCount(), std::max(rows_, 1));
+    for (int r = 0; r < measured; ++r)
+      height = std::max(height, static_cast<QAbstractItemView*>(g)->sizeHintForRow(r));
+    if (!side->isHidden())
+      for (int r = 0; r < measured; ++r) height = std::max(height, side->sectionSizeHint(r));
+    side->setDefaultSectionSize(height);
   }
 
   // The least width of a wide grid.

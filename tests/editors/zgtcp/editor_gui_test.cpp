@@ -13,8 +13,10 @@
 #include "app/sheets/mismatch.h"
 #include "app/shell/windowopen.h"
 #include "app/zgpkg/record.h"
+#include "app/sheets/qt/sheetgrid.h"
 #include "platform/cp932.h"
 #include "tests/support/fake_ui.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/named_child.h"
 #include "tests/support/temp_folder.h"
 
@@ -185,6 +187,23 @@ TEST_F(ZtcpEditorTest, AuthenticationTableThroughItsButtons) {
   EXPECT_EQ(grid->item(1, 1)->text(), "");
   EXPECT_FALSE(id->isEnabled());
   EXPECT_FALSE(Child<QPushButton>(w.get(), "cmdImpExt1_0")->isEnabled());
+}
+
+// A full authentication table: the list shows its heading and ten entries
+// whole, and every entry down to the last is a whole line of text high.
+TEST_F(ZtcpEditorTest, FullAuthenticationTableShowsEveryEntryWhole) {
+  for (int i = 0; i < kInAuthEntries; ++i)
+    Ext().InAuth[static_cast<std::size_t>(i)] = {kInAuthUsed, "user" + std::to_string(i + 1), "pass"};
+  auto w = Make();
+  w->Tabs()->setCurrentIndex(kTabCom3);
+  QApplication::processEvents();
+  auto* grid = Child<QTableWidget>(w.get(), "grdComDataZtcp3");
+  ASSERT_EQ(grid->rowCount(), kInAuthEntries + 1);
+  EXPECT_EQ(kiptel::testing::GridCut(grid, kListRowsShown), QStringList());
+  EXPECT_EQ(kiptel::testing::NarrowColumns(grid), QStringList());
+  auto* view = static_cast<QAbstractItemView*>(grid);
+  for (int row : {1, kListRowsShown, kInAuthEntries / 2, kInAuthEntries})
+    EXPECT_GE(grid->rowHeight(row), view->sizeHintForRow(row)) << "row " << row;
 }
 
 TEST_F(ZtcpEditorTest, RemoteTableAndItsCsvFile) {

@@ -2,6 +2,7 @@
 #include "app/editors/zgtcp/qt/pages.h"
 #include "app/sheets/qt/sheetgrid.h"
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
 
 #include <QComboBox>
@@ -183,10 +184,10 @@ void Com3Page::ClearInputs() {
 
 void Com3Page::ListEntries() {
   if (!c_.Loaded()) ClearZtcpRecord(c_.Ext());
-  authGrid_->setUpdatesEnabled(false);
   authGrid_->setRowCount(1);
   const auto rows = InAuthRows(c_.Ext(), c_.Locked());
   authGrid_->setRowCount(static_cast<int>(rows.size()) + 1);
+  ui::CellBatch batch(authGrid_);
   int r = 1;
   for (const InAuthRow& row : rows) {
     PutCell(authGrid_, r, 0, QString::fromStdString(InAuthNumberText(row.number)), false);
@@ -194,7 +195,6 @@ void Com3Page::ListEntries() {
     PutCell(authGrid_, r, 2, ui::FromCp932(row.password), row.locked);
     ++r;
   }
-  authGrid_->setUpdatesEnabled(true);
 }
 
 void Com3Page::OnChannel() {

@@ -2,6 +2,7 @@
 #include "app/editors/zgtcp/qt/pages.h"
 #include "app/sheets/qt/sheetgrid.h"
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
 
 #include <QComboBox>
@@ -168,13 +169,13 @@ void Com4Page::Disp() {
 
 void Com4Page::RefreshGrid() {
   if (!c_.Loaded()) ClearZtcpRecord(c_.Ext());
-  grid_->setUpdatesEnabled(false);
   grid_->setRowCount(1);
+  const auto rows = RemoteRows(c_.Ext(), RemoteRulesOf(c_.Record(), c_.Ext(), c_.Locked()));
+  grid_->setRowCount(static_cast<int>(rows.size()) + 1);
+  ui::CellBatch batch(grid_);
   // InitGrdCom5: the headings.
   grid_->setItem(0, 0, Item(QString(), false, grid_));
   for (int col = 1; col < kRemoteColumns; ++col) grid_->setItem(0, col, Item(U(RemoteHeading(col)), false, grid_));
-  const auto rows = RemoteRows(c_.Ext(), RemoteRulesOf(c_.Record(), c_.Ext(), c_.Locked()));
-  grid_->setRowCount(static_cast<int>(rows.size()) + 1);
   int r = 1;
   for (const RemoteRow& row : rows) {
     for (int col = 0; col < kRemoteColumns; ++col)
@@ -182,7 +183,6 @@ void Com4Page::RefreshGrid() {
                                   row.grey[static_cast<std::size_t>(col)], grid_));
     ++r;
   }
-  grid_->setUpdatesEnabled(true);
 }
 
 RemoteInputs Com4Page::Inputs() const {

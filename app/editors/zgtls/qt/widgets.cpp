@@ -1,6 +1,7 @@
 #include "app/editors/zgtls/qt/widgets.h"
 
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/gridfit.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -96,8 +97,8 @@ QTableWidget* HeadedGrid(QWidget* parent, const QString& name, const QStringList
 }
 
 void SetGridRows(QTableWidget* grid, const std::vector<std::vector<std::string>>& rows) {
-  grid->setUpdatesEnabled(false);
   grid->setRowCount(1 + static_cast<int>(rows.size()));
+  ui::CellBatch batch(grid);
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const auto& row = rows[static_cast<std::size_t>(r)];
     for (int c = 0; c < grid->columnCount(); ++c) {
@@ -106,7 +107,6 @@ void SetGridRows(QTableWidget* grid, const std::vector<std::vector<std::string>>
       grid->setItem(r + 1, c, it);
     }
   }
-  grid->setUpdatesEnabled(true);
 }
 
 PrintGrid GridTexts(const QTableWidget* grid) {
