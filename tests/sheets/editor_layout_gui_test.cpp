@@ -58,10 +58,10 @@ const std::map<QString, int>& FormRows() {
 }
 
 // Lists wider than a small window: they scroll their columns within them
-// there (and the MCU's slot table, of seventeen columns, on every window).
+// there.
 bool ColumnsScroll(const QAbstractItemView* grid, bool large) {
   const QString name = grid->objectName();
-  return name == "grdSlotMu" || (!large && name == "grdComDataZtcp4");
+  return !large && name == "grdComDataZtcp4";
 }
 
 // The network and SNMP/SNTP sheets are shared by every editor and checked

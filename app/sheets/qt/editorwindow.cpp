@@ -98,7 +98,7 @@ class SheetScroll : public QScrollArea {
     for (int i = 0; i < row_->count(); ++i) {
       QLayoutItem* it = row_->itemAt(i);
       if (it->isEmpty()) continue;
-      need += it->minimumSize().width();
+      need += std::max(it->minimumSize().width(), WholeWidth(it->widget()));
       ++parts;
     }
     need += std::max(0, parts - 1) * std::max(0, row_->spacing());

@@ -18,6 +18,8 @@ namespace kiptel::setup {
 
 namespace {
 
+constexpr const char* kWholeWidth = "kiptelWholeWidth";
+
 bool KeepAtTop(QLayout* l, QWidget* w);
 void KeepAtTop(QWidget* w) {
   if (QWidget* p = w->parentWidget(); p != nullptr && p->layout() != nullptr) KeepAtTop(p->layout(), w);
@@ -85,6 +87,7 @@ class GridFitter : public QObject {
     const ui::RowsSize size = ui::SizeForRows(g, rows_, asked);
     if (wide_) {
       // As wide as the sheet lets it be; room kept for the sideways scroll bar.
+      g->setProperty(kWholeWidth, size.width);
       g->setMinimumWidth(std::min(size.width, kWideLeast));
       g->setFixedHeight(size.height + g->horizontalScrollBar()->sizeHint().height());
     } else {
@@ -160,6 +163,8 @@ GridFitter* FitterOf(QTableWidget* grid) {
 void ShowGridWhole(QTableWidget* grid, int rows, bool wide) {
   if (FitterOf(grid) == nullptr) new GridFitter(grid, rows, wide);
 }
+
+int WholeWidth(const QWidget* w) { return w == nullptr ? 0 : w->property(kWholeWidth).toInt(); }
 
 void FitGridsNow(QWidget* root) {
   for (QTableWidget* g : root->findChildren<QTableWidget*>())

@@ -19,6 +19,11 @@ inline constexpr int kListRowsShown = 11;
 // its columns as the sheet's width holds and scrolls the others within it.
 void ShowGridWhole(QTableWidget* grid, int rows = -1, bool wide = false);
 
+// The width at which `w`, a wide grid, shows all its columns (0 for any
+// other widget): a sheet that puts it beside its edit frame rather stacks
+// the two than scroll the grid's columns where stacked they show whole.
+int WholeWidth(const QWidget* w);
+
 // Brings every such grid below `root` to its size now (the sizes otherwise
 // follow a change of the texts once the events have run).
 void FitGridsNow(QWidget* root);

@@ -37,6 +37,20 @@ QGroupBox* Frame(QWidget* parent, const char* name, std::string_view caption) {
   return f;
 }
 
+// A heading of the slot table on two lines, so that its seventeen columns
+// fit a window's width: before "ｱﾄﾞﾚｽ", or after the word it starts with.
+QString SlotHeadingLines(const QString& heading) {
+  static const QString kAddress = U("ｱﾄﾞﾚｽ");
+  const QString core = heading.trimmed();
+  qsizetype at = -1;
+  if (core.size() > kAddress.size() && core.endsWith(kAddress)) {
+    at = core.size() - kAddress.size();
+  } else {
+    for (const char* word : {"自動", "基板", "ﾁｬﾈﾙ", "FB"})
+      if (const QString w = U(word); core.size() > w.size() && core.startsWith(w)) at = w.size();
+  }
+  return at < 0 ? heading : core.left(at) + QLatin1Char('\n') + core.mid(at);
+}
 
 }  // namespace
 
@@ -248,8 +262,10 @@ void MuEditorWindow::DispSlotSheet() {
   {
     DispGuard guard(DispFlag());
     for (int r = 0; r <= kTableSlots; ++r)
-      for (int c = 0; c < kSlotGridCols; ++c)
-        slotGrid_->item(r, c)->setText(ui::FromCp932(cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
+      for (int c = 0; c < kSlotGridCols; ++c) {
+        const QString text = ui::FromCp932(cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+        slotGrid_->item(r, c)->setText(r == 0 ? SlotHeadingLines(text) : text);
+      }
   }
   if (SetupState::AnySet(reset)) {
     const std::string text = UnitAddrNoticeText(reset);
