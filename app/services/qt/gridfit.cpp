@@ -32,7 +32,7 @@ CellBatch::~CellBatch() {
   m->blockSignals(wasBlocked_);
   const int rows = m->rowCount();
   const int columns = m->columnCount();
-  if (rows > 0 && columns > 0) emit m->dataChanged(m->index(0, 0), m->index(rows - 1, columns - 1));
+  if (!wasBlocked_ && rows > 0 && columns > 0) emit m->dataChanged(m->index(0, 0), m->index(rows - 1, columns - 1));
   grid_->setUpdatesEnabled(true);
 }
 
