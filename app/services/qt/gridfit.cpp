@@ -68,21 +68,10 @@ int ColumnAsks(const QTableView* grid, int column) {
   return std::max(cells, top->isHidden() ? 0 : top->sectionSizeHint(column));
 }
 
-RowsSize SizeForRows(const QTableView* grid, int rows, Widths widths) {
-  const QAbstractItemModel* m = grid->model();
-  const int columnCount = m == nullptr ? 0 : m->columnCount(grid->rootIndex());
-  std::vector<int> columnWidths(static_cast<std::size_t>(columnCount), 0);
-  for (int c = 0; c < columnCount; ++c)
-    if (!grid->isColumnHidden(c))
-      columnWidths[static_cast<std::size_t>(c)] = widths == Widths::kSet ? grid->columnWidth(c) : ColumnAsks(grid, c);
-  return SizeForRows(grid, rows, columnWidths);
-}
-
 RowsSize SizeForRows(const QTableView* grid, int rows, const std::vector<int>& columnWidths) {
   const QAbstractItemModel* m = grid->model();
   const int rowCount = m == nullptr ? 0 : m->rowCount(grid->rootIndex());
-  const int columnCount = std::min(m == nullptr ? 0 : m->columnCount(grid->rootIndex()),
-                                   static_cast<int>(columnWidths.size()));
+  const int columnCount = m == nullptr ? 0 : m->columnCount(grid->rootIndex());
   const QHeaderView* top = grid->horizontalHeader();
   const QHeaderView* side = grid->verticalHeader();
   RowsSize size;
@@ -101,14 +90,15 @@ RowsSize SizeForRows(const QTableView* grid, int rows, const std::vector<int>& c
   size.width = frame + (side->isHidden() ? 0 : side->sizeHint().width());
   for (int c = 0; c < columnCount; ++c) {
     if (grid->isColumnHidden(c)) continue;
-    size.width += columnWidths[static_cast<std::size_t>(c)];
+    const auto given = static_cast<std::size_t>(c);
+    size.width += given < columnWidths.size() ? columnWidths[given] : grid->columnWidth(c);
   }
   if (size.scrolls) size.width += grid->verticalScrollBar()->sizeHint().width();
   return size;
 }
 
 void HoldRows(QTableWidget* grid, int rows) {
-  const RowsSize size = SizeForRows(grid, std::max(rows, 0), Widths::kSet);
+  const RowsSize size = SizeForRows(grid, std::max(rows, 0));
   grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   grid->setMinimumSize(size.width, size.height);
   grid->setMaximumSize(size.width, size.scrolls ? QWIDGETSIZE_MAX : size.height);

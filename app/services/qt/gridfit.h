@@ -45,10 +45,6 @@ void FitColumns(QTableWidget* grid, const std::vector<QString>& samples = {});
 // columns), and a grid that shows all its rows keeps that height.
 void HoldRows(QTableWidget* grid, int rows);
 
-// The widths SizeForRows adds up: the columns' widths as they are set, or
-// as their texts ask (ColumnAsks), which a stretched column does not take.
-enum class Widths { kSet, kAsked };
-
 // The width column `column` of `grid` asks to show its texts whole: its
 // cells as the grid draws them, and its heading when the heading bar shows.
 int ColumnAsks(const QTableView* grid, int column);
@@ -57,15 +53,14 @@ int ColumnAsks(const QTableView* grid, int column);
 // when `rows` is negative) below the heading bar and every shown column
 // beside the row headings, frame included, with room for the vertical
 // scroll bar when rows are left below; `scrolls` tells whether they are.
+// Column c counts as `columnWidths[c]` wide where given (as a caller that
+// measured what the columns ask has it; a stretched column does not take
+// it), else as wide as it is set.
 struct RowsSize {
   int width = 0;
   int height = 0;
   bool scrolls = false;
 };
-RowsSize SizeForRows(const QTableView* grid, int rows, Widths widths);
-
-// The same with the width of each column given (`columnWidths[c]`, hidden
-// columns skipped), as a caller that has measured them already has them.
-RowsSize SizeForRows(const QTableView* grid, int rows, const std::vector<int>& columnWidths);
+RowsSize SizeForRows(const QTableView* grid, int rows, const std::vector<int>& columnWidths = {});
 
 }  // namespace kiptel::ui

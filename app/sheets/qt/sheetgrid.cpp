@@ -67,6 +67,9 @@ class GridFitter : public QObject {
     Fit();
   }
 
+  // A change since the last fit waits for its fit.
+  bool Pending() const { return pending_; }
+
   void Fit() {
     pending_ = false;
     QTableWidget* g = grid_;
@@ -121,10 +124,10 @@ class GridFitter : public QObject {
     QHeaderView* side = g->verticalHeader();
     int height = side->minimumSectionSize();
     const int measured = std::min(g->rowCount(), std::max(rows_, 1));
-    for (int r = 0; r < measured; ++r)
+    for (int r = 0; r < measured; ++r) {
       height = std::max(height, static_cast<QAbstractItemView*>(g)->sizeHintForRow(r));
-    if (!side->isHidden())
-      for (int r = 0; r < measured; ++r) height = std::max(height, side->sectionSizeHint(r));
+      if (!side->isHidden()) height = std::max(height, side->sectionSizeHint(r));
+    }
     side->setDefaultSectionSize(height);
   }
 
@@ -168,7 +171,7 @@ int WholeWidth(const QWidget* w) { return w == nullptr ? 0 : w->property(kWholeW
 
 void FitGridsNow(QWidget* root) {
   for (QTableWidget* g : root->findChildren<QTableWidget*>())
-    if (GridFitter* f = FitterOf(g)) f->Fit();
+    if (GridFitter* f = FitterOf(g); f != nullptr && f->Pending()) f->Fit();
 }
 
 }  // namespace kiptel::setup

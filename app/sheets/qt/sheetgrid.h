@@ -24,8 +24,9 @@ void ShowGridWhole(QTableWidget* grid, int rows = -1, bool wide = false);
 // the two than scroll the grid's columns where stacked they show whole.
 int WholeWidth(const QWidget* w);
 
-// Brings every such grid below `root` to its size now (the sizes otherwise
-// follow a change of the texts once the events have run).
+// Brings every such grid below `root` that changed since its last fit to
+// its size now (the sizes otherwise follow a change of the texts, font or
+// style once the events have run); the others keep theirs.
 void FitGridsNow(QWidget* root);
 
 }  // namespace kiptel::setup
