@@ -140,6 +140,17 @@ Memory Take() {
   return m;
 }
 
+// The command line of parameter mode on the BSC slot with these files.
+StartParams ParamMode(const fs::path& uct, const fs::path& net) {
+  StartParams p;
+  p.CmdLineMode = -1;
+  p.UctFile = uct.string();
+  p.NetFile = net.string();
+  p.Slot = kSlot;
+  p.Protocol = 0;
+  return p;
+}
+
 class FileRefusalRoads : public testing::MainWindowRoad<Row> {
  protected:
   void SetUp() override {
@@ -309,13 +320,7 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
       ASSERT_NO_FATAL_FAILURE(MakeRowFile(bad, row, testing::ReadBytes(bad)));
       const DiskFile onDisk = Look(bad);
       const Memory before = Take();
-      StartParams p;
-      p.CmdLineMode = -1;
-      p.UctFile = uct.string();
-      p.NetFile = net.string();
-      p.Slot = kSlot;
-      p.Protocol = 0;
-      EXPECT_FALSE(Start(p)) << "the program goes on";
+      EXPECT_FALSE(Start(ParamMode(uct, net))) << "the program goes on";
       ExpectRefusal(0, bad);
       EXPECT_TRUE(seen[0].startsWith(QStringLiteral("Palwynﾌｧｲﾙの読込に失敗しました。")));
       EXPECT_TRUE(Take() == before) << "something in memory changed";
@@ -332,13 +337,7 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
       for (std::size_t i = 0; i < 3; ++i) netBytes[1561 + i] = static_cast<char>(255);
       testing::WriteBytes(net, netBytes);
       testing::WriteBytes(uct, std::string(4096, '\x11'));
-      StartParams p;
-      p.CmdLineMode = -1;
-      p.UctFile = uct.string();
-      p.NetFile = net.string();
-      p.Slot = kSlot;
-      p.Protocol = 0;
-      ASSERT_TRUE(Start(p));
+      ASSERT_TRUE(Start(ParamMode(uct, net)));
       testing::InLoop([&] {
         ASSERT_NE(window_->ActiveChild(), nullptr);
         // A first save, that the save's own checks have put right what
