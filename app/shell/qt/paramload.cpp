@@ -31,11 +31,6 @@ constexpr std::size_t kCommonMaskBytes = 16;
 // The smallest UCT file: two channel images.
 constexpr std::size_t kUctSmallest = 2048;
 
-// The file and why it was refused (UTF-8), for the message before the end.
-std::string Told(const std::string& path, const FileFailure& failure) {
-  return FileAndCauseUtf8(path, failure);
-}
-
 // A file read whole whose contents were refused: none at all, fewer bytes
 // than the smallest file of its kind, or bytes that are not one.
 FileFailure ContentFailure(std::size_t size, std::size_t smallest) {
@@ -50,7 +45,7 @@ std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& path, std:
   int err = 0;
   const FileReadStatus st = ReadRegularFile(path, limit, bytes, &err);
   if (st != FileReadStatus::Ok) {
-    why = Told(path, FailureOfRead(st, err, limit, path));
+    why = FileAndCauseUtf8(path, FailureOfRead(st, err, limit, path));
     return std::nullopt;
   }
   return bytes;
@@ -69,7 +64,7 @@ bool ReadParamExtFiles(const StartParams& params, int slot, std::string& why) {
     auto exp = ReadWhole(params.ExpFile, why, kMaxExpFile);
     if (!exp) return false;
     if (ztcp->ReadExpParamText(s, std::string_view(reinterpret_cast<const char*>(exp->data()), exp->size())) != 0) {
-      why = Told(params.ExpFile, ContentFailure(exp->size(), 1));
+      why = FileAndCauseUtf8(params.ExpFile, ContentFailure(exp->size(), 1));
       return false;
     }
   }
@@ -119,7 +114,7 @@ bool LoadParamSlot(const StartParams& params, std::string* whyOut) {
       return false;
     }
     if (!paramfile::ReadParamTableFile(*net, view)) {
-      why = Told(params.NetFile, ContentFailure(net->size(), paramfile::kNetSize));
+      why = FileAndCauseUtf8(params.NetFile, ContentFailure(net->size(), paramfile::kNetSize));
       return false;
     }
     std::memset(view.Common().data() + kCommonMaskOffset, 0, kCommonMaskBytes);
@@ -133,11 +128,11 @@ bool LoadParamSlot(const StartParams& params, std::string* whyOut) {
     const bool channels = x25Layout ? paramfile::ReadParamInputFileX25(*uct, copy, params.Protocol)
                                     : paramfile::ReadParamInputFile(*uct, copy);
     if (!channels) {
-      why = Told(params.UctFile, ContentFailure(uct->size(), kUctSmallest));
+      why = FileAndCauseUtf8(params.UctFile, ContentFailure(uct->size(), kUctSmallest));
       return false;
     }
     if (!paramfile::ReadParamTableFileInto(*net, copy, slot)) {
-      why = Told(params.NetFile, ContentFailure(net->size(), paramfile::kNetSize));
+      why = FileAndCauseUtf8(params.NetFile, ContentFailure(net->size(), paramfile::kNetSize));
       return false;
     }
     std::copy(scratch.begin(), scratch.end(), view.bytes.begin());
@@ -147,7 +142,7 @@ bool LoadParamSlot(const StartParams& params, std::string* whyOut) {
     if ((params.Protocol == 8 || params.Protocol == 81) && !ReadParamExtFiles(params, slot, why)) return false;
     if (params.Protocol == 83 &&
         (Ui().ztls == nullptr || Ui().ztls->ReadPackageArchive(static_cast<std::int16_t>(slot), params.ExpFile) != 0)) {
-      if (Ui().ztls != nullptr) why = Told(params.ExpFile, ArchiveFailure(params.ExpFile));
+      if (Ui().ztls != nullptr) why = FileAndCauseUtf8(params.ExpFile, ArchiveFailure(params.ExpFile));
       return false;
     }
     view.SetProtocolCode(params.Protocol);
