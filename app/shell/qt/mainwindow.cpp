@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QShowEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -17,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <cstdlib>
@@ -539,8 +541,18 @@ void MainWindow::RunSlotSwitch(int slot) {
   if (result == SlotSwitchResult::Replaced && App().WindowRegistry.FindActiveWindow() < 0) {
     const QList<QMdiSubWindow*> subs = mdi_->subWindowList(QMdiArea::CreationOrder);
     if (!subs.isEmpty()) {
-      mdi_->setActiveSubWindow(nullptr);
-      mdi_->setActiveSubWindow(subs.back());
+      // The event loop runs once between building the editor and showing
+      // the slot in it (its activation), the editor not yet drawn and the
+      // user's input kept waiting: both in one stretch would hold the
+      // window still for both.
+      QPointer<QMdiSubWindow> sub = subs.back();
+      sub->setUpdatesEnabled(false);
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      if (sub != nullptr) {
+        sub->setUpdatesEnabled(true);
+        mdi_->setActiveSubWindow(nullptr);
+        mdi_->setActiveSubWindow(sub);
+      }
     }
   }
   // Only the current slot's item is checked, whatever the outcome.
