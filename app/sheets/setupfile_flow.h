@@ -33,6 +33,7 @@
 #pragma once
 
 #include "app/services/appstate.h"
+#include "app/services/filecause.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/cfgfile/state.h"
 #include "app/setupdata/defaults.h"
@@ -44,6 +45,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kiptel {
 
@@ -86,6 +88,21 @@ std::string SetupFileReadFailedText(const std::string& detail);
 // chosen slot: the file and why; nothing was read.
 std::string NotSetupFileText(const std::string& path, const std::string& reason);
 std::string SetupFileWriteFailedText(const std::string& detail);
+// A save that failed: the file the user chose and, when another file of the
+// set failed (a file saved beside it), "次のﾌｧｲﾙを書き込めませんでした。" and
+// that file; then the cause.
+std::string SetupFileSaveFailedText(const std::filesystem::path& chosen, const std::filesystem::path& failed,
+                                    const FileFailure& why);
+// A read of a file that ends inside a slot's section: the file, the cause
+// ("ﾌｧｲﾙが途中で切れています。") and the slots it did not hold, which keep
+// what they held ("slots" are CP932 slot names).
+std::string SetupFileCutText(const std::string& path, const std::vector<std::string>& slots);
+// Asked before a save under a name that is not "*.cfg5" (which keeps no
+// files beside it) of slots whose keys or logins only those files hold:
+// the file, then for each such slot its name and what it would lose, then
+// the guidance to save as ".cfg5"; Yes saves without them, No (the default)
+// writes nothing. Each entry of `lost` is one line (CP932).
+std::string KeysNeedCfg5Question(const std::string& path, const std::vector<std::string>& lost);
 std::string KeyFileReadFailedText(const std::string& detail);
 std::string ParamFileWriteFailedText(const std::string& detail);
 // After a slot's name: its package is encrypted, and an encrypted package is

@@ -143,11 +143,13 @@ class FileRoad : public testing::ProgramRoad {
   // ﾌｧｲﾙからの読込 of `file` for the chosen slots; the messages shown. A
   // file that is no setup file is refused before the slots are asked for
   // (picker false).
-  std::vector<QString> ReadFile(const fs::path& file, const std::vector<int>& chosen, bool picker = true) {
+  // `messages` boxes are answered.
+  std::vector<QString> ReadFile(const fs::path& file, const std::vector<int>& chosen, bool picker = true,
+                                int messages = 1) {
     if (picker) Pick(chosen);
     DialogScript script;
     script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
-    script.ExpectMessage({}, {});
+    for (int m = 0; m < messages; ++m) script.ExpectMessage({}, {});
     {
       testing::HangWatch watch("ﾌｧｲﾙからの読込 of " + file.string(), 30);
       Trigger("menuDataFileRead");
@@ -155,11 +157,13 @@ class FileRoad : public testing::ProgramRoad {
     return Played(script);
   }
 
-  // ﾌｧｲﾙへの保存 of every demo slot into `file`.
+  // ﾌｧｲﾙへの保存 of every demo slot into `file`; under a name other than
+  // "*.cfg5" it goes on without the journal keys the name cannot hold.
   void SaveFile(const fs::path& file) {
     Pick(devsim::demo_slots());
     DialogScript script;
     script.Expect(DlgKind::SaveFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
+    if (file.extension() != ".cfg5") script.ExpectMessage({}, {}, DlgAnswer::Yes);
     script.ExpectMessage({}, {});  // the result list
     Trigger("menuDataFileSave");
     EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
@@ -397,7 +401,7 @@ TEST_P(PickerFileRoad, AReadRefusedOrCancelledKeepsTheFailedMarks) {
   // A read of a file cut inside slot 5 leaves that slot failed.
   const fs::path cut = dir_.path / "cut.cfg5";
   WriteBytes(cut, text.substr(0, text.find("[BEGIN_SETUP_5]") + 2000));
-  ASSERT_EQ(ReadFile(cut, devsim::demo_slots()).size(), 1u);
+  ASSERT_EQ(ReadFile(cut, devsim::demo_slots(), true, 2).size(), 2u);  // the cut, the result list
   const SlotFlags failed = kiptel::Setup().SlotFailed;
   ASSERT_EQ(failed[5], kFlagSet);
   const Snapshot before = Take();

@@ -359,7 +359,8 @@ TEST_F(SetupFileFlowTest, PackagesGoThroughTheirEditors) {
   const fs::path stale = tmp.path / "p-access02.pwd";
   WriteBytes(stale, "old");
   ui.ztcp.side[2] = {{side, std::vector<std::uint8_t>{'X'}}, {stale, std::nullopt}};
-  ui.ztcp.cipherKeyText = "KEYCFGVERSION=500\r\n";
+  ui.ztcp.cipherKeyText =
+      "KEYCFGVERSION=500\r\n[KEY_SETUP_02]\r\njaxkey=k\r\n[KEY_SETUP_03]\r\njaxkey=c\r\n[KEY_SETUP_07]\r\njaxkey=n\r\n";
   ui.cus.text[3] = "filever=2\r\nABC\r\nfilever=2\r\n";
   ui.ztls.text[4] = "tlsfilever=1\r\n";
   Load({1, 2, 3, 4});
@@ -391,7 +392,8 @@ TEST_F(SetupFileFlowTest, PackagesGoThroughTheirEditors) {
   ASSERT_FALSE(ui.ztcp.calls.empty());
   EXPECT_EQ(ui.ztcp.calls.front(), "ReadSetupFilePackage 1 p.cfg5 [filever 0 1]");
   EXPECT_EQ(ui.ztcp.calls.back(), "ReadCipherKeyText");
-  EXPECT_EQ(ui.ztcp.cipherKeyText, "KEYCFGVERSION=500\r\n");
+  // Slot 2 failed and keeps its keys; slot 7 was not saved.
+  EXPECT_EQ(ui.ztcp.cipherKeyText, "KEYCFGVERSION=500\r\n[KEY_SETUP_03]\r\njaxkey=c\r\n");
   EXPECT_EQ(ui.cus.text[3], "ABC\r\n");
   EXPECT_EQ(ui.ztls.calls.back(), "ReadSetupFileTls 4 [tlsfilever 0 1]");
   EXPECT_EQ(st.SlotFailed[1], kFlagSet);

@@ -32,6 +32,10 @@ class SectionReader {
     return true;
   }
 
+  // After a failed Read(): true when the reading stopped at the end of the
+  // data, so that the file ends inside this section (cut short).
+  bool StoppedAtEnd() const { return items_.AtEnd(); }
+
  private:
   bool Fail(std::string why) {
     if (error_.empty()) error_ = std::move(why);
@@ -333,6 +337,7 @@ void ReadNumberedSections(std::string_view data, const SetupFileReadContext& ctx
     if (!reader.Read(error)) {
       result.outcome[idx] = SlotOutcome::Failed;
       result.failReason[idx] = error;
+      if (reader.StoppedAtEnd()) result.cutIn = n;
       continue;
     }
     std::copy(scratch.begin(), scratch.end(), target.bytes.begin());
@@ -464,6 +469,17 @@ SetupFileReadResult ReadSetupFileData(std::string_view data, const SetupFileRead
     ReadPositionalSections(data, ctx, result);
   } else {
     ReadNumberedSections(data, ctx, result);
+  }
+  // The slots after a cut may have been in the file: not one of them is
+  // taken for a slot the file has no section for.
+  if (result.cutIn >= 0) {
+    for (int n = result.cutIn; n < kSlotCount; ++n) {
+      const auto i = static_cast<std::size_t>(n);
+      if (n != result.cutIn && result.outcome[i] != SlotOutcome::NoSection) continue;
+      result.notHeld[i] = true;
+      result.outcome[i] = SlotOutcome::Failed;
+      if (n != result.cutIn) result.failReason[i] = CutShortReason();
+    }
   }
   return result;
 }
