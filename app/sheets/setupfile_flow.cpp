@@ -384,11 +384,20 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   cfgfile::ApplyRead(st, res, scan, path);
   for (int n = 0; n < kSetupSlotCount; ++n) env.hooks.ProgressStep();
 
-  // A file cut short: the slots it did not hold are said by name.
+  // A file cut short: the slots chosen that it did not hold are said by
+  // name (and listed as failed); the others are not part of the read.
   if (res.cutIn >= 0) {
     std::vector<std::string> notHeld;
-    for (int n = 0; n < kSetupSlotCount; ++n)
-      if (res.notHeld[static_cast<std::size_t>(n)]) notHeld.push_back(GetSlotName(n));
+    for (int n = 0; n < kSetupSlotCount; ++n) {
+      const auto i = static_cast<std::size_t>(n);
+      if (!res.notHeld[i]) continue;
+      if (chosen[i]) {
+        notHeld.push_back(GetSlotName(n));
+      } else {
+        st.SlotSelected[i] = kFlagClear;
+        st.SlotFailed[i] = kFlagClear;
+      }
+    }
     env.hooks.SetWaitState(kFlagSet);
     ShowOk(env, SetupFileCutText(path, notHeld), MsgIcon::Exclamation);
     env.hooks.SetWaitState(kFlagClear);

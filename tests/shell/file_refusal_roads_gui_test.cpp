@@ -6,7 +6,10 @@
 // its cause in the program's Japanese, with no system text in English, and
 // nothing changes: the slot records and their marks, the files on the disk.
 //
-//   setup file      ﾌｧｲﾙからの読込 / ﾌｧｲﾙへの保存 of the BSC editor
+//   setup file      ﾌｧｲﾙからの読込 / ﾌｧｲﾙへの保存 of the BSC editor (saved as
+//                   ".cfg" and as ".cfg5", whose key file is written first:
+//                   onto a folder, into a "folder" that is a file, onto a
+//                   full disk, each naming the file chosen and its cause)
 //   definition file ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ of the BSC editor ("LvuBsc.def")
 //   parameter files the NET and UCT files at a parameter-mode start, and
 //                   the editor's save into them
@@ -33,6 +36,7 @@
 #include "app/services/qt/dialogs.h"
 #include "app/setupdata/slot_state.h"
 #include "app/shell/qt/mainwindow.h"
+#include "app/shell/qt/startup.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_refusal.h"
 #include "tests/support/full_disk.h"
@@ -40,6 +44,7 @@
 #include "tests/support/main_window_road.h"
 #include "tests/support/param_files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/user_hands.h"
 
 namespace kiptel {
 namespace {
@@ -48,6 +53,7 @@ namespace fs = std::filesystem;
 using testing::Hostile;
 
 constexpr int kSlot = 1;  // BSC
+constexpr int kZtcpSlot = 10;  // Zengin TCP/IP with journal transfer (code 81): a key file beside a ".cfg5"
 
 enum class Road { SetupRead, SetupSave, Definition, ParamNet, ParamUct, ParamSave, IniStart, SettingsWrite };
 
@@ -65,21 +71,30 @@ const char* RoadName(Road r) {
   return "?";
 }
 
-// A hostile file of hostile_files.h, or one of the two kinds made here.
-enum class Extra { None, NoPermission, FullDisk, FullDiskNoOldFile };
+// A hostile file of hostile_files.h, or one of the kinds made here.
+enum class Extra { None, NoPermission, FullDisk, FullDiskNoOldFile, ParentIsFile };
 
 struct Row {
   Road road;
   Hostile kind = Hostile::Empty;
   Extra extra = Extra::None;
+  bool cfg5 = false;  // a setup file saved as ".cfg5" (else ".cfg")
 };
 
 std::string RowName(const Row& r) {
   const char* kind = r.extra == Extra::NoPermission        ? "noperm"
                      : r.extra == Extra::FullDisk          ? "fulldisk"
                      : r.extra == Extra::FullDiskNoOldFile ? "fulldisk_nooldfile"
+                     : r.extra == Extra::ParentIsFile      ? "parentisfile"
                                                            : HostileName(r.kind);
-  return std::string(RoadName(r.road)) + "_" + kind;
+  return std::string(RoadName(r.road)) + "_" + kind + (r.cfg5 ? "_cfg5" : "");
+}
+
+// The cause a refused setup-file save must give.
+FileCause SaveCause(const Row& r) {
+  if (r.extra == Extra::FullDisk) return FileCause::DiskFull;
+  if (r.extra == Extra::ParentIsFile) return FileCause::NotFound;
+  return FileCause::NotAFile;
 }
 
 void PrintTo(const Row& r, std::ostream* os) { *os << RowName(r); }
@@ -97,11 +112,15 @@ std::vector<Row> Rows() {
     }
     rows.push_back({road, Hostile::Empty, Extra::NoPermission});
   }
-  for (Road road : {Road::SetupSave, Road::ParamSave, Road::SettingsWrite})
-    rows.push_back({road, Hostile::Empty, Extra::FullDisk});
+  for (Road road : {Road::ParamSave, Road::SettingsWrite}) rows.push_back({road, Hostile::Empty, Extra::FullDisk});
   rows.push_back({Road::SettingsWrite, Hostile::Empty, Extra::FullDiskNoOldFile});
-  // A save onto a name that is a folder.
-  rows.push_back({Road::SetupSave, Hostile::Folder});
+  // Setup-file saves onto a full disk, onto a name that is a folder, and
+  // into a "folder" that is a file.
+  for (const bool cfg5 : {false, true}) {
+    rows.push_back({Road::SetupSave, Hostile::Empty, Extra::FullDisk, cfg5});
+    rows.push_back({Road::SetupSave, Hostile::Folder, Extra::None, cfg5});
+    rows.push_back({Road::SetupSave, Hostile::Empty, Extra::ParentIsFile, cfg5});
+  }
   return rows;
 }
 
@@ -151,6 +170,17 @@ StartParams ParamMode(const fs::path& uct, const fs::path& net) {
   return p;
 }
 
+// The slot picker ticks these slots.
+class TickingSlots : public SlotPicker {
+ public:
+  std::vector<int> ticked;
+  std::int16_t Show(std::int16_t /*mode*/, std::array<std::int16_t, 15>& selected) override {
+    selected.fill(0);
+    for (int s : ticked) selected[static_cast<std::size_t>(s)] = -1;
+    return App().PickCancelled = 0;
+  }
+};
+
 class FileRefusalRoads : public testing::MainWindowRoad<Row> {
  protected:
   void SetUp() override {
@@ -167,7 +197,7 @@ class FileRefusalRoads : public testing::MainWindowRoad<Row> {
       resp.answer = r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok;
       return resp;
     });
-    picker_.slot = kSlot;
+    picker_.ticked = {kSlot};
     Ui().slotPicker = &picker_;
     Ui().dialogs = &dialogs_;
   }
@@ -196,13 +226,23 @@ class FileRefusalRoads : public testing::MainWindowRoad<Row> {
     return true;
   }
 
-  // The BSC editor of the slot, holding the program default.
+  // The BSC editor of the slot, holding the program default, opened and
+  // loaded through the menus.
   void OpenEditorWithDefaults() {
-    App().CurSlot = kSlot;
-    testing::TriggerMenu(*window_, "menuMainSetupEdit");
+    ASSERT_TRUE(testing::ChooseMenu(*window_, "menuSlotCheck_1"));
+    ASSERT_EQ(App().CurSlot, kSlot);
+    ASSERT_TRUE(testing::ChooseMenu(*window_, "menuMainSetupEdit"));
     ASSERT_NE(window_->ActiveChild(), nullptr);
-    testing::TriggerMenu(*window_, "menuDataDefault");
+    ASSERT_TRUE(testing::ChooseMenu(*window_, "menuDataDefault"));
     ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlot], kFlagSet);
+  }
+  // Slot `slot` shown and loaded with its program default.
+  void LoadDefaults(int slot) {
+    ASSERT_TRUE(testing::ChooseMenu(*window_, ("menuSlotCheck_" + std::to_string(slot)).c_str()));
+    ASSERT_EQ(App().CurSlot, slot);
+    picker_.ticked = {slot};
+    ASSERT_TRUE(testing::ChooseMenu(*window_, "menuDataDefault"));
+    ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(slot)], kFlagSet);
   }
 
   // The hostile file of the row at `path`, made from the proper `text`.
@@ -230,16 +270,22 @@ class FileRefusalRoads : public testing::MainWindowRoad<Row> {
     EXPECT_TRUE(Look(file) == onDisk);
   }
 
-  // The one refusal among the messages seen since `from`: it names `file`.
-  void ExpectRefusal(qsizetype from, const fs::path& file) {
+  // The one refusal among the messages seen since `from`: it names `file`
+  // (and `also`, another file of the set that failed, when given).
+  void ExpectRefusal(qsizetype from, const fs::path& file, const fs::path& also = {}) {
     ASSERT_GT(seen.size(), from) << "nothing was said";
-    const std::string text = seen[from].toStdString();
+    std::string text = seen[from].toStdString();
+    if (!also.empty()) {
+      const std::size_t at = text.find(also.string());
+      ASSERT_NE(at, std::string::npos) << "no " << also << " in: " << text;
+      text.erase(at, also.string().size());
+    }
     testing::ExpectFileRefusal(text, file);
     EXPECT_FALSE(titles_[from].isEmpty()) << "a box without a title: " << text;
   }
 
   testing::TempFolder tmp_{"kiptel-file-refusal"};
-  testing::TickingPicker picker_;
+  TickingSlots picker_;
   ui::CoreDialogs dialogs_;
   std::unique_ptr<MainWindow> window_;
   fs::path chosen_;  // what the file dialogs answer
@@ -274,26 +320,45 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
       const fs::path saves = dir / "saves";
       fs::create_directory(saves);
       testing::FullDisk disk(saves);
-      ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(dir, 1, kSlot, 0));
+      ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(
+          dir, 1, kSlot, 0, [] { App().ini.SlotTable[kZtcpSlot].itejun = 81; }));
       ASSERT_TRUE(Start());
+      InstallPackageServices();
       testing::InLoop([&] {
         ASSERT_NO_FATAL_FAILURE(OpenEditorWithDefaults());
-        chosen_ = saves / "s.cfg";
+        // The Zengin board at its defaults too: a ".cfg5" save writes its
+        // key file before the setup file.
+        ASSERT_NO_FATAL_FAILURE(LoadDefaults(kZtcpSlot));
+        picker_.ticked = {kSlot, kZtcpSlot};
+        const fs::path folder = row.extra == Extra::ParentIsFile ? saves / "afile" : saves;
+        chosen_ = folder / (row.cfg5 ? "s.cfg5" : "s.cfg");
+        const fs::path keyFile = folder / "s.kyx";
         if (row.extra == Extra::FullDisk) {
           testing::WriteBytes(chosen_, "old");
+          testing::WriteBytes(keyFile, "old key");
+        } else if (row.extra == Extra::ParentIsFile) {
+          testing::WriteBytes(folder, "a file, not a folder");
         } else {
           ASSERT_NO_FATAL_FAILURE(MakeHostile(chosen_, row.kind));
         }
         const Memory before = Take();
         const DiskFile onDisk = Look(chosen_);
+        const DiskFile keyOnDisk = Look(keyFile);
         const auto names = disk.Names();
         if (row.extra == Extra::FullDisk) disk.Fill();
         const qsizetype from = seen.size();
-        testing::TriggerMenu(*window_, "menuDataFileSave");
+        ASSERT_TRUE(testing::ChooseMenu(*window_, "menuDataFileSave"));
         disk.Free();
-        ExpectRefusal(from, chosen_);
+        // The file chosen, and on a full disk the key file that could not
+        // be written first.
+        const bool keyFailed = row.cfg5 && row.extra == Extra::FullDisk;
+        ExpectRefusal(from, chosen_, keyFailed ? keyFile : fs::path());
+        ASSERT_GT(seen.size(), from);
+        EXPECT_TRUE(seen[from].contains(QString::fromStdString(Cp932ToUtf8Lossy(FileCauseText(Failure(SaveCause(row)))))))
+            << seen[from].toStdString();
         EXPECT_TRUE(Take() == before) << "something in memory changed";
         EXPECT_TRUE(Look(chosen_) == onDisk);
+        EXPECT_TRUE(Look(keyFile) == keyOnDisk);
         EXPECT_EQ(disk.Names(), names) << "a temporary file left";
       });
       break;
