@@ -10,11 +10,18 @@
 //   paramfile.h; the package records of the Zengin and custom-protocol
 //   boards go to their editors' services.
 //
+//   A save writes the slots confirmed in the slot picker (slot 0 always on
+//   models 2 and 3) and clears the marks of those alone: a slot left out
+//   keeps the marks of its edits. Under a name other than "*.cfg5", which
+//   keeps no files beside it, it asks first when a slot written has journal
+//   keys, logins or a public key that only those files hold.
+//
 //   Nothing is lost on a failure: a save writes the setup file and every
 //   file beside it (key file, public keys, encrypted packages) as one set,
 //   so a save that cannot write one of them, or cannot encrypt a package,
-//   leaves the old set and the slot state as they were, says so and lists
-//   the slots as failed. A read is made into a scratch copy of the setup
+//   leaves the old set and the slot state as they were, says so (the file
+//   chosen, the file that failed and why) and lists the slots as failed. A
+//   read is made into a scratch copy of the setup
 //   state first: a file that cannot be read, that is no setup file (empty,
 //   UTF-16, no slot section), that the model check refuses, or that holds no
 //   section read whole for a slot the user chose, changes nothing in memory
@@ -28,8 +35,11 @@
 //   a refusal or a Cancel leaves the slot state as it was, the marks the
 //   picker clears included. No record the read does not replace is
 //   cleared, in either layout; a slot whose section or package is damaged
-//   (a file cut short) stays as it was, loaded, with the modified mark of
-//   the edits it holds.
+//   stays as it was, loaded, with the modified mark of the edits it holds.
+//   A file that ends inside a section replaces nothing after the cut: the
+//   cut slot and every later slot keep record, state and marks (their keys
+//   from the key file too), and the user is told which slots it did not
+//   hold. Only the slots the read loaded take their keys from the key file.
 #pragma once
 
 #include "app/services/appstate.h"

@@ -476,9 +476,11 @@ SetupFileReadResult ReadSetupFileData(std::string_view data, const SetupFileRead
     for (int n = result.cutIn; n < kSlotCount; ++n) {
       const auto i = static_cast<std::size_t>(n);
       if (n != result.cutIn && result.outcome[i] != SlotOutcome::NoSection) continue;
+      // The cut slot too: whatever its last, partial item looked like, the
+      // file ends there.
       result.notHeld[i] = true;
       result.outcome[i] = SlotOutcome::Failed;
-      if (n != result.cutIn) result.failReason[i] = CutShortReason();
+      result.failReason[i] = CutShortReason();
     }
   }
   return result;
