@@ -218,6 +218,18 @@ std::vector<std::string> KeysTheNameCannotHold(SetupFileEnv& env, const SlotMask
   return lost;
 }
 
+// True when a slot written holds a Zengin TCP/IP package stored encrypted,
+// which only the files beside a ".cfg5" keep.
+bool EncryptedPackageAmong(const SetupFileEnv& env, const SlotMask& written) {
+  for (int n = 0; n < kSetupSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    const SetupSlotRecord& rec = std::as_const(env.c.setup).Record(n);
+    if (written[i] && !rec.IsX25() && IsZtcpCode(rec.ProtocolCode()) && env.c.app.ZgCryptState[i].Mode != 0)
+      return true;
+  }
+  return false;
+}
+
 // The question before a save under such a name; true on Yes.
 bool AskSaveWithoutKeys(const SetupFileEnv& env, const std::string& path, const std::vector<std::string>& lost) {
   if (env.c.dialogs == nullptr) return false;
@@ -444,8 +456,9 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   const SlotMask written = WrittenSlots(content);
   const std::filesystem::path target(path);
   // A name that keeps no files beside it cannot hold the keys and logins
-  // that only those files hold: said before anything is written.
-  if (!cfgfile::HasCfg5Extension(target)) {
+  // that only those files hold: said before anything is written (unless an
+  // encrypted package refuses the name anyway, below).
+  if (!cfgfile::HasCfg5Extension(target) && !EncryptedPackageAmong(env, written)) {
     const std::vector<std::string> lost = KeysTheNameCannotHold(env, written);
     if (!lost.empty() && !AskSaveWithoutKeys(env, path, lost)) {
       st.SlotSelected = selectedBefore;
