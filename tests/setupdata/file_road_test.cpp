@@ -443,35 +443,53 @@ TEST_P(FileReadRoad, AReadCutShortReplacesNothingAfterTheCut) {
   }
 }
 
-// A whole file without a section for the slot on screen: that slot is no
-// longer loaded (the file does not hold it), but showing it clears nothing:
-// its record stays as it was, and its boxes are empty.
+// A whole file without a section for the slot on screen (a BSC board, a
+// Zengin TCP/IP board): that slot is no longer loaded (the file does not
+// hold it), but showing it clears nothing: its record and its package stay
+// as they were, and its boxes are empty.
 TEST_P(FileReadRoad, ShowingASlotTheFileDidNotHoldKeepsItsRecord) {
-  ASSERT_NO_FATAL_FAILURE(ReadAll());
-  const fs::path good = dir_.path / "good.cfg5";
-  ASSERT_NO_FATAL_FAILURE(SaveFile(good));
-  std::string text = ReadBytes(good);
-  constexpr int kShown = 4;
-  const std::string section = Section(text, kShown);
-  ASSERT_FALSE(section.empty());
-  text.erase(text.find(section), section.size());
-  const fs::path without = dir_.path / "without4.cfg5";
-  WriteBytes(without, text);
-  ASSERT_NO_FATAL_FAILURE(SelectSlot(kShown));
-  const std::vector<std::uint8_t> record = Bytes(kiptel::Setup().Record(kShown));
-  ASSERT_GT(NonZero(record), 50);
+  for (const int shown : {4, 9}) {
+    SCOPED_TRACE(shown);
+    // The device's setups, saved.
+    ASSERT_NO_FATAL_FAILURE(ReadAll());
+    const fs::path good = dir_.path / "good.cfg5";
+    ASSERT_NO_FATAL_FAILURE(SaveFile(good));
+    std::string without = ReadBytes(good);
+    const std::string section = Section(without, shown);
+    ASSERT_FALSE(section.empty());
+    without.erase(without.find(section), section.size());
+    const fs::path file = dir_.path / ("without" + std::to_string(shown) + ".cfg5");
+    WriteBytes(file, without);
+    ASSERT_NO_FATAL_FAILURE(SelectSlot(shown));
+    const std::vector<std::uint8_t> record = Bytes(kiptel::Setup().Record(shown));
+    ASSERT_GT(NonZero(record), 50);
+    const ZtcpExtRecord& ext = ZgPkg().ztcp[static_cast<std::size_t>(shown)];
+    const auto inOpt = ext.InOpt;
+    const auto auths = ext.InAuthCount, remotes = ext.OutRemoteCount;
+    if (shown == 9) {
+      ASSERT_GT(auths + remotes, 0) << "the demo board's package";
+    }
 
-  const std::vector<QString> texts = ReadFile(without, devsim::demo_slots());
-  ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(kiptel::Setup().SlotLoaded[kShown], kFlagClear);
-  EXPECT_EQ(Bytes(kiptel::Setup().Record(kShown)), record) << "the redisplay cleared the record";
-  QLineEdit* box = AddressBox();
-  ASSERT_NE(box, nullptr);
-  EXPECT_TRUE(box->text().isEmpty()) << box->text().toStdString();
-  // Another slot and back: still nothing cleared.
-  ASSERT_NO_FATAL_FAILURE(SelectSlot(kEditedSlot));
-  ASSERT_NO_FATAL_FAILURE(SelectSlot(kShown));
-  EXPECT_EQ(Bytes(kiptel::Setup().Record(kShown)), record);
+    ASSERT_EQ(ReadFile(file, devsim::demo_slots()).size(), 1u);
+    EXPECT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(shown)], kFlagClear);
+    EXPECT_EQ(Bytes(kiptel::Setup().Record(shown)), record) << "the redisplay cleared the record";
+    QLineEdit* box = AddressBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().isEmpty()) << box->text().toStdString();
+    // Every sheet chosen, another slot and back: still nothing cleared.
+    QWidget* ed = Editor();
+    for (QTabWidget* tabs : ed->findChildren<QTabWidget*>())
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isVisible() && tabs->isTabEnabled(i)) {
+          ASSERT_TRUE(testing::ChooseTab(tabs, i));
+        }
+    ASSERT_NO_FATAL_FAILURE(SelectSlot(kEditedSlot));
+    ASSERT_NO_FATAL_FAILURE(SelectSlot(shown));
+    EXPECT_EQ(Bytes(kiptel::Setup().Record(shown)), record);
+    EXPECT_TRUE(ext.InOpt == inOpt);
+    EXPECT_EQ(ext.InAuthCount, auths);
+    EXPECT_EQ(ext.OutRemoteCount, remotes);
+  }
 }
 
 // A save of some slots (only the MCU chosen) writes those and clears only

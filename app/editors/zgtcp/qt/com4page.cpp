@@ -148,7 +148,7 @@ Com4Page::Com4Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
 void Com4Page::Disp() {
   DispGuard guard(c_.DispFlag());
   RefreshGrid();
-  const RemoteRules rules = RemoteRulesOf(c_.Record(), c_.Ext(), c_.Locked());
+  const RemoteRules rules = RemoteRulesOf(c_.Record(), c_.Shown(), c_.Locked());
   const auto enable = [this](int k, bool on, bool empty) {
     QLineEdit* e = texts_[static_cast<std::size_t>(k)];
     if (empty) e->setText(QString());
@@ -168,9 +168,8 @@ void Com4Page::Disp() {
 }
 
 void Com4Page::RefreshGrid() {
-  if (!c_.Loaded()) ClearZtcpRecord(c_.Ext());
   grid_->setRowCount(1);
-  const auto rows = RemoteRows(c_.Ext(), RemoteRulesOf(c_.Record(), c_.Ext(), c_.Locked()));
+  const auto rows = RemoteRows(c_.Shown(), RemoteRulesOf(c_.Record(), c_.Shown(), c_.Locked()));
   grid_->setRowCount(static_cast<int>(rows.size()) + 1);
   ui::CellBatch batch(grid_);
   // InitGrdCom5: the headings.
@@ -227,7 +226,7 @@ void Com4Page::OnConfirm() {
 }
 
 void Com4Page::OnClear() {
-  const auto index = RemoteIndex(c_.Ext(), ui::ToCp932(texts_[0]->text()));
+  const auto index = RemoteIndex(c_.Shown(), ui::ToCp932(texts_[0]->text()));
   if (!index) return;
   RemoteInputs in = ClearedRemoteInputs();
   in.texts[0] = std::to_string(*index + 1);
