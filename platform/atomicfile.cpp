@@ -30,8 +30,10 @@ constexpr std::size_t kNameKept = 200;
 // before mkostemp's six characters.
 constexpr std::string_view kTempMark = ".kiptel-tmp-";
 constexpr std::string_view kBackupMark = ".kiptel-old-";
-// The journal of a set's commit (see AtomicFileSet::Commit).
+// The journal of a set's commit (see AtomicFileSet::Commit), and the same
+// journal once every member is in place.
 constexpr std::string_view kJournalMark = ".kiptel-set-";
+constexpr std::string_view kFinishedMark = ".kiptel-fin-";
 constexpr std::size_t kRandomChars = 6;
 // A temporary file counts as stale when it is this much older than the
 // process (the process's start is known to a clock tick or so).
@@ -352,6 +354,16 @@ bool RollBack(int dirFd, const std::vector<JournalMember>& members) {
   return ok;
 }
 
+// The rest of a commit whose members are all in place: the kept old files
+// removed. True when none is left.
+bool FinishCommit(int dirFd, const std::vector<JournalMember>& members) {
+  bool ok = true;
+  for (const JournalMember& m : members)
+    if (!m.backup.empty() && ::unlinkat(dirFd, m.backup.c_str(), 0) != 0 && errno != ENOENT) ok = false;
+  if (::fsync(dirFd) != 0 && errno != EINVAL && errno != ENOTSUP) ok = false;
+  return ok;
+}
+
 // The names in `folder` of the journals left there.
 std::vector<std::string> JournalNames(int dirFd) {
   std::vector<std::string> names;
@@ -362,8 +374,9 @@ std::vector<std::string> JournalNames(int dirFd) {
     ::close(fd);
     return names;
   }
+  ::rewinddir(dir);  // (the copy shares its place in the folder with the original)
   while (const dirent* e = ::readdir(dir))
-    if (HasMark(e->d_name, kJournalMark)) names.emplace_back(e->d_name);
+    if (HasMark(e->d_name, kJournalMark) || HasMark(e->d_name, kFinishedMark)) names.emplace_back(e->d_name);
   ::closedir(dir);
   return names;
 }
@@ -397,7 +410,10 @@ int RecoverAt(int dirFd) {
       if (!start || ::fstat(fd.get(), &st) != 0 || st.st_mtim.tv_sec >= *start - kStaleMarginSeconds) continue;
     }
     const std::optional<std::vector<JournalMember>> members = ReadJournal(fd.get());
-    if (!members || !RollBack(dirFd, *members)) continue;
+    if (!members) continue;
+    // A finished set is the new one, all but the removal of its old files;
+    // any other goes back to the old set.
+    if (HasMark(name, kFinishedMark) ? !FinishCommit(dirFd, *members) : !RollBack(dirFd, *members)) continue;
     if (::unlinkat(dirFd, name.c_str(), 0) == 0) {
       ++recovered;
       ::fsync(dirFd);
@@ -459,6 +475,7 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder) {
     ::close(dirFd);
     return 0;
   }
+  ::rewinddir(dir);  // (the copy shares its place in the folder with the original)
   int removed = 0;
   const uid_t me = ::geteuid();
   while (const dirent* e = ::readdir(dir)) {
@@ -585,6 +602,20 @@ class SetJournal {
       if (err != EEXIST) return false;
     }
     return false;
+  }
+  // Every member is in place: the journal takes its finished name, from
+  // which a crash leads on to the new set. False with errno when it keeps
+  // its name (the set is not through).
+  bool Finish() {
+    const std::string name = path_.filename().string();
+    const std::size_t tail = kJournalMark.size() + kRandomChars;
+    const std::filesystem::path finished =
+        path_.parent_path() /
+        (name.substr(0, name.size() - tail) + std::string(kFinishedMark) + name.substr(name.size() - kRandomChars));
+    if (std::rename(path_.c_str(), finished.c_str()) != 0) return false;
+    path_ = finished;
+    SyncParentFolder(path_);
+    return true;
   }
   // The set is through (or back): the journal goes, and with it the lock.
   // False when it could not be removed (it is then kept, locked).
@@ -738,11 +769,11 @@ bool AtomicFileSet::Commit(std::string* error) {
     }
   }
   if (ok) SyncParentFolder(entries_.back()->target);
-  // The new set is whole: from here on it stays, once the journal is gone.
-  if (ok && !journal.Remove()) {
+  // The new set is whole: from here on it stays, once the journal says so.
+  if (ok && !journal.Finish()) {
     Failed(entries_.back()->target, errno);
     ok = false;
-    why = entries_.back()->target.string() + ": cannot remove the journal";
+    why = entries_.back()->target.string() + ": cannot finish the journal";
   }
   if (!ok) {
     // Back to the old set: every file touched so far gets its old self.
@@ -758,6 +789,9 @@ bool AtomicFileSet::Commit(std::string* error) {
       stepDone();
     }
   }
+  // (A journal that cannot go is finished: the next start or save removes it.)
+  journal.Remove();
+  stepDone();
   return true;
 }
 

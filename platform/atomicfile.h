@@ -43,13 +43,15 @@
 // folder ("." + the last member's name + ".kiptel-set-" + six characters,
 // private, flushed, locked while the commit runs) that names every member,
 // the backup name its old file is kept under and its new file's temporary
-// name; it is removed once every member is in place, and the old files
-// after it. A process killed between the renames leaves the journal: the
-// next start (program and data folders), the next save into that folder
-// and the next read of a setup file there put the old set back from it
-// (RecoverInterruptedSets), so that the folder holds the old set or the
-// new one, never a mixture. A journal whose commit still runs (its lock is
-// held) is left alone, and so is everything it names.
+// name. Once every member is in place the journal takes a finished name
+// (".kiptel-fin-" for ".kiptel-set-"); the old files go, and the journal
+// last. A process killed on the way leaves the journal: the next start
+// (program and data folders), the next save into that folder and the next
+// read of a setup file there put the old set back from an unfinished one
+// and remove the old files a finished one names (RecoverInterruptedSets),
+// so that the folder holds the old set or the new one, never a mixture. A
+// journal whose commit still runs (its lock is held) is left alone, and so
+// is everything it names.
 //
 // A new file is private (0600) unless the caller says that it holds nothing
 // secret (kSharedFileMode: settings, images, dumps the user keeps). A file
@@ -215,17 +217,19 @@ bool CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::
 int RemoveStaleTemporaries(const std::filesystem::path& folder);
 
 // Puts back the old set of every set commit in `folder` whose process ended
-// between the renames (its journal is left and no longer locked): each kept
-// old file under its name again, each new file that took a free name
-// removed, the temporary files and the journal gone. Returns how many sets
-// were put back; a set that cannot be put back keeps its journal (and the
-// files it names) for the next try.
+// before all its members were in place (its journal is left unfinished and
+// no longer locked): each kept old file under its name again, each new file
+// that took a free name removed, the temporary files and the journal gone.
+// A finished journal's commit is finished: its kept old files and the
+// journal removed. Returns how many journals were dealt with; one that
+// cannot be stays (with the files it names) for the next try.
 int RecoverInterruptedSets(const std::filesystem::path& folder);
 
 namespace atomicfile_testing {
 // Called after every change on disk of a set's commit, numbered from 1 (the
 // journal written, each old file kept, each file renamed into place, the
-// journal removed, each old file removed): a test ends the process there.
+// journal finished, each old file removed, the journal removed): a test
+// ends the process there.
 // An empty function removes it.
 using CommitStepHook = std::function<void(int step)>;
 void SetCommitStepHook(CommitStepHook hook);
