@@ -124,7 +124,9 @@ class SetCrashRoad : public testing::ProgramRoad {
   }
   // ｽﾛｯﾄ9, 暗号化する: the password typed twice into its dialog.
   void SetPassword(const QString& pw) {
-    if (App().CurSlot != kSlot) ASSERT_TRUE(testing::ChooseMenu(W(), "menuSlotCheck_9"));
+    if (App().CurSlot != kSlot) {
+      ASSERT_TRUE(testing::ChooseMenu(W(), "menuSlotCheck_9"));
+    }
     testing::WithModal(
         [&pw](QWidget* dlg) {
           ASSERT_EQ(dlg->objectName(), "frmZGAuthPass");
@@ -140,8 +142,9 @@ class SetCrashRoad : public testing::ProgramRoad {
   }
   // The option-parameter window serves every slot's data menu.
   void OpenOptionWindow() {
-    if (!App().WindowRegistry.IsWindowOpen(static_cast<int>(ChildKind::OptionPara)))
+    if (!App().WindowRegistry.IsWindowOpen(static_cast<int>(ChildKind::OptionPara))) {
       ASSERT_TRUE(testing::ChooseMenu(W(), "menuMainCeComm"));
+    }
   }
   // ﾌｧｲﾙへの保存 / ﾌｧｲﾙからの読込 of slot 9 with `file`; the messages shown.
   QStringList Data(const char* menu, const fs::path& file) {

@@ -440,7 +440,9 @@ TEST_P(EditorRoad, TypingAtTheEndOfAReadTextStartsALine) {
     EXPECT_TRUE(seen[seen.size() - 1 - after.size()].text.contains(QStringLiteral("正常終了"))) << menu;
   };
   const auto openEditor = [this]() -> setup::CusEditorWindow* {
-    if (App().CurSlot != kSlotCustom) EXPECT_TRUE(testing::ChooseMenu(W(), "menuSlotCheck_5"));
+    if (App().CurSlot != kSlotCustom) {
+      EXPECT_TRUE(testing::ChooseMenu(W(), "menuSlotCheck_5"));
+    }
     EXPECT_TRUE(testing::ChooseMenu(W(), "menuMainSetupEdit"));
     auto* e = dynamic_cast<setup::CusEditorWindow*>(W().ActiveChild());
     EXPECT_NE(e, nullptr);
@@ -473,7 +475,9 @@ TEST_P(EditorRoad, TypingAtTheEndOfAReadTextStartsALine) {
     }
     EXPECT_EQ(e->TextBox()->toPlainText(), QStringLiteral("protocol=CUSTOM\ntimer=30\n"));
     // (A read from the device is not saved yet: it leaves the slot marked.)
-    if (!fromDevice) ASSERT_EQ(kiptel::Setup().SlotModified[kSlotCustom], kFlagClear);
+    if (!fromDevice) {
+      ASSERT_EQ(kiptel::Setup().SlotModified[kSlotCustom], kFlagClear);
+    }
     ASSERT_TRUE(testing::ClickInto(e->TextBox()));
     ASSERT_TRUE(testing::PressKey(Qt::Key_End, Qt::ControlModifier));
     ASSERT_TRUE(testing::Type(QStringLiteral("x=1")));
