@@ -585,7 +585,15 @@ class SetJournal {
       const std::size_t tail = kTempMark.size() + kRandomChars;
       const std::string journal =
           tmpl.substr(0, tmpl.size() - tail) + std::string(kJournalMark) + tmpl.substr(tmpl.size() - kRandomChars);
-      ok = ok && ::link(tmpl.c_str(), journal.c_str()) == 0;
+      bool linked = ok && ::link(tmpl.c_str(), journal.c_str()) == 0;
+      if (ok && !linked && (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP)) {
+        // A file system without hard links: the name is taken by a rename,
+        // when no journal holds it.
+        struct stat st{};
+        if (::lstat(journal.c_str(), &st) == 0) errno = EEXIST;
+        else linked = std::rename(tmpl.c_str(), journal.c_str()) == 0;
+      }
+      ok = linked;
       const int err = errno;
       ::unlink(tmpl.c_str());
       if (ok) {
