@@ -13,11 +13,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QPointer>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -30,24 +30,6 @@ using ui::U;
 using namespace mu;
 
 namespace {
-
-// The default button of a frame: an Enter key that no control of the frame
-// took presses it. (A shortcut would also take the Enter that chooses an
-// item of an open list: the list passes that key on to the shortcuts.)
-class DefaultButtonKeys : public QObject {
- public:
-  DefaultButtonKeys(QAbstractButton* button, QObject* parent) : QObject(parent), button_(button) {}
-  bool eventFilter(QObject* /*watched*/, QEvent* e) override {
-    if (e->type() != QEvent::KeyPress || button_ == nullptr) return false;
-    const int key = static_cast<QKeyEvent*>(e)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-    button_->click();
-    return true;
-  }
-
- private:
-  QPointer<QAbstractButton> button_;
-};
 
 QGroupBox* Frame(QWidget* parent, const char* name, std::string_view caption) {
   auto* f = new QGroupBox(U(caption), parent);
@@ -260,7 +242,11 @@ void MuEditorWindow::BuildSlotPage() {
   connect(set, &QPushButton::clicked, this, [this] { OnSetSlotTable(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancelSlotTable(); });
   // "ｷｬﾝｾﾙ" is the sheet's default button: the Enter key presses it.
-  frame->installEventFilter(new DefaultButtonKeys(cancel, frame));
+  for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+    auto* enter = new QShortcut(QKeySequence(key), frame);
+    enter->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(enter, &QShortcut::activated, cancel, &QPushButton::click);
+  }
   AddPage(page, U(TabCaption(kTabSlot)));
 }
 
