@@ -451,8 +451,12 @@ bool SaveSettings() {
 
 std::int16_t InitAppState() {
   AppState& app = App();
-  // Temporary files that a save killed in an earlier run left beside the ini file.
+  // Temporary files that a save killed in an earlier run left beside the ini
+  // file, and in the data folder, where setup files go unless the user
+  // chooses another; a setup file's set that such a save left half renamed
+  // gets its old files back there.
   if (!app.paths.AppDir.empty()) RemoveStaleTemporaries(app.paths.AppDir);
+  if (!app.paths.DataDir.empty()) RemoveStaleTemporaries(app.paths.DataDir);
   ReadIniFile();
   app.MaintInfoKind = -1;
   app.ServiceMode = 0;
