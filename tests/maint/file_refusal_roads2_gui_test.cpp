@@ -1,8 +1,10 @@
 // Every refusal of a file names the file and its cause in the program's
 // Japanese, on the user's road: the real main window and its menus, the
 // maintenance window, the Zengin TCP/IP and TLS editors' CSV buttons, the
-// setup-file read with its key file, the journal window's decryption and the
-// storage dump against the device simulator (serial line). One table per
+// setup-file read with its key file and its package files, the NAC/ACT
+// view's file read, the journal window's decryption, the storage dump and
+// the commands that need the Temp folder against the device simulator
+// (serial line). One table per
 // file kind (the hostile kinds of tests/support/hostile_files.h, and a full
 // disk for the saves); each row checks the message (ExpectFileRefusal) and
 // that nothing in memory, on disk or on the device changed.
@@ -14,8 +16,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -32,11 +36,13 @@
 #include "app/editors/zgtls/frame.h"
 #include "app/editors/zgtls/qt/editor.h"
 #include "app/maint/mntfile.h"
+#include "app/maint/nacactview.h"
 #include "app/maint/qt/maintinfo.h"
 #include "app/services/qt/dialogs.h"
 #include "app/sheets/qt/editorwindow.h"
 #include "app/zgpkg/service.h"
 #include "app/zgpkg/record.h"
+#include "app/zgpkg/text.h"
 #include "platform/aescrypt.h"
 #include "platform/cp932.h"
 #include "tests/support/file_bytes.h"
@@ -44,6 +50,7 @@
 #include "tests/support/full_disk.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/named_child.h"
+#include "tests/support/password_answer.h"
 #include "tests/support/program_road.h"
 
 namespace kiptel {
@@ -137,6 +144,18 @@ class FileRefusalRoad : public testing::ProgramRoad {
   void CloseChildren() {
     W().Mdi()->closeAllSubWindows();
     QApplication::processEvents();
+  }
+  // The service mode the user's way: ｵﾌﾟｼｮﾝ → NUVKO.CE(&E), the access code, OK.
+  void EnterServiceMode() {
+    QTimer::singleShot(0, [] {
+      QWidget* m = QApplication::activeModalWidget();
+      ASSERT_NE(m, nullptr);
+      ASSERT_EQ(m->objectName(), QStringLiteral("frmNuvkoCe"));
+      m->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("/tmavrl.ce"));
+      m->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+    });
+    Trigger("menuOptionCe");
+    ASSERT_EQ(App().ServiceMode, -1);
   }
 };
 
@@ -418,6 +437,226 @@ TEST_P(FileRefusalRoad, PackageCompanionBesideSetupFileNamesFileAndCause) {
   ASSERT_FALSE(a.texts.empty());
   EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
   kiptel::Setup().SlotModified.fill(0);
+}
+
+// A setup file read whose encrypted package has a companion that holds what
+// cannot be decrypted (no byte, cut short, random bytes, UTF-16): the
+// companion is named with its cause under "拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙを読み込めませんでした。"
+// (an empty file is no decryption error), the slot is listed as failed, and
+// its setup, its package, its encryption state and the companion stay as
+// they were.
+TEST_P(FileRefusalRoad, EncryptedPackageCompanionContentsNameFileAndCause) {
+  ASSERT_NE(OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp), nullptr);
+  // The user protects the slot's package: both passwords of the options menu.
+  testing::TypePasswordNext("frmZGAuthPass", QStringLiteral("authpw99"));
+  Trigger("menuOptionAuSel_1");
+  testing::TypePasswordNext("frmZGConPass", QStringLiteral("access99"));
+  Trigger("menuOptionConSel_1");
+  ZgPkg().ztcp[kSlotTcp].InAuth[2] = {kInAuthUsed, "user3", "secret3"};
+  const fs::path cfg = dir_.path / "site.cfg5";
+  {
+    Answers a;
+    a.file = cfg;
+    picker_.ExpectOk({kSlotTcp});
+    Trigger("menuDataFileSave");
+    ASSERT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+  }
+  auto package = [] {
+    std::string text;
+    WriteExpParamText(text, ZgPkg().ztcp[kSlotTcp], true);
+    return text;
+  };
+  const struct {
+    Hostile kind;
+    const char* cause;
+  } kinds[] = {{Hostile::Empty, "ﾌｧｲﾙが空です。"},
+               {Hostile::Cut, "ﾌｧｲﾙが途中で切れています。"},
+               {Hostile::Random, "ﾌｧｲﾙの形式が正しくありません。"},
+               {Hostile::Utf16, "ﾌｧｲﾙの形式が正しくありません。"}};
+  for (const char* role : {"-encrypt02.pwd", "-access02.pwd", "-system02.conf"}) {
+    const fs::path companion = dir_.path / (std::string("site") + role);
+    ASSERT_TRUE(fs::is_regular_file(companion)) << companion;
+    const std::string good = ReadBytes(companion);
+    for (const auto& k : kinds) {
+      SCOPED_TRACE(std::string(role) + " " + HostileName(k.kind));
+      MakeHostile(companion, k.kind, good);
+      const std::string bad = ReadBytes(companion);
+      const std::string packageBefore = package();
+      const ZgCryptStateEntry cryptBefore = App().ZgCryptState[kSlotTcp];
+      const auto recordBefore = std::vector<std::uint8_t>(kiptel::Setup().Record(kSlotTcp).Bytes().begin(),
+                                                          kiptel::Setup().Record(kSlotTcp).Bytes().end());
+      Answers a;
+      a.file = cfg;
+      picker_.ExpectOk({kSlotTcp});
+      Trigger("menuDataFileRead");
+      const std::string box = a.Naming(companion);
+      ASSERT_FALSE(box.empty()) << Joined(a.texts);
+      ExpectFileRefusal(box, companion);
+      EXPECT_EQ(box.rfind("拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙを読み込めませんでした。", 0), 0u) << box;
+      EXPECT_NE(box.find(k.cause), std::string::npos) << box;
+      EXPECT_EQ(Joined(a.texts).find("復号ｴﾗｰ"), std::string::npos) << Joined(a.texts);
+      EXPECT_NE(a.texts.back().find("ｴﾗｰ終了"), std::string::npos) << Joined(a.texts);
+      EXPECT_EQ(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+      EXPECT_EQ(package(), packageBefore);
+      EXPECT_EQ(App().ZgCryptState[kSlotTcp], cryptBefore);
+      EXPECT_EQ(std::vector<std::uint8_t>(kiptel::Setup().Record(kSlotTcp).Bytes().begin(),
+                                          kiptel::Setup().Record(kSlotTcp).Bytes().end()),
+                recordBefore);
+      EXPECT_EQ(ReadBytes(companion), bad);
+    }
+    WriteBytes(companion, good);
+  }
+  // Whole again, the same file reads.
+  ZgPkg().ztcp[kSlotTcp].InAuth[2] = {};
+  Answers a;
+  a.file = cfg;
+  picker_.ExpectOk({kSlotTcp});
+  Trigger("menuDataFileRead");
+  ASSERT_FALSE(a.texts.empty());
+  EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+  EXPECT_EQ(ZgPkg().ztcp[kSlotTcp].InAuth[2].Password, "secret3");
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// ---- NAC/ACT tables from a setup file ------------------------------------------------------
+
+// ﾌｧｲﾙからの読込 of the NAC/ACT view (service menu) on a file that is no setup
+// file (empty, random bytes, UTF-16), or whose chosen slot's section is cut
+// short: the file is named with its cause, and the tables the view held and
+// the slots' marks stay.
+TEST_P(FileRefusalRoad, NacActFromBadSetupFileNamesFileAndCause) {
+  // A setup file of the Zengin TCP/IP slot.
+  ASSERT_NE(OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp), nullptr);
+  const fs::path good = dir_.path / "nacact.cfg5";
+  {
+    Answers a;
+    a.file = good;
+    picker_.ExpectOk({kSlotTcp});
+    Trigger("menuDataFileSave");
+    ASSERT_TRUE(fs::is_regular_file(good)) << Joined(a.texts);
+  }
+  const std::string goodBytes = ReadBytes(good);
+  CloseChildren();
+  kiptel::Setup().SlotModified.fill(0);
+
+  EnterServiceMode();
+  Trigger("menuMainCeNacAct");
+  ASSERT_NE(W().findChild<QWidget*>(QStringLiteral("frmNacActTbl")), nullptr);
+  {
+    Answers a;
+    a.file = good;
+    picker_.ExpectOk({kSlotTcp});
+    Trigger("menuDataFileRead");
+    ASSERT_FALSE(a.texts.empty());
+    ASSERT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+  }
+  ASSERT_EQ(NacActTables().nacLoaded[kSlotTcp], -1);
+  const NacActState tables = NacActTables();
+  auto same = [&tables] {
+    const NacActState& now = NacActTables();
+    return now.nac == tables.nac && now.act == tables.act && now.nacLoaded == tables.nacLoaded &&
+           now.actLoaded == tables.actLoaded;
+  };
+  const struct {
+    Hostile kind;
+    bool picked;  // refused after the slot picker (the file is a setup file)
+  } kinds[] = {{Hostile::Empty, false}, {Hostile::Random, false}, {Hostile::Utf16, false}, {Hostile::Cut, true}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(HostileName(k.kind));
+    const fs::path file = Hostiles() / (std::string(HostileName(k.kind)) + ".cfg5");
+    MakeHostile(file, k.kind, goodBytes);
+    const SlotFlags selected = kiptel::Setup().SlotSelected;
+    const SlotFlags failed = kiptel::Setup().SlotFailed;
+    Answers a;
+    a.file = file;
+    if (k.picked) picker_.ExpectOk({kSlotTcp});
+    Trigger("menuDataFileRead");
+    ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+    ExpectFileRefusal(a.texts[0], file);
+    EXPECT_EQ(a.texts[0].rfind("ｾｯﾄｱｯﾌﾟﾌｧｲﾙとして読み込めませんでした。NAC/ACTﾃｰﾌﾞﾙは変更していません。", 0), 0u)
+        << a.texts[0];
+    EXPECT_EQ(a.titles[0], Cp932ToUtf8Lossy(App().AppTitle));
+    EXPECT_TRUE(same()) << "the tables changed";
+    EXPECT_EQ(kiptel::Setup().SlotSelected, selected);
+    EXPECT_EQ(kiptel::Setup().SlotFailed, failed);
+  }
+  NacActTables() = NacActState{};
+}
+
+// ---- the Temp folder -------------------------------------------------------------------------
+
+// A Temp folder that is a link to a folder everybody may write into: the
+// start says so with the folder and its cause, and each command that needs
+// Temp refuses the same way instead of writing there: the device read of a
+// Zengin slot's setup (its package travels through Temp) and the maintenance
+// read of a Zengin slot (its archives). The slot keeps what it held, and
+// nothing is written where the link leads.
+TEST_P(FileRefusalRoad, UnusableTempIsNamedByTheCommandsThatNeedIt) {
+  const fs::path temp = dir_.path / "Temp";
+  const fs::path open = dir_.path / "open";
+  fs::create_directory(open);
+  ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+  window_.reset();
+  fs::remove_all(temp);
+  fs::create_directory_symlink(open, temp);
+  auto nothingThere = [&open] { return fs::directory_iterator(open) == fs::directory_iterator(); };
+  auto expectTempRefusal = [&temp](const std::string& box) {
+    ExpectFileRefusal(box, temp);
+    EXPECT_NE(box.find("作業用ﾌｫﾙﾀﾞを使用できませんでした。"), std::string::npos) << box;
+    EXPECT_NE(box.find("ﾌｫﾙﾀﾞではありません(ﾌｧｲﾙまたはﾘﾝｸ)。"), std::string::npos) << box;
+    EXPECT_EQ(box.find("拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙ異常"), std::string::npos) << box;
+  };
+  {
+    Answers a;
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::string box = a.Naming(temp);
+    ASSERT_FALSE(box.empty()) << Joined(a.texts);
+    expectTempRefusal(box);
+  }
+
+  // ｾｯﾄｱｯﾌﾟ情報 of the Zengin TCP/IP slot read from the device.
+  ASSERT_NE(OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp), nullptr);
+  ZgPkg().ztcp[kSlotTcp].InAuth[4] = {kInAuthUsed, "user5", "secret5"};
+  auto package = [] {
+    std::string text;
+    WriteExpParamText(text, ZgPkg().ztcp[kSlotTcp], true);
+    return text;
+  };
+  const std::string packageBefore = package();
+  const auto bytes = [] {
+    const auto b = kiptel::Setup().Record(kSlotTcp).Bytes();
+    return std::vector<std::uint8_t>(b.begin(), b.end());
+  };
+  const std::vector<std::uint8_t> recordBefore = bytes();
+  {
+    Answers a;
+    picker_.ExpectOk({kSlotTcp});
+    Trigger("menuDataKobRead");
+    const std::string box = a.Naming(temp);
+    ASSERT_FALSE(box.empty()) << Joined(a.texts);
+    expectTempRefusal(box);
+    EXPECT_NE(a.texts.back().find("ｴﾗｰ終了"), std::string::npos) << Joined(a.texts);
+  }
+  EXPECT_EQ(package(), packageBefore);
+  EXPECT_EQ(bytes(), recordBefore);
+  EXPECT_TRUE(nothingThere());
+  CloseChildren();
+  kiptel::Setup().SlotModified.fill(0);
+
+  // The maintenance read of the same slot.
+  SelectSlot(kSlotTcp);
+  Trigger("menuMainMaintMaint");
+  ASSERT_NE(W().findChild<MaintInfoWindow*>(QStringLiteral("frmMaintInfo")), nullptr);
+  const auto presentBefore = App().MaintInfoPresent;
+  {
+    Answers a;
+    picker_.ExpectOk({kSlotTcp});
+    Trigger("menuDataKobRead");
+    ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+    expectTempRefusal(a.texts[0]);
+  }
+  EXPECT_EQ(App().MaintInfoPresent, presentBefore);
+  EXPECT_TRUE(nothingThere());
 }
 
 // ---- AES Crypt files: the journal window's decryption ----------------------------------
