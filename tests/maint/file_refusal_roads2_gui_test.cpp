@@ -50,7 +50,8 @@
 #include "tests/support/full_disk.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/named_child.h"
-#include "tests/support/password_answer.h"
+#include "tests/support/user_hands.h"
+#include "tests/support/with_modal.h"
 #include "tests/support/program_road.h"
 
 namespace kiptel {
@@ -126,15 +127,23 @@ class FileRefusalRoad : public testing::ProgramRoad {
 
   fs::path Hostiles() const { return dir_.path / "hostile"; }
 
+  // A menu item chosen through the menus, as a user does.
+  void Choose(const char* name) { ASSERT_TRUE(testing::ChooseMenu(W(), name)) << name; }
+  void ChooseSlot(int slot) {
+    ASSERT_NO_FATAL_FAILURE(Choose(("menuSlotCheck_" + std::to_string(slot)).c_str()));
+    ASSERT_EQ(App().CurSlot, slot);
+  }
+
+  // The setup editor of `slot`, holding the program default.
   template <typename E>
   E* OpenEditorOn(int slot) {
-    SelectSlot(slot);
-    Trigger("menuMainSetupEdit");
+    ChooseSlot(slot);
+    Choose("menuMainSetupEdit");
     for (QMdiSubWindow* sub : W().Mdi()->subWindowList())
       if (auto* e = dynamic_cast<E*>(sub->widget())) {
         picker_.ExpectOk({slot});
         Answers defaults;
-        Trigger("menuDataDefault");
+        Choose("menuDataDefault");
         EXPECT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(slot)], kFlagSet);
         return e;
       }
@@ -145,17 +154,40 @@ class FileRefusalRoad : public testing::ProgramRoad {
     W().Mdi()->closeAllSubWindows();
     QApplication::processEvents();
   }
-  // The service mode the user's way: ｵﾌﾟｼｮﾝ → NUVKO.CE(&E), the access code, OK.
+  // `text` typed into `box` in place of what it held.
+  static void TypeInto(QLineEdit* box, const QString& text) {
+    ASSERT_TRUE(testing::ClickInto(box));
+    ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+    ASSERT_TRUE(testing::Type(text));
+  }
+  // An editor closed with its "閉じる" button (the question about edits not
+  // saved answered Yes).
+  void CloseEditor(QWidget* e) {
+    Answers yes;
+    ASSERT_TRUE(testing::Click(e, "cmdClose"));
+  }
+  // A modal dialog that `menu` opens: `box` names the text boxes typed
+  // into, `ok` the button that closes it.
+  void TypeIntoDialog(const char* menu, const std::vector<const char*>& boxes, const QString& text, const char* ok) {
+    testing::WithModal(
+        [&](QWidget* m) {
+          for (const char* box : boxes) {
+            ASSERT_TRUE(testing::ClickInto(m->findChild<QLineEdit*>(QString::fromLatin1(box)))) << box;
+            ASSERT_TRUE(testing::Type(text));
+          }
+          ASSERT_TRUE(testing::Click(m, ok));
+        },
+        [&] { Choose(menu); });
+  }
+  // The service mode: ｵﾌﾟｼｮﾝ → NUVKO.CE(&E), the access code, OK.
   void EnterServiceMode() {
-    QTimer::singleShot(0, [] {
-      QWidget* m = QApplication::activeModalWidget();
-      ASSERT_NE(m, nullptr);
-      ASSERT_EQ(m->objectName(), QStringLiteral("frmNuvkoCe"));
-      m->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("/tmavrl.ce"));
-      m->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
-    });
-    Trigger("menuOptionCe");
+    TypeIntoDialog("menuOptionCe", {"txtPassword"}, QStringLiteral("/tmavrl.ce"), "cmdOk");
     ASSERT_EQ(App().ServiceMode, -1);
+  }
+  // The current slot's authentication password (ｵﾌﾟｼｮﾝ → 認証情報暗号化 → 設定)
+  // or its access password (ｱｸｾｽ制御 → 設定).
+  void SetPassword(bool access, const QString& pw) {
+    TypeIntoDialog(access ? "menuOptionConSel_1" : "menuOptionAuSel_1", {"PassText_0", "PassText_1"}, pw, "cmdOK");
   }
 };
 
@@ -165,8 +197,8 @@ class FileRefusalRoad : public testing::ProgramRoad {
 // with its cause (only a name with nothing behind it keeps the system's
 // "該当ファイルが存在しません。"), and what the window shows stays.
 TEST_P(FileRefusalRoad, MaintenanceFileReadNamesFileAndCause) {
-  SelectSlot(kSlotMaint);
-  Trigger("menuMainMaintMaint");
+  ChooseSlot(kSlotMaint);
+  Choose("menuMainMaintMaint");
   auto* win = W().findChild<MaintInfoWindow*>(QStringLiteral("frmMaintInfo"));
   ASSERT_NE(win, nullptr);
   // A good file first: the window shows it.
@@ -184,7 +216,7 @@ TEST_P(FileRefusalRoad, MaintenanceFileReadNamesFileAndCause) {
     Answers a;
     a.file = good;
     picker_.ExpectOk({kSlotMaint});
-    Trigger("menuDataFileRead");
+    Choose("menuDataFileRead");
     ASSERT_EQ(a.Naming(good), "") << Joined(a.texts);
   }
   auto* source = Child<QLabel>(win, "lblSource");
@@ -204,7 +236,7 @@ TEST_P(FileRefusalRoad, MaintenanceFileReadNamesFileAndCause) {
     const bool pickedFirst = h == Hostile::Empty || h == Hostile::Cut || h == Hostile::Random ||
                              h == Hostile::Utf16 || h == Hostile::Huge;
     if (pickedFirst) picker_.ExpectOk({kSlotMaint});
-    Trigger("menuDataFileRead");
+    Choose("menuDataFileRead");
     ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
     ExpectFileRefusal(a.texts[0], file);
     EXPECT_EQ(a.titles[0], Cp932ToUtf8Lossy(App().AppTitle));
@@ -215,7 +247,7 @@ TEST_P(FileRefusalRoad, MaintenanceFileReadNamesFileAndCause) {
   {
     Answers a;
     a.file = Hostiles() / "none.mnt3";
-    Trigger("menuDataFileRead");
+    Choose("menuDataFileRead");
     ASSERT_EQ(a.texts.size(), 1u);
     EXPECT_EQ(a.texts[0], "\r該当ファイルが存在しません。\r");
   }
@@ -233,7 +265,7 @@ TEST_P(FileRefusalRoad, MaintenanceFileReadNamesFileAndCause) {
     Answers a;
     a.file = target;
     picker_.ExpectOk({kSlotMaint});
-    Trigger("menuDataFileSave");
+    Choose("menuDataFileSave");
     disk.Free();
     ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
     ExpectFileRefusal(a.texts[0], target);
@@ -278,14 +310,14 @@ TEST_P(FileRefusalRoad, CsvImportNamesFileAndCause) {
       editorSlot = road.slot;
     }
     ASSERT_NE(e, nullptr);
-    e->Tabs()->setCurrentIndex(road.tab);
+    ASSERT_TRUE(testing::ChooseTab(e->Tabs(), road.tab));
     // A table with one entry, as a good file leaves it.
     const fs::path good = Hostiles() / "good.csv";
     WriteBytes(good, std::string(road.goodText).substr(0, std::string(road.goodText).find('\n') + 1));
     {
       Answers a;
       a.file = good;
-      Child<QPushButton>(e, road.button)->click();
+      ASSERT_TRUE(testing::Click(Child<QPushButton>(e, road.button)));
       ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
       ASSERT_NE(a.texts[0].find("正常終了"), std::string::npos) << a.texts[0];
     }
@@ -304,7 +336,7 @@ TEST_P(FileRefusalRoad, CsvImportNamesFileAndCause) {
       testing::HangWatch watch(std::string("CSV import of ") + HostileName(h), 30);
       Answers a;
       a.file = file;
-      Child<QPushButton>(e, road.button)->click();
+      ASSERT_TRUE(testing::Click(Child<QPushButton>(e, road.button)));
       ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
       const bool badLine = h == Hostile::Cut || h == Hostile::Random || h == Hostile::Utf16;
       if (badLine) {
@@ -324,11 +356,11 @@ TEST_P(FileRefusalRoad, CsvImportNamesFileAndCause) {
 TEST_P(FileRefusalRoad, CsvExportOnFullDiskNamesFileAndCause) {
   auto* e = OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp);
   ASSERT_NE(e, nullptr);
-  e->Tabs()->setCurrentIndex(zgtcp::kTabCom3);
-  Child<QLineEdit>(e, "txtCom3Data_0")->setText("5");
-  Child<QLineEdit>(e, "txtCom3Data_1")->setText("user5");
-  Child<QLineEdit>(e, "txtCom3Data_2")->setText("secret5");
-  Child<QPushButton>(e, "cmdDone3")->click();
+  ASSERT_TRUE(testing::ChooseTab(e->Tabs(), zgtcp::kTabCom3));
+  TypeInto(Child<QLineEdit>(e, "txtCom3Data_0"), "5");
+  TypeInto(Child<QLineEdit>(e, "txtCom3Data_1"), "user5");
+  TypeInto(Child<QLineEdit>(e, "txtCom3Data_2"), "secret5");
+  ASSERT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone3")));
   const fs::path full = dir_.path / "full";
   fs::create_directories(full);
   testing::FullDisk disk(full);
@@ -338,7 +370,7 @@ TEST_P(FileRefusalRoad, CsvExportOnFullDiskNamesFileAndCause) {
   disk.Fill();
   Answers a;
   a.file = target;
-  Child<QPushButton>(e, "cmdImpExt1_1")->click();
+  ASSERT_TRUE(testing::Click(Child<QPushButton>(e, "cmdImpExt1_1")));
   disk.Free();
   ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
   ExpectFileRefusal(a.texts[0], target);
@@ -364,7 +396,7 @@ TEST_P(FileRefusalRoad, KeyFileBesideSetupFileNamesFileAndCause) {
     Answers a;
     a.file = cfg;
     picker_.ExpectOk({kSlotJournal});
-    Trigger("menuDataFileSave");
+    Choose("menuDataFileSave");
     ASSERT_TRUE(fs::exists(kyx)) << Joined(a.texts);
   }
   const std::string keyBytes = ReadBytes(kyx);
@@ -375,7 +407,7 @@ TEST_P(FileRefusalRoad, KeyFileBesideSetupFileNamesFileAndCause) {
     Answers a;
     a.file = cfg;
     picker_.ExpectOk({kSlotJournal});
-    Trigger("menuDataFileRead");
+    Choose("menuDataFileRead");
     const std::string box = a.Naming(kyx);
     ASSERT_FALSE(box.empty()) << Joined(a.texts);
     ExpectFileRefusal(box, kyx);
@@ -404,7 +436,7 @@ TEST_P(FileRefusalRoad, PackageCompanionBesideSetupFileNamesFileAndCause) {
     Answers a;
     a.file = cfg;
     picker_.ExpectOk({kSlotJournal});
-    Trigger("menuDataFileSave");
+    Choose("menuDataFileSave");
     ASSERT_TRUE(fs::exists(cfg)) << Joined(a.texts);
   }
   const Hostile kinds[] = {Hostile::Huge, Hostile::Fifo, Hostile::DevZero, Hostile::Folder, Hostile::LinkLoop};
@@ -417,7 +449,7 @@ TEST_P(FileRefusalRoad, PackageCompanionBesideSetupFileNamesFileAndCause) {
       Answers a;
       a.file = cfg;
       picker_.ExpectOk({kSlotJournal});
-      Trigger("menuDataFileRead");
+      Choose("menuDataFileRead");
       const std::string box = a.Naming(companion);
       ASSERT_FALSE(box.empty()) << Joined(a.texts);
       ExpectFileRefusal(box, companion);
@@ -433,7 +465,7 @@ TEST_P(FileRefusalRoad, PackageCompanionBesideSetupFileNamesFileAndCause) {
   Answers a;
   a.file = cfg;
   picker_.ExpectOk({kSlotJournal});
-  Trigger("menuDataFileRead");
+  Choose("menuDataFileRead");
   ASSERT_FALSE(a.texts.empty());
   EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
   kiptel::Setup().SlotModified.fill(0);
@@ -448,17 +480,16 @@ TEST_P(FileRefusalRoad, PackageCompanionBesideSetupFileNamesFileAndCause) {
 TEST_P(FileRefusalRoad, EncryptedPackageCompanionContentsNameFileAndCause) {
   ASSERT_NE(OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp), nullptr);
   // The user protects the slot's package: both passwords of the options menu.
-  testing::TypePasswordNext("frmZGAuthPass", QStringLiteral("authpw99"));
-  Trigger("menuOptionAuSel_1");
-  testing::TypePasswordNext("frmZGConPass", QStringLiteral("access99"));
-  Trigger("menuOptionConSel_1");
+  ASSERT_NO_FATAL_FAILURE(SetPassword(false, QStringLiteral("authpw99")));
+  ASSERT_NO_FATAL_FAILURE(SetPassword(true, QStringLiteral("access99")));
+  ASSERT_EQ(App().ZgCryptState[kSlotTcp].Mode, 2);
   ZgPkg().ztcp[kSlotTcp].InAuth[2] = {kInAuthUsed, "user3", "secret3"};
   const fs::path cfg = dir_.path / "site.cfg5";
   {
     Answers a;
     a.file = cfg;
     picker_.ExpectOk({kSlotTcp});
-    Trigger("menuDataFileSave");
+    Choose("menuDataFileSave");
     ASSERT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
   }
   auto package = [] {
@@ -488,7 +519,7 @@ TEST_P(FileRefusalRoad, EncryptedPackageCompanionContentsNameFileAndCause) {
       Answers a;
       a.file = cfg;
       picker_.ExpectOk({kSlotTcp});
-      Trigger("menuDataFileRead");
+      Choose("menuDataFileRead");
       const std::string box = a.Naming(companion);
       ASSERT_FALSE(box.empty()) << Joined(a.texts);
       ExpectFileRefusal(box, companion);
@@ -511,7 +542,7 @@ TEST_P(FileRefusalRoad, EncryptedPackageCompanionContentsNameFileAndCause) {
   Answers a;
   a.file = cfg;
   picker_.ExpectOk({kSlotTcp});
-  Trigger("menuDataFileRead");
+  Choose("menuDataFileRead");
   ASSERT_FALSE(a.texts.empty());
   EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
   EXPECT_EQ(ZgPkg().ztcp[kSlotTcp].InAuth[2].Password, "secret3");
@@ -526,27 +557,27 @@ TEST_P(FileRefusalRoad, EncryptedPackageCompanionContentsNameFileAndCause) {
 // the slots' marks stay.
 TEST_P(FileRefusalRoad, NacActFromBadSetupFileNamesFileAndCause) {
   // A setup file of the Zengin TCP/IP slot.
-  ASSERT_NE(OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp), nullptr);
+  auto* editor = OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp);
+  ASSERT_NE(editor, nullptr);
   const fs::path good = dir_.path / "nacact.cfg5";
   {
     Answers a;
     a.file = good;
     picker_.ExpectOk({kSlotTcp});
-    Trigger("menuDataFileSave");
+    Choose("menuDataFileSave");
     ASSERT_TRUE(fs::is_regular_file(good)) << Joined(a.texts);
   }
   const std::string goodBytes = ReadBytes(good);
-  CloseChildren();
-  kiptel::Setup().SlotModified.fill(0);
+  ASSERT_NO_FATAL_FAILURE(CloseEditor(editor));
 
-  EnterServiceMode();
-  Trigger("menuMainCeNacAct");
+  ASSERT_NO_FATAL_FAILURE(EnterServiceMode());
+  Choose("menuMainCeNacAct");
   ASSERT_NE(W().findChild<QWidget*>(QStringLiteral("frmNacActTbl")), nullptr);
   {
     Answers a;
     a.file = good;
     picker_.ExpectOk({kSlotTcp});
-    Trigger("menuDataFileRead");
+    Choose("menuDataFileRead");
     ASSERT_FALSE(a.texts.empty());
     ASSERT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
   }
@@ -570,7 +601,7 @@ TEST_P(FileRefusalRoad, NacActFromBadSetupFileNamesFileAndCause) {
     Answers a;
     a.file = file;
     if (k.picked) picker_.ExpectOk({kSlotTcp});
-    Trigger("menuDataFileRead");
+    Choose("menuDataFileRead");
     ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
     ExpectFileRefusal(a.texts[0], file);
     EXPECT_EQ(a.texts[0].rfind("ｾｯﾄｱｯﾌﾟﾌｧｲﾙとして読み込めませんでした。NAC/ACTﾃｰﾌﾞﾙは変更していません。", 0), 0u)
@@ -615,7 +646,8 @@ TEST_P(FileRefusalRoad, UnusableTempIsNamedByTheCommandsThatNeedIt) {
   }
 
   // ｾｯﾄｱｯﾌﾟ情報 of the Zengin TCP/IP slot read from the device.
-  ASSERT_NE(OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp), nullptr);
+  auto* editor = OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp);
+  ASSERT_NE(editor, nullptr);
   ZgPkg().ztcp[kSlotTcp].InAuth[4] = {kInAuthUsed, "user5", "secret5"};
   auto package = [] {
     std::string text;
@@ -631,7 +663,7 @@ TEST_P(FileRefusalRoad, UnusableTempIsNamedByTheCommandsThatNeedIt) {
   {
     Answers a;
     picker_.ExpectOk({kSlotTcp});
-    Trigger("menuDataKobRead");
+    Choose("menuDataKobRead");
     const std::string box = a.Naming(temp);
     ASSERT_FALSE(box.empty()) << Joined(a.texts);
     expectTempRefusal(box);
@@ -640,18 +672,17 @@ TEST_P(FileRefusalRoad, UnusableTempIsNamedByTheCommandsThatNeedIt) {
   EXPECT_EQ(package(), packageBefore);
   EXPECT_EQ(bytes(), recordBefore);
   EXPECT_TRUE(nothingThere());
-  CloseChildren();
-  kiptel::Setup().SlotModified.fill(0);
+  ASSERT_NO_FATAL_FAILURE(CloseEditor(editor));
 
   // The maintenance read of the same slot.
-  SelectSlot(kSlotTcp);
-  Trigger("menuMainMaintMaint");
+  ChooseSlot(kSlotTcp);
+  Choose("menuMainMaintMaint");
   ASSERT_NE(W().findChild<MaintInfoWindow*>(QStringLiteral("frmMaintInfo")), nullptr);
   const auto presentBefore = App().MaintInfoPresent;
   {
     Answers a;
     picker_.ExpectOk({kSlotTcp});
-    Trigger("menuDataKobRead");
+    Choose("menuDataKobRead");
     ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
     expectTempRefusal(a.texts[0]);
   }
@@ -666,8 +697,8 @@ TEST_P(FileRefusalRoad, JournalDecryptionNamesFileAndCause) {
   CloseChildren();
   ZgPkg().journal[kSlotJournal].key = "jkey1234";
   if (!JournalCipherKeySource()) JournalCipherKeySource() = [](std::int16_t s) { return GetCipherKey(s); };
-  SelectSlot(kSlotJournal);
-  Trigger("menuMaintJournalOperation");
+  ChooseSlot(kSlotJournal);
+  Choose("menuMaintJournalOperation");
   QWidget* win = W().findChild<QWidget*>(QStringLiteral("frmJournalOperation"));
   ASSERT_NE(win, nullptr);
   const std::string text = "journal line 1\r\njournal line 2\r\n";
@@ -682,10 +713,10 @@ TEST_P(FileRefusalRoad, JournalDecryptionNamesFileAndCause) {
             AesCryptStatus::Ok);
   const fs::path out = dir_.path / "plain.txt";
   auto decrypt = [&](const fs::path& in, const fs::path& to) {
-    Child<QLineEdit>(win, "txtJnlOpe_0")->setText(QString::fromStdString(in.string()));
-    Child<QLineEdit>(win, "txtJnlOpe_1")->setText(QString::fromStdString(to.string()));
+    TypeInto(Child<QLineEdit>(win, "txtJnlOpe_0"), QString::fromStdString(in.string()));
+    TypeInto(Child<QLineEdit>(win, "txtJnlOpe_1"), QString::fromStdString(to.string()));
     Answers a;
-    Child<QPushButton>(win, "cmdJnlOpe_2")->click();
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(win, "cmdJnlOpe_2")));
     EXPECT_EQ(a.texts.size(), 1u) << Joined(a.texts);
     return a.texts.empty() ? std::string() : a.texts[0];
   };
@@ -733,7 +764,7 @@ TEST_P(FileRefusalRoad, JournalDecryptionNamesFileAndCause) {
 TEST_P(FileRefusalRoad, StorageDumpOnFullDiskNamesFileAndCause) {
   App().ServiceMode = -1;  // the service menu
   W().SetMenuBar();
-  SelectSlot(kSlotMaint);
+  ChooseSlot(kSlotMaint);
   const fs::path full = dir_.path / "full";
   fs::create_directories(full);
   testing::FullDisk disk(full);

@@ -1,8 +1,9 @@
 // Every file the program reads or writes by name, refused the user's way:
-// the real main window and its menus, one table of file kinds x hostile
-// files (empty, cut, random, UTF-16, larger than its bound, FIFO, link to
-// /dev/zero, folder, link loop, no permission where the tests run as a user
-// without root, full disk for the saves). Each refusal names the file and
+// the real main window and its menus (chosen through the user's hands), one
+// table of file kinds x hostile files (empty, cut, random, UTF-16, larger
+// than its bound, FIFO, link to /dev/zero, folder, link loop, link that
+// leads nowhere, no permission where the tests run as a user without root,
+// full disk for the saves). Each refusal names the file and
 // its cause in the program's Japanese, with no system text in English, and
 // nothing changes: the slot records and their marks, the files on the disk.
 //
@@ -41,6 +42,7 @@
 #include "tests/support/main_window_road.h"
 #include "tests/support/param_files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/user_hands.h"
 
 namespace kiptel {
 namespace {
@@ -199,10 +201,11 @@ class FileRefusalRoads : public testing::MainWindowRoad<Row> {
 
   // The BSC editor of the slot, holding the program default.
   void OpenEditorWithDefaults() {
-    App().CurSlot = kSlot;
-    testing::TriggerMenu(*window_, "menuMainSetupEdit");
+    ASSERT_TRUE(testing::ChooseMenu(*window_, "menuSlotCheck_" + QString::number(kSlot)));
+    ASSERT_EQ(App().CurSlot, kSlot);
+    ASSERT_TRUE(testing::ChooseMenu(*window_, "menuMainSetupEdit"));
     ASSERT_NE(window_->ActiveChild(), nullptr);
-    testing::TriggerMenu(*window_, "menuDataDefault");
+    ASSERT_TRUE(testing::ChooseMenu(*window_, "menuDataDefault"));
     ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlot], kFlagSet);
   }
 
@@ -224,7 +227,7 @@ class FileRefusalRoads : public testing::MainWindowRoad<Row> {
     const qsizetype from = seen.size();
     {
       testing::HangWatch watch(what, 30);
-      testing::TriggerMenu(*window_, menu);
+      ASSERT_TRUE(testing::ChooseMenu(*window_, menu));
     }
     ExpectRefusal(from, file);
     EXPECT_TRUE(Take() == before) << "something in memory changed";
@@ -267,7 +270,7 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
         ASSERT_NO_FATAL_FAILURE(OpenEditorWithDefaults());
         // A setup file of this program, damaged in the row's way.
         chosen_ = dir / "good.cfg";
-        testing::TriggerMenu(*window_, "menuDataFileSave");
+        ASSERT_TRUE(testing::ChooseMenu(*window_, "menuDataFileSave"));
         ASSERT_TRUE(fs::is_regular_file(chosen_));
         const std::string text = testing::ReadBytes(chosen_);
         chosen_ = dir / "hostile.cfg";
@@ -297,7 +300,7 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
         const auto names = disk.Names();
         if (row.extra == Extra::FullDisk) disk.Fill();
         const qsizetype from = seen.size();
-        testing::TriggerMenu(*window_, "menuDataFileSave");
+        ASSERT_TRUE(testing::ChooseMenu(*window_, "menuDataFileSave"));
         disk.Free();
         ExpectRefusal(from, chosen_);
         EXPECT_TRUE(Take() == before) << "something in memory changed";
@@ -359,14 +362,14 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
         ASSERT_NE(window_->ActiveChild(), nullptr);
         // A first save, that the save's own checks have put right what
         // they put right.
-        testing::TriggerMenu(*window_, "menuDataFileSave");
+        ASSERT_TRUE(testing::ChooseMenu(*window_, "menuDataFileSave"));
         const Memory before = Take();
         const DiskFile netBefore = Look(net);
         const DiskFile uctBefore = Look(uct);
         const auto names = disk.Names();
         disk.Fill();
         qsizetype from = seen.size();
-        testing::TriggerMenu(*window_, "menuDataFileSave");
+        ASSERT_TRUE(testing::ChooseMenu(*window_, "menuDataFileSave"));
         disk.Free();
         while (from < seen.size() && !seen[from].startsWith(QStringLiteral("ﾊﾟﾗﾒｰﾀﾌｧｲﾙを保存できませんでした。"))) ++from;
         ASSERT_LT(from, seen.size()) << seen.join("|").toStdString();
@@ -406,7 +409,7 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
       disk.Fill();
       testing::InLoop([&] {
         const qsizetype from = seen.size();
-        testing::TriggerMenu(*window_, "menuOLDMCU");
+        ASSERT_TRUE(testing::ChooseMenu(*window_, "menuOLDMCU"));
         ExpectRefusal(from, ini);
         EXPECT_EQ(titles_[from], ui::FromCp932(App().AppTitle));
       });
@@ -454,7 +457,7 @@ TEST_P(IniSecrets, AnIniHoldingASecretIsWrittenPrivate) {
     ASSERT_TRUE(Start());
     testing::InLoop([&] {
       const qsizetype from = seen.size();
-      testing::TriggerMenu(*window_, "menuOLDMCU");
+      ASSERT_TRUE(testing::ChooseMenu(*window_, "menuOLDMCU"));
       EXPECT_EQ(seen.size(), from) << seen.mid(from).join("|").toStdString();
     });
     struct stat st {};
