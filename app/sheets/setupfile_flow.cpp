@@ -4,6 +4,7 @@
 #include "app/services/errmsg.h"
 #include "app/services/filecause.h"
 #include "app/services/slotstate_ui.h"
+#include "app/services/tempfolder.h"
 #include "app/setupdata/linemode.h"
 #include "app/shell/slotpick.h"
 #include "platform/cp932.h"
@@ -561,7 +562,12 @@ bool WriteParamOutputFilesFlow(SetupFileEnv& env, bool optionParam) {
   if (packageCode != 0 || !r.ok) {
     SetupState::ClearAll(st.SlotSelected);
     EndBusy(env, false);
-    if (packageCode != 0) {
+    if (packageCode == kErrTempFolder) {
+      // The package goes through Temp, which is not the program's own.
+      ShowOk(env, ParamFileWriteFailedText(FileAndCauseUtf8(env.c.app.paths.TempDir,
+                                                            TempFolderFailure(env.c.app.paths.TempDir))),
+             MsgIcon::Critical);
+    } else if (packageCode != 0) {
       GetAuthErrMsg(packageCode, true, slot);
     } else {
       ShowOk(env, ParamFileWriteFailedText(r.error), MsgIcon::Critical);

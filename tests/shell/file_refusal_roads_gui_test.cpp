@@ -1,8 +1,9 @@
 // Every file the program reads or writes by name, refused the user's way:
-// the real main window and its menus, one table of file kinds x hostile
-// files (empty, cut, random, UTF-16, larger than its bound, FIFO, link to
-// /dev/zero, folder, link loop, no permission where the tests run as a user
-// without root, full disk for the saves). Each refusal names the file and
+// the real main window and its menus (chosen through the user's hands), one
+// table of file kinds x hostile files (empty, cut, random, UTF-16, larger
+// than its bound, FIFO, link to /dev/zero, folder, link loop, link that
+// leads nowhere, no permission where the tests run as a user without root,
+// full disk for the saves). Each refusal names the file and
 // its cause in the program's Japanese, with no system text in English, and
 // nothing changes: the slot records and their marks, the files on the disk.
 //
@@ -13,7 +14,8 @@
 //   definition file ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ of the BSC editor ("LvuBsc.def")
 //   parameter files the NET and UCT files at a parameter-mode start, and
 //                   the editor's save into them
-//   Kiptel2.ini     at start (set aside as .bad), and a settings write
+//   Kiptel2.ini     at start (set aside as .bad), and a settings write; the
+//                   mode of an ini holding a secret when it is written
 #include <QAction>
 #include <QApplication>
 
@@ -100,8 +102,8 @@ FileCause SaveCause(const Row& r) {
 void PrintTo(const Row& r, std::ostream* os) { *os << RowName(r); }
 
 std::vector<Row> Rows() {
-  const Hostile every[] = {Hostile::Empty, Hostile::Cut,  Hostile::Random, Hostile::Utf16,  Hostile::Huge,
-                           Hostile::Fifo,  Hostile::DevZero, Hostile::Folder, Hostile::LinkLoop};
+  const Hostile every[] = {Hostile::Empty, Hostile::Cut,    Hostile::Random,   Hostile::Utf16,   Hostile::Huge,
+                           Hostile::Fifo,  Hostile::DevZero, Hostile::Folder, Hostile::LinkLoop, Hostile::Dangling};
   std::vector<Row> rows;
   for (Road road : {Road::SetupRead, Road::Definition, Road::ParamNet, Road::ParamUct, Road::IniStart}) {
     for (Hostile h : every) {
@@ -229,7 +231,7 @@ class FileRefusalRoads : public testing::MainWindowRoad<Row> {
   // The BSC editor of the slot, holding the program default, opened and
   // loaded through the menus.
   void OpenEditorWithDefaults() {
-    ASSERT_TRUE(testing::ChooseMenu(*window_, "menuSlotCheck_1"));
+    ASSERT_TRUE(testing::ChooseMenu(*window_, "menuSlotCheck_" + QString::number(kSlot)));
     ASSERT_EQ(App().CurSlot, kSlot);
     ASSERT_TRUE(testing::ChooseMenu(*window_, "menuMainSetupEdit"));
     ASSERT_NE(window_->ActiveChild(), nullptr);
@@ -263,7 +265,7 @@ class FileRefusalRoads : public testing::MainWindowRoad<Row> {
     const qsizetype from = seen.size();
     {
       testing::HangWatch watch(what, 30);
-      testing::TriggerMenu(*window_, menu);
+      ASSERT_TRUE(testing::ChooseMenu(*window_, menu));
     }
     ExpectRefusal(from, file);
     EXPECT_TRUE(Take() == before) << "something in memory changed";
@@ -271,7 +273,8 @@ class FileRefusalRoads : public testing::MainWindowRoad<Row> {
   }
 
   // The one refusal among the messages seen since `from`: it names `file`
-  // (and `also`, another file of the set that failed, when given).
+  // (a link that leads nowhere as such), the file and the cause on lines of
+  // their own (and `also`, another file of the set that failed, when given).
   void ExpectRefusal(qsizetype from, const fs::path& file, const fs::path& also = {}) {
     ASSERT_GT(seen.size(), from) << "nothing was said";
     std::string text = seen[from].toStdString();
@@ -282,6 +285,11 @@ class FileRefusalRoads : public testing::MainWindowRoad<Row> {
     }
     testing::ExpectFileRefusal(text, file);
     EXPECT_FALSE(titles_[from].isEmpty()) << "a box without a title: " << text;
+    const QStringList lines = seen[from].split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.contains(QString::fromStdString(file.string()))) << "the file not on a line of its own: " << text;
+    for (const QString& line : lines) EXPECT_FALSE(line.startsWith(QLatin1Char(' '))) << "an indented line: " << text;
+    if (GetParam().kind == Hostile::Dangling && GetParam().extra == Extra::None)
+      EXPECT_NE(text.find("ﾘﾝｸ先のﾌｧｲﾙがありません。"), std::string::npos) << text;
   }
 
   testing::TempFolder tmp_{"kiptel-file-refusal"};
@@ -305,7 +313,7 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
         ASSERT_NO_FATAL_FAILURE(OpenEditorWithDefaults());
         // A setup file of this program, damaged in the row's way.
         chosen_ = dir / "good.cfg";
-        testing::TriggerMenu(*window_, "menuDataFileSave");
+        ASSERT_TRUE(testing::ChooseMenu(*window_, "menuDataFileSave"));
         ASSERT_TRUE(fs::is_regular_file(chosen_));
         const std::string text = testing::ReadBytes(chosen_);
         chosen_ = dir / "hostile.cfg";
@@ -370,7 +378,16 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
         ASSERT_NO_FATAL_FAILURE(OpenEditorWithDefaults());
         const fs::path def = dir / "LvuBsc.def";
         ASSERT_NO_FATAL_FAILURE(MakeRowFile(def, row, testing::ReadBytes(def)));
+        // A refusal that changes no slot lists no slot as failed: the marks
+        // stay as they were, and the file and its cause are all that is said.
+        const SetupState& st = kiptel::Setup();
+        const SlotFlags selected = st.SlotSelected;
+        const SlotFlags failed = st.SlotFailed;
+        const qsizetype from = seen.size();
         ExpectMenuRefuses("menuDataDefault", "ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ", def);
+        EXPECT_EQ(seen.size(), from + 1) << seen.mid(from).join("|").toStdString();
+        EXPECT_EQ(st.SlotSelected, selected);
+        EXPECT_EQ(st.SlotFailed, failed);
       });
       break;
     }
@@ -407,14 +424,14 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
         ASSERT_NE(window_->ActiveChild(), nullptr);
         // A first save, that the save's own checks have put right what
         // they put right.
-        testing::TriggerMenu(*window_, "menuDataFileSave");
+        ASSERT_TRUE(testing::ChooseMenu(*window_, "menuDataFileSave"));
         const Memory before = Take();
         const DiskFile netBefore = Look(net);
         const DiskFile uctBefore = Look(uct);
         const auto names = disk.Names();
         disk.Fill();
         qsizetype from = seen.size();
-        testing::TriggerMenu(*window_, "menuDataFileSave");
+        ASSERT_TRUE(testing::ChooseMenu(*window_, "menuDataFileSave"));
         disk.Free();
         while (from < seen.size() && !seen[from].startsWith(QStringLiteral("ﾊﾟﾗﾒｰﾀﾌｧｲﾙを保存できませんでした。"))) ++from;
         ASSERT_LT(from, seen.size()) << seen.join("|").toStdString();
@@ -454,7 +471,7 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
       disk.Fill();
       testing::InLoop([&] {
         const qsizetype from = seen.size();
-        testing::TriggerMenu(*window_, "menuOLDMCU");
+        ASSERT_TRUE(testing::ChooseMenu(*window_, "menuOLDMCU"));
         ExpectRefusal(from, ini);
         EXPECT_EQ(titles_[from], ui::FromCp932(App().AppTitle));
       });
@@ -471,6 +488,53 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FileRefusalRoads, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<Row>& i) { return RowName(i.param); });
+
+// The settings written the user's way (the MCU format menu) over a
+// Kiptel2.ini that others may read: a file that holds a secret becomes
+// private (0600), the one whose older access-code digest the program itself
+// converts and writes too; a file without one keeps its mode.
+using IniSecrets = FileRefusalRoads;
+
+TEST_P(IniSecrets, AnIniHoldingASecretIsWrittenPrivate) {
+  const struct {
+    const char* name;
+    const char* lines;  // added to the ini file of the program folder
+    mode_t mode;        // of the file written
+  } cases[] = {
+      {"key-file password", "[EXPPARAM]\r\nsKeyFilePassword=7654321\r\n", 0600},
+      {"older access-code digest",
+       "[EXPPARAM]\r\nsServiceCodeSha256=5e884898da28047151d0e56f8dc6292773603d0d6aabbdd62a11ef721d1542d8\r\n", 0600},
+      {"no secret", "[EXPPARAM]\r\niDelayUnZip=10\r\n", 0644},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = tmp_.path / std::to_string(n++);
+    fs::create_directory(dir);
+    ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(dir, 1, kSlot, 0));
+    const fs::path ini = dir / "Kiptel2.ini";
+    testing::WriteBytes(ini, testing::ReadBytes(ini) + c.lines);
+    ASSERT_EQ(::chmod(ini.c_str(), 0644), 0);
+    ASSERT_TRUE(Start());
+    testing::InLoop([&] {
+      const qsizetype from = seen.size();
+      ASSERT_TRUE(testing::ChooseMenu(*window_, "menuOLDMCU"));
+      EXPECT_EQ(seen.size(), from) << seen.mid(from).join("|").toStdString();
+    });
+    struct stat st {};
+    ASSERT_EQ(::stat(ini.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    const std::string text = testing::ReadBytes(ini);
+    EXPECT_NE(text.find("iFBSWFORM=0"), std::string::npos) << "the settings were not written";
+    if (std::string(c.lines).find("sServiceCodeSha256") != std::string::npos)
+      EXPECT_NE(text.find("sServiceCode=pbkdf2-sha256$"), std::string::npos) << text;
+    testing::InLoop([&] { window_->close(); });
+    window_.reset();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, IniSecrets, ::testing::Values(Row{Road::SettingsWrite}),
                          [](const ::testing::TestParamInfo<Row>& i) { return RowName(i.param); });
 
 }  // namespace
