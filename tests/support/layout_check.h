@@ -14,6 +14,16 @@
 //     where no scroll area scrolls it into view, a control narrower or
 //     lower than the least its text needs, and a scroll area that would need
 //     a sideways scroll (`sideways` false) to show its page.
+//   - HeadingsOutOfSight: every grid (`root` too when it is one; not a
+//     disabled one) scrolled to its last row with the mouse wheel as a user
+//     scrolls it (the wheel over its rows: the grid scrolls, and at its end
+//     the sheet around it): a grid whose headings (its
+//     heading bar, or its row 0 where it shows no bar) are then not whole
+//     in sight, or whose last row cannot be brought into sight. The grids
+//     and their sheets are left scrolled;
+//   - BoxesShortOfCells: a text box marked as showing a grid cell
+//     (ui::ShowsCell: the grid, its row, the channel list whose choice is
+//     the column) that shows other than that cell's whole text.
 // Shot saves a PNG of a widget into the folder named by KIPTEL_LAYOUT_SHOTS
 // (nothing when it is unset), for a person to look at.
 // The checks read the widgets as laid out: show the window and let the
@@ -42,6 +52,10 @@ QStringList SqueezedGrids(const QWidget* root, const RowsWanted& rowsWanted = {}
 QStringList GridCut(const QAbstractItemView* grid, int rows);
 
 QStringList OutOfReach(const QWidget* root, bool sideways = false);
+
+QStringList HeadingsOutOfSight(QWidget* root);
+
+QStringList BoxesShortOfCells(const QWidget* root);
 
 // The folder of KIPTEL_LAYOUT_SHOTS, empty when unset.
 QString ShotsFolder();
