@@ -118,8 +118,8 @@ Com4Page::Com4Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   auto* buttons = new QHBoxLayout;
   QPushButton* done = ui::NamedButton(frame, "cmdDone4", U("確定"));
   QPushButton* clear = ui::NamedButton(frame, "CmdNinsyouClear_1", U("ﾃﾞｰﾀｸﾘｱ"));
-  buttons->addWidget(done);
-  buttons->addWidget(clear);
+  buttons->addWidget(done, 1);
+  buttons->addWidget(clear, 1);
   fl->addLayout(buttons, (item + 1) / 2, 0, 1, 4);
   connect(done, &QPushButton::clicked, this, [this] { OnConfirm(); });
   connect(clear, &QPushButton::clicked, this, [this] { OnClear(); });
