@@ -9,6 +9,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,11 @@ TEST(HeadingRow, StaysInViewWhileTheRowsScroll) {
   EXPECT_EQ(testing::HeadingsOutOfSight(&w.window), QStringList());
   EXPECT_EQ(g->verticalScrollBar()->value(), g->verticalScrollBar()->maximum());
   EXPECT_EQ(testing::NarrowColumns(&w.window), QStringList());
+  // A click on a heading chooses nothing.
+  QHeaderView* bar = g->horizontalHeader();
+  QTest::mouseClick(bar->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(bar->sectionViewportPosition(1) + bar->sectionSize(1) / 2, bar->height() / 2));
+  EXPECT_TRUE(g->selectedItems().isEmpty());
 }
 
 TEST(HeadingRow, FollowsWhatTheProgramWritesIntoRowZero) {

@@ -50,6 +50,8 @@ class HeadingRow : public QObject {
     // (after the view's own handling, which shows every row again)
     connect(m, &QAbstractItemModel::modelReset, this, [this] { Sync(); });
     connect(m, &QAbstractItemModel::layoutChanged, this, [this] { Sync(); });
+    // A heading is no control: a click on it chooses no cell and no column.
+    grid->horizontalHeader()->setSectionsClickable(false);
     grid->horizontalHeader()->show();
     Sync();
   }
