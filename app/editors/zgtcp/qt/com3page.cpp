@@ -86,7 +86,8 @@ Com3Page::Com3Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
 
   auto* auth = new QGroupBox(U("着信時認証情報"), this);
   auth->setObjectName("Frame2");
-  top->addWidget(auth);
+  // The list takes the height the options leave.
+  top->addWidget(auth, 1);
   auto* al = new QHBoxLayout(auth);
   authGrid_ = new QTableWidget(1, 3, auth);
   authGrid_->setObjectName("grdComDataZtcp3");
@@ -96,6 +97,7 @@ Com3Page::Com3Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   PutCell(authGrid_, 0, 0, QString(), false);
   PutCell(authGrid_, 0, 1, U("認証ﾕｰｻﾞID"), false);
   PutCell(authGrid_, 0, 2, U("認証ﾊﾟｽﾜｰﾄﾞ"), false);
+  ui::KeepHeadingRow(authGrid_);
   ShowGridWhole(authGrid_, kListRowsShown);
   al->addWidget(authGrid_, 3);
   auto* inputs = new QWidget(auth);
@@ -138,6 +140,7 @@ Com3Page::Com3Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
     });
   }
   il->addWidget(csv, 4, 0, 1, 2);
+  il->setRowStretch(5, 1);
 }
 
 void Com3Page::Disp() {

@@ -113,13 +113,14 @@ Com4Page::Com4Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   texts_[6]->setEchoMode(QLineEdit::Password);
   connect(texts_[0], &QLineEdit::returnPressed, this, [this] { OnEnter(); });
 
+  // The buttons in one line below the inputs: the list below keeps the
+  // height of the sheet.
   auto* buttons = new QHBoxLayout;
   QPushButton* done = ui::NamedButton(frame, "cmdDone4", U("確定"));
   QPushButton* clear = ui::NamedButton(frame, "CmdNinsyouClear_1", U("ﾃﾞｰﾀｸﾘｱ"));
-  buttons->addWidget(done);
-  buttons->addWidget(clear);
-  int row = (item + 1) / 2;
-  fl->addLayout(buttons, row++, 0, 1, 4);
+  buttons->addWidget(done, 1);
+  buttons->addWidget(clear, 1);
+  fl->addLayout(buttons, (item + 1) / 2, 0, 1, 4);
   connect(done, &QPushButton::clicked, this, [this] { OnConfirm(); });
   connect(clear, &QPushButton::clicked, this, [this] { OnClear(); });
   auto* csv = new QGroupBox(frame);
@@ -132,16 +133,16 @@ Com4Page::Com4Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
       if (onCsv) onCsv(b);
     });
   }
-  fl->addWidget(csv, row++, 0, 1, 4);
+  buttons->addWidget(csv, 2);
 
   grid_ = new QTableWidget(1, kRemoteColumns, this);
   grid_->setObjectName("grdComDataZtcp4");
   grid_->horizontalHeader()->hide();
   grid_->verticalHeader()->hide();
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ui::KeepHeadingRow(grid_);
   ShowGridWhole(grid_, kListRowsShown, true);
-  top->addWidget(grid_);
-  top->addStretch();
+  top->addWidget(grid_, 1);
   RefreshGrid();
 }
 
