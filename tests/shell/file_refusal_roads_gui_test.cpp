@@ -288,8 +288,9 @@ class FileRefusalRoads : public testing::MainWindowRoad<Row> {
     const QStringList lines = seen[from].split(QStringLiteral("\r\n"));
     EXPECT_TRUE(lines.contains(QString::fromStdString(file.string()))) << "the file not on a line of its own: " << text;
     for (const QString& line : lines) EXPECT_FALSE(line.startsWith(QLatin1Char(' '))) << "an indented line: " << text;
-    if (GetParam().kind == Hostile::Dangling && GetParam().extra == Extra::None)
+    if (GetParam().kind == Hostile::Dangling && GetParam().extra == Extra::None) {
       EXPECT_NE(text.find("ﾘﾝｸ先のﾌｧｲﾙがありません。"), std::string::npos) << text;
+    }
   }
 
   testing::TempFolder tmp_{"kiptel-file-refusal"};
@@ -527,8 +528,9 @@ TEST_P(IniSecrets, AnIniHoldingASecretIsWrittenPrivate) {
     EXPECT_EQ(st.st_mode & 07777, c.mode);
     const std::string text = testing::ReadBytes(ini);
     EXPECT_NE(text.find("iFBSWFORM=0"), std::string::npos) << "the settings were not written";
-    if (std::string(c.lines).find("sServiceCodeSha256") != std::string::npos)
+    if (std::string(c.lines).find("sServiceCodeSha256") != std::string::npos) {
       EXPECT_NE(text.find("sServiceCode=pbkdf2-sha256$"), std::string::npos) << text;
+    }
     testing::InLoop([&] { window_->close(); });
     window_.reset();
   }
