@@ -3,7 +3,8 @@
 // and read mode; each of its tabs chosen in turn. On a 1024 x 768 main window
 // every grid's columns are as wide as their texts and headings, every grid
 // shows its rows (all of them, or the rows its sheet gives it) and all its
-// columns, and no control lies cut off or beyond a sideways scroll; on
+// columns, no control lies cut off or beyond a sideways scroll, and no sheet
+// scrolls down (but those listed in ScrollsAtLarge); on
 // 800 x 600 a sheet may scroll as a whole, but no grid is squeezed below its
 // rows and nothing needs a sideways scroll. Every box that shows a grid cell
 // shows it whole, and every grid scrolled to its end with the mouse wheel
@@ -20,6 +21,7 @@
 
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,22 @@ bool ColumnsScroll(const QAbstractItemView* grid, bool large) {
 // with the shared dialogs (dialog_layout_gui_test); here they are only shot.
 bool SharedSheet(const QString& caption) {
   return caption.startsWith(QString::fromUtf8("ﾈｯﾄﾜｰｸ")) || caption == "SNMP" || caption == "SNTP";
+}
+
+// The sheets that scroll down on a 1024 x 768 main window, each with its
+// reason; every other sheet shows whole there.
+bool ScrollsAtLarge(const char* editor, const QString& caption) {
+  static const std::set<std::pair<std::string, QString>> scrolls = {
+      // The slot grid and its edit frame (a frame of four channel-address
+      // frames below its rows) are a few pixels taller than the sheet.
+      {"MCU", QString::fromUtf8("ｽﾛｯﾄ設定")},
+      // The grid is too wide for its edit frame beside it: the frame's rows
+      // stand below it in one column.
+      {"Bkaihan", QString::fromUtf8("通信(1)")},
+      // A form of settings above the frame of the timers: taller than the sheet.
+      {"Ztls", QString::fromUtf8("通信(1)")},
+  };
+  return scrolls.count({editor, caption}) != 0;
 }
 
 struct Case {
@@ -141,6 +159,10 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
       QWidget* sheet = tabs->currentWidget();
       const bool large = c.size.width() >= 1024;
       const auto sideways = [large](const QAbstractItemView* grid) { return ColumnsScroll(grid, large); };
+      if (large && !ScrollsAtLarge(c.editor.label, caption)) {
+        const QStringList down = testing::ScrollsDown(sheet);
+        EXPECT_TRUE(down.isEmpty()) << down.join("\n").toStdString();
+      }
       for (const QStringList& faults : {testing::SqueezedGrids(sheet, rowsWanted, sideways), testing::OutOfReach(ed),
                                         testing::NarrowColumns(sheet), testing::BoxesShortOfCells(sheet)})
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();

@@ -246,6 +246,17 @@ QStringList OutOfReach(const QWidget* root, bool sideways) {
   return faults;
 }
 
+QStringList ScrollsDown(const QWidget* sheet) {
+  const auto* area = qobject_cast<const QScrollArea*>(sheet);
+  if (area == nullptr || area->widget() == nullptr) return {};
+  const QScrollBar* bar = area->verticalScrollBar();
+  if (bar->maximum() <= bar->minimum()) return {};
+  return {QString("%1: its page is %2 high, it shows %3: it scrolls down")
+              .arg(Name(area->widget()))
+              .arg(area->widget()->height())
+              .arg(area->viewport()->height())};
+}
+
 // ---- a window as seen, its size on the screen, its title, its child area ----------
 
 QStringList AsSeen(QWidget* window) {

@@ -14,6 +14,8 @@
 //     where no scroll area scrolls it into view, a control narrower or
 //     lower than the least its text needs, and a scroll area that would need
 //     a sideways scroll (`sideways` false) to show its page.
+//   - ScrollsDown: a sheet (a scroll area) that needs a vertical scroll to
+//     show its page whole;
 //   - AsSeen, OverScreen, TitleCut, ChildAreaUnfilled: a window as the user
 //     sees it, whole on a small screen, its title whole, an editor taking the
 //     child area it is given (see each).
@@ -57,6 +59,10 @@ QStringList SqueezedGrids(const QWidget* root, const RowsWanted& rowsWanted = {}
 QStringList GridCut(const QAbstractItemView* grid, int rows);
 
 QStringList OutOfReach(const QWidget* root, bool sideways = false);
+
+// A scroll area `sheet` whose page is taller than the area shows: one line
+// with the page's height and the area's.
+QStringList ScrollsDown(const QWidget* sheet);
 
 // A window as a user sees it: waits (a few seconds at most) until `window`
 // is shown and exposed, its size is the one its platform window has (under

@@ -9,6 +9,7 @@
 #include "tests/support/fake_ui.h"
 #include "tests/support/named_child.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,10 @@
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace kiptel::setup {
 namespace {
@@ -339,6 +344,68 @@ TEST_F(BscEditorTest, CommunicationThreeInputsCarryTheShortCaptions) {
   EXPECT_EQ(Child<QLabel>(w.get(), "lblTuusin2_0")->text(), QString::fromUtf8("ﾀｲﾏ-0"));
   EXPECT_EQ(Child<QLabel>(w.get(), "lblTuusin2_6")->text(), QString::fromUtf8("*ﾀｲﾏ-20"));
   EXPECT_EQ(Child<QLabel>(w.get(), "lblTuusin2_19")->text(), QString::fromUtf8("RS信号制御"));
+}
+
+}  // namespace
+}  // namespace kiptel::setup
+
+namespace kiptel::setup {
+namespace {
+
+// The boxes of `frames` in the order the tab key visits them from `first`.
+std::vector<QWidget*> TabOrderIn(QWidget* first, const std::vector<QWidget*>& frames) {
+  std::vector<QWidget*> seen;
+  QWidget* w = first;
+  do {
+    if (qobject_cast<QComboBox*>(w) != nullptr || qobject_cast<QLineEdit*>(w) != nullptr)
+      for (QWidget* f : frames)
+        if (f->isAncestorOf(w)) seen.push_back(w);
+    w = w->nextInFocusChain();
+  } while (w != first && w != nullptr);
+  return seen;
+}
+
+// The edit panels of communication (2) and (3) set out their rows in columns
+// beside the grid; the tab key goes down each column, then down the next
+// one, from frame to frame.
+TEST_F(BscEditorTest, EditPanelsTabDownEachColumnThenTheNext) {
+  auto w = Make();
+  w->resize(1000, 700);
+  struct Sheet {
+    int tab;
+    const char* channel;
+    std::vector<const char*> frames;
+    std::size_t boxes;  // the channel list and a box for each grid row
+  };
+  const Sheet sheets[] = {
+      {BscEditorWindow::kTabCom1_2, "cboCom1_2Ch", {"fraCom1_2Data", "fraCom1_2_2Data"}, 1 + 22},
+      {BscEditorWindow::kTabCom2, "cboCom2Ch", {"fraCom2Data"}, 1 + 20},
+  };
+  for (const Sheet& s : sheets) {
+    SCOPED_TRACE(s.channel);
+    w->Tabs()->setCurrentIndex(s.tab);
+    QApplication::processEvents();
+    std::vector<QWidget*> frames;
+    for (const char* f : s.frames) frames.push_back(Child<QWidget>(w.get(), f));
+    const std::vector<QWidget*> order = TabOrderIn(Child<QWidget>(w.get(), s.channel), frames);
+    ASSERT_EQ(order.size(), s.boxes);
+    // As the user sees them: frame by frame, column by column, top to bottom.
+    std::vector<QWidget*> seen = order;
+    const auto place = [&](QWidget* b) {
+      std::size_t f = 0;
+      while (!frames[f]->isAncestorOf(b)) ++f;
+      const QPoint at = b->mapTo(frames[f], QPoint(0, 0));
+      return std::tuple(f, at.x(), at.y());
+    };
+    std::stable_sort(seen.begin(), seen.end(), [&](QWidget* a, QWidget* b) { return place(a) < place(b); });
+    for (std::size_t i = 0; i < order.size(); ++i)
+      EXPECT_EQ(order[i]->objectName().toStdString(), seen[i]->objectName().toStdString()) << i;
+    // The rows are in more than one column.
+    int columns = 0;
+    for (std::size_t i = 1; i < seen.size(); ++i)
+      if (std::get<1>(place(seen[i])) != std::get<1>(place(seen[i - 1]))) ++columns;
+    EXPECT_GE(columns, 1);
+  }
 }
 
 }  // namespace

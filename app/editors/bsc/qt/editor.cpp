@@ -40,6 +40,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
 namespace kiptel::setup {
 
 using namespace bsc;
@@ -93,6 +98,43 @@ QString Cell(QTableWidget* g, int row, int col) {
 void ClearGrid(QTableWidget* g) {
   for (int r = 0; r < g->rowCount(); ++r)
     for (int c = 0; c < g->columnCount(); ++c) SetCell(g, r, c, {});
+}
+
+// The label and box pairs of an edit frame set out in `columns` columns from
+// `firstRow` of `gl` on: the pairs (in the order of their rows) fill the
+// first column top to bottom, then the next one beside it, and the tab key
+// goes the same way, on from `before`. Returns the last box.
+QWidget* FlowPairs(QGridLayout* gl, int firstRow, const std::vector<std::pair<QWidget*, QWidget*>>& pairs,
+                   int columns, QWidget* before) {
+  const int n = static_cast<int>(pairs.size());
+  const int perColumn = (n + columns - 1) / columns;
+  // Each column a label and its box, a gap between the columns.
+  constexpr int kGap = 16;
+  for (int i = 0; i < n; ++i) {
+    const int col = 3 * (i / perColumn);
+    gl->addWidget(pairs[static_cast<std::size_t>(i)].first, firstRow + i % perColumn, col);
+    gl->addWidget(pairs[static_cast<std::size_t>(i)].second, firstRow + i % perColumn, col + 1);
+    if (before != nullptr) QWidget::setTabOrder(before, pairs[static_cast<std::size_t>(i)].second);
+    before = pairs[static_cast<std::size_t>(i)].second;
+  }
+  for (int c = 0; c < columns; ++c) {
+    gl->setColumnStretch(3 * c + 1, 1);
+    if (c > 0) gl->setColumnMinimumWidth(3 * c - 1, kGap);
+  }
+  return before;
+}
+
+// Gives the label columns of the frames' layouts (as FlowPairs sets them out,
+// in `columns` columns) the same width, so that their boxes line up.
+void AlignLabelColumns(std::initializer_list<QGridLayout*> layouts, int columns) {
+  for (int c = 0; c < columns; ++c) {
+    int widest = 0;
+    for (QGridLayout* gl : layouts)
+      for (int r = 0; r < gl->rowCount(); ++r)
+        if (QLayoutItem* it = gl->itemAtPosition(r, 3 * c); it != nullptr && it->widget() != nullptr)
+          widest = std::max(widest, it->widget()->sizeHint().width());
+    for (QGridLayout* gl : layouts) gl->setColumnMinimumWidth(3 * c, widest);
+  }
 }
 
 void FillChannelCombo(QComboBox* c, int last) {
@@ -217,12 +259,13 @@ void BscEditorWindow::BuildCom1Page() {
 
 void BscEditorWindow::BuildCom1_2Page() {
   auto* page = new QWidget;
-  // The grid beside its edit frame (one below the other where the window is narrow).
+  // The grid beside its edit frames (one below the other where the window is
+  // narrow); the frames take the room the grid leaves.
   auto* sides = new QHBoxLayout(page);
   auto* lay = new QVBoxLayout;
   auto* edit = new QVBoxLayout;
   sides->addLayout(lay);
-  sides->addLayout(edit);
+  sides->addLayout(edit, 1);
   grdCom1_2_ = MakeGrid(page, "grdCom1_2", Com2Rows());
   lay->addWidget(grdCom1_2_);
   auto* fra = new QGroupBox(U("ﾃﾞｰﾀ編集"), page);
@@ -236,27 +279,25 @@ void BscEditorWindow::BuildCom1_2Page() {
   g1->addWidget(cboCom1_2Ch_, 0, 1);
   connect(cboCom1_2Ch_, &QComboBox::currentIndexChanged, this, [this] { OnChannel(cboCom1_2Ch_, prevChIndex_, 4); });
   const auto rows = Com2Rows();
+  // The label and box of each row of the grid, set out below.
+  std::vector<std::pair<QWidget*, QWidget*>> pairs(rows.size());
   for (int j = 0; j < 14; ++j) {
     QWidget* host = j < 11 ? fra : fra2;
-    QGridLayout* gl = j < 11 ? g1 : g2;
     const auto& r = rows[static_cast<std::size_t>(Com2ListRow(j))];
     com1_2Data_[j] = MakeCombo(host, QString("cboCom1_2Data_%1").arg(j));
     for (int k = 0; k < r.itemCount; ++k) com1_2Data_[j]->addItem(U(r.items[static_cast<std::size_t>(k)]));
     com1_2Data_[j]->setCurrentIndex(-1);
-    gl->addWidget(new QLabel(U(r.caption), host), Com2ListRow(j) + 1, 0);
-    gl->addWidget(com1_2Data_[j], Com2ListRow(j) + 1, 1);
+    pairs[static_cast<std::size_t>(Com2ListRow(j))] = {new QLabel(U(r.caption), host), com1_2Data_[j]};
     connect(com1_2Data_[j], &QComboBox::currentIndexChanged, this, [this, j] { OnCom1_2Item(j); });
   }
   for (int i = 0; i < 8; ++i) {
     QWidget* host = i < 5 ? fra : fra2;
-    QGridLayout* gl = i < 5 ? g1 : g2;
     const auto& r = rows[static_cast<std::size_t>(Com2TextRow(i))];
     com1_2Text_[i] = new QLineEdit(host);
     com1_2Text_[i]->setObjectName(QString("txtCom1_2Data_%1").arg(i));
     ui::LimitTyping(com1_2Text_[i], kCom2TextMaxLen[static_cast<std::size_t>(i)],
                     i == 5 ? new QRegularExpressionValidator(QRegularExpression("[0-9]*")) : nullptr);
-    gl->addWidget(new QLabel(U(r.caption), host), Com2TextRow(i) + 1, 0);
-    gl->addWidget(com1_2Text_[i], Com2TextRow(i) + 1, 1);
+    pairs[static_cast<std::size_t>(Com2TextRow(i))] = {new QLabel(U(r.caption), host), com1_2Text_[i]};
     connect(com1_2Text_[i], &QLineEdit::textChanged, this, [this, i] { OnCom1_2Text(i); });
     connect(com1_2Text_[i], &QLineEdit::editingFinished, this, [this] {
       const int ch = cboCom1_2Ch_->currentIndex();
@@ -266,6 +307,13 @@ void BscEditorWindow::BuildCom1_2Page() {
       }
     });
   }
+  // Each frame's rows in two columns, so that both frames show beside the grid.
+  constexpr std::size_t kFirstRowOf2 = 16;  // the first row of the second frame
+  const std::vector<std::pair<QWidget*, QWidget*>> first(pairs.begin(), pairs.begin() + kFirstRowOf2);
+  const std::vector<std::pair<QWidget*, QWidget*>> second(pairs.begin() + kFirstRowOf2, pairs.end());
+  QWidget* last = FlowPairs(g1, 1, first, 2, cboCom1_2Ch_);
+  FlowPairs(g2, 0, second, 2, last);
+  AlignLabelColumns({g1, g2}, 2);
   edit->addWidget(fra);
   edit->addWidget(fra2);
   lay->addStretch();
@@ -277,12 +325,13 @@ void BscEditorWindow::BuildCom1_2Page() {
 
 void BscEditorWindow::BuildCom2Page() {
   auto* page = new QWidget;
-  // The grid beside its edit frame (one below the other where the window is narrow).
+  // The grid beside its edit frame (one below the other where the window is
+  // narrow); the frame takes the room the grid leaves.
   auto* sides = new QHBoxLayout(page);
   auto* lay = new QVBoxLayout;
   auto* edit = new QVBoxLayout;
   sides->addLayout(lay);
-  sides->addLayout(edit);
+  sides->addLayout(edit, 1);
   grdCom2_ = new QTableWidget(kCom3Rows, 4, page);
   grdCom2_->setObjectName("grdCom2");
   grdCom2_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -299,12 +348,13 @@ void BscEditorWindow::BuildCom2Page() {
   cboCom2Ch_ = MakeCombo(fra, "cboCom2Ch");
   gl->addWidget(cboCom2Ch_, 0, 1);
   connect(cboCom2Ch_, &QComboBox::currentIndexChanged, this, [this] { OnChannel(cboCom2Ch_, prevChIndex_, kTabCom2); });
+  // The label and box of each row of the grid, set out below.
+  std::vector<std::pair<QWidget*, QWidget*>> pairs(kCom3Rows);
   for (int i = 0; i < kCom3Boxes; ++i) {
     com2Text_[i] = new QLineEdit(fra);
     com2Text_[i]->setObjectName(QString("txtCom2Data_%1").arg(i));
     ui::LimitTyping(com2Text_[i], 5);
-    gl->addWidget(Com3Label(fra, Com3TextRow(i)), Com3TextRow(i) + 1, 0);
-    gl->addWidget(com2Text_[i], Com3TextRow(i) + 1, 1);
+    pairs[static_cast<std::size_t>(Com3TextRow(i))] = {Com3Label(fra, Com3TextRow(i)), com2Text_[i]};
     connect(com2Text_[i], &QLineEdit::textChanged, this, [this, i] { OnCom2Text(i); });
     connect(com2Text_[i], &QLineEdit::editingFinished, this, [this] {
       const int ch = cboCom2Ch_->currentIndex();
@@ -319,10 +369,11 @@ void BscEditorWindow::BuildCom2Page() {
     com2Data_[j]->addItem(ui::FromCp932(Com3ListItem(0)));
     com2Data_[j]->addItem(ui::FromCp932(Com3ListItem(1)));
     com2Data_[j]->setCurrentIndex(-1);
-    gl->addWidget(Com3Label(fra, Com3ListRow(j)), Com3ListRow(j) + 1, 0);
-    gl->addWidget(com2Data_[j], Com3ListRow(j) + 1, 1);
+    pairs[static_cast<std::size_t>(Com3ListRow(j))] = {Com3Label(fra, Com3ListRow(j)), com2Data_[j]};
     connect(com2Data_[j], &QComboBox::currentIndexChanged, this, [this, j] { OnCom2Item(j); });
   }
+  // The rows in two columns, so that the frame shows beside the grid.
+  FlowPairs(gl, 1, pairs, 2, cboCom2Ch_);
   edit->addWidget(fra);
   lay->addStretch();
   edit->addStretch();
