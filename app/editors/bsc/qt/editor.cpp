@@ -297,7 +297,9 @@ void BscEditorWindow::BuildCom1_2Page() {
     com1_2Text_[i]->setObjectName(QString("txtCom1_2Data_%1").arg(i));
     ui::LimitTyping(com1_2Text_[i], kCom2TextMaxLen[static_cast<std::size_t>(i)],
                     i == 5 ? new QRegularExpressionValidator(QRegularExpression("[0-9]*")) : nullptr);
-    pairs[static_cast<std::size_t>(Com2TextRow(i))] = {new QLabel(U(r.caption), host), com1_2Text_[i]};
+    // (the grid's row says "ﾀｲﾑﾌｨﾗｰ文字", the box the count it holds)
+    pairs[static_cast<std::size_t>(Com2TextRow(i))] = {new QLabel(i == 5 ? U("ﾀｲﾑﾌｨﾗｰ文字数") : U(r.caption), host),
+                                                       com1_2Text_[i]};
     connect(com1_2Text_[i], &QLineEdit::textChanged, this, [this, i] { OnCom1_2Text(i); });
     connect(com1_2Text_[i], &QLineEdit::editingFinished, this, [this] {
       const int ch = cboCom1_2Ch_->currentIndex();
@@ -313,6 +315,10 @@ void BscEditorWindow::BuildCom1_2Page() {
   const std::vector<std::pair<QWidget*, QWidget*>> second(pairs.begin() + kFirstRowOf2, pairs.end());
   QWidget* last = FlowPairs(g1, 1, first, 2, cboCom1_2Ch_);
   FlowPairs(g2, 0, second, 2, last);
+  auto* fillerNote = new QLabel(U("※0を設定した場合は、1秒毎にﾌｨﾗｰ挿入"), fra2);
+  fillerNote->setObjectName("lblTimeFillerNote");
+  fillerNote->setWordWrap(true);
+  g2->addWidget(fillerNote, g2->rowCount(), 0, 1, -1);
   AlignLabelColumns({g1, g2}, 2);
   edit->addWidget(fra);
   edit->addWidget(fra2);
