@@ -513,7 +513,13 @@ std::unique_ptr<DefaultsHooks> MainWindow::MakeDefaultsHooks() {
 bool MainWindow::OpenChild(int kind) {
   const ChildFactory* factory = FactoryOf(kind);
   if (factory == nullptr) return false;
-  QWidget* child = (*factory)(*this);
+  QPointer<QWidget> child = (*factory)(*this);
+  if (child == nullptr) return false;
+  // The event loop runs once between building the window and showing it
+  // (its activation shows the slot in it), the window not yet shown and the
+  // user's input kept waiting: both in one stretch would hold the main
+  // window still for both.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   if (child == nullptr) return false;
   AddChild(child, kind);
   return true;
