@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/services/slowwork.h"
 #include "app/zgpkg/certdir.h"
 #include "app/zgpkg/crypt.h"
 #include "app/zgpkg/journal.h"
@@ -139,8 +140,13 @@ std::int32_t ReceiveJournal(const ZgXferCtx& c, int slot, JournalKeyEntry& journ
   DeleteWorkFile(c.tempDir / "JTS.tmp");
   if (r != 0) return r;
   Bytes plain;
-  if (!got || AesCryptDecrypt(sealed.data(), sealed.size(), JournalTransferPassword(key), plain) != AesCryptStatus::Ok)
-    return kZgDecryptText;
+  bool opened = false;
+  // The key derivation is slow on purpose: off the window's thread.
+  if (got)
+    RunSlowWork([&] {
+      opened = AesCryptDecrypt(sealed.data(), sealed.size(), JournalTransferPassword(key), plain) == AesCryptStatus::Ok;
+    });
+  if (!opened) return kZgDecryptText;
   ReadJtsText(journal, AsText(plain));
   WipeSecret(plain);
   return 0;
@@ -156,7 +162,9 @@ std::int32_t SendJournal(const ZgXferCtx& c, int slot, const JournalKeyEntry& jo
   Bytes plain(text.begin(), text.end());
   WipeSecret(text);
   Bytes sealed;
-  const bool ok = AesCryptEncrypt(plain, JournalTransferPassword(key), sealed) == AesCryptStatus::Ok;
+  bool ok = false;
+  // The key derivation is slow on purpose: off the window's thread.
+  RunSlowWork([&] { ok = AesCryptEncrypt(plain, JournalTransferPassword(key), sealed) == AesCryptStatus::Ok; });
   WipeSecret(plain);
   if (!ok || sealed.size() > kMaxJournal) return kZgEncryptText;
   const fs::path coded = c.tempDir / "CodedJTS.bin";
