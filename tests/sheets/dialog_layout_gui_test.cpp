@@ -4,7 +4,9 @@
 // every grid's columns as wide as their texts and headings, at least the
 // rows its form gives it shown, nothing reachable only by scrolling
 // sideways, no label or button cut, no child outside the window or the page
-// that scrolls. KIPTEL_LAYOUT_SHOTS saves each window checked as a PNG.
+// that scrolls; each dialog checked at rest as shown, whole on an 800 x 600
+// screen and as wide as its title needs (every other dialog a test opens
+// too). KIPTEL_LAYOUT_SHOTS saves each window checked as a PNG.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -20,10 +23,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "app/services/appstate.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs.h"
 #include "app/sheets/mismatch.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/layout_check.h"
@@ -96,6 +102,12 @@ void PrintTo(const Case& c, std::ostream* os) { *os << CaseName(c); }
 
 class DialogLayout : public testing::EditorRoad<Case> {
  protected:
+  // Every other window a test opens: whole on a small screen, its title whole.
+  void TearDown() override {
+    ExpectNone(shown_.Faults());
+    testing::EditorRoad<Case>::TearDown();
+  }
+  testing::ShownWindows shown_;
   QSize MainSize() const { return GetParam().size; }
   std::string Tag(const std::string& what) const { return what + "_" + SizeName(MainSize()); }
   void StartOn(std::int32_t code, std::int16_t model = kModelTq5180) {
@@ -112,7 +124,11 @@ class DialogLayout : public testing::EditorRoad<Case> {
     WithModal(
         [&](QWidget* modal) {
           opened = true;
-          QApplication::processEvents();
+          // What the user sees: the window at rest, whole on a small
+          // screen, its title whole.
+          ExpectNone(testing::AsSeen(modal));
+          ExpectNone(testing::OverScreen(modal));
+          ExpectNone(testing::TitleCut(modal));
           ExpectNothingCut(modal);
           if (more) more(modal);
           Shot(modal, Tag(name));
@@ -322,6 +338,42 @@ TEST_P(DialogLayout, MenuDialogs) {
     for (const char* menu :
          {"menuOptionCommPort", "menuOptionTftpPort_1", "menuOptionChange", "menuHelpVer", "menuMainSetupTimer"}) {
       CheckDialog(std::string("menu_") + menu, [&] { Menu(menu); });
+    }
+  });
+}
+
+// Message boxes with short texts under the program's titles: each box as
+// wide as its title needs, so that a window manager shows the title whole.
+TEST_P(DialogLayout, MessageBoxesAreAsWideAsTheirTitles) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(0));
+  Run([&] {
+    struct Box {
+      QString text;
+      QString title;
+      ui::DlgButtons buttons;
+      ui::DlgIcon icon;
+    };
+    const Box boxes[] = {
+        {QString::fromUtf8("未使用ﾁｬﾈﾙは選択出来ません。"), ui::FromCp932(App().AppTitle), ui::DlgButtons::Ok,
+         ui::DlgIcon::Exclamation},
+        {QStringLiteral("OK"), ui::FromCp932(App().AppTitle), ui::DlgButtons::Ok, ui::DlgIcon::None},
+        {QStringLiteral("1"), QStringLiteral("TQPlw"), ui::DlgButtons::Ok, ui::DlgIcon::Critical},
+        {QString::fromUtf8("ﾃﾞｰﾀ"), ui::FromCp932(App().AppTitle), ui::DlgButtons::YesNo, ui::DlgIcon::Question},
+    };
+    for (const Box& b : boxes) {
+      SCOPED_TRACE((b.title + " / " + b.text).toStdString());
+      ui::DialogRequest r;
+      r.text = b.text;
+      r.title = b.title;
+      r.buttons = b.buttons;
+      r.icon = b.icon;
+      const std::unique_ptr<QMessageBox> box = ui::Dialogs::MessageBox(&W(), r);
+      box->show();
+      ExpectNone(testing::AsSeen(box.get()));
+      ExpectNone(testing::TitleCut(box.get()));
+      ExpectNone(testing::OverScreen(box.get()));
+      Shot(box.get(), Tag("message_" + std::to_string(&b - boxes)));
+      box->close();
     }
   });
 }

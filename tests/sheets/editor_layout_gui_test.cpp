@@ -5,7 +5,9 @@
 // shows its rows (all of them, or the rows its sheet gives it) and all its
 // columns, and no control lies cut off or beyond a sideways scroll; on
 // 800 x 600 a sheet may scroll as a whole, but no grid is squeezed below its
-// rows and nothing needs a sideways scroll. With KIPTEL_LAYOUT_SHOTS naming a
+// rows and nothing needs a sideways scroll. At both sizes the editor takes
+// the main window's child area whole and follows it when the main window is
+// sized to the other size, its buttons in view. With KIPTEL_LAYOUT_SHOTS naming a
 // folder, every tab is saved there as a PNG of the main window.
 #include <QAbstractItemView>
 #include <QApplication>
@@ -105,6 +107,9 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
       Shell().ReadOnlyMode = kFlagSet;
       W().RunSlotSwitch(Slot());
     }
+    // The editor takes the child area it is given, its buttons in view.
+    for (const QStringList& faults : {testing::AsSeen(&W()), testing::ChildAreaUnfilled(ed)})
+      EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     auto* tabs = ed->findChild<QTabWidget*>();
     ASSERT_NE(tabs, nullptr);
     const auto rowsWanted = [](const QAbstractItemView* grid) {
@@ -137,6 +142,13 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     }
     tabs->setCurrentIndex(0);
+    // The main window sized to the other size (smaller or larger): the
+    // editor follows its child area, its buttons in view.
+    const QSize other = c.size.width() >= 1024 ? QSize(800, 600) : QSize(1024, 768);
+    W().resize(other);
+    SCOPED_TRACE("main window sized to " + std::to_string(other.width()) + "x" + std::to_string(other.height()));
+    for (const QStringList& faults : {testing::AsSeen(&W()), testing::ChildAreaUnfilled(ed)})
+      EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
   });
 }
 

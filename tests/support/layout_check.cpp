@@ -4,11 +4,15 @@
 #include <QApplication>
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -18,6 +22,7 @@
 #include <QAbstractItemDelegate>
 #include <QTabBar>
 #include <QTableView>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -236,6 +241,97 @@ QStringList OutOfReach(const QWidget* root, bool sideways) {
   QStringList faults;
   Walk(root, root, sideways, faults);
   return faults;
+}
+
+// ---- a window as seen, its size on the screen, its title, its child area ----------
+
+QStringList AsSeen(QWidget* window) {
+  const auto settled = [window] {
+    QWindow* handle = window->windowHandle();
+    return window->isVisible() && handle != nullptr && handle->isExposed() && handle->geometry().size() == window->size();
+  };
+  QDeadlineTimer deadline(5000);
+  while (!settled() && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  // Whatever the last resize asked of the layouts.
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QApplication::processEvents();
+  if (settled()) return {};
+  const QWindow* handle = window->windowHandle();
+  return {QString("%1: not at rest as shown (%2, its window %3, %4)")
+              .arg(Name(window), Size(window->size()),
+                   handle != nullptr ? Size(handle->geometry().size()) : QStringLiteral("none"),
+                   handle != nullptr && handle->isExposed() ? QStringLiteral("exposed") : QStringLiteral("not exposed"))};
+}
+
+namespace {
+
+// The height of a title bar and the width of a window's border, from the style.
+int TitleBarHeight(const QWidget* w) { return w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w); }
+
+}  // namespace
+
+QStringList OverScreen(const QWidget* window, QSize screen) {
+  QSize outer = window->frameGeometry().size();
+  if (outer == window->size()) {
+    // No frame from a window manager: a title bar and a border as the style has them.
+    const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+    outer += QSize(2 * border, TitleBarHeight(window) + 2 * border);
+  }
+  if (outer.width() <= screen.width() && outer.height() <= screen.height()) return {};
+  return {QString("%1 (\"%2\") is %3 with its frame, wider or taller than a screen of %4")
+              .arg(Name(window), window->windowTitle(), Size(outer), Size(screen))};
+}
+
+QStringList TitleCut(const QWidget* window) {
+  const QString title = window->windowTitle();
+  if (title.isEmpty()) return {};
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  const int need = TextWidth(font, title) * 5 / 4 + 4 * TitleBarHeight(window);
+  if (window->width() >= need) return {};
+  return {QString("%1 is %2 wide, its title \"%3\" needs %4").arg(Name(window)).arg(window->width()).arg(title).arg(need)};
+}
+
+QStringList ChildAreaUnfilled(const QWidget* child) {
+  const auto* sub = qobject_cast<const QMdiSubWindow*>(child->parentWidget());
+  if (sub == nullptr || sub->mdiArea() == nullptr) return {QString("%1: not a child window").arg(Name(child))};
+  const QWidget* port = sub->mdiArea()->viewport();
+  const QRect area = port->rect();
+  const QRect at = sub->geometry();
+  QStringList faults;
+  if (at.right() < area.right()) faults << QString("%1: an empty band of %2 beside it in the child area of %3")
+                                             .arg(Name(child)).arg(area.right() - at.right()).arg(Size(area.size()));
+  if (at.bottom() < area.bottom()) faults << QString("%1: an empty band of %2 below it in the child area of %3")
+                                               .arg(Name(child)).arg(area.bottom() - at.bottom()).arg(Size(area.size()));
+  if (!area.contains(at))
+    faults << QString("%1 (%2 at %3,%4) reaches beyond the child area of %5")
+                  .arg(Name(child), Size(at.size())).arg(at.x()).arg(at.y()).arg(Size(area.size()));
+  for (const QAbstractButton* b : child->findChildren<const QAbstractButton*>()) {
+    if (!b->isVisible()) continue;
+    bool scrolled = false;
+    for (const QWidget* p = b->parentWidget(); p != nullptr && p != child && !scrolled; p = p->parentWidget())
+      scrolled = qobject_cast<const QAbstractScrollArea*>(p) != nullptr;
+    if (scrolled) continue;
+    const QRect r(b->mapTo(port, QPoint(0, 0)), b->size());
+    if (!area.contains(r))
+      faults << QString("%1 (%2 at %3,%4) lies outside the child area of %5")
+                    .arg(Name(b), Size(b->size())).arg(r.x()).arg(r.y()).arg(Size(area.size()));
+  }
+  return faults;
+}
+
+ShownWindows::ShownWindows() { QApplication::instance()->installEventFilter(this); }
+
+ShownWindows::~ShownWindows() { QApplication::instance()->removeEventFilter(this); }
+
+bool ShownWindows::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    // The main window and its child windows have their own checks.
+    if (w != nullptr && w->isWindow() && qobject_cast<QDialog*>(w) != nullptr)
+      for (const QStringList& found : {OverScreen(w), TitleCut(w)}) faults_ << found;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 QString ShotsFolder() { return qEnvironmentVariable("KIPTEL_LAYOUT_SHOTS"); }

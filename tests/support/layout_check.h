@@ -14,12 +14,17 @@
 //     where no scroll area scrolls it into view, a control narrower or
 //     lower than the least its text needs, and a scroll area that would need
 //     a sideways scroll (`sideways` false) to show its page.
+//   - AsSeen, OverScreen, TitleCut, ChildAreaUnfilled: a window as the user
+//     sees it, whole on a small screen, its title whole, an editor taking the
+//     child area it is given (see each).
 // Shot saves a PNG of a widget into the folder named by KIPTEL_LAYOUT_SHOTS
 // (nothing when it is unset), for a person to look at.
 // The checks read the widgets as laid out: show the window and let the
 // events run first.
 #pragma once
 
+#include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +47,46 @@ QStringList SqueezedGrids(const QWidget* root, const RowsWanted& rowsWanted = {}
 QStringList GridCut(const QAbstractItemView* grid, int rows);
 
 QStringList OutOfReach(const QWidget* root, bool sideways = false);
+
+// A window as a user sees it: waits (a few seconds at most) until `window`
+// is shown and exposed, its size is the one its platform window has (under
+// X the server's answer to a resize comes as an event), and its layouts have
+// run; one line when it does not come to rest so. Run before the other checks
+// of a window just opened.
+QStringList AsSeen(QWidget* window);
+
+// A window (a dialog, a message box) that with its title bar and frame does
+// not fit a screen of `screen` (800 x 600 unless given): a user of such a
+// screen cannot see it whole. Without a window manager's frame the title bar
+// and borders are reckoned from the style.
+QStringList OverScreen(const QWidget* window, QSize screen = QSize(800, 600));
+
+// A window narrower than its title needs in a title bar: the title in a bold
+// face of the title-bar font, a quarter wider for a window manager's larger
+// face, and the room of four title-bar squares (icon and buttons).
+QStringList TitleCut(const QWidget* window);
+
+// A child window of the main window's child area (an editor) that does not
+// take the area whole (an empty band beside or below it, or a part beyond
+// it), or a shown button of it (outside its scrolled sheets) that lies
+// outside the child area.
+QStringList ChildAreaUnfilled(const QWidget* child);
+
+// While it lives, every window that shows (a dialog, a message box) is
+// checked as it shows with OverScreen and TitleCut; Faults gives the lines
+// found, each after the window's name.
+class ShownWindows : public QObject {
+ public:
+  ShownWindows();
+  ~ShownWindows() override;
+  const QStringList& Faults() const { return faults_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QStringList faults_;
+};
 
 // The folder of KIPTEL_LAYOUT_SHOTS, empty when unset.
 QString ShotsFolder();

@@ -87,17 +87,21 @@ NetSheet1Page::NetSheet1Page(SheetBinder& binder, const AppState& app, QWidget* 
   for (int ch = 0; ch < 4; ++ch) {
     const std::string n = std::to_string(ch + 1);
     grid->addWidget(NamedLabel(this, name(("lblAteCh" + n).c_str()), U(kChLabels[ch])), row, 0);
-    grid->addWidget(octets(("txtAteCh" + n).c_str(), false), row++, 1);
+    grid->addWidget(octets(("txtAteCh" + n).c_str(), false), row, 1);
+    // The channel's own reference button sits beside its row; only the
+    // four-channel board shows those of CH2 to CH4.
+    if (ch > 0) {
+      QPushButton* b = NamedButton(this, Arr("Command1", ch), U("詳細..."));
+      b->setVisible(false);
+      grid->addWidget(b, row, 2);
+    }
+    channelRows_[static_cast<std::size_t>(ch)] = row++;
   }
   grid->addWidget(NamedLabel(this, name("lblGateWay"), U("３．ｹﾞｰﾄｳｪｲ情報")), row, 0);
   QPushButton* gw = NamedButton(this, Arr("Command1", 4), U("詳細..."));
   grid->addWidget(gw, row++, 2);
   QTableWidget* table = NamedGrid(this, "MSFGateWay", 33, 4);
   grid->addWidget(table, row++, 0, 1, 3);
-  for (int i = 1; i <= 3; ++i) {
-    QPushButton* hidden = NamedButton(this, Arr("Command1", i), U("詳細..."));
-    hidden->setVisible(false);
-  }
   grid->addWidget(NamedLabel(this, name("lblNetMasuku"), U("４．ﾈｯﾄﾏｽｸ")), row, 0);
   grid->addWidget(octets("txtNetMasuku", true), row++, 1);
   grid->addWidget(NamedLabel(this, name("lblKansisouti"), U("５．監視装置IPｱﾄﾞﾚｽ")), row, 0);
@@ -111,6 +115,19 @@ NetSheet1Page::NetSheet1Page(SheetBinder& binder, const AppState& app, QWidget* 
   HoldRows(table, 1 + kGatewaySheetEntries);
   connect(dest, &QPushButton::clicked, this, [this] { Detail(0); });
   connect(gw, &QPushButton::clicked, this, [this] { Detail(4); });
+}
+
+void NetSheet1Page::UseChannelButtons(int lastChannel) {
+  auto* grid = static_cast<QGridLayout*>(layout());
+  for (int ch = 0; ch < 4; ++ch) {
+    auto* b = findChild<QPushButton*>(Arr("Command1", ch));
+    if (b == nullptr) continue;
+    if (ch == 0) {
+      grid->removeWidget(b);
+      grid->addWidget(b, channelRows_[0], 2);
+    }
+    b->setVisible(ch <= lastChannel);
+  }
 }
 
 void NetSheet1Page::UseZenginLayout(const char* remotePortLabel) {

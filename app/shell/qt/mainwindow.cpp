@@ -26,6 +26,7 @@
 #include <map>
 
 #include "app/services/appstate.h"
+#include "app/services/qt/listkeys.h"
 #include "app/services/childwin.h"
 #include "app/setupdata/defs.h"
 #include "app/services/devicelib.h"
@@ -108,6 +109,8 @@ class MainChildHost : public ChildHost {
 MainWindow::MainWindow(const StartParams& params, DeviceLibs& devices, QWidget* parent)
     : MainWindowBase(parent), params_(params), devices_(devices) {
   setObjectName(QStringLiteral("frmUtilMain"));
+  // The Enter or Esc that closes a drop-down list goes no further.
+  ui::GuardListKeys();
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName(QStringLiteral("mdiUtilMain"));
   setCentralWidget(mdi_);

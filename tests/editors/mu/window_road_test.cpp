@@ -5,6 +5,7 @@
 // of channel ch lies at record offset 6716 + 1024 x ch + k, the network
 // fields at 4 + their common-block offset.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -36,6 +37,7 @@
 #include "app/shell/windowopen.h"
 #include "tests/support/main_window_road.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/user_hands.h"
 
 namespace kiptel {
 namespace {
@@ -397,6 +399,62 @@ TEST_P(MuWindowRoadModel1, SlotTableGroupsAreCheckedOnTheProgramDefault) {
       QTest::mouseClick(Named<QPushButton>(e, "cmdCancelMu"), Qt::LeftButton);
       EXPECT_FALSE(e->SlotTable().Pending());
     }
+  });
+}
+
+// ｽﾛｯﾄ設定 with a user's hands: the Enter that closes an open list only
+// chooses its item (no question, the pending edits stay); Enter on the
+// sheet presses ｷｬﾝｾﾙ, which asks and throws the edits away.
+TEST_P(MuWindowRoadModel1, EnterInAnOpenListOnlyChoosesTheItem) {
+  using kiptel::testing::ChooseItem;
+  using kiptel::testing::ChooseMenu;
+  using kiptel::testing::ChooseTab;
+  using kiptel::testing::ClickInto;
+  using kiptel::testing::PressKey;
+  ASSERT_NO_FATAL_FAILURE(Start());
+  InLoop([&] {
+    App().CurSlot = 0;
+    ASSERT_TRUE(ChooseMenu(*w, "menuMainSetupEdit"));
+    MuEditorWindow* e = Editor();
+    ASSERT_NE(e, nullptr);
+    picker.slot = 0;
+    ASSERT_TRUE(ChooseMenu(*w, "menuDataDefault"));
+    ASSERT_TRUE(ChooseTab(e->Tabs(), kTabSlot));
+    auto* grid = Named<QTableWidget>(e, "grdSlotMu");
+    seen.clear();
+    // Slot 3 an LVU of group "5": edits that wait for 設定.
+    ASSERT_TRUE(ChooseItem(Named<QComboBox>(e, "cboMuSlot"), 2));
+    ASSERT_TRUE(ChooseItem(Named<QComboBox>(e, "cboSlotDataMu_0"), 1));
+    ASSERT_TRUE(ChooseItem(Named<QComboBox>(e, "cboSlotDataMu_2"), 4));
+    EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
+    ASSERT_TRUE(e->SlotTable().Pending());
+    ASSERT_EQ(grid->item(3, 4)->text(), "5");
+
+    // Each list of the row opened with a click, moved in with the arrows,
+    // Enter to the open list.
+    for (const char* name : {"cboSlotDataMu_0", "cboSlotDataMu_1", "cboMuSlot"}) {
+      SCOPED_TRACE(name);
+      auto* list = Named<QComboBox>(e, name);
+      const int shown = list->currentIndex();
+      ASSERT_TRUE(ClickInto(list));
+      ASSERT_TRUE(list->view()->isVisible()) << "the list opens";
+      PressKey(Qt::Key_Down);
+      PressKey(Qt::Key_Up);
+      PressKey(Qt::Key_Return);
+      EXPECT_FALSE(list->view()->isVisible());
+      EXPECT_EQ(list->currentIndex(), shown);
+      EXPECT_TRUE(seen.isEmpty()) << "asked: " << seen.join("|").toStdString();
+      EXPECT_TRUE(e->SlotTable().Pending()) << "the edits were thrown away";
+      EXPECT_EQ(grid->item(3, 4)->text(), "5");
+    }
+
+    // Enter on the sheet (the closed list has the focus) presses ｷｬﾝｾﾙ.
+    ASSERT_EQ(QApplication::focusWidget(), Named<QComboBox>(e, "cboMuSlot"));
+    PressKey(Qt::Key_Return);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0], QString::fromUtf8("入力値を無効にします。よろしいですか?"));
+    EXPECT_FALSE(e->SlotTable().Pending());
+    EXPECT_NE(grid->item(3, 4)->text(), "5");
   });
 }
 

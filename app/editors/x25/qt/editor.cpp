@@ -129,9 +129,9 @@ X25EditorWindow::X25EditorWindow(x25::Variant variant, FrameEnv env, std::unique
   // Network (1): the reference of a channel's destinations; the four-channel
   // board has a button per channel.
   Net1().openDestinations = [this] { OpenNetRef(0); };
+  if (Four()) Net1().UseChannelButtons(LastChannel());
   for (int i = 1; i <= 3 && Four(); ++i) {
     if (auto* b = findChild<QPushButton*>(QString("Command1_%1").arg(i))) {
-      b->setVisible(i <= LastChannel());
       b->setEnabled(true);
       connect(b, &QPushButton::clicked, this, [this, i] { OpenNetRef(i); });
     }

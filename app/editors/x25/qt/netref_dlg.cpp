@@ -4,6 +4,7 @@
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/titlebar.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -58,6 +59,8 @@ NetRefDialog::NetRefDialog(const SetupCtx& c, int slot, int ch, QWidget* parent)
   QPushButton* close = ui::NamedButton(this, "cmdCloseX25Sub", QString::fromUtf8("閉じる"));
   top->addWidget(close);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  // The caption names the model, the program and the slot's kind: long.
+  ui::KeepTitleWhole(this);
 }
 
 }  // namespace kiptel::setup

@@ -7,6 +7,7 @@
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/titlebar.h"
 #include "app/services/textutil.h"
 #include "app/setupdata/linemode.h"
 #include "app/setupdata/x25rules.h"
@@ -147,6 +148,8 @@ PlpDetailDialog::PlpDetailDialog(const SetupCtx& c, int slot, int ch, Variant va
   lcgn_->setCurrentIndex(0);
   left_->setText(QString::number(m.Remaining()));
   setEnabled(true);
+  // The caption names the model, the program and the slot's kind: long.
+  ui::KeepTitleWhole(this);
 }
 
 PlpDetailDialog::~PlpDetailDialog() = default;
