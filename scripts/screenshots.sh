@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Renders every setup editor's tabs (and, where its test is built, every
-# shared dialog) under Xvfb (the X11 platform, real fonts) into one folder of
+# Renders every setup editor's tabs (also those of the demo unit with their
+# lists filled: "Filled_...") and, where its test is built, every shared
+# dialog under Xvfb (the X11 platform, real fonts) into one folder of
 # PNG files for a person to look at, on a 1024x768 and an 800x600 main window.
 # The window tests that take the pictures also check the layout; their
 # failures are printed, the pictures are written either way, and the script
@@ -28,6 +29,9 @@ for t in "${tests[@]}"; do
     continue
   fi
   echo "running $(basename "$t")"
+  # (the editors of the demo unit read from the device simulator: its
+  # modem-line shim and short device waits, as ctest runs them)
+  LD_PRELOAD="$(realpath "$build/tests/libkob_modem_shim.so")" KOB_TIME_SCALE=0.01 \
   KIPTEL_LAYOUT_SHOTS="${out#-}" KIPTEL_STAGE_DIR="$(realpath "$build/stage")" KIPTEL_SOURCE_DIR="$PWD" TZ=UTC \
     XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb \
     xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$t" --gtest_brief=1 || status=1

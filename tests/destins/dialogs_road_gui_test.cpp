@@ -162,7 +162,8 @@ class DialogFlagRoad : public testing::EditorRoad<FlagCase> {
 
 TEST_P(DialogFlagRoad, OpenAndCloseMarksOnlyAChange) {
   const FlagCase& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Start(2, 1, c.code));
+  // Slot 13 lies in the model's range: a save writes it, and so clears its mark.
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, c.code));
   testing::TempFolder files("kiptel-dialog-flag");
   const QString cfg = QString::fromStdString((files.path / "saved.cfg5").string());
   // The save dialog is given a file; every other box is answered as before.

@@ -60,12 +60,12 @@ constexpr QSize kSmall(800, 600);
 
 std::string SizeName(const QSize& s) { return std::to_string(s.width()) + "x" + std::to_string(s.height()); }
 
-// Rows the forms give their grids (heading row included where the grid
-// holds it as a row): the gateway table shows a third of its entries on the
-// sheet and more in its dialog; a page of the option parameters is 16 rows.
-constexpr int kGatewaySheetRows = 1 + 8;
-constexpr int kGatewayDialogRows = 1 + 12;
-constexpr int kDestinationX25Rows = 6;
+// Rows the forms give their grids below their headings: the gateway table
+// shows a third of its entries on the sheet and more in its dialog; a page
+// of the option parameters is 16 rows.
+constexpr int kGatewaySheetRows = 8;
+constexpr int kGatewayDialogRows = 12;
+constexpr int kDestinationX25Rows = 5;
 constexpr int kOptionPageRows = 16;
 
 // Closes a modal dialog as the user would: its cancel or close button.
@@ -245,7 +245,7 @@ TEST_P(X25Dialogs, PlpDetailWithItsDestinationsAndTheInsDialog) {
                     QTableWidget* grid = Grid(plp, "LC_Grid1");
                     ASSERT_NE(grid, nullptr);
                     EXPECT_EQ(grid->columnCount(), 1 + (x.extendedLcgn ? 16 : 4));
-                    ExpectGridShows(grid, 2);
+                    ExpectGridShows(grid, 1);
                     // Some LCNs, so that the destinations list rows.
                     auto* lcn = plp->findChild<QLineEdit*>(QStringLiteral("txtLCN"));
                     ASSERT_NE(lcn, nullptr);

@@ -5,9 +5,11 @@
 // shows its rows (all of them, or the rows its sheet gives it) and all its
 // columns, and no control lies cut off or beyond a sideways scroll; on
 // 800 x 600 a sheet may scroll as a whole, but no grid is squeezed below its
-// rows and nothing needs a sideways scroll. At both sizes the editor takes
-// the main window's child area whole and follows it when the main window is
-// sized to the other size, its buttons in view. With KIPTEL_LAYOUT_SHOTS naming a
+// rows and nothing needs a sideways scroll. Every box that shows a grid cell
+// shows it whole, and every grid scrolled to its end with the mouse wheel
+// keeps its headings in sight. At both sizes the editor takes the main
+// window's child area whole and follows it when the main window is sized to
+// the other size, its buttons in view. With KIPTEL_LAYOUT_SHOTS naming a
 // folder, every tab is saved there as a PNG of the main window.
 #include <QAbstractItemView>
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sheets/qt/sheetgrid.h"
 #include "app/shell/qt/mainwindow.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/layout_check.h"
@@ -51,10 +54,11 @@ const std::map<QString, int>& FormRows() {
   static const std::map<QString, int> rows = {
       // The overview fills its tab and scrolls its list.
       {"MSFNwAll", 10},
-      // Lists of entries: a heading and ten entries.
-      {"grdComDataZtcp3", 11},
-      {"grdComDataZtcp4", 11},
-      {"grdRemoteinfo", 11},
+      // Lists of entries: at least a few entries below their headings.
+      {"grdComDataZtcp3", setup::kListRowsShown},
+      {"grdComDataZtcp4", setup::kListRowsShown},
+      {"grdRemoteinfo", setup::kListRowsShown},
+      {"grdCiphersuite", setup::kListRowsShown},
   };
   return rows;
 }
@@ -138,8 +142,11 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
       const bool large = c.size.width() >= 1024;
       const auto sideways = [large](const QAbstractItemView* grid) { return ColumnsScroll(grid, large); };
       for (const QStringList& faults : {testing::SqueezedGrids(sheet, rowsWanted, sideways), testing::OutOfReach(ed),
-                                        testing::NarrowColumns(sheet)})
+                                        testing::NarrowColumns(sheet), testing::BoxesShortOfCells(sheet)})
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+      // Last: it leaves the grids and the sheet scrolled.
+      const QStringList lost = testing::HeadingsOutOfSight(sheet);
+      EXPECT_TRUE(lost.isEmpty()) << lost.join("\n").toStdString();
     }
     tabs->setCurrentIndex(0);
     // The main window sized to the other size (smaller or larger): the

@@ -17,6 +17,16 @@
 //   - AsSeen, OverScreen, TitleCut, ChildAreaUnfilled: a window as the user
 //     sees it, whole on a small screen, its title whole, an editor taking the
 //     child area it is given (see each).
+//   - HeadingsOutOfSight: every grid (`root` too when it is one; not a
+//     disabled one) scrolled to its last row with the mouse wheel as a user
+//     scrolls it (the wheel over its rows: the grid scrolls, and at its end
+//     the sheet around it): a grid whose headings (its
+//     heading bar, or its row 0 where it shows no bar) are then not whole
+//     in sight, or whose last row cannot be brought into sight. The grids
+//     and their sheets are left scrolled.
+//   - BoxesShortOfCells: a text box marked as showing a grid cell
+//     (ui::ShowsCell: the grid, its row, the channel list whose choice is
+//     the column) that shows other than that cell's whole text.
 // Shot saves a PNG of a widget into the folder named by KIPTEL_LAYOUT_SHOTS
 // (nothing when it is unset), for a person to look at.
 // The checks read the widgets as laid out: show the window and let the
@@ -87,6 +97,10 @@ class ShownWindows : public QObject {
  private:
   QStringList faults_;
 };
+
+QStringList HeadingsOutOfSight(QWidget* root);
+
+QStringList BoxesShortOfCells(const QWidget* root);
 
 // The folder of KIPTEL_LAYOUT_SHOTS, empty when unset.
 QString ShotsFolder();

@@ -219,9 +219,9 @@ void DestinationDialog::FitGrid() {
   }
   ui::CompactRows(grid_);
   ui::FitColumns(grid_, samples);
-  // The standard layout shows every channel; the X.25 layouts the heading
-  // and five LCNs, the rest by scrolling.
-  const int rows = model_->StandardLayout() ? grid_->rowCount() : std::min(grid_->rowCount(), kX25ShownRows);
+  // The standard layout shows every channel; the X.25 layouts five LCNs
+  // below the heading, the rest by scrolling.
+  const int rows = model_->StandardLayout() ? grid_->rowCount() : kX25ShownRows;
   ui::HoldRows(grid_, rows);
 }
 

@@ -6,6 +6,7 @@
 #include "app/services/errmsg.h"
 #include "app/services/print.h"
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
 #include "app/services/slotstate_ui.h"
 #include "app/services/textutil.h"
@@ -181,6 +182,7 @@ SetupEditorWindow::SetupEditorWindow(Layout layout, const QString& objectName, c
   overview_->horizontalHeader()->hide();
   overview_->verticalHeader()->hide();
   overview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  KeepHeadingRow(overview_);
   tabs_->addTab(overview_, QString::fromUtf8("ﾈｯﾄ情報"));
   net1_ = new NetSheet1Page(binder_, Env().app, nullptr, GetLayout().netSuffix);
   net1_->Sheet().SetStyle(GetLayout().netStyle);

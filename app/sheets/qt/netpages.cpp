@@ -112,7 +112,7 @@ NetSheet1Page::NetSheet1Page(SheetBinder& binder, const AppState& app, QWidget* 
   WidgetForm own(this);
   InitGatewayGrid(own, "MSFGateWay");
   FitGatewayGrid(table);
-  HoldRows(table, 1 + kGatewaySheetEntries);
+  HoldRows(table, kGatewaySheetEntries);
   connect(dest, &QPushButton::clicked, this, [this] { Detail(0); });
   connect(gw, &QPushButton::clicked, this, [this] { Detail(4); });
 }
@@ -155,7 +155,6 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
     UpdateTimerLengths();
   };
   const ControlHandler click = [this](const std::string& c) {
-    WidenTimers();
     sheet_.OnClick(c);
     UpdateTimerLengths();
   };
@@ -217,7 +216,7 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
   list("cboNet2Data_2", validity, "lblTOSControl", "TOS制御");
   QLineEdit* tos = number("txtNet2Data_2", 2, "lblTOS", "TOS値", "（00h～FFh）");
   tos->setText("00");
-  tos->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*"), tos));
+  LimitTyping(tos, 2, new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*")));
   number("txtR_ReqRetrySu", 3, "lblR_ReqRetry", "R_Reqﾘﾄﾗｲ回数", "（1～255）");
 
   auto* garp = new QGroupBox(U("GratuitousARP"), outer);
@@ -248,16 +247,10 @@ void NetSheet2Page::UpdateTimerLengths() {
     auto* tenths = findChild<QRadioButton*>(opts);
     auto* e = findChild<QLineEdit*>(box);
     if (tenths == nullptr || e == nullptr) continue;
-    const int len = tenths->isChecked() ? 4 : 2;
-    // Only a box that shows a value gets the unit's length: the default "3"/"10" fits either way.
-    if (!e->text().isEmpty()) e->setMaxLength(len);
-  }
-}
-
-void NetSheet2Page::WidenTimers() {
-  // A box never cuts what the sheet writes into it: the unit's length is set afterwards.
-  for (const char* box : {"txtDouitsuNet", "txtBetsuNet"}) {
-    if (auto* e = findChild<QLineEdit*>(box)) e->setMaxLength(4);
+    // Only a box that shows a value gets the unit's length, an empty one
+    // the longer of the two (what the sheet writes into a box shows whole
+    // whatever the unit).
+    LimitTyping(e, e->text().isEmpty() ? 4 : tenths->isChecked() ? 4 : 2);
   }
 }
 
@@ -271,7 +264,6 @@ void NetSheet2Page::UseGarpOnly() {
 }
 
 void NetSheet2Page::Disp() {
-  WidenTimers();
   sheet_.Disp();
   UpdateTimerLengths();
 }

@@ -55,7 +55,6 @@ class NetSheet2Page : public QWidget {
 
  private:
   void UpdateTimerLengths();
-  void WidenTimers();
   NetSheet2 sheet_;
 };
 

@@ -196,11 +196,16 @@ void X25EditorWindow::BuildComPage(int sheet) {
   connect(w.selector, &QComboBox::currentIndexChanged, this, [this, sheet] { OnSelector(sheet); });
   connect(w.grid, &QTableWidget::currentCellChanged, this,
           [this, sheet](int, int column, int, int) { OnGridCell(sheet, column); });
-  for (const Row& r : spec.rows) {
+  for (std::size_t index = 0; index < spec.rows.size(); ++index) {
+    const Row& r = spec.rows[index];
     if (r.control.empty()) continue;
     QWidget* input = nullptr;
     if (InputOf(r.field) == x25::Input::Text || r.readOnly) {
       QLineEdit* e = ui::NamedEdit(w.frame, U(r.control), r.maxLength);
+      // The box shows its grid cell (DispComInp), the addresses only up
+      // to their first ".".
+      if (r.field != Field::Dte && r.field != Field::SubAddr)
+        ui::ShowsCell(e, w.grid, static_cast<int>(index) + 1, w.selector);
       e->setEnabled(!r.readOnly);
       if (!r.readOnly) {
         connect(e, &QLineEdit::textChanged, this, [this, sheet, &r] { OnText(sheet, r); });
