@@ -503,7 +503,9 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
 
   cfgfile::SaveResult saved;
   const bool packagesMade = packages.failedSlot < 0 && packages.unwritableSlot < 0;
-  if (packagesMade) saved = cfgfile::SaveSetupFile(target, content, companions);
+  // The file and the files beside it (the key file encrypted with its key
+  // derivation) are written off the window's thread.
+  if (packagesMade) RunSlowWork([&] { saved = cfgfile::SaveSetupFile(target, content, companions); });
   for (auto& f : companions.packageFiles)
     if (f.bytes) std::fill(f.bytes->begin(), f.bytes->end(), 0);
   for (int n = 0; n < kSetupSlotCount; ++n) {
