@@ -6,6 +6,7 @@
 
 #include "app/services/errmsg.h"
 #include "app/services/filecause.h"
+#include "app/services/slowwork.h"
 #include "app/services/ui_services.h"
 #include "platform/aescrypt.h"
 #include "platform/wipe.h"
@@ -111,8 +112,12 @@ JournalDecryptResult DecryptJournalFile(const AppState& app, const std::string& 
   std::string utf8 = Cp932ToUtf8Lossy(password);
   WipeSecret(password);
   AesCryptFileIo io;
-  const AesCryptStatus st =
-      AesCryptDecryptFile(std::filesystem::path(encrypted), std::filesystem::path(decrypted), utf8, &io);
+  AesCryptStatus st = AesCryptStatus::CryptoError;
+  // The key derivation is slow on purpose, and the files may be large: off
+  // the window's thread.
+  RunSlowWork([&] {
+    st = AesCryptDecryptFile(std::filesystem::path(encrypted), std::filesystem::path(decrypted), utf8, &io);
+  });
   WipeSecret(utf8);
   if (st != AesCryptStatus::Ok) {
     const std::string& file = io.writing ? decrypted : encrypted;

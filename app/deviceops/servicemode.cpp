@@ -4,6 +4,7 @@
 
 #include "app/services/accesscode.h"
 #include "app/services/appstate.h"
+#include "app/services/slowwork.h"
 #include "app/services/ui_services.h"
 
 namespace kiptel {
@@ -33,8 +34,13 @@ bool IsServiceAccessCode(std::string_view typed) {
   // such input is never the code, so it is refused before any folding.
   for (char c : typed)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
-  // The stored digest is a setting (either form of accesscode.h).
-  return AccessCodeMatches(App().ini.ServiceCode, NormalizeAccessCode(typed));
+  // The stored digest is a setting (either form of accesscode.h). Its key
+  // derivation is slow on purpose: it runs off the window's thread.
+  const std::string stored = App().ini.ServiceCode;
+  const std::string code = NormalizeAccessCode(typed);
+  bool match = false;
+  RunSlowWork([&] { match = AccessCodeMatches(stored, code); });
+  return match;
 }
 
 void ServiceModeDialogLoad() { App().ServiceMode = 0; }

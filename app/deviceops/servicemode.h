@@ -6,7 +6,9 @@
 //   the run. The typed code is compared after lower-casing it and removing
 //   every blank. Only a salted, slow digest of the code is kept
 //   (app/services/accesscode.h): the ini setting [EXPPARAM] sServiceCode, by
-//   default the manufacturer's code.
+//   default the manufacturer's code. The check's key derivation runs off
+//   the window's thread (app/services/slowwork.h): the dialog stays drawn
+//   and the user's input waits, as it waited before.
 //   While the mode is on the service menu "NUVKO.CE(&C)" shows and the
 //   option item that opens the dialog is disabled.
 #pragma once

@@ -5,6 +5,7 @@
 
 #include "app/services/errmsg.h"
 #include "app/services/filecause.h"
+#include "app/services/slowwork.h"
 #include "app/services/tempfolder.h"
 #include "app/services/ui_services.h"
 #include "platform/cp932.h"
@@ -146,8 +147,15 @@ std::int16_t MaintDataFileSave(MaintWindowCtx& ctx, const std::string& fileName,
   hooks.ShowBusy(kBusyMaintWriting);
   hooks.SetWaitState(kFlagClear);
   hooks.ProgressStart(kMaintSlots, 0, kProgressWritingText);
+  // The file and, once it is saved, its side archives are written off the
+  // window's thread; the window shows the outcome afterwards.
   FileFailure why;
-  const MntError e = SaveMaintFile(fileName, ctx.st, ctx.present, ctx.layout, &why);
+  MntError e = MntError::None;
+  RunSlowWork([&] {
+    e = SaveMaintFile(fileName, ctx.st, ctx.present, ctx.layout, &why);
+    if (e == MntError::None)
+      CopySideArchives(fileName, ctx.device.workDir, ctx.device.protocolCode, ctx.device.maintInfoScope == 0);
+  });
   if (e != MntError::None) {
     ctx.selected.fill(0);
     LeaveFrame(ctx, hooks);
@@ -156,7 +164,6 @@ std::int16_t MaintDataFileSave(MaintWindowCtx& ctx, const std::string& fileName,
   }
   for (int s = 0; s < kMaintSlots; ++s) hooks.ProgressStep();
   MarkSlotsWithData(ctx, &fileName);
-  CopySideArchives(fileName, ctx.device.workDir, ctx.device.protocolCode, ctx.device.maintInfoScope == 0);
   Call(ctx.dispForm);
   hooks.SetWaitState(kFlagSet);
   hooks.HideBusy();

@@ -8,7 +8,10 @@
 //   tab choice through the callbacks of `MaintWindowCtx`. The file dialog is
 //   the window's: the file commands take the chosen full name (empty:
 //   cancelled, nothing happens). Every road out of a command leaves the wait
-//   state and hides the busy window. Each command returns 0.
+//   state and hides the busy window. Each command returns 0. The save writes
+//   its file and side archives off the window's thread
+//   (app/services/slowwork.h), the busy window up and the user's input
+//   waiting; its messages come in the same order as ever.
 #pragma once
 
 #include <array>

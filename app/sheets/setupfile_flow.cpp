@@ -4,6 +4,7 @@
 #include "app/services/errmsg.h"
 #include "app/services/filecause.h"
 #include "app/services/slotstate_ui.h"
+#include "app/services/slowwork.h"
 #include "app/services/tempfolder.h"
 #include "app/setupdata/linemode.h"
 #include "app/shell/slotpick.h"
@@ -270,7 +271,9 @@ void ReadPackages(SetupFileEnv& env, const std::filesystem::path& path, cfgfile:
 // in memory, for the slots in `loaded`.
 void ReadKeyFileInto(SetupFileEnv& env, const std::filesystem::path& path, const SlotMask& loaded) {
   if (env.ztcp == nullptr) return;
-  cfgfile::KeyFileRead key = cfgfile::ReadKeyFile(path, env.keyFilePassword);
+  // The key file's key derivation is slow on purpose: off the window's thread.
+  cfgfile::KeyFileRead key;
+  RunSlowWork([&] { key = cfgfile::ReadKeyFile(path, env.keyFilePassword); });
   if (key.status == cfgfile::KeyFileStatus::Failed) {
     env.hooks.SetWaitState(kFlagSet);
     ShowOk(env, KeyFileReadFailedText(key.detail), MsgIcon::Exclamation);
@@ -337,17 +340,27 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
     ShowOk(env, cfgfile::kSetupFileMissing);
     return false;
   }
+  // The file is read and looked at off the window's thread (a setup file
+  // may be large); the window shows the outcome afterwards.
   std::string data;
   std::string error;
-  if (!cfgfile::ReadWholeFile(path, data, &error)) {
+  bool read = false;
+  std::string notSetup;
+  cfgfile::ModelCheckResult model;
+  const int modelKind = env.c.app.ModelKind;
+  RunSlowWork([&] {
+    read = cfgfile::ReadWholeFile(path, data, &error);
+    if (read) notSetup = cfgfile::NotSetupFileReason(data);
+    if (read && notSetup.empty()) model = cfgfile::CheckCfgFileModel(data, modelKind);
+  });
+  if (!read) {
     ShowOk(env, SetupFileReadFailedText(error), MsgIcon::Exclamation);
     return false;
   }
-  if (const std::string why = cfgfile::NotSetupFileReason(data); !why.empty()) {
-    ShowOk(env, NotSetupFileText(path, why), MsgIcon::Exclamation);
+  if (!notSetup.empty()) {
+    ShowOk(env, NotSetupFileText(path, notSetup), MsgIcon::Exclamation);
     return false;
   }
-  const cfgfile::ModelCheckResult model = cfgfile::CheckCfgFileModel(data, env.c.app.ModelKind);
   if (!model.accepted) {
     ShowOk(env, model.message, MsgIcon::Exclamation, "KIPTEL2");
     return false;
@@ -366,7 +379,20 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   if (!ConfirmSlots(env)) return unchanged();
   // Nothing in memory changes before the file is known to hold a section
   // read whole for a chosen slot.
-  cfgfile::ScratchRead scratch = cfgfile::ReadSetupFileScratch(data, env.c);
+  // The sections are read, and the slots' protocols scanned, off the
+  // window's thread.
+  std::array<bool, kSetupSlotCount> enabled{};
+  std::array<int, kSetupSlotCount> configured{};
+  for (std::size_t i = 0; i < enabled.size(); ++i) {
+    enabled[i] = app.ini.SlotTable[i].bEnable != 0;
+    configured[i] = app.ini.SlotTable[i].itejun;
+  }
+  cfgfile::ScratchRead scratch;
+  cfgfile::ProtocolScanResult scan;
+  RunSlowWork([&] {
+    scratch = cfgfile::ReadSetupFileScratch(data, env.c);
+    scan = cfgfile::ScanSetupFileProtocols(data, enabled, configured);
+  });
   std::array<bool, kSetupSlotCount> chosen{};
   for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = st.SlotSelected[i] != kFlagClear;
   if (const std::string why = cfgfile::NoChosenSlotReason(scratch.result, chosen); !why.empty()) {
@@ -387,13 +413,6 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   scratch.state.reset();
   if (res.user && env.user != nullptr) *env.user = *res.user;
 
-  std::array<bool, kSetupSlotCount> enabled{};
-  std::array<int, kSetupSlotCount> configured{};
-  for (std::size_t i = 0; i < enabled.size(); ++i) {
-    enabled[i] = app.ini.SlotTable[i].bEnable != 0;
-    configured[i] = app.ini.SlotTable[i].itejun;
-  }
-  const cfgfile::ProtocolScanResult scan = cfgfile::ScanSetupFileProtocols(data, enabled, configured);
   cfgfile::ApplyRead(st, res, scan, path);
   for (int n = 0; n < kSetupSlotCount; ++n) env.hooks.ProgressStep();
 
@@ -484,7 +503,9 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
 
   cfgfile::SaveResult saved;
   const bool packagesMade = packages.failedSlot < 0 && packages.unwritableSlot < 0;
-  if (packagesMade) saved = cfgfile::SaveSetupFile(target, content, companions);
+  // The file and the files beside it (the key file encrypted with its key
+  // derivation) are written off the window's thread.
+  if (packagesMade) RunSlowWork([&] { saved = cfgfile::SaveSetupFile(target, content, companions); });
   for (auto& f : companions.packageFiles)
     if (f.bytes) std::fill(f.bytes->begin(), f.bytes->end(), 0);
   for (int n = 0; n < kSetupSlotCount; ++n) {

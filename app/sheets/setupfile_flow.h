@@ -27,7 +27,11 @@
 //   section read whole for a slot the user chose, changes nothing in memory
 //   and is told with its name and its cause; otherwise the read replaces the
 //   records, a damaged section leaving that slot's record as it was and
-//   listing the slot as failed. No Qt; single GUI thread.
+//   listing the slot as failed. No Qt. The commands run on the GUI thread;
+//   the file's reading, the parsing of its sections, the protocol scan and
+//   the key file's decryption go off it as slow work (app/services/slowwork.h),
+//   the user's input waiting, and what they bring is taken into the records
+//   and the slot state back on the GUI thread, as one step.
 //
 //   A read looks at the file before it asks for the slots (a missing file,
 //   one that is no setup file or of another model is refused at once), and

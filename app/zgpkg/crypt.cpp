@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/services/slowwork.h"
 #include "platform/aescrypt.h"
 
 namespace kiptel {
@@ -111,6 +112,27 @@ std::int32_t DecryptProtected(ZgCryptStateEntry& st, PackageFiles& files, const 
   return 0;
 }
 
+std::int32_t EncryptPackage(const ZgCryptStateEntry& st, PackageFiles& files, ZgVariant variant,
+                            const std::string& fixedPassword, bool& encrypted) {
+  encrypted = false;
+  // The kind: 0 none; otherwise which access password goes out.
+  int kind = 0;
+  if (st.Mode == 1) kind = st.State <= 3 ? 1 : 2;
+  if (st.Mode == 2) kind = st.State <= 3 ? 3 : 2;
+  if (kind == 0) return 0;
+  files.encrypt.reset();
+  files.access.reset();
+  if (!EncryptInPlace(files.system, st.AuthPw)) return kZgEncryptText;
+  if (!EncryptPassword(st.AuthPw, fixedPassword, files.encrypt)) return kZgEncryptEncPwd;
+  if (variant == ZgVariant::Tls && files.cert && !EncryptInPlace(files.cert, st.AuthPw)) return kZgEncryptText;
+  if (kind != 1) {
+    const std::string& access = kind == 2 ? st.PkgAccessPw : st.AccessPw;
+    if (!EncryptPassword(access, st.AuthPw, files.access)) return kZgEncryptAccPwd;
+  }
+  encrypted = true;
+  return 0;
+}
+
 }  // namespace
 
 std::int32_t ZgDecrypt(ZgCryptStateEntry& st, PackageFiles& files, const ZgDecryptOptions& o, bool& decrypted,
@@ -157,7 +179,8 @@ std::int32_t ZgDecrypt(ZgCryptStateEntry& st, PackageFiles& files, const ZgDecry
     st.State = 0;  // ZG_Dec_nopass
     return kZgNoPasswordMode;
   }
-  code = DecryptProtected(st, files, o, pattern, FailureNote{failure});
+  // Each file's key derivation is slow on purpose: off the window's thread.
+  RunSlowWork([&] { code = DecryptProtected(st, files, o, pattern, FailureNote{failure}); });
   if (code != 0) {
     st.State = 0;
     return code;
@@ -168,23 +191,10 @@ std::int32_t ZgDecrypt(ZgCryptStateEntry& st, PackageFiles& files, const ZgDecry
 
 std::int32_t ZgEncrypt(const ZgCryptStateEntry& st, PackageFiles& files, ZgVariant variant,
                        const std::string& fixedPassword, bool& encrypted) {
-  encrypted = false;
-  // The kind: 0 none; otherwise which access password goes out.
-  int kind = 0;
-  if (st.Mode == 1) kind = st.State <= 3 ? 1 : 2;
-  if (st.Mode == 2) kind = st.State <= 3 ? 3 : 2;
-  if (kind == 0) return 0;
-  files.encrypt.reset();
-  files.access.reset();
-  if (!EncryptInPlace(files.system, st.AuthPw)) return kZgEncryptText;
-  if (!EncryptPassword(st.AuthPw, fixedPassword, files.encrypt)) return kZgEncryptEncPwd;
-  if (variant == ZgVariant::Tls && files.cert && !EncryptInPlace(files.cert, st.AuthPw)) return kZgEncryptText;
-  if (kind != 1) {
-    const std::string& access = kind == 2 ? st.PkgAccessPw : st.AccessPw;
-    if (!EncryptPassword(access, st.AuthPw, files.access)) return kZgEncryptAccPwd;
-  }
-  encrypted = true;
-  return 0;
+  // Each file's key derivation is slow on purpose: off the window's thread.
+  std::int32_t code = 0;
+  RunSlowWork([&] { code = EncryptPackage(st, files, variant, fixedPassword, encrypted); });
+  return code;
 }
 
 }  // namespace kiptel

@@ -5,6 +5,7 @@
 #include "app/services/appstate.h"
 #include "app/services/device_api.h"
 #include "app/services/filecause.h"
+#include "app/services/slowwork.h"
 #include "app/setupdata/cfgfile/writer.h"
 #include "app/setupdata/slot_state.h"
 #include "app/zgpkg/certdir.h"
@@ -358,7 +359,13 @@ std::int16_t CusPackage::WriteExpParamCus(std::string& out, std::int16_t slot, b
 }
 
 void CusPackage::ReadCusText(std::int16_t slot, std::string_view text) {
-  if (ValidSlot(slot)) ZgPkg().cusText[Index(slot)] = CusTextLines(text);
+  if (!ValidSlot(slot)) return;
+  // A custom text may be long: it is split into lines, and the text it
+  // replaces let go, off the window's thread; the slot takes the lines here.
+  std::vector<std::string> lines;
+  RunSlowWork([&] { lines = CusTextLines(text); });
+  ZgPkg().cusText[Index(slot)].swap(lines);
+  RunSlowWork([&] { std::vector<std::string>().swap(lines); });
 }
 
 void CusPackage::ClearCusText(std::int16_t slot) {

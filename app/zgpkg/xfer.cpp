@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/services/slowwork.h"
 #include "app/services/tempfolder.h"
 #include "app/zgpkg/certdir.h"
 #include "app/zgpkg/crypt.h"
@@ -140,8 +141,13 @@ std::int32_t ReceiveJournal(const ZgXferCtx& c, int slot, JournalKeyEntry& journ
   DeleteWorkFile(c.tempDir / "JTS.tmp");
   if (r != 0) return r;
   Bytes plain;
-  if (!got || AesCryptDecrypt(sealed.data(), sealed.size(), JournalTransferPassword(key), plain) != AesCryptStatus::Ok)
-    return kZgDecryptText;
+  bool opened = false;
+  // The key derivation is slow on purpose: off the window's thread.
+  if (got)
+    RunSlowWork([&] {
+      opened = AesCryptDecrypt(sealed.data(), sealed.size(), JournalTransferPassword(key), plain) == AesCryptStatus::Ok;
+    });
+  if (!opened) return kZgDecryptText;
   ReadJtsText(journal, AsText(plain));
   WipeSecret(plain);
   return 0;
@@ -157,7 +163,9 @@ std::int32_t SendJournal(const ZgXferCtx& c, int slot, const JournalKeyEntry& jo
   Bytes plain(text.begin(), text.end());
   WipeSecret(text);
   Bytes sealed;
-  const bool ok = AesCryptEncrypt(plain, JournalTransferPassword(key), sealed) == AesCryptStatus::Ok;
+  bool ok = false;
+  // The key derivation is slow on purpose: off the window's thread.
+  RunSlowWork([&] { ok = AesCryptEncrypt(plain, JournalTransferPassword(key), sealed) == AesCryptStatus::Ok; });
   WipeSecret(plain);
   if (!ok || sealed.size() > kMaxJournal) return kZgEncryptText;
   const fs::path coded = c.tempDir / "CodedJTS.bin";
@@ -203,7 +211,10 @@ std::int32_t ReadTlsArchive(const ZgXferCtx& c, int slot, const fs::path& archiv
   const CertFolders folders = CertFoldersOf(c.certRoot, slot);
   PackageFiles files;
   ZgCryptStateEntry crypt = (*c.crypt)[s];
-  std::int32_t r = UnpackPackage(c.tempDir, archive, true, files) ? 0 : kZgNoText;
+  // The files are written and read off the window's thread (its questions,
+  // the passwords of parameter mode, stay on it).
+  std::int32_t r = kZgNoText;
+  RunSlowWork([&] { r = UnpackPackage(c.tempDir, archive, true, files) ? 0 : kZgNoText; });
   bool decrypted = false;
   if (r == 0) r = ZgDecrypt(crypt, files, DecryptOptions(c, ZgVariant::Tls), decrypted);
 
@@ -215,27 +226,31 @@ std::int32_t ReadTlsArchive(const ZgXferCtx& c, int slot, const fs::path& archiv
   // The certificate archive is unpacked beside the slot's folder; its files
   // join the slot's certificates only when the whole package was read. A
   // package without one leaves the certificates as they are.
-  fs::path fresh;
-  if (r == 0 && files.cert) {
-    fresh = MakeFreshFolderBeside(folders.slot);
-    std::vector<std::string> members;
-    if (fresh.empty()) {
-      r = kZgCertFolder;
-    } else if (CheckCertArchive(*files.cert, members) != CertArchiveCheck::Ok ||
-               !ExtractCertArchive(*files.cert, members, fresh) || !TakeCertTexts(CertFoldersIn(fresh), rec)) {
-      r = kZgNoText;
+  RunSlowWork([&] {
+    fs::path fresh;
+    if (r == 0 && files.cert) {
+      fresh = MakeFreshFolderBeside(folders.slot);
+      std::vector<std::string> members;
+      if (fresh.empty()) {
+        r = kZgCertFolder;
+      } else if (CheckCertArchive(*files.cert, members) != CertArchiveCheck::Ok ||
+                 !ExtractCertArchive(*files.cert, members, fresh) || !TakeCertTexts(CertFoldersIn(fresh), rec)) {
+        r = kZgNoText;
+      }
     }
-  }
-  if (r == 0 && !MakeUnitCertFolder(folders, c.certRoot)) r = kZgCertFolder;
-  if (r == 0 && !fresh.empty() && !MergeFolderInto(folders.slot, fresh)) r = kZgCertFolder;
-  if (!fresh.empty()) RemoveTreeNoFollow(fresh);
+    if (r == 0 && !MakeUnitCertFolder(folders, c.certRoot)) r = kZgCertFolder;
+    if (r == 0 && !fresh.empty() && !MergeFolderInto(folders.slot, fresh)) r = kZgCertFolder;
+    if (!fresh.empty()) RemoveTreeNoFollow(fresh);
+  });
   if (r == 0) {
     c.data->ztls[s] = std::move(rec);
     (*c.crypt)[s] = crypt;
-    KeepPublicKey(c.tempDir, slot);
   }
   Wipe(files);
-  DeletePackageFiles(c.tempDir, slot, TlsCertFolders{folders.rcert, folders.scert1, folders.scert2});
+  RunSlowWork([&] {
+    if (r == 0) KeepPublicKey(c.tempDir, slot);
+    DeletePackageFiles(c.tempDir, slot, TlsCertFolders{folders.rcert, folders.scert1, folders.scert2});
+  });
   return r;
 }
 
@@ -272,6 +287,14 @@ std::int32_t BuildTlsPackage(const ZgXferCtx& c, int slot, const fs::path& zip) 
   return r;
 }
 
+// The same off the window's thread: the slot's certificates read, the
+// package encrypted and written (the records only read meanwhile).
+std::int32_t BuildTlsPackageOffThread(const ZgXferCtx& c, int slot, const fs::path& zip) {
+  std::int32_t r = kZgNoText;
+  RunSlowWork([&] { r = BuildTlsPackage(c, slot, zip); });
+  return r;
+}
+
 void DeleteTlsWorkFiles(const ZgXferCtx& c) {
   for (const char* n : {"encrypt.pwd", "access.pwd", "system.conf", "ExParameteTemp.zip", "cert.zip"})
     DeleteWorkFile(c.tempDir / n);
@@ -304,8 +327,11 @@ std::int32_t ZtcpReadPackage(const ZgXferCtx& c, int slot, int code) {
   std::int32_t r = Receive(c, slot, zip);
   if (r != 0) return r;
   PackageFiles files;
-  r = UnpackPackage(t, zip, false, files) ? 0 : kZgNoText;
-  DeleteWorkFile(zip);
+  // The files are written and read off the window's thread.
+  RunSlowWork([&] {
+    r = UnpackPackage(t, zip, false, files) ? 0 : kZgNoText;
+    DeleteWorkFile(zip);
+  });
 
   ZgCryptStateEntry crypt = (*c.crypt)[s];
   bool decrypted = false;
@@ -331,8 +357,10 @@ std::int32_t ZtcpReadPackage(const ZgXferCtx& c, int slot, int code) {
   c.data->journal[s] = std::move(journal);
   c.data->cusText[s] = std::move(cus);
   (*c.crypt)[s] = crypt;
-  if (code != kCodeCustom) KeepPublicKey(t, slot);
-  DeleteWorkFile(t / "id_rsa.pub");
+  RunSlowWork([&] {
+    if (code != kCodeCustom) KeepPublicKey(t, slot);
+    DeleteWorkFile(t / "id_rsa.pub");
+  });
   return 0;
 }
 
@@ -357,11 +385,14 @@ std::int32_t ZtcpWritePackage(const ZgXferCtx& c, int slot, int code) {
   WipeSecret(text);
   bool encrypted = false;
   std::int32_t r = ZgEncrypt((*c.crypt)[s], files, ZgVariant::Tcp, c.fixedPassword, encrypted);
-  if (r == 0 && !Pack(t, zip, files)) r = kZgNoText;
+  // The files are written off the window's thread.
+  if (r == 0) RunSlowWork([&] { r = Pack(t, zip, files) ? 0 : kZgNoText; });
   Wipe(files);
   if (r != 0) return r;  // nothing is sent
   r = Send(c, slot, zip);
-  for (const char* n : {"encrypt.pwd", "access.pwd", "system.conf", "ExParameteTemp.zip"}) DeleteWorkFile(t / n);
+  RunSlowWork([&] {
+    for (const char* n : {"encrypt.pwd", "access.pwd", "system.conf", "ExParameteTemp.zip"}) DeleteWorkFile(t / n);
+  });
   if (r != 0) return r;
   if (code == kCodeCustom && c.setup) c.setup->RestartRequest[s] = kFlagSet;
   if (code != kCodeJournal) return 0;
@@ -383,9 +414,9 @@ std::int32_t ZtlsWritePackage(const ZgXferCtx& c, int slot) {
   if (!PrepareTempFolder(c.tempDir)) return kErrTempFolder;  // nothing goes into a Temp not made private
   StartTlsWrite(c, slot);
   const fs::path zip = c.tempDir / "ExParameteTemp.zip";
-  std::int32_t r = BuildTlsPackage(c, slot, zip);
+  std::int32_t r = BuildTlsPackageOffThread(c, slot, zip);
   if (r == 0) r = Send(c, slot, zip);
-  DeleteTlsWorkFiles(c);
+  RunSlowWork([&] { DeleteTlsWorkFiles(c); });
   return r;
 }
 
@@ -404,7 +435,7 @@ std::int32_t ZtlsMakeArchive(const ZgXferCtx& c, int slot, std::vector<std::uint
   if (!PrepareTempFolder(c.tempDir)) return kErrTempFolder;  // nothing goes into a Temp not made private
   StartTlsWrite(c, slot);
   const fs::path zip = c.tempDir / "ExParameteTemp.zip";
-  std::int32_t r = BuildTlsPackage(c, slot, zip);
+  std::int32_t r = BuildTlsPackageOffThread(c, slot, zip);
   if (r == 0 && !Slurp(zip, archive)) r = kZgNoText;
   DeleteTlsWorkFiles(c);
   return r;

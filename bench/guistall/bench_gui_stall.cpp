@@ -17,8 +17,15 @@
 //      (every protocol code of the unit), the maintenance window, the memory
 //      dump/patch, NAC/ACT table and status request windows, the
 //      option-parameter window, the security window and the journal-file
-//      window.
-// Each operation on the GUI thread (4 to 7) counts with 0.3 s of the event
+//      window;
+//   8. saving the maintenance file of every slot from the maintenance window;
+//   9. a LAN setup read of every slot (13) with a setup editor open;
+//  10. the service mode's access code through "ｵﾌﾟｼｮﾝ" → "NUVKO.CE(&E)" and its
+//      dialog: a wrong code, then the right one (the stored digest's key
+//      derivation of 600,000 rounds each time);
+//  11. reading a setup file of every slot of nearly 16 MB (a custom-protocol
+//      slot with a long text) with a setup editor open.
+// Each operation on the GUI thread (4 to 11) counts with 0.3 s of the event
 // loop after it, in which what it changed is laid out and painted.
 // A 1 ms timer of the GUI thread measures the longest gap between its ticks.
 // The device operations (1 to 3) run twice: as the program runs them (every
@@ -27,7 +34,10 @@
 // own stall is shown too. Each is printed beside the operation's length; the
 // goal is no stall above 50 ms as the program runs.
 //
-// Device waits run at their real length.
+// Device waits run at their real length. Run under callgrind
+// (valgrind --tool=callgrind --instr-atstart=no), each operation's
+// instructions are counted apart, one dump a line, named by the line: a
+// measure that does not move with the machine's load.
 // Usage: bench_gui_stall [--goal-ms MS] [time scale]   (goal 50 ms; a time
 //        scale as KOB_TIME_SCALE: 0.1 makes a 20 s wait 2 s). Exit 0 when
 //        every operation meets the goal, 1 when one misses it, 2 when an
@@ -37,6 +47,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -68,6 +79,14 @@
 #include "app/shell/windowopen.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/simulator_ini.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(name) (void)(name)
+#endif
 
 namespace {
 
@@ -132,7 +151,9 @@ struct StallMeter {
     last = 0;
     lastCpu = ThreadCpuNs();
     timer.start();
+    CALLGRIND_START_INSTRUMENTATION;
     run();
+    CALLGRIND_STOP_INSTRUMENTATION;
     Tick();  // the stretch after the last tick
     timer.stop();
     length = static_cast<double>(last) / 1e9;
@@ -211,12 +232,16 @@ struct Report {
                 " worker (goal <= %.0f ms) %s; %.1f ms with them on the GUI thread; idle loop %.1f ms\n",
                 what, worker.lengthS, worker.stallMs, worker.cpuMs, goalMs,
                 worker.stallMs <= goalMs ? "met" : "MISSED", gui.stallMs, idleMs);
+    std::fflush(stdout);
+    CALLGRIND_DUMP_STATS_AT(what);
     met = met && worker.stallMs <= goalMs;
   }
   void Gui(const char* what, const Measured& m) {
     std::printf("%s: operation %.2f s; longest GUI stall %.1f ms (%.1f ms processor) (goal <= %.0f ms) %s;"
                 " idle loop %.1f ms\n",
                 what, m.lengthS, m.stallMs, m.cpuMs, goalMs, m.stallMs <= goalMs ? "met" : "MISSED", idleMs);
+    std::fflush(stdout);
+    CALLGRIND_DUMP_STATS_AT(what);
     met = met && m.stallMs <= goalMs;
   }
 };
@@ -351,6 +376,7 @@ int main(int argc, char** argv) {
   qtHandler = qInstallMessageHandler(DropPlatformNotes);
   StallMeter meter;
   report.idleMs = IdleStall(meter);
+  CALLGRIND_DUMP_STATS_AT("idle loop");
   {
     Program p(false);
     p.Trigger("menuDataKobRead");  // the slots get the device's setup, then go back
@@ -379,6 +405,13 @@ int main(int argc, char** argv) {
     if (App().MaintInfoPresent[kZtcpSlot] != -1 || p.sim.log().size() == before)
       Fail("the maintenance read did not read the unit");
     report.Device("LAN maintenance read, every slot", maint);
+
+    // What the read brought, saved to a maintenance file.
+    const fs::path mnt = p.folder / "Data" / "bench.mnt3";
+    p.file = QString::fromStdString(mnt.string());
+    const Measured maintSave = Once(meter, [&] { p.Trigger("menuDataFileSave"); });
+    if (!fs::exists(mnt)) Fail("the maintenance file was not saved");
+    report.Gui("maintenance file save, every slot", maintSave);
     p.Trigger("menuMainSetupEdit");
 
     // A setup file of the two setup slots, saved and read back.
@@ -417,8 +450,9 @@ int main(int argc, char** argv) {
     // every slot in memory.
     p.picker.chosen.clear();
     for (const devsim::DemoSlot& d : devsim::kDemoSlots) p.picker.chosen.push_back(d.slot);
-    p.Trigger("menuDataKobRead");
+    const Measured readAll = Once(meter, [&] { p.Trigger("menuDataKobRead"); });
     if (!p.Loaded(p.picker.chosen)) Fail("the LAN setup read of every slot failed");
+    report.Gui("LAN setup read, every slot, an editor open", readAll);
     struct Opening {
       std::string what;
       int slot;
@@ -450,6 +484,52 @@ int main(int argc, char** argv) {
       if (!App().WindowRegistry.IsWindowOpen(static_cast<int>(o.kind))) Fail((o.what + ": no window").c_str());
       report.Gui(o.what.c_str(), opened);
     }
+    p.CloseChildren();
+
+    // The access code: a wrong one, then the right one, each through "OK".
+    bool typed = false;
+    QTimer::singleShot(0, [&typed] {
+      QWidget* d = QApplication::activeModalWidget();
+      auto* box = d ? d->findChild<QLineEdit*>(QStringLiteral("txtPassword")) : nullptr;
+      auto* ok = d ? d->findChild<QAbstractButton*>(QStringLiteral("cmdOk")) : nullptr;
+      if (box == nullptr || ok == nullptr) return;
+      for (const char* code : {"/tmavrl.cx", "/tmavrl.ce"}) {
+        box->setText(QLatin1String(code));
+        ok->click();
+      }
+      typed = true;
+      if (QApplication::activeModalWidget() == d) d->close();  // (the right code closed it)
+    });
+    const Measured access = Once(meter, [&] { p.Choose("menuOptionCe"); });
+    if (!typed || App().ServiceMode != -1) Fail("the access code did not turn the service mode on");
+    report.Gui("access code check, a wrong code and the right one", access);
+
+    // A setup file of every slot of nearly 16 MB: the custom-protocol slot
+    // holds a long text.
+    p.Choose("menuSlotCheck_1");
+    p.Choose("menuMainSetupEdit");
+    const int customSlot = 11;
+    if (Ui().cus == nullptr) Fail("no custom-protocol service");
+    const fs::path large = p.folder / "Data" / "large.cfg5";
+    p.file = QString::fromStdString(large.string());
+    p.Trigger("menuDataFileSave");  // the file without the text
+    std::error_code ec;
+    const std::uintmax_t bare = fs::file_size(large, ec);
+    if (ec) Fail("the setup file of every slot was not saved");
+    const std::uintmax_t target = (159u << 20) / 10;  // 15.9 MB
+    std::string text;
+    for (int line = 0; bare + text.size() + 64 < target; ++line)
+      text += "CUSTOM" + std::to_string(100000 + line) + "=0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF\r\n";
+    Ui().cus->ReadCusText(customSlot, text);
+    p.Trigger("menuDataFileSave");
+    const std::uintmax_t size = fs::file_size(large, ec);
+    if (ec || size < target - (64u << 10) || size > target + (64u << 10)) Fail("the large setup file was not saved");
+    Ui().cus->ClearCusText(customSlot);
+    const Measured largeRead = Once(meter, [&] { p.Trigger("menuDataFileRead"); });
+    std::string back;
+    Ui().cus->WriteExpParamCus(back, customSlot, true);
+    if (back.size() < text.size()) Fail("the large setup file was not read");
+    report.Gui("setup file read, every slot, 15.9 MB", largeRead);
     p.CloseChildren();
   }
   return report.met ? 0 : 1;

@@ -1,16 +1,21 @@
 // The device commands as a user reaches them: the menu item on the real main
 // window, the program's dialogs, the real libraries and the device simulator,
 // over the LAN and the serial line. Each failure names its own cause.
+#include <QLineEdit>
 #include <QString>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "app/deviceops/progimage.h"
+#include "app/services/accesscode.h"
 #include "app/services/qt/dialogs.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_road.h"
+#include "tests/support/user_hands.h"
+#include "tests/support/with_modal.h"
 
 namespace kiptel {
 namespace {
@@ -89,6 +94,47 @@ TEST_P(SerialDevOpsRoad, StorageDumpWithoutEndMarkSaysSoAndKeepsNoFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Serial, SerialDevOpsRoad, ::testing::Values(Road{"serial", false}),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+
+class AccessCodeRoad : public DevOpsRoad {};
+
+// "ｵﾌﾟｼｮﾝ" → "NUVKO.CE(&E)" and the access code: a wrong code leaves the
+// dialog open with its text and says nothing; the right one closes it, turns
+// the service mode on and shows the service menu. The stored digest's key
+// derivation runs off the window's thread: a timer due when "OK" is clicked
+// fires while the check runs, before the mode is on.
+TEST_P(AccessCodeRoad, TheCheckLetsTheWindowLiveAndAnswersAsBefore) {
+  ASSERT_EQ(App().ini.ServiceCode, kDefaultServiceCode);
+  ASSERT_FALSE(W().Action(QStringLiteral("menuMainCe"))->isVisible());
+  std::vector<std::string> order;
+  auto noteOnTimer = [&order] {
+    QTimer::singleShot(0, [&order] { order.push_back(App().ServiceMode == 0 ? "timer: mode off" : "timer: mode on"); });
+  };
+  testing::WithModal(
+      [&](QWidget* d) {
+        ASSERT_EQ(d->objectName(), QStringLiteral("frmNuvkoCe"));
+        auto* box = d->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+        ASSERT_TRUE(testing::ClickInto(box));
+        ASSERT_TRUE(testing::Type(QStringLiteral("/tmavrl.c")));
+        ASSERT_TRUE(testing::Click(d, "cmdOk"));
+        order.push_back(d->isVisible() && box->text() == QStringLiteral("/tmavrl.c") ? "wrong code: dialog open"
+                                                                                     : "wrong code: dialog gone");
+        ASSERT_TRUE(testing::ClickInto(box));
+        ASSERT_TRUE(testing::PressKey(Qt::Key_End));
+        ASSERT_TRUE(testing::Type(QStringLiteral("E ")));
+        noteOnTimer();
+        ASSERT_TRUE(testing::Click(d, "cmdOk"));
+        order.push_back(App().ServiceMode == -1 ? "after OK: mode on" : "after OK: mode off");
+      },
+      [&] { testing::ChooseMenu(W(), "menuOptionCe"); });
+  EXPECT_EQ(order, (std::vector<std::string>{"wrong code: dialog open", "timer: mode off", "after OK: mode on"}));
+  EXPECT_EQ(App().ServiceMode, -1);
+  EXPECT_TRUE(W().Action(QStringLiteral("menuMainCe"))->isVisible());
+  EXPECT_FALSE(W().Action(QStringLiteral("menuOptionCe"))->isEnabled());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, AccessCodeRoad, ::testing::Values(Road{"lan", true}),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
 
 }  // namespace

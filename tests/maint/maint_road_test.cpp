@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,8 @@
 #include "tests/maint/test_util.h"
 #include "tests/support/device_e2e.h"
 #include "tests/support/simulator_ini.h"
+#include "tests/support/user_hands.h"
+#include "tests/support/with_modal.h"
 
 namespace kiptel {
 namespace {
@@ -574,6 +577,66 @@ TEST(NacActWindowFile, SectionsOfTheFileGiveTheirSlotsTables) {
   }
   EXPECT_TRUE(p.w->Action("menuPrint")->isEnabled());
   Device() = nullptr;
+}
+
+// "ﾌｧｲﾙへの保存" writes the file off the window's thread: while it is
+// written the busy window is up and the window's event loop turns (a timer
+// sees the frame's worker at the work). The user meets what they met before,
+// in the same order: the file dialog, the slot picker, then the result list,
+// or, when the file cannot be written, the box that names it and its cause.
+TEST_P(MaintWindowRoad, FileSaveWritesOffTheWindowThreadAndAsksAsBefore) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NE(OpenWindow(), nullptr);
+  ReadFromDevice();
+  struct Case {
+    const char* name;
+    fs::path file;
+    const char* box;  // the start of the box that ends the command
+  };
+  const Case cases[] = {
+      {"saved", dir.path / "Data" / "saved.mnt3", "正常終了"},
+      {"folder missing", dir.path / "none" / "lost.mnt3", "ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> order;
+    ui::Dialogs::SetAnswerer([&order, &c](const ui::DialogRequest& r) {
+      if (r.kind == ui::DlgKind::SaveFile) {
+        order.push_back("file dialog");
+        return ui::DialogResponse{ui::DlgAnswer::Ok, QString::fromStdString(c.file.string())};
+      }
+      order.push_back(r.text.startsWith(QString::fromUtf8(c.box)) ? "the box" : "box: " + r.text.toStdString());
+      return ui::DialogResponse{ui::DlgAnswer::Ok, {}};
+    });
+    const std::string seen = "written while the window lives";
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&order, &seen] {
+      const ui::LongOpFrame* frame = ui::LongOpFrame::Current();
+      if (frame != nullptr && frame->DeviceWorkRunning() && frame->Busy() != nullptr &&
+          std::find(order.begin(), order.end(), seen) == order.end())
+        order.push_back(seen);
+    });
+    sampler.start(0);
+    testing::WithModal(
+        [&order](QWidget* picker) {
+          order.push_back("picker");
+          testing::Click(picker, "cmdOk");
+        },
+        [&] { testing::ChooseMenu(*w, "menuDataFileSave"); });
+    sampler.stop();
+    ui::Dialogs::SetAnswerer(nullptr);
+    const bool saved = c.file.parent_path().filename() == "Data";
+    std::vector<std::string> expected = {"file dialog", "picker", "the box"};
+    if (saved) {
+      expected.insert(expected.begin() + 2, seen);
+    } else {
+      // A folder that is not there refuses the file at once: the work may
+      // end before the loop turns.
+      order.erase(std::remove(order.begin(), order.end(), seen), order.end());
+    }
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(fs::exists(c.file), saved);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, MaintWindowRoad,

@@ -369,6 +369,60 @@ TEST_P(FileReadRoad, AReadAsksBeforeItGivesUpUnsavedEdits) {
   EXPECT_TRUE(texts[0].contains(QStringLiteral("正常終了"))) << texts[0].toStdString();
 }
 
+// A setup file is read, and its sections parsed, off the window's thread:
+// a timer due when the file is chosen fires while the file is read, before
+// the slots are asked for, and one due when the slots are confirmed fires
+// while the sections are parsed, before the question about the edit not
+// yet saved and before any record changes. The read then ends as ever.
+TEST_P(FileReadRoad, TheFileIsReadAndParsedWhileTheWindowLives) {
+  ASSERT_NO_FATAL_FAILURE(ReadAll());
+  const fs::path good = dir_.path / "good.cfg5";
+  ASSERT_NO_FATAL_FAILURE(SaveFile(good));
+  const QString address = Address()->text();
+  ASSERT_NO_FATAL_FAILURE(EditAddress());
+  const int edited = Octet(kEditedSlot);
+
+  std::vector<std::string> order;
+  std::vector<QString> texts;
+  ui::Dialogs::SetAnswerer([&](const ui::DialogRequest& r) {
+    if (r.kind == DlgKind::OpenFile) {
+      order.push_back("file chosen");
+      QTimer::singleShot(0, [&order] { order.push_back("timer after the file"); });
+      return ui::DialogResponse{DlgAnswer::Ok, QString::fromStdString(good.string())};
+    }
+    texts.push_back(r.text);
+    order.push_back(r.text == kUnsaved ? "question" : "message");
+    return ui::DialogResponse{DlgAnswer::Ok, {}};
+  });
+  // The slots confirmed, as the program's picker returns them.
+  struct Confirming : SlotPicker {
+    std::vector<std::string>* order = nullptr;
+    int edited = 0;
+    std::int16_t Show(std::int16_t, std::array<std::int16_t, 15>& selected) override {
+      order->push_back("slots confirmed");
+      selected.fill(0);
+      for (int s : devsim::demo_slots()) selected[static_cast<std::size_t>(s)] = -1;
+      QTimer::singleShot(0, [o = order, e = edited] {
+        o->push_back(Octet(kEditedSlot) == e ? "timer after the slots, record as it was"
+                                             : "timer after the slots, record replaced");
+      });
+      return App().PickCancelled = 0;
+    }
+  } picker;
+  picker.order = &order;
+  picker.edited = edited;
+  Ui().slotPicker = &picker;
+  Trigger("menuDataFileRead");
+  Ui().slotPicker = &picker_;
+  ui::Dialogs::SetAnswerer(nullptr);
+  EXPECT_EQ(order, (std::vector<std::string>{"file chosen", "timer after the file", "slots confirmed",
+                                             "timer after the slots, record as it was", "question", "message"}));
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_TRUE(texts[1].contains(QStringLiteral("正常終了"))) << texts[1].toStdString();
+  EXPECT_EQ(Address()->text(), address);
+  EXPECT_FALSE(SetupState::AnySet(kiptel::Setup().SlotModified));
+}
+
 // A file cut short inside slot 3's section, read with every slot chosen
 // while the editor shows a slot after the cut (a standard one, the
 // four-channel X.25 one, and slot 8, which holds an edit not yet saved):

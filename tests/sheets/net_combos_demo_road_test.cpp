@@ -69,7 +69,11 @@ class DemoUnitLists : public testing::ProgramRoad {
       tabs->setCurrentIndex(i);
       QApplication::processEvents();
       auto* scroll = qobject_cast<QScrollArea*>(tabs->widget(i));
-      return scroll != nullptr ? scroll->widget() : tabs->widget(i);
+      if (scroll == nullptr) return tabs->widget(i);
+      // A sheet goes into its area when the area is first measured or shown
+      // (the custom-protocol editor never shows its standard sheets).
+      scroll->sizeHint();
+      return scroll->widget();
     }
     return nullptr;
   }

@@ -1,9 +1,9 @@
 // A full disk for the tests of saves: a small tmpfs of the test's own,
 // mounted on a folder and filled to the last byte, where the test program
-// may mount one (root, in a mount namespace private to the calling thread,
-// so nothing outside the test sees it); elsewhere the limit on the size of
-// a file that a process may write stands in for it (every write past a few
-// bytes fails, EFBIG, as on a full disk).
+// may mount one (root, in a mount namespace private to the calling thread
+// and the program's worker thread, so nothing outside the test sees it);
+// elsewhere the limit on the size of a file that a process may write stands
+// in for it (every write past a few bytes fails, EFBIG, as on a full disk).
 //
 //   FullDisk disk(folder);   // the folder is on a 1 MiB tmpfs when it can be
 //   ... write what must be there before the disk is full ...
@@ -12,16 +12,20 @@
 //   disk.Free();             // (also done when the object goes)
 #pragma once
 
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "app/services/slowwork.h"
 
 namespace kiptel::testing {
 
@@ -31,6 +35,12 @@ class FullDisk {
     // A namespace of this thread's own whose mounts do not propagate back.
     mounted_ = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=1m,mode=0700") == 0;
+    // The program writes some files from its worker thread (slowwork.h):
+    // that thread joins the namespace, or the file-size limit stands in.
+    if (mounted_ && !WorkerJoins()) {
+      ::umount2(folder_.c_str(), MNT_DETACH);
+      mounted_ = false;
+    }
   }
   ~FullDisk() {
     Free();
@@ -87,6 +97,17 @@ class FullDisk {
   }
 
  private:
+  // The thread that runs the program's slow work (this one when there is
+  // none) enters this thread's mount namespace.
+  static bool WorkerJoins() {
+    const int ns = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
+    if (ns < 0) return false;
+    bool joined = false;
+    RunSlowWork([&] { joined = ::unshare(CLONE_FS) == 0 && ::setns(ns, CLONE_NEWNS) == 0; });
+    ::close(ns);
+    return joined;
+  }
+
   std::filesystem::path folder_;
   bool mounted_ = false;
   bool full_ = false;

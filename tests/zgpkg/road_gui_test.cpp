@@ -25,6 +25,7 @@
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
+#include "app/services/slowwork.h"
 #include "app/setupdata/slot_state.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/sheets/qt/setupfile_ops.h"
@@ -516,12 +517,16 @@ class PackageFileRoad : public PackageRoad {
   }
   // The same "random" bytes for every save, so that two saves of the same
   // records give the same encrypted files.
+  // (The program encrypts on its worker thread (slowwork.h): that thread
+  // draws from the same source.)
   static void RepeatableRandom() {
     auto counter = std::make_shared<std::uint8_t>(0);
-    aescrypt_testing::SetRandomSource([counter](std::uint8_t* b, std::size_t n) {
+    const aescrypt_testing::RandomSource source = [counter](std::uint8_t* b, std::size_t n) {
       for (std::size_t i = 0; i < n; ++i) b[i] = (*counter)++;
       return true;
-    });
+    };
+    aescrypt_testing::SetRandomSource(source);
+    RunSlowWork([&source] { aescrypt_testing::SetRandomSource(source); });
   }
   void SetPassword(int slot, const char* pw) {
     SelectSlot(slot);
@@ -648,8 +653,11 @@ TEST_P(PackageFileRoad, FailedSaveKeepsTheOldFilesAndListsTheSlots) {
   fs::create_directory(data / "keep.kyx");
   failedWith(QStringLiteral("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを保存できませんでした。"));
   fs::remove(data / "keep.kyx");
-  // The package cannot be encrypted (the random source fails).
-  aescrypt_testing::SetRandomSource([](std::uint8_t*, std::size_t) { return false; });
+  // The package cannot be encrypted (the random source fails, on the
+  // worker thread that encrypts too).
+  const aescrypt_testing::RandomSource failing = [](std::uint8_t*, std::size_t) { return false; };
+  aescrypt_testing::SetRandomSource(failing);
+  RunSlowWork([&failing] { aescrypt_testing::SetRandomSource(failing); });
   failedWith(QStringLiteral("拡張ﾊﾟﾗﾒｰﾀ暗号化ｴﾗｰ。"));
   // Nothing half written is left beside the files.
   EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 3);

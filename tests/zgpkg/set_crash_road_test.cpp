@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/services/appstate.h"
+#include "app/services/slowwork.h"
 #include "app/services/qt/dialogs.h"
 #include "app/setupdata/slot_state.h"
 #include "app/zgpkg/record.h"
@@ -102,13 +103,16 @@ class SetCrashRoad : public testing::ProgramRoad {
     ProgramRoad::TearDown();
   }
   // The same "random" bytes for every save: two saves of the same records
-  // under the same password give the same files.
+  // under the same password give the same files. (The program encrypts on
+  // its worker thread (slowwork.h): that thread draws from the same source.)
   static void RepeatableRandom() {
     auto counter = std::make_shared<std::uint8_t>(0);
-    aescrypt_testing::SetRandomSource([counter](std::uint8_t* b, std::size_t n) {
+    const aescrypt_testing::RandomSource source = [counter](std::uint8_t* b, std::size_t n) {
       for (std::size_t i = 0; i < n; ++i) b[i] = (*counter)++;
       return true;
-    });
+    };
+    aescrypt_testing::SetRandomSource(source);
+    RunSlowWork([&source] { aescrypt_testing::SetRandomSource(source); });
   }
   // Slot 9 with a package entry, as if typed into its editor.
   static void TypeSlot(const char* secret) {

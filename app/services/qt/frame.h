@@ -4,9 +4,11 @@
 // Threads. A long operation runs inside its menu command on the GUI thread,
 // and so does everything it asks of the windows (questions, file dialogs,
 // the slot picker, progress, waits): they come in the operation's own order.
-// Only the device work leaves that thread: every call into a device library
-// (the binding of app/services/devicelib.h hands each export call to
-// RunDeviceWork) runs on the frame's one device worker thread while the GUI
+// Only the device work, and slow work of the program's own (a key derivation,
+// writing or parsing a large file: app/services/slowwork.h), leave that
+// thread: every call into a device library (the binding of
+// app/services/devicelib.h hands each export call to RunDeviceWork) runs on
+// the frame's one device worker thread while the GUI
 // thread keeps turning its event loop without user input: the windows
 // repaint, timers fire, the window system sees a live program, and the
 // user's clicks and keys wait until the call has ended, exactly as they

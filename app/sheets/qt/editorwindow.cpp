@@ -33,6 +33,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -58,15 +59,25 @@ namespace {
 // the page then scrolls down, never sideways.
 class SheetScroll : public QScrollArea {
  public:
-  explicit SheetScroll(QWidget* page) {
-    setWidget(page);
+  explicit SheetScroll(QWidget* page) : page_(page) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
+    // The page goes into the area (which measures it) when the area is first
+    // measured or shown, not as it is added: a window asks every sheet for
+    // its size once it is built, and the opening of a child window gives
+    // that a turn of the event loop of its own (MainWindow::OpenChild).
+    page->setParent(this);
+    page->hide();
     auto* row = qobject_cast<QBoxLayout*>(page->layout());
     if (row != nullptr && row->direction() == QBoxLayout::LeftToRight) {
       row_ = row;
       page->installEventFilter(this);
     }
+  }
+
+  QSize sizeHint() const override {
+    TakePage();
+    return QScrollArea::sizeHint();
   }
 
  protected:
@@ -75,6 +86,7 @@ class SheetScroll : public QScrollArea {
     QScrollArea::resizeEvent(e);
   }
   void showEvent(QShowEvent* e) override {
+    TakePage();
     QScrollArea::showEvent(e);
     Arrange();
   }
@@ -104,6 +116,11 @@ class SheetScroll : public QScrollArea {
     if (row_->direction() != direction) row_->setDirection(direction);
   }
 
+  void TakePage() const {
+    if (widget() == nullptr && page_ != nullptr) const_cast<SheetScroll*>(this)->setWidget(page_);
+  }
+
+  QPointer<QWidget> page_;
   QBoxLayout* row_ = nullptr;
 };
 

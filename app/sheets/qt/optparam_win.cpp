@@ -115,7 +115,6 @@ OptionParamWindow::OptionParamWindow(MainWindowBase& main) : main_(main) {
       cornerLabel->setAlignment(Qt::AlignCenter);
       cornerLayout->addWidget(cornerLabel);
     }
-    FitGrid(grid);
     connect(grid, &QTableWidget::currentCellChanged, this, [this, i](int, int, int, int) { DataChange(i); });
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int, int) { data_->setFocus(); });
     grids_[static_cast<std::size_t>(i)] = grid;
@@ -151,7 +150,8 @@ OptionParamWindow::OptionParamWindow(MainWindowBase& main) : main_(main) {
 
   App().WindowRegistry.SetOpen(Kind(), true);
   if (App().CurSlot == 0 && tabs_->currentIndex() != 0) tabs_->setCurrentIndex(0);
-  DispForm();
+  DispForm();  // (sizes the grids too)
+  shownAtOpening_ = true;
 }
 
 OptionParamWindow::~OptionParamWindow() = default;
@@ -176,13 +176,19 @@ void OptionParamWindow::DispForm() {
     grid->clearContents();
     grid->setRowCount(rows_);
     grid->setVerticalHeaderLabels(rowHeads);
+    // Sized before it is filled: the widest text a cell takes ("FFF")
+    // already counts, and no byte shown (two digits) is wider.
+    FitGrid(grid);
     if (!loaded) continue;
     const auto texts = OptionGridTexts(st, slot, ch, rows_);
-    for (int i = 0; i < static_cast<int>(texts.size()); ++i)
-      grid->setItem(i / kOptColumns, i % kOptColumns, new QTableWidgetItem(QString::fromStdString(texts[static_cast<std::size_t>(i)])));
+    {
+      const ui::CellBatch batch(grid);
+      for (int i = 0; i < static_cast<int>(texts.size()); ++i)
+        grid->setItem(i / kOptColumns, i % kOptColumns,
+                      new QTableWidgetItem(QString::fromStdString(texts[static_cast<std::size_t>(i)])));
+    }
     grid->setCurrentCell(0, 0);
   }
-  for (QTableWidget* grid : grids_) FitGrid(grid);
   if (loaded) DataChange(tabs_->currentIndex());
   SetForm();
   SetMenuBar(true);
@@ -276,7 +282,10 @@ bool OptionParamWindow::Activated() {
     setup::FitToChildArea(this, sizeHint().expandedTo(minimumSizeHint()));
   }
   if (App().CurSlot == 0 && tabs_->currentIndex() != 0) tabs_->setCurrentIndex(0);
-  DispForm();
+  // The activation that shows the window opened a moment ago finds it
+  // showing the slot already; every later one shows it again.
+  if (!shownAtOpening_) DispForm();
+  shownAtOpening_ = false;
   return true;
 }
 

@@ -72,6 +72,7 @@ class OptionParamWindow : public QWidget, public ChildWindowInterface {
   bool suppressTab_ = false;
   bool unloaded_ = false;
   bool fitted_ = false;
+  bool shownAtOpening_ = false;  // displayed by the constructor, not yet activated
   int rows_ = 64;
 };
 

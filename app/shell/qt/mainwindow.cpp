@@ -519,8 +519,19 @@ std::unique_ptr<DefaultsHooks> MainWindow::MakeDefaultsHooks() {
 bool MainWindow::OpenChild(int kind) {
   const ChildFactory* factory = FactoryOf(kind);
   if (factory == nullptr) return false;
-  QWidget* child = (*factory)(*this);
-  if (child == nullptr) return false;
+  QPointer<QWidget> child = (*factory)(*this);
+  // The event loop runs between building the window, measuring it (the size
+  // it asks for, which asks every sheet of a setup editor for its own) and
+  // showing it (its activation shows the slot in it), the window not yet
+  // shown and the user's input kept waiting: all in one stretch would hold
+  // the main window still for all.
+  const auto turn = [&child] {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return child != nullptr;
+  };
+  if (child == nullptr || !turn()) return false;
+  child->sizeHint();
+  if (!turn()) return false;
   AddChild(child, kind);
   return true;
 }

@@ -7,7 +7,11 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cctype>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
@@ -18,6 +22,31 @@
 #include "app/shell/startparams.h"
 
 namespace kiptel {
+namespace {
+
+// Loads the device library of the connection the ini file names (the last
+// slot section's "bLanCon" decides, as in the ini reading) on a thread of
+// its own, while the main window is built: the connection's opening in
+// MainWindow::Load then finds it loaded. A library that does not load says
+// so at that first call, as ever; a guess the ini reading does not confirm
+// only loads a library in vain.
+std::thread PreloadDeviceLibrary(DeviceLibs& devices, std::filesystem::path ini) {
+  return std::thread([&devices, ini = std::move(ini)] {
+    std::string lan = GetIniString("SLOT_INFO_" + std::to_string(kAppSlots - 1), "bLanCon", ini);
+    for (char& c : lan) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    char* end = nullptr;
+    const long number = std::strtol(lan.c_str(), &end, 10);
+    const bool overLan = lan == "true" || (!lan.empty() && *end == '\0' && number != 0);
+    std::int32_t error = 0;
+    if (overLan) {
+      devices.Tonmar().Symbol("StartupWinsock", error);
+    } else {
+      devices.Brevik().Symbol("OpenCom", error);
+    }
+  });
+}
+
+}  // namespace
 
 void InstallPackageServices() {
   InstallZgPackageServices();
@@ -61,8 +90,11 @@ int RunKiptel(const QStringList& args, bool runEventLoop) {
   static LibraryDeviceApi deviceApi(devices);
   Device() = &deviceApi;
   InstallPackageServices();
+  std::thread preload = PreloadDeviceLibrary(devices, ini);
   auto window = std::make_unique<MainWindow>(check.params, devices);
-  if (!window->Load()) return 1;
+  const bool loaded = window->Load();
+  preload.join();
+  if (!loaded) return 1;
   window->show();
   if (!runEventLoop) return 0;
   // Benchmarks and the screenshot script end the program once the main
