@@ -510,7 +510,10 @@ void MainWindow::SetCaption(int kind, const std::string& caption) {
 
 void MainWindow::OnChildGone(int kind) {
   App().WindowRegistry.SetOpen(kind, false);
-  if (!closing_) SetMenuBar();
+  // The menus go back to the main window's own state only when no child is
+  // active: a window that closes behind the active one (the security window
+  // leaves when another child comes up) leaves that child's menus as they are.
+  if (!closing_ && activeSub_ == nullptr) SetMenuBar();
 }
 
 std::int32_t MainWindow::ResetSlot(int slot) {
