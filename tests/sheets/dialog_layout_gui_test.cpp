@@ -4,7 +4,7 @@
 // every grid's columns as wide as their texts and headings, at least the
 // rows its form gives it shown, nothing reachable only by scrolling
 // sideways, no label or button cut, no child outside the window or the page
-// that scrolls. KIPTEL_LAYOUT_SHOTS saves each window checked as a PNG.
+// that scrolls, no two controls on each other. KIPTEL_LAYOUT_SHOTS saves each window checked as a PNG.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -38,10 +38,12 @@ using testing::WithModal;
 void ExpectNone(const QStringList& faults) { EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString(); }
 
 // Nothing of `window` cut: every shown child in reach, labels and buttons as
-// wide as their texts, every grid's columns and headings whole.
+// wide as their texts, every grid's columns and headings whole, no control
+// covering another.
 void ExpectNothingCut(const QWidget* window) {
   ExpectNone(testing::OutOfReach(window));
   ExpectNone(testing::NarrowColumns(window));
+  ExpectNone(testing::Overlaps(window));
 }
 
 // The first `rows` rows of `grid` and all its columns shown, no sideways scroll.

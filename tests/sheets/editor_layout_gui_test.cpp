@@ -5,11 +5,13 @@
 // shows its rows (all of them, or the rows its sheet gives it) and all its
 // columns, and no control lies cut off or beyond a sideways scroll; on
 // 800 x 600 a sheet may scroll as a whole, but no grid is squeezed below its
-// rows and nothing needs a sideways scroll. With KIPTEL_LAYOUT_SHOTS naming a
+// rows and nothing needs a sideways scroll. On every sheet, the shared ones
+// included, no two controls lie on each other. With KIPTEL_LAYOUT_SHOTS naming a
 // folder, every tab is saved there as a PNG of the main window.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -128,12 +130,24 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
                                              .arg(i, 2, 10, QLatin1Char('0'))
                                              .arg(caption)));
       }
-      if (SharedSheet(caption)) continue;
+      if (SharedSheet(caption)) {
+        // Their sizes are checked with the shared dialogs; that no control
+        // lies on another, with each editor's channels, here.
+        QStringList overlaps = testing::Overlaps(ed);
+        // Known, being mended on its own branch: the four-channel board's
+        // per-channel "詳細..." buttons of network (1) lie at the sheet's
+        // corner, on one another and on the first label. Drop this filter
+        // when that mend is merged.
+        if (c.editor.code == 5)
+          overlaps.removeIf([](const QString& f) { return f.contains(QRegularExpression("Command1_[123] ")); });
+        EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join("\n").toStdString();
+        continue;
+      }
       QWidget* sheet = tabs->currentWidget();
       const bool large = c.size.width() >= 1024;
       const auto sideways = [large](const QAbstractItemView* grid) { return ColumnsScroll(grid, large); };
       for (const QStringList& faults : {testing::SqueezedGrids(sheet, rowsWanted, sideways), testing::OutOfReach(ed),
-                                        testing::NarrowColumns(sheet)})
+                                        testing::NarrowColumns(sheet), testing::Overlaps(ed)})
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     }
     tabs->setCurrentIndex(0);

@@ -14,6 +14,10 @@
 //     where no scroll area scrolls it into view, a control narrower or
 //     lower than the least its text needs, and a scroll area that would need
 //     a sideways scroll (`sideways` false) to show its page.
+//   - Overlaps: two shown controls of one parent (labels and buttons
+//     included) whose visible parts cover each other; a frame and the
+//     controls inside it are parent and children, not an overlap, and of the
+//     pages of a stack only the current one is shown.
 // Shot saves a PNG of a widget into the folder named by KIPTEL_LAYOUT_SHOTS
 // (nothing when it is unset), for a person to look at.
 // The checks read the widgets as laid out: show the window and let the
@@ -42,6 +46,8 @@ QStringList SqueezedGrids(const QWidget* root, const RowsWanted& rowsWanted = {}
 QStringList GridCut(const QAbstractItemView* grid, int rows);
 
 QStringList OutOfReach(const QWidget* root, bool sideways = false);
+
+QStringList Overlaps(const QWidget* root);
 
 // The folder of KIPTEL_LAYOUT_SHOTS, empty when unset.
 QString ShotsFolder();
