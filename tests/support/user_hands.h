@@ -1,0 +1,331 @@
+// A user's hands for the road tests: everything a road test presses goes
+// through here, and only what a user could press gets pressed.
+//   - ChooseMenu opens the menus from the menu bar down to an item and clicks
+//     it, each menu on the way and the item visible and enabled at that
+//     moment;
+//   - Click, ChooseTab and ClickInto press with the mouse at a point of the
+//     control that the user sees: the control visible and enabled, the point
+//     inside its window (a scroll area is scrolled to it, as a user scrolls)
+//     and not covered by another widget, and the control in the modal window
+//     when one is open;
+//   - PressKey and Type send keys to the widget that has the focus (an open
+//     list's popup included); ChooseItem opens a list with a click, moves to
+//     the item with the arrow keys and presses Enter.
+// Each fails the test, naming what the user could not do, and returns false
+// when it could not be done. A press that opens a modal window returns when
+// that window closes (drive it with WithModal or the dialog answerer).
+#pragma once
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace kiptel::testing {
+
+namespace hands_detail {
+
+inline QString Named(const QObject* o) {
+  if (o == nullptr) return QStringLiteral("(none)");
+  QString n = o->objectName();
+  if (n.isEmpty()) n = QString::fromLatin1(o->metaObject()->className());
+  if (const auto* a = qobject_cast<const QAction*>(o); a != nullptr && !a->text().isEmpty())
+    n += QStringLiteral(" \"%1\"").arg(a->text());
+  else if (const auto* b = qobject_cast<const QAbstractButton*>(o); b != nullptr && !b->text().isEmpty())
+    n += QStringLiteral(" \"%1\"").arg(b->text());
+  return n;
+}
+
+// Turns the event loop until `done` or a second has gone.
+inline bool WaitFor(const std::function<bool()>& done) {
+  QDeadlineTimer deadline(1000);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+inline void CloseMenus() {
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+    QApplication::processEvents();
+  }
+}
+
+// Why the user cannot reach `w` (empty: they can): it must be shown,
+// enabled, and in the modal window when one is open.
+inline QString Unreachable(const QWidget* w) {
+  if (!w->isVisible()) return QStringLiteral("is not shown");
+  if (!w->isEnabled()) return QStringLiteral("is disabled");
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (modal != nullptr && w->window() != modal && !modal->isAncestorOf(w))
+    return QStringLiteral("lies behind the modal window %1").arg(Named(modal));
+  return {};
+}
+
+// Scrolls every scroll area that holds `w` to it, as a user scrolls.
+inline void ScrollTo(QWidget* w) {
+  for (QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(p); area != nullptr && area->widget() != nullptr &&
+                                                     area->widget()->isAncestorOf(w)) {
+      area->ensureWidgetVisible(w, 0, 0);
+      QApplication::processEvents();
+    }
+}
+
+// The part of `rect` (in `w`'s coordinates) that every parent up to the
+// window lets show.
+inline QRect ShownPart(const QWidget* w, QRect rect) {
+  QPoint offset(0, 0);
+  for (const QWidget* p = w; p != nullptr; p = p->parentWidget()) {
+    rect &= p->rect().translated(-offset);
+    if (p->isWindow()) break;
+    offset += p->pos();
+  }
+  return rect;
+}
+
+// The point of `rect` (in `w`'s coordinates) a user would click: the centre
+// of what shows of it, which no other widget covers. Empty reason: found.
+inline QString PointToClick(QWidget* w, const QRect& rect, QPoint& at) {
+  const QRect shown = ShownPart(w, rect);
+  if (shown.isEmpty()) return QStringLiteral("lies outside its window");
+  at = shown.center();
+  QWidget* top = w->window();
+  QWidget* hit = top->childAt(w->mapTo(top, at));
+  if (hit != w && !w->isAncestorOf(hit))
+    return QStringLiteral("is covered by %1 at (%2,%3)").arg(Named(hit)).arg(at.x()).arg(at.y());
+  return {};
+}
+
+// A click brings the window forward, as a window manager does.
+inline void Activate(QWidget* w) {
+  QWidget* top = w->window();
+  if (QApplication::activeWindow() == top) return;
+  top->raise();
+  top->activateWindow();
+  WaitFor([top] { return QApplication::activeWindow() == top; });
+}
+
+inline bool Fail(const QString& what) {
+  ADD_FAILURE() << "a user cannot " << what.toStdString();
+  return false;
+}
+
+}  // namespace hands_detail
+
+// The menu item `name` (its QAction's objectName) of the main window `w`,
+// chosen as a user does: the menus opened from the menu bar, then the item
+// clicked. The events it queued run before this returns.
+inline bool ChooseMenu(QMainWindow& w, const QString& name) {
+  using namespace hands_detail;
+  QAction* item = w.findChild<QAction*>(name);
+  if (item == nullptr) return Fail(QStringLiteral("choose %1: there is no such menu item").arg(name));
+  QMenuBar* bar = w.menuBar();
+  // The path from the menu bar: each menu's item, outermost first.
+  std::vector<QAction*> path{item};
+  for (;;) {
+    QAction* a = path.front();
+    QMenu* holder = nullptr;
+    bool onBar = false;
+    for (QObject* o : a->associatedObjects()) {
+      if (o == bar) onBar = true;
+      if (auto* m = qobject_cast<QMenu*>(o); m != nullptr && m != a->menu()) holder = m;
+    }
+    if (onBar) break;
+    if (holder == nullptr) return Fail(QStringLiteral("choose %1: it is in no menu of the menu bar").arg(Named(item)));
+    path.insert(path.begin(), holder->menuAction());
+  }
+  if (QString why = Unreachable(bar); !why.isEmpty())
+    return Fail(QStringLiteral("choose %1: the menu bar %2").arg(Named(item), why));
+  for (QAction* a : path) {
+    if (!a->isVisible()) return Fail(QStringLiteral("choose %1: %2 is hidden").arg(Named(item), Named(a)));
+    if (!a->isEnabled()) return Fail(QStringLiteral("choose %1: %2 is disabled").arg(Named(item), Named(a)));
+  }
+  Activate(bar);
+  bool chosen = false;
+  QPointer<QAction> guard(item);
+  const auto connection = QObject::connect(item, &QAction::triggered, [&chosen] { chosen = true; });
+
+  // The menu bar's menu, then each menu down to the item.
+  const QRect onBar = bar->actionGeometry(path.front());
+  if (onBar.isEmpty()) {
+    QObject::disconnect(connection);
+    return Fail(QStringLiteral("choose %1: %2 has no place on the menu bar").arg(Named(item), Named(path.front())));
+  }
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, onBar.center());
+  for (std::size_t i = 0; i + 1 < path.size() && !chosen; ++i) {
+    QMenu* menu = path[i]->menu();
+    if (!WaitFor([menu] { return menu->isVisible(); })) {
+      QObject::disconnect(connection);
+      CloseMenus();
+      return Fail(QStringLiteral("choose %1: %2 does not open").arg(Named(item), Named(path[i])));
+    }
+    QAction* next = path[i + 1];
+    const QRect r = menu->actionGeometry(next);
+    if (r.isEmpty()) {
+      QObject::disconnect(connection);
+      CloseMenus();
+      return Fail(QStringLiteral("choose %1: %2 is not in its open menu").arg(Named(item), Named(next)));
+    }
+    QTest::mouseMove(menu, r.center());
+    // A click on the item: the last one chooses it (and returns when the
+    // window it opens closes); a menu's item opens its menu.
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, r.center());
+  }
+  if (guard != nullptr) QObject::disconnect(connection);
+  if (!chosen) {
+    CloseMenus();
+    return Fail(QStringLiteral("choose %1: clicking it did nothing").arg(Named(item)));
+  }
+  QApplication::processEvents();
+  return true;
+}
+inline bool ChooseMenu(QMainWindow& w, const char* name) { return ChooseMenu(w, QString::fromLatin1(name)); }
+
+// `b` clicked with the mouse.
+inline bool Click(QAbstractButton* b) {
+  using namespace hands_detail;
+  if (b == nullptr) return Fail(QStringLiteral("click a button that does not exist"));
+  if (QString why = Unreachable(b); !why.isEmpty()) return Fail(QStringLiteral("click %1: it %2").arg(Named(b), why));
+  ScrollTo(b);
+  QPoint at;
+  if (QString why = PointToClick(b, b->rect(), at); !why.isEmpty())
+    return Fail(QStringLiteral("click %1: it %2").arg(Named(b), why));
+  Activate(b);
+  QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
+  QApplication::processEvents();
+  return true;
+}
+
+// The button named `name` below `root`, clicked.
+inline bool Click(QWidget* root, const QString& name) {
+  if (root == nullptr) return hands_detail::Fail(QStringLiteral("click %1: its window is not open").arg(name));
+  auto* b = root->findChild<QAbstractButton*>(name);
+  if (b == nullptr) return hands_detail::Fail(QStringLiteral("click %1: there is no such button").arg(name));
+  return Click(b);
+}
+inline bool Click(QWidget* root, const char* name) { return Click(root, QString::fromLatin1(name)); }
+
+// Tab `index` of `tabs`, clicked in its tab bar.
+inline bool ChooseTab(QTabWidget* tabs, int index) {
+  using namespace hands_detail;
+  if (tabs == nullptr) return Fail(QStringLiteral("choose a tab of a tab set that does not exist"));
+  QTabBar* bar = tabs->tabBar();
+  const QString what = QStringLiteral("choose tab %1 \"%2\" of %3").arg(index).arg(tabs->tabText(index), Named(tabs));
+  if (index < 0 || index >= tabs->count()) return Fail(what + QStringLiteral(": there is no such tab"));
+  if (QString why = Unreachable(bar); !why.isEmpty()) return Fail(what + QStringLiteral(": the tab bar ") + why);
+  if (!bar->isTabVisible(index)) return Fail(what + QStringLiteral(": the tab is hidden"));
+  if (!bar->isTabEnabled(index)) return Fail(what + QStringLiteral(": the tab is disabled"));
+  ScrollTo(bar);
+  QPoint at;
+  if (QString why = PointToClick(bar, bar->tabRect(index), at); !why.isEmpty())
+    return Fail(what + QStringLiteral(": the tab ") + why);
+  Activate(bar);
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at);
+  QApplication::processEvents();
+  if (tabs->currentIndex() != index) return Fail(what + QStringLiteral(": clicking it did not show it"));
+  return true;
+}
+
+// A click into `w` (a box, a list, a grid), which gives it the focus.
+inline bool ClickInto(QWidget* w) {
+  using namespace hands_detail;
+  if (w == nullptr) return Fail(QStringLiteral("click into a control that does not exist"));
+  if (QString why = Unreachable(w); !why.isEmpty()) return Fail(QStringLiteral("click into %1: it %2").arg(Named(w), why));
+  ScrollTo(w);
+  QWidget* target = w;
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) target = area->viewport();
+  QPoint at;
+  if (QString why = PointToClick(target, target->rect(), at); !why.isEmpty())
+    return Fail(QStringLiteral("click into %1: it %2").arg(Named(w), why));
+  Activate(w);
+  QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+  QApplication::processEvents();
+  return true;
+}
+
+// Where keys go: the open popup's focus (an open list), else the focus.
+inline QWidget* KeyTarget() {
+  if (QWidget* popup = QApplication::activePopupWidget())
+    return popup->focusWidget() != nullptr ? popup->focusWidget() : popup;
+  return QApplication::focusWidget();
+}
+
+// `key` pressed and released on the widget that has the focus.
+inline bool PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWidget* target = KeyTarget();
+  if (target == nullptr)
+    return hands_detail::Fail(QStringLiteral("press key %1: no widget has the focus").arg(key, 0, 16));
+  QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
+  QApplication::processEvents();
+  return true;
+}
+
+// The keys of `text` typed into the widget that has the focus.
+inline bool Type(const QString& text) {
+  QWidget* target = KeyTarget();
+  if (target == nullptr) return hands_detail::Fail(QStringLiteral("type \"%1\": no widget has the focus").arg(text));
+  for (const QChar ch : text) {
+    // A key of its own for what the test library knows (ASCII), else the
+    // character as an input method hands it over.
+    if (ch.unicode() >= 0x20 && ch.unicode() < 0x7f)
+      QTest::keyClick(target, ch.toLatin1());
+    else
+      QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    target = KeyTarget();
+    if (target == nullptr) return hands_detail::Fail(QStringLiteral("type \"%1\": the focus went away").arg(text));
+  }
+  QApplication::processEvents();
+  return true;
+}
+
+// Item `index` of the list `c` chosen: a click opens it, the arrow keys move
+// to the item, Enter chooses it.
+inline bool ChooseItem(QComboBox* c, int index) {
+  using namespace hands_detail;
+  if (c == nullptr) return Fail(QStringLiteral("choose from a list that does not exist"));
+  const QString what = QStringLiteral("choose item %1 \"%2\" of %3").arg(index).arg(c->itemText(index), Named(c));
+  if (index < 0 || index >= c->count()) return Fail(what + QStringLiteral(": there is no such item"));
+  if (QString why = Unreachable(c); !why.isEmpty()) return Fail(what + QStringLiteral(": the list ") + why);
+  ScrollTo(c);
+  QPoint at;
+  if (QString why = PointToClick(c, c->rect(), at); !why.isEmpty()) return Fail(what + QStringLiteral(": the list ") + why);
+  Activate(c);
+  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
+  if (!WaitFor([c] { return c->view()->isVisible(); })) return Fail(what + QStringLiteral(": the list does not open"));
+  int from = c->view()->currentIndex().isValid() ? c->view()->currentIndex().row() : -1;
+  if (from < 0) {
+    PressKey(Qt::Key_Home);
+    from = 0;
+  }
+  for (int i = from; i < index; ++i) PressKey(Qt::Key_Down);
+  for (int i = from; i > index; --i) PressKey(Qt::Key_Up);
+  PressKey(Qt::Key_Return);
+  WaitFor([c] { return !c->view()->isVisible(); });
+  if (c->currentIndex() != index) {
+    CloseMenus();
+    return Fail(what + QStringLiteral(": the list shows item %1").arg(c->currentIndex()));
+  }
+  return true;
+}
+
+}  // namespace kiptel::testing
