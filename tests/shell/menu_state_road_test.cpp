@@ -350,7 +350,9 @@ TEST_P(ServiceMenuRoad, EveryServiceItemOpensOnceTheAccessCodeIsGiven) {
   testing::WithModal(
       [](QWidget* picker) {
         auto* box = picker->findChild<QCheckBox*>(QStringLiteral("chkSlot_3"));
-        if (box != nullptr && box->checkState() != Qt::Checked) EXPECT_TRUE(testing::Click(box));
+        if (box != nullptr && box->checkState() != Qt::Checked) {
+          EXPECT_TRUE(testing::Click(box));
+        }
         EXPECT_TRUE(testing::Click(picker, "cmdOk"));
       },
       [&] { EXPECT_TRUE(testing::ChooseMenu(W(), "menuDataDefault")); });
