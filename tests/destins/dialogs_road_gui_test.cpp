@@ -71,7 +71,7 @@ class CommonDestinationRoad : public testing::EditorRoad<DestCase> {};
 
 TEST_P(CommonDestinationRoad, YesStoresTheDestinationOfEveryRow) {
   const DestCase& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Start(2, 1, c.code));
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, c.code));
   Run([&] {
     QWidget* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);
@@ -162,7 +162,7 @@ class DialogFlagRoad : public testing::EditorRoad<FlagCase> {
 
 TEST_P(DialogFlagRoad, OpenAndCloseMarksOnlyAChange) {
   const FlagCase& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Start(2, 1, c.code));
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, c.code));
   testing::TempFolder files("kiptel-dialog-flag");
   const QString cfg = QString::fromStdString((files.path / "saved.cfg5").string());
   // The save dialog is given a file; every other box is answered as before.

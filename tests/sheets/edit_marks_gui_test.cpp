@@ -50,22 +50,22 @@ struct Family {
   const char* tabs;    // its tab control
 };
 
-// Model TQ-5160 offers every sheet (SNMP and SNTP included); the main
-// control unit is slot 0 of model TQ-5180.
+// Model TQ-5160 offers every sheet (SNMP and SNTP included), on its first
+// slot (13, "ｽﾛｯﾄ2"); the main control unit is slot 0 of model TQ-5180.
 constexpr Family kFamilies[] = {
-    {"BSC", 0, 1, 2, "frmSetupInfo", "stabSetup"},
-    {"MU", 1, 1, 2, "frmSetupInfoMu", "stabSetupMu"},
+    {"BSC", 0, 13, 2, "frmSetupInfo", "stabSetup"},
+    {"MU", 1, 13, 2, "frmSetupInfoMu", "stabSetupMu"},
     {"MCU", 1, 0, 1, "frmSetupInfoMu", "stabSetupMu"},
-    {"LAPB", 2, 1, 2, "frmSetupInfoLapb", "stabSetupLapb"},
-    {"BSC3", 3, 1, 2, "frmSetupInfo", "stabSetup"},
-    {"X25", 4, 1, 2, "frmSetupInfoX25", "stabSetupX25"},
-    {"X25_4CH", 5, 1, 2, "frmSetupInfoX25_4CH", "stabSetupX25"},
-    {"Bkaihan", 6, 1, 2, "frmSetupInfoBkaihan", "stabSetup"},
-    {"SDLC", 7, 1, 2, "frmSetupInfoSDLC", "stabSetupSDLC"},
-    {"Ztcp", 8, 1, 2, "frmSetupInfoZtcp", "stabSetup"},
-    {"ZtcpJournal", 81, 1, 2, "frmSetupInfoZtcp", "stabSetup"},
-    {"Custom", 82, 1, 2, "frmSetupInfoCus", "SSTab1"},
-    {"Ztls", 83, 1, 2, "frmSetupInfoZtls", "stabSetup"},
+    {"LAPB", 2, 13, 2, "frmSetupInfoLapb", "stabSetupLapb"},
+    {"BSC3", 3, 13, 2, "frmSetupInfo", "stabSetup"},
+    {"X25", 4, 13, 2, "frmSetupInfoX25", "stabSetupX25"},
+    {"X25_4CH", 5, 13, 2, "frmSetupInfoX25_4CH", "stabSetupX25"},
+    {"Bkaihan", 6, 13, 2, "frmSetupInfoBkaihan", "stabSetup"},
+    {"SDLC", 7, 13, 2, "frmSetupInfoSDLC", "stabSetupSDLC"},
+    {"Ztcp", 8, 13, 2, "frmSetupInfoZtcp", "stabSetup"},
+    {"ZtcpJournal", 81, 13, 2, "frmSetupInfoZtcp", "stabSetup"},
+    {"Custom", 82, 13, 2, "frmSetupInfoCus", "SSTab1"},
+    {"Ztls", 83, 13, 2, "frmSetupInfoZtls", "stabSetup"},
 };
 
 std::string NameOf(const ::testing::TestParamInfo<Family>& info) { return info.param.label; }
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Editors, EditMarks, ::testing::ValuesIn(kFamilies), Nam
 class SdlcExitRoad : public testing::EditorRoad<int> {};
 
 TEST_P(SdlcExitRoad, ATypedSecondaryAddressIsAskedAboutAtExit) {
-  ASSERT_NO_FATAL_FAILURE(Start(2, 1, 7));
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, 7));
   Run([&] {
     QWidget* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);

@@ -37,12 +37,13 @@ struct Editor {
   std::int16_t model;
 };
 
-// Every editor: the main control unit (slot 0), each protocol code.
+// Every editor: the main control unit (slot 0 of the TQ-5180), each protocol
+// code on the first slot of the TQ-5160, which offers every sheet.
 constexpr Editor kEditors[] = {
-    {"MCU", 0, 1, 1},      {"BSC", 1, 0, 2},   {"MU", 1, 1, 2},        {"LAPB", 1, 2, 2},
-    {"BSC3", 1, 3, 2},     {"X25", 1, 4, 2},   {"X25_4CH", 1, 5, 2},   {"Bkaihan", 1, 6, 2},
-    {"SDLC", 1, 7, 2},     {"Ztcp", 1, 8, 2},  {"ZtcpJournal", 1, 81, 2}, {"Custom", 1, 82, 2},
-    {"Ztls", 1, 83, 2},
+    {"MCU", 0, 1, 1},        {"BSC", 13, 0, 2},        {"MU", 13, 1, 2},      {"LAPB", 13, 2, 2},
+    {"BSC3", 13, 3, 2},      {"X25", 13, 4, 2},        {"X25_4CH", 13, 5, 2}, {"Bkaihan", 13, 6, 2},
+    {"SDLC", 13, 7, 2},      {"Ztcp", 13, 8, 2},       {"ZtcpJournal", 13, 81, 2},
+    {"Custom", 13, 82, 2},   {"Ztls", 13, 83, 2},
 };
 
 // The grids that show fewer rows than they hold: the rows their sheet gives

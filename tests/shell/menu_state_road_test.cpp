@@ -31,6 +31,7 @@
 #include "tests/support/layout_check.h"
 #include "tests/support/main_window_road.h"
 #include "tests/support/program_road.h"
+#include "tests/support/service_road.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
@@ -245,22 +246,6 @@ class ServiceMenuRoad : public MenuRoad {
  protected:
   ServiceMenuRoad() : MenuRoad("service_menu_road") {}
 
-  // "NUVKO.CE(&E)" of the options menu, the access code typed into its box
-  // and OK pressed.
-  void EnterServiceMode() {
-    bool shown = false;
-    testing::WithModal(
-        [&](QWidget* dlg) {
-          shown = true;
-          EXPECT_EQ(dlg->objectName(), QStringLiteral("frmNuvkoCe"));
-          EXPECT_TRUE(testing::ClickInto(dlg->findChild<QLineEdit*>(QStringLiteral("txtPassword"))));
-          EXPECT_TRUE(testing::Type(QStringLiteral("/tmavrl.ce")));
-          EXPECT_TRUE(testing::Click(dlg, "cmdOk"));
-        },
-        [&] { EXPECT_TRUE(testing::ChooseMenu(W(), "menuOptionCe")); });
-    EXPECT_TRUE(shown);
-  }
-
   // `item` opens the modal window `name`, which is closed with its button `close`.
   void OpensModal(const char* item, const char* name, const char* close) {
     SCOPED_TRACE(item);
@@ -317,7 +302,7 @@ TEST_P(ServiceMenuRoad, EveryServiceItemOpensOnceTheAccessCodeIsGiven) {
   ASSERT_TRUE(testing::ChooseMenu(W(), "menuSlotCheck_3"));
   ASSERT_EQ(App().CurSlot, kSlot);
   EXPECT_FALSE(W().Action("menuMainCe")->isVisible());
-  ASSERT_NO_FATAL_FAILURE(EnterServiceMode());
+  ASSERT_TRUE(testing::EnterServiceMode(W()));
   ASSERT_EQ(App().ServiceMode, -1);
   QAction* ce = W().Action("menuMainCe");
   ASSERT_TRUE(ce->isVisible());

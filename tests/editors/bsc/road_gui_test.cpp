@@ -30,7 +30,7 @@ class BscCopyRoad : public testing::EditorRoad<CopyCase> {};
 
 TEST_P(BscCopyRoad, ChannelCopyFollowsTheSheetRulesOnEveryTab) {
   const CopyCase& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Start(2, 1, c.code));
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, c.code));
   Run([&] {
     QWidget* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);

@@ -25,7 +25,7 @@ constexpr std::size_t kT1 = 6716 + 122;
 class BkaiChoiceRoad : public testing::EditorRoad<const char*> {};
 
 TEST_P(BkaiChoiceRoad, ChoosingTheShownItemAgainRestoresTheTimerDefaults) {
-  ASSERT_NO_FATAL_FAILURE(Start(2, 1, 6));
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, 6));
   Run([&] {
     QWidget* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);

@@ -44,7 +44,7 @@ class X25Road : public testing::EditorRoad<int> {
 // Data whose M-bit copies disagree (bytes 553 to 556 of CH1), shown again
 // when the user opens the editor: the activation marks the lists yellow.
 TEST_F(X25Road, ActivationShowsTheConsistencyHighlight) {
-  ASSERT_NO_FATAL_FAILURE(Start(2, 1, 4));
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, 4));
   Run([&] {
     QWidget* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);
@@ -80,7 +80,7 @@ class FourChannelChoiceRoad : public testing::EditorRoad<ChoiceCase> {};
 
 TEST_P(FourChannelChoiceRoad, ChoiceStoresIntoEveryCopy) {
   const ChoiceCase& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Start(2, 1, 5));
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, 5));
   Run([&] {
     QWidget* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);
@@ -134,7 +134,7 @@ class FourChannelTabsRoad : public testing::EditorRoad<int> {};
 
 TEST_P(FourChannelTabsRoad, ChannelOfTheOtherModeTakesTheWindowToTheCommonSheet) {
   const int from = GetParam();  // 通信(2) or 通信(3)
-  ASSERT_NO_FATAL_FAILURE(Start(2, 1, 5));
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, 5));
   Run([&] {
     QWidget* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);
@@ -178,7 +178,7 @@ class X25GridRoad : public testing::EditorRoad<GridCase> {};
 
 TEST_P(X25GridRoad, CellsOfChannelsNotEditedAreEmptyWithoutFocusFrame) {
   const GridCase& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Start(c.model, c.model == 3 ? 13 : 1, c.code));
+  ASSERT_NO_FATAL_FAILURE(Start(c.model, 13, c.code));
   Run([&] {
     QWidget* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, X25GridRoad,
 // ---- slot 0 as the four-channel board ---------------------------------------------
 
 TEST_F(X25Road, Slot0FourChannelShowsNoDestinationsOfCh2ToCh4) {
-  ASSERT_NO_FATAL_FAILURE(Start(2, 0, 5));
+  ASSERT_NO_FATAL_FAILURE(Start(1, 0, 5));
   Run([&] {
     QWidget* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);
