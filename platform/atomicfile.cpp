@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,10 @@ constexpr std::size_t kNameKept = 200;
 // before mkostemp's six characters.
 constexpr std::string_view kTempMark = ".kiptel-tmp-";
 constexpr std::string_view kBackupMark = ".kiptel-old-";
+// The journal of a set's commit (see AtomicFileSet::Commit), and the same
+// journal once every member is in place.
+constexpr std::string_view kJournalMark = ".kiptel-set-";
+constexpr std::string_view kFinishedMark = ".kiptel-fin-";
 constexpr std::size_t kRandomChars = 6;
 // A temporary file counts as stale when it is this much older than the
 // process (the process's start is known to a clock tick or so).
@@ -210,32 +215,280 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, m
   return WriteFileAtomic(path, bytes, newFileMode, error);
 }
 
+// ---- journals of set commits ----------------------------------------------
+
+namespace {
+
+// "." + a name + `mark` + six random characters.
+bool HasMark(std::string_view name, std::string_view mark) {
+  const std::size_t tail = mark.size() + kRandomChars;
+  return name.size() > tail + 1 && name.front() == '.' && name.substr(name.size() - tail, mark.size()) == mark &&
+         IsRandomPart(name.substr(name.size() - kRandomChars));
+}
+
+// A set's journal holds a head, the member count, four fields a member and
+// an end mark, every field followed by a NUL. Its members' names are names
+// in the journal's folder.
+constexpr std::string_view kJournalHead = "kiptel-set 1";
+constexpr std::string_view kJournalEnd = "end";
+constexpr std::size_t kMaxJournalSize = 1u << 20;
+constexpr std::size_t kMaxJournalMembers = 1000;
+
+struct JournalMember {
+  std::string target;  // the member's name
+  std::string backup;  // where its old file is kept; empty: there was none
+  std::string temp;    // the new file's temporary name; empty: the member is removed
+  ino_t ino = 0;       // the new file's inode
+};
+
+std::string JournalText(const std::vector<JournalMember>& members) {
+  std::string s;
+  const auto field = [&s](std::string_view f) {
+    s += f;
+    s += '\0';
+  };
+  field(kJournalHead);
+  field(std::to_string(members.size()));
+  for (const JournalMember& m : members) {
+    field(m.target);
+    field(m.backup);
+    field(m.temp);
+    field(std::to_string(static_cast<unsigned long long>(m.ino)));
+  }
+  field(kJournalEnd);
+  return s;
+}
+
+bool PlainName(std::string_view n) {
+  return !n.empty() && n.size() <= 255 && n != "." && n != ".." && n.find('/') == std::string_view::npos;
+}
+
+bool ParseCount(std::string_view t, unsigned long long& v) {
+  if (t.empty() || t.size() > 20) return false;
+  v = 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<unsigned long long>(c - '0');
+  }
+  return true;
+}
+
+// The members of a whole journal; nullopt for anything else (a journal of
+// another kind is left alone).
+std::optional<std::vector<JournalMember>> ParseJournal(std::string_view text) {
+  std::vector<std::string_view> fields;
+  while (!text.empty()) {
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string_view::npos) return std::nullopt;
+    fields.push_back(text.substr(0, nul));
+    text.remove_prefix(nul + 1);
+  }
+  unsigned long long count = 0;
+  if (fields.size() < 3 || fields[0] != kJournalHead || !ParseCount(fields[1], count) ||
+      count > kMaxJournalMembers || fields.size() != 3 + 4 * count || fields.back() != kJournalEnd)
+    return std::nullopt;
+  std::vector<JournalMember> members;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view* f = &fields[2 + 4 * i];
+    JournalMember m{std::string(f[0]), std::string(f[1]), std::string(f[2])};
+    unsigned long long ino = 0;
+    if (!PlainName(m.target) || (!m.backup.empty() && !HasMark(m.backup, kBackupMark)) ||
+        (!m.temp.empty() && !HasMark(m.temp, kTempMark)) || !ParseCount(f[3], ino))
+      return std::nullopt;
+    m.ino = static_cast<ino_t>(ino);
+    members.push_back(std::move(m));
+  }
+  return members;
+}
+
+// The whole journal open at fd; nullopt when it is no journal of a set.
+std::optional<std::vector<JournalMember>> ReadJournal(int fd) {
+  std::string text;
+  char buf[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+    if (text.size() > kMaxJournalSize) return std::nullopt;
+  }
+  return ParseJournal(text);
+}
+
+bool PresentAt(int dirFd, const std::string& name, struct stat* st = nullptr) {
+  struct stat s{};
+  const bool there = ::fstatat(dirFd, name.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0;
+  if (there && st) *st = s;
+  return there;
+}
+
+// The old set again: every kept old file back under its name, every new
+// file that took a name that was free removed, every temporary file gone.
+// Each step can be taken again, so a roll-back cut short is finished by the
+// next. True when every step succeeded.
+bool RollBack(int dirFd, const std::vector<JournalMember>& members) {
+  bool ok = true;
+  for (auto m = members.rbegin(); m != members.rend(); ++m) {
+    struct stat st{};
+    if (!m->backup.empty()) {
+      if (PresentAt(dirFd, m->backup)) {
+        if (::renameat(dirFd, m->backup.c_str(), dirFd, m->target.c_str()) != 0) {
+          ok = false;
+        } else if (struct stat kept{}; PresentAt(dirFd, m->backup, &kept)) {
+          // Both names were links to the old file (its new self had not
+          // taken its place yet): a rename leaves both.
+          if (PresentAt(dirFd, m->target, &st) && st.st_ino == kept.st_ino && st.st_dev == kept.st_dev)
+            ok = ::unlinkat(dirFd, m->backup.c_str(), 0) == 0 && ok;
+          else
+            ok = false;
+        }
+      }
+    } else if (!m->temp.empty() && PresentAt(dirFd, m->target, &st) && S_ISREG(st.st_mode) && st.st_ino == m->ino) {
+      // A new file in a name that was free.
+      if (::unlinkat(dirFd, m->target.c_str(), 0) != 0 && errno != ENOENT) ok = false;
+    }
+    if (!m->temp.empty() && ::unlinkat(dirFd, m->temp.c_str(), 0) != 0 && errno != ENOENT) ok = false;
+  }
+  if (::fsync(dirFd) != 0 && errno != EINVAL && errno != ENOTSUP) ok = false;
+  return ok;
+}
+
+// The rest of a commit whose members are all in place: the kept old files
+// removed. True when none is left.
+bool FinishCommit(int dirFd, const std::vector<JournalMember>& members) {
+  bool ok = true;
+  for (const JournalMember& m : members)
+    if (!m.backup.empty() && ::unlinkat(dirFd, m.backup.c_str(), 0) != 0 && errno != ENOENT) ok = false;
+  if (::fsync(dirFd) != 0 && errno != EINVAL && errno != ENOTSUP) ok = false;
+  return ok;
+}
+
+// The names in `folder` of the journals left there.
+std::vector<std::string> JournalNames(int dirFd) {
+  std::vector<std::string> names;
+  const int fd = ::dup(dirFd);
+  if (fd < 0) return names;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return names;
+  }
+  ::rewinddir(dir);  // (the copy shares its place in the folder with the original)
+  while (const dirent* e = ::readdir(dir))
+    if (HasMark(e->d_name, kJournalMark) || HasMark(e->d_name, kFinishedMark)) names.emplace_back(e->d_name);
+  ::closedir(dir);
+  return names;
+}
+
+// Opens the journal `name` of this user: -1 when it is none.
+int OpenJournal(int dirFd, const std::string& name) {
+  const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Puts back the old sets of the journals in the folder open at dirFd whose
+// commit no process runs any more; returns how many.
+int RecoverAt(int dirFd) {
+  int recovered = 0;
+  for (const std::string& name : JournalNames(dirFd)) {
+    const UniqueFd fd(OpenJournal(dirFd, name));
+    if (!fd.valid()) continue;
+    // The committing process holds its journal locked until the set is
+    // through. Where the file system takes no lock, only a journal older
+    // than this process is an earlier run's.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK || errno == EINTR) continue;
+      const std::optional<std::time_t> start = ProcessStartTime();
+      struct stat st{};
+      if (!start || ::fstat(fd.get(), &st) != 0 || st.st_mtim.tv_sec >= *start - kStaleMarginSeconds) continue;
+    }
+    const std::optional<std::vector<JournalMember>> members = ReadJournal(fd.get());
+    if (!members) continue;
+    // A finished set is the new one, all but the removal of its old files;
+    // any other goes back to the old set.
+    if (HasMark(name, kFinishedMark) ? !FinishCommit(dirFd, *members) : !RollBack(dirFd, *members)) continue;
+    if (::unlinkat(dirFd, name.c_str(), 0) == 0) {
+      ++recovered;
+      ::fsync(dirFd);
+    }
+  }
+  return recovered;
+}
+
+// The temporary files and kept old files that the journals left in the
+// folder still name: none of them is stale.
+std::set<std::string> NamedByJournals(int dirFd) {
+  std::set<std::string> named;
+  for (const std::string& name : JournalNames(dirFd)) {
+    const UniqueFd fd(OpenJournal(dirFd, name));
+    if (!fd.valid()) continue;
+    if (const auto members = ReadJournal(fd.get())) {
+      for (const JournalMember& m : *members) {
+        if (!m.backup.empty()) named.insert(m.backup);
+        if (!m.temp.empty()) named.insert(m.temp);
+      }
+    }
+  }
+  return named;
+}
+
+// The commit's steps on disk, for the tests that end the program between them.
+std::mutex g_stepHookLock;
+atomicfile_testing::CommitStepHook g_stepHook;
+
+}  // namespace
+
+namespace atomicfile_testing {
+void SetCommitStepHook(CommitStepHook hook) {
+  const std::lock_guard<std::mutex> lock(g_stepHookLock);
+  g_stepHook = std::move(hook);
+}
+}  // namespace atomicfile_testing
+
+int RecoverInterruptedSets(const std::filesystem::path& folder) {
+  const UniqueFd dirFd = UniqueFd::Open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  return dirFd.valid() ? RecoverAt(dirFd.get()) : 0;
+}
+
 int RemoveStaleTemporaries(const std::filesystem::path& folder) {
+  const UniqueFd dirHandle = UniqueFd::Open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (!dirHandle.valid()) return 0;
+  // A set that a killed commit left half done goes back to its old files
+  // first; what a journal still names (a commit running now, or one that
+  // could not be put back) stays.
+  RecoverAt(dirHandle.get());
+  const std::set<std::string> named = NamedByJournals(dirHandle.get());
   const std::optional<std::time_t> start = ProcessStartTime();
   if (!start) return 0;
   const std::time_t cutoff = *start - kStaleMarginSeconds;
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dirFd = ::dup(dirHandle.get());
   if (dirFd < 0) return 0;
   DIR* dir = ::fdopendir(dirFd);
   if (dir == nullptr) {
     ::close(dirFd);
     return 0;
   }
+  ::rewinddir(dir);  // (the copy shares its place in the folder with the original)
   int removed = 0;
   const uid_t me = ::geteuid();
   while (const dirent* e = ::readdir(dir)) {
     const std::string_view name(e->d_name);
-    const std::size_t tail = kTempMark.size() + kRandomChars;
-    if (name.size() <= tail + 1 || name.front() != '.') continue;
-    const std::string_view mark = name.substr(name.size() - tail, kTempMark.size());
-    const bool temp = mark == kTempMark;
-    if ((!temp && mark != kBackupMark) || !IsRandomPart(name.substr(name.size() - kRandomChars))) continue;
+    const bool temp = HasMark(name, kTempMark);
+    if ((!temp && !HasMark(name, kBackupMark)) || named.count(e->d_name) != 0) continue;
     struct stat st{};
     if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me ||
         st.st_mtim.tv_sec >= cutoff)
       continue;
     if (!temp) {
       // A backup goes only when the file it kept is in place again.
+      const std::size_t tail = kBackupMark.size() + kRandomChars;
       const std::string target(name.substr(1, name.size() - tail - 1));
       struct stat t{};
       if (::fstatat(dirFd, target.c_str(), &t, AT_SYMLINK_NOFOLLOW) != 0) continue;
@@ -291,24 +544,130 @@ std::filesystem::path BackupName(const std::filesystem::path& target) {
   return tmpl;
 }
 
+std::filesystem::path NormalFolder(const std::filesystem::path& target) {
+  return FolderOf(target).lexically_normal();
+}
+
+// The journal of one commit, on the disk before the first rename and
+// locked until the set is through.
+class SetJournal {
+ public:
+  SetJournal() = default;
+  ~SetJournal() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SetJournal(const SetJournal&) = delete;
+  SetJournal& operator=(const SetJournal&) = delete;
+
+  // Writes `text` under a temporary name, flushes it, and gives it its
+  // journal name beside `named` only then, so that a journal is always
+  // whole. False with errno on failure.
+  bool Write(const std::filesystem::path& named, const std::string& text) {
+    for (int tries = 0; tries < 8; ++tries) {
+      std::string tmpl = (FolderOf(named) / HiddenName(named, kTempMark)).string();
+      const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);  // created 0600
+      if (fd < 0) return false;
+      // Locked before it has its name: no one finds it unlocked while the
+      // commit runs.
+      bool ok = ::flock(fd, LOCK_EX) == 0 || errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL;
+      std::size_t done = 0;
+      while (ok && done < text.size()) {
+        const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+          if (w == 0) errno = ENOSPC;
+          ok = false;
+          break;
+        }
+        done += static_cast<std::size_t>(w);
+      }
+      ok = ok && ::fsync(fd) == 0;
+      const std::size_t tail = kTempMark.size() + kRandomChars;
+      const std::string journal =
+          tmpl.substr(0, tmpl.size() - tail) + std::string(kJournalMark) + tmpl.substr(tmpl.size() - kRandomChars);
+      bool linked = ok && ::link(tmpl.c_str(), journal.c_str()) == 0;
+      if (ok && !linked && (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP)) {
+        // A file system without hard links: the name is taken by a rename,
+        // when no journal holds it.
+        struct stat st{};
+        if (::lstat(journal.c_str(), &st) == 0) errno = EEXIST;
+        else linked = std::rename(tmpl.c_str(), journal.c_str()) == 0;
+      }
+      ok = linked;
+      const int err = errno;
+      ::unlink(tmpl.c_str());
+      if (ok) {
+        fd_ = fd;
+        path_ = journal;
+        if (SyncParentFolder(path_)) return true;
+        const int syncErr = errno;
+        if (!Remove()) return false;  // kept: it names no change yet
+        errno = syncErr;
+        return false;
+      }
+      ::close(fd);
+      errno = err;
+      if (err != EEXIST) return false;
+    }
+    return false;
+  }
+  // Every member is in place: the journal takes its finished name, from
+  // which a crash leads on to the new set. False with errno when it keeps
+  // its name (the set is not through).
+  bool Finish() {
+    const std::string name = path_.filename().string();
+    const std::size_t tail = kJournalMark.size() + kRandomChars;
+    const std::filesystem::path finished =
+        path_.parent_path() /
+        (name.substr(0, name.size() - tail) + std::string(kFinishedMark) + name.substr(name.size() - kRandomChars));
+    if (std::rename(path_.c_str(), finished.c_str()) != 0) return false;
+    path_ = finished;
+    SyncParentFolder(path_);
+    return true;
+  }
+  // The set is through (or back): the journal goes, and with it the lock.
+  // False when it could not be removed (it is then kept, locked).
+  bool Remove() {
+    if (path_.empty()) return true;
+    if (::unlink(path_.c_str()) != 0) return false;
+    SyncParentFolder(path_);
+    path_.clear();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    return true;
+  }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
 }  // namespace
 
 struct AtomicFileSet::Entry {
   std::filesystem::path target;
   std::unique_ptr<AtomicFile> file;  // null: the target is to be removed
   std::filesystem::path backup;      // the old file, while the set is committed
-  bool done = false;
 };
 
 AtomicFileSet::AtomicFileSet() = default;
 AtomicFileSet::~AtomicFileSet() = default;
+
+bool AtomicFileSet::SameFolder(const std::filesystem::path& target) {
+  if (entries_.empty()) folder_ = NormalFolder(target);
+  if (NormalFolder(target) == folder_) return true;
+  if (error_.empty()) error_ = target.string() + ": not in the folder of the set";
+  Failed(target, EXDEV);
+  return false;
+}
 
 bool AtomicFileSet::Add(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, mode_t newFileMode,
                         ReplacedMode replaced) {
   auto e = std::make_unique<Entry>();
   e->target = target;
   e->file = std::make_unique<AtomicFile>(target, newFileMode, replaced);
-  const bool ok = e->file->Open() && e->file->Write(bytes.data(), bytes.size());
+  const bool sameFolder = SameFolder(target);
+  const bool ok = sameFolder && e->file->Open() && e->file->Write(bytes.data(), bytes.size());
   if (!ok && error_.empty()) {
     error_ = target.string() + ": cannot write: " + std::strerror(e->file->Error());
     Failed(target, e->file->Error());
@@ -325,6 +684,7 @@ void AtomicFileSet::Failed(const std::filesystem::path& target, int err) {
 }
 
 void AtomicFileSet::Remove(const std::filesystem::path& target) {
+  SameFolder(target);
   auto e = std::make_unique<Entry>();
   e->target = target;
   entries_.push_back(std::move(e));
@@ -338,6 +698,9 @@ bool AtomicFileSet::Commit(std::string* error) {
     return false;
   };
   if (!error_.empty()) return fail(error_);
+  if (entries_.empty()) return true;
+  // A set that a killed commit left half done here goes back first.
+  RecoverInterruptedSets(folder_);
   // Every new file flushed under its temporary name first.
   for (auto& e : entries_) {
     if (e->file && !e->file->Flush()) {
@@ -345,47 +708,98 @@ bool AtomicFileSet::Commit(std::string* error) {
       return fail(e->target.string() + ": cannot write: " + std::strerror(e->file->Error()));
     }
   }
-  // Then into place, each old file kept under a backup name until the end.
+  int step = 0;
+  const auto stepDone = [&step] {
+    ++step;
+    atomicfile_testing::CommitStepHook hook;
+    {
+      const std::lock_guard<std::mutex> lock(g_stepHookLock);
+      hook = g_stepHook;
+    }
+    if (hook) hook(step);
+  };
+  // The journal names every member, the name its old file is kept under and
+  // its new file's temporary name before anything is renamed: a process
+  // killed between the renames leaves it, and the next start or save in this
+  // folder puts the old set back from it (RecoverInterruptedSets).
+  std::vector<JournalMember> members;
+  for (auto& e : entries_) {
+    JournalMember m;
+    m.target = e->target.filename().string();
+    if (Present(e->target)) {
+      e->backup = BackupName(e->target);
+      if (e->backup.empty()) {
+        Failed(e->target, errno);
+        return fail(e->target.string() + ": cannot keep the old file");
+      }
+      m.backup = e->backup.filename().string();
+    }
+    if (e->file) {
+      m.temp = e->file->TempPath().filename().string();
+      struct stat st{};
+      if (::lstat(e->file->TempPath().c_str(), &st) != 0) {
+        Failed(e->target, errno);
+        return fail(e->target.string() + ": cannot write: " + std::strerror(errno));
+      }
+      m.ino = st.st_ino;
+    }
+    members.push_back(std::move(m));
+  }
+  SetJournal journal;
+  if (!journal.Write(entries_.back()->target, JournalText(members))) {
+    Failed(entries_.back()->target, errno);
+    return fail(entries_.back()->target.string() + ": cannot write the journal: " + std::strerror(errno));
+  }
+  stepDone();
+  // Then into place, each old file kept under its backup name until the end.
   bool ok = true;
   std::string why;
   for (auto& e : entries_) {
-    if (Present(e->target)) {
-      e->backup = BackupName(e->target);
-      const bool kept = !e->backup.empty() && (e->file ? ::link(e->target.c_str(), e->backup.c_str()) == 0
-                                                        : std::rename(e->target.c_str(), e->backup.c_str()) == 0);
+    if (!e->backup.empty()) {
+      const bool kept = e->file ? ::link(e->target.c_str(), e->backup.c_str()) == 0
+                                : std::rename(e->target.c_str(), e->backup.c_str()) == 0;
       if (!kept) {
         Failed(e->target, errno);
-        e->backup.clear();
         ok = false;
         why = e->target.string() + ": cannot keep the old file";
         break;
       }
+      stepDone();
     }
-    if (e->file && !e->file->Rename()) {
-      Failed(e->target, e->file->Error());
-      ok = false;
-      why = e->target.string() + ": cannot replace";
-      e->done = true;  // its backup (if any) is still to be put back
-      break;
+    if (e->file) {
+      if (!e->file->Rename()) {
+        Failed(e->target, e->file->Error());
+        ok = false;
+        why = e->target.string() + ": cannot replace";
+        break;
+      }
+      stepDone();
     }
-    e->done = true;
+  }
+  if (ok) SyncParentFolder(entries_.back()->target);
+  // The new set is whole: from here on it stays, once the journal says so.
+  if (ok && !journal.Finish()) {
+    Failed(entries_.back()->target, errno);
+    ok = false;
+    why = entries_.back()->target.string() + ": cannot finish the journal";
   }
   if (!ok) {
     // Back to the old set: every file touched so far gets its old self.
-    for (auto& e : entries_) {
-      if (!e->done) continue;
-      if (!e->backup.empty()) {
-        std::rename(e->backup.c_str(), e->target.c_str());
-      } else if (e->file) {
-        ::unlink(e->target.c_str());
-      }
-    }
+    // Should that fail too, the journal stays for the next start or save.
+    const UniqueFd dirFd = UniqueFd::Open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd.valid() && RollBack(dirFd.get(), members)) journal.Remove();
     return fail(why);
   }
+  stepDone();
   for (auto& e : entries_) {
-    if (!e->backup.empty()) ::unlink(e->backup.c_str());
+    if (!e->backup.empty()) {
+      ::unlink(e->backup.c_str());
+      stepDone();
+    }
   }
-  for (auto& e : entries_) SyncParentFolder(e->target);
+  // (A journal that cannot go is finished: the next start or save removes it.)
+  journal.Remove();
+  stepDone();
   return true;
 }
 

@@ -24,9 +24,10 @@
 //   first Open() of a run in a folder therefore removes the temporary files
 //   of this writer (its name pattern only, regular files of this user) that
 //   are older than the running process; RemoveStaleTemporaries() does the same
-//   on demand (the program folder at start). The old file that a set's
-//   commit kept under a backup name (".kiptel-old-") is removed only when its
-//   target is in place, for it may be the only copy of that file.
+//   on demand (the program folder and the data folder at start). The old file
+//   that a set's commit kept under a backup name (".kiptel-old-") is removed
+//   only when its target is in place and no journal names it, for it may be
+//   the only copy of that file.
 //
 // Use:
 //   kiptel::AtomicFile out(path);
@@ -37,7 +38,20 @@
 // A set of files that must change together (a setup file and its side
 // files) goes through AtomicFileSet, built on the same steps: every file is
 // written and flushed under its temporary name first, and only then are
-// they renamed into place, one after the other.
+// they renamed into place, one after the other. The members of a set share
+// one folder. Before the first rename the commit writes a journal into that
+// folder ("." + the last member's name + ".kiptel-set-" + six characters,
+// private, flushed, locked while the commit runs) that names every member,
+// the backup name its old file is kept under and its new file's temporary
+// name. Once every member is in place the journal takes a finished name
+// (".kiptel-fin-" for ".kiptel-set-"); the old files go, and the journal
+// last. A process killed on the way leaves the journal: the next start
+// (program and data folders), the next save into that folder and the next
+// read of a setup file there put the old set back from an unfinished one
+// and remove the old files a finished one names (RecoverInterruptedSets),
+// so that the folder holds the old set or the new one, never a mixture. A
+// journal whose commit still runs (its lock is held) is left alone, and so
+// is everything it names.
 //
 // A new file is private (0600) unless the caller says that it holds nothing
 // secret (kSharedFileMode: settings, images, dumps the user keeps). A file
@@ -53,6 +67,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -140,7 +155,9 @@ class AtomicFile {
 // failure before the renames leaves every target as it was; a rename that
 // fails midway is undone (each replaced or removed file was kept under a
 // backup name beside it until the set was through), so the old set stays
-// whole. Destruction without Commit() removes the temporary files.
+// whole, and so it does after a crash (the journal above). Every member
+// lies in the folder of the first: a member elsewhere makes the set refuse
+// to commit. Destruction without Commit() removes the temporary files.
 //
 //   kiptel::AtomicFileSet set;
 //   if (!set.Add(side, sideBytes) || !set.Add(main, mainBytes, 0644) || !set.Commit(&why)) ... old set kept
@@ -153,8 +170,9 @@ class AtomicFileSet {
 
   // Writes `bytes` as the new content of `target` (newFileMode when it
   // replaces no regular file, `replaced` when it does). False, with a reason
-  // for Commit(), when the temporary file could not be written; the set will
-  // then refuse to commit.
+  // for Commit(), when the temporary file could not be written or the target
+  // lies in another folder than the set's first member; the set will then
+  // refuse to commit.
   bool Add(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, mode_t newFileMode = 0600,
            ReplacedMode replaced = ReplacedMode::Keep);
   // `target` (a file or link; a missing one is fine) is removed by Commit().
@@ -169,9 +187,12 @@ class AtomicFileSet {
 
  private:
   void Failed(const std::filesystem::path& target, int err);
+  // True when `target` lies in the set's folder (the first member's).
+  bool SameFolder(const std::filesystem::path& target);
 
   struct Entry;
   std::vector<std::unique_ptr<Entry>> entries_;
+  std::filesystem::path folder_;
   std::string error_;
   std::filesystem::path failedFile_;
   int failedErrno_ = 0;
@@ -190,9 +211,29 @@ bool CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::
                     mode_t newFileMode = 0600);
 
 // Removes this writer's temporary files in `folder` that are older than the
-// running process (see above); returns how many were removed. Nothing is
-// removed when the process's start cannot be told.
+// running process (see above), after putting back the sets a killed commit
+// left there (RecoverInterruptedSets); returns how many files were removed.
+// Nothing is removed when the process's start cannot be told.
 int RemoveStaleTemporaries(const std::filesystem::path& folder);
+
+// Puts back the old set of every set commit in `folder` whose process ended
+// before all its members were in place (its journal is left unfinished and
+// no longer locked): each kept old file under its name again, each new file
+// that took a free name removed, the temporary files and the journal gone.
+// A finished journal's commit is finished: its kept old files and the
+// journal removed. Returns how many journals were dealt with; one that
+// cannot be stays (with the files it names) for the next try.
+int RecoverInterruptedSets(const std::filesystem::path& folder);
+
+namespace atomicfile_testing {
+// Called after every change on disk of a set's commit, numbered from 1 (the
+// journal written, each old file kept, each file renamed into place, the
+// journal finished, each old file removed, the journal removed): a test
+// ends the process there.
+// An empty function removes it.
+using CommitStepHook = std::function<void(int step)>;
+void SetCommitStepHook(CommitStepHook hook);
+}  // namespace atomicfile_testing
 
 // fsync of the folder that holds path (the current folder for a bare name).
 // True when it succeeded or the file system cannot flush a folder.

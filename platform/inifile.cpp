@@ -4,6 +4,7 @@
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
 #include "platform/readfile.h"
+#include "platform/wipe.h"
 
 #include <utility>
 
@@ -118,6 +119,15 @@ bool IniFile::Save(const std::filesystem::path& path, int* error) const {
   // Settings hold nothing secret: a new file is readable by others, as the
   // files a user creates are.
   return WriteFileAtomic(path, Text(), kSharedFileMode, error);
+}
+
+bool IniFile::SavePrivate(const std::filesystem::path& path, int* error) const {
+  AtomicFile out(path, 0600, ReplacedMode::New);
+  std::string text = Text();
+  const bool ok = out.Open() && out.Write(text.data(), text.size()) && out.Commit();
+  WipeSecret(text);
+  if (!ok && error) *error = out.Error();
+  return ok;
 }
 
 const std::vector<IniFile::Header>& IniFile::Headers() const {

@@ -46,8 +46,12 @@ class IniFile {
   // system failure.
   bool Load(const std::filesystem::path& path, FileReadStatus* status = nullptr, int* err = nullptr);
   // Writes the file (CR LF line ends) through AtomicFile; a new file gets
-  // kSharedFileMode. False on failure, with the errno in *error (when given).
+  // kSharedFileMode and a replaced one keeps its mode. False on failure, with
+  // the errno in *error (when given).
   bool Save(const std::filesystem::path& path, int* error = nullptr) const;
+  // The same for a file that holds a secret: private (0600), whatever the
+  // mode of the file it replaces.
+  bool SavePrivate(const std::filesystem::path& path, int* error = nullptr) const;
   // The whole text as Save writes it.
   std::string Text() const;
 

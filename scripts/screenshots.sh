@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
-# Renders every setup editor's tabs (and, where its test is built, every
-# shared dialog) under Xvfb (the X11 platform, real fonts) into one folder of
+# Renders every setup editor's tabs (also those of the demo unit with their
+# lists filled: "Filled_...") and, where its test is built, every shared
+# dialog under Xvfb (the X11 platform, real fonts) into one folder of
 # PNG files for a person to look at, on a 1024x768 and an 800x600 main window.
 # The window tests that take the pictures also check the layout; their
-# failures are printed, the pictures are written either way.
-# Usage: scripts/screenshots.sh [build-folder] [output-folder]
+# failures are printed, the pictures are written either way, and the script
+# ends with status 1 when a check failed. An output folder "-" writes no
+# pictures: the checks alone (as scripts/test.sh runs them).
+# Usage: scripts/screenshots.sh [build-folder] [output-folder|-]
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
-out="$(realpath -m "${2:-$build/screenshots}")"
+out="${2:-$build/screenshots}"
+[ "$out" = "-" ] || out="$(realpath -m "$out")"
 tests=("$build/tests/editor_layout_gui_test" "$build/tests/dialog_layout_gui_test")
 [ -x "${tests[0]}" ] || { echo "no ${tests[0]}: build it first" >&2; exit 1; }
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$out" "$work/run"
+mkdir -p "$work/run"
+[ "$out" = "-" ] || mkdir -p "$out"
 chmod 700 "$work/run"
 
 status=0
@@ -24,9 +29,12 @@ for t in "${tests[@]}"; do
     continue
   fi
   echo "running $(basename "$t")"
-  KIPTEL_LAYOUT_SHOTS="$out" KIPTEL_STAGE_DIR="$(realpath "$build/stage")" KIPTEL_SOURCE_DIR="$PWD" TZ=UTC \
+  # (the editors of the demo unit read from the device simulator: its
+  # modem-line shim and short device waits, as ctest runs them)
+  LD_PRELOAD="$(realpath "$build/tests/libkob_modem_shim.so")" KOB_TIME_SCALE=0.01 \
+  KIPTEL_LAYOUT_SHOTS="${out#-}" KIPTEL_STAGE_DIR="$(realpath "$build/stage")" KIPTEL_SOURCE_DIR="$PWD" TZ=UTC \
     XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb \
     xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$t" --gtest_brief=1 || status=1
 done
-echo "written: $out ($(find "$out" -name '*.png' | wc -l) pictures)"
+[ "$out" = "-" ] || echo "written: $out ($(find "$out" -name '*.png' | wc -l) pictures)"
 exit "$status"

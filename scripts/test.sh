@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#   1. the release build with gcc (all deliverables, GUI tests headless);
+#   1. the release build with gcc (all deliverables, GUI tests headless),
+#      and its window layout tests once more under Xvfb with real fonts;
 #   2. the sanitizer build with clang (ASan+UBSan) of everything without Qt,
 #      with the libFuzzer targets run for a bounded number of inputs.
 set -euo pipefail
@@ -14,6 +15,10 @@ export TZ=UTC
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest -j "$jobs" --output-on-failure --timeout 300)
+# The layout tests once more under X (Xvfb, the real Japanese fonts): the
+# offscreen platform's font metrics and its windows that show at once hide
+# texts cut by a real font and windows checked before they come to rest.
+bash scripts/screenshots.sh build -
 
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DKIPTEL_GUI=OFF -DKIPTEL_SANITIZE=ON -DKIPTEL_FUZZ=ON -DKIPTEL_BENCH=OFF >/dev/null

@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "app/services/errmsg.h"
+#include "app/services/filecause.h"
+#include "app/services/tempfolder.h"
 #include "app/services/ui_services.h"
 #include "platform/cp932.h"
 #include "platform/readfile.h"
@@ -95,6 +97,18 @@ void DeleteMaintArchives(const fs::path& workDir, int slot) {
 }
 
 std::int16_t MaintDataKobRead(MaintWindowCtx& ctx, DefaultsHooks& hooks) {
+  // The archives of the Zengin boards arrive in Temp: a Temp that cannot be
+  // made the program's own is refused, with its cause, before anything is
+  // read (nothing is written there, and nothing changes).
+  const fs::path temp = ctx.device.workDir / "Temp";
+  for (int s = 0; s < kMaintSlots; ++s) {
+    const auto i = static_cast<std::size_t>(s);
+    if (ctx.selected[i] != -1 || !IsZenginCode(ctx.device.protocolCode[i])) continue;
+    FileFailure why;
+    if (PrepareTempFolder(temp, &why)) break;
+    Message(ctx, TempFolderMessage(temp, why));
+    return 0;
+  }
   ctx.failed.fill(0);
   hooks.ShowBusy(kBusyMaintReading);
   hooks.SetWaitState(kFlagClear);

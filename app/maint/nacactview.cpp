@@ -183,15 +183,10 @@ std::int32_t BuildNacActTables(DeviceApi& dev, NacActBuild how, bool lan, std::i
   return 0;
 }
 
-void ComputeNacActFromSetupText(DeviceApi& dev, std::string_view text, const NacActFileInput& in, NacActState& st,
-                                NacActSlotFlags& selected, NacActSlotFlags& failed,
-                                const std::function<bool(std::int32_t code)>& askContinue,
-                                const std::function<void()>& step) {
-  failed.fill(0);
-  st.nacLoaded.fill(0);
-  st.actLoaded.fill(0);
-  selected.fill(0);
-
+std::string ComputeNacActFromSetupText(DeviceApi& dev, std::string_view text, const NacActFileInput& in,
+                                       NacActState& st, NacActSlotFlags& selected, NacActSlotFlags& failed,
+                                       const std::function<bool(std::int32_t code)>& askContinue,
+                                       const std::function<void()>& step) {
   // Work records, one per slot in its layout.
   std::array<std::vector<std::uint8_t>, kNacActSlots> work;
   cfgfile::SetupFileReadContext ctx;
@@ -206,6 +201,15 @@ void ComputeNacActFromSetupText(DeviceApi& dev, std::string_view text, const Nac
   }
   const cfgfile::SetupFileReadResult read = cfgfile::ReadSetupFileData(text, ctx);
   const bool numbered = !read.positional;
+  // A file none of whose sections is read whole changes nothing.
+  std::array<bool, cfgfile::kSlotCount> any{};
+  any.fill(true);
+  if (std::string why = cfgfile::NoChosenSlotReason(read, any); !why.empty()) return why;
+
+  failed.fill(0);
+  st.nacLoaded.fill(0);
+  st.actLoaded.fill(0);
+  selected.fill(0);
 
   for (int s = 0; s < kNacActSlots; ++s) {
     const auto i = static_cast<std::size_t>(s);
@@ -224,7 +228,7 @@ void ComputeNacActFromSetupText(DeviceApi& dev, std::string_view text, const Nac
       if (!askContinue || !askContinue(rc)) {
         for (int t = s; t < kNacActSlots; ++t)
           if (selected[static_cast<std::size_t>(t)] != 0) failed[static_cast<std::size_t>(t)] = -1;
-        return;
+        return {};
       }
     } else {
       st.nacLoaded[i] = st.actLoaded[i] = -1;
@@ -232,6 +236,12 @@ void ComputeNacActFromSetupText(DeviceApi& dev, std::string_view text, const Nac
     }
     if (step) step();
   }
+  return {};
+}
+
+std::string NacActNotSetupFileText(const std::string& path, const std::string& reason) {
+  return Utf8ToCp932Lossy("ｾｯﾄｱｯﾌﾟﾌｧｲﾙとして読み込めませんでした。NAC/ACTﾃｰﾌﾞﾙは変更していません。\r\n" + path +
+                          "\r\n" + reason);
 }
 
 }  // namespace kiptel

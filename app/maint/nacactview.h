@@ -107,18 +107,26 @@ struct NacActFileInput {
   std::array<std::int32_t, kNacActSlots> chAddrFlag{};    // per-channel destinations flag of channel 0
 };
 
-// The tables of the slots whose sections a setup file's text holds. Every
-// slot's "held" flags and `selected` are cleared first. Each section is read
-// into a work record of its slot's layout (the program's setup records stay
-// as they are); a section that cannot be read marks the slot failed. The
-// tables of a read section are computed (ChooseNacActBuild, numbered or not);
-// a computation that fails marks the slot failed and asks `askContinue` with
-// the code: false marks every later selected slot failed and ends. A slot
-// whose tables were computed is selected and its tables held. `step` runs
-// after each slot that has a section.
-void ComputeNacActFromSetupText(DeviceApi& dev, std::string_view text, const NacActFileInput& in, NacActState& st,
-                                NacActSlotFlags& selected, NacActSlotFlags& failed,
-                                const std::function<bool(std::int32_t code)>& askContinue,
-                                const std::function<void()>& step);
+// The tables of the slots whose sections a setup file's text holds. Each
+// section is read into a work record of its slot's layout (the program's
+// setup records stay as they are). When not one section is read whole,
+// nothing changes and the reason is returned (UTF-8, as
+// cfgfile::NoChosenSlotReason gives it for every slot). Otherwise every
+// slot's "held" flags and `selected` are cleared, a section
+// that cannot be read marks its slot failed, and the tables of a read
+// section are computed (ChooseNacActBuild, numbered or not); a computation
+// that fails marks the slot failed and asks `askContinue` with the code:
+// false marks every later selected slot failed and ends. A slot whose tables
+// were computed is selected and its tables held. `step` runs after each slot
+// that has a section. The empty text then.
+std::string ComputeNacActFromSetupText(DeviceApi& dev, std::string_view text, const NacActFileInput& in,
+                                       NacActState& st, NacActSlotFlags& selected, NacActSlotFlags& failed,
+                                       const std::function<bool(std::int32_t code)>& askContinue,
+                                       const std::function<void()>& step);
+
+// The box of a file the view refuses as no setup file (CP932): the headline
+// "ｾｯﾄｱｯﾌﾟﾌｧｲﾙとして読み込めませんでした。NAC/ACTﾃｰﾌﾞﾙは変更していません。",
+// the file and the reason (UTF-8) on lines of their own.
+std::string NacActNotSetupFileText(const std::string& path, const std::string& reason);
 
 }  // namespace kiptel

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/services/tempfolder.h"
 #include "app/setupdata/linemode.h"
 
 namespace kiptel {
@@ -151,9 +152,10 @@ class Reader {
   }
 
   // The private folder the archives arrive in ("Temp/.maintread-XXXXXX"),
-  // made at the first need; empty when it cannot be made.
+  // made at the first need; empty when it cannot be made, or when Temp is
+  // not the program's own private folder.
   const fs::path& Scratch() {
-    if (scratch_.empty()) {
+    if (scratch_.empty() && PrepareTempFolder(in_.workDir / "Temp")) {
       std::string pattern = (in_.workDir / "Temp" / ".maintread-XXXXXX").string();
       if (::mkdtemp(pattern.data())) scratch_ = pattern;
     }

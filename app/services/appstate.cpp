@@ -98,6 +98,20 @@ constexpr const char kExpParam[] = "EXPPARAM";
 constexpr const char kServiceCodeKey[] = "sServiceCode";
 constexpr const char kServiceCodeOldKey[] = "sServiceCodeSha256";
 
+// True when the ini text holds a secret: the key file's or the package's
+// password, or the access code's digest in either form.
+bool HoldsSecret(const IniFile& file) {
+  for (const char* key : {"sKeyFilePassword", "sPackagePassword", kServiceCodeKey, kServiceCodeOldKey})
+    if (!file.Get(kExpParam, key).value_or("").empty()) return true;
+  return false;
+}
+
+// Writes the ini file: private (0600) when it holds a secret, else with the
+// mode it had (a new file readable by others, as a user's files are).
+bool SaveIni(const IniFile& file, const fs::path& path, int* error) {
+  return HoldsSecret(file) ? file.SavePrivate(path, error) : file.Save(path, error);
+}
+
 // A damaged ini file goes beside the new one as "<name>.bad" (an older one
 // is replaced); the user is told once. When it cannot be moved it stays, and
 // the exit leaves it alone.
@@ -252,7 +266,9 @@ std::int16_t SetIniString(const std::string& section, const std::string& key, co
                           const fs::path& path) {
   auto blank = [](const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; };
   if (blank(section) || blank(key)) return 0;
-  return WriteProfileString(path, section, key, value) ? 1 : 0;
+  IniFile file;
+  if (!file.Load(path) || !file.Set(section, key, value)) return 0;
+  return SaveIni(file, path, nullptr) ? 1 : 0;
 }
 
 std::string DamagedIniMessage(const fs::path& ini, const FileFailure& why, const fs::path& kept) {
@@ -272,8 +288,10 @@ void ReadIniFile() {
   }
   FileReadStatus status = FileReadStatus::Ok;
   int err = 0;
-  if (!file.Load(path, &status, &err)) {
-    // There, but it cannot be read: damaged.
+  if (!file.Load(path, &status, &err) || status == FileReadStatus::Missing) {
+    // There, but it cannot be read: damaged. A name that is there but leads
+    // to no file (a link whose target is gone) is told as such, not as an
+    // empty file.
     SetDamagedIniAside(app, FailureOfRead(status, err, kMaxIniFileSize, path));
     ResetToDefaults(app);
     return;
@@ -399,7 +417,7 @@ bool WriteSettingsFile(AppState& app, IniSettings& s, int* error) {
     if (!converted.empty() && file.Set(kExpParam, kServiceCodeKey, converted)) s.ServiceCode = converted;
   }
   if (IsAccessCodeHash(file.Get(kExpParam, kServiceCodeKey).value_or(""))) file.Remove(kExpParam, kServiceCodeOldKey);
-  return file.Save(app.paths.IniPath, error);
+  return SaveIni(file, app.paths.IniPath, error);
 }
 
 // Says that the settings were not written, why, and where the old file is.
@@ -451,8 +469,12 @@ bool SaveSettings() {
 
 std::int16_t InitAppState() {
   AppState& app = App();
-  // Temporary files that a save killed in an earlier run left beside the ini file.
+  // Temporary files that a save killed in an earlier run left beside the ini
+  // file, and in the data folder, where setup files go unless the user
+  // chooses another; a setup file's set that such a save left half renamed
+  // gets its old files back there.
   if (!app.paths.AppDir.empty()) RemoveStaleTemporaries(app.paths.AppDir);
+  if (!app.paths.DataDir.empty()) RemoveStaleTemporaries(app.paths.DataDir);
   ReadIniFile();
   app.MaintInfoKind = -1;
   app.ServiceMode = 0;

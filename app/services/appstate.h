@@ -26,6 +26,9 @@
 //
 //   The service-mode access code is kept as a digest (accesscode.h); a value
 //   of the older form is replaced by the new form when the file is saved.
+//   A file that holds a secret (the access code's digest, the key file's or
+//   the package's password) is written private (0600) whatever its mode
+//   was; any other keeps its mode (a new one readable by others).
 //
 //   Model code 0 in the ini file means TQ-5180: the run's `ModelKind` is
 //   always 1, 2 or 3, while the ini file keeps the code it was given.

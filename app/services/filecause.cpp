@@ -83,6 +83,7 @@ std::string FileCauseText(const FileFailure& f) {
     case FileCause::DiskFull: return Cp("ﾃﾞｨｽｸの空き容量が足りません。");
     case FileCause::ReadOnly: return Cp("読み取り専用の場所です。");
     case FileCause::WrongPassword: return Cp("ﾊﾟｽﾜｰﾄﾞが一致しないか、ﾌｧｲﾙが壊れています。");
+    case FileCause::NotAFolder: return Cp("ﾌｫﾙﾀﾞではありません(ﾌｧｲﾙまたはﾘﾝｸ)。");
     case FileCause::System: break;
   }
   return Cp("ｼｽﾃﾑｴﾗｰが発生しました(ｴﾗｰ番号 " + std::to_string(f.err) + ")。");

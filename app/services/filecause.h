@@ -38,6 +38,7 @@ enum class FileCause {
   DiskFull,      // no space left (or the file-size limit reached)
   ReadOnly,      // a read-only place
   WrongPassword, // an encrypted file whose password does not open it (or whose header is damaged)
+  NotAFolder,    // a file or a link where the program keeps a folder of its own
   System,        // any other system error (`err`, its number)
 };
 

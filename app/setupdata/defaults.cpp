@@ -67,6 +67,10 @@ std::int16_t CountSelected(const SetupCtx& c) {
 std::int32_t RunProgramDefaults(const SetupCtx& c, DefaultsHooks& hooks, bool allChannels) {
   const bool paramMode = c.app.CmdLineMode != 0;
   const bool quiet = c.setup.QuietDefaults != 0;
+  // The picker clears the selection and the failed marks of the last
+  // operation: a command that changes no slot gives them back.
+  const SlotFlags selectedBefore = c.setup.SlotSelected;
+  const SlotFlags failedBefore = c.setup.SlotFailed;
   if (!paramMode) {
     const std::int16_t cancelled = hooks.PickSlots(c.setup.SlotSelected);
     c.app.PickCancelled = cancelled;
@@ -82,10 +86,12 @@ std::int32_t RunProgramDefaults(const SetupCtx& c, DefaultsHooks& hooks, bool al
   }
   std::int32_t result = 0;
   std::vector<DefFileFailure> failures;
+  bool anyApplied = false;
   for (int s = 0; s < kSetupSlotCount; ++s) {
     if (!Selected(c, s)) continue;
     const int code = c.app.ini.SlotTable[s].itejun;
     if (ReadDefFile(c, s, code) == kFlagSet) {
+      anyApplied = true;
       const int last = s == 0 ? 0 : (allChannels || c.app.ModelKind != 3 ? 3 : 1);
       for (int ch = 0; ch <= last; ++ch) ApplyDefToSlot(c, code, 0, s, ch);
       MarkLoadedFromDefaults(c, s, code);
@@ -111,9 +117,16 @@ std::int32_t RunProgramDefaults(const SetupCtx& c, DefaultsHooks& hooks, bool al
   hooks.SetWaitState(kFlagSet);
   hooks.ProgressEnd();
   hooks.HideBusy();
+  // Refused files that changed no slot: the files and their causes are
+  // said, and the marks stay as they were (no slot is listed as failed).
+  const bool unchanged = !anyApplied && !failures.empty();
+  if (unchanged) {
+    c.setup.SlotSelected = selectedBefore;
+    c.setup.SlotFailed = failedBefore;
+  }
   if (!quiet) {
     ShowDefFileFailures(c, failures);
-    hooks.ShowResultAndReset();
+    if (!unchanged) hooks.ShowResultAndReset();
   }
   return result;
 }

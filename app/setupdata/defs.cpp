@@ -179,7 +179,7 @@ DefReadStatus ReadDefTableFile(const std::filesystem::path& path, int columns, s
 
 std::string DefFileFailureText(const std::vector<DefFileFailure>& failures) {
   std::string text = Sj("ﾃﾞﾌｫﾙﾄﾌｧｲﾙを読み込めませんでした。");
-  for (const DefFileFailure& f : failures) text += "\r\n" + f.path.string() + "\r\n  " + f.reason;
+  for (const DefFileFailure& f : failures) text += "\r\n" + f.path.string() + "\r\n" + f.reason;
   return text;
 }
 

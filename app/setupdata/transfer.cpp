@@ -3,6 +3,7 @@
 
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
+#include "app/services/tempfolder.h"
 #include "app/services/textutil.h"
 #include "app/setupdata/linemode.h"
 
@@ -134,8 +135,10 @@ void EndPass(DefaultsHooks& h) {
 
 bool Yes(std::int16_t answer) { return answer != kAnswerNo; }
 
-// The question after a package result: package codes by their own box.
-std::int16_t AskAfterPackage(std::int32_t result, int slot) {
+// The question after a package result: package codes by their own box, a
+// Temp that could not be made private with the folder and its cause.
+std::int16_t AskAfterPackage(const TransferCtx& t, std::int32_t result, int slot) {
+  if (result == kErrTempFolder) return AskContinueAfterPackageText(TempFolderMessage(t.c.app.paths.TempDir), slot);
   if (result >= 30000) return GetAuthErrMsg(result, false, slot);
   return AskContinueOnCommError(result);
 }
@@ -282,7 +285,7 @@ void ReadSetupFromDevice(TransferCtx& t, std::int16_t kind) {
         if (rc != 0) {
           st.SlotFailed[i] = kFlagSet;
           setupOk = false;
-          if (!Yes(AskAfterPackage(rc, s))) stop = true;
+          if (!Yes(AskAfterPackage(t, rc, s))) stop = true;
         }
       }
       if (setupOk) {
@@ -398,7 +401,7 @@ void WriteSetupToDevice(TransferCtx& t, std::int16_t kind) {
       const std::int32_t rc = WritePackage(t, code, s);
       if (rc != 0) {
         st.SlotFailed[i] = kFlagSet;
-        if (!Yes(AskAfterPackage(rc, s))) {
+        if (!Yes(AskAfterPackage(t, rc, s))) {
           MarkWriteFailedSlots(st, s + 1);
           if (road.lan()) road.End(s);
           break;

@@ -112,11 +112,19 @@ void EditorFrame::MarkIfChanged() {
 
 void EditorFrame::DispForm() {
   const int slot = env_.app.CurSlot;
-  if (slot >= 0 && slot < kSetupSlotCount && !CurSlotLoaded()) {
-    env_.setup.Record(slot).Clear();
-    env_.setup.SlotSource[static_cast<std::size_t>(slot)].clear();
+  if (slot < 0 || slot >= kSetupSlotCount || CurSlotLoaded()) {
+    MarkingCorrections([this] { DispSlot(); });
+    return;
   }
+  // A slot without data shows as the zero record; the record itself keeps
+  // what it holds (a read that did not replace it, say), for showing alone
+  // changes no data.
+  SetupSlotRecord& rec = env_.setup.Record(slot);
+  const std::vector<std::uint8_t> kept(rec.Bytes().begin(), rec.Bytes().end());
+  rec.Clear();
+  env_.setup.SlotSource[static_cast<std::size_t>(slot)].clear();
   MarkingCorrections([this] { DispSlot(); });
+  std::copy(kept.begin(), kept.end(), env_.setup.Record(slot).Bytes().begin());
 }
 
 std::int32_t EditorFrame::CheckSetupData(std::int16_t slot) {

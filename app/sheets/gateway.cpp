@@ -31,7 +31,8 @@ std::optional<std::int32_t> ParseOctetBox(const std::string& text) {
 }
 
 GatewayDialog::GatewayDialog(SheetForm& form, SetupState& setup, std::int16_t curSlot, Dialogs* dialogs)
-    : form_(form), setup_(setup), slot_(curSlot), dialogs_(dialogs), x25_(setup.IsX25(curSlot)) {
+    : form_(form), setup_(setup), slot_(curSlot), dialogs_(dialogs), x25_(setup.IsX25(curSlot)),
+      savedMark_(setup.SlotModified[curSlot]) {
   auto& table = x25_ ? setup_.x25Records : setup_.stdRecords;
   for (const auto& rec : table) saved_.emplace_back(rec.Bytes().begin(), rec.Bytes().end());
 }
@@ -99,14 +100,18 @@ bool GatewayDialog::Confirm() {
   }
   auto cb = setup_.Record(slot_).CommonBlock();
   const std::size_t bases[] = {kCbGwtAdr, kCbDestNetAdr, kCbAteMskAdr};
+  bool changed = false;
   for (int c = 0; c < 3; ++c) {
     for (int k = 0; k < 4; ++k) {
-      PutLE32(cb, bases[c] + kRouteSize * static_cast<std::size_t>(n) + 4 * static_cast<std::size_t>(k),
-              static_cast<std::uint32_t>(values[static_cast<std::size_t>(4 * c + k)]));
+      const std::size_t at = bases[c] + kRouteSize * static_cast<std::size_t>(n) + 4 * static_cast<std::size_t>(k);
+      const auto value = static_cast<std::uint32_t>(values[static_cast<std::size_t>(4 * c + k)]);
+      changed = changed || GetLE32(cb, at) != value;
+      PutLE32(cb, at, value);
     }
   }
   DispGrid();
-  setup_.SlotModified[slot_] = kFlagSet;
+  // An entry confirmed with the values it holds changes no byte.
+  if (changed) setup_.SlotModified[slot_] = kFlagSet;
   return true;
 }
 
@@ -116,6 +121,8 @@ void GatewayDialog::Cancel() {
     auto bytes = table[i].Bytes();
     if (bytes.size() == saved_[i].size()) std::copy(saved_[i].begin(), saved_[i].end(), bytes.begin());
   }
+  // The records are as the dialog found them, and so is the slot's mark.
+  setup_.SlotModified[slot_] = savedMark_;
 }
 
 void GatewayDialog::OnGridDoubleClick(int row, int col) {

@@ -1,7 +1,8 @@
 // The gateway table dialog ("ｹﾞｰﾄｳｪｲ情報設定"): the 32 routes of the current
 // slot, edited one entry at a time and confirmed into the record at once;
 // Cancel puts back every record of the slot's layout as it was when the
-// dialog opened.
+// dialog opened. The slot is marked modified by a confirm that changes a
+// byte of its record; Cancel gives the mark back as the dialog found it.
 //
 // Principles of operation
 //   `GatewayDialog` works on the dialog's controls through `FormAccess`:
@@ -43,7 +44,8 @@ class GatewayDialog {
   void OnChoose();
   // cmdKakutei_Click. Returns true when the entry was stored.
   bool Confirm();
-  // cmdCancelX25Koyu_Click: restores the records (the slot stays modified).
+  // cmdCancelX25Koyu_Click: restores the records, and the slot's modified
+  // mark as it was when the dialog opened.
   void Cancel();
   // MSFGateWay_DblClick on (row, col): chooses the row's entry and focuses the
   // first box of the column's address; rows 1..32, columns 1..3 only.
@@ -60,6 +62,7 @@ class GatewayDialog {
   Dialogs* dialogs_;
   bool x25_;
   std::vector<std::vector<std::uint8_t>> saved_;
+  Flag16 savedMark_;  // SlotModified of the slot when the dialog opened
   int focusBox_ = -1;
 };
 

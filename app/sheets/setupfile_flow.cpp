@@ -4,10 +4,12 @@
 #include "app/services/errmsg.h"
 #include "app/services/filecause.h"
 #include "app/services/slotstate_ui.h"
+#include "app/services/tempfolder.h"
 #include "app/setupdata/linemode.h"
 #include "app/shell/slotpick.h"
 #include "platform/cp932.h"
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -122,17 +124,123 @@ PackageSave MakePackages(SetupFileEnv& env, const cfgfile::SetupFileContent& con
   return p;
 }
 
-// The key file's text and the public-key copies of a ".cfg5" save.
-void AddKeyCompanions(SetupFileEnv& env, cfgfile::SaveCompanions& comp) {
+using SlotMask = std::array<bool, kSetupSlotCount>;
+
+// The cipher-key text with only the sections of the slots in `keep`: the
+// lines before the first section, and each "[KEY_SETUP_NN]" section whose
+// NN names a slot of `keep`.
+std::string KeySectionsOf(std::string_view text, const SlotMask& keep) {
+  constexpr std::string_view kHeader = "[KEY_SETUP_";
+  std::string out;
+  bool keeping = true;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    const std::string_view line = text.substr(pos, end - pos);
+    pos = end;
+    if (line.starts_with(kHeader)) {
+      const std::string_view nn = line.substr(kHeader.size(), 2);
+      const bool digits = nn.size() == 2 && nn[0] >= '0' && nn[0] <= '9' && nn[1] >= '0' && nn[1] <= '9';
+      const int slot = digits ? (nn[0] - '0') * 10 + (nn[1] - '0') : -1;
+      keeping = slot >= 0 && slot < kSetupSlotCount && keep[static_cast<std::size_t>(slot)];
+    }
+    if (keeping) out += line;
+  }
+  return out;
+}
+
+SlotMask WrittenSlots(const cfgfile::SetupFileContent& content) {
+  SlotMask m{};
+  for (std::size_t i = 0; i < m.size(); ++i) m[i] = content.slotData[i].write;
+  return m;
+}
+
+// The key file's text and the public-key copies of a ".cfg5" save, for the
+// slots it writes.
+void AddKeyCompanions(SetupFileEnv& env, const SlotMask& written, cfgfile::SaveCompanions& comp) {
   if (env.ztcp == nullptr) return;
   std::string text;
-  if (env.ztcp->CipherKeyText(text)) comp.cipherKeyText = std::vector<std::uint8_t>(text.begin(), text.end());
+  if (env.ztcp->CipherKeyText(text)) {
+    std::string kept = KeySectionsOf(text, written);
+    if (kept.find("[KEY_SETUP_") != std::string::npos)
+      comp.cipherKeyText = std::vector<std::uint8_t>(kept.begin(), kept.end());
+    std::fill(kept.begin(), kept.end(), '\0');
+  }
   std::fill(text.begin(), text.end(), '\0');
   for (int n = 0; n < kSetupSlotCount; ++n) {
     SetupSlotRecord& rec = env.c.setup.Record(n);
+    if (!written[static_cast<std::size_t>(n)]) continue;
     if (rec.IsX25() || !IsZtcpCode(cfgfile::ViewOf(rec).ProtocolCode())) continue;
     comp.publicKeys.emplace_back(n, env.ztcp->GetFnId_rsa(static_cast<std::int16_t>(n)));
   }
+}
+
+// True when the slot's journal settings (cipher key, logins of the journal
+// servers) hold anything: its JTS text has a line with a value.
+bool HasJournalSettings(ZtcpPackageService& ztcp, std::int16_t slot) {
+  std::string text = ztcp.JtsText(slot);
+  bool any = false;
+  std::size_t pos = 0;
+  while (pos < text.size() && !any) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    const std::size_t eq = text.find('=', pos);
+    any = eq != std::string::npos && eq + 1 < end && text.find_first_not_of("\r", eq + 1) < end;
+    pos = end + 1;
+  }
+  std::fill(text.begin(), text.end(), '\0');
+  return any;
+}
+
+// What the slots written would lose under a name that keeps no files beside
+// it (not "*.cfg5"): a line per slot, its name and what only those files
+// hold (the journal's cipher key and logins of a code-81 slot, the public
+// key of a Zengin TCP/IP slot).
+std::vector<std::string> KeysTheNameCannotHold(SetupFileEnv& env, const SlotMask& written) {
+  std::vector<std::string> lost;
+  if (env.ztcp == nullptr) return lost;
+  for (int n = 0; n < kSetupSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    SetupSlotRecord& rec = env.c.setup.Record(n);
+    if (!written[i] || rec.IsX25()) continue;
+    const auto s = static_cast<std::int16_t>(n);
+    const bool journal = env.c.app.ini.SlotTable[i].itejun == 81 && HasJournalSettings(*env.ztcp, s);
+    std::error_code ec;
+    const bool publicKey = IsZtcpCode(cfgfile::ViewOf(rec).ProtocolCode()) &&
+                           std::filesystem::is_regular_file(env.ztcp->GetFnId_rsa(s), ec);
+    if (!journal && !publicKey) continue;
+    std::string line = GetSlotName(n) + Cp932("  ");
+    if (journal) line += Cp932("ｼﾞｬｰﾅﾙの暗号鍵とﾛｸﾞｲﾝ情報");
+    if (journal && publicKey) line += Cp932("、");
+    if (publicKey) line += Cp932("公開鍵");
+    lost.push_back(std::move(line));
+  }
+  return lost;
+}
+
+// True when a slot written holds a Zengin TCP/IP package stored encrypted,
+// which only the files beside a ".cfg5" keep.
+bool EncryptedPackageAmong(const SetupFileEnv& env, const SlotMask& written) {
+  for (int n = 0; n < kSetupSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    const SetupSlotRecord& rec = std::as_const(env.c.setup).Record(n);
+    if (written[i] && !rec.IsX25() && IsZtcpCode(rec.ProtocolCode()) && env.c.app.ZgCryptState[i].Mode != 0)
+      return true;
+  }
+  return false;
+}
+
+// The question before a save under such a name; true on Yes.
+bool AskSaveWithoutKeys(const SetupFileEnv& env, const std::string& path, const std::vector<std::string>& lost) {
+  if (env.c.dialogs == nullptr) return false;
+  MessageRequest req;
+  req.text = KeysNeedCfg5Question(path, lost);
+  req.title = env.c.app.AppTitle;
+  req.buttons = MsgButtons::YesNo;
+  req.icon = MsgIcon::Exclamation;
+  req.defaultButton = 1;
+  return env.c.dialogs->Message(req) == kAnswerYes;
 }
 
 // The package lines the reader collected, and the files beside the setup
@@ -159,8 +267,8 @@ void ReadPackages(SetupFileEnv& env, const std::filesystem::path& path, cfgfile:
 }
 
 // The cipher-key settings from the key file beside a ".cfg5" file, decrypted
-// in memory.
-void ReadKeyFileInto(SetupFileEnv& env, const std::filesystem::path& path) {
+// in memory, for the slots in `loaded`.
+void ReadKeyFileInto(SetupFileEnv& env, const std::filesystem::path& path, const SlotMask& loaded) {
   if (env.ztcp == nullptr) return;
   cfgfile::KeyFileRead key = cfgfile::ReadKeyFile(path, env.keyFilePassword);
   if (key.status == cfgfile::KeyFileStatus::Failed) {
@@ -170,8 +278,13 @@ void ReadKeyFileInto(SetupFileEnv& env, const std::filesystem::path& path) {
     return;
   }
   if (key.status != cfgfile::KeyFileStatus::Loaded) return;
-  env.ztcp->ReadCipherKeyText(std::string_view(reinterpret_cast<const char*>(key.text.data()), key.text.size()));
+  // Only the slots this read loaded take their keys from the file: a slot
+  // the read left as it was keeps its own.
+  std::string text = KeySectionsOf(std::string_view(reinterpret_cast<const char*>(key.text.data()), key.text.size()),
+                                   loaded);
   std::fill(key.text.begin(), key.text.end(), 0);
+  env.ztcp->ReadCipherKeyText(text);
+  std::fill(text.begin(), text.end(), '\0');
 }
 
 }  // namespace
@@ -185,6 +298,25 @@ std::string NotSetupFileText(const std::string& path, const std::string& reason)
 }
 std::string SetupFileWriteFailedText(const std::string& detail) {
   return WithDetail("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを保存できませんでした。元のﾌｧｲﾙは変更していません。", detail);
+}
+std::string SetupFileSaveFailedText(const std::filesystem::path& chosen, const std::filesystem::path& failed,
+                                    const FileFailure& why) {
+  std::string detail = chosen.string();
+  if (!failed.empty() && failed != chosen) detail += "\r\n次のﾌｧｲﾙを書き込めませんでした。\r\n" + failed.string();
+  return SetupFileWriteFailedText(detail) + "\r\n" + FileCauseText(why);
+}
+std::string SetupFileCutText(const std::string& path, const std::vector<std::string>& slots) {
+  std::string list;
+  for (const std::string& name : slots) list += (list.empty() ? "" : Cp932("、")) + name;
+  return Cp932("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを最後まで読み込めませんでした。") + "\r\n" + Cp932(path) + "\r\n" +
+         FileCauseText(Failure(FileCause::CutShort)) + "\r\n" +
+         Cp932("次のｽﾛｯﾄはﾌｧｲﾙから読み込んでいません。ｾｯﾄｱｯﾌﾟ情報は変更していません。") + "\r\n" + list;
+}
+std::string KeysNeedCfg5Question(const std::string& path, const std::vector<std::string>& lost) {
+  std::string text = Cp932(path) + "\r\n" + Cp932("次の情報は、拡張子が.cfg5のﾌｧｲﾙにだけ保存できます。");
+  for (const std::string& line : lost) text += "\r\n" + line;
+  return text + "\r\n" + Cp932("拡張子を.cfg5にして保存して下さい。") + "\r\n" +
+         Cp932("これらを保存せずに続けますか?");
 }
 std::string KeyFileReadFailedText(const std::string& detail) {
   return WithDetail("暗号鍵ﾌｧｲﾙを読み込めませんでした。暗号鍵の設定は読み込んでいません。", detail);
@@ -265,6 +397,25 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   cfgfile::ApplyRead(st, res, scan, path);
   for (int n = 0; n < kSetupSlotCount; ++n) env.hooks.ProgressStep();
 
+  // A file cut short: the slots chosen that it did not hold are said by
+  // name (and listed as failed); the others are not part of the read.
+  if (res.cutIn >= 0) {
+    std::vector<std::string> notHeld;
+    for (int n = 0; n < kSetupSlotCount; ++n) {
+      const auto i = static_cast<std::size_t>(n);
+      if (!res.notHeld[i]) continue;
+      if (chosen[i]) {
+        notHeld.push_back(GetSlotName(n));
+      } else {
+        st.SlotSelected[i] = kFlagClear;
+        st.SlotFailed[i] = kFlagClear;
+      }
+    }
+    env.hooks.SetWaitState(kFlagSet);
+    ShowOk(env, SetupFileCutText(path, notHeld), MsgIcon::Exclamation);
+    env.hooks.SetWaitState(kFlagClear);
+  }
+
   const std::vector<int> warn = cfgfile::CheckX25AfterRead(env.c, res);
   if (!warn.empty() && env.c.dialogs != nullptr) {
     MessageRequest req;
@@ -280,7 +431,12 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
     env.showMismatch(scan);
     env.hooks.SetWaitState(kFlagClear);
   }
-  if (cfgfile::HasCfg5Extension(path)) ReadKeyFileInto(env, path);
+  if (cfgfile::HasCfg5Extension(path)) {
+    SlotMask loaded{};
+    for (std::size_t i = 0; i < loaded.size(); ++i)
+      loaded[i] = res.outcome[i] == SlotOutcome::Loaded && st.SlotLoaded[i] != kFlagClear;
+    ReadKeyFileInto(env, path, loaded);
+  }
 
   EndBusy(env, true);
   return true;
@@ -289,23 +445,34 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
 bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   const std::string path = env.selectFile ? env.selectFile(1) : std::string();
   if (path.empty()) return false;
-  if (!ConfirmSlots(env)) return false;
-
   SetupState& st = env.c.setup;
   AppState& app = env.c.app;
-  env.hooks.ShowBusy(optionParam ? cfgfile::kBusyOptionFileWrite : cfgfile::kBusySetupFileWrite);
-  int loaded = 0;
-  for (int n = 0; n < kSetupSlotCount; ++n) {
-    const bool inRange = n >= app.SlotRange.first && n <= app.SlotRange.last;
-    if (inRange && st.SlotLoaded[static_cast<std::size_t>(n)] != kFlagClear) ++loaded;
+  const SlotFlags selectedBefore = st.SlotSelected;
+  if (!ConfirmSlots(env)) return false;
+
+  // The slots confirmed in the picker, and only those, are written.
+  const cfgfile::UserInfo emptyUser;
+  cfgfile::SetupFileContent content = cfgfile::ContentFromState(st, app, env.user ? *env.user : emptyUser);
+  cfgfile::KeepChosenSlots(content, st.SlotSelected);
+  const SlotMask written = WrittenSlots(content);
+  const std::filesystem::path target(path);
+  // A name that keeps no files beside it cannot hold the keys and logins
+  // that only those files hold: said before anything is written (unless an
+  // encrypted package refuses the name anyway, below).
+  if (!cfgfile::HasCfg5Extension(target) && !EncryptedPackageAmong(env, written)) {
+    const std::vector<std::string> lost = KeysTheNameCannotHold(env, written);
+    if (!lost.empty() && !AskSaveWithoutKeys(env, path, lost)) {
+      st.SlotSelected = selectedBefore;
+      return false;
+    }
   }
-  env.hooks.ProgressStart(static_cast<std::int16_t>(loaded * 5 + 15), 0, cfgfile::kProgressFileWrite);
+
+  env.hooks.ShowBusy(optionParam ? cfgfile::kBusyOptionFileWrite : cfgfile::kBusySetupFileWrite);
+  const auto count = static_cast<int>(std::count(written.begin(), written.end(), true));
+  env.hooks.ProgressStart(static_cast<std::int16_t>(count * 5 + 15), 0, cfgfile::kProgressFileWrite);
   env.hooks.SetWaitState(kFlagClear);
   SetupState::ClearAll(st.SlotFailed);
 
-  const cfgfile::UserInfo emptyUser;
-  cfgfile::SetupFileContent content = cfgfile::ContentFromState(st, app, env.user ? *env.user : emptyUser);
-  const std::filesystem::path target(path);
   PackageSave packages = MakePackages(env, content, target);
   content.packageLines = [&packages](int slot, int /*code*/, std::string& out) {
     out += packages.lines[static_cast<std::size_t>(slot)];
@@ -313,7 +480,7 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   cfgfile::SaveCompanions companions;
   companions.keyFilePassword = env.keyFilePassword;
   companions.packageFiles = std::move(packages.files);
-  if (cfgfile::HasCfg5Extension(target)) AddKeyCompanions(env, companions);
+  if (cfgfile::HasCfg5Extension(target)) AddKeyCompanions(env, written, companions);
 
   cfgfile::SaveResult saved;
   const bool packagesMade = packages.failedSlot < 0 && packages.unwritableSlot < 0;
@@ -330,11 +497,9 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
     // Nothing was written: the old file and its companions stay whole, the
     // records and their state as they were; every slot of the save is
     // listed as failed.
-    for (int n = 0; n < kSetupSlotCount; ++n) {
-      const auto i = static_cast<std::size_t>(n);
-      const bool written = content.slotData[i].write;
-      st.SlotSelected[i] = written ? kFlagSet : kFlagClear;
-      st.SlotFailed[i] = written ? kFlagSet : kFlagClear;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      st.SlotSelected[i] = written[i] ? kFlagSet : kFlagClear;
+      st.SlotFailed[i] = written[i] ? kFlagSet : kFlagClear;
     }
     env.hooks.SetWaitState(kFlagSet);
     env.hooks.ProgressEnd();
@@ -349,15 +514,16 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
                       Cp932("のｶｽﾀﾑﾃﾞｰﾀは、ﾌﾟﾛﾄｺﾙがｶｽﾀﾑでないため保存できません。"),
              MsgIcon::Critical);
     } else {
-      ShowOk(env, SetupFileWriteFailedText(FileAndCauseUtf8(saved.file, saved.failure)),
-             MsgIcon::Critical);
+      ShowOk(env, SetupFileSaveFailedText(target, saved.file, saved.failure), MsgIcon::Critical);
     }
     env.hooks.ShowResultAndReset();
     env.hooks.BringMainToFront();
     return false;
   }
   cfgfile::MarkSaved(st, content, path);
-  if (env.optionParamChanged != nullptr) env.optionParamChanged->fill(kFlagClear);
+  if (env.optionParamChanged != nullptr)
+    for (std::size_t i = 0; i < written.size(); ++i)
+      if (written[i]) (*env.optionParamChanged)[i] = kFlagClear;
   EndBusy(env, true);
   return true;
 }
@@ -396,7 +562,12 @@ bool WriteParamOutputFilesFlow(SetupFileEnv& env, bool optionParam) {
   if (packageCode != 0 || !r.ok) {
     SetupState::ClearAll(st.SlotSelected);
     EndBusy(env, false);
-    if (packageCode != 0) {
+    if (packageCode == kErrTempFolder) {
+      // The package goes through Temp, which is not the program's own.
+      ShowOk(env, ParamFileWriteFailedText(FileAndCauseUtf8(env.c.app.paths.TempDir,
+                                                            TempFolderFailure(env.c.app.paths.TempDir))),
+             MsgIcon::Critical);
+    } else if (packageCode != 0) {
       GetAuthErrMsg(packageCode, true, slot);
     } else {
       ShowOk(env, ParamFileWriteFailedText(r.error), MsgIcon::Critical);

@@ -10,11 +10,18 @@
 //   paramfile.h; the package records of the Zengin and custom-protocol
 //   boards go to their editors' services.
 //
+//   A save writes the slots confirmed in the slot picker (slot 0 always on
+//   models 2 and 3) and clears the marks of those alone: a slot left out
+//   keeps the marks of its edits. Under a name other than "*.cfg5", which
+//   keeps no files beside it, it asks first when a slot written has journal
+//   keys, logins or a public key that only those files hold.
+//
 //   Nothing is lost on a failure: a save writes the setup file and every
 //   file beside it (key file, public keys, encrypted packages) as one set,
 //   so a save that cannot write one of them, or cannot encrypt a package,
-//   leaves the old set and the slot state as they were, says so and lists
-//   the slots as failed. A read is made into a scratch copy of the setup
+//   leaves the old set and the slot state as they were, says so (the file
+//   chosen, the file that failed and why) and lists the slots as failed. A
+//   read is made into a scratch copy of the setup
 //   state first: a file that cannot be read, that is no setup file (empty,
 //   UTF-16, no slot section), that the model check refuses, or that holds no
 //   section read whole for a slot the user chose, changes nothing in memory
@@ -28,11 +35,15 @@
 //   a refusal or a Cancel leaves the slot state as it was, the marks the
 //   picker clears included. No record the read does not replace is
 //   cleared, in either layout; a slot whose section or package is damaged
-//   (a file cut short) stays as it was, loaded, with the modified mark of
-//   the edits it holds.
+//   stays as it was, loaded, with the modified mark of the edits it holds.
+//   A file that ends inside a section replaces nothing after the cut: the
+//   cut slot and every later slot keep record, state and marks (their keys
+//   from the key file too), and the user is told which slots it did not
+//   hold. Only the slots the read loaded take their keys from the key file.
 #pragma once
 
 #include "app/services/appstate.h"
+#include "app/services/filecause.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/cfgfile/state.h"
 #include "app/setupdata/defaults.h"
@@ -44,6 +55,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kiptel {
 
@@ -86,6 +98,21 @@ std::string SetupFileReadFailedText(const std::string& detail);
 // chosen slot: the file and why; nothing was read.
 std::string NotSetupFileText(const std::string& path, const std::string& reason);
 std::string SetupFileWriteFailedText(const std::string& detail);
+// A save that failed: the file the user chose and, when another file of the
+// set failed (a file saved beside it), "次のﾌｧｲﾙを書き込めませんでした。" and
+// that file; then the cause.
+std::string SetupFileSaveFailedText(const std::filesystem::path& chosen, const std::filesystem::path& failed,
+                                    const FileFailure& why);
+// A read of a file that ends inside a slot's section: the file, the cause
+// ("ﾌｧｲﾙが途中で切れています。") and the slots it did not hold, which keep
+// what they held ("slots" are CP932 slot names).
+std::string SetupFileCutText(const std::string& path, const std::vector<std::string>& slots);
+// Asked before a save under a name that is not "*.cfg5" (which keeps no
+// files beside it) of slots whose keys or logins only those files hold:
+// the file, then for each such slot its name and what it would lose, then
+// the guidance to save as ".cfg5"; Yes saves without them, No (the default)
+// writes nothing. Each entry of `lost` is one line (CP932).
+std::string KeysNeedCfg5Question(const std::string& path, const std::vector<std::string>& lost);
 std::string KeyFileReadFailedText(const std::string& detail);
 std::string ParamFileWriteFailedText(const std::string& detail);
 // After a slot's name: its package is encrypted, and an encrypted package is

@@ -7,8 +7,19 @@
 namespace kiptel {
 namespace {
 
-bool Decrypt(const Bytes& in, const std::string& password, Bytes& out) {
-  return AesCryptDecrypt(in.data(), in.size(), password, out) == AesCryptStatus::Ok;
+// The failure being reported, when a caller asked for it.
+struct FailureNote {
+  ZgDecryptFailure* to = nullptr;
+  void Note(std::optional<Bytes> PackageFiles::*file, AesCryptStatus status, const Bytes& bytes) const {
+    if (to == nullptr) return;
+    to->file = file;
+    to->status = status;
+    to->bytes = bytes.size();
+  }
+};
+
+AesCryptStatus Decrypt(const Bytes& in, const std::string& password, Bytes& out) {
+  return AesCryptDecrypt(in.data(), in.size(), password, out);
 }
 
 bool Encrypt(const Bytes& in, const std::string& password, Bytes& out) {
@@ -26,21 +37,34 @@ std::string FirstLine(const Bytes& bytes) {
   return s;
 }
 
-// ZG_Dec_encfile / ZG_Dec_accfile: a password file into `field`.
-bool DecryptPasswordFile(const Bytes& file, const std::string& password, std::string& field) {
+// ZG_Dec_encfile / ZG_Dec_accfile: the password file `which` into `field`.
+bool DecryptPasswordFile(PackageFiles& files, std::optional<Bytes> PackageFiles::*which, const std::string& password,
+                         std::string& field, const FailureNote& note) {
+  const Bytes& file = *(files.*which);
   Bytes plain;
-  if (!Decrypt(file, password, plain)) return false;
+  const AesCryptStatus status = Decrypt(file, password, plain);
+  if (status != AesCryptStatus::Ok) {
+    note.Note(which, status, file);
+    return false;
+  }
   WipeSecret(field);
   field = FirstLine(plain);
   WipeSecret(plain);
   return true;
 }
 
-// ZG_Dec_sysfile / ZG_Dec_certfile: a protected file replaced in place.
-bool DecryptInPlace(std::optional<Bytes>& file, const std::string& password) {
+// ZG_Dec_sysfile / ZG_Dec_certfile: the protected file `which` replaced in
+// place.
+bool DecryptInPlace(PackageFiles& files, std::optional<Bytes> PackageFiles::*which, const std::string& password,
+                    const FailureNote& note) {
+  std::optional<Bytes>& file = files.*which;
   if (!file) return false;
   Bytes plain;
-  if (!Decrypt(*file, password, plain)) return false;
+  const AesCryptStatus status = Decrypt(*file, password, plain);
+  if (status != AesCryptStatus::Ok) {
+    note.Note(which, status, *file);
+    return false;
+  }
   *file = std::move(plain);
   return true;
 }
@@ -67,14 +91,16 @@ bool EncryptPassword(const std::string& pw, const std::string& password, std::op
 
 // The composite decryption steps (ZG_Dec_enc, ZG_Dec_enc_acc,
 // ZG_Dec_enc_acc2); `pattern` 1 without, 2 with "access.pwd".
-std::int32_t DecryptProtected(ZgCryptStateEntry& st, PackageFiles& files, const ZgDecryptOptions& o, int pattern) {
+std::int32_t DecryptProtected(ZgCryptStateEntry& st, PackageFiles& files, const ZgDecryptOptions& o, int pattern,
+                              const FailureNote& note) {
   const bool tls = o.variant == ZgVariant::Tls;
-  if (!DecryptPasswordFile(*files.encrypt, o.fixedPassword, st.PkgAuthPw)) return kZgDecryptEncPwd;
-  if (pattern == 2 && !DecryptPasswordFile(*files.access, st.PkgAuthPw, st.PkgAccessPw)) return kZgDecryptAccPwd;
+  if (!DecryptPasswordFile(files, &PackageFiles::encrypt, o.fixedPassword, st.PkgAuthPw, note)) return kZgDecryptEncPwd;
+  if (pattern == 2 && !DecryptPasswordFile(files, &PackageFiles::access, st.PkgAuthPw, st.PkgAccessPw, note))
+    return kZgDecryptAccPwd;
   if (st.PkgAuthPw != st.AuthPw) return kZgPasswordMismatch;
-  if (!DecryptInPlace(files.system, st.PkgAuthPw)) return kZgDecryptText;
+  if (!DecryptInPlace(files, &PackageFiles::system, st.PkgAuthPw, note)) return kZgDecryptText;
   // The certificate archive of a TLS package, when it carries one.
-  if (tls && files.cert && !DecryptInPlace(files.cert, st.PkgAuthPw)) return kZgDecryptText;
+  if (tls && files.cert && !DecryptInPlace(files, &PackageFiles::cert, st.PkgAuthPw, note)) return kZgDecryptText;
   if (pattern == 1) {
     st.State = 2;
   } else if (st.Mode == 1) {
@@ -87,8 +113,10 @@ std::int32_t DecryptProtected(ZgCryptStateEntry& st, PackageFiles& files, const 
 
 }  // namespace
 
-std::int32_t ZgDecrypt(ZgCryptStateEntry& st, PackageFiles& files, const ZgDecryptOptions& o, bool& decrypted) {
+std::int32_t ZgDecrypt(ZgCryptStateEntry& st, PackageFiles& files, const ZgDecryptOptions& o, bool& decrypted,
+                       ZgDecryptFailure* failure) {
   decrypted = false;
+  if (failure) *failure = ZgDecryptFailure{};
   std::int32_t code = kZgNoText;
   // The pattern of the package: -1 unusable, 0 plain, 1 "encrypt.pwd",
   // 2 "encrypt.pwd" and "access.pwd".
@@ -129,7 +157,7 @@ std::int32_t ZgDecrypt(ZgCryptStateEntry& st, PackageFiles& files, const ZgDecry
     st.State = 0;  // ZG_Dec_nopass
     return kZgNoPasswordMode;
   }
-  code = DecryptProtected(st, files, o, pattern);
+  code = DecryptProtected(st, files, o, pattern, FailureNote{failure});
   if (code != 0) {
     st.State = 0;
     return code;

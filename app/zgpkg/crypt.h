@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/services/appstate.h"
+#include "platform/aescrypt.h"
 #include "platform/wipe.h"
 
 namespace kiptel {
@@ -67,13 +68,26 @@ struct ZgDecryptOptions {
   std::function<void(bool access, ZgCryptStateEntry& st)> askPassword;
 };
 
+// The protected file a decryption failed on (30002 "encrypt.pwd", 30003
+// "access.pwd", 30004 "system.conf" or "cert.zip") and what the AES Crypt
+// reader found in it, so that the caller can name the file and the cause:
+// an empty or cut file, one that is no AES Crypt file, or one whose
+// password does not open it.
+struct ZgDecryptFailure {
+  std::optional<Bytes> PackageFiles::*file = nullptr;  // none: no file failed
+  AesCryptStatus status = AesCryptStatus::Ok;
+  std::size_t bytes = 0;  // the file's size
+};
+
 // ZG_Decrypt_proc. On 0 `files.system` (and `files.cert`) hold the plain
 // bytes, and `decrypted` tells whether they were protected (false for a
 // plain package, whose text is used as it came). State is set by the table
 // of the package: 0 on every failure, 1 plain, 2 encrypted, 3 / 5 access
 // password matched / not matched (Mode 2), 4 access password present (Mode 1).
+// A protected file that could not be decrypted is told in *failure (when
+// given).
 std::int32_t ZgDecrypt(ZgCryptStateEntry& st, PackageFiles& files, const ZgDecryptOptions& options,
-                       bool& decrypted);
+                       bool& decrypted, ZgDecryptFailure* failure = nullptr);
 
 // ZG_Encrypt_proc over the plain `files.system` (and `files.cert`): with
 // Mode 0 nothing changes and `encrypted` is false. Otherwise the text (and

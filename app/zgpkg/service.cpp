@@ -49,6 +49,16 @@ std::optional<Bytes> ReadCompanion(const fs::path& p, std::optional<CompanionRef
   return std::nullopt;
 }
 
+// The box of a companion that was refused: the file and the cause under
+// "拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙを読み込めませんでした。".
+void TellCompanionRefused(const CompanionRefusal& refused) {
+  if (Ui().dialogs == nullptr) return;
+  MessageRequest req;
+  req.text = FileFailureMessage(Cp("拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙを読み込めませんでした。"), refused.file, refused.why);
+  req.title = App().AppTitle;
+  Ui().dialogs->Message(req);
+}
+
 struct Companions {
   fs::path system, encrypt, access;
   bool any() const { return !system.empty(); }
@@ -170,12 +180,7 @@ std::int32_t ZtcpPackage::ReadSetupFilePackage(std::int16_t slot, const std::vec
     if (files.system) WipeSecret(*files.system);
     if (files.encrypt) WipeSecret(*files.encrypt);
     if (files.access) WipeSecret(*files.access);
-    if (Ui().dialogs != nullptr) {
-      MessageRequest req;
-      req.text = FileFailureMessage(Cp("拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙを読み込めませんでした。"), refused->file, refused->why);
-      req.title = App().AppTitle;
-      Ui().dialogs->Message(req);
-    }
+    TellCompanionRefused(*refused);
     return kZgCompanionUnreadable;
   }
   ZgCryptStateEntry crypt = App().ZgCryptState[Index(slot)];
@@ -183,9 +188,22 @@ std::int32_t ZtcpPackage::ReadSetupFilePackage(std::int16_t slot, const std::vec
   options.fromSetupFile = true;
   options.fixedPassword = App().ini.PackagePassword;
   bool decrypted = false;
-  const std::int32_t r = ZgDecrypt(crypt, files, options, decrypted);
+  ZgDecryptFailure failure;
+  const std::int32_t r = ZgDecrypt(crypt, files, options, decrypted, &failure);
   if (r == 0 && decrypted) LoadExpParamText(rec, AsText(*files.system));
   if (files.system) WipeSecret(*files.system);
+  if (failure.file != nullptr) {
+    // A companion that is empty, cut short, no encrypted file at all or one
+    // its password does not open: that file and its cause, as for a
+    // companion that cannot be read.
+    const fs::path& file = failure.file == &PackageFiles::encrypt  ? comp.encrypt
+                           : failure.file == &PackageFiles::access ? comp.access
+                                                                   : comp.system;
+    AesCryptFileIo io;
+    io.bytes = failure.bytes;
+    TellCompanionRefused({file, FailureOfAesCrypt(failure.status, io, kMaxCompanion, file)});
+    return kZgCompanionUnreadable;
+  }
   if (r != 0) return r;
   ZgPkg().ztcp[Index(slot)] = std::move(rec);
   ClearJournalKeys(ZgPkg(), slot);  // the key file of the setup file gives them again

@@ -47,8 +47,9 @@ std::filesystem::path CompanionPath(const std::filesystem::path& setupFile, cons
 ZgXferCtx ProgramXferCtx();
 
 // The result of ReadSetupFilePackage when a companion file is there but
-// cannot be read (its box, naming the file and the cause, has been shown;
-// the slot keeps its package).
+// cannot be read, or holds what cannot be decrypted (empty, cut short, no
+// encrypted file, a password that does not open it): its box, naming the
+// file and the cause, has been shown; the slot keeps its package.
 inline constexpr std::int32_t kZgCompanionUnreadable = -2;
 
 // The journal cipher key of a slot as typed (GetCipherKey); empty when none.

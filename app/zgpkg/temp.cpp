@@ -40,19 +40,6 @@ void DeleteFileAndTmp(const fs::path& path) {
   if (twin != path) DeleteWorkFile(twin);
 }
 
-bool PrepareTempFolder(const fs::path& tempDir) {
-  std::error_code ec;
-  if (tempDir.empty()) return false;
-  fs::create_directories(tempDir, ec);
-  struct stat st {};
-  if (::lstat(tempDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  return (st.st_mode & 07777) == 0700 || ::chmod(tempDir.c_str(), 0700) == 0;
-}
-
-std::string TempFolderMessage(const fs::path& tempDir) {
-  return Utf8ToCp932Lossy("作業用ﾌｫﾙﾀﾞを使用できませんでした。\r\n次のﾌｫﾙﾀﾞを確認して下さい。\r\n") + tempDir.string();
-}
-
 std::vector<std::string> TempFileNames(bool setup, bool maint) {
   std::vector<std::string> names;
   if (setup) {

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/services/tempfolder.h"  // PrepareTempFolder: Temp made private first
+
 namespace kiptel {
 
 // "03" for slot 3.
@@ -29,15 +31,6 @@ std::string SlotHexDigit(int slot);
 void DeleteWorkFile(const std::filesystem::path& path);
 // Deletes the file, then its twin with the extension replaced by ".tmp".
 void DeleteFileAndTmp(const std::filesystem::path& path);
-
-// The program's Temp folder, made when missing and set to 0700 (a link there
-// is refused): the package, journal and maintenance work files lie in it.
-// False when it could not be made private.
-bool PrepareTempFolder(const std::filesystem::path& tempDir);
-// What the user is told once at start when PrepareTempFolder failed (CP932):
-// "作業用ﾌｫﾙﾀﾞを使用できませんでした。" / "次のﾌｫﾙﾀﾞを確認して下さい。"
-// followed by the folder's path.
-std::string TempFolderMessage(const std::filesystem::path& tempDir);
 
 // The names DeleteTempFiles removes, in its order.
 std::vector<std::string> TempFileNames(bool setup, bool maint);

@@ -338,6 +338,9 @@ std::vector<std::string> CusTextLines(std::string_view text) {
   std::size_t pos = 0;
   std::string line;
   while (NextPackageLine(text, pos, line)) lines.push_back(line);
+  // Every line read ends with its line end, the last one too: the text box
+  // shows it, and what is typed at the end starts a line of its own.
+  if (!lines.empty()) lines.emplace_back();
   return lines;
 }
 

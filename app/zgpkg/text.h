@@ -55,7 +55,9 @@ bool PerseCom4Data(ZtcpExtRecord& r, const std::vector<std::string>& fields, std
 void ApplySetupFileItems(ZtcpExtRecord& r, const std::vector<std::vector<std::string>>& items);
 
 // The custom-protocol text (code 82): its non-empty lines, each ending CR LF
-// (crlf, between two "filever=2" lines) or LF; and a text's lines.
+// (crlf, between two "filever=2" lines) or LF; and the lines of a text read
+// from a package or a setup file, each with its line end, so that a text of
+// lines ends in an empty last entry (a text without lines stays empty).
 void WriteCusText(std::string& out, const std::vector<std::string>& lines, bool crlf);
 std::vector<std::string> CusTextLines(std::string_view text);
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/services/tempfolder.h"
 #include "app/zgpkg/certdir.h"
 #include "app/zgpkg/crypt.h"
 #include "app/zgpkg/journal.h"
@@ -292,6 +293,7 @@ void StartTlsRead(const ZgXferCtx& c, int slot) {
 
 std::int32_t ZtcpReadPackage(const ZgXferCtx& c, int slot, int code) {
   if (!Valid(c, slot)) return kDeviceApiUnavailable;
+  if (!PrepareTempFolder(c.tempDir)) return kErrTempFolder;  // nothing goes into a Temp not made private
   const fs::path& t = c.tempDir;
   const auto s = static_cast<std::size_t>(slot);
   DeleteWorkFile(t / ("id_rsa" + SlotDigits2(slot) + ".pub"));
@@ -336,6 +338,7 @@ std::int32_t ZtcpReadPackage(const ZgXferCtx& c, int slot, int code) {
 
 std::int32_t ZtcpWritePackage(const ZgXferCtx& c, int slot, int code) {
   if (!Valid(c, slot)) return kDeviceApiUnavailable;
+  if (!PrepareTempFolder(c.tempDir)) return kErrTempFolder;  // nothing goes into a Temp not made private
   const fs::path& t = c.tempDir;
   const auto s = static_cast<std::size_t>(slot);
   const fs::path zip = t / "ExParameteTemp.zip";
@@ -367,6 +370,7 @@ std::int32_t ZtcpWritePackage(const ZgXferCtx& c, int slot, int code) {
 
 std::int32_t ZtlsReadPackage(const ZgXferCtx& c, int slot) {
   if (!Valid(c, slot)) return kDeviceApiUnavailable;
+  if (!PrepareTempFolder(c.tempDir)) return kErrTempFolder;  // nothing goes into a Temp not made private
   StartTlsRead(c, slot);
   const fs::path zip = TlsArchiveName(c, slot);
   const std::int32_t r = Receive(c, slot, zip);
@@ -376,6 +380,7 @@ std::int32_t ZtlsReadPackage(const ZgXferCtx& c, int slot) {
 
 std::int32_t ZtlsWritePackage(const ZgXferCtx& c, int slot) {
   if (!Valid(c, slot)) return kDeviceApiUnavailable;
+  if (!PrepareTempFolder(c.tempDir)) return kErrTempFolder;  // nothing goes into a Temp not made private
   StartTlsWrite(c, slot);
   const fs::path zip = c.tempDir / "ExParameteTemp.zip";
   std::int32_t r = BuildTlsPackage(c, slot, zip);
@@ -386,6 +391,7 @@ std::int32_t ZtlsWritePackage(const ZgXferCtx& c, int slot) {
 
 std::int32_t ZtlsReadArchive(const ZgXferCtx& c, int slot, const fs::path& archive) {
   if (c.data == nullptr || c.crypt == nullptr || slot < 0 || slot >= kZgSlotCount) return kZgNoText;
+  if (!PrepareTempFolder(c.tempDir)) return kErrTempFolder;  // nothing goes into a Temp not made private
   StartTlsRead(c, slot);
   Bytes bytes;
   const fs::path zip = TlsArchiveName(c, slot);
@@ -395,6 +401,7 @@ std::int32_t ZtlsReadArchive(const ZgXferCtx& c, int slot, const fs::path& archi
 
 std::int32_t ZtlsMakeArchive(const ZgXferCtx& c, int slot, std::vector<std::uint8_t>& archive) {
   if (c.data == nullptr || c.crypt == nullptr || slot < 0 || slot >= kZgSlotCount) return kZgNoText;
+  if (!PrepareTempFolder(c.tempDir)) return kErrTempFolder;  // nothing goes into a Temp not made private
   StartTlsWrite(c, slot);
   const fs::path zip = c.tempDir / "ExParameteTemp.zip";
   std::int32_t r = BuildTlsPackage(c, slot, zip);
@@ -405,12 +412,14 @@ std::int32_t ZtlsMakeArchive(const ZgXferCtx& c, int slot, std::vector<std::uint
 
 std::int32_t ZgTestRecv(const ZgXferCtx& c) {
   if (c.device == nullptr) return kDeviceApiUnavailable;
+  if (!PrepareTempFolder(c.tempDir)) return kErrTempFolder;  // nothing goes into a Temp not made private
   const std::string tmp = (c.tempDir / "ExParamete.tmp").string();
   return c.lan ? c.device->LGetZgSetupData(tmp, 0, 0) : c.device->GetZgSetupData(tmp, kTestSlot, 0, 0);
 }
 
 std::int32_t ZgTestSend(const ZgXferCtx& c) {
   if (c.device == nullptr) return kDeviceApiUnavailable;
+  if (!PrepareTempFolder(c.tempDir)) return kErrTempFolder;  // nothing goes into a Temp not made private
   const std::string tmp = (c.tempDir / "ExParamete.tmp").string();
   return c.lan ? c.device->LSetZgSetupData(tmp, 0, 0) : c.device->SetZgSetupData(tmp, kTestSlot, 0, 0);
 }

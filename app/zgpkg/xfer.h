@@ -23,8 +23,12 @@
 //   save. The journal text never touches the disk: it is encrypted and
 //   decrypted in memory under the decimal text of the agreed key.
 //
+//   Every transfer first makes Temp private (tempfolder.h) and refuses with
+//   kErrTempFolder, touching nothing there, when it cannot be.
+//
 //   Results: 0, the device's code, 393 (a work file could not take its
-//   name), or a package code (30000 to 30010). GUI thread only; no Qt.
+//   name), kErrTempFolder, or a package code (30000 to 30010). GUI thread
+//   only; no Qt.
 #pragma once
 
 #include <array>

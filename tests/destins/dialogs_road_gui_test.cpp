@@ -162,6 +162,7 @@ class DialogFlagRoad : public testing::EditorRoad<FlagCase> {
 
 TEST_P(DialogFlagRoad, OpenAndCloseMarksOnlyAChange) {
   const FlagCase& c = GetParam();
+  // Slot 13 lies in the model's range: a save writes it, and so clears its mark.
   ASSERT_NO_FATAL_FAILURE(Start(2, 13, c.code));
   testing::TempFolder files("kiptel-dialog-flag");
   const QString cfg = QString::fromStdString((files.path / "saved.cfg5").string());

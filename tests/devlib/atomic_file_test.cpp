@@ -6,12 +6,15 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -304,6 +307,177 @@ TEST(AtomicFile, StaleTemporariesGoAtTheNextSave) {
   EXPECT_EQ(kiptel::RemoveStaleTemporaries(dir.path), 1);
   EXPECT_EQ(kiptel::RemoveStaleTemporaries(dir.path), 0);
   EXPECT_EQ(kiptel::RemoveStaleTemporaries(dir.path / "missing"), 0);
+}
+
+namespace {
+
+// The set of a setup file saved a second time: its side files replaced, a
+// new one added, one removed.
+using Files = std::map<std::string, std::string>;
+const Files kOldSet = {{"m.cfg5", "old main"},
+                       {"m-access09.pwd", "old access"},
+                       {"m-encrypt09.pwd", "old password A"},
+                       {"m-system09.conf", "old package under A"}};
+const Files kNewSet = {{"m.cfg5", "new main"},
+                       {"m-encrypt09.pwd", "new password B"},
+                       {"m-id_rsa09.pub", "new key"},
+                       {"m-system09.conf", "new package under B"}};
+// The commit's steps on disk: the journal (1), keeping and renaming the
+// members (2 to 9: the package text and the password file each kept and
+// renamed, the key file renamed, the access file kept, the setup file kept
+// and renamed), the journal finished (10), the old files removed (11 to 14),
+// the journal removed (15).
+constexpr int kFinishedStep = 10;
+
+void CommitNewSet(const fs::path& dir) {
+  kiptel::AtomicFileSet set;
+  for (const char* name : {"m-system09.conf", "m-encrypt09.pwd", "m-id_rsa09.pub"})
+    set.Add(dir / name, bytes_of(kNewSet.at(name)));
+  set.Remove(dir / "m-access09.pwd");
+  set.Add(dir / "m.cfg5", bytes_of(kNewSet.at("m.cfg5")));
+  std::string why;
+  if (!set.Commit(&why)) ADD_FAILURE() << why;
+}
+
+// The commit of the new set in a child process, whose `atStep` runs after
+// each step on disk; the child's exit status (0: the commit went through).
+int CommitInChild(const fs::path& dir, const std::function<void(int)>& atStep) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    kiptel::atomicfile_testing::SetCommitStepHook(atStep);
+    CommitNewSet(dir);
+    ::_exit(0);
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status));
+  return WEXITSTATUS(status);
+}
+
+// The folder's files that are no hidden work files, with their content.
+Files Shown(const fs::path& dir) {
+  Files f;
+  for (const std::string& n : names(dir))
+    if (n.front() != '.') f[n] = ReadBytes(dir / n);
+  return f;
+}
+
+}  // namespace
+
+// A save killed after any step of its commit: the folder holds the old set
+// or the new one after the next save into it, the next start (the sweep on
+// demand) or the next set committed there, never a mixture; nothing of the
+// commit is left, and every file is private.
+TEST(AtomicFileSet, ACrashAtAnyStepLeavesTheOldSetOrTheNew) {
+  TempFolder top("atomic-crash");
+  const mode_t mask = ::umask(022);
+  bool mixtureSeen = false;
+  for (int step = 1;; ++step) {
+    SCOPED_TRACE("killed after step " + std::to_string(step));
+    const fs::path dir = top.path / std::to_string(step);  // a folder not swept yet in this run
+    fs::create_directory(dir);
+    for (const auto& [name, content] : kOldSet) {
+      WriteBytes(dir / name, content);
+      ::chmod((dir / name).c_str(), 0600);
+    }
+    const int status = CommitInChild(dir, [step](int at) {
+      if (at == step) ::_exit(3);
+    });
+    if (status == 0) {
+      EXPECT_EQ(Shown(dir), kNewSet);
+      EXPECT_EQ(names(dir).size(), kNewSet.size()) << "nothing of the commit is left";
+      EXPECT_EQ(step, 16);
+      break;
+    }
+    ASSERT_EQ(status, 3);
+    const Files left = Shown(dir);
+    mixtureSeen = mixtureSeen || (left != kOldSet && left != kNewSet);
+    // The next save into the folder, the sweep at start, or the next set.
+    switch (step % 3) {
+      case 0:
+        ASSERT_TRUE(kiptel::WriteFileAtomic(dir / "other.txt", bytes_of("saved")));
+        break;
+      case 1:
+        kiptel::RemoveStaleTemporaries(dir);
+        break;
+      default: {
+        kiptel::AtomicFileSet other;
+        other.Add(dir / "other.txt", bytes_of("saved"));
+        ASSERT_TRUE(other.Commit());
+      }
+    }
+    fs::remove(dir / "other.txt");
+    EXPECT_EQ(Shown(dir), step < kFinishedStep ? kOldSet : kNewSet);
+    for (const std::string& n : names(dir)) {
+      EXPECT_NE(n.front(), '.') << n << " left";
+      EXPECT_EQ(mode_of(dir / n), 0600u) << n;
+    }
+  }
+  EXPECT_TRUE(mixtureSeen) << "no step left the files mixed before they were put right";
+  ::umask(mask);
+}
+
+// A commit still running in another process (its journal locked) is left
+// alone by the recovery and by the sweep, old as its files may look; its
+// journal is private. It then goes through.
+TEST(AtomicFileSet, ACommitStillRunningIsLeftAlone) {
+  TempFolder dir("atomic-running");
+  for (const auto& [name, content] : kOldSet) WriteBytes(dir.path / name, content);
+  int atStep[2], goOn[2];
+  ASSERT_EQ(::pipe(atStep), 0);
+  ASSERT_EQ(::pipe(goOn), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    kiptel::atomicfile_testing::SetCommitStepHook([&](int at) {
+      if (at != 5) return;
+      char c = 's';
+      (void)!::write(atStep[1], &c, 1);
+      (void)!::read(goOn[0], &c, 1);
+    });
+    CommitNewSet(dir.path);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(atStep[0], &c, 1), 1);
+  const std::vector<std::string> during = names(dir.path);
+  const Files shown = Shown(dir.path);
+  int journals = 0;
+  for (const std::string& n : during) {
+    if (n.find(".kiptel-set-") != std::string::npos) {
+      ++journals;
+      EXPECT_EQ(mode_of(dir.path / n), 0600u);
+    }
+    if (n.front() == '.') {
+      timespec times[2]{};
+      times[0].tv_sec = times[1].tv_sec = 1000000000;  // as if left in 2001
+      ::utimensat(AT_FDCWD, (dir.path / n).c_str(), times, 0);
+    }
+  }
+  EXPECT_EQ(journals, 1);
+  EXPECT_EQ(kiptel::RecoverInterruptedSets(dir.path), 0);
+  EXPECT_EQ(kiptel::RemoveStaleTemporaries(dir.path), 0);
+  EXPECT_EQ(names(dir.path), during);
+  EXPECT_EQ(Shown(dir.path), shown);
+  ASSERT_EQ(::write(goOn[1], &c, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Shown(dir.path), kNewSet);
+  EXPECT_EQ(names(dir.path).size(), kNewSet.size());
+  for (int fd : {atStep[0], atStep[1], goOn[0], goOn[1]}) ::close(fd);
+}
+
+// A member in another folder than the set's makes the set refuse to commit.
+TEST(AtomicFileSet, MembersShareOneFolder) {
+  TempFolder dir("atomic-folders");
+  fs::create_directory(dir.path / "sub");
+  kiptel::AtomicFileSet set;
+  EXPECT_TRUE(set.Add(dir.path / "a", bytes_of("a")));
+  EXPECT_FALSE(set.Add(dir.path / "sub" / "b", bytes_of("b")));
+  std::string why;
+  EXPECT_FALSE(set.Commit(&why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_EQ(names(dir.path), (std::vector<std::string>{"sub"}));
 }
 
 // A failure keeps its cause.

@@ -612,15 +612,23 @@ void put_history_and_versions(Simulator& sim, const DemoSlot& d) {
 
 // The extended-parameter package of a Zengin TCP/IP or custom board
 // ("ExParamete.zip"), as the setup read fetches it: a plain "system.conf"
-// (no password files) with the board's line options, or the custom board's
-// parameter lines.
+// (no password files) with the board's line options, two users of its
+// incoming authentication and two destinations of its outgoing calls (file
+// version 3: each with its KOB login), or the custom board's parameter
+// lines.
 Bytes package(const DemoSlot& d) {
   const std::string text = d.protocol == 82 ? "filever=1\nprotocol=CUSTOM\nline=1,19200,8,N,1\ntimer=30\n"
-                                            : "filever=1\n"
+                                            : "filever=3\n"
                                               "in_opt1=CHAP,ON,ON,OFF,0.0.0.0,0\n"
                                               "in_opt2=CHAP,ON,ON,OFF,0.0.0.0,0\n"
                                               "in_opt3=BOTH,OFF,OFF,ON,10.20.1.5,1\n"
-                                              "in_opt4=CHAP,ON,ON,OFF,0.0.0.0,0\n";
+                                              "in_opt4=CHAP,ON,ON,OFF,0.0.0.0,0\n"
+                                              "in_auth=1,kobuser01,pass0001\n"
+                                              "in_auth=2,kobuser02,pass0002\n"
+                                              "out_remote=1,0312345678,10.20.1.5,5020,CHAP,,ON,ON,OFF,1,,"
+                                              "KOBID-TOKYO-0001,kobpass1\n"
+                                              "out_remote=2,0662345678,10.20.2.5,5020,PAP,,OFF,ON,OFF,0,,"
+                                              "KOBID-OSAKA-0002,kobpass2\n";
   const std::pair<std::string, Bytes> members[] = {{"system.conf", Bytes(text.begin(), text.end())}};
   Bytes zip;
   if (kiptel::ZipWriteBuffer(members, zip) != kiptel::ZipError::None || zip.empty())

@@ -1,8 +1,10 @@
 // Every refusal of a file names the file and its cause in the program's
 // Japanese, on the user's road: the real main window and its menus, the
 // maintenance window, the Zengin TCP/IP and TLS editors' CSV buttons, the
-// setup-file read with its key file, the journal window's decryption and the
-// storage dump against the device simulator (serial line). One table per
+// setup-file read with its key file and its package files, the NAC/ACT
+// view's file read, the journal window's decryption, the storage dump and
+// the commands that need the Temp folder against the device simulator
+// (serial line). One table per
 // file kind (the hostile kinds of tests/support/hostile_files.h, and a full
 // disk for the saves); each row checks the message (ExpectFileRefusal) and
 // that nothing in memory, on disk or on the device changed.
@@ -14,8 +16,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -32,11 +36,13 @@
 #include "app/editors/zgtls/frame.h"
 #include "app/editors/zgtls/qt/editor.h"
 #include "app/maint/mntfile.h"
+#include "app/maint/nacactview.h"
 #include "app/maint/qt/maintinfo.h"
 #include "app/services/qt/dialogs.h"
 #include "app/sheets/qt/editorwindow.h"
 #include "app/zgpkg/service.h"
 #include "app/zgpkg/record.h"
+#include "app/zgpkg/text.h"
 #include "platform/aescrypt.h"
 #include "platform/cp932.h"
 #include "tests/support/file_bytes.h"
@@ -44,6 +50,8 @@
 #include "tests/support/full_disk.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/named_child.h"
+#include "tests/support/user_hands.h"
+#include "tests/support/with_modal.h"
 #include "tests/support/program_road.h"
 
 namespace kiptel {
@@ -119,15 +127,23 @@ class FileRefusalRoad : public testing::ProgramRoad {
 
   fs::path Hostiles() const { return dir_.path / "hostile"; }
 
+  // A menu item chosen through the menus, as a user does.
+  void Choose(const char* name) { ASSERT_TRUE(testing::ChooseMenu(W(), name)) << name; }
+  void ChooseSlot(int slot) {
+    ASSERT_NO_FATAL_FAILURE(Choose(("menuSlotCheck_" + std::to_string(slot)).c_str()));
+    ASSERT_EQ(App().CurSlot, slot);
+  }
+
+  // The setup editor of `slot`, holding the program default.
   template <typename E>
   E* OpenEditorOn(int slot) {
-    SelectSlot(slot);
-    Trigger("menuMainSetupEdit");
+    ChooseSlot(slot);
+    Choose("menuMainSetupEdit");
     for (QMdiSubWindow* sub : W().Mdi()->subWindowList())
       if (auto* e = dynamic_cast<E*>(sub->widget())) {
         picker_.ExpectOk({slot});
         Answers defaults;
-        Trigger("menuDataDefault");
+        Choose("menuDataDefault");
         EXPECT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(slot)], kFlagSet);
         return e;
       }
@@ -138,6 +154,41 @@ class FileRefusalRoad : public testing::ProgramRoad {
     W().Mdi()->closeAllSubWindows();
     QApplication::processEvents();
   }
+  // `text` typed into `box` in place of what it held.
+  static void TypeInto(QLineEdit* box, const QString& text) {
+    ASSERT_TRUE(testing::ClickInto(box));
+    ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+    ASSERT_TRUE(testing::Type(text));
+  }
+  // An editor closed with its "閉じる" button (the question about edits not
+  // saved answered Yes).
+  void CloseEditor(QWidget* e) {
+    Answers yes;
+    ASSERT_TRUE(testing::Click(e, "cmdClose"));
+  }
+  // A modal dialog that `menu` opens: `box` names the text boxes typed
+  // into, `ok` the button that closes it.
+  void TypeIntoDialog(const char* menu, const std::vector<const char*>& boxes, const QString& text, const char* ok) {
+    testing::WithModal(
+        [&](QWidget* m) {
+          for (const char* box : boxes) {
+            ASSERT_TRUE(testing::ClickInto(m->findChild<QLineEdit*>(QString::fromLatin1(box)))) << box;
+            ASSERT_TRUE(testing::Type(text));
+          }
+          ASSERT_TRUE(testing::Click(m, ok));
+        },
+        [&] { Choose(menu); });
+  }
+  // The service mode: ｵﾌﾟｼｮﾝ → NUVKO.CE(&E), the access code, OK.
+  void EnterServiceMode() {
+    TypeIntoDialog("menuOptionCe", {"txtPassword"}, QStringLiteral("/tmavrl.ce"), "cmdOk");
+    ASSERT_EQ(App().ServiceMode, -1);
+  }
+  // The current slot's authentication password (ｵﾌﾟｼｮﾝ → 認証情報暗号化 → 設定)
+  // or its access password (ｱｸｾｽ制御 → 設定).
+  void SetPassword(bool access, const QString& pw) {
+    TypeIntoDialog(access ? "menuOptionConSel_1" : "menuOptionAuSel_1", {"PassText_0", "PassText_1"}, pw, "cmdOK");
+  }
 };
 
 // ---- maintenance files ------------------------------------------------------------
@@ -146,8 +197,8 @@ class FileRefusalRoad : public testing::ProgramRoad {
 // with its cause (only a name with nothing behind it keeps the system's
 // "該当ファイルが存在しません。"), and what the window shows stays.
 TEST_P(FileRefusalRoad, MaintenanceFileReadNamesFileAndCause) {
-  SelectSlot(kSlotMaint);
-  Trigger("menuMainMaintMaint");
+  ChooseSlot(kSlotMaint);
+  Choose("menuMainMaintMaint");
   auto* win = W().findChild<MaintInfoWindow*>(QStringLiteral("frmMaintInfo"));
   ASSERT_NE(win, nullptr);
   // A good file first: the window shows it.
@@ -165,7 +216,7 @@ TEST_P(FileRefusalRoad, MaintenanceFileReadNamesFileAndCause) {
     Answers a;
     a.file = good;
     picker_.ExpectOk({kSlotMaint});
-    Trigger("menuDataFileRead");
+    Choose("menuDataFileRead");
     ASSERT_EQ(a.Naming(good), "") << Joined(a.texts);
   }
   auto* source = Child<QLabel>(win, "lblSource");
@@ -185,7 +236,7 @@ TEST_P(FileRefusalRoad, MaintenanceFileReadNamesFileAndCause) {
     const bool pickedFirst = h == Hostile::Empty || h == Hostile::Cut || h == Hostile::Random ||
                              h == Hostile::Utf16 || h == Hostile::Huge;
     if (pickedFirst) picker_.ExpectOk({kSlotMaint});
-    Trigger("menuDataFileRead");
+    Choose("menuDataFileRead");
     ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
     ExpectFileRefusal(a.texts[0], file);
     EXPECT_EQ(a.titles[0], Cp932ToUtf8Lossy(App().AppTitle));
@@ -196,7 +247,7 @@ TEST_P(FileRefusalRoad, MaintenanceFileReadNamesFileAndCause) {
   {
     Answers a;
     a.file = Hostiles() / "none.mnt3";
-    Trigger("menuDataFileRead");
+    Choose("menuDataFileRead");
     ASSERT_EQ(a.texts.size(), 1u);
     EXPECT_EQ(a.texts[0], "\r該当ファイルが存在しません。\r");
   }
@@ -214,7 +265,7 @@ TEST_P(FileRefusalRoad, MaintenanceFileReadNamesFileAndCause) {
     Answers a;
     a.file = target;
     picker_.ExpectOk({kSlotMaint});
-    Trigger("menuDataFileSave");
+    Choose("menuDataFileSave");
     disk.Free();
     ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
     ExpectFileRefusal(a.texts[0], target);
@@ -259,14 +310,14 @@ TEST_P(FileRefusalRoad, CsvImportNamesFileAndCause) {
       editorSlot = road.slot;
     }
     ASSERT_NE(e, nullptr);
-    e->Tabs()->setCurrentIndex(road.tab);
+    ASSERT_TRUE(testing::ChooseTab(e->Tabs(), road.tab));
     // A table with one entry, as a good file leaves it.
     const fs::path good = Hostiles() / "good.csv";
     WriteBytes(good, std::string(road.goodText).substr(0, std::string(road.goodText).find('\n') + 1));
     {
       Answers a;
       a.file = good;
-      Child<QPushButton>(e, road.button)->click();
+      ASSERT_TRUE(testing::Click(Child<QPushButton>(e, road.button)));
       ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
       ASSERT_NE(a.texts[0].find("正常終了"), std::string::npos) << a.texts[0];
     }
@@ -285,7 +336,7 @@ TEST_P(FileRefusalRoad, CsvImportNamesFileAndCause) {
       testing::HangWatch watch(std::string("CSV import of ") + HostileName(h), 30);
       Answers a;
       a.file = file;
-      Child<QPushButton>(e, road.button)->click();
+      ASSERT_TRUE(testing::Click(Child<QPushButton>(e, road.button)));
       ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
       const bool badLine = h == Hostile::Cut || h == Hostile::Random || h == Hostile::Utf16;
       if (badLine) {
@@ -305,11 +356,11 @@ TEST_P(FileRefusalRoad, CsvImportNamesFileAndCause) {
 TEST_P(FileRefusalRoad, CsvExportOnFullDiskNamesFileAndCause) {
   auto* e = OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp);
   ASSERT_NE(e, nullptr);
-  e->Tabs()->setCurrentIndex(zgtcp::kTabCom3);
-  Child<QLineEdit>(e, "txtCom3Data_0")->setText("5");
-  Child<QLineEdit>(e, "txtCom3Data_1")->setText("user5");
-  Child<QLineEdit>(e, "txtCom3Data_2")->setText("secret5");
-  Child<QPushButton>(e, "cmdDone3")->click();
+  ASSERT_TRUE(testing::ChooseTab(e->Tabs(), zgtcp::kTabCom3));
+  TypeInto(Child<QLineEdit>(e, "txtCom3Data_0"), "5");
+  TypeInto(Child<QLineEdit>(e, "txtCom3Data_1"), "user5");
+  TypeInto(Child<QLineEdit>(e, "txtCom3Data_2"), "secret5");
+  ASSERT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone3")));
   const fs::path full = dir_.path / "full";
   fs::create_directories(full);
   testing::FullDisk disk(full);
@@ -319,7 +370,7 @@ TEST_P(FileRefusalRoad, CsvExportOnFullDiskNamesFileAndCause) {
   disk.Fill();
   Answers a;
   a.file = target;
-  Child<QPushButton>(e, "cmdImpExt1_1")->click();
+  ASSERT_TRUE(testing::Click(Child<QPushButton>(e, "cmdImpExt1_1")));
   disk.Free();
   ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
   ExpectFileRefusal(a.texts[0], target);
@@ -345,7 +396,7 @@ TEST_P(FileRefusalRoad, KeyFileBesideSetupFileNamesFileAndCause) {
     Answers a;
     a.file = cfg;
     picker_.ExpectOk({kSlotJournal});
-    Trigger("menuDataFileSave");
+    Choose("menuDataFileSave");
     ASSERT_TRUE(fs::exists(kyx)) << Joined(a.texts);
   }
   const std::string keyBytes = ReadBytes(kyx);
@@ -356,7 +407,7 @@ TEST_P(FileRefusalRoad, KeyFileBesideSetupFileNamesFileAndCause) {
     Answers a;
     a.file = cfg;
     picker_.ExpectOk({kSlotJournal});
-    Trigger("menuDataFileRead");
+    Choose("menuDataFileRead");
     const std::string box = a.Naming(kyx);
     ASSERT_FALSE(box.empty()) << Joined(a.texts);
     ExpectFileRefusal(box, kyx);
@@ -385,7 +436,7 @@ TEST_P(FileRefusalRoad, PackageCompanionBesideSetupFileNamesFileAndCause) {
     Answers a;
     a.file = cfg;
     picker_.ExpectOk({kSlotJournal});
-    Trigger("menuDataFileSave");
+    Choose("menuDataFileSave");
     ASSERT_TRUE(fs::exists(cfg)) << Joined(a.texts);
   }
   const Hostile kinds[] = {Hostile::Huge, Hostile::Fifo, Hostile::DevZero, Hostile::Folder, Hostile::LinkLoop};
@@ -398,7 +449,7 @@ TEST_P(FileRefusalRoad, PackageCompanionBesideSetupFileNamesFileAndCause) {
       Answers a;
       a.file = cfg;
       picker_.ExpectOk({kSlotJournal});
-      Trigger("menuDataFileRead");
+      Choose("menuDataFileRead");
       const std::string box = a.Naming(companion);
       ASSERT_FALSE(box.empty()) << Joined(a.texts);
       ExpectFileRefusal(box, companion);
@@ -414,10 +465,229 @@ TEST_P(FileRefusalRoad, PackageCompanionBesideSetupFileNamesFileAndCause) {
   Answers a;
   a.file = cfg;
   picker_.ExpectOk({kSlotJournal});
-  Trigger("menuDataFileRead");
+  Choose("menuDataFileRead");
   ASSERT_FALSE(a.texts.empty());
   EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
   kiptel::Setup().SlotModified.fill(0);
+}
+
+// A setup file read whose encrypted package has a companion that holds what
+// cannot be decrypted (no byte, cut short, random bytes, UTF-16): the
+// companion is named with its cause under "拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙを読み込めませんでした。"
+// (an empty file is no decryption error), the slot is listed as failed, and
+// its setup, its package, its encryption state and the companion stay as
+// they were.
+TEST_P(FileRefusalRoad, EncryptedPackageCompanionContentsNameFileAndCause) {
+  ASSERT_NE(OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp), nullptr);
+  // The user protects the slot's package: both passwords of the options menu.
+  ASSERT_NO_FATAL_FAILURE(SetPassword(false, QStringLiteral("authpw99")));
+  ASSERT_NO_FATAL_FAILURE(SetPassword(true, QStringLiteral("access99")));
+  ASSERT_EQ(App().ZgCryptState[kSlotTcp].Mode, 2);
+  ZgPkg().ztcp[kSlotTcp].InAuth[2] = {kInAuthUsed, "user3", "secret3"};
+  const fs::path cfg = dir_.path / "site.cfg5";
+  {
+    Answers a;
+    a.file = cfg;
+    picker_.ExpectOk({kSlotTcp});
+    Choose("menuDataFileSave");
+    ASSERT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+  }
+  auto package = [] {
+    std::string text;
+    WriteExpParamText(text, ZgPkg().ztcp[kSlotTcp], true);
+    return text;
+  };
+  const struct {
+    Hostile kind;
+    const char* cause;
+  } kinds[] = {{Hostile::Empty, "ﾌｧｲﾙが空です。"},
+               {Hostile::Cut, "ﾌｧｲﾙが途中で切れています。"},
+               {Hostile::Random, "ﾌｧｲﾙの形式が正しくありません。"},
+               {Hostile::Utf16, "ﾌｧｲﾙの形式が正しくありません。"}};
+  for (const char* role : {"-encrypt02.pwd", "-access02.pwd", "-system02.conf"}) {
+    const fs::path companion = dir_.path / (std::string("site") + role);
+    ASSERT_TRUE(fs::is_regular_file(companion)) << companion;
+    const std::string good = ReadBytes(companion);
+    for (const auto& k : kinds) {
+      SCOPED_TRACE(std::string(role) + " " + HostileName(k.kind));
+      MakeHostile(companion, k.kind, good);
+      const std::string bad = ReadBytes(companion);
+      const std::string packageBefore = package();
+      const ZgCryptStateEntry cryptBefore = App().ZgCryptState[kSlotTcp];
+      const auto recordBefore = std::vector<std::uint8_t>(kiptel::Setup().Record(kSlotTcp).Bytes().begin(),
+                                                          kiptel::Setup().Record(kSlotTcp).Bytes().end());
+      Answers a;
+      a.file = cfg;
+      picker_.ExpectOk({kSlotTcp});
+      Choose("menuDataFileRead");
+      const std::string box = a.Naming(companion);
+      ASSERT_FALSE(box.empty()) << Joined(a.texts);
+      ExpectFileRefusal(box, companion);
+      EXPECT_EQ(box.rfind("拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙを読み込めませんでした。", 0), 0u) << box;
+      EXPECT_NE(box.find(k.cause), std::string::npos) << box;
+      EXPECT_EQ(Joined(a.texts).find("復号ｴﾗｰ"), std::string::npos) << Joined(a.texts);
+      EXPECT_NE(a.texts.back().find("ｴﾗｰ終了"), std::string::npos) << Joined(a.texts);
+      EXPECT_EQ(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+      EXPECT_EQ(package(), packageBefore);
+      EXPECT_EQ(App().ZgCryptState[kSlotTcp], cryptBefore);
+      EXPECT_EQ(std::vector<std::uint8_t>(kiptel::Setup().Record(kSlotTcp).Bytes().begin(),
+                                          kiptel::Setup().Record(kSlotTcp).Bytes().end()),
+                recordBefore);
+      EXPECT_EQ(ReadBytes(companion), bad);
+    }
+    WriteBytes(companion, good);
+  }
+  // Whole again, the same file reads.
+  ZgPkg().ztcp[kSlotTcp].InAuth[2] = {};
+  Answers a;
+  a.file = cfg;
+  picker_.ExpectOk({kSlotTcp});
+  Choose("menuDataFileRead");
+  ASSERT_FALSE(a.texts.empty());
+  EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+  EXPECT_EQ(ZgPkg().ztcp[kSlotTcp].InAuth[2].Password, "secret3");
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// ---- NAC/ACT tables from a setup file ------------------------------------------------------
+
+// ﾌｧｲﾙからの読込 of the NAC/ACT view (service menu) on a file that is no setup
+// file (empty, random bytes, UTF-16), or whose chosen slot's section is cut
+// short: the file is named with its cause, and the tables the view held and
+// the slots' marks stay.
+TEST_P(FileRefusalRoad, NacActFromBadSetupFileNamesFileAndCause) {
+  // A setup file of the Zengin TCP/IP slot.
+  auto* editor = OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp);
+  ASSERT_NE(editor, nullptr);
+  const fs::path good = dir_.path / "nacact.cfg5";
+  {
+    Answers a;
+    a.file = good;
+    picker_.ExpectOk({kSlotTcp});
+    Choose("menuDataFileSave");
+    ASSERT_TRUE(fs::is_regular_file(good)) << Joined(a.texts);
+  }
+  const std::string goodBytes = ReadBytes(good);
+  ASSERT_NO_FATAL_FAILURE(CloseEditor(editor));
+
+  ASSERT_NO_FATAL_FAILURE(EnterServiceMode());
+  Choose("menuMainCeNacAct");
+  ASSERT_NE(W().findChild<QWidget*>(QStringLiteral("frmNacActTbl")), nullptr);
+  {
+    Answers a;
+    a.file = good;
+    picker_.ExpectOk({kSlotTcp});
+    Choose("menuDataFileRead");
+    ASSERT_FALSE(a.texts.empty());
+    ASSERT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+  }
+  ASSERT_EQ(NacActTables().nacLoaded[kSlotTcp], -1);
+  const NacActState tables = NacActTables();
+  auto same = [&tables] {
+    const NacActState& now = NacActTables();
+    return now.nac == tables.nac && now.act == tables.act && now.nacLoaded == tables.nacLoaded &&
+           now.actLoaded == tables.actLoaded;
+  };
+  const struct {
+    Hostile kind;
+    bool picked;  // refused after the slot picker (the file is a setup file)
+  } kinds[] = {{Hostile::Empty, false}, {Hostile::Random, false}, {Hostile::Utf16, false}, {Hostile::Cut, true}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(HostileName(k.kind));
+    const fs::path file = Hostiles() / (std::string(HostileName(k.kind)) + ".cfg5");
+    MakeHostile(file, k.kind, goodBytes);
+    const SlotFlags selected = kiptel::Setup().SlotSelected;
+    const SlotFlags failed = kiptel::Setup().SlotFailed;
+    Answers a;
+    a.file = file;
+    if (k.picked) picker_.ExpectOk({kSlotTcp});
+    Choose("menuDataFileRead");
+    ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+    ExpectFileRefusal(a.texts[0], file);
+    EXPECT_EQ(a.texts[0].rfind("ｾｯﾄｱｯﾌﾟﾌｧｲﾙとして読み込めませんでした。NAC/ACTﾃｰﾌﾞﾙは変更していません。", 0), 0u)
+        << a.texts[0];
+    EXPECT_EQ(a.titles[0], Cp932ToUtf8Lossy(App().AppTitle));
+    EXPECT_TRUE(same()) << "the tables changed";
+    EXPECT_EQ(kiptel::Setup().SlotSelected, selected);
+    EXPECT_EQ(kiptel::Setup().SlotFailed, failed);
+  }
+  NacActTables() = NacActState{};
+}
+
+// ---- the Temp folder -------------------------------------------------------------------------
+
+// A Temp folder that is a link to a folder everybody may write into: the
+// start says so with the folder and its cause, and each command that needs
+// Temp refuses the same way instead of writing there: the device read of a
+// Zengin slot's setup (its package travels through Temp) and the maintenance
+// read of a Zengin slot (its archives). The slot keeps what it held, and
+// nothing is written where the link leads.
+TEST_P(FileRefusalRoad, UnusableTempIsNamedByTheCommandsThatNeedIt) {
+  const fs::path temp = dir_.path / "Temp";
+  const fs::path open = dir_.path / "open";
+  fs::create_directory(open);
+  ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+  window_.reset();
+  fs::remove_all(temp);
+  fs::create_directory_symlink(open, temp);
+  auto nothingThere = [&open] { return fs::directory_iterator(open) == fs::directory_iterator(); };
+  auto expectTempRefusal = [&temp](const std::string& box) {
+    ExpectFileRefusal(box, temp);
+    EXPECT_NE(box.find("作業用ﾌｫﾙﾀﾞを使用できませんでした。"), std::string::npos) << box;
+    EXPECT_NE(box.find("ﾌｫﾙﾀﾞではありません(ﾌｧｲﾙまたはﾘﾝｸ)。"), std::string::npos) << box;
+    EXPECT_EQ(box.find("拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙ異常"), std::string::npos) << box;
+  };
+  {
+    Answers a;
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::string box = a.Naming(temp);
+    ASSERT_FALSE(box.empty()) << Joined(a.texts);
+    expectTempRefusal(box);
+  }
+
+  // ｾｯﾄｱｯﾌﾟ情報 of the Zengin TCP/IP slot read from the device.
+  auto* editor = OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp);
+  ASSERT_NE(editor, nullptr);
+  ZgPkg().ztcp[kSlotTcp].InAuth[4] = {kInAuthUsed, "user5", "secret5"};
+  auto package = [] {
+    std::string text;
+    WriteExpParamText(text, ZgPkg().ztcp[kSlotTcp], true);
+    return text;
+  };
+  const std::string packageBefore = package();
+  const auto bytes = [] {
+    const auto b = kiptel::Setup().Record(kSlotTcp).Bytes();
+    return std::vector<std::uint8_t>(b.begin(), b.end());
+  };
+  const std::vector<std::uint8_t> recordBefore = bytes();
+  {
+    Answers a;
+    picker_.ExpectOk({kSlotTcp});
+    Choose("menuDataKobRead");
+    const std::string box = a.Naming(temp);
+    ASSERT_FALSE(box.empty()) << Joined(a.texts);
+    expectTempRefusal(box);
+    EXPECT_NE(a.texts.back().find("ｴﾗｰ終了"), std::string::npos) << Joined(a.texts);
+  }
+  EXPECT_EQ(package(), packageBefore);
+  EXPECT_EQ(bytes(), recordBefore);
+  EXPECT_TRUE(nothingThere());
+  ASSERT_NO_FATAL_FAILURE(CloseEditor(editor));
+
+  // The maintenance read of the same slot.
+  ChooseSlot(kSlotTcp);
+  Choose("menuMainMaintMaint");
+  ASSERT_NE(W().findChild<MaintInfoWindow*>(QStringLiteral("frmMaintInfo")), nullptr);
+  const auto presentBefore = App().MaintInfoPresent;
+  {
+    Answers a;
+    picker_.ExpectOk({kSlotTcp});
+    Choose("menuDataKobRead");
+    ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+    expectTempRefusal(a.texts[0]);
+  }
+  EXPECT_EQ(App().MaintInfoPresent, presentBefore);
+  EXPECT_TRUE(nothingThere());
 }
 
 // ---- AES Crypt files: the journal window's decryption ----------------------------------
@@ -427,8 +697,8 @@ TEST_P(FileRefusalRoad, JournalDecryptionNamesFileAndCause) {
   CloseChildren();
   ZgPkg().journal[kSlotJournal].key = "jkey1234";
   if (!JournalCipherKeySource()) JournalCipherKeySource() = [](std::int16_t s) { return GetCipherKey(s); };
-  SelectSlot(kSlotJournal);
-  Trigger("menuMaintJournalOperation");
+  ChooseSlot(kSlotJournal);
+  Choose("menuMaintJournalOperation");
   QWidget* win = W().findChild<QWidget*>(QStringLiteral("frmJournalOperation"));
   ASSERT_NE(win, nullptr);
   const std::string text = "journal line 1\r\njournal line 2\r\n";
@@ -443,10 +713,10 @@ TEST_P(FileRefusalRoad, JournalDecryptionNamesFileAndCause) {
             AesCryptStatus::Ok);
   const fs::path out = dir_.path / "plain.txt";
   auto decrypt = [&](const fs::path& in, const fs::path& to) {
-    Child<QLineEdit>(win, "txtJnlOpe_0")->setText(QString::fromStdString(in.string()));
-    Child<QLineEdit>(win, "txtJnlOpe_1")->setText(QString::fromStdString(to.string()));
+    TypeInto(Child<QLineEdit>(win, "txtJnlOpe_0"), QString::fromStdString(in.string()));
+    TypeInto(Child<QLineEdit>(win, "txtJnlOpe_1"), QString::fromStdString(to.string()));
     Answers a;
-    Child<QPushButton>(win, "cmdJnlOpe_2")->click();
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(win, "cmdJnlOpe_2")));
     EXPECT_EQ(a.texts.size(), 1u) << Joined(a.texts);
     return a.texts.empty() ? std::string() : a.texts[0];
   };
@@ -494,7 +764,7 @@ TEST_P(FileRefusalRoad, JournalDecryptionNamesFileAndCause) {
 TEST_P(FileRefusalRoad, StorageDumpOnFullDiskNamesFileAndCause) {
   App().ServiceMode = -1;  // the service menu
   W().SetMenuBar();
-  SelectSlot(kSlotMaint);
+  ChooseSlot(kSlotMaint);
   const fs::path full = dir_.path / "full";
   fs::create_directories(full);
   testing::FullDisk disk(full);

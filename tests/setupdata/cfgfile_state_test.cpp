@@ -42,9 +42,14 @@ TEST(SetupFileState, SaveThenReadMarksTheSlots) {
   MarkSaved(f.st, content, "a.cfg5");
   EXPECT_EQ(f.st.SlotSelected[0], kFlagSet);
   EXPECT_EQ(f.st.SlotSelected[3], kFlagClear);
-  EXPECT_EQ(f.st.SlotSource[3], "a.cfg5");  // loaded, though not written
-  EXPECT_EQ(f.st.SlotSource[0], "");
-  EXPECT_FALSE(SetupState::AnySet(f.st.SlotModified));
+  // Slot 3 is loaded but not written: the marks of its edits and its source
+  // stay; every slot written loses its mark and names the file.
+  EXPECT_EQ(f.st.SlotSource[3], "");
+  EXPECT_EQ(f.st.SlotModified[3], kFlagSet);
+  EXPECT_EQ(f.st.SlotSource[14], "a.cfg5");
+  EXPECT_EQ(f.st.SlotSource[0], "a.cfg5");  // written though not loaded
+  for (int n : {0, 13, 14}) EXPECT_EQ(f.st.SlotModified[static_cast<std::size_t>(n)], kFlagClear) << n;
+  EXPECT_EQ(f.st.SlotModified[5], kFlagSet);  // neither loaded nor written
 
   // Read it back with slot 13 configured differently.
   f.app.ini.SlotTable[13].itejun = 1;
@@ -69,6 +74,37 @@ TEST(SetupFileState, SaveThenReadMarksTheSlots) {
   EXPECT_EQ(f.st.SlotFailed[13], kFlagSet);
   EXPECT_EQ(f.st.SlotSelected[3], kFlagClear);
   EXPECT_EQ(f.st.SlotCopyMark[2], kFlagClear);
+}
+
+// A save writes the slots confirmed in the picker; slot 0 on models 2 and 3
+// whatever was chosen.
+TEST(SetupFileState, ASaveWritesTheChosenSlots) {
+  for (const int model : {1, 2}) {
+    SCOPED_TRACE(model);
+    // Two loaded slots of the model's range: one chosen, one not.
+    const int chosenSlot = model == 1 ? 5 : 14, leftOut = model == 1 ? 2 : 13;
+    Fixture f(model, 14);
+    for (int n : {0, chosenSlot, leftOut}) f.st.SlotLoaded[static_cast<std::size_t>(n)] = kFlagSet;
+    f.st.SlotModified.fill(kFlagSet);
+    f.st.SlotSource.fill("old.cfg5");
+    SlotFlags chosen{};
+    chosen[static_cast<std::size_t>(chosenSlot)] = kFlagSet;
+    SetupFileContent content = ContentFromState(f.st, f.app, UserInfo{});
+    KeepChosenSlots(content, chosen);
+    EXPECT_EQ(content.slotData[0].write, model == 2);
+    EXPECT_FALSE(content.slotData[static_cast<std::size_t>(leftOut)].write);
+    EXPECT_TRUE(content.slotData[static_cast<std::size_t>(chosenSlot)].write);
+    MarkSaved(f.st, content, "a.cfg5");
+    const auto l = static_cast<std::size_t>(leftOut), c = static_cast<std::size_t>(chosenSlot);
+    EXPECT_EQ(f.st.SlotModified[l], kFlagSet);
+    EXPECT_EQ(f.st.SlotSource[l], "old.cfg5");
+    EXPECT_EQ(f.st.SlotSelected[l], kFlagClear);
+    EXPECT_EQ(f.st.SlotModified[c], kFlagClear);
+    EXPECT_EQ(f.st.SlotSource[c], "a.cfg5");
+    EXPECT_EQ(f.st.SlotSelected[c], kFlagSet);
+    EXPECT_EQ(f.st.SlotModified[0], model == 2 ? kFlagClear : kFlagSet);
+    EXPECT_EQ(f.st.SlotSource[7], "");  // not loaded
+  }
 }
 
 TEST(SetupFileState, Texts) {

@@ -96,18 +96,20 @@ TEST_P(DamagedDefinitionFile, IsRefusedWithItsNameAndCause) {
     }
     testing::HangWatch watch(std::string("the program default on a ") + c.name + " file", 30);
 
-    // ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ: the file and its cause, then the result list.
+    // ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ: the file and its cause; no slot changed, so no result
+    // list, and the slot is not marked failed.
     qsizetype from = seen.size();
     w->Action("menuDataDefault")->trigger();
     QStringList shown = Since(from);
-    ASSERT_EQ(shown.size(), 2) << shown.join("|").toStdString();
+    ASSERT_EQ(shown.size(), 1) << shown.join("|").toStdString();
     EXPECT_TRUE(shown[0].contains(QStringLiteral("ﾃﾞﾌｫﾙﾄﾌｧｲﾙを読み込めませんでした"))) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].contains(defName)) << shown[0].toStdString();
+    // The cause on a line of its own, not indented.
+    EXPECT_TRUE(shown[0].contains(defName + QStringLiteral("\r\n"))) << shown[0].toStdString();
+    EXPECT_FALSE(shown[0].contains(defName + QStringLiteral("\r\n "))) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains(QString::fromUtf8(c.cause))) << shown[0].toStdString();
-    EXPECT_TRUE(shown[1].contains(QStringLiteral("ｴﾗｰ終了"))) << shown[1].toStdString();
-    EXPECT_FALSE(shown[1].contains(QStringLiteral("正常終了"))) << shown[1].toStdString();
     EXPECT_EQ(Record(), before) << "the slot changed";
     EXPECT_EQ(kiptel::Setup().SlotLoaded[kSlot], kFlagSet);
+    EXPECT_EQ(kiptel::Setup().SlotFailed[kSlot], kFlagClear);
 
     // Another line kind of channel 1 reloads the channel from the same file.
     auto* channel = ed->findChild<QComboBox*>(QStringLiteral("cboCom1Ch"));

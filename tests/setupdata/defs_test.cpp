@@ -373,7 +373,7 @@ TEST_F(DefFiles, ProgramDefaultsInteractive) {
   // One message names the file and says why, before the result list.
   ASSERT_EQ(e_.dialogs.messages.size(), 1u);
   EXPECT_EQ(e_.dialogs.messages[0].text, Sj("ﾃﾞﾌｫﾙﾄﾌｧｲﾙを読み込めませんでした。\r\n") +
-                                             (dir_ / "LvuLapb.def").string() + Sj("\r\n  ﾌｧｲﾙが見つかりません。"));
+                                             (dir_ / "LvuLapb.def").string() + Sj("\r\nﾌｧｲﾙが見つかりません。"));
 
   for (int s : {0, 1, 3}) {
     EXPECT_EQ(e_.setup.SlotLoaded[s], -1) << s;

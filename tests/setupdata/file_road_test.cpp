@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@
 #include "tests/support/picker_driver.h"
 #include "tests/support/program_road.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/user_hands.h"
 
 namespace kiptel {
 namespace {
@@ -93,6 +95,15 @@ class FileRoad : public testing::ProgramRoad {
     devsim::load_demo(sim);
   }
 
+  // The menu item chosen through the main window's menus, as a user does.
+  void Trigger(const char* name) { ASSERT_TRUE(testing::ChooseMenu(W(), name)) << name; }
+  // The slot shown, chosen in the slot menu; the active editor then.
+  void SelectSlot(int slot) {
+    ASSERT_NO_FATAL_FAILURE(Trigger(("menuSlotCheck_" + std::to_string(slot)).c_str()));
+    ASSERT_EQ(App().CurSlot, slot);
+  }
+  QWidget* Editor() { return dynamic_cast<QWidget*>(W().ActiveChild()); }
+
   // The next slot picker answers OK with these slots.
   void Pick(const std::vector<int>& ticked) {
     if (realPicker_) {
@@ -119,13 +130,37 @@ class FileRoad : public testing::ProgramRoad {
   // The last octet of the edited slot's own address typed into the
   // editor's network sheet.
   void EditAddress() {
-    QLineEdit* box = Address();
-    ASSERT_NE(box, nullptr);
-    box->clear();
-    QTest::keyClicks(box, QStringLiteral("77"));
+    ASSERT_NO_FATAL_FAILURE(TypeAddress(QStringLiteral("77")));
     ASSERT_EQ(kiptel::Setup().SlotModified[kEditedSlot], kFlagSet);
   }
+  // `octet` typed over the last octet of the own address of the slot on
+  // screen, as a user does: its sheet chosen, the box clicked, its text
+  // selected and typed over.
+  void TypeAddress(const QString& octet) {
+    QWidget* ed = Editor();
+    ASSERT_NE(ed, nullptr);
+    QLineEdit* box = AddressBox();
+    ASSERT_NE(box, nullptr);
+    for (QTabWidget* tabs : ed->findChildren<QTabWidget*>())
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(box) && tabs->currentIndex() != i) {
+          ASSERT_TRUE(testing::ChooseTab(tabs, i));
+        }
+    ASSERT_TRUE(testing::ClickInto(box));
+    ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+    ASSERT_TRUE(testing::Type(octet));
+  }
   QLineEdit* Address() const { return editor_->findChild<QLineEdit*>(QStringLiteral("txtJikAdress_3")); }
+  // The box of the last octet of the own address in the editor on screen
+  // (the network sheet of every layout).
+  QLineEdit* AddressBox() {
+    QWidget* ed = Editor();
+    if (ed == nullptr) return nullptr;
+    for (QLineEdit* e : ed->findChildren<QLineEdit*>())
+      if (e->objectName().startsWith(QStringLiteral("txtJikAdress")) && e->objectName().endsWith(QStringLiteral("_3")))
+        return e;
+    return nullptr;
+  }
 
   Snapshot Take() {
     Snapshot s;
@@ -143,11 +178,13 @@ class FileRoad : public testing::ProgramRoad {
   // ﾌｧｲﾙからの読込 of `file` for the chosen slots; the messages shown. A
   // file that is no setup file is refused before the slots are asked for
   // (picker false).
-  std::vector<QString> ReadFile(const fs::path& file, const std::vector<int>& chosen, bool picker = true) {
+  // `messages` boxes are answered.
+  std::vector<QString> ReadFile(const fs::path& file, const std::vector<int>& chosen, bool picker = true,
+                                int messages = 1) {
     if (picker) Pick(chosen);
     DialogScript script;
     script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
-    script.ExpectMessage({}, {});
+    for (int m = 0; m < messages; ++m) script.ExpectMessage({}, {});
     {
       testing::HangWatch watch("ﾌｧｲﾙからの読込 of " + file.string(), 30);
       Trigger("menuDataFileRead");
@@ -155,11 +192,13 @@ class FileRoad : public testing::ProgramRoad {
     return Played(script);
   }
 
-  // ﾌｧｲﾙへの保存 of every demo slot into `file`.
+  // ﾌｧｲﾙへの保存 of every demo slot into `file`; under a name other than
+  // "*.cfg5" it goes on without the journal keys the name cannot hold.
   void SaveFile(const fs::path& file) {
     Pick(devsim::demo_slots());
     DialogScript script;
     script.Expect(DlgKind::SaveFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
+    if (file.extension() != ".cfg5") script.ExpectMessage({}, {}, DlgAnswer::Yes);
     script.ExpectMessage({}, {});  // the result list
     Trigger("menuDataFileSave");
     EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
@@ -263,11 +302,13 @@ class FileReadRoad : public FileRoad {
   // ﾌｧｲﾙからの読込 of `file` for every demo slot, answering the question
   // about unsaved edits with `answer`; the messages shown (the question
   // first, then, on OK, the result list).
-  std::vector<QString> ReadAnswering(const fs::path& file, DlgAnswer answer) {
+  // `more` further messages come before the result list.
+  std::vector<QString> ReadAnswering(const fs::path& file, DlgAnswer answer, int more = 0) {
     Pick(devsim::demo_slots());
     DialogScript script;
     script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
     script.ExpectMessage(kUnsaved, {}, answer);
+    for (int m = 0; answer == DlgAnswer::Ok && m < more; ++m) script.ExpectMessage({}, {});
     if (answer == DlgAnswer::Ok) script.ExpectMessage({}, {});  // the result list
     Trigger("menuDataFileRead");
     return Played(script);
@@ -278,6 +319,25 @@ class FileReadRoad : public FileRoad {
   }
 
   const QString kUnsaved = QStringLiteral("ｾｯﾄｱｯﾌﾟ情報が保存されていません。読み込んでもよろしいですか?");
+  // 終了 asks first (Cancel keeps the program running): true when it asked.
+  bool ExitAsks() {
+    DialogScript script;
+    script.ExpectMessage(kUnsavedExit, {}, DlgAnswer::Cancel);
+    Trigger("menuMainQuit");
+    EXPECT_TRUE(W().isVisible());
+    return script.done() && script.failures().isEmpty();
+  }
+  // The last octet of the slot's own address in its record (IP octets are 32-bit).
+  static int Octet(int slot) { return kiptel::Setup().Record(slot).CommonBlock()[12]; }
+  // The text of slot `slot`'s section in a setup file (empty when none).
+  static std::string Section(const std::string& text, int slot) {
+    const std::string header = "[BEGIN_SETUP_" + std::to_string(slot) + "]";
+    const std::size_t at = text.find(header);
+    if (at == std::string::npos) return {};
+    return text.substr(at, text.find("[BEGIN_SETUP_", at + header.size()) - at);
+  }
+
+  const QString kUnsavedExit = QStringLiteral("ｾｯﾄｱｯﾌﾟ情報が保存されていません。終了してもよろしいですか?");
 };
 
 // With an edit not yet saved, a read asks first, as the program's end does:
@@ -309,62 +369,214 @@ TEST_P(FileReadRoad, AReadAsksBeforeItGivesUpUnsavedEdits) {
   EXPECT_TRUE(texts[0].contains(QStringLiteral("正常終了"))) << texts[0].toStdString();
 }
 
-// A file cut short inside a slot's section: the slots before the cut come
-// from the file; the cut slot and every slot after it keep their records,
-// in the X.25 layouts as in the standard one, and the modified mark of the
-// edit they hold.
-TEST_P(FileReadRoad, AReadCutShortKeepsTheSlotsItDidNotReplace) {
+// A file cut short inside slot 3's section, read with every slot chosen
+// while the editor shows a slot after the cut (a standard one, the
+// four-channel X.25 one, and slot 8, which holds an edit not yet saved):
+// slots 0 to 2 come from the file; slot 3 and every slot after it keep their
+// record, loaded mark, source and the mark of the edit; the user is told
+// the file, that it ends early and which slots it did not hold; 終了 still
+// asks, and a save then holds every slot, the edit of slot 8 with it.
+TEST_P(FileReadRoad, AReadCutShortReplacesNothingAfterTheCut) {
   ASSERT_NO_FATAL_FAILURE(ReadAll());
   const fs::path good = dir_.path / "good.cfg5";
   ASSERT_NO_FATAL_FAILURE(SaveFile(good));
   const std::string text = ReadBytes(good);
-  const QString address = Address()->text();
-  constexpr int kX25 = 5, kX25Four = 6;  // the demo's X.25 boards
-  for (const int cut : {kX25, kEditedSlot}) {
-    SCOPED_TRACE("cut inside slot " + std::to_string(cut));
-    ASSERT_NO_FATAL_FAILURE(EditAddress());
-    const SetupState& st = kiptel::Setup();
+  constexpr int kCut = 3, kEdited = 8, kX25Four = 6;
+  const std::size_t at = text.find("[BEGIN_SETUP_" + std::to_string(kCut) + "]");
+  ASSERT_NE(at, std::string::npos);
+  const fs::path cut = dir_.path / "cut.cfg5";
+  WriteBytes(cut, text.substr(0, at + 2000));  // inside the first channel block
+  const SetupState& st = kiptel::Setup();
+
+  for (const int shown : {4, kX25Four, kEdited}) {
+    SCOPED_TRACE("the editor shows slot " + std::to_string(shown));
+    ASSERT_NO_FATAL_FAILURE(SelectSlot(kEdited));
+    ASSERT_NO_FATAL_FAILURE(TypeAddress(QStringLiteral("77")));
+    ASSERT_EQ(st.SlotModified[kEdited], kFlagSet);
+    ASSERT_NO_FATAL_FAILURE(SelectSlot(shown));
     std::vector<std::vector<std::uint8_t>> records;
     for (int n = 0; n < kSetupSlotCount; ++n) records.push_back(Bytes(st.Record(n)));
-    ASSERT_GT(NonZero(records[kX25]), 50);
     ASSERT_GT(NonZero(records[kX25Four]), 50);
-    const std::size_t at = text.find("[BEGIN_SETUP_" + std::to_string(cut) + "]");
-    ASSERT_NE(at, std::string::npos);
-    const fs::path file = dir_.path / ("cut" + std::to_string(cut) + ".cfg5");
-    WriteBytes(file, text.substr(0, at + 2000));  // inside the first channel block
+    const SlotFlags loaded = st.SlotLoaded, modified = st.SlotModified;
+    const std::array<std::string, kSetupSlotCount> sources = st.SlotSource;
 
-    const std::vector<QString> texts = ReadAnswering(file, DlgAnswer::Ok);
-    ASSERT_EQ(texts.size(), 2u);
+    const std::vector<QString> texts = ReadAnswering(cut, DlgAnswer::Ok, 1);
+    ASSERT_EQ(texts.size(), 3u);
+    // The file, the cause and the slots it did not hold, by name.
+    const QString& told = texts[1];
+    EXPECT_TRUE(told.contains(QString::fromStdString(cut.string()))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("ﾌｧｲﾙが途中で切れています。"))) << told.toStdString();
+    for (const char* name : {"ｽﾛｯﾄ3", "ｽﾛｯﾄ4", "ｽﾛｯﾄ6", "ｽﾛｯﾄ8", "ｽﾛｯﾄA", "ｽﾛｯﾄC"})
+      EXPECT_TRUE(told.contains(QString::fromUtf8(name))) << name << " in " << told.toStdString();
+    for (const char* name : {"MCU", "ｽﾛｯﾄ1", "ｽﾛｯﾄ2"})
+      EXPECT_FALSE(told.contains(QString::fromUtf8(name))) << name << " in " << told.toStdString();
+    EXPECT_TRUE(texts[2].contains(QStringLiteral("ｴﾗｰ終了"))) << texts[2].toStdString();
+
     for (int n = 0; n < kSetupSlotCount; ++n) {
       SCOPED_TRACE(n);
       const auto i = static_cast<std::size_t>(n);
-      if (n < cut) {
+      if (n < kCut) {
         EXPECT_EQ(st.SlotLoaded[i], kFlagSet);
+        EXPECT_EQ(st.SlotSource[i], cut.string());
         EXPECT_EQ(st.SlotModified[i], kFlagClear);
         continue;
       }
       EXPECT_EQ(Bytes(st.Record(n)), records[i]) << "a record the read did not replace";
-      // The cut slot stays as it was; the slots after it are not in the file.
-      EXPECT_EQ(st.SlotLoaded[i], n == cut ? kFlagSet : kFlagClear);
+      EXPECT_EQ(st.SlotLoaded[i], loaded[i]);
+      EXPECT_EQ(st.SlotSource[i], sources[i]);
+      EXPECT_EQ(st.SlotModified[i], modified[i]);
     }
-    EXPECT_EQ(st.SlotFailed[static_cast<std::size_t>(cut)], kFlagSet);
-    // The last octet of the edited slot's own address (IP octets are 32-bit).
-    const std::uint8_t octet = st.Record(kEditedSlot).CommonBlock()[12];
-    if (cut > kEditedSlot) {
-      EXPECT_EQ(QString::number(octet), address) << "the file's address";
-    } else {
-      EXPECT_EQ(octet, 77);
-      EXPECT_EQ(st.SlotModified[kEditedSlot], kFlagSet) << "the edit is still in memory";
-      EXPECT_EQ(Address()->text(), QStringLiteral("77")) << "and on the editor's sheet";
-    }
-    // The device's setups again for the next cut.
-    Pick(devsim::demo_slots());
-    DialogScript script;
-    script.ExpectMessage({}, {});
-    Trigger("menuDataKobRead");
-    ASSERT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
-    ASSERT_EQ(Address()->text(), address);
+    EXPECT_EQ(Octet(kEdited), 77) << "the edit is still in memory";
+    // The slot on screen shows its own address.
+    QLineEdit* box = AddressBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QString::number(Octet(shown)));
+    EXPECT_TRUE(ExitAsks()) << "終了 asks nothing";
+
+    // A save holds every slot again, with the edit.
+    const fs::path again = dir_.path / "again.cfg5";
+    ASSERT_NO_FATAL_FAILURE(SaveFile(again));
+    const std::string saved = ReadBytes(again);
+    for (int n : devsim::demo_slots()) EXPECT_FALSE(Section(saved, n).empty()) << n;
+    EXPECT_NE(Section(saved, kEdited).find("IP=172,16,1,77\r\n"), std::string::npos);
+    EXPECT_FALSE(SetupState::AnySet(st.SlotModified));
   }
+}
+
+// A whole file without a section for the slot on screen (a BSC board, a
+// Zengin TCP/IP board): that slot is no longer loaded (the file does not
+// hold it), but showing it clears nothing: its record and its package stay
+// as they were, and its boxes are empty.
+TEST_P(FileReadRoad, ShowingASlotTheFileDidNotHoldKeepsItsRecord) {
+  for (const int shown : {4, 9}) {
+    SCOPED_TRACE(shown);
+    // The device's setups, saved.
+    ASSERT_NO_FATAL_FAILURE(ReadAll());
+    const fs::path good = dir_.path / "good.cfg5";
+    ASSERT_NO_FATAL_FAILURE(SaveFile(good));
+    std::string without = ReadBytes(good);
+    const std::string section = Section(without, shown);
+    ASSERT_FALSE(section.empty());
+    without.erase(without.find(section), section.size());
+    const fs::path file = dir_.path / ("without" + std::to_string(shown) + ".cfg5");
+    WriteBytes(file, without);
+    ASSERT_NO_FATAL_FAILURE(SelectSlot(shown));
+    const std::vector<std::uint8_t> record = Bytes(kiptel::Setup().Record(shown));
+    ASSERT_GT(NonZero(record), 50);
+    const ZtcpExtRecord& ext = ZgPkg().ztcp[static_cast<std::size_t>(shown)];
+    const auto inOpt = ext.InOpt;
+    const auto auths = ext.InAuthCount, remotes = ext.OutRemoteCount;
+    if (shown == 9) {
+      ASSERT_GT(auths + remotes, 0) << "the demo board's package";
+    }
+
+    ASSERT_EQ(ReadFile(file, devsim::demo_slots()).size(), 1u);
+    EXPECT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(shown)], kFlagClear);
+    EXPECT_EQ(Bytes(kiptel::Setup().Record(shown)), record) << "the redisplay cleared the record";
+    QLineEdit* box = AddressBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().isEmpty()) << box->text().toStdString();
+    // Every sheet chosen, another slot and back: still nothing cleared.
+    QWidget* ed = Editor();
+    for (QTabWidget* tabs : ed->findChildren<QTabWidget*>())
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isVisible() && tabs->isTabEnabled(i)) {
+          ASSERT_TRUE(testing::ChooseTab(tabs, i));
+        }
+    ASSERT_NO_FATAL_FAILURE(SelectSlot(kEditedSlot));
+    ASSERT_NO_FATAL_FAILURE(SelectSlot(shown));
+    EXPECT_EQ(Bytes(kiptel::Setup().Record(shown)), record);
+    EXPECT_TRUE(ext.InOpt == inOpt);
+    EXPECT_EQ(ext.InAuthCount, auths);
+    EXPECT_EQ(ext.OutRemoteCount, remotes);
+  }
+}
+
+// A save of some slots (only the MCU chosen) writes those and clears only
+// their marks: the edit of slot 2 keeps its mark, 終了 asks, and a save of
+// every slot then holds it.
+TEST_P(FileReadRoad, ASaveOfSomeSlotsClearsOnlyTheirMarks) {
+  ASSERT_NO_FATAL_FAILURE(ReadAll());
+  constexpr int kMarked = 2;
+  ASSERT_NO_FATAL_FAILURE(SelectSlot(kMarked));
+  ASSERT_NO_FATAL_FAILURE(TypeAddress(QStringLiteral("77")));
+  const SetupState& st = kiptel::Setup();
+  ASSERT_EQ(st.SlotModified[kMarked], kFlagSet);
+  const std::string source = st.SlotSource[kMarked];
+
+  const fs::path mcu = dir_.path / "mcu.cfg5";
+  Pick({0});
+  DialogScript script;
+  script.Expect(DlgKind::SaveFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(mcu.string())});
+  script.ExpectMessage({}, {});  // the result list
+  Trigger("menuDataFileSave");
+  const std::vector<QString> texts = Played(script);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_TRUE(texts[0].contains(QStringLiteral("正常終了"))) << texts[0].toStdString();
+  EXPECT_FALSE(texts[0].contains(QStringLiteral("ｽﾛｯﾄ2"))) << texts[0].toStdString();
+  const std::string text = ReadBytes(mcu);
+  EXPECT_FALSE(Section(text, 0).empty());
+  EXPECT_TRUE(Section(text, kMarked).empty()) << "a slot not chosen was saved";
+  EXPECT_EQ(st.SlotModified[kMarked], kFlagSet);
+  EXPECT_EQ(st.SlotSource[kMarked], source);
+  EXPECT_EQ(st.SlotSource[0], mcu.string());
+  EXPECT_TRUE(ExitAsks()) << "終了 asks nothing";
+
+  const fs::path all = dir_.path / "all.cfg5";
+  ASSERT_NO_FATAL_FAILURE(SaveFile(all));
+  EXPECT_NE(Section(ReadBytes(all), kMarked).find("IP=172,16,1,77\r\n"), std::string::npos);
+  EXPECT_FALSE(SetupState::AnySet(st.SlotModified));
+}
+
+// A save under a name that keeps no files beside it (no extension, ".cfg")
+// says first which slots' journal keys and logins the name cannot hold; No
+// writes nothing, Yes saves without them. Under ".cfg5" they are saved and
+// come back with the file.
+TEST_P(FileReadRoad, ANameWithoutCfg5AsksBeforeItLeavesKeysOut) {
+  ASSERT_NO_FATAL_FAILURE(ReadAll());
+  constexpr int kJournal = 10;  // the demo's Zengin TCP/IP board with journal transfer
+  const JournalKeyEntry keys = ZgPkg().journal[kJournal];
+  ASSERT_FALSE(keys.key.empty());
+  ASSERT_FALSE(keys.id1.empty());
+  const SetupState& st = kiptel::Setup();
+
+  for (const char* name : {"plain", "plain.cfg"}) {
+    SCOPED_TRACE(name);
+    const fs::path file = dir_.path / name;
+    for (const DlgAnswer answer : {DlgAnswer::No, DlgAnswer::Yes}) {
+      const SlotFlags modified = st.SlotModified;
+      Pick(devsim::demo_slots());
+      DialogScript script;
+      script.Expect(DlgKind::SaveFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
+      script.ExpectMessage({}, {}, answer);
+      if (answer == DlgAnswer::Yes) script.ExpectMessage({}, {});  // the result list
+      Trigger("menuDataFileSave");
+      const std::vector<QString> texts = Played(script);
+      ASSERT_FALSE(texts.empty());
+      EXPECT_EQ(script.seen()[1].buttons, ui::DlgButtons::YesNo);
+      const QString& asked = texts[0];
+      EXPECT_TRUE(asked.contains(QString::fromStdString(file.string()))) << asked.toStdString();
+      EXPECT_TRUE(asked.contains(QStringLiteral("ｽﾛｯﾄA  ｼﾞｬｰﾅﾙの暗号鍵とﾛｸﾞｲﾝ情報"))) << asked.toStdString();
+      EXPECT_TRUE(asked.contains(QStringLiteral("拡張子を.cfg5にして保存して下さい。"))) << asked.toStdString();
+      EXPECT_FALSE(asked.contains(QStringLiteral("ｽﾛｯﾄ9"))) << "no keys there: " << asked.toStdString();
+      if (answer == DlgAnswer::No) {
+        EXPECT_FALSE(fs::exists(file)) << "No wrote the file";
+        EXPECT_EQ(st.SlotModified, modified);
+      } else {
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_TRUE(texts[1].contains(QStringLiteral("正常終了"))) << texts[1].toStdString();
+        EXPECT_TRUE(fs::exists(file));
+      }
+    }
+  }
+
+  // Under ".cfg5" nothing is asked, and the keys come back with the file.
+  const fs::path kept = dir_.path / "kept.cfg5";
+  ASSERT_NO_FATAL_FAILURE(SaveFile(kept));
+  EXPECT_TRUE(fs::exists(dir_.path / "kept.kyx"));
+  ZgPkg().journal[kJournal] = {};
+  ASSERT_EQ(ReadFile(kept, devsim::demo_slots()).size(), 1u);
+  EXPECT_TRUE(ZgPkg().journal[kJournal] == keys);
 }
 
 // The program's own slot picker, which clears the failed marks of the last
@@ -380,7 +592,7 @@ class PickerFileRoad : public FileReadRoad {
       if (modal == nullptr || modal->objectName() != "frmSlotSetup" || !pickerWindow_.done() || modal == seen_) return;
       seen_ = modal;
       ++unasked_;
-      modal->findChild<QPushButton*>("cmdCancel")->click();
+      testing::Click(modal, "cmdCancel");
     });
     watch_.start();
   }
@@ -397,7 +609,7 @@ TEST_P(PickerFileRoad, AReadRefusedOrCancelledKeepsTheFailedMarks) {
   // A read of a file cut inside slot 5 leaves that slot failed.
   const fs::path cut = dir_.path / "cut.cfg5";
   WriteBytes(cut, text.substr(0, text.find("[BEGIN_SETUP_5]") + 2000));
-  ASSERT_EQ(ReadFile(cut, devsim::demo_slots()).size(), 1u);
+  ASSERT_EQ(ReadFile(cut, devsim::demo_slots(), true, 2).size(), 2u);  // the cut, the result list
   const SlotFlags failed = kiptel::Setup().SlotFailed;
   ASSERT_EQ(failed[5], kFlagSet);
   const Snapshot before = Take();

@@ -179,6 +179,37 @@ TEST(PositionalFile, SlotsInFileOrderWithEmptyAndFailedSections) {
   EXPECT_EQ(s[3].ProtocolCode(), 0);                // "*" reads as 0
 }
 
+// A file that ends inside a section: the slots from there on are not held
+// (failed, their records untouched); a damaged section before a whole one
+// is no cut.
+TEST(PositionalFile, ACutFileHoldsNothingAfterTheCut) {
+  Slots s(1, {});
+  auto items = Section{}.Items();
+  auto second = Section{}.Items();
+  second.resize(700);
+  items.insert(items.end(), second.begin(), second.end());
+  const std::vector<std::uint8_t> before = s.recs[1].bytes;
+  SetupFileReadResult res = ReadSetupFileData(Join(items), s.ctx);
+  EXPECT_EQ(res.outcome[0], SlotOutcome::Loaded);
+  EXPECT_EQ(res.cutIn, 1);
+  for (int n = 1; n < kSlotCount; ++n) {
+    EXPECT_TRUE(res.notHeld[static_cast<std::size_t>(n)]) << n;
+    EXPECT_EQ(res.outcome[static_cast<std::size_t>(n)], SlotOutcome::Failed) << n;
+  }
+  EXPECT_TRUE(s.recs[1].bytes == before);
+
+  Section bad;
+  bad.channelItem = "1FF";
+  items = bad.Items();
+  second = Section{}.Items();
+  items.insert(items.end(), second.begin(), second.end());
+  res = ReadSetupFileData(Join(items), s.ctx);
+  EXPECT_EQ(res.outcome[0], SlotOutcome::Failed);
+  EXPECT_EQ(res.outcome[1], SlotOutcome::Loaded);
+  EXPECT_EQ(res.cutIn, -1);
+  EXPECT_EQ(res.outcome[2], SlotOutcome::NoSection);
+}
+
 TEST(PositionalFile, UserSectionTextsAreNotItems) {
   Slots s(1, {});
   // A user text that looks like a section marker does not start a section.

@@ -499,6 +499,57 @@ TEST(SetupFileReader, HeadersAndTruncation) {
   }
 }
 
+// A file that ends inside a section holds nothing for the slots after it:
+// the cut slot and every later slot without a section are failed (and
+// marked not held), wherever in the section the cut falls; a damaged
+// section inside a whole file, and a file that simply has fewer sections,
+// leave the later slots as slots without a section.
+TEST(SetupFileReader, ACutFileHoldsNothingAfterTheCut) {
+  const std::string golden = DataFile("golden.cfg5");
+  const std::size_t s5 = golden.find("[BEGIN_SETUP_5]");
+  const std::size_t s1 = golden.find("[BEGIN_SETUP_1]");
+  std::string damaged = golden;  // slot 1's first byte value no hex
+  damaged.replace(damaged.find("PARAMETER_CH1=", s1) + 14, 2, "ZZ");
+  struct Case {
+    const char* what;
+    std::string text;
+    int cutIn;
+    SlotOutcome slot1;
+  };
+  const Case cases[] = {
+      {"cut inside a byte block of slot 5", golden.substr(0, s5 + 5000), 5, SlotOutcome::Loaded},
+      {"cut inside a key of slot 5", golden.substr(0, golden.find("IP=", s5) + 1), 5, SlotOutcome::Loaded},
+      {"cut inside the key of slot 1's second block", golden.substr(0, golden.find("PARAMETER_CH2", s1) + 11), 1,
+       SlotOutcome::Failed},
+      {"cut inside slot 1", golden.substr(0, s1 + 300), 1, SlotOutcome::Failed},
+      {"whole file", golden, -1, SlotOutcome::Loaded},
+      {"without slot 5", golden.substr(0, s5), -1, SlotOutcome::Loaded},
+      {"damaged slot 1", damaged, -1, SlotOutcome::Failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Record r1(false), r5(true);
+    SetupFileReadContext ctx;
+    ctx.records[1] = r1.View();
+    ctx.records[5] = r5.View();
+    ctx.slotProtocol[5] = 3;
+    const SetupFileReadResult res = ReadSetupFileData(c.text, ctx);
+    EXPECT_EQ(res.cutIn, c.cutIn);
+    EXPECT_EQ(res.outcome[1], c.slot1);
+    for (int n = 0; n < kSlotCount; ++n) {
+      const auto i = static_cast<std::size_t>(n);
+      const bool after = c.cutIn >= 0 && n >= c.cutIn;
+      EXPECT_EQ(res.notHeld[i], after) << n;
+      if (after) {
+        EXPECT_EQ(res.outcome[i], SlotOutcome::Failed) << n;
+        EXPECT_EQ(res.failReason[i], "ﾌｧｲﾙが途中で切れています。") << n;
+      } else if (n != 1 && n != 5) {
+        EXPECT_EQ(res.outcome[i], SlotOutcome::NoSection) << n;
+      }
+    }
+  }
+}
+
 TEST(SetupFileItems, ParseKeyIndex) {
   struct Case {
     const char* key;

@@ -116,8 +116,9 @@ TEST(SecurityOverLan, DeviceReceivesTheRequestBytes) {
   std::uint8_t lock = 0x06;
   std::string t1 = "pass", t2;
   const auto expected = BuildSecurityRequest(kSecurityLock, lock, t1, t2);
-  // The simulator does not answer this request: the send fails, nothing else.
-  EXPECT_NE(SendSecurityRequest(&bench.api, addr, 3, kSecurityLock, lock, t1, t2), 0);
+  // No password is registered on the slot: the device refuses with 50 and
+  // the lock bits stay as they were.
+  EXPECT_EQ(SendSecurityRequest(&bench.api, addr, 3, kSecurityLock, lock, t1, t2), 50);
   EXPECT_EQ(lock, 0x06);
   ASSERT_TRUE(sim.wait_for_log(1));
   const auto log = sim.log();

@@ -4,7 +4,10 @@
 // every grid's columns as wide as their texts and headings, at least the
 // rows its form gives it shown, nothing reachable only by scrolling
 // sideways, no label or button cut, no child outside the window or the page
-// that scrolls, no two controls on each other. KIPTEL_LAYOUT_SHOTS saves each window checked as a PNG.
+// that scrolls, no two controls on each other; each dialog checked at rest
+// as shown, whole on an 800 x 600 screen and as wide as its title needs
+// (every other dialog a test opens too). KIPTEL_LAYOUT_SHOTS saves each
+// window checked as a PNG.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +16,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -20,10 +24,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "app/services/appstate.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs.h"
 #include "app/sheets/mismatch.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/layout_check.h"
@@ -59,12 +66,12 @@ constexpr QSize kSmall(800, 600);
 
 std::string SizeName(const QSize& s) { return std::to_string(s.width()) + "x" + std::to_string(s.height()); }
 
-// Rows the forms give their grids (heading row included where the grid
-// holds it as a row): the gateway table shows a third of its entries on the
-// sheet and more in its dialog; a page of the option parameters is 16 rows.
-constexpr int kGatewaySheetRows = 1 + 8;
-constexpr int kGatewayDialogRows = 1 + 12;
-constexpr int kDestinationX25Rows = 6;
+// Rows the forms give their grids below their headings: the gateway table
+// shows a third of its entries on the sheet and more in its dialog; a page
+// of the option parameters is 16 rows.
+constexpr int kGatewaySheetRows = 8;
+constexpr int kGatewayDialogRows = 12;
+constexpr int kDestinationX25Rows = 5;
 constexpr int kOptionPageRows = 16;
 
 // Closes a modal dialog or a window as the user would: its cancel, close or
@@ -106,6 +113,12 @@ void PrintTo(const Case& c, std::ostream* os) { *os << CaseName(c); }
 
 class DialogLayout : public testing::EditorRoad<Case> {
  protected:
+  // Every other window a test opens: whole on a small screen, its title whole.
+  void TearDown() override {
+    ExpectNone(shown_.Faults());
+    testing::EditorRoad<Case>::TearDown();
+  }
+  testing::ShownWindows shown_;
   QSize MainSize() const { return GetParam().size; }
   std::string Tag(const std::string& what) const { return what + "_" + SizeName(MainSize()); }
   void StartOn(std::int32_t code, std::int16_t model = kModelTq5180) {
@@ -122,7 +135,11 @@ class DialogLayout : public testing::EditorRoad<Case> {
     WithModal(
         [&](QWidget* modal) {
           opened = true;
-          QApplication::processEvents();
+          // What the user sees: the window at rest, whole on a small
+          // screen, its title whole.
+          ExpectNone(testing::AsSeen(modal));
+          ExpectNone(testing::OverScreen(modal));
+          ExpectNone(testing::TitleCut(modal));
           ExpectNothingCut(modal);
           if (more) more(modal);
           Shot(modal, Tag(name));
@@ -237,7 +254,7 @@ TEST_P(X25Dialogs, PlpDetailWithItsDestinationsAndTheInsDialog) {
                     QTableWidget* grid = Grid(plp, "LC_Grid1");
                     ASSERT_NE(grid, nullptr);
                     EXPECT_EQ(grid->columnCount(), 1 + (x.extendedLcgn ? 16 : 4));
-                    ExpectGridShows(grid, 2);
+                    ExpectGridShows(grid, 1);
                     // Some LCNs, so that the destinations list rows.
                     auto* lcn = plp->findChild<QLineEdit*>(QStringLiteral("txtLCN"));
                     ASSERT_NE(lcn, nullptr);
@@ -333,6 +350,42 @@ TEST_P(DialogLayout, MenuDialogs) {
     for (const char* menu :
          {"menuOptionCommPort", "menuOptionTftpPort_1", "menuOptionChange", "menuHelpVer", "menuMainSetupTimer"}) {
       CheckDialog(std::string("menu_") + menu, [&] { Menu(menu); });
+    }
+  });
+}
+
+// Message boxes with short texts under the program's titles: each box as
+// wide as its title needs, so that a window manager shows the title whole.
+TEST_P(DialogLayout, MessageBoxesAreAsWideAsTheirTitles) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(0));
+  Run([&] {
+    struct Box {
+      QString text;
+      QString title;
+      ui::DlgButtons buttons;
+      ui::DlgIcon icon;
+    };
+    const Box boxes[] = {
+        {QString::fromUtf8("未使用ﾁｬﾈﾙは選択出来ません。"), ui::FromCp932(App().AppTitle), ui::DlgButtons::Ok,
+         ui::DlgIcon::Exclamation},
+        {QStringLiteral("OK"), ui::FromCp932(App().AppTitle), ui::DlgButtons::Ok, ui::DlgIcon::None},
+        {QStringLiteral("1"), QStringLiteral("TQPlw"), ui::DlgButtons::Ok, ui::DlgIcon::Critical},
+        {QString::fromUtf8("ﾃﾞｰﾀ"), ui::FromCp932(App().AppTitle), ui::DlgButtons::YesNo, ui::DlgIcon::Question},
+    };
+    for (const Box& b : boxes) {
+      SCOPED_TRACE((b.title + " / " + b.text).toStdString());
+      ui::DialogRequest r;
+      r.text = b.text;
+      r.title = b.title;
+      r.buttons = b.buttons;
+      r.icon = b.icon;
+      const std::unique_ptr<QMessageBox> box = ui::Dialogs::MessageBox(&W(), r);
+      box->show();
+      ExpectNone(testing::AsSeen(box.get()));
+      ExpectNone(testing::TitleCut(box.get()));
+      ExpectNone(testing::OverScreen(box.get()));
+      Shot(box.get(), Tag("message_" + std::to_string(&b - boxes)));
+      box->close();
     }
   });
 }

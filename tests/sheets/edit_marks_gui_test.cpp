@@ -5,7 +5,9 @@
 // walked on the slot's program defaults (the data menu puts them back before
 // the next sheet), with the slot's mark cleared before every box as a save
 // clears it. And the road of the fault that showed it: an SDLC secondary
-// address typed on 通信(1) makes 終了 ask about the unsaved setup.
+// address typed on 通信(1) makes 終了 ask about the unsaved setup. The
+// gateway dialog of ﾈｯﾄﾜｰｸ(1) marks the slot only for a byte it changed, and
+// its ｷｬﾝｾﾙ gives back the mark the slot had when it opened.
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -35,6 +37,8 @@
 #include "app/zgpkg/record.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/named_child.h"
+#include "tests/support/user_hands.h"
+#include "tests/support/with_modal.h"
 
 namespace kiptel {
 namespace {
@@ -282,6 +286,97 @@ TEST_P(SdlcExitRoad, ATypedSecondaryAddressIsAskedAboutAtExit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Once, SdlcExitRoad, ::testing::Values(1));
+
+// The BSC editor's ﾈｯﾄﾜｰｸ(1), its gateway dialog opened with "詳細..." (the
+// table's button): 確定 of an entry with the values it holds changes no byte
+// and leaves the slot unmarked; 確定 of new values marks it, and ｷｬﾝｾﾙ puts
+// the bytes back and the mark with them, also when the slot was marked by
+// an edit before the dialog opened.
+class GatewayMarksRoad : public testing::EditorRoad<int> {
+ protected:
+  // Entry 05's twelve boxes typed and 確定 pressed, in the open dialog.
+  static void TypeEntry(QWidget* dlg, const std::vector<const char*>& octets) {
+    ASSERT_TRUE(testing::ChooseItem(Child<QComboBox>(dlg, "cboNo"), 4));
+    for (int b = 0; b < 12; ++b) {
+      ASSERT_TRUE(testing::ClickInto(Child<QLineEdit>(dlg, ("IPAddress_" + std::to_string(b)).c_str())));
+      ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+      ASSERT_TRUE(testing::Type(QString::fromLatin1(octets[static_cast<std::size_t>(b)])));
+    }
+    ASSERT_TRUE(testing::Click(dlg, "cmdKakutei"));
+  }
+  std::vector<std::uint8_t> Snapshot() {
+    const auto b = Bytes();
+    return {b.begin(), b.end()};
+  }
+};
+
+TEST_P(GatewayMarksRoad, ConfirmMarksOnlyAChangeAndCancelGivesTheMarkBack) {
+  ASSERT_NO_FATAL_FAILURE(Start(1, 1, 0));  // TQ-5180, BSC in slot 1
+  Run([&] {
+    ASSERT_TRUE(testing::ChooseMenu(W(), "menuSlotCheck_1"));
+    ASSERT_TRUE(testing::ChooseMenu(W(), "menuMainSetupEdit"));
+    ASSERT_EQ(App().CurSlot, 1);
+    QWidget* ed = Editor();
+    ASSERT_NE(ed, nullptr);
+    ASSERT_TRUE(testing::ChooseMenu(W(), "menuDataDefault"));
+    ASSERT_EQ(kiptel::Setup().SlotLoaded[1], kFlagSet);
+    ASSERT_EQ(Modified(), kFlagClear);
+    QTabWidget* tabs = Tabs(ed, "stabSetup");
+    int net1 = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+      if (net1 < 0 && tabs->tabText(i).startsWith(QString::fromUtf8("ﾈｯﾄﾜｰｸ"))) net1 = i;
+    ASSERT_GE(net1, 0);
+    ASSERT_TRUE(testing::ChooseTab(tabs, net1));
+    QWidget* page = tabs->widget(net1);
+    const std::vector<std::uint8_t> shown = Snapshot();
+    const auto openDialog = [&](const std::function<void(QWidget*)>& inside) {
+      testing::WithModal(
+          [&](QWidget* dlg) {
+            ASSERT_EQ(dlg->objectName(), "frmSetupGateWayInfo");
+            inside(dlg);
+          },
+          [&] { ASSERT_TRUE(testing::Click(page, "Command1_4")); });
+    };
+
+    // The entry's own values confirmed: no byte changes, no mark.
+    openDialog([&](QWidget* dlg) {
+      ASSERT_TRUE(testing::ChooseItem(Child<QComboBox>(dlg, "cboNo"), 4));
+      EXPECT_EQ(Child<QLineEdit>(dlg, "IPAddress_0")->text(), "000");
+      ASSERT_TRUE(testing::Click(dlg, "cmdKakutei"));
+      EXPECT_EQ(Modified(), kFlagClear) << "確定 of the values the entry holds";
+      ASSERT_TRUE(testing::Click(dlg, "cmdCloseX25Sub"));
+    });
+    EXPECT_EQ(Snapshot(), shown);
+    EXPECT_EQ(Modified(), kFlagClear);
+
+    // New values confirmed, then ｷｬﾝｾﾙ.
+    const std::vector<const char*> entry = {"10", "0", "0", "1", "192", "168", "5", "0", "255", "255", "255", "0"};
+    openDialog([&](QWidget* dlg) {
+      ASSERT_NO_FATAL_FAILURE(TypeEntry(dlg, entry));
+      EXPECT_EQ(GetLE32(kiptel::Setup().Record(1).CommonBlock(), kCbDestNetAdr + 4 * kRouteSize), 192u);
+      EXPECT_EQ(Modified(), kFlagSet);
+      ASSERT_TRUE(testing::Click(dlg, "cmdCancelX25Koyu"));
+    });
+    EXPECT_EQ(Snapshot(), shown);
+    EXPECT_EQ(Modified(), kFlagClear) << "ｷｬﾝｾﾙ put every byte back";
+
+    // A slot marked by an edit before the dialog keeps its mark.
+    QLineEdit* own = Child<QLineEdit>(page, "txtJikAdress_3");
+    ASSERT_TRUE(testing::ClickInto(own));
+    ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+    ASSERT_TRUE(testing::Type(QStringLiteral("77")));
+    ASSERT_EQ(Modified(), kFlagSet);
+    const std::vector<std::uint8_t> edited = Snapshot();
+    openDialog([&](QWidget* dlg) {
+      ASSERT_NO_FATAL_FAILURE(TypeEntry(dlg, entry));
+      ASSERT_TRUE(testing::Click(dlg, "cmdCancelX25Koyu"));
+    });
+    EXPECT_EQ(Snapshot(), edited);
+    EXPECT_EQ(Modified(), kFlagSet);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Once, GatewayMarksRoad, ::testing::Values(1));
 
 }  // namespace
 }  // namespace kiptel

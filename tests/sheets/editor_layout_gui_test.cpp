@@ -5,8 +5,12 @@
 // shows its rows (all of them, or the rows its sheet gives it) and all its
 // columns, and no control lies cut off or beyond a sideways scroll; on
 // 800 x 600 a sheet may scroll as a whole, but no grid is squeezed below its
-// rows and nothing needs a sideways scroll. On every sheet, the shared ones
-// included, no two controls lie on each other. With KIPTEL_LAYOUT_SHOTS naming a
+// rows and nothing needs a sideways scroll. Every box that shows a grid cell
+// shows it whole, and every grid scrolled to its end with the mouse wheel
+// keeps its headings in sight. On every sheet, the shared ones included, no
+// two controls lie on each other. At both sizes the editor takes the main
+// window's child area whole and follows it when the main window is sized to
+// the other size, its buttons in view. With KIPTEL_LAYOUT_SHOTS naming a
 // folder, every tab is saved there as a PNG of the main window.
 #include <QAbstractItemView>
 #include <QApplication>
@@ -21,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sheets/qt/sheetgrid.h"
 #include "app/shell/qt/mainwindow.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/layout_check.h"
@@ -52,10 +57,11 @@ const std::map<QString, int>& FormRows() {
   static const std::map<QString, int> rows = {
       // The overview fills its tab and scrolls its list.
       {"MSFNwAll", 10},
-      // Lists of entries: a heading and ten entries.
-      {"grdComDataZtcp3", 11},
-      {"grdComDataZtcp4", 11},
-      {"grdRemoteinfo", 11},
+      // Lists of entries: at least a few entries below their headings.
+      {"grdComDataZtcp3", setup::kListRowsShown},
+      {"grdComDataZtcp4", setup::kListRowsShown},
+      {"grdRemoteinfo", setup::kListRowsShown},
+      {"grdCiphersuite", setup::kListRowsShown},
   };
   return rows;
 }
@@ -108,6 +114,9 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
       Shell().ReadOnlyMode = kFlagSet;
       W().RunSlotSwitch(Slot());
     }
+    // The editor takes the child area it is given, its buttons in view.
+    for (const QStringList& faults : {testing::AsSeen(&W()), testing::ChildAreaUnfilled(ed)})
+      EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     auto* tabs = ed->findChild<QTabWidget*>();
     ASSERT_NE(tabs, nullptr);
     const auto rowsWanted = [](const QAbstractItemView* grid) {
@@ -148,10 +157,21 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
       const bool large = c.size.width() >= 1024;
       const auto sideways = [large](const QAbstractItemView* grid) { return ColumnsScroll(grid, large); };
       for (const QStringList& faults : {testing::SqueezedGrids(sheet, rowsWanted, sideways), testing::OutOfReach(ed),
-                                        testing::NarrowColumns(sheet), testing::Overlaps(ed)})
+                                        testing::NarrowColumns(sheet), testing::BoxesShortOfCells(sheet),
+                                        testing::Overlaps(ed)})
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+      // Last: it leaves the grids and the sheet scrolled.
+      const QStringList lost = testing::HeadingsOutOfSight(sheet);
+      EXPECT_TRUE(lost.isEmpty()) << lost.join("\n").toStdString();
     }
     tabs->setCurrentIndex(0);
+    // The main window sized to the other size (smaller or larger): the
+    // editor follows its child area, its buttons in view.
+    const QSize other = c.size.width() >= 1024 ? QSize(800, 600) : QSize(1024, 768);
+    W().resize(other);
+    SCOPED_TRACE("main window sized to " + std::to_string(other.width()) + "x" + std::to_string(other.height()));
+    for (const QStringList& faults : {testing::AsSeen(&W()), testing::ChildAreaUnfilled(ed)})
+      EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
   });
 }
 

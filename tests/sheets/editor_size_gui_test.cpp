@@ -1,6 +1,6 @@
-// The setup editors open at a size that shows their sheets whole, up to the
-// main window's child area: each editor family opened through the menu on
-// the real main window, small (800 x 600) and large.
+// The setup editors open taking the main window's child area whole, and a
+// large one shows their sheets whole: each editor family opened through the
+// menu on the real main window, small (800 x 600) and large.
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
@@ -83,7 +83,7 @@ class EditorSize : public ::testing::TestWithParam<Case> {
   std::unique_ptr<MainWindow> window_;
 };
 
-TEST_P(EditorSize, SheetsShowWholeUpToTheChildArea) {
+TEST_P(EditorSize, TakesTheChildAreaAndShowsItsSheetsWholeWhereTheyFit) {
   const auto& [editor, mainSize] = GetParam();
   const auto slot = static_cast<std::size_t>(editor.slot);
   App().CurSlot = static_cast<std::int16_t>(editor.slot);
@@ -104,32 +104,24 @@ TEST_P(EditorSize, SheetsShowWholeUpToTheChildArea) {
   auto* ed = dynamic_cast<setup::SetupEditorWindow*>(sub->widget());
   ASSERT_NE(ed, nullptr);
   const QRect area = window_->Mdi()->viewport()->rect();
-  EXPECT_TRUE(area.contains(sub->geometry())) << sub->width() << "x" << sub->height();
-  // Where the window does not take the whole child area, nothing of it scrolls.
-  const bool fullWidth = sub->width() == area.width();
-  const bool fullHeight = sub->height() == area.height();
-  if (mainSize == kLarge) {
-    EXPECT_FALSE(fullWidth || fullHeight) << "the large child area holds the editor whole";
-  }
+  // The editor takes the whole child area, on a small main window as on a large one.
+  EXPECT_EQ(sub->geometry(), area);
 
+  // Where the area holds every sheet, the tab bar and every sheet show whole.
+  const bool large = mainSize == kLarge;
   QTabWidget* tabs = ed->Tabs();
   QTabBar* bar = tabs->tabBar();
-  if (!fullWidth) {
+  if (large) {
     EXPECT_LE(bar->tabRect(bar->count() - 1).right(), bar->width()) << "the whole tab bar shows";
   }
-  // Every sheet gets the room of the sheet shown.
   const QSize room = tabs->currentWidget()->size();
   for (int i = 0; i < tabs->count(); ++i) {
     auto* scroll = qobject_cast<QScrollArea*>(tabs->widget(i));
-    if (scroll == nullptr) continue;
+    if (scroll == nullptr || !large) continue;
     SCOPED_TRACE(tabs->tabText(i).toStdString());
     const QSize page = scroll->widget()->sizeHint();
-    if (!fullWidth) {
-      EXPECT_GE(room.width(), page.width());
-    }
-    if (!fullHeight) {
-      EXPECT_GE(room.height(), page.height());
-    }
+    EXPECT_GE(room.width(), page.width());
+    EXPECT_GE(room.height(), page.height());
   }
 }
 

@@ -230,17 +230,24 @@ TEST_F(EditorFrameTest, StartTabAndOfferedSheets) {
   }
 }
 
-// A display zeroes the record of a slot without data, and a display that
-// corrects bytes of a loaded slot marks it modified; opening changes no flag.
-TEST_F(EditorFrameTest, DisplayZeroesEmptySlotsAndMarksCorrections) {
+// A display shows a slot without data as the zero record and leaves its
+// record as it was (showing changes no data), and a display that corrects
+// bytes of a loaded slot marks it modified; opening changes no flag.
+TEST_F(EditorFrameTest, DisplayShowsEmptySlotsZeroedAndMarksCorrections) {
   setup.SlotModified[4] = kFlagSet;  // unsaved edits of another slot
   app.CurSlot = 2;
   setup.Record(2).ChImage(0)[7] = 9;
   setup.SlotSource[2] = "KOB";
   auto e = Make();
-  e.correction = [this] { setup.Record(app.CurSlot).ChImage(0)[8] = 1; };
+  int shown = -1;
+  e.correction = [this, &shown] {
+    shown = setup.Record(app.CurSlot).ChImage(0)[7];
+    setup.Record(app.CurSlot).ChImage(0)[8] = 1;
+  };
   e.DispForm();
-  EXPECT_EQ(setup.Record(2).ChImage(0)[7], 0);
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(setup.Record(2).ChImage(0)[7], 9);
+  EXPECT_EQ(setup.Record(2).ChImage(0)[8], 0);  // the display's correction of the zero record
   EXPECT_TRUE(setup.SlotSource[2].empty());
   EXPECT_EQ(setup.SlotModified[2], 0);  // no data: nothing to save
   app.CurSlot = 1;

@@ -157,9 +157,10 @@ TEST_F(EditorWindowTest, GatewayDialogConfirmsAndCancels) {
   EXPECT_EQ(GetLE32(setup.Record(1).CommonBlock(), kCbDestNetAdr + 4 * kRouteSize), 192u);
   auto* grid = Child<QTableWidget>(&dlg, "MSFGateWay");
   EXPECT_EQ(grid->item(5, 2)->text(), "192.168.005.000");
+  EXPECT_EQ(setup.SlotModified[1], kFlagSet);
   Child<QPushButton>(&dlg, "cmdCancelX25Koyu")->click();
   EXPECT_EQ(GetLE32(setup.Record(1).CommonBlock(), kCbDestNetAdr + 4 * kRouteSize), 0u);
-  EXPECT_EQ(setup.SlotModified[1], kFlagSet);
+  EXPECT_EQ(setup.SlotModified[1], kFlagClear);  // as the dialog found it
 }
 
 }  // namespace

@@ -96,19 +96,37 @@ TEST_F(GatewayTest, ConfirmStoresEntryAndChoosingShowsPaddedPieces) {
   EXPECT_EQ(form.focus, "IPAddress_4");
 }
 
-TEST_F(GatewayTest, CancelRestoresEveryRecordOfTheLayout) {
+// Cancel puts back the bytes and the slot's mark as the dialog found them:
+// unmarked, or marked by an edit made before it opened.
+TEST_F(GatewayTest, CancelRestoresEveryRecordOfTheLayoutAndTheMark) {
   PutLE32(setup.Record(2).CommonBlock(), kCbGwtAdr, 9);
   const auto before = std::vector<std::uint8_t>(setup.Record(2).Bytes().begin(), setup.Record(2).Bytes().end());
+  for (const Flag16 mark : {kFlagClear, kFlagSet}) {
+    setup.SlotModified[2] = mark;
+    GatewayDialog d(form, setup, 2, &dialogs);
+    d.Load();
+    for (int e : {0, 7}) {
+      form.SetListIndex("cboNo", e);
+      Boxes({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
+      ASSERT_TRUE(d.Confirm());
+      EXPECT_EQ(setup.SlotModified[2], kFlagSet);
+    }
+    d.Cancel();
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), setup.Record(2).Bytes().begin()));
+    EXPECT_EQ(setup.SlotModified[2], mark);
+  }
+}
+
+// 確定 of the values an entry holds changes no byte: the slot stays unmarked.
+TEST_F(GatewayTest, ConfirmOfTheEntrysOwnValuesDoesNotMark) {
+  PutLE32(setup.Record(2).CommonBlock(), kCbGwtAdr + kRouteSize * 3, 172);
   GatewayDialog d(form, setup, 2, &dialogs);
   d.Load();
-  for (int e : {0, 7}) {
-    form.SetListIndex("cboNo", e);
-    Boxes({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
-    ASSERT_TRUE(d.Confirm());
-  }
-  d.Cancel();
-  EXPECT_TRUE(std::equal(before.begin(), before.end(), setup.Record(2).Bytes().begin()));
-  EXPECT_EQ(setup.SlotModified[2], kFlagSet);
+  form.SetListIndex("cboNo", 3);
+  d.OnChoose();
+  ASSERT_TRUE(d.Confirm());
+  EXPECT_EQ(Octet(kCbGwtAdr, 3, 0), 172u);
+  EXPECT_EQ(setup.SlotModified[2], kFlagClear);
 }
 
 }  // namespace

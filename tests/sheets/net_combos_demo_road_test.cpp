@@ -137,6 +137,27 @@ TEST_P(DemoUnitLists, ValuesOutsideTheListsShowTheirCorrection) {
   EXPECT_EQ(rec.ExtArea()[kSnmpOffPowerOnTrap], 255);
 }
 
+// Every slot's editor with the demo unit's data takes the main window's
+// child area whole at 1024 x 768 and at 800 x 600, and follows the main
+// window shrunk from the one to the other, its buttons in view.
+TEST_P(DemoUnitLists, EveryEditorTakesTheChildAreaAtBothSizes) {
+  W().resize(1024, 768);
+  ASSERT_NO_FATAL_FAILURE(ReadAll());
+  for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
+    SCOPED_TRACE("slot " + std::to_string(d.slot) + " code " + std::to_string(d.protocol));
+    W().resize(1024, 768);
+    SelectSlot(d.slot);
+    if (Editor() == nullptr) Trigger("menuMainSetupEdit");
+    ASSERT_NE(Editor(), nullptr);
+    for (const QSize size : {QSize(1024, 768), QSize(800, 600)}) {
+      SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+      W().resize(size);
+      for (const QStringList& faults : {testing::AsSeen(&W()), testing::ChildAreaUnfilled(Editor())})
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    }
+  }
+}
+
 // The maintenance information of a demo slot read from the device: the
 // texts of every list whole in their columns.
 TEST_P(DemoUnitLists, MaintenanceListsHoldTheirTexts) {

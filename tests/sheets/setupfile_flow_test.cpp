@@ -1,6 +1,7 @@
 #include "app/sheets/setupfile_flow.h"
 
 #include "app/services/errmsg.h"
+#include "app/services/slotstate_ui.h"
 
 #include "app/setupdata/linemode.h"
 #include "app/shell/slotpick.h"
@@ -359,7 +360,8 @@ TEST_F(SetupFileFlowTest, PackagesGoThroughTheirEditors) {
   const fs::path stale = tmp.path / "p-access02.pwd";
   WriteBytes(stale, "old");
   ui.ztcp.side[2] = {{side, std::vector<std::uint8_t>{'X'}}, {stale, std::nullopt}};
-  ui.ztcp.cipherKeyText = "KEYCFGVERSION=500\r\n";
+  ui.ztcp.cipherKeyText =
+      "KEYCFGVERSION=500\r\n[KEY_SETUP_02]\r\njaxkey=k\r\n[KEY_SETUP_03]\r\njaxkey=c\r\n[KEY_SETUP_07]\r\njaxkey=n\r\n";
   ui.cus.text[3] = "filever=2\r\nABC\r\nfilever=2\r\n";
   ui.ztls.text[4] = "tlsfilever=1\r\n";
   Load({1, 2, 3, 4});
@@ -391,7 +393,8 @@ TEST_F(SetupFileFlowTest, PackagesGoThroughTheirEditors) {
   ASSERT_FALSE(ui.ztcp.calls.empty());
   EXPECT_EQ(ui.ztcp.calls.front(), "ReadSetupFilePackage 1 p.cfg5 [filever 0 1]");
   EXPECT_EQ(ui.ztcp.calls.back(), "ReadCipherKeyText");
-  EXPECT_EQ(ui.ztcp.cipherKeyText, "KEYCFGVERSION=500\r\n");
+  // Slot 2 failed and keeps its keys; slot 7 was not saved.
+  EXPECT_EQ(ui.ztcp.cipherKeyText, "KEYCFGVERSION=500\r\n[KEY_SETUP_03]\r\njaxkey=c\r\n");
   EXPECT_EQ(ui.cus.text[3], "ABC\r\n");
   EXPECT_EQ(ui.ztls.calls.back(), "ReadSetupFileTls 4 [tlsfilever 0 1]");
   EXPECT_EQ(st.SlotFailed[1], kFlagSet);
@@ -400,6 +403,48 @@ TEST_F(SetupFileFlowTest, PackagesGoThroughTheirEditors) {
   EXPECT_EQ(st.SlotLoaded[3], kFlagSet);
   EXPECT_EQ(st.SlotLoaded[4], kFlagSet);
   EXPECT_EQ(ui.dialogs.messages().size(), 2u);
+}
+
+// Under a name other than "*.cfg5" a save of a slot with journal keys asks
+// first (No writes nothing and changes no mark); with an encrypted package
+// among the slots the name is refused without the question.
+TEST_F(SetupFileFlowTest, ANameWithoutCfg5AsksBeforeItLeavesJournalKeysOut) {
+  env.ztcp = &ui.ztcp;
+  app.ini.SlotTable[2].itejun = 81;
+  st.Record(2).SetProtocolCode(81);
+  ui.ztcp.text[2] = "key=k\nid1=\npasswd1=\nid2=\npasswd2=\n";
+  Load({1, 2});
+  for (const char* name : {"n", "n.cfg"}) {
+    SCOPED_TRACE(name);
+    chosen = (tmp.path / name).string();
+    ui.slotPicker.ExpectOk({1, 2});
+    ui.dialogs.ExpectMessage(kAnswerNo);
+    EXPECT_FALSE(WriteSetupFileFlow(env, false));
+    EXPECT_FALSE(fs::exists(chosen));
+    EXPECT_EQ(st.SlotModified[2], kFlagSet);
+    ASSERT_FALSE(ui.dialogs.messages().empty());
+    const MessageRequest m = ui.dialogs.messages().back();
+    EXPECT_EQ(m.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(m.defaultButton, 1);
+    EXPECT_NE(m.text.find(GetSlotName(2) + Cp("  ｼﾞｬｰﾅﾙの暗号鍵とﾛｸﾞｲﾝ情報")), std::string::npos);
+    EXPECT_EQ(m.text.find(GetSlotName(1)), std::string::npos);
+  }
+  // Without a key or login nothing is asked.
+  ui.ztcp.text[2] = "key=\nid1=\npasswd1=\nid2=\npasswd2=\n";
+  ui.slotPicker.ExpectOk({1, 2});
+  const std::size_t asked = ui.dialogs.messages().size();
+  EXPECT_TRUE(WriteSetupFileFlow(env, false));
+  EXPECT_EQ(ui.dialogs.messages().size(), asked);
+
+  // An encrypted package refuses the name: no question first.
+  ui.ztcp.text[2] = "key=k\n";
+  app.ZgCryptState[2].Mode = 1;
+  ui.ztcp.results["SetupFilePackage"] = 30005;
+  ui.slotPicker.ExpectOk({1, 2});
+  ui.dialogs.ExpectMessage(kAnswerOk);
+  EXPECT_FALSE(WriteSetupFileFlow(env, false));
+  ASSERT_EQ(ui.dialogs.messages().size(), asked + 1);
+  EXPECT_NE(ui.dialogs.messages().back().text.find(kEncryptedNeedsCfg5Text), std::string::npos);
 }
 
 TEST_F(SetupFileFlowTest, PackageThatCannotBeEncryptedFailsTheWholeSave) {

@@ -1,16 +1,21 @@
 // Every file the program reads or writes by name, refused the user's way:
-// the real main window and its menus, one table of file kinds x hostile
-// files (empty, cut, random, UTF-16, larger than its bound, FIFO, link to
-// /dev/zero, folder, link loop, no permission where the tests run as a user
-// without root, full disk for the saves). Each refusal names the file and
+// the real main window and its menus (chosen through the user's hands), one
+// table of file kinds x hostile files (empty, cut, random, UTF-16, larger
+// than its bound, FIFO, link to /dev/zero, folder, link loop, link that
+// leads nowhere, no permission where the tests run as a user without root,
+// full disk for the saves). Each refusal names the file and
 // its cause in the program's Japanese, with no system text in English, and
 // nothing changes: the slot records and their marks, the files on the disk.
 //
-//   setup file      ﾌｧｲﾙからの読込 / ﾌｧｲﾙへの保存 of the BSC editor
+//   setup file      ﾌｧｲﾙからの読込 / ﾌｧｲﾙへの保存 of the BSC editor (saved as
+//                   ".cfg" and as ".cfg5", whose key file is written first:
+//                   onto a folder, into a "folder" that is a file, onto a
+//                   full disk, each naming the file chosen and its cause)
 //   definition file ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ of the BSC editor ("LvuBsc.def")
 //   parameter files the NET and UCT files at a parameter-mode start, and
 //                   the editor's save into them
-//   Kiptel2.ini     at start (set aside as .bad), and a settings write
+//   Kiptel2.ini     at start (set aside as .bad), and a settings write; the
+//                   mode of an ini holding a secret when it is written
 #include <QAction>
 #include <QApplication>
 
@@ -33,6 +38,7 @@
 #include "app/services/qt/dialogs.h"
 #include "app/setupdata/slot_state.h"
 #include "app/shell/qt/mainwindow.h"
+#include "app/shell/qt/startup.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_refusal.h"
 #include "tests/support/full_disk.h"
@@ -40,6 +46,7 @@
 #include "tests/support/main_window_road.h"
 #include "tests/support/param_files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/user_hands.h"
 
 namespace kiptel {
 namespace {
@@ -48,6 +55,7 @@ namespace fs = std::filesystem;
 using testing::Hostile;
 
 constexpr int kSlot = 1;  // BSC
+constexpr int kZtcpSlot = 10;  // Zengin TCP/IP with journal transfer (code 81): a key file beside a ".cfg5"
 
 enum class Road { SetupRead, SetupSave, Definition, ParamNet, ParamUct, ParamSave, IniStart, SettingsWrite };
 
@@ -65,28 +73,37 @@ const char* RoadName(Road r) {
   return "?";
 }
 
-// A hostile file of hostile_files.h, or one of the two kinds made here.
-enum class Extra { None, NoPermission, FullDisk, FullDiskNoOldFile };
+// A hostile file of hostile_files.h, or one of the kinds made here.
+enum class Extra { None, NoPermission, FullDisk, FullDiskNoOldFile, ParentIsFile };
 
 struct Row {
   Road road;
   Hostile kind = Hostile::Empty;
   Extra extra = Extra::None;
+  bool cfg5 = false;  // a setup file saved as ".cfg5" (else ".cfg")
 };
 
 std::string RowName(const Row& r) {
   const char* kind = r.extra == Extra::NoPermission        ? "noperm"
                      : r.extra == Extra::FullDisk          ? "fulldisk"
                      : r.extra == Extra::FullDiskNoOldFile ? "fulldisk_nooldfile"
+                     : r.extra == Extra::ParentIsFile      ? "parentisfile"
                                                            : HostileName(r.kind);
-  return std::string(RoadName(r.road)) + "_" + kind;
+  return std::string(RoadName(r.road)) + "_" + kind + (r.cfg5 ? "_cfg5" : "");
+}
+
+// The cause a refused setup-file save must give.
+FileCause SaveCause(const Row& r) {
+  if (r.extra == Extra::FullDisk) return FileCause::DiskFull;
+  if (r.extra == Extra::ParentIsFile) return FileCause::NotFound;
+  return FileCause::NotAFile;
 }
 
 void PrintTo(const Row& r, std::ostream* os) { *os << RowName(r); }
 
 std::vector<Row> Rows() {
-  const Hostile every[] = {Hostile::Empty, Hostile::Cut,  Hostile::Random, Hostile::Utf16,  Hostile::Huge,
-                           Hostile::Fifo,  Hostile::DevZero, Hostile::Folder, Hostile::LinkLoop};
+  const Hostile every[] = {Hostile::Empty, Hostile::Cut,    Hostile::Random,   Hostile::Utf16,   Hostile::Huge,
+                           Hostile::Fifo,  Hostile::DevZero, Hostile::Folder, Hostile::LinkLoop, Hostile::Dangling};
   std::vector<Row> rows;
   for (Road road : {Road::SetupRead, Road::Definition, Road::ParamNet, Road::ParamUct, Road::IniStart}) {
     for (Hostile h : every) {
@@ -97,11 +114,15 @@ std::vector<Row> Rows() {
     }
     rows.push_back({road, Hostile::Empty, Extra::NoPermission});
   }
-  for (Road road : {Road::SetupSave, Road::ParamSave, Road::SettingsWrite})
-    rows.push_back({road, Hostile::Empty, Extra::FullDisk});
+  for (Road road : {Road::ParamSave, Road::SettingsWrite}) rows.push_back({road, Hostile::Empty, Extra::FullDisk});
   rows.push_back({Road::SettingsWrite, Hostile::Empty, Extra::FullDiskNoOldFile});
-  // A save onto a name that is a folder.
-  rows.push_back({Road::SetupSave, Hostile::Folder});
+  // Setup-file saves onto a full disk, onto a name that is a folder, and
+  // into a "folder" that is a file.
+  for (const bool cfg5 : {false, true}) {
+    rows.push_back({Road::SetupSave, Hostile::Empty, Extra::FullDisk, cfg5});
+    rows.push_back({Road::SetupSave, Hostile::Folder, Extra::None, cfg5});
+    rows.push_back({Road::SetupSave, Hostile::Empty, Extra::ParentIsFile, cfg5});
+  }
   return rows;
 }
 
@@ -151,6 +172,17 @@ StartParams ParamMode(const fs::path& uct, const fs::path& net) {
   return p;
 }
 
+// The slot picker ticks these slots.
+class TickingSlots : public SlotPicker {
+ public:
+  std::vector<int> ticked;
+  std::int16_t Show(std::int16_t /*mode*/, std::array<std::int16_t, 15>& selected) override {
+    selected.fill(0);
+    for (int s : ticked) selected[static_cast<std::size_t>(s)] = -1;
+    return App().PickCancelled = 0;
+  }
+};
+
 class FileRefusalRoads : public testing::MainWindowRoad<Row> {
  protected:
   void SetUp() override {
@@ -167,7 +199,7 @@ class FileRefusalRoads : public testing::MainWindowRoad<Row> {
       resp.answer = r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok;
       return resp;
     });
-    picker_.slot = kSlot;
+    picker_.ticked = {kSlot};
     Ui().slotPicker = &picker_;
     Ui().dialogs = &dialogs_;
   }
@@ -196,13 +228,23 @@ class FileRefusalRoads : public testing::MainWindowRoad<Row> {
     return true;
   }
 
-  // The BSC editor of the slot, holding the program default.
+  // The BSC editor of the slot, holding the program default, opened and
+  // loaded through the menus.
   void OpenEditorWithDefaults() {
-    App().CurSlot = kSlot;
-    testing::TriggerMenu(*window_, "menuMainSetupEdit");
+    ASSERT_TRUE(testing::ChooseMenu(*window_, "menuSlotCheck_" + QString::number(kSlot)));
+    ASSERT_EQ(App().CurSlot, kSlot);
+    ASSERT_TRUE(testing::ChooseMenu(*window_, "menuMainSetupEdit"));
     ASSERT_NE(window_->ActiveChild(), nullptr);
-    testing::TriggerMenu(*window_, "menuDataDefault");
+    ASSERT_TRUE(testing::ChooseMenu(*window_, "menuDataDefault"));
     ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlot], kFlagSet);
+  }
+  // Slot `slot` shown and loaded with its program default.
+  void LoadDefaults(int slot) {
+    ASSERT_TRUE(testing::ChooseMenu(*window_, ("menuSlotCheck_" + std::to_string(slot)).c_str()));
+    ASSERT_EQ(App().CurSlot, slot);
+    picker_.ticked = {slot};
+    ASSERT_TRUE(testing::ChooseMenu(*window_, "menuDataDefault"));
+    ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(slot)], kFlagSet);
   }
 
   // The hostile file of the row at `path`, made from the proper `text`.
@@ -223,23 +265,35 @@ class FileRefusalRoads : public testing::MainWindowRoad<Row> {
     const qsizetype from = seen.size();
     {
       testing::HangWatch watch(what, 30);
-      testing::TriggerMenu(*window_, menu);
+      ASSERT_TRUE(testing::ChooseMenu(*window_, menu));
     }
     ExpectRefusal(from, file);
     EXPECT_TRUE(Take() == before) << "something in memory changed";
     EXPECT_TRUE(Look(file) == onDisk);
   }
 
-  // The one refusal among the messages seen since `from`: it names `file`.
-  void ExpectRefusal(qsizetype from, const fs::path& file) {
+  // The one refusal among the messages seen since `from`: it names `file`
+  // (a link that leads nowhere as such), the file and the cause on lines of
+  // their own (and `also`, another file of the set that failed, when given).
+  void ExpectRefusal(qsizetype from, const fs::path& file, const fs::path& also = {}) {
     ASSERT_GT(seen.size(), from) << "nothing was said";
-    const std::string text = seen[from].toStdString();
+    std::string text = seen[from].toStdString();
+    if (!also.empty()) {
+      const std::size_t at = text.find(also.string());
+      ASSERT_NE(at, std::string::npos) << "no " << also << " in: " << text;
+      text.erase(at, also.string().size());
+    }
     testing::ExpectFileRefusal(text, file);
     EXPECT_FALSE(titles_[from].isEmpty()) << "a box without a title: " << text;
+    const QStringList lines = seen[from].split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.contains(QString::fromStdString(file.string()))) << "the file not on a line of its own: " << text;
+    for (const QString& line : lines) EXPECT_FALSE(line.startsWith(QLatin1Char(' '))) << "an indented line: " << text;
+    if (GetParam().kind == Hostile::Dangling && GetParam().extra == Extra::None)
+      EXPECT_NE(text.find("ﾘﾝｸ先のﾌｧｲﾙがありません。"), std::string::npos) << text;
   }
 
   testing::TempFolder tmp_{"kiptel-file-refusal"};
-  testing::TickingPicker picker_;
+  TickingSlots picker_;
   ui::CoreDialogs dialogs_;
   std::unique_ptr<MainWindow> window_;
   fs::path chosen_;  // what the file dialogs answer
@@ -259,7 +313,7 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
         ASSERT_NO_FATAL_FAILURE(OpenEditorWithDefaults());
         // A setup file of this program, damaged in the row's way.
         chosen_ = dir / "good.cfg";
-        testing::TriggerMenu(*window_, "menuDataFileSave");
+        ASSERT_TRUE(testing::ChooseMenu(*window_, "menuDataFileSave"));
         ASSERT_TRUE(fs::is_regular_file(chosen_));
         const std::string text = testing::ReadBytes(chosen_);
         chosen_ = dir / "hostile.cfg";
@@ -274,26 +328,45 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
       const fs::path saves = dir / "saves";
       fs::create_directory(saves);
       testing::FullDisk disk(saves);
-      ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(dir, 1, kSlot, 0));
+      ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(
+          dir, 1, kSlot, 0, [] { App().ini.SlotTable[kZtcpSlot].itejun = 81; }));
       ASSERT_TRUE(Start());
+      InstallPackageServices();
       testing::InLoop([&] {
         ASSERT_NO_FATAL_FAILURE(OpenEditorWithDefaults());
-        chosen_ = saves / "s.cfg";
+        // The Zengin board at its defaults too: a ".cfg5" save writes its
+        // key file before the setup file.
+        ASSERT_NO_FATAL_FAILURE(LoadDefaults(kZtcpSlot));
+        picker_.ticked = {kSlot, kZtcpSlot};
+        const fs::path folder = row.extra == Extra::ParentIsFile ? saves / "afile" : saves;
+        chosen_ = folder / (row.cfg5 ? "s.cfg5" : "s.cfg");
+        const fs::path keyFile = folder / "s.kyx";
         if (row.extra == Extra::FullDisk) {
           testing::WriteBytes(chosen_, "old");
+          testing::WriteBytes(keyFile, "old key");
+        } else if (row.extra == Extra::ParentIsFile) {
+          testing::WriteBytes(folder, "a file, not a folder");
         } else {
           ASSERT_NO_FATAL_FAILURE(MakeHostile(chosen_, row.kind));
         }
         const Memory before = Take();
         const DiskFile onDisk = Look(chosen_);
+        const DiskFile keyOnDisk = Look(keyFile);
         const auto names = disk.Names();
         if (row.extra == Extra::FullDisk) disk.Fill();
         const qsizetype from = seen.size();
-        testing::TriggerMenu(*window_, "menuDataFileSave");
+        ASSERT_TRUE(testing::ChooseMenu(*window_, "menuDataFileSave"));
         disk.Free();
-        ExpectRefusal(from, chosen_);
+        // The file chosen, and on a full disk the key file that could not
+        // be written first.
+        const bool keyFailed = row.cfg5 && row.extra == Extra::FullDisk;
+        ExpectRefusal(from, chosen_, keyFailed ? keyFile : fs::path());
+        ASSERT_GT(seen.size(), from);
+        EXPECT_TRUE(seen[from].contains(QString::fromStdString(Cp932ToUtf8Lossy(FileCauseText(Failure(SaveCause(row)))))))
+            << seen[from].toStdString();
         EXPECT_TRUE(Take() == before) << "something in memory changed";
         EXPECT_TRUE(Look(chosen_) == onDisk);
+        EXPECT_TRUE(Look(keyFile) == keyOnDisk);
         EXPECT_EQ(disk.Names(), names) << "a temporary file left";
       });
       break;
@@ -305,7 +378,16 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
         ASSERT_NO_FATAL_FAILURE(OpenEditorWithDefaults());
         const fs::path def = dir / "LvuBsc.def";
         ASSERT_NO_FATAL_FAILURE(MakeRowFile(def, row, testing::ReadBytes(def)));
+        // A refusal that changes no slot lists no slot as failed: the marks
+        // stay as they were, and the file and its cause are all that is said.
+        const SetupState& st = kiptel::Setup();
+        const SlotFlags selected = st.SlotSelected;
+        const SlotFlags failed = st.SlotFailed;
+        const qsizetype from = seen.size();
         ExpectMenuRefuses("menuDataDefault", "ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ", def);
+        EXPECT_EQ(seen.size(), from + 1) << seen.mid(from).join("|").toStdString();
+        EXPECT_EQ(st.SlotSelected, selected);
+        EXPECT_EQ(st.SlotFailed, failed);
       });
       break;
     }
@@ -342,14 +424,14 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
         ASSERT_NE(window_->ActiveChild(), nullptr);
         // A first save, that the save's own checks have put right what
         // they put right.
-        testing::TriggerMenu(*window_, "menuDataFileSave");
+        ASSERT_TRUE(testing::ChooseMenu(*window_, "menuDataFileSave"));
         const Memory before = Take();
         const DiskFile netBefore = Look(net);
         const DiskFile uctBefore = Look(uct);
         const auto names = disk.Names();
         disk.Fill();
         qsizetype from = seen.size();
-        testing::TriggerMenu(*window_, "menuDataFileSave");
+        ASSERT_TRUE(testing::ChooseMenu(*window_, "menuDataFileSave"));
         disk.Free();
         while (from < seen.size() && !seen[from].startsWith(QStringLiteral("ﾊﾟﾗﾒｰﾀﾌｧｲﾙを保存できませんでした。"))) ++from;
         ASSERT_LT(from, seen.size()) << seen.join("|").toStdString();
@@ -389,7 +471,7 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
       disk.Fill();
       testing::InLoop([&] {
         const qsizetype from = seen.size();
-        testing::TriggerMenu(*window_, "menuOLDMCU");
+        ASSERT_TRUE(testing::ChooseMenu(*window_, "menuOLDMCU"));
         ExpectRefusal(from, ini);
         EXPECT_EQ(titles_[from], ui::FromCp932(App().AppTitle));
       });
@@ -406,6 +488,53 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FileRefusalRoads, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<Row>& i) { return RowName(i.param); });
+
+// The settings written the user's way (the MCU format menu) over a
+// Kiptel2.ini that others may read: a file that holds a secret becomes
+// private (0600), the one whose older access-code digest the program itself
+// converts and writes too; a file without one keeps its mode.
+using IniSecrets = FileRefusalRoads;
+
+TEST_P(IniSecrets, AnIniHoldingASecretIsWrittenPrivate) {
+  const struct {
+    const char* name;
+    const char* lines;  // added to the ini file of the program folder
+    mode_t mode;        // of the file written
+  } cases[] = {
+      {"key-file password", "[EXPPARAM]\r\nsKeyFilePassword=7654321\r\n", 0600},
+      {"older access-code digest",
+       "[EXPPARAM]\r\nsServiceCodeSha256=5e884898da28047151d0e56f8dc6292773603d0d6aabbdd62a11ef721d1542d8\r\n", 0600},
+      {"no secret", "[EXPPARAM]\r\niDelayUnZip=10\r\n", 0644},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = tmp_.path / std::to_string(n++);
+    fs::create_directory(dir);
+    ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(dir, 1, kSlot, 0));
+    const fs::path ini = dir / "Kiptel2.ini";
+    testing::WriteBytes(ini, testing::ReadBytes(ini) + c.lines);
+    ASSERT_EQ(::chmod(ini.c_str(), 0644), 0);
+    ASSERT_TRUE(Start());
+    testing::InLoop([&] {
+      const qsizetype from = seen.size();
+      ASSERT_TRUE(testing::ChooseMenu(*window_, "menuOLDMCU"));
+      EXPECT_EQ(seen.size(), from) << seen.mid(from).join("|").toStdString();
+    });
+    struct stat st {};
+    ASSERT_EQ(::stat(ini.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    const std::string text = testing::ReadBytes(ini);
+    EXPECT_NE(text.find("iFBSWFORM=0"), std::string::npos) << "the settings were not written";
+    if (std::string(c.lines).find("sServiceCodeSha256") != std::string::npos)
+      EXPECT_NE(text.find("sServiceCode=pbkdf2-sha256$"), std::string::npos) << text;
+    testing::InLoop([&] { window_->close(); });
+    window_.reset();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, IniSecrets, ::testing::Values(Row{Road::SettingsWrite}),
                          [](const ::testing::TestParamInfo<Row>& i) { return RowName(i.param); });
 
 }  // namespace

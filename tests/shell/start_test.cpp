@@ -230,7 +230,10 @@ TEST_F(StartTest, UnusableTempFolderIsSaidOnce) {
     make();
     const std::string log = "temp" + std::to_string(n++) + ".log";
     EXPECT_EQ(Run({}, log), 0);
-    EXPECT_EQ(Log(log), (std::vector<std::string>{Logged(Cp932ToUtf8Lossy(TempFolderMessage(temp)), Cp932ToUtf8Lossy(kAppTitleMain)), PortOpenFailed()}));
+    // The folder and its cause.
+    EXPECT_EQ(Log(log), (std::vector<std::string>{Logged(Cp932ToUtf8Lossy(TempFolderMessage(temp, Failure(FileCause::NotAFolder))),
+                                                         Cp932ToUtf8Lossy(kAppTitleMain)),
+                                                  PortOpenFailed()}));
   }
   std::ifstream kept(elsewhere / "system.conf");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");

@@ -1,7 +1,7 @@
 // Files a user (or a damaged disk) may put where the program expects one of
 // its own: a FIFO, a link to a device that never ends, a file far too large,
-// random bytes, a text saved as UTF-16 — and a watchdog for the tests that
-// would hang on one.
+// random bytes, a text saved as UTF-16, a link that leads nowhere — and a
+// watchdog for the tests that would hang on one.
 #pragma once
 
 #include <sys/stat.h>
@@ -35,6 +35,7 @@ enum class Hostile {
   Cut,         // the first half of `text`: a file cut short inside
   Folder,      // an empty folder in the file's place
   LinkLoop,    // a symbolic link that leads back to itself through a second one
+  Dangling,    // a symbolic link to a file that is not there
 };
 
 inline const char* HostileName(Hostile h) {
@@ -48,6 +49,7 @@ inline const char* HostileName(Hostile h) {
     case Hostile::Cut: return "cut";
     case Hostile::Folder: return "folder";
     case Hostile::LinkLoop: return "linkloop";
+    case Hostile::Dangling: return "dangling";
   }
   return "?";
 }
@@ -93,6 +95,13 @@ inline void MakeHostile(const std::filesystem::path& path, Hostile kind, const s
       std::filesystem::remove(other, ec);
       std::filesystem::create_symlink(other.filename(), path);
       std::filesystem::create_symlink(path.filename(), other);
+      break;
+    }
+    case Hostile::Dangling: {
+      std::filesystem::path gone = path;
+      gone += ".gone";
+      std::filesystem::remove(gone, ec);
+      std::filesystem::create_symlink(gone.filename(), path);
       break;
     }
   }

@@ -10,11 +10,14 @@
 #include <QMdiSubWindow>
 #include <QRubberBand>
 #include <QSizeGrip>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -24,6 +27,9 @@
 #include <QAbstractItemDelegate>
 #include <QTabBar>
 #include <QTableView>
+#include <QWindow>
+#include <QTableWidget>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <utility>
@@ -296,6 +302,212 @@ void WalkOverlaps(const QWidget* root, const QWidget* w, QStringList& faults) {
 QStringList Overlaps(const QWidget* root) {
   QStringList faults;
   WalkOverlaps(root, root, faults);
+  return faults;
+}
+
+// ---- a window as seen, its size on the screen, its title, its child area ----------
+
+QStringList AsSeen(QWidget* window) {
+  const auto settled = [window] {
+    QWindow* handle = window->windowHandle();
+    return window->isVisible() && handle != nullptr && handle->isExposed() && handle->geometry().size() == window->size();
+  };
+  QDeadlineTimer deadline(5000);
+  while (!settled() && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  // Whatever the last resize asked of the layouts.
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QApplication::processEvents();
+  if (settled()) return {};
+  const QWindow* handle = window->windowHandle();
+  return {QString("%1: not at rest as shown (%2, its window %3, %4)")
+              .arg(Name(window), Size(window->size()),
+                   handle != nullptr ? Size(handle->geometry().size()) : QStringLiteral("none"),
+                   handle != nullptr && handle->isExposed() ? QStringLiteral("exposed") : QStringLiteral("not exposed"))};
+}
+
+namespace {
+
+// The height of a title bar and the width of a window's border, from the style.
+int TitleBarHeight(const QWidget* w) { return w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w); }
+
+}  // namespace
+
+QStringList OverScreen(const QWidget* window, QSize screen) {
+  QSize outer = window->frameGeometry().size();
+  if (outer == window->size()) {
+    // No frame from a window manager: a title bar and a border as the style has them.
+    const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+    outer += QSize(2 * border, TitleBarHeight(window) + 2 * border);
+  }
+  if (outer.width() <= screen.width() && outer.height() <= screen.height()) return {};
+  return {QString("%1 (\"%2\") is %3 with its frame, wider or taller than a screen of %4")
+              .arg(Name(window), window->windowTitle(), Size(outer), Size(screen))};
+}
+
+QStringList TitleCut(const QWidget* window) {
+  const QString title = window->windowTitle();
+  if (title.isEmpty()) return {};
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  const int need = TextWidth(font, title) * 5 / 4 + 4 * TitleBarHeight(window);
+  if (window->width() >= need) return {};
+  return {QString("%1 is %2 wide, its title \"%3\" needs %4").arg(Name(window)).arg(window->width()).arg(title).arg(need)};
+}
+
+QStringList ChildAreaUnfilled(const QWidget* child) {
+  const auto* sub = qobject_cast<const QMdiSubWindow*>(child->parentWidget());
+  if (sub == nullptr || sub->mdiArea() == nullptr) return {QString("%1: not a child window").arg(Name(child))};
+  const QWidget* port = sub->mdiArea()->viewport();
+  const QRect area = port->rect();
+  const QRect at = sub->geometry();
+  QStringList faults;
+  if (at.right() < area.right()) faults << QString("%1: an empty band of %2 beside it in the child area of %3")
+                                             .arg(Name(child)).arg(area.right() - at.right()).arg(Size(area.size()));
+  if (at.bottom() < area.bottom()) faults << QString("%1: an empty band of %2 below it in the child area of %3")
+                                               .arg(Name(child)).arg(area.bottom() - at.bottom()).arg(Size(area.size()));
+  if (!area.contains(at))
+    faults << QString("%1 (%2 at %3,%4) reaches beyond the child area of %5")
+                  .arg(Name(child), Size(at.size())).arg(at.x()).arg(at.y()).arg(Size(area.size()));
+  for (const QAbstractButton* b : child->findChildren<const QAbstractButton*>()) {
+    if (!b->isVisible()) continue;
+    bool scrolled = false;
+    for (const QWidget* p = b->parentWidget(); p != nullptr && p != child && !scrolled; p = p->parentWidget())
+      scrolled = qobject_cast<const QAbstractScrollArea*>(p) != nullptr;
+    if (scrolled) continue;
+    const QRect r(b->mapTo(port, QPoint(0, 0)), b->size());
+    if (!area.contains(r))
+      faults << QString("%1 (%2 at %3,%4) lies outside the child area of %5")
+                    .arg(Name(b), Size(b->size())).arg(r.x()).arg(r.y()).arg(Size(area.size()));
+    }
+  return faults;
+}
+
+// ---- headings in sight once a grid is scrolled to its end -------------------
+
+namespace {
+
+// The part of `rect` (in `w`'s coordinates) that `w` and each of its parents
+// up to its window let show, in `w`'s coordinates.
+QRect SeenPart(const QWidget* w, QRect rect) {
+  QPoint offset(0, 0);
+  for (const QWidget* p = w; p != nullptr; p = p->parentWidget()) {
+    rect &= p->rect().translated(-offset);
+    if (p->isWindow()) break;
+    offset += p->pos();
+  }
+  return rect;
+}
+
+// Whether the whole height of `rect` (in `w`'s coordinates) shows.
+bool WholeHeightSeen(const QWidget* w, const QRect& rect) {
+  const QRect seen = SeenPart(w, rect);
+  return !seen.isEmpty() && seen.top() == rect.top() && seen.bottom() == rect.bottom();
+}
+
+// One turn of the mouse wheel towards the end over `at` of `w`: the widget
+// under it first, then each parent while none takes it, as the application
+// hands a wheel on.
+void WheelDown(QWidget* w, QPoint at) {
+  while (w != nullptr) {
+    QWheelEvent e(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    // (taken: handled and accepted, as the application tells)
+    e.setAccepted(true);
+    if ((QApplication::sendEvent(w, &e) && e.isAccepted()) || w->isWindow()) return;
+    at += w->pos();
+    w = w->parentWidget();
+  }
+}
+
+// Where the vertical scroll bars of `w` and of every scroll area around it
+// stand.
+QList<int> ScrolledTo(const QWidget* w) {
+  QList<int> at;
+  for (; w != nullptr; w = w->parentWidget())
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(w)) at << area->verticalScrollBar()->value();
+  return at;
+}
+
+}  // namespace
+
+QStringList HeadingsOutOfSight(QWidget* root) {
+  QStringList faults;
+  // (a sheet may be a grid itself)
+  QList<const QTableView*> grids = Grids(root);
+  if (const auto* self = qobject_cast<const QTableView*>(root); self != nullptr && self->model() != nullptr)
+    grids.prepend(self);
+  for (const QTableView* seenGrid : grids) {
+    // (a grid that is not shown, or disabled, is not scrolled by a user)
+    if (!seenGrid->isVisible() || !seenGrid->isEnabled()) continue;
+    auto* v = const_cast<QTableView*>(seenGrid);
+    const QAbstractItemModel* m = v->model();
+    int last = -1;
+    for (int r = m->rowCount(v->rootIndex()) - 1; r >= 0 && last < 0; --r)
+      if (!v->isRowHidden(r)) last = r;
+    if (last < 0) continue;
+    QWidget* port = v->viewport();
+    bool reached = false;
+    for (int turn = 0; turn < 1000 && !reached; ++turn) {
+      const QRect lastRow(0, v->rowViewportPosition(last), port->width(), v->rowHeight(last));
+      if (WholeHeightSeen(port, lastRow)) {
+        reached = true;
+        break;
+      }
+      const QRect seen = SeenPart(port, port->rect());
+      if (seen.isEmpty()) break;
+      const QList<int> before = ScrolledTo(v);
+      WheelDown(port, seen.center());
+      QApplication::processEvents();
+      if (ScrolledTo(v) == before) break;
+    }
+    if (!reached) {
+      faults << QString("%1: its last row (%2) does not come into sight with the wheel").arg(Name(v)).arg(last);
+      continue;
+    }
+    const QHeaderView* bar = v->horizontalHeader();
+    const bool headings = !bar->isHidden()
+                              ? WholeHeightSeen(bar, bar->rect())
+                              : v->rowViewportPosition(0) >= 0 &&
+                                    WholeHeightSeen(port, QRect(0, v->rowViewportPosition(0), port->width(), v->rowHeight(0)));
+    if (!headings) faults << QString("%1: its headings are out of sight once its last row (%2) shows").arg(Name(v)).arg(last);
+  }
+  return faults;
+}
+
+ShownWindows::ShownWindows() { QApplication::instance()->installEventFilter(this); }
+
+ShownWindows::~ShownWindows() { QApplication::instance()->removeEventFilter(this); }
+
+bool ShownWindows::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    // The main window and its child windows have their own checks.
+    if (w != nullptr && w->isWindow() && qobject_cast<QDialog*>(w) != nullptr)
+      for (const QStringList& found : {OverScreen(w), TitleCut(w)}) faults_ << found;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+// ---- boxes that show a grid cell -------------------------------------------------
+
+QStringList BoxesShortOfCells(const QWidget* root) {
+  QStringList faults;
+  for (const QLineEdit* box : root->findChildren<const QLineEdit*>()) {
+    if (!box->isVisibleTo(root)) continue;
+    const auto* grid = qobject_cast<const QTableWidget*>(box->property("kiptelCellGrid").value<QObject*>());
+    const auto* chooser = qobject_cast<const QComboBox*>(box->property("kiptelCellChooser").value<QObject*>());
+    if (grid == nullptr || chooser == nullptr || chooser->currentIndex() < 0) continue;
+    const int row = box->property("kiptelCellRow").toInt();
+    const int column = chooser->currentIndex() + 1;
+    const QTableWidgetItem* cell = grid->item(row, column);
+    const QString shown = cell != nullptr ? cell->text().trimmed() : QString();
+    if (box->text().trimmed() != shown)
+      faults << QString("%1 shows \"%2\", its cell of %3 (row %4, column %5) \"%6\"")
+                    .arg(Name(box), box->text(), Name(grid))
+                    .arg(row)
+                    .arg(column)
+                    .arg(shown);
+  }
   return faults;
 }
 

@@ -18,12 +18,27 @@
 //     included) whose visible parts cover each other; a frame and the
 //     controls inside it are parent and children, not an overlap, and of the
 //     pages of a stack only the current one is shown.
+//   - AsSeen, OverScreen, TitleCut, ChildAreaUnfilled: a window as the user
+//     sees it, whole on a small screen, its title whole, an editor taking the
+//     child area it is given (see each).
+//   - HeadingsOutOfSight: every grid (`root` too when it is one; not a
+//     disabled one) scrolled to its last row with the mouse wheel as a user
+//     scrolls it (the wheel over its rows: the grid scrolls, and at its end
+//     the sheet around it): a grid whose headings (its
+//     heading bar, or its row 0 where it shows no bar) are then not whole
+//     in sight, or whose last row cannot be brought into sight. The grids
+//     and their sheets are left scrolled.
+//   - BoxesShortOfCells: a text box marked as showing a grid cell
+//     (ui::ShowsCell: the grid, its row, the channel list whose choice is
+//     the column) that shows other than that cell's whole text.
 // Shot saves a PNG of a widget into the folder named by KIPTEL_LAYOUT_SHOTS
 // (nothing when it is unset), for a person to look at.
 // The checks read the widgets as laid out: show the window and let the
 // events run first.
 #pragma once
 
+#include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +63,49 @@ QStringList GridCut(const QAbstractItemView* grid, int rows);
 QStringList OutOfReach(const QWidget* root, bool sideways = false);
 
 QStringList Overlaps(const QWidget* root);
+// A window as a user sees it: waits (a few seconds at most) until `window`
+// is shown and exposed, its size is the one its platform window has (under
+// X the server's answer to a resize comes as an event), and its layouts have
+// run; one line when it does not come to rest so. Run before the other checks
+// of a window just opened.
+QStringList AsSeen(QWidget* window);
+
+// A window (a dialog, a message box) that with its title bar and frame does
+// not fit a screen of `screen` (800 x 600 unless given): a user of such a
+// screen cannot see it whole. Without a window manager's frame the title bar
+// and borders are reckoned from the style.
+QStringList OverScreen(const QWidget* window, QSize screen = QSize(800, 600));
+
+// A window narrower than its title needs in a title bar: the title in a bold
+// face of the title-bar font, a quarter wider for a window manager's larger
+// face, and the room of four title-bar squares (icon and buttons).
+QStringList TitleCut(const QWidget* window);
+
+// A child window of the main window's child area (an editor) that does not
+// take the area whole (an empty band beside or below it, or a part beyond
+// it), or a shown button of it (outside its scrolled sheets) that lies
+// outside the child area.
+QStringList ChildAreaUnfilled(const QWidget* child);
+
+// While it lives, every window that shows (a dialog, a message box) is
+// checked as it shows with OverScreen and TitleCut; Faults gives the lines
+// found, each after the window's name.
+class ShownWindows : public QObject {
+ public:
+  ShownWindows();
+  ~ShownWindows() override;
+  const QStringList& Faults() const { return faults_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QStringList faults_;
+};
+
+QStringList HeadingsOutOfSight(QWidget* root);
+
+QStringList BoxesShortOfCells(const QWidget* root);
 
 // The folder of KIPTEL_LAYOUT_SHOTS, empty when unset.
 QString ShotsFolder();

@@ -18,6 +18,7 @@
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
+#include "app/setupdata/slot_state.h"
 #include "app/sheets/mismatch.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/qt/startup.h"

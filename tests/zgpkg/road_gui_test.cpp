@@ -599,7 +599,8 @@ TEST_P(PackageFileRoad, SetupFileRoundTripGivesTheSameFiles) {
   EXPECT_EQ(ZgPkg().ztcp[kSlotJournal].OutRemote[1].KobPassword, "kob,pw");
   EXPECT_EQ(ZgPkg().ztcp[kSlotJournal].InAuth[0].Password, "pass,word");
   EXPECT_EQ(ZgPkg().journal[kSlotJournal], (JournalKeyEntry{"jkey1234", "id1", "id2", "pw1", "pw2"}));
-  EXPECT_EQ(ZgPkg().cusText[kSlotCustom], (std::vector<std::string>{"PORT=5000", "MODE=A"}));
+  // Read from a file, every line ends with its line end, the last one too.
+  EXPECT_EQ(ZgPkg().cusText[kSlotCustom], (std::vector<std::string>{"PORT=5000", "MODE=A", ""}));
   EXPECT_EQ(ZgPkg().ztls[kSlotTls].Remote[7].ClientCert, 2);
   EXPECT_EQ(ZgPkg().ztls[kSlotTls].ServerCertBlocks[0].Passphrase, "phrase");
 

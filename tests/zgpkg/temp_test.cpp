@@ -8,7 +8,9 @@
 #include <set>
 #include <string>
 
+#include "app/services/filecause.h"
 #include "app/zgpkg/temp.h"
+#include "platform/cp932.h"
 #include "tests/support/temp_folder.h"
 
 namespace kiptel {
@@ -117,6 +119,19 @@ TEST(ZgPkgTemp, TempFolderIsPrivate) {
   EXPECT_EQ(st.st_mode & 07777, 0700u);
   fs::create_directory_symlink(temp, t.path / "Link");
   EXPECT_FALSE(PrepareTempFolder(t.path / "Link"));
+  // Why not, in the words the user reads: a link or a file is no folder of
+  // the program's own; a folder that cannot be made says the system's cause.
+  FileFailure why;
+  EXPECT_FALSE(PrepareTempFolder(t.path / "Link", &why));
+  EXPECT_EQ(why.cause, FileCause::NotAFolder);
+  std::ofstream(t.path / "File") << "x";
+  EXPECT_FALSE(PrepareTempFolder(t.path / "File", &why));
+  EXPECT_EQ(why.cause, FileCause::NotAFolder);
+  EXPECT_FALSE(PrepareTempFolder(t.path / "File" / "Temp", &why));
+  EXPECT_EQ(why.cause, FileCause::NotFound);
+  const std::string box = Cp932ToUtf8Lossy(TempFolderMessage(t.path / "Link", Failure(FileCause::NotAFolder)));
+  EXPECT_EQ(box, "作業用ﾌｫﾙﾀﾞを使用できませんでした。\r\n次のﾌｫﾙﾀﾞを確認して下さい。\r\n" + (t.path / "Link").string() +
+                     "\r\nﾌｫﾙﾀﾞではありません(ﾌｧｲﾙまたはﾘﾝｸ)。");
 }
 
 }  // namespace

@@ -193,3 +193,38 @@ TEST(ZgPkgText, ArrayParsers) {
 
 }  // namespace
 }  // namespace kiptel
+
+namespace kiptel {
+namespace {
+
+// The custom text of a package or a setup file: every line read ends with
+// its line end, the last one too (an empty last entry); empty lines stay;
+// a line of 1,500 characters arrives as two; written back, empty lines go.
+TEST(ZgPkgText, CustomTextKeepsTheLineEndOfItsLastLine) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    std::string text;
+    Lines lines;
+  };
+  const std::string longLine(1500, 'a');
+  const Case cases[] = {
+      {"", {}},
+      {"timer=30\n", {"timer=30", ""}},
+      {"x\r\n\r\ny\r\n", {"x", "", "y", ""}},
+      {"no end", {"no end", ""}},
+      {longLine + "\n", {longLine.substr(0, 1023), longLine.substr(1023), ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    EXPECT_EQ(CusTextLines(c.text), c.lines);
+  }
+  std::string out;
+  WriteCusText(out, CusTextLines("x\n\ny\n"), false);
+  EXPECT_EQ(out, "x\ny\n");
+  out.clear();
+  WriteCusText(out, CusTextLines("x\n\ny\n"), true);
+  EXPECT_EQ(out, "filever=2\r\nx\r\ny\r\nfilever=2\r\n");
+}
+
+}  // namespace
+}  // namespace kiptel

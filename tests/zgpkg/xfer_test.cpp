@@ -239,7 +239,8 @@ TEST_F(ZgPkgXfer, CustomProtocolTextAndRestartRequests) {
   EXPECT_EQ(setup.RestartRequest[5], kFlagSet);
   d.cusText[5].clear();
   EXPECT_EQ(ZtcpReadPackage(Ctx(d), 5, 82), 0);
-  EXPECT_EQ(d.cusText[5], (std::vector<std::string>{"a=1", "b=2"}));
+  // Read back, each line with its line end (the empty line is not sent).
+  EXPECT_EQ(d.cusText[5], (std::vector<std::string>{"a=1", "b=2", ""}));
 }
 
 TEST_F(ZgPkgXfer, TlsPackageCarriesTheCertificateFolders) {

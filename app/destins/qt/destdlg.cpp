@@ -4,6 +4,7 @@
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/titlebar.h"
 #include "app/services/ui_services.h"
 
 #include <QComboBox>
@@ -81,6 +82,8 @@ DestinationDialog::DestinationDialog(const SetupCtx& c, const DestinationOpen& o
   individual_ = ui::NamedOption(frame, "KobetuOption1", U("個別"));
   for (int b = 0; b < 10; ++b) {
     boxes_[b] = ui::NamedEdit(frame, QString("IPAdressX25_%1").arg(b), 3);
+    // Three digits and a little air, not a box of a line's width each.
+    boxes_[b]->setFixedWidth(boxes_[b]->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 8);
     boxes_[b]->installEventFilter(this);
     connect(boxes_[b], &QLineEdit::textEdited, this, [this, b](const QString& t) { model_->SetBox(b, ToCp932(t)); });
   }
@@ -161,6 +164,8 @@ DestinationDialog::DestinationDialog(const SetupCtx& c, const DestinationOpen& o
     accept();
   });
   Sync();
+  // The caption names the model, the program and the slot's kind: long.
+  ui::KeepTitleWhole(this);
 }
 
 DestinationDialog::~DestinationDialog() = default;
@@ -214,9 +219,9 @@ void DestinationDialog::FitGrid() {
   }
   ui::CompactRows(grid_);
   ui::FitColumns(grid_, samples);
-  // The standard layout shows every channel; the X.25 layouts the heading
-  // and five LCNs, the rest by scrolling.
-  const int rows = model_->StandardLayout() ? grid_->rowCount() : std::min(grid_->rowCount(), kX25ShownRows);
+  // The standard layout shows every channel; the X.25 layouts five LCNs
+  // below the heading, the rest by scrolling.
+  const int rows = model_->StandardLayout() ? grid_->rowCount() : kX25ShownRows;
   ui::HoldRows(grid_, rows);
 }
 

@@ -38,8 +38,8 @@ class DestinationDialog : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Rows the X.25 layouts' grid shows without scrolling, its heading included.
-  static constexpr int kX25ShownRows = 6;
+  // LCNs the X.25 layouts' grid shows below its heading without scrolling.
+  static constexpr int kX25ShownRows = 5;
 
   void Sync();
   void FitGrid();

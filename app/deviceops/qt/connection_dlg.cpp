@@ -11,6 +11,7 @@
 #include "app/deviceops/connsettings.h"
 #include "app/services/appstate.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/titlebar.h"
 
 namespace kiptel {
 namespace {
@@ -50,6 +51,8 @@ ComSetupDialog::ComSetupDialog(QWidget* parent) : QDialog(parent) {
 
   const int selected = ComDialogInitialOption(App().ini.iComPort);
   if (selected >= 0) opt_[selected]->setChecked(true);
+  // Four short options: narrower than the title.
+  ui::KeepTitleWhole(this);
 }
 
 void ComSetupDialog::OnOk() {

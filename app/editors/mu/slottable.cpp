@@ -3,6 +3,7 @@
 #include "app/services/textutil.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kiptel::mu {
 
@@ -350,6 +351,14 @@ std::int32_t SlotTableSheet::CheckCommitted(const SetupState& st) {
 
 void SlotTableSheet::Commit(bool newFormat) {
   ChangeSlot(newFormat);
+  // Every slot whose own address the table writes gets its mark when a
+  // byte of its record changed: a program default of slot 0 alone clears
+  // slot 0's mark, and the address must not be lost with it.
+  std::array<std::vector<std::uint8_t>, kSetupSlotCount> before;
+  for (int b = 1; b <= kTableSlots; ++b) {
+    const auto bytes = std::as_const(st_).Record(b).Bytes();
+    before[static_cast<std::size_t>(b)].assign(bytes.begin(), bytes.end());
+  }
   for (SetupSlotRecord* rec : {&st_.stdRecords[0], &st_.x25Records[0]}) {
     const auto img = rec->ChImage(0);
     std::copy(st_.McuSlotImage.begin() + kTableFirst, st_.McuSlotImage.begin() + kTableEnd, img.begin() + kTableFirst);
@@ -362,6 +371,12 @@ void SlotTableSheet::Commit(bool newFormat) {
     bool maskEmpty = true;
     for (int k = 0; k < 4; ++k) maskEmpty = maskEmpty && GetLE32(cb, kCbMskAdr + 4 * static_cast<std::size_t>(k)) == 0;
     if (maskEmpty) SetClassfulMask(st_.SlotDefaultIp[b][0], cb);
+  }
+  for (int b = 1; b <= kTableSlots; ++b) {
+    const auto i = static_cast<std::size_t>(b);
+    const auto after = std::as_const(st_).Record(b).Bytes();
+    if (st_.SlotLoaded[i] != 0 && !std::equal(after.begin(), after.end(), before[i].begin(), before[i].end()))
+      st_.SlotModified[i] = kFlagSet;
   }
   st_.SlotModified[0] = kFlagSet;
   st_.McuSlotTableChanged[0] = kFlagClear;

@@ -140,7 +140,17 @@ void NacActWindow::DataFileRead() {
     message(ui::ToCp932(QStringLiteral("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを読み込めませんでした。\r\n") + QString::fromStdString(why)));
     return;
   }
+  // A file that is no setup file (empty, UTF-16, no slot section) is
+  // refused before the slots are asked for; the tables stay.
+  if (why = cfgfile::NotSetupFileReason(text); !why.empty()) {
+    message(NacActNotSetupFileText(path.toStdString(), why));
+    return;
+  }
   auto& st = Setup();
+  // The picker clears the failed marks of the last operation: a file refused
+  // after it gives them back.
+  const SlotFlags selectedBefore = st.SlotSelected;
+  const SlotFlags failedBefore = st.SlotFailed;
   std::array<std::int16_t, kNacActSlots> selected{};
   const bool cancelled = Ui().slotPicker == nullptr || Ui().slotPicker->Show(kPickModeFile, selected) != 0;
   main_.BringChildToFront(Kind());
@@ -161,11 +171,20 @@ void NacActWindow::DataFileRead() {
   }
   NacActSlotFlags failed{};
   if (DeviceApi* dev = Device()) {
-    ComputeNacActFromSetupText(
+    why = ComputeNacActFromSetupText(
         *dev, text, in, NacActTables(), selected, failed,
         [](std::int32_t code) { return AskContinueOnCommError(code) != 7; }, [&] { frame.ProgressStep(); });
   } else {
     failed.fill(-1);
+  }
+  if (!why.empty()) {
+    // No chosen slot's section was read whole: nothing changed.
+    st.SlotSelected = selectedBefore;
+    st.SlotFailed = failedBefore;
+    EndDeviceWork();
+    message(NacActNotSetupFileText(path.toStdString(), why));
+    main_.BringChildToFront(Kind());
+    return;
   }
   for (int s = 0; s < kNacActSlots; ++s) {
     st.SlotSelected[static_cast<std::size_t>(s)] = selected[static_cast<std::size_t>(s)];

@@ -1,6 +1,8 @@
 // Dialogs: the real Qt dialogs, the log-file answerer and the test script.
 #include "app/services/qt/dialogs.h"
 
+#include "app/services/qt/titlebar.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QFileDialog>
@@ -90,29 +92,19 @@ QString Dialogs::DisplayText(const QString& text) {
   return s;
 }
 
-DlgAnswer Dialogs::Message(QWidget* parent, const QString& text, const QString& title, DlgButtons buttons,
-                           DlgIcon icon, std::optional<DlgAnswer> defaultAnswer, bool systemModal) {
-  DialogRequest r;
-  r.kind = DlgKind::Message;
-  r.title = title;
-  r.text = text;
-  r.buttons = buttons;
-  r.icon = icon;
-  r.defaultAnswer = defaultAnswer.value_or(FirstButton(buttons));
-  r.systemModal = systemModal;
-  if (auto a = Answered(r)) return a->answer;
-
-  QMessageBox box(parent);
-  box.setWindowTitle(title);
-  box.setText(DisplayText(text));
-  switch (icon) {
+std::unique_ptr<QMessageBox> Dialogs::MessageBox(QWidget* parent, const DialogRequest& r) {
+  auto made = std::make_unique<QMessageBox>(parent);
+  QMessageBox& box = *made;
+  box.setWindowTitle(r.title);
+  box.setText(DisplayText(r.text));
+  switch (r.icon) {
     case DlgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
     case DlgIcon::Question: box.setIcon(QMessageBox::Question); break;
     case DlgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
     case DlgIcon::Information: box.setIcon(QMessageBox::Information); break;
     case DlgIcon::None: break;
   }
-  switch (buttons) {
+  switch (r.buttons) {
     case DlgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case DlgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case DlgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
@@ -125,8 +117,25 @@ DlgAnswer Dialogs::Message(QWidget* parent, const QString& text, const QString& 
       break;
   }
   box.setDefaultButton(ToQt(r.defaultAnswer));
-  if (systemModal) box.setWindowModality(Qt::ApplicationModal);
-  switch (box.exec()) {
+  if (r.systemModal) box.setWindowModality(Qt::ApplicationModal);
+  // The program's title whole in the title bar of a narrow box.
+  KeepTitleWhole(&box);
+  return made;
+}
+
+DlgAnswer Dialogs::Message(QWidget* parent, const QString& text, const QString& title, DlgButtons buttons,
+                           DlgIcon icon, std::optional<DlgAnswer> defaultAnswer, bool systemModal) {
+  DialogRequest r;
+  r.kind = DlgKind::Message;
+  r.title = title;
+  r.text = text;
+  r.buttons = buttons;
+  r.icon = icon;
+  r.defaultAnswer = defaultAnswer.value_or(FirstButton(buttons));
+  r.systemModal = systemModal;
+  if (auto a = Answered(r)) return a->answer;
+
+  switch (MessageBox(parent, r)->exec()) {
     case QMessageBox::Ok: return DlgAnswer::Ok;
     case QMessageBox::Yes: return DlgAnswer::Yes;
     case QMessageBox::No: return DlgAnswer::No;

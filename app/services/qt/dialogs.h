@@ -17,8 +17,10 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QMessageBox;
 class QWidget;
 
 namespace kiptel::ui {
@@ -54,6 +56,9 @@ class Dialogs {
   static DlgAnswer Message(QWidget* parent, const QString& text, const QString& title,
                            DlgButtons buttons = DlgButtons::Ok, DlgIcon icon = DlgIcon::None,
                            std::optional<DlgAnswer> defaultAnswer = std::nullopt, bool systemModal = false);
+  // The box Message shows for `r`, built but not shown (at least as wide as
+  // its title needs); for the window tests.
+  static std::unique_ptr<QMessageBox> MessageBox(QWidget* parent, const DialogRequest& r);
   // The critical, system-modal box titled "TQPlw" of the start-up and parameter mode.
   static void StartError(const QString& text);
   // Text typed, or nullopt on cancel.

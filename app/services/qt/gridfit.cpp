@@ -21,7 +21,73 @@ int Need(const QFontMetrics& fm, const QString& text, const QStyle* style) {
   return w + 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 2;
 }
 
+// A text without the blanks that pad it to a width: the trailing ones, and
+// the leading ones of a centred text (as the sheets' grids draw their cells).
+QString Unpadded(const QString& t, Qt::Alignment align) {
+  qsizetype end = t.size();
+  while (end > 0 && t.at(end - 1).isSpace()) --end;
+  qsizetype begin = 0;
+  if ((align & Qt::AlignHCenter) != 0)
+    while (begin < end && t.at(begin).isSpace()) ++begin;
+  return t.mid(begin, end - begin);
+}
+
+// The heading bar of a grid whose row 0 holds the headings; a child of the
+// grid, found by its name.
+class HeadingRow : public QObject {
+ public:
+  explicit HeadingRow(QTableWidget* grid) : QObject(grid) {
+    setObjectName(QStringLiteral("kiptelHeadingRow"));
+    QAbstractItemModel* m = grid->model();
+    connect(m, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex&) {
+      if (from.row() == 0) Sync();
+    });
+    connect(m, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) {
+      if (first == 0) Sync();
+    });
+    for (auto signal : {&QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
+      connect(m, signal, this, [this] { Sync(); });
+    // (after the view's own handling, which shows every row again)
+    connect(m, &QAbstractItemModel::modelReset, this, [this] { Sync(); });
+    connect(m, &QAbstractItemModel::layoutChanged, this, [this] { Sync(); });
+    // A heading is no control: a click on it chooses no cell and no column.
+    grid->horizontalHeader()->setSectionsClickable(false);
+    grid->horizontalHeader()->show();
+    Sync();
+  }
+
+ private:
+  void Sync() {
+    // (nothing while the grid goes: its model empties itself then)
+    auto* g = qobject_cast<QTableWidget*>(parent());
+    if (g == nullptr) return;
+    if (g->rowCount() > 0 && !g->isRowHidden(0)) g->setRowHidden(0, true);
+    for (int c = 0; c < g->columnCount(); ++c) {
+      const QTableWidgetItem* cell = g->rowCount() > 0 ? g->item(0, c) : nullptr;
+      // A cell without an alignment of its own is drawn at the left.
+      Qt::Alignment align = Qt::Alignment::fromInt(cell != nullptr ? cell->textAlignment() : 0);
+      if ((align & Qt::AlignHorizontal_Mask) == 0) align |= Qt::AlignLeft;
+      if ((align & Qt::AlignVertical_Mask) == 0) align |= Qt::AlignVCenter;
+      const QString text = cell != nullptr ? Unpadded(cell->text(), align) : QString();
+      const QVariant font = cell != nullptr ? cell->data(Qt::FontRole) : QVariant();
+      QTableWidgetItem* h = g->horizontalHeaderItem(c);
+      if (h == nullptr) {
+        h = new QTableWidgetItem;
+        g->setHorizontalHeaderItem(c, h);
+      }
+      if (h->text() != text) h->setText(text);
+      if (Qt::Alignment::fromInt(h->textAlignment()) != align) h->setTextAlignment(align);
+      if (h->data(Qt::FontRole) != font) h->setData(Qt::FontRole, font);
+    }
+  }
+};
+
 }  // namespace
+
+void KeepHeadingRow(QTableWidget* grid) {
+  if (grid->findChild<QObject*>(QStringLiteral("kiptelHeadingRow"), Qt::FindDirectChildrenOnly) == nullptr)
+    new HeadingRow(grid);
+}
 
 CellBatch::CellBatch(QTableWidget* grid) : grid_(grid), wasBlocked_(grid->model()->blockSignals(true)) {
   grid_->setUpdatesEnabled(false);
@@ -51,7 +117,7 @@ void FitColumns(QTableWidget* grid, const std::vector<QString>& samples) {
     int need = 0;
     if (static_cast<std::size_t>(c) < samples.size()) need = Need(cellFm, samples[static_cast<std::size_t>(c)], style);
     for (int r = 0; r < grid->rowCount(); ++r)
-      if (const QTableWidgetItem* it = grid->item(r, c))
+      if (const QTableWidgetItem* it = grid->item(r, c); it != nullptr && !grid->isRowHidden(r))
         need = std::max(need, Need(QFontMetrics(it->font().resolve(grid->font())), it->text(), style));
     if (heading)
       if (const QTableWidgetItem* it = grid->horizontalHeaderItem(c))

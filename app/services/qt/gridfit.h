@@ -30,6 +30,14 @@ class CellBatch {
   bool wasBlocked_;
 };
 
+// Row 0 of `grid` holds its headings (as the forms' fixed row): the grid
+// shows them in its heading bar, which stays in view while the rows scroll
+// beneath it, and leaves row 0 out of the rows it shows. The row stays in
+// the grid: its cells are read and written as before and every other row
+// keeps its number; the bar follows each change of them (its texts without
+// the blanks that pad them to a width, their alignment and font).
+void KeepHeadingRow(QTableWidget* grid);
+
 // Rows of `grid` one line of its text tall, with a little air.
 void CompactRows(QTableView* grid);
 
@@ -39,8 +47,8 @@ void CompactRows(QTableView* grid);
 // text at all keeps its width.
 void FitColumns(QTableWidget* grid, const std::vector<QString>& samples = {});
 
-// The smallest size of `grid`: its first `rows` rows (the heading bar
-// besides) and every column, with room for the vertical scroll bar when
+// The smallest size of `grid`: its first `rows` shown rows (the heading bar
+// besides; a heading row 0 of KeepHeadingRow is not shown) and every column, with room for the vertical scroll bar when
 // there are more rows; no wider than that (no empty band beside the
 // columns), and a grid that shows all its rows keeps that height.
 void HoldRows(QTableWidget* grid, int rows);

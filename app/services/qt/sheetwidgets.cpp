@@ -1,5 +1,7 @@
 #include "app/services/qt/sheetwidgets.h"
 
+#include "app/services/qt/gridfit.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -12,6 +14,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QValidator>
 
 namespace kiptel::ui {
 
@@ -118,7 +121,69 @@ class PendingCorrection : public QObject {
   bool armed_ = false;
 };
 
+// The typing limit of one text box (LimitTyping), found by its name.
+class TypedLength : public QValidator {
+ public:
+  static constexpr const char* kName = "kiptelTypedLength";
+
+  TypedLength(QLineEdit* box, int limit) : QValidator(box), box_(box), limit_(limit), shown_(box->text().size()) {
+    setObjectName(QString::fromLatin1(kName));
+    connect(box, &QLineEdit::textChanged, this, [this](const QString& t) { shown_ = t.size(); });
+  }
+  static TypedLength* Of(const QLineEdit* box) {
+    return dynamic_cast<TypedLength*>(const_cast<QValidator*>(box->validator()));
+  }
+
+  int Limit() const { return limit_; }
+  void SetLimit(int limit) { limit_ = limit; }
+  void SetChars(QValidator* chars) {
+    delete chars_;
+    chars_ = chars;
+    if (chars_ != nullptr) chars_->setParent(this);
+  }
+
+  State validate(QString& input, int& pos) const override {
+    const State s = chars_ != nullptr ? chars_->validate(input, pos) : Acceptable;
+    if (s == Invalid) return Invalid;
+    // Only an edit of the user counts (while the program sets a text, the
+    // box is not modified): it may not make the text longer than the limit
+    // and longer than it was.
+    if (limit_ > 0 && box_->isModified() && input.size() > limit_ && input.size() > shown_) return Invalid;
+    return s;
+  }
+  void fixup(QString& input) const override {
+    if (chars_ != nullptr) chars_->fixup(input);
+  }
+
+ private:
+  QLineEdit* box_;
+  int limit_;
+  qsizetype shown_;  // the length of the box's text before the edit
+  QValidator* chars_ = nullptr;
+};
+
 }  // namespace
+
+void LimitTyping(QLineEdit* box, int maxLength, QValidator* chars) {
+  TypedLength* v = TypedLength::Of(box);
+  if (v == nullptr) {
+    v = new TypedLength(box, maxLength);
+    box->setValidator(v);
+  }
+  v->SetLimit(maxLength);
+  if (chars != nullptr) v->SetChars(chars);
+}
+
+int TypingLimit(const QLineEdit* box) {
+  const TypedLength* v = TypedLength::Of(box);
+  return v != nullptr ? v->Limit() : 0;
+}
+
+void ShowsCell(QWidget* box, QTableWidget* grid, int row, QWidget* chooser) {
+  box->setProperty("kiptelCellGrid", QVariant::fromValue(static_cast<QObject*>(grid)));
+  box->setProperty("kiptelCellRow", row);
+  box->setProperty("kiptelCellChooser", QVariant::fromValue(static_cast<QObject*>(chooser)));
+}
 
 QString U(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
@@ -135,7 +200,7 @@ void FilterKeys(QLineEdit* box, std::function<bool(int key)> accept) { new KeyFi
 QLineEdit* NamedEdit(QWidget* parent, const QString& name, int maxLength) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(name);
-  if (maxLength > 0) e->setMaxLength(maxLength);
+  if (maxLength > 0) LimitTyping(e, maxLength);
   return e;
 }
 
@@ -179,6 +244,7 @@ QTableWidget* NamedGrid(QWidget* parent, const QString& name, int rows, int cols
       g->setItem(r, c, item);
     }
   }
+  KeepHeadingRow(g);
   return g;
 }
 

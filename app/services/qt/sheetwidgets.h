@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class QValidator;
 class QWidget;
 
 namespace kiptel::ui {
@@ -31,13 +32,34 @@ QStringList Items(std::span<const std::string_view> items);
 // another window or to a message box does not count).
 void OnFocusLeft(QWidget* control, std::function<void()> left);
 
+// A text box whose typing is limited to `maxLength` characters (LimitTyping).
 QLineEdit* NamedEdit(QWidget* parent, const QString& name, int maxLength);
 QComboBox* NamedCombo(QWidget* parent, const QString& name, const QStringList& items);
 QLabel* NamedLabel(QWidget* parent, const QString& name, const QString& caption);
 QPushButton* NamedButton(QWidget* parent, const QString& name, const QString& caption);
 QRadioButton* NamedOption(QWidget* parent, const QString& name, const QString& caption);
-// A display-only grid with fixed texts in row 0 and column 0, all cells centred.
+// A display-only grid with fixed texts in row 0 and column 0, all cells
+// centred; row 0 holds the headings, shown in the heading bar
+// (KeepHeadingRow).
 QTableWidget* NamedGrid(QWidget* parent, const QString& name, int rows, int cols);
+
+// The maximum length of a text box, as the forms' boxes have it: what the
+// user types, pastes or drops may not make the text longer than `maxLength`
+// characters (0: no limit); a longer edit is refused. A text the program
+// sets is shown whole, also when it is longer (a value as its grid shows
+// it): the user can then shorten it, not lengthen it. `chars`, when given,
+// also decides which texts may be typed (the box takes it over). Called
+// again, it changes the limit (and keeps the character rule unless a new
+// one is given).
+void LimitTyping(QLineEdit* box, int maxLength, QValidator* chars = nullptr);
+// The typing limit of `box` (0: none).
+int TypingLimit(const QLineEdit* box);
+
+// Marks `box` as showing the cell of `grid` in row `row`, in the column of
+// the channel chosen in `chooser` (its list index + 1): the box shows that
+// cell's value whole (blanks around it aside). A check of the window reads
+// the mark (properties kiptelCellGrid, kiptelCellRow, kiptelCellChooser).
+void ShowsCell(QWidget* box, QTableWidget* grid, int row, QWidget* chooser);
 
 using ControlHandler = std::function<void(const std::string& control)>;
 // Connects a text box: every change of its text calls `onChange`, getting the

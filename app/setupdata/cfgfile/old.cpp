@@ -213,6 +213,7 @@ void ReadPositionalSections(std::string_view data, const SetupFileReadContext& c
       default:
         result.outcome[idx] = SlotOutcome::Failed;
         result.failReason[idx] = reader.Error();
+        if (items.AtEnd()) result.cutIn = slot;
         break;
     }
     ++slot;

@@ -6,6 +6,7 @@
 #include "app/setupdata/cfgfile/old.h"
 #include "app/setupdata/cfgfile/writer.h"
 #include "platform/aescrypt.h"
+#include "platform/atomicfile.h"
 #include "platform/cp932.h"
 #include "platform/readfile.h"
 
@@ -31,6 +32,10 @@ class SectionReader {
     }
     return true;
   }
+
+  // After a failed Read(): true when the reading stopped at the end of the
+  // data, so that the file ends inside this section (cut short).
+  bool StoppedAtEnd() const { return items_.AtEnd(); }
 
  private:
   bool Fail(std::string why) {
@@ -333,6 +338,7 @@ void ReadNumberedSections(std::string_view data, const SetupFileReadContext& ctx
     if (!reader.Read(error)) {
       result.outcome[idx] = SlotOutcome::Failed;
       result.failReason[idx] = error;
+      if (reader.StoppedAtEnd()) result.cutIn = n;
       continue;
     }
     std::copy(scratch.begin(), scratch.end(), target.bytes.begin());
@@ -402,6 +408,9 @@ std::string ReadCustomText(std::string_view data, int slot) {
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string* error) {
+  // A save killed between the renames of its files left them mixed: the old
+  // set comes back before anything of it is read.
+  RecoverInterruptedSets(path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path());
   int err = 0;
   const FileReadStatus st = ReadRegularFile(path, kMaxSetupFileSize, out, &err);
   if (st == FileReadStatus::Ok) return true;
@@ -464,6 +473,19 @@ SetupFileReadResult ReadSetupFileData(std::string_view data, const SetupFileRead
     ReadPositionalSections(data, ctx, result);
   } else {
     ReadNumberedSections(data, ctx, result);
+  }
+  // The slots after a cut may have been in the file: not one of them is
+  // taken for a slot the file has no section for.
+  if (result.cutIn >= 0) {
+    for (int n = result.cutIn; n < kSlotCount; ++n) {
+      const auto i = static_cast<std::size_t>(n);
+      if (n != result.cutIn && result.outcome[i] != SlotOutcome::NoSection) continue;
+      // The cut slot too: whatever its last, partial item looked like, the
+      // file ends there.
+      result.notHeld[i] = true;
+      result.outcome[i] = SlotOutcome::Failed;
+      result.failReason[i] = CutShortReason();
+    }
   }
   return result;
 }

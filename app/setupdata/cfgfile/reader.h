@@ -10,6 +10,10 @@
 // editors' package readers. The custom-protocol text of code-82 slots is
 // returned per slot.
 //
+// A file that ends inside a section (cut short) holds nothing for the slots
+// after the cut: they count as failed, not as slots without a section, so
+// that a read leaves them as they were (SetupFileReadResult::cutIn).
+//
 // The model check (check.h) runs before, the protocol scan after.
 #pragma once
 
@@ -50,6 +54,12 @@ struct SetupFileReadResult {
   std::array<std::string, kSlotCount> failReason;
   std::array<std::vector<PackageItem>, kSlotCount> packageItems;
   std::array<std::optional<std::string>, kSlotCount> customText;  // code-82 slots: lines joined with CR LF
+  // A file that ends inside a slot's section (cut short): that slot, and
+  // every later slot without a section, which the file may have held after
+  // the cut. Their outcome is Failed (reason CutShortReason), so that a read
+  // replaces nothing of them. cutIn is the slot the file ends in, or -1.
+  int cutIn = -1;
+  std::array<bool, kSlotCount> notHeld{};
 };
 
 

@@ -21,15 +21,28 @@ SetupFileContent ContentFromState(SetupState& st, const AppState& app, const Use
   return c;
 }
 
+void KeepChosenSlots(SetupFileContent& content, const SlotFlags& selected) {
+  for (int n = 0; n < kSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    const bool always = n == 0 && (content.modelKind == 2 || content.modelKind == 3);
+    if (!always && selected[i] == kFlagClear) content.slotData[i].write = false;
+  }
+}
+
 void MarkSaved(SetupState& st, const SetupFileContent& content, const std::string& fileName) {
   for (int n = 0; n < kSlotCount; ++n) {
     const auto i = static_cast<std::size_t>(n);
-    if (!content.slotData[i].write) st.SlotSelected[i] = kFlagClear;
-    st.SlotSource[i] = st.SlotLoaded[i] != kFlagClear ? fileName : std::string();
+    const bool written = content.slotData[i].write;
+    st.SlotSelected[i] = written ? kFlagSet : kFlagClear;
+    if (written) {
+      st.SlotModified[i] = kFlagClear;
+      st.McuSlotTableChanged[i] = kFlagClear;
+      st.SlotSource[i] = fileName;
+    } else if (st.SlotLoaded[i] == kFlagClear) {
+      st.SlotSource[i].clear();
+    }
   }
   SetupState::ClearAll(st.SlotFailed);
-  SetupState::ClearAll(st.SlotModified);
-  SetupState::ClearAll(st.McuSlotTableChanged);
 }
 
 SetupFileReadContext ReadContextFromState(SetupState& st, const AppState& app) {
@@ -117,7 +130,10 @@ void ApplyRead(SetupState& st, const SetupFileReadResult& res, const ProtocolSca
         break;
     }
   }
-  if (!st.IsX25(0) && st.SlotLoaded[0] != kFlagClear) st.TakeMcuSlotImage();
+  // Slot 0 kept as it was (damaged, or after a cut) keeps the slot table's
+  // working copy too, with the edits it may hold.
+  if (!st.IsX25(0) && res.outcome[0] == SlotOutcome::Loaded && st.SlotLoaded[0] != kFlagClear)
+    st.TakeMcuSlotImage();
   for (int n = 0; n < kSlotCount; ++n) {
     const auto i = static_cast<std::size_t>(n);
     if (!scan.table[i].mismatch) continue;

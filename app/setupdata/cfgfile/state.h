@@ -46,9 +46,16 @@ inline RecordView ViewOf(SetupSlotRecord& rec) { return RecordView{rec.Bytes(), 
 // loaded, and slot 0 always on models 2 and 3.
 SetupFileContent ContentFromState(SetupState& st, const AppState& app, const UserInfo& user);
 
-// The slot state after the file was written: SlotSelected stays only for the
-// slots that got a section, SlotFailed, SlotModified and McuSlotTableChanged
-// are cleared, SlotSource names the file for every loaded slot.
+// A save writes the slots the user confirmed in the slot picker
+// (`selected`): every other slot loses its section, except slot 0 on models
+// 2 and 3, which is always written.
+void KeepChosenSlots(SetupFileContent& content, const SlotFlags& selected);
+
+// The slot state after the file was written: SlotSelected names the slots
+// that got a section (the result list), SlotFailed is cleared; the slots
+// written lose their SlotModified and McuSlotTableChanged marks and take the
+// file as their SlotSource. A slot left out keeps its marks (its edits are
+// in no file yet) and its source; a slot not loaded has no source.
 void MarkSaved(SetupState& st, const SetupFileContent& content, const std::string& fileName);
 
 // The reader's view of the records, layouts and configured protocols.
@@ -81,7 +88,7 @@ void ClearForRead(const SetupCtx& c);
 // and otherwise keep their state (their records were not replaced);
 // slots whose protocol differs from the configured one are failed and not
 // loaded. Slot 0's first channel image becomes the main control unit's image
-// when slot 0 was loaded in the standard layout.
+// when the read loaded slot 0 in the standard layout.
 void ApplyRead(SetupState& st, const SetupFileReadResult& res, const ProtocolScanResult& scan,
                const std::string& fileName);
 

@@ -6,9 +6,13 @@
 #include "platform/atomicfile.h"
 #include "platform/readfile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace kiptel::cfgfile {
 namespace {
@@ -231,19 +235,65 @@ std::span<const std::uint8_t> AsBytes(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
+// True when something other than a file (or a link, which the save
+// replaces) stands at `target`: a folder, FIFO, socket or device.
+bool NoFileAt(const std::filesystem::path& target) {
+  struct stat st{};
+  return ::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode);
+}
+
+// Why the setup file cannot be saved under `path` at all, before anything is
+// written: something other than a file in its place, or a folder that is not
+// there, is no folder, or may not be written into. The files saved beside it
+// would fail the same way; the user is told the name he chose.
+std::optional<FileFailure> PlaceRefusal(const std::filesystem::path& path) {
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return Failure(FileCause::NotAFile);
+  } else if (errno != ENOENT) {
+    return FailureOfErrno(errno, path);
+  }
+  std::filesystem::path dir = path.parent_path();
+  if (dir.empty()) dir = ".";
+  if (::stat(dir.c_str(), &st) != 0) return FailureOfErrno(errno, path);
+  if (!S_ISDIR(st.st_mode)) return FailureOfErrno(ENOTDIR, path);
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) return FailureOfErrno(errno, path);
+  return std::nullopt;
+}
+
 }  // namespace
 
 SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileContent& content,
                          const SaveCompanions& companions) {
   SaveResult result;
   const bool cfg5 = HasCfg5Extension(path);
+  auto refuse = [&result](const std::filesystem::path& file, FileFailure why) {
+    result.status = SaveStatus::WriteFailed;
+    result.detail = file.string() + ": refused before writing";
+    result.file = file;
+    result.failure = why;
+    return result;
+  };
+  if (const std::optional<FileFailure> why = PlaceRefusal(path)) return refuse(path, *why);
+  // A file beside it whose name a folder (or FIFO, device) has taken.
+  for (const SetupSideFile& f : companions.packageFiles)
+    if (f.bytes && NoFileAt(f.path)) return refuse(f.path, Failure(FileCause::NotAFile));
+  if (cfg5) {
+    if (companions.cipherKeyText && NoFileAt(KeyFilePath(path)))
+      return refuse(KeyFilePath(path), Failure(FileCause::NotAFile));
+    for (const auto& [slot, source] : companions.publicKeys)
+      if (slot >= 0 && slot < kSlotCount && NoFileAt(PublicKeyCopyPath(path, slot)))
+        return refuse(PublicKeyCopyPath(path, slot), Failure(FileCause::NotAFile));
+  }
+
   AtomicFileSet set;
-  // The side files first, the setup file last.
+  // The side files first, the setup file last. A name that holds no file of
+  // ours (a folder of the user's) is not removed.
   for (const SetupSideFile& f : companions.packageFiles) {
     if (f.path.empty()) continue;
     if (f.bytes) {
       set.Add(f.path, *f.bytes, kSetupFileMode, kSetupReplacedMode);
-    } else {
+    } else if (!NoFileAt(f.path)) {
       set.Remove(f.path);
     }
   }
@@ -260,7 +310,7 @@ SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileConte
         return result;
       }
       set.Add(keyFile, sealed, kSetupFileMode, kSetupReplacedMode);
-    } else {
+    } else if (!NoFileAt(keyFile)) {
       // No slot has keys: a key file of an earlier save must not come back with this file.
       set.Remove(keyFile);
     }

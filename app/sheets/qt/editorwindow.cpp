@@ -6,6 +6,7 @@
 #include "app/services/errmsg.h"
 #include "app/services/print.h"
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
 #include "app/services/slotstate_ui.h"
 #include "app/services/textutil.h"
@@ -57,9 +58,6 @@ namespace {
 // the page then scrolls down, never sideways.
 class SheetScroll : public QScrollArea {
  public:
-  // The size of the page that shows it whole, its parts side by side.
-  QSize WholeHint() const;
-
   explicit SheetScroll(QWidget* page) {
     setWidget(page);
     setWidgetResizable(true);
@@ -108,20 +106,6 @@ class SheetScroll : public QScrollArea {
 
   QBoxLayout* row_ = nullptr;
 };
-
-QSize SheetScroll::WholeHint() const {
-  QWidget* page = widget();
-  if (page == nullptr) return {};
-  if (row_ == nullptr) return page->sizeHint();
-  // The parts side by side, as the window shows them when it has the room
-  // (which keeps a vertical scroll bar's width aside).
-  const QSize bar(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this), 0);
-  if (row_->direction() == QBoxLayout::LeftToRight) return page->sizeHint() + bar;
-  row_->setDirection(QBoxLayout::LeftToRight);
-  const QSize hint = row_->totalSizeHint();
-  row_->setDirection(QBoxLayout::TopToBottom);
-  return hint + bar;
-}
 
 QScrollArea* Scrolled(QWidget* page) { return new SheetScroll(page); }
 
@@ -181,6 +165,7 @@ SetupEditorWindow::SetupEditorWindow(Layout layout, const QString& objectName, c
   overview_->horizontalHeader()->hide();
   overview_->verticalHeader()->hide();
   overview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  KeepHeadingRow(overview_);
   tabs_->addTab(overview_, QString::fromUtf8("ﾈｯﾄ情報"));
   net1_ = new NetSheet1Page(binder_, Env().app, nullptr, GetLayout().netSuffix);
   net1_->Sheet().SetStyle(GetLayout().netStyle);
@@ -311,8 +296,6 @@ void SetupEditorWindow::DispSlot() {
   SetForm();
   SetMenuBar(true);
   ApplyModel3();
-  // The slot's texts may need more room than the window was opened with.
-  GrowToWhole();
 }
 
 void SetupEditorWindow::SetForm() {
@@ -429,23 +412,6 @@ void FitToChildArea(QWidget* child, QSize childSize) {
   sub->move(0, 0);
 }
 
-QSize SetupEditorWindow::WholeSize() const {
-  // The tab control asks for its largest sheet as a scroll area asks for it
-  // (bounded to a few dozen lines) and for a short piece of its tab bar; the
-  // window grows by what the largest page and the whole tab bar need beyond.
-  QSize asked, whole;
-  for (int i = 0; i < tabs_->count(); ++i) {
-    QWidget* sheet = tabs_->widget(i);
-    asked = asked.expandedTo(sheet->sizeHint());
-    const auto* scroll = dynamic_cast<SheetScroll*>(sheet);
-    whole = whole.expandedTo(scroll != nullptr ? scroll->WholeHint() : sheet->sizeHint());
-  }
-  const QSize control = tabs_->sizeHint();
-  const int around = std::max(0, control.width() - asked.width());  // the tab control's frame
-  const int width = std::max(whole.width(), tabs_->tabBar()->sizeHint().width()) + around;
-  return sizeHint() + QSize(std::max(0, width - control.width()), std::max(0, whole.height() - asked.height()));
-}
-
 void SetupEditorWindow::WatchEdits() {
   static const char kWatched[] = "kiptelEditWatched";
   const auto note = [this] { NoteEdit(); };
@@ -484,25 +450,46 @@ bool SetupEditorWindow::Activated() {
   if (!fitted_) {
     fitted_ = true;
     FitGridsNow(this);
-    FitToChildArea(this, WholeSize());
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) fittedSize_ = sub->size();
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (sub != nullptr && sub->mdiArea() != nullptr) {
+      sub->mdiArea()->viewport()->installEventFilter(this);
+      FillChildArea();
+    }
   }
   if (!firstShown_) FirstShow();
-  // The redisplay grows the window to the room the slot's texts need.
   Redisplay();
   return true;
 }
 
-void SetupEditorWindow::GrowToWhole() {
+void SetupEditorWindow::FillChildArea() {
   auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-  // A window the user has sized keeps its size.
-  if (!fitted_ || sub == nullptr || sub->mdiArea() == nullptr || sub->size() != fittedSize_) return;
-  FitGridsNow(this);
-  const QSize area = sub->mdiArea()->viewport()->size();
-  const QSize want = sub->sizeHint() + WholeSize() - sizeHint();
-  const QSize grown = sub->size().expandedTo(want.boundedTo(area));
-  if (grown != sub->size()) sub->resize(grown);
-  fittedSize_ = sub->size();
+  if (sub == nullptr || sub->mdiArea() == nullptr) return;
+  const QRect area = sub->mdiArea()->viewport()->rect();
+  if (sub->isMaximized() || sub->isMinimized()) return;
+  if (!filled_.isValid() || sub->geometry() == filled_) {
+    // The window the program placed takes the whole child area, and
+    // follows it as the main window is sized.
+    sub->setGeometry(area);
+    filled_ = sub->geometry();
+    return;
+  }
+  // A window the user has sized or moved keeps its place while it fits; in
+  // a smaller area it shrinks and moves back in, its buttons in view.
+  QRect r = sub->geometry();
+  r.setSize(r.size().boundedTo(area.size()));
+  r.moveRight(std::min(r.right(), area.right()));
+  r.moveBottom(std::min(r.bottom(), area.bottom()));
+  r.moveLeft(std::max(r.left(), 0));
+  r.moveTop(std::max(r.top(), 0));
+  if (r != sub->geometry()) sub->setGeometry(r);
+}
+
+bool SetupEditorWindow::eventFilter(QObject* watched, QEvent* event) {
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (event->type() == QEvent::Resize && sub != nullptr && sub->mdiArea() != nullptr &&
+      watched == sub->mdiArea()->viewport())
+    FillChildArea();
+  return QWidget::eventFilter(watched, event);
 }
 
 void SetupEditorWindow::showEvent(QShowEvent* e) {

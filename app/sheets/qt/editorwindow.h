@@ -20,8 +20,10 @@
 //   - override DispSheets (fill its sheets in a whole redisplay), DispTab
 //     (fill the sheet of a tab being entered), FocusTarget (where the focus
 //     goes on its tabs), CheckOwnSheets / CheckOwnTab and PrintProc.
-// The frame then gives every editor: the opening size (its sheets and tab
-// bar whole, up to the child area), the first showing (tab choice, the
+// The frame then gives every editor: its place, the whole child area of the
+// main window, which it follows as the main window is sized (a window the
+// user has sized or moved keeps its place, moved back into a smaller area
+// with its buttons in view; its sheets scroll), the first showing (tab choice, the
 // buttons parameter mode disables), a redisplay at every activation, read
 // mode, the tab change (check of the tab left, input-order notice, channel
 // carry, display, focus), the model-3 restrictions, the MAC label of
@@ -169,13 +171,12 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
 
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  // The child area's resizes.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The size that shows every sheet and the whole tab bar without scrolling.
-  QSize WholeSize() const;
-  // Grows the window (not beyond the child area) to show its sheets whole
-  // after a redisplay, unless the user has sized it.
-  void GrowToWhole();
+  // Sizes the window to the main window's child area (see the class note).
+  void FillChildArea();
   // Every control of the window that takes the user's input (text boxes,
   // lists, check boxes, option buttons, number boxes, buttons) notes its
   // edits (EditorFrame::NoteEdit) after the editor's own handlers; controls
@@ -208,7 +209,7 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   int curCh_ = -1;
   bool firstShown_ = false;
   bool fitted_ = false;
-  QSize fittedSize_;  // the size the program gave the window last
+  QRect filled_;  // the place the program gave the window last (in the child area)
 };
 
 }  // namespace kiptel::setup

@@ -51,7 +51,7 @@ GatewayDialogWindow::GatewayDialogWindow(SetupState& setup, std::int16_t curSlot
   model_->Load();
   FitGatewayGrid(table);
   // The dialog shows more of the table than the sheet: 12 of the 32 entries.
-  ui::HoldRows(table, 1 + 12);
+  ui::HoldRows(table, 12);
   connect(no, &QComboBox::activated, this, [this] { model_->OnChoose(); });
   connect(ok, &QPushButton::clicked, this, [this] { model_->Confirm(); });
   connect(cancel, &QPushButton::clicked, this, [this] {

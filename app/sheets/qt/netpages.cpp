@@ -87,17 +87,21 @@ NetSheet1Page::NetSheet1Page(SheetBinder& binder, const AppState& app, QWidget* 
   for (int ch = 0; ch < 4; ++ch) {
     const std::string n = std::to_string(ch + 1);
     grid->addWidget(NamedLabel(this, name(("lblAteCh" + n).c_str()), U(kChLabels[ch])), row, 0);
-    grid->addWidget(octets(("txtAteCh" + n).c_str(), false), row++, 1);
+    grid->addWidget(octets(("txtAteCh" + n).c_str(), false), row, 1);
+    // The channel's own reference button sits beside its row; only the
+    // four-channel board shows those of CH2 to CH4.
+    if (ch > 0) {
+      QPushButton* b = NamedButton(this, Arr("Command1", ch), U("詳細..."));
+      b->setVisible(false);
+      grid->addWidget(b, row, 2);
+    }
+    channelRows_[static_cast<std::size_t>(ch)] = row++;
   }
   grid->addWidget(NamedLabel(this, name("lblGateWay"), U("３．ｹﾞｰﾄｳｪｲ情報")), row, 0);
   QPushButton* gw = NamedButton(this, Arr("Command1", 4), U("詳細..."));
   grid->addWidget(gw, row++, 2);
   QTableWidget* table = NamedGrid(this, "MSFGateWay", 33, 4);
   grid->addWidget(table, row++, 0, 1, 3);
-  for (int i = 1; i <= 3; ++i) {
-    QPushButton* hidden = NamedButton(this, Arr("Command1", i), U("詳細..."));
-    hidden->setVisible(false);
-  }
   grid->addWidget(NamedLabel(this, name("lblNetMasuku"), U("４．ﾈｯﾄﾏｽｸ")), row, 0);
   grid->addWidget(octets("txtNetMasuku", true), row++, 1);
   grid->addWidget(NamedLabel(this, name("lblKansisouti"), U("５．監視装置IPｱﾄﾞﾚｽ")), row, 0);
@@ -108,9 +112,22 @@ NetSheet1Page::NetSheet1Page(SheetBinder& binder, const AppState& app, QWidget* 
   WidgetForm own(this);
   InitGatewayGrid(own, "MSFGateWay");
   FitGatewayGrid(table);
-  HoldRows(table, 1 + kGatewaySheetEntries);
+  HoldRows(table, kGatewaySheetEntries);
   connect(dest, &QPushButton::clicked, this, [this] { Detail(0); });
   connect(gw, &QPushButton::clicked, this, [this] { Detail(4); });
+}
+
+void NetSheet1Page::UseChannelButtons(int lastChannel) {
+  auto* grid = static_cast<QGridLayout*>(layout());
+  for (int ch = 0; ch < 4; ++ch) {
+    auto* b = findChild<QPushButton*>(Arr("Command1", ch));
+    if (b == nullptr) continue;
+    if (ch == 0) {
+      grid->removeWidget(b);
+      grid->addWidget(b, channelRows_[0], 2);
+    }
+    b->setVisible(ch <= lastChannel);
+  }
 }
 
 void NetSheet1Page::UseZenginLayout(const char* remotePortLabel) {
@@ -138,7 +155,6 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
     UpdateTimerLengths();
   };
   const ControlHandler click = [this](const std::string& c) {
-    WidenTimers();
     sheet_.OnClick(c);
     UpdateTimerLengths();
   };
@@ -200,7 +216,7 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
   list("cboNet2Data_2", validity, "lblTOSControl", "TOS制御");
   QLineEdit* tos = number("txtNet2Data_2", 2, "lblTOS", "TOS値", "（00h～FFh）");
   tos->setText("00");
-  tos->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*"), tos));
+  LimitTyping(tos, 2, new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*")));
   number("txtR_ReqRetrySu", 3, "lblR_ReqRetry", "R_Reqﾘﾄﾗｲ回数", "（1～255）");
 
   auto* garp = new QGroupBox(U("GratuitousARP"), outer);
@@ -231,16 +247,10 @@ void NetSheet2Page::UpdateTimerLengths() {
     auto* tenths = findChild<QRadioButton*>(opts);
     auto* e = findChild<QLineEdit*>(box);
     if (tenths == nullptr || e == nullptr) continue;
-    const int len = tenths->isChecked() ? 4 : 2;
-    // Only a box that shows a value gets the unit's length: the default "3"/"10" fits either way.
-    if (!e->text().isEmpty()) e->setMaxLength(len);
-  }
-}
-
-void NetSheet2Page::WidenTimers() {
-  // A box never cuts what the sheet writes into it: the unit's length is set afterwards.
-  for (const char* box : {"txtDouitsuNet", "txtBetsuNet"}) {
-    if (auto* e = findChild<QLineEdit*>(box)) e->setMaxLength(4);
+    // Only a box that shows a value gets the unit's length, an empty one
+    // the longer of the two (what the sheet writes into a box shows whole
+    // whatever the unit).
+    LimitTyping(e, e->text().isEmpty() ? 4 : tenths->isChecked() ? 4 : 2);
   }
 }
 
@@ -254,7 +264,6 @@ void NetSheet2Page::UseGarpOnly() {
 }
 
 void NetSheet2Page::Disp() {
-  WidenTimers();
   sheet_.Disp();
   UpdateTimerLengths();
 }

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -31,10 +32,15 @@ class NetSheet1Page : public QWidget {
   // and the labels of LA and of the remote port under the names their
   // printout reads ("lblLaMu", `remotePortLabel`).
   void UseZenginLayout(const char* remotePortLabel);
+  // The four-channel board's sheet: a "詳細..." button beside the row of
+  // each channel up to `lastChannel` (Command1 (0) moves from the heading to
+  // CH1's row); the editor connects those of CH2 to CH4.
+  void UseChannelButtons(int lastChannel);
 
  private:
   void Detail(int index);
   NetSheet1 sheet_;
+  std::array<int, 4> channelRows_{};  // grid rows of CH1 to CH4
 };
 
 class NetSheet2Page : public QWidget {
@@ -49,7 +55,6 @@ class NetSheet2Page : public QWidget {
 
  private:
   void UpdateTimerLengths();
-  void WidenTimers();
   NetSheet2 sheet_;
 };
 

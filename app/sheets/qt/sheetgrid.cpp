@@ -88,16 +88,29 @@ class GridFitter : public QObject {
       LineRows(g);
     }
     const ui::RowsSize size = ui::SizeForRows(g, rows_, asked);
+    // A list keeps room for its vertical scroll bar beside its columns also
+    // while it holds fewer entries than it shows: it scrolls once it grows.
+    const int width =
+        size.width + (rows_ >= 0 && !size.scrolls ? g->verticalScrollBar()->sizeHint().width() : 0);
+    // Room kept for the sideways scroll bar of a wide grid.
+    const int bar = wide_ ? g->horizontalScrollBar()->sizeHint().height() : 0;
     if (wide_) {
-      // As wide as the sheet lets it be; room kept for the sideways scroll bar.
-      g->setProperty(kWholeWidth, size.width);
-      g->setMinimumWidth(std::min(size.width, kWideLeast));
-      g->setFixedHeight(size.height + g->horizontalScrollBar()->sizeHint().height());
+      // As wide as the sheet lets it be.
+      g->setProperty(kWholeWidth, width);
+      g->setMinimumWidth(std::min(width, kWideLeast));
     } else {
-      g->setMinimumWidth(size.width);
-      g->setFixedHeight(size.height);
+      g->setMinimumWidth(width);
     }
-    KeepAtTop(g);
+    if (rows_ < 0) {
+      g->setFixedHeight(size.height + bar);
+      KeepAtTop(g);
+    } else {
+      // A list: as high as its sheet lets it be.
+      g->setMinimumHeight(size.height + bar);
+      g->setMaximumHeight(QWIDGETSIZE_MAX);
+      if (g->sizePolicy().verticalPolicy() != QSizePolicy::Expanding)
+        g->setSizePolicy(g->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    }
   }
 
  protected:
@@ -123,10 +136,12 @@ class GridFitter : public QObject {
   void LineRows(QTableWidget* g) const {
     QHeaderView* side = g->verticalHeader();
     int height = side->minimumSectionSize();
-    const int measured = std::min(g->rowCount(), std::max(rows_, 1));
-    for (int r = 0; r < measured; ++r) {
+    // (the shown rows: a heading row 0 is shown in the heading bar)
+    for (int r = 0, measured = 0; r < g->rowCount() && measured < std::max(rows_, 1); ++r) {
+      if (g->isRowHidden(r)) continue;
       height = std::max(height, static_cast<QAbstractItemView*>(g)->sizeHintForRow(r));
       if (!side->isHidden()) height = std::max(height, side->sectionSizeHint(r));
+      ++measured;
     }
     side->setDefaultSectionSize(height);
   }

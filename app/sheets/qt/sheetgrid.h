@@ -1,8 +1,10 @@
 // A grid of a setup sheet shown whole: its columns as wide as their texts and
-// headings, and a height that shows all its rows (or the first `rows` of
-// them, the rest scrolled within the grid). The grid keeps that size as its
-// texts change, as the least the sheet's layout gives it: where the window
-// is smaller, the sheet scrolls as a whole and the grid is never squeezed.
+// headings, and a height that shows all its rows. A list of entries instead
+// takes the height its sheet leaves it, never less than a few entries, and
+// scrolls the rest within it below its heading bar. The grid keeps that size
+// as its texts change, as the least the sheet's layout gives it: where the
+// window is smaller, the sheet scrolls as a whole and the grid is never
+// squeezed.
 #pragma once
 
 class QTableWidget;
@@ -10,13 +12,15 @@ class QWidget;
 
 namespace kiptel::setup {
 
-// The rows a list of entries shows (its heading and ten entries); the rest
-// scroll within the list.
-inline constexpr int kListRowsShown = 11;
+// The entries a list shows at least below its heading bar, where its sheet
+// leaves it no more room; the rest scroll within the list.
+inline constexpr int kListRowsShown = 4;
 
-// Makes `grid` show its rows (all of them when `rows` is -1) and its columns
-// whole from now on. A `wide` grid (a list of many columns) shows as many of
-// its columns as the sheet's width holds and scrolls the others within it.
+// Makes `grid` show its rows and its columns whole from now on: all its rows
+// when `rows` is -1, else (a list) at least its first `rows` shown rows and
+// as many more as the height its layout gives it holds (give the list the
+// stretch of its sheet). A `wide` grid (a list of many columns) shows as many
+// of its columns as the sheet's width holds and scrolls the others within it.
 void ShowGridWhole(QTableWidget* grid, int rows = -1, bool wide = false);
 
 // The width at which `w`, a wide grid, shows all its columns (0 for any

@@ -27,12 +27,15 @@
 #include <map>
 
 #include "app/services/appstate.h"
+#include "app/services/qt/listkeys.h"
 #include "app/services/childwin.h"
 #include "app/setupdata/defs.h"
 #include "app/services/devicelib.h"
 #include "app/services/errmsg.h"
 #include "app/setupdata/linemode.h"
+#include "app/services/filecause.h"
 #include "app/services/print.h"
+#include "app/services/tempfolder.h"
 #include "app/setupdata/slot_state.h"
 #include "app/shell/menutree.h"
 #include "app/shell/windowopen.h"
@@ -129,6 +132,8 @@ class MainChildHost : public ChildHost {
 MainWindow::MainWindow(const StartParams& params, DeviceLibs& devices, QWidget* parent)
     : MainWindowBase(parent), params_(params), devices_(devices) {
   setObjectName(QStringLiteral("frmUtilMain"));
+  // The Enter or Esc that closes a drop-down list goes no further.
+  ui::GuardListKeys();
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName(QStringLiteral("mdiUtilMain"));
   setCentralWidget(mdi_);
@@ -341,7 +346,8 @@ bool MainWindow::Load() {
   // Temp folder; the certificate folders of the code-83 slots. A Temp that
   // cannot be made private (a link, a file, another owner's folder) is not
   // cleaned: what lies there is not the program's.
-  const bool tempReady = PrepareTempFolder(app.paths.TempDir);
+  FileFailure tempWhy;
+  const bool tempReady = PrepareTempFolder(app.paths.TempDir, &tempWhy);
   if (tempReady) DeleteTempFiles(app.paths.TempDir, true, true);
   if (!params_.CmdLineMode && Ui().ztls) Ui().ztls->MakeCertificateFolder();
   // Parameter mode on a TLS slot prepares that slot's certificate folder,
@@ -353,7 +359,7 @@ bool MainWindow::Load() {
   setWindowTitle(ui::FromCp932(app.ModelName) + QLatin1Char(' ') + ui::FromCp932(kAppTitleMain) + suffix);
   app.AppTitle = kAppTitleMain;
   if (!tempReady) {
-    ui::Dialogs::Message(this, ui::FromCp932(TempFolderMessage(app.paths.TempDir)), ui::FromCp932(app.AppTitle),
+    ui::Dialogs::Message(this, ui::FromCp932(TempFolderMessage(app.paths.TempDir, tempWhy)), ui::FromCp932(app.AppTitle),
                          ui::DlgButtons::Ok, ui::DlgIcon::Exclamation);
   }
 

@@ -8,7 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "app/services/device_api.h"
 #include "app/services/filecause.h"
+#include "app/services/tempfolder.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/cfgfile/state.h"
 #include "app/setupdata/defaults.h"
@@ -140,10 +142,19 @@ bool LoadParamSlot(const StartParams& params, std::string* whyOut) {
     // journal settings, or (TLS) the package archive with the certificates,
     // which replace the slot's certificate folder only when read whole.
     if ((params.Protocol == 8 || params.Protocol == 81) && !ReadParamExtFiles(params, slot, why)) return false;
-    if (params.Protocol == 83 &&
-        (Ui().ztls == nullptr || Ui().ztls->ReadPackageArchive(static_cast<std::int16_t>(slot), params.ExpFile) != 0)) {
-      if (Ui().ztls != nullptr) why = FileAndCauseUtf8(params.ExpFile, ArchiveFailure(params.ExpFile));
-      return false;
+    if (params.Protocol == 83) {
+      const std::int32_t rc = Ui().ztls == nullptr
+                                  ? kDeviceApiUnavailable
+                                  : Ui().ztls->ReadPackageArchive(static_cast<std::int16_t>(slot), params.ExpFile);
+      if (rc == kErrTempFolder) {
+        // The package goes through Temp, which is not the program's own.
+        why = FileAndCauseUtf8(ctx.app.paths.TempDir, TempFolderFailure(ctx.app.paths.TempDir));
+        return false;
+      }
+      if (rc != 0) {
+        if (Ui().ztls != nullptr) why = FileAndCauseUtf8(params.ExpFile, ArchiveFailure(params.ExpFile));
+        return false;
+      }
     }
     view.SetProtocolCode(params.Protocol);
     UpdateChAddrFlags(ctx, slot);

@@ -5,6 +5,7 @@
 // of channel ch lies at record offset 6716 + 1024 x ch + k, the network
 // fields at 4 + their common-block offset.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -20,6 +21,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -36,6 +38,7 @@
 #include "app/shell/windowopen.h"
 #include "tests/support/main_window_road.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/user_hands.h"
 
 namespace kiptel {
 namespace {
@@ -80,10 +83,11 @@ void PrintTo(const Params& p, std::ostream* os) { *os << "model " << p.model << 
 class MuWindowRoad : public kiptel::testing::MainWindowRoad<Params> {
  protected:
   // The program on a folder of the model whose MU slot (and slot 0, the
-  // main control unit of model 1) hold protocol code 1.
-  void Start() {
+  // main control unit of model 1) hold protocol code 1; `adjust` changes the
+  // ini before it is written.
+  void Start(const std::function<void()>& adjust = {}) {
     lineSlot = GetParam().lineSlot;
-    ASSERT_NO_FATAL_FAILURE(kiptel::testing::MakeProgramFolder(tmp.path, GetParam().model, lineSlot, 1));
+    ASSERT_NO_FATAL_FAILURE(kiptel::testing::MakeProgramFolder(tmp.path, GetParam().model, lineSlot, 1, adjust));
     Ui().slotPicker = &picker;
     Ui().dialogs = &dialogs;
     const char* stage = std::getenv("KIPTEL_STAGE_DIR");
@@ -397,6 +401,136 @@ TEST_P(MuWindowRoadModel1, SlotTableGroupsAreCheckedOnTheProgramDefault) {
       QTest::mouseClick(Named<QPushButton>(e, "cmdCancelMu"), Qt::LeftButton);
       EXPECT_FALSE(e->SlotTable().Pending());
     }
+  });
+}
+
+// Slots 0 and 2 filled with ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ; on the MCU's ｽﾛｯﾄ設定 ｽﾛｯﾄ2 becomes
+// an LVU with own address 10.9.8.7, and "設定" writes that address and the
+// mask 255.0.0.0 into slot 2's record: slot 2 is marked too. A program
+// default of the MCU alone then clears only the MCU's mark, and the exit
+// still asks before the address is lost.
+TEST_P(MuWindowRoadModel1, SlotTableMarksEverySlotItChanges) {
+  constexpr int kOther = 2;
+  ASSERT_NO_FATAL_FAILURE(Start([] { App().ini.SlotTable[kOther].itejun = 1; }));
+  using kiptel::testing::ChooseItem;
+  using kiptel::testing::ChooseMenu;
+  using kiptel::testing::ChooseTab;
+  using kiptel::testing::Click;
+  using kiptel::testing::ClickInto;
+  using kiptel::testing::PressKey;
+  InLoop([&] {
+    App().CurSlot = 0;
+    ASSERT_TRUE(ChooseMenu(*w, "menuMainSetupEdit"));
+    MuEditorWindow* e = Editor();
+    ASSERT_NE(e, nullptr);
+    for (int slot : {0, kOther}) {
+      picker.slot = slot;
+      ASSERT_TRUE(ChooseMenu(*w, "menuDataDefault"));
+      ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(slot)], kFlagSet) << slot;
+    }
+    SetupState& st = kiptel::Setup();
+    ASSERT_EQ(App().CurSlot, 0);
+    ASSERT_EQ(st.SlotModified[kOther], kFlagClear);
+    const auto otherBefore = std::vector<std::uint8_t>(st.Record(kOther).Bytes().begin(), st.Record(kOther).Bytes().end());
+    ASSERT_TRUE(ChooseTab(e->Tabs(), kTabSlot));
+    ASSERT_TRUE(ChooseItem(Named<QComboBox>(e, "cboMuSlot"), kOther - 1));
+    ASSERT_TRUE(ChooseItem(Named<QComboBox>(e, "cboSlotDataMu_0"), 1));  // LVU
+    const char* const octets[] = {"10", "9", "8", "7"};
+    for (int k = 0; k < 4; ++k) {
+      ASSERT_TRUE(ClickInto(Named<QLineEdit>(e, ("txtSlotDataMu_" + std::to_string(k)).c_str())));
+      ASSERT_TRUE(PressKey(Qt::Key_A, Qt::ControlModifier));
+      ASSERT_TRUE(kiptel::testing::Type(QString::fromLatin1(octets[k])));
+    }
+    seen.clear();
+    ASSERT_TRUE(Click(e, "cmdSetMu"));
+    ASSERT_EQ(seen.size(), 1) << seen.join("|").toStdString();
+    EXPECT_EQ(seen[0], QString::fromUtf8("入力値を有効にします。よろしいですか?"));
+    ASSERT_FALSE(e->SlotTable().Pending());
+    const auto cb = st.Record(kOther).CommonBlock();
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(GetLE32(cb, kCbIp + 4 * static_cast<std::size_t>(k)), static_cast<std::uint32_t>(std::atoi(octets[k])));
+      EXPECT_EQ(GetLE32(cb, kCbMskAdr + 4 * static_cast<std::size_t>(k)), k == 0 ? 255u : 0u);
+    }
+    ASSERT_FALSE(std::equal(otherBefore.begin(), otherBefore.end(), st.Record(kOther).Bytes().begin()));
+    EXPECT_EQ(st.SlotModified[0], kFlagSet);
+    EXPECT_EQ(st.SlotModified[kOther], kFlagSet) << "slot 2's record changed";
+    // A slot without data keeps no mark: nothing of it is saved.
+    for (int s = 3; s <= kTableSlots; ++s) EXPECT_EQ(st.SlotModified[static_cast<std::size_t>(s)], kFlagClear) << s;
+
+    picker.slot = 0;
+    ASSERT_TRUE(ChooseMenu(*w, "menuDataDefault"));
+    EXPECT_EQ(st.SlotModified[0], kFlagClear);
+    EXPECT_EQ(st.SlotModified[kOther], kFlagSet);
+    EXPECT_EQ(GetLE32(st.Record(kOther).CommonBlock(), kCbIp), 10u);
+
+    // The close box: the exit asks, and Cancel keeps the program running.
+    seen.clear();
+    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
+      seen.push_back(r.text);
+      ui::DialogResponse resp;
+      resp.answer = ui::DlgAnswer::Cancel;
+      return resp;
+    });
+    EXPECT_FALSE(w->close());
+    ui::Dialogs::SetAnswerer(kiptel::testing::AnswerYesOrOk(seen));
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0], QString::fromUtf8("ｾｯﾄｱｯﾌﾟ情報が保存されていません。終了してもよろしいですか?"));
+  });
+}
+
+// ｽﾛｯﾄ設定 with a user's hands: the Enter that closes an open list only
+// chooses its item (no question, the pending edits stay); Enter on the
+// sheet presses ｷｬﾝｾﾙ, which asks and throws the edits away.
+TEST_P(MuWindowRoadModel1, EnterInAnOpenListOnlyChoosesTheItem) {
+  using kiptel::testing::ChooseItem;
+  using kiptel::testing::ChooseMenu;
+  using kiptel::testing::ChooseTab;
+  using kiptel::testing::ClickInto;
+  using kiptel::testing::PressKey;
+  ASSERT_NO_FATAL_FAILURE(Start());
+  InLoop([&] {
+    App().CurSlot = 0;
+    ASSERT_TRUE(ChooseMenu(*w, "menuMainSetupEdit"));
+    MuEditorWindow* e = Editor();
+    ASSERT_NE(e, nullptr);
+    picker.slot = 0;
+    ASSERT_TRUE(ChooseMenu(*w, "menuDataDefault"));
+    ASSERT_TRUE(ChooseTab(e->Tabs(), kTabSlot));
+    auto* grid = Named<QTableWidget>(e, "grdSlotMu");
+    seen.clear();
+    // Slot 3 an LVU of group "5": edits that wait for 設定.
+    ASSERT_TRUE(ChooseItem(Named<QComboBox>(e, "cboMuSlot"), 2));
+    ASSERT_TRUE(ChooseItem(Named<QComboBox>(e, "cboSlotDataMu_0"), 1));
+    ASSERT_TRUE(ChooseItem(Named<QComboBox>(e, "cboSlotDataMu_2"), 4));
+    EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
+    ASSERT_TRUE(e->SlotTable().Pending());
+    ASSERT_EQ(grid->item(3, 4)->text(), "5");
+
+    // Each list of the row opened with a click, moved in with the arrows,
+    // Enter to the open list.
+    for (const char* name : {"cboSlotDataMu_0", "cboSlotDataMu_1", "cboMuSlot"}) {
+      SCOPED_TRACE(name);
+      auto* list = Named<QComboBox>(e, name);
+      const int shown = list->currentIndex();
+      ASSERT_TRUE(ClickInto(list));
+      ASSERT_TRUE(list->view()->isVisible()) << "the list opens";
+      PressKey(Qt::Key_Down);
+      PressKey(Qt::Key_Up);
+      PressKey(Qt::Key_Return);
+      EXPECT_FALSE(list->view()->isVisible());
+      EXPECT_EQ(list->currentIndex(), shown);
+      EXPECT_TRUE(seen.isEmpty()) << "asked: " << seen.join("|").toStdString();
+      EXPECT_TRUE(e->SlotTable().Pending()) << "the edits were thrown away";
+      EXPECT_EQ(grid->item(3, 4)->text(), "5");
+    }
+
+    // Enter on the sheet (the closed list has the focus) presses ｷｬﾝｾﾙ.
+    ASSERT_EQ(QApplication::focusWidget(), Named<QComboBox>(e, "cboMuSlot"));
+    PressKey(Qt::Key_Return);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0], QString::fromUtf8("入力値を無効にします。よろしいですか?"));
+    EXPECT_FALSE(e->SlotTable().Pending());
+    EXPECT_NE(grid->item(3, 4)->text(), "5");
   });
 }
 

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace kiptel::setup {
 namespace {
@@ -282,15 +283,20 @@ TEST_F(X25EditorTest, PlpDetailDialogStoresOnClose) {
   EXPECT_EQ(Ch(0)[kOffLcnCount], 2);
 }
 
+// A slot without data shows empty; its record keeps what it holds, and
+// nothing typed is stored.
 TEST_F(X25EditorTest, NotLoadedSlotShowsEmptyAndStoresNothing) {
   auto w = Make();
   setup.SlotLoaded[kSlot] = 0;
+  const auto bytes = setup.x25Records[kSlot].Bytes();
+  const std::vector<std::uint8_t> before(bytes.begin(), bytes.end());
+  ASSERT_NE(std::count(before.begin(), before.end(), 0), static_cast<std::ptrdiff_t>(before.size()));
   w->DispForm();
-  for (std::size_t i = 0; i < setup.x25Records[kSlot].Size(); ++i) ASSERT_EQ(setup.x25Records[kSlot].Bytes()[i], 0);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), bytes.begin(), bytes.end()));
   EXPECT_EQ(Cell(w.get(), "grdComDataX25", 1, 1), "");
   EXPECT_EQ(Child<QComboBox>(w.get(), "cboX25Ch")->currentIndex(), -1);
   Child<QLineEdit>(w.get(), "txtX25ComData_0")->setText("5");
-  EXPECT_EQ(Ch(0)[kOffOwnAddr], 0);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), bytes.begin(), bytes.end()));
 }
 
 TEST_F(X25EditorTest, FourChannelEditorEditsEveryChannel) {

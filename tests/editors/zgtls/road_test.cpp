@@ -49,6 +49,7 @@
 #include "tests/support/program_road.h"
 #include "tests/support/simulator_ini.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/user_hands.h"
 
 namespace kiptel {
 namespace {
@@ -399,13 +400,15 @@ TEST_P(EditorRoad, CustomTextSurvivesFileAndDeviceByteForByte) {
   EXPECT_EQ(Text(Member(DeviceValue(kSlotCustom, devsim::xfer::kPackageIn), "system.conf")), packageText);
 
   // A fresh program from the file, another from the device: the editor shows
-  // the typed text again.
+  // the typed text again, each line with its line end.
+  std::vector<std::string> read = lines;
+  read.emplace_back();
   for (const bool fromDevice : {false, true}) {
     SCOPED_TRACE(fromDevice ? "device" : "file");
     e = ReadBackInFreshProgram<setup::CusEditorWindow>(kSlotCustom, fromDevice, file);
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(ZgPkg().cusText[kSlotCustom], lines);
-    EXPECT_EQ(e->TextBox()->toPlainText(), typed);
+    EXPECT_EQ(ZgPkg().cusText[kSlotCustom], read);
+    EXPECT_EQ(e->TextBox()->toPlainText(), typed + "\n");
     if (fromDevice) {
       const std::string printed = Print("custom");
       for (const char* text : {"PORT=5000, 5001", "Ａ＝全角テキスト ｶﾅ", "filever=3", "last"})
@@ -413,6 +416,78 @@ TEST_P(EditorRoad, CustomTextSurvivesFileAndDeviceByteForByte) {
     }
     Child<QPushButton>(e, "cmdClose")->click();  // unchanged: closes without a question
     EXPECT_FALSE(EditorOpen<setup::CusEditorWindow>());
+  }
+}
+
+// A custom text read from the device or from a setup file ends with the line
+// end of its last line: Ctrl+End in the box and the typing goes to a line of
+// its own ("timer=30" stays as it was), which the next save keeps.
+TEST_P(EditorRoad, TypingAtTheEndOfAReadTextStartsALine) {
+  // A data-menu command through the menus over the custom slot; `before`
+  // and `after` are the messages around its result list (正常終了).
+  const auto command = [this](const char* menu, const fs::path& file, DlgKind fileDialog,
+                              const std::vector<QString>& after) {
+    picker_.ExpectOk({kSlotCustom});
+    DialogScript script;
+    if (!file.empty()) script.Expect(fileDialog, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
+    script.ExpectMessage({}, {});
+    for (const QString& text : after) script.ExpectMessage(text, {}, DlgAnswer::No);
+    ASSERT_TRUE(testing::ChooseMenu(W(), menu));
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_TRUE(script.done()) << menu;
+    const auto& seen = script.seen();
+    ASSERT_GE(seen.size(), 1u + after.size());
+    EXPECT_TRUE(seen[seen.size() - 1 - after.size()].text.contains(QStringLiteral("正常終了"))) << menu;
+  };
+  const auto openEditor = [this]() -> setup::CusEditorWindow* {
+    if (App().CurSlot != kSlotCustom) {
+      EXPECT_TRUE(testing::ChooseMenu(W(), "menuSlotCheck_5"));
+    }
+    EXPECT_TRUE(testing::ChooseMenu(W(), "menuMainSetupEdit"));
+    auto* e = dynamic_cast<setup::CusEditorWindow*>(W().ActiveChild());
+    EXPECT_NE(e, nullptr);
+    return e;
+  };
+  // The slot as the device's protocol dialog leaves it; the text typed.
+  kiptel::Setup().Record(kSlotCustom).SetProtocolCode(82);
+  kiptel::Setup().SlotLoaded[kSlotCustom] = kFlagSet;
+  kiptel::Setup().SlotSource[kSlotCustom] = "typed";
+  setup::CusEditorWindow* e = openEditor();
+  ASSERT_NE(e, nullptr);
+  ASSERT_TRUE(testing::ClickInto(e->TextBox()));
+  ASSERT_TRUE(testing::Type(QStringLiteral("protocol=CUSTOM")));
+  ASSERT_TRUE(testing::PressKey(Qt::Key_Return));
+  ASSERT_TRUE(testing::Type(QStringLiteral("timer=30")));
+  ASSERT_EQ(ZgPkg().cusText[kSlotCustom], (std::vector<std::string>{"protocol=CUSTOM", "timer=30"}));
+  ASSERT_NO_FATAL_FAILURE(command("menuDataKobWrite", {}, DlgKind::Message, {QStringLiteral("ｽﾛｯﾄ5を再起動しますか？")}));
+  const fs::path file = dir_.path / "Data" / "typed.cfg5";
+  ASSERT_NO_FATAL_FAILURE(command("menuDataFileSave", file, DlgKind::SaveFile, {}));
+
+  for (const bool fromDevice : {true, false}) {
+    SCOPED_TRACE(fromDevice ? "device" : "file");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    e = openEditor();
+    ASSERT_NE(e, nullptr);
+    if (fromDevice) {
+      ASSERT_NO_FATAL_FAILURE(command("menuDataKobRead", {}, DlgKind::Message, {}));
+    } else {
+      ASSERT_NO_FATAL_FAILURE(command("menuDataFileRead", file, DlgKind::OpenFile, {}));
+    }
+    EXPECT_EQ(e->TextBox()->toPlainText(), QStringLiteral("protocol=CUSTOM\ntimer=30\n"));
+    // (A read from the device is not saved yet: it leaves the slot marked.)
+    if (!fromDevice) {
+      ASSERT_EQ(kiptel::Setup().SlotModified[kSlotCustom], kFlagClear);
+    }
+    ASSERT_TRUE(testing::ClickInto(e->TextBox()));
+    ASSERT_TRUE(testing::PressKey(Qt::Key_End, Qt::ControlModifier));
+    ASSERT_TRUE(testing::Type(QStringLiteral("x=1")));
+    EXPECT_EQ(e->TextBox()->toPlainText(), QStringLiteral("protocol=CUSTOM\ntimer=30\nx=1"));
+    EXPECT_EQ(ZgPkg().cusText[kSlotCustom], (std::vector<std::string>{"protocol=CUSTOM", "timer=30", "x=1"}));
+    EXPECT_EQ(kiptel::Setup().SlotModified[kSlotCustom], kFlagSet);
+    const fs::path again = dir_.path / "Data" / (fromDevice ? "device.cfg5" : "file.cfg5");
+    ASSERT_NO_FATAL_FAILURE(command("menuDataFileSave", again, DlgKind::SaveFile, {}));
+    EXPECT_NE(ReadBytes(again).find("filever=2\r\nprotocol=CUSTOM\r\ntimer=30\r\nx=1\r\nfilever=2\r\n"),
+              std::string::npos);
   }
 }
 
@@ -445,7 +520,7 @@ TEST_P(EditorRoad, CustomSlotKeepsItsProtocolCodeThroughItsDefault) {
   MismatchWatch mismatch;
   ReadFile(file, {kSlotCustom});
   EXPECT_EQ(mismatch.shown, 0);
-  EXPECT_EQ(e->TextBox()->toPlainText(), QStringLiteral("MODE=A\nPORT=5000"));
+  EXPECT_EQ(e->TextBox()->toPlainText(), QStringLiteral("MODE=A\nPORT=5000\n"));
 }
 
 // A custom slot loaded without its protocol code (as the program default

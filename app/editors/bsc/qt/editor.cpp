@@ -253,9 +253,8 @@ void BscEditorWindow::BuildCom1_2Page() {
     const auto& r = rows[static_cast<std::size_t>(Com2TextRow(i))];
     com1_2Text_[i] = new QLineEdit(host);
     com1_2Text_[i]->setObjectName(QString("txtCom1_2Data_%1").arg(i));
-    com1_2Text_[i]->setMaxLength(kCom2TextMaxLen[static_cast<std::size_t>(i)]);
-    if (i == 5)
-      com1_2Text_[i]->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), com1_2Text_[i]));
+    ui::LimitTyping(com1_2Text_[i], kCom2TextMaxLen[static_cast<std::size_t>(i)],
+                    i == 5 ? new QRegularExpressionValidator(QRegularExpression("[0-9]*")) : nullptr);
     gl->addWidget(new QLabel(U(r.caption), host), Com2TextRow(i) + 1, 0);
     gl->addWidget(com1_2Text_[i], Com2TextRow(i) + 1, 1);
     connect(com1_2Text_[i], &QLineEdit::textChanged, this, [this, i] { OnCom1_2Text(i); });
@@ -303,7 +302,7 @@ void BscEditorWindow::BuildCom2Page() {
   for (int i = 0; i < kCom3Boxes; ++i) {
     com2Text_[i] = new QLineEdit(fra);
     com2Text_[i]->setObjectName(QString("txtCom2Data_%1").arg(i));
-    com2Text_[i]->setMaxLength(5);
+    ui::LimitTyping(com2Text_[i], 5);
     gl->addWidget(Com3Label(fra, Com3TextRow(i)), Com3TextRow(i) + 1, 0);
     gl->addWidget(com2Text_[i], Com3TextRow(i) + 1, 1);
     connect(com2Text_[i], &QLineEdit::textChanged, this, [this, i] { OnCom2Text(i); });

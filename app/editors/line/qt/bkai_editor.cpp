@@ -8,6 +8,7 @@
 #include "app/sheets/sheetprint.h"
 #include "app/services/slotstate_ui.h"
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/sheetwidgets.h"
 #include "app/sheets/userinfo.h"
 #include "app/services/qt/mainwindow_base.h"
 #include "app/sheets/qt/setupfile_ops.h"
@@ -66,7 +67,7 @@ BkaiEditorWindow::BkaiEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> 
   Page(1).ReportChoiceAgain(bkai::kRowStation);
   for (int row : kCom1TextRows)
     if (auto* edit = qobject_cast<QLineEdit*>(Page(1).Input(row)))
-      edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+      ui::LimitTyping(edit, ui::TypingLimit(edit), new QRegularExpressionValidator(QRegularExpression("[0-9]*")));
   // The unit pairs of the timers.
   for (int pair = 0; pair < 7; ++pair) {
     auto* box = new QWidget;

@@ -2,6 +2,8 @@
 #include "app/sheets/qt/sheetgrid.h"
 
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/gridfit.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -44,6 +46,7 @@ LineComPage::LineComPage(std::span<const line::LineItem> items, std::span<const 
   grid_->horizontalHeader()->hide();
   grid_->verticalHeader()->hide();
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ui::KeepHeadingRow(grid_);
   ShowGridWhole(grid_);
   top->addWidget(grid_, 1);
 
@@ -79,7 +82,8 @@ LineComPage::LineComPage(std::span<const line::LineItem> items, std::span<const 
       input = combo;
     } else {
       auto* edit = new QLineEdit(frame);
-      if (r < labels.size() && labels[r].maxLength > 0) edit->setMaxLength(labels[r].maxLength);
+      if (r < labels.size() && labels[r].maxLength > 0) ui::LimitTyping(edit, labels[r].maxLength);
+      ui::ShowsCell(edit, grid_, row, selector_);  // FillInputs
       connect(edit, &QLineEdit::textChanged, this, [this, row](const QString& text) {
         if (!filling_ && onText) onText(row, ToCp932(text));
       });

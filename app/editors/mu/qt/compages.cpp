@@ -82,6 +82,7 @@ void MuEditorWindow::BuildCom1Page() {
     const int row = Com1TextRow(box);
     gl->addWidget(ui::NamedLabel(p.frame, QString("lblComDataMu_%1").arg(row - 1), U(Com1RowHeading(row))), row, 0);
     QLineEdit* e = ui::NamedEdit(p.frame, QString("txtComDataMu_%1").arg(box), kAtTextMax);
+    ui::ShowsCell(e, p.grid, row, p.channel);
     gl->addWidget(e, row, 1);
     p.texts.push_back(e);
     ui::WatchBox(e, [this, box](const std::string&) { OnCom1Text(box); }, {});
@@ -126,6 +127,7 @@ void MuEditorWindow::BuildCom3Page() {
   for (int box = 0; box < kCom3Rows; ++box) {
     gl->addWidget(ui::NamedLabel(p.frame, QString("lblComDataMu3_%1").arg(box), U(Com3Label(box))), box + 1, 0);
     QLineEdit* e = ui::NamedEdit(p.frame, QString("txtComDataMu3_%1").arg(box), Com3TextMaxLength(box));
+    ui::ShowsCell(e, p.grid, box + 1, p.channel);
     gl->addWidget(e, box + 1, 1);
     p.texts.push_back(e);
     ui::WatchBox(e, [this, box](const std::string&) { OnCom3Text(box); }, {});

@@ -129,9 +129,9 @@ X25EditorWindow::X25EditorWindow(x25::Variant variant, FrameEnv env, std::unique
   // Network (1): the reference of a channel's destinations; the four-channel
   // board has a button per channel.
   Net1().openDestinations = [this] { OpenNetRef(0); };
+  if (Four()) Net1().UseChannelButtons(LastChannel());
   for (int i = 1; i <= 3 && Four(); ++i) {
     if (auto* b = findChild<QPushButton*>(QString("Command1_%1").arg(i))) {
-      b->setVisible(i <= LastChannel());
       b->setEnabled(true);
       connect(b, &QPushButton::clicked, this, [this, i] { OpenNetRef(i); });
     }
@@ -196,11 +196,16 @@ void X25EditorWindow::BuildComPage(int sheet) {
   connect(w.selector, &QComboBox::currentIndexChanged, this, [this, sheet] { OnSelector(sheet); });
   connect(w.grid, &QTableWidget::currentCellChanged, this,
           [this, sheet](int, int column, int, int) { OnGridCell(sheet, column); });
-  for (const Row& r : spec.rows) {
+  for (std::size_t index = 0; index < spec.rows.size(); ++index) {
+    const Row& r = spec.rows[index];
     if (r.control.empty()) continue;
     QWidget* input = nullptr;
     if (InputOf(r.field) == x25::Input::Text || r.readOnly) {
       QLineEdit* e = ui::NamedEdit(w.frame, U(r.control), r.maxLength);
+      // The box shows its grid cell (DispComInp), the addresses only up
+      // to their first ".".
+      if (r.field != Field::Dte && r.field != Field::SubAddr)
+        ui::ShowsCell(e, w.grid, static_cast<int>(index) + 1, w.selector);
       e->setEnabled(!r.readOnly);
       if (!r.readOnly) {
         connect(e, &QLineEdit::textChanged, this, [this, sheet, &r] { OnText(sheet, r); });

@@ -4,6 +4,7 @@
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/titlebar.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -47,17 +48,19 @@ NetRefDialog::NetRefDialog(const SetupCtx& c, int slot, int ch, QWidget* parent)
     grid->item(gr, 2)->setText(QString::fromStdString(row.address));
     grid->item(gr, 3)->setText(QString::fromStdString(row.pa));
   }
-  // The form's widths, widened to the addresses; the heading and five LCNs
-  // in view, the rest by scrolling.
+  // The form's widths, widened to the addresses; five LCNs in view below
+  // the heading, the rest by scrolling.
   ui::CompactRows(grid);
   ui::FitColumns(grid, {QString(), QString(), QStringLiteral("000.000.000.000"), QStringLiteral("000")});
   for (int c2 = 0; c2 < 4; ++c2) grid->setColumnWidth(c2, std::max(grid->columnWidth(c2), widths[c2] / 15));
-  ui::HoldRows(grid, std::min(grid->rowCount(), 6));
+  ui::HoldRows(grid, 5);
   inner->addWidget(grid);
   top->addWidget(frame);
   QPushButton* close = ui::NamedButton(this, "cmdCloseX25Sub", QString::fromUtf8("閉じる"));
   top->addWidget(close);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  // The caption names the model, the program and the slot's kind: long.
+  ui::KeepTitleWhole(this);
 }
 
 }  // namespace kiptel::setup

@@ -7,6 +7,7 @@
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/titlebar.h"
 #include "app/services/textutil.h"
 #include "app/setupdata/linemode.h"
 #include "app/setupdata/x25rules.h"
@@ -95,10 +96,11 @@ PlpDetailDialog::PlpDetailDialog(const SetupCtx& c, int slot, int ch, Variant va
     grid_->item(0, k)->setText(QString::number(k - 1));
     SetCell(k, m.Count(k - 1));
   }
-  // Both rows and every LCGN in view: no sideways scrolling, also with 16 LCGNs.
+  // The LCN row below its LCGN heading and every LCGN in view: no sideways
+  // scrolling, also with 16 LCGNs.
   ui::CompactRows(grid_);
   ui::FitColumns(grid_, std::vector<QString>(static_cast<std::size_t>(grid_->columnCount()), QStringLiteral("248")));
-  ui::HoldRows(grid_, 2);
+  ui::HoldRows(grid_, 1);
   g->addWidget(grid_, row++, 0, 1, 6);
   g->addWidget(new QLabel(U("  PLPﾓｰﾄﾞ"), frame), row, 0);
   mode_ = ui::NamedCombo(frame, "CboPLP_Mode", {"VC", "PVC", U("その他")});
@@ -147,6 +149,8 @@ PlpDetailDialog::PlpDetailDialog(const SetupCtx& c, int slot, int ch, Variant va
   lcgn_->setCurrentIndex(0);
   left_->setText(QString::number(m.Remaining()));
   setEnabled(true);
+  // The caption names the model, the program and the slot's kind: long.
+  ui::KeepTitleWhole(this);
 }
 
 PlpDetailDialog::~PlpDetailDialog() = default;

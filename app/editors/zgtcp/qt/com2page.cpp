@@ -61,23 +61,28 @@ Com2Page::Com2Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   connect(channel_, &QComboBox::currentIndexChanged, this, [this] { OnChannel(); });
   for (int row = 1; row <= kCom2Rows; ++row) {
     QLabel* label = ui::NamedLabel(frame, QString("lblComDataRow_%1").arg(row), U(Com2RowHeading(row)));
+    // A box shows its grid row's cell (FillInputs).
+    const auto mirror = [&](QLineEdit* box) { ui::ShowsCell(box, grid_, row, channel_); };
     fl->addWidget(label, row, 0);
     if (row >= kPhoneRow) {
       const int box = row - kPhoneRow;
       label->setObjectName(QString("lblComData_%1").arg(box + 2));
       phoneLabels_[static_cast<std::size_t>(box)] = label;
       phone_[static_cast<std::size_t>(box)] = ui::NamedEdit(frame, QString("txtCom2DataHTU_%1").arg(box), box == 0 ? 15 : 19);
+      mirror(phone_[static_cast<std::size_t>(box)]);
       fl->addWidget(phone_[static_cast<std::size_t>(box)], row, 1);
       ui::FilterKeys(phone_[static_cast<std::size_t>(box)], DigitKey);
       ui::WatchBox(phone_[static_cast<std::size_t>(box)], [this, box](const std::string&) { OnPhone(box); }, {});
     } else if (row >= kOtherRow) {
       const int box = row - kOtherRow;
       other_[static_cast<std::size_t>(box)] = ui::NamedEdit(frame, QString("txtCom2DataOther_%1").arg(box), box == 2 ? 5 : 3);
+      mirror(other_[static_cast<std::size_t>(box)]);
       fl->addWidget(other_[static_cast<std::size_t>(box)], row, 1);
       ui::WatchBox(other_[static_cast<std::size_t>(box)], [this, box](const std::string&) { OnOther(box); }, {});
     } else if (row >= kAtRow) {
       const int box = row - kAtRow;
       at_[static_cast<std::size_t>(box)] = ui::NamedEdit(frame, QString("txtCom2Data_%1").arg(box), static_cast<int>(kAtTextMax));
+      mirror(at_[static_cast<std::size_t>(box)]);
       fl->addWidget(at_[static_cast<std::size_t>(box)], row, 1);
       ui::WatchBox(at_[static_cast<std::size_t>(box)], [this, box](const std::string&) { OnAt(box); }, {});
     } else {
@@ -162,16 +167,18 @@ void Com2Page::FillInputs(int ch) {
   std::array<std::string, kCom2Rows> column;
   for (int row = 1; row <= kCom2Rows; ++row) column[static_cast<std::size_t>(row - 1)] = ui::ToCp932(Cell(grid_, row, ch + 1));
   const Com2Inputs in = Com2InputsOf(column);
-  for (std::size_t k = 0; k < 2; ++k) at_[k]->setText(ui::FromCp932(in.at[k]));
+  // The boxes show their cells' texts as the grid shows them (also a stored
+  // byte that is no character: the text is not turned into bytes and back).
+  for (std::size_t k = 0; k < 2; ++k) at_[k]->setText(Cell(grid_, kAtRow + static_cast<int>(k), ch + 1));
   for (std::size_t k = 0; k < 4; ++k) lists_[k]->setCurrentIndex(in.lists[k]);
-  for (std::size_t k = 0; k < 3; ++k) other_[k]->setText(ui::FromCp932(in.other[k]));
+  for (std::size_t k = 0; k < 3; ++k) other_[k]->setText(Cell(grid_, kOtherRow + static_cast<int>(k), ch + 1));
   const Com2Enabling en = Com2EnablingOf(BoardOf(c_.Record().ChImage(0)));
   for (std::size_t k = 0; k < 2; ++k) {
     phoneLabels_[k]->setEnabled(en.phone);
     phone_[k]->setEnabled(en.phone);
   }
   lists_[3]->setEnabled(en.modemTa);
-  for (std::size_t k = 0; k < 2; ++k) phone_[k]->setText(ui::FromCp932(in.phone[k]));
+  for (std::size_t k = 0; k < 2; ++k) phone_[k]->setText(Cell(grid_, kPhoneRow + static_cast<int>(k), ch + 1));
 }
 
 void Com2Page::OnChannel() {

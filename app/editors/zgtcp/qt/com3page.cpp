@@ -86,7 +86,8 @@ Com3Page::Com3Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
 
   auto* auth = new QGroupBox(U("着信時認証情報"), this);
   auth->setObjectName("Frame2");
-  top->addWidget(auth);
+  // The list takes the height the options leave.
+  top->addWidget(auth, 1);
   auto* al = new QHBoxLayout(auth);
   authGrid_ = new QTableWidget(1, 3, auth);
   authGrid_->setObjectName("grdComDataZtcp3");
@@ -96,6 +97,7 @@ Com3Page::Com3Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   PutCell(authGrid_, 0, 0, QString(), false);
   PutCell(authGrid_, 0, 1, U("認証ﾕｰｻﾞID"), false);
   PutCell(authGrid_, 0, 2, U("認証ﾊﾟｽﾜｰﾄﾞ"), false);
+  ui::KeepHeadingRow(authGrid_);
   ShowGridWhole(authGrid_, kListRowsShown);
   al->addWidget(authGrid_, 3);
   auto* inputs = new QWidget(auth);
@@ -138,6 +140,7 @@ Com3Page::Com3Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
     });
   }
   il->addWidget(csv, 4, 0, 1, 2);
+  il->setRowStretch(5, 1);
 }
 
 void Com3Page::Disp() {
@@ -159,7 +162,7 @@ void Com3Page::Disp() {
 }
 
 void Com3Page::DrawColumn(int ch) {
-  const auto column = Com3Column(c_.Ext().InOpt[static_cast<std::size_t>(ch)], c_.Record().ChImage(ch));
+  const auto column = Com3Column(c_.Shown().InOpt[static_cast<std::size_t>(ch)], c_.Record().ChImage(ch));
   for (int row = 1; row <= kCom3Rows; ++row) SetCell(grid_, row, ch + 1, ui::FromCp932(column[static_cast<std::size_t>(row - 1)]));
 }
 
@@ -171,7 +174,7 @@ void Com3Page::FillInputs(int ch) {
     for (QLineEdit* e : address_) e->setText(QString());
     return;
   }
-  const InOptEntry& opt = c_.Ext().InOpt[static_cast<std::size_t>(ch)];
+  const InOptEntry& opt = c_.Shown().InOpt[static_cast<std::size_t>(ch)];
   const auto idx = Com3ListIndexes(opt, c_.Record().ChImage(ch));
   for (std::size_t k = 0; k < lists_.size(); ++k) lists_[k]->setCurrentIndex(idx[k]);
   for (std::size_t k = 0; k < 4; ++k) address_[k]->setText(QString::number(opt.RemoteIp[k]));
@@ -183,9 +186,8 @@ void Com3Page::ClearInputs() {
 }
 
 void Com3Page::ListEntries() {
-  if (!c_.Loaded()) ClearZtcpRecord(c_.Ext());
   authGrid_->setRowCount(1);
-  const auto rows = InAuthRows(c_.Ext(), c_.Locked());
+  const auto rows = InAuthRows(c_.Shown(), c_.Locked());
   authGrid_->setRowCount(static_cast<int>(rows.size()) + 1);
   ui::CellBatch batch(authGrid_);
   int r = 1;
@@ -227,7 +229,7 @@ void Com3Page::OnAddressLeft(int box) {
   const int ch = channel_->currentIndex();
   if (ch < 0) return;
   DispGuard guard(c_.DispFlag());
-  const InOptEntry& opt = c_.Ext().InOpt[static_cast<std::size_t>(ch)];
+  const InOptEntry& opt = c_.Shown().InOpt[static_cast<std::size_t>(ch)];
   address_[static_cast<std::size_t>(box)]->setText(QString::number(opt.RemoteIp[static_cast<std::size_t>(box)]));
   SetCell(grid_, kAddressRow, ch + 1, QString::fromStdString(OctetText(opt.RemoteIp)));
 }
@@ -248,7 +250,7 @@ void Com3Page::OnPingFocus() {
 }
 
 void Com3Page::OnNumberEnter() {
-  const auto texts = editor_.Enter(c_.Ext(), ui::ToCp932(authBoxes_[0]->text()), c_.Locked());
+  const auto texts = editor_.Enter(c_.Shown(), ui::ToCp932(authBoxes_[0]->text()), c_.Locked());
   if (!texts) return;
   DispGuard guard(c_.DispFlag());
   authBoxes_[1]->setText(ui::FromCp932((*texts)[0]));
@@ -256,7 +258,7 @@ void Com3Page::OnNumberEnter() {
 }
 
 void Com3Page::OnClear() {
-  if (!editor_.Clear(c_.Ext(), ui::ToCp932(authBoxes_[0]->text()))) return;
+  if (!editor_.Clear(c_.Shown(), ui::ToCp932(authBoxes_[0]->text()))) return;
   DispGuard guard(c_.DispFlag());
   authBoxes_[1]->setText(QString());
   authBoxes_[2]->setText(QString());

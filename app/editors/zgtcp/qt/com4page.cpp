@@ -113,13 +113,14 @@ Com4Page::Com4Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   texts_[6]->setEchoMode(QLineEdit::Password);
   connect(texts_[0], &QLineEdit::returnPressed, this, [this] { OnEnter(); });
 
+  // The buttons in one line below the inputs: the list below keeps the
+  // height of the sheet.
   auto* buttons = new QHBoxLayout;
   QPushButton* done = ui::NamedButton(frame, "cmdDone4", U("確定"));
   QPushButton* clear = ui::NamedButton(frame, "CmdNinsyouClear_1", U("ﾃﾞｰﾀｸﾘｱ"));
-  buttons->addWidget(done);
-  buttons->addWidget(clear);
-  int row = (item + 1) / 2;
-  fl->addLayout(buttons, row++, 0, 1, 4);
+  buttons->addWidget(done, 1);
+  buttons->addWidget(clear, 1);
+  fl->addLayout(buttons, (item + 1) / 2, 0, 1, 4);
   connect(done, &QPushButton::clicked, this, [this] { OnConfirm(); });
   connect(clear, &QPushButton::clicked, this, [this] { OnClear(); });
   auto* csv = new QGroupBox(frame);
@@ -132,23 +133,23 @@ Com4Page::Com4Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
       if (onCsv) onCsv(b);
     });
   }
-  fl->addWidget(csv, row++, 0, 1, 4);
+  buttons->addWidget(csv, 2);
 
   grid_ = new QTableWidget(1, kRemoteColumns, this);
   grid_->setObjectName("grdComDataZtcp4");
   grid_->horizontalHeader()->hide();
   grid_->verticalHeader()->hide();
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ui::KeepHeadingRow(grid_);
   ShowGridWhole(grid_, kListRowsShown, true);
-  top->addWidget(grid_);
-  top->addStretch();
+  top->addWidget(grid_, 1);
   RefreshGrid();
 }
 
 void Com4Page::Disp() {
   DispGuard guard(c_.DispFlag());
   RefreshGrid();
-  const RemoteRules rules = RemoteRulesOf(c_.Record(), c_.Ext(), c_.Locked());
+  const RemoteRules rules = RemoteRulesOf(c_.Record(), c_.Shown(), c_.Locked());
   const auto enable = [this](int k, bool on, bool empty) {
     QLineEdit* e = texts_[static_cast<std::size_t>(k)];
     if (empty) e->setText(QString());
@@ -168,9 +169,8 @@ void Com4Page::Disp() {
 }
 
 void Com4Page::RefreshGrid() {
-  if (!c_.Loaded()) ClearZtcpRecord(c_.Ext());
   grid_->setRowCount(1);
-  const auto rows = RemoteRows(c_.Ext(), RemoteRulesOf(c_.Record(), c_.Ext(), c_.Locked()));
+  const auto rows = RemoteRows(c_.Shown(), RemoteRulesOf(c_.Record(), c_.Shown(), c_.Locked()));
   grid_->setRowCount(static_cast<int>(rows.size()) + 1);
   ui::CellBatch batch(grid_);
   // InitGrdCom5: the headings.
@@ -227,7 +227,7 @@ void Com4Page::OnConfirm() {
 }
 
 void Com4Page::OnClear() {
-  const auto index = RemoteIndex(c_.Ext(), ui::ToCp932(texts_[0]->text()));
+  const auto index = RemoteIndex(c_.Shown(), ui::ToCp932(texts_[0]->text()));
   if (!index) return;
   RemoteInputs in = ClearedRemoteInputs();
   in.texts[0] = std::to_string(*index + 1);

@@ -5,6 +5,15 @@ namespace kiptel::setup::ztcp {
 
 ZtcpExtRecord& SheetContext::Ext() const { return ZgPkg().ztcp[static_cast<std::size_t>(b_.Slot())]; }
 
+const ZtcpExtRecord& SheetContext::Shown() const {
+  static const ZtcpExtRecord empty = [] {
+    ZtcpExtRecord r;
+    ClearZtcpRecord(r);
+    return r;
+  }();
+  return Loaded() ? Ext() : empty;
+}
+
 bool SheetContext::Locked() const {
   return ZgUnderAccessControl(app_.ZgCryptState[static_cast<std::size_t>(b_.Slot())]);
 }

@@ -48,6 +48,9 @@ class SheetContext {
   SetupSlotRecord& Record() { return b_.Record(); }
   SetupState& Setup() { return b_.State(); }
   ZtcpExtRecord& Ext() const;
+  // The package as the sheets show it: an empty one for a slot without
+  // data, whose own record keeps what it holds (showing changes no data).
+  const ZtcpExtRecord& Shown() const;
   // The package's access-controlled states (4 and 5): the authentication
   // texts are neither shown nor changed.
   bool Locked() const;

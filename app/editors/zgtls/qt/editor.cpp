@@ -500,12 +500,14 @@ void ZtlsEditorWindow::BuildCom3Page() {
   auto* top = new QVBoxLayout(page);
   com3Frame_ = new QGroupBox(U("発信時ﾘﾓｰﾄ情報"), page);
   com3Frame_->setObjectName("fraSetup_5");
-  top->addWidget(com3Frame_);
+  // The list takes the height the inputs leave.
+  top->addWidget(com3Frame_, 1);
   auto* g = new QGridLayout(com3Frame_);
   int row = 0;
   grdRemoteinfo_ = HeadedGrid(com3Frame_, "grdRemoteinfo",
                               {U("　　　"), U("端末電話番号"), U("接続先IPｱﾄﾞﾚｽ"), U("接続先ﾎﾟｰﾄ番号"), U("クライアント証明書")});
   ShowGridWhole(grdRemoteinfo_, kListRowsShown);
+  g->setRowStretch(row, 1);
   g->addWidget(grdRemoteinfo_, row++, 0, 1, 3);
   constexpr const char* kCaptions[] = {"編集対象 No.", "端末電話番号", "接続先ﾎﾟｰﾄ番号"};
   constexpr int kLengths[] = {3, static_cast<int>(kPhoneMax), 5};
@@ -551,7 +553,6 @@ void ZtlsEditorWindow::BuildCom3Page() {
   QPushButton* importCsv = ui::NamedButton(com3Frame_, "cmdImpExt1_3", "Import");
   for (QPushButton* b : {clear, done, importCsv, exportCsv}) buttons->addWidget(b);
   g->addLayout(buttons, row++, 0, 1, 3);
-  top->addStretch();
 
   for (int i = 0; i < 3; ++i) {
     QLineEdit* e = txtCom4Data_[static_cast<std::size_t>(i)];
@@ -707,8 +708,10 @@ void ZtlsEditorWindow::BuildCipherPage() {
   top->addWidget(chkCiphersuite_);
   top->addWidget(ui::NamedLabel(page, "lblCiphersuite", U("サーバーが許可する暗号スイート")));
   grdCiphersuite_ = HeadedGrid(page, "grdCiphersuite", {U("　　　"), U("選択"), U("暗号スイート")});
-  ShowGridWhole(grdCiphersuite_);
-  top->addWidget(grdCiphersuite_);
+  // A list of up to 100 suites: it takes the height of the sheet and scrolls
+  // the rest below its heading.
+  ShowGridWhole(grdCiphersuite_, kListRowsShown);
+  top->addWidget(grdCiphersuite_, 1);
   connect(chkCiphersuite_, &QCheckBox::toggled, this, [this] { OnSelectAllSuites(); });
   connect(grdCiphersuite_, &QTableWidget::cellClicked, this, [this](int row, int) { OnSuiteClicked(row); });
   AddPage(page, U(TabCaption(kTabCipher)));

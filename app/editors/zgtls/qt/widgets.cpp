@@ -92,6 +92,7 @@ QTableWidget* HeadedGrid(QWidget* parent, const QString& name, const QStringList
     it->setFlags(Qt::ItemIsEnabled);
     g->setItem(0, c, it);
   }
+  ui::KeepHeadingRow(g);
   g->resizeColumnsToContents();
   return g;
 }

@@ -34,7 +34,8 @@ void SelectOnFocus(QLineEdit* box);
 // `enter`, Return and Enter call it.
 void FilterKeys(QWidget* box, std::function<bool(char32_t key)> accept, std::function<void()> enter = {});
 
-// A display-only grid of `cols` columns with the headings in row 0.
+// A display-only grid of `cols` columns with the headings in row 0, shown
+// in its heading bar (KeepHeadingRow).
 QTableWidget* HeadedGrid(QWidget* parent, const QString& name, const QStringList& headings);
 // Row 0 kept, `rows` data rows of the given texts (CP932) after it.
 void SetGridRows(QTableWidget* grid, const std::vector<std::vector<std::string>>& rows);

@@ -1,0 +1,47 @@
+// The program's private Temp folder; see tempfolder.h.
+#include "app/services/tempfolder.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "app/services/filecause.h"
+#include "platform/cp932.h"
+
+namespace kiptel {
+
+namespace fs = std::filesystem;
+
+bool PrepareTempFolder(const fs::path& tempDir, FileFailure* why) {
+  auto fail = [why](const FileFailure& f) {
+    if (why) *why = f;
+    return false;
+  };
+  if (tempDir.empty()) return fail(Failure(FileCause::NotFound));
+  std::error_code ec;
+  fs::create_directories(tempDir, ec);
+  struct stat st {};
+  if (::lstat(tempDir.c_str(), &st) != 0) return fail(FailureOfErrno(ec ? ec.value() : errno, tempDir));
+  // A link is not followed: where it leads is not the program's to decide.
+  if (!S_ISDIR(st.st_mode)) return fail(Failure(FileCause::NotAFolder));
+  if ((st.st_mode & 07777) == 0700) return true;
+  if (::chmod(tempDir.c_str(), 0700) != 0) return fail(FailureOfErrno(errno, tempDir));
+  return true;
+}
+
+std::string TempFolderMessage(const fs::path& tempDir, const FileFailure& why) {
+  return FileFailureMessage(Utf8ToCp932Lossy("作業用ﾌｫﾙﾀﾞを使用できませんでした。\r\n次のﾌｫﾙﾀﾞを確認して下さい。"),
+                            tempDir, why);
+}
+
+FileFailure TempFolderFailure(const fs::path& tempDir) {
+  // (Put right in between: what the refusal met is the likeliest.)
+  FileFailure why = Failure(FileCause::NotAFolder);
+  PrepareTempFolder(tempDir, &why);
+  return why;
+}
+
+std::string TempFolderMessage(const fs::path& tempDir) { return TempFolderMessage(tempDir, TempFolderFailure(tempDir)); }
+
+}  // namespace kiptel

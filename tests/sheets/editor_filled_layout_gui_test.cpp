@@ -1,0 +1,244 @@
+// Every setup editor with its lists filled as a user fills them: the demo
+// unit read from the device simulator through the data menu, then a CSV file
+// of 40 entries imported through the "Import" button of each list of the
+// Zengin editors (the authentication and outgoing-remote lists of the Zengin
+// TCP/IP editor, the remote list of the Zengin TLS editor). On a 1024 x 768
+// and an 800 x 600 main window, each slot's editor chosen through the slot
+// menu and each of its tabs clicked, its channel lists on CH1:
+//   - every grid shows the rows its sheet gives it and all its columns
+//     (a list wider than the small window scrolls them), every column is as
+//     wide as its texts, nothing lies cut off (the sheets of every editor;
+//     the shared network, SNMP and SNTP sheets are checked with the shared
+//     dialogs);
+//   - every box that shows a grid cell shows the whole value of that cell;
+//   - every grid scrolled to its end with the mouse wheel keeps its headings
+//     in sight.
+// With KIPTEL_LAYOUT_SHOTS naming a folder, every tab is saved there as a
+// PNG of the main window ("Filled_..."), and once more scrolled to the ends
+// of its grids where one of them scrolls ("..._end").
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "app/editors/zgtcp/com4.h"
+#include "app/services/qt/dialogs.h"
+#include "app/setupdata/slot_state.h"
+#include "app/sheets/qt/sheetgrid.h"
+#include "app/zgpkg/record.h"
+#include "tests/devsim/devsim.h"
+#include "tests/support/layout_check.h"
+#include "tests/support/program_road.h"
+#include "tests/support/user_hands.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramRoad;
+using testing::Road;
+using ui::DialogScript;
+using ui::DlgAnswer;
+using ui::DlgKind;
+
+constexpr int kEntries = 40;
+// The demo unit's Zengin TCP/IP and Zengin TLS slots.
+constexpr int kZtcpSlot = 9;
+constexpr int kZtlsSlot = 12;
+
+// The lists of entries: the rows they show at least (their sheets give them
+// the rest of their height).
+int RowsWanted(const QAbstractItemView* grid) {
+  static const std::map<QString, int> rows = {
+      {"MSFNwAll", 10},
+      {"grdComDataZtcp3", setup::kListRowsShown},
+      {"grdComDataZtcp4", setup::kListRowsShown},
+      {"grdRemoteinfo", setup::kListRowsShown},
+      {"grdCiphersuite", setup::kListRowsShown},
+  };
+  const auto it = rows.find(grid->objectName());
+  return it == rows.end() ? -1 : it->second;
+}
+
+// The outgoing-remote list of 13 columns scrolls its columns within it on
+// the small window, and on the large one too once its texts (KOB logins,
+// user IDs of 30 characters) are wider than the window.
+bool ColumnsScroll(const QAbstractItemView* grid) { return grid->objectName() == "grdComDataZtcp4"; }
+
+bool SharedSheet(const QString& caption) {
+  return caption.startsWith(QString::fromUtf8("ﾈｯﾄﾜｰｸ")) || caption == "SNMP" || caption == "SNTP";
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// The three CSV files, 40 entries each (with user IDs where the slot
+// authenticates both ways, with KOB logins: the demo package is of file
+// version 3).
+std::string AuthCsv() {
+  std::string out;
+  for (int n = 1; n <= kEntries; ++n)
+    out += std::to_string(n) + ",kobuser" + std::to_string(100 + n) + ",pass" + std::to_string(1000 + n) + "\r\n";
+  return out;
+}
+std::string RemoteCsv(bool twoWay) {
+  std::string out;
+  for (int n = 1; n <= kEntries; ++n) {
+    const std::string id = twoWay ? "ppp" + std::to_string(n) : std::string();
+    const std::string pass = twoWay ? "secret" + std::to_string(n) : std::string();
+    out += std::to_string(n) + ",0312" + std::to_string(340000 + n) + "/9,10.20." + std::to_string(n) + ".5,5020," +
+           (n % 2 == 0 ? "PAP" : "CHAP") + "," + id + ",ON,OFF,OFF," + (n % 3 == 0 ? "0" : "1") + "," + pass +
+           ",KOBID-REMOTE-" + std::to_string(1000 + n) + ",kobpass" + std::to_string(n) + "\r\n";
+  }
+  return out;
+}
+std::string TlsCsv() {
+  std::string out;
+  for (int n = 1; n <= kEntries; ++n) {
+    char cert[16];
+    std::snprintf(cert, sizeof cert, "ccert%03d", n);
+    out += std::to_string(n) + ",0612" + std::to_string(340000 + n) + ",10.30." + std::to_string(n) + ".7,5021," + cert +
+           "\r\n";
+  }
+  return out;
+}
+
+class FilledLists : public ProgramRoad {
+ protected:
+  FilledLists() : ProgramRoad({"filledlists", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
+
+  QWidget* Editor() {
+    QMdiSubWindow* sub = W().Mdi()->activeSubWindow();
+    return sub != nullptr ? sub->widget() : nullptr;
+  }
+  // The editor of `slot`, chosen through the slot menu (opened through the
+  // setup menu when none is open).
+  QWidget* EditorOf(int slot) {
+    EXPECT_TRUE(testing::ChooseMenu(W(), QString("menuSlotCheck_%1").arg(slot)));
+    if (Editor() == nullptr) {
+      EXPECT_TRUE(testing::ChooseMenu(W(), "menuMainSetupEdit"));
+    }
+    QApplication::processEvents();
+    return Editor();
+  }
+  // The tab captioned `caption` of `ed`, clicked.
+  bool ShowTab(QWidget* ed, const QString& caption) {
+    auto* tabs = ed->findChild<QTabWidget*>();
+    if (tabs == nullptr) return false;
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabText(i) == caption) return testing::ChooseTab(tabs, i);
+    ADD_FAILURE() << "no tab " << caption.toStdString();
+    return false;
+  }
+  // The CSV file `text` imported through the button `button` of `ed`.
+  void Import(QWidget* ed, const char* button, const std::string& name, const std::string& text) {
+    const fs::path file = dir_.path / name;
+    WriteFile(file, text);
+    DialogScript script;
+    script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
+    script.ExpectMessage(QString::fromUtf8("正常終了\r\n%1件のレコードを取得しました。").arg(kEntries), {});
+    EXPECT_TRUE(testing::Click(ed, button));
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_TRUE(script.done()) << name;
+  }
+
+  // The unit read from the device, the lists filled.
+  void Fill() {
+    ASSERT_NE(EditorOf(1), nullptr);
+    picker_.ExpectOk(devsim::demo_slots());
+    {
+      DialogScript script;
+      script.ExpectMessage({}, {});  // the result list
+      ASSERT_TRUE(testing::ChooseMenu(W(), "menuDataKobRead"));
+      ASSERT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    }
+    for (int s : devsim::demo_slots()) ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(s)], kFlagSet) << s;
+
+    QWidget* ztcp = EditorOf(kZtcpSlot);
+    ASSERT_NE(ztcp, nullptr);
+    const bool twoWay = zgtcp::RemoteRulesOf(kiptel::Setup().Record(kZtcpSlot), ZgPkg().ztcp[kZtcpSlot], false).twoWay;
+    ASSERT_TRUE(ShowTab(ztcp, QString::fromUtf8("通信(3)")));
+    Import(ztcp, "cmdImpExt1_0", "auth.csv", AuthCsv());
+    ASSERT_TRUE(ShowTab(ztcp, QString::fromUtf8("通信(4)")));
+    Import(ztcp, "cmdImpExt1_3", "remote.csv", RemoteCsv(twoWay));
+    EXPECT_EQ(ztcp->findChild<QTableWidget*>("grdComDataZtcp3")->rowCount(), 1 + kEntries);
+    EXPECT_EQ(ztcp->findChild<QTableWidget*>("grdComDataZtcp4")->rowCount(), 1 + kEntries);
+
+    QWidget* ztls = EditorOf(kZtlsSlot);
+    ASSERT_NE(ztls, nullptr);
+    ASSERT_TRUE(ShowTab(ztls, QString::fromUtf8("通信(3)")));
+    Import(ztls, "cmdImpExt1_3", "tls.csv", TlsCsv());
+    EXPECT_EQ(ztls->findChild<QTableWidget*>("grdRemoteinfo")->rowCount(), 1 + kEntries);
+  }
+
+  // Every tab of every slot's editor on a main window of `size`.
+  void WalkAll(QSize size) {
+    W().resize(size);
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(Fill());
+    const QString sizeName = QString("%1x%2").arg(size.width()).arg(size.height());
+    for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
+      SCOPED_TRACE("slot " + std::to_string(d.slot) + " code " + std::to_string(d.protocol));
+      QWidget* ed = EditorOf(d.slot);
+      ASSERT_NE(ed, nullptr);
+      // The tabs the editor shows (the custom editor shows its own).
+      QTabWidget* tabs = nullptr;
+      for (QTabWidget* t : ed->findChildren<QTabWidget*>())
+        if (tabs == nullptr && t->isVisible()) tabs = t;
+      ASSERT_NE(tabs, nullptr);
+      for (int i = 0; i < tabs->count(); ++i) {
+        const QString caption = tabs->tabText(i);
+        SCOPED_TRACE(std::to_string(i) + " " + caption.toStdString());
+        if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i)) continue;
+        ASSERT_TRUE(testing::ChooseTab(tabs, i));
+        for (int k = 0; k < 3; ++k) QApplication::processEvents();
+        QWidget* sheet = tabs->currentWidget();
+        // The channel lists on CH1, as a user chooses a channel to edit.
+        for (QComboBox* c : sheet->findChildren<QComboBox*>())
+          if (c->isVisible() && c->isEnabled() && c->currentIndex() < 0 && c->count() > 0 &&
+              c->itemText(0) == QStringLiteral("CH1")) {
+            EXPECT_TRUE(testing::ChooseItem(c, 0)) << c->objectName().toStdString();
+          }
+        const QString name = QString("Filled_%1_%2_%3_%4")
+                                 .arg(d.slot, 2, 10, QLatin1Char('0'))
+                                 .arg(sizeName)
+                                 .arg(i, 2, 10, QLatin1Char('0'))
+                                 .arg(caption);
+        EXPECT_TRUE(testing::Shot(&W(), name));
+        bool scrolls = false;
+        for (const QAbstractItemView* g : sheet->findChildren<QAbstractItemView*>())
+          scrolls = scrolls || (g->isVisible() && g->verticalScrollBar()->maximum() > 0);
+        if (!SharedSheet(caption)) {
+          for (const QStringList& faults : {testing::SqueezedGrids(sheet, RowsWanted, ColumnsScroll),
+                                            testing::OutOfReach(ed), testing::NarrowColumns(sheet)})
+            EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        }
+        for (const QStringList& faults : {testing::BoxesShortOfCells(sheet), testing::HeadingsOutOfSight(sheet)})
+          EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        if (scrolls) {
+          EXPECT_TRUE(testing::Shot(&W(), name + "_end"));
+        }
+      }
+    }
+  }
+};
+
+TEST_P(FilledLists, EveryTabOnALargeWindow) { WalkAll(QSize(1024, 768)); }
+TEST_P(FilledLists, EveryTabOnASmallWindow) { WalkAll(QSize(800, 600)); }
+
+INSTANTIATE_TEST_SUITE_P(Lan, FilledLists, ::testing::Values(Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<Road>& tpi) { return std::string(tpi.param.name); });
+
+}  // namespace
+}  // namespace kiptel

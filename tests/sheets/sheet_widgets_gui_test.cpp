@@ -1,0 +1,148 @@
+// The sheets' building blocks as a user meets them: a grid whose row 0 holds
+// its headings keeps them in view while its rows scroll (and keeps its row
+// numbers, its cells and its heading texts as the program writes them); a
+// text box's maximum length limits what is typed, never what the program
+// shows in it.
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "app/services/qt/gridfit.h"
+#include "app/services/qt/sheetwidgets.h"
+#include "app/sheets/qt/sheetgrid.h"
+#include "tests/support/layout_check.h"
+#include "tests/support/user_hands.h"
+
+namespace kiptel {
+namespace {
+
+// A list of `entries` rows below its heading row 0, on a window of its own,
+// shown as a sheet shows it.
+struct ListWindow {
+  QWidget window;
+  QTableWidget* grid = nullptr;
+
+  explicit ListWindow(int entries) {
+    auto* top = new QVBoxLayout(&window);
+    grid = new QTableWidget(1 + entries, 3, &window);
+    grid->setObjectName("grdList");
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->setItem(0, 0, new QTableWidgetItem(QString::fromUtf8("　　　")));
+    auto* id = new QTableWidgetItem(QString::fromUtf8("認証ﾕｰｻﾞID") + QString(20, QLatin1Char(' ')));
+    id->setTextAlignment(Qt::AlignCenter);
+    grid->setItem(0, 1, id);
+    grid->setItem(0, 2, new QTableWidgetItem(QString::fromUtf8("認証ﾊﾟｽﾜｰﾄﾞ")));
+    for (int r = 1; r <= entries; ++r) {
+      grid->setItem(r, 0, new QTableWidgetItem(QString("%1").arg(r, 4, 10, QLatin1Char('0'))));
+      grid->setItem(r, 1, new QTableWidgetItem(QString("user%1").arg(r)));
+      grid->setItem(r, 2, new QTableWidgetItem(QStringLiteral("****")));
+    }
+    ui::KeepHeadingRow(grid);
+    setup::ShowGridWhole(grid, setup::kListRowsShown);
+    top->addWidget(grid, 1);
+    window.resize(400, 200);
+    window.show();
+    for (int k = 0; k < 3; ++k) QApplication::processEvents();
+  }
+  QString Heading(int c) const { return grid->model()->headerData(c, Qt::Horizontal).toString(); }
+};
+
+TEST(HeadingRow, StaysInViewWhileTheRowsScroll) {
+  ListWindow w(40);
+  QTableWidget* g = w.grid;
+  // The headings in the heading bar, without the blanks that pad them; row
+  // 0 not among the rows shown, and still in the grid.
+  EXPECT_FALSE(g->horizontalHeader()->isHidden());
+  EXPECT_TRUE(g->isRowHidden(0));
+  EXPECT_EQ(w.Heading(0), QString());
+  EXPECT_EQ(w.Heading(1), QString::fromUtf8("認証ﾕｰｻﾞID"));
+  EXPECT_EQ(w.Heading(2), QString::fromUtf8("認証ﾊﾟｽﾜｰﾄﾞ"));
+  EXPECT_EQ(g->item(0, 2)->text(), QString::fromUtf8("認証ﾊﾟｽﾜｰﾄﾞ"));
+  EXPECT_EQ(g->item(1, 0)->text(), "0001");
+  // The list scrolls within its window: scrolled to its last entry with the
+  // wheel, the headings stay in sight.
+  ASSERT_GT(g->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(testing::HeadingsOutOfSight(&w.window), QStringList());
+  EXPECT_EQ(g->verticalScrollBar()->value(), g->verticalScrollBar()->maximum());
+  EXPECT_EQ(testing::NarrowColumns(&w.window), QStringList());
+  // A click on a heading chooses nothing.
+  QHeaderView* bar = g->horizontalHeader();
+  QTest::mouseClick(bar->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(bar->sectionViewportPosition(1) + bar->sectionSize(1) / 2, bar->height() / 2));
+  EXPECT_TRUE(g->selectedItems().isEmpty());
+}
+
+TEST(HeadingRow, FollowsWhatTheProgramWritesIntoRowZero) {
+  ListWindow w(3);
+  QTableWidget* g = w.grid;
+  // A redisplay that empties the list and fills it again (as the lists
+  // refill after an import) keeps row 0 as the heading.
+  g->setRowCount(1);
+  g->setRowCount(6);
+  EXPECT_TRUE(g->isRowHidden(0));
+  EXPECT_FALSE(g->isRowHidden(1));
+  g->item(0, 1)->setText(QStringLiteral("ID"));
+  EXPECT_EQ(w.Heading(1), QStringLiteral("ID"));
+  {
+    ui::CellBatch batch(g);
+    g->setItem(0, 2, new QTableWidgetItem(QStringLiteral("PW")));
+  }
+  EXPECT_EQ(w.Heading(2), QStringLiteral("PW"));
+  // Emptied whole and filled again.
+  g->clearContents();
+  g->setRowCount(0);
+  g->setRowCount(3);
+  g->setItem(0, 1, new QTableWidgetItem(QStringLiteral("ID2")));
+  EXPECT_TRUE(g->isRowHidden(0));
+  EXPECT_EQ(w.Heading(1), QStringLiteral("ID2"));
+}
+
+TEST(TypedLength, LimitsTypingNotWhatTheProgramShows) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  QLineEdit* box = ui::NamedEdit(&window, "txtTimer", 4);
+  layout->addWidget(box);
+  window.show();
+  QApplication::processEvents();
+  EXPECT_EQ(ui::TypingLimit(box), 4);
+
+  // Typing stops at four characters.
+  ASSERT_TRUE(testing::ClickInto(box));
+  ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+  ASSERT_TRUE(testing::Type("12345"));
+  EXPECT_EQ(box->text(), "1234");
+
+  // The program's text shows whole; the user may shorten it, not lengthen
+  // it, and a new text may again be as long as the limit.
+  box->setText("127.5");
+  EXPECT_EQ(box->text(), "127.5");
+  ASSERT_TRUE(testing::PressKey(Qt::Key_End));
+  ASSERT_TRUE(testing::Type("0"));
+  EXPECT_EQ(box->text(), "127.5");
+  ASSERT_TRUE(testing::PressKey(Qt::Key_Backspace));
+  EXPECT_EQ(box->text(), "127.");
+  ASSERT_TRUE(testing::Type("9"));
+  EXPECT_EQ(box->text(), "127.");
+  ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+  ASSERT_TRUE(testing::Type("98765"));
+  EXPECT_EQ(box->text(), "9876");
+
+  // A rule for the characters keeps the limit; a new limit keeps the rule.
+  ui::LimitTyping(box, 4, new QRegularExpressionValidator(QRegularExpression("[0-9]*")));
+  ui::LimitTyping(box, 2);
+  EXPECT_EQ(ui::TypingLimit(box), 2);
+  ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+  ASSERT_TRUE(testing::Type("7x8y9"));
+  EXPECT_EQ(box->text(), "78");
+}
+
+}  // namespace
+}  // namespace kiptel
