@@ -35,6 +35,7 @@
 #include "app/setupdata/slot_state.h"
 #include "app/shell/qt/startup.h"
 #include "app/zgpkg/record.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/named_child.h"
 #include "tests/support/user_hands.h"
@@ -146,16 +147,13 @@ class EditMarks : public testing::EditorRoad<Family> {
   }
 
   void Choose(QComboBox* c, int index) {
-    c->setCurrentIndex(index);
-    emit c->activated(index);
+    EXPECT_TRUE(testing::ChooseItem(c, index));
   }
 
   // Typing over a text box as a user does, then leaving it for the next.
   void Type(QWidget* box, const QString& text) {
-    box->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, text);
-    if (box->hasFocus()) QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_TRUE(testing::TypeInto(box, text));
+    if (box->hasFocus()) EXPECT_TRUE(testing::PressKey(Qt::Key_Tab));
   }
 
   // The slot's data afresh: its program defaults through the data menu; a
@@ -190,7 +188,7 @@ class EditMarks : public testing::EditorRoad<Family> {
     for (const auto& w : boxes) {
       if (!Usable(w)) continue;
       if (auto* c = qobject_cast<QComboBox*>(w.data())) {
-        if (c->currentIndex() >= 0) Check(c, "shown item chosen again", true, [&] { emit c->activated(c->currentIndex()); });
+        if (c->currentIndex() >= 0) Check(c, "shown item chosen again", true, [&] { Choose(c, c->currentIndex()); });
         if (Usable(w) && c->count() > 1)
           Check(c, "another item chosen", false, [&] { Choose(c, (c->currentIndex() + 1) % c->count()); });
       } else if (auto* e = qobject_cast<QLineEdit*>(w.data())) {
@@ -198,19 +196,17 @@ class EditMarks : public testing::EditorRoad<Family> {
         Check(e, "typed", false, [&] { Type(e, text); });
       } else if (auto* o = qobject_cast<QRadioButton*>(w.data())) {
         const bool shown = o->isChecked();
-        Check(o, shown ? "chosen option chosen again" : "option chosen", shown, [&] { o->click(); });
+        Check(o, shown ? "chosen option chosen again" : "option chosen", shown, [&] { EXPECT_TRUE(testing::Click(o)); });
       } else if (auto* b = qobject_cast<QCheckBox*>(w.data())) {
-        Check(b, "ticked", false, [&] { b->click(); });
+        Check(b, "ticked", false, [&] { EXPECT_TRUE(testing::Click(b)); });
       } else if (auto* s = qobject_cast<QAbstractSpinBox*>(w.data())) {
         Check(s, "stepped", false, [&] {
-          s->setFocus(Qt::MouseFocusReason);
-          QTest::keyClick(s, Qt::Key_Up);
-          if (s->hasFocus()) QTest::keyClick(s, Qt::Key_Tab);
+          EXPECT_TRUE(testing::ClickInto(s) && testing::PressKey(Qt::Key_Up));
+          if (s->hasFocus()) EXPECT_TRUE(testing::PressKey(Qt::Key_Tab));
         });
       } else {
         Check(w, "typed", false, [&] {
-          w->setFocus(Qt::MouseFocusReason);
-          QTest::keyClicks(w, "A");
+          EXPECT_TRUE(testing::ClickInto(w) && testing::Type(QStringLiteral("A")));
         });
       }
     }
@@ -236,11 +232,11 @@ TEST_P(EditMarks, EveryStoredByteAUserChangesMarksTheSlot) {
     ASSERT_NE(tabs, nullptr);
     int sheets = 0;
     for (int tab = 0; tab < tabs->count(); ++tab) {
-      if (!tabs->isTabEnabled(tab)) continue;
+      if (!tabs->isTabEnabled(tab) || !tabs->isTabVisible(tab)) continue;
       // Each sheet starts from the slot's data afresh.
       LoadSlot(f);
       seen.clear();
-      tabs->setCurrentIndex(tab);
+      EXPECT_TRUE(testing::ChooseTab(tabs, tab));
       sheet_ = tabs->tabText(tab).toStdString();
       ASSERT_EQ(tabs->currentIndex(), tab) << "the sheet " << sheet_ << " is refused: "
                                             << seen.join("|").toStdString();
@@ -267,15 +263,12 @@ TEST_P(SdlcExitRoad, ATypedSecondaryAddressIsAskedAboutAtExit) {
     ASSERT_NE(ed, nullptr);
     ASSERT_EQ(ed->objectName(), "frmSetupInfoSDLC");
     Modified() = kFlagClear;  // as saved
-    Tabs(ed, "stabSetupSDLC")->setCurrentIndex(3);
+    EXPECT_TRUE(testing::ChooseTab(Tabs(ed, "stabSetupSDLC"), 3));
     auto* ch = Child<QComboBox>(ed, "cboCom1Ch");
-    ch->setCurrentIndex(0);
-    emit ch->activated(0);
+    EXPECT_TRUE(testing::ChooseItem(ch, 0));
     auto* address = Child<QLineEdit>(ed, "txtCom1Data_1");
     ASSERT_TRUE(address->isEnabled());
-    address->setFocus();
-    address->selectAll();
-    QTest::keyClicks(address, "C1");
+    EXPECT_TRUE(testing::TypeInto(address, "C1"));
     EXPECT_EQ(Bytes()[6716 + 82], 0xC1);
     EXPECT_EQ(Modified(), kFlagSet);
     seen.clear();

@@ -27,6 +27,7 @@
 
 #include "app/sheets/qt/sheetgrid.h"
 #include "app/shell/qt/mainwindow.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/layout_check.h"
 
@@ -117,7 +118,7 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
     // The editor takes the child area it is given, its buttons in view.
     for (const QStringList& faults : {testing::AsSeen(&W()), testing::ChildAreaUnfilled(ed)})
       EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
-    auto* tabs = ed->findChild<QTabWidget*>();
+    auto* tabs = testing::ShownTabs(ed);
     ASSERT_NE(tabs, nullptr);
     const auto rowsWanted = [](const QAbstractItemView* grid) {
       const auto it = FormRows().find(grid->objectName());
@@ -128,7 +129,10 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
       SCOPED_TRACE(std::to_string(i) + " " + caption.toStdString());
       // A tab the slot does not offer is not reached.
       if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i)) continue;
-      tabs->setCurrentIndex(i);
+      // (an editor of one sheet shows no tab bar: its sheet is the one shown)
+      if (tabs->tabBar()->isVisible()) {
+        EXPECT_TRUE(testing::ChooseTab(tabs, i));
+      }
       // The grids take their sizes, then the sheet its layout.
       for (int k = 0; k < 3; ++k) QApplication::processEvents();
       ASSERT_EQ(tabs->currentIndex(), i) << seen.join("|").toStdString();
@@ -164,7 +168,13 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
       const QStringList lost = testing::HeadingsOutOfSight(sheet);
       EXPECT_TRUE(lost.isEmpty()) << lost.join("\n").toStdString();
     }
-    tabs->setCurrentIndex(0);
+    // Back to the first sheet a user can choose.
+    for (int i = 0; i < tabs->count() && tabs->tabBar()->isVisible(); ++i) {
+      if (tabs->isTabVisible(i) && tabs->isTabEnabled(i)) {
+        EXPECT_TRUE(testing::ChooseTab(tabs, i));
+        break;
+      }
+    }
     // The main window sized to the other size (smaller or larger): the
     // editor follows its child area, its buttons in view.
     const QSize other = c.size.width() >= 1024 ? QSize(800, 600) : QSize(1024, 768);

@@ -121,7 +121,13 @@ TEST_F(MenuStateWalk, EveryStateAsOnAFreshWindow) {
   w->show();
   // The access code under few iterations, so that the walk runs fast.
   App().ini.ServiceCode = MakeAccessCodeHash(AccessCodeSha256("/tmavrl.ce"), 1000);
-  for (const MenuWalkState& st : states) {
+  // The states in turn, then back again in the other order: each comes
+  // after other states than on the way there.
+  std::vector<const MenuWalkState*> walk;
+  for (const MenuWalkState& st : states) walk.push_back(&st);
+  for (auto it = std::rbegin(states) + 1; it != std::rend(states); ++it) walk.push_back(&*it);
+  for (const MenuWalkState* at : walk) {
+    const MenuWalkState& st = *at;
     SCOPED_TRACE(st.name);
     SetProgramState(st);
     w->Frame().SetWaitState(false);

@@ -49,6 +49,16 @@ void TriggerMenu(Window& w, const char* name) {
   ASSERT_TRUE(ChooseMenu(w, name)) << name;
 }
 
+// The slot `slot` made the current one as a user makes it: through the slot
+// menu (nothing to choose when it is the current one already).
+template <typename Window>
+bool ChooseSlot(Window& w, int slot) {
+  if (App().CurSlot == slot) return true;
+  if (!ChooseMenu(w, QStringLiteral("menuSlotCheck_%1").arg(slot))) return false;
+  EXPECT_EQ(App().CurSlot, slot) << "the slot menu made another slot the current one";
+  return App().CurSlot == slot;
+}
+
 // A program folder in `dir`: the shipped definition files (from the source
 // tree in $KIPTEL_SOURCE_DIR) and an ini file of model kind `model` on the
 // LAN with protocol `code` in `slot`; `adjust` changes the program state

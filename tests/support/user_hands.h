@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyleOption>
 #include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QMenu>
@@ -326,8 +327,19 @@ inline bool ChooseItem(QComboBox* c, int index) {
   if (index < 0 || index >= c->count()) return Fail(what + QStringLiteral(": there is no such item"));
   if (QString why = Unreachable(c); !why.isEmpty()) return Fail(what + QStringLiteral(": the list ") + why);
   ScrollTo(c);
+  // An editable list opens from its arrow (a click on its text puts the
+  // cursor there).
+  QRect area = c->rect();
+  if (c->isEditable()) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = true;
+    opt.frame = c->hasFrame();
+    opt.subControls = QStyle::SC_All;
+    area = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, c);
+  }
   QPoint at;
-  if (QString why = PointToClick(c, c->rect(), at); !why.isEmpty()) return Fail(what + QStringLiteral(": the list ") + why);
+  if (QString why = PointToClick(c, area, at); !why.isEmpty()) return Fail(what + QStringLiteral(": the list ") + why);
   Activate(c);
   QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
   if (!WaitFor([c] { return c->view()->isVisible(); })) return Fail(what + QStringLiteral(": the list does not open"));
