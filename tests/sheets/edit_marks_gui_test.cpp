@@ -190,7 +190,8 @@ class EditMarks : public testing::EditorRoad<Family> {
       if (auto* c = qobject_cast<QComboBox*>(w.data())) {
         if (c->currentIndex() >= 0) Check(c, "shown item chosen again", true, [&] { Choose(c, c->currentIndex()); });
         if (Usable(w) && c->count() > 1)
-          Check(c, "another item chosen", false, [&] { Choose(c, (c->currentIndex() + 1) % c->count()); });
+          // (a choice the sheet's check refuses puts the list back: no change)
+          Check(c, "another item chosen", false, [&] { EXPECT_TRUE(testing::TryItem(c, (c->currentIndex() + 1) % c->count())); });
       } else if (auto* e = qobject_cast<QLineEdit*>(w.data())) {
         const QString text = e->text() == "12" ? QStringLiteral("3") : QStringLiteral("12");
         Check(e, "typed", false, [&] { Type(e, text); });
