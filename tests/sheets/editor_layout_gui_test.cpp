@@ -15,7 +15,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QMdiSubWindow>
-#include <QRegularExpression>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -147,13 +146,7 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
       if (SharedSheet(caption)) {
         // Their sizes are checked with the shared dialogs; that no control
         // lies on another, with each editor's channels, here.
-        QStringList overlaps = testing::Overlaps(ed);
-        // Known, being mended on its own branch: the four-channel board's
-        // per-channel "詳細..." buttons of network (1) lie at the sheet's
-        // corner, on one another and on the first label. Drop this filter
-        // when that mend is merged.
-        if (c.editor.code == 5)
-          overlaps.removeIf([](const QString& f) { return f.contains(QRegularExpression("Command1_[123] ")); });
+        const QStringList overlaps = testing::Overlaps(ed);
         EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join("\n").toStdString();
         continue;
       }

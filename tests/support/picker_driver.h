@@ -44,12 +44,13 @@ class PickerDriver {
       const bool want = std::find(ticked.begin(), ticked.end(), s) != ticked.end();
       if (box->isChecked() != want) EXPECT_TRUE(testing::Click(box));
     }
-    picks_.pop_front();
     if (!open) {
+      picks_.pop_front();
       ADD_FAILURE() << "the slot picker closed while its slots were ticked";
       return;
     }
     EXPECT_TRUE(testing::Click(modal->findChild<QPushButton*>("cmdOk")));
+    picks_.pop_front();
   }
   QTimer timer_;
   std::deque<std::vector<int>> picks_;
