@@ -4,6 +4,8 @@
 #include "app/services/appstate.h"
 #include "app/services/slotstate_ui.h"
 
+#include <string_view>
+
 namespace kiptel {
 namespace {
 
@@ -27,6 +29,12 @@ void SlotRange(int model, int& first, int& last) {
   }
 }
 
+// The items parameter mode hides.
+constexpr const char* kParamModeHidden[] = {"menuMainSetupTimer", "menuMainSecurity", "menuMainMaint",
+                                            "menuMainCe",         "menuDataKobRead",  "menuDataKobWrite",
+                                            "menuDataFileRead",   "menuSlot",         "menuOption",
+                                            "menuHelpHelp"};
+
 int ClampSlot(int s) { return s < 0 ? 0 : (s >= kMenuSlots ? kMenuSlots - 1 : s); }
 
 }  // namespace
@@ -44,6 +52,7 @@ MenuInputs MenuInputsOfApp() {
   in.connIsLan = app.ConnIsLan != 0;
   in.iniLanCon = app.ini.bLanCon == -1;
   in.serviceMode = app.ServiceMode != 0;
+  in.paramMode = app.CmdLineMode != 0;
   for (int i = 0; i < kMenuSlots; ++i) {
     in.slotEnabled[i] = app.ini.SlotTable[i].bEnable != 0;
     in.slotProtocol[i] = app.ini.SlotTable[i].itejun;
@@ -61,11 +70,24 @@ MenuStateResult ComputeMainMenuState(const MenuInputs& in) {
   const std::int32_t p = in.slotProtocol[cur];
 
   o.enabled("menuMainCeStatus", in.iniLanCon);
-  o.visible("menuMainCe", in.serviceMode);
+  o.visible("menuMainCe", in.serviceMode && !in.paramMode);
   o.enabled("menuOptionCe", !in.serviceMode);
   o.enabled("menuMainCeReset", model == 1 ? cur == 0 : true);
   o.visible("menuMCUChange", model == 1);
   o.enabled("menuSlot", model != 3);
+  o.visible("menuSlot", model != 3 && !in.paramMode);
+  o.enabled("menuMainMaintTAUFROMCh3", model != 3);
+  o.enabled("menuMainCeTAUFROMCh3", model != 3);
+  // The connection of the run: the loopback over the serial line, the
+  // security over the LAN. The conversion is offered nowhere.
+  o.enabled("menuMainMaintLoop", !in.connIsLan);
+  o.enabled("menuMainSecurity", in.connIsLan);
+  o.enabled("menuMainCeConvert", false);
+  o.enabled("menuZtisMentSelect", HasTcpSlot(in));
+  // Items an active child sets for itself, as a fresh window has them.
+  for (const char* item : {"menuDataKobRead", "menuDataKobWrite", "menuDataFileRead", "menuDataFileSave",
+                           "menuPrintExec", "menuMainCeParamWrite"})
+    o.enabled(item, true);
   for (int i = 0; i < kMenuSlots; ++i) {
     o.checked(MenuArrayName("menuSlotCheck", i), false);
     o.enabled(MenuArrayName("menuSlotCheck", i), in.slotEnabled[i]);
@@ -124,13 +146,16 @@ MenuStateResult ComputeMainWindowMenuBar(const MenuInputs& in) {
   Out o{r.settings};
   o.enabled("menuData", false);
   o.enabled("menuPrint", false);
-  if (NormalModel(in.modelKind) == 3) {
-    o.visible("menuSlot", false);
-    o.enabled("menuMainMaintTAUFROMCh3", false);
-    o.enabled("menuMainCeTAUFROMCh3", false);
-  }
+  // Only the BSC editor offers the TAU-FROM load, for its current slot.
+  o.enabled("menuMainMaintTAUFROM", false);
+  o.enabled("menuMainCeTAUFROM", false);
   o.visible("menuMainCeProgramRead", false);
   o.visible("menuMainCeBoot2Read", false);
+  // Parameter mode: the items it hides (the service and slot menus are
+  // ruled above), the save item shown unless only viewing.
+  for (const char* n : kParamModeHidden)
+    if (std::string_view(n) != "menuMainCe" && std::string_view(n) != "menuSlot") o.visible(n, !in.paramMode);
+  o.visible("menuDataFileSave", !in.paramMode || !in.viewOnly);
   return r;
 }
 
@@ -159,9 +184,7 @@ std::vector<MenuSetting> ComputeTcpMenuState(const MenuInputs& in, std::int16_t&
 std::vector<MenuSetting> ComputeParamModeMenus(bool viewOnly) {
   std::vector<MenuSetting> list;
   Out o{list};
-  for (const char* n : {"menuMainSetupTimer", "menuMainSecurity", "menuMainMaint", "menuMainCe", "menuDataKobRead",
-                        "menuDataKobWrite", "menuDataFileRead", "menuSlot", "menuOption", "menuHelpHelp"})
-    o.visible(n, false);
+  for (const char* n : kParamModeHidden) o.visible(n, false);
   o.visible("menuDataFileSave", !viewOnly);
   return list;
 }

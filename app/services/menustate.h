@@ -32,6 +32,8 @@ struct MenuInputs {
   std::array<std::int32_t, kMenuSlots> slotProtocol{};
   std::array<std::array<int, 4>, kMenuSlots> slotLanAddr{};
   int cryptMode = 0;               // current slot: 0 none, 1 encrypted, 2 with access control
+  bool paramMode = false;          // started with parameters (CmdLineMode)
+  bool viewOnly = false;           // parameter mode without the save command (the main window's)
 };
 
 struct MenuSetting {
@@ -54,7 +56,10 @@ std::string MenuArrayName(const std::string& array, int index);
 MenuInputs MenuInputsOfApp();
 
 // The main menu state for the current slot (the shared part every window's
-// menu set-up starts with).
+// menu set-up starts with). Every item a rule ties to these inputs gets its
+// value both ways, so the state never depends on an earlier one; the items
+// that an active child sets for itself (the data items, printing, the
+// parameter write) start from the state a fresh window gives them.
 MenuStateResult ComputeMainMenuState(const MenuInputs& in);
 
 // The options menu's encryption items for the current slot, part of the
@@ -66,7 +71,8 @@ MenuStateResult ComputeMainMenuState(const MenuInputs& in);
 std::vector<MenuSetting> ComputeCryptMenuState(const MenuInputs& in);
 
 // The main window's own menu set-up while no child is active: the state above
-// and its extra rules (data and print menus off, model-3 items, hidden reads).
+// and its extra rules (data and print menus off, the TAU-FROM menus off until
+// the BSC editor offers them, hidden reads, the items parameter mode hides).
 MenuStateResult ComputeMainWindowMenuBar(const MenuInputs& in);
 
 // The maintenance-information choice for Zengin boards. `maintInfoKind` is

@@ -33,6 +33,7 @@
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/windowopen.h"
 #include "tests/devsim/devsim.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/simulator_ini.h"
 #include "tests/support/temp_folder.h"
@@ -62,8 +63,7 @@ std::array<std::int32_t, 5> DestEntry(int entry) {
 }
 
 void Type(QLineEdit* box, const char* text) {
-  box->clear();
-  QTest::keyClicks(box, text);
+  EXPECT_TRUE(testing::TypeInto(box, text));
 }
 
 TEST(DestinationRoad, IndividualDestinationReachesTheDevice) {
@@ -98,13 +98,13 @@ TEST(DestinationRoad, IndividualDestinationReachesTheDevice) {
 
   QEventLoop loop;
   QTimer::singleShot(0, &loop, [&] {
-    w->Action(QString("menuSlotCheck_%1").arg(kSlot).toLatin1())->trigger();
-    w->Action("menuMainSetupEdit")->trigger();
-    w->Action("menuDataDefault")->trigger();
+    EXPECT_TRUE(testing::ChooseMenu(*w, QString("menuSlotCheck_%1").arg(kSlot)));
+    EXPECT_TRUE(testing::ChooseMenu(*w, "menuMainSetupEdit"));
+    EXPECT_TRUE(testing::ChooseMenu(*w, "menuDataDefault"));
     ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlot], kFlagSet);
     QWidget* editor = w->Mdi()->activeSubWindow()->widget();
     ASSERT_EQ(editor->objectName(), "frmSetupInfo");
-    editor->findChild<QTabWidget*>("stabSetup")->setCurrentIndex(1);
+    EXPECT_TRUE(testing::ChooseTab(editor->findChild<QTabWidget*>("stabSetup"), 1));
 
     // The dialog, answered inside its own modal loop.
     bool handled = false;
@@ -114,15 +114,15 @@ TEST(DestinationRoad, IndividualDestinationReachesTheDevice) {
       auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (dlg == nullptr || dlg->objectName() != "frmSetupInfoX25Koyu" || handled) return;
       handled = true;
-      dlg->findChild<QRadioButton*>("KobetuOption1")->click();
-      dlg->findChild<QComboBox*>("cboCH")->setCurrentIndex(1);
+      EXPECT_TRUE(testing::Click(dlg->findChild<QRadioButton*>("KobetuOption1")));
+      EXPECT_TRUE(testing::ChooseItem(dlg->findChild<QComboBox*>("cboCH"), 1));
       const char* values[] = {"172", "16", "5", "9", "3"};
       for (int b = 0; b < 5; ++b) Type(dlg->findChild<QLineEdit*>(QString("IPAdressX25_%1").arg(5 + b)), values[b]);
-      dlg->findChild<QPushButton*>("cmdKakutei")->click();
-      dlg->findChild<QPushButton*>("cmdCloseX25Sub")->click();
+      EXPECT_TRUE(testing::Click(dlg->findChild<QPushButton*>("cmdKakutei")));
+      EXPECT_TRUE(testing::Click(dlg->findChild<QPushButton*>("cmdCloseX25Sub")));
     });
     user.start();
-    editor->findChild<QPushButton*>("Command1_0")->click();
+    EXPECT_TRUE(testing::Click(editor->findChild<QPushButton*>("Command1_0")));
     user.stop();
     ASSERT_TRUE(handled);
     EXPECT_EQ(DestEntry(1), (std::array<std::int32_t, 5>{172, 16, 5, 9, 3}));
@@ -131,10 +131,10 @@ TEST(DestinationRoad, IndividualDestinationReachesTheDevice) {
     EXPECT_EQ(editor->findChild<QLineEdit*>("txtAteCh2_0")->text(), "172");
 
     // The device write carries it; a read from the device brings it back.
-    w->Action("menuDataKobWrite")->trigger();
+    EXPECT_TRUE(testing::ChooseMenu(*w, "menuDataKobWrite"));
     EXPECT_EQ(kiptel::Setup().SlotFailed[kSlot], 0) << seen.join("|").toStdString();
     PutLE32(kiptel::Setup().Record(kSlot).CommonBlock(), kCbDest + kDestEntrySize, 0);
-    w->Action("menuDataKobRead")->trigger();
+    EXPECT_TRUE(testing::ChooseMenu(*w, "menuDataKobRead"));
     EXPECT_EQ(DestEntry(1), (std::array<std::int32_t, 5>{172, 16, 5, 9, 3}));
     loop.quit();
   });
@@ -173,22 +173,24 @@ TEST(InsDialogWindow, RefusesThenStoresAndRefreshesTheEditor) {
   const SetupCtx withDialogs{app, setup, &dialogs};
   destins::InsDialog dlg(withDialogs, 3, hooks);
   EXPECT_EQ(dlg.windowTitle(), "TQ-5180 ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ[INS直収設定情報]");
+  // Shown, as a user sees it: what they press must be on the screen.
+  dlg.show();
+  QApplication::processEvents();
   auto* adr = dlg.findChild<QComboBox*>("cboINSX25Adr_0");
   ASSERT_NE(adr, nullptr);
   EXPECT_FALSE(dlg.findChild<QComboBox*>("cboINSX25Adr_1")->isVisibleTo(&dlg));
-  adr->setCurrentIndex(1);
-  emit adr->activated(1);  // "ITU-T T.70" on the HSD line
-  dlg.findChild<QPushButton*>("cmdINSX25End")->click();
+  EXPECT_TRUE(testing::ChooseItem(adr, 1));
+  EXPECT_TRUE(testing::Click(dlg.findChild<QPushButton*>("cmdINSX25End")));
   ASSERT_EQ(seen.size(), 1);
   EXPECT_EQ(seen[0], "KIPTEL2:自己、相手アドレス変換の値が不正です。");
   EXPECT_EQ(refreshed, 0);
-  dlg.findChild<QComboBox*>("cboINSX25Patern")->setCurrentIndex(1);  // (02) INS-C: the conversion is allowed
+  EXPECT_TRUE(testing::ChooseItem(dlg.findChild<QComboBox*>("cboINSX25Patern"), 1));  // (02) INS-C: the conversion is allowed
   auto* tei = dlg.findChild<QLineEdit*>("txtINSX25_TEI_0");
   Type(tei, "7a");
   EXPECT_EQ(tei->text(), "7");
-  QTest::keyClick(tei, Qt::Key_Return);  // leaving the box pads it
+  EXPECT_TRUE(testing::PressKey(Qt::Key_Tab));  // leaving the box pads it
   EXPECT_EQ(tei->text(), "07");
-  dlg.findChild<QPushButton*>("cmdINSX25End")->click();
+  EXPECT_TRUE(testing::Click(dlg.findChild<QPushButton*>("cmdINSX25End")));
   EXPECT_EQ(seen.size(), 1) << seen.join("|").toStdString();
   EXPECT_EQ(refreshed, 1);
   EXPECT_TRUE(setup.Record(3).ChImage(0)[96] & 0x80);

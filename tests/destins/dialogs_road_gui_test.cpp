@@ -23,6 +23,7 @@
 
 #include "app/services/appstate.h"
 #include "app/services/qt/dialogs.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/named_child.h"
 #include "tests/support/with_modal.h"
@@ -36,10 +37,10 @@ using testing::WithModal;
 // Clicks `button` of a modal dialog; a dialog that refuses to close is a
 // failure and is cancelled with `cancel`.
 void CloseWith(QWidget* dlg, const char* button, const char* cancel) {
-  Child<QPushButton>(dlg, button)->click();
+  EXPECT_TRUE(testing::Click(Child<QPushButton>(dlg, button)));
   if (dlg->isVisible()) {
     ADD_FAILURE() << dlg->objectName().toStdString() << " refused " << button;
-    Child<QPushButton>(dlg, cancel)->click();
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(dlg, cancel)));
   }
 }
 
@@ -71,12 +72,12 @@ class CommonDestinationRoad : public testing::EditorRoad<DestCase> {};
 
 TEST_P(CommonDestinationRoad, YesStoresTheDestinationOfEveryRow) {
   const DestCase& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Start(2, 1, c.code));
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, c.code));
   Run([&] {
     QWidget* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);
-    Tabs(ed, "stabSetupX25")->setCurrentIndex(3);
-    Child<QComboBox>(ed, "cboX25Ch")->setCurrentIndex(c.ch);
+    EXPECT_TRUE(testing::ChooseTab(Tabs(ed, "stabSetupX25"), 3));
+    EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(ed, "cboX25Ch"), c.ch));
     WithModal(
         [&](QWidget* plp) {
           auto* lcn = Child<QLineEdit>(plp, "txtLCN");
@@ -85,27 +86,26 @@ TEST_P(CommonDestinationRoad, YesStoresTheDestinationOfEveryRow) {
           WithModal(
               [&](QWidget* dest) {
                 ASSERT_EQ(dest->objectName(), "frmSetupInfoX25Koyu");
-                Child<QRadioButton>(dest, "KobetuOption1")->click();
+                EXPECT_TRUE(testing::Click(Child<QRadioButton>(dest, "KobetuOption1")));
                 auto* lcns = Child<QComboBox>(dest, "cboLCNX25");
                 ASSERT_EQ(lcns->count(), 2);
                 // The same destination confirmed for both LCNs.
                 for (int n = 0; n < 2; ++n) {
-                  lcns->setCurrentIndex(n);
+                  EXPECT_TRUE(testing::ChooseItem(lcns, n));
                   const char* values[] = {"10", "20", "30", "40", "50"};
                   for (int b = 0; b < 5; ++b) {
                     auto* box = Child<QLineEdit>(dest, ("IPAdressX25_" + std::to_string(5 + b)).c_str());
-                    box->clear();
-                    QTest::keyClicks(box, values[b]);
+                    EXPECT_TRUE(testing::TypeInto(box, values[b]));
                   }
-                  Child<QPushButton>(dest, "cmdKakutei")->click();
+                  EXPECT_TRUE(testing::Click(Child<QPushButton>(dest, "cmdKakutei")));
                 }
                 // The question is answered Yes (the road's answerer).
                 CloseWith(dest, "cmdCloseX25Sub", "cmdCancelX25Koyu");
               },
-              [&] { Child<QPushButton>(plp, "cmdSyousaiX25")->click(); });
+              [&] { EXPECT_TRUE(testing::Click(Child<QPushButton>(plp, "cmdSyousaiX25"))); });
           CloseWith(plp, "cmdCloseX25Sub", "cmdCancelX25");
         },
-        [&] { Child<QPushButton>(ed, "cmdLCGNX25")->click(); });
+        [&] { EXPECT_TRUE(testing::Click(Child<QPushButton>(ed, "cmdLCGNX25"))); });
     ASSERT_EQ(seen.size(), 1) << seen.join("|").toStdString();
     EXPECT_TRUE(seen[0].startsWith(QString::fromUtf8("個別指定ですが、宛先が全て同一です。")));
     const int first = c.code == 5 ? 16 * c.ch : 0;
@@ -137,26 +137,26 @@ class DialogFlagRoad : public testing::EditorRoad<FlagCase> {
     const FlagCase& c = GetParam();
     QTabWidget* tabs = Tabs(ed, c.dialog == Dialog::DestinationsOfChannels ? "stabSetup" : "stabSetupX25");
     if (c.dialog == Dialog::DestinationsOfChannels) {
-      tabs->setCurrentIndex(1);
+      EXPECT_TRUE(testing::ChooseTab(tabs, 1));
       WithModal([](QWidget* dest) { CloseWith(dest, "cmdCloseX25Sub", "cmdCancelX25Koyu"); },
-                [&] { Child<QPushButton>(ed, "Command1_0")->click(); });
+                [&] { EXPECT_TRUE(testing::Click(Child<QPushButton>(ed, "Command1_0"))); });
       return;
     }
-    tabs->setCurrentIndex(3);
-    Child<QComboBox>(ed, "cboX25Ch")->setCurrentIndex(0);
+    EXPECT_TRUE(testing::ChooseTab(tabs, 3));
+    EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(ed, "cboX25Ch"), 0));
     if (c.dialog == Dialog::Ins) {
       WithModal([](QWidget* ins) { CloseWith(ins, "cmdINSX25End", "cmdINSX25Cancel"); },
-                [&] { Child<QPushButton>(ed, "cmdINSX25")->click(); });
+                [&] { EXPECT_TRUE(testing::Click(Child<QPushButton>(ed, "cmdINSX25"))); });
       return;
     }
     WithModal(
         [&](QWidget* plp) {
           if (c.dialog == Dialog::DestinationsOfLcns)
             WithModal([](QWidget* dest) { CloseWith(dest, "cmdCloseX25Sub", "cmdCancelX25Koyu"); },
-                      [&] { Child<QPushButton>(plp, "cmdSyousaiX25")->click(); });
+                      [&] { EXPECT_TRUE(testing::Click(Child<QPushButton>(plp, "cmdSyousaiX25"))); });
           CloseWith(plp, "cmdCloseX25Sub", "cmdCancelX25");
         },
-        [&] { Child<QPushButton>(ed, "cmdLCGNX25")->click(); });
+        [&] { EXPECT_TRUE(testing::Click(Child<QPushButton>(ed, "cmdLCGNX25"))); });
   }
 };
 
@@ -176,8 +176,8 @@ TEST_P(DialogFlagRoad, OpenAndCloseMarksOnlyAChange) {
     QWidget* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);
     if (c.dialog == Dialog::Ins) {
-      Tabs(ed, "stabSetupX25")->setCurrentIndex(3);
-      Child<QCheckBox>(ed, "chkINSX25")->click();  // INS direct on: an edit of its own
+      EXPECT_TRUE(testing::ChooseTab(Tabs(ed, "stabSetupX25"), 3));
+      EXPECT_TRUE(testing::Click(Child<QCheckBox>(ed, "chkINSX25")));  // INS direct on: an edit of its own
       ASSERT_TRUE(Child<QPushButton>(ed, "cmdINSX25")->isEnabled());
     }
     // Two rounds: the first may put the record into the dialog's form (and

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/windowopen.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/user_hands.h"
 
 namespace kiptel::testing {
 
@@ -37,15 +40,9 @@ struct ConfirmingPicker : SlotPicker {
   }
 };
 
-// The main window's menu item as the user chooses it: it must exist and be
-// enabled.
-inline void TriggerMenu(MainWindow& w, const char* name) {
-  QAction* a = w.Action(QLatin1String(name));
-  ASSERT_NE(a, nullptr) << name;
-  ASSERT_TRUE(a->isEnabled()) << name;
-  a->trigger();
-  QApplication::processEvents();
-}
+// The main window's menu item as the user chooses it, through its open
+// menus.
+inline void TriggerMenu(MainWindow& w, const char* name) { ASSERT_TRUE(ChooseMenu(w, name)) << name; }
 
 // Kiptel2 on model TQ-5180 without a device, its main window 800 x 600.
 class GuiProgram {
@@ -56,13 +53,18 @@ class GuiProgram {
     kiptel::Setup().Reset();
     InitSlotEnableTable(kModelTq5180, App().ini);
     App().AppTitle = kAppTitleMain;
-    App().CurSlot = static_cast<std::int16_t>(curSlot);
+    App().SlotRange = ModelSlotRange(kModelTq5180);
+    App().CurSlot = App().SlotRange.first;
     Ui().dialogs = &dialogs;
     Ui().slotPicker = &picker;
     w = std::make_unique<MainWindow>(StartParams{}, devices);
     w->resize(800, 600);
     w->show();
     w->SetMenuBar();
+    // The slot as the user makes it the current one: through the slot menu.
+    if (curSlot != App().CurSlot) {
+      EXPECT_TRUE(ChooseMenu(*w, QStringLiteral("menuSlotCheck_%1").arg(curSlot)));
+    }
   }
   ~GuiProgram() {
     w.reset();
@@ -94,15 +96,28 @@ class GuiProgram {
   std::unique_ptr<MainWindow> w;
 };
 
-// Runs `act` on the modal dialog named `name` once it is shown (the next
-// pass of the event loop, inside the dialog's own).
+// Runs `act` on the modal dialog named `name` once it is shown, inside the
+// dialog's own event loop (a menu chosen through its menus turns the event
+// loop before the dialog shows: it is waited for). A modal window already
+// open when this is called is not taken for it.
 inline void OnModal(const QString& name, std::function<void(QWidget*)> act) {
-  QTimer::singleShot(0, [name, act] {
+  QPointer<QWidget> before = QApplication::activeModalWidget();
+  auto* poll = new QTimer;
+  poll->setInterval(5);
+  const QDeadlineTimer deadline(20000);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, before, deadline, name, act] {
     QWidget* modal = QApplication::activeModalWidget();
-    ASSERT_NE(modal, nullptr) << name.toStdString();
+    if ((modal == nullptr || modal == before) && !deadline.hasExpired()) return;
+    poll->stop();
+    poll->deleteLater();
+    if (modal == nullptr || modal == before) {
+      ADD_FAILURE() << "no modal window opened: " << name.toStdString();
+      return;
+    }
     EXPECT_EQ(modal->objectName(), name);
     act(modal);
   });
+  poll->start();
 }
 
 // Printouts go into `pdf` while it lives.

@@ -43,6 +43,7 @@
 #include "tests/devsim/handlers/xfer.h"
 #include "tests/maint/gui_util.h"
 #include "tests/maint/test_util.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/device_e2e.h"
 #include "tests/support/simulator_ini.h"
 #include "tests/support/user_hands.h"
@@ -102,9 +103,7 @@ QStringList Rows(const QTableWidget* g) {
 }
 
 void ClickTab(QTabWidget* tabs, int index) {
-  QTabBar* bar = tabs->tabBar();
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-  QApplication::processEvents();
+  EXPECT_TRUE(testing::ChooseTab(tabs, index));
 }
 
 void ExpectScript(const ui::DialogScript& script) {
@@ -202,8 +201,8 @@ class MaintWindowRoad : public ::testing::TestWithParam<testing::Road> {
   }
   static void ConfirmPicker(bool tickSlot) {
     OnModal(QStringLiteral("frmSlotSetup"), [tickSlot](QWidget* picker) {
-      if (tickSlot) picker->findChild<QCheckBox*>(QStringLiteral("chkSlot_%1").arg(kSlot))->click();
-      picker->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+      if (tickSlot) EXPECT_TRUE(testing::Click(picker->findChild<QCheckBox*>(QStringLiteral("chkSlot_%1").arg(kSlot))));
+      EXPECT_TRUE(testing::Click(picker->findChild<QPushButton*>(QStringLiteral("cmdOk"))));
     });
   }
   // "KOBからの読込" of the slot; the result list says `result`.
@@ -281,9 +280,9 @@ TEST_P(MaintWindowRoad, ReadPageInterpretPrintSaveAndReopen) {
   EXPECT_EQ(errLog->item(24, 5)->text(), "ABCD ");
   EXPECT_EQ(win->findChild<QLabel*>("lblRecord")->text(), QString::number(kEntries));
   // (The top row: data row 1 is the grid's row 0, and the grid scrolls by rows.)
-  win->findChild<QPushButton*>("cmdErrPageDown")->click();
+  EXPECT_TRUE(testing::Click(win->findChild<QPushButton*>("cmdErrPageDown")));
   EXPECT_EQ(errLog->verticalScrollBar()->value(), 10);
-  win->findChild<QPushButton*>("cmdErrPageTop")->click();
+  EXPECT_TRUE(testing::Click(win->findChild<QPushButton*>("cmdErrPageTop")));
   EXPECT_EQ(errLog->verticalScrollBar()->value(), 0);
   EXPECT_EQ(win->findChild<QLabel*>("lblType_2")->text(), "TQ5180");  // row 2: PRG1
 
@@ -293,21 +292,21 @@ TEST_P(MaintWindowRoad, ReadPageInterpretPrintSaveAndReopen) {
   EXPECT_EQ(trace->item(14, 3)->text(), "0E");
   EXPECT_EQ(win->findChild<QLabel*>("lblModule")->text(), "7");
   QScrollBar* traceBar = trace->verticalScrollBar();
-  win->findChild<QPushButton*>("cmdTracePageDown")->click();
-  win->findChild<QPushButton*>("cmdTracePageDown")->click();
+  EXPECT_TRUE(testing::Click(win->findChild<QPushButton*>("cmdTracePageDown")));
+  EXPECT_TRUE(testing::Click(win->findChild<QPushButton*>("cmdTracePageDown")));
   EXPECT_EQ(traceBar->value(), 20);
-  win->findChild<QPushButton*>("cmdTracePageUp")->click();
+  EXPECT_TRUE(testing::Click(win->findChild<QPushButton*>("cmdTracePageUp")));
   EXPECT_EQ(traceBar->value(), 10);
-  win->findChild<QPushButton*>("cmdTracePageTop")->click();
+  EXPECT_TRUE(testing::Click(win->findChild<QPushButton*>("cmdTracePageTop")));
   EXPECT_EQ(traceBar->value(), 0);
   EXPECT_TRUE(win->findChild<QRadioButton*>("optHonyaku_0")->isChecked());
   const QStringList bscRows = Rows(trace);
-  QTest::mouseClick(win->findChild<QRadioButton*>("optHonyaku_2"), Qt::LeftButton);
+  EXPECT_TRUE(testing::Click(win->findChild<QRadioButton*>("optHonyaku_2")));
   EXPECT_TRUE(win->findChild<QRadioButton*>("optHonyaku_2")->isChecked());
   EXPECT_FALSE(win->findChild<QRadioButton*>("optHonyaku_0")->isChecked());
   EXPECT_TRUE(win->findChild<QGroupBox*>("fraHeader")->isVisible());  // LAPB's counters
   EXPECT_NE(Rows(trace), bscRows);
-  QTest::mouseClick(win->findChild<QRadioButton*>("optHonyaku_0"), Qt::LeftButton);
+  EXPECT_TRUE(testing::Click(win->findChild<QRadioButton*>("optHonyaku_0")));
   EXPECT_EQ(Rows(trace), bscRows);
   const QStringList errRows = Rows(errLog);
 
@@ -316,9 +315,9 @@ TEST_P(MaintWindowRoad, ReadPageInterpretPrintSaveAndReopen) {
     const fs::path pdf = dir.path / "maint.pdf";
     const testing::PdfPrinter printer(pdf);
     OnModal(QStringLiteral("frmMaintPrint"), [](QWidget* dlg) {
-      dlg->findChild<QCheckBox*>("chkErrLogInfo")->click();
-      dlg->findChild<QCheckBox*>("chkTreaceInfoCH_1")->click();
-      dlg->findChild<QPushButton*>("cmdOK")->click();
+      EXPECT_TRUE(testing::Click(dlg->findChild<QCheckBox*>("chkErrLogInfo")));
+      EXPECT_TRUE(testing::Click(dlg->findChild<QCheckBox*>("chkTreaceInfoCH_1")));
+      EXPECT_TRUE(testing::Click(dlg->findChild<QPushButton*>("cmdOK")));
     });
     Trigger("menuPrintExec");
     const std::string text = testing::Squeeze(testing::PdfText(pdf, dir.path / "maint.txt"));

@@ -27,11 +27,13 @@
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/shell/qt/mainwindow.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/main_window_road.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/with_modal.h"
 
 namespace kiptel {
 namespace {
@@ -62,16 +64,15 @@ class SettingsRoad : public testing::MainWindowRoad<int> {
   }
   // The TFTP port dialog of the options menu, answered with `port` and OK.
   void SetTftpPort(const char* port) {
-    QTimer::singleShot(0, [port] {
-      QWidget* d = QApplication::activeModalWidget();
-      ASSERT_NE(d, nullptr);
-      ASSERT_EQ(d->objectName(), QStringLiteral("frmTftpSetup"));
-      auto* box = d->findChild<QLineEdit*>(QStringLiteral("OptTxt"));
-      ASSERT_NE(box, nullptr);
-      box->setText(QString::fromLatin1(port));
-      QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
-    });
-    window_->Action("menuOptionTftpPort_1")->trigger();
+    testing::WithModal(
+        [port](QWidget* d) {
+          ASSERT_EQ(d->objectName(), QStringLiteral("frmTftpSetup"));
+          auto* box = d->findChild<QLineEdit*>(QStringLiteral("OptTxt"));
+          ASSERT_NE(box, nullptr);
+          EXPECT_TRUE(testing::TypeInto(box, QString::fromLatin1(port)));
+          EXPECT_TRUE(testing::Click(d->findChild<QPushButton*>(QStringLiteral("cmdOk"))));
+        },
+        [this] { EXPECT_TRUE(testing::ChooseMenu(*window_, "menuOptionTftpPort_1")); });
   }
 
   testing::TempFolder tmp_{"kiptel-settings"};
@@ -87,7 +88,7 @@ TEST_F(SettingsRoad, OkOfASettingsDialogWritesTheSettingsAtOnce) {
   SetTftpPort("4069");
   EXPECT_NE(ReadBytes(ini).find("iTftpPortNo=4069\r\n"), std::string::npos) << "written before the exit";
   // A settings menu item too: the main control unit's format.
-  window_->Action("menuOLDMCU")->trigger();
+  EXPECT_TRUE(testing::ChooseMenu(*window_, "menuOLDMCU"));
   EXPECT_NE(ReadBytes(ini).find("iFBSWFORM=0\r\n"), std::string::npos);
   EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
 }

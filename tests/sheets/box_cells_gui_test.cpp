@@ -61,7 +61,7 @@ class BoxCells : public EditorRoad<Case> {};
 
 TEST_P(BoxCells, EveryBoxShowsItsCellWhole) {
   const Case& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Start(2, 1, c.editor.code));
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, c.editor.code));
   W().resize(1024, 768);
   QApplication::processEvents();
   Run([&] {

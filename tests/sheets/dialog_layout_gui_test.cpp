@@ -4,9 +4,10 @@
 // every grid's columns as wide as their texts and headings, at least the
 // rows its form gives it shown, nothing reachable only by scrolling
 // sideways, no label or button cut, no child outside the window or the page
-// that scrolls; each dialog checked at rest as shown, whole on an 800 x 600
-// screen and as wide as its title needs (every other dialog a test opens
-// too). KIPTEL_LAYOUT_SHOTS saves each window checked as a PNG.
+// that scrolls, no two controls on each other; each dialog checked at rest
+// as shown, whole on an 800 x 600 screen and as wide as its title needs
+// (every other dialog a test opens too). KIPTEL_LAYOUT_SHOTS saves each
+// window checked as a PNG.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -33,6 +34,9 @@
 #include "app/sheets/mismatch.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/service_road.h"
+#include "tests/support/tab_of.h"
+#include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
 
 namespace kiptel {
@@ -44,10 +48,12 @@ using testing::WithModal;
 void ExpectNone(const QStringList& faults) { EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString(); }
 
 // Nothing of `window` cut: every shown child in reach, labels and buttons as
-// wide as their texts, every grid's columns and headings whole.
+// wide as their texts, every grid's columns and headings whole, no control
+// covering another.
 void ExpectNothingCut(const QWidget* window) {
   ExpectNone(testing::OutOfReach(window));
   ExpectNone(testing::NarrowColumns(window));
+  ExpectNone(testing::Overlaps(window));
 }
 
 // The first `rows` rows of `grid` and all its columns shown, no sideways scroll.
@@ -68,17 +74,22 @@ constexpr int kGatewayDialogRows = 12;
 constexpr int kDestinationX25Rows = 5;
 constexpr int kOptionPageRows = 16;
 
-// Closes a modal dialog as the user would: its cancel or close button.
+// Closes a modal dialog or a window as the user would: its cancel, close or
+// OK button, else the Esc key.
 void CloseModal(QWidget* modal) {
-  for (const char* text : {"ｷｬﾝｾﾙ", "キャンセル", "閉じる"}) {
+  for (const char* text : {"ｷｬﾝｾﾙ", "キャンセル", "閉じる", "OK"}) {
     for (QAbstractButton* b : modal->findChildren<QAbstractButton*>()) {
       if (b->isVisible() && b->isEnabled() && b->text() == QString::fromUtf8(text)) {
-        b->click();
+        EXPECT_TRUE(testing::Click(b));
         return;
       }
     }
   }
-  if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+  EXPECT_TRUE(testing::PressKey(Qt::Key_Escape));
+}
+void CloseWindow(QWidget* window) {
+  CloseModal(window);
+  QApplication::processEvents();
 }
 
 QTableWidget* Grid(QWidget* w, const char* name) {
@@ -111,7 +122,7 @@ class DialogLayout : public testing::EditorRoad<Case> {
   QSize MainSize() const { return GetParam().size; }
   std::string Tag(const std::string& what) const { return what + "_" + SizeName(MainSize()); }
   void StartOn(std::int32_t code, std::int16_t model = kModelTq5180) {
-    ASSERT_NO_FATAL_FAILURE(Start(model, 1, code));
+    ASSERT_NO_FATAL_FAILURE(Start(model, model == kModelTq5180 ? 1 : 13, code));
     W().resize(MainSize());
     QApplication::processEvents();
   }
@@ -137,12 +148,8 @@ class DialogLayout : public testing::EditorRoad<Case> {
         click);
     EXPECT_TRUE(opened);
   }
-  void Click(QWidget* w, const char* name) {
-    auto* b = w->findChild<QAbstractButton*>(QString::fromLatin1(name));
-    ASSERT_NE(b, nullptr) << name;
-    ASSERT_TRUE(b->isEnabled()) << name;
-    b->click();
-  }
+  // The button, on whatever tab of `w` holds it.
+  void Click(QWidget* w, const char* name) { ASSERT_TRUE(testing::ClickOnItsTab(w, name)) << name; }
   // The editor's sheet under `caption`, shown: the page checked as a whole
   // (it may scroll as a whole), then `more` on it.
   void CheckSheet(QWidget* ed, const QString& caption, const std::function<void(QWidget*)>& more = {}) {
@@ -154,7 +161,7 @@ class DialogLayout : public testing::EditorRoad<Case> {
       if (tabs->tabText(i) == caption) index = i;
     ASSERT_GE(index, 0);
     if (!tabs->isTabEnabled(index)) return;
-    tabs->setCurrentIndex(index);
+    ASSERT_TRUE(testing::ChooseTab(tabs, index));
     QApplication::processEvents();
     auto* scroll = qobject_cast<QScrollArea*>(tabs->widget(index));
     QWidget* page = scroll != nullptr ? scroll->widget() : tabs->widget(index);
@@ -207,7 +214,7 @@ TEST_P(DialogLayout, NetworkSheetsAndTheDialogsOfTheStandardEditor) {
     for (int i = 0; i < tabs->count(); ++i)
       if (com < 0 && tabs->tabText(i).startsWith(QString::fromUtf8("通信"))) com = i;
     ASSERT_GE(com, 0);
-    CheckDialog("input_order_notice", [&] { tabs->setCurrentIndex(com); });
+    CheckDialog("input_order_notice", [&] { EXPECT_TRUE(testing::ChooseTab(tabs, com)); });
     ComNotice().ComNoticeOff = -1;
     CheckDialog("user_information", [&] { Click(ed, "cmdUser"); });
     CheckDialog("slot_copy", [&] { Click(ed, "cmdSlotCopy"); });
@@ -215,8 +222,8 @@ TEST_P(DialogLayout, NetworkSheetsAndTheDialogsOfTheStandardEditor) {
     auto* use = ed->findChild<QComboBox*>(QStringLiteral("cboSnmp"));
     ASSERT_NE(use, nullptr);
     if (use->isEnabled()) {
-      use->setCurrentIndex(0);
-      emit use->activated(0);
+      ASSERT_TRUE(testing::ShowTabOf(use));
+      ASSERT_TRUE(testing::ChooseItem(use, 0));
       CheckDialog("snmp_traps", [&] { Click(ed, "cmdSnmp_5"); });
     }
   });
@@ -239,7 +246,9 @@ TEST_P(X25Dialogs, PlpDetailWithItsDestinationsAndTheInsDialog) {
       auto* detail = ed->findChild<QAbstractButton*>(QStringLiteral("cmdLCGNX25"));
       ASSERT_NE(detail, nullptr);
       for (QComboBox* c : detail->parentWidget()->findChildren<QComboBox*>())
-        if (c->count() > 0 && c->itemText(0) == QStringLiteral("CH1") && c->currentIndex() < 0) c->setCurrentIndex(0);
+        if (c->count() > 0 && c->itemText(0) == QStringLiteral("CH1") && c->currentIndex() < 0) {
+          EXPECT_TRUE(testing::ShowTabOf(c) && testing::ChooseItem(c, 0));
+        }
       CheckDialog(std::string("plp_detail_") + x.editor, [&] { Click(ed, "cmdLCGNX25"); },
                   [&](QWidget* plp) {
                     QTableWidget* grid = Grid(plp, "LC_Grid1");
@@ -264,7 +273,9 @@ TEST_P(X25Dialogs, PlpDetailWithItsDestinationsAndTheInsDialog) {
       if (x.code == 4 && !x.extendedLcgn) {
         auto* ins = ed->findChild<QCheckBox*>(QStringLiteral("chkINSX25"));
         ASSERT_NE(ins, nullptr);
-        if (!ins->isChecked()) ins->click();
+        if (!ins->isChecked()) {
+          EXPECT_TRUE(testing::ShowTabOf(ins) && testing::Click(ins));
+        }
         QApplication::processEvents();
         CheckDialog("ins", [&] { Click(ed, "cmdINSX25"); });
       }
@@ -311,11 +322,13 @@ TEST_P(DialogLayout, NetworkSheetsOfTheZenginEditor) {
   });
 }
 
-// The maintenance windows with grids, opened from the main menu before any
-// device read: their grids' headings and texts whole, nothing outside.
+// The maintenance windows with grids, opened from the main menu (the service
+// menu's with the access code given) before any device read: their grids'
+// headings and texts whole, nothing outside.
 TEST_P(DialogLayout, MaintenanceWindowsWithGrids) {
   ASSERT_NO_FATAL_FAILURE(StartOn(0));
   Run([&] {
+    ASSERT_TRUE(testing::EnterServiceMode(W()));
     for (const char* menu : {"menuMainMaintMaint", "menuMainCeMemory", "menuMainCeNacAct"}) {
       SCOPED_TRACE(menu);
       Menu(menu);
@@ -325,8 +338,7 @@ TEST_P(DialogLayout, MaintenanceWindowsWithGrids) {
       EXPECT_TRUE(W().Mdi()->viewport()->rect().contains(sub->geometry()));
       ExpectNothingCut(sub->widget());
       Shot(sub, Tag(std::string("maint_") + menu));
-      sub->close();
-      QApplication::processEvents();
+      CloseWindow(sub->widget());
     }
   });
 }

@@ -35,6 +35,7 @@
 #include "app/setupdata/slot_state.h"
 #include "app/shell/qt/startup.h"
 #include "app/zgpkg/record.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/named_child.h"
 #include "tests/support/user_hands.h"
@@ -54,22 +55,22 @@ struct Family {
   const char* tabs;    // its tab control
 };
 
-// Model TQ-5160 offers every sheet (SNMP and SNTP included); the main
-// control unit is slot 0 of model TQ-5180.
+// Model TQ-5160 offers every sheet (SNMP and SNTP included), on its first
+// slot (13, "ｽﾛｯﾄ2"); the main control unit is slot 0 of model TQ-5180.
 constexpr Family kFamilies[] = {
-    {"BSC", 0, 1, 2, "frmSetupInfo", "stabSetup"},
-    {"MU", 1, 1, 2, "frmSetupInfoMu", "stabSetupMu"},
+    {"BSC", 0, 13, 2, "frmSetupInfo", "stabSetup"},
+    {"MU", 1, 13, 2, "frmSetupInfoMu", "stabSetupMu"},
     {"MCU", 1, 0, 1, "frmSetupInfoMu", "stabSetupMu"},
-    {"LAPB", 2, 1, 2, "frmSetupInfoLapb", "stabSetupLapb"},
-    {"BSC3", 3, 1, 2, "frmSetupInfo", "stabSetup"},
-    {"X25", 4, 1, 2, "frmSetupInfoX25", "stabSetupX25"},
-    {"X25_4CH", 5, 1, 2, "frmSetupInfoX25_4CH", "stabSetupX25"},
-    {"Bkaihan", 6, 1, 2, "frmSetupInfoBkaihan", "stabSetup"},
-    {"SDLC", 7, 1, 2, "frmSetupInfoSDLC", "stabSetupSDLC"},
-    {"Ztcp", 8, 1, 2, "frmSetupInfoZtcp", "stabSetup"},
-    {"ZtcpJournal", 81, 1, 2, "frmSetupInfoZtcp", "stabSetup"},
-    {"Custom", 82, 1, 2, "frmSetupInfoCus", "SSTab1"},
-    {"Ztls", 83, 1, 2, "frmSetupInfoZtls", "stabSetup"},
+    {"LAPB", 2, 13, 2, "frmSetupInfoLapb", "stabSetupLapb"},
+    {"BSC3", 3, 13, 2, "frmSetupInfo", "stabSetup"},
+    {"X25", 4, 13, 2, "frmSetupInfoX25", "stabSetupX25"},
+    {"X25_4CH", 5, 13, 2, "frmSetupInfoX25_4CH", "stabSetupX25"},
+    {"Bkaihan", 6, 13, 2, "frmSetupInfoBkaihan", "stabSetup"},
+    {"SDLC", 7, 13, 2, "frmSetupInfoSDLC", "stabSetupSDLC"},
+    {"Ztcp", 8, 13, 2, "frmSetupInfoZtcp", "stabSetup"},
+    {"ZtcpJournal", 81, 13, 2, "frmSetupInfoZtcp", "stabSetup"},
+    {"Custom", 82, 13, 2, "frmSetupInfoCus", "SSTab1"},
+    {"Ztls", 83, 13, 2, "frmSetupInfoZtls", "stabSetup"},
 };
 
 std::string NameOf(const ::testing::TestParamInfo<Family>& info) { return info.param.label; }
@@ -146,16 +147,13 @@ class EditMarks : public testing::EditorRoad<Family> {
   }
 
   void Choose(QComboBox* c, int index) {
-    c->setCurrentIndex(index);
-    emit c->activated(index);
+    EXPECT_TRUE(testing::ChooseItem(c, index));
   }
 
   // Typing over a text box as a user does, then leaving it for the next.
   void Type(QWidget* box, const QString& text) {
-    box->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, text);
-    if (box->hasFocus()) QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_TRUE(testing::TypeInto(box, text));
+    if (box->hasFocus()) EXPECT_TRUE(testing::PressKey(Qt::Key_Tab));
   }
 
   // The slot's data afresh: its program defaults through the data menu; a
@@ -190,27 +188,26 @@ class EditMarks : public testing::EditorRoad<Family> {
     for (const auto& w : boxes) {
       if (!Usable(w)) continue;
       if (auto* c = qobject_cast<QComboBox*>(w.data())) {
-        if (c->currentIndex() >= 0) Check(c, "shown item chosen again", true, [&] { emit c->activated(c->currentIndex()); });
+        if (c->currentIndex() >= 0) Check(c, "shown item chosen again", true, [&] { Choose(c, c->currentIndex()); });
         if (Usable(w) && c->count() > 1)
-          Check(c, "another item chosen", false, [&] { Choose(c, (c->currentIndex() + 1) % c->count()); });
+          // (a choice the sheet's check refuses puts the list back: no change)
+          Check(c, "another item chosen", false, [&] { EXPECT_TRUE(testing::TryItem(c, (c->currentIndex() + 1) % c->count())); });
       } else if (auto* e = qobject_cast<QLineEdit*>(w.data())) {
         const QString text = e->text() == "12" ? QStringLiteral("3") : QStringLiteral("12");
         Check(e, "typed", false, [&] { Type(e, text); });
       } else if (auto* o = qobject_cast<QRadioButton*>(w.data())) {
         const bool shown = o->isChecked();
-        Check(o, shown ? "chosen option chosen again" : "option chosen", shown, [&] { o->click(); });
+        Check(o, shown ? "chosen option chosen again" : "option chosen", shown, [&] { EXPECT_TRUE(testing::Click(o)); });
       } else if (auto* b = qobject_cast<QCheckBox*>(w.data())) {
-        Check(b, "ticked", false, [&] { b->click(); });
+        Check(b, "ticked", false, [&] { EXPECT_TRUE(testing::Click(b)); });
       } else if (auto* s = qobject_cast<QAbstractSpinBox*>(w.data())) {
         Check(s, "stepped", false, [&] {
-          s->setFocus(Qt::MouseFocusReason);
-          QTest::keyClick(s, Qt::Key_Up);
-          if (s->hasFocus()) QTest::keyClick(s, Qt::Key_Tab);
+          EXPECT_TRUE(testing::ClickInto(s) && testing::PressKey(Qt::Key_Up));
+          if (s->hasFocus()) EXPECT_TRUE(testing::PressKey(Qt::Key_Tab));
         });
       } else {
         Check(w, "typed", false, [&] {
-          w->setFocus(Qt::MouseFocusReason);
-          QTest::keyClicks(w, "A");
+          EXPECT_TRUE(testing::ClickInto(w) && testing::Type(QStringLiteral("A")));
         });
       }
     }
@@ -236,11 +233,11 @@ TEST_P(EditMarks, EveryStoredByteAUserChangesMarksTheSlot) {
     ASSERT_NE(tabs, nullptr);
     int sheets = 0;
     for (int tab = 0; tab < tabs->count(); ++tab) {
-      if (!tabs->isTabEnabled(tab)) continue;
+      if (!tabs->isTabEnabled(tab) || !tabs->isTabVisible(tab)) continue;
       // Each sheet starts from the slot's data afresh.
       LoadSlot(f);
       seen.clear();
-      tabs->setCurrentIndex(tab);
+      EXPECT_TRUE(testing::ChooseTab(tabs, tab));
       sheet_ = tabs->tabText(tab).toStdString();
       ASSERT_EQ(tabs->currentIndex(), tab) << "the sheet " << sheet_ << " is refused: "
                                             << seen.join("|").toStdString();
@@ -261,21 +258,18 @@ INSTANTIATE_TEST_SUITE_P(Editors, EditMarks, ::testing::ValuesIn(kFamilies), Nam
 class SdlcExitRoad : public testing::EditorRoad<int> {};
 
 TEST_P(SdlcExitRoad, ATypedSecondaryAddressIsAskedAboutAtExit) {
-  ASSERT_NO_FATAL_FAILURE(Start(2, 1, 7));
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, 7));
   Run([&] {
     QWidget* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);
     ASSERT_EQ(ed->objectName(), "frmSetupInfoSDLC");
     Modified() = kFlagClear;  // as saved
-    Tabs(ed, "stabSetupSDLC")->setCurrentIndex(3);
+    EXPECT_TRUE(testing::ChooseTab(Tabs(ed, "stabSetupSDLC"), 3));
     auto* ch = Child<QComboBox>(ed, "cboCom1Ch");
-    ch->setCurrentIndex(0);
-    emit ch->activated(0);
+    EXPECT_TRUE(testing::ChooseItem(ch, 0));
     auto* address = Child<QLineEdit>(ed, "txtCom1Data_1");
     ASSERT_TRUE(address->isEnabled());
-    address->setFocus();
-    address->selectAll();
-    QTest::keyClicks(address, "C1");
+    EXPECT_TRUE(testing::TypeInto(address, "C1"));
     EXPECT_EQ(Bytes()[6716 + 82], 0xC1);
     EXPECT_EQ(Modified(), kFlagSet);
     seen.clear();

@@ -8,7 +8,8 @@
 // 800 x 600 a sheet may scroll as a whole, but no grid is squeezed below its
 // rows and nothing needs a sideways scroll. Every box that shows a grid cell
 // shows it whole, and every grid scrolled to its end with the mouse wheel
-// keeps its headings in sight. At both sizes the editor takes the main
+// keeps its headings in sight. On every sheet, the shared ones included, no
+// two controls lie on each other. At both sizes the editor takes the main
 // window's child area whole and follows it when the main window is sized to
 // the other size, its buttons in view. With KIPTEL_LAYOUT_SHOTS naming a
 // folder, every tab is saved there as a PNG of the main window.
@@ -27,6 +28,7 @@
 
 #include "app/sheets/qt/sheetgrid.h"
 #include "app/shell/qt/mainwindow.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/layout_check.h"
 
@@ -42,12 +44,13 @@ struct Editor {
   std::int16_t model;
 };
 
-// Every editor: the main control unit (slot 0), each protocol code.
+// Every editor: the main control unit (slot 0 of the TQ-5180), each protocol
+// code on the first slot of the TQ-5160, which offers every sheet.
 constexpr Editor kEditors[] = {
-    {"MCU", 0, 1, 1},      {"BSC", 1, 0, 2},   {"MU", 1, 1, 2},        {"LAPB", 1, 2, 2},
-    {"BSC3", 1, 3, 2},     {"X25", 1, 4, 2},   {"X25_4CH", 1, 5, 2},   {"Bkaihan", 1, 6, 2},
-    {"SDLC", 1, 7, 2},     {"Ztcp", 1, 8, 2},  {"ZtcpJournal", 1, 81, 2}, {"Custom", 1, 82, 2},
-    {"Ztls", 1, 83, 2},
+    {"MCU", 0, 1, 1},        {"BSC", 13, 0, 2},        {"MU", 13, 1, 2},      {"LAPB", 13, 2, 2},
+    {"BSC3", 13, 3, 2},      {"X25", 13, 4, 2},        {"X25_4CH", 13, 5, 2}, {"Bkaihan", 13, 6, 2},
+    {"SDLC", 13, 7, 2},      {"Ztcp", 13, 8, 2},       {"ZtcpJournal", 13, 81, 2},
+    {"Custom", 13, 82, 2},   {"Ztls", 13, 83, 2},
 };
 
 // The grids that show fewer rows than they hold: the rows their sheet gives
@@ -132,7 +135,7 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
     // The editor takes the child area it is given, its buttons in view.
     for (const QStringList& faults : {testing::AsSeen(&W()), testing::ChildAreaUnfilled(ed)})
       EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
-    auto* tabs = ed->findChild<QTabWidget*>();
+    auto* tabs = testing::ShownTabs(ed);
     ASSERT_NE(tabs, nullptr);
     const auto rowsWanted = [](const QAbstractItemView* grid) {
       const auto it = FormRows().find(grid->objectName());
@@ -143,7 +146,10 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
       SCOPED_TRACE(std::to_string(i) + " " + caption.toStdString());
       // A tab the slot does not offer is not reached.
       if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i)) continue;
-      tabs->setCurrentIndex(i);
+      // (an editor of one sheet shows no tab bar: its sheet is the one shown)
+      if (tabs->tabBar()->isVisible()) {
+        EXPECT_TRUE(testing::ChooseTab(tabs, i));
+      }
       // The grids take their sizes, then the sheet its layout.
       for (int k = 0; k < 3; ++k) QApplication::processEvents();
       ASSERT_EQ(tabs->currentIndex(), i) << seen.join("|").toStdString();
@@ -155,7 +161,13 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
                                              .arg(i, 2, 10, QLatin1Char('0'))
                                              .arg(caption)));
       }
-      if (SharedSheet(caption)) continue;
+      if (SharedSheet(caption)) {
+        // Their sizes are checked with the shared dialogs; that no control
+        // lies on another, with each editor's channels, here.
+        const QStringList overlaps = testing::Overlaps(ed);
+        EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join("\n").toStdString();
+        continue;
+      }
       QWidget* sheet = tabs->currentWidget();
       const bool large = c.size.width() >= 1024;
       const auto sideways = [large](const QAbstractItemView* grid) { return ColumnsScroll(grid, large); };
@@ -164,13 +176,20 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
         EXPECT_TRUE(down.isEmpty()) << down.join("\n").toStdString();
       }
       for (const QStringList& faults : {testing::SqueezedGrids(sheet, rowsWanted, sideways), testing::OutOfReach(ed),
-                                        testing::NarrowColumns(sheet), testing::BoxesShortOfCells(sheet)})
+                                        testing::NarrowColumns(sheet), testing::BoxesShortOfCells(sheet),
+                                        testing::Overlaps(ed)})
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
       // Last: it leaves the grids and the sheet scrolled.
       const QStringList lost = testing::HeadingsOutOfSight(sheet);
       EXPECT_TRUE(lost.isEmpty()) << lost.join("\n").toStdString();
     }
-    tabs->setCurrentIndex(0);
+    // Back to the first sheet a user can choose.
+    for (int i = 0; i < tabs->count() && tabs->tabBar()->isVisible(); ++i) {
+      if (tabs->isTabVisible(i) && tabs->isTabEnabled(i)) {
+        EXPECT_TRUE(testing::ChooseTab(tabs, i));
+        break;
+      }
+    }
     // The main window sized to the other size (smaller or larger): the
     // editor follows its child area, its buttons in view.
     const QSize other = c.size.width() >= 1024 ? QSize(800, 600) : QSize(1024, 768);

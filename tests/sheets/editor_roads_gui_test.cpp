@@ -53,6 +53,8 @@
 #include "app/zgpkg/record.h"
 #include "app/zgpkg/temp.h"
 #include "platform/cp932.h"
+#include "tests/support/tab_of.h"
+#include "tests/support/with_modal.h"
 #include "tests/support/main_window_road.h"
 #include "tests/support/param_files.h"
 #include "tests/support/temp_folder.h"
@@ -153,6 +155,9 @@ void ClickCloseBox(QMdiSubWindow* sub) {
   opt.rect = QRect(border, border, sub->width() - 2 * border, height - border);
   const QRect box = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub);
   // The title bar takes the control under the pointer from its last move.
+  // (the pointer comes from elsewhere: a move to where it already is moves
+  // nothing)
+  QTest::mouseMove(sub, QPoint(sub->width() / 2, sub->height() / 2));
   QTest::mouseMove(sub, box.center());
   QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, box.center());
 }
@@ -163,14 +168,14 @@ void WindowMenuClose(QMdiSubWindow* sub) {
   for (QAction* a : sub->systemMenu()->actions())
     if (a->shortcut() == QKeySequence(QKeySequence::Close) || a->text().contains("Close")) close = a;
   ASSERT_NE(close, nullptr);
-  close->trigger();
+  EXPECT_TRUE(testing::ChooseFromWindowMenu(sub, close));
 }
 
 // A click on the editor's own "閉じる" button.
 void ClickCloseButton(QMdiSubWindow* sub) {
   auto* button = sub->widget()->findChild<QPushButton*>("cmdClose");
   ASSERT_NE(button, nullptr);
-  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_TRUE(testing::Click(button));
 }
 
 std::array<std::uint8_t, 5> SntpDays(int slot) {
@@ -187,13 +192,12 @@ constexpr std::array<std::uint8_t, 5> kSortedSntpDays = {0x01, 0x03, 0x15, 0, 0}
 void PickSntpDays(QWidget* ed, const Editor& e) {
   auto* tabs = ed->findChild<QTabWidget*>(e.tabs);
   ASSERT_NE(tabs, nullptr);
-  tabs->setCurrentIndex(e.snmpTab + 1);
+  EXPECT_TRUE(testing::ChooseTab(tabs, e.snmpTab + 1));
   ASSERT_EQ(tabs->currentIndex(), e.snmpTab + 1) << "on the SNTP sheet";
   auto pick = [ed](const QString& name, int index) {
     auto* combo = ed->findChild<QComboBox*>(name);
     ASSERT_NE(combo, nullptr) << name.toStdString();
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
+    EXPECT_TRUE(testing::ChooseItem(combo, index));
   };
   pick("cboSntp", 0);
   const int days[] = {15, 0, 3, 15, 1};
@@ -345,8 +349,8 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
 
   kiptel::testing::InLoop([&] {
     if (!param) {
-      App().CurSlot = static_cast<std::int16_t>(slot);
-      w->Action("menuMainSetupEdit")->trigger();
+      EXPECT_TRUE(kiptel::testing::ChooseSlot(*w, slot));
+      EXPECT_TRUE(testing::ChooseMenu(*w, "menuMainSetupEdit"));
     }
     QWidget* ed = Window(*w, e.name);
     ASSERT_NE(ed, nullptr) << "the editor opens";
@@ -386,9 +390,10 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
         w->RunSlotSwitch(slot);
         auto* text = ed->findChild<QPlainTextEdit*>("cusText");
         ASSERT_NE(text, nullptr);
-        QTest::keyClicks(text, "PORT=5000");
+        EXPECT_TRUE(testing::ClickInto(text) && testing::PressKey(Qt::Key_End, Qt::ControlModifier) &&
+                    testing::Type(QStringLiteral("PORT=5000")));
       } else {
-        w->Action("menuDataDefault")->trigger();
+        EXPECT_TRUE(testing::ChooseMenu(*w, "menuDataDefault"));
       }
       EXPECT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(slot)], kFlagSet);
       EXPECT_TRUE(w->Action("menuPrint")->isEnabled());
@@ -402,18 +407,20 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
       EXPECT_EQ(w->Action("menuOptionAu")->isEnabled(), Zengin(e.code) && !custom);
       EXPECT_FALSE(w->Action("menuOptionCon")->isEnabled());
       EXPECT_EQ(w->Action("menuZtisMentSelect")->isEnabled(), Zengin(e.code));
-      if (c.mode == Mode::Normal && c.model == 2 && e.snmpTab >= 0) {
+      // (the Zengin editors offer only the time server of the SNTP sheet:
+      // its day lists are disabled)
+      if (c.mode == Mode::Normal && c.model == 2 && e.snmpTab >= 0 && !Zengin(e.code)) {
         // The editor's checks store the SNTP days in order: leaving the
         // sheet, and the whole check of the slot (as a slot switch asks it).
         PickSntpDays(ed, e);
-        tabs->setCurrentIndex(0);
+        EXPECT_TRUE(testing::ChooseTab(tabs, 0));
         EXPECT_EQ(tabs->currentIndex(), 0);
         EXPECT_EQ(SntpDays(slot), kSortedSntpDays);
         PickSntpDays(ed, e);
         std::int16_t current = static_cast<std::int16_t>(slot);
         EXPECT_EQ(dynamic_cast<ChildWindowInterface*>(ed)->QuerySlotChange(current), 0);
         EXPECT_EQ(SntpDays(slot), kSortedSntpDays);
-        tabs->setCurrentIndex(0);
+        EXPECT_TRUE(testing::ChooseTab(tabs, 0));
         ASSERT_EQ(tabs->currentIndex(), 0);
       }
       if (c.mode == Mode::Normal && c.model == 2 && e.noticeTab >= 0) {
@@ -427,16 +434,17 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
           auto* notice = qobject_cast<QDialog*>(QApplication::activeModalWidget());
           if (notice == nullptr || notice->objectName() != "frmWarningCom") return;
           ++shown;
-          notice->findChild<QCheckBox*>("chkNext")->setChecked(true);
-          notice->findChild<QPushButton*>("cmdOk")->click();
+          auto* next = notice->findChild<QCheckBox*>("chkNext");
+          if (!next->isChecked()) EXPECT_TRUE(testing::Click(next));
+          EXPECT_TRUE(testing::Click(notice->findChild<QPushButton*>("cmdOk")));
         });
         answer.start();
-        tabs->setCurrentIndex(e.noticeTab);
+        EXPECT_TRUE(testing::ChooseTab(tabs, e.noticeTab));
         EXPECT_EQ(shown, 1);
-        tabs->setCurrentIndex(0);
-        tabs->setCurrentIndex(e.noticeTab);
+        EXPECT_TRUE(testing::ChooseTab(tabs, 0));
+        EXPECT_TRUE(testing::ChooseTab(tabs, e.noticeTab));
         EXPECT_EQ(shown, 1);
-        tabs->setCurrentIndex(0);
+        EXPECT_TRUE(testing::ChooseTab(tabs, 0));
       }
       if (c.mode == Mode::Read) {
         // Read mode as the option parameters' question leaves it; the slot
@@ -446,7 +454,7 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
       }
       // An own address the check refuses (the custom editor checks none).
       if (!custom) {
-        tabs->setCurrentIndex(1);
+        EXPECT_TRUE(testing::ChooseTab(tabs, 1));
         for (int k = 0; k < 4; ++k) {
           auto* box = ed->findChild<QLineEdit*>(QString("txtJikAdress%1_%2").arg(e.netSuffix).arg(k));
           ASSERT_NE(box, nullptr);
@@ -458,8 +466,7 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
             kiptel::Setup().SlotModified[static_cast<std::size_t>(slot)] = kFlagSet;
             continue;
           }
-          box->clear();
-          QTest::keyClicks(box, "255");
+          EXPECT_TRUE(testing::TypeInto(box, "255"));
         }
       }
       EXPECT_EQ(kiptel::Setup().SlotModified[static_cast<std::size_t>(slot)], kFlagSet);
@@ -486,6 +493,9 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
     if (param || !custom) {
       const std::size_t before = Errors();
       for (const CloseWay& way : kCloseWays) {
+        // (in parameter mode the editor's own button is disabled: a user
+        // cannot press it)
+        if (param && way.close == ClickCloseButton) continue;
         way.close(sub);
         ASSERT_NE(Window(*w, e.name), nullptr) << way.name;
       }
@@ -503,8 +513,7 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
                   ownAddress[k].toUInt());
           continue;
         }
-        box->clear();
-        QTest::keyClicks(box, ownAddress[k]);
+        EXPECT_TRUE(testing::TypeInto(box, ownAddress[k]));
       }
       for (const CloseWay& way : kCloseWays) {
         SCOPED_TRACE(way.name);
@@ -518,7 +527,7 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
         EXPECT_FALSE(App().WindowRegistry.IsWindowOpen(e.kind));
         EXPECT_FALSE(w->Action("menuData")->isEnabled());
         EXPECT_FALSE(w->Action("menuPrint")->isEnabled());
-        w->Action("menuMainSetupEdit")->trigger();
+        EXPECT_TRUE(testing::ChooseMenu(*w, "menuMainSetupEdit"));
         ASSERT_NE(Window(*w, e.name), nullptr) << "the setup editor command opens it again";
         EXPECT_TRUE(w->Action("menuData")->isEnabled());
         EXPECT_TRUE(w->Action("menuPrint")->isEnabled());
@@ -532,7 +541,7 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
     EXPECT_EQ(w->Action("menuMainCeComm")->isEnabled(), !custom);
     if (!custom) {
       seen.clear();
-      w->Action("menuMainCeComm")->trigger();
+      EXPECT_TRUE(testing::ChooseMenu(*w, "menuMainCeComm"));
       EXPECT_TRUE(seen.contains(ui::FromCp932(kMsgSwitchToOptionParam)));
       EXPECT_EQ(Window(*w, e.name), nullptr);
       QMdiSubWindow* opt = Sub(*w, "frmOptionPara");
@@ -545,7 +554,7 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
         EXPECT_NE(Sub(*w, "frmOptionPara"), nullptr);
       }
       if (!param) {
-        w->Action("menuMainSetupEdit")->trigger();
+        EXPECT_TRUE(testing::ChooseMenu(*w, "menuMainSetupEdit"));
         ASSERT_NE(Window(*w, e.name), nullptr);
       }
     }
@@ -573,30 +582,30 @@ INSTANTIATE_TEST_SUITE_P(Editors, EditorRoads, ::testing::ValuesIn(AllCases()), 
 
 using Check = std::function<void(QWidget*)>;
 
-// Runs `inside` on the modal dialog that `open` brings up, inside its loop.
+// Runs `inside` on the modal dialog that `open` brings up, inside its loop
+// (waited for: a click turns the event loop before the dialog shows).
 void WithModal(const Check& inside, const std::function<void()>& open) {
   bool ran = false;
-  QTimer::singleShot(0, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    ASSERT_NE(modal, nullptr) << "a modal dialog";
-    ran = true;
-    inside(modal);
-  });
-  open();
-  EXPECT_TRUE(ran);
+  testing::WithModal(
+      [&](QWidget* modal) {
+        ran = true;
+        inside(modal);
+      },
+      open);
+  EXPECT_TRUE(ran) << "a modal dialog";
 }
 
 void Click(QWidget* w, const char* name) {
   auto* b = w->findChild<QAbstractButton*>(name);
   ASSERT_NE(b, nullptr) << name;
   ASSERT_TRUE(b->isEnabled()) << name;
-  b->click();
+  EXPECT_TRUE(testing::Click(b));
 }
 
 void ShowTab(QWidget* ed, const char* tabs, int tab) {
   auto* t = ed->findChild<QTabWidget*>(tabs);
   ASSERT_NE(t, nullptr) << tabs;
-  t->setCurrentIndex(tab);
+  EXPECT_TRUE(testing::ChooseTab(t, tab));
   ASSERT_EQ(t->currentIndex(), tab);
 }
 
@@ -618,7 +627,7 @@ const DialogRoad kDialogRoads[] = {
     {"destination_four_channel", 5, {"frmSetupInfoX25Sub_4CH", "frmSetupInfoX25Koyu"},
      [](MainWindow&, QWidget* ed, const Check& check) {
        ShowTab(ed, "stabSetupX25", 3);
-       ed->findChild<QComboBox*>("cboX25Ch")->setCurrentIndex(0);
+       EXPECT_TRUE(testing::ChooseItem(ed->findChild<QComboBox*>("cboX25Ch"), 0));
        WithModal(
            [&](QWidget* plp) {
              check(plp);
@@ -631,7 +640,7 @@ const DialogRoad kDialogRoads[] = {
     {"ins", 4, {"frmINSX25"},
      [](MainWindow&, QWidget* ed, const Check& check) {
        ShowTab(ed, "stabSetupX25", 3);
-       ed->findChild<QComboBox*>("cboX25Ch")->setCurrentIndex(0);
+       EXPECT_TRUE(testing::ChooseItem(ed->findChild<QComboBox*>("cboX25Ch"), 0));
        Click(ed, "chkINSX25");
        WithModal([&](QWidget* dlg) { check(dlg); Click(dlg, "cmdINSX25End"); }, [&] { Click(ed, "cmdINSX25"); });
      }},
@@ -646,7 +655,7 @@ const DialogRoad kDialogRoads[] = {
      }},
     {"security", 0, {"frmSecurity"},
      [](MainWindow& w, QWidget*, const Check& check) {
-       w.Action("menuMainSecurity")->trigger();
+       EXPECT_TRUE(testing::ChooseMenu(w, "menuMainSecurity"));
        QWidget* win = w.findChild<QWidget*>("frmSecurity");
        ASSERT_NE(win, nullptr);
        check(win);
@@ -663,11 +672,11 @@ TEST_P(DialogsFit, InsideAnEightHundredBySixHundredMainWindow) {
   auto w = Start(StartParams{});
   ASSERT_NE(w, nullptr);
   kiptel::testing::InLoop([&] {
-    App().CurSlot = static_cast<std::int16_t>(slot);
-    w->Action("menuMainSetupEdit")->trigger();
+    EXPECT_TRUE(kiptel::testing::ChooseSlot(*w, slot));
+    EXPECT_TRUE(testing::ChooseMenu(*w, "menuMainSetupEdit"));
     QMdiSubWindow* sub = w->Mdi()->activeSubWindow();
     ASSERT_NE(sub, nullptr);
-    w->Action("menuDataDefault")->trigger();
+    EXPECT_TRUE(testing::ChooseMenu(*w, "menuDataDefault"));
     ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(slot)], kFlagSet);
     QStringList shown;
     road.open(*w, sub->widget(), [&](QWidget* win) {

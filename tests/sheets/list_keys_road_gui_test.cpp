@@ -30,9 +30,9 @@ class ListKeys : public testing::EditorRoad<int> {};
 
 TEST_P(ListKeys, TheKeyThatClosesAListStaysInTheList) {
   // A BSC slot of the TQ-5160, whose editors show the SNMP sheet.
-  ASSERT_NO_FATAL_FAILURE(Start(2, 1, 0));
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, 0));
   Run([&] {
-    App().CurSlot = static_cast<std::int16_t>(Slot());
+    EXPECT_TRUE(kiptel::testing::ChooseSlot(W(), Slot()));
     ASSERT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
     QWidget* ed = Editor();
     ASSERT_NE(ed, nullptr);

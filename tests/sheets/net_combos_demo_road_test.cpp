@@ -24,6 +24,7 @@
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/snmp.h"
 #include "tests/devsim/devsim.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/program_road.h"
 
@@ -61,12 +62,16 @@ class DemoUnitLists : public testing::ProgramRoad {
   // The sheet under `caption` of the open editor, shown; null when the
   // editor has none or it is not enabled.
   QWidget* ShowSheet(const QString& caption) {
-    auto* tabs = Editor()->findChild<QTabWidget*>();
+    auto* tabs = testing::ShownTabs(Editor());
     if (tabs == nullptr) return nullptr;
     for (int i = 0; i < tabs->count(); ++i) {
       if (tabs->tabText(i) != caption) continue;
-      if (!tabs->isTabEnabled(i)) return nullptr;
-      tabs->setCurrentIndex(i);
+      if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i)) return nullptr;
+      // (an editor that shows no tab bar offers only the sheet it shows)
+      if (!tabs->tabBar()->isVisible() && tabs->currentIndex() != i) return nullptr;
+      if (tabs->currentIndex() != i) {
+        EXPECT_TRUE(testing::ChooseTab(tabs, i));
+      }
       QApplication::processEvents();
       auto* scroll = qobject_cast<QScrollArea*>(tabs->widget(i));
       if (scroll == nullptr) return tabs->widget(i);
@@ -87,7 +92,7 @@ TEST_P(DemoUnitLists, EveryListOfTheNetworkSheetsShowsAValue) {
     if (Editor() == nullptr) Trigger("menuMainSetupEdit");
     QApplication::processEvents();
     ASSERT_NE(Editor(), nullptr);
-    auto* tabs = Editor()->findChild<QTabWidget*>();
+    auto* tabs = testing::ShownTabs(Editor());
     ASSERT_NE(tabs, nullptr);
     int sheets = 0;
     for (int i = 0; i < tabs->count(); ++i) {
@@ -106,7 +111,10 @@ TEST_P(DemoUnitLists, EveryListOfTheNetworkSheetsShowsAValue) {
                                         << " shows no value";
       }
     }
-    EXPECT_GE(sheets, 1);
+    // (the custom protocol's editor shows its text alone, no network sheet)
+    if (d.protocol != 82) {
+      EXPECT_GE(sheets, 1);
+    }
   }
 }
 
@@ -175,12 +183,12 @@ TEST_P(DemoUnitLists, MaintenanceListsHoldTheirTexts) {
   script.ExpectMessage({}, {});  // the result list
   Trigger("menuDataKobRead");
   ASSERT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
-  auto* tabs = win->findChild<QTabWidget*>();
+  auto* tabs = testing::ShownTabs(win);
   ASSERT_NE(tabs, nullptr);
   for (int i = 0; i < tabs->count(); ++i) {
     if (!tabs->isTabEnabled(i)) continue;
     SCOPED_TRACE(tabs->tabText(i).toStdString());
-    tabs->setCurrentIndex(i);
+    EXPECT_TRUE(testing::ChooseTab(tabs, i));
     QApplication::processEvents();
     const QStringList narrow = testing::NarrowColumns(tabs->widget(i));
     EXPECT_TRUE(narrow.isEmpty()) << narrow.join('\n').toStdString();

@@ -46,7 +46,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class SntpCorrections : public testing::EditorRoad<Case> {
  protected:
   QWidget* OpenTheEditor() {
-    App().CurSlot = static_cast<std::int16_t>(Slot());
+    EXPECT_TRUE(kiptel::testing::ChooseSlot(W(), Slot()));
     EXPECT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
     QApplication::processEvents();
     return Editor();
@@ -56,7 +56,7 @@ class SntpCorrections : public testing::EditorRoad<Case> {
 TEST_P(SntpCorrections, TheShownValuesAreStoredAndTheSlotMarked) {
   const Case& c = GetParam();
   // The TQ-5160 shows the SNTP sheet.
-  ASSERT_NO_FATAL_FAILURE(Start(2, 1, c.code));
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, c.code));
   Run([&] {
     QWidget* ed = OpenTheEditor();
     ASSERT_NE(ed, nullptr);

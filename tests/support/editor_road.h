@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
@@ -27,6 +28,7 @@
 #include "app/shell/qt/mainwindow.h"
 #include "tests/support/main_window_road.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/user_hands.h"
 
 namespace kiptel::testing {
 
@@ -63,7 +65,7 @@ class EditorRoad : public MainWindowRoad<Param> {
   // defaults when `defaults` (their result list is then dropped from
   // `seen`); null (and a failure) when it does not open.
   QWidget* OpenEditor(bool defaults = true) {
-    App().CurSlot = static_cast<std::int16_t>(slot_);
+    SelectSlot(slot_);
     Menu("menuMainSetupEdit");
     QWidget* ed = Editor();
     EXPECT_NE(ed, nullptr) << "the editor opens";
@@ -84,11 +86,13 @@ class EditorRoad : public MainWindowRoad<Param> {
     EXPECT_NE(t, nullptr) << name;
     return t;
   }
-  void Menu(const char* name) {
-    QAction* a = window_->Action(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    ASSERT_TRUE(a->isEnabled()) << name;
-    a->trigger();
+  // The menu item chosen as a user chooses it, through its open menus.
+  void Menu(const char* name) { ASSERT_TRUE(ChooseMenu(*window_, name)) << name; }
+  // The slot made the current one as a user makes it: through the slot menu
+  // (nothing to choose when it is the current one already).
+  void SelectSlot(int slot) {
+    if (App().CurSlot != slot) Menu(("menuSlotCheck_" + std::to_string(slot)).c_str());
+    ASSERT_EQ(App().CurSlot, slot);
   }
   MainWindow& W() { return *window_; }
   int Slot() const { return slot_; }

@@ -3,7 +3,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QAbstractItemModel>
+#include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QFocusFrame>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QRubberBand>
+#include <QSizeGrip>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
@@ -12,8 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QLineEdit>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -255,6 +259,61 @@ QStringList ScrollsDown(const QWidget* sheet) {
               .arg(Name(area->widget()))
               .arg(area->widget()->height())
               .arg(area->viewport()->height())};
+}
+
+namespace {
+
+// Widgets whose own parts lie on one another by design (a box's text field, a
+// tab bar's scroll buttons, a window's title bar) or that are drawn over
+// others on purpose: their children are not compared, they themselves are.
+bool OwnParts(const QWidget* w) {
+  return qobject_cast<const QComboBox*>(w) != nullptr || qobject_cast<const QAbstractSpinBox*>(w) != nullptr ||
+         qobject_cast<const QLineEdit*>(w) != nullptr || qobject_cast<const QTabBar*>(w) != nullptr ||
+         qobject_cast<const QAbstractButton*>(w) != nullptr || qobject_cast<const QMdiSubWindow*>(w) != nullptr ||
+         qobject_cast<const QAbstractScrollArea*>(w) != nullptr;
+}
+
+bool NotAControl(const QWidget* w) {
+  return qobject_cast<const QFocusFrame*>(w) != nullptr || qobject_cast<const QRubberBand*>(w) != nullptr ||
+         qobject_cast<const QSizeGrip*>(w) != nullptr;
+}
+
+QString Rect(const QRect& r) { return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+void WalkOverlaps(const QWidget* root, const QWidget* w, QStringList& faults) {
+  QList<const QWidget*> shown;
+  for (const QObject* o : w->children()) {
+    const auto* c = qobject_cast<const QWidget*>(o);
+    if (c == nullptr || c->isWindow() || !c->isVisibleTo(root) || NotAControl(c)) continue;
+    shown << c;
+  }
+  for (int i = 0; i < shown.size(); ++i) {
+    // What of it the parent shows.
+    const QRect a = shown[i]->geometry() & w->rect();
+    if (a.isEmpty()) continue;
+    for (int k = i + 1; k < shown.size(); ++k) {
+      const QRect b = shown[k]->geometry() & w->rect();
+      if (!b.isEmpty() && a.intersects(b))
+        faults << QString("%1 (%2) and %3 (%4) lie on each other in %5")
+                      .arg(Name(shown[i]), Rect(shown[i]->geometry()), Name(shown[k]), Rect(shown[k]->geometry()),
+                           Name(w));
+    }
+  }
+  for (const QWidget* c : shown) {
+    if (const auto* sa = qobject_cast<const QScrollArea*>(c)) {
+      if (sa->widget() != nullptr && sa->widget()->isVisibleTo(root)) WalkOverlaps(root, sa->widget(), faults);
+      continue;
+    }
+    if (!OwnParts(c)) WalkOverlaps(root, c, faults);
+  }
+}
+
+}  // namespace
+
+QStringList Overlaps(const QWidget* root) {
+  QStringList faults;
+  WalkOverlaps(root, root, faults);
+  return faults;
 }
 
 // ---- a window as seen, its size on the screen, its title, its child area ----------

@@ -16,6 +16,10 @@
 //     a sideways scroll (`sideways` false) to show its page.
 //   - ScrollsDown: a sheet (a scroll area) that needs a vertical scroll to
 //     show its page whole;
+//   - Overlaps: two shown controls of one parent (labels and buttons
+//     included) whose visible parts cover each other; a frame and the
+//     controls inside it are parent and children, not an overlap, and of the
+//     pages of a stack only the current one is shown.
 //   - AsSeen, OverScreen, TitleCut, ChildAreaUnfilled: a window as the user
 //     sees it, whole on a small screen, its title whole, an editor taking the
 //     child area it is given (see each).
@@ -63,6 +67,9 @@ QStringList OutOfReach(const QWidget* root, bool sideways = false);
 // A scroll area `sheet` whose page is taller than the area shows: one line
 // with the page's height and the area's.
 QStringList ScrollsDown(const QWidget* sheet);
+
+
+QStringList Overlaps(const QWidget* root);
 
 // A window as a user sees it: waits (a few seconds at most) until `window`
 // is shown and exposed, its size is the one its platform window has (under

@@ -28,6 +28,7 @@
 #include "app/sheets/mismatch.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/windowopen.h"
+#include "tests/support/user_hands.h"
 
 namespace kiptel::testing {
 
@@ -41,15 +42,21 @@ inline void InLoop(const std::function<void()>& body) {
   loop.exec();
 }
 
-// The main window's menu item `name`, which must exist and be enabled,
-// chosen; the events it queued run before this returns.
+// The main window's menu item `name` chosen as a user chooses it, through
+// its open menus (ChooseMenu); the events it queued run before this returns.
 template <typename Window>
 void TriggerMenu(Window& w, const char* name) {
-  QAction* a = w.Action(QLatin1String(name));
-  ASSERT_NE(a, nullptr) << name;
-  ASSERT_TRUE(a->isEnabled()) << name;
-  a->trigger();
-  QApplication::processEvents();
+  ASSERT_TRUE(ChooseMenu(w, name)) << name;
+}
+
+// The slot `slot` made the current one as a user makes it: through the slot
+// menu (nothing to choose when it is the current one already).
+template <typename Window>
+bool ChooseSlot(Window& w, int slot) {
+  if (App().CurSlot == slot) return true;
+  if (!ChooseMenu(w, QStringLiteral("menuSlotCheck_%1").arg(slot))) return false;
+  EXPECT_EQ(App().CurSlot, slot) << "the slot menu made another slot the current one";
+  return App().CurSlot == slot;
 }
 
 // A program folder in `dir`: the shipped definition files (from the source

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include "tests/support/tab_of.h"
+
 namespace kiptel::testing {
 
 // `dialog`: the dialog's object name ("frmZGAuthPass", "frmZGConPass").
@@ -23,8 +25,8 @@ inline void TypePasswordNext(const char* dialog, const QString& pw) {
       if (++*tries < 2000) return;
       ADD_FAILURE() << dialog << " was not shown";
     } else {
-      for (int i = 0; i < 2; ++i) m->findChild<QLineEdit*>(QStringLiteral("PassText_%1").arg(i))->setText(pw);
-      m->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+      for (int i = 0; i < 2; ++i) EXPECT_TRUE(TypeInto(m->findChild<QLineEdit*>(QStringLiteral("PassText_%1").arg(i)), pw));
+      EXPECT_TRUE(testing::Click(m->findChild<QPushButton*>(QStringLiteral("cmdOK"))));
     }
     timer->stop();
     timer->deleteLater();

@@ -13,6 +13,8 @@
 #include <deque>
 #include <vector>
 
+#include "tests/support/user_hands.h"
+
 namespace kiptel::testing {
 
 class PickerDriver {
@@ -31,15 +33,24 @@ class PickerDriver {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || modal->objectName() != "frmSlotSetup" || picks_.empty() || modal == answered_) return;
     answered_ = modal;
+    // (the pick stays queued until OK: a watcher of pickers nobody asked for
+    // sees this one asked for while the clicks turn the event loop)
     const std::vector<int> ticked = picks_.front();
-    picks_.pop_front();
-    for (int s = 0; s < 15; ++s) {
+    QPointer<QWidget> open = modal;
+    for (int s = 0; s < 15 && open; ++s) {
       auto* box = modal->findChild<QCheckBox*>(QStringLiteral("chkSlot_%1").arg(s));
-      if (box == nullptr || !box->isEnabled()) continue;
+      // (a slot the picker does not show is not a user's to tick)
+      if (box == nullptr || !box->isVisible() || !box->isEnabled()) continue;
       const bool want = std::find(ticked.begin(), ticked.end(), s) != ticked.end();
-      if (box->isChecked() != want) box->click();
+      if (box->isChecked() != want) EXPECT_TRUE(testing::Click(box));
     }
-    modal->findChild<QPushButton*>("cmdOk")->click();
+    if (!open) {
+      picks_.pop_front();
+      ADD_FAILURE() << "the slot picker closed while its slots were ticked";
+      return;
+    }
+    EXPECT_TRUE(testing::Click(modal->findChild<QPushButton*>("cmdOk")));
+    picks_.pop_front();
   }
   QTimer timer_;
   std::deque<std::vector<int>> picks_;

@@ -28,6 +28,7 @@
 #include "tests/support/fake_ui.h"
 #include "tests/support/simulator_ini.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/user_hands.h"
 
 namespace kiptel::testing {
 
@@ -91,13 +92,9 @@ class ProgramRoad : public ::testing::TestWithParam<Road>, protected DeviceBench
   }
 
   MainWindow& W() { return *window_; }
-  void Trigger(const char* name) {
-    QAction* a = W().Action(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    ASSERT_TRUE(a->isEnabled()) << name;
-    a->trigger();
-    if (options_.eventsAfterTrigger) QApplication::processEvents();
-  }
+  // The menu item chosen as a user chooses it, through its open menus; the
+  // events it queued run before this returns.
+  void Trigger(const char* name) { ASSERT_TRUE(ChooseMenu(W(), name)) << name; }
   // The current slot, through the slot menu.
   void SelectSlot(int slot) {
     Trigger(("menuSlotCheck_" + std::to_string(slot)).c_str());

@@ -21,13 +21,18 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QStyleOption>
 #include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -114,6 +119,21 @@ inline QString PointToClick(QWidget* w, const QRect& rect, QPoint& at) {
   if (hit != w && !w->isAncestorOf(hit))
     return QStringLiteral("is covered by %1 at (%2,%3)").arg(Named(hit)).arg(at.x()).arg(at.y());
   return {};
+}
+
+// Where a click presses `b`: a check box or an option button only on its box
+// and its text, which may be narrower than the control a layout stretched.
+inline QRect ClickArea(const QAbstractButton* b) {
+  const bool check = qobject_cast<const QCheckBox*>(b) != nullptr;
+  if (!check && qobject_cast<const QRadioButton*>(b) == nullptr) return b->rect();
+  QStyleOptionButton opt;
+  opt.initFrom(b);
+  opt.text = b->text();
+  opt.icon = b->icon();
+  opt.iconSize = b->iconSize();
+  const QRect area = b->style()->subElementRect(check ? QStyle::SE_CheckBoxClickRect : QStyle::SE_RadioButtonClickRect,
+                                                &opt, b);
+  return area.isEmpty() ? b->rect() : area & b->rect();
 }
 
 // A click brings the window forward, as a window manager does.
@@ -208,7 +228,7 @@ inline bool Click(QAbstractButton* b) {
   if (QString why = Unreachable(b); !why.isEmpty()) return Fail(QStringLiteral("click %1: it %2").arg(Named(b), why));
   ScrollTo(b);
   QPoint at;
-  if (QString why = PointToClick(b, b->rect(), at); !why.isEmpty())
+  if (QString why = PointToClick(b, ClickArea(b), at); !why.isEmpty())
     return Fail(QStringLiteral("click %1: it %2").arg(Named(b), why));
   Activate(b);
   QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
@@ -307,8 +327,19 @@ inline bool ChooseItem(QComboBox* c, int index) {
   if (index < 0 || index >= c->count()) return Fail(what + QStringLiteral(": there is no such item"));
   if (QString why = Unreachable(c); !why.isEmpty()) return Fail(what + QStringLiteral(": the list ") + why);
   ScrollTo(c);
+  // An editable list opens from its arrow (a click on its text puts the
+  // cursor there).
+  QRect area = c->rect();
+  if (c->isEditable()) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = true;
+    opt.frame = c->hasFrame();
+    opt.subControls = QStyle::SC_All;
+    area = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, c);
+  }
   QPoint at;
-  if (QString why = PointToClick(c, c->rect(), at); !why.isEmpty()) return Fail(what + QStringLiteral(": the list ") + why);
+  if (QString why = PointToClick(c, area, at); !why.isEmpty()) return Fail(what + QStringLiteral(": the list ") + why);
   Activate(c);
   QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
   if (!WaitFor([c] { return c->view()->isVisible(); })) return Fail(what + QStringLiteral(": the list does not open"));

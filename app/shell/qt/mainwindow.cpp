@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QShowEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -66,6 +67,26 @@ int KindOf(const QMdiSubWindow* sub) {
   const int kind = sub && sub->widget() ? sub->widget()->property("kiptelChildKind").toInt(&ok) : -1;
   return ok ? kind : -1;
 }
+
+// A menu of the menu tree whose enabled state is its item's (menuAction)
+// alone. QMenu hands every change of its own widget state to its item: the
+// menu bar disabled for a long operation and enabled again would enable
+// every menu that its rule keeps disabled, and an item that Qt reports
+// disabled while it is hidden would stay disabled once shown. The item is
+// set by the rules only; the menu widget follows the bar.
+class ItemMenu : public QMenu {
+ public:
+  ItemMenu(const QString& caption, QWidget* parent) : QMenu(caption, parent) {}
+
+ protected:
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::EnabledChange) {
+      QWidget::changeEvent(e);  // the widget's own repaint, not the item
+      return;
+    }
+    QMenu::changeEvent(e);
+  }
+};
 
 }  // namespace
 
@@ -162,16 +183,15 @@ QAction* MainWindow::AddAction(QMenu* menu, const QString& name, const QString& 
 }
 
 QMenu* MainWindow::AddMenu(QMenu* parent, const QString& name, const QString& caption) {
-  QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+  QWidget* owner = parent ? static_cast<QWidget*>(parent) : static_cast<QWidget*>(menuBar());
+  auto* m = new ItemMenu(caption, owner);
+  if (parent)
+    parent->addMenu(m);
+  else
+    menuBar()->addMenu(m);
   m->setObjectName(name + QStringLiteral("Popup"));
   m->menuAction()->setObjectName(name);
   actions_.insert(name, m->menuAction());
-  // The menu follows its item's rule: disabling the item disables the menu
-  // itself, so that enabling the menu bar again after a long operation (which
-  // re-enables the menus below it) leaves it disabled.
-  connect(m->menuAction(), &QAction::changed, m, [m] {
-    if (m->menuAction()->isEnabled() != m->isEnabled()) m->setEnabled(m->menuAction()->isEnabled());
-  });
   return m;
 }
 
@@ -264,11 +284,15 @@ void MainWindow::ApplyMenuState(const MenuStateResult& r) {
   SetStatusText(1, r.slotPanelText);
 }
 
-void MainWindow::SetMenuBar() { ApplyMenuState(ComputeMainWindowMenuBar(CurrentMenuInputs())); }
+MenuInputs MainWindow::WindowMenuInputs() const {
+  MenuInputs in = CurrentMenuInputs();
+  in.viewOnly = params_.CmdLineMode != 0 && params_.ViewOnly != 0;
+  return in;
+}
+
+void MainWindow::SetMenuBar() { ApplyMenuState(ComputeMainWindowMenuBar(WindowMenuInputs())); }
 
 void MainWindow::SetTcpMenuState() { ApplyMenuSettings(ComputeTcpMenuState(CurrentMenuInputs(), App().MaintInfoKind)); }
-
-void MainWindow::HideMenusForParamMode() { ApplyMenuSettings(ComputeParamModeMenus(params_.ViewOnly != 0)); }
 
 void MainWindow::OpenConnection() {
   const AppState& app = App();
@@ -331,14 +355,7 @@ bool MainWindow::Load() {
   if (params_.CmdLineMode && params_.Protocol == 83)
     MakeUnitCertFolder(CertFoldersOf(app.paths.CertDir, params_.Slot), app.paths.CertDir);
 
-  QString suffix;
-  if (app.ConnIsLan) {
-    suffix = QStringLiteral("  (LAN接続)");
-    Action("menuMainMaintLoop")->setEnabled(false);
-  } else {
-    suffix = QStringLiteral("  (COM接続)");
-    Action("menuMainSecurity")->setEnabled(false);
-  }
+  const QString suffix = app.ConnIsLan ? QStringLiteral("  (LAN接続)") : QStringLiteral("  (COM接続)");
   setWindowTitle(ui::FromCp932(app.ModelName) + QLatin1Char(' ') + ui::FromCp932(kAppTitleMain) + suffix);
   app.AppTitle = kAppTitleMain;
   if (!tempReady) {
@@ -346,12 +363,12 @@ bool MainWindow::Load() {
                          ui::DlgButtons::Ok, ui::DlgIcon::Exclamation);
   }
 
+  // The menus as the rules give them for this run (the connection, parameter
+  // mode, the conversion that is offered nowhere included).
   SetMenuBar();
   OpenConnection();
-  Action("menuMainCeConvert")->setEnabled(false);
   SetTcpMenuState();
   if (params_.CmdLineMode) {
-    HideMenusForParamMode();
     std::string why;
     if (!LoadParamSlot(params_, &why)) {
       ui::Dialogs::StartError(QString::fromUtf8(kParamLoadFailed) +
@@ -499,7 +516,10 @@ void MainWindow::SetCaption(int kind, const std::string& caption) {
 
 void MainWindow::OnChildGone(int kind) {
   App().WindowRegistry.SetOpen(kind, false);
-  if (!closing_) SetMenuBar();
+  // The menus go back to the main window's own state only when no child is
+  // active: a window that closes behind the active one (the security window
+  // leaves when another child comes up) leaves that child's menus as they are.
+  if (!closing_ && activeSub_ == nullptr) SetMenuBar();
 }
 
 std::int32_t MainWindow::ResetSlot(int slot) {

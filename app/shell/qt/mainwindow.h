@@ -103,7 +103,8 @@ class MainWindow : public MainWindowBase {
  private:
   void BuildMenus();
   void BuildStatusBar();
-  void HideMenusForParamMode();
+  // The menu inputs of the run state and of this window's start (view only).
+  MenuInputs WindowMenuInputs() const;
   void OpenConnection();
   void OnQuit();
   void SyncSlotChecks();

@@ -10,6 +10,7 @@
 
 #include "app/services/appstate.h"
 #include "app/shell/windowopen.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/named_child.h"
 
@@ -30,7 +31,7 @@ class BscCopyRoad : public testing::EditorRoad<CopyCase> {};
 
 TEST_P(BscCopyRoad, ChannelCopyFollowsTheSheetRulesOnEveryTab) {
   const CopyCase& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Start(2, 1, c.code));
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, c.code));
   Run([&] {
     QWidget* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);
@@ -47,7 +48,7 @@ TEST_P(BscCopyRoad, ChannelCopyFollowsTheSheetRulesOnEveryTab) {
     // Communication (1) shows the line type last: entering it must not
     // offer the copy where setForm keeps it off.
     for (int tab : {3, 4, 5, 3, 0, 3}) {
-      tabs->setCurrentIndex(tab);
+      EXPECT_TRUE(testing::ChooseTab(tabs, tab));
       ASSERT_EQ(tabs->currentIndex(), tab);
       EXPECT_EQ(copy->isEnabled(), c.copyOffered && tab != 0) << "tab " << tab;
     }
@@ -70,12 +71,12 @@ TEST_F(BscSlot0Road, ProtocolChoiceOnSlot0LoadsTheBscTable) {
     QWidget* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);
     ASSERT_EQ(ed->objectName(), "frmSetupInfo");
-    Tabs(ed, "stabSetup")->setCurrentIndex(3);
-    Child<QComboBox>(ed, "cboCom1Ch")->setCurrentIndex(0);
+    EXPECT_TRUE(testing::ChooseTab(Tabs(ed, "stabSetup"), 3));
+    EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(ed, "cboCom1Ch"), 0));
     auto* protocol = Child<QComboBox>(ed, "cboCom1Data_0");
     // JCA, then BSC: each choice reloads CH1 (record offset 6716).
     for (int p : {1, 2}) {
-      protocol->setCurrentIndex(p);
+      EXPECT_TRUE(testing::ChooseItem(protocol, p));
       const auto rec = Bytes();
       EXPECT_EQ(rec[6716 + 5], 1) << p;
       EXPECT_EQ(rec[6716 + 14], 0x01) << p;

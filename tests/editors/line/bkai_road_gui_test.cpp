@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/services/appstate.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/named_child.h"
 
@@ -25,23 +26,22 @@ constexpr std::size_t kT1 = 6716 + 122;
 class BkaiChoiceRoad : public testing::EditorRoad<const char*> {};
 
 TEST_P(BkaiChoiceRoad, ChoosingTheShownItemAgainRestoresTheTimerDefaults) {
-  ASSERT_NO_FATAL_FAILURE(Start(2, 1, 6));
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, 6));
   Run([&] {
     QWidget* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);
     ASSERT_EQ(ed->objectName(), "frmSetupInfoBkaihan");
     ASSERT_EQ(Bytes()[kT1], 0x02);
     QTabWidget* tabs = Tabs(ed, "stabSetup");
-    tabs->setCurrentIndex(4);
-    Child<QComboBox>(ed, "cboCom2Ch")->setCurrentIndex(0);
+    EXPECT_TRUE(testing::ChooseTab(tabs, 4));
+    EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(ed, "cboCom2Ch"), 0));
     auto* t1 = Child<QLineEdit>(ed, "txtCom2Data_0");
-    t1->clear();
-    QTest::keyClicks(t1, "10");
+    EXPECT_TRUE(testing::TypeInto(t1, "10"));
     ASSERT_EQ(Bytes()[kT1], 0x14);  // 10 seconds in 0.5-second units
-    tabs->setCurrentIndex(3);
+    EXPECT_TRUE(testing::ChooseTab(tabs, 3));
     auto* list = Child<QComboBox>(ed, GetParam());
     ASSERT_GE(list->currentIndex(), 0);
-    emit list->activated(list->currentIndex());  // the item shown, chosen again
+    EXPECT_TRUE(testing::ChooseItem(list, list->currentIndex()));  // the item shown, chosen again
     EXPECT_EQ(Bytes()[kT1], 0x02);
     EXPECT_EQ(Modified(), kFlagSet);
   });

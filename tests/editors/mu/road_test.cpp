@@ -37,6 +37,7 @@
 #include "app/shell/windowopen.h"
 #include "tests/devsim/devsim.h"
 #include "tests/editors/mu/images.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/device_e2e.h"
 #include "tests/support/main_window_road.h"
 #include "tests/support/picker_driver.h"
@@ -224,18 +225,18 @@ TEST_P(MuRoad, ReadEditSavePrintWrite) {
     EXPECT_EQ(slotGrid->item(kMuSlot, 1)->text(), "10.1.0.4");
 
     // Slot table: slot 3's group and own address, applied with "設定".
-    Child<QComboBox>(e, "cboMuSlot")->setCurrentIndex(kMuSlot - 1);
+    EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboMuSlot"), kMuSlot - 1));
     Child<QLineEdit>(e, "txtSlotDataMu_3")->setText("44");
-    Child<QComboBox>(e, "cboSlotDataMu_2")->setCurrentIndex(4);  // group 5
+    EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboSlotDataMu_2"), 4));  // group 5
     script.ExpectMessage(QStringLiteral("｢設定｣または｢ｷｬﾝｾﾙ｣により、設定値を確定させて下さい。"), {});
-    e->Tabs()->setCurrentIndex(mu::kTabMcu);
+    EXPECT_TRUE(testing::ClickTab(e->Tabs(), mu::kTabMcu));
     EXPECT_EQ(e->Tabs()->currentIndex(), mu::kTabSlot);
     script.ExpectMessage(QStringLiteral("入力値を有効にします。よろしいですか?"), {}, DlgAnswer::Ok);
-    Child<QPushButton>(e, "cmdSetMu")->click();
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdSetMu")));
     ExpectScriptDone(script, "slot table", reported);
     EXPECT_EQ(GetLE32(kiptel::Setup().Record(kMuSlot).CommonBlock(), kCbIp + 12), 44u);  // the slot's own address
     // Monitoring: the interval.
-    e->Tabs()->setCurrentIndex(mu::kTabMcu);
+    EXPECT_TRUE(testing::ChooseTab(e->Tabs(), mu::kTabMcu));
     ASSERT_EQ(e->Tabs()->currentIndex(), mu::kTabMcu);
     Child<QLineEdit>(e, "txtMcuDataMu_0")->setText("20");
 
@@ -245,16 +246,16 @@ TEST_P(MuRoad, ReadEditSavePrintWrite) {
     ASSERT_EQ(App().CurSlot, kMuSlot);
     ASSERT_EQ(p.Editor(), e);
     EXPECT_EQ(e->Tabs()->currentIndex(), mu::kTabOverview);
-    e->Tabs()->setCurrentIndex(mu::kTabCom1);
-    Child<QComboBox>(e, "cboChMu")->setCurrentIndex(1);
-    Child<QComboBox>(e, "cboComDataMu_1")->setCurrentIndex(8);  // 7200: group A
+    EXPECT_TRUE(testing::ChooseTab(e->Tabs(), mu::kTabCom1));
+    EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboChMu"), 1));
+    EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboComDataMu_1"), 8));  // 7200: group A
     script.ExpectMessage(QStringLiteral("通信速度のｸﾞﾙｰﾌﾟが同一基板で一致していません。"), {});
-    e->Tabs()->setCurrentIndex(mu::kTabCom3);
+    EXPECT_TRUE(testing::ClickTab(e->Tabs(), mu::kTabCom3));
     ExpectScriptDone(script, "speed group", reported);
     EXPECT_EQ(e->Tabs()->currentIndex(), mu::kTabCom1);
-    Child<QComboBox>(e, "cboComDataMu_1")->setCurrentIndex(11);  // 19.2K
-    Child<QComboBox>(e, "cboComDataMu_3")->setCurrentIndex(2);   // even parity
-    e->Tabs()->setCurrentIndex(mu::kTabCom3);
+    EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboComDataMu_1"), 11));  // 19.2K
+    EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboComDataMu_3"), 2));   // even parity
+    EXPECT_TRUE(testing::ChooseTab(e->Tabs(), mu::kTabCom3));
     ASSERT_EQ(e->Tabs()->currentIndex(), mu::kTabCom3);
     EXPECT_EQ(Child<QComboBox>(e, "cboChMu3")->currentIndex(), 1);
     Child<QLineEdit>(e, "txtComDataMu3_2")->setText("2.5");  // ATM 1: 5 half seconds

@@ -36,6 +36,7 @@
 #include "app/setupdata/slot_state.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/windowopen.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/main_window_road.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/user_hands.h"
@@ -62,9 +63,10 @@ W* Named(QWidget* root, const char* name) {
 
 // The user replaces a box's text by typing.
 void Type(QLineEdit* box, const char* text) {
-  box->setFocus();
-  box->selectAll();
-  QTest::keyClicks(box, QString::fromUtf8(text));
+  // (a disabled box is out of a user's reach: nothing is typed; the caller
+  // checks that it is disabled)
+  if (!box->isEnabled()) return;
+  EXPECT_TRUE(testing::TypeInto(box, QString::fromUtf8(text)));
 }
 
 // The user leaves a box (the sheet shows what was stored).
@@ -113,7 +115,7 @@ class MuWindowRoad : public kiptel::testing::MainWindowRoad<Params> {
   MuEditorWindow* Editor() { return dynamic_cast<MuEditorWindow*>(w->ActiveChild()); }
   // Opens the editor on `slot` and fills the slot with the program default.
   MuEditorWindow* OpenWithDefaults(int slot) {
-    App().CurSlot = static_cast<std::int16_t>(slot);
+    EXPECT_TRUE(kiptel::testing::ChooseSlot(*w, slot));
     Menu("menuMainSetupEdit");
     MuEditorWindow* e = Editor();
     EXPECT_NE(e, nullptr);
@@ -124,17 +126,17 @@ class MuWindowRoad : public kiptel::testing::MainWindowRoad<Params> {
   }
   // Tab `tab`, channel `ch` chosen on the communication sheet it shows.
   static void ChooseChannel(MuEditorWindow* e, int tab, int ch) {
-    e->Tabs()->setCurrentIndex(tab);
+    EXPECT_TRUE(testing::ChooseTab(e->Tabs(), tab));
     ASSERT_EQ(e->Tabs()->currentIndex(), tab);
     static const char* const kCombo[] = {"cboChMu", "cboChMu2", "cboChMu3"};
-    Named<QComboBox>(e, kCombo[tab - kTabCom1])->setCurrentIndex(ch);
+    EXPECT_TRUE(testing::ChooseItem(Named<QComboBox>(e, kCombo[tab - kTabCom1]), ch));
   }
   // Message format, data bits and parity of channel `ch` on 通信(1).
   static void CharacterFormat(MuEditorWindow* e, int ch, int format, int dataBits, int parity) {
     ChooseChannel(e, kTabCom1, ch);
-    Named<QComboBox>(e, "cboComDataMu_0")->setCurrentIndex(format);
-    Named<QComboBox>(e, "cboComDataMu_2")->setCurrentIndex(dataBits);  // "7", "8"
-    Named<QComboBox>(e, "cboComDataMu_3")->setCurrentIndex(parity);    // "なし", "奇数", "偶数"
+    EXPECT_TRUE(testing::ChooseItem(Named<QComboBox>(e, "cboComDataMu_0"), format));
+    EXPECT_TRUE(testing::ChooseItem(Named<QComboBox>(e, "cboComDataMu_2"), dataBits));  // "7", "8"
+    EXPECT_TRUE(testing::ChooseItem(Named<QComboBox>(e, "cboComDataMu_3"), parity));    // "なし", "奇数", "偶数"
   }
   QString Format(MuEditorWindow* e, int ch) {
     return Named<QTableWidget>(e, "grdComDataMu")->item(1, ch + 1)->text();
@@ -191,7 +193,7 @@ TEST_P(MuWindowRoadModel1, ParityKeepsTheFormatTheUserChose) {
     EXPECT_EQ(RecordByte(lineSlot, ChByte(1, 146)), 0x83);  // the parity bit
     EXPECT_EQ(Named<QTableWidget>(e, "grdComDataMu2")->item(1, 2)->text(), "02.83");
 
-    e->Tabs()->setCurrentIndex(kTabCom1);
+    EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabCom1));
     ASSERT_EQ(e->Tabs()->currentIndex(), kTabCom1);
     EXPECT_EQ(Format(e, 0), QString::fromUtf8("無 ｽﾙｰ"));
     EXPECT_EQ(Format(e, 1), QString::fromUtf8("無 STX/ETX"));
@@ -223,7 +225,7 @@ TEST_P(MuWindowRoadModel1, TimersAreCutToTheirUnit) {
         {1, "txtComDataMu3_3", "1.49", 243, 2, "1"},       // ATM 2, half seconds
     };
     for (const Case& c : cases) {
-      Named<QComboBox>(e, "cboChMu3")->setCurrentIndex(c.ch);
+      EXPECT_TRUE(testing::ChooseItem(Named<QComboBox>(e, "cboChMu3"), c.ch));
       auto* box = Named<QLineEdit>(e, c.box);
       ASSERT_TRUE(box->isEnabled()) << c.box;
       Type(box, c.typed);
@@ -264,10 +266,10 @@ TEST_P(MuWindowRoadModel1, ReadModeLocksEverySheetThatEdits) {
     EXPECT_FALSE(Named<QWidget>(e, "fraSlotDataMu")->isEnabled());
     auto* row = Named<QComboBox>(e, "cboMuSlot");
     EXPECT_FALSE(row->isEnabled());
-    QTest::keyClick(row, Qt::Key_Down);
-    Type(Named<QLineEdit>(e, "txtSlotDataMu_0"), "44");
+    // Out of a user's reach: the row list and the boxes of the frame.
+    EXPECT_FALSE(Named<QLineEdit>(e, "txtSlotDataMu_0")->isEnabled());
     EXPECT_FALSE(e->SlotTable().Pending());
-    e->Tabs()->setCurrentIndex(kTabMcu);
+    EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabMcu));
     ASSERT_EQ(e->Tabs()->currentIndex(), kTabMcu);
     for (const char* box : {"txtMcuDataMu_0", "txtMcuDataMu_3", "txtMcuDataMu_15", "txtMCUGarp"}) {
       auto* b = Named<QLineEdit>(e, box);
@@ -276,7 +278,7 @@ TEST_P(MuWindowRoadModel1, ReadModeLocksEverySheetThatEdits) {
     }
     for (const char* list : {"cboMcuDataMu", "cboMcuDataMu2", "cboMCUGarp_0"})
       EXPECT_FALSE(Named<QComboBox>(e, list)->isEnabled()) << list;
-    e->Tabs()->setCurrentIndex(kTabNet1);
+    EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabNet1));
     ASSERT_EQ(e->Tabs()->currentIndex(), kTabNet1);
     Type(Named<QLineEdit>(e, "txtJikAdressMu_0"), "99");
     EXPECT_TRUE(std::equal(mcu.begin(), mcu.end(), mcuBefore.begin())) << "slot 0's record";
@@ -287,7 +289,7 @@ TEST_P(MuWindowRoadModel1, ReadModeLocksEverySheetThatEdits) {
     Menu("menuSlotCheck_1");
     ASSERT_EQ(Editor(), e);
     ASSERT_EQ(App().CurSlot, lineSlot);
-    e->Tabs()->setCurrentIndex(kTabNet1);
+    EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabNet1));
     ASSERT_EQ(e->Tabs()->currentIndex(), kTabNet1);
     for (const char* box : {"txtJikAdressMu_0", "txtKansisoutiMu_0", "txtNetMasukuMu_0", "txtJikPortMu"}) {
       auto* b = Named<QLineEdit>(e, box);
@@ -295,7 +297,7 @@ TEST_P(MuWindowRoadModel1, ReadModeLocksEverySheetThatEdits) {
       Type(b, "99");
     }
     EXPECT_FALSE(Named<QAbstractButton>(e, "Command1_0")->isEnabled());
-    e->Tabs()->setCurrentIndex(kTabNet2);
+    EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabNet2));
     ASSERT_EQ(e->Tabs()->currentIndex(), kTabNet2);
     for (QLineEdit* b : e->Tabs()->currentWidget()->findChildren<QLineEdit*>()) {
       EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
@@ -305,7 +307,7 @@ TEST_P(MuWindowRoadModel1, ReadModeLocksEverySheetThatEdits) {
       EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
     for (const char* frame : {"fraComDataMu", "fraComDataMu2", "fraComDataMu3"})
       EXPECT_FALSE(Named<QWidget>(e, frame)->isEnabled()) << frame;
-    e->Tabs()->setCurrentIndex(kTabCom2);
+    EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabCom2));
     ASSERT_EQ(e->Tabs()->currentIndex(), kTabCom2);
     Type(Named<QLineEdit>(e, "txtComDataMu2_7"), "77");
     EXPECT_TRUE(std::equal(line.begin(), line.end(), lineBefore.begin())) << "the line slot's record";
@@ -313,11 +315,11 @@ TEST_P(MuWindowRoadModel1, ReadModeLocksEverySheetThatEdits) {
     // Outside read mode the sheets edit again: byte 513 (interval) of slot 0.
     Shell().ReadOnlyMode = kFlagClear;
     Menu("menuSlotCheck_0");
-    e->Tabs()->setCurrentIndex(kTabMcu);
+    EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabMcu));
     ASSERT_EQ(e->Tabs()->currentIndex(), kTabMcu);
     Type(Named<QLineEdit>(e, "txtMcuDataMu_0"), "20");
     EXPECT_EQ(RecordByte(0, ChByte(0, 513)), 20);
-    e->Tabs()->setCurrentIndex(kTabNet1);
+    EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabNet1));
     ASSERT_EQ(e->Tabs()->currentIndex(), kTabNet1);
     Type(Named<QLineEdit>(e, "txtJikAdressMu_0"), "99");
     EXPECT_EQ(RecordByte(0, 4), 99);
@@ -339,8 +341,8 @@ TEST_P(MuWindowRoadModel1, PortsShowWithinTheirRange) {
       auto cb = kiptel::Setup().Record(lineSlot).CommonBlock();
       PutLE32(cb, kCbMyPort, static_cast<std::uint32_t>(c.own));
       PutLE32(cb, kCbRemotePort, static_cast<std::uint32_t>(c.remote));
-      e->Tabs()->setCurrentIndex(kTabOverview);
-      e->Tabs()->setCurrentIndex(kTabNet1);
+      EXPECT_TRUE(testing::ClickTab(e->Tabs(), kTabOverview));
+      EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabNet1));
       ASSERT_EQ(e->Tabs()->currentIndex(), kTabNet1);
       EXPECT_EQ(Named<QLineEdit>(e, "txtJikPortMu")->text(), c.ownShown) << c.own;
       EXPECT_EQ(Named<QLineEdit>(e, "txtAitePortMu")->text(), c.remoteShown) << c.remote;
@@ -373,7 +375,7 @@ TEST_P(MuWindowRoadModel1, SlotTableGroupsAreCheckedOnTheProgramDefault) {
     MuEditorWindow* e = OpenWithDefaults(0);
     ASSERT_NE(e, nullptr);
     ASSERT_EQ(kiptel::Setup().SlotSource[0], kSlotSourceDefaults);
-    e->Tabs()->setCurrentIndex(kTabSlot);
+    EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabSlot));
     ASSERT_EQ(e->Tabs()->currentIndex(), kTabSlot);
     kiptel::Setup().SlotModified[0] = kFlagClear;
     const auto image = kiptel::Setup().stdRecords[0].ChImage(0);
@@ -382,15 +384,15 @@ TEST_P(MuWindowRoadModel1, SlotTableGroupsAreCheckedOnTheProgramDefault) {
       SCOPED_TRACE(c.name);
       int s = 1;
       for (const Row& r : {c.slot1, c.slot2}) {
-        Named<QComboBox>(e, "cboMuSlot")->setCurrentIndex(s - 1);
-        Named<QComboBox>(e, "cboSlotDataMu_0")->setCurrentIndex(r.board);
-        Named<QComboBox>(e, "cboSlotDataMu_1")->setCurrentIndex(r.attr);
-        Named<QComboBox>(e, "cboSlotDataMu_2")->setCurrentIndex(0);  // group 1
+        EXPECT_TRUE(testing::ChooseItem(Named<QComboBox>(e, "cboMuSlot"), s - 1));
+        EXPECT_TRUE(testing::ChooseItem(Named<QComboBox>(e, "cboSlotDataMu_0"), r.board));
+        EXPECT_TRUE(testing::ChooseItem(Named<QComboBox>(e, "cboSlotDataMu_1"), r.attr));
+        EXPECT_TRUE(testing::ChooseItem(Named<QComboBox>(e, "cboSlotDataMu_2"), 0));  // group 1
         ++s;
       }
       ASSERT_TRUE(e->SlotTable().Pending());
       seen.clear();
-      QTest::mouseClick(Named<QPushButton>(e, "cmdSetMu"), Qt::LeftButton);
+      EXPECT_TRUE(testing::Click(Named<QPushButton>(e, "cmdSetMu")));
       ASSERT_EQ(seen.size(), 2) << seen.join("|").toStdString();
       EXPECT_EQ(seen[0], QString::fromUtf8("入力値を有効にします。よろしいですか?"));
       EXPECT_EQ(seen[1], QString::fromUtf8(c.message));
@@ -398,7 +400,7 @@ TEST_P(MuWindowRoadModel1, SlotTableGroupsAreCheckedOnTheProgramDefault) {
       EXPECT_TRUE(std::equal(image.begin(), image.end(), before.begin())) << "slot 0's table was committed";
       EXPECT_EQ(kiptel::Setup().SlotModified[0], kFlagClear);
       EXPECT_EQ(Named<QTableWidget>(e, "grdSlotMu")->item(2, 4)->text(), "1");
-      QTest::mouseClick(Named<QPushButton>(e, "cmdCancelMu"), Qt::LeftButton);
+      EXPECT_TRUE(testing::Click(Named<QPushButton>(e, "cmdCancelMu")));
       EXPECT_FALSE(e->SlotTable().Pending());
     }
   });
@@ -419,7 +421,7 @@ TEST_P(MuWindowRoadModel1, SlotTableMarksEverySlotItChanges) {
   using kiptel::testing::ClickInto;
   using kiptel::testing::PressKey;
   InLoop([&] {
-    App().CurSlot = 0;
+    EXPECT_TRUE(kiptel::testing::ChooseSlot(*w, 0));
     ASSERT_TRUE(ChooseMenu(*w, "menuMainSetupEdit"));
     MuEditorWindow* e = Editor();
     ASSERT_NE(e, nullptr);
@@ -489,7 +491,7 @@ TEST_P(MuWindowRoadModel1, EnterInAnOpenListOnlyChoosesTheItem) {
   using kiptel::testing::PressKey;
   ASSERT_NO_FATAL_FAILURE(Start());
   InLoop([&] {
-    App().CurSlot = 0;
+    EXPECT_TRUE(kiptel::testing::ChooseSlot(*w, 0));
     ASSERT_TRUE(ChooseMenu(*w, "menuMainSetupEdit"));
     MuEditorWindow* e = Editor();
     ASSERT_NE(e, nullptr);
@@ -549,7 +551,7 @@ TEST_P(MuWindowRoadModel3, ChannelsTheDeviceLacksShowNoMark) {
     MuEditorWindow* e = OpenWithDefaults(lineSlot);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(Named<QComboBox>(e, "cboChMu")->count(), 2);
-    e->Tabs()->setCurrentIndex(kTabNet1);
+    EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabNet1));
     ASSERT_EQ(e->Tabs()->currentIndex(), kTabNet1);
     for (const char* box : {"txtAteCh3Mu_0", "txtAteCh4Mu_3"}) {
       EXPECT_FALSE(Named<QLineEdit>(e, box)->isEnabled()) << box;
@@ -561,15 +563,14 @@ TEST_P(MuWindowRoadModel3, ChannelsTheDeviceLacksShowNoMark) {
       const char* grid;
     } sheets[] = {{kTabCom1, "grdComDataMu"}, {kTabCom2, "grdComDataMu2"}, {kTabCom3, "grdComDataMu3"}};
     for (const auto& s : sheets) {
-      e->Tabs()->setCurrentIndex(s.tab);
+      EXPECT_TRUE(testing::ChooseTab(e->Tabs(), s.tab));
       ASSERT_EQ(e->Tabs()->currentIndex(), s.tab);
       auto* grid = Named<QTableWidget>(e, s.grid);
       const QString ch3 = grid->item(0, 3)->text();
       EXPECT_TRUE(ch3.contains("CH3")) << s.grid;
       EXPECT_FALSE(grid->item(2, 2)->text().isEmpty()) << s.grid;  // CH2 is shown
       const QModelIndex cell = grid->model()->index(2, 3);
-      grid->scrollTo(cell);
-      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+      EXPECT_TRUE(testing::ClickCell(grid, cell));
       EXPECT_EQ(grid->currentColumn(), 3) << s.grid;
       EXPECT_EQ(grid->selectionMode(), QAbstractItemView::NoSelection) << s.grid;
       EXPECT_TRUE(grid->item(2, 3)->text().isEmpty()) << s.grid;

@@ -131,9 +131,9 @@ INSTANTIATE_TEST_SUITE_P(Lan, DemoNetRefButtons, ::testing::Values(testing::Road
 class TwoChannelNetRefButtons : public testing::EditorRoad<int> {};
 
 TEST_P(TwoChannelNetRefButtons, OnlyCh1AndCh2HaveTheirButtons) {
-  ASSERT_NO_FATAL_FAILURE(Start(3, 1, 5));
+  ASSERT_NO_FATAL_FAILURE(Start(3, 13, 5));
   Run([&] {
-    App().CurSlot = static_cast<std::int16_t>(Slot());
+    EXPECT_TRUE(kiptel::testing::ChooseSlot(W(), Slot()));
     ASSERT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
     QWidget* ed = Editor();
     ASSERT_NE(ed, nullptr);

@@ -20,6 +20,7 @@
 #include "app/shell/windowopen.h"
 #include "platform/cp932.h"
 #include "tests/devsim/devsim.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/device_e2e.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/named_child.h"
@@ -131,10 +132,7 @@ struct Program {
     Device() = nullptr;
   }
   void Menu(const char* name) {
-    QAction* a = w->Action(QLatin1String(name));
-    ASSERT_NE(a, nullptr) << name;
-    ASSERT_TRUE(a->isEnabled()) << name;
-    a->trigger();
+    ASSERT_TRUE(testing::ChooseMenu(*w, name)) << name;
   }
   X25EditorWindow* Editor() {
     for (QWidget* c : w->findChildren<QWidget*>())
@@ -201,7 +199,7 @@ TEST_P(X25Road, EditSaveReloadPrintWriteRead) {
     p.Menu("menuDataDefault");
     ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlot], kFlagSet);
     auto own = [&](int k) { return Child<QLineEdit>(ed, ("txtJikAdressX25_" + std::to_string(k)).c_str()); };
-    ed->Tabs()->setCurrentIndex(1);
+    EXPECT_TRUE(testing::ChooseTab(ed->Tabs(), 1));
     for (int k = 0; k < 4; ++k) own(k)->setText(QString::number(k == 0 ? 10 : (k == 3 ? 7 : 1)));
     Child<QLineEdit>(ed, "txtNetMasukuX25_2")->setText("255");
     Child<QLineEdit>(ed, "txtNetMasukuX25_1")->setText("255");
@@ -209,7 +207,7 @@ TEST_P(X25Road, EditSaveReloadPrintWriteRead) {
     // A bad own address: closing the editor is refused with its message.
     for (int k = 0; k < 4; ++k) own(k)->setText("255");
     answers.seen.clear();
-    Child<QPushButton>(ed, "cmdClose")->click();
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(ed, "cmdClose")));
     ASSERT_EQ(answers.seen.size(), 1u);
     EXPECT_EQ(answers.seen[0].text, QString::fromUtf8("自局IPｱﾄﾞﾚｽが不正です。"));
     ASSERT_EQ(p.Editor(), ed);
@@ -220,41 +218,42 @@ TEST_P(X25Road, EditSaveReloadPrintWriteRead) {
     EXPECT_EQ(ed->QuerySlotChange(slot), 0);
 
     const int ch = four ? 2 : 0;
-    ed->Tabs()->setCurrentIndex(3);
-    Child<QComboBox>(ed, "cboX25Ch")->setCurrentIndex(ch);
+    EXPECT_TRUE(testing::ChooseTab(ed->Tabs(), 3));
+    EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(ed, "cboX25Ch"), ch));
     Child<QLineEdit>(ed, "txtX25ComData_0")->setText("12");
     Child<QLineEdit>(ed, "txtX25ComData_5")->setText("A");
     auto* speed = Child<QComboBox>(ed, "cboComDataX25");
-    speed->setCurrentIndex(speed->findText("19.2K"));
-    if (four) Child<QComboBox>(ed, "cboSubAdr")->setCurrentIndex(1);
+    EXPECT_TRUE(testing::ChooseItem(speed, speed->findText("19.2K")));
+    if (four) {
+      EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(ed, "cboSubAdr"), 1));
+    }
     // The PLP details: two LCNs in LCGN 0 (extended mode: PVC is forced);
     // the second LCN gets its own destination in the destination dialog.
     WithModal(
         [&](QWidget* dlg) {
           Child<QLineEdit>(dlg, "txtLCN")->setText("2");
           Leave(Child<QLineEdit>(dlg, "txtLCN"));
-          Child<QComboBox>(dlg, "cboComDataX25Sub_1")->setCurrentIndex(2);  // 512
+          EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(dlg, "cboComDataX25Sub_1"), 2));  // 512
           Child<QLineEdit>(dlg, "txtSize")->setText("1024");
           WithModal(
               [&](QWidget* dest) {
                 EXPECT_EQ(dest->objectName(), "frmSetupInfoX25Koyu");
-                Child<QRadioButton>(dest, "KobetuOption1")->click();
-                Child<QComboBox>(dest, "cboLCGNX25")->setCurrentIndex(0);
+                EXPECT_TRUE(testing::Click(Child<QRadioButton>(dest, "KobetuOption1")));
+                EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(dest, "cboLCGNX25"), 0));
                 auto* lcn = Child<QComboBox>(dest, "cboLCNX25");
                 ASSERT_EQ(lcn->count(), 2);
-                lcn->setCurrentIndex(1);
+                EXPECT_TRUE(testing::ChooseItem(lcn, 1));
                 for (int b = 0; b < 5; ++b) {
                   QLineEdit* box = Child<QLineEdit>(dest, ("IPAdressX25_" + std::to_string(5 + b)).c_str());
-                  box->clear();
-                  QTest::keyClicks(box, QString::number(kLcn2Dest[static_cast<std::size_t>(b)]));
+                  EXPECT_TRUE(testing::TypeInto(box, QString::number(kLcn2Dest[static_cast<std::size_t>(b)])));
                 }
-                Child<QPushButton>(dest, "cmdKakutei")->click();
-                Child<QPushButton>(dest, "cmdCloseX25Sub")->click();
+                EXPECT_TRUE(testing::Click(Child<QPushButton>(dest, "cmdKakutei")));
+                EXPECT_TRUE(testing::Click(Child<QPushButton>(dest, "cmdCloseX25Sub")));
               },
-              [&] { Child<QPushButton>(dlg, "cmdSyousaiX25")->click(); });
-          Child<QPushButton>(dlg, "cmdCloseX25Sub")->click();
+              [&] { EXPECT_TRUE(testing::Click(Child<QPushButton>(dlg, "cmdSyousaiX25"))); });
+          EXPECT_TRUE(testing::Click(Child<QPushButton>(dlg, "cmdCloseX25Sub")));
         },
-        [&] { Child<QPushButton>(ed, "cmdLCGNX25")->click(); });
+        [&] { EXPECT_TRUE(testing::Click(Child<QPushButton>(ed, "cmdLCGNX25"))); });
     // The four-channel board keeps 16 entries per channel.
     const int lcn2 = (four ? 16 * ch : 0) + 1;
     EXPECT_EQ(Dest(p.Rec(), lcn2), kLcn2Dest);
@@ -265,6 +264,8 @@ TEST_P(X25Road, EditSaveReloadPrintWriteRead) {
     EXPECT_EQ(p.Ch(ch)[23], 0x03);  // 515
     EXPECT_EQ(p.Ch(ch)[24], 0x02);
     EXPECT_EQ(Word(p.Ch(ch), kOffBlocking), 1024);
+    // Not yet a user's way: in extended LCGN (PVC) mode the program disables
+    // 通信(3) and 通信(2), where these two values are kept.
     ed->Tabs()->setCurrentIndex(5);
     Child<QLineEdit>(ed, "txtX25ComData2_6")->setText("300");  // no-traffic timer
     if (four) {
@@ -342,7 +343,7 @@ TEST_P(X25Road, EditSaveReloadPrintWriteRead) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), form), calls.end()) << form;
     // What the editor shows is what the device holds.
     X25EditorWindow* ed = p.Editor();
-    ed->Tabs()->setCurrentIndex(3);
+    EXPECT_TRUE(testing::ChooseTab(ed->Tabs(), 3));
     EXPECT_EQ(Child<QTableWidget>(ed, "grdComDataX25")->item(1, ch + 1)->text(), "19.2K");
   }
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/services/appstate.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/named_child.h"
 
@@ -44,14 +45,14 @@ class X25Road : public testing::EditorRoad<int> {
 // Data whose M-bit copies disagree (bytes 553 to 556 of CH1), shown again
 // when the user opens the editor: the activation marks the lists yellow.
 TEST_F(X25Road, ActivationShowsTheConsistencyHighlight) {
-  ASSERT_NO_FATAL_FAILURE(Start(2, 1, 4));
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, 4));
   Run([&] {
     QWidget* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);
     EXPECT_FALSE(Child<QComboBox>(ed, "cboMBitBrock")->property("marked").toBool());
     Put(kCh0 + 553, 0x01);
     for (std::size_t o = 554; o <= 556; ++o) Put(kCh0 + o, 0x00);
-    Child<QPushButton>(ed, "cmdClose")->click();
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(ed, "cmdClose")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(Editor(), nullptr) << "the editor closes";
     ed = OpenEditor(false);
@@ -80,7 +81,7 @@ class FourChannelChoiceRoad : public testing::EditorRoad<ChoiceCase> {};
 
 TEST_P(FourChannelChoiceRoad, ChoiceStoresIntoEveryCopy) {
   const ChoiceCase& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Start(2, 1, 5));
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, 5));
   Run([&] {
     QWidget* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);
@@ -88,18 +89,17 @@ TEST_P(FourChannelChoiceRoad, ChoiceStoresIntoEveryCopy) {
     for (std::size_t o = 549; o <= 552; ++o) rec[kCh0 + o] = c.plpMode;
     for (auto [off, v] : c.before) rec[kCh0 + off] = v;
     QTabWidget* tabs = Tabs(ed, "stabSetupX25");
-    tabs->setCurrentIndex(3);
-    Child<QComboBox>(ed, "cboX25Ch")->setCurrentIndex(0);
-    tabs->setCurrentIndex(c.tab);
+    EXPECT_TRUE(testing::ChooseTab(tabs, 3));
+    EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(ed, "cboX25Ch"), 0));
+    EXPECT_TRUE(testing::ChooseTab(tabs, c.tab));
     ASSERT_EQ(tabs->currentIndex(), c.tab);
     auto* list = Child<QComboBox>(ed, c.control);
     Modified() = kFlagClear;
     const std::vector<std::uint8_t> before(Bytes().begin(), Bytes().end());
     if (list->currentIndex() == c.choose) {
-      emit list->activated(c.choose);  // the item shown, chosen again
+      EXPECT_TRUE(testing::ChooseItem(list, c.choose));  // the item shown, chosen again
     } else {
-      list->setCurrentIndex(c.choose);
-      emit list->activated(c.choose);
+      EXPECT_TRUE(testing::ChooseItem(list, c.choose));
     }
     rec = Bytes();
     for (auto [off, v] : c.after) EXPECT_EQ(rec[kCh0 + off], v) << "byte " << off;
@@ -134,7 +134,7 @@ class FourChannelTabsRoad : public testing::EditorRoad<int> {};
 
 TEST_P(FourChannelTabsRoad, ChannelOfTheOtherModeTakesTheWindowToTheCommonSheet) {
   const int from = GetParam();  // 通信(2) or 通信(3)
-  ASSERT_NO_FATAL_FAILURE(Start(2, 1, 5));
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, 5));
   Run([&] {
     QWidget* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);
@@ -143,11 +143,11 @@ TEST_P(FourChannelTabsRoad, ChannelOfTheOtherModeTakesTheWindowToTheCommonSheet)
       Bytes()[kCh0 + kChSize + o] = kPvc;  // CH2 runs PVC
     }
     QTabWidget* tabs = Tabs(ed, "stabSetupX25");
-    tabs->setCurrentIndex(3);
-    Child<QComboBox>(ed, "cboX25Ch")->setCurrentIndex(0);
-    tabs->setCurrentIndex(from);
+    EXPECT_TRUE(testing::ChooseTab(tabs, 3));
+    EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(ed, "cboX25Ch"), 0));
+    EXPECT_TRUE(testing::ChooseTab(tabs, from));
     ASSERT_EQ(tabs->currentIndex(), from);
-    Child<QComboBox>(ed, from == 4 ? "cboX25Ch2" : "cboX25Ch3")->setCurrentIndex(1);
+    EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(ed, from == 4 ? "cboX25Ch2" : "cboX25Ch3"), 1));
     EXPECT_EQ(tabs->currentIndex(), 3);
     EXPECT_EQ(Child<QComboBox>(ed, "cboX25Ch")->currentIndex(), 1);
     EXPECT_EQ(Child<QTableWidget>(ed, "grdComDataX25")->item(10, 2)->text(), "PVC");
@@ -155,7 +155,7 @@ TEST_P(FourChannelTabsRoad, ChannelOfTheOtherModeTakesTheWindowToTheCommonSheet)
     for (int t : {6, 7}) EXPECT_TRUE(tabs->isTabEnabled(t)) << t;
     EXPECT_EQ(ed->windowTitle(), QString::fromUtf8("ｾｯﾄｱｯﾌﾟ情報(X25_4CH 共通)"));
     // The channel goes on to the PVC sheets.
-    tabs->setCurrentIndex(6);
+    EXPECT_TRUE(testing::ChooseTab(tabs, 6));
     EXPECT_EQ(tabs->currentIndex(), 6);
     EXPECT_EQ(Child<QComboBox>(ed, "cboX25Ch4")->currentIndex(), 1);
   });
@@ -178,13 +178,15 @@ class X25GridRoad : public testing::EditorRoad<GridCase> {};
 
 TEST_P(X25GridRoad, CellsOfChannelsNotEditedAreEmptyWithoutFocusFrame) {
   const GridCase& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Start(c.model, c.model == 3 ? 13 : 1, c.code));
+  ASSERT_NO_FATAL_FAILURE(Start(c.model, 13, c.code));
   Run([&] {
     QWidget* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);
     QTabWidget* tabs = Tabs(ed, "stabSetupX25");
     for (auto [tab, name] : {std::pair{3, "grdComDataX25"}, std::pair{5, "grdComDataX25C"}}) {
-      tabs->setCurrentIndex(tab);
+      // (a packet-level tab the PLP mode leaves disabled is not reached)
+      if (!tabs->isTabEnabled(tab)) continue;
+      EXPECT_TRUE(testing::ChooseTab(tabs, tab));
       auto* grid = Child<QTableWidget>(ed, name);
       for (int col = 1; col <= 4; ++col) {
         SCOPED_TRACE(std::string(name) + " column " + std::to_string(col));
@@ -212,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, X25GridRoad,
 // ---- slot 0 as the four-channel board ---------------------------------------------
 
 TEST_F(X25Road, Slot0FourChannelShowsNoDestinationsOfCh2ToCh4) {
-  ASSERT_NO_FATAL_FAILURE(Start(2, 0, 5));
+  ASSERT_NO_FATAL_FAILURE(Start(1, 0, 5));
   Run([&] {
     QWidget* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);
@@ -220,7 +222,7 @@ TEST_F(X25Road, Slot0FourChannelShowsNoDestinationsOfCh2ToCh4) {
     // Destination entries 0, 1, 16, 32, 48: first octets 10, 11, 20, 30, 40.
     for (auto [e, v] : {std::pair{0, 10}, {1, 11}, {16, 20}, {32, 30}, {48, 40}})
       Bytes()[32 + 20 * static_cast<std::size_t>(e)] = static_cast<std::uint8_t>(v);
-    Tabs(ed, "stabSetupX25")->setCurrentIndex(1);
+    EXPECT_TRUE(testing::ChooseTab(Tabs(ed, "stabSetupX25"), 1));
     EXPECT_EQ(Child<QLineEdit>(ed, "txtAteCh1X25_0")->text(), "10");
     for (const char* box : {"txtAteCh2X25_0", "txtAteCh3X25_0", "txtAteCh4X25_0"}) {
       EXPECT_EQ(Child<QLineEdit>(ed, box)->text(), "") << box;

@@ -40,6 +40,7 @@
 #include "platform/aescrypt.h"
 #include "platform/zipfile.h"
 #include "tests/devsim/handlers/xfer.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/device_e2e.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_road.h"
@@ -127,7 +128,7 @@ TEST_P(ZtcpRoad, EditSaveWriteAndReadBackBothCodes) {
 
   // Network (1): an own address the check refuses keeps the user on the
   // sheet; the address given back lets the user go on.
-  e->Tabs()->setCurrentIndex(kTabNet1);
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabNet1));
   ASSERT_EQ(e->Tabs()->currentIndex(), kTabNet1);
   std::array<QString, 4> own;
   for (int k = 0; k < 4; ++k) {
@@ -138,7 +139,7 @@ TEST_P(ZtcpRoad, EditSaveWriteAndReadBackBothCodes) {
   {
     DialogScript script;
     script.ExpectMessage({}, {});
-    e->Tabs()->setCurrentIndex(kTabCom1);
+    EXPECT_TRUE(testing::ClickTab(e->Tabs(), kTabCom1));
     Done(script, "network check");
   }
   EXPECT_EQ(e->Tabs()->currentIndex(), kTabNet1);
@@ -146,7 +147,7 @@ TEST_P(ZtcpRoad, EditSaveWriteAndReadBackBothCodes) {
     Child<QLineEdit>(e, ("txtJikAdress_" + std::to_string(k)).c_str())->setText(own[static_cast<std::size_t>(k)]);
 
   // Connection sheet: the KOB login (the password masked on screen).
-  e->Tabs()->setCurrentIndex(kTabCom1);
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabCom1));
   ASSERT_EQ(e->Tabs()->currentIndex(), kTabCom1);
   Child<QLineEdit>(e, "txtCom1NinDataID")->setText("kobid");
   auto* kobPass = Child<QLineEdit>(e, "txtCom1NinDataPass");
@@ -155,17 +156,17 @@ TEST_P(ZtcpRoad, EditSaveWriteAndReadBackBothCodes) {
   Child<QLineEdit>(e, "txtKobetuCh1po")->setText("6000");
 
   // Incoming authentication: entry 5 through its buttons.
-  e->Tabs()->setCurrentIndex(kTabCom3);
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabCom3));
   ASSERT_EQ(e->Tabs()->currentIndex(), kTabCom3);
   Child<QLineEdit>(e, "txtCom3Data_0")->setText("5");
   Child<QLineEdit>(e, "txtCom3Data_1")->setText("user5");
   Child<QLineEdit>(e, "txtCom3Data_2")->setText("secret5");
-  Child<QPushButton>(e, "cmdDone3")->click();
+  EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone3")));
   EXPECT_EQ(ZgPkg().ztcp[kSlotTcp].InAuth[4].Password, "secret5");
 
   // Remote table from CSV files: a bad third line keeps the table and names
   // the line; the good file replaces it.
-  e->Tabs()->setCurrentIndex(kTabCom4);
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabCom4));
   ASSERT_EQ(e->Tabs()->currentIndex(), kTabCom4);
   const fs::path bad = dir_.path / "bad.csv";
   const fs::path good = dir_.path / "good.csv";
@@ -177,7 +178,7 @@ TEST_P(ZtcpRoad, EditSaveWriteAndReadBackBothCodes) {
     DialogScript script;
     script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(bad.string())});
     script.ExpectMessage(QStringLiteral("3行目が不正です。"), {});
-    Child<QPushButton>(e, "cmdImpExt1_3")->click();
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdImpExt1_3")));
     Done(script, "bad CSV");
   }
   EXPECT_TRUE(ZgPkg().ztcp[kSlotTcp].OutRemote == before);
@@ -185,7 +186,7 @@ TEST_P(ZtcpRoad, EditSaveWriteAndReadBackBothCodes) {
     DialogScript script;
     script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(good.string())});
     script.ExpectMessage(QStringLiteral("正常終了\r\n2件のレコードを取得しました。"), {});
-    Child<QPushButton>(e, "cmdImpExt1_3")->click();
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdImpExt1_3")));
     Done(script, "good CSV");
   }
   auto* remoteGrid = Child<QTableWidget>(e, "grdComDataZtcp4");
@@ -203,7 +204,7 @@ TEST_P(ZtcpRoad, EditSaveWriteAndReadBackBothCodes) {
   e = Editor();
   ASSERT_NE(e, nullptr);
   EXPECT_TRUE(e->Tabs()->isTabVisible(kTabJournal));
-  e->Tabs()->setCurrentIndex(kTabJournal);
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabJournal));
   ASSERT_EQ(e->Tabs()->currentIndex(), kTabJournal);
   const char* server[] = {"10", "0", "0", "9"};
   for (int k = 0; k < 4; ++k) Child<QLineEdit>(e, ("txtJnl_" + std::to_string(k)).c_str())->setText(server[k]);
@@ -217,7 +218,7 @@ TEST_P(ZtcpRoad, EditSaveWriteAndReadBackBothCodes) {
   {
     DialogScript script;
     script.ExpectMessage(QStringLiteral("暗号鍵を更新しました。"), {});
-    Child<QPushButton>(e, "cmdCipherKey")->click();
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdCipherKey")));
     Done(script, "cipher key");
   }
   EXPECT_EQ(ZgPkg().journal[kSlotJournal], (JournalKeyEntry{"jkey5678", "ftpid", "", "ftppw", ""}));
@@ -290,13 +291,13 @@ TEST_P(ZtcpRoad, EditSaveWriteAndReadBackBothCodes) {
   EXPECT_EQ(KobText(kiptel::Setup().Record(kSlotTcp), true), "kobpw123");
   e = Editor();
   ASSERT_NE(e, nullptr);
-  e->Tabs()->setCurrentIndex(kTabCom1);
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabCom1));
   EXPECT_EQ(Child<QLineEdit>(e, "txtCom1NinDataPass")->text(), "kobpw123");
   EXPECT_EQ(Child<QLineEdit>(e, "txtKobetuCh1po")->text(), "6000");
   Trigger("menuSlotCheck_3");
   e = Editor();
   ASSERT_NE(e, nullptr);
-  e->Tabs()->setCurrentIndex(kTabJournal);
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabJournal));
   EXPECT_EQ(Child<QLineEdit>(e, "txtJnl_5")->text(), "ftpid");
   EXPECT_EQ(Child<QLineEdit>(e, "txtJnl_4")->text(), "2121");
   EXPECT_TRUE(pickerWindow_.done());
@@ -316,11 +317,11 @@ TEST_P(ZtcpRoad, EncryptedPackageSavedUnderAnUpperCaseExtension) {
     script.ExpectMessage({}, {});
     DataCommand("menuDataDefault", {kSlotTcp}, script, "defaults");
   }
-  e->Tabs()->setCurrentIndex(kTabCom3);
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabCom3));
   Child<QLineEdit>(e, "txtCom3Data_0")->setText("5");
   Child<QLineEdit>(e, "txtCom3Data_1")->setText("user5");
   Child<QLineEdit>(e, "txtCom3Data_2")->setText("secret5");
-  Child<QPushButton>(e, "cmdDone3")->click();
+  EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone3")));
   TypePasswordNext("frmZGAuthPass", QStringLiteral("authpw99"));
   Trigger("menuOptionAuSel_1");
   ASSERT_EQ(App().ZgCryptState[kSlotTcp].Mode, 1);

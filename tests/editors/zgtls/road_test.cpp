@@ -43,6 +43,7 @@
 #include "platform/cp932.h"
 #include "platform/zipfile.h"
 #include "tests/devsim/handlers/xfer.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/device_e2e.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/file_bytes.h"
@@ -164,12 +165,11 @@ class EditorRoad : public testing::ProgramRoad {
   }
 
   static void FillNetwork(setup::ZtlsEditorWindow* e) {
-    e->Tabs()->setCurrentIndex(zgtls::kTabNet1);
+    EXPECT_TRUE(testing::ChooseTab(e->Tabs(), zgtls::kTabNet1));
     const auto type = [e](const std::string& box, const char* text) {
       auto* b = e->findChild<QLineEdit*>(QString::fromStdString(box));
       ASSERT_NE(b, nullptr) << box;
-      b->clear();
-      QTest::keyClicks(b, QString::fromLatin1(text));
+      EXPECT_TRUE(testing::TypeInto(b, QString::fromLatin1(text)));
     };
     const char* own[] = {"10", "1", "0", "6"};
     const char* mask[] = {"255", "255", "255", "0"};
@@ -177,10 +177,11 @@ class EditorRoad : public testing::ProgramRoad {
       type("txtJikAdress_" + std::to_string(k), own[k]);
       type("txtNetMasuku_" + std::to_string(k), mask[k]);
     }
-    type("txtLa", "6");
-    e->findChild<QComboBox*>("cboConnect_c")->setCurrentIndex(1);    // 2
-    e->findChild<QComboBox*>("cbologFacility")->setCurrentIndex(3);  // local3
-    e->findChild<QComboBox*>("cbologLevel")->setCurrentIndex(3);     // err
+    // (the LA is shown, not edited: its box is disabled)
+    EXPECT_FALSE(e->findChild<QLineEdit*>("txtLa")->isEnabled());
+    EXPECT_TRUE(testing::ChooseItem(e->findChild<QComboBox*>("cboConnect_c"), 1));    // 2
+    EXPECT_TRUE(testing::ChooseItem(e->findChild<QComboBox*>("cbologFacility"), 3));  // local3
+    EXPECT_TRUE(testing::ChooseItem(e->findChild<QComboBox*>("cbologLevel"), 3));     // err
   }
   // The print menu's output, as text.
   std::string Print(const char* name) {
@@ -206,10 +207,9 @@ W* Child(QWidget* w, const char* name) {
 // Opens remote entry `entry` on Communication (3) and types its address;
 // cmdDone4 confirms it.
 void OpenRemote(setup::ZtlsEditorWindow* e, const char* entry, const std::array<const char*, 4>& octets) {
-  e->Tabs()->setCurrentIndex(zgtls::kTabCom3);
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), zgtls::kTabCom3));
   auto* number = Child<QLineEdit>(e, "txtCom4Data_0");
-  number->setText(QString::fromLatin1(entry));
-  QTest::keyClick(number, Qt::Key_Return);
+  EXPECT_TRUE(testing::TypeInto(number, QString::fromLatin1(entry)) && testing::PressKey(Qt::Key_Return));
   for (int k = 0; k < 4; ++k)
     Child<QLineEdit>(e, ("txtKobetuCh1_" + std::to_string(4 + k)).c_str())
         ->setText(QString::fromLatin1(octets[static_cast<std::size_t>(k)]));
@@ -251,24 +251,24 @@ TEST_P(EditorRoad, TlsSlotAndItsCertificatesTravelToTheDeviceAndBack) {
   // level (the default leaves them invalid).
   FillNetwork(e);
   // Communication (1): the maximum text length the default leaves invalid.
-  e->Tabs()->setCurrentIndex(zgtls::kTabCom1);
-  Child<QComboBox>(e, "cboMaxTextLen")->setCurrentIndex(2);  // 1024
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), zgtls::kTabCom1));
+  EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboMaxTextLen"), 2));  // 1024
   Child<QLineEdit>(e, "txtServerPort")->setText("5021");
   // Communication (2): a revocation list polled at the longest interval, the
   // passphrase of the second server certificate.
-  e->Tabs()->setCurrentIndex(zgtls::kTabCom2);
-  Child<QComboBox>(e, "cboCRLindex")->setCurrentIndex(0);
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), zgtls::kTabCom2));
+  EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboCRLindex"), 0));
   Child<QLineEdit>(e, "txtCRLaddress")->setText("http://crl.example/ca.crl");
   Child<QLineEdit>(e, "txtCRLinterval")->setText("65535");
-  Child<QComboBox>(e, "cboCRLTarget")->setCurrentIndex(0);  // the server's
-  Child<QComboBox>(e, "cboConfSCERT")->setCurrentIndex(1);
+  EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboCRLTarget"), 0));  // the server's
+  EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboConfSCERT"), 1));
   Child<QLineEdit>(e, "txtPassphrase")->setText("phrase2");
   // Communication (3): remote entry 12 with client certificate 7.
   OpenRemote(e, "12", {"192", "168", "1", "12"});
   Child<QLineEdit>(e, "txtCom4Data_1")->setText("0312345678");
   Child<QLineEdit>(e, "txtCom4Data_2")->setText("5020");
-  Child<QComboBox>(e, "cboClientCERT")->setCurrentIndex(7);
-  Child<QPushButton>(e, "cmdDone4")->click();
+  EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboClientCERT"), 7));
+  EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone4")));
   auto* remotes = Child<QTableWidget>(e, "grdRemoteinfo");
   ASSERT_GE(remotes->rowCount(), 2);
   EXPECT_EQ(Cell(remotes, 1, 1), QStringLiteral("0312345678"));
@@ -308,21 +308,21 @@ TEST_P(EditorRoad, TlsSlotAndItsCertificatesTravelToTheDeviceAndBack) {
   EXPECT_EQ(ReadBytes(certs.ccert1 / "client.pem"), std::string("client\0certificate", 18));
   EXPECT_FALSE(fs::exists(certs.rcert / "CRL.txt"));
 
-  e->Tabs()->setCurrentIndex(zgtls::kTabNet1);
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), zgtls::kTabNet1));
   EXPECT_EQ(Child<QComboBox>(e, "cbologFacility")->currentText(), QStringLiteral("local3"));
   EXPECT_EQ(Child<QComboBox>(e, "cbologLevel")->currentText(), QStringLiteral("err"));
   EXPECT_EQ(Child<QComboBox>(e, "cboConnect_c")->currentText(), QStringLiteral("2"));
   EXPECT_EQ(Child<QLineEdit>(e, "txtJikAdress_3")->text(), QStringLiteral("6"));
-  e->Tabs()->setCurrentIndex(zgtls::kTabCom1);
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), zgtls::kTabCom1));
   EXPECT_EQ(Child<QComboBox>(e, "cboMaxTextLen")->currentText(), QStringLiteral("1024"));
   EXPECT_EQ(Child<QLineEdit>(e, "txtServerPort")->text(), QStringLiteral("5021"));
-  e->Tabs()->setCurrentIndex(zgtls::kTabCom2);
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), zgtls::kTabCom2));
   auto* crls = Child<QTableWidget>(e, "grdCRList");
   EXPECT_EQ(Cell(crls, 1, 1), QStringLiteral("http://crl.example/ca.crl"));
   EXPECT_EQ(Cell(crls, 1, 2), QStringLiteral("65535"));
-  Child<QComboBox>(e, "cboConfSCERT")->setCurrentIndex(1);
+  EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboConfSCERT"), 1));
   EXPECT_EQ(Child<QLineEdit>(e, "txtPassphrase")->text(), QStringLiteral("phrase2"));
-  e->Tabs()->setCurrentIndex(zgtls::kTabCom3);
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), zgtls::kTabCom3));
   remotes = Child<QTableWidget>(e, "grdRemoteinfo");
   ASSERT_GE(remotes->rowCount(), 2);
   EXPECT_EQ(Cell(remotes, 1, 2), QStringLiteral("192.168.1.12"));
@@ -338,7 +338,7 @@ TEST_P(EditorRoad, TlsSlotAndItsCertificatesTravelToTheDeviceAndBack) {
   // editor asks first.
   DialogScript closing;
   closing.ExpectMessage({}, {}, DlgAnswer::No);
-  Child<QPushButton>(e, "cmdClose")->click();
+  EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdClose")));
   EXPECT_TRUE(closing.failures().isEmpty()) << closing.failures().join('\n').toStdString();
   EXPECT_FALSE(EditorOpen<setup::ZtlsEditorWindow>());
 }
@@ -414,7 +414,7 @@ TEST_P(EditorRoad, CustomTextSurvivesFileAndDeviceByteForByte) {
       for (const char* text : {"PORT=5000, 5001", "Ａ＝全角テキスト ｶﾅ", "filever=3", "last"})
         EXPECT_NE(printed.find(text), std::string::npos) << text;
     }
-    Child<QPushButton>(e, "cmdClose")->click();  // unchanged: closes without a question
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdClose")));  // unchanged: closes without a question
     EXPECT_FALSE(EditorOpen<setup::CusEditorWindow>());
   }
 }
@@ -567,17 +567,17 @@ TEST_P(EditorRoad, TlsWindowRules) {
     EXPECT_FALSE(Child<QWidget>(e, name)->isEnabled()) << name;
   EXPECT_TRUE(Child<QWidget>(e, "txtCom1Data_2")->isEnabled());
 
-  e->Tabs()->setCurrentIndex(zgtls::kTabCom1);
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), zgtls::kTabCom1));
   {
     DialogScript script;
     script.ExpectMessage(QStringLiteral("通信(1)の項目で設定値が不正です。"), {});
-    e->Tabs()->setCurrentIndex(zgtls::kTabCom2);
+    EXPECT_TRUE(testing::ClickTab(e->Tabs(), zgtls::kTabCom2));
     EXPECT_TRUE(script.done());
     EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
   }
   EXPECT_EQ(e->Tabs()->currentIndex(), zgtls::kTabCom1);
-  Child<QComboBox>(e, "cboMaxTextLen")->setCurrentIndex(0);
-  e->Tabs()->setCurrentIndex(zgtls::kTabCom2);
+  EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboMaxTextLen"), 0));
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), zgtls::kTabCom2));
   EXPECT_EQ(e->Tabs()->currentIndex(), zgtls::kTabCom2);
 
   // Another child window comes to the front, then the editor again.
@@ -601,15 +601,15 @@ TEST_P(EditorRoad, TlsRemoteEntryWithoutAPortReadsBack) {
   setup::ZtlsEditorWindow* e = DefaultedTlsEditor();
   ASSERT_NE(e, nullptr);
   FillNetwork(e);
-  e->Tabs()->setCurrentIndex(zgtls::kTabCom1);
-  Child<QComboBox>(e, "cboMaxTextLen")->setCurrentIndex(3);  // 2048
-  e->Tabs()->setCurrentIndex(zgtls::kTabCom2);
-  Child<QComboBox>(e, "cboCRLindex")->setCurrentIndex(1);
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), zgtls::kTabCom1));
+  EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboMaxTextLen"), 3));  // 2048
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), zgtls::kTabCom2));
+  EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboCRLindex"), 1));
   Child<QLineEdit>(e, "txtCRLaddress")->setText("http://crl.example/two.crl");
   OpenRemote(e, "3", {"172", "16", "0", "3"});
   auto* port = Child<QLineEdit>(e, "txtCom4Data_2");
   port->clear();
-  Child<QPushButton>(e, "cmdDone4")->click();
+  EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone4")));
   EXPECT_EQ(port->text(), QStringLiteral("5020"));
   EXPECT_EQ(ZgPkg().ztls[kSlotTls].Remote[2].Port, "5020");
 
@@ -636,10 +636,10 @@ TEST_P(EditorRoad, TlsRemoteEntryWithoutAPortFromAnOlderFile) {
   setup::ZtlsEditorWindow* e = DefaultedTlsEditor();
   ASSERT_NE(e, nullptr);
   FillNetwork(e);
-  e->Tabs()->setCurrentIndex(zgtls::kTabCom1);
-  Child<QComboBox>(e, "cboMaxTextLen")->setCurrentIndex(3);  // 2048
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), zgtls::kTabCom1));
+  EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboMaxTextLen"), 3));  // 2048
   OpenRemote(e, "3", {"172", "16", "0", "3"});
-  Child<QPushButton>(e, "cmdDone4")->click();
+  EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone4")));
   const fs::path older = dir_.path / "Data" / "older.cfg5";
   SaveFile(older, {kSlotTls});
   std::string text = ReadBytes(older);
@@ -675,7 +675,7 @@ TEST_P(EditorRoad, TlsCsvFileThatCannotBeReadIsNamedWithItsCause) {
   ZgPkg().ztls[kSlotTls].Remote[2].Address = {10, 0, 0, 3};
   ZgPkg().ztls[kSlotTls].Remote[2].Port = "5020";
   const std::string before = zgtls::ExportTlsRemoteCsv(ZgPkg().ztls[kSlotTls]).text;
-  e->Tabs()->setCurrentIndex(zgtls::kTabCom3);
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), zgtls::kTabCom3));
   const fs::path oversize = dir_.path / "oversize.csv";
   WriteBytes(oversize, "1,0311,10.0.0.1,5020,ccert001\r\n");
   fs::resize_file(oversize, (16u << 20) + 1);
@@ -694,7 +694,7 @@ TEST_P(EditorRoad, TlsCsvFileThatCannotBeReadIsNamedWithItsCause) {
     DialogScript script;
     script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(f.file.string())});
     script.ExpectMessage({}, {});
-    Child<QPushButton>(e, "cmdImpExt1_3")->click();
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdImpExt1_3")));
     EXPECT_TRUE(script.done());
     EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
     ASSERT_FALSE(script.seen().empty());

@@ -1,0 +1,58 @@
+// The overlap check of the window tests: two shown controls of one parent
+// whose visible parts cover each other are a fault; a frame and the controls
+// inside it, a hidden control, a stack's other pages and controls that only
+// touch are not.
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/layout_check.h"
+
+namespace kiptel {
+namespace {
+
+QWidget* Place(QWidget* w, const char* name, const QRect& r) {
+  w->setObjectName(QString::fromLatin1(name));
+  w->setGeometry(r);
+  return w;
+}
+
+TEST(LayoutOverlaps, SiblingsThatCoverEachOther) {
+  QWidget root;
+  root.resize(400, 300);
+  Place(new QPushButton(QStringLiteral("詳細..."), &root), "Command1_0", {300, 10, 80, 24});
+  Place(new QPushButton(QStringLiteral("詳細..."), &root), "Command1_1", {300, 20, 80, 24});  // on Command1_0
+  Place(new QLabel(QStringLiteral("CH1"), &root), "lblCh1", {10, 10, 60, 20});
+  Place(new QLineEdit(&root), "txtCh1", {70, 10, 100, 20});  // touches the label, no more
+  auto* frame = static_cast<QGroupBox*>(Place(new QGroupBox(QStringLiteral("ロック種別"), &root), "fraLock",
+                                              {10, 60, 200, 120}));
+  Place(new QLabel(QStringLiteral("0"), frame), "lblBit0", {10, 20, 60, 20});  // inside its frame
+  Place(new QLabel(QStringLiteral("1"), frame), "lblBit1", {50, 30, 60, 20});  // on lblBit0
+  auto* hidden = Place(new QPushButton(QStringLiteral("x"), &root), "cmdHidden", {300, 10, 80, 24});
+  hidden->setVisible(false);
+  auto* stack = static_cast<QStackedWidget*>(Place(new QStackedWidget(&root), "stack", {220, 60, 170, 120}));
+  stack->addWidget(new QLabel(QStringLiteral("page 0")));
+  stack->addWidget(new QLabel(QStringLiteral("page 1")));
+  // Only what the parent shows counts: the part beyond its edge is cut off.
+  Place(new QLabel(QStringLiteral("a"), &root), "lblEdgeA", {390, 200, 40, 20});
+  Place(new QLabel(QStringLiteral("b"), &root), "lblEdgeB", {405, 200, 40, 20});
+  root.show();
+  QApplication::processEvents();
+
+  const QStringList faults = testing::Overlaps(&root);
+  ASSERT_EQ(faults.size(), 2) << faults.join('\n').toStdString();
+  EXPECT_TRUE(faults[0].startsWith(QStringLiteral("Command1_0 (300,10 80x24) and Command1_1 (300,20 80x24)")))
+      << faults[0].toStdString();
+  EXPECT_TRUE(faults[1].startsWith(QStringLiteral("lblBit0 ")) && faults[1].contains(QStringLiteral("lblBit1")) &&
+              faults[1].endsWith(QStringLiteral("fraLock")))
+      << faults[1].toStdString();
+}
+
+}  // namespace
+}  // namespace kiptel

@@ -1,0 +1,163 @@
+// A control on a tab page that is not the current one: a user first clicks
+// the tab that holds it (each tab of nested tab sets, outermost first).
+#pragma once
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <vector>
+
+#include "tests/support/user_hands.h"
+
+namespace kiptel::testing {
+
+// The tabs that hold `w` chosen; false (and a failure) when one cannot be.
+inline bool ShowTabOf(QWidget* w) {
+  if (w == nullptr) return hands_detail::Fail(QStringLiteral("find the tab of a control that does not exist"));
+  std::vector<std::pair<QTabWidget*, int>> path;
+  for (QWidget* p = w; p != nullptr && !p->isWindow(); p = p->parentWidget()) {
+    auto* stack = qobject_cast<QStackedWidget*>(p->parentWidget());
+    auto* tabs = stack != nullptr ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    if (tabs != nullptr && tabs->indexOf(p) >= 0) path.insert(path.begin(), {tabs, tabs->indexOf(p)});
+  }
+  for (auto [tabs, index] : path)
+    if (tabs->currentIndex() != index && !ChooseTab(tabs, index)) return false;
+  return true;
+}
+
+// The button named `name` below `root`, on whatever tab holds it, clicked.
+inline bool ClickOnItsTab(QWidget* root, const QString& name) {
+  auto* b = root != nullptr ? root->findChild<QAbstractButton*>(name) : nullptr;
+  if (b == nullptr) return hands_detail::Fail(QStringLiteral("click %1: there is no such button").arg(name));
+  return ShowTabOf(b) && Click(b);
+}
+inline bool ClickOnItsTab(QWidget* root, const char* name) { return ClickOnItsTab(root, QString::fromLatin1(name)); }
+
+// The text of the box `box` replaced as a user replaces it: a click into the
+// box, all its text selected with Ctrl+A, `text` typed over it.
+inline bool TypeInto(QWidget* box, const QString& text) {
+  return ShowTabOf(box) && ClickInto(box) && PressKey(Qt::Key_A, Qt::ControlModifier) && Type(text);
+}
+inline bool TypeInto(QWidget* box, const char* text) { return TypeInto(box, QString::fromUtf8(text)); }
+
+// A click on the cell `cell` of `grid`, scrolled into view first as a user
+// scrolls it; fails where the cell shows nowhere or is covered.
+inline bool ClickCell(QAbstractItemView* grid, const QModelIndex& cell) {
+  using namespace hands_detail;
+  if (grid == nullptr) return Fail(QStringLiteral("click a cell of a grid that does not exist"));
+  const QString what = QStringLiteral("click cell %1,%2 of %3").arg(cell.row()).arg(cell.column()).arg(Named(grid));
+  if (QString why = Unreachable(grid); !why.isEmpty()) return Fail(what + QStringLiteral(": the grid ") + why);
+  ScrollTo(grid);
+  grid->scrollTo(cell);
+  QPoint at;
+  if (QString why = PointToClick(grid->viewport(), grid->visualRect(cell), at); !why.isEmpty())
+    return Fail(what + QStringLiteral(": the cell ") + why);
+  Activate(grid);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QApplication::processEvents();
+  return true;
+}
+
+// `item` of a child window's window menu (the menu of its title bar's icon),
+// the menu opened, the item reached with the arrow keys and Enter pressed.
+inline bool ChooseFromWindowMenu(QMdiSubWindow* sub, QAction* item) {
+  using namespace hands_detail;
+  if (sub == nullptr || item == nullptr) return Fail(QStringLiteral("choose from a window menu that does not exist"));
+  const QString what = QStringLiteral("choose \"%1\" of the window menu of %2").arg(item->text(), Named(sub));
+  if (QString why = Unreachable(sub); !why.isEmpty()) return Fail(what + QStringLiteral(": the window ") + why);
+  QMenu* menu = sub->systemMenu();
+  if (menu == nullptr) return Fail(what + QStringLiteral(": it has no window menu"));
+  Activate(sub);
+  sub->showSystemMenu();
+  if (!WaitFor([menu] { return menu->isVisible(); })) return Fail(what + QStringLiteral(": the menu does not open"));
+  if (!item->isVisible() || !item->isEnabled() || !menu->actions().contains(item)) {
+    menu->close();
+    return Fail(what + QStringLiteral(": the item is hidden or disabled"));
+  }
+  // The item reached with the arrow keys, as the menu of the keyboard
+  // (Alt+-) is used, and Enter.
+  for (int i = 0; i < menu->actions().size() && menu->activeAction() != item; ++i) PressKey(Qt::Key_Down);
+  if (menu->activeAction() != item) {
+    menu->close();
+    return Fail(what + QStringLiteral(": the arrow keys do not reach it"));
+  }
+  PressKey(Qt::Key_Return);
+  WaitFor([menu] { return !menu->isVisible(); });
+  return true;
+}
+
+// Tab `index` of `tabs` clicked in its tab bar where the sheet shown may
+// refuse to be left (its checks answer with a message): the click is made
+// as ChooseTab makes it, whether the tab then shows is the caller's to check.
+inline bool ClickTab(QTabWidget* tabs, int index) {
+  using namespace hands_detail;
+  if (tabs == nullptr) return Fail(QStringLiteral("click a tab of a tab set that does not exist"));
+  QTabBar* bar = tabs->tabBar();
+  const QString what = QStringLiteral("click tab %1 \"%2\" of %3").arg(index).arg(tabs->tabText(index), Named(tabs));
+  if (index < 0 || index >= tabs->count()) return Fail(what + QStringLiteral(": there is no such tab"));
+  if (QString why = Unreachable(bar); !why.isEmpty()) return Fail(what + QStringLiteral(": the tab bar ") + why);
+  if (!bar->isTabVisible(index)) return Fail(what + QStringLiteral(": the tab is hidden"));
+  if (!bar->isTabEnabled(index)) return Fail(what + QStringLiteral(": the tab is disabled"));
+  ScrollTo(bar);
+  QPoint at;
+  if (QString why = PointToClick(bar, bar->tabRect(index), at); !why.isEmpty())
+    return Fail(what + QStringLiteral(": the tab ") + why);
+  Activate(bar);
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at);
+  QApplication::processEvents();
+  return true;
+}
+
+// The tab set of `w` that a user sees: the first shown one (an editor may
+// keep a tab set of shared sheets hidden behind its own, as the custom
+// protocol's does).
+inline QTabWidget* ShownTabs(QWidget* w) {
+  if (w == nullptr) return nullptr;
+  for (QTabWidget* t : w->findChildren<QTabWidget*>())
+    if (t->isVisible()) return t;
+  return nullptr;
+}
+
+// Item `index` of the list `c` chosen as ChooseItem chooses it, where the
+// program may refuse the choice (its check puts the list back): whether
+// the item then shows is the caller's to check.
+inline bool TryItem(QComboBox* c, int index) {
+  using namespace hands_detail;
+  if (c == nullptr) return Fail(QStringLiteral("choose from a list that does not exist"));
+  const QString what = QStringLiteral("choose item %1 \"%2\" of %3").arg(index).arg(c->itemText(index), Named(c));
+  if (index < 0 || index >= c->count()) return Fail(what + QStringLiteral(": there is no such item"));
+  if (QString why = Unreachable(c); !why.isEmpty()) return Fail(what + QStringLiteral(": the list ") + why);
+  ScrollTo(c);
+  // An editable list opens from its arrow.
+  QRect area = c->rect();
+  if (c->isEditable()) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = true;
+    opt.frame = c->hasFrame();
+    opt.subControls = QStyle::SC_All;
+    area = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, c);
+  }
+  QPoint at;
+  if (QString why = PointToClick(c, area, at); !why.isEmpty()) return Fail(what + QStringLiteral(": the list ") + why);
+  Activate(c);
+  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
+  if (!WaitFor([c] { return c->view()->isVisible(); })) return Fail(what + QStringLiteral(": the list does not open"));
+  int from = c->view()->currentIndex().isValid() ? c->view()->currentIndex().row() : -1;
+  if (from < 0) {
+    PressKey(Qt::Key_Home);
+    from = 0;
+  }
+  for (int i = from; i < index; ++i) PressKey(Qt::Key_Down);
+  for (int i = from; i > index; --i) PressKey(Qt::Key_Up);
+  PressKey(Qt::Key_Return);
+  WaitFor([c] { return !c->view()->isVisible(); });
+  return true;
+}
+
+}  // namespace kiptel::testing
