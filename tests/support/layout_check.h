@@ -68,7 +68,6 @@ QStringList OutOfReach(const QWidget* root, bool sideways = false);
 // with the page's height and the area's.
 QStringList ScrollsDown(const QWidget* sheet);
 
-
 QStringList Overlaps(const QWidget* root);
 
 // A window as a user sees it: waits (a few seconds at most) until `window`
