@@ -201,7 +201,9 @@ class MaintWindowRoad : public ::testing::TestWithParam<testing::Road> {
   }
   static void ConfirmPicker(bool tickSlot) {
     OnModal(QStringLiteral("frmSlotSetup"), [tickSlot](QWidget* picker) {
-      if (tickSlot) EXPECT_TRUE(testing::Click(picker->findChild<QCheckBox*>(QStringLiteral("chkSlot_%1").arg(kSlot))));
+      if (tickSlot) {
+        EXPECT_TRUE(testing::Click(picker->findChild<QCheckBox*>(QStringLiteral("chkSlot_%1").arg(kSlot))));
+      }
       EXPECT_TRUE(testing::Click(picker->findChild<QPushButton*>(QStringLiteral("cmdOk"))));
     });
   }

@@ -153,7 +153,9 @@ class EditMarks : public testing::EditorRoad<Family> {
   // Typing over a text box as a user does, then leaving it for the next.
   void Type(QWidget* box, const QString& text) {
     EXPECT_TRUE(testing::TypeInto(box, text));
-    if (box->hasFocus()) EXPECT_TRUE(testing::PressKey(Qt::Key_Tab));
+    if (box->hasFocus()) {
+      EXPECT_TRUE(testing::PressKey(Qt::Key_Tab));
+    }
   }
 
   // The slot's data afresh: its program defaults through the data menu; a
@@ -203,7 +205,9 @@ class EditMarks : public testing::EditorRoad<Family> {
       } else if (auto* s = qobject_cast<QAbstractSpinBox*>(w.data())) {
         Check(s, "stepped", false, [&] {
           EXPECT_TRUE(testing::ClickInto(s) && testing::PressKey(Qt::Key_Up));
-          if (s->hasFocus()) EXPECT_TRUE(testing::PressKey(Qt::Key_Tab));
+          if (s->hasFocus()) {
+            EXPECT_TRUE(testing::PressKey(Qt::Key_Tab));
+          }
         });
       } else {
         Check(w, "typed", false, [&] {

@@ -435,7 +435,9 @@ TEST_P(EditorRoads, OpenShowAndCloseAsAUser) {
           if (notice == nullptr || notice->objectName() != "frmWarningCom") return;
           ++shown;
           auto* next = notice->findChild<QCheckBox*>("chkNext");
-          if (!next->isChecked()) EXPECT_TRUE(testing::Click(next));
+          if (!next->isChecked()) {
+            EXPECT_TRUE(testing::Click(next));
+          }
           EXPECT_TRUE(testing::Click(notice->findChild<QPushButton*>("cmdOk")));
         });
         answer.start();

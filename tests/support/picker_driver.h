@@ -42,7 +42,9 @@ class PickerDriver {
       // (a slot the picker does not show is not a user's to tick)
       if (box == nullptr || !box->isVisible() || !box->isEnabled()) continue;
       const bool want = std::find(ticked.begin(), ticked.end(), s) != ticked.end();
-      if (box->isChecked() != want) EXPECT_TRUE(testing::Click(box));
+      if (box->isChecked() != want) {
+        EXPECT_TRUE(testing::Click(box));
+      }
     }
     if (!open) {
       picks_.pop_front();

@@ -227,6 +227,22 @@ TEST_P(X25Road, EditSaveReloadPrintWriteRead) {
     if (four) {
       EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(ed, "cboSubAdr"), 1));
     }
+    // The no-traffic timer (通信(3)) and the sub-address (通信(2)) of the
+    // channel, before extended LCGN (PVC) mode below takes those tabs away.
+    const auto onChannel = [&](int tab, const char* chooser) {
+      EXPECT_TRUE(testing::ChooseTab(ed->Tabs(), tab));
+      auto* list = Child<QComboBox>(ed, chooser);
+      if (list->currentIndex() != ch) {
+        EXPECT_TRUE(testing::ChooseItem(list, ch));
+      }
+    };
+    onChannel(5, "cboX25Ch3");
+    EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(ed, "txtX25ComData2_6"), "300"));
+    if (four) {
+      onChannel(4, "cboX25Ch2");
+      EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(ed, "txtX25ComData1_2"), "SUB1"));
+    }
+    EXPECT_TRUE(testing::ChooseTab(ed->Tabs(), 3));
     // The PLP details: two LCNs in LCGN 0 (extended mode: PVC is forced);
     // the second LCN gets its own destination in the destination dialog.
     WithModal(
@@ -264,14 +280,6 @@ TEST_P(X25Road, EditSaveReloadPrintWriteRead) {
     EXPECT_EQ(p.Ch(ch)[23], 0x03);  // 515
     EXPECT_EQ(p.Ch(ch)[24], 0x02);
     EXPECT_EQ(Word(p.Ch(ch), kOffBlocking), 1024);
-    // Not yet a user's way: in extended LCGN (PVC) mode the program disables
-    // 通信(3) and 通信(2), where these two values are kept.
-    ed->Tabs()->setCurrentIndex(5);
-    Child<QLineEdit>(ed, "txtX25ComData2_6")->setText("300");  // no-traffic timer
-    if (four) {
-      ed->Tabs()->setCurrentIndex(4);
-      Child<QLineEdit>(ed, "txtX25ComData1_2")->setText("SUB1");
-    }
     EXPECT_EQ(p.Ch(ch)[kOffOwnAddr], 12);
     EXPECT_EQ(p.Ch(ch)[kOffCdOffTimer], 0);
     EXPECT_EQ(p.Ch(ch)[kOffSpeed], 11);
