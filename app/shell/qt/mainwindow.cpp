@@ -300,8 +300,13 @@ void MainWindow::OpenConnection() {
   DeviceLibrary* lib = nullptr;
   if (app.ConnIsLan) {
     std::int32_t version[2] = {2, 0};
-    result = devices_.StartupWinsock(version);
-    if (devices_.LastLoaderError() == 0) devices_.SetWSTOut(20, 120);
+    // Library set-up only, no device reached: done in place, not on the
+    // device worker while the event loop turns, which before the main
+    // window shows would only hold it back.
+    frame_->RunInPlace([&] {
+      result = devices_.StartupWinsock(version);
+      if (devices_.LastLoaderError() == 0) devices_.SetWSTOut(20, 120);
+    });
     lib = &devices_.Tonmar();
   } else {
     const std::int32_t port = app.ini.iComPort;
