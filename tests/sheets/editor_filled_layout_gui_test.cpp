@@ -37,6 +37,7 @@
 #include "app/sheets/qt/sheetgrid.h"
 #include "app/zgpkg/record.h"
 #include "tests/devsim/devsim.h"
+#include "tests/sheets/form_rows.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/program_road.h"
 #include "tests/support/user_hands.h"
@@ -58,17 +59,7 @@ constexpr int kZtlsSlot = 12;
 
 // The lists of entries: the rows they show at least (their sheets give them
 // the rest of their height).
-int RowsWanted(const QAbstractItemView* grid) {
-  static const std::map<QString, int> rows = {
-      {"MSFNwAll", 10},
-      {"grdComDataZtcp3", setup::kListRowsShown},
-      {"grdComDataZtcp4", setup::kListRowsShown},
-      {"grdRemoteinfo", setup::kListRowsShown},
-      {"grdCiphersuite", setup::kListRowsShown},
-  };
-  const auto it = rows.find(grid->objectName());
-  return it == rows.end() ? -1 : it->second;
-}
+int RowsWanted(const QAbstractItemView* grid) { return testing::FormRowsOf(grid); }
 
 // The outgoing-remote list of 13 columns scrolls its columns within it on
 // the small window, and on the large one too once its texts (KOB logins,

@@ -31,6 +31,7 @@
 #include "tests/support/tab_of.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/layout_check.h"
+#include "tests/sheets/form_rows.h"
 
 namespace kiptel {
 namespace {
@@ -53,20 +54,6 @@ constexpr Editor kEditors[] = {
     {"Custom", 13, 82, 2},   {"Ztls", 13, 83, 2},
 };
 
-// The grids that show fewer rows than they hold: the rows their sheet gives
-// them (they scroll the rest).
-const std::map<QString, int>& FormRows() {
-  static const std::map<QString, int> rows = {
-      // The overview fills its tab and scrolls its list.
-      {"MSFNwAll", 10},
-      // Lists of entries: at least a few entries below their headings.
-      {"grdComDataZtcp3", setup::kListRowsShown},
-      {"grdComDataZtcp4", setup::kListRowsShown},
-      {"grdRemoteinfo", setup::kListRowsShown},
-      {"grdCiphersuite", setup::kListRowsShown},
-  };
-  return rows;
-}
 
 // Lists wider than a small window: they scroll their columns within them
 // there.
@@ -138,8 +125,7 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
     auto* tabs = testing::ShownTabs(ed);
     ASSERT_NE(tabs, nullptr);
     const auto rowsWanted = [](const QAbstractItemView* grid) {
-      const auto it = FormRows().find(grid->objectName());
-      return it == FormRows().end() ? -1 : it->second;
+      return testing::FormRowsOf(grid);
     };
     for (int i = 0; i < tabs->count(); ++i) {
       const QString caption = tabs->tabText(i);

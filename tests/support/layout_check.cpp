@@ -34,6 +34,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "tests/support/user_hands.h"
+
 namespace kiptel::testing {
 
 namespace {
@@ -399,19 +401,11 @@ namespace {
 
 // The part of `rect` (in `w`'s coordinates) that `w` and each of its parents
 // up to its window let show, in `w`'s coordinates.
-QRect SeenPart(const QWidget* w, QRect rect) {
-  QPoint offset(0, 0);
-  for (const QWidget* p = w; p != nullptr; p = p->parentWidget()) {
-    rect &= p->rect().translated(-offset);
-    if (p->isWindow()) break;
-    offset += p->pos();
-  }
-  return rect;
-}
+using hands_detail::ShownPart;
 
 // Whether the whole height of `rect` (in `w`'s coordinates) shows.
 bool WholeHeightSeen(const QWidget* w, const QRect& rect) {
-  const QRect seen = SeenPart(w, rect);
+  const QRect seen = ShownPart(w, rect);
   return !seen.isEmpty() && seen.top() == rect.top() && seen.bottom() == rect.bottom();
 }
 
@@ -464,7 +458,7 @@ QStringList HeadingsOutOfSight(QWidget* root) {
         reached = true;
         break;
       }
-      const QRect seen = SeenPart(port, port->rect());
+      const QRect seen = ShownPart(port, port->rect());
       if (seen.isEmpty()) break;
       const QList<int> before = ScrolledTo(v);
       WheelDown(port, seen.center());

@@ -126,38 +126,6 @@ inline QTabWidget* ShownTabs(QWidget* w) {
 // Item `index` of the list `c` chosen as ChooseItem chooses it, where the
 // program may refuse the choice (its check puts the list back): whether
 // the item then shows is the caller's to check.
-inline bool TryItem(QComboBox* c, int index) {
-  using namespace hands_detail;
-  if (c == nullptr) return Fail(QStringLiteral("choose from a list that does not exist"));
-  const QString what = QStringLiteral("choose item %1 \"%2\" of %3").arg(index).arg(c->itemText(index), Named(c));
-  if (index < 0 || index >= c->count()) return Fail(what + QStringLiteral(": there is no such item"));
-  if (QString why = Unreachable(c); !why.isEmpty()) return Fail(what + QStringLiteral(": the list ") + why);
-  ScrollTo(c);
-  // An editable list opens from its arrow.
-  QRect area = c->rect();
-  if (c->isEditable()) {
-    QStyleOptionComboBox opt;
-    opt.initFrom(c);
-    opt.editable = true;
-    opt.frame = c->hasFrame();
-    opt.subControls = QStyle::SC_All;
-    area = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, c);
-  }
-  QPoint at;
-  if (QString why = PointToClick(c, area, at); !why.isEmpty()) return Fail(what + QStringLiteral(": the list ") + why);
-  Activate(c);
-  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
-  if (!WaitFor([c] { return c->view()->isVisible(); })) return Fail(what + QStringLiteral(": the list does not open"));
-  int from = c->view()->currentIndex().isValid() ? c->view()->currentIndex().row() : -1;
-  if (from < 0) {
-    PressKey(Qt::Key_Home);
-    from = 0;
-  }
-  for (int i = from; i < index; ++i) PressKey(Qt::Key_Down);
-  for (int i = from; i > index; --i) PressKey(Qt::Key_Up);
-  PressKey(Qt::Key_Return);
-  WaitFor([c] { return !c->view()->isVisible(); });
-  return true;
-}
+inline bool TryItem(QComboBox* c, int index) { return hands_detail::PickItem(c, index); }
 
 }  // namespace kiptel::testing

@@ -318,10 +318,11 @@ inline bool Type(const QString& text) {
   return true;
 }
 
-// Item `index` of the list `c` chosen: a click opens it, the arrow keys move
-// to the item, Enter chooses it.
-inline bool ChooseItem(QComboBox* c, int index) {
-  using namespace hands_detail;
+namespace hands_detail {
+
+// A click opens the list `c`, the arrow keys move to item `index`, Enter
+// chooses it; false after a failure when a user could not.
+inline bool PickItem(QComboBox* c, int index) {
   if (c == nullptr) return Fail(QStringLiteral("choose from a list that does not exist"));
   const QString what = QStringLiteral("choose item %1 \"%2\" of %3").arg(index).arg(c->itemText(index), Named(c));
   if (index < 0 || index >= c->count()) return Fail(what + QStringLiteral(": there is no such item"));
@@ -352,8 +353,19 @@ inline bool ChooseItem(QComboBox* c, int index) {
   for (int i = from; i > index; --i) PressKey(Qt::Key_Up);
   PressKey(Qt::Key_Return);
   WaitFor([c] { return !c->view()->isVisible(); });
+  return true;
+}
+
+}  // namespace hands_detail
+
+// Item `index` of the list `c` chosen: a click opens it, the arrow keys move
+// to the item, Enter chooses it.
+inline bool ChooseItem(QComboBox* c, int index) {
+  using namespace hands_detail;
+  if (!PickItem(c, index)) return false;
   if (c->currentIndex() != index) {
     CloseMenus();
+    const QString what = QStringLiteral("choose item %1 \"%2\" of %3").arg(index).arg(c->itemText(index), Named(c));
     return Fail(what + QStringLiteral(": the list shows item %1").arg(c->currentIndex()));
   }
   return true;

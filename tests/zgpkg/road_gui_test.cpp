@@ -39,6 +39,7 @@
 #include "platform/inifile.h"
 #include "platform/zipfile.h"
 #include "tests/devsim/handlers/xfer.h"
+#include "tests/support/repeatable_random.h"
 #include "tests/support/tab_of.h"
 #include "tests/support/device_e2e.h"
 #include "tests/support/fake_ui.h"
@@ -58,6 +59,7 @@ using testing::Member;
 using testing::Members;
 using testing::TypePasswordNext;
 using testing::ReadBytes;
+using testing::RepeatableRandom;
 using testing::WriteBytes;
 using ui::DialogScript;
 using ui::DlgAnswer;
@@ -515,19 +517,6 @@ class PackageFileRoad : public PackageRoad {
   void TearDown() override {
     aescrypt_testing::SetRandomSource({});
     PackageRoad::TearDown();
-  }
-  // The same "random" bytes for every save, so that two saves of the same
-  // records give the same encrypted files.
-  // (The program encrypts on its worker thread (slowwork.h): that thread
-  // draws from the same source.)
-  static void RepeatableRandom() {
-    auto counter = std::make_shared<std::uint8_t>(0);
-    const aescrypt_testing::RandomSource source = [counter](std::uint8_t* b, std::size_t n) {
-      for (std::size_t i = 0; i < n; ++i) b[i] = (*counter)++;
-      return true;
-    };
-    aescrypt_testing::SetRandomSource(source);
-    RunSlowWork([&source] { aescrypt_testing::SetRandomSource(source); });
   }
   void SetPassword(int slot, const char* pw) {
     SelectSlot(slot);

@@ -34,6 +34,7 @@
 #include "app/zgpkg/record.h"
 #include "platform/aescrypt.h"
 #include "platform/atomicfile.h"
+#include "tests/support/repeatable_random.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_road.h"
 #include "tests/support/user_hands.h"
@@ -44,6 +45,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ReadBytes;
+using testing::RepeatableRandom;
 
 constexpr int kSlot = 9;  // Zengin TCP/IP (protocol code 8)
 const QString kPasswordA = QStringLiteral("passwordA1");
@@ -101,18 +103,6 @@ class SetCrashRoad : public testing::ProgramRoad {
     aescrypt_testing::SetRandomSource({});
     atomicfile_testing::SetCommitStepHook({});
     ProgramRoad::TearDown();
-  }
-  // The same "random" bytes for every save: two saves of the same records
-  // under the same password give the same files. (The program encrypts on
-  // its worker thread (slowwork.h): that thread draws from the same source.)
-  static void RepeatableRandom() {
-    auto counter = std::make_shared<std::uint8_t>(0);
-    const aescrypt_testing::RandomSource source = [counter](std::uint8_t* b, std::size_t n) {
-      for (std::size_t i = 0; i < n; ++i) b[i] = (*counter)++;
-      return true;
-    };
-    aescrypt_testing::SetRandomSource(source);
-    RunSlowWork([&source] { aescrypt_testing::SetRandomSource(source); });
   }
   // Slot 9 with a package entry, as if typed into its editor.
   static void TypeSlot(const char* secret) {
