@@ -94,24 +94,7 @@ inline bool ChooseFromWindowMenu(QMdiSubWindow* sub, QAction* item) {
 // Tab `index` of `tabs` clicked in its tab bar where the sheet shown may
 // refuse to be left (its checks answer with a message): the click is made
 // as ChooseTab makes it, whether the tab then shows is the caller's to check.
-inline bool ClickTab(QTabWidget* tabs, int index) {
-  using namespace hands_detail;
-  if (tabs == nullptr) return Fail(QStringLiteral("click a tab of a tab set that does not exist"));
-  QTabBar* bar = tabs->tabBar();
-  const QString what = QStringLiteral("click tab %1 \"%2\" of %3").arg(index).arg(tabs->tabText(index), Named(tabs));
-  if (index < 0 || index >= tabs->count()) return Fail(what + QStringLiteral(": there is no such tab"));
-  if (QString why = Unreachable(bar); !why.isEmpty()) return Fail(what + QStringLiteral(": the tab bar ") + why);
-  if (!bar->isTabVisible(index)) return Fail(what + QStringLiteral(": the tab is hidden"));
-  if (!bar->isTabEnabled(index)) return Fail(what + QStringLiteral(": the tab is disabled"));
-  ScrollTo(bar);
-  QPoint at;
-  if (QString why = PointToClick(bar, bar->tabRect(index), at); !why.isEmpty())
-    return Fail(what + QStringLiteral(": the tab ") + why);
-  Activate(bar);
-  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at);
-  QApplication::processEvents();
-  return true;
-}
+inline bool ClickTab(QTabWidget* tabs, int index) { return hands_detail::PressTab(tabs, index, QStringLiteral("click")); }
 
 // The tab set of `w` that a user sees: the first shown one (an editor may
 // keep a tab set of shared sheets hidden behind its own, as the custom

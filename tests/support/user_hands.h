@@ -245,12 +245,14 @@ inline bool Click(QWidget* root, const QString& name) {
 }
 inline bool Click(QWidget* root, const char* name) { return Click(root, QString::fromLatin1(name)); }
 
-// Tab `index` of `tabs`, clicked in its tab bar.
-inline bool ChooseTab(QTabWidget* tabs, int index) {
-  using namespace hands_detail;
-  if (tabs == nullptr) return Fail(QStringLiteral("choose a tab of a tab set that does not exist"));
+namespace hands_detail {
+
+// A click on tab `index` in the tab bar of `tabs`; `verb` names the press in
+// a failure ("choose", "click").
+inline bool PressTab(QTabWidget* tabs, int index, const QString& verb) {
+  if (tabs == nullptr) return Fail(verb + QStringLiteral(" a tab of a tab set that does not exist"));
   QTabBar* bar = tabs->tabBar();
-  const QString what = QStringLiteral("choose tab %1 \"%2\" of %3").arg(index).arg(tabs->tabText(index), Named(tabs));
+  const QString what = QStringLiteral("%1 tab %2 \"%3\" of %4").arg(verb).arg(index).arg(tabs->tabText(index), Named(tabs));
   if (index < 0 || index >= tabs->count()) return Fail(what + QStringLiteral(": there is no such tab"));
   if (QString why = Unreachable(bar); !why.isEmpty()) return Fail(what + QStringLiteral(": the tab bar ") + why);
   if (!bar->isTabVisible(index)) return Fail(what + QStringLiteral(": the tab is hidden"));
@@ -262,7 +264,18 @@ inline bool ChooseTab(QTabWidget* tabs, int index) {
   Activate(bar);
   QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at);
   QApplication::processEvents();
-  if (tabs->currentIndex() != index) return Fail(what + QStringLiteral(": clicking it did not show it"));
+  return true;
+}
+
+}  // namespace hands_detail
+
+// Tab `index` of `tabs`, clicked in its tab bar.
+inline bool ChooseTab(QTabWidget* tabs, int index) {
+  if (!hands_detail::PressTab(tabs, index, QStringLiteral("choose"))) return false;
+  if (tabs->currentIndex() != index)
+    return hands_detail::Fail(QStringLiteral("choose tab %1 \"%2\" of %3: clicking it did not show it")
+                                  .arg(index)
+                                  .arg(tabs->tabText(index), hands_detail::Named(tabs)));
   return true;
 }
 
