@@ -7,10 +7,7 @@
 
 #include <QApplication>
 #include <QTimer>
-#include <cctype>
-#include <cstdlib>
 #include <memory>
-#include <string>
 #include <thread>
 
 #include "app/services/appstate.h"
@@ -32,13 +29,8 @@ namespace {
 // only loads a library in vain.
 std::thread PreloadDeviceLibrary(DeviceLibs& devices, std::filesystem::path ini) {
   return std::thread([&devices, ini = std::move(ini)] {
-    std::string lan = GetIniString("SLOT_INFO_" + std::to_string(kAppSlots - 1), "bLanCon", ini);
-    for (char& c : lan) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    char* end = nullptr;
-    const long number = std::strtol(lan.c_str(), &end, 10);
-    const bool overLan = lan == "true" || (!lan.empty() && *end == '\0' && number != 0);
     std::int32_t error = 0;
-    if (overLan) {
+    if (IniNamesLanConnection(ini)) {
       devices.Tonmar().Symbol("StartupWinsock", error);
     } else {
       devices.Brevik().Symbol("OpenCom", error);
