@@ -1,6 +1,7 @@
 // CP932 codec on glibc iconv; see cp932.h.
 #include "platform/cp932.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -18,9 +19,16 @@ class Converter {
   Converter& operator=(const Converter&) = delete;
 
   // Converts all of `in`; false on any invalid or incomplete sequence.
+  // Both CP932 and UTF-8 hold 7-bit bytes as themselves (0x5C and 0x7E
+  // included, as iconv maps them), so a text of them alone is its own
+  // conversion.
   bool Convert(std::string_view in, std::string& out) {
-    out.clear();
     if (cd_ == reinterpret_cast<iconv_t>(-1)) return false;
+    if (std::all_of(in.begin(), in.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      out.assign(in);
+      return true;
+    }
+    out.clear();
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     char* src = const_cast<char*>(in.data());
     std::size_t src_left = in.size();

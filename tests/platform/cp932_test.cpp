@@ -11,6 +11,13 @@ struct DecodeCase {
   std::string utf8;
 };
 
+// Every 7-bit byte, 0x00 to 0x7F.
+std::string SevenBitBytes() {
+  std::string s;
+  for (int b = 0; b < 0x80; ++b) s += static_cast<char>(b);
+  return s;
+}
+
 class Cp932Decode : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(Cp932Decode, BothWaysByteExact) {
@@ -39,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"circled", "\x87\x40", "\xE2\x91\xA0"},
         // user-defined area maps to the private use area
         DecodeCase{"userdef", "\xF0\x40", "\xEE\x80\x80"},
-        DecodeCase{"crlf", "a\rb\r\n", "a\rb\r\n"}),
+        DecodeCase{"crlf", "a\rb\r\n", "a\rb\r\n"},
+        // 7-bit bytes are themselves, alone and beside a kanji (the codec
+        // proper then converts them)
+        DecodeCase{"sevenbit", SevenBitBytes(), SevenBitBytes()},
+        DecodeCase{"sevenbitkanji", SevenBitBytes() + "\x92\xCA", SevenBitBytes() + "\xE9\x80\x9A"}),
     [](const auto& tpi) { return std::string(tpi.param.name); });
 
 TEST(Cp932, InvalidSequencesAreRejectedOrReplaced) {

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/services/qt/gridfit.h"
@@ -78,6 +80,28 @@ TEST(HeadingRow, StaysInViewWhileTheRowsScroll) {
   QTest::mouseClick(bar->viewport(), Qt::LeftButton, Qt::NoModifier,
                     QPoint(bar->sectionViewportPosition(1) + bar->sectionSize(1) / 2, bar->height() / 2));
   EXPECT_TRUE(g->selectedItems().isEmpty());
+}
+
+// A list of thousands of entries is as wide as its widest entry, wherever
+// that lies, as a short list is: the grid lays out only its widest texts.
+TEST(ListColumns, AsWideAsTheWidestEntryOfALongList) {
+  for (int widest : {1, 2500, 3000}) {
+    ListWindow w(3000);
+    QTableWidget* g = w.grid;
+    g->item(widest, 1)->setText(QStringLiteral("user-with-a-much-longer-name"));
+    // Fewer characters than the other entries of column 2, but wider.
+    for (int r = 1; r <= 3000; r += 7) g->item(r, 2)->setText(QString(12, QLatin1Char('*')));
+    g->item(widest, 2)->setText(QString::fromUtf8("認証認証認証認証"));
+    for (int k = 0; k < 3; ++k) QApplication::processEvents();
+    for (int c = 1; c <= 2; ++c) {
+      int asked = 0;
+      for (int r = 1; r <= 3000; ++r)
+        asked = std::max(asked, static_cast<QAbstractItemView*>(g)->sizeHintForIndex(g->model()->index(r, c)).width());
+      EXPECT_EQ(g->columnWidth(c), std::max(asked + 1, g->horizontalHeader()->sectionSizeHint(c)))
+          << "column " << c << ", widest entry in row " << widest;
+      EXPECT_GT(asked + 1, g->horizontalHeader()->sectionSizeHint(c)) << "the entries, not the heading, are measured";
+    }
+  }
 }
 
 TEST(HeadingRow, FollowsWhatTheProgramWritesIntoRowZero) {

@@ -7,6 +7,10 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <array>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace kiptel::ui {
 
@@ -127,10 +131,84 @@ void FitColumns(QTableWidget* grid, const std::vector<QString>& samples) {
   }
 }
 
+namespace {
+
+// Up to this many rows a column is measured cell by cell as the view does;
+// a longer list measures only its cells of the longest texts.
+constexpr int kRowsMeasuredWhole = 256;
+constexpr std::size_t kLongestMeasured = 48;
+
+// The advance of a text's longest line as its characters' own advances
+// summed, from a table of the characters met: no shaping, so close to what
+// the text takes when drawn, and cheap.
+class RoughWidth {
+ public:
+  explicit RoughWidth(const QFont& font) : fm_(font) { latin_.fill(-1); }
+
+  int Of(const QString& text) {
+    int longest = 0;
+    int line = 0;
+    for (const QChar ch : text) {
+      if (ch == QLatin1Char('\n')) {
+        line = 0;
+        continue;
+      }
+      line += Advance(ch);
+      longest = std::max(longest, line);
+    }
+    return longest;
+  }
+
+ private:
+  int Advance(QChar ch) {
+    const char16_t u = ch.unicode();
+    if (u < latin_.size()) {
+      int& a = latin_[u];
+      if (a < 0) a = fm_.horizontalAdvance(ch);
+      return a;
+    }
+    const auto [at, added] = other_.try_emplace(u, 0);
+    if (added) at->second = fm_.horizontalAdvance(ch);
+    return at->second;
+  }
+
+  QFontMetrics fm_;
+  std::array<int, 256> latin_{};
+  std::unordered_map<char16_t, int> other_;
+};
+
+// The width the cells of `column` ask. A long list lays out only the texts
+// that come out widest by their characters' advances (laying out thousands
+// of texts would hold the window still): kLongestMeasured of them, so that
+// the few pixels shaping adds or takes do not leave the widest text out.
+int CellsAsk(const QTableView* grid, int column) {
+  // sizeHintForColumn is public in QAbstractItemView, protected in QTableView.
+  const auto* view = static_cast<const QAbstractItemView*>(grid);
+  const QAbstractItemModel* m = grid->model();
+  const int rows = m == nullptr ? 0 : m->rowCount(grid->rootIndex());
+  if (rows <= kRowsMeasuredWhole) return view->sizeHintForColumn(column);
+  RoughWidth rough(grid->font());
+  std::vector<std::pair<int, int>> longest;  // (rough width, row)
+  longest.reserve(static_cast<std::size_t>(rows));
+  for (int r = 0; r < rows; ++r) {
+    if (grid->isRowHidden(r)) continue;
+    longest.emplace_back(rough.Of(m->index(r, column, grid->rootIndex()).data(Qt::DisplayRole).toString()), r);
+  }
+  const std::size_t measured = std::min(longest.size(), kLongestMeasured);
+  std::partial_sort(longest.begin(), longest.begin() + static_cast<std::ptrdiff_t>(measured), longest.end(),
+                    [](const auto& a, const auto& b) { return a.first > b.first; });
+  int hint = 0;
+  for (std::size_t k = 0; k < measured; ++k)
+    hint = std::max(hint, view->sizeHintForIndex(m->index(longest[k].second, column, grid->rootIndex())).width());
+  // (as the view counts a cell: its grid line besides)
+  return grid->showGrid() ? hint + 1 : hint;
+}
+
+}  // namespace
+
 int ColumnAsks(const QTableView* grid, int column) {
   const QHeaderView* top = grid->horizontalHeader();
-  // sizeHintForColumn is public in QAbstractItemView, protected in QTableView.
-  const int cells = static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(column);
+  const int cells = CellsAsk(grid, column);
   return std::max(cells, top->isHidden() ? 0 : top->sectionSizeHint(column));
 }
 

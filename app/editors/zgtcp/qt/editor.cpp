@@ -11,6 +11,7 @@
 #include "app/services/qt/filedlg.h"
 #include "app/services/qt/mainwindow_base.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/services/slowwork.h"
 #include "app/services/slotstate_ui.h"
 #include "app/services/textutil.h"
 #include "app/shell/windowopen.h"
@@ -237,11 +238,22 @@ void ZtcpEditorWindow::ExportCsv(bool remote) {
 void ZtcpEditorWindow::ImportCsv(bool remote) {
   const QString name = ui::SelectCsvFile(0);
   if (name.isEmpty()) return;
-  std::string text;
   Env().hooks.ShowBusy(Cp(CsvReadingText()));
   const std::filesystem::path path(name.toStdString());
+  const bool twoWay = Env().setup.Record(Env().app.CurSlot).ChImage(0)[kOffDirection] != 0;
+  // The file is read and its lines checked into a copy of the tables off
+  // the window's thread; the slot takes the copy only when every line is good.
   FileFailure why;
-  const ui::CsvFileRead read = ui::ReadCsvFile(path, text, &why);
+  ui::CsvFileRead read = ui::CsvFileRead::Unreadable;
+  CsvImportResult r;
+  ZtcpExtRecord imported;
+  RunSlowWork([&] {
+    std::string text;
+    read = ui::ReadCsvFile(path, text, &why);
+    if (read != ui::CsvFileRead::Read) return;
+    imported = ctx_.Ext();
+    r = remote ? ImportRemoteCsv(text, imported, twoWay) : ImportAuthCsv(text, imported);
+  });
   if (read != ui::CsvFileRead::Read) {
     // A file that cannot be read at all is named with its cause.
     Env().hooks.HideBusy();
@@ -249,13 +261,12 @@ void ZtcpEditorWindow::ImportCsv(bool remote) {
                                               : Cp932ToUtf8Lossy(ui::CsvFileUnreadableText(path, why)));
     return;
   }
-  const bool twoWay = Env().setup.Record(Env().app.CurSlot).ChImage(0)[kOffDirection] != 0;
-  const CsvImportResult r = remote ? ImportRemoteCsv(text, ctx_.Ext(), twoWay) : ImportAuthCsv(text, ctx_.Ext());
   if (!r.ok) {
     Env().hooks.HideBusy();
     ShowText(CsvBadLineText(r.badLine));
     return;
   }
+  ctx_.Ext() = std::move(imported);
   Binder().MarkModified();
   if (remote) {
     com4_->RefreshGrid();
