@@ -13,7 +13,7 @@ using Md5 = std::array<uint8_t, 16>;
 // Digest of n bytes.
 Md5 md5_bytes(const void* data, size_t n);
 
-// Digest of a whole file, read in pieces of 1,024 bytes. Returns false when
+// Digest of a whole file, read in large pieces. Returns false when
 // the file cannot be opened or read; digest is then left unchanged.
 bool md5_file(const std::string& path, Md5& digest);
 

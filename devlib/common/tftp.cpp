@@ -4,6 +4,8 @@
 #include "platform/unique_fd.h"
 
 #include <fcntl.h>
+#include <sys/types.h>
+#include <md5.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -232,13 +234,15 @@ int tftp_serve_write(TftpPeer& peer, const std::string& path, const TftpOptions&
   return rc;
 }
 
-int tftp_serve_write(TftpPeer& peer, int fd, const TftpOptions& opt) {
+int tftp_serve_write(TftpPeer& peer, int fd, const TftpOptions& opt, Md5* digest) {
   if (fd < 0) {
     send_error(peer);
     return 422;
   }
   uint16_t last = 0;
   BlockWriter writer(fd);
+  MD5_CTX stored;
+  MD5Init(&stored);
   auto ack = tftp_make_ack(0);
   if (!peer.send(ack.data(), ack.size())) return 425;
   uint8_t in[kTftpReceiveBuffer];
@@ -257,7 +261,11 @@ int tftp_serve_write(TftpPeer& peer, int fd, const TftpOptions& opt) {
     }
     if (pkt.block == static_cast<uint16_t>(last + 1)) {
       const bool final = pkt.data_len < kTftpBlockSize;
-      if (!writer.add(pkt.data, pkt.data_len) || (final && !writer.flush())) {
+      // The last block is stored before it is acknowledged: the device's
+      // transfer ends with the file whole on disk. Any other block waits in
+      // the writer's piece, which the write of its piece or the last flush
+      // stores; it is written and counted while the device sends the next.
+      if (final && (!writer.add(pkt.data, pkt.data_len) || !writer.flush())) {
         send_error(peer);
         return 423;
       }
@@ -265,7 +273,15 @@ int tftp_serve_write(TftpPeer& peer, int fd, const TftpOptions& opt) {
       duplicates = 0;
       ack = tftp_make_ack(last);
       if (!peer.send(ack.data(), ack.size())) return 425;
-      if (final) return 0;
+      if (pkt.data_len > 0) MD5Update(&stored, pkt.data, pkt.data_len);
+      if (final) {
+        if (digest) MD5Final(digest->data(), &stored);
+        return 0;
+      }
+      if (!writer.add(pkt.data, pkt.data_len)) {
+        send_error(peer);
+        return 423;
+      }
     } else if (pkt.block == last) {
       // The device did not see our ACK: acknowledge again, write nothing.
       if (++duplicates > opt.max_resends) return 427;

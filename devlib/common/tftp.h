@@ -88,8 +88,10 @@ int tftp_serve_read(TftpPeer& peer, const std::string& path, const TftpOptions& 
 // path (created or truncated). A failed transfer leaves what was written.
 int tftp_serve_write(TftpPeer& peer, const std::string& path, const TftpOptions& opt);
 // The same into a file the caller opened (and closes, flushes and renames):
-// the blocks are written at the descriptor's position.
-int tftp_serve_write(TftpPeer& peer, int fd, const TftpOptions& opt);
+// the blocks are written at the descriptor's position. With `digest`, it
+// gets the MD5 digest of the bytes stored (set when the transfer ended with
+// 0): the file need not be read again to check it.
+int tftp_serve_write(TftpPeer& peer, int fd, const TftpOptions& opt, Md5* digest = nullptr);
 
 // The last path component of a file name: after the last '/' or '\'.
 std::string tftp_base_name(const std::string& path);

@@ -196,7 +196,7 @@ int TftpServer::transfer(const TftpServeSpec& spec) {
   }
   UdpPeer peer(xfer_fd_, spec.late_answer, send);
   const int rc = send                   ? tftp_serve_read(peer, spec.path, spec.options)
-                 : spec.receive_fd >= 0 ? tftp_serve_write(peer, spec.receive_fd, spec.options)
+                 : spec.receive_fd >= 0 ? tftp_serve_write(peer, spec.receive_fd, spec.options, spec.received)
                                         : tftp_serve_write(peer, spec.path, spec.options);
   close_fd(xfer_fd_);
   return rc;
@@ -292,6 +292,9 @@ int32_t tftp_proc(Link& link, const char* path, int32_t type, int32_t p1, int32_
   spec.send = send;
   spec.path = send ? std::string(path) : staged.TempPath().string();
   spec.receive_fd = send ? -1 : staged.Fd();
+  // The digest of what was stored, counted while the file moved.
+  Md5 stored{};
+  spec.received = send ? nullptr : &stored;
   spec.peer_host = device_host;
   const int manual = manual_wait_seconds();
   const milliseconds first = send ? milliseconds(7000) : milliseconds(int64_t{manual > 0 ? manual : 300} * 1000);
@@ -316,9 +319,7 @@ int32_t tftp_proc(Link& link, const char* path, int32_t type, int32_t p1, int32_
   if (send) return 0;
 
   if (reply.size < 34) return b + rc::kBadLength;
-  Md5 got{};
-  if (!md5_file(staged.TempPath().string(), got) || !std::equal(got.begin(), got.end(), reply.buf.begin() + 18))
-    return b + rc::kDigest;
+  if (!std::equal(stored.begin(), stored.end(), reply.buf.begin() + 18)) return b + rc::kDigest;
   if (!staged.Commit()) return b + 423;
   return 0;
 }

@@ -54,6 +54,7 @@ struct TftpServeSpec {
   bool send = true;         // true: the device reads the file (RRQ)
   std::string path;         // the file on the PC
   int receive_fd = -1;      // receive: write here (the caller's open file) instead of path
+  Md5* received = nullptr;  // receive into receive_fd: the digest of the bytes stored
   in_addr_t peer_host = 0;  // network order; INADDR_ANY accepts any host
   int first_wait_ms = 7000;
   TftpOptions options;

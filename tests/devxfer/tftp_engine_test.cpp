@@ -1,6 +1,9 @@
 // TFTP packet codec, transfer engine (against a scripted device) and the
 // transfer announcement.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <deque>
 #include <functional>
@@ -157,6 +160,15 @@ struct Writer {
 
 const size_t kSizes[] = {0, 1, 511, 512, 513, 1024, 1025, 2048, 2049, 4097};
 
+// The engine storing into the file at `path` through a descriptor, as the
+// library's transfer does; `digest` gets the digest it counted.
+int ServeInto(ScriptedPeer& peer, const std::string& path, devlib::Md5& digest) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int rc = devlib::tftp_serve_write(peer, fd, quick(), &digest);
+  if (fd >= 0) ::close(fd);
+  return rc;
+}
+
 TEST(TftpEngine, SendsFilesOfEverySize) {
   TempDir dir;
   for (size_t size : kSizes) {
@@ -183,6 +195,13 @@ TEST(TftpEngine, ReceivesFilesOfEverySize) {
     ASSERT_EQ(devlib::tftp_serve_write(peer, dir.file("in.bin"), quick()), 0);
     EXPECT_EQ(read_file(dir.file("in.bin")), writer.file);
     EXPECT_EQ(peer.count(devlib::kTftpAck), size / 512 + 2);  // ACK 0 .. ACK last
+    // Into a descriptor, with the digest of what was stored.
+    ScriptedPeer again;
+    writer.attach(again);
+    devlib::Md5 digest{};
+    ASSERT_EQ(ServeInto(again, dir.file("fd.bin"), digest), 0);
+    EXPECT_EQ(read_file(dir.file("fd.bin")), writer.file);
+    EXPECT_EQ(digest, devlib::md5_bytes(writer.file.data(), writer.file.size()));
   }
 }
 
@@ -281,9 +300,14 @@ TEST(TftpEngine, ReceiveSideCases) {
     SCOPED_TRACE(c.what);
     ScriptedPeer peer;
     for (const auto& e : c.device) peer.inbox.push_back(e);
-    EXPECT_EQ(devlib::tftp_serve_write(peer, dir.file("in.bin"), quick()), c.rc);
+    devlib::Md5 digest{};
+    EXPECT_EQ(ServeInto(peer, dir.file("in.bin"), digest), c.rc);
     EXPECT_EQ(read_file(dir.file("in.bin")), c.file);
     EXPECT_EQ(peer.count(devlib::kTftpError) > 0, c.error_sent);
+    // (a duplicate block counted once, as it is written once)
+    if (c.rc == 0) {
+      EXPECT_EQ(digest, devlib::md5_bytes(c.file.data(), c.file.size()));
+    }
   }
 }
 
