@@ -198,16 +198,22 @@ int tftp_serve_read(TftpPeer& peer, const std::string& path, const TftpOptions& 
   uint8_t block[kTftpBlockSize];
   uint8_t in[kTftpReceiveBuffer];
   BlockReader reader(file.get());
+  ssize_t len = reader.next(block);
   for (uint16_t n = 1;; ++n) {  // block numbers wrap modulo 65,536
-    const ssize_t len = reader.next(block);
     if (len < 0) {
       send_error(peer);
       return 443;
     }
     const auto data = tftp_make_data(n, block, static_cast<size_t>(len));
+    const bool last = static_cast<size_t>(len) < kTftpBlockSize;
+    ssize_t next = 0;
     int resends = 0;
-    for (;;) {
+    for (bool sent = false;;) {
       if (!peer.send(data.data(), data.size())) return 444;
+      // The next block is read while the device takes this one (a failed
+      // read is told once this block is acknowledged).
+      if (!sent && !last) next = reader.next(block);
+      sent = true;
       // Wait for the ACK of this block; an ACK for another block sends the
       // block again, a bounded number of times.
       size_t got = 0;
@@ -219,7 +225,8 @@ int tftp_serve_read(TftpPeer& peer, const std::string& path, const TftpOptions& 
       if (pkt.block == n) break;
       if (++resends > opt.max_resends) return 445;
     }
-    if (static_cast<size_t>(len) < kTftpBlockSize) return 0;
+    if (last) return 0;
+    len = next;
   }
 }
 
