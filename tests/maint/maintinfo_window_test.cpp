@@ -35,6 +35,7 @@
 #include "app/shell/windowopen.h"
 #include "tests/maint/gui_util.h"
 #include "tests/maint/test_util.h"
+#include "tests/support/user_hands.h"
 
 namespace kiptel {
 namespace {
@@ -269,7 +270,7 @@ TEST(MaintWindow, TabsChannelsAndMenusFollowTheSlot) {
   EXPECT_FALSE(p.w->Action("menuDataKobWrite")->isEnabled());
 
   // Closed by its own button: the registry entry goes and the menus return.
-  win->findChild<QPushButton*>("cmdClose")->click();
+  EXPECT_TRUE(testing::Click(win, "cmdClose"));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(App().WindowRegistry.IsWindowOpen(static_cast<int>(ChildKind::MaintInfo)));
 }
@@ -290,7 +291,7 @@ TEST(MaintWindow, PrintChoiceReachesThePrintout) {
 
   // Closing the choice by its close box prints nothing.
   OnModal("frmMaintPrint", [](QWidget* dlg) {
-    dlg->findChild<QCheckBox*>("chkErrLogInfo")->click();
+    EXPECT_TRUE(testing::Click(dlg, "chkErrLogInfo"));
     dlg->close();
   });
   p.Trigger("menuPrintExec");
@@ -301,8 +302,8 @@ TEST(MaintWindow, PrintChoiceReachesThePrintout) {
 
   // Only the history: one section headed by the history tab's caption.
   OnModal("frmMaintPrint", [](QWidget* dlg) {
-    dlg->findChild<QCheckBox*>("chkHistoryInfo")->click();
-    dlg->findChild<QPushButton*>("cmdOK")->click();
+    EXPECT_TRUE(testing::Click(dlg, "chkHistoryInfo"));
+    EXPECT_TRUE(testing::Click(dlg, "cmdOK"));
   });
   p.Trigger("menuPrintExec");
   ASSERT_TRUE(fs::exists(pdf));
@@ -340,7 +341,7 @@ TEST(MaintWindow, PrintChoiceOffersWhatTheSlotHas) {
                   c.ch[static_cast<std::size_t>(k)])
             << k;
       EXPECT_TRUE(dlg->findChild<QCheckBox*>("chkVersionInfo")->isEnabled());
-      dlg->findChild<QPushButton*>("cmdCancel")->click();
+      EXPECT_TRUE(testing::Click(dlg, "cmdCancel"));
     });
     const testing::PdfPrinter printer(fs::temp_directory_path() / "kiptel-never.pdf");
     p.Trigger("menuPrintExec");

@@ -24,6 +24,7 @@
 #include "tests/support/hostile_files.h"
 #include "tests/support/main_window_road.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/user_hands.h"
 
 namespace kiptel {
 namespace {
@@ -79,11 +80,11 @@ TEST_P(DamagedDefinitionFile, IsRefusedWithItsNameAndCause) {
 
   testing::InLoop([&] {
     App().CurSlot = kSlot;
-    w->Action("menuMainSetupEdit")->trigger();
+    ASSERT_TRUE(testing::ChooseMenu(*w, "menuMainSetupEdit"));
     auto* ed = dynamic_cast<QWidget*>(w->ActiveChild());
     ASSERT_NE(ed, nullptr);
     // The slot holds the program default of the good file.
-    w->Action("menuDataDefault")->trigger();
+    ASSERT_TRUE(testing::ChooseMenu(*w, "menuDataDefault"));
     ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlot], kFlagSet);
     ASSERT_EQ(kiptel::Setup().SlotFailed[kSlot], kFlagClear);
     const std::vector<std::uint8_t> before = Record();
@@ -99,7 +100,7 @@ TEST_P(DamagedDefinitionFile, IsRefusedWithItsNameAndCause) {
     // ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ: the file and its cause; no slot changed, so no result
     // list, and the slot is not marked failed.
     qsizetype from = seen.size();
-    w->Action("menuDataDefault")->trigger();
+    ASSERT_TRUE(testing::ChooseMenu(*w, "menuDataDefault"));
     QStringList shown = Since(from);
     ASSERT_EQ(shown.size(), 1) << shown.join("|").toStdString();
     EXPECT_TRUE(shown[0].contains(QStringLiteral("ﾃﾞﾌｫﾙﾄﾌｧｲﾙを読み込めませんでした"))) << shown[0].toStdString();

@@ -47,6 +47,7 @@
 #include "app/shell/windowopen.h"
 #include "tests/support/main_window_road.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/user_hands.h"
 
 namespace kiptel {
 namespace {
@@ -150,7 +151,7 @@ TEST_P(ShippedDefaults, PassEveryCheckOfTheEditor) {
 
   kiptel::testing::InLoop([&] {
     App().CurSlot = static_cast<std::int16_t>(c.slot);
-    w->Action("menuMainSetupEdit")->trigger();
+    ASSERT_TRUE(kiptel::testing::ChooseMenu(*w, "menuMainSetupEdit"));
     auto* frame = dynamic_cast<EditorFrame*>(w->ActiveChild());
     ASSERT_NE(frame, nullptr) << "the editor opens";
     auto* ed = dynamic_cast<QWidget*>(frame);
@@ -158,11 +159,10 @@ TEST_P(ShippedDefaults, PassEveryCheckOfTheEditor) {
 
     if (!c.offered) {
       EXPECT_FALSE(w->Action("menuDataDefault")->isEnabled()) << "the program default is offered";
-      w->Action("menuDataDefault")->trigger();
       EXPECT_EQ(kiptel::Setup().SlotLoaded[slot], kFlagClear);
       return;
     }
-    w->Action("menuDataDefault")->trigger();
+    ASSERT_TRUE(kiptel::testing::ChooseMenu(*w, "menuDataDefault"));
     ASSERT_EQ(kiptel::Setup().SlotLoaded[slot], kFlagSet);
     EXPECT_EQ(kiptel::Setup().Record(c.slot).ProtocolCode(), c.code);
     ASSERT_EQ(kiptel::Setup().SlotFailed[slot], kFlagClear) << "the definition file was read";
@@ -299,12 +299,12 @@ TEST_P(BoardOnSlotZero, TakesTheDefaultOfItsCode) {
 
   kiptel::testing::InLoop([&] {
     App().CurSlot = 0;
-    w->Action("menuMainSetupEdit")->trigger();
+    ASSERT_TRUE(kiptel::testing::ChooseMenu(*w, "menuMainSetupEdit"));
     auto* ed = dynamic_cast<QWidget*>(w->ActiveChild());
     ASSERT_NE(ed, nullptr) << "the editor opens";
 
     const qsizetype from = seen.size();
-    w->Action("menuDataDefault")->trigger();
+    ASSERT_TRUE(kiptel::testing::ChooseMenu(*w, "menuDataDefault"));
     const QStringList shown = seen.mid(from);
     ASSERT_EQ(shown.size(), 1) << shown.join("|").toStdString();
     EXPECT_TRUE(shown[0].contains(QStringLiteral("正常終了"))) << shown[0].toStdString();

@@ -26,6 +26,7 @@
 #include "tests/support/device_e2e.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/simulator_ini.h"
+#include "tests/support/user_hands.h"
 
 namespace kiptel {
 namespace {
@@ -168,9 +169,7 @@ TEST_F(DeviceWorkTest, QuestionAfterAFailedSlotComesBetweenDeviceCalls) {
   w.show();
   Ui().slotPicker = &picker;
   App().CurSlot = 1;
-  QAction* edit = w.Action(QStringLiteral("menuMainSetupEdit"));
-  edit->setEnabled(true);
-  edit->trigger();
+  ASSERT_TRUE(testing::ChooseMenu(w, "menuMainSetupEdit"));
   ASSERT_TRUE(App().WindowRegistry.IsWindowActive(0)) << "the BSC editor did not open";
 
   int ticks = 0;
@@ -191,10 +190,8 @@ TEST_F(DeviceWorkTest, QuestionAfterAFailedSlotComesBetweenDeviceCalls) {
   });
   sim.inject({devsim::Fault::kNoReply});  // the first request: slot 1's network data
   picker.ExpectOk({1, 2, 3});
-  QAction* read = w.Action(QStringLiteral("menuDataKobRead"));
-  read->setEnabled(true);
   ticker.start();
-  read->trigger();
+  EXPECT_TRUE(testing::ChooseMenu(w, "menuDataKobRead"));
   ticker.stop();
   ui::Dialogs::SetAnswerer(nullptr);
 

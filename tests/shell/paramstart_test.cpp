@@ -31,6 +31,7 @@
 #include "tests/support/param_files.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/user_hands.h"
 
 namespace kiptel {
 namespace {
@@ -176,7 +177,7 @@ TEST_P(ParamStart, EditorOpensWholeAsTheSetupMenuOpensIt) {
   // The same editor opened through the setup menu on the slot.
   const Seen menu = Run(tmp.path / "menu", {}, [&](MainWindow& w) {
     App().CurSlot = static_cast<std::int16_t>(c.slot);
-    w.Action(QStringLiteral("menuMainSetupEdit"))->trigger();
+    EXPECT_TRUE(testing::ChooseMenu(w, "menuMainSetupEdit"));
   });
   ASSERT_TRUE(menu.shown) << "no editor through the setup menu";
   ASSERT_EQ(param.editor, menu.editor);
