@@ -206,14 +206,12 @@ int tftp_serve_read(TftpPeer& peer, const std::string& path, const TftpOptions& 
     }
     const auto data = tftp_make_data(n, block, static_cast<size_t>(len));
     const bool last = static_cast<size_t>(len) < kTftpBlockSize;
-    ssize_t next = 0;
+    if (!peer.send(data.data(), data.size())) return 444;
+    // The next block is read while the device takes this one (a failed
+    // read is told once this block is acknowledged).
+    const ssize_t next = last ? 0 : reader.next(block);
     int resends = 0;
-    for (bool sent = false;;) {
-      if (!peer.send(data.data(), data.size())) return 444;
-      // The next block is read while the device takes this one (a failed
-      // read is told once this block is acknowledged).
-      if (!sent && !last) next = reader.next(block);
-      sent = true;
+    for (;;) {
       // Wait for the ACK of this block; an ACK for another block sends the
       // block again, a bounded number of times.
       size_t got = 0;
@@ -224,6 +222,7 @@ int tftp_serve_read(TftpPeer& peer, const std::string& path, const TftpOptions& 
       if (!tftp_parse(in, got, pkt) || pkt.opcode != kTftpAck) return 448;
       if (pkt.block == n) break;
       if (++resends > opt.max_resends) return 445;
+      if (!peer.send(data.data(), data.size())) return 444;
     }
     if (last) return 0;
     len = next;
@@ -280,7 +279,7 @@ int tftp_serve_write(TftpPeer& peer, int fd, const TftpOptions& opt, Md5* digest
       duplicates = 0;
       ack = tftp_make_ack(last);
       if (!peer.send(ack.data(), ack.size())) return 425;
-      if (pkt.data_len > 0) MD5Update(&stored, pkt.data, pkt.data_len);
+      if (digest && pkt.data_len > 0) MD5Update(&stored, pkt.data, pkt.data_len);
       if (final) {
         if (digest) MD5Final(digest->data(), &stored);
         return 0;

@@ -28,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <map>
 #include <string>
 
 #include "app/editors/zgtcp/com4.h"
@@ -56,10 +55,6 @@ constexpr int kEntries = 40;
 // The demo unit's Zengin TCP/IP and Zengin TLS slots.
 constexpr int kZtcpSlot = 9;
 constexpr int kZtlsSlot = 12;
-
-// The lists of entries: the rows they show at least (their sheets give them
-// the rest of their height).
-int RowsWanted(const QAbstractItemView* grid) { return testing::FormRowsOf(grid); }
 
 // The outgoing-remote list of 13 columns scrolls its columns within it on
 // the small window, and on the large one too once its texts (KOB logins,
@@ -211,7 +206,7 @@ class FilledLists : public ProgramRoad {
         for (const QAbstractItemView* g : sheet->findChildren<QAbstractItemView*>())
           scrolls = scrolls || (g->isVisible() && g->verticalScrollBar()->maximum() > 0);
         if (!SharedSheet(caption)) {
-          for (const QStringList& faults : {testing::SqueezedGrids(sheet, RowsWanted, ColumnsScroll),
+          for (const QStringList& faults : {testing::SqueezedGrids(sheet, testing::FormRowsOf, ColumnsScroll),
                                             testing::OutOfReach(ed), testing::NarrowColumns(sheet)})
             EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
         }

@@ -20,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -53,7 +52,6 @@ constexpr Editor kEditors[] = {
     {"SDLC", 13, 7, 2},      {"Ztcp", 13, 8, 2},       {"ZtcpJournal", 13, 81, 2},
     {"Custom", 13, 82, 2},   {"Ztls", 13, 83, 2},
 };
-
 
 // Lists wider than a small window: they scroll their columns within them
 // there.
@@ -124,9 +122,6 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
       EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     auto* tabs = testing::ShownTabs(ed);
     ASSERT_NE(tabs, nullptr);
-    const auto rowsWanted = [](const QAbstractItemView* grid) {
-      return testing::FormRowsOf(grid);
-    };
     for (int i = 0; i < tabs->count(); ++i) {
       const QString caption = tabs->tabText(i);
       SCOPED_TRACE(std::to_string(i) + " " + caption.toStdString());
@@ -161,7 +156,7 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
         const QStringList down = testing::ScrollsDown(sheet);
         EXPECT_TRUE(down.isEmpty()) << down.join("\n").toStdString();
       }
-      for (const QStringList& faults : {testing::SqueezedGrids(sheet, rowsWanted, sideways), testing::OutOfReach(ed),
+      for (const QStringList& faults : {testing::SqueezedGrids(sheet, testing::FormRowsOf, sideways), testing::OutOfReach(ed),
                                         testing::NarrowColumns(sheet), testing::BoxesShortOfCells(sheet),
                                         testing::Overlaps(ed)})
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();

@@ -44,6 +44,22 @@ struct Window {
   bool MainEnabled() { return w.menuBar()->isEnabled() && w.Mdi()->isEnabled() && !f.Waiting(); }
 };
 
+// The threads a piece of device work handed to the frame and a library
+// call ran on.
+struct WhereRun {
+  std::thread::id work, call;
+};
+WhereRun WorkAndCallOf(ui::LongOpFrame& f) {
+  WhereRun where;
+  EXPECT_TRUE(f.RunDeviceWork([&] { where.work = std::this_thread::get_id(); }));
+  EXPECT_EQ(RunDeviceCall([&] {
+              where.call = std::this_thread::get_id();
+              return 7;
+            }),
+            7);
+  return where;
+}
+
 void ExpectNoFailures(const DialogScript& s) {
   for (const auto& f : s.failures()) ADD_FAILURE() << f.toStdString();
   EXPECT_TRUE(s.done()) << "expected dialogs did not come";
@@ -400,15 +416,9 @@ TEST(FrameTest, DeviceWorkRunsOnTheWorkerWhileTheLoopTurns) {
 
   EXPECT_THROW(win.f.RunDeviceWork([] { throw std::runtime_error("line dropped"); }), std::runtime_error);
   // One worker for every piece; the library calls of the binding go there too.
-  std::thread::id again, viaLibs;
-  win.f.RunDeviceWork([&] { again = std::this_thread::get_id(); });
-  EXPECT_EQ(RunDeviceCall([&] {
-              viaLibs = std::this_thread::get_id();
-              return 7;
-            }),
-            7);
-  EXPECT_EQ(again, ranOn);
-  EXPECT_EQ(viaLibs, ranOn);
+  const WhereRun again = WorkAndCallOf(win.f);
+  EXPECT_EQ(again.work, ranOn);
+  EXPECT_EQ(again.call, ranOn);
 }
 
 // The set-up calls at start run in place: on this thread, no event handled
@@ -419,17 +429,10 @@ TEST(FrameTest, SetUpCallsRunInPlaceWithoutTurningTheLoop) {
   const std::thread::id gui = std::this_thread::get_id();
   bool posted = false;
   QTimer::singleShot(0, [&] { posted = true; });
-  std::thread::id work, call;
-  win.f.RunInPlace([&] {
-    EXPECT_TRUE(win.f.RunDeviceWork([&] { work = std::this_thread::get_id(); }));
-    EXPECT_EQ(RunDeviceCall([&] {
-                call = std::this_thread::get_id();
-                return 5;
-              }),
-              5);
-  });
-  EXPECT_EQ(work, gui);
-  EXPECT_EQ(call, gui);
+  WhereRun inPlace;
+  win.f.RunInPlace([&] { inPlace = WorkAndCallOf(win.f); });
+  EXPECT_EQ(inPlace.work, gui);
+  EXPECT_EQ(inPlace.call, gui);
   EXPECT_FALSE(posted);
   EXPECT_THROW(win.f.RunInPlace([&] { RunDeviceCall([]() -> std::int32_t { throw std::runtime_error("no"); }); }),
                std::runtime_error);
