@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <spawn.h>
 #include <stdio.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -14,6 +16,13 @@
 extern char** environ;
 
 namespace kiptel {
+
+bool DisableCoreDumps() {
+  const rlimit none{0, 0};
+  const bool limited = ::setrlimit(RLIMIT_CORE, &none) == 0;
+  const bool undumpable = ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
+  return limited && undumpable;
+}
 
 pid_t StartProcess(const std::vector<std::string>& argv) {
   if (argv.empty() || argv[0].empty()) {

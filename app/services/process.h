@@ -25,6 +25,12 @@ int WaitProcessEnd(pid_t pid, const std::function<void()>& pump);
 // Starts and waits; -1 when the start failed, else the exit status.
 int RunAndWait(const std::vector<std::string>& argv, const std::function<void()>& pump);
 
+// Keeps this process's memory, which holds passwords and keys, out of core
+// files: the core size limit becomes 0 (soft and hard, so that the processes
+// it starts inherit it) and the process is marked not dumpable. False when
+// the system refused a step; the caller goes on without it.
+bool DisableCoreDumps();
+
 // Result of CopyFileFso when nothing was done.
 inline constexpr std::int16_t kRenameRefused = 393;
 

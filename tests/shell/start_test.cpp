@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -298,6 +299,38 @@ TEST_F(StartTest, SecondCopyIsRefusedAndACrashedCopyLeavesNoLock) {
   EXPECT_EQ(WaitProcessEnd(first, nullptr), 128 + SIGKILL);
   EXPECT_EQ(Run({}, "third.log"), 0);
   for (const auto& line : Log("third.log")) EXPECT_EQ(line.find("二重起動"), std::string::npos);
+}
+
+// The "Max core file size" line of a process's limits: its soft and hard
+// limits as written there ("0", "unlimited").
+std::string CoreLimits(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/limits");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("Max core file size", 0) != 0) continue;
+    std::istringstream fields(line.substr(std::string("Max core file size").size()));
+    std::string soft, hard;
+    fields >> soft >> hard;
+    return soft + " " + hard;
+  }
+  return "";
+}
+
+// The program's memory holds passwords: it writes no core file, whatever
+// limit it was started with.
+TEST_F(StartTest, RunsWithoutCoreFiles) {
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_CORE, &saved), 0);
+  rlimit allowed = saved;
+  allowed.rlim_cur = saved.rlim_max;
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &allowed), 0);
+  const pid_t pid = Start({}, "core.log", false);
+  ::setrlimit(RLIMIT_CORE, &saved);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForLock(root_ / "run" / "Kiptel2.lock", pid));
+  const std::string limits = CoreLimits(pid);
+  kill(pid, SIGKILL);
+  EXPECT_EQ(WaitProcessEnd(pid, nullptr), 128 + SIGKILL);
+  EXPECT_EQ(limits, "0 0");
 }
 
 }  // namespace
