@@ -202,17 +202,18 @@ void AtomicFile::Abandon() {
 }
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, mode_t newFileMode,
-                     int* error) {
-  AtomicFile out(path, newFileMode);
+                     int* error, ReplacedMode replaced) {
+  AtomicFile out(path, newFileMode, replaced);
   const bool ok = out.Open() && out.Write(bytes.data(), bytes.size()) && out.Commit();
   if (!ok && error) *error = out.Error();
   if (!ok) errno = out.Error();
   return ok;
 }
 
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, mode_t newFileMode, int* error) {
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, mode_t newFileMode, int* error,
+                     ReplacedMode replaced) {
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  return WriteFileAtomic(path, bytes, newFileMode, error);
+  return WriteFileAtomic(path, bytes, newFileMode, error, replaced);
 }
 
 // ---- journals of set commits ----------------------------------------------
@@ -499,10 +500,11 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder) {
   return removed;
 }
 
-bool CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::path& target, mode_t newFileMode) {
+bool CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::path& target, mode_t newFileMode,
+                    ReplacedMode replaced) {
   const UniqueFd in = UniqueFd::Open(source.c_str(), O_RDONLY);
   struct stat st{};
-  AtomicFile out(target, newFileMode);
+  AtomicFile out(target, newFileMode, replaced);
   bool ok = in.valid() && ::fstat(in.get(), &st) == 0 && S_ISREG(st.st_mode) && out.Open();
   char buf[65536];
   while (ok) {

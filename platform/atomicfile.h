@@ -198,17 +198,19 @@ class AtomicFileSet {
   int failedErrno_ = 0;
 };
 
-// Writes bytes to path through an AtomicFile. True when every step succeeded;
-// otherwise *error (when given) holds the errno of the failure.
+// Writes bytes to path through an AtomicFile (newFileMode and `replaced` as
+// for AtomicFile: a file that holds a secret says ReplacedMode::KeepPrivate).
+// True when every step succeeded; otherwise *error (when given) holds the
+// errno of the failure.
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                     mode_t newFileMode = 0600, int* error = nullptr);
+                     mode_t newFileMode = 0600, int* error = nullptr, ReplacedMode replaced = ReplacedMode::Keep);
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, mode_t newFileMode = 0600,
-                     int* error = nullptr);
+                     int* error = nullptr, ReplacedMode replaced = ReplacedMode::Keep);
 
 // Copies the regular file `source` to `target` through an AtomicFile. True
 // when every step succeeded; a failure leaves the target as it was.
 bool CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::path& target,
-                    mode_t newFileMode = 0600);
+                    mode_t newFileMode = 0600, ReplacedMode replaced = ReplacedMode::Keep);
 
 // Removes this writer's temporary files in `folder` that are older than the
 // running process (see above), after putting back the sets a killed commit

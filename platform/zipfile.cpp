@@ -156,7 +156,8 @@ ZipError Extract(const ZipFns& api, zip_t* z, std::span<const std::string> expec
     std::vector<std::uint8_t> bytes;
     if (const ZipError e = ReadMember(api, z, name, maxSize, bytes); e != ZipError::None) return e;
     const fs::path rel(name);
-    if (!MakeParents(destDir, rel) || !WriteFileAtomic(destDir / rel, bytes)) return ZipError::Write;
+    if (!MakeParents(destDir, rel) || !WriteFileAtomic(destDir / rel, bytes, 0600, nullptr, ReplacedMode::KeepPrivate))
+      return ZipError::Write;
   }
   return ZipError::None;
 }
@@ -271,7 +272,7 @@ ZipError ZipWrite(const fs::path& archive, std::span<const std::pair<std::string
   // Built in memory, then written whole through AtomicFile.
   std::vector<std::uint8_t> bytes;
   if (const ZipError e = ZipWriteBuffer(members, bytes); e != ZipError::None) return e;
-  return WriteFileAtomic(archive, bytes) ? ZipError::None : ZipError::Write;
+  return WriteFileAtomic(archive, bytes, 0600, nullptr, ReplacedMode::KeepPrivate) ? ZipError::None : ZipError::Write;
 }
 
 ZipError ZipWriteBuffer(std::span<const std::pair<std::string, std::vector<std::uint8_t>>> members,

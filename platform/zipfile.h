@@ -11,7 +11,9 @@
 //   (atomicfile.h): a private temporary file in the target folder renamed over
 //   the member's name, never following a link at the target; a failed
 //   extraction leaves no partial file. A written archive is built in memory
-//   and saved the same way.
+//   and saved the same way. The archives of this program carry a package's
+//   passwords and keys: what is written (archive or member) is private
+//   (0600), also over a file that others could read.
 //
 //   libzip is opened at the first use (lazylib.h); when it cannot be, what
 //   reads an archive fails as Open and what writes one as Write.

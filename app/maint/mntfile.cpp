@@ -288,7 +288,9 @@ std::vector<std::filesystem::path> CopySideArchives(const std::string& fullName,
       std::error_code ec;
       if (!std::filesystem::is_regular_file(src, ec)) continue;
       const std::filesystem::path dst = *base + side.tag + nn + ".zip";
-      if (CopyFileAtomic(src, dst)) written.push_back(dst);
+      // A board's memory and traces may hold its passwords: private, also
+      // over a file that others could read.
+      if (CopyFileAtomic(src, dst, 0600, ReplacedMode::KeepPrivate)) written.push_back(dst);
     }
   }
   return written;

@@ -84,7 +84,8 @@ std::optional<std::string> SideArchiveBase(const std::string& fullName);
 // 8, 81, 82, 83) beside the file: base-ztsNN.zip and base-zcdNN.zip when
 // fullScope (information scope 0), then base-ztmNN.zip; each only when its
 // source exists below workDir; each is replaced whole or left as it was (a
-// new one private, as the received archive). Returns the side files written.
+// private one, also over a file that others could read). Returns the side
+// files written.
 std::vector<std::filesystem::path> CopySideArchives(const std::string& fullName, const std::filesystem::path& workDir,
                                                     std::span<const std::int32_t> protocolCodes, bool fullScope);
 

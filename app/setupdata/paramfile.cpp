@@ -91,11 +91,12 @@ void BuildNetBlock(ParamSlot& p, NetImage& img) {
   }
 }
 
-// One output file, replaced whole or left as it was; `mode` for a new one.
+// One output file, replaced whole or left as it was; `mode` for a new one,
+// `replaced` for one that replaces a file.
 bool WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, mode_t mode,
-                ParamWriteResult& r) {
+                ParamWriteResult& r, ReplacedMode replaced = ReplacedMode::Keep) {
   int err = 0;
-  if (WriteFileAtomic(path, bytes, mode, &err)) return true;
+  if (WriteFileAtomic(path, bytes, mode, &err, replaced)) return true;
   r.ok = false;
   r.error = FileAndCauseUtf8(path, FailureOfErrno(err, path));
   return false;
@@ -219,9 +220,10 @@ ParamWriteResult WriteParamOutputFiles(const ParamPaths& paths, ParamSlot& p,
   if (!WriteBytes(paths.net, net, kSharedFileMode, r)) return r;
   const std::vector<std::uint8_t> uct = BuildUctImage(p);
   if (!WriteBytes(paths.uct, uct, kSharedFileMode, r)) return r;
-  // The package and journal texts may hold passwords and keys: private when new.
-  if (expBytes && !WriteBytes(paths.exp, BytesOf(*expBytes), 0600, r)) return r;
-  if (keyBytes && !WriteBytes(paths.key, BytesOf(*keyBytes), 0600, r)) return r;
+  // The package and journal texts may hold passwords and keys: private,
+  // also over a file that others could read.
+  if (expBytes && !WriteBytes(paths.exp, BytesOf(*expBytes), 0600, r, ReplacedMode::KeepPrivate)) return r;
+  if (keyBytes && !WriteBytes(paths.key, BytesOf(*keyBytes), 0600, r, ReplacedMode::KeepPrivate)) return r;
   return r;
 }
 

@@ -229,8 +229,8 @@ void ZtcpEditorWindow::ExportCsv(bool remote) {
   Env().hooks.ShowBusy(Cp(CsvWritingText()));
   const std::filesystem::path path(name.toStdString());
   int err = 0;
-  const bool ok =
-      WriteFileAtomic(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 0600, &err);
+  // User IDs and passwords: private, also over a file that others could read.
+  const bool ok = WriteFileAtomic(path, text, 0600, &err, ReplacedMode::KeepPrivate);
   Env().hooks.HideBusy();
   ShowText(ok ? CsvExportedText(count) : Cp932ToUtf8Lossy(ui::CsvFileUnwrittenText(path, FailureOfErrno(err, path))));
 }

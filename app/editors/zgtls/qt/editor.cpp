@@ -663,9 +663,9 @@ void ZtlsEditorWindow::ExportTlsRemoteCsv() {
     Env().hooks.HideBusy();
     return;
   }
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(csv.text.data());
   int err = 0;
-  const bool written = WriteFileAtomic(path, {bytes, csv.text.size()}, 0600, &err);
+  // The destinations stay private, also over a file that others could read.
+  const bool written = WriteFileAtomic(path, csv.text, 0600, &err, ReplacedMode::KeepPrivate);
   Env().hooks.HideBusy();
   Message(written ? CsvExportedText(csv.lines) : ui::CsvFileUnwrittenText(path, FailureOfErrno(err, path)));
 }
