@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -245,9 +246,11 @@ TEST_P(FileRoad, AFileThatIsNoSetupFileChangesNothing) {
     EXPECT_TRUE(Take() == before) << "something in memory changed";
   }
 
-  // A setup file, but with no section for the slot chosen.
+  // A setup file, but with no section for the slot chosen: the slots after
+  // slot 0 as a save leaves the slots it does not write.
   const fs::path other = dir_.path / "other.cfg";
   std::string onlySlot0 = text.substr(0, text.find("[BEGIN_SETUP_1]"));
+  for (int n = 1; n < kSetupSlotCount; ++n) onlySlot0 += "\r\n";
   WriteBytes(other, onlySlot0);
   const std::vector<QString> texts = ReadFile(other, {kEditedSlot});
   ASSERT_EQ(texts.size(), 1u);
@@ -423,47 +426,66 @@ TEST_P(FileReadRoad, TheFileIsReadAndParsedWhileTheWindowLives) {
   EXPECT_FALSE(SetupState::AnySet(kiptel::Setup().SlotModified));
 }
 
-// A file cut short inside slot 3's section, read with every slot chosen
-// while the editor shows a slot after the cut (a standard one, the
-// four-channel X.25 one, and slot 8, which holds an edit not yet saved):
-// slots 0 to 2 come from the file; slot 3 and every slot after it keep their
-// record, loaded mark, source and the mark of the edit; the user is told
-// the file, that it ends early and which slots it did not hold; 終了 still
-// asks, and a save then holds every slot, the edit of slot 8 with it.
+// A file cut short, read with every slot chosen while the editor shows a
+// slot after the cut (a standard one, the four-channel X.25 one, and slot
+// 8, which holds an edit not yet saved); the file ends inside slot 3's
+// section, before slot 5's header line, or inside that line: the slots
+// before the cut come from the file; the first slot the file does not hold
+// and every slot after it keep their record, loaded mark, source and the
+// mark of the edit; the user is told the file, that it ends early and which
+// slots it did not hold; 終了 still asks, and a save then holds every slot,
+// the edit of slot 8 with it.
 TEST_P(FileReadRoad, AReadCutShortReplacesNothingAfterTheCut) {
   ASSERT_NO_FATAL_FAILURE(ReadAll());
   const fs::path good = dir_.path / "good.cfg5";
   ASSERT_NO_FATAL_FAILURE(SaveFile(good));
   const std::string text = ReadBytes(good);
-  constexpr int kCut = 3, kEdited = 8, kX25Four = 6;
-  const std::size_t at = text.find("[BEGIN_SETUP_" + std::to_string(kCut) + "]");
-  ASSERT_NE(at, std::string::npos);
-  const fs::path cut = dir_.path / "cut.cfg5";
-  WriteBytes(cut, text.substr(0, at + 2000));  // inside the first channel block
+  constexpr int kEdited = 8, kX25Four = 6;
+  auto header = [&text](int slot) {
+    const std::size_t at = text.find("[BEGIN_SETUP_" + std::to_string(slot) + "]");
+    EXPECT_NE(at, std::string::npos) << slot;
+    return at == std::string::npos ? text.size() : at;
+  };
+  struct Cut {
+    const char* what;
+    std::size_t length;  // of the file kept
+    int cut;             // the first slot the file does not hold
+    std::vector<int> shown;
+  };
+  const Cut cuts[] = {
+      {"inside the first channel block of slot 3", header(3) + 2000, 3, {4, kX25Four, kEdited}},
+      {"before slot 5's header line", header(5), 5, {kX25Four, kEdited}},
+      {"inside slot 5's header line", header(5) + std::strlen("[BEGIN_SET"), 5, {kX25Four, kEdited}},
+  };
   const SetupState& st = kiptel::Setup();
 
-  for (const int shown : {4, kX25Four, kEdited}) {
-    SCOPED_TRACE("the editor shows slot " + std::to_string(shown));
-    ASSERT_NO_FATAL_FAILURE(SelectSlot(kEdited));
-    ASSERT_NO_FATAL_FAILURE(TypeAddress(QStringLiteral("77")));
-    ASSERT_EQ(st.SlotModified[kEdited], kFlagSet);
-    ASSERT_NO_FATAL_FAILURE(SelectSlot(shown));
-    std::vector<std::vector<std::uint8_t>> records;
-    for (int n = 0; n < kSetupSlotCount; ++n) records.push_back(Bytes(st.Record(n)));
-    ASSERT_GT(NonZero(records[kX25Four]), 50);
-    const SlotFlags loaded = st.SlotLoaded, modified = st.SlotModified;
-    const std::array<std::string, kSetupSlotCount> sources = st.SlotSource;
+  for (const Cut& c : cuts) {
+    for (const int shown : c.shown) {
+      SCOPED_TRACE(std::string(c.what) + ", the editor shows slot " + std::to_string(shown));
+      const int kCut = c.cut;
+      const fs::path cut = dir_.path / "cut.cfg5";
+      WriteBytes(cut, text.substr(0, c.length));
+      ASSERT_NO_FATAL_FAILURE(SelectSlot(kEdited));
+      ASSERT_NO_FATAL_FAILURE(TypeAddress(QStringLiteral("77")));
+      ASSERT_EQ(st.SlotModified[kEdited], kFlagSet);
+      ASSERT_NO_FATAL_FAILURE(SelectSlot(shown));
+      std::vector<std::vector<std::uint8_t>> records;
+      for (int n = 0; n < kSetupSlotCount; ++n) records.push_back(Bytes(st.Record(n)));
+      ASSERT_GT(NonZero(records[kX25Four]), 50);
+      const SlotFlags loaded = st.SlotLoaded, modified = st.SlotModified;
+      const std::array<std::string, kSetupSlotCount> sources = st.SlotSource;
 
-    const std::vector<QString> texts = ReadAnswering(cut, DlgAnswer::Ok, 1);
-    ASSERT_EQ(texts.size(), 3u);
-    // The file, the cause and the slots it did not hold, by name.
-    const QString& told = texts[1];
-    EXPECT_TRUE(told.contains(QString::fromStdString(cut.string()))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("ﾌｧｲﾙが途中で切れています。"))) << told.toStdString();
-    for (const char* name : {"ｽﾛｯﾄ3", "ｽﾛｯﾄ4", "ｽﾛｯﾄ6", "ｽﾛｯﾄ8", "ｽﾛｯﾄA", "ｽﾛｯﾄC"})
-      EXPECT_TRUE(told.contains(QString::fromUtf8(name))) << name << " in " << told.toStdString();
-    for (const char* name : {"MCU", "ｽﾛｯﾄ1", "ｽﾛｯﾄ2"})
-      EXPECT_FALSE(told.contains(QString::fromUtf8(name))) << name << " in " << told.toStdString();
+      const std::vector<QString> texts = ReadAnswering(cut, DlgAnswer::Ok, 1);
+      ASSERT_EQ(texts.size(), 3u);
+      // The file, the cause and the slots it did not hold, by name.
+      const QString& told = texts[1];
+      EXPECT_TRUE(told.contains(QString::fromStdString(cut.string()))) << told.toStdString();
+      EXPECT_TRUE(told.contains(QStringLiteral("ﾌｧｲﾙが途中で切れています。"))) << told.toStdString();
+      for (const int n : devsim::demo_slots()) {
+        const QString name =
+            n == 0 ? QStringLiteral("MCU") : QStringLiteral("ｽﾛｯﾄ") + QString::number(n, 16).toUpper();
+        EXPECT_EQ(told.contains(name), n >= kCut) << name.toStdString() << " in " << told.toStdString();
+    }
     EXPECT_TRUE(texts[2].contains(QStringLiteral("ｴﾗｰ終了"))) << texts[2].toStdString();
 
     for (int n = 0; n < kSetupSlotCount; ++n) {
@@ -494,6 +516,7 @@ TEST_P(FileReadRoad, AReadCutShortReplacesNothingAfterTheCut) {
     for (int n : devsim::demo_slots()) EXPECT_FALSE(Section(saved, n).empty()) << n;
     EXPECT_NE(Section(saved, kEdited).find("IP=172,16,1,77\r\n"), std::string::npos);
     EXPECT_FALSE(SetupState::AnySet(st.SlotModified));
+    }
   }
 }
 

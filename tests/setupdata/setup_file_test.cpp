@@ -501,20 +501,33 @@ TEST(SetupFileReader, HeadersAndTruncation) {
 
 // A file that ends inside a section holds nothing for the slots after it:
 // the cut slot and every later slot without a section are failed (and
-// marked not held), wherever in the section the cut falls; a damaged
-// section inside a whole file, and a file that simply has fewer sections,
-// leave the later slots as slots without a section.
+// marked not held), wherever in the section the cut falls. So does a file
+// in the writer's layout (a block per slot: a section or an empty line)
+// that ends before a later slot's block or inside its header line, as far
+// as the model's slots go. A damaged section inside a whole file, a whole
+// file with an empty line in place of a section, and a file whose blocks
+// stray from that layout leave the later slots as slots without a section.
 TEST(SetupFileReader, ACutFileHoldsNothingAfterTheCut) {
   const std::string golden = DataFile("golden.cfg5");
   const std::size_t s5 = golden.find("[BEGIN_SETUP_5]");
   const std::size_t s1 = golden.find("[BEGIN_SETUP_1]");
+  const std::size_t end5 = golden.find("\r\n\r\n", s5) + 2;  // after slot 5's last key line
   std::string damaged = golden;  // slot 1's first byte value no hex
   damaged.replace(damaged.find("PARAMETER_CH1=", s1) + 14, 2, "ZZ");
+  // Slot 5's section given as the empty line of a slot not written.
+  const std::string without5 = golden.substr(0, s5) + "\r\n" + golden.substr(end5 + 2);
+  // An empty line of the slots between 1 and 5 left out, and the file cut
+  // before its last empty lines: the blocks no longer count the slots.
+  std::string stray = golden;
+  stray.erase(s5 - 2, 2);
+  stray.resize(stray.size() - 6);
   struct Case {
     const char* what;
     std::string text;
     int cutIn;
     SlotOutcome slot1;
+    SlotOutcome slot5 = SlotOutcome::Failed;
+    int lastSlot = kSlotCount - 1;
   };
   const Case cases[] = {
       {"cut inside a byte block of slot 5", golden.substr(0, s5 + 5000), 5, SlotOutcome::Loaded},
@@ -522,9 +535,21 @@ TEST(SetupFileReader, ACutFileHoldsNothingAfterTheCut) {
       {"cut inside the key of slot 1's second block", golden.substr(0, golden.find("PARAMETER_CH2", s1) + 11), 1,
        SlotOutcome::Failed},
       {"cut inside slot 1", golden.substr(0, s1 + 300), 1, SlotOutcome::Failed},
-      {"whole file", golden, -1, SlotOutcome::Loaded},
-      {"without slot 5", golden.substr(0, s5), -1, SlotOutcome::Loaded},
-      {"damaged slot 1", damaged, -1, SlotOutcome::Failed},
+      {"whole file", golden, -1, SlotOutcome::Loaded, SlotOutcome::Loaded},
+      {"cut before slot 5's header", golden.substr(0, s5), 5, SlotOutcome::Loaded},
+      {"cut inside slot 5's header line", golden.substr(0, s5 + 10), 5, SlotOutcome::Loaded},
+      {"cut after slot 5's header line", golden.substr(0, s5 + 17), 5, SlotOutcome::Loaded},
+      {"cut before the empty line closing slot 5", golden.substr(0, end5), 6, SlotOutcome::Loaded,
+       SlotOutcome::Loaded},
+      {"cut before slot 12's empty line", golden.substr(0, golden.size() - 6), 12, SlotOutcome::Loaded,
+       SlotOutcome::Loaded},
+      {"the same, the model ending at slot 11", golden.substr(0, golden.size() - 6), -1, SlotOutcome::Loaded,
+       SlotOutcome::Loaded, 11},
+      {"cut before slot 5's header, the model ending at slot 4", golden.substr(0, s5), -1, SlotOutcome::Loaded,
+       SlotOutcome::NoSection, 4},
+      {"whole file without slot 5", without5, -1, SlotOutcome::Loaded, SlotOutcome::NoSection},
+      {"blocks astray, ending early", stray, -1, SlotOutcome::Loaded, SlotOutcome::Loaded},
+      {"damaged slot 1", damaged, -1, SlotOutcome::Failed, SlotOutcome::Loaded},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -533,9 +558,11 @@ TEST(SetupFileReader, ACutFileHoldsNothingAfterTheCut) {
     ctx.records[1] = r1.View();
     ctx.records[5] = r5.View();
     ctx.slotProtocol[5] = 3;
+    ctx.lastSlot = c.lastSlot;
     const SetupFileReadResult res = ReadSetupFileData(c.text, ctx);
     EXPECT_EQ(res.cutIn, c.cutIn);
     EXPECT_EQ(res.outcome[1], c.slot1);
+    EXPECT_EQ(res.outcome[5], c.slot5);
     for (int n = 0; n < kSlotCount; ++n) {
       const auto i = static_cast<std::size_t>(n);
       const bool after = c.cutIn >= 0 && n >= c.cutIn;

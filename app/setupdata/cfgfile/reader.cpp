@@ -348,6 +348,68 @@ void ReadNumberedSections(std::string_view data, const SetupFileReadContext& ctx
   }
 }
 
+// How far a file in the writer's block layout goes. After the user section
+// the writer puts one block per slot 0 to 14, in order: the slot's section
+// (its header line "[BEGIN_SETUP_n]", lines that are never empty, and one
+// empty line) or, for a slot it does not write, a single empty line. A file
+// in that layout that has fewer than fifteen blocks was cut short; a file
+// that strays from it (a block missing or out of order, other lines) is not
+// judged by it.
+struct BlockWalk {
+  int blocks = 0;          // the slots whose block the file holds whole
+  bool inSection = false;  // the data ends inside the section of slot `blocks`
+  bool anySection = false;
+};
+
+std::optional<BlockWalk> WalkBlocks(std::string_view data) {
+  const auto user = FindSection(data, "BEGIN_USER");
+  if (!user) return std::nullopt;
+  BlockWalk walk;
+  bool userEnded = false;
+  std::size_t pos = *user;
+  while (pos < data.size() && walk.blocks < kSlotCount) {
+    std::size_t end = data.find_first_of("\r\n", pos);
+    const bool ended = end != std::string_view::npos;
+    if (!ended) end = data.size();
+    const std::string_view line = data.substr(pos, end - pos);
+    pos = !ended ? end : end + ((data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n') ? 2 : 1);
+    if (!userEnded) {
+      userEnded = line == "[END_USER]";
+      continue;
+    }
+    if (walk.inSection) {
+      if (line.empty()) {
+        walk.inSection = false;
+        ++walk.blocks;
+      }
+      continue;
+    }
+    const std::string header = "[BEGIN_SETUP_" + std::to_string(walk.blocks) + "]";
+    if (line.empty()) {
+      ++walk.blocks;
+    } else if (line == header) {
+      walk.inSection = walk.anySection = true;
+    } else if (ended || !std::string_view(header).starts_with(line)) {
+      return std::nullopt;
+    }
+    // else: the data ends inside the header line of the next block
+  }
+  if (!userEnded) return std::nullopt;
+  return walk;
+}
+
+// The first slot of the model that a file in the writer's layout does not
+// hold whole, or -1.
+int FirstSlotNotHeld(std::string_view data, const SetupFileReadContext& ctx, const SetupFileReadResult& result) {
+  const auto walk = WalkBlocks(data);
+  // A file without any section is no setup file, whatever its length.
+  if (!walk || !walk->anySection || walk->blocks >= kSlotCount) return -1;
+  int first = walk->blocks;
+  // A section read whole up to its last key lacks only its closing empty line.
+  if (walk->inSection && result.outcome[static_cast<std::size_t>(first)] == SlotOutcome::Loaded) ++first;
+  return first <= ctx.lastSlot ? first : -1;
+}
+
 }  // namespace
 
 UserInfo ReadUserSection(std::string_view data, std::size_t pos) {
@@ -473,6 +535,9 @@ SetupFileReadResult ReadSetupFileData(std::string_view data, const SetupFileRead
     ReadPositionalSections(data, ctx, result);
   } else {
     ReadNumberedSections(data, ctx, result);
+    // A file that ends before a later slot's block, or inside a header
+    // line, is cut short as much as one that ends inside a section.
+    if (result.cutIn < 0) result.cutIn = FirstSlotNotHeld(data, ctx, result);
   }
   // The slots after a cut may have been in the file: not one of them is
   // taken for a slot the file has no section for.

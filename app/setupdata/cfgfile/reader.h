@@ -12,7 +12,12 @@
 //
 // A file that ends inside a section (cut short) holds nothing for the slots
 // after the cut: they count as failed, not as slots without a section, so
-// that a read leaves them as they were (SetupFileReadResult::cutIn).
+// that a read leaves them as they were (SetupFileReadResult::cutIn). A file
+// in the writer's layout, one block per slot 0 to 14 after the user section
+// (writer.h), is cut short too when it ends before the block of a slot of
+// the model's range, or inside a section's header line: the writer puts an
+// empty line for each slot it does not write, so a file that ends early
+// tells itself apart from one that holds fewer slots.
 //
 // The model check (check.h) runs before, the protocol scan after.
 #pragma once
@@ -34,6 +39,7 @@ struct SetupFileReadContext {
   std::array<RecordView, kSlotCount> records;       // each slot's record in its current layout
   std::array<int, kSlotCount> slotProtocol{};       // 5 for four-channel X.25 boards
   std::array<int, kSlotCount> iniProtocolCode{};    // the protocol code configured for the slot
+  int lastSlot = kSlotCount - 1;                    // the last slot of the model's range
 };
 
 // A package item of a Zengin TCP/IP or TLS section, as a list of texts:
@@ -54,10 +60,11 @@ struct SetupFileReadResult {
   std::array<std::string, kSlotCount> failReason;
   std::array<std::vector<PackageItem>, kSlotCount> packageItems;
   std::array<std::optional<std::string>, kSlotCount> customText;  // code-82 slots: lines joined with CR LF
-  // A file that ends inside a slot's section (cut short): that slot, and
-  // every later slot without a section, which the file may have held after
-  // the cut. Their outcome is Failed (reason CutShortReason), so that a read
-  // replaces nothing of them. cutIn is the slot the file ends in, or -1.
+  // A file cut short: the first slot it does not hold whole (the slot it
+  // ends in, or the slot whose block it ends before), and every later slot
+  // without a section, which the file may have held after the cut. Their
+  // outcome is Failed (reason CutShortReason), so that a read replaces
+  // nothing of them. cutIn is that first slot, or -1.
   int cutIn = -1;
   std::array<bool, kSlotCount> notHeld{};
 };

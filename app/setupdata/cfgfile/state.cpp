@@ -48,6 +48,7 @@ void MarkSaved(SetupState& st, const SetupFileContent& content, const std::strin
 SetupFileReadContext ReadContextFromState(SetupState& st, const AppState& app) {
   SetupFileReadContext ctx;
   ctx.modelKind = app.ModelKind;
+  ctx.lastSlot = app.SlotRange.last;
   for (int n = 0; n < kSlotCount; ++n) {
     const auto i = static_cast<std::size_t>(n);
     ctx.records[i] = ViewOf(st.Record(n));
