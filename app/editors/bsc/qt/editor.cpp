@@ -61,6 +61,14 @@ QComboBox* MakeCombo(QWidget* parent, const QString& name) {
   return c;
 }
 
+// A label whose text follows a choice keeps the room of the longest of its
+// `texts`, so that no choice widens the sheet.
+void KeepRoomFor(QLabel* label, const QStringList& texts) {
+  int widest = 0;
+  for (const QString& t : texts) widest = std::max(widest, label->fontMetrics().horizontalAdvance(t));
+  label->setMinimumWidth(widest);
+}
+
 // A channel sheet's grid: one row a caption, a column a channel.
 QTableWidget* MakeGrid(QWidget* parent, const char* name, const QStringList& captions) {
   auto* g = new QTableWidget(static_cast<int>(captions.size()), 4, parent);
@@ -234,9 +242,12 @@ void BscEditorWindow::BuildCom1Page() {
   }
   p.gridSide->addWidget(setLxu);
 
+  // The adapter choice with its note, below it the initialisation mode: the
+  // frame stays within the grid's width, so that the edit frame keeps its
+  // place beside the grid on a small window.
   auto* fraTach = new QGroupBox(page);
   fraTach->setObjectName("fraTACH");
-  auto* tachLay = new QHBoxLayout(fraTach);
+  auto* tachLay = new QGridLayout(fraTach);
   auto* lblTach = new QLabel(U("使用回線の選択："), fraTach);
   lblTach->setObjectName("lblTACH");
   cboTach_ = MakeCombo(fraTach, "cboTACH");
@@ -246,10 +257,17 @@ void BscEditorWindow::BuildCom1Page() {
   labelKobInit->setObjectName("labelKOBInit");
   lblKobInitValue_ = new QLabel(fraTach);
   lblKobInitValue_->setObjectName("lblKOBInitValue");
-  for (QWidget* w : {static_cast<QWidget*>(lblTach), static_cast<QWidget*>(cboTach_),
-                     static_cast<QWidget*>(lblTachNote_), static_cast<QWidget*>(labelKobInit),
-                     static_cast<QWidget*>(lblKobInitValue_)})
-    tachLay->addWidget(w);
+  tachLay->addWidget(lblTach, 0, 0);
+  tachLay->addWidget(cboTach_, 0, 1);
+  tachLay->addWidget(lblTachNote_, 0, 2);
+  tachLay->addWidget(labelKobInit, 1, 0, 1, 2);
+  tachLay->addWidget(lblKobInitValue_, 1, 2);
+  tachLay->setColumnStretch(2, 1);
+  // (the texts a choice puts in take the room of the longest from the start)
+  QStringList notes;
+  for (const auto& t : TachPatterns(Env().app.ModelKind)) notes << ui::FromCp932(TachNote(Env().app.ModelKind, t.code));
+  KeepRoomFor(lblTachNote_, notes);
+  KeepRoomFor(lblKobInitValue_, {U("TAU-FROMﾛｰﾄﾞ"), U("通常")});
   p.gridSide->addWidget(fraTach);
 
   const EditFrame fra = NewEditFrame(p, kTabCom1, "fraCom1Data", "cboCom1Ch");
