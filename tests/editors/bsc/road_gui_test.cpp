@@ -1,9 +1,14 @@
 // The BSC editor on the real main window, opened through its menu with the
 // slot's program defaults: the channel copy stays off on every sheet where
-// the sheets only show (read mode, protocol code 3), and a protocol chosen on
-// slot 0's communication (1) sheet reloads CH1 from the BSC definition file.
+// the sheets only show (read mode, protocol code 3), a protocol chosen on
+// slot 0's communication (1) sheet reloads CH1 from the BSC definition file,
+// and ticking the line type INS direct moves nothing the user works in out
+// of view.
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -88,6 +93,79 @@ TEST_F(BscSlot0Road, ProtocolChoiceOnSlot0LoadsTheBscTable) {
     EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
   });
 }
+
+// Whether the sheet holding `w` shows all of it without a scroll: its
+// whole rectangle lies in the view of the scroll area around it.
+bool InView(const QWidget* w) {
+  for (const QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget()) {
+    const auto* area = qobject_cast<const QScrollArea*>(p);
+    if (area == nullptr || area->widget() == nullptr || !area->widget()->isAncestorOf(w)) continue;
+    const QRect shown(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+    return area->viewport()->rect().contains(shown);
+  }
+  return true;
+}
+
+std::string Where(const QWidget* w) {
+  const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+  return w->objectName().toStdString() + " at (" + std::to_string(at.x()) + "," + std::to_string(at.y()) + ") " +
+         std::to_string(w->width()) + "x" + std::to_string(w->height());
+}
+
+// The layouts and the sheets' arrangement after a change.
+void Settle() {
+  for (int k = 0; k < 3; ++k) QApplication::processEvents();
+}
+
+struct Size {
+  int width;
+  int height;
+};
+void PrintTo(const Size& s, std::ostream* os) { *os << s.width << "x" << s.height; }
+
+class BscInsDirectRoad : public testing::EditorRoad<Size> {};
+
+// Communication (1) on the main window of a size, INS直収 ticked: the option
+// ticked and the data-edit frame beside the grid stay in view where they
+// were. On the large window every edit frame of the communication sheets
+// then shows whole, without a scroll.
+TEST_P(BscInsDirectRoad, TickingInsDirectKeepsTheEditFramesInView) {
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, 0));
+  W().resize(GetParam().width, GetParam().height);
+  Run([&] {
+    QWidget* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    QTabWidget* tabs = Tabs(ed, "stabSetup");
+    EXPECT_TRUE(testing::ChooseTab(tabs, 3));
+    Settle();
+    auto* ins = Child<QRadioButton>(ed, "optLTU");
+    auto* frame = Child<QWidget>(ed, "fraCom1Data");
+    ASSERT_TRUE(ins != nullptr && frame != nullptr);
+    // (on either size the sheet opens with the frame beside the grid)
+    ASSERT_TRUE(InView(frame)) << Where(frame);
+    EXPECT_TRUE(testing::Click(ins));
+    Settle();
+    ASSERT_TRUE(ins->isChecked());
+    EXPECT_TRUE(InView(ins)) << Where(ins);
+    EXPECT_TRUE(InView(frame)) << Where(frame);
+    if (GetParam().width < 1024) return;
+    for (int tab : {3, 4, 5}) {
+      EXPECT_TRUE(testing::ChooseTab(tabs, tab));
+      Settle();
+      for (const char* name : {"fraCom1Data", "fraCom1_2Data", "fraCom1_2_2Data", "fraCom2Data"}) {
+        auto* f = Child<QWidget>(ed, name);
+        if (f != nullptr && f->isVisible()) {
+          EXPECT_TRUE(InView(f)) << "tab " << tab << ": " << Where(f);
+        }
+      }
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BscInsDirectRoad, ::testing::Values(Size{800, 600}, Size{1024, 768}),
+                         [](const ::testing::TestParamInfo<Size>& i) {
+                           return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
+                         });
 
 }  // namespace
 }  // namespace kiptel

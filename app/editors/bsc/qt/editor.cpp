@@ -61,17 +61,42 @@ QComboBox* MakeCombo(QWidget* parent, const QString& name) {
   return c;
 }
 
-QTableWidget* MakeGrid(QWidget* parent, const char* name, std::span<const BscRow> rows) {
-  auto* g = new QTableWidget(static_cast<int>(rows.size()), 4, parent);
+// A label whose text follows a choice keeps the room of the longest of its
+// `texts`, so that no choice widens the sheet.
+void KeepRoomFor(QLabel* label, const QStringList& texts) {
+  int widest = 0;
+  for (const QString& t : texts) widest = std::max(widest, label->fontMetrics().horizontalAdvance(t));
+  label->setMinimumWidth(widest);
+}
+
+// A channel sheet's grid: one row a caption, a column a channel.
+QTableWidget* MakeGrid(QWidget* parent, const char* name, const QStringList& captions) {
+  auto* g = new QTableWidget(static_cast<int>(captions.size()), 4, parent);
   g->setObjectName(name);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setHorizontalHeaderLabels({"CH1", "CH2", "CH3", "CH4"});
-  QStringList captions;
-  for (const auto& r : rows) captions << U(r.caption);
   g->setVerticalHeaderLabels(captions);
   ShowGridWhole(g);
   return g;
 }
+
+QStringList CaptionsOf(std::span<const BscRow> rows) {
+  QStringList captions;
+  for (const auto& r : rows) captions << U(r.caption);
+  return captions;
+}
+
+QStringList CaptionsOf(int count, std::string (*caption)(int)) {
+  QStringList captions;
+  for (int i = 0; i < count; ++i) captions << ui::FromCp932(caption(i));
+  return captions;
+}
+
+// The cell texts of the channel sheets (row, channel).
+std::string Com1Cell(int row, const BscChannels& chs, int ch) {
+  return CellText(Com1Rows()[static_cast<std::size_t>(row)], chs, ch);
+}
+std::string ModemCell(int row, const BscChannels& chs, int ch) { return ModemCellText(chs, ch, row); }
 
 // The label `lblTuusin2` of a communication (3) row on the edit panel.
 QLabel* Com3Label(QWidget* parent, int row) {
@@ -165,14 +190,24 @@ BscEditorWindow::BscEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> ho
   BuildCom2Page();
   BuildModemPage();
   AddNetworkSheets();
-  QComboBox* combos[4] = {cboCom1Ch_, cboCom1_2Ch_, cboCom2Ch_, cboModemCh_};
-  for (int i = 0; i < 4; ++i) {
-    FillChannelCombo(combos[i], LastCh());
-    AddChannelTab(kTabCom1 + i, combos[i]);
+  // What differs between the channel sheets.
+  sheets_ = {{
+      {.grid = grdCom1_, .channel = cboCom1Ch_, .lists = com1Data_, .cell = Com1Cell, .adapterChannels = true,
+       .beforeFrame = &BscEditorWindow::FillSpeedList, .fill = &BscEditorWindow::FillCom1Frame,
+       .afterFrame = &BscEditorWindow::ShowLineType},
+      {.grid = grdCom1_2_, .channel = cboCom1_2Ch_, .lists = com1_2Data_, .boxes = com1_2Text_, .cell = Com2CellText,
+       .ch2OnSlot0 = true, .clearEnables = true, .adapterChannels = true, .fill = &BscEditorWindow::FillCom1_2Frame},
+      {.grid = grdCom2_, .channel = cboCom2Ch_, .lists = com2Data_, .boxes = com2Text_, .cell = Com3CellText,
+       .adapterChannels = true, .fill = &BscEditorWindow::FillCom2Frame},
+      {.grid = grdModem_, .channel = cboModemCh_, .lists = modem_, .cell = ModemCell, .cellFocusRule = false,
+       .fill = &BscEditorWindow::FillModemFrame},
+  }};
+  for (int tab = kTabCom1; tab <= kTabModem; ++tab) {
+    FillChannelCombo(Sheet(tab).channel, LastCh());
+    AddChannelTab(tab, Sheet(tab).channel);
   }
   for (QWidget* f : frames_) AddEditFrame(f);
-  for (QTableWidget* g : {grdCom1_, grdCom1_2_, grdCom2_}) AddModel3Grid(g, 0, 0, true);
-  AddModel3Grid(grdModem_, 0, 0, false);
+  for (const ChannelSheet& s : sheets_) AddModel3Grid(s.grid, 0, 0, s.cellFocusRule);
 
   // The terminal-adapter patterns of the model.
   {
@@ -186,15 +221,9 @@ BscEditorWindow::BscEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> ho
 }
 
 void BscEditorWindow::BuildCom1Page() {
-  auto* page = new QWidget;
-  // The grid beside its edit frame (one below the other where the window is narrow).
-  auto* sides = new QHBoxLayout(page);
-  auto* lay = new QVBoxLayout;
-  auto* edit = new QVBoxLayout;
-  sides->addLayout(lay);
-  sides->addLayout(edit);
-  grdCom1_ = MakeGrid(page, "grdCom1", Com1Rows());
-  lay->addWidget(grdCom1_);
+  ChannelPage p = MakeChannelPage("grdCom1", CaptionsOf(Com1Rows()), 0);
+  QWidget* page = p.page;
+  grdCom1_ = p.grid;
 
   auto* setLxu = new QGroupBox(page);
   setLxu->setObjectName("setLXU");
@@ -211,11 +240,14 @@ void BscEditorWindow::BuildCom1Page() {
     lxuLay->addWidget(opt_[i]);
     connect(opt_[i], &QRadioButton::clicked, this, [this, i] { ChooseLineType(static_cast<std::int16_t>(i)); });
   }
-  lay->addWidget(setLxu);
+  p.gridSide->addWidget(setLxu);
 
+  // The adapter choice with its note, below it the initialisation mode: the
+  // frame stays within the grid's width, so that the edit frame keeps its
+  // place beside the grid on a small window.
   auto* fraTach = new QGroupBox(page);
   fraTach->setObjectName("fraTACH");
-  auto* tachLay = new QHBoxLayout(fraTach);
+  auto* tachLay = new QGridLayout(fraTach);
   auto* lblTach = new QLabel(U("使用回線の選択："), fraTach);
   lblTach->setObjectName("lblTACH");
   cboTach_ = MakeCombo(fraTach, "cboTACH");
@@ -225,64 +257,53 @@ void BscEditorWindow::BuildCom1Page() {
   labelKobInit->setObjectName("labelKOBInit");
   lblKobInitValue_ = new QLabel(fraTach);
   lblKobInitValue_->setObjectName("lblKOBInitValue");
-  for (QWidget* w : {static_cast<QWidget*>(lblTach), static_cast<QWidget*>(cboTach_),
-                     static_cast<QWidget*>(lblTachNote_), static_cast<QWidget*>(labelKobInit),
-                     static_cast<QWidget*>(lblKobInitValue_)})
-    tachLay->addWidget(w);
-  lay->addWidget(fraTach);
+  tachLay->addWidget(lblTach, 0, 0);
+  tachLay->addWidget(cboTach_, 0, 1);
+  tachLay->addWidget(lblTachNote_, 0, 2);
+  tachLay->addWidget(labelKobInit, 1, 0, 1, 2);
+  tachLay->addWidget(lblKobInitValue_, 1, 2);
+  tachLay->setColumnStretch(2, 1);
+  // (the texts a choice puts in take the room of the longest from the start)
+  QStringList notes;
+  for (const auto& t : TachPatterns(Env().app.ModelKind)) notes << ui::FromCp932(TachNote(Env().app.ModelKind, t.code));
+  KeepRoomFor(lblTachNote_, notes);
+  KeepRoomFor(lblKobInitValue_, {U("TAU-FROMﾛｰﾄﾞ"), U("通常")});
+  p.gridSide->addWidget(fraTach);
 
-  auto* fra = new QGroupBox(U("ﾃﾞｰﾀ編集"), page);
-  fra->setObjectName("fraCom1Data");
-  auto* grid = new QGridLayout(fra);
-  grid->addWidget(new QLabel(U("編集対象 CH"), fra), 0, 0);
-  cboCom1Ch_ = MakeCombo(fra, "cboCom1Ch");
-  grid->addWidget(cboCom1Ch_, 0, 1);
-  connect(cboCom1Ch_, &QComboBox::currentIndexChanged, this, [this] { OnChannel(cboCom1Ch_, prevChIndex_, 3); });
+  const EditFrame fra = NewEditFrame(p, kTabCom1, "fraCom1Data", "cboCom1Ch");
+  cboCom1Ch_ = fra.channel;
   const auto rows = Com1Rows();
   for (int i = 0; i < 13; ++i) {
-    grid->addWidget(new QLabel(U(rows[static_cast<std::size_t>(i)].caption), fra), i + 1, 0);
-    com1Data_[i] = MakeCombo(fra, QString("cboCom1Data_%1").arg(i));
+    fra.rows->addWidget(new QLabel(U(rows[static_cast<std::size_t>(i)].caption), fra.box), i + 1, 0);
+    com1Data_[i] = MakeCombo(fra.box, QString("cboCom1Data_%1").arg(i));
     const auto& r = rows[static_cast<std::size_t>(i)];
     for (int k = 0; k < r.itemCount; ++k) com1Data_[i]->addItem(U(r.items[static_cast<std::size_t>(k)]));
     com1Data_[i]->setCurrentIndex(-1);
-    grid->addWidget(com1Data_[i], i + 1, 1);
+    fra.rows->addWidget(com1Data_[i], i + 1, 1);
     connect(com1Data_[i], &QComboBox::currentIndexChanged, this, [this, i] { OnCom1Item(i); });
   }
-  edit->addWidget(fra);
-  lay->addStretch();
-  edit->addStretch();
-  frames_[0] = fra;
+  frames_[0] = fra.box;
   frames_[1] = setLxu;
   frames_[2] = fraTach;
-  AddPage(page, U("通信(1)"));
+  AddChannelPage(p, U("通信(1)"));
 }
 
 void BscEditorWindow::BuildCom1_2Page() {
-  auto* page = new QWidget;
-  // The grid beside its edit frames (one below the other where the window is
-  // narrow); the frames take the room the grid leaves.
-  auto* sides = new QHBoxLayout(page);
-  auto* lay = new QVBoxLayout;
-  auto* edit = new QVBoxLayout;
-  sides->addLayout(lay);
-  sides->addLayout(edit, 1);
-  grdCom1_2_ = MakeGrid(page, "grdCom1_2", Com2Rows());
-  lay->addWidget(grdCom1_2_);
-  auto* fra = new QGroupBox(U("ﾃﾞｰﾀ編集"), page);
-  fra->setObjectName("fraCom1_2Data");
-  auto* fra2 = new QGroupBox(U("ﾃﾞｰﾀ編集"), page);
+  // The frames take the room the grid leaves.
+  ChannelPage p = MakeChannelPage("grdCom1_2", CaptionsOf(Com2Rows()), 1);
+  grdCom1_2_ = p.grid;
+  const EditFrame fra = NewEditFrame(p, kTabCom1_2, "fraCom1_2Data", "cboCom1_2Ch");
+  cboCom1_2Ch_ = fra.channel;
+  auto* fra2 = new QGroupBox(U("ﾃﾞｰﾀ編集"), p.page);
   fra2->setObjectName("fraCom1_2_2Data");
-  auto* g1 = new QGridLayout(fra);
+  p.editSide->addWidget(fra2);
+  QGridLayout* g1 = fra.rows;
   auto* g2 = new QGridLayout(fra2);
-  g1->addWidget(new QLabel(U("編集対象 CH"), fra), 0, 0);
-  cboCom1_2Ch_ = MakeCombo(fra, "cboCom1_2Ch");
-  g1->addWidget(cboCom1_2Ch_, 0, 1);
-  connect(cboCom1_2Ch_, &QComboBox::currentIndexChanged, this, [this] { OnChannel(cboCom1_2Ch_, prevChIndex_, 4); });
   const auto rows = Com2Rows();
   // The label and box of each row of the grid, set out below.
   std::vector<std::pair<QWidget*, QWidget*>> pairs(rows.size());
   for (int j = 0; j < 14; ++j) {
-    QWidget* host = j < 11 ? fra : fra2;
+    QWidget* host = j < 11 ? fra.box : fra2;
     const auto& r = rows[static_cast<std::size_t>(Com2ListRow(j))];
     com1_2Data_[j] = MakeCombo(host, QString("cboCom1_2Data_%1").arg(j));
     for (int k = 0; k < r.itemCount; ++k) com1_2Data_[j]->addItem(U(r.items[static_cast<std::size_t>(k)]));
@@ -291,7 +312,7 @@ void BscEditorWindow::BuildCom1_2Page() {
     connect(com1_2Data_[j], &QComboBox::currentIndexChanged, this, [this, j] { OnCom1_2Item(j); });
   }
   for (int i = 0; i < 8; ++i) {
-    QWidget* host = i < 5 ? fra : fra2;
+    QWidget* host = i < 5 ? fra.box : fra2;
     const auto& r = rows[static_cast<std::size_t>(Com2TextRow(i))];
     com1_2Text_[i] = new QLineEdit(host);
     com1_2Text_[i]->setObjectName(QString("txtCom1_2Data_%1").arg(i));
@@ -301,13 +322,7 @@ void BscEditorWindow::BuildCom1_2Page() {
     pairs[static_cast<std::size_t>(Com2TextRow(i))] = {new QLabel(i == 5 ? U("ﾀｲﾑﾌｨﾗｰ文字数") : U(r.caption), host),
                                                        com1_2Text_[i]};
     connect(com1_2Text_[i], &QLineEdit::textChanged, this, [this, i] { OnCom1_2Text(i); });
-    connect(com1_2Text_[i], &QLineEdit::editingFinished, this, [this] {
-      const int ch = cboCom1_2Ch_->currentIndex();
-      if (Loaded() && ch >= 0) {
-        DispCom1_2Ch(ch);
-        DispCom1_2Inp(ch);
-      }
-    });
+    RedrawOnLeaving(com1_2Text_[i], kTabCom1_2);
   }
   // Each frame's rows in two columns, so that both frames show beside the grid.
   constexpr std::size_t kFirstRowOf2 = 16;  // the first row of the second frame
@@ -320,166 +335,222 @@ void BscEditorWindow::BuildCom1_2Page() {
   fillerNote->setWordWrap(true);
   g2->addWidget(fillerNote, g2->rowCount(), 0, 1, -1);
   AlignLabelColumns({g1, g2}, 2);
-  edit->addWidget(fra);
-  edit->addWidget(fra2);
-  lay->addStretch();
-  edit->addStretch();
-  frames_[3] = fra;
+  frames_[3] = fra.box;
   frames_[4] = fra2;
-  AddPage(page, U("通信(2)"));
+  AddChannelPage(p, U("通信(2)"));
 }
 
 void BscEditorWindow::BuildCom2Page() {
-  auto* page = new QWidget;
-  // The grid beside its edit frame (one below the other where the window is
-  // narrow); the frame takes the room the grid leaves.
-  auto* sides = new QHBoxLayout(page);
-  auto* lay = new QVBoxLayout;
-  auto* edit = new QVBoxLayout;
-  sides->addLayout(lay);
-  sides->addLayout(edit, 1);
-  grdCom2_ = new QTableWidget(kCom3Rows, 4, page);
-  grdCom2_->setObjectName("grdCom2");
-  grdCom2_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grdCom2_->setHorizontalHeaderLabels({"CH1", "CH2", "CH3", "CH4"});
-  QStringList captions;
-  for (int r = 0; r < kCom3Rows; ++r) captions << ui::FromCp932(Com3Caption(r));
-  grdCom2_->setVerticalHeaderLabels(captions);
-  ShowGridWhole(grdCom2_);
-  lay->addWidget(grdCom2_);
-  auto* fra = new QGroupBox(U("ﾃﾞｰﾀ編集"), page);
-  fra->setObjectName("fraCom2Data");
-  auto* gl = new QGridLayout(fra);
-  gl->addWidget(new QLabel(U("編集対象 CH"), fra), 0, 0);
-  cboCom2Ch_ = MakeCombo(fra, "cboCom2Ch");
-  gl->addWidget(cboCom2Ch_, 0, 1);
-  connect(cboCom2Ch_, &QComboBox::currentIndexChanged, this, [this] { OnChannel(cboCom2Ch_, prevChIndex_, kTabCom2); });
+  // The frame takes the room the grid leaves.
+  ChannelPage p = MakeChannelPage("grdCom2", CaptionsOf(kCom3Rows, Com3Caption), 1);
+  grdCom2_ = p.grid;
+  const EditFrame fra = NewEditFrame(p, kTabCom2, "fraCom2Data", "cboCom2Ch");
+  cboCom2Ch_ = fra.channel;
   // The label and box of each row of the grid, set out below.
   std::vector<std::pair<QWidget*, QWidget*>> pairs(kCom3Rows);
   for (int i = 0; i < kCom3Boxes; ++i) {
-    com2Text_[i] = new QLineEdit(fra);
+    com2Text_[i] = new QLineEdit(fra.box);
     com2Text_[i]->setObjectName(QString("txtCom2Data_%1").arg(i));
     ui::LimitTyping(com2Text_[i], 5);
-    pairs[static_cast<std::size_t>(Com3TextRow(i))] = {Com3Label(fra, Com3TextRow(i)), com2Text_[i]};
+    pairs[static_cast<std::size_t>(Com3TextRow(i))] = {Com3Label(fra.box, Com3TextRow(i)), com2Text_[i]};
     connect(com2Text_[i], &QLineEdit::textChanged, this, [this, i] { OnCom2Text(i); });
-    connect(com2Text_[i], &QLineEdit::editingFinished, this, [this] {
-      const int ch = cboCom2Ch_->currentIndex();
-      if (Loaded() && ch >= 0) {
-        DispCom2Ch(ch);
-        DispCom2Inp(ch);
-      }
-    });
+    RedrawOnLeaving(com2Text_[i], kTabCom2);
   }
   for (int j = 0; j < kCom3Lists; ++j) {
-    com2Data_[j] = MakeCombo(fra, QString("cboCom2Data_%1").arg(j));
+    com2Data_[j] = MakeCombo(fra.box, QString("cboCom2Data_%1").arg(j));
     com2Data_[j]->addItem(ui::FromCp932(Com3ListItem(0)));
     com2Data_[j]->addItem(ui::FromCp932(Com3ListItem(1)));
     com2Data_[j]->setCurrentIndex(-1);
-    pairs[static_cast<std::size_t>(Com3ListRow(j))] = {Com3Label(fra, Com3ListRow(j)), com2Data_[j]};
+    pairs[static_cast<std::size_t>(Com3ListRow(j))] = {Com3Label(fra.box, Com3ListRow(j)), com2Data_[j]};
     connect(com2Data_[j], &QComboBox::currentIndexChanged, this, [this, j] { OnCom2Item(j); });
   }
   // The rows in two columns, so that the frame shows beside the grid.
-  FlowPairs(gl, 1, pairs, 2, cboCom2Ch_);
-  edit->addWidget(fra);
-  lay->addStretch();
-  edit->addStretch();
-  frames_[5] = fra;
-  AddPage(page, U("通信(3)"));
+  FlowPairs(fra.rows, 1, pairs, 2, cboCom2Ch_);
+  frames_[5] = fra.box;
+  AddChannelPage(p, U("通信(3)"));
 }
 
 void BscEditorWindow::BuildModemPage() {
-  auto* page = new QWidget;
-  // The grid beside its edit frame (one below the other where the window is narrow).
-  auto* sides = new QHBoxLayout(page);
-  auto* lay = new QVBoxLayout;
-  auto* edit = new QVBoxLayout;
-  sides->addLayout(lay);
-  sides->addLayout(edit);
-  grdModem_ = new QTableWidget(kModemItems, 4, page);
-  grdModem_->setObjectName("grdModem");
-  grdModem_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grdModem_->setHorizontalHeaderLabels({"CH1", "CH2", "CH3", "CH4"});
-  QStringList captions;
-  for (int i = 0; i < kModemItems; ++i) captions << ui::FromCp932(ModemCaption(i));
-  grdModem_->setVerticalHeaderLabels(captions);
-  ShowGridWhole(grdModem_);
-  lay->addWidget(grdModem_);
-  auto* fra = new QGroupBox(U("ﾃﾞｰﾀ編集"), page);
-  fra->setObjectName("fraMODEM");
-  auto* gl = new QGridLayout(fra);
-  auto* chLabel = new QLabel(U("編集対象 CH"), fra);
-  chLabel->setObjectName("ModemCHl");
-  gl->addWidget(chLabel, 0, 0);
-  cboModemCh_ = MakeCombo(fra, "cboModemCh");
-  gl->addWidget(cboModemCh_, 0, 1);
-  connect(cboModemCh_, &QComboBox::currentIndexChanged, this, [this] {
-    if (DispFlag() != 0) return;
-    DispModemInp(cboModemCh_->currentIndex());
-  });
+  ChannelPage p = MakeChannelPage("grdModem", CaptionsOf(kModemItems, ModemCaption), 0);
+  grdModem_ = p.grid;
+  const EditFrame fra = NewEditFrame(p, kTabModem, "fraMODEM", "cboModemCh", "ModemCHl");
+  cboModemCh_ = fra.channel;
   for (int i = 0; i < kModemItems; ++i) {
-    auto* label = new QLabel(ui::FromCp932(ModemCaption(i)), fra);
+    auto* label = new QLabel(ui::FromCp932(ModemCaption(i)), fra.box);
     label->setObjectName(QString("MIU_Label_%1").arg(i));
-    modem_[i] = MakeCombo(fra, QString("MIU_para_%1").arg(i));
+    modem_[i] = MakeCombo(fra.box, QString("MIU_para_%1").arg(i));
     for (const auto& t : ModemListItems(i)) modem_[i]->addItem(ui::FromCp932(t));
     modem_[i]->setCurrentIndex(-1);
-    gl->addWidget(label, i + 1, 0);
-    gl->addWidget(modem_[i], i + 1, 1);
-    connect(modem_[i], &QComboBox::currentIndexChanged, this, [this, i] {
-      const int ch = cboModemCh_->currentIndex();
-      const int k = modem_[i]->currentIndex();
-      if (DispFlag() != 0 || !Loaded() || ch < 0 || k < 0) return;
-      BscChannels chs = Channels();
-      WriteModemItem(chs, ch, i, k);
-      DispModemCh(ch);
-      DispModemInp(ch);
-      MarkModified();
-    });
+    fra.rows->addWidget(label, i + 1, 0);
+    fra.rows->addWidget(modem_[i], i + 1, 1);
+    connect(modem_[i], &QComboBox::currentIndexChanged, this, [this, i] { OnModemItem(i); });
   }
-  edit->addWidget(fra);
-  lay->addStretch();
-  edit->addStretch();
-  frames_[6] = fra;
-  AddPage(page, U("ﾓﾃﾞﾑ"));
+  frames_[6] = fra.box;
+  AddChannelPage(p, U("ﾓﾃﾞﾑ"));
 }
 
-void BscEditorWindow::DispModemSheet() {
+BscEditorWindow::ChannelPage BscEditorWindow::MakeChannelPage(const char* gridName, const QStringList& captions,
+                                                              int editStretch) {
+  ChannelPage p;
+  p.page = new QWidget;
+  auto* sides = new QHBoxLayout(p.page);
+  p.gridSide = new QVBoxLayout;
+  p.editSide = new QVBoxLayout;
+  sides->addLayout(p.gridSide);
+  sides->addLayout(p.editSide, editStretch);
+  p.grid = MakeGrid(p.page, gridName, captions);
+  p.gridSide->addWidget(p.grid);
+  return p;
+}
+
+BscEditorWindow::EditFrame BscEditorWindow::NewEditFrame(ChannelPage& p, int tab, const char* name,
+                                                         const char* channelName, const char* labelName) {
+  EditFrame f;
+  f.box = new QGroupBox(U("ﾃﾞｰﾀ編集"), p.page);
+  f.box->setObjectName(name);
+  p.editSide->addWidget(f.box);
+  f.rows = new QGridLayout(f.box);
+  auto* label = new QLabel(U("編集対象 CH"), f.box);
+  if (labelName != nullptr) label->setObjectName(labelName);
+  f.rows->addWidget(label, 0, 0);
+  f.channel = MakeCombo(f.box, channelName);
+  f.rows->addWidget(f.channel, 0, 1);
+  connect(f.channel, &QComboBox::currentIndexChanged, this, [this, tab] { OnChannel(tab); });
+  return f;
+}
+
+void BscEditorWindow::AddChannelPage(const ChannelPage& p, const QString& caption) {
+  p.gridSide->addStretch();
+  p.editSide->addStretch();
+  AddPage(p.page, caption);
+}
+
+void BscEditorWindow::RedrawOnLeaving(QLineEdit* box, int tab) {
+  connect(box, &QLineEdit::editingFinished, this, [this, tab] {
+    const int ch = Sheet(tab).channel->currentIndex();
+    if (Loaded() && ch >= 0) Redraw(tab, ch);
+  });
+}
+
+// ---- channel sheets ---------------------------------------------------------------
+
+void BscEditorWindow::DispSheet(int tab) {
+  const ChannelSheet& s = Sheet(tab);
   DispGuard guard(DispFlag());
-  ClearGrid(grdModem_);
+  ClearGrid(s.grid);
   if (!Loaded()) {
-    DispModemInp(-1);
+    DispInp(tab, -1);
     return;
   }
-  DispModemCh(0);
-  if (Env().app.CurSlot != 0) {
-    DispModemCh(1);
+  // CH1 always; CH2 on a slot other than 0 (or on every slot); CH3 and CH4
+  // where the model has them.
+  DispCh(tab, 0);
+  if (Env().app.CurSlot != 0 || s.ch2OnSlot0) {
+    DispCh(tab, 1);
     if (Env().app.ModelKind != 3) {
-      DispModemCh(2);
-      DispModemCh(3);
+      DispCh(tab, 2);
+      DispCh(tab, 3);
     }
   }
-  DispModemInp(cboModemCh_->currentIndex());
+  if (s.beforeFrame != nullptr) (this->*s.beforeFrame)();
+  DispInp(tab, s.channel->currentIndex());
+  if (s.afterFrame != nullptr) (this->*s.afterFrame)();
 }
 
-void BscEditorWindow::DispModemCh(int ch) {
+void BscEditorWindow::DispCh(int tab, int ch) {
   if (ch < 0 || ch > 3) return;
+  const ChannelSheet& s = Sheet(tab);
   DispGuard guard(DispFlag());
   const BscChannels chs = Channels();
-  for (int i = 0; i < kModemItems; ++i) SetCell(grdModem_, i, ch, ui::FromCp932(ModemCellText(chs, ch, i)));
+  for (int r = 0; r < s.grid->rowCount(); ++r) SetCell(s.grid, r, ch, ui::FromCp932(s.cell(r, chs, ch)));
 }
 
-void BscEditorWindow::DispModemInp(int ch) {
+void BscEditorWindow::DispInp(int tab, int ch) {
+  const ChannelSheet& s = Sheet(tab);
   DispGuard guard(DispFlag());
-  cboModemCh_->setCurrentIndex(ch);
+  s.channel->setCurrentIndex(ch);
+  if (ch >= 0) {
+    (this->*s.fill)(ch);
+    return;
+  }
+  for (QComboBox* c : s.lists) {
+    c->setCurrentIndex(-1);
+    if (s.clearEnables) c->setEnabled(true);
+  }
+  for (QLineEdit* t : s.boxes) {
+    t->setText({});
+    if (s.clearEnables) t->setEnabled(true);
+  }
+}
+
+void BscEditorWindow::FrameFromColumn(int tab, int ch, int (*listRow)(int), std::span<const bool> listOn,
+                                      int (*boxRow)(int), std::span<const bool> boxOn) {
+  const ChannelSheet& s = Sheet(tab);
+  for (std::size_t j = 0; j < s.lists.size(); ++j) {
+    QComboBox* c = s.lists[j];
+    c->setCurrentIndex(c->findText(Cell(s.grid, listRow(static_cast<int>(j)), ch), Qt::MatchExactly));
+    c->setEnabled(listOn[j]);
+  }
+  for (std::size_t i = 0; i < s.boxes.size(); ++i) {
+    s.boxes[i]->setText(Cell(s.grid, boxRow(static_cast<int>(i)), ch));
+    s.boxes[i]->setEnabled(boxOn[i]);
+  }
+}
+
+int BscEditorWindow::EditedCh(int tab) {
+  const int ch = Sheet(tab).channel->currentIndex();
+  return DispFlag() != 0 || !Loaded() ? -1 : ch;
+}
+
+int BscEditorWindow::Typed(int tab, const QLineEdit* box, int row) {
+  const int ch = EditedCh(tab);
+  if (ch >= 0) SetCell(Sheet(tab).grid, row, ch, box->text());
+  return ch;
+}
+
+void BscEditorWindow::Redraw(int tab, int ch) {
+  DispCh(tab, ch);
+  DispInp(tab, ch);
+}
+
+void BscEditorWindow::Stored(int tab, int ch) {
+  Redraw(tab, ch);
+  MarkModified();
+}
+
+void BscEditorWindow::OnChannel(int tab) {
+  if (DispFlag() != 0) return;
+  QComboBox* combo = Sheet(tab).channel;
+  if (Sheet(tab).adapterChannels) {
+    if (opt_[1]->isChecked() && combo->currentIndex() >= 0 &&
+        !cboTach_->currentText().contains(combo->currentText(), Qt::CaseInsensitive)) {
+      Message(kUnusedChannelMsg, true);
+      DispGuard guard(DispFlag());
+      combo->setCurrentIndex(prevChIndex_);
+    }
+    prevChIndex_ = combo->currentIndex();
+  }
+  DispInp(tab, combo->currentIndex());
+}
+
+// ---- modem ------------------------------------------------------------------------
+
+void BscEditorWindow::FillModemFrame(int ch) {
   const BscChannels chs = Channels();
   for (int i = 0; i < kModemItems; ++i) {
-    if (ch < 0) {
-      modem_[i]->setCurrentIndex(-1);
-      continue;
-    }
     const ModemParam p = GetModemParam(chs, ch, i);
     modem_[i]->setCurrentIndex(p.listIndex);
     modem_[i]->setEnabled(p.enabled);
   }
+}
+
+void BscEditorWindow::OnModemItem(int item) {
+  const int ch = EditedCh(kTabModem);
+  const int k = modem_[item]->currentIndex();
+  if (ch < 0 || k < 0) return;
+  BscChannels chs = Channels();
+  WriteModemItem(chs, ch, item, k);
+  Stored(kTabModem, ch);
 }
 
 // ---- state helpers --------------------------------------------------------------
@@ -544,10 +615,7 @@ void BscEditorWindow::DispSheets() {
     BscChannels chs = Channels();
     LXUchange(chs, Env().app.ModelKind, 0);
   }
-  DispCom1Sheet();
-  DispCom1_2Sheet();
-  DispCom2Sheet();
-  DispModemSheet();
+  for (int tab = kTabCom1; tab <= kTabModem; ++tab) DispSheet(tab);
   SetModemTab(LineTypeOf(Channels()) == kLineModemDirect);
   inSlotDisplay_ = false;
 }
@@ -582,18 +650,20 @@ void BscEditorWindow::PrintProc() {
   const SheetWindow w{Widgets(), ui::ToCp932(windowTitle()), GetLayout().tabs};
   const bool param = Env().app.CmdLineMode != 0;
   EditorPrintJob job(Env().hooks, 8);
-  if (!param) {
-    PrintUserInfo(out, ProgramUserInfo());
+  // Each part ends with two empty lines and a step of the progress.
+  const auto partDone = [&] {
     PrintLines(out, "", 2);
     job.Step();
+  };
+  if (!param) {
+    PrintUserInfo(out, ProgramUserInfo());
+    partDone();
   }
   PrintGatewayTab(out, w);
-  PrintLines(out, "", 2);
-  job.Step();
+  partDone();
   PrintPageStart(out);
   PrintTcpParamTab(out, w);
-  PrintLines(out, "", 2);
-  job.Step();
+  partDone();
   // Communication (1): the line type, the adapter choice, the grid.
   PrintTabHeading(out, w, kTabCom1);
   std::string line = ui::ToCp932(findChild<QLabel*>("labelLXU")->text());
@@ -610,8 +680,7 @@ void BscEditorWindow::PrintProc() {
                                                   : tach));
   PrintText(out, "");
   PrintGrid(out, grdCom1_, static_cast<int>(BscGrid::Com1), 0, grdCom1_->rowCount(), true);
-  PrintLines(out, "", 2);
-  job.Step();
+  partDone();
   // Communication (2): the table, the two address rows as address lines,
   // then the rest of the table.
   PrintPageStart(out);
@@ -625,72 +694,32 @@ void BscEditorWindow::PrintProc() {
       PrintText(out, l);
   }
   PrintGrid(out, grdCom1_2_, com2, kCom2OwnAddressRow + 2, grdCom1_2_->rowCount(), false);
-  PrintLines(out, "", 2);
-  job.Step();
+  partDone();
   PrintTabHeading(out, w, kTabCom2);
   PrintGrid(out, grdCom2_, static_cast<int>(BscGrid::Com3), 0, grdCom2_->rowCount(), true);
-  PrintLines(out, "", 2);
-  job.Step();
+  partDone();
   if (LineTypeOf(Channels()) == kLineModemDirect) {
     PrintTabHeading(out, w, kTabModem);
     PrintGrid(out, grdModem_, static_cast<int>(BscGrid::Modem), 0, grdModem_->rowCount(), true);
-    PrintLines(out, "", 2);
-    job.Step();
+    partDone();
   }
   if (!param || Env().app.SntpSnmpMode == 1) {
     PrintPageStart(out);
     PrintSnmpTab(out, w);
-    PrintLines(out, "", 2);
-    job.Step();
+    partDone();
     PrintSntpTab(out, w);
-    PrintLines(out, "", 2);
-    job.Step();
+    partDone();
   }
   PrintNewPage(out);
 }
 
 void BscEditorWindow::DispTab(int tab) {
-  if (tab == kTabCom1) DispCom1Sheet();
-  if (tab == kTabCom1_2) DispCom1_2Sheet();
-  if (tab == kTabCom2) DispCom2Sheet();
-  if (tab == kTabModem) DispModemSheet();
-}
-
-void BscEditorWindow::OnChannel(QComboBox* combo, int prev, int which) {
-  if (DispFlag() != 0) return;
-  if (opt_[1]->isChecked() && combo->currentIndex() >= 0 &&
-      !cboTach_->currentText().contains(combo->currentText(), Qt::CaseInsensitive)) {
-    Message(kUnusedChannelMsg, true);
-    DispGuard guard(DispFlag());
-    combo->setCurrentIndex(prev);
-  }
-  const int ch = combo->currentIndex();
-  prevChIndex_ = ch;
-  if (which == kTabCom1) DispCom1Inp(ch);
-  if (which == kTabCom1_2) DispCom1_2Inp(ch);
-  if (which == kTabCom2) DispCom2Inp(ch);
+  if (tab >= kTabCom1 && tab <= kTabModem) DispSheet(tab);
 }
 
 // ---- communication (1) ----------------------------------------------------------
 
-void BscEditorWindow::DispCom1Sheet() {
-  DispGuard guard(DispFlag());
-  ClearGrid(grdCom1_);
-  if (!Loaded()) {
-    DispCom1Inp(-1);
-    return;
-  }
-  const int slot = Env().app.CurSlot;
-  DispCom1Ch(0);
-  if (slot != 0) {
-    DispCom1Ch(1);
-    if (Env().app.ModelKind != 3) {
-      DispCom1Ch(2);
-      DispCom1Ch(3);
-    }
-  }
-  FillSpeedList();
-  DispCom1Inp(cboCom1Ch_->currentIndex());
+void BscEditorWindow::ShowLineType() {
   const std::int16_t kind = LineTypeOf(Channels());
   // Showing the line type writes nothing and does not mark the slot.
   const bool wasDisplaying = inSlotDisplay_;
@@ -705,27 +734,9 @@ void BscEditorWindow::DispCom1Sheet() {
                                                                   : U("通常"));
 }
 
-void BscEditorWindow::DispCom1Ch(int ch) {
-  if (ch < 0 || ch > 3) return;
-  DispGuard guard(DispFlag());
-  const BscChannels chs = Channels();
-  const auto rows = Com1Rows();
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    SetCell(grdCom1_, static_cast<int>(r), ch, ui::FromCp932(CellText(rows[r], chs, ch)));
-}
-
-void BscEditorWindow::DispCom1Inp(int ch) {
-  DispGuard guard(DispFlag());
-  cboCom1Ch_->setCurrentIndex(ch);
-  if (ch < 0) {
-    for (QComboBox* c : com1Data_) c->setCurrentIndex(-1);
-    return;
-  }
+void BscEditorWindow::FillCom1Frame(int ch) {
   const auto en = Com1Enabled(Channels(), ch, LineTypeOf(Channels()));
-  for (int i = 0; i < 13; ++i) {
-    com1Data_[i]->setCurrentIndex(com1Data_[i]->findText(Cell(grdCom1_, i, ch), Qt::MatchExactly));
-    com1Data_[i]->setEnabled(en[static_cast<std::size_t>(i)]);
-  }
+  FrameFromColumn(kTabCom1, ch, [](int i) { return i; }, en, nullptr, {});
   prevCom1DataIndex_ = com1Data_[2]->currentIndex();
 }
 
@@ -776,15 +787,14 @@ void BscEditorWindow::ChooseLineType(std::int16_t kind) {
     ApplyModemBits(chs);
   }
   if (kind == kLineX21Call || kind == kLineModemDirect)
-    for (int ch = 0; ch <= 3; ++ch) DispCom1Ch(ch);
+    for (int ch = 0; ch <= 3; ++ch) DispCh(kTabCom1, ch);
   if (model == 3) {
     if (auto* slotCopy = findChild<QPushButton*>("cmdSlotCopy")) slotCopy->setEnabled(false);
   }
   modemFlag_ = kind == kLineModemDirect;
   if (kind == kLineX21Call) x21Flag_ = true;
   if (!ins && sel >= 0) {
-    DispCom1Ch(sel);
-    DispCom1Inp(sel);
+    Redraw(kTabCom1, sel);
     if (kind != kLineX21Call) lxuFlag_ = false;
     if (en) FlagDefaultAll();
   }
@@ -812,14 +822,14 @@ void BscEditorWindow::OnTach() {
   BscChannels chs = Channels();
   const TachResult r = ApplyTachChoice(chs, model, text.toStdString(), code, EditEnabled(), tachSpeedAllowed_);
   if (r.speedMessage) Message(kSpeedCorrectedMsg, true);
-  for (int ch = 0; ch <= 3; ++ch) DispCom1Ch(ch);
-  if (cboCom1Ch_->currentIndex() >= 0) DispCom1Inp(cboCom1Ch_->currentIndex());
+  for (int ch = 0; ch <= 3; ++ch) DispCh(kTabCom1, ch);
+  if (cboCom1Ch_->currentIndex() >= 0) DispInp(kTabCom1, cboCom1Ch_->currentIndex());
 }
 
 void BscEditorWindow::OnCom1Item(int index) {
-  const int ch = cboCom1Ch_->currentIndex();
+  const int ch = EditedCh(kTabCom1);
   const int k = com1Data_[index]->currentIndex();
-  if (DispFlag() != 0 || !Loaded() || ch < 0 || k < 0) return;
+  if (ch < 0 || k < 0) return;
   const bool ins = opt_[1]->isChecked();
   if (index == 2 && ins) {
     if (k >= 8 || tachSpeedAllowed_[static_cast<std::size_t>(k)] == 0) {
@@ -851,7 +861,7 @@ void BscEditorWindow::OnCom1Item(int index) {
         // Without its definition file the channel keeps its values, and the
         // choice shows them again.
         ShowDefFileFailure(ctx);
-        DispCom1Inp(ch);
+        DispInp(kTabCom1, ch);
         return;
       }
       const bool keep = LineTypeOf(chs) == kLineInsDirect;
@@ -900,88 +910,40 @@ void BscEditorWindow::OnCom1Item(int index) {
     }
     if (out.flagDefault) SetRecordFlagDefault(ctx, ch);
   }
-  DispCom1Ch(ch);
-  DispCom1Inp(ch);
-  MarkModified();
+  Stored(kTabCom1, ch);
 }
 
 // ---- communication (2) ----------------------------------------------------------
 
-void BscEditorWindow::DispCom1_2Sheet() {
-  DispGuard guard(DispFlag());
-  ClearGrid(grdCom1_2_);
-  if (!Loaded()) {
-    DispCom1_2Inp(-1);
-    return;
-  }
-  DispCom1_2Ch(0);
-  DispCom1_2Ch(1);
-  if (Env().app.ModelKind != 3) {
-    DispCom1_2Ch(2);
-    DispCom1_2Ch(3);
-  }
-  DispCom1_2Inp(cboCom1_2Ch_->currentIndex());
-}
-
-void BscEditorWindow::DispCom1_2Ch(int ch) {
-  if (ch < 0 || ch > 3) return;
-  DispGuard guard(DispFlag());
-  const BscChannels chs = Channels();
-  for (int r = 0; r < static_cast<int>(Com2Rows().size()); ++r)
-    SetCell(grdCom1_2_, r, ch, ui::FromCp932(Com2CellText(r, chs, ch)));
-}
-
-void BscEditorWindow::DispCom1_2Inp(int ch) {
-  DispGuard guard(DispFlag());
-  cboCom1_2Ch_->setCurrentIndex(ch);
-  if (ch < 0) {
-    for (QComboBox* c : com1_2Data_) {
-      c->setCurrentIndex(-1);
-      c->setEnabled(true);
-    }
-    for (QLineEdit* t : com1_2Text_) {
-      t->setText({});
-      t->setEnabled(true);
-    }
-    return;
-  }
+void BscEditorWindow::FillCom1_2Frame(int ch) {
   BscChannels chs = Channels();
   const Com2Enabled en = Com2EnabledFor(chs, ch, LineTypeOf(chs));
-  for (int j = 0; j < 14; ++j) {
-    const QString cell = Cell(grdCom1_2_, Com2ListRow(j), ch);
-    com1_2Data_[j]->setCurrentIndex(com1_2Data_[j]->findText(cell, Qt::MatchExactly));
-    if (j == 8 && !en.lists[8]) com1_2Data_[j]->setCurrentIndex(-1);
-    if (j == 13 && en.clearCsMonitor) ClearChBit6(chs, ch);
-    com1_2Data_[j]->setEnabled(en.lists[static_cast<std::size_t>(j)]);
-  }
-  for (int i = 0; i < 8; ++i) {
-    const QString cell = Cell(grdCom1_2_, Com2TextRow(i), ch);
-    com1_2Text_[i]->setText(cell);
-    if (i == 3 || i == 4) com1_2Text_[i]->setToolTip(cell);
-    com1_2Text_[i]->setEnabled(en.boxes[static_cast<std::size_t>(i)]);
-  }
+  FrameFromColumn(kTabCom1_2, ch, Com2ListRow, en.lists, Com2TextRow, en.boxes);
+  // 回路Ι監視 shows no choice where it cannot be used; CS監視 is switched
+  // off where it cannot be (the record only: the slot's mark stays).
+  if (!en.lists[8]) com1_2Data_[8]->setCurrentIndex(-1);
+  if (en.clearCsMonitor) ClearChBit6(chs, ch);
+  // (the addresses may be longer than their boxes)
+  for (QLineEdit* t : {com1_2Text_[3], com1_2Text_[4]}) t->setToolTip(t->text());
 }
 
 void BscEditorWindow::OnCom1_2Item(int index) {
-  const int ch = cboCom1_2Ch_->currentIndex();
+  const int ch = EditedCh(kTabCom1_2);
   const int k = com1_2Data_[index]->currentIndex();
-  if (DispFlag() != 0 || !Loaded() || ch < 0) return;
+  if (ch < 0) return;
   BscChannels chs = Channels();
   std::string lpad;
   const WriteOutcome out = WriteCom2Item(chs, ch, index, k, &lpad);
   if (!out.written) return;
   if (out.msg != SheetMsg::None) Message(SheetMsgText(out.msg), true);
   if (!lpad.empty()) com1_2Text_[6]->setText(QString::fromStdString(lpad));
-  DispCom1_2Ch(ch);
-  DispCom1_2Inp(ch);
-  MarkModified();
+  Stored(kTabCom1_2, ch);
 }
 
 void BscEditorWindow::OnCom1_2Text(int box) {
-  const int ch = cboCom1_2Ch_->currentIndex();
-  if (DispFlag() != 0 || !Loaded() || ch < 0) return;
+  const int ch = Typed(kTabCom1_2, com1_2Text_[box], Com2TextRow(box));
+  if (ch < 0) return;
   const QString text = com1_2Text_[box]->text();
-  SetCell(grdCom1_2_, Com2TextRow(box), ch, text);
   BscChannels chs = Channels();
   const std::string kept =
       WriteCom2Text(chs, ch, box, ui::ToCp932(text), com1_2Data_[3]->currentIndex() == 0);
@@ -995,68 +957,25 @@ void BscEditorWindow::OnCom1_2Text(int box) {
 
 // ---- communication (3) ----------------------------------------------------------
 
-void BscEditorWindow::DispCom2Sheet() {
-  DispGuard guard(DispFlag());
-  ClearGrid(grdCom2_);
-  if (!Loaded()) {
-    DispCom2Inp(-1);
-    return;
-  }
-  DispCom2Ch(0);
-  if (Env().app.CurSlot != 0) {
-    DispCom2Ch(1);
-    if (Env().app.ModelKind != 3) {
-      DispCom2Ch(2);
-      DispCom2Ch(3);
-    }
-  }
-  DispCom2Inp(cboCom2Ch_->currentIndex());
-}
-
-void BscEditorWindow::DispCom2Ch(int ch) {
-  if (ch < 0 || ch > 3) return;
-  DispGuard guard(DispFlag());
-  const BscChannels chs = Channels();
-  for (int r = 0; r < kCom3Rows; ++r) SetCell(grdCom2_, r, ch, ui::FromCp932(Com3CellText(r, chs, ch)));
-}
-
-void BscEditorWindow::DispCom2Inp(int ch) {
-  DispGuard guard(DispFlag());
-  cboCom2Ch_->setCurrentIndex(ch);
-  if (ch < 0) {
-    for (QLineEdit* t : com2Text_) t->setText({});
-    for (QComboBox* c : com2Data_) c->setCurrentIndex(-1);
-    return;
-  }
+void BscEditorWindow::FillCom2Frame(int ch) {
   const BscChannels chs = Channels();
   const Com3Enabled en = Com3EnabledFor(chs, ch, LineTypeOf(chs));
-  for (int i = 0; i < kCom3Boxes; ++i) {
-    com2Text_[i]->setText(Cell(grdCom2_, Com3TextRow(i), ch));
-    com2Text_[i]->setEnabled(en.boxes[static_cast<std::size_t>(i)]);
-  }
-  for (int j = 0; j < kCom3Lists; ++j) {
-    com2Data_[j]->setCurrentIndex(com2Data_[j]->findText(Cell(grdCom2_, Com3ListRow(j), ch), Qt::MatchExactly));
-    com2Data_[j]->setEnabled(en.lists[static_cast<std::size_t>(j)]);
-  }
+  FrameFromColumn(kTabCom2, ch, Com3ListRow, en.lists, Com3TextRow, en.boxes);
 }
 
 void BscEditorWindow::OnCom2Item(int index) {
-  const int ch = cboCom2Ch_->currentIndex();
-  if (DispFlag() != 0 || !Loaded() || ch < 0) return;
+  const int ch = EditedCh(kTabCom2);
+  if (ch < 0) return;
   BscChannels chs = Channels();
   WriteCom3Item(chs, ch, index, com2Data_[index]->currentIndex());
-  DispCom2Ch(ch);
-  DispCom2Inp(ch);
-  MarkModified();
+  Stored(kTabCom2, ch);
 }
 
 void BscEditorWindow::OnCom2Text(int box) {
-  const int ch = cboCom2Ch_->currentIndex();
-  if (DispFlag() != 0 || !Loaded() || ch < 0) return;
-  const QString text = com2Text_[box]->text();
-  SetCell(grdCom2_, Com3TextRow(box), ch, text);
+  const int ch = Typed(kTabCom2, com2Text_[box], Com3TextRow(box));
+  if (ch < 0) return;
   BscChannels chs = Channels();
-  WriteCom3Text(chs, ch, box, ui::ToCp932(text));
+  WriteCom3Text(chs, ch, box, ui::ToCp932(com2Text_[box]->text()));
   MarkModified();
 }
 
