@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders every setup editor's tabs (also those of the demo unit with their
 # lists filled: "Filled_...") and, where its test is built, every shared
-# dialog under Xvfb (the X11 platform, real fonts) into one folder of
+# dialog under Xvfb (the X11 platform, real fonts, a window manager that
+# frames and activates the windows as a desktop does) into one folder of
 # PNG files for a person to look at, on a 1024x768 and an 800x600 main window.
 # The window tests that take the pictures also check the layout; their
 # failures are printed, the pictures are written either way, and the script
@@ -34,7 +35,7 @@ for t in "${tests[@]}"; do
   LD_PRELOAD="$(realpath "$build/tests/libkob_modem_shim.so")" KOB_TIME_SCALE=0.01 \
   KIPTEL_LAYOUT_SHOTS="${out#-}" KIPTEL_STAGE_DIR="$(realpath "$build/stage")" KIPTEL_SOURCE_DIR="$PWD" TZ=UTC \
     XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$t" --gtest_brief=1 || status=1
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash scripts/with-wm.sh "$work" "$t" --gtest_brief=1 || status=1
 done
 [ "$out" = "-" ] || echo "written: $out ($(find "$out" -name '*.png' | wc -l) pictures)"
 exit "$status"

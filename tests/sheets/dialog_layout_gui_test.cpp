@@ -6,7 +6,9 @@
 // sideways, no label or button cut, no child outside the window or the page
 // that scrolls, no two controls on each other; each dialog checked at rest
 // as shown, whole on an 800 x 600 screen and as wide as its title needs
-// (every other dialog a test opens too). KIPTEL_LAYOUT_SHOTS saves each
+// (every other dialog a test opens too); Tab goes round each dialog and
+// sheet, reaching every control, and a choice in a list keeps the focus
+// there (testing::TabWalk). KIPTEL_LAYOUT_SHOTS saves each
 // window checked as a PNG.
 #include <QAbstractButton>
 #include <QApplication>
@@ -73,6 +75,12 @@ constexpr int kGatewaySheetRows = 8;
 constexpr int kGatewayDialogRows = 12;
 constexpr int kDestinationX25Rows = 5;
 constexpr int kOptionPageRows = 16;
+
+// The lists whose choice puts the focus on the box it fills: the LCN (and
+// the LCGN, which picks its first LCN) of the destination dialog.
+bool MovesFocusByDesign(const QWidget* list) {
+  return list->objectName() == QStringLiteral("cboLCNX25") || list->objectName() == QStringLiteral("cboLCGNX25");
+}
 
 // Closes a modal dialog or a window as the user would: its cancel, close or
 // OK button, else the Esc key.
@@ -142,6 +150,8 @@ class DialogLayout : public testing::EditorRoad<Case> {
           ExpectNone(testing::TitleCut(modal));
           ExpectNothingCut(modal);
           if (more) more(modal);
+          // Tab goes round the dialog, reaching every control.
+          ExpectNone(testing::TabWalk(modal, MovesFocusByDesign));
           Shot(modal, Tag(name));
           CloseModal(modal);
         },
@@ -167,6 +177,7 @@ class DialogLayout : public testing::EditorRoad<Case> {
     QWidget* page = scroll != nullptr ? scroll->widget() : tabs->widget(index);
     ExpectNothingCut(page);
     if (more) more(page);
+    ExpectNone(testing::TabWalk(ed));
     Shot(Editor()->window() == Editor() ? Editor() : Editor()->parentWidget(),
          Tag("sheet_" + ed->objectName().toStdString() + "_" + caption.toStdString()));
   }

@@ -11,7 +11,9 @@
 // keeps its headings in sight. On every sheet, the shared ones included, no
 // two controls lie on each other. At both sizes the editor takes the main
 // window's child area whole and follows it when the main window is sized to
-// the other size, its buttons in view. With KIPTEL_LAYOUT_SHOTS naming a
+// the other size, its buttons in view. In normal mode Tab goes round every
+// sheet and the editor's buttons, reaching every control, and a choice in a
+// list keeps the focus there (testing::TabWalk). With KIPTEL_LAYOUT_SHOTS naming a
 // folder, every tab is saved there as a PNG of the main window.
 #include <QAbstractItemView>
 #include <QApplication>
@@ -142,11 +144,20 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
                                              .arg(i, 2, 10, QLatin1Char('0'))
                                              .arg(caption)));
       }
+      // The keyboard's round of the sheet and the editor's buttons, from
+      // where the sheet puts the focus (the editable sheets of normal mode;
+      // after the checks of the sheet: Tab scrolls it).
+      const auto walk = [&] {
+        if (c.read) return;
+        const QStringList faults = testing::TabWalk(ed);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+      };
       if (SharedSheet(caption)) {
         // Their sizes are checked with the shared dialogs; that no control
         // lies on another, with each editor's channels, here.
         const QStringList overlaps = testing::Overlaps(ed);
         EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join("\n").toStdString();
+        walk();
         continue;
       }
       QWidget* sheet = tabs->currentWidget();
@@ -163,6 +174,7 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
       // Last: it leaves the grids and the sheet scrolled.
       const QStringList lost = testing::HeadingsOutOfSight(sheet);
       EXPECT_TRUE(lost.isEmpty()) << lost.join("\n").toStdString();
+      walk();
     }
     // Back to the first sheet a user can choose.
     for (int i = 0; i < tabs->count() && tabs->tabBar()->isVisible(); ++i) {

@@ -6,6 +6,8 @@
 // The including target links kiptel_shell_qt.
 #pragma once
 
+#include <QTest>
+
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -56,6 +58,12 @@ class EditorRoad : public MainWindowRoad<Param> {
     ASSERT_TRUE(window_->Load());
     window_->resize(800, 600);
     window_->show();
+    // Under a window manager the window is framed and activated after it
+    // shows: a user's first click waits for that.
+    if (QTest::qWaitForWindowExposed(window_.get())) {
+      window_->activateWindow();
+      (void)QTest::qWaitForWindowActive(window_.get());
+    }
   }
 
   // Runs `body` inside the event loop.

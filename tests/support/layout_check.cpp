@@ -1,6 +1,14 @@
 #include "tests/support/layout_check.h"
 
 #include <QAbstractButton>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QButtonGroup>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
 #include <QApplication>
 #include <QAbstractItemModel>
 #include <QAbstractSpinBox>
@@ -512,6 +520,161 @@ QStringList BoxesShortOfCells(const QWidget* root) {
                     .arg(row)
                     .arg(column)
                     .arg(shown);
+  }
+  return faults;
+}
+
+namespace {
+
+// A control that Tab stops at: shown, enabled, taking Tab, its own focus
+// (not a part that passes it to its owner).
+bool TakesTab(const QWidget* w) {
+  return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+         w->focusProxy() == nullptr && !w->isWindow();
+}
+
+// The members of an option group that `w` belongs to (itself alone when it
+// is in none).
+QList<const QWidget*> GroupOf(const QWidget* w) {
+  const auto* option = qobject_cast<const QRadioButton*>(w);
+  if (option == nullptr) return {w};
+  QList<const QWidget*> group;
+  if (QButtonGroup* g = option->group()) {
+    for (QAbstractButton* b : g->buttons()) group << b;
+  } else if (option->autoExclusive() && option->parentWidget() != nullptr) {
+    for (const QRadioButton* o : option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+      if (o->autoExclusive() && o->group() == nullptr) group << o;
+  } else {
+    group << w;
+  }
+  return group;
+}
+
+// Closes, with Esc (or at last by rejecting it), every modal window opened
+// above `base` while it lives; counts them.
+class ModalCloser : public QObject {
+ public:
+  explicit ModalCloser(QWidget* base) : base_(base) {
+    timer_.setInterval(5);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || modal == base_ || modal->isAncestorOf(base_)) return;
+      ++opened_;
+      if (++tries_ > 3) {
+        if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+        else modal->close();
+        tries_ = 0;
+        return;
+      }
+      QWidget* target = modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
+      QTest::keyClick(target, Qt::Key_Escape);
+    });
+    timer_.start();
+  }
+  int Opened() const { return opened_; }
+
+ private:
+  QTimer timer_;
+  QPointer<QWidget> base_;
+  int opened_ = 0;
+  int tries_ = 0;
+};
+
+// A key pressed on the control that has the focus, its events run.
+void KeyOnFocus(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  if (QWidget* f = QApplication::focusWidget()) QTest::keyClick(f, static_cast<Qt::Key>(key), mods);
+  QApplication::processEvents();
+  // (a closed list's window hands the focus back through the window system)
+  hands_detail::WaitFor([] { return QApplication::focusWidget() != nullptr; });
+}
+
+}  // namespace
+
+QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list)>& focusMoves) {
+  QStringList faults;
+  QWidget* top = scope->window();
+  hands_detail::Activate(scope);
+  QApplication::processEvents();
+  // The controls Tab must reach, in the order of the focus chain.
+  QList<QWidget*> controls;
+  for (QWidget* w : scope->findChildren<QWidget*>())
+    if (TakesTab(w) && w->window() == top) controls << w;
+  // (a window of one control has no round to go)
+  if (controls.size() < 2) return faults;
+  QWidget* start = QApplication::focusWidget();
+  if (start == nullptr || !scope->isAncestorOf(start)) {
+    // The first control of the chain that lies in `scope`.
+    start = nullptr;
+    for (QWidget* w = scope->nextInFocusChain(); w != scope && start == nullptr; w = w->nextInFocusChain())
+      if (controls.contains(w)) start = w;
+    if (start == nullptr) start = controls.front();
+    start->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    start = QApplication::focusWidget();
+    if (start == nullptr) return faults << QString("%1: no control takes the focus").arg(Name(scope));
+  }
+  QWidget* modalBase = QApplication::activeModalWidget();
+  ModalCloser closer(modalBase);
+  QSet<const QWidget*> reached{start};
+  QSet<const QWidget*> chosenIn;
+  QWidget* at = start;
+  const int limit = 2 * static_cast<int>(top->findChildren<QWidget*>().size()) + 10;
+  bool round = false;
+  for (int press = 0; press < limit; ++press) {
+    // A list reached: its shown item chosen again (the list opened, Enter),
+    // the focus kept in it.
+    auto* list = qobject_cast<QComboBox*>(at);
+    if (list != nullptr && scope->isAncestorOf(list) && !list->isEditable() && list->currentIndex() >= 0 &&
+        !chosenIn.contains(list)) {
+      chosenIn.insert(list);
+      KeyOnFocus(Qt::Key_F4);
+      KeyOnFocus(Qt::Key_Return);
+      QWidget* now = QApplication::focusWidget();
+      if (now == nullptr) {
+        faults << QString("the focus is lost after a choice in %1").arg(Name(list));
+        break;
+      }
+      if (now != list && list->isVisible() && list->isEnabled() && !(focusMoves && focusMoves(list)))
+        faults << QString("a choice in %1 moves the focus to %2").arg(Name(list), Name(now));
+      at = now;
+    }
+    // A text of many lines takes Tab as a character: Ctrl+Tab leaves it.
+    const auto* text = qobject_cast<const QPlainTextEdit*>(at);
+    const auto* rich = qobject_cast<const QTextEdit*>(at);
+    if ((text != nullptr && !text->tabChangesFocus()) || (rich != nullptr && !rich->tabChangesFocus())) {
+      KeyOnFocus(Qt::Key_Tab, Qt::ControlModifier);
+    } else {
+      KeyOnFocus(Qt::Key_Tab);
+    }
+    QWidget* next = QApplication::focusWidget();
+    if (next == nullptr) {
+      faults << QString("the focus is lost after Tab on %1").arg(Name(at));
+      break;
+    }
+    if (next == at) {
+      faults << QString("Tab is trapped in %1: the focus stays there").arg(Name(at));
+      break;
+    }
+    if (next == start) {
+      round = true;
+      break;
+    }
+    if (reached.contains(next) && scope->isAncestorOf(next)) {
+      faults << QString("Tab goes round through %1 and never comes back to %2").arg(Name(next), Name(start));
+      break;
+    }
+    reached.insert(next);
+    at = next;
+  }
+  hands_detail::CloseMenus();
+  if (!round && faults.isEmpty()) faults << QString("Tab never comes back to %1").arg(Name(start));
+  // What a user can reach now (a choice may have enabled or disabled
+  // parts), once the round is whole.
+  for (QWidget* w : controls) {
+    if (!round || !TakesTab(w) || reached.contains(w)) continue;
+    bool groupReached = false;
+    for (const QWidget* m : GroupOf(w)) groupReached = groupReached || reached.contains(m);
+    if (!groupReached) faults << QString("%1 is never reached with Tab").arg(Name(w));
   }
   return faults;
 }

@@ -112,6 +112,21 @@ class ShownWindows : public QObject {
 
 QStringList HeadingsOutOfSight(QWidget* root);
 
+// The keyboard's round of `scope` (a dialog, or an editor's window with the
+// sheet it shows): its window made active as a user's click makes it, Tab
+// pressed from the control that has the focus (the first control of
+// `scope` when none of it has) until the focus comes back there (a text of
+// many lines that takes Tab as a character is left with Ctrl+Tab). Each
+// list reached on the way that shows an item has that item chosen again
+// (the list opened, Enter; a window the choice opens is closed with Esc),
+// and must keep the focus. Faults: a shown, enabled control of `scope` that takes Tab
+// and is never reached (of a group of option buttons, one member reached
+// stands for the group), the focus lost (no control has it) after a Tab or a
+// choice, a choice that moves the focus out of its list (but for the lists
+// whose choice puts the focus on the box it fills: `focusMoves`), and Tab
+// trapped (the focus does not move, or goes round without coming back).
+QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list)>& focusMoves = {});
+
 QStringList BoxesShortOfCells(const QWidget* root);
 
 // The folder of KIPTEL_LAYOUT_SHOTS, empty when unset.

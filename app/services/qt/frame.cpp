@@ -226,6 +226,10 @@ void LongOpFrame::HideBusy() {
 }
 
 void LongOpFrame::SetWaitState(bool enabled) {
+  // Disabling the windows takes the focus from the control the user was in;
+  // it goes back there when the wait ends, unless the control has gone,
+  // is hidden or disabled, or the work put the focus elsewhere.
+  if (!enabled && !waiting_) focusBefore_ = QApplication::focusWidget();
   waiting_ = !enabled;
   if (host_.main) {
     if (QMenuBar* bar = host_.main->menuBar()) {
@@ -243,6 +247,12 @@ void LongOpFrame::SetWaitState(bool enabled) {
     if (host_.main->centralWidget()) host_.main->centralWidget()->setEnabled(enabled);
   }
   if (QWidget* child = host_.activeChild ? host_.activeChild() : nullptr) child->setEnabled(enabled);
+  if (enabled) {
+    QPointer<QWidget> before = focusBefore_;
+    focusBefore_ = nullptr;
+    if (before != nullptr && before->isVisible() && before->isEnabled() && before->window()->focusWidget() == nullptr)
+      before->setFocus(Qt::OtherFocusReason);
+  }
   if (!enabled && !cursorOverridden_) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     cursorOverridden_ = true;

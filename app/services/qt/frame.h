@@ -138,6 +138,7 @@ class LongOpFrame : public QObject {
   QPointer<BusyWindow> busy_;
   QString busyText_;
   bool waiting_ = false;
+  QPointer<QWidget> focusBefore_;  // the focus when the wait began
   bool cursorOverridden_ = false;
   std::int16_t total_ = 0;
   std::int16_t current_ = 0;

@@ -73,6 +73,8 @@ class KeyFilter : public QObject {
       for (auto seq : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
                        QKeySequence::Redo, QKeySequence::SelectAll})
         if (k->matches(seq)) return false;
+      // Tab and Shift+Tab move the focus: no typing.
+      if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;
       const QString t = k->text();
       return !t.isEmpty() && !accept_(KeyCode(t.at(0)));
     }

@@ -245,6 +245,7 @@ void SetupEditorWindow::AddChannelTab(int tab, QComboBox* combo) {
   // The user's channel choice is the current channel of every channel sheet.
   connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] {
     if (DispFlag() == 0) curCh_ = combo->currentIndex();
+    if (combo == ChannelCombo(tabs_->currentIndex())) HoldChCopyForChannel();
   });
   if (Env().app.ModelKind == 3) {
     // TQ-5130 has two channels: "CH4", then "CH3" leave the list.
@@ -330,7 +331,26 @@ void SetupEditorWindow::SetForm() {
     slotCopy->setEnabled(false);
   }
   for (QWidget* f : editFrames_) f->setEnabled(!locked);
+  chCopyHeld_ = false;
   SetFormExtra();
+  HoldChCopyForChannel();
+}
+
+void SetupEditorWindow::HoldChCopyForChannel() {
+  // The channel copy copies the channel chosen on the sheet: without one
+  // the button waits (and comes back with the choice).
+  auto* chCopy = findChild<QPushButton*>("cmdChCopy");
+  const QComboBox* combo = ChannelCombo(tabs_->currentIndex());
+  if (chCopy == nullptr || combo == nullptr) return;
+  if (combo->currentIndex() < 0) {
+    if (chCopy->isEnabled()) {
+      chCopy->setEnabled(false);
+      chCopyHeld_ = true;
+    }
+  } else if (chCopyHeld_) {
+    chCopy->setEnabled(true);
+    chCopyHeld_ = false;
+  }
 }
 
 QWidget* SetupEditorWindow::FocusTarget(int tab) { return ChannelCombo(tab); }

@@ -188,6 +188,9 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   void OnDestinations();
   void OnGridCell(QTableWidget* grid, int firstChColumn, int column);
   QComboBox* ChannelCombo(int tab) const;
+  // The channel copy disabled while the channel sheet shown has no channel
+  // chosen (and enabled again when a channel is chosen, if it was so).
+  void HoldChCopyForChannel();
 
   SheetBinder binder_;
   std::vector<QMetaObject::Connection> editWatch_;  // WatchEdits' connections
@@ -207,6 +210,7 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   std::vector<Model3Grid> model3Grids_;
   int lastTab_ = 0;
   int curCh_ = -1;
+  bool chCopyHeld_ = false;  // cmdChCopy disabled for want of a channel
   bool firstShown_ = false;
   bool fitted_ = false;
   QRect filled_;  // the place the program gave the window last (in the child area)

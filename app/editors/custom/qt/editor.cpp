@@ -58,6 +58,8 @@ CusEditorWindow::CusEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> ho
   sstab_->setObjectName("SSTab1");
   cusText_ = new QPlainTextEdit;
   cusText_->setObjectName("cusText");
+  // Tab goes on to the next control, as from any box (the text holds no tabs).
+  cusText_->setTabChangesFocus(true);
   cusText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   cusText_->setLineWrapMode(QPlainTextEdit::NoWrap);
   cusText_->setAttribute(Qt::WA_InputMethodEnabled, false);

@@ -51,6 +51,8 @@ class KeyFilter : public QObject {
       if (k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Paste) ||
           k->matches(QKeySequence::Undo) || k->matches(QKeySequence::SelectAll))
         return false;
+      // Tab and Shift+Tab move the focus: no typing.
+      if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;
       const QString text = k->text();
       if (text.isEmpty()) return false;
       for (char32_t c : text.toUcs4())
