@@ -80,7 +80,7 @@ class Road {
   }
   // One channel block of the slot, read from the device (`write` false) or
   // written to it.
-  std::int32_t Ch(bool write, int slot, int ch, std::span<std::uint8_t> img, std::span<std::uint8_t> cb) {
+  std::int32_t Channel(bool write, int slot, int ch, std::span<std::uint8_t> img, std::span<std::uint8_t> cb) {
     if (!d_) return kDeviceApiUnavailable;
     const auto s = static_cast<std::int16_t>(slot);
     const auto b = static_cast<std::int16_t>(ch);
@@ -258,7 +258,7 @@ void ReadSetupFromDevice(TransferCtx& t, std::int16_t kind) {
           h.ProgressStep();
         } else {
           for (int ch = 0; ch < n; ++ch) {
-            const std::int32_t rc = road.Ch(false, s, ch, scratch.ChImage(ch), scratch.CommonBlock());
+            const std::int32_t rc = road.Channel(false, s, ch, scratch.ChImage(ch), scratch.CommonBlock());
             if (rc != 0) {
               chFailed = true;
               st.SlotFailed[i] = kFlagSet;
@@ -381,7 +381,7 @@ void WriteSetupToDevice(TransferCtx& t, std::int16_t kind) {
         const int n = TransferChannelCount(app, s);
         Steps(h, 4 - n);
         for (int ch = 0; ch < n; ++ch) {
-          const std::int32_t rc = road.Ch(true, s, ch, rec.ChImage(ch), rec.CommonBlock());
+          const std::int32_t rc = road.Channel(true, s, ch, rec.ChImage(ch), rec.CommonBlock());
           if (rc != 0) {
             st.SlotFailed[i] = kFlagSet;
             if (!Yes(AskContinueOnCommError(rc))) stop = true;

@@ -232,7 +232,7 @@ void EditorFrame::DataKobRead() {
       [this] {
         if (env_.updateChAddrFlags) env_.updateChAddrFlags(env_.app.CurSlot);
       },
-      [this] { DispForm(); });
+      [this] { ShowAfterDeviceRead(); });
 }
 
 void EditorFrame::DeviceWrite(std::uint8_t mask) {

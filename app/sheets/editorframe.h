@@ -167,6 +167,9 @@ class EditorFrame : public ChildWindowInterface {
   // runs them through its sheets, so that what they select is stored.
   virtual std::int32_t CheckSnmpSheet(std::int16_t slot);
   virtual std::int32_t CheckSntpSheet(std::int16_t slot);
+  // The redisplay after a device read (DataKobRead), between the extension
+  // pass and the result list: DispForm.
+  virtual void ShowAfterDeviceRead() { DispForm(); }
 
   // ---- the main window's commands ----
   // The whole redisplay of CurSlot: a slot without data gets a zeroed record

@@ -2,7 +2,6 @@
 #include "app/shell/qt/mainwindow.h"
 
 #include "app/shell/qt/commands.h"
-#include "app/sheets/qt/setupfile_ops.h"
 #include "app/zgpkg/certdir.h"
 #include "app/zgpkg/temp.h"
 
@@ -383,7 +382,6 @@ bool MainWindow::Load() {
                               (why.empty() ? QString() : QStringLiteral("\r\n") + QString::fromStdString(why)));
       return false;
     }
-    SetParamModeFiles(params_);  // where the editors' save writes back
     editorAtShow_ = true;
   }
   return true;

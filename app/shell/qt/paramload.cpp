@@ -17,6 +17,7 @@
 #include "app/setupdata/linemode.h"
 #include "app/setupdata/paramfile.h"
 #include "app/setupdata/slot_state.h"
+#include "app/sheets/qt/setupfile_ops.h"
 #include "platform/cp932.h"
 #include "platform/readfile.h"
 
@@ -165,6 +166,7 @@ bool LoadParamSlot(const StartParams& params, std::string* whyOut) {
   st.SlotSelected[slot] = kFlagSet;
   st.SlotLoaded[slot] = kFlagSet;
   st.SlotModified[slot] = kFlagSet;
+  SetParamModeFiles(params);  // where the editors' save writes back
   return true;
 }
 

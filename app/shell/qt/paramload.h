@@ -11,7 +11,8 @@ namespace kiptel {
 
 // Loads the UCT and NET files (or the program defaults and the NET file)
 // into the record of params.Slot and marks the slot selected, loaded and
-// modified. False when anything could not be read; the record is then left
+// modified, and makes the parameter output files of `params` the ones the
+// editors' save writes (SetParamModeFiles). False when anything could not be read; the record is then left
 // as the readers leave it on failure (unchanged), and *why (when given)
 // names the file and its cause (UTF-8), for the lines below kParamLoadFailed.
 bool LoadParamSlot(const StartParams& params, std::string* why = nullptr);

@@ -13,7 +13,6 @@
 #include "app/services/qt/sheetwidgets.h"
 #include "app/services/textutil.h"
 #include "app/setupdata/linemode.h"
-#include "app/setupdata/transfer.h"
 #include "app/setupdata/x25rules.h"
 #include "app/sheets/qt/mismatch_dlg.h"
 #include "app/sheets/qt/setupfile_ops.h"
@@ -691,19 +690,15 @@ void X25EditorWindow::SlotChange(std::int16_t& oldSlot) {
 // ---- data commands -------------------------------------------------------------------
 
 void X25EditorWindow::DataKobRead() {
-  TransferCtx t{Ctx(), Env().device, Env().hooks, Env().ztcp, Env().ztls};
-  RunDeviceRead(
-      t, 0, kExtMaskEditor,
-      [this] {
-        if (Env().updateChAddrFlags) Env().updateChAddrFlags(Env().app.CurSlot);
-      },
-      [this] {
-        const int slot = Env().app.CurSlot;
-        if (slot < 0 || slot >= kSetupSlotCount || Env().setup.SlotSelected[static_cast<std::size_t>(slot)] == 0) return;
-        DispForm();
-        Mujun();
-      });
+  EditorFrame::DataKobRead();
   cmdLcgn_->setEnabled(true);
+}
+
+void X25EditorWindow::ShowAfterDeviceRead() {
+  const int slot = Env().app.CurSlot;
+  if (slot < 0 || slot >= kSetupSlotCount || Env().setup.SlotSelected[static_cast<std::size_t>(slot)] == 0) return;
+  DispForm();
+  Mujun();
 }
 
 void X25EditorWindow::DataFileRead() {

@@ -76,6 +76,8 @@ class X25EditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   // the channels the board lacks.
   void SetFormExtra() override;
   void AfterChannelCopy() override;
+  // The slot again after a device read, when it is still selected.
+  void ShowAfterDeviceRead() override;
 
  private:
   struct SheetWidgets {
