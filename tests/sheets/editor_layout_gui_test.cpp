@@ -3,8 +3,9 @@
 // and read mode; each of its tabs chosen in turn. On a 1024 x 768 main window
 // every grid's columns are as wide as their texts and headings, every grid
 // shows its rows (all of them, or the rows its sheet gives it) and all its
-// columns, no control lies cut off or beyond a sideways scroll, and no sheet
-// scrolls down (but those listed in ScrollsAtLarge); on
+// columns, no control lies cut off or beyond a sideways scroll, and no sheet,
+// the shared ones included, scrolls down (but those listed in
+// ScrollsAtLarge); on
 // 800 x 600 a sheet may scroll as a whole, but no grid is squeezed below its
 // rows and nothing needs a sideways scroll. Every box that shows a grid cell
 // shows it whole, and every grid scrolled to its end with the mouse wheel
@@ -76,10 +77,16 @@ bool ScrollsAtLarge(const char* editor, const QString& caption) {
       // The grid is too wide for its edit frame beside it: the frame's rows
       // stand below it in one column.
       {"Bkaihan", QString::fromUtf8("通信(1)")},
-      // A form of settings above the frame of the timers: taller than the sheet.
-      {"Ztls", QString::fromUtf8("通信(1)")},
   };
   return scrolls.count({editor, caption}) != 0;
+}
+
+// On a 1024 x 768 main window every sheet, the shared ones too, shows its
+// edit rows without scrolling down (but those ScrollsAtLarge lists).
+void ExpectEditRowsInView(const char* editor, const QSize& size, const QString& caption, QWidget* sheet) {
+  if (size.width() < 1024 || ScrollsAtLarge(editor, caption)) return;
+  const QStringList down = testing::ScrollsDown(sheet);
+  EXPECT_TRUE(down.isEmpty()) << down.join("\n").toStdString();
 }
 
 struct Case {
@@ -142,6 +149,7 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
                                              .arg(i, 2, 10, QLatin1Char('0'))
                                              .arg(caption)));
       }
+      ExpectEditRowsInView(c.editor.label, c.size, caption, tabs->currentWidget());
       if (SharedSheet(caption)) {
         // Their sizes are checked with the shared dialogs; that no control
         // lies on another, with each editor's channels, here.
@@ -152,10 +160,6 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
       QWidget* sheet = tabs->currentWidget();
       const bool large = c.size.width() >= 1024;
       const auto sideways = [large](const QAbstractItemView* grid) { return ColumnsScroll(grid, large); };
-      if (large && !ScrollsAtLarge(c.editor.label, caption)) {
-        const QStringList down = testing::ScrollsDown(sheet);
-        EXPECT_TRUE(down.isEmpty()) << down.join("\n").toStdString();
-      }
       for (const QStringList& faults : {testing::SqueezedGrids(sheet, testing::FormRowsOf, sideways), testing::OutOfReach(ed),
                                         testing::NarrowColumns(sheet), testing::BoxesShortOfCells(sheet),
                                         testing::Overlaps(ed)})
