@@ -4,8 +4,7 @@
 // every grid's columns are as wide as their texts and headings, every grid
 // shows its rows (all of them, or the rows its sheet gives it) and all its
 // columns, no control lies cut off or beyond a sideways scroll, and no sheet,
-// the shared ones included, scrolls down (but those listed in
-// ScrollsAtLarge); on
+// the shared ones included, scrolls down; on
 // 800 x 600 a sheet may scroll as a whole, but no grid is squeezed below its
 // rows and nothing needs a sideways scroll. Every box that shows a grid cell
 // shows it whole, and every grid scrolled to its end with the mouse wheel
@@ -22,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -67,24 +65,10 @@ bool SharedSheet(const QString& caption) {
   return caption.startsWith(QString::fromUtf8("ﾈｯﾄﾜｰｸ")) || caption == "SNMP" || caption == "SNTP";
 }
 
-// The sheets that scroll down on a 1024 x 768 main window, each with its
-// reason; every other sheet shows whole there.
-bool ScrollsAtLarge(const char* editor, const QString& caption) {
-  static const std::set<std::pair<std::string, QString>> scrolls = {
-      // The slot grid and its edit frame (a frame of four channel-address
-      // frames below its rows) are a few pixels taller than the sheet.
-      {"MCU", QString::fromUtf8("ｽﾛｯﾄ設定")},
-      // The grid is too wide for its edit frame beside it: the frame's rows
-      // stand below it in one column.
-      {"Bkaihan", QString::fromUtf8("通信(1)")},
-  };
-  return scrolls.count({editor, caption}) != 0;
-}
-
 // On a 1024 x 768 main window every sheet, the shared ones too, shows its
-// edit rows without scrolling down (but those ScrollsAtLarge lists).
-void ExpectEditRowsInView(const char* editor, const QSize& size, const QString& caption, QWidget* sheet) {
-  if (size.width() < 1024 || ScrollsAtLarge(editor, caption)) return;
+// edit rows without scrolling down.
+void ExpectEditRowsInView(const QSize& size, QWidget* sheet) {
+  if (size.width() < 1024) return;
   const QStringList down = testing::ScrollsDown(sheet);
   EXPECT_TRUE(down.isEmpty()) << down.join("\n").toStdString();
 }
@@ -149,7 +133,7 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
                                              .arg(i, 2, 10, QLatin1Char('0'))
                                              .arg(caption)));
       }
-      ExpectEditRowsInView(c.editor.label, c.size, caption, tabs->currentWidget());
+      ExpectEditRowsInView(c.size, tabs->currentWidget());
       if (SharedSheet(caption)) {
         // Their sizes are checked with the shared dialogs; that no control
         // lies on another, with each editor's channels, here.
