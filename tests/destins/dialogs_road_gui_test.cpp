@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,11 +43,6 @@ void CloseWith(QWidget* dlg, const char* button, const char* cancel) {
   }
 }
 
-void Leave(QWidget* box) {
-  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-  QApplication::sendEvent(box, &out);
-}
-
 std::array<std::int32_t, 5> Dest(std::span<const std::uint8_t> rec, int e) {
   std::array<std::int32_t, 5> v{};
   for (std::size_t f = 0; f < 5; ++f) {
@@ -81,8 +75,8 @@ TEST_P(CommonDestinationRoad, YesStoresTheDestinationOfEveryRow) {
     WithModal(
         [&](QWidget* plp) {
           auto* lcn = Child<QLineEdit>(plp, "txtLCN");
-          lcn->setText("2");
-          Leave(lcn);
+          // The count typed, the box left with the Tab key.
+          EXPECT_TRUE(testing::TypeInto(lcn, "2") && testing::PressKey(Qt::Key_Tab));
           WithModal(
               [&](QWidget* dest) {
                 ASSERT_EQ(dest->objectName(), "frmSetupInfoX25Koyu");

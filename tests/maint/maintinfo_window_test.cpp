@@ -35,6 +35,7 @@
 #include "app/shell/windowopen.h"
 #include "tests/maint/gui_util.h"
 #include "tests/maint/test_util.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
 
 namespace kiptel {
@@ -234,19 +235,16 @@ TEST(MaintWindow, TabsChannelsAndMenusFollowTheSlot) {
   EXPECT_TRUE(win->findChild<QRadioButton*>("optHonyaku_0")->isChecked());
 
   // Choosing CH2 in one combo box redraws once and moves all four there.
-  cboTRM->setCurrentIndex(1);
-  emit cboTRM->activated(1);
-  EXPECT_EQ(cboCH->currentIndex(), 1);
+  EXPECT_TRUE(testing::ShowTabOf(cboCH) && testing::ChooseItem(cboCH, 1));
+  EXPECT_EQ(cboTRM->currentIndex(), 1);
   EXPECT_EQ(Cell(trace, 0, 1), "44");
 
   // Slot 0 (the main control unit): CH3 is refused and nothing is redrawn.
   p.Trigger("menuSlotCheck_0");
   EXPECT_EQ(cboCH->currentIndex(), 0);
-  cboTRM->setCurrentIndex(1);
-  emit cboTRM->activated(1);
+  EXPECT_TRUE(testing::ShowTabOf(cboCH) && testing::ChooseItem(cboCH, 1));
   EXPECT_FALSE(win->findChild<QGroupBox*>("fraTitleHonyaku")->isEnabled());  // CH2: the monitoring trace
-  cboTRM->setCurrentIndex(2);
-  emit cboTRM->activated(2);
+  EXPECT_TRUE(testing::TryItem(cboCH, 2));
   EXPECT_EQ(cboTRM->currentIndex(), 1);
   EXPECT_EQ(cboCH->currentIndex(), 1);
 

@@ -24,6 +24,7 @@
 #include "tests/support/hostile_files.h"
 #include "tests/support/main_window_road.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
 
 namespace kiptel {
@@ -117,10 +118,10 @@ TEST_P(DamagedDefinitionFile, IsRefusedWithItsNameAndCause) {
     auto* kind = ed->findChild<QComboBox*>(QStringLiteral("cboCom1Data_0"));
     ASSERT_NE(channel, nullptr);
     ASSERT_NE(kind, nullptr);
-    channel->setCurrentIndex(0);
+    ASSERT_TRUE(testing::ShowTabOf(channel) && testing::ChooseItem(channel, 0));
     const int shownKind = kind->currentIndex();
     from = seen.size();
-    kind->setCurrentIndex(shownKind == 0 ? 1 : 0);
+    EXPECT_TRUE(testing::TryItem(kind, shownKind == 0 ? 1 : 0));
     shown = Since(from);
     ASSERT_EQ(shown.size(), 1) << shown.join("|").toStdString();
     EXPECT_TRUE(shown[0].contains(defName)) << shown[0].toStdString();

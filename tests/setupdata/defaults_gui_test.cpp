@@ -47,6 +47,7 @@
 #include "app/shell/windowopen.h"
 #include "tests/support/main_window_road.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
 
 namespace kiptel {
@@ -203,12 +204,10 @@ TEST_P(ShippedDefaults, PassEveryCheckOfTheEditor) {
     // nothing is refused, and showing the sheets corrects no byte.
     const int start = tabs->currentIndex();
     for (int t = 0; t < tabs->count(); ++t) {
-      if (t == start || !tabs->isTabEnabled(t)) continue;
-      tabs->setCurrentIndex(t);
-      EXPECT_EQ(tabs->currentIndex(), t) << "left for " << tabs->tabText(t).toStdString();
+      if (t == start || !tabs->isTabEnabled(t) || !tabs->isTabVisible(t)) continue;
+      EXPECT_TRUE(kiptel::testing::ChooseTab(tabs, t)) << "left for " << tabs->tabText(t).toStdString();
     }
-    tabs->setCurrentIndex(start);
-    EXPECT_EQ(tabs->currentIndex(), start);
+    EXPECT_TRUE(kiptel::testing::ChooseTab(tabs, start));
     EXPECT_EQ(kiptel::Setup().SlotModified[slot], kFlagClear) << "the display corrected the defaults";
     if (IsZenginCode(c.code)) {
       const auto bytes = kiptel::Setup().Record(c.slot).Bytes();
@@ -322,9 +321,9 @@ TEST_P(BoardOnSlotZero, TakesTheDefaultOfItsCode) {
       auto* kind = ed->findChild<QComboBox*>(QStringLiteral("cboCom1Data_0"));
       ASSERT_NE(channel, nullptr);
       ASSERT_NE(kind, nullptr);
-      channel->setCurrentIndex(0);
+      ASSERT_TRUE(kiptel::testing::ShowTabOf(channel) && kiptel::testing::ChooseItem(channel, 0));
       ASSERT_EQ(GetLineMode(Channel0()), 0);
-      kind->setCurrentIndex(1);
+      EXPECT_TRUE(kiptel::testing::ChooseItem(kind, 1));
       EXPECT_EQ(GetLineMode(Channel0()), 1);
       EXPECT_EQ(Channel0()[kChOffDestEntry], 1);
       const std::vector<std::uint8_t> column1 = FileColumn(c, 1);

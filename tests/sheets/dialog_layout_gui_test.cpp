@@ -310,7 +310,13 @@ TEST_P(DialogLayout, OptionParameterWindowOpensAtAPageOfItsGrid) {
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->columnCount(), 16);
     ExpectGridShows(grid, kOptionPageRows);
+    // It takes the child area it is given, and follows it when the main
+    // window is sized to the other size.
+    ExpectNone(testing::ChildAreaUnfilled(win));
     Shot(sub, Tag("option_parameters"));
+    W().resize(MainSize() == kLarge ? kSmall : kLarge);
+    ExpectNone(testing::AsSeen(&W()));
+    ExpectNone(testing::ChildAreaUnfilled(win));
   });
 }
 

@@ -3,8 +3,8 @@
 // and read mode; each of its tabs chosen in turn. On a 1024 x 768 main window
 // every grid's columns are as wide as their texts and headings, every grid
 // shows its rows (all of them, or the rows its sheet gives it) and all its
-// columns, no control lies cut off or beyond a sideways scroll, and no sheet
-// scrolls down (but those listed in ScrollsAtLarge); on
+// columns, no control lies cut off or beyond a sideways scroll, and no sheet,
+// the shared ones included, scrolls down; on
 // 800 x 600 a sheet may scroll as a whole, but no grid is squeezed below its
 // rows and nothing needs a sideways scroll. Every box that shows a grid cell
 // shows it whole, and every grid scrolled to its end with the mouse wheel
@@ -23,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -68,20 +67,12 @@ bool SharedSheet(const QString& caption) {
   return caption.startsWith(QString::fromUtf8("ﾈｯﾄﾜｰｸ")) || caption == "SNMP" || caption == "SNTP";
 }
 
-// The sheets that scroll down on a 1024 x 768 main window, each with its
-// reason; every other sheet shows whole there.
-bool ScrollsAtLarge(const char* editor, const QString& caption) {
-  static const std::set<std::pair<std::string, QString>> scrolls = {
-      // The slot grid and its edit frame (a frame of four channel-address
-      // frames below its rows) are a few pixels taller than the sheet.
-      {"MCU", QString::fromUtf8("ｽﾛｯﾄ設定")},
-      // The grid is too wide for its edit frame beside it: the frame's rows
-      // stand below it in one column.
-      {"Bkaihan", QString::fromUtf8("通信(1)")},
-      // A form of settings above the frame of the timers: taller than the sheet.
-      {"Ztls", QString::fromUtf8("通信(1)")},
-  };
-  return scrolls.count({editor, caption}) != 0;
+// On a 1024 x 768 main window every sheet, the shared ones too, shows its
+// edit rows without scrolling down.
+void ExpectEditRowsInView(const QSize& size, QWidget* sheet) {
+  if (size.width() < 1024) return;
+  const QStringList down = testing::ScrollsDown(sheet);
+  EXPECT_TRUE(down.isEmpty()) << down.join("\n").toStdString();
 }
 
 struct Case {
@@ -144,6 +135,7 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
                                              .arg(i, 2, 10, QLatin1Char('0'))
                                              .arg(caption)));
       }
+      ExpectEditRowsInView(c.size, tabs->currentWidget());
       // The keyboard's round of the sheet and the editor's buttons, from
       // where the sheet puts the focus (the editable sheets of normal mode;
       // after the checks of the sheet: Tab scrolls it).
@@ -163,10 +155,6 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
       QWidget* sheet = tabs->currentWidget();
       const bool large = c.size.width() >= 1024;
       const auto sideways = [large](const QAbstractItemView* grid) { return ColumnsScroll(grid, large); };
-      if (large && !ScrollsAtLarge(c.editor.label, caption)) {
-        const QStringList down = testing::ScrollsDown(sheet);
-        EXPECT_TRUE(down.isEmpty()) << down.join("\n").toStdString();
-      }
       for (const QStringList& faults : {testing::SqueezedGrids(sheet, testing::FormRowsOf, sideways), testing::OutOfReach(ed),
                                         testing::NarrowColumns(sheet), testing::BoxesShortOfCells(sheet),
                                         testing::Overlaps(ed)})

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,6 +184,33 @@ TEST_F(SnmpWindows, SheetShowsNormalisesAndStores) {
   emit use->activated(1);
   EXPECT_EQ(ext[kSnmpOffSwitch], 0);
   EXPECT_FALSE(Find<QLineEdit>(&sheet, "txtSnmpIp_0")->isEnabled());
+}
+
+// The trap frame of the sheet shows its power-on choice, its detail button
+// and its note; the trap entry controls kept hidden there leave no empty
+// frame (a bar) behind, with SNMP on or off.
+TEST_F(SnmpWindows, TrapFrameShowsNoEmptyFrame) {
+  ext[kSnmpOffSwitch] = 255;
+  SnmpSheet sheet;
+  sheet.show();
+  for (int use : {0, 1}) {
+    SCOPED_TRACE(use);
+    auto* choice = Find<QComboBox>(&sheet, "cboSnmp");
+    choice->setCurrentIndex(use);
+    emit choice->activated(use);
+    sheet.DispSnmpSheet();
+    auto* trap = Find<QGroupBox>(&sheet, "fraSnmp_2");
+    for (const QWidget* w : trap->findChildren<QWidget*>()) {
+      if (!w->isVisible() || (qobject_cast<const QGroupBox*>(w) == nullptr && qobject_cast<const QFrame*>(w) == nullptr))
+        continue;
+      bool holds = false;
+      for (const QWidget* c : w->findChildren<QWidget*>()) holds = holds || c->isVisible();
+      EXPECT_TRUE(holds || qobject_cast<const QLabel*>(w) != nullptr)
+          << w->metaObject()->className() << " " << w->objectName().toStdString() << " shows empty";
+    }
+    for (const char* shown : {"cboPowerOnTrap", "cmdSnmp_5", "lblNote_1"})
+      EXPECT_TRUE(trap->findChild<QWidget*>(QString::fromLatin1(shown))->isVisible()) << shown;
+  }
 }
 
 TEST_F(SnmpWindows, TextButtonsStoreCutTexts) {

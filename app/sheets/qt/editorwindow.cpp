@@ -11,6 +11,7 @@
 #include "app/services/slotstate_ui.h"
 #include "app/services/textutil.h"
 #include "app/setupdata/optionkind.h"
+#include "app/sheets/qt/childarea.h"
 #include "app/sheets/qt/gatewaydlg.h"
 #include "app/sheets/qt/mismatch_dlg.h"
 #include "app/sheets/qt/sheetgrid.h"
@@ -438,17 +439,6 @@ void SetupEditorWindow::FirstShow() {
   ApplyModel3();
 }
 
-void FitToChildArea(QWidget* child, QSize childSize) {
-  auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
-  if (sub == nullptr || sub->mdiArea() == nullptr) return;
-  const QSize area = sub->mdiArea()->viewport()->size();
-  QSize want = sub->sizeHint();
-  // The frame around the window (title bar, borders) stays as the hint has it.
-  if (childSize.isValid()) want += childSize - child->sizeHint();
-  sub->resize(std::min(want.width(), area.width()), std::min(want.height(), area.height()));
-  sub->move(0, 0);
-}
-
 void SetupEditorWindow::WatchEdits() {
   static const char kWatched[] = "kiptelEditWatched";
   const auto note = [this] { NoteEdit(); };
@@ -498,28 +488,7 @@ bool SetupEditorWindow::Activated() {
   return true;
 }
 
-void SetupEditorWindow::FillChildArea() {
-  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-  if (sub == nullptr || sub->mdiArea() == nullptr) return;
-  const QRect area = sub->mdiArea()->viewport()->rect();
-  if (sub->isMaximized() || sub->isMinimized()) return;
-  if (!filled_.isValid() || sub->geometry() == filled_) {
-    // The window the program placed takes the whole child area, and
-    // follows it as the main window is sized.
-    sub->setGeometry(area);
-    filled_ = sub->geometry();
-    return;
-  }
-  // A window the user has sized or moved keeps its place while it fits; in
-  // a smaller area it shrinks and moves back in, its buttons in view.
-  QRect r = sub->geometry();
-  r.setSize(r.size().boundedTo(area.size()));
-  r.moveRight(std::min(r.right(), area.right()));
-  r.moveBottom(std::min(r.bottom(), area.bottom()));
-  r.moveLeft(std::max(r.left(), 0));
-  r.moveTop(std::max(r.top(), 0));
-  if (r != sub->geometry()) sub->setGeometry(r);
-}
+void SetupEditorWindow::FillChildArea() { PlaceInChildArea(qobject_cast<QMdiSubWindow*>(parentWidget()), filled_); }
 
 bool SetupEditorWindow::eventFilter(QObject* watched, QEvent* event) {
   auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());

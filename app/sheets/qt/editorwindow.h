@@ -58,11 +58,6 @@ class SntpSheet;
 
 namespace kiptel::setup {
 
-// Sizes a window of the main window's child area, once, so that it opens at
-// `childSize` (its size hint when not given) and no larger than the area (its
-// controls within reach; its sheets scroll).
-void FitToChildArea(QWidget* child, QSize childSize = QSize());
-
 // The overview grid `MSFNwAll` as the network list fills it.
 class TableNetListGrid : public NetListGrid {
  public:

@@ -222,9 +222,15 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
   auto* garp = new QGroupBox(U("GratuitousARP"), outer);
   garp->setObjectName("fraGarp");
   grid->addWidget(garp, row++, 0, 1, 4);
+  // Two columns: sending and its log, then the resending and its timer with
+  // the timer's range beside it, so that the sheet shows whole on a
+  // 1024 x 768 window.
   auto* g = new QGridLayout(garp);
   static constexpr const char* kGarpLabels[] = {"送信制御", "ﾛｸﾞ出力", "再送", "再送タイマ", "（3～127）"};
-  for (int i = 0; i < 5; ++i) g->addWidget(NamedLabel(garp, Arr("lblGARP", i), U(kGarpLabels[i])), i, 0);
+  static constexpr int kGarpRow[] = {0, 1, 0, 1, 1};
+  static constexpr int kGarpColumn[] = {0, 0, 3, 3, 5};
+  for (int i = 0; i < 5; ++i)
+    g->addWidget(NamedLabel(garp, Arr("lblGARP", i), U(kGarpLabels[i])), kGarpRow[i], kGarpColumn[i]);
   for (int i = 0; i < 2; ++i) {
     QComboBox* c = NamedCombo(garp, Arr("cboGarp", i), onOff);
     WatchList(c, click);
@@ -232,14 +238,19 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
   }
   QComboBox* resend = NamedCombo(garp, "cboNet2Data_3", validity);
   WatchList(resend, click);
-  g->addWidget(resend, 2, 1);
+  g->addWidget(resend, 0, 4);
   QLineEdit* resendTimer = NamedEdit(garp, "txtNet2Data_3", 3);
   resendTimer->setText("5");
   WatchBox(resendTimer, change, lost);
-  g->addWidget(resendTimer, 3, 1);
+  g->addWidget(resendTimer, 1, 4);
+  // A gap between the columns; the boxes take the room.
+  g->setColumnMinimumWidth(2, 16);
+  g->setColumnStretch(1, 1);
+  g->setColumnStretch(4, 1);
   for (const char* n : {"txtNet2Data_0", "txtNet2Data_1", "txtNet2Data_2", "txtNet2Data_3"}) {
     findChild<QLineEdit*>(n)->setEnabled(false);
   }
+  top->addStretch();
 }
 
 void NetSheet2Page::UpdateTimerLengths() {

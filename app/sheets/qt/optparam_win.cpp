@@ -30,6 +30,7 @@
 #include "app/sheets/editorframe.h"
 #include "app/sheets/optparam.h"
 #include "app/sheets/optreport.h"
+#include "app/sheets/qt/childarea.h"
 #include "app/sheets/qt/editorwindow.h"
 #include "app/sheets/qt/reportview.h"
 
@@ -279,7 +280,11 @@ void OptionParamWindow::CloseWindow() {
 bool OptionParamWindow::Activated() {
   if (!fitted_) {
     fitted_ = true;
-    setup::FitToChildArea(this, sizeHint().expandedTo(minimumSizeHint()));
+    // The window takes the child area and follows it.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub != nullptr && sub->mdiArea() != nullptr) {
+      sub->mdiArea()->viewport()->installEventFilter(this);
+      setup::PlaceInChildArea(sub, filled_);
+    }
   }
   if (App().CurSlot == 0 && tabs_->currentIndex() != 0) tabs_->setCurrentIndex(0);
   // The activation that shows the window opened a moment ago finds it
@@ -290,6 +295,12 @@ bool OptionParamWindow::Activated() {
 }
 
 bool OptionParamWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (sub != nullptr && sub->mdiArea() != nullptr && watched == sub->mdiArea()->viewport())
+      setup::PlaceInChildArea(sub, filled_);
+    return QWidget::eventFilter(watched, event);
+  }
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   if (watched == data_) {

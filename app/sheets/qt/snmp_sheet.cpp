@@ -159,12 +159,13 @@ SnmpSheet::SnmpSheet(QWidget* parent) : QWidget(parent), form_(this, kSheetFormN
   tg->addWidget(ui::NamedCombo(trap, QStringLiteral("cboPowerOnTrap"), {}), 0, 1);
   tg->addWidget(Label(trap, "lblSnmp", 8, QStringLiteral("SNMPﾄﾗｯﾌﾟ設定")), 1, 0);
   tg->addWidget(Button(trap, 5, QStringLiteral("詳細")), 1, 1);
-  QGroupBox* entries = TrapEntryFrame(trap, this);  // hidden entry controls: edited in the trap dialog
-  entries->setTitle(QString());
-  entries->setFlat(true);
-  tg->addWidget(entries, 2, 0, 1, 2);
-  tg->addWidget(Label(trap, "lblNote_0", -1, QStringLiteral("［ご注意］")), 3, 0);
-  tg->addWidget(Label(trap, "lblNote_1", -1, QStringLiteral("TQ-5110ではSNMPﾄﾗｯﾌﾟは機能しません。")), 3, 1);
+  // The trap entry controls stay hidden here, their frame with them (an
+  // empty frame would show as a bar): trap entries are edited in the trap
+  // dialog.
+  QGroupBox* entries = TrapEntryFrame(trap, this);
+  entries->hide();
+  tg->addWidget(Label(trap, "lblNote_0", -1, QStringLiteral("［ご注意］")), 2, 0);
+  tg->addWidget(Label(trap, "lblNote_1", -1, QStringLiteral("TQ-5110ではSNMPﾄﾗｯﾌﾟは機能しません。")), 2, 1);
   layout->addWidget(trap);
   layout->addStretch();
 

@@ -7,7 +7,9 @@
 #include "tests/editors/line/gui_fixture.h"
 #include "tests/support/temp_folder.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kiptel::setup {
 namespace {
@@ -132,6 +135,68 @@ TEST_F(BkaiEditorTest, PrintsTheThreeCommunicationSheets) {
   std::string all;
   for (const auto& e : sink.entries()) all += e.text + "\n";
   EXPECT_NE(all.find(Utf8ToCp932Lossy("ｾｯﾄｱｯﾌﾟ情報(B改半二重)-通信(3)")), std::string::npos);
+}
+
+// Communication (1) sets its channel list and inputs in two columns below
+// its wide grid; the Tab key goes down the first column, then down the
+// second. The unit choices of communication (2) stand beside their inputs.
+TEST_F(BkaiEditorTest, CommunicationOneTabsDownItsTwoColumns) {
+  auto w = Make();
+  w->resize(1000, 700);
+  w->show();
+  // The sheet of `x` shown, its layout done.
+  const auto show = [&w](QWidget* x) {
+    QTabWidget* tabs = w->Tabs();
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->widget(i)->isAncestorOf(x)) tabs->setCurrentIndex(i);
+    QApplication::processEvents();
+  };
+  LineComPage& page = w->Page(1);
+  QWidget* frame = page.Frame();
+  show(frame);
+  std::vector<QWidget*> order;
+  QWidget* at = page.Selector();
+  do {
+    if ((qobject_cast<QComboBox*>(at) != nullptr || qobject_cast<QLineEdit*>(at) != nullptr) && frame->isAncestorOf(at))
+      order.push_back(at);
+    at = at->nextInFocusChain();
+  } while (at != page.Selector() && at != nullptr);
+  std::vector<QWidget*> inputs{page.Selector()};
+  for (int row = 1; page.Input(row) != nullptr; ++row) inputs.push_back(page.Input(row));
+  ASSERT_EQ(order, inputs);
+  // Down a column: the same x, each below the one before; then the second
+  // column to the right, from the top.
+  const auto pos = [frame](QWidget* x) { return x->mapTo(frame, QPoint(0, 0)); };
+  int columns = 1;
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    if (pos(order[i]).x() == pos(order[i - 1]).x()) {
+      EXPECT_GT(pos(order[i]).y(), pos(order[i - 1]).y()) << i;
+    } else {
+      EXPECT_GT(pos(order[i]).x(), pos(order[i - 1]).x()) << i;
+      EXPECT_EQ(pos(order[i]).y(), pos(order[0]).y()) << i;
+      ++columns;
+    }
+  }
+  EXPECT_EQ(columns, 2);
+
+  // (in its frame's grid: the place after the input's)
+  auto* form = qobject_cast<QGridLayout*>(w->Page(2).Frame()->layout());
+  ASSERT_NE(form, nullptr);
+  const auto place = [form](QWidget* x) {
+    int row = -1;
+    int col = -1;
+    int rows = 0;
+    int cols = 0;
+    if (const int i = form->indexOf(x); i >= 0) form->getItemPosition(i, &row, &col, &rows, &cols);
+    return std::pair{row, col};
+  };
+  for (int pair = 0; pair < 2; ++pair) {
+    auto* unit = Child<QRadioButton>(w.get(), QString("OptTim%1_0").arg(pair).toLatin1().constData());
+    QWidget* input = w->Page(2).Input(bkai::PairRow(pair));
+    ASSERT_NE(input, nullptr);
+    const auto [row, col] = place(input);
+    EXPECT_EQ(place(unit->parentWidget()), std::pair(row, col + 1)) << pair;
+  }
 }
 
 }  // namespace

@@ -226,7 +226,7 @@ TEST_P(MuRoad, ReadEditSavePrintWrite) {
 
     // Slot table: slot 3's group and own address, applied with "設定".
     EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboMuSlot"), kMuSlot - 1));
-    Child<QLineEdit>(e, "txtSlotDataMu_3")->setText("44");
+    EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtSlotDataMu_3"), "44"));
     EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboSlotDataMu_2"), 4));  // group 5
     script.ExpectMessage(QStringLiteral("｢設定｣または｢ｷｬﾝｾﾙ｣により、設定値を確定させて下さい。"), {});
     EXPECT_TRUE(testing::ClickTab(e->Tabs(), mu::kTabMcu));
@@ -238,7 +238,7 @@ TEST_P(MuRoad, ReadEditSavePrintWrite) {
     // Monitoring: the interval.
     EXPECT_TRUE(testing::ChooseTab(e->Tabs(), mu::kTabMcu));
     ASSERT_EQ(e->Tabs()->currentIndex(), mu::kTabMcu);
-    Child<QLineEdit>(e, "txtMcuDataMu_0")->setText("20");
+    EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtMcuDataMu_0"), "20"));
 
     // The MU slot: channel 2 at 19.2K, which the speed group of channel 1
     // (9600) refuses when the sheet is left; 4800 is accepted.
@@ -258,11 +258,13 @@ TEST_P(MuRoad, ReadEditSavePrintWrite) {
     EXPECT_TRUE(testing::ChooseTab(e->Tabs(), mu::kTabCom3));
     ASSERT_EQ(e->Tabs()->currentIndex(), mu::kTabCom3);
     EXPECT_EQ(Child<QComboBox>(e, "cboChMu3")->currentIndex(), 1);
-    Child<QLineEdit>(e, "txtComDataMu3_2")->setText("2.5");  // ATM 1: 5 half seconds
+    // (ATM 1 is disabled for the channel's line mode.)
+    EXPECT_FALSE(Child<QLineEdit>(e, "txtComDataMu3_2")->isEnabled());
+    EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtComDataMu3_3"), "3.5"));  // ATM 2: 7 half seconds
     const auto ch1 = kiptel::Setup().Record(kMuSlot).ChImage(1);
     EXPECT_EQ(ch1[15], 11);
     EXPECT_EQ(ch1[102] & 0x03, 3);
-    EXPECT_EQ(ch1[242], 5);
+    EXPECT_EQ(ch1[243], 7);
     EXPECT_EQ(kiptel::Setup().SlotModified[kMuSlot], kFlagSet);
 
     // Save both slots.
@@ -293,7 +295,7 @@ TEST_P(MuRoad, ReadEditSavePrintWrite) {
   };
   EXPECT_EQ(dev(kMuSlot, 1, 15), 11);
   EXPECT_EQ(dev(kMuSlot, 1, 102) & 0x03, 3);
-  EXPECT_EQ(dev(kMuSlot, 1, 242), 5);
+  EXPECT_EQ(dev(kMuSlot, 1, 243), 7);
   EXPECT_EQ(dev(0, 0, 513), 20);
   EXPECT_EQ(dev(0, 0, 512 + 16 * kMuSlot + 2), 5);
   EXPECT_EQ(sim.memory(kMuSlot).get(kSegment, 0x0649), 44);  // own address, last octet

@@ -32,7 +32,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -143,11 +142,6 @@ struct Program {
   std::span<std::uint8_t> Ch(int ch) { return Rec().ChImage(ch); }
 };
 
-void Leave(QLineEdit* box) {
-  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-  QApplication::sendEvent(box, &out);
-}
-
 // The destination entry `e` of the slot's record: octets 0..3, PA.
 std::vector<std::uint32_t> Dest(const SetupSlotRecord& rec, int e) {
   std::vector<std::uint32_t> d;
@@ -200,28 +194,28 @@ TEST_P(X25Road, EditSaveReloadPrintWriteRead) {
     ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlot], kFlagSet);
     auto own = [&](int k) { return Child<QLineEdit>(ed, ("txtJikAdressX25_" + std::to_string(k)).c_str()); };
     EXPECT_TRUE(testing::ChooseTab(ed->Tabs(), 1));
-    for (int k = 0; k < 4; ++k) own(k)->setText(QString::number(k == 0 ? 10 : (k == 3 ? 7 : 1)));
-    Child<QLineEdit>(ed, "txtNetMasukuX25_2")->setText("255");
-    Child<QLineEdit>(ed, "txtNetMasukuX25_1")->setText("255");
-    Child<QLineEdit>(ed, "txtNetMasukuX25_0")->setText("255");
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(testing::TypeInto(own(k), QString::number(k == 0 ? 10 : (k == 3 ? 7 : 1))));
+    EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(ed, "txtNetMasukuX25_2"), "255"));
+    EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(ed, "txtNetMasukuX25_1"), "255"));
+    EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(ed, "txtNetMasukuX25_0"), "255"));
     // A bad own address: closing the editor is refused with its message.
-    for (int k = 0; k < 4; ++k) own(k)->setText("255");
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(testing::TypeInto(own(k), "255"));
     answers.seen.clear();
     EXPECT_TRUE(testing::Click(Child<QPushButton>(ed, "cmdClose")));
     ASSERT_EQ(answers.seen.size(), 1u);
     EXPECT_EQ(answers.seen[0].text, QString::fromUtf8("自局IPｱﾄﾞﾚｽが不正です。"));
     ASSERT_EQ(p.Editor(), ed);
     EXPECT_TRUE(ed->isVisible());
-    own(0)->setText("10");
-    own(3)->setText("7");
+    EXPECT_TRUE(testing::TypeInto(own(0), "10"));
+    EXPECT_TRUE(testing::TypeInto(own(3), "7"));
     std::int16_t slot = kSlot;
     EXPECT_EQ(ed->QuerySlotChange(slot), 0);
 
     const int ch = four ? 2 : 0;
     EXPECT_TRUE(testing::ChooseTab(ed->Tabs(), 3));
     EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(ed, "cboX25Ch"), ch));
-    Child<QLineEdit>(ed, "txtX25ComData_0")->setText("12");
-    Child<QLineEdit>(ed, "txtX25ComData_5")->setText("A");
+    EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(ed, "txtX25ComData_0"), "12"));
+    EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(ed, "txtX25ComData_5"), "A"));
     auto* speed = Child<QComboBox>(ed, "cboComDataX25");
     EXPECT_TRUE(testing::ChooseItem(speed, speed->findText("19.2K")));
     if (four) {
@@ -247,10 +241,9 @@ TEST_P(X25Road, EditSaveReloadPrintWriteRead) {
     // the second LCN gets its own destination in the destination dialog.
     WithModal(
         [&](QWidget* dlg) {
-          Child<QLineEdit>(dlg, "txtLCN")->setText("2");
-          Leave(Child<QLineEdit>(dlg, "txtLCN"));
+          EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(dlg, "txtLCN"), "2") && testing::PressKey(Qt::Key_Tab));
           EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(dlg, "cboComDataX25Sub_1"), 2));  // 512
-          Child<QLineEdit>(dlg, "txtSize")->setText("1024");
+          EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(dlg, "txtSize"), "1024"));
           WithModal(
               [&](QWidget* dest) {
                 EXPECT_EQ(dest->objectName(), "frmSetupInfoX25Koyu");

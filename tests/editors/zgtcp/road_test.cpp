@@ -134,7 +134,7 @@ TEST_P(ZtcpRoad, EditSaveWriteAndReadBackBothCodes) {
   for (int k = 0; k < 4; ++k) {
     auto* box = Child<QLineEdit>(e, ("txtJikAdress_" + std::to_string(k)).c_str());
     own[static_cast<std::size_t>(k)] = box->text();
-    box->setText("255");
+    EXPECT_TRUE(testing::TypeInto(box, "255"));
   }
   {
     DialogScript script;
@@ -144,23 +144,24 @@ TEST_P(ZtcpRoad, EditSaveWriteAndReadBackBothCodes) {
   }
   EXPECT_EQ(e->Tabs()->currentIndex(), kTabNet1);
   for (int k = 0; k < 4; ++k)
-    Child<QLineEdit>(e, ("txtJikAdress_" + std::to_string(k)).c_str())->setText(own[static_cast<std::size_t>(k)]);
+    EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, ("txtJikAdress_" + std::to_string(k)).c_str()),
+                                  own[static_cast<std::size_t>(k)]));
 
   // Connection sheet: the KOB login (the password masked on screen).
   EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabCom1));
   ASSERT_EQ(e->Tabs()->currentIndex(), kTabCom1);
-  Child<QLineEdit>(e, "txtCom1NinDataID")->setText("kobid");
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom1NinDataID"), "kobid"));
   auto* kobPass = Child<QLineEdit>(e, "txtCom1NinDataPass");
   EXPECT_EQ(kobPass->echoMode(), QLineEdit::Password);
-  kobPass->setText("kobpw123");
-  Child<QLineEdit>(e, "txtKobetuCh1po")->setText("6000");
+  EXPECT_TRUE(testing::TypeInto(kobPass, "kobpw123"));
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtKobetuCh1po"), "6000"));
 
   // Incoming authentication: entry 5 through its buttons.
   EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabCom3));
   ASSERT_EQ(e->Tabs()->currentIndex(), kTabCom3);
-  Child<QLineEdit>(e, "txtCom3Data_0")->setText("5");
-  Child<QLineEdit>(e, "txtCom3Data_1")->setText("user5");
-  Child<QLineEdit>(e, "txtCom3Data_2")->setText("secret5");
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom3Data_0"), "5"));
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom3Data_1"), "user5"));
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom3Data_2"), "secret5"));
   EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone3")));
   EXPECT_EQ(ZgPkg().ztcp[kSlotTcp].InAuth[4].Password, "secret5");
 
@@ -207,14 +208,15 @@ TEST_P(ZtcpRoad, EditSaveWriteAndReadBackBothCodes) {
   EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabJournal));
   ASSERT_EQ(e->Tabs()->currentIndex(), kTabJournal);
   const char* server[] = {"10", "0", "0", "9"};
-  for (int k = 0; k < 4; ++k) Child<QLineEdit>(e, ("txtJnl_" + std::to_string(k)).c_str())->setText(server[k]);
-  Child<QLineEdit>(e, "txtJnl_4")->setText("2121");
-  Child<QLineEdit>(e, "txtJnl_5")->setText("ftpid");
+  for (int k = 0; k < 4; ++k)
+    EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, ("txtJnl_" + std::to_string(k)).c_str()), server[k]));
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtJnl_4"), "2121"));
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtJnl_5"), "ftpid"));
   auto* ftpPass = Child<QLineEdit>(e, "txtJnl_6");
   EXPECT_EQ(ftpPass->echoMode(), QLineEdit::Password);
-  ftpPass->setText("ftppw");
-  Child<QLineEdit>(e, "txtJnl_14")->setText("jkey5678");
-  Child<QLineEdit>(e, "txtJnl_15")->setText("jkey5678");
+  EXPECT_TRUE(testing::TypeInto(ftpPass, "ftppw"));
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtJnl_14"), "jkey5678"));
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtJnl_15"), "jkey5678"));
   {
     DialogScript script;
     script.ExpectMessage(QStringLiteral("暗号鍵を更新しました。"), {});
@@ -318,9 +320,9 @@ TEST_P(ZtcpRoad, EncryptedPackageSavedUnderAnUpperCaseExtension) {
     DataCommand("menuDataDefault", {kSlotTcp}, script, "defaults");
   }
   EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabCom3));
-  Child<QLineEdit>(e, "txtCom3Data_0")->setText("5");
-  Child<QLineEdit>(e, "txtCom3Data_1")->setText("user5");
-  Child<QLineEdit>(e, "txtCom3Data_2")->setText("secret5");
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom3Data_0"), "5"));
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom3Data_1"), "user5"));
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom3Data_2"), "secret5"));
   EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone3")));
   TypePasswordNext("frmZGAuthPass", QStringLiteral("authpw99"));
   Trigger("menuOptionAuSel_1");

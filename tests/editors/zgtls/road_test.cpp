@@ -211,8 +211,8 @@ void OpenRemote(setup::ZtlsEditorWindow* e, const char* entry, const std::array<
   auto* number = Child<QLineEdit>(e, "txtCom4Data_0");
   EXPECT_TRUE(testing::TypeInto(number, QString::fromLatin1(entry)) && testing::PressKey(Qt::Key_Return));
   for (int k = 0; k < 4; ++k)
-    Child<QLineEdit>(e, ("txtKobetuCh1_" + std::to_string(4 + k)).c_str())
-        ->setText(QString::fromLatin1(octets[static_cast<std::size_t>(k)]));
+    EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, ("txtKobetuCh1_" + std::to_string(4 + k)).c_str()),
+                                  QString::fromLatin1(octets[static_cast<std::size_t>(k)])));
 }
 
 // Answers the protocol-mismatch window of a setup-file read when it comes,
@@ -253,20 +253,20 @@ TEST_P(EditorRoad, TlsSlotAndItsCertificatesTravelToTheDeviceAndBack) {
   // Communication (1): the maximum text length the default leaves invalid.
   EXPECT_TRUE(testing::ChooseTab(e->Tabs(), zgtls::kTabCom1));
   EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboMaxTextLen"), 2));  // 1024
-  Child<QLineEdit>(e, "txtServerPort")->setText("5021");
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtServerPort"), "5021"));
   // Communication (2): a revocation list polled at the longest interval, the
   // passphrase of the second server certificate.
   EXPECT_TRUE(testing::ChooseTab(e->Tabs(), zgtls::kTabCom2));
   EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboCRLindex"), 0));
-  Child<QLineEdit>(e, "txtCRLaddress")->setText("http://crl.example/ca.crl");
-  Child<QLineEdit>(e, "txtCRLinterval")->setText("65535");
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCRLaddress"), "http://crl.example/ca.crl"));
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCRLinterval"), "65535"));
   EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboCRLTarget"), 0));  // the server's
   EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboConfSCERT"), 1));
-  Child<QLineEdit>(e, "txtPassphrase")->setText("phrase2");
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtPassphrase"), "phrase2"));
   // Communication (3): remote entry 12 with client certificate 7.
   OpenRemote(e, "12", {"192", "168", "1", "12"});
-  Child<QLineEdit>(e, "txtCom4Data_1")->setText("0312345678");
-  Child<QLineEdit>(e, "txtCom4Data_2")->setText("5020");
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom4Data_1"), "0312345678"));
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom4Data_2"), "5020"));
   EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboClientCERT"), 7));
   EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone4")));
   auto* remotes = Child<QTableWidget>(e, "grdRemoteinfo");
@@ -605,10 +605,10 @@ TEST_P(EditorRoad, TlsRemoteEntryWithoutAPortReadsBack) {
   EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboMaxTextLen"), 3));  // 2048
   EXPECT_TRUE(testing::ChooseTab(e->Tabs(), zgtls::kTabCom2));
   EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(e, "cboCRLindex"), 1));
-  Child<QLineEdit>(e, "txtCRLaddress")->setText("http://crl.example/two.crl");
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCRLaddress"), "http://crl.example/two.crl"));
   OpenRemote(e, "3", {"172", "16", "0", "3"});
   auto* port = Child<QLineEdit>(e, "txtCom4Data_2");
-  port->clear();
+  EXPECT_TRUE(testing::TypeInto(port, "") && testing::PressKey(Qt::Key_Delete));
   EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone4")));
   EXPECT_EQ(port->text(), QStringLiteral("5020"));
   EXPECT_EQ(ZgPkg().ztls[kSlotTls].Remote[2].Port, "5020");

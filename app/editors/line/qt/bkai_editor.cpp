@@ -51,8 +51,10 @@ BkaiEditorWindow::BkaiEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> 
   static constexpr std::string_view kTabs[] = {"通信(1)", "通信(2)", "通信(3)"};
   for (int s = 1; s <= 3; ++s) {
     const QString n = QString::number(s);
+    // Communication (1) sets its many rows in two columns below its wide grid,
+    // so that the sheet shows whole on a 1024 x 768 window.
     auto* page = new LineComPage(bkai::ComItems(s), bkai::ComLabels(s),
-                                 {"grdCom" + n, "fraCom" + n + "Data", "cboCom" + n + "Ch"}, Tabs());
+                                 {"grdCom" + n, "fraCom" + n + "Data", "cboCom" + n + "Ch", s == 1 ? 2 : 1}, Tabs());
     pages_[static_cast<std::size_t>(s - 1)] = page;
     AddComSheet(page, Utf8(kTabs[s - 1]));
     page->onText = [this, s](int row, const std::string& t) { OnText(s, row, t); };

@@ -5,6 +5,9 @@
 #include "app/services/qt/sheetwidgets.h"
 #include "app/services/qt/gridfit.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -55,6 +58,18 @@ LineComPage::LineComPage(std::span<const line::LineItem> items, std::span<const 
   frame_ = frame;
   auto* form = new QGridLayout(frame);
   form_ = form;
+  // Row i of the frame (0 the selector): its place, each column a label, its
+  // input and a place beside it, a gap before the next column.
+  const int columns = std::max(1, names.columns);
+  const int perColumn = (static_cast<int>(items.size()) + 1 + columns - 1) / columns;
+  const auto place = [perColumn](int i) { return std::pair{i % perColumn, 3 * (i / perColumn)}; };
+  for (int c = 0; c < columns; ++c) {
+    form->setColumnStretch(3 * c + 1, 1);
+    if (c > 0) form->setColumnMinimumWidth(3 * c - 1, 16);
+  }
+  // Rows in columns stand below a wide grid: close together, so that the
+  // frame shows whole below it.
+  if (columns > 1) form->setVerticalSpacing(2);
   form->addWidget(new QLabel(QString::fromUtf8("編集対象 CH"), frame), 0, 0);
   selector_ = new QComboBox(frame);
   selector_->setObjectName(names.selector);
@@ -69,7 +84,8 @@ LineComPage::LineComPage(std::span<const line::LineItem> items, std::span<const 
     const int row = static_cast<int>(r) + 1;
     const QString label = r < labels.size() ? QString::fromUtf8(labels[r].text.data(), static_cast<int>(labels[r].text.size()))
                                             : QString();
-    form->addWidget(new QLabel(label, frame), row, 0);
+    const auto [at, col] = place(row);
+    form->addWidget(new QLabel(label, frame), at, col);
     const QString name = QString::fromUtf8(item.control.data(), static_cast<int>(item.control.size()));
     QWidget* input = nullptr;
     if (!item.list.empty()) {
@@ -93,10 +109,10 @@ LineComPage::LineComPage(std::span<const line::LineItem> items, std::span<const 
     input->installEventFilter(new LeaveFilter(input, [this, row] {
       if (onLeave) onLeave(row);
     }));
-    form->addWidget(input, row, 1);
+    form->addWidget(input, at, col + 1);
     inputs_.push_back(input);
   }
-  form->setRowStretch(static_cast<int>(items.size()) + 1, 1);
+  form->setRowStretch(perColumn, 1);
   top->addWidget(frame);
 }
 
@@ -138,8 +154,16 @@ QWidget* LineComPage::Input(int row) const {
 }
 
 void LineComPage::AddBeside(int row, QWidget* w) {
+  QWidget* input = Input(row);
+  const int index = input != nullptr ? form_->indexOf(input) : -1;
+  if (index < 0) return;
+  int at = 0;
+  int col = 0;
+  int rows = 0;
+  int cols = 0;
+  form_->getItemPosition(index, &at, &col, &rows, &cols);
   w->setParent(form_->parentWidget());
-  form_->addWidget(w, row, 2);
+  form_->addWidget(w, at, col + 1);
 }
 
 void LineComPage::ReportChoiceAgain(int row) {

@@ -26,6 +26,9 @@ class LineComPage : public QWidget {
     QString grid;      // e.g. "grdComDataLapb"
     QString frame;     // e.g. "fraComDatalapb"
     QString selector;  // e.g. "cboLapbCh"
+    // The frame's rows (the selector's first) set out in this many columns,
+    // down the first one, then the next.
+    int columns = 1;
   };
   LineComPage(std::span<const line::LineItem> items, std::span<const line::ItemLabel> labels, const Names& names,
               QWidget* parent = nullptr);

@@ -220,6 +220,10 @@ void MuEditorWindow::BuildSlotPage() {
   for (int n = 1; n <= 4; ++n) {
     auto* chFrame = new QGroupBox(QString("CH%1").arg(n) + U("ｱﾄﾞﾚｽ"), frame);
     auto* cl = new QHBoxLayout(chFrame);
+    // Little room above and below the row, so that the four frames and the
+    // buttons show beside the grid on a 1024 x 768 window.
+    const QMargins m = cl->contentsMargins();
+    cl->setContentsMargins(m.left(), 2, m.right(), 2);
     QComboBox* unit = ui::NamedCombo(chFrame, QString("cboFBUnitAddress_%1").arg(n), Items(FbUnitItems()));
     QStringList addresses;
     for (int a = 0; a < 16; ++a) addresses << QString::number(a);

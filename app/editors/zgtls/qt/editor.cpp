@@ -222,12 +222,20 @@ void ZtlsEditorWindow::DispNetExtras() {
 // ---- communication (1): TLS connection ------------------------------------------
 
 void ZtlsEditorWindow::BuildCom1Page() {
-  auto* page = new QWidget;
-  auto* top = new QVBoxLayout(page);
-  com1Frame_ = new QGroupBox(page);
+  // The frame is the page: the TLS and Zengin settings beside the frame of
+  // the timers and connection controls (one below the other where the
+  // window is narrow), so that the sheet shows whole.
+  com1Frame_ = new QGroupBox;
   com1Frame_->setObjectName("fraSetup_3");
-  top->addWidget(com1Frame_);
-  auto* g = new QGridLayout(com1Frame_);
+  QWidget* page = com1Frame_;
+  auto* sides = new QHBoxLayout(com1Frame_);
+  auto* settings = new QVBoxLayout;
+  auto* edit = new QVBoxLayout;
+  sides->addLayout(settings);
+  sides->addLayout(edit, 1);
+  auto* g = new QGridLayout;
+  settings->addLayout(g);
+  settings->addStretch();
   int row = 0;
   const auto label = [&](const char* name, const char* caption) { return ui::NamedLabel(com1Frame_, name, U(caption)); };
   const auto redisplay = [this] { DispCom1Sheet(); };
@@ -280,7 +288,8 @@ void ZtlsEditorWindow::BuildCom1Page() {
 
   auto* dataBox = new QGroupBox(U("ﾃﾞｰﾀ編集"), com1Frame_);
   dataBox->setObjectName("Frame1");
-  g->addWidget(dataBox, row++, 0, 1, 2);
+  edit->addWidget(dataBox);
+  edit->addStretch();
   auto* d = new QGridLayout(dataBox);
   int drow = 0;
   const std::pair<const char*, const char*> timers[] = {
@@ -308,7 +317,6 @@ void ZtlsEditorWindow::BuildCom1Page() {
     auto* c = page->findChild<QComboBox*>(list);
     connect(c, &QComboBox::currentIndexChanged, this, [this, c] { OnFieldList(c); });
   }
-  top->addStretch();
   AddPage(page, U("通信(1)"));
 }
 
