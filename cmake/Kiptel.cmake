@@ -29,7 +29,10 @@ function(kiptel_add_gtest name)
   cmake_parse_arguments(A "WHOLE" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # The libraries the program opens beside itself by name (the print
+  # support) are found in the stage folder.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                        BUILD_RPATH ${KIPTEL_STAGE_DIR})
   # The environment travels through a launcher: a list given to
   # gtest_discover_tests as a test property would be split at its semicolons.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR

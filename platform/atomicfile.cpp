@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -59,9 +58,20 @@ mode_t ModeFor(const struct stat* replacedFile, ReplacedMode replaced, mode_t ne
 // The wall-clock time at which this process started, from its start in
 // clock ticks after boot (/proc/self/stat, field 22); nullopt when unknown.
 std::optional<std::time_t> ProcessStartTime() {
-  std::ifstream in("/proc/self/stat");
-  std::string line;
-  if (!std::getline(in, line)) return std::nullopt;
+  // Its first line, read plainly: a stream would cost more than the rest.
+  const UniqueFd in = UniqueFd::Open("/proc/self/stat", O_RDONLY);
+  if (!in.valid()) return std::nullopt;
+  char buf[4096];
+  std::size_t got = 0;
+  while (got < sizeof buf) {
+    const ssize_t n = ::read(in.get(), buf + got, sizeof buf - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got == 0) return std::nullopt;
+  std::string line(buf, got);
+  if (const std::size_t end = line.find('\n'); end != std::string::npos) line.resize(end);
   const std::size_t paren = line.rfind(')');
   if (paren == std::string::npos) return std::nullopt;
   // Fields from 3 (the state) on follow the command name.

@@ -27,8 +27,10 @@ char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 // CP932 character compare exactly (its trail byte may look like a letter).
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  // Names are mostly ASCII, compared here at every look-up: a byte below
+  // 0x81 is a character of its own without asking the CP932 rules.
   for (std::size_t i = 0; i < a.size();) {
-    const std::size_t n = Cp932CharLength(a, i);
+    const std::size_t n = static_cast<unsigned char>(a[i]) < 0x81 ? 1 : Cp932CharLength(a, i);
     if (n == 2) {
       if (a.compare(i, 2, b, i, 2) != 0) return false;
     } else if (Lower(a[i]) != Lower(b[i])) {

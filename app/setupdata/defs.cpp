@@ -52,6 +52,11 @@ int ItemValue(std::string_view item) {
 // belongs to the item; a trailing comma ends the line without an item.
 void SplitLine(std::string_view line, std::vector<std::string_view>& items) {
   if (Trim(line).empty()) return;
+  // Most lines hold one value and nothing else.
+  if (std::none_of(line.begin(), line.end(), [](char ch) { return ch == ',' || ch == '"'; })) {
+    items.push_back(line);
+    return;
+  }
   std::size_t start = 0;
   bool quoted = false;
   bool sawComma = false;
@@ -137,8 +142,8 @@ DefReadStatus ParseDefText(std::string_view text, int columns, std::size_t group
   std::size_t line = 0;
   while (pos < text.size()) {
     ++line;
-    std::size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = text.size();
+    std::size_t end = pos;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
     items.clear();
     SplitLine(text.substr(pos, end - pos), items);
     for (std::string_view item : items) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +66,17 @@ std::vector<std::string> TempFileNames(bool setup, bool maint) {
 }
 
 void DeleteTempFiles(const fs::path& tempDir, bool setup, bool maint) {
-  for (const std::string& n : TempFileNames(setup, maint)) DeleteWorkFile(tempDir / n);
+  const std::vector<std::string> names = TempFileNames(setup, maint);
+  // One look at the folder instead of one per name: a run mostly finds none
+  // of them. A folder that cannot be listed is asked name by name.
+  std::vector<std::string> found;
+  std::error_code ec;
+  fs::directory_iterator it(tempDir, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (std::find(names.begin(), names.end(), name) != names.end()) found.push_back(std::move(name));
+  }
+  for (const std::string& n : ec ? names : found) DeleteWorkFile(tempDir / n);
 }
 
 void DeleteMaintFiles(const fs::path& tempDir, int slot) {

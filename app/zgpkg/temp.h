@@ -32,7 +32,7 @@ void DeleteWorkFile(const std::filesystem::path& path);
 // Deletes the file, then its twin with the extension replaced by ".tmp".
 void DeleteFileAndTmp(const std::filesystem::path& path);
 
-// The names DeleteTempFiles removes, in its order.
+// The names DeleteTempFiles removes.
 std::vector<std::string> TempFileNames(bool setup, bool maint);
 // Program start: the package, maintenance, journal and encryption groups.
 void DeleteTempFiles(const std::filesystem::path& tempDir, bool setup, bool maint);

@@ -8,7 +8,6 @@
 #include "tests/support/pdf_text.h"
 #include "tests/support/temp_folder.h"
 
-#include <QPrinter>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -91,11 +90,10 @@ TEST_F(PdfTest, OptionReportPages) {
     report.rows.push_back(r);
   }
   const fs::path pdf = dir / "report.pdf";
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromStdString(pdf.string()));
-  printer.setPageSize(QPageSize(QPageSize::A4));
-  const int pages = RenderOptionReport(printer, report);
+  PrintSupport* support = ProgramPrintSupport();
+  ASSERT_NE(support, nullptr) << "the print support library was not found";
+  std::unique_ptr<PrintDevice> printer = support->NewPrinter(QString::fromStdString(pdf.string()), QString());
+  const int pages = RenderOptionReport(*printer, report);
   ASSERT_GE(pages, 2);
 
   const std::string text = Squeeze(PdfText(pdf));

@@ -1,4 +1,4 @@
-// The printer over QPrinter.
+// The printer over the print support's QPrinter.
 #include "app/services/qt/printer.h"
 
 #include "app/services/ui_services.h"
@@ -7,8 +7,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QPagedPaintDevice>
 
 #include <cstdlib>
 #include <exception>
@@ -28,13 +27,23 @@ std::unique_ptr<QtPrintSink> QtPrintSink::ToPdf(const QString& pdfPath) {
   return std::unique_ptr<QtPrintSink>(new QtPrintSink(pdfPath, QString()));
 }
 
+namespace {
+
+PrintSupport& Support() {
+  PrintSupport* support = ProgramPrintSupport();
+  if (support == nullptr) throw PrintError("the print support library could not be loaded");
+  return *support;
+}
+
+}  // namespace
+
 std::unique_ptr<QtPrintSink> QtPrintSink::ToDefaultPrinter() {
-  if (QPrinterInfo::defaultPrinter().isNull()) throw PrintError("no printer is set up");
+  if (!Support().HasDefaultPrinter()) throw PrintError("no printer is set up");
   return std::unique_ptr<QtPrintSink>(new QtPrintSink(QString(), QString()));
 }
 
 std::unique_ptr<QtPrintSink> QtPrintSink::ToPrinterNamed(const QString& printerName) {
-  if (QPrinterInfo::printerInfo(printerName).isNull()) throw PrintError("no such printer");
+  if (!Support().HasPrinter(printerName)) throw PrintError("no such printer");
   return std::unique_ptr<QtPrintSink>(new QtPrintSink(QString(), printerName));
 }
 
@@ -45,38 +54,32 @@ QtPrintSink::~QtPrintSink() {
   if (active_) painter_.end();
 }
 
-double QtPrintSink::TwipsToPx(double twips) const { return twips * printer_->resolution() / 1440.0; }
+double QtPrintSink::TwipsToPx(double twips) const { return twips * printer_->Resolution() / 1440.0; }
 
 void QtPrintSink::BeginDoc() {
   if (active_) return;
-  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  printer_->setPageSize(QPageSize(QPageSize::A4));
-  if (!pdfPath_.isEmpty()) {
-    QString path = pdfPath_;
-    if (!documents_.isEmpty()) {
-      const QFileInfo fi(pdfPath_);
-      path = fi.path() + QLatin1Char('/') + fi.completeBaseName() + QLatin1Char('-') +
-             QString::number(documents_.size() + 1) + QLatin1Char('.') + fi.suffix();
-    }
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(path);
-    documents_.push_back(path);
-  } else if (!printerName_.isEmpty()) {
-    printer_->setPrinterName(printerName_);
+  QString path = pdfPath_;
+  if (!pdfPath_.isEmpty() && !documents_.isEmpty()) {
+    const QFileInfo fi(pdfPath_);
+    path = fi.path() + QLatin1Char('/') + fi.completeBaseName() + QLatin1Char('-') +
+           QString::number(documents_.size() + 1) + QLatin1Char('.') + fi.suffix();
   }
-  if (!painter_.begin(printer_.get())) throw PrintError("the printer refused the document");
+  printer_ = Support().NewPrinter(path, printerName_);
+  if (!path.isEmpty()) documents_.push_back(path);
+  QPagedPaintDevice& device = printer_->Paged();
+  if (!painter_.begin(&device)) throw PrintError("the printer refused the document");
   active_ = true;
   painter_.setFont(font_);
-  const QFontMetricsF fm(font_, printer_.get());
-  const double res = printer_->resolution();
+  const QFontMetricsF fm(font_, &device);
+  const double res = printer_->Resolution();
   lineTwips_ = fm.lineSpacing() * 1440.0 / res;
-  pageTwips_ = printer_->pageLayout().paintRectPixels(static_cast<int>(res)).height() * 1440.0 / res;
+  pageTwips_ = device.pageLayout().paintRectPixels(static_cast<int>(res)).height() * 1440.0 / res;
 }
 
 void QtPrintSink::PrintLine(std::string_view cp932) {
   BeginDoc();
   if (y_ > 0 && y_ + lineTwips_ > pageTwips_) NewPage();
-  const QFontMetricsF fm(font_, printer_.get());
+  const QFontMetricsF fm(font_, &printer_->Paged());
   const QString text = QString::fromStdString(Cp932ToUtf8Lossy(cp932));
   if (!text.isEmpty()) painter_.drawText(QPointF(TwipsToPx(x_), TwipsToPx(y_) + fm.ascent()), text);
   x_ = 0;
@@ -86,7 +89,7 @@ void QtPrintSink::PrintLine(std::string_view cp932) {
 
 void QtPrintSink::NewPage() {
   BeginDoc();
-  if (!printer_->newPage()) throw PrintError("the printer could not start a new page");
+  if (!printer_->Paged().newPage()) throw PrintError("the printer could not start a new page");
   x_ = 0;
   y_ = 0;
 }
@@ -121,16 +124,19 @@ bool RunPrintJob(const std::function<void()>& printProc, const PrintTarget& targ
     printProc();
     return true;
   } catch (const std::exception&) {
-    if (Ui().dialogs != nullptr) {
-      MessageRequest req;
-      req.text = kMsgNoPrinter;
-      req.title = "TQPlw";
-      req.icon = MsgIcon::Critical;
-      req.systemModal = true;
-      Ui().dialogs->Message(req);
-    }
+    TellNoPrinter();
     return false;
   }
+}
+
+void TellNoPrinter() {
+  if (Ui().dialogs == nullptr) return;
+  MessageRequest req;
+  req.text = kMsgNoPrinter;
+  req.title = "TQPlw";
+  req.icon = MsgIcon::Critical;
+  req.systemModal = true;
+  Ui().dialogs->Message(req);
 }
 
 }  // namespace kiptel::ui

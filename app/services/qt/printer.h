@@ -1,4 +1,5 @@
-// The printer: printed lines onto QPrinter (a PDF file or the system printer).
+// The printer: printed lines onto a QPrinter (a PDF file or the system
+// printer) of the print support (printsupport.h).
 //
 // The sink keeps the print position in twips from the top left corner of the
 // printable area and prints each line in a fixed-pitch Japanese font in which
@@ -11,14 +12,13 @@
 #pragma once
 
 #include "app/services/print.h"
+#include "app/services/qt/printsupport.h"
 
 #include <QFont>
 #include <QPainter>
 #include <QString>
 #include <functional>
 #include <memory>
-
-class QPrinter;
 
 namespace kiptel::ui {
 
@@ -51,7 +51,7 @@ class QtPrintSink : public PrintSink {
 
   QString pdfPath_;      // empty: system printer
   QString printerName_;  // empty: the default printer
-  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<PrintDevice> printer_;
   QPainter painter_;
   QFont font_;
   bool active_ = false;
@@ -69,15 +69,6 @@ QFont PrintFont();
 // place of the system printer.
 inline constexpr const char* kPrintPdfEnv = "KIPTEL_PRINT_PDF";
 
-// Where a print job goes, as the print dialog chose it: a PDF file (a PDF
-// file counts as a printer, so output is possible without an installed
-// one), else the system printer of that name, else the default printer.
-struct PrintTarget {
-  QString pdfFile;
-  QString printer;
-  bool operator==(const PrintTarget&) const = default;
-};
-
 // The program's printer: PDF into the file named by KIPTEL_PRINT_PDF when it
 // is set, else `target`. PrintError when that printer does not exist.
 std::unique_ptr<QtPrintSink> MakeProgramPrinter(const PrintTarget& target = {});
@@ -89,5 +80,8 @@ std::unique_ptr<QtPrintSink> MakeProgramPrinter(const PrintTarget& target = {});
 // written, a printer error) shows kMsgNoPrinter (title "TQPlw", critical
 // icon) and returns false.
 bool RunPrintJob(const std::function<void()>& printProc, const PrintTarget& target = {});
+
+// Shows kMsgNoPrinter (title "TQPlw", critical icon, modal to the system).
+void TellNoPrinter();
 
 }  // namespace kiptel::ui

@@ -5,9 +5,8 @@
 #include "app/services/qt/printer.h"
 #include "platform/cp932.h"
 
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 
 #include <algorithm>
 
@@ -42,17 +41,18 @@ void DrawRow(QPainter& p, double y, double height, const std::array<QString, 9>&
 
 }  // namespace
 
-int RenderOptionReport(QPrinter& printer, const OptionReport& report) {
+int RenderOptionReport(PrintDevice& device, const OptionReport& report) {
+  QPagedPaintDevice& printer = device.Paged();
   printer.setPageMargins(QMarginsF(report.marginLeft / 20.0, report.marginTop / 20.0, report.marginRight / 20.0,
                                    report.marginBottom / 20.0),
                          QPageLayout::Point);
   QPainter p;
   if (!p.begin(&printer)) throw PrintError("the printer refused the report");
   // Draw in twips.
-  const double scale = printer.resolution() / 1440.0;
+  const double scale = device.Resolution() / 1440.0;
   p.scale(scale, scale);
   p.setFont(PrintFont());
-  const double pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height() / scale;
+  const double pageHeight = printer.pageLayout().paintRectPixels(device.Resolution()).height() / scale;
   double tableWidth = 0;
   for (const auto& c : kOptionReportColumns) tableWidth += c.width;
 
@@ -94,20 +94,19 @@ void OptionReportWindow::SetWaitState(bool enabled) {
 }
 
 void OptionReportWindow::Show(const OptionReport& report) {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setPageSize(QPageSize(QPageSize::A4));
-  QPrintPreviewDialog dialog(&printer, parent_);
-  dialog.setWindowTitle(FromCp932(report.title));
-  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                   [&report](QPrinter* target) {
-                     // No exception may leave a slot: a failed page stays blank in the preview.
-                     try {
-                       RenderOptionReport(*target, report);
-                     } catch (const PrintError&) {
-                     }
-                   });
-  dialog.setWindowState(Qt::WindowMaximized);
-  dialog.exec();
+  PrintSupport* support = ProgramPrintSupport();
+  if (support == nullptr) {
+    // Without Qt's print support there is nothing to show the report on.
+    TellNoPrinter();
+    return;
+  }
+  support->Preview(parent_, FromCp932(report.title), [&report](PrintDevice& target) {
+    // No exception may leave a slot: a failed page stays blank in the preview.
+    try {
+      RenderOptionReport(target, report);
+    } catch (const PrintError&) {
+    }
+  });
 }
 
 }  // namespace kiptel::ui

@@ -11,14 +11,15 @@
 #include <QString>
 #include <functional>
 
-class QPrinter;
 class QWidget;
 
 namespace kiptel::ui {
 
+class PrintDevice;
+
 // Renders the whole report onto the printer (PDF or paper), every page.
 // Returns the number of pages.
-int RenderOptionReport(QPrinter& printer, const OptionReport& report);
+int RenderOptionReport(PrintDevice& printer, const OptionReport& report);
 
 // The program's report window: a print preview of the report, shown
 // maximized and modal, from which the user prints.

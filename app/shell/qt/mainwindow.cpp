@@ -15,9 +15,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
@@ -614,22 +611,16 @@ bool MainWindow::IsPrintExec() {
     accepted = chosen.has_value();
     if (accepted) chosenPrinter_ = *chosen;
   } else if (!toPdf) {
-    QPrinter printer;
-    printer.setDocName(QStringLiteral("Kiptel2"));
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
+    if (ui::PrintSupport* support = ui::ProgramPrintSupport()) {
       // No printer installed: the dialog opens on its PDF file choice.
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(QString::fromStdString((App().paths.DataDir / "Kiptel2.pdf").string()));
-    }
-    QPrintDialog dlg(&printer, this);
-    dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
-    dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
-    accepted = dlg.exec() == QDialog::Accepted;
-    if (accepted) {
-      if (printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty())
-        chosenPrinter_.pdfFile = printer.outputFileName();
-      else
-        chosenPrinter_.printer = printer.printerName();
+      std::optional<ui::PrintTarget> chosen = support->ChooseOutput(
+          this, QStringLiteral("Kiptel2"), QString::fromStdString((App().paths.DataDir / "Kiptel2.pdf").string()));
+      accepted = chosen.has_value();
+      if (accepted) chosenPrinter_ = *chosen;
+    } else {
+      // Without Qt's print support no output can be offered.
+      ui::TellNoPrinter();
+      accepted = false;
     }
   }
   BringToFront();
