@@ -173,15 +173,19 @@ const line::ComSheet kComSheets[] = {
 constexpr line::PrintStep kPrintMiddle[] = {line::PrintStep::Net,  line::PrintStep::PageStart, line::PrintStep::Net2,
                                             line::PrintStep::Com1, line::PrintStep::Com2,      line::PrintStep::Com3};
 
+// Only "通信(1)" has lists.
+bool StoreCom1Choice(int sheet, int row, line::Image img, int position) {
+  return sheet == 1 && StoreChoice(row, img, position);
+}
+
 }  // namespace
 
 constinit const line::ComSheets kSheets{.sheets = kComSheets,
                                         .caption = "ｾｯﾄｱｯﾌﾟ情報(B改半二重)",
-                                        .readSourceLabel = "読込元：",
                                         .checkShownOnly = true,
                                         .printWidestCell = true,
                                         .printMiddle = kPrintMiddle,
-                                        .printSteps = 8};
+                                        .storeChoice = StoreCom1Choice};
 
 int DeblockLength(int kindIndex) {
   if (kindIndex == 3) return 98;

@@ -14,6 +14,12 @@ std::vector<PrintStep> PrintPlan(std::span<const PrintStep> middle, bool paramMo
   return plan;
 }
 
+int ComSheets::PrintProgressSteps() const {
+  const auto plan = PrintPlan(false, 1);
+  return static_cast<int>(
+      std::count_if(plan.begin(), plan.end(), [](PrintStep s) { return s != PrintStep::PageStart; }));
+}
+
 const ComSheet& ComSheets::Sheet(int sheet) const {
   static const ComSheet kNone{};
   return sheet >= 1 && sheet <= Count() ? sheets[static_cast<std::size_t>(sheet - 1)] : kNone;

@@ -48,14 +48,15 @@ struct ComSheet {
 struct ComSheets {
   std::span<const ComSheet> sheets{};  // sheet 1 first
   std::string_view caption;            // the window's, heads each printed section
-  std::string_view readSourceLabel;
   // The check looks at the channels the grid shows; otherwise at every
   // channel of the model (CH1 and CH2 on model kind 3), whatever the slot.
   bool checkShownOnly = false;
   // Printed column width: the longest cell + 1, else the heading + 1.
   bool printWidestCell = false;
   std::span<const PrintStep> printMiddle{};
-  int printSteps = 0;  // progress steps of the print job
+  // A list choice of `row` of `sheet` into a channel image, with what it
+  // brings along; false when nothing was stored.
+  bool (*storeChoice)(int sheet, int row, Image img, int position) = nullptr;
 
   int Count() const { return static_cast<int>(sheets.size()); }
   // Sheet 1..Count(); an empty sheet outside.
@@ -74,6 +75,9 @@ struct ComSheets {
   std::vector<PrintStep> PrintPlan(bool paramMode, int sntpSnmpMode) const {
     return line::PrintPlan(printMiddle, paramMode, sntpSnmpMode);
   }
+  // The progress steps of the print job: the sections of the whole job, in
+  // parameter mode too.
+  int PrintProgressSteps() const;
 };
 
 }  // namespace kiptel::line

@@ -145,13 +145,8 @@ constexpr line::PrintStep kPrintMiddle[] = {line::PrintStep::Net,       line::Pr
 
 }  // namespace
 
-constinit const line::ComSheets kSheets{.sheets = kComSheets,
-                                        .caption = "ｾｯﾄｱｯﾌﾟ情報(SDLC)",
-                                        .readSourceLabel = "読込元：",
-                                        .checkShownOnly = false,
-                                        .printWidestCell = false,
-                                        .printMiddle = kPrintMiddle,
-                                        .printSteps = 8};
+constinit const line::ComSheets kSheets{
+    .sheets = kComSheets, .caption = "ｾｯﾄｱｯﾌﾟ情報(SDLC)", .printMiddle = kPrintMiddle, .storeChoice = StoreChoice};
 
 bool StoreChoice(int sheet, int row, line::Image img, int position) {
   const auto items = kSheets.ComItems(sheet);

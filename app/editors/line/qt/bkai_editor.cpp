@@ -101,13 +101,10 @@ void BkaiEditorWindow::OnKind(int ch, int position) {
 }
 
 bool BkaiEditorWindow::StoreChoice(int sheet, int row, int ch, int position) {
-  if (sheet != 1) return false;
-  if (row == bkai::kRowKind) {
-    // The kind stores, redisplays and marks by itself.
-    OnKind(ch, position);
-    return false;
-  }
-  return bkai::StoreChoice(row, Binder().Record().ChImage(ch), position);
+  if (sheet != 1 || row != bkai::kRowKind) return ComSheetsEditorWindow::StoreChoice(sheet, row, ch, position);
+  // The kind stores, redisplays and marks by itself.
+  OnKind(ch, position);
+  return false;
 }
 
 void BkaiEditorWindow::OnUnit(int pair, bool fifths) {

@@ -137,11 +137,10 @@ void LineEditorWindow::PrintByPlan(const std::vector<line::PrintStep>& plan, int
 
 namespace {
 
-EditorFrame::Layout TableLayout(const line::ComSheets& sheets, ChildKind kind, const std::string& tabs) {
+EditorFrame::Layout TableLayout(ChildKind kind, const std::string& tabs) {
   EditorFrame::Layout l;
   l.kind = static_cast<int>(kind);
   l.tabs = tabs;
-  l.readSourceCaption = Cp(sheets.readSourceLabel);
   l.code3ReadOnly = true;
   l.ownChecksInSetupData = false;
   l.chCopyOffForInsDirect = true;
@@ -153,7 +152,7 @@ EditorFrame::Layout TableLayout(const line::ComSheets& sheets, ChildKind kind, c
 ComSheetsEditorWindow::ComSheetsEditorWindow(const line::ComSheets& sheets, ChildKind kind, const std::string& tabs,
                                              const QString& objectName, const FrameEnv& env,
                                              std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
-    : LineEditorWindow(TableLayout(sheets, kind, tabs), sheets.Count(), objectName, sheets.caption, env,
+    : LineEditorWindow(TableLayout(kind, tabs), sheets.Count(), objectName, sheets.caption, env,
                        std::move(hooks), true, parent),
       table_(sheets) {
   for (int s = 1; s <= table_.Count(); ++s) {
@@ -201,6 +200,10 @@ void ComSheetsEditorWindow::DispComSheet(int sheet) {
   FillFrame(sheet, Loaded() ? page.SelectedChannel() : -1);
 }
 
+bool ComSheetsEditorWindow::StoreChoice(int sheet, int row, int ch, int position) {
+  return table_.storeChoice != nullptr && table_.storeChoice(sheet, row, Binder().Record().ChImage(ch), position);
+}
+
 void ComSheetsEditorWindow::OnChoice(int sheet, int row, int position) {
   const int ch = Page(sheet).SelectedChannel();
   if (DispFlag() != 0 || !Loaded() || ch < 0) return;
@@ -235,7 +238,7 @@ void ComSheetsEditorWindow::PrintComSheet(int sheet) {
 }
 
 void ComSheetsEditorWindow::PrintProc() {
-  PrintByPlan(table_.PrintPlan(Env().app.CmdLineMode != 0, Env().app.SntpSnmpMode), table_.printSteps);
+  PrintByPlan(table_.PrintPlan(Env().app.CmdLineMode != 0, Env().app.SntpSnmpMode), table_.PrintProgressSteps());
 }
 
 void RegisterLineEditor(ChildKind kind, LineEditorWindow* (*make)(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks)) {

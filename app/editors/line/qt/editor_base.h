@@ -102,10 +102,10 @@ class ComSheetsEditorWindow : public LineEditorWindow {
                         const QString& objectName, const FrameEnv& env, std::unique_ptr<DefaultsHooks> hooks,
                         QWidget* parent);
 
-  // The choice of list `position` in `row` of `sheet` for channel `ch`;
-  // true when it stored something (the column is then refilled and the slot
-  // marked when a byte changed).
-  virtual bool StoreChoice(int sheet, int row, int ch, int position) = 0;
+  // The choice of list `position` in `row` of `sheet` for channel `ch`, by
+  // the table's rule; true when it stored something (the column is then
+  // refilled and the slot marked when a byte changed).
+  virtual bool StoreChoice(int sheet, int row, int ch, int position);
   // After the inputs of a sheet were filled for channel `ch` of a loaded slot.
   virtual void AfterFill(int /*sheet*/, int /*ch*/) {}
 

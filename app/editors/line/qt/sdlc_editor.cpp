@@ -10,10 +10,6 @@ SdlcEditorWindow::SdlcEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> 
 
 SdlcEditorWindow::~SdlcEditorWindow() = default;
 
-bool SdlcEditorWindow::StoreChoice(int sheet, int row, int ch, int position) {
-  return sdlc::StoreChoice(sheet, row, Binder().Record().ChImage(ch), position);
-}
-
 void RegisterSdlcEditorWindow() { RegisterLineEditor<SdlcEditorWindow>(ChildKind::SetupInfoSDLC); }
 
 }  // namespace kiptel::setup

@@ -16,9 +16,6 @@ class SdlcEditorWindow : public ComSheetsEditorWindow {
  public:
   SdlcEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks = nullptr, QWidget* parent = nullptr);
   ~SdlcEditorWindow() override;
-
- private:
-  bool StoreChoice(int sheet, int row, int ch, int position) override;
 };
 
 // Registers the SDLC editor as the child window of its kind.
