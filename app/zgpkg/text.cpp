@@ -1,6 +1,8 @@
 #include "app/zgpkg/text.h"
 
 #include <cstddef>
+#include <optional>
+#include <span>
 
 namespace kiptel {
 namespace {
@@ -30,79 +32,185 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-bool StoreInOpt(ZtcpExtRecord& r, std::string_view channel, std::string_view auth, std::string_view addr,
-                std::string_view hdr, std::string_view magic, std::string_view ip, std::string_view ipUse) {
-  int ch = 0;
-  Octets octets{};
-  if (!ParseDecimal(channel, 1, kZgChannelCount, ch) || !ParseOctets(ip, octets)) return false;
-  InOptEntry& e = r.InOpt[static_cast<std::size_t>(ch - 1)];
-  e.AuthMethod = static_cast<std::uint8_t>(GetCom3DataIndex(0, auth));
-  e.AddrComp = static_cast<std::uint8_t>(GetCom3DataIndex(1, addr));
-  e.HdrComp = static_cast<std::uint8_t>(GetCom3DataIndex(2, hdr));
-  e.MagicNumber = static_cast<std::uint8_t>(GetCom3DataIndex(3, magic));
-  e.RemoteIp = octets;
-  e.RemoteIpUse = static_cast<std::uint8_t>(GetCom3DataIndex(4, ipUse));
+// The fields of a package line after its entry number, as the writer puts
+// them and the readers take them back: texts as they stand, addresses as
+// "a.b.c.d", options as the text of their index in an in list (a text not in
+// the list reads as index 0) or an out list (a text not in it rejects the
+// line). A field names one member; the other two stay null.
+template <class Entry>
+struct Field {
+  std::string Entry::*text = nullptr;
+  Octets Entry::*address = nullptr;
+  std::uint8_t Entry::*option = nullptr;
+  int list = 0;
+  bool outList = false;
+};
+
+template <class Entry>
+constexpr Field<Entry> TextField(std::string Entry::*m) {
+  return {.text = m};
+}
+template <class Entry>
+constexpr Field<Entry> AddressField(Octets Entry::*m) {
+  return {.address = m};
+}
+template <class Entry>
+constexpr Field<Entry> InOption(int list, std::uint8_t Entry::*m) {
+  return {.option = m, .list = list};
+}
+template <class Entry>
+constexpr Field<Entry> OutOption(int list, std::uint8_t Entry::*m) {
+  return {.option = m, .list = list, .outList = true};
+}
+
+using In = InOptEntry;
+using Out = OutRemoteEntry;
+
+constexpr Field<In> kInOptFields[] = {
+    InOption(0, &In::AuthMethod),  InOption(1, &In::AddrComp),  InOption(2, &In::HdrComp),
+    InOption(3, &In::MagicNumber), AddressField(&In::RemoteIp), InOption(4, &In::RemoteIpUse),
+};
+constexpr Field<InAuthEntry> kInAuthFields[] = {TextField(&InAuthEntry::Id), TextField(&InAuthEntry::Password)};
+// File version 1 writes and reads the first 10, version 3 all 12.
+constexpr Field<Out> kOutRemoteFields[] = {
+    TextField(&Out::Phone),         AddressField(&Out::Address),     TextField(&Out::Port),
+    OutOption(0, &Out::AuthMethod), TextField(&Out::AuthId),         OutOption(1, &Out::AddrComp),
+    OutOption(2, &Out::HdrComp),    OutOption(3, &Out::MagicNumber), OutOption(4, &Out::OutIpMode),
+    TextField(&Out::AuthPassword),  TextField(&Out::KobId),          TextField(&Out::KobPassword),
+};
+constexpr std::size_t kOutRemoteFieldsV1 = 10;
+
+std::span<const Field<Out>> OutRemoteFields(bool v3) {
+  return std::span(kOutRemoteFields).first(v3 ? std::size(kOutRemoteFields) : kOutRemoteFieldsV1);
+}
+
+// Writes the fields of `e`, each after a comma but the first.
+template <class Entry>
+void WriteFields(std::string& out, const Entry& e, std::span<const Field<Entry>> fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const Field<Entry>& f = fields[i];
+    if (i > 0) out += ',';
+    if (f.text)
+      out += e.*f.text;
+    else if (f.address)
+      out += FormatOctets(e.*f.address);
+    else if (f.option)
+      out += f.outList ? GetCom5DataString(f.list, e.*f.option) : GetCom3DataString(f.list, e.*f.option);
+  }
+}
+
+template <class Entry>
+int OptionIndex(const Field<Entry>& f, std::string_view value) {
+  return f.outList ? GetCom5DataIndex(f.list, value) : GetCom3DataIndex(f.list, value);
+}
+
+// Stores `values` (one per field, further ones ignored) into `e`; false, and
+// `e` as it was, when a value is missing or does not read.
+template <class Entry>
+bool StoreFields(Entry& e, std::span<const std::string_view> values, std::span<const Field<Entry>> fields) {
+  if (values.size() < fields.size()) return false;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    Octets octets{};
+    if (fields[i].address && !ParseOctets(values[i], octets)) return false;
+    if (fields[i].option && OptionIndex(fields[i], values[i]) < 0) return false;
+  }
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const Field<Entry>& f = fields[i];
+    if (f.text)
+      e.*f.text = std::string(values[i]);
+    else if (f.address)
+      ParseOctets(values[i], e.*f.address);
+    else if (f.option)
+      e.*f.option = static_cast<std::uint8_t>(OptionIndex(f, values[i]));
+  }
   return true;
 }
 
-bool StoreInAuth(ZtcpExtRecord& r, std::string_view number, std::string_view id, std::string_view password) {
+// The entry lines. `number` is the channel or entry number as written,
+// `values` the fields after it.
+bool StoreInOpt(ZtcpExtRecord& r, std::string_view number, std::span<const std::string_view> values, bool) {
+  int n = 0;
+  return ParseDecimal(number, 1, kZgChannelCount, n) &&
+         StoreFields<In>(r.InOpt[static_cast<std::size_t>(n - 1)], values, kInOptFields);
+}
+
+bool StoreInAuth(ZtcpExtRecord& r, std::string_view number, std::span<const std::string_view> values, bool) {
   int n = 0;
   if (!ParseDecimal(number, 1, kInAuthTableSize, n)) return false;
   InAuthEntry& e = r.InAuth[static_cast<std::size_t>(n - 1)];
+  if (!StoreFields<InAuthEntry>(e, values, kInAuthFields)) return false;
   e.Used = kInAuthUsed;
-  e.Id = std::string(id);
-  e.Password = std::string(password);
   return true;
 }
 
-// f: number, phone, address, port, auth, authId, addrComp, hdrComp, magic,
-// outIpMode, authPassword[, kobId, kobPassword].
-bool StoreOutRemote(ZtcpExtRecord& r, const std::vector<std::string_view>& f, bool v3) {
-  if (f.size() < (v3 ? 13u : 11u)) return false;
+bool StoreOutRemote(ZtcpExtRecord& r, std::string_view number, std::span<const std::string_view> values, bool v3) {
   int n = 0;
-  Octets octets{};
-  if (!ParseDecimal(f[0], 1, kOutRemoteEntries, n) || !ParseOctets(f[2], octets)) return false;
-  std::array<int, 5> opt{};
-  const std::array<std::string_view, 5> texts{f[4], f[6], f[7], f[8], f[9]};
-  for (int i = 0; i < 5; ++i) {
-    opt[static_cast<std::size_t>(i)] = GetCom5DataIndex(i, texts[static_cast<std::size_t>(i)]);
-    if (opt[static_cast<std::size_t>(i)] < 0) return false;
-  }
+  if (!ParseDecimal(number, 1, kOutRemoteEntries, n)) return false;
   OutRemoteEntry& e = r.OutRemote[static_cast<std::size_t>(n - 1)];
-  e.Number = std::string(f[0]);
-  e.Phone = std::string(f[1]);
-  e.Address = octets;
-  e.Port = std::string(f[3]);
-  e.AuthMethod = static_cast<std::uint8_t>(opt[0]);
-  e.AuthId = std::string(f[5]);
-  e.AddrComp = static_cast<std::uint8_t>(opt[1]);
-  e.HdrComp = static_cast<std::uint8_t>(opt[2]);
-  e.MagicNumber = static_cast<std::uint8_t>(opt[3]);
-  e.OutIpMode = static_cast<std::uint8_t>(opt[4]);
-  e.AuthPassword = std::string(f[10]);
-  if (v3) {
-    e.KobId = std::string(f[11]);
-    e.KobPassword = std::string(f[12]);
-  }
+  if (!StoreFields<Out>(e, values, OutRemoteFields(v3))) return false;
+  e.Number = std::string(number);
   return true;
 }
 
-// The next "key=value" line of `text` (lines without '=' are skipped); key
-// and value view `line`.
-bool ReadKeyLine(std::string_view text, std::size_t& pos, std::string& line, std::string_view& key,
-                 std::string_view& value) {
-  while (NextPackageLine(text, pos, line)) {
-    const std::string_view entry(line);
+// A kind of entry line: its key, where its number stands (right after the
+// key, or as the first value), how many values a text line is cut into with
+// file version 1 and 3 (the last one keeps its commas) and how it is stored.
+struct EntryLine {
+  std::string_view key;
+  bool numberInKey = false;
+  std::size_t textValues = 0;
+  std::size_t textValuesV3 = 0;
+  bool (*store)(ZtcpExtRecord& r, std::string_view number, std::span<const std::string_view> values, bool v3) = nullptr;
+};
+
+constexpr EntryLine kInOptLine{"in_opt", true, std::size(kInOptFields), std::size(kInOptFields), StoreInOpt};
+constexpr EntryLine kInAuthLine{"in_auth", false, 1 + std::size(kInAuthFields), 1 + std::size(kInAuthFields),
+                                StoreInAuth};
+constexpr EntryLine kOutRemoteLine{"out_remote", false, 1 + kOutRemoteFieldsV1, 1 + std::size(kOutRemoteFields),
+                                   StoreOutRemote};
+
+// A text line of `kind` whose key begins with the kind's key: true when
+// stored. A key with more after it than the channel number does not read.
+bool StoreTextLine(ZtcpExtRecord& r, const EntryLine& kind, std::string_view key, std::string_view value, bool v3) {
+  std::vector<std::string_view> f;
+  if (!SplitFields(value, v3 ? kind.textValuesV3 : kind.textValues, f)) return false;
+  if (kind.numberInKey) return kind.store(r, key.substr(kind.key.size()), f, v3);
+  if (key != kind.key) return false;
+  return kind.store(r, f[0], std::span(f).subspan(1), v3);
+}
+
+// A line split by the setup-file reader: {key, number, values...}.
+bool StoreSplitLine(ZtcpExtRecord& r, const EntryLine& kind, const std::vector<std::string>& fields, bool v3) {
+  if (fields.size() < 2 || fields[0] != kind.key) return false;
+  const std::vector<std::string_view> values(fields.begin() + 2, fields.end());
+  return kind.store(r, fields[1], values, v3);
+}
+
+// "key=" and the entry number, then the comma before the fields.
+void WriteNumbered(std::string& out, const EntryLine& kind, int number) {
+  out += kind.key;
+  out += '=';
+  out += std::to_string(number);
+  out += ',';
+}
+
+// Hands each "key=value" line of `text` (lines without '=' are passed over)
+// to `line`, which answers whether it stored the line, or nothing for a key
+// it does not read.
+template <class Line>
+PackageReadStats ReadKeyLines(std::string_view text, Line line) {
+  PackageReadStats st;
+  std::string buffer;
+  std::size_t pos = 0;
+  while (NextPackageLine(text, pos, buffer)) {
+    const std::string_view entry(buffer);
     const std::size_t eq = entry.find('=');
     if (eq == std::string_view::npos) continue;
-    key = entry.substr(0, eq);
-    value = entry.substr(eq + 1);
-    return true;
+    if (const std::optional<bool> stored = line(entry.substr(0, eq), entry.substr(eq + 1)))
+      ++(*stored ? st.stored : st.rejected);
   }
-  return false;
+  return st;
 }
-
-void Count(PackageReadStats& st, bool stored) { ++(stored ? st.stored : st.rejected); }
 
 }  // namespace
 
@@ -160,33 +268,18 @@ void WriteCom3Data(std::string& out, const ZtcpExtRecord& r, bool crlf) {
   out += r.FileVersion == 3 ? "filever=3" : "filever=1";
   EndLine(out, crlf);
   for (int n = 0; n < kZgChannelCount; ++n) {
-    const InOptEntry& e = r.InOpt[static_cast<std::size_t>(n)];
-    out += "in_opt";
+    out += kInOptLine.key;
     out += std::to_string(n + 1);
     out += '=';
-    out += GetCom3DataString(0, e.AuthMethod);
-    out += ",";
-    out += GetCom3DataString(1, e.AddrComp);
-    out += ",";
-    out += GetCom3DataString(2, e.HdrComp);
-    out += ",";
-    out += GetCom3DataString(3, e.MagicNumber);
-    out += ',';
-    out += FormatOctets(e.RemoteIp);
-    out += ',';
-    out += GetCom3DataString(4, e.RemoteIpUse);
+    WriteFields<In>(out, r.InOpt[static_cast<std::size_t>(n)], kInOptFields);
     EndLine(out, crlf);
   }
   const int count = r.InAuthCount > 0 && r.InAuthCount <= kInAuthTableSize ? r.InAuthCount : kInAuthEntries;
   for (int i = 0; i < count; ++i) {
     const InAuthEntry& e = r.InAuth[static_cast<std::size_t>(i)];
     if (IsInAuthEntryFree(e)) continue;
-    out += "in_auth=";
-    out += std::to_string(i + 1);
-    out += ',';
-    out += e.Id;
-    out += ',';
-    out += e.Password;
+    WriteNumbered(out, kInAuthLine, i + 1);
+    WriteFields<InAuthEntry>(out, e, kInAuthFields);
     EndLine(out, crlf);
   }
 }
@@ -197,34 +290,8 @@ void WriteCom4Data(std::string& out, const ZtcpExtRecord& r, bool crlf) {
   for (int i = 0; i < count; ++i) {
     const OutRemoteEntry& e = r.OutRemote[static_cast<std::size_t>(i)];
     if (IsOutRemoteEntryEmpty(e)) continue;
-    out += "out_remote=";
-    out += std::to_string(i + 1);
-    out += ',';
-    out += e.Phone;
-    out += ',';
-    out += FormatOctets(e.Address);
-    out += ',';
-    out += e.Port;
-    out += ',';
-    out += GetCom5DataString(0, e.AuthMethod);
-    out += ',';
-    out += e.AuthId;
-    out += ',';
-    out += GetCom5DataString(1, e.AddrComp);
-    out += ",";
-    out += GetCom5DataString(2, e.HdrComp);
-    out += ",";
-    out += GetCom5DataString(3, e.MagicNumber);
-    out += ",";
-    out += GetCom5DataString(4, e.OutIpMode);
-    out += ',';
-    out += e.AuthPassword;
-    if (r.FileVersion == 3) {
-      out += ',';
-      out += e.KobId;
-      out += ',';
-      out += e.KobPassword;
-    }
+    WriteNumbered(out, kOutRemoteLine, i + 1);
+    WriteFields(out, e, OutRemoteFields(r.FileVersion == 3));
     EndLine(out, crlf);
   }
 }
@@ -235,45 +302,24 @@ void WriteExpParamText(std::string& out, const ZtcpExtRecord& r, bool crlf) {
 }
 
 PackageReadStats ReadCom3Data(ZtcpExtRecord& r, std::string_view text) {
-  PackageReadStats st;
-  std::string line;
-  std::size_t pos = 0;
-  std::vector<std::string_view> f;
-  std::string_view key, value;
-  while (ReadKeyLine(text, pos, line, key, value)) {
-    if (key.starts_with("in_opt")) {
-      const bool ok = SplitFields(value, 6, f) && StoreInOpt(r, key.substr(6), f[0], f[1], f[2], f[3], f[4], f[5]);
-      Count(st, ok);
-    } else if (key == "in_auth") {
-      const bool ok = SplitFields(value, 3, f) && StoreInAuth(r, f[0], f[1], f[2]);
-      Count(st, ok);
-    } else if (key.starts_with("in_auth")) {
-      Count(st, false);
-    }
-  }
-  return st;
+  return ReadKeyLines(text, [&](std::string_view key, std::string_view value) -> std::optional<bool> {
+    for (const EntryLine* kind : {&kInOptLine, &kInAuthLine})
+      if (key.starts_with(kind->key)) return StoreTextLine(r, *kind, key, value, false);
+    return std::nullopt;
+  });
 }
 
 PackageReadStats ReadCom4Data(ZtcpExtRecord& r, std::string_view text) {
-  PackageReadStats st;
   bool v3 = false;
-  std::string line;
-  std::size_t pos = 0;
-  std::vector<std::string_view> f;
-  std::string_view key, value;
-  while (ReadKeyLine(text, pos, line, key, value)) {
+  return ReadKeyLines(text, [&](std::string_view key, std::string_view value) -> std::optional<bool> {
     if (Trim(key) == "filever") {
       v3 = Trim(value) == "3";
       r.FileVersion = v3 ? 3 : 1;
-      ++st.stored;
-    } else if (key == "out_remote") {
-      const bool ok = SplitFields(value, v3 ? 13 : 11, f) && StoreOutRemote(r, f, v3);
-      Count(st, ok);
-    } else if (key.starts_with("out_remote")) {
-      Count(st, false);
+      return true;
     }
-  }
-  return st;
+    if (key.starts_with(kOutRemoteLine.key)) return StoreTextLine(r, kOutRemoteLine, key, value, v3);
+    return std::nullopt;
+  });
 }
 
 void LoadExpParamText(ZtcpExtRecord& r, std::string_view text) {
@@ -285,26 +331,12 @@ void LoadExpParamText(ZtcpExtRecord& r, std::string_view text) {
 }
 
 bool PerseCom3And4Data(ZtcpExtRecord& r, const std::vector<std::string>& fields) {
-  if (fields.empty()) return false;
-  if (fields[0] == "in_opt") {
-    if (fields.size() < 8) return false;
-    return StoreInOpt(r, fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7]);
-  }
-  if (fields[0] == "in_auth") {
-    if (fields.size() < 4) return false;
-    return StoreInAuth(r, fields[1], fields[2], fields[3]);
-  }
-  return false;
+  return StoreSplitLine(r, kInOptLine, fields, false) || StoreSplitLine(r, kInAuthLine, fields, false);
 }
 
 bool PerseCom4Data(ZtcpExtRecord& r, const std::vector<std::string>& fields, std::int16_t version) {
   const bool v3 = version == 3;
-  bool stored = false;
-  if (!fields.empty() && fields[0] == "out_remote") {
-    std::vector<std::string_view> f;
-    for (std::size_t i = 1; i < fields.size(); ++i) f.emplace_back(fields[i]);
-    stored = StoreOutRemote(r, f, v3);
-  }
+  const bool stored = StoreSplitLine(r, kOutRemoteLine, fields, v3);
   r.FileVersion = v3 ? 3 : 1;
   return stored;
 }
@@ -315,9 +347,9 @@ void ApplySetupFileItems(ZtcpExtRecord& r, const std::vector<std::vector<std::st
     if (item.empty()) continue;
     if (item[0] == "filever") {
       version = item.size() > 2 && item[2] == "3" ? 3 : 0;
-    } else if (item[0] == "in_opt" || item[0] == "in_auth") {
+    } else if (item[0] == kInOptLine.key || item[0] == kInAuthLine.key) {
       PerseCom3And4Data(r, item);
-    } else if (item[0] == "out_remote") {
+    } else if (item[0] == kOutRemoteLine.key) {
       PerseCom4Data(r, item, version);
     }
   }

@@ -156,25 +156,38 @@ bool Com2Ok(line::ConstImage img) {
   return std::all_of(kTimerBytes.begin(), kTimerBytes.end(), [&](std::uint16_t b) { return At(img, b) != 0; });
 }
 
+// The send block length is typed only while send deblocking is on.
+bool SendBlockTyped(line::ConstImage img) { return Word(img, 25) != 0; }
+constexpr int kRowSendBlock = 16;
+constexpr line::InputRule kCom1Rules[] = {{kRowSendBlock, SendBlockTyped}};
+
+const line::ComSheet kComSheets[] = {
+    {.items = kCom1, .labels = kCom1Labels, .tabCaption = "通信(1)", .corner = kCorner,
+     .channelHeadings = kChHeadings, .channelOk = Com1Ok, .inputRules = kCom1Rules,
+     // its many rows in two columns, so that the sheet shows whole on a 1024 x 768 window
+     .frameColumns = 2},
+    {.items = kCom2, .labels = kCom2Labels, .tabCaption = "通信(2)", .corner = kCorner,
+     .channelHeadings = kChHeadings, .channelOk = Com2Ok},
+    {.items = kCom3, .labels = kCom3Labels, .tabCaption = "通信(3)", .corner = kCorner,
+     .channelHeadings = kChHeadings},
+};
+
+constexpr line::PrintStep kPrintMiddle[] = {line::PrintStep::Net,  line::PrintStep::PageStart, line::PrintStep::Net2,
+                                            line::PrintStep::Com1, line::PrintStep::Com2,      line::PrintStep::Com3};
+
+// Only "通信(1)" has lists.
+bool StoreCom1Choice(int sheet, int row, line::Image img, int position) {
+  return sheet == 1 && StoreChoice(row, img, position);
+}
+
 }  // namespace
 
-std::span<const LineItem> ComItems(int sheet) {
-  switch (sheet) {
-    case 1: return kCom1;
-    case 2: return kCom2;
-    case 3: return kCom3;
-    default: return {};
-  }
-}
-
-std::span<const line::ItemLabel> ComLabels(int sheet) {
-  switch (sheet) {
-    case 1: return kCom1Labels;
-    case 2: return kCom2Labels;
-    case 3: return kCom3Labels;
-    default: return {};
-  }
-}
+constinit const line::ComSheets kSheets{.sheets = kComSheets,
+                                        .caption = "ｾｯﾄｱｯﾌﾟ情報(B改半二重)",
+                                        .checkShownOnly = true,
+                                        .printWidestCell = true,
+                                        .printMiddle = kPrintMiddle,
+                                        .storeChoice = StoreCom1Choice};
 
 int DeblockLength(int kindIndex) {
   if (kindIndex == 3) return 98;
@@ -266,42 +279,6 @@ bool ChangeUnit(int row, line::Image img, bool fifths, std::string_view boxText)
 std::string UnitResetMessage(int pair) {
   const std::string_view name = pair >= 0 && pair < 7 ? kPairNames[pair] : std::string_view{};
   return Cp("設定単位が変更されました。") + "\r\n" + Cp(name) + Cp("は初期値がセットされます。");
-}
-
-std::int32_t CheckCom(int sheet, std::span<const line::ConstImage> images, bool loaded, int slot, int modelKind) {
-  if (!loaded || sheet == 3) return 0;
-  const auto shown = line::ShownChannels(slot, modelKind);
-  for (std::size_t c = 0; c < 4 && c < images.size(); ++c) {
-    if (!shown[c]) continue;
-    const bool ok = sheet == 1 ? Com1Ok(images[c]) : sheet == 2 ? Com2Ok(images[c]) : true;
-    if (!ok) return kErrBadValue;
-  }
-  return 0;
-}
-
-line::Grid ComGrid(int sheet, std::span<const line::ConstImage> images, int slot, int modelKind) {
-  return line::BuildGrid(ComItems(std::clamp(sheet, 1, 3)), kCorner, kChHeadings, images,
-                         line::ShownChannels(slot, modelKind));
-}
-
-std::vector<std::string> PrintComSection(int sheet, const line::Grid& grid, std::string_view slotName,
-                                         std::string_view readSource) {
-  static constexpr std::string_view kTabs[] = {"通信(1)", "通信(2)", "通信(3)"};
-  const auto tab = kTabs[static_cast<std::size_t>(std::clamp(sheet, 1, 3) - 1)];
-  return line::PrintSection(kCaption, tab, slotName, readSource, grid, true);
-}
-
-std::vector<PrintStep> PrintPlan(bool paramMode, int sntpSnmpMode) {
-  static constexpr PrintStep kMiddle[] = {PrintStep::Net,  PrintStep::PageStart, PrintStep::Net2,
-                                          PrintStep::Com1, PrintStep::Com2,      PrintStep::Com3};
-  static constexpr PrintStep kLast[] = {PrintStep::PageStart, PrintStep::Snmp, PrintStep::Sntp};
-  std::vector<PrintStep> plan;
-  plan.reserve(10);
-  if (!paramMode) plan.push_back(PrintStep::UserInfo);
-  for (PrintStep s : kMiddle) plan.push_back(s);
-  if (!paramMode || sntpSnmpMode == 1)
-    for (PrintStep s : kLast) plan.push_back(s);
-  return plan;
 }
 
 }  // namespace kiptel::bkai

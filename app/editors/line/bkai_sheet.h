@@ -1,25 +1,21 @@
 // The "B改半二重" communication sheets "通信(1)" (connection and telegram
-// items), "通信(2)" (timers) and "通信(3)" (retry counters): item tables,
-// the connection-kind presets, timer and counter defaults, the timer units,
-// the sheet checks and the printed sections. No Qt.
+// items), "通信(2)" (timers) and "通信(3)" (retry counters): their table
+// (items, checks, printed sections) and the rules a table cannot say: the
+// choices that cascade, the timer and counter defaults and the timer units.
+// No Qt.
 #pragma once
 
-#include "app/editors/line/items.h"
+#include "app/editors/line/comsheets.h"
 
 #include <array>
-#include <cstdint>
-#include <optional>
-#include <span>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace kiptel::bkai {
 
-// Grid rows of sheet `sheet` (1..3) in grid order: 16, 8 and 4 items.
-std::span<const line::LineItem> ComItems(int sheet);
-// The frame labels and text-box lengths, row for row.
-std::span<const line::ItemLabel> ComLabels(int sheet);
+// The three sheets (16, 8 and 4 rows). Their checks look at the channels the
+// slot shows (CH1 only on slot 0, CH1 and CH2 on model kind 3); sections
+// print each column as wide as its longest cell + 1.
+extern const line::ComSheets kSheets;
 
 // Rows of "通信(1)" with a cascade.
 inline constexpr int kRowKind = 1;
@@ -64,25 +60,5 @@ bool ChangeUnit(int row, line::Image img, bool fifths, std::string_view boxText)
 // "設定単位が変更されました。" CR LF, the timer's name and
 // "は初期値がセットされます。" (CP932).
 std::string UnitResetMessage(int pair);
-
-// Result code of a failed sheet check.
-inline constexpr std::int32_t kErrBadValue = 20003;
-// The check of sheet 1..3 over the channels the slot shows (CH1 only on slot
-// 0, CH1 and CH2 on model kind 3); 0 when not loaded.
-std::int32_t CheckCom(int sheet, std::span<const line::ConstImage> images, bool loaded, int slot, int modelKind);
-
-inline constexpr std::string_view kCaption = "ｾｯﾄｱｯﾌﾟ情報(B改半二重)";
-inline constexpr std::string_view kReadSourceLabel = "読込元：";
-
-line::Grid ComGrid(int sheet, std::span<const line::ConstImage> images, int slot, int modelKind);
-
-// A printed communication section of sheet 1..3: a column is as wide as its
-// longest cell + 1.
-std::vector<std::string> PrintComSection(int sheet, const line::Grid& grid, std::string_view slotName,
-                                         std::string_view readSource);
-
-enum class PrintStep : std::uint8_t { UserInfo, Net, PageStart, Net2, Com1, Com2, Com3, Snmp, Sntp };
-std::vector<PrintStep> PrintPlan(bool paramMode, int sntpSnmpMode);
-inline constexpr int kPrintProgressSteps = 8;
 
 }  // namespace kiptel::bkai

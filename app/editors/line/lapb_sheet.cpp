@@ -138,14 +138,7 @@ std::vector<std::string> PrintComSection(int tab, const line::Grid& grid, std::s
 std::vector<PrintStep> PrintPlan(bool paramMode, int sntpSnmpMode) {
   static constexpr PrintStep kMiddle[] = {PrintStep::Net, PrintStep::PageStart, PrintStep::Net2, PrintStep::Com1,
                                           PrintStep::Com2};
-  static constexpr PrintStep kLast[] = {PrintStep::PageStart, PrintStep::Snmp, PrintStep::Sntp};
-  std::vector<PrintStep> plan;
-  plan.reserve(9);
-  if (!paramMode) plan.push_back(PrintStep::UserInfo);
-  for (PrintStep s : kMiddle) plan.push_back(s);
-  if (!paramMode || sntpSnmpMode == 1)
-    for (PrintStep s : kLast) plan.push_back(s);
-  return plan;
+  return line::PrintPlan(kMiddle, paramMode, sntpSnmpMode);
 }
 
 }  // namespace kiptel::lapb

@@ -3,7 +3,7 @@
 // and the printed sections. No Qt.
 #pragma once
 
-#include "app/editors/line/items.h"
+#include "app/editors/line/comsheets.h"
 
 #include <array>
 #include <cstdint>
@@ -64,8 +64,8 @@ line::Grid Com2Grid(std::span<const line::ConstImage> images, int slot, int mode
 std::vector<std::string> PrintComSection(int tab, const line::Grid& grid, std::string_view slotName,
                                          std::string_view readSource);
 
-// The steps of the print job in order.
-enum class PrintStep : std::uint8_t { UserInfo, Net, PageStart, Net2, Com1, Com2, Snmp, Sntp };
+// The steps of the print job in order (no Com3 here).
+using PrintStep = line::PrintStep;
 // Outside parameter mode everything; in parameter mode no user information,
 // and the SNMP/SNTP page only with SNTP/SNMP mode 1.
 std::vector<PrintStep> PrintPlan(bool paramMode, int sntpSnmpMode);

@@ -128,28 +128,28 @@ bool Com2Ok(line::ConstImage img) {
          At(img, 86) >= 1 && At(img, 86) <= 7;
 }
 
+constexpr line::InputRule kCom1Rules[] = {{3, NrmRowsEnabled}, {4, NrmRowsEnabled}};
+
+const line::ComSheet kComSheets[] = {
+    {.items = kCom1, .labels = kCom1Labels, .tabCaption = "通信(1)", .corner = kCorner1, .channelHeadings = kCh1,
+     .channelOk = Com1Ok, .inputRules = kCom1Rules},
+    {.items = kCom2, .labels = kCom2Labels, .tabCaption = "通信(2)", .corner = kCorner23, .channelHeadings = kCh2,
+     .secondAlways = true, .channelOk = Com2Ok},
+    {.items = kCom3, .labels = kCom3Labels, .tabCaption = "通信(3)", .corner = kCorner23, .channelHeadings = kCh3},
+};
+
+constexpr line::PrintStep kPrintMiddle[] = {line::PrintStep::Net,       line::PrintStep::PageStart,
+                                            line::PrintStep::Net2,      line::PrintStep::Com1,
+                                            line::PrintStep::PageStart, line::PrintStep::Com2,
+                                            line::PrintStep::Com3};
+
 }  // namespace
 
-std::span<const LineItem> ComItems(int sheet) {
-  switch (sheet) {
-    case 1: return kCom1;
-    case 2: return kCom2;
-    case 3: return kCom3;
-    default: return {};
-  }
-}
-
-std::span<const line::ItemLabel> ComLabels(int sheet) {
-  switch (sheet) {
-    case 1: return kCom1Labels;
-    case 2: return kCom2Labels;
-    case 3: return kCom3Labels;
-    default: return {};
-  }
-}
+constinit const line::ComSheets kSheets{
+    .sheets = kComSheets, .caption = "ｾｯﾄｱｯﾌﾟ情報(SDLC)", .printMiddle = kPrintMiddle, .storeChoice = StoreChoice};
 
 bool StoreChoice(int sheet, int row, line::Image img, int position) {
-  const auto items = ComItems(sheet);
+  const auto items = kSheets.ComItems(sheet);
   if (row < 1 || static_cast<std::size_t>(row) > items.size()) return false;
   const LineItem& item = items[static_cast<std::size_t>(row - 1)];
   if (position < 0 || static_cast<std::size_t>(position) >= item.values.size()) return false;
@@ -161,44 +161,5 @@ bool StoreChoice(int sheet, int row, line::Image img, int position) {
 }
 
 bool NrmRowsEnabled(line::ConstImage img) { return line::ListIndex(kCom1[1], img) != kArmPosition; }
-
-std::int32_t CheckCom(int sheet, std::span<const line::ConstImage> images, bool loaded, int modelKind) {
-  if (!loaded || sheet == 3) return 0;
-  const std::size_t n = std::min<std::size_t>(modelKind == 3 ? 2 : 4, images.size());
-  for (std::size_t c = 0; c < n; ++c) {
-    const bool ok = sheet == 1 ? Com1Ok(images[c]) : sheet == 2 ? Com2Ok(images[c]) : true;
-    if (!ok) return kErrBadValue;
-  }
-  return 0;
-}
-
-line::Grid ComGrid(int sheet, std::span<const line::ConstImage> images, int slot, int modelKind) {
-  const auto shown = line::ShownChannels(slot, modelKind, sheet == 2);
-  switch (sheet) {
-    case 1: return line::BuildGrid(kCom1, kCorner1, kCh1, images, shown);
-    case 2: return line::BuildGrid(kCom2, kCorner23, kCh2, images, shown);
-    default: return line::BuildGrid(kCom3, kCorner23, kCh3, images, shown);
-  }
-}
-
-std::vector<std::string> PrintComSection(int sheet, const line::Grid& grid, std::string_view slotName,
-                                         std::string_view readSource) {
-  const std::size_t tab = static_cast<std::size_t>(std::clamp(sheet, 1, 3)) + 2;
-  return line::PrintSection(kCaption, kTabCaptions[tab], slotName, readSource, grid, false);
-}
-
-std::vector<PrintStep> PrintPlan(bool paramMode, int sntpSnmpMode) {
-  static constexpr PrintStep kMiddle[] = {PrintStep::Net,       PrintStep::PageStart, PrintStep::Net2,
-                                          PrintStep::Com1,      PrintStep::PageStart, PrintStep::Com2,
-                                          PrintStep::Com3};
-  static constexpr PrintStep kLast[] = {PrintStep::PageStart, PrintStep::Snmp, PrintStep::Sntp};
-  std::vector<PrintStep> plan;
-  plan.reserve(11);
-  if (!paramMode) plan.push_back(PrintStep::UserInfo);
-  for (PrintStep s : kMiddle) plan.push_back(s);
-  if (!paramMode || sntpSnmpMode == 1)
-    for (PrintStep s : kLast) plan.push_back(s);
-  return plan;
-}
 
 }  // namespace kiptel::sdlc

@@ -15,7 +15,9 @@ struct Channels {
   std::vector<line::ConstImage> All() const { return {bytes[0], bytes[1], bytes[2], bytes[3]}; }
 };
 
-const line::LineItem& Item(int sheet, int row) { return bkai::ComItems(sheet)[static_cast<std::size_t>(row - 1)]; }
+const line::LineItem& Item(int sheet, int row) {
+  return bkai::kSheets.ComItems(sheet)[static_cast<std::size_t>(row - 1)];
+}
 std::string Cp(const char* u) { return Utf8ToCp932Lossy(u); }
 
 void MakeValid(std::array<std::uint8_t, line::kImageSize>& b) {
@@ -83,7 +85,7 @@ TEST(BkaiSheet, ChoicesWithCascades) {
   for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(b[bkai::kTimerBytes[i]], timers[i]) << i;
   const std::uint8_t counters[] = {1, 7, 4, 6};
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(b[bkai::kCounterBytes[i]], counters[i]) << i;
-  const auto grid = bkai::ComGrid(2, ch.All(), 1, 0);
+  const auto grid = bkai::kSheets.ComGrid(2, ch.All(), 1, 0);
   const char* shown[] = {"0.2", "0.2", "0.2", "6", "0.4", "255", "1", "5"};
   for (std::size_t r = 0; r < 8; ++r) EXPECT_EQ(grid[r + 1][1], shown[r]) << r;
 
@@ -179,8 +181,8 @@ TEST(BkaiSheet, Checks) {
     Channels ch;
     for (auto& b : ch.bytes) MakeValid(b);
     if (c.off != 0) ch.bytes[static_cast<std::size_t>(c.ch)][c.off] = c.v;
-    EXPECT_EQ(bkai::CheckCom(c.sheet, ch.All(), true, c.slot, c.model), c.want) << c.name;
-    EXPECT_EQ(bkai::CheckCom(c.sheet, ch.All(), false, c.slot, c.model), 0) << c.name;
+    EXPECT_EQ(bkai::kSheets.CheckCom(c.sheet, ch.All(), true, c.slot, c.model), c.want) << c.name;
+    EXPECT_EQ(bkai::kSheets.CheckCom(c.sheet, ch.All(), false, c.slot, c.model), 0) << c.name;
   }
 }
 
@@ -188,7 +190,8 @@ TEST(BkaiPrint, WidestCellSetsTheColumn) {
   Channels ch;
   for (auto& b : ch.bytes) MakeValid(b);
   ch.bytes[1][109] = 0x03;  // the longest format text in CH2 only
-  const auto lines = bkai::PrintComSection(1, bkai::ComGrid(1, ch.All(), 1, 0), Cp("ｽﾛｯﾄ3"), Cp("読込元："));
+  const auto lines =
+      bkai::kSheets.PrintComSection(1, bkai::kSheets.ComGrid(1, ch.All(), 1, 0), Cp("ｽﾛｯﾄ3"), Cp("読込元："));
   ASSERT_EQ(lines.size(), 5u + 17u);
   EXPECT_EQ(lines[0], Cp("ｾｯﾄｱｯﾌﾟ情報(B改半二重)-通信(1)"));
   const std::size_t col0 = Cp("ｾﾚｸｼｮﾝ受信時のﾋﾞｼﾞｰ時の応答").size() + 1;
@@ -197,9 +200,10 @@ TEST(BkaiPrint, WidestCellSetsTheColumn) {
   for (std::size_t r = 5; r < lines.size(); ++r) EXPECT_EQ(lines[r].size(), col0 + col1 + col2 + 2 * col1) << r;
   EXPECT_EQ(lines[6].substr(0, col0), Cp("接続種別") + std::string(col0 - 8, ' '));
 
-  using S = bkai::PrintStep;
-  EXPECT_EQ(bkai::PrintPlan(false, 0).size(), 10u);
-  EXPECT_EQ(bkai::PrintPlan(true, 0), (std::vector<S>{S::Net, S::PageStart, S::Net2, S::Com1, S::Com2, S::Com3}));
+  using S = line::PrintStep;
+  EXPECT_EQ(bkai::kSheets.PrintPlan(false, 0).size(), 10u);
+  EXPECT_EQ(bkai::kSheets.PrintPlan(true, 0),
+            (std::vector<S>{S::Net, S::PageStart, S::Net2, S::Com1, S::Com2, S::Com3}));
 }
 
 }  // namespace

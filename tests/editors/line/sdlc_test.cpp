@@ -15,7 +15,9 @@ struct Channels {
   std::vector<line::ConstImage> All() const { return {bytes[0], bytes[1], bytes[2], bytes[3]}; }
 };
 
-const line::LineItem& Item(int sheet, int row) { return sdlc::ComItems(sheet)[static_cast<std::size_t>(row - 1)]; }
+const line::LineItem& Item(int sheet, int row) {
+  return sdlc::kSheets.ComItems(sheet)[static_cast<std::size_t>(row - 1)];
+}
 std::string Cp(const char* u) { return Utf8ToCp932Lossy(u); }
 
 // A channel that passes every check.
@@ -127,7 +129,8 @@ TEST(SdlcSheet, Checks) {
     for (auto& b : ch.bytes) MakeValid(b);
     if (c.off != 0) ch.bytes[static_cast<std::size_t>(c.ch)][c.off] = c.v;
     const auto all = ch.All();
-    EXPECT_EQ(sdlc::CheckCom(c.sheet, all, c.loaded, c.model), c.want) << c.name;
+    // Slot 0 shows CH1 only; the check still looks at every channel.
+    EXPECT_EQ(sdlc::kSheets.CheckCom(c.sheet, all, c.loaded, 0, c.model), c.want) << c.name;
   }
 }
 
@@ -135,12 +138,12 @@ TEST(SdlcSheet, GridChannelsOnSlotZero) {
   Channels ch;
   for (auto& b : ch.bytes) MakeValid(b);
   const auto all = ch.All();
-  EXPECT_EQ(sdlc::ComGrid(1, all, 0, 0)[1][2], "");
-  EXPECT_EQ(sdlc::ComGrid(3, all, 0, 0)[1][2], "");
-  EXPECT_NE(sdlc::ComGrid(2, all, 0, 0)[1][2], "");
-  EXPECT_EQ(sdlc::ComGrid(2, all, 0, 0)[1][3], "");
-  EXPECT_EQ(sdlc::ComGrid(2, all, 1, 3)[1][3], "");
-  EXPECT_NE(sdlc::ComGrid(2, all, 1, 0)[1][4], "");
+  EXPECT_EQ(sdlc::kSheets.ComGrid(1, all, 0, 0)[1][2], "");
+  EXPECT_EQ(sdlc::kSheets.ComGrid(3, all, 0, 0)[1][2], "");
+  EXPECT_NE(sdlc::kSheets.ComGrid(2, all, 0, 0)[1][2], "");
+  EXPECT_EQ(sdlc::kSheets.ComGrid(2, all, 0, 0)[1][3], "");
+  EXPECT_EQ(sdlc::kSheets.ComGrid(2, all, 1, 3)[1][3], "");
+  EXPECT_NE(sdlc::kSheets.ComGrid(2, all, 1, 0)[1][4], "");
 }
 
 TEST(SdlcPrint, ColumnWidthsAndPlan) {
@@ -150,21 +153,22 @@ TEST(SdlcPrint, ColumnWidthsAndPlan) {
   const auto all = ch.All();
   struct Case { int sheet; std::size_t rows; std::size_t first; std::size_t other; };
   for (const Case c : {Case{1, 11, 21, 16}, Case{2, 9, 29, 10}, Case{3, 9, 29, 13}}) {
-    const auto lines = sdlc::PrintComSection(c.sheet, sdlc::ComGrid(c.sheet, all, 1, 0), Cp("ｽﾛｯﾄ2"), Cp("読込元："));
+    const auto lines =
+        sdlc::kSheets.PrintComSection(c.sheet, sdlc::kSheets.ComGrid(c.sheet, all, 1, 0), Cp("ｽﾛｯﾄ2"), Cp("読込元："));
     ASSERT_EQ(lines.size(), 5 + c.rows) << c.sheet;
     for (std::size_t r = 5; r < lines.size(); ++r) EXPECT_EQ(lines[r].size(), c.first + 4 * c.other) << c.sheet;
   }
-  const auto l3 = sdlc::PrintComSection(3, sdlc::ComGrid(3, all, 1, 0), "", "");
+  const auto l3 = sdlc::kSheets.PrintComSection(3, sdlc::kSheets.ComGrid(3, all, 1, 0), "", "");
   EXPECT_EQ(l3[0], Cp("ｾｯﾄｱｯﾌﾟ情報(SDLC)-通信(3)"));
   // "*応答監視ﾀｲﾏｰ(2次局・ARM)" is 25 bytes: 4 blanks follow before CH1.
   EXPECT_EQ(l3[5 + 5].substr(0, 29), Cp("*応答監視ﾀｲﾏｰ(2次局・ARM)") + "    ");
   EXPECT_EQ(l3[5 + 2].substr(29, 13), "127.5        ");
 
-  using S = sdlc::PrintStep;
-  EXPECT_EQ(sdlc::PrintPlan(false, 0).size(), 11u);
-  EXPECT_EQ(sdlc::PrintPlan(true, 0), (std::vector<S>{S::Net, S::PageStart, S::Net2, S::Com1, S::PageStart, S::Com2,
-                                                      S::Com3}));
-  EXPECT_EQ(sdlc::PrintPlan(true, 1).back(), S::Sntp);
+  using S = line::PrintStep;
+  EXPECT_EQ(sdlc::kSheets.PrintPlan(false, 0).size(), 11u);
+  EXPECT_EQ(sdlc::kSheets.PrintPlan(true, 0),
+            (std::vector<S>{S::Net, S::PageStart, S::Net2, S::Com1, S::PageStart, S::Com2, S::Com3}));
+  EXPECT_EQ(sdlc::kSheets.PrintPlan(true, 1).back(), S::Sntp);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ namespace {
 
 std::vector<std::span<const kiptel::line::LineItem>> Sheets() {
   using namespace kiptel;
-  return {lapb::Com1Items(), lapb::Com2Items(), sdlc::ComItems(1), sdlc::ComItems(2), sdlc::ComItems(3),
-          bkai::ComItems(1), bkai::ComItems(2), bkai::ComItems(3)};
+  return {lapb::Com1Items(),         lapb::Com2Items(),         sdlc::kSheets.ComItems(1), sdlc::kSheets.ComItems(2),
+          sdlc::kSheets.ComItems(3), bkai::kSheets.ComItems(1), bkai::kSheets.ComItems(2), bkai::kSheets.ComItems(3)};
 }
 
 }  // namespace
@@ -56,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int model = data[2] % 4;
   (void)lapb::CheckCom1(all, true, model);
   for (int s = 1; s <= 3; ++s) {
-    (void)sdlc::CheckCom(s, all, true, model);
-    (void)bkai::CheckCom(s, all, true, data[2] % 15, model);
-    (void)line::GridLines(bkai::ComGrid(s, all, data[2] % 15, model), true);
+    (void)sdlc::kSheets.CheckCom(s, all, true, data[2] % 15, model);
+    (void)bkai::kSheets.CheckCom(s, all, true, data[2] % 15, model);
+    (void)line::GridLines(bkai::kSheets.ComGrid(s, all, data[2] % 15, model), true);
   }
   lapb::UpdateDerivedTime(images[0]);
   return 0;

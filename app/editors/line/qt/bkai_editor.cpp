@@ -1,68 +1,30 @@
 #include "app/editors/line/qt/bkai_editor.h"
 
-#include "app/services/appstate.h"
 #include "app/setupdata/defs.h"
-#include "app/services/device_api.h"
-#include "app/services/errmsg.h"
-#include "app/services/print.h"
-#include "app/sheets/sheetprint.h"
-#include "app/services/slotstate_ui.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/sheetwidgets.h"
-#include "app/sheets/userinfo.h"
-#include "app/services/qt/mainwindow_base.h"
 #include "app/sheets/qt/setupfile_ops.h"
 #include "app/editors/line/qt/lapb_linepage.h"
 
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QTabWidget>
 
 namespace kiptel::setup {
 
-using ui::FromCp932;
 using ui::ToCp932;
-
-static_assert(BkaiEditorWindow::kTabCom1 == LineEditorWindow::kFirstComTab);
-static_assert(BkaiEditorWindow::kTabSnmp == LineEditorWindow::kFirstComTab + 3);
 
 namespace {
 
 constexpr int kCom1TextRows[] = {11, 12, 16};
 
-EditorFrame::Layout BkaiLayout() {
-  EditorFrame::Layout l;
-  l.kind = static_cast<int>(ChildKind::SetupInfoBkaihan);
-  l.readSourceCaption = Cp(bkai::kReadSourceLabel);
-  l.code3ReadOnly = true;
-  l.ownChecksInSetupData = false;
-  l.chCopyOffForInsDirect = true;
-  return l;
-}
-
 }  // namespace
 
 BkaiEditorWindow::BkaiEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
-    : LineEditorWindow(BkaiLayout(), 3, "frmSetupInfoBkaihan", bkai::kCaption, env, std::move(hooks), true, parent) {
-  static constexpr std::string_view kTabs[] = {"通信(1)", "通信(2)", "通信(3)"};
-  for (int s = 1; s <= 3; ++s) {
-    const QString n = QString::number(s);
-    // Communication (1) sets its many rows in two columns below its wide grid,
-    // so that the sheet shows whole on a 1024 x 768 window.
-    auto* page = new LineComPage(bkai::ComItems(s), bkai::ComLabels(s),
-                                 {"grdCom" + n, "fraCom" + n + "Data", "cboCom" + n + "Ch", s == 1 ? 2 : 1}, Tabs());
-    pages_[static_cast<std::size_t>(s - 1)] = page;
-    AddComSheet(page, Utf8(kTabs[s - 1]));
-    page->onText = [this, s](int row, const std::string& t) { OnText(s, row, t); };
-    page->onLeave = [this, s, page](int) {
-      if (Loaded() && page->SelectedChannel() >= 0) RefreshChannel(s, page->SelectedChannel());
-    };
-  }
-  Page(1).onChoice = [this](int row, int pos) { OnChoice(row, pos); };
+    : ComSheetsEditorWindow(bkai::kSheets, ChildKind::SetupInfoBkaihan, "stabSetup", "frmSetupInfoBkaihan", env,
+                            std::move(hooks), parent) {
   // The speed and the station type put the timer and counter defaults back
   // also when the item shown is chosen again.
   Page(1).ReportChoiceAgain(bkai::kRowSpeed);
@@ -91,6 +53,10 @@ BkaiEditorWindow::BkaiEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> 
 
 BkaiEditorWindow::~BkaiEditorWindow() = default;
 
+void BkaiEditorWindow::AfterFill(int sheet, int ch) {
+  if (sheet == 2) FillTimerPairs(ch);
+}
+
 void BkaiEditorWindow::FillTimerPairs(int ch) {
   LineComPage& page = Page(2);
   const auto img = std::as_const(Env().setup).Record(Env().app.CurSlot).ChImage(ch);
@@ -103,28 +69,13 @@ void BkaiEditorWindow::FillTimerPairs(int ch) {
     const int row = bkai::PairRow(pair);
     const auto* edit = qobject_cast<QLineEdit*>(page.Input(row));
     const bool inUse = edit != nullptr && !edit->text().isEmpty();
-    const auto& item = bkai::ComItems(2)[static_cast<std::size_t>(row - 1)];
+    const auto& item = Sheets().ComItems(2)[static_cast<std::size_t>(row - 1)];
     const bool fifths = (img[item.offset] & 0x80) != 0;
     for (int i = 0; i < 2; ++i) {
       QRadioButton* b = units_[static_cast<std::size_t>(pair)][static_cast<std::size_t>(i)];
       b->setEnabled(inUse);
       if (inUse && (i == 1) == fifths) b->setChecked(true);
     }
-  }
-}
-
-void BkaiEditorWindow::RefreshChannel(int sheet, int ch) {
-  LineComPage& page = Page(sheet);
-  DispGuard guard(DispFlag());
-  const int slot = Env().app.CurSlot;
-  if (Loaded() && ch >= 0) page.SetColumn(ch, bkai::ComGrid(sheet, Images(slot), slot, Env().app.ModelKind));
-  page.FillInputs(Loaded() ? ch : -1);
-  if (!Loaded() || ch < 0) return;
-  if (sheet == 1) {
-    const auto img = std::as_const(Env().setup).Record(slot).ChImage(ch);
-    page.SetInputEnabled(16, (img[25] | img[26]) != 0);
-  } else if (sheet == 2) {
-    FillTimerPairs(ch);
   }
 }
 
@@ -149,28 +100,11 @@ void BkaiEditorWindow::OnKind(int ch, int position) {
   Binder().MarkModified();
 }
 
-void BkaiEditorWindow::OnChoice(int row, int position) {
-  const int ch = Page(1).SelectedChannel();
-  if (DispFlag() != 0 || !Loaded() || ch < 0) return;
-  if (row == bkai::kRowKind) {
-    OnKind(ch, position);
-    return;
-  }
-  if (!bkai::StoreChoice(row, Binder().Record().ChImage(ch), position)) return;
-  RefreshChannel(1, ch);
-  MarkIfChanged();
-}
-
-void BkaiEditorWindow::OnText(int sheet, int row, const std::string& text) {
-  const int ch = Page(sheet).SelectedChannel();
-  if (DispFlag() != 0 || !Loaded() || ch < 0) return;
-  const auto& item = bkai::ComItems(sheet)[static_cast<std::size_t>(row - 1)];
-  line::StoreTyped(item, Binder().Record().ChImage(ch), text);
-  const int slot = Env().app.CurSlot;
-  DispGuard guard(DispFlag());
-  // The grid shows the stored value; the box keeps the typed text.
-  Page(sheet).SetColumn(ch, bkai::ComGrid(sheet, Images(slot), slot, Env().app.ModelKind));
-  if (sheet == 2) MarkIfChanged();
+bool BkaiEditorWindow::StoreChoice(int sheet, int row, int ch, int position) {
+  if (sheet != 1 || row != bkai::kRowKind) return ComSheetsEditorWindow::StoreChoice(sheet, row, ch, position);
+  // The kind stores, redisplays and marks by itself.
+  OnKind(ch, position);
+  return false;
 }
 
 void BkaiEditorWindow::OnUnit(int pair, bool fifths) {
@@ -191,39 +125,6 @@ void BkaiEditorWindow::OnUnit(int pair, bool fifths) {
   MarkIfChanged();
 }
 
-void BkaiEditorWindow::DispComSheet(int sheet) {
-  DispGuard guard(DispFlag());
-  const int slot = Env().app.CurSlot;
-  LineComPage& page = Page(sheet);
-  page.SetGrid(bkai::ComGrid(sheet, Loaded() ? Images(slot) : std::vector<line::ConstImage>{}, slot,
-                             Env().app.ModelKind));
-  const int ch = Loaded() ? page.SelectedChannel() : -1;
-  if (ch >= 0) RefreshChannel(sheet, ch);
-  else page.FillInputs(-1);
-}
-
-std::int32_t BkaiEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {
-  if (tab < kTabCom1 || tab > kTabCom1 + 2 || slot < 0 || slot >= kSetupSlotCount) return 0;
-  const bool loaded = Env().setup.SlotLoaded[static_cast<std::size_t>(slot)] != 0;
-  return bkai::CheckCom(tab - kTabCom1 + 1, Images(slot), loaded, slot, Env().app.ModelKind);
-}
-
-void BkaiEditorWindow::PrintComSheet(int sheet) {
-  const int slot = Env().app.CurSlot;
-  const std::string source = SourceLine();
-  const auto grid = bkai::ComGrid(sheet, Images(slot), slot, Env().app.ModelKind);
-  for (const auto& l : bkai::PrintComSection(sheet, grid, GetSlotName(slot), source)) PrintText(Printer(), l);
-}
-
-void BkaiEditorWindow::PrintProc() {
-  PrintByPlan(bkai::PrintPlan(Env().app.CmdLineMode != 0, Env().app.SntpSnmpMode), 8);
-}
-
-void RegisterBkaiEditorWindow() {
-  RegisterLineEditor(ChildKind::SetupInfoBkaihan,
-                     [](FrameEnv env, std::unique_ptr<DefaultsHooks> hooks) -> LineEditorWindow* {
-                       return new BkaiEditorWindow(env, std::move(hooks));
-                     });
-}
+void RegisterBkaiEditorWindow() { RegisterLineEditor<BkaiEditorWindow>(ChildKind::SetupInfoBkaihan); }
 
 }  // namespace kiptel::setup

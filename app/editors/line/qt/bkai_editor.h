@@ -16,32 +16,18 @@ class QRadioButton;
 
 namespace kiptel::setup {
 
-class BkaiEditorWindow : public LineEditorWindow {
+class BkaiEditorWindow : public ComSheetsEditorWindow {
  public:
-  static constexpr int kTabCom1 = 3;  // "通信(2)" and "通信(3)" follow
-  static constexpr int kTabSnmp = 6;
-  static constexpr int kTabSntp = 7;
-
   BkaiEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks = nullptr, QWidget* parent = nullptr);
   ~BkaiEditorWindow() override;
 
-  void PrintProc() override;
-  // The communication sheets are checked only when the user leaves them.
-  std::int32_t CheckOwnTab(int tab, std::int16_t slot) override;
-
-  void DispComSheet(int sheet) override;
-  LineComPage& Page(int sheet) override { return *pages_[static_cast<std::size_t>(sheet - 1)]; }
-
  private:
-  void RefreshChannel(int sheet, int ch) override;
-  void PrintComSheet(int sheet) override;
+  bool StoreChoice(int sheet, int row, int ch, int position) override;
+  void AfterFill(int sheet, int ch) override;
   void FillTimerPairs(int ch);
-  void OnChoice(int row, int position);
   void OnKind(int ch, int position);
-  void OnText(int sheet, int row, const std::string& text);
   void OnUnit(int pair, bool fifths);
 
-  std::array<LineComPage*, 3> pages_{};
   std::array<std::array<QRadioButton*, 2>, 7> units_{};
 };
 

@@ -5,9 +5,16 @@
 // sheets, the common display and print job, and the registration as a child
 // window. The window rules themselves are the frame's
 // (app/sheets/qt/editorwindow.h), configured by the editor's `Layout`.
+// `ComSheetsEditorWindow` is the whole window of an editor whose sheets are
+// a `line::ComSheets` table (SDLC, "B改半二重").
 #pragma once
 
-#include "app/editors/line/items.h"
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/editors/line/comsheets.h"
 #include "app/services/childwin.h"
 #include "app/services/print.h"
 #include "app/services/qt/coredialogs.h"
@@ -15,11 +22,6 @@
 #include "app/sheets/qt/editorwindow.h"
 #include "app/sheets/sheetprint.h"
 #include "app/sheets/userinfo.h"
-
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace kiptel::setup {
 
@@ -64,29 +66,8 @@ class LineEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   void DispSheets() override;
   void DispTab(int tab) override;
 
-  // Prints by the editor's plan, `steps` steps of progress; `Step` has
-  // UserInfo, Net, PageStart, Net2, Com1..ComN (in order), Snmp and Sntp.
-  template <typename Step>
-  void PrintByPlan(const std::vector<Step>& plan, int steps) {
-    PrintSink& out = Printer();
-    const SheetWindow w{Widgets(), ui::ToCp932(windowTitle()), GetLayout().tabs};
-    EditorPrintJob job(Env().hooks, steps);
-    for (Step step : plan) {
-      switch (step) {
-        case Step::UserInfo: PrintUserInfo(out, ProgramUserInfo()); break;
-        // The shared network (1) sheet carries the unsuffixed control names.
-        case Step::Net: PrintGatewayTab(out, w); break;
-        case Step::PageStart: PrintPageStart(out); continue;
-        case Step::Net2: PrintTcpParamTab(out, w); break;
-        case Step::Snmp: PrintSnmpTab(out, w); break;
-        case Step::Sntp: PrintSntpTab(out, w); break;
-        default: PrintComSheet(static_cast<int>(step) - static_cast<int>(Step::Com1) + 1); break;
-      }
-      PrintLines(out, "", 2);
-      job.Step();
-    }
-    PrintNewPage(out);
-  }
+  // Prints by the editor's plan, `steps` steps of progress.
+  void PrintByPlan(const std::vector<line::PrintStep>& plan, int steps);
 
  private:
   // The sheet (1..n) of a tab, 0 none.
@@ -95,7 +76,64 @@ class LineEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   int sheets_;
 };
 
+// An editor whose communication sheets are a `line::ComSheets` table: per
+// sheet the page "grdComN" / "fraComNData" / "cboComNCh" with the table's
+// rows; a choice stored by the editor's rule, a typed text by the item's;
+// the grid column refilled from the record after each; the inputs the
+// table's rules name enabled per channel; the sheet's check when the user
+// leaves it; the sections and the job printed as the table says.
+class ComSheetsEditorWindow : public LineEditorWindow {
+ public:
+  static constexpr int kTabCom1 = kFirstComTab;  // the other sheets follow
+
+  ~ComSheetsEditorWindow() override;
+
+  void PrintProc() override;
+  // The communication sheets are checked only when the user leaves them.
+  std::int32_t CheckOwnTab(int tab, std::int16_t slot) override;
+
+  void DispComSheet(int sheet) override;
+  LineComPage& Page(int sheet) override { return *pages_[static_cast<std::size_t>(sheet - 1)]; }
+
+ protected:
+  // `tabs`: the object name of the tab control. The editor adds what its
+  // sheets have beyond the table, then the network sheets.
+  ComSheetsEditorWindow(const line::ComSheets& sheets, ChildKind kind, const std::string& tabs,
+                        const QString& objectName, const FrameEnv& env, std::unique_ptr<DefaultsHooks> hooks,
+                        QWidget* parent);
+
+  // The choice of list `position` in `row` of `sheet` for channel `ch`, by
+  // the table's rule; true when it stored something (the column is then
+  // refilled and the slot marked when a byte changed).
+  virtual bool StoreChoice(int sheet, int row, int ch, int position);
+  // After the inputs of a sheet were filled for channel `ch` of a loaded slot.
+  virtual void AfterFill(int /*sheet*/, int /*ch*/) {}
+
+  void RefreshChannel(int sheet, int ch) override;
+  const line::ComSheets& Sheets() const { return table_; }
+  line::Grid ComGrid(int sheet);
+
+ private:
+  void PrintComSheet(int sheet) override;
+  // Loads the inputs of `sheet` from the grid column of `ch` (-1: empties
+  // them) and applies the sheet's input rules.
+  void FillFrame(int sheet, int ch);
+  void OnChoice(int sheet, int row, int position);
+  void OnText(int sheet, int row, const std::string& text);
+
+  const line::ComSheets& table_;
+  std::vector<LineComPage*> pages_;
+};
+
 // Registers an editor as the child window of `kind`; `make` builds it.
 void RegisterLineEditor(ChildKind kind, LineEditorWindow* (*make)(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks));
+
+// The same for the window class `W`.
+template <typename W>
+void RegisterLineEditor(ChildKind kind) {
+  RegisterLineEditor(kind, [](FrameEnv env, std::unique_ptr<DefaultsHooks> hooks) -> LineEditorWindow* {
+    return new W(env, std::move(hooks));
+  });
+}
 
 }  // namespace kiptel::setup

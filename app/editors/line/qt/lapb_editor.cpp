@@ -147,14 +147,9 @@ void LapbEditorWindow::PrintComSheet(int sheet) {
 }
 
 void LapbEditorWindow::PrintProc() {
-  PrintByPlan(lapb::PrintPlan(Env().app.CmdLineMode != 0, Env().app.SntpSnmpMode), 7);
+  PrintByPlan(lapb::PrintPlan(Env().app.CmdLineMode != 0, Env().app.SntpSnmpMode), lapb::kPrintProgressSteps);
 }
 
-void RegisterLapbEditorWindow() {
-  RegisterLineEditor(ChildKind::SetupInfoLapb,
-                     [](FrameEnv env, std::unique_ptr<DefaultsHooks> hooks) -> LineEditorWindow* {
-                       return new LapbEditorWindow(env, std::move(hooks));
-                     });
-}
+void RegisterLapbEditorWindow() { RegisterLineEditor<LapbEditorWindow>(ChildKind::SetupInfoLapb); }
 
 }  // namespace kiptel::setup
