@@ -169,7 +169,17 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   // The child area's resizes.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  // An editor that has just set the channel copy by rules of its own: the
+  // button is held off while the channel sheet shown has no channel chosen.
+  void ApplyChCopyChannelRule() {
+    chCopyHeld_ = false;
+    HoldChCopyForChannel();
+  }
+
  private:
+  // The channel copy disabled while the channel sheet shown has no channel
+  // chosen (and enabled again when a channel is chosen, if it was so).
+  void HoldChCopyForChannel();
   // Sizes the window to the main window's child area (see the class note).
   void FillChildArea();
   // Every control of the window that takes the user's input (text boxes,
@@ -183,9 +193,6 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   void OnDestinations();
   void OnGridCell(QTableWidget* grid, int firstChColumn, int column);
   QComboBox* ChannelCombo(int tab) const;
-  // The channel copy disabled while the channel sheet shown has no channel
-  // chosen (and enabled again when a channel is chosen, if it was so).
-  void HoldChCopyForChannel();
 
   SheetBinder binder_;
   std::vector<QMetaObject::Connection> editWatch_;  // WatchEdits' connections

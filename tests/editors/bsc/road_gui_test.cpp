@@ -50,8 +50,20 @@ TEST_P(BscCopyRoad, ChannelCopyFollowsTheSheetRulesOnEveryTab) {
     }
     QTabWidget* tabs = Tabs(ed, "stabSetup");
     auto* copy = Child<QPushButton>(ed, "cmdChCopy");
+    // Without a chosen channel there is nothing to copy: the button waits
+    // for the choice, on every channel sheet.
+    for (int tab : {3, 4, 5}) {
+      EXPECT_TRUE(testing::ChooseTab(tabs, tab));
+      EXPECT_FALSE(copy->isEnabled()) << "tab " << tab;
+    }
+    EXPECT_TRUE(testing::ChooseTab(tabs, 3));
+    auto* channel = Child<QComboBox>(ed, "cboCom1Ch");
+    if (channel->isEnabled()) {
+      EXPECT_TRUE(testing::ChooseItem(channel, 1));
+    }
     // Communication (1) shows the line type last: entering it must not
-    // offer the copy where setForm keeps it off.
+    // offer the copy where setForm keeps it off. The chosen channel carries
+    // to the next sheet.
     for (int tab : {3, 4, 5, 3, 0, 3}) {
       EXPECT_TRUE(testing::ChooseTab(tabs, tab));
       ASSERT_EQ(tabs->currentIndex(), tab);

@@ -215,7 +215,11 @@ TEST_F(X25EditorTest, InsSwitchByTheUser) {
   EXPECT_EQ(Ch(0)[kOffSpeed], 12);
   ASSERT_EQ(ui.dialogs.messages().size(), 1u);
   EXPECT_EQ(ui.dialogs.messages()[0].text, kSpeedForcedText);
-  EXPECT_TRUE(Child<QPushButton>(w.get(), "cmdChCopy")->isEnabled());
+  // The copy comes back with the box cleared, once a channel is chosen.
+  auto* copy = Child<QPushButton>(w.get(), "cmdChCopy");
+  EXPECT_FALSE(copy->isEnabled());
+  Child<QComboBox>(w.get(), "cboX25Ch")->setCurrentIndex(0);
+  EXPECT_TRUE(copy->isEnabled());
 }
 
 TEST_F(X25EditorTest, GeneralInsPContractWatchesCdOffForTwoSeconds) {

@@ -771,6 +771,7 @@ void BscEditorWindow::ChooseLineType(std::int16_t kind) {
   const int tab = Tabs()->currentIndex();
   if (auto* chCopy = findChild<QPushButton*>("cmdChCopy"))
     chCopy->setEnabled(!ins && !EditLocked() && tab >= kTabCom1 && tab <= kTabModem);
+  ApplyChCopyChannelRule();
   SetTauFromMenus();
   FillSpeedList();
   SetModemTab(kind == kLineModemDirect);

@@ -490,8 +490,10 @@ void X25EditorWindow::ShowIns(bool on, bool switched) {
   // What the INS switch changes on the window, also when a redisplay shows
   // the slot's state: the buttons, the common sheet and the destination
   // buttons. A redisplay changes no data and shows no warning.
-  if (switched)
+  if (switched) {
     if (auto* b = findChild<QPushButton*>("cmdChCopy")) b->setEnabled(!on);
+    ApplyChCopyChannelRule();
+  }
   if (Loaded()) RefreshComSheet1();
   EnableNetRefButtons();
 }
