@@ -63,20 +63,10 @@ class KeyboardRoad : public testing::ProgramRoad {
       if (e.path().extension() == ".def") std::filesystem::copy_file(e.path(), dir_.path / e.path().filename());
   }
 
-  QWidget* Editor() {
-    QMdiSubWindow* sub = W().Mdi()->activeSubWindow();
-    return sub != nullptr ? sub->widget() : nullptr;
-  }
+  QWidget* Editor() { return ActiveChild(); }
   // Every slot of the unit from the device, then the editor of `slot`.
   void ReadAllAndEdit(int slot) {
-    SelectSlot(1);
-    Trigger("menuMainSetupEdit");
-    ASSERT_NE(Editor(), nullptr);
-    picker_.ExpectOk(devsim::demo_slots());
-    ui::DialogScript script;
-    script.ExpectMessage({}, {});  // the result list
-    Trigger("menuDataKobRead");
-    ASSERT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
     SelectSlot(slot);
     if (Editor() == nullptr) Trigger("menuMainSetupEdit");
     QApplication::processEvents();

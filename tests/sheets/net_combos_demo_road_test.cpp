@@ -43,20 +43,10 @@ class DemoUnitLists : public testing::ProgramRoad {
  protected:
   DemoUnitLists() : ProgramRoad({"demolists", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
 
-  QWidget* Editor() {
-    QMdiSubWindow* sub = W().Mdi()->activeSubWindow();
-    return sub != nullptr ? sub->widget() : nullptr;
-  }
+  QWidget* Editor() { return ActiveChild(); }
   // Every slot of the unit from the device, the editor of slot 1 open.
   void ReadAll() {
-    SelectSlot(1);
-    Trigger("menuMainSetupEdit");
-    ASSERT_NE(Editor(), nullptr);
-    picker_.ExpectOk(devsim::demo_slots());
-    ui::DialogScript script;
-    script.ExpectMessage({}, {});  // the result list
-    Trigger("menuDataKobRead");
-    ASSERT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
     for (int s : devsim::demo_slots()) ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(s)], kFlagSet) << s;
   }
   // The sheet under `caption` of the open editor, shown; null when the

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -99,6 +101,24 @@ class ProgramRoad : public ::testing::TestWithParam<Road>, protected DeviceBench
   void SelectSlot(int slot) {
     Trigger(("menuSlotCheck_" + std::to_string(slot)).c_str());
     ASSERT_EQ(App().CurSlot, slot);
+  }
+
+  // The widget of the active child window; null when none is open.
+  QWidget* ActiveChild() {
+    QMdiSubWindow* sub = W().Mdi()->activeSubWindow();
+    return sub != nullptr ? sub->widget() : nullptr;
+  }
+  // The setup editor opened on slot 1, then the `chosen` slots read from the device
+  // through the data menu (the picker's OK on them, the result list closed).
+  void ReadSetupFromDevice(const std::vector<int>& chosen) {
+    SelectSlot(1);
+    Trigger("menuMainSetupEdit");
+    ASSERT_NE(ActiveChild(), nullptr);
+    picker_.ExpectOk(chosen);
+    ui::DialogScript script;
+    script.ExpectMessage({}, {});  // the result list
+    Trigger("menuDataKobRead");
+    ASSERT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
   }
 
   const ProgramRoadOptions options_;
