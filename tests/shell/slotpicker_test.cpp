@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include "app/services/appstate.h"
@@ -79,6 +80,27 @@ TEST(SlotPickerTest, ChooseModeRefusesAnEmptyChoice) {
   EXPECT_EQ(App().PickCancelled, 0);
   EXPECT_EQ(CurrentSlotPickMode(), 0);
   ExpectNoFailures(script);
+}
+
+// The keyboard alone: Enter presses the button that has the focus (全選択,
+// then OK), and does nothing on a check box.
+TEST(SlotPickerTest, EnterPressesTheFocusedButton) {
+  Env env(kModelTq5180);
+  PickFlags sel{};
+  SlotPickerDialog dlg(kPickModeChoose, sel);
+  dlg.show();
+  Box(dlg, 1)->setFocus();
+  QTest::keyClick(Box(dlg, 1), Qt::Key_Return);
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_EQ(Box(dlg, 1)->checkState(), Qt::Unchecked);
+  Btn(dlg, "cmdAll")->setFocus();
+  QTest::keyClick(Btn(dlg, "cmdAll"), Qt::Key_Return);
+  EXPECT_EQ(Box(dlg, 1)->checkState(), Qt::Checked);
+  Btn(dlg, "cmdOk")->setFocus();
+  QTest::keyClick(Btn(dlg, "cmdOk"), Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(sel[1], -1);
+  EXPECT_EQ(App().PickCancelled, 0);
 }
 
 TEST(SlotPickerTest, ConfirmModeShowsThePresetGreyed) {
