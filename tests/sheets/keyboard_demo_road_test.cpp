@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,21 @@ bool TabTo(QWidget* target) {
     if (!PressKey(Qt::Key_Tab)) return false;
   }
   return QApplication::focusWidget() == target;
+}
+
+// Esc pressed in the modal window `dlg` once the focus is in it; a window
+// that Esc leaves open fails the test and is closed, so that the test ends.
+void EscapeFrom(QWidget* dlg) {
+  for (int i = 0; i < 5 && QApplication::activeWindow() != dlg; ++i)
+    testing::hands_detail::WaitFor([dlg] { return QApplication::activeWindow() == dlg; });
+  const QWidget* focus = QApplication::focusWidget();
+  // (with no control of the window focused, the key goes to the window)
+  if (focus != nullptr && focus->window() == dlg) EXPECT_TRUE(PressKey(Qt::Key_Escape));
+  else if (QApplication::activeWindow() == dlg) QTest::keyClick(dlg, Qt::Key_Escape);
+  if (dlg->isVisible()) {
+    ADD_FAILURE() << "Esc leaves " << dlg->windowTitle().toStdString() << " open";
+    dlg->close();
+  }
 }
 
 class KeyboardRoad : public testing::ProgramRoad {
@@ -176,27 +192,30 @@ TEST_P(KeyboardDemo, TabThroughTheDestinationsFollowsTheRows) {
   testing::WithModal(
       [&](QWidget* dlg) {
         opened = true;
-        auto* same = dlg->findChild<QRadioButton*>(QStringLiteral("DouituOption1"));
-        auto* individual = dlg->findChild<QRadioButton*>(QStringLiteral("KobetuOption1"));
-        auto* pa = dlg->findChild<QLineEdit*>(QStringLiteral("IPAdressX25_9"));
-        auto* confirm = dlg->findChild<QPushButton*>(QStringLiteral("cmdKakutei"));
-        auto* grid = dlg->findChild<QTableWidget*>(QStringLiteral("NetGrid1"));
-        auto* close = dlg->findChild<QPushButton*>(QStringLiteral("cmdCloseX25Sub"));
-        ASSERT_TRUE(same && individual && pa && confirm && grid && close);
-        if (!individual->isChecked()) {
-          ASSERT_TRUE(TabTo(same));
-          ASSERT_TRUE(PressKey(Qt::Key_Down));
-          ASSERT_TRUE(individual->isChecked());
-        }
-        ASSERT_TRUE(TabTo(pa));
-        ASSERT_TRUE(PressKey(Qt::Key_Tab));
-        EXPECT_EQ(QApplication::focusWidget(), confirm)
-            << "Tab from the PA box goes to " << NameOf(QApplication::focusWidget()).toStdString();
-        ASSERT_TRUE(TabTo(grid));
-        ASSERT_TRUE(PressKey(Qt::Key_Tab));
-        EXPECT_EQ(QApplication::focusWidget(), close)
-            << "Tab from the grid goes to " << NameOf(QApplication::focusWidget()).toStdString();
-        ASSERT_TRUE(PressKey(Qt::Key_Escape));
+        // (an assertion that fails leaves the dialog to Esc all the same)
+        [&] {
+          auto* same = dlg->findChild<QRadioButton*>(QStringLiteral("DouituOption1"));
+          auto* individual = dlg->findChild<QRadioButton*>(QStringLiteral("KobetuOption1"));
+          auto* pa = dlg->findChild<QLineEdit*>(QStringLiteral("IPAdressX25_9"));
+          auto* confirm = dlg->findChild<QPushButton*>(QStringLiteral("cmdKakutei"));
+          auto* grid = dlg->findChild<QTableWidget*>(QStringLiteral("NetGrid1"));
+          auto* close = dlg->findChild<QPushButton*>(QStringLiteral("cmdCloseX25Sub"));
+          ASSERT_TRUE(same && individual && pa && confirm && grid && close);
+          if (!individual->isChecked()) {
+            ASSERT_TRUE(TabTo(same));
+            ASSERT_TRUE(PressKey(Qt::Key_Down));
+            ASSERT_TRUE(individual->isChecked());
+          }
+          ASSERT_TRUE(TabTo(pa));
+          ASSERT_TRUE(PressKey(Qt::Key_Tab));
+          EXPECT_EQ(QApplication::focusWidget(), confirm)
+              << "Tab from the PA box goes to " << NameOf(QApplication::focusWidget()).toStdString();
+          ASSERT_TRUE(TabTo(grid));
+          ASSERT_TRUE(PressKey(Qt::Key_Tab));
+          EXPECT_EQ(QApplication::focusWidget(), close)
+              << "Tab from the grid goes to " << NameOf(QApplication::focusWidget()).toStdString();
+        }();
+        EscapeFrom(dlg);
       },
       [&] { ASSERT_TRUE(PressKey(Qt::Key_Space)); });
   EXPECT_TRUE(opened);
@@ -218,9 +237,9 @@ TEST_P(KeyboardDemo, TheChannelCopyWaitsForAChannel) {
     // Pressed, it must do something a user sees.
     bool opened = false;
     testing::WithModal(
-        [&](QWidget*) {
+        [&](QWidget* dlg) {
           opened = true;
-          PressKey(Qt::Key_Escape);
+          EscapeFrom(dlg);
         },
         [&] { ASSERT_TRUE(PressKey(Qt::Key_Space)); });
     EXPECT_TRUE(opened) << "ﾁｬﾈﾙｺﾋﾟｰ is pressed without a channel and nothing happens";
@@ -234,7 +253,7 @@ TEST_P(KeyboardDemo, TheChannelCopyWaitsForAChannel) {
       [&](QWidget* dlg) {
         opened = true;
         EXPECT_EQ(dlg->windowTitle(), copy->text());
-        PressKey(Qt::Key_Escape);
+        EscapeFrom(dlg);
       },
       [&] { ASSERT_TRUE(PressKey(Qt::Key_Space)); });
   EXPECT_TRUE(opened);
