@@ -1,65 +1,68 @@
-// CP932 codec on glibc iconv; see cp932.h.
+// CP932 codec over tables taken from glibc iconv; see cp932.h.
 #include "platform/cp932.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <iconv.h>
 
 namespace kiptel {
 namespace {
 
-// One iconv descriptor per direction and thread, opened on first use.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+// The code tables of glibc's iconv "CP932" converter, written at build time
+// by platform/gen/cp932_tables.cpp.
+#include "cp932_tables.inc"
+
+constexpr std::uint16_t kNoChar = 0xFFFF;  // no character (decoding), no code (encoding)
+
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | cp >> 6);
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | cp >> 12);
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
   }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // Converts all of `in`; false on any invalid or incomplete sequence.
-  // Both CP932 and UTF-8 hold 7-bit bytes as themselves (0x5C and 0x7E
-  // included, as iconv maps them), so a text of them alone is its own
-  // conversion.
-  bool Convert(std::string_view in, std::string& out) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) return false;
-    if (std::all_of(in.begin(), in.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-      out.assign(in);
-      return true;
-    }
-    out.clear();
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char* src = const_cast<char*>(in.data());
-    std::size_t src_left = in.size();
-    char buf[256];
-    while (src_left > 0) {
-      char* dst = buf;
-      std::size_t dst_left = sizeof buf;
-      std::size_t r = iconv(cd_, &src, &src_left, &dst, &dst_left);
-      out.append(buf, static_cast<std::size_t>(dst - buf));
-      if (r == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
-    }
-    char* dst = buf;
-    std::size_t dst_left = sizeof buf;
-    if (iconv(cd_, nullptr, nullptr, &dst, &dst_left) == static_cast<std::size_t>(-1)) return false;
-    out.append(buf, static_cast<std::size_t>(dst - buf));
-    return true;
-  }
-
- private:
-  iconv_t cd_;
-};
-
-Converter& Decoder() {
-  thread_local Converter c("UTF-8", "CP932");
-  return c;
 }
 
-Converter& Encoder() {
-  thread_local Converter c("CP932", "UTF-8");
-  return c;
+// CP932 -> UTF-8 of all of `in`; false on any invalid or incomplete sequence.
+bool Decode(std::string_view in, std::string& out) {
+  out.clear();
+  out.reserve(in.size() + in.size() / 2);
+  for (std::size_t pos = 0; pos < in.size();) {
+    const auto b = static_cast<std::uint8_t>(in[pos]);
+    std::uint16_t cp = kCp932Single[b];
+    if (Cp932IsLeadByte(b)) {
+      if (pos + 1 == in.size()) return false;
+      const auto trail = static_cast<std::uint8_t>(in[pos + 1]);
+      if (trail < 0x40 || trail > 0xFC) return false;
+      cp = kCp932Double[b <= 0x9F ? b - 0x81 : b - 0xE0 + 31][trail - 0x40];
+      ++pos;
+    }
+    if (cp == kNoChar) return false;
+    AppendUtf8(out, cp);
+    ++pos;
+  }
+  return true;
 }
+
+// The code point of the well-formed UTF-8 sequence of `n` bytes at `pos`
+// (n as Utf8SeqLength gives it); false for an ill-formed one (a stray byte,
+// an overlong form, a surrogate, past U+10FFFF).
+bool Utf8CodePoint(std::string_view s, std::size_t pos, std::size_t n, std::uint32_t& cp) {
+  const auto b = static_cast<std::uint8_t>(s[pos]);
+  if (n == 1) {
+    cp = b;
+    return b < 0x80;
+  }
+  cp = b & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i) cp = cp << 6 | (static_cast<std::uint8_t>(s[pos + i]) & 0x3F);
+  static constexpr std::uint32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+  return cp >= kLeast[n] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+}
+
+// UTF-8 -> CP932 of all of `in`; false on invalid UTF-8 or a character CP932 lacks.
+bool Encode(std::string_view in, std::string& out);
 
 // Length of the UTF-8 sequence that starts with `b` (1 for a stray byte).
 std::size_t Utf8SeqLength(std::string_view s, std::size_t pos) {
@@ -74,6 +77,28 @@ std::size_t Utf8SeqLength(std::string_view s, std::size_t pos) {
       if ((static_cast<std::uint8_t>(s[pos + i]) & 0xC0) != 0x80) return 1;
   }
   return n;
+}
+
+bool Encode(std::string_view in, std::string& out) {
+  out.clear();
+  out.reserve(in.size());
+  for (std::size_t pos = 0; pos < in.size();) {
+    if (static_cast<std::uint8_t>(in[pos]) < 0x80) {  // 7-bit bytes are themselves
+      out += in[pos++];
+      continue;
+    }
+    const std::size_t n = Utf8SeqLength(in, pos);
+    std::uint32_t cp = 0;
+    if (!Utf8CodePoint(in, pos, n, cp)) return false;
+    pos += n;
+    if (cp >= kCp932SkippedFirst && cp <= kCp932SkippedLast) continue;
+    const std::uint8_t block = cp <= 0xFFFF ? kCp932EncodeIndex[cp >> 8] : 0;
+    const std::uint16_t code = block ? kCp932EncodeBlocks[block - 1][cp & 0xFF] : kNoChar;
+    if (code == kNoChar) return false;
+    if (code > 0xFF) out += static_cast<char>(code >> 8);
+    out += static_cast<char>(code & 0xFF);
+  }
+  return true;
 }
 
 }  // namespace
@@ -103,12 +128,12 @@ bool LooksLikeUtf16(std::string_view text) {
 
 bool Cp932IsValid(std::string_view bytes) {
   std::string out;
-  return Decoder().Convert(bytes, out);
+  return Decode(bytes, out);
 }
 
 std::optional<std::string> Cp932ToUtf8(std::string_view bytes) {
   std::string out;
-  if (!Decoder().Convert(bytes, out)) return std::nullopt;
+  if (!Decode(bytes, out)) return std::nullopt;
   return out;
 }
 
@@ -116,12 +141,12 @@ std::string Cp(std::string_view utf8) { return Utf8ToCp932Lossy(utf8); }
 
 std::string Cp932ToUtf8Lossy(std::string_view bytes) {
   std::string out;
-  if (Decoder().Convert(bytes, out)) return out;
+  if (Decode(bytes, out)) return out;
   out.clear();
   std::string one;
   for (std::size_t pos = 0; pos < bytes.size();) {
     std::size_t n = Cp932CharLength(bytes, pos);
-    if (Decoder().Convert(bytes.substr(pos, n), one)) {
+    if (Decode(bytes.substr(pos, n), one)) {
       out += one;
     } else {
       out += "�";  // U+FFFD
@@ -134,18 +159,18 @@ std::string Cp932ToUtf8Lossy(std::string_view bytes) {
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
   std::string out;
-  if (!Encoder().Convert(utf8, out)) return std::nullopt;
+  if (!Encode(utf8, out)) return std::nullopt;
   return out;
 }
 
 std::string Utf8ToCp932Lossy(std::string_view utf8, char replacement) {
   std::string out;
-  if (Encoder().Convert(utf8, out)) return out;
+  if (Encode(utf8, out)) return out;
   out.clear();
   std::string one;
   for (std::size_t pos = 0; pos < utf8.size();) {
     std::size_t n = Utf8SeqLength(utf8, pos);
-    if (Encoder().Convert(utf8.substr(pos, n), one))
+    if (Encode(utf8.substr(pos, n), one))
       out += one;
     else
       out += replacement;
@@ -166,11 +191,11 @@ std::size_t Cp932Width(std::string_view bytes) {
 
 std::size_t Utf8Cp932Width(std::string_view utf8) {
   std::string out;
-  if (Encoder().Convert(utf8, out)) return out.size();
+  if (Encode(utf8, out)) return out.size();
   std::size_t width = 0;
   for (std::size_t pos = 0; pos < utf8.size();) {
     std::size_t n = Utf8SeqLength(utf8, pos);
-    if (Encoder().Convert(utf8.substr(pos, n), out))
+    if (Encode(utf8.substr(pos, n), out))
       width += out.size();
     else
       width += (n == 1 && static_cast<std::uint8_t>(utf8[pos]) < 0x80) ? 1 : 2;

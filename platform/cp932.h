@@ -2,9 +2,11 @@
 //
 // Principles of operation
 //   Text in setup records, files and on the device stays CP932 bytes; it is
-//   converted to UTF-8 only where it meets a window or a terminal. The codec is
-//   glibc's iconv "CP932" (not "SHIFT_JIS": the two differ on 0x5C, 0x7E, the
-//   wave dash and the NEC/IBM extension rows).
+//   converted to UTF-8 only where it meets a window or a terminal. The codec
+//   converts exactly as glibc's iconv "CP932" does (not "SHIFT_JIS": the two
+//   differ on 0x5C, 0x7E, the wave dash and the NEC/IBM extension rows): its
+//   tables are taken from that converter when the program is built, so that
+//   no converter module is loaded at run time.
 //
 //   A CP932 character is one byte (ASCII 0x00-0x7F, half-width katakana
 //   0xA1-0xDF) or two bytes (a lead byte 0x81-0x9F or 0xE0-0xFC followed by a

@@ -1,6 +1,11 @@
 #include "platform/cp932.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace kiptel {
 namespace {
@@ -114,6 +119,81 @@ TEST(Cp932, CharLengthAndByteClasses) {
   EXPECT_FALSE(Cp932IsHalfWidthKana(0xE0));
   EXPECT_TRUE(Cp932IsLeadByte(0xFC));
   EXPECT_FALSE(Cp932IsTrailByte(0x7F));
+}
+
+// glibc's iconv, whose "CP932" converter the codec's tables are taken from:
+// the reference the codec must equal.
+std::optional<std::string> Iconv(const char* to, const char* from, const std::string& in) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out(in.size() * 4 + 16, '\0');
+  char* src = const_cast<char*>(in.data());
+  std::size_t srcLeft = in.size();
+  char* dst = out.data();
+  std::size_t dstLeft = out.size();
+  const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) &&
+                  iconv(cd, nullptr, nullptr, &dst, &dstLeft) != static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  if (!ok) return std::nullopt;
+  out.resize(out.size() - dstLeft);
+  return out;
+}
+
+std::string Utf8Of(std::uint32_t cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += {static_cast<char>(0xC0 | cp >> 6), static_cast<char>(0x80 | (cp & 0x3F))};
+  } else if (cp < 0x10000) {
+    s += {static_cast<char>(0xE0 | cp >> 12), static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
+          static_cast<char>(0x80 | (cp & 0x3F))};
+  } else {
+    s += {static_cast<char>(0xF0 | cp >> 18), static_cast<char>(0x80 | (cp >> 12 & 0x3F)),
+          static_cast<char>(0x80 | (cp >> 6 & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+  }
+  return s;
+}
+
+// Every byte and byte pair decodes as iconv decodes it, the pair also inside
+// a text and cut short at its end.
+TEST(Cp932, DecodesEveryByteAndPairAsIconv) {
+  int differ = 0;
+  for (int a = 0; a < 256; ++a) {
+    for (int b = -1; b < 256; ++b) {
+      std::string in(1, static_cast<char>(a));
+      if (b >= 0) in += static_cast<char>(b);
+      const auto want = Iconv("UTF-8", "CP932", in);
+      const auto got = Cp932ToUtf8(in);
+      const auto wantInText = Iconv("UTF-8", "CP932", "x" + in + "y");
+      if (got != want || Cp932ToUtf8("x" + in + "y") != wantInText || Cp932IsValid(in) != want.has_value()) {
+        if (++differ < 10) ADD_FAILURE() << "bytes " << std::hex << a << " " << b;
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0);
+}
+
+// Every code point, and the ill-formed UTF-8 forms around the edges of the
+// well-formed ones, encode as iconv encodes them.
+TEST(Cp932, EncodesEveryCodePointAsIconv) {
+  std::vector<std::string> inputs;
+  for (std::uint32_t cp = 0; cp <= 0x10FFFF; ++cp)
+    if (cp < 0xD800 || cp > 0xDFFF) inputs.push_back(Utf8Of(cp));
+  for (const char* bad : {"\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xED\xBF\xBF",
+                          "\xF0\x80\x80\x80", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFE",
+                          "\xFF", "\x80", "\xBF", "\xE3\x81", "\xE3", "\xF0\x9F\x98", "\xC3"})
+    inputs.push_back(bad);
+  int differ = 0;
+  for (const std::string& in : inputs) {
+    const auto want = Iconv("CP932", "UTF-8", in);
+    const std::string inText = "a" + in + "\xE9\x80\x9A";
+    if (Utf8ToCp932(in) != want || Utf8ToCp932(inText) != Iconv("CP932", "UTF-8", inText)) {
+      if (++differ < 10) ADD_FAILURE() << "UTF-8 of " << in.size() << " bytes, first " << std::hex
+                                       << static_cast<int>(static_cast<std::uint8_t>(in[0]));
+    }
+  }
+  EXPECT_EQ(differ, 0);
 }
 
 }  // namespace
