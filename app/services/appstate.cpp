@@ -262,11 +262,6 @@ std::string GetIniString(const std::string& section, const std::string& key, con
   return v;
 }
 
-bool IniNamesLanConnection(const fs::path& path) {
-  const auto v = ParseBool(GetIniString(SlotSection(kAppSlots - 1), "bLanCon", path));
-  return v && *v != 0;
-}
-
 std::int16_t SetIniString(const std::string& section, const std::string& key, const std::string& value,
                           const fs::path& path) {
   auto blank = [](const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; };

@@ -243,9 +243,6 @@ void ResetAppState();
 // The value of `key` in `section` of the file, or "ERROR" when the file, the
 // section or the key is missing or the value is empty (at most 255 bytes).
 std::string GetIniString(const std::string& section, const std::string& key, const std::filesystem::path& path);
-// Whether the ini file names the LAN connection: the last slot section's
-// "bLanCon", read as the ini reading reads it (false when it is missing).
-bool IniNamesLanConnection(const std::filesystem::path& path);
 // Writes the key; nonzero when written, 0 when the trimmed section or key is
 // empty (nothing written) or the write failed.
 std::int16_t SetIniString(const std::string& section, const std::string& key, const std::string& value,

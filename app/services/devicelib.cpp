@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 #include <vector>
@@ -31,32 +32,42 @@ DeviceLibrary::~DeviceLibrary() {
   // not lose its code while the process ends.
 }
 
+std::vector<std::string> DeviceLibrary::Candidates() const {
+  if (!folder_.empty()) return {(fs::path(folder_) / fileName_).string()};
+  const fs::path exeDir = ExecutableFolder();
+  if (exeDir.empty()) return {};
+  return {(exeDir / fileName_).string(), (exeDir.parent_path() / "lib" / "kiptel2" / fileName_).string()};
+}
+
+bool DeviceLibrary::FilePresent() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (handle_) return true;
+  std::string reasons;
+  for (const std::string& path : Candidates()) {
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec)) return true;
+    reasons += path + ": not found; ";
+  }
+  lastError_ = fileName_ + ": " + (reasons.empty() ? std::string("program folder unknown") : reasons);
+  return false;
+}
+
 bool DeviceLibrary::OpenLocked() {
   if (handle_) return true;
   if (triedOpen_) return false;
   triedOpen_ = true;
-  std::vector<fs::path> candidates;
-  if (!folder_.empty()) {
-    candidates.push_back(fs::path(folder_) / fileName_);
-  } else {
-    fs::path exeDir = ExecutableFolder();
-    if (!exeDir.empty()) {
-      candidates.push_back(exeDir / fileName_);
-      candidates.push_back(exeDir.parent_path() / "lib" / "kiptel2" / fileName_);
-    }
-  }
   std::string reasons;
-  for (const auto& path : candidates) {
+  for (const std::string& path : Candidates()) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
-      reasons += path.string() + ": not found; ";
+      reasons += path + ": not found; ";
       continue;
     }
     // An absolute path: dlopen never searches the library path for it.
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle_) return true;
     const char* why = dlerror();
-    reasons += path.string() + ": " + (why ? why : "cannot load") + "; ";
+    reasons += path + ": " + (why ? why : "cannot load") + "; ";
   }
   lastError_ = fileName_ + ": " + (reasons.empty() ? std::string("program folder unknown") : reasons);
   return false;
@@ -140,6 +151,30 @@ std::int32_t DeviceLibs::OpenCom(std::int32_t port) { return Call<FnInt>(brevik_
 std::int32_t DeviceLibs::SaveCom(std::int32_t port) { return Call<FnInt>(brevik_, "SaveCom", port); }
 std::int32_t DeviceLibs::InitCom(std::int32_t port) { return Call<FnInt>(brevik_, "InitCom", port); }
 std::int32_t DeviceLibs::KobReset(std::int32_t slot) { return Call<FnInt>(brevik_, "KobReset", slot); }
+bool DeviceLibs::StartLanOnFirstUse(std::int32_t major, std::int32_t minor, std::int32_t normal,
+                                    std::int32_t flash) {
+  if (!tonmar_.FilePresent()) {
+    lastLoaderError_ = kDeviceLibMissing;
+    return false;
+  }
+  lastLoaderError_ = 0;
+  lanStart_[0] = major;
+  lanStart_[1] = minor;
+  lanStart_[2] = normal;
+  lanStart_[3] = flash;
+  lanStartPutOff_ = true;
+  return true;
+}
+
+void DeviceLibs::RunPutOffLanStart(const char* name) {
+  if (!lanStartPutOff_.exchange(false)) return;
+  // A StartupWinsock of its own replaces the one put off.
+  if (std::string_view(name) == "StartupWinsock") return;
+  std::int32_t version[2] = {lanStart_[0], lanStart_[1]};
+  StartupWinsock(version);
+  if (LastLoaderError() == 0) SetWSTOut(lanStart_[2], lanStart_[3]);
+}
+
 std::int32_t DeviceLibs::StartupWinsock(std::int32_t version[2]) {
   return Call<FnIntPtr>(tonmar_, "StartupWinsock", version);
 }

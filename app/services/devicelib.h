@@ -16,6 +16,7 @@
 // thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -48,6 +49,11 @@ class DeviceLibrary {
   DeviceLibrary(const DeviceLibrary&) = delete;
   DeviceLibrary& operator=(const DeviceLibrary&) = delete;
 
+  // True when the library's file is in one of the folders it is opened from
+  // (a file that is there but does not load is found out by its first
+  // export); else LastError names the folders looked in.
+  bool FilePresent();
+
   // The export's address, or nullptr with `error` set to kDeviceLibMissing or
   // kDeviceExportMissing. Thread-safe.
   void* Symbol(const char* name, std::int32_t& error);
@@ -63,6 +69,8 @@ class DeviceLibrary {
 
  private:
   bool OpenLocked();
+  // The paths the library is opened from, in order.
+  std::vector<std::string> Candidates() const;
 
   std::string fileName_;
   std::string folder_;
@@ -95,6 +103,13 @@ class DeviceLibs {
   std::int32_t KobReset(std::int32_t slot);
 
   // LAN (Tonmar).
+  // The LAN set-up of the program's start (StartupWinsock with version
+  // major.minor, then SetWSTOut with the two time-outs), made just before
+  // the first other Tonmar export is called: the library loads when a device
+  // is first reached, not while the main window opens. False, with
+  // LastLoaderError kDeviceLibMissing and nothing put off, when the library's
+  // file is in none of the program's folders.
+  bool StartLanOnFirstUse(std::int32_t major, std::int32_t minor, std::int32_t normal, std::int32_t flash);
   std::int32_t StartupWinsock(std::int32_t version[2]);
   std::int32_t SetWSTOut(std::int32_t normal, std::int32_t flash);
   std::int32_t StartLan(const LanAddr& addr);
@@ -113,14 +128,21 @@ class DeviceLibs {
   void SetCallLog(std::vector<std::string>* log) { callLog_ = log; }
 
  private:
+  // The set-up StartLanOnFirstUse put off, made now when it still waits and
+  // `name` (a Tonmar export) is not itself the set-up.
+  void RunPutOffLanStart(const char* name);
+
   DeviceLibrary brevik_;
   DeviceLibrary tonmar_;
   std::int32_t lastLoaderError_ = 0;
+  std::atomic<bool> lanStartPutOff_{false};
+  std::int32_t lanStart_[4] = {};  // major, minor, normal and long time-outs
   std::vector<std::string>* callLog_ = nullptr;
 };
 
 template <typename Fn, typename... Args>
 inline std::int32_t DeviceLibs::Call(DeviceLibrary& lib, const char* name, Args... args) {
+  if (&lib == &tonmar_) RunPutOffLanStart(name);
   if (callLog_) callLog_->push_back(name);
   std::int32_t error = 0;
   Fn* fn = lib.Function<Fn>(name, error);

@@ -38,6 +38,40 @@ TEST(DeviceLibTest, BoundExportAndMissingExport) {
   EXPECT_EQ(api.OpenCom(1), 101);  // still bound after a failed lookup
 }
 
+// The LAN set-up of the start is made by the first LAN call, once; a
+// StartupWinsock of the caller's own replaces it; a library file that is not
+// there is said at once and puts nothing off.
+TEST(DeviceLibTest, LanStartIsMadeByTheFirstLanCall) {
+  std::vector<std::string> calls;
+  DeviceLibs api(StubFolder());
+  api.SetCallLog(&calls);
+  ASSERT_TRUE(api.StartLanOnFirstUse(2, 0, 20, 120));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(api.OpenCom(1), 101);  // the serial library's calls leave it waiting
+  EXPECT_EQ(api.LKobReset(3), 3);
+  EXPECT_EQ(api.EndLan(4), 4);
+  EXPECT_EQ(calls, (std::vector<std::string>{"OpenCom", "StartupWinsock", "SetWSTOut", "LKobReset", "EndLan"}));
+
+  calls.clear();
+  DeviceLibs own(StubFolder());
+  own.SetCallLog(&calls);
+  ASSERT_TRUE(own.StartLanOnFirstUse(2, 0, 20, 120));
+  std::int32_t version[2] = {2, 0};
+  EXPECT_EQ(own.StartupWinsock(version), 0);
+  EXPECT_EQ(own.LKobReset(5), 5);
+  EXPECT_EQ(calls, (std::vector<std::string>{"StartupWinsock", "LKobReset"}));
+
+  TempFolder t;
+  calls.clear();
+  DeviceLibs none(t.path.string());
+  none.SetCallLog(&calls);
+  EXPECT_FALSE(none.StartLanOnFirstUse(2, 0, 20, 120));
+  EXPECT_EQ(none.LastLoaderError(), kDeviceLibMissing);
+  EXPECT_NE(none.Tonmar().LastError().find("not found"), std::string::npos);
+  EXPECT_EQ(none.LKobReset(3), kDeviceLibMissing);
+  EXPECT_EQ(calls, (std::vector<std::string>{"LKobReset"}));
+}
+
 TEST(DeviceLibTest, ShortBuffersAreRefusedBeforeTheCall) {
   TempFolder t;
   DeviceLibs libs(t.path.string());

@@ -123,6 +123,24 @@ TEST_F(StartTest, MissingSerialPortIsSaidAtOnce) {
   EXPECT_TRUE(script.done());
 }
 
+// A LAN library that is not in the program's folder is said at start, as a
+// serial port that cannot be opened is.
+TEST_F(StartTest, MissingLanLibraryIsSaidAtOnce) {
+  devsim::Simulator sim;
+  testing::WriteSimulatorIni(t.path / "Kiptel2.ini", true, sim, {3});
+  ResetAppState();
+  InitAppPaths();
+
+  ui::DialogScript script;
+  script.ExpectMessage(QString::fromUtf8("ﾗｲﾌﾞﾗﾘ(libtonmar.so)が読み込めません。"), ui::FromCp932(kAppTitleMain));
+  TempFolder empty;
+  DeviceLibs devices(empty.path.string());
+  MainWindow w(StartParams{}, devices);
+  ASSERT_TRUE(w.Load());
+  for (const auto& f : script.failures()) ADD_FAILURE() << f.toStdString();
+  EXPECT_TRUE(script.done());
+}
+
 TEST(DeviceApiTest, MemoryReadOverTheLan) {
   devsim::Simulator sim;
   DeviceLibs devices(KIPTEL_STAGE);
@@ -213,7 +231,8 @@ TEST_F(DeviceWorkTest, QuestionAfterAFailedSlotComesBetweenDeviceCalls) {
 
 INSTANTIATE_TEST_SUITE_P(
     Roads, DeviceStartTest,
-    ::testing::Values(Road{"lan", true, {"StartupWinsock", "SetWSTOut"}, {"StartLan", "LKobReset", "EndLan"},
+    // Over the LAN the library's set-up waits for the first device call.
+    ::testing::Values(Road{"lan", true, {}, {"StartupWinsock", "SetWSTOut", "StartLan", "LKobReset", "EndLan"},
                            devsim::Transport::kLan},
                       Road{"serial", false, {"OpenCom", "SaveCom", "InitCom"}, {"KobReset"},
                            devsim::Transport::kSerial}),

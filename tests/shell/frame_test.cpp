@@ -421,26 +421,6 @@ TEST(FrameTest, DeviceWorkRunsOnTheWorkerWhileTheLoopTurns) {
   EXPECT_EQ(again.call, ranOn);
 }
 
-// The set-up calls at start run in place: on this thread, no event handled
-// meanwhile; the worker takes the device work again afterwards, also when
-// the calls threw.
-TEST(FrameTest, SetUpCallsRunInPlaceWithoutTurningTheLoop) {
-  Window win;
-  const std::thread::id gui = std::this_thread::get_id();
-  bool posted = false;
-  QTimer::singleShot(0, [&] { posted = true; });
-  WhereRun inPlace;
-  win.f.RunInPlace([&] { inPlace = WorkAndCallOf(win.f); });
-  EXPECT_EQ(inPlace.work, gui);
-  EXPECT_EQ(inPlace.call, gui);
-  EXPECT_FALSE(posted);
-  EXPECT_THROW(win.f.RunInPlace([&] { RunDeviceCall([]() -> std::int32_t { throw std::runtime_error("no"); }); }),
-               std::runtime_error);
-  std::thread::id after;
-  EXPECT_TRUE(win.f.RunDeviceWork([&] { after = std::this_thread::get_id(); }));
-  EXPECT_NE(after, gui);
-}
-
 TEST(FrameTest, DeviceCallsRunInPlaceWithoutAFrame) {
   const std::thread::id gui = std::this_thread::get_id();
   std::thread::id ranOn;

@@ -176,7 +176,7 @@ LongOpFrame::~LongOpFrame() {
 LongOpFrame* LongOpFrame::Current() { return CurrentFrame().load(); }
 
 bool LongOpFrame::RunDeviceWork(const std::function<void()>& work) {
-  if (QThread::currentThread() != thread() || inPlace_) {
+  if (QThread::currentThread() != thread()) {
     work();
     return true;
   }
@@ -194,17 +194,6 @@ bool LongOpFrame::RunDeviceWork(const std::function<void()>& work) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
   worker_->Rethrow();
   return true;
-}
-
-void LongOpFrame::RunInPlace(const std::function<void()>& calls) {
-  const bool outer = inPlace_;
-  inPlace_ = true;
-  struct Restore {
-    bool& flag;
-    bool value;
-    ~Restore() { flag = value; }
-  } restore{inPlace_, outer};
-  calls();
 }
 
 QString LongOpFrame::AppTitle() const { return host_.appTitle ? host_.appTitle() : FromCp932(kAppTitleStart); }

@@ -118,12 +118,6 @@ class LongOpFrame : public QObject {
   // one runs (from an event handled in the meantime) is refused: false, and
   // `work` is not run.
   bool RunDeviceWork(const std::function<void()>& work);
-  // Runs `calls` with the device work it hands to RunDeviceWork done in
-  // place on this thread, the event loop not turned: for the libraries'
-  // set-up calls at start, made before any window of the program shows and
-  // waiting for no device, where the worker's hand-over and a turn of the
-  // event loop would only hold back the main window.
-  void RunInPlace(const std::function<void()>& calls);
   // True while RunDeviceWork waits for its work.
   bool DeviceWorkRunning() const { return deviceWork_; }
 
@@ -144,7 +138,6 @@ class LongOpFrame : public QObject {
   std::int16_t current_ = 0;
   bool busyTick_ = false;
   bool deviceWork_ = false;
-  bool inPlace_ = false;  // within RunInPlace
   std::unique_ptr<DeviceWorker> worker_;  // started at the first device work
 };
 

@@ -298,14 +298,10 @@ void MainWindow::OpenConnection() {
   std::int32_t result = 0;
   DeviceLibrary* lib = nullptr;
   if (app.ConnIsLan) {
-    std::int32_t version[2] = {2, 0};
-    // Library set-up only, no device reached: done in place, not on the
-    // device worker while the event loop turns, which before the main
-    // window shows would only hold it back.
-    frame_->RunInPlace([&] {
-      result = devices_.StartupWinsock(version);
-      if (devices_.LastLoaderError() == 0) devices_.SetWSTOut(20, 120);
-    });
+    // Library set-up only, no device reached: made when a device is first
+    // reached, so that the library loads then and not while this window
+    // opens. A library file that is not there is said now.
+    devices_.StartLanOnFirstUse(2, 0, 20, 120);
     lib = &devices_.Tonmar();
   } else {
     const std::int32_t port = app.ini.iComPort;

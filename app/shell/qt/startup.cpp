@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QTimer>
 #include <memory>
-#include <thread>
 
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
@@ -19,26 +18,6 @@
 #include "app/shell/startparams.h"
 
 namespace kiptel {
-namespace {
-
-// Loads the device library of the connection the ini file names (the last
-// slot section's "bLanCon" decides, as in the ini reading) on a thread of
-// its own, while the main window is built: the connection's opening in
-// MainWindow::Load then finds it loaded. A library that does not load says
-// so at that first call, as ever; a guess the ini reading does not confirm
-// only loads a library in vain.
-std::thread PreloadDeviceLibrary(DeviceLibs& devices, std::filesystem::path ini) {
-  return std::thread([&devices, ini = std::move(ini)] {
-    std::int32_t error = 0;
-    if (IniNamesLanConnection(ini)) {
-      devices.Tonmar().Symbol("StartupWinsock", error);
-    } else {
-      devices.Brevik().Symbol("OpenCom", error);
-    }
-  });
-}
-
-}  // namespace
 
 void InstallPackageServices() {
   InstallZgPackageServices();
@@ -82,10 +61,8 @@ int RunKiptel(const QStringList& args, bool runEventLoop) {
   static LibraryDeviceApi deviceApi(devices);
   Device() = &deviceApi;
   InstallPackageServices();
-  std::thread preload = PreloadDeviceLibrary(devices, ini);
   auto window = std::make_unique<MainWindow>(check.params, devices);
   const bool loaded = window->Load();
-  preload.join();
   if (!loaded) return 1;
   window->show();
   if (!runEventLoop) return 0;
