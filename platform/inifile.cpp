@@ -6,6 +6,7 @@
 #include "platform/readfile.h"
 #include "platform/wipe.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kiptel {
@@ -135,8 +136,14 @@ bool IniFile::SavePrivate(const std::filesystem::path& path, int* error) const {
 const std::vector<IniFile::Header>& IniFile::Headers() const {
   if (!headerCache_.known) {
     headerCache_.headers.clear();
-    for (std::size_t i = 0; i < lines_.size(); ++i)
-      if (auto name = HeaderName(lines_[i])) headerCache_.headers.push_back({i, *name});
+    headerCache_.keys.assign(lines_.size(), std::nullopt);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      if (auto name = HeaderName(lines_[i])) {
+        headerCache_.headers.push_back({i, *name});
+      } else if (auto kl = SplitKeyLine(lines_[i])) {
+        headerCache_.keys[i] = kl->key;
+      }
+    }
     headerCache_.known = true;
   }
   return headerCache_.headers;
@@ -152,10 +159,14 @@ std::size_t IniFile::FindSection(std::string_view section) const {
 
 std::size_t IniFile::FindKey(std::size_t header, std::string_view key) const {
   std::string_view want = Trim(key);
-  for (std::size_t i = header + 1; i < lines_.size(); ++i) {
-    if (HeaderName(lines_[i])) break;
-    auto kl = SplitKeyLine(lines_[i]);
-    if (kl && EqualNoCase(kl->key, want)) return i;
+  const std::vector<Header>& headers = Headers();
+  // The section's lines end at the next header.
+  auto next = std::upper_bound(headers.begin(), headers.end(), header,
+                               [](std::size_t line, const Header& h) { return line < h.line; });
+  const std::size_t end = next == headers.end() ? lines_.size() : next->line;
+  for (std::size_t i = header + 1; i < end; ++i) {
+    const auto& name = headerCache_.keys[i];
+    if (name && EqualNoCase(*name, want)) return i;
   }
   return npos;
 }
@@ -176,7 +187,11 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::string_vi
       k.front() == '[')
     return false;
   std::size_t h = FindSection(sec);
-  headerCache_.Forget();
+  // The lines change: the headers and key names are found again.
+  struct ForgetAfter {
+    HeaderCache& cache;
+    ~ForgetAfter() { cache.Forget(); }
+  } forget{headerCache_};
   if (h == npos) {
     std::string header(1, '[');
     header.append(sec);

@@ -80,10 +80,11 @@ class IniFile {
   };
   const std::vector<Header>& Headers() const;
 
-  // The headers point into lines_: a copy or move of the file starts without
-  // them and finds them again in its own lines.
+  // The headers and key names point into lines_: a copy or move of the file
+  // starts without them and finds them again in its own lines.
   struct HeaderCache {
     std::vector<Header> headers;
+    std::vector<std::optional<std::string_view>> keys;  // each line's key name; nullopt for no key line
     bool known = false;
     HeaderCache() = default;
     HeaderCache(const HeaderCache&) {}
@@ -93,6 +94,7 @@ class IniFile {
     }
     void Forget() {
       headers.clear();
+      keys.clear();
       known = false;
     }
   };
