@@ -1,8 +1,11 @@
 // The program's widget style.
 #include "app/services/qt/style.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -14,22 +17,24 @@ namespace kiptel::ui {
 namespace {
 
 // A double chevron pointing right (horizontal bar) or down (vertical bar),
-// in the palette's text colour, at the sizes the style offers.
-QIcon Chevron(bool horizontal, const QColor& color) {
-  QIcon icon;
-  for (int size : {8, 16, 32}) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(color, size / 8.0);
+// in the palette's text colour, drawn at the size asked for when it is first
+// shown (a menu bar that is wide enough never shows it).
+class ChevronEngine : public QIconEngine {
+ public:
+  ChevronEngine(bool horizontal, const QColor& color) : horizontal_(horizontal), color_(color) {}
+
+  void paint(QPainter* p, const QRect& rect, QIcon::Mode, QIcon::State) override {
+    const double s = std::min(rect.width(), rect.height());
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    QPen pen(color_, s / 8.0);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    const double s = size;
+    p->setPen(pen);
+    p->translate(rect.topLeft());
     QPainterPath path;
     for (double at : {0.2, 0.5}) {
-      if (horizontal) {
+      if (horizontal_) {
         path.moveTo(s * at, s * 0.25);
         path.lineTo(s * (at + 0.25), s * 0.5);
         path.lineTo(s * at, s * 0.75);
@@ -39,19 +44,31 @@ QIcon Chevron(bool horizontal, const QColor& color) {
         path.lineTo(s * 0.75, s * at);
       }
     }
-    p.drawPath(path);
-    p.end();
-    icon.addPixmap(pixmap);
+    p->drawPath(path);
+    p->restore();
   }
-  return icon;
-}
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    paint(&p, QRect(QPoint(), size), mode, state);
+    return pixmap;
+  }
+
+  QIconEngine* clone() const override { return new ChevronEngine(horizontal_, color_); }
+
+ private:
+  bool horizontal_;
+  QColor color_;
+};
 
 }  // namespace
 
 QIcon ProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const {
   if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton) {
     const QPalette palette = option ? option->palette : widget ? widget->palette() : QApplication::palette();
-    return Chevron(icon == SP_ToolBarHorizontalExtensionButton, palette.color(QPalette::ButtonText));
+    return QIcon(new ChevronEngine(icon == SP_ToolBarHorizontalExtensionButton, palette.color(QPalette::ButtonText)));
   }
   return QProxyStyle::standardIcon(icon, option, widget);
 }
