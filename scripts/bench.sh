@@ -20,7 +20,7 @@ benches=(
   "$build/bench/devlib/bench_devlib --goal 1.1"
   "$build/bench/tftp/bench_tftp --goal 0.9 9"
   "$build/bench/tracexlate/bench_morvask --goal 0.3"
-  "$build/bench/bench_startup --goal 1.1 25"
+  "$build/bench/bench_startup --goal 1.1 75"
   "$build/bench/guistall/bench_gui_stall --goal-ms 50"
 )
 status=0

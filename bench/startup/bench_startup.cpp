@@ -12,7 +12,7 @@
 // ratios counts. The ratio of the processor times (user and system) of the
 // same runs is printed beside, as it moves less on a loaded machine.
 //
-// Usage: bench_startup [--goal RATIO] [rounds]   (goal 1.1; 25 rounds). Exit 0
+// Usage: bench_startup [--goal RATIO] [rounds]   (goal 1.1; 75 rounds). Exit 0
 //        when the goal is met, 1 when it is missed, 2 when a run failed.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -91,7 +91,9 @@ int main(int argc, char** argv) {
   bench::Args args;
   if (!bench::ParseArgs(argc, argv, "--goal", 1.1, 1, "bench_startup [--goal RATIO] [rounds]", args)) return 2;
   const double goal = args.goal;
-  const int rounds = bench::Count(args, 0, 25);
+  // A run of 0.1 s is easily held back by the rest of a shared machine: 75
+  // rounds keep the median within a point or two from one run to the next.
+  const int rounds = bench::Count(args, 0, 75);
   std::string tmpl = (fs::temp_directory_path() / "kiptel-bench-XXXXXX").string();
   const fs::path root = mkdtemp(tmpl.data());
   fs::create_directories(root / "run");
