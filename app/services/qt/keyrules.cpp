@@ -1,6 +1,8 @@
 // The keyboard's rules of every window; see keyrules.h.
 #include "app/services/qt/keyrules.h"
 
+#include "app/services/qt/appfilter.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QTableView>
@@ -28,7 +30,7 @@ QAbstractButton* ChosenOfGroup(const QRadioButton* b) {
 
 class KeyRules : public QObject {
  public:
-  explicit KeyRules(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("kiptelKeyRules")); }
+  explicit KeyRules(QObject* parent) : QObject(parent) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
@@ -60,10 +62,7 @@ class KeyRules : public QObject {
 }  // namespace
 
 void InstallKeyRules() {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr || app->findChild<KeyRules*>(QStringLiteral("kiptelKeyRules"), Qt::FindDirectChildrenOnly))
-    return;
-  app->installEventFilter(new KeyRules(app));
+  InstallAppFilterOnce(QStringLiteral("kiptelKeyRules"), [](QObject* app) { return new KeyRules(app); });
 }
 
 }  // namespace kiptel::ui

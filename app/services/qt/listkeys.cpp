@@ -1,6 +1,8 @@
 // The list-closing keys; see listkeys.h.
 #include "app/services/qt/listkeys.h"
 
+#include "app/services/qt/appfilter.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -30,7 +32,7 @@ bool Within(QObject* o, const QWidget* top) {
 
 class ListKeyGuard : public QObject {
  public:
-  explicit ListKeyGuard(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("kiptelListKeyGuard")); }
+  explicit ListKeyGuard(QObject* parent) : QObject(parent) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
@@ -75,10 +77,7 @@ class ListKeyGuard : public QObject {
 }  // namespace
 
 void GuardListKeys() {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr || app->findChild<ListKeyGuard*>(QStringLiteral("kiptelListKeyGuard"), Qt::FindDirectChildrenOnly))
-    return;
-  app->installEventFilter(new ListKeyGuard(app));
+  InstallAppFilterOnce(QStringLiteral("kiptelListKeyGuard"), [](QObject* app) { return new ListKeyGuard(app); });
 }
 
 }  // namespace kiptel::ui
