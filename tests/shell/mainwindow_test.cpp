@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
@@ -157,6 +159,21 @@ MenuInputs Model(int model, int cur, std::int32_t protocol = 0, bool lan = false
   for (int s = first; s <= last; ++s) in.slotEnabled[s] = true;
   in.slotProtocol[cur] = protocol;
   return in;
+}
+
+// On a screen with no room for the 800x600 window and its frame (the test
+// platform's screen is 800x600) the window shows maximized, its status bar
+// within the screen.
+TEST(MainWindowTest, ShowsWholeOnASmallScreen) {
+  Window win;
+  win.w.ShowOnScreen();
+  EXPECT_TRUE(win.w.isMaximized());
+  const QRect room = win.w.screen()->availableGeometry();
+  QLabel* panel = win.w.findChild<QLabel*>("sbarUtilMain_3");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&win.w));
+  const QRect onScreen(panel->mapToGlobal(QPoint(0, 0)), panel->size());
+  EXPECT_TRUE(room.contains(onScreen)) << onScreen.y() << "+" << onScreen.height() << " in " << room.height();
 }
 
 TEST(MainWindowTest, MenuStateTableOnActions) {

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <cstdlib>
@@ -378,6 +379,17 @@ bool MainWindow::Load() {
     editorAtShow_ = true;
   }
   return true;
+}
+
+void MainWindow::ShowOnScreen() {
+  // The window manager's frame is not known before the window shows: room
+  // for a title bar and borders is what a screen needs besides the window.
+  constexpr int kFrameWidth = 16, kFrameHeight = 48;
+  const QRect room = screen()->availableGeometry();
+  if (room.width() < width() + kFrameWidth || room.height() < height() + kFrameHeight)
+    showMaximized();
+  else
+    show();
 }
 
 void MainWindow::showEvent(QShowEvent* e) {

@@ -50,6 +50,9 @@ class MainWindow : public MainWindowBase {
   // slot is loaded here; its editor opens once the window has shown (its
   // child area then has its size), through the setup menu's own command.
   bool Load();
+  // Shows the window at its size, or maximized on a screen too small for it
+  // and its frame (an 800x600 screen), so that the status bar stays in sight.
+  void ShowOnScreen();
 
 
   // The print dialog of the print command; false when it was cancelled. It

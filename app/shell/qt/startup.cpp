@@ -64,7 +64,7 @@ int RunKiptel(const QStringList& args, bool runEventLoop) {
   auto window = std::make_unique<MainWindow>(check.params, devices);
   const bool loaded = window->Load();
   if (!loaded) return 1;
-  window->show();
+  window->ShowOnScreen();
   if (!runEventLoop) return 0;
   // Benchmarks and the screenshot script end the program once the main
   // window is shown (and save a picture of it).
