@@ -171,7 +171,10 @@ void DeviceLibs::RunPutOffLanStart(const char* name) {
   // A StartupWinsock of its own replaces the one put off.
   if (std::string_view(name) == "StartupWinsock") return;
   std::int32_t version[2] = {lanStart_[0], lanStart_[1]};
-  StartupWinsock(version);
+  if (StartupWinsock(version) == kDeviceBusy) {
+    lanStartPutOff_ = true;  // refused with the call after it: the next call makes it
+    return;
+  }
   if (LastLoaderError() == 0) SetWSTOut(lanStart_[2], lanStart_[3]);
 }
 

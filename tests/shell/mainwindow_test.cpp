@@ -161,19 +161,20 @@ MenuInputs Model(int model, int cur, std::int32_t protocol = 0, bool lan = false
   return in;
 }
 
-// On a screen with no room for the 800x600 window and its frame (the test
-// platform's screen is 800x600) the window shows maximized, its status bar
-// within the screen.
+// On an 800x600 screen the window leaves room for its frame, so that the
+// status bar stays in sight; on a larger one it keeps its 800x600.
 TEST(MainWindowTest, ShowsWholeOnASmallScreen) {
-  Window win;
-  win.w.ShowOnScreen();
-  EXPECT_TRUE(win.w.isMaximized());
-  const QRect room = win.w.screen()->availableGeometry();
-  QLabel* panel = win.w.findChild<QLabel*>("sbarUtilMain_3");
-  ASSERT_NE(panel, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&win.w));
-  const QRect onScreen(panel->mapToGlobal(QPoint(0, 0)), panel->size());
-  EXPECT_TRUE(room.contains(onScreen)) << onScreen.y() << "+" << onScreen.height() << " in " << room.height();
+  for (const QRect room : {QRect(0, 0, 800, 600), QRect(0, 0, 1024, 768)}) {
+    Window win;
+    win.w.ShowWithin(room);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win.w));
+    EXPECT_LE(win.w.width() + MainWindow::kScreenFrameWidth, room.width()) << room.width();
+    EXPECT_LE(win.w.height() + MainWindow::kScreenFrameHeight, room.height()) << room.width();
+    EXPECT_EQ(win.w.size(), room.width() > 800 ? QSize(800, 600) : QSize(784, 552));
+    QLabel* panel = win.w.findChild<QLabel*>("sbarUtilMain_3");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_LE(panel->mapTo(&win.w, QPoint(0, panel->height())).y(), win.w.height());
+  }
 }
 
 TEST(MainWindowTest, MenuStateTableOnActions) {

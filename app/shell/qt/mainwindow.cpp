@@ -5,6 +5,8 @@
 #include "app/zgpkg/certdir.h"
 #include "app/zgpkg/temp.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -381,15 +383,15 @@ bool MainWindow::Load() {
   return true;
 }
 
-void MainWindow::ShowOnScreen() {
+void MainWindow::ShowOnScreen() { ShowWithin(screen()->availableGeometry()); }
+
+void MainWindow::ShowWithin(const QRect& room) {
   // The window manager's frame is not known before the window shows: room
   // for a title bar and borders is what a screen needs besides the window.
-  constexpr int kFrameWidth = 16, kFrameHeight = 48;
-  const QRect room = screen()->availableGeometry();
-  if (room.width() < width() + kFrameWidth || room.height() < height() + kFrameHeight)
-    showMaximized();
-  else
-    show();
+  // The size is settled before the window shows, so that an editor opened
+  // as it shows (parameter mode) finds the child area it keeps.
+  resize(std::min(width(), room.width() - kScreenFrameWidth), std::min(height(), room.height() - kScreenFrameHeight));
+  show();
 }
 
 void MainWindow::showEvent(QShowEvent* e) {

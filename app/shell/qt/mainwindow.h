@@ -50,9 +50,15 @@ class MainWindow : public MainWindowBase {
   // slot is loaded here; its editor opens once the window has shown (its
   // child area then has its size), through the setup menu's own command.
   bool Load();
-  // Shows the window at its size, or maximized on a screen too small for it
-  // and its frame (an 800x600 screen), so that the status bar stays in sight.
+  // Shows the window at its size, made smaller on a screen with no room for
+  // it and its frame (an 800x600 screen), so that the status bar stays in
+  // sight.
   void ShowOnScreen();
+  // The same within `room`, the screen's area free for windows.
+  void ShowWithin(const QRect& room);
+  // What a screen needs besides the window for the window manager's frame.
+  static constexpr int kScreenFrameWidth = 16;
+  static constexpr int kScreenFrameHeight = 48;
 
 
   // The print dialog of the print command; false when it was cancelled. It
