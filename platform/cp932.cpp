@@ -1,8 +1,6 @@
 // CP932 codec over tables taken from glibc iconv; see cp932.h.
 #include "platform/cp932.h"
 
-#include <algorithm>
-
 namespace kiptel {
 namespace {
 
@@ -61,9 +59,6 @@ bool Utf8CodePoint(std::string_view s, std::size_t pos, std::size_t n, std::uint
   return cp >= kLeast[n] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
 }
 
-// UTF-8 -> CP932 of all of `in`; false on invalid UTF-8 or a character CP932 lacks.
-bool Encode(std::string_view in, std::string& out);
-
 // Length of the UTF-8 sequence that starts with `b` (1 for a stray byte).
 std::size_t Utf8SeqLength(std::string_view s, std::size_t pos) {
   auto b = static_cast<std::uint8_t>(s[pos]);
@@ -79,6 +74,7 @@ std::size_t Utf8SeqLength(std::string_view s, std::size_t pos) {
   return n;
 }
 
+// UTF-8 -> CP932 of all of `in`; false on invalid UTF-8 or a character CP932 lacks.
 bool Encode(std::string_view in, std::string& out) {
   out.clear();
   out.reserve(in.size());
