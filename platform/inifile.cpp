@@ -157,13 +157,16 @@ std::size_t IniFile::FindSection(std::string_view section) const {
   return npos;
 }
 
-std::size_t IniFile::FindKey(std::size_t header, std::string_view key) const {
-  std::string_view want = Trim(key);
+std::size_t IniFile::SectionEnd(std::size_t header) const {
   const std::vector<Header>& headers = Headers();
-  // The section's lines end at the next header.
   auto next = std::upper_bound(headers.begin(), headers.end(), header,
                                [](std::size_t line, const Header& h) { return line < h.line; });
-  const std::size_t end = next == headers.end() ? lines_.size() : next->line;
+  return next == headers.end() ? lines_.size() : next->line;
+}
+
+std::size_t IniFile::FindKey(std::size_t header, std::string_view key) const {
+  std::string_view want = Trim(key);
+  const std::size_t end = SectionEnd(header);
   for (std::size_t i = header + 1; i < end; ++i) {
     const auto& name = headerCache_.keys[i];
     if (name && EqualNoCase(*name, want)) return i;
@@ -208,7 +211,7 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::string_vi
   }
   // After the last non-blank line of the section.
   std::size_t last = h;
-  for (std::size_t i = h + 1; i < lines_.size() && !HeaderName(lines_[i]); ++i)
+  for (std::size_t i = h + 1, end = SectionEnd(h); i < end; ++i)
     if (!Trim(lines_[i]).empty()) last = i;
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(last + 1), std::string(k) + "=" + std::string(value));
   return true;

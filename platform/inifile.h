@@ -72,6 +72,9 @@ class IniFile {
   // Index of the first key line of `key` inside the section whose header is at
   // `header`, or npos.
   std::size_t FindKey(std::size_t header, std::string_view key) const;
+  // Index of the line after the section whose header is at `header`: the
+  // next header line, or the end of the file.
+  std::size_t SectionEnd(std::size_t header) const;
 
   // The header lines (index and section name), found again after each change.
   struct Header {
