@@ -39,6 +39,10 @@ std::vector<std::string> DeviceLibrary::Candidates() const {
   return {(exeDir / fileName_).string(), (exeDir.parent_path() / "lib" / "kiptel2" / fileName_).string()};
 }
 
+void DeviceLibrary::SetNotLoaded(const std::string& reasons) {
+  lastError_ = fileName_ + ": " + (reasons.empty() ? std::string("program folder unknown") : reasons);
+}
+
 bool DeviceLibrary::FilePresent() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (handle_) return true;
@@ -48,7 +52,7 @@ bool DeviceLibrary::FilePresent() {
     if (fs::is_regular_file(path, ec)) return true;
     reasons += path + ": not found; ";
   }
-  lastError_ = fileName_ + ": " + (reasons.empty() ? std::string("program folder unknown") : reasons);
+  SetNotLoaded(reasons);
   return false;
 }
 
@@ -69,7 +73,7 @@ bool DeviceLibrary::OpenLocked() {
     const char* why = dlerror();
     reasons += path + ": " + (why ? why : "cannot load") + "; ";
   }
-  lastError_ = fileName_ + ": " + (reasons.empty() ? std::string("program folder unknown") : reasons);
+  SetNotLoaded(reasons);
   return false;
 }
 

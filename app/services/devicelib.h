@@ -71,6 +71,8 @@ class DeviceLibrary {
   bool OpenLocked();
   // The paths the library is opened from, in order.
   std::vector<std::string> Candidates() const;
+  // LastError for a library not loaded: `reasons` says what each path gave.
+  void SetNotLoaded(const std::string& reasons);
 
   std::string fileName_;
   std::string folder_;
