@@ -3,9 +3,7 @@
 
 #include <dlfcn.h>
 
-#include <filesystem>
-#include <string>
-#include <vector>
+#include <cstdint>
 
 #include "app/services/devicelib.h"
 
@@ -13,25 +11,17 @@ namespace kiptel::ui {
 namespace {
 
 PrintSupport* Open() {
-  namespace fs = std::filesystem;
-  std::vector<std::string> candidates;
-  const std::string folder = ExecutableFolder();
-  if (!folder.empty()) {
-    const fs::path exeDir(folder);
-    for (const fs::path& dir : {exeDir, exeDir.parent_path() / "lib" / "kiptel2"}) {
-      std::error_code ec;
-      const fs::path file = dir / kPrintSupportLibrary;
-      if (fs::is_regular_file(file, ec)) candidates.push_back(file.string());
-    }
-  }
-  candidates.emplace_back(kPrintSupportLibrary);
-  for (const std::string& name : candidates) {
-    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) continue;
-    // The library stays loaded: the printers it made may outlive any caller.
-    if (auto entry = reinterpret_cast<PrintSupportEntry>(dlsym(handle, kPrintSupportEntry))) return entry();
-    dlclose(handle);
-  }
+  // Beside the program or in ../lib/kiptel2, as the device libraries are
+  // found; the library stays loaded: the printers it made may outlive any
+  // caller.
+  static DeviceLibrary lib(kPrintSupportLibrary);
+  std::int32_t error = 0;
+  if (auto entry = reinterpret_cast<PrintSupportEntry>(lib.Symbol(kPrintSupportEntry, error))) return entry();
+  // Then by its bare name, on the program's library search path.
+  void* handle = dlopen(kPrintSupportLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return nullptr;
+  if (auto entry = reinterpret_cast<PrintSupportEntry>(dlsym(handle, kPrintSupportEntry))) return entry();
+  dlclose(handle);
   return nullptr;
 }
 
