@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -53,7 +54,9 @@ DeviceLibrary::~DeviceLibrary() {
 
 void* DeviceLibrary::symbol(const char* name) const { return handle_ ? ::dlsym(handle_, name) : nullptr; }
 
-int open_fd_count() {
+namespace {
+
+int fd_count_now() {
   int n = 0;
   DIR* d = ::opendir("/proc/self/fd");
   if (!d) return -1;
@@ -61,6 +64,17 @@ int open_fd_count() {
     if (e->d_name[0] != '.') ++n;
   ::closedir(d);
   return n - 1;  // the descriptor of the listing itself
+}
+
+}  // namespace
+
+int open_fd_count() {
+  int least = fd_count_now();
+  for (int i = 0; i < 4; ++i) {
+    ::usleep(2000);
+    least = std::min(least, fd_count_now());
+  }
+  return least;
 }
 
 }  // namespace devsim

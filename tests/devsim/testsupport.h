@@ -30,7 +30,10 @@ class DeviceLibrary {
   std::string error_;
 };
 
-// Number of open file descriptors of this process.
+// Number of open file descriptors of this process: the least of a few
+// counts 2 ms apart, so that a descriptor another thread holds for a moment
+// (the simulator reading its modem-line file) is not taken for one left
+// open; one left open is in every count.
 int open_fd_count();
 
 }  // namespace devsim
