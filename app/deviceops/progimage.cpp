@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/services/errmsg.h"
+#include "app/services/pathtext.h"
 #include "app/services/textutil.h"
 #include "app/services/ui_services.h"
 #include "platform/atomicfile.h"
@@ -148,13 +149,13 @@ fs::path FindImageFile(const std::string& base, std::string_view ext) {
 bool TakesProgramByTftp(std::int32_t code) { return code == 8 || code == 81 || code == 82 || code == 83; }
 
 std::string ImageSizeMessage(const fs::path& image, std::uintmax_t size, std::size_t blocks) {
-  return Utf8ToCp932Lossy("PGMﾌｧｲﾙの大きさがNFGﾌｧｲﾙのﾌﾞﾛｯｸ数と合いません。\r\n" + image.string() + "\r\n" +
-                          std::to_string(size) + " ﾊﾞｲﾄ (" + std::to_string(blocks) + " ﾌﾞﾛｯｸは " +
-                          std::to_string(blocks * kProgramBlockSize) + " ﾊﾞｲﾄ)");
+  return CpKeepingNames("PGMﾌｧｲﾙの大きさがNFGﾌｧｲﾙのﾌﾞﾛｯｸ数と合いません。\r\n" + PathUtf8(image) + "\r\n" +
+                        std::to_string(size) + " ﾊﾞｲﾄ (" + std::to_string(blocks) + " ﾌﾞﾛｯｸは " +
+                        std::to_string(blocks * kProgramBlockSize) + " ﾊﾞｲﾄ)");
 }
 
 std::string ImageReadMessage(const fs::path& file) {
-  return Utf8ToCp932Lossy("ﾌｧｲﾙを読み込めませんでした。\r\n" + file.string());
+  return CpKeepingNames("ﾌｧｲﾙを読み込めませんでした。\r\n" + PathUtf8(file));
 }
 
 std::int32_t ProgKobWrite(DevOpCtx& c, int kind, const std::string& base) {

@@ -5,6 +5,7 @@
 
 #include "app/services/errmsg.h"
 #include "app/services/filecause.h"
+#include "app/services/pathtext.h"
 #include "app/services/slowwork.h"
 #include "app/services/tempfolder.h"
 #include "app/services/ui_services.h"
@@ -73,9 +74,9 @@ void MarkSlotsWithData(MaintWindowCtx& ctx, const std::string* sourceText) {
 bool AskContinueOnWorkFileError(std::int32_t code, const fs::path& tempDir) {
   if (!Ui().dialogs) return false;
   MessageRequest req;
-  req.text = Utf8ToCp932Lossy("作業用ﾌｫﾙﾀﾞにﾌｧｲﾙを書き込めませんでした(" + std::to_string(code) +
-                              ")。\r\n" + tempDir.string() +
-                              "\r\n空き容量と書込み権限を確認して下さい。処理を続けますか ?");
+  req.text = CpKeepingNames("作業用ﾌｫﾙﾀﾞにﾌｧｲﾙを書き込めませんでした(" + std::to_string(code) +
+                            ")。\r\n" + PathUtf8(tempDir) +
+                            "\r\n空き容量と書込み権限を確認して下さい。処理を続けますか ?");
   req.title = "Kiptel2";
   req.buttons = MsgButtons::YesNo;
   req.icon = MsgIcon::None;

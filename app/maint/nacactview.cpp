@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/services/pathtext.h"
 #include "app/setupdata/cfgfile/reader.h"
 #include "platform/cp932.h"
 
@@ -240,8 +241,8 @@ std::string ComputeNacActFromSetupText(DeviceApi& dev, std::string_view text, co
 }
 
 std::string NacActNotSetupFileText(const std::string& path, const std::string& reason) {
-  return Utf8ToCp932Lossy("ｾｯﾄｱｯﾌﾟﾌｧｲﾙとして読み込めませんでした。NAC/ACTﾃｰﾌﾞﾙは変更していません。\r\n" + path +
-                          "\r\n" + reason);
+  return CpKeepingNames("ｾｯﾄｱｯﾌﾟﾌｧｲﾙとして読み込めませんでした。NAC/ACTﾃｰﾌﾞﾙは変更していません。\r\n" +
+                        PathUtf8(path) + "\r\n" + reason);
 }
 
 }  // namespace kiptel

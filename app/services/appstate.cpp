@@ -10,6 +10,7 @@
 #include "app/services/accesscode.h"
 #include "app/services/errmsg.h"
 #include "app/services/filecause.h"
+#include "app/services/pathtext.h"
 #include "app/services/ui_services.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
@@ -273,7 +274,7 @@ std::int16_t SetIniString(const std::string& section, const std::string& key, co
 
 std::string DamagedIniMessage(const fs::path& ini, const FileFailure& why, const fs::path& kept) {
   return FileFailureMessage(Utf8ToCp932Lossy("Kiptel2.iniを読み込めませんでした。初期値で起動します。"), ini, why) +
-         Utf8ToCp932Lossy("\r\n元のﾌｧｲﾙは次のﾌｧｲﾙに残してあります。\r\n") + kept.string();
+         Utf8ToCp932Lossy("\r\n元のﾌｧｲﾙは次のﾌｧｲﾙに残してあります。\r\n") + PathText(kept);
 }
 
 void ReadIniFile() {
@@ -431,7 +432,7 @@ void TellSettingsNotWritten(const AppState& app, int error) {
                               : FileErrorText(error);
   // Without an old file the message names the file it could not make.
   req.text = old ? IniWriteFailedMessage(why, app.paths.IniPath)
-                 : IniWriteFailedMessage(app.paths.IniPath.string() + "\r\n" + why, {});
+                 : IniWriteFailedMessage(PathText(app.paths.IniPath) + "\r\n" + why, {});
   req.title = app.AppTitle;
   req.buttons = MsgButtons::Ok;
   req.icon = MsgIcon::Exclamation;
@@ -448,7 +449,7 @@ bool WriteIniFile() {
 std::string IniWriteFailedMessage(const std::string& reason, const fs::path& kept) {
   std::string text = Utf8ToCp932Lossy("設定をKiptel2.iniに保存できませんでした。");
   if (!reason.empty()) text += "\r\n" + reason;
-  if (!kept.empty()) text += Utf8ToCp932Lossy("\r\n元のﾌｧｲﾙは次のﾌｧｲﾙに残してあります。\r\n") + kept.string();
+  if (!kept.empty()) text += Utf8ToCp932Lossy("\r\n元のﾌｧｲﾙは次のﾌｧｲﾙに残してあります。\r\n") + PathText(kept);
   return text;
 }
 

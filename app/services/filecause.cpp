@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "app/services/pathtext.h"
 #include "platform/cp932.h"
 
 namespace kiptel {
@@ -90,13 +91,13 @@ std::string FileCauseText(const FileFailure& f) {
 }
 
 std::string FileAndCauseUtf8(const std::filesystem::path& file, const FileFailure& failure) {
-  return file.string() + "\r\n" + Cp932ToUtf8Lossy(FileCauseText(failure));
+  return PathUtf8(file) + "\r\n" + Cp932ToUtf8Lossy(FileCauseText(failure));
 }
 
 std::string FileFailureMessage(std::string_view headline, const std::filesystem::path& file,
                                const FileFailure& failure) {
   std::string text(headline);
-  if (!file.empty()) text += "\r\n" + file.string();
+  if (!file.empty()) text += "\r\n" + PathText(file);
   text += "\r\n" + FileCauseText(failure);
   return text;
 }

@@ -3,6 +3,7 @@
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
 #include "app/services/filecause.h"
+#include "app/services/pathtext.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/defaults.h"
 #include "app/setupdata/slot_state.h"
@@ -184,7 +185,7 @@ DefReadStatus ReadDefTableFile(const std::filesystem::path& path, int columns, s
 
 std::string DefFileFailureText(const std::vector<DefFileFailure>& failures) {
   std::string text = Sj("ﾃﾞﾌｫﾙﾄﾌｧｲﾙを読み込めませんでした。");
-  for (const DefFileFailure& f : failures) text += "\r\n" + f.path.string() + "\r\n" + f.reason;
+  for (const DefFileFailure& f : failures) text += "\r\n" + PathText(f.path) + "\r\n" + f.reason;
   return text;
 }
 

@@ -68,7 +68,7 @@ struct SetupState {
   SlotFlags SlotModified{};         // record holds data no setup file holds
   SlotFlags SlotSelected{};         // takes part in the running operation
   SlotFlags SlotFailed{};           // the running operation failed for it
-  std::array<std::string, kSetupSlotCount> SlotSource;  // "KOB", file name, defaults, "Palwyn", ""
+  std::array<std::string, kSetupSlotCount> SlotSource;  // "KOB", file name (PathText), defaults, "Palwyn", ""
   SlotFlags SlotCopyMark{};         // received data from the slot-copy dialog
   SlotFlags McuSlotTableChanged{};  // MCU editor applied a slot-table change
   std::array<Flag16, kSetupSlotCount + 1> RestartRequest{};  // 0..14 per slot, 15: any set

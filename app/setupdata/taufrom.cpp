@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/services/appstate.h"
+#include "app/services/pathtext.h"
 #include "app/services/textutil.h"
 #include "app/setupdata/transfer.h"
 #include "platform/atomicfile.h"
@@ -235,7 +236,7 @@ void LoadTauFrom(TauFromCtx& t, Flag16 check, std::int16_t slot, std::int16_t ch
       Error(t, kTauFailed);
     } else {
       keepTemp = true;
-      Error(t, std::string(kTauFailed) + "\r\n" + kTauSavedKept + temp.string());
+      Error(t, std::string(kTauFailed) + "\r\n" + kTauSavedKept + PathText(temp));
     }
   }
   if (!keepTemp) fs::remove(temp, ec);

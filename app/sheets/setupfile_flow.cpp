@@ -3,6 +3,7 @@
 
 #include "app/services/errmsg.h"
 #include "app/services/filecause.h"
+#include "app/services/pathtext.h"
 #include "app/services/slotstate_ui.h"
 #include "app/services/slowwork.h"
 #include "app/services/tempfolder.h"
@@ -23,7 +24,8 @@ std::string Cp932(std::string_view utf8) { return Utf8ToCp932Lossy(utf8); }
 
 std::string WithDetail(std::string_view utf8, const std::string& detail) {
   std::string text = Cp932(utf8);
-  if (!detail.empty()) text += "\r\n" + Cp932(detail);
+  // The detail names files (UTF-8, as their paths are).
+  if (!detail.empty()) text += "\r\n" + CpKeepingNames(detail);
   return text;
 }
 
@@ -304,19 +306,19 @@ std::string SetupFileWriteFailedText(const std::string& detail) {
 }
 std::string SetupFileSaveFailedText(const std::filesystem::path& chosen, const std::filesystem::path& failed,
                                     const FileFailure& why) {
-  std::string detail = chosen.string();
-  if (!failed.empty() && failed != chosen) detail += "\r\n次のﾌｧｲﾙを書き込めませんでした。\r\n" + failed.string();
+  std::string detail = PathUtf8(chosen);
+  if (!failed.empty() && failed != chosen) detail += "\r\n次のﾌｧｲﾙを書き込めませんでした。\r\n" + PathUtf8(failed);
   return SetupFileWriteFailedText(detail) + "\r\n" + FileCauseText(why);
 }
 std::string SetupFileCutText(const std::string& path, const std::vector<std::string>& slots) {
   std::string list;
   for (const std::string& name : slots) list += (list.empty() ? "" : Cp932("、")) + name;
-  return Cp932("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを最後まで読み込めませんでした。") + "\r\n" + Cp932(path) + "\r\n" +
+  return Cp932("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを最後まで読み込めませんでした。") + "\r\n" + PathText(path) + "\r\n" +
          FileCauseText(Failure(FileCause::CutShort)) + "\r\n" +
          Cp932("次のｽﾛｯﾄはﾌｧｲﾙから読み込んでいません。ｾｯﾄｱｯﾌﾟ情報は変更していません。") + "\r\n" + list;
 }
 std::string KeysNeedCfg5Question(const std::string& path, const std::vector<std::string>& lost) {
-  std::string text = Cp932(path) + "\r\n" + Cp932("次の情報は、拡張子が.cfg5のﾌｧｲﾙにだけ保存できます。");
+  std::string text = PathText(path) + "\r\n" + Cp932("次の情報は、拡張子が.cfg5のﾌｧｲﾙにだけ保存できます。");
   for (const std::string& line : lost) text += "\r\n" + line;
   return text + "\r\n" + Cp932("拡張子を.cfg5にして保存して下さい。") + "\r\n" +
          Cp932("これらを保存せずに続けますか?");

@@ -5,6 +5,7 @@
 #include "app/services/appstate.h"
 #include "app/services/device_api.h"
 #include "app/services/filecause.h"
+#include "app/services/pathtext.h"
 #include "app/services/slowwork.h"
 #include "app/setupdata/cfgfile/writer.h"
 #include "app/setupdata/slot_state.h"
@@ -332,7 +333,7 @@ std::string ZtlsPackage::MissingCertificatesText(std::int16_t slot) {
       MissingCertificateFolders(CertFoldersOf(App().paths.CertDir, slot), ZgPkg().ztls[Index(slot)]);
   if (missing.empty()) return {};
   std::string text = Utf8ToCp932Lossy("設定された証明書がありません。次のﾌｫﾙﾀﾞに証明書ﾌｧｲﾙを置いて下さい。");
-  for (const fs::path& p : missing) text += "\r\n" + p.string();
+  for (const fs::path& p : missing) text += "\r\n" + PathText(p);
   return text;
 }
 

@@ -39,6 +39,7 @@
 #include "app/maint/nacactview.h"
 #include "app/maint/qt/maintinfo.h"
 #include "app/services/qt/dialogs.h"
+#include "app/services/qt/printer.h"
 #include "app/sheets/qt/editorwindow.h"
 #include "app/zgpkg/service.h"
 #include "app/zgpkg/record.h"
@@ -50,6 +51,7 @@
 #include "tests/support/full_disk.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/named_child.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
 #include "tests/support/program_road.h"
@@ -784,6 +786,105 @@ TEST_P(FileRefusalRoad, StorageDumpOnFullDiskNamesFileAndCause) {
   EXPECT_EQ(a.titles[0], Cp932ToUtf8Lossy(App().AppTitle));
   EXPECT_FALSE(a.titles[0].empty());
   EXPECT_EQ(disk.Names(), names);
+}
+
+// ---- file names in Japanese -------------------------------------------------------------
+
+// A setup file saved and read under a Japanese name ("設定１.cfg5"): every
+// place that shows the name shows it as typed, not its UTF-8 bytes read as
+// CP932 ("險ｭ螳夲ｼ...") — the editor's and the option-parameter window's
+// read-source labels, the printout's read-source line, the box that names a
+// package companion beside it, and the journal window's box that names its
+// file. A name with a character CP932 has no code for ("ñ") shows whole too.
+TEST_P(FileRefusalRoad, JapaneseFileNamesShowAsTyped) {
+  for (const char* name : {"設定１", "año設定"}) {
+    SCOPED_TRACE(name);
+    const fs::path cfg = dir_.path / (std::string(name) + ".cfg5");
+    const QString shown = QString::fromStdString(cfg.string());
+    auto* ed = OpenEditorOn<setup::ZtcpEditorWindow>(kSlotJournal);
+    ASSERT_NE(ed, nullptr);
+    {
+      Answers a;
+      a.file = cfg;
+      picker_.ExpectOk({kSlotJournal});
+      Choose("menuDataFileSave");
+      ASSERT_TRUE(fs::exists(cfg)) << Joined(a.texts);
+    }
+    {
+      Answers a;
+      a.file = cfg;
+      picker_.ExpectOk({kSlotJournal});
+      Choose("menuDataFileRead");
+      ASSERT_FALSE(a.texts.empty());
+      EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+    }
+    // The editor's read-source label.
+    auto* label = ed->findChild<QLabel*>(QStringLiteral("lblRead"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), shown);
+    // The printout's read-source line.
+    const fs::path pdf = dir_.path / "names.pdf";
+    fs::remove(pdf);
+    setenv(ui::kPrintPdfEnv, pdf.c_str(), 1);
+    {
+      Answers a;
+      Choose("menuPrintExec");
+    }
+    unsetenv(ui::kPrintPdfEnv);
+    const std::string printed = testing::Squeeze(testing::PdfText(pdf, dir_.path / "names.txt"));
+    EXPECT_NE(printed.find(testing::Squeeze(cfg.filename().string())), std::string::npos) << printed;
+    // A package companion beside the file, named in the box that refuses it.
+    const fs::path companion = dir_.path / (std::string(name) + "-system03.conf");
+    MakeHostile(companion, Hostile::Folder, "companion");
+    {
+      Answers a;
+      a.file = cfg;
+      picker_.ExpectOk({kSlotJournal});
+      Choose("menuDataFileRead");
+      const std::string box = a.Naming(companion);
+      ASSERT_FALSE(box.empty()) << Joined(a.texts);
+      ExpectFileRefusal(box, companion);
+    }
+    fs::remove_all(companion);
+    {
+      Answers a;
+      a.file = cfg;
+      picker_.ExpectOk({kSlotJournal});
+      Choose("menuDataFileRead");
+      ASSERT_FALSE(a.texts.empty());
+      EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+    }
+    kiptel::Setup().SlotModified.fill(0);
+    CloseEditor(ed);
+    CloseChildren();
+    // The option-parameter window's read-source label.
+    if (App().ServiceMode != -1) EnterServiceMode();
+    {
+      Answers a;
+      Choose("menuMainCeComm");
+    }
+    QWidget* opt = W().findChild<QWidget*>(QStringLiteral("frmOptionPara"));
+    ASSERT_NE(opt, nullptr);
+    EXPECT_EQ(Child<QLabel>(opt, "lblReadHyouji")->text(), shown);
+    CloseChildren();
+    // The journal window's box names the file it could not decrypt.
+    ZgPkg().journal[kSlotJournal].key = "jkey1234";
+    if (!JournalCipherKeySource()) JournalCipherKeySource() = [](std::int16_t s) { return GetCipherKey(s); };
+    Choose("menuMaintJournalOperation");
+    QWidget* win = W().findChild<QWidget*>(QStringLiteral("frmJournalOperation"));
+    ASSERT_NE(win, nullptr);
+    const fs::path jnl = dir_.path / (std::string(name) + "の記録.jnl");
+    WriteBytes(jnl, "");
+    TypeInto(Child<QLineEdit>(win, "txtJnlOpe_0"), QString::fromStdString(jnl.string()));
+    TypeInto(Child<QLineEdit>(win, "txtJnlOpe_1"), QString::fromStdString((dir_.path / "plain.txt").string()));
+    {
+      Answers a;
+      EXPECT_TRUE(testing::Click(Child<QPushButton>(win, "cmdJnlOpe_2")));
+      ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+      ExpectFileRefusal(a.texts[0], jnl);
+    }
+    CloseChildren();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Serial, FileRefusalRoad, ::testing::Values(testing::Road{"serial", false}),

@@ -109,9 +109,10 @@ std::optional<std::string> Com2CellText(int row, ConstImage img) {
     case 5: return ItemText(kErrorControl, IndexOf(kErrorCodes, At(img, 108)));
     case 6: return ItemText(kFlow, IndexOf(kFlowCodes, At(img, 231) & 0x03));
     case 7:
+      // Every mode but 3 to 5 keeps the choice in byte 241 (ApplyCom2Choice):
+      // the row shows it there too, so that the list shows what was chosen.
       if (mode >= 3 && mode <= 5) return ItemText(kDoDont, Bit(img, 230, 5) ? 1 : 0);
-      if (mode == 6) return ItemText(kDoDont, At(img, 241) != 0 ? 0 : 1);
-      return std::nullopt;
+      return ItemText(kDoDont, At(img, 241) != 0 ? 0 : 1);
     case 8: return TrimNum(At(img, 23) | (At(img, 24) << 8));
     case 9: return ItemText(kLength, Bit(img, 232, 4) ? 1 : 0);
     case 10: return Hh(img, 233) + "." + Hh(img, 234) + "." + Hh(img, 235) + "." + Hh(img, 236);

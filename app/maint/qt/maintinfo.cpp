@@ -24,6 +24,7 @@
 #include "app/maint/view.h"
 #include "app/services/appstate.h"
 #include "app/services/print.h"
+#include "app/services/pathtext.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/filedlg.h"
 #include "app/services/qt/frame.h"
@@ -390,7 +391,7 @@ void MaintInfoWindow::DispForm() {
     }
   }
   // The source text: "KOB", or a file's name (file-system bytes).
-  source_->setText(QString::fromStdString(st_.SourceText[cur]));
+  source_->setText(QString::fromStdString(PathUtf8(st_.SourceText[cur])));
   listNumber_ = channels_[0]->currentIndex();
   SetMenuBar(true);
   refreshing_ = false;
@@ -641,7 +642,7 @@ MaintPrintInput MaintInfoWindow::PrintInput() const {
   const std::size_t cur = CurIx();
   in.curSlot = slot;
   in.slotName = GetSlotName(slot);
-  in.sourceText = ui::ToCp932(source_->text());
+  in.sourceText = CpKeepingNames(source_->text().toStdString());  // a file's name as it shows
   in.slotLayoutX25 = App().SlotLayoutX25[cur];
   in.channelCount = MaintPrintChannelCount(App().SlotProtocol[cur], App().ModelKind);
   in.errLog = GridTexts(errLog_, MenteHeadings());

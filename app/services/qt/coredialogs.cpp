@@ -3,12 +3,14 @@
 
 #include <QApplication>
 
+#include "app/services/pathtext.h"
 #include "app/services/qt/dialogs.h"
 #include "platform/cp932.h"
 
 namespace kiptel::ui {
 
-QString FromCp932(const std::string& bytes) { return QString::fromStdString(Cp932ToUtf8Lossy(bytes)); }
+// The program's text as a window shows it, file names as typed (pathtext.h).
+QString FromCp932(const std::string& bytes) { return QString::fromStdString(ShownText(bytes)); }
 
 std::string ToCp932(const QString& text) { return Utf8ToCp932Lossy(text.toStdString()); }
 

@@ -1,6 +1,7 @@
 // The printer over the print support's QPrinter.
 #include "app/services/qt/printer.h"
 
+#include "app/services/pathtext.h"
 #include "app/services/ui_services.h"
 #include "platform/cp932.h"
 
@@ -80,7 +81,7 @@ void QtPrintSink::PrintLine(std::string_view cp932) {
   BeginDoc();
   if (y_ > 0 && y_ + lineTwips_ > pageTwips_) NewPage();
   const QFontMetricsF fm(font_, &printer_->Paged());
-  const QString text = QString::fromStdString(Cp932ToUtf8Lossy(cp932));
+  const QString text = QString::fromStdString(ShownText(cp932));
   if (!text.isEmpty()) painter_.drawText(QPointF(TwipsToPx(x_), TwipsToPx(y_) + fm.ascent()), text);
   x_ = 0;
   const double next = y_ + lineTwips_;

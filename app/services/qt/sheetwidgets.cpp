@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTimer>
 #include <QValidator>
@@ -185,6 +186,30 @@ void ShowsCell(QWidget* box, QTableWidget* grid, int row, QWidget* chooser) {
   box->setProperty("kiptelCellGrid", QVariant::fromValue(static_cast<QObject*>(grid)));
   box->setProperty("kiptelCellRow", row);
   box->setProperty("kiptelCellChooser", QVariant::fromValue(static_cast<QObject*>(chooser)));
+  auto* list = qobject_cast<QComboBox*>(box);
+  auto* channels = qobject_cast<QComboBox*>(chooser);
+  if (list != nullptr && channels != nullptr) NeedsChannel(list, channels);
+}
+
+void NeedsChannel(QComboBox* list, QComboBox* chooser) {
+  // `activated` comes of the user's choices alone, after the change of
+  // index that the list's own handlers see (they store nothing without a
+  // channel).
+  if (list->property("kiptelListChooser").value<QObject*>() != nullptr) return;
+  list->setProperty("kiptelListChooser", QVariant::fromValue(static_cast<QObject*>(chooser)));
+  QObject::connect(list, &QComboBox::activated, list, [list, chooser] {
+    if (chooser->currentIndex() >= 0 || list->currentIndex() < 0) return;
+    const QSignalBlocker quiet(list);
+    list->setCurrentIndex(-1);
+  });
+}
+
+void ChooseCellItem(QComboBox* list, const QString& cell) {
+  const QString want = cell.trimmed();
+  int found = -1;
+  for (int i = 0; i < list->count() && found < 0; ++i)
+    if (list->itemText(i).trimmed() == want) found = i;
+  list->setCurrentIndex(found);
 }
 
 QString U(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }

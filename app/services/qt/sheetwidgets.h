@@ -59,7 +59,18 @@ int TypingLimit(const QLineEdit* box);
 // the channel chosen in `chooser` (its list index + 1): the box shows that
 // cell's value whole (blanks around it aside). A check of the window reads
 // the mark (properties kiptelCellGrid, kiptelCellRow, kiptelCellChooser).
+// A list marked so also keeps what it shows while `chooser` has no channel
+// chosen (NeedsChannel).
 void ShowsCell(QWidget* box, QTableWidget* grid, int row, QWidget* chooser);
+// A list that stores into the channel chosen in `chooser`: while no channel
+// is chosen, a choice of the user's (keys, wheel, mouse) stores nothing, and
+// the list goes back to showing nothing. A check of the window reads the
+// mark (property kiptelListChooser).
+void NeedsChannel(QComboBox* list, QComboBox* chooser);
+// Chooses in `list` the item that shows `cell`, blanks around either aside
+// (an item may end in a blank that its grid cell does not keep: "無 ﾃﾞﾘﾐﾀ ");
+// no item when none shows it.
+void ChooseCellItem(QComboBox* list, const QString& cell);
 
 using ControlHandler = std::function<void(const std::string& control)>;
 // Connects a text box: every change of its text calls `onChange`, getting the

@@ -1,6 +1,7 @@
 // The setup files and the program's slot state.
 #include "app/setupdata/cfgfile/state.h"
 
+#include "app/services/pathtext.h"
 #include "app/setupdata/linemode.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ void MarkSaved(SetupState& st, const SetupFileContent& content, const std::strin
     if (written) {
       st.SlotModified[i] = kFlagClear;
       st.McuSlotTableChanged[i] = kFlagClear;
-      st.SlotSource[i] = fileName;
+      st.SlotSource[i] = PathText(fileName);
     } else if (st.SlotLoaded[i] == kFlagClear) {
       st.SlotSource[i].clear();
     }
@@ -118,7 +119,7 @@ void ApplyRead(SetupState& st, const SetupFileReadResult& res, const ProtocolSca
       case SlotOutcome::Loaded:
         st.SlotSelected[i] = kFlagSet;
         st.SlotLoaded[i] = kFlagSet;
-        st.SlotSource[i] = fileName;
+        st.SlotSource[i] = PathText(fileName);
         break;
       case SlotOutcome::Failed:
         // Listed as failed; the record and its state stay as they were.

@@ -1,5 +1,6 @@
 #include "app/sheets/qt/formaccess.h"
 
+#include "app/services/pathtext.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/sheetwidgets.h"
 
@@ -109,7 +110,9 @@ std::optional<std::string> WidgetForm::Text(const std::string& control) {
   if (QWidget* w = Find(control)) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) return ToCp932(e->text());
     if (auto* c = qobject_cast<QComboBox*>(w)) return ToCp932(c->currentText());
-    if (auto* l = qobject_cast<QLabel*>(w)) return ToCp932(l->text());
+    // A label may name a file (the read source): its characters that CP932
+    // lacks stay as they show (pathtext.h).
+    if (auto* l = qobject_cast<QLabel*>(w)) return CpKeepingNames(l->text().toStdString());
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return ToCp932(b->text());
     if (auto* g = qobject_cast<QGroupBox*>(w)) return ToCp932(g->title());
     if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return ToCp932(p->toPlainText());

@@ -10,6 +10,7 @@
 
 #include "app/services/device_api.h"
 #include "app/services/filecause.h"
+#include "app/services/pathtext.h"
 #include "app/services/tempfolder.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/cfgfile/state.h"
@@ -113,7 +114,7 @@ bool LoadParamSlot(const StartParams& params, std::string* whyOut) {
     if (rc != 0) {
       // A definition file the defaults could not read.
       const DefTables& defs = st.defs;
-      if (!defs.lastPath.empty()) why = defs.lastPath.string() + "\r\n" + Cp932ToUtf8Lossy(defs.lastReason);
+      if (!defs.lastPath.empty()) why = PathUtf8(defs.lastPath) + "\r\n" + Cp932ToUtf8Lossy(defs.lastReason);
       return false;
     }
     if (!paramfile::ReadParamTableFile(*net, view)) {

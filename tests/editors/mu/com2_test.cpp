@@ -32,7 +32,7 @@ TEST(Com2Sheet, RowsShowTheFramingBytes) {
   EXPECT_EQ(Row(5, img), "");
   img[225] = 0x03;  // a send delimiter turns "有 STX/ETX" into another line mode
   EXPECT_EQ(Row(3, img), "CR/LF");
-  EXPECT_EQ(Row(7, img), "<kept>");
+  EXPECT_EQ(Row(7, img), Cp("する"));  // byte 241, where the list stores in that mode
 }
 
 TEST(Com2Sheet, TimeDelimiterFollowsTheLineMode) {
@@ -49,7 +49,9 @@ TEST(Com2Sheet, TimeDelimiterFollowsTheLineMode) {
   Img other = ModeImage(8);
   ApplyCom2Choice(other, 3, 0);
   EXPECT_EQ(other[241], 2);
-  EXPECT_EQ(Row(7, other), "<kept>");
+  EXPECT_EQ(Row(7, other), Cp("する"));  // shown as chosen
+  ApplyCom2Choice(other, 3, 1);
+  EXPECT_EQ(Row(7, other), Cp("しない"));
 }
 
 TEST(Com2Sheet, TypedBoxesStoreTheirBytes) {

@@ -208,6 +208,8 @@ BscEditorWindow::BscEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> ho
   }
   for (QWidget* f : frames_) AddEditFrame(f);
   for (const ChannelSheet& s : sheets_) AddModel3Grid(s.grid, 0, 0, s.cellFocusRule);
+  for (const ChannelSheet& s : sheets_)
+    for (QComboBox* list : s.lists) ui::NeedsChannel(list, s.channel);
 
   // The terminal-adapter patterns of the model.
   {
@@ -488,7 +490,7 @@ void BscEditorWindow::FrameFromColumn(int tab, int ch, int (*listRow)(int), std:
   const ChannelSheet& s = Sheet(tab);
   for (std::size_t j = 0; j < s.lists.size(); ++j) {
     QComboBox* c = s.lists[j];
-    c->setCurrentIndex(c->findText(Cell(s.grid, listRow(static_cast<int>(j)), ch), Qt::MatchExactly));
+    ui::ChooseCellItem(c, Cell(s.grid, listRow(static_cast<int>(j)), ch));
     c->setEnabled(listOn[j]);
   }
   for (std::size_t i = 0; i < s.boxes.size(); ++i) {

@@ -92,6 +92,7 @@ LineComPage::LineComPage(std::span<const line::LineItem> items, std::span<const 
       auto* combo = new QComboBox(frame);
       for (auto t : item.list) combo->addItem(QString::fromUtf8(t.data(), static_cast<int>(t.size())));
       combo->setCurrentIndex(-1);
+      ui::ShowsCell(combo, grid_, row, selector_);  // FillInputs
       connect(combo, &QComboBox::currentIndexChanged, this, [this, row](int pos) {
         if (!filling_ && pos >= 0 && onChoice) onChoice(row, pos);
       });
@@ -193,8 +194,12 @@ void LineComPage::FillInputs(int ch, bool trim) {
       if (QTableWidgetItem* it = grid_->item(static_cast<int>(r) + 1, ch + 1)) cell = it->text();
       if (trim) cell = cell.trimmed();
     }
-    if (auto* combo = qobject_cast<QComboBox*>(inputs_[r])) combo->setCurrentIndex(ch < 0 ? -1 : combo->findText(cell));
-    else if (auto* edit = qobject_cast<QLineEdit*>(inputs_[r])) edit->setText(cell);
+    if (auto* combo = qobject_cast<QComboBox*>(inputs_[r])) {
+      if (ch < 0) combo->setCurrentIndex(-1);
+      else ui::ChooseCellItem(combo, cell);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(inputs_[r])) {
+      edit->setText(cell);
+    }
   }
   filling_ = old;
 }

@@ -73,6 +73,7 @@ void MuEditorWindow::BuildCom1Page() {
     const int row = Com1ListRow(box);
     gl->addWidget(ui::NamedLabel(p.frame, QString("lblComDataMu_%1").arg(row - 1), U(Com1RowHeading(row))), row, 0);
     QComboBox* c = ui::NamedCombo(p.frame, QString("cboComDataMu_%1").arg(box), Items(Com1ListItems(box)));
+    ui::ShowsCell(c, p.grid, row, p.channel);
     gl->addWidget(c, row, 1);
     p.lists.push_back(c);
     connect(c, &QComboBox::currentIndexChanged, this, [this, box] { OnCom1List(box); });
@@ -112,6 +113,7 @@ void MuEditorWindow::BuildCom2Page() {
   }
   for (int box = 0; box < kCom2Lists; ++box) {
     QComboBox* c = ui::NamedCombo(p.frame, QString("cboComDataMu2_%1").arg(box), Items(Com2ListItems(box)));
+    ui::NeedsChannel(c, p.channel);  // its grid row joins the row's boxes
     rowBoxes[static_cast<std::size_t>(Com2ListRow(box))]->addWidget(c);
     p.lists.push_back(c);
     connect(c, &QComboBox::currentIndexChanged, this, [this, box] { OnCom2List(box); });
@@ -191,7 +193,7 @@ void MuEditorWindow::DispComInp(int sheet, int ch) {
   }
   const ConstImage img = Image(ch);
   const int col = ch + 1;
-  auto selectCell = [&](QComboBox* c, int row) { c->setCurrentIndex(c->findText(Cell(p.grid, row, col).trimmed(), Qt::MatchExactly)); };
+  auto selectCell = [&](QComboBox* c, int row) { ui::ChooseCellItem(c, Cell(p.grid, row, col)); };
   if (sheet == 1) {
     for (int t = 0; t < kCom1Texts; ++t) p.texts[static_cast<std::size_t>(t)]->setText(Cell(p.grid, Com1TextRow(t), col));
     for (int box = 0; box < kCom1Lists; ++box) selectCell(p.lists[static_cast<std::size_t>(box)], Com1ListRow(box));

@@ -228,6 +228,7 @@ void X25EditorWindow::BuildComPage(int sheet) {
       input = c;
     }
     w.inputs[std::string(r.control)] = input;
+    if (auto* c = qobject_cast<QComboBox*>(input)) ui::ShowsCell(c, w.grid, static_cast<int>(index) + 1, w.selector);
     grid->addWidget(new QLabel(U(r.label), w.frame), row, 0);
     grid->addWidget(input, row++, 1);
   }
@@ -350,7 +351,8 @@ void X25EditorWindow::DispComInp(int sheet, int ch) {
       e->setText(ui::FromCp932(text));
       if (row.field == Field::SubAddr) e->setToolTip(text == Cp("なし") ? QString() : ui::FromCp932(text));
     } else if (auto* c = qobject_cast<QComboBox*>(input)) {
-      c->setCurrentIndex(ch < 0 ? -1 : c->findText(ui::FromCp932(cell), Qt::MatchExactly));
+      if (ch < 0) c->setCurrentIndex(-1);
+      else ui::ChooseCellItem(c, ui::FromCp932(cell));
     }
   }
   if (sheet == 0) prevSpeedIndex_ = speed_->currentIndex();

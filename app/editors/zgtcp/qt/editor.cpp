@@ -6,6 +6,7 @@
 #include "app/editors/zgtcp/frame.h"
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
+#include "app/services/pathtext.h"
 #include "app/services/print.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/filedlg.h"
@@ -232,7 +233,7 @@ void ZtcpEditorWindow::ExportCsv(bool remote) {
   // User IDs and passwords: private, also over a file that others could read.
   const bool ok = WriteFileAtomic(path, text, 0600, &err, ReplacedMode::KeepPrivate);
   Env().hooks.HideBusy();
-  ShowText(ok ? CsvExportedText(count) : Cp932ToUtf8Lossy(ui::CsvFileUnwrittenText(path, FailureOfErrno(err, path))));
+  ShowText(ok ? CsvExportedText(count) : ShownText(ui::CsvFileUnwrittenText(path, FailureOfErrno(err, path))));
 }
 
 void ZtcpEditorWindow::ImportCsv(bool remote) {
@@ -258,7 +259,7 @@ void ZtcpEditorWindow::ImportCsv(bool remote) {
     // A file that cannot be read at all is named with its cause.
     Env().hooks.HideBusy();
     ShowText(read == ui::CsvFileRead::Missing ? std::string(CsvNoFileText())
-                                              : Cp932ToUtf8Lossy(ui::CsvFileUnreadableText(path, why)));
+                                              : ShownText(ui::CsvFileUnreadableText(path, why)));
     return;
   }
   if (!r.ok) {
