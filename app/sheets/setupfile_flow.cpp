@@ -280,6 +280,7 @@ void ReadKeyFileInto(SetupFileEnv& env, const std::filesystem::path& path, const
     env.hooks.SetWaitState(kFlagClear);
     return;
   }
+  // Without a usable key file every slot keeps its cipher-key settings.
   if (key.status != cfgfile::KeyFileStatus::Loaded) return;
   // Only the slots this read loaded take their keys from the file: a slot
   // the read left as it was keeps its own.

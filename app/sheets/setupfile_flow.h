@@ -43,7 +43,10 @@
 //   A file that ends inside a section replaces nothing after the cut: the
 //   cut slot and every later slot keep record, state and marks (their keys
 //   from the key file too), and the user is told which slots it did not
-//   hold. Only the slots the read loaded take their keys from the key file.
+//   hold. Only the slots the read loaded take their keys from the key file;
+//   a read without a usable key file (none, or one that cannot be read or
+//   decrypted, which is said) leaves every slot's cipher-key settings (the
+//   journal's key and its logins) as they were.
 #pragma once
 
 #include "app/services/appstate.h"

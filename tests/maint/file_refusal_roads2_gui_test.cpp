@@ -386,10 +386,13 @@ TEST_P(FileRefusalRoad, CsvExportOnFullDiskNamesFileAndCause) {
 // A setup file read whose key file (".kyx") is hostile: the key file is named
 // with its cause (a link loop is no longer passed over, a 50 MB file is too
 // large, not cut short), the setup file itself is read, and the key file
-// stays as it was.
+// stays as it was. A read without a usable key file (a hostile one, or none
+// at all) leaves the slot's journal key and logins as they were, so that the
+// key file's box is true and the next save writes them again.
 TEST_P(FileRefusalRoad, KeyFileBesideSetupFileNamesFileAndCause) {
   ASSERT_NE(OpenEditorOn<setup::ZtcpEditorWindow>(kSlotJournal), nullptr);
-  ZgPkg().journal[kSlotJournal].key = "jkey1234";
+  const JournalKeyEntry journal{"jkey1234", "ftpid1", "ftpid2", "ftppw1", "ftppw2"};
+  ZgPkg().journal[kSlotJournal] = journal;
   const fs::path cfg = dir_.path / "site.cfg5";
   const fs::path kyx = dir_.path / "site.kyx";
   {
@@ -411,6 +414,7 @@ TEST_P(FileRefusalRoad, KeyFileBesideSetupFileNamesFileAndCause) {
     const std::string box = a.Naming(kyx);
     ASSERT_FALSE(box.empty()) << Joined(a.texts);
     ExpectFileRefusal(box, kyx);
+    EXPECT_EQ(box.rfind("暗号鍵ﾌｧｲﾙを読み込めませんでした。暗号鍵の設定は読み込んでいません。", 0), 0u) << box;
     if (h == Hostile::Huge) {
       EXPECT_NE(box.find("ﾌｧｲﾙが大きすぎます"), std::string::npos) << box;
     }
@@ -418,8 +422,41 @@ TEST_P(FileRefusalRoad, KeyFileBesideSetupFileNamesFileAndCause) {
       EXPECT_NE(box.find("ﾘﾝｸが循環しています。"), std::string::npos) << box;
     }
     EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
-    EXPECT_EQ(ZgPkg().journal[kSlotJournal].key, "");
+    EXPECT_EQ(ZgPkg().journal[kSlotJournal], journal);
   }
+  // No key file beside the setup file at all: the read says nothing of it
+  // and keeps the settings too.
+  std::error_code ec;
+  fs::remove_all(kyx, ec);
+  fs::remove(fs::path(kyx.string() + ".loop"), ec);
+  {
+    Answers a;
+    a.file = cfg;
+    picker_.ExpectOk({kSlotJournal});
+    Choose("menuDataFileRead");
+    ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+    EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+    EXPECT_EQ(ZgPkg().journal[kSlotJournal], journal);
+  }
+  // The next save keeps them in its key file: read back after they were
+  // emptied, they come again.
+  const fs::path again = dir_.path / "again.cfg5";
+  {
+    Answers a;
+    a.file = again;
+    picker_.ExpectOk({kSlotJournal});
+    Choose("menuDataFileSave");
+    ASSERT_TRUE(fs::exists(dir_.path / "again.kyx")) << Joined(a.texts);
+  }
+  ZgPkg().journal[kSlotJournal] = {};
+  {
+    Answers a;
+    a.file = again;
+    picker_.ExpectOk({kSlotJournal});
+    Choose("menuDataFileRead");
+    EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+  }
+  EXPECT_EQ(ZgPkg().journal[kSlotJournal], journal);
   kiptel::Setup().SlotModified.fill(0);
 }
 
@@ -546,6 +583,89 @@ TEST_P(FileRefusalRoad, EncryptedPackageCompanionContentsNameFileAndCause) {
   ASSERT_FALSE(a.texts.empty());
   EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
   EXPECT_EQ(ZgPkg().ztcp[kSlotTcp].InAuth[2].Password, "secret3");
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// A setup file read whose package is stored encrypted beside it while its
+// password file ("-encrypt02.pwd") is gone, with encryption alone and with
+// access control (whose access file stays): the password file is named with
+// "ﾌｧｲﾙが見つかりません。" under "拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙを読み込めませんでした。", the slot
+// is listed as failed, and its package (never read as plain text), setup
+// and encryption state stay, so that the next save writes the package whole.
+TEST_P(FileRefusalRoad, EncryptedPackageWithoutItsPasswordFileIsRefused) {
+  ASSERT_NE(OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp), nullptr);
+  ZgPkg().ztcp[kSlotTcp].InAuth[2] = {kInAuthUsed, "user3", "secret3"};
+  auto package = [] {
+    std::string text;
+    WriteExpParamText(text, ZgPkg().ztcp[kSlotTcp], true);
+    return text;
+  };
+  auto record = [] {
+    const auto b = kiptel::Setup().Record(kSlotTcp).Bytes();
+    return std::vector<std::uint8_t>(b.begin(), b.end());
+  };
+  auto readExpectingOk = [&](const fs::path& cfg) {
+    Answers a;
+    a.file = cfg;
+    picker_.ExpectOk({kSlotTcp});
+    Choose("menuDataFileRead");
+    ASSERT_FALSE(a.texts.empty());
+    EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+  };
+  const struct {
+    const char* name;
+    bool access;  // access control on as well
+  } rows[] = {{"encryption", false}, {"access control", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NO_FATAL_FAILURE(SetPassword(row.access, row.access ? QStringLiteral("access22") : QStringLiteral("authpw11")));
+    ASSERT_EQ(App().ZgCryptState[kSlotTcp].Mode, row.access ? 2 : 1);
+    const std::string stem = std::string("enc") + (row.access ? "2" : "1");
+    const fs::path cfg = dir_.path / (stem + ".cfg5");
+    {
+      Answers a;
+      a.file = cfg;
+      picker_.ExpectOk({kSlotTcp});
+      Choose("menuDataFileSave");
+      ASSERT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+    }
+    ASSERT_EQ(fs::exists(dir_.path / (stem + "-access02.pwd")), row.access);
+    const fs::path password = dir_.path / (stem + "-encrypt02.pwd");
+    ASSERT_TRUE(fs::remove(password));
+    const std::string packageBefore = package();
+    const ZgCryptStateEntry cryptBefore = App().ZgCryptState[kSlotTcp];
+    const std::vector<std::uint8_t> recordBefore = record();
+    {
+      Answers a;
+      a.file = cfg;
+      picker_.ExpectOk({kSlotTcp});
+      Choose("menuDataFileRead");
+      const std::string box = a.Naming(password);
+      ASSERT_FALSE(box.empty()) << Joined(a.texts);
+      ExpectFileRefusal(box, password);
+      EXPECT_EQ(box.rfind("拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙを読み込めませんでした。", 0), 0u) << box;
+      EXPECT_NE(box.find("ﾌｧｲﾙが見つかりません。"), std::string::npos) << box;
+      EXPECT_NE(a.texts.back().find("ｴﾗｰ終了"), std::string::npos) << Joined(a.texts);
+      EXPECT_EQ(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+    }
+    EXPECT_EQ(package(), packageBefore);
+    EXPECT_EQ(App().ZgCryptState[kSlotTcp], cryptBefore);
+    EXPECT_EQ(record(), recordBefore);
+    EXPECT_FALSE(fs::exists(password));
+
+    // Saved again, the package is whole beside the new file.
+    const fs::path again = dir_.path / (stem + "-again.cfg5");
+    {
+      Answers a;
+      a.file = again;
+      picker_.ExpectOk({kSlotTcp});
+      Choose("menuDataFileSave");
+      ASSERT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+    }
+    ZgPkg().ztcp[kSlotTcp].InAuth[2] = {};
+    ASSERT_NO_FATAL_FAILURE(readExpectingOk(again));
+    EXPECT_EQ(ZgPkg().ztcp[kSlotTcp].InAuth[2].Password, "secret3");
+  }
   kiptel::Setup().SlotModified.fill(0);
 }
 

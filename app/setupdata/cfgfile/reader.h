@@ -84,7 +84,7 @@ std::string ReadCustomText(std::string_view data, int slot);
 enum class KeyFileStatus {
   Loaded,   // text holds the cipher-key settings
   NotCfg5,  // the setup file's extension is not "cfg5" (in any case): no key file belongs to it
-  Missing,  // no key file: the slots' cipher keys are to be cleared, not kept
+  Missing,  // no key file: the slots' cipher keys stay as they were
   Failed,   // the key file cannot be read, is damaged or the password does not match (failure says which)
 };
 struct KeyFileRead {
