@@ -111,9 +111,9 @@ std::string SetupFileWriteFailedText(const std::string& detail);
 std::string SetupFileSaveFailedText(const std::filesystem::path& chosen, const std::filesystem::path& failed,
                                     const FileFailure& why);
 // A read of a file that ends inside a slot's section: the file, the cause
-// ("ﾌｧｲﾙが途中で切れています。") and the slots it did not hold, which keep
-// what they held ("slots" are CP932 slot names).
-std::string SetupFileCutText(const std::string& path, const std::vector<std::string>& slots);
+// ("ﾌｧｲﾙが途中で切れています。") and the chosen slots it did not hold, which
+// keep what they held (cfgfile::CutShortText).
+std::string SetupFileCutText(const std::string& path, const std::vector<int>& slots);
 // Asked before a save under a name that is not "*.cfg5" (which keeps no
 // files beside it) of slots whose keys or logins only those files hold:
 // the file, then for each such slot its name and what it would lose, then

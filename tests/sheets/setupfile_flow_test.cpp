@@ -468,6 +468,40 @@ TEST_F(SetupFileFlowTest, OnlyAUsableKeyFileGivesTheCipherKeys) {
   }
 }
 
+// A file cut short is told only when the cut touches a chosen slot, and
+// then by the chosen slots it did not hold; a slot not chosen is no part of
+// the read.
+TEST_F(SetupFileFlowTest, CutIsToldOnlyForTheChosenSlots) {
+  const fs::path path = tmp.path / "cut.cfg5";
+  WriteBytes(path, WholeSection(1) + WholeSection(2) + WholeSection(3).substr(0, 200));  // slot 3 cut short
+  chosen = path.string();
+  const std::string headline = Utf8ToCp932Lossy("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを最後まで読み込めませんでした。");
+  struct Case {
+    std::vector<int> chosen;
+    bool told;
+  };
+  const Case cases[] = {{{1, 2}, false}, {{1, 3}, true}, {{3}, false}};  // slot 3 alone: nothing to read
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.chosen));
+    ui.dialogs.Clear();
+    ui.slotPicker.ExpectOk(c.chosen);
+    const bool read = c.chosen != std::vector<int>{3};
+    if (c.told || !read) ui.dialogs.ExpectMessage(kAnswerOk);
+    EXPECT_EQ(ReadSetupFileFlow(env, false), read);
+    const bool slot3Chosen = std::find(c.chosen.begin(), c.chosen.end(), 3) != c.chosen.end();
+    ASSERT_EQ(ui.dialogs.messages().size(), c.told || !read ? 1u : 0u);
+    if (c.told) {
+      const std::string text = ui.dialogs.messages()[0].text;
+      EXPECT_EQ(text.rfind(headline, 0), 0u) << text;
+      EXPECT_NE(text.find(GetSlotName(3)), std::string::npos) << text;
+    }
+    if (!read) continue;
+    EXPECT_EQ(st.SlotLoaded[1], kFlagSet);
+    EXPECT_EQ(st.SlotSelected[3], slot3Chosen ? kFlagSet : kFlagClear);
+    EXPECT_EQ(st.SlotFailed[3], slot3Chosen ? kFlagSet : kFlagClear);
+  }
+}
+
 // Under a name other than "*.cfg5" a save of a slot with journal keys asks
 // first (No writes nothing and changes no mark); with an encrypted package
 // among the slots the name is refused without the question.
