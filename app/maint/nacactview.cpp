@@ -184,10 +184,11 @@ std::int32_t BuildNacActTables(DeviceApi& dev, NacActBuild how, bool lan, std::i
   return 0;
 }
 
-std::string ComputeNacActFromSetupText(DeviceApi& dev, std::string_view text, const NacActFileInput& in,
-                                       NacActState& st, NacActSlotFlags& selected, NacActSlotFlags& failed,
-                                       const std::function<bool(std::int32_t code)>& askContinue,
-                                       const std::function<void()>& step) {
+NacActFileOutcome ComputeNacActFromSetupText(DeviceApi& dev, std::string_view text, const NacActFileInput& in,
+                                             NacActState& st, NacActSlotFlags& selected, NacActSlotFlags& failed,
+                                             const std::function<bool(std::int32_t code)>& askContinue,
+                                             const std::function<void()>& step) {
+  NacActFileOutcome out;
   // Work records, one per slot in its layout.
   std::array<std::vector<std::uint8_t>, kNacActSlots> work;
   cfgfile::SetupFileReadContext ctx;
@@ -205,17 +206,29 @@ std::string ComputeNacActFromSetupText(DeviceApi& dev, std::string_view text, co
   // A file none of whose sections is read whole changes nothing.
   std::array<bool, cfgfile::kSlotCount> any{};
   any.fill(true);
-  if (std::string why = cfgfile::NoChosenSlotReason(read, any); !why.empty()) return why;
+  if (out.refused = cfgfile::NoChosenSlotReason(read, any); !out.refused.empty()) return out;
+  std::array<bool, cfgfile::kSlotCount> chosen{};
+  for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = selected[i] != 0;
+  out.notHeld = cfgfile::ChosenSlotsNotHeld(read, chosen);
 
   failed.fill(0);
-  st.nacLoaded.fill(0);
-  st.actLoaded.fill(0);
   selected.fill(0);
+  // The slots after a cut keep their tables, held as before.
+  for (std::size_t i = 0; i < read.notHeld.size(); ++i) {
+    if (read.notHeld[i]) continue;
+    st.nacLoaded[i] = 0;
+    st.actLoaded[i] = 0;
+  }
 
   for (int s = 0; s < kNacActSlots; ++s) {
     const auto i = static_cast<std::size_t>(s);
     const cfgfile::SlotOutcome outcome = read.outcome[i];
     if (outcome == cfgfile::SlotOutcome::NoSection || outcome == cfgfile::SlotOutcome::Empty) continue;
+    if (read.notHeld[i]) {
+      // Listed as failed when chosen, as the setup editors list them.
+      if (chosen[i]) selected[i] = failed[i] = -1;
+      continue;
+    }
     if (outcome == cfgfile::SlotOutcome::Failed) {
       failed[i] = -1;
       if (step) step();
@@ -229,7 +242,7 @@ std::string ComputeNacActFromSetupText(DeviceApi& dev, std::string_view text, co
       if (!askContinue || !askContinue(rc)) {
         for (int t = s; t < kNacActSlots; ++t)
           if (selected[static_cast<std::size_t>(t)] != 0) failed[static_cast<std::size_t>(t)] = -1;
-        return {};
+        return out;
       }
     } else {
       st.nacLoaded[i] = st.actLoaded[i] = -1;
@@ -237,12 +250,20 @@ std::string ComputeNacActFromSetupText(DeviceApi& dev, std::string_view text, co
     }
     if (step) step();
   }
-  return {};
+  return out;
 }
 
 std::string NacActNotSetupFileText(const std::string& path, const std::string& reason) {
   return CpKeepingNames("ｾｯﾄｱｯﾌﾟﾌｧｲﾙとして読み込めませんでした。NAC/ACTﾃｰﾌﾞﾙは変更していません。\r\n" +
                         PathUtf8(path) + "\r\n" + reason);
+}
+
+std::string NacActReadFailedText(const std::string& detail) {
+  return Utf8ToCp932Lossy("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを読み込めませんでした。NAC/ACTﾃｰﾌﾞﾙは変更していません。\r\n" + detail);
+}
+
+std::string NacActCutText(const std::string& path, const std::vector<int>& slots) {
+  return cfgfile::CutShortText(path, slots, "NAC/ACTﾃｰﾌﾞﾙは変更していません。");
 }
 
 }  // namespace kiptel

@@ -109,24 +109,42 @@ struct NacActFileInput {
 
 // The tables of the slots whose sections a setup file's text holds. Each
 // section is read into a work record of its slot's layout (the program's
-// setup records stay as they are). When not one section is read whole,
-// nothing changes and the reason is returned (UTF-8, as
+// setup records stay as they are). On entry `selected` holds the slots
+// chosen in the slot picker. When not one section is read whole, nothing
+// changes and `refused` gives the reason (UTF-8, as
 // cfgfile::NoChosenSlotReason gives it for every slot). Otherwise every
-// slot's "held" flags and `selected` are cleared, a section
-// that cannot be read marks its slot failed, and the tables of a read
-// section are computed (ChooseNacActBuild, numbered or not); a computation
-// that fails marks the slot failed and asks `askContinue` with the code:
-// false marks every later selected slot failed and ends. A slot whose tables
-// were computed is selected and its tables held. `step` runs after each slot
-// that has a section. The empty text then.
-std::string ComputeNacActFromSetupText(DeviceApi& dev, std::string_view text, const NacActFileInput& in,
-                                       NacActState& st, NacActSlotFlags& selected, NacActSlotFlags& failed,
-                                       const std::function<bool(std::int32_t code)>& askContinue,
-                                       const std::function<void()>& step);
+// slot's "held" flags and `selected` are cleared, a section that cannot be
+// read marks its slot failed, and the tables of a read section are computed
+// (ChooseNacActBuild, numbered or not); a computation that fails marks the
+// slot failed and asks `askContinue` with the code: false marks every later
+// selected slot failed and ends. A slot whose tables were computed is
+// selected and its tables held. `step` runs after each slot that has a
+// section.
+//
+// A file cut short (cfgfile::SetupFileReadResult::cutIn) replaces nothing
+// of the slots it did not hold: they keep their tables and "held" flags.
+// Those of them that were chosen are selected and failed (the result list
+// shows them failed) and given in `notHeld`, for the cut's box
+// (cfgfile::CutShortText); the others are not part of the read.
+struct NacActFileOutcome {
+  std::string refused;
+  std::vector<int> notHeld;
+};
+NacActFileOutcome ComputeNacActFromSetupText(DeviceApi& dev, std::string_view text, const NacActFileInput& in,
+                                             NacActState& st, NacActSlotFlags& selected, NacActSlotFlags& failed,
+                                             const std::function<bool(std::int32_t code)>& askContinue,
+                                             const std::function<void()>& step);
 
 // The box of a file the view refuses as no setup file (CP932): the headline
 // "ｾｯﾄｱｯﾌﾟﾌｧｲﾙとして読み込めませんでした。NAC/ACTﾃｰﾌﾞﾙは変更していません。",
 // the file and the reason (UTF-8) on lines of their own.
 std::string NacActNotSetupFileText(const std::string& path, const std::string& reason);
+// The box of a file the view cannot read at all (CP932): the headline
+// "ｾｯﾄｱｯﾌﾟﾌｧｲﾙを読み込めませんでした。NAC/ACTﾃｰﾌﾞﾙは変更していません。", then
+// the file and the cause (`detail`, UTF-8).
+std::string NacActReadFailedText(const std::string& detail);
+// The box of a file cut short inside chosen slots (CP932): the file, the
+// cause and those slots, whose tables stay.
+std::string NacActCutText(const std::string& path, const std::vector<int>& slots);
 
 }  // namespace kiptel

@@ -222,8 +222,10 @@ class ZtcpPackageService {
   // package lines (as the section reader split them: {"in_opt", n, six
   // values}, {"in_auth", n, id, password}, {"filever", index, value},
   // {"out_remote", n, fields...}) and, when the companions say so, the
-  // encrypted package beside the setup file. 0, or a package code (30000 and
-  // above) with the record unchanged.
+  // encrypted package beside the setup file (a package text there without
+  // its password file is refused, never read as plain). 0, or a package
+  // code (30000 and above) or a refusal below 0, with the record unchanged.
+  // The slot's journal settings are not touched: only the key file gives them.
   virtual std::int32_t ReadSetupFilePackage(std::int16_t slot, const std::vector<std::vector<std::string>>& items,
                                             const std::filesystem::path& setupFile) = 0;
   // The slot's public-key work file ("id_rsa" + two digits + ".pub" in Temp).
@@ -235,8 +237,9 @@ class ZtcpPackageService {
   // file's save encrypts it into the ".kyx" companion; it is never written
   // in the clear.
   virtual bool CipherKeyText(std::string& out) = 0;
-  // ReadCipherKeyFile over the decrypted ".kyx" text: the journal settings of
-  // the code-81 slots it names (slot numbers 00 to 14 only).
+  // ReadCipherKeyFile over the decrypted ".kyx" text: each code-81 slot it
+  // has a section for (slot numbers 00 to 14 only) takes exactly what that
+  // section holds; every other slot keeps its journal settings.
   virtual void ReadCipherKeyText(std::string_view text) = 0;
   // The slot's JTS text (five lines ending LF: key, id1, passwd1, id2,
   // passwd2) and its reader: the KEY file of parameter mode.

@@ -282,6 +282,7 @@ void ReadKeyFileInto(SetupFileEnv& env, const std::filesystem::path& path, const
     env.hooks.SetWaitState(kFlagClear);
     return;
   }
+  // Without a usable key file every slot keeps its cipher-key settings.
   if (key.status != cfgfile::KeyFileStatus::Loaded) return;
   // Only the slots this read loaded take their keys from the file: a slot
   // the read left as it was keeps its own.
@@ -310,12 +311,8 @@ std::string SetupFileSaveFailedText(const std::filesystem::path& chosen, const s
   if (!failed.empty() && failed != chosen) detail += "\r\n次のﾌｧｲﾙを書き込めませんでした。\r\n" + PathUtf8(failed);
   return SetupFileWriteFailedText(detail) + "\r\n" + FileCauseText(why);
 }
-std::string SetupFileCutText(const std::string& path, const std::vector<std::string>& slots) {
-  std::string list;
-  for (const std::string& name : slots) list += (list.empty() ? "" : Cp932("、")) + name;
-  return Cp932("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを最後まで読み込めませんでした。") + "\r\n" + PathText(path) + "\r\n" +
-         FileCauseText(Failure(FileCause::CutShort)) + "\r\n" +
-         Cp932("次のｽﾛｯﾄはﾌｧｲﾙから読み込んでいません。ｾｯﾄｱｯﾌﾟ情報は変更していません。") + "\r\n" + list;
+std::string SetupFileCutText(const std::string& path, const std::vector<int>& slots) {
+  return cfgfile::CutShortText(path, slots, "ｾｯﾄｱｯﾌﾟ情報は変更していません。");
 }
 std::string KeysNeedCfg5Question(const std::string& path, const std::vector<std::string>& lost) {
   std::string text = PathText(path) + "\r\n" + Cp932("次の情報は、拡張子が.cfg5のﾌｧｲﾙにだけ保存できます。");
@@ -419,19 +416,15 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   for (int n = 0; n < kSetupSlotCount; ++n) env.hooks.ProgressStep();
 
   // A file cut short: the slots chosen that it did not hold are said by
-  // name (and listed as failed); the others are not part of the read.
-  if (res.cutIn >= 0) {
-    std::vector<std::string> notHeld;
-    for (int n = 0; n < kSetupSlotCount; ++n) {
-      const auto i = static_cast<std::size_t>(n);
-      if (!res.notHeld[i]) continue;
-      if (chosen[i]) {
-        notHeld.push_back(GetSlotName(n));
-      } else {
-        st.SlotSelected[i] = kFlagClear;
-        st.SlotFailed[i] = kFlagClear;
-      }
-    }
+  // name (and listed as failed); the others are not part of the read, and a
+  // cut that touches none of the chosen slots is not told.
+  for (int n = 0; n < kSetupSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    if (!res.notHeld[i] || chosen[i]) continue;
+    st.SlotSelected[i] = kFlagClear;
+    st.SlotFailed[i] = kFlagClear;
+  }
+  if (const std::vector<int> notHeld = cfgfile::ChosenSlotsNotHeld(res, chosen); !notHeld.empty()) {
     env.hooks.SetWaitState(kFlagSet);
     ShowOk(env, SetupFileCutText(path, notHeld), MsgIcon::Exclamation);
     env.hooks.SetWaitState(kFlagClear);

@@ -43,7 +43,10 @@
 //   A file that ends inside a section replaces nothing after the cut: the
 //   cut slot and every later slot keep record, state and marks (their keys
 //   from the key file too), and the user is told which slots it did not
-//   hold. Only the slots the read loaded take their keys from the key file.
+//   hold. Only the slots the read loaded take their keys from the key file;
+//   a read without a usable key file (none, or one that cannot be read or
+//   decrypted, which is said) leaves every slot's cipher-key settings (the
+//   journal's key and its logins) as they were.
 #pragma once
 
 #include "app/services/appstate.h"
@@ -108,9 +111,9 @@ std::string SetupFileWriteFailedText(const std::string& detail);
 std::string SetupFileSaveFailedText(const std::filesystem::path& chosen, const std::filesystem::path& failed,
                                     const FileFailure& why);
 // A read of a file that ends inside a slot's section: the file, the cause
-// ("ﾌｧｲﾙが途中で切れています。") and the slots it did not hold, which keep
-// what they held ("slots" are CP932 slot names).
-std::string SetupFileCutText(const std::string& path, const std::vector<std::string>& slots);
+// ("ﾌｧｲﾙが途中で切れています。") and the chosen slots it did not hold, which
+// keep what they held (cfgfile::CutShortText).
+std::string SetupFileCutText(const std::string& path, const std::vector<int>& slots);
 // Asked before a save under a name that is not "*.cfg5" (which keeps no
 // files beside it) of slots whose keys or logins only those files hold:
 // the file, then for each such slot its name and what it would lose, then

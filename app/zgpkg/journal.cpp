@@ -93,9 +93,15 @@ bool CipherKeyText(const std::array<JournalKeyEntry, kZgSlotCount>& keys, const 
   return any;
 }
 
-void ReadCipherKeyText(std::array<JournalKeyEntry, kZgSlotCount>& keys, const JournalSlotMask& code81,
-                       std::string_view text) {
-  constexpr std::string_view kHeader = "[KEY_SETUP_";
+namespace {
+
+constexpr std::string_view kKeySetupHeader = "[KEY_SETUP_";
+
+// Calls `each` with every line of a cipher-key settings text and the slot
+// it counts for (-1: none). Lines before the first header count for slot 0;
+// only "00" to "14" in a header name a slot.
+template <typename Each>
+void ForEachKeyLine(std::string_view text, Each each) {
   int slot = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -105,16 +111,33 @@ void ReadCipherKeyText(std::array<JournalKeyEntry, kZgSlotCount>& keys, const Jo
     pos = end;
     if (pos < text.size() && text[pos] == '\r') ++pos;
     if (pos < text.size() && text[pos] == '\n') ++pos;
-    if (line.starts_with(kHeader)) {
-      // Only "00" to "14" name a slot; any other header stands for none.
-      const std::string_view digits = line.substr(kHeader.size(), 2);
+    const bool header = line.starts_with(kKeySetupHeader);
+    if (header) {
+      const std::string_view digits = line.substr(kKeySetupHeader.size(), 2);
       int n = -1;
       if (digits.size() != 2 || !ParseDecimal(digits, 0, kZgSlotCount - 1, n)) n = -1;
       slot = n;
     }
-    if (slot < 0 || !code81[static_cast<std::size_t>(slot)]) continue;
-    StoreKeyLine(keys[static_cast<std::size_t>(slot)], line, "jaxkey=");
+    each(line, slot, header);
   }
+}
+
+}  // namespace
+
+void ReadCipherKeyText(std::array<JournalKeyEntry, kZgSlotCount>& keys, const JournalSlotMask& code81,
+                       std::string_view text) {
+  ForEachKeyLine(text, [&](std::string_view line, int slot, bool) {
+    if (slot < 0 || !code81[static_cast<std::size_t>(slot)]) return;
+    StoreKeyLine(keys[static_cast<std::size_t>(slot)], line, "jaxkey=");
+  });
+}
+
+JournalSlotMask CipherKeySectionsOf(std::string_view text) {
+  JournalSlotMask named{};
+  ForEachKeyLine(text, [&](std::string_view, int slot, bool header) {
+    if (header && slot >= 0) named[static_cast<std::size_t>(slot)] = true;
+  });
+  return named;
 }
 
 std::string JournalTransferPassword(std::int32_t key) { return std::to_string(key); }

@@ -61,6 +61,9 @@ bool CipherKeyText(const std::array<JournalKeyEntry, kZgSlotCount>& keys, const 
 // before the first header count for slot 0.
 void ReadCipherKeyText(std::array<JournalKeyEntry, kZgSlotCount>& keys, const JournalSlotMask& code81,
                        std::string_view text);
+// The slots a cipher-key settings text has a "[KEY_SETUP_NN]" section for
+// (NN "00" to "14").
+JournalSlotMask CipherKeySectionsOf(std::string_view text);
 
 // The password of the coded journal file exchanged with the board: the
 // decimal text of the agreed key.

@@ -177,6 +177,9 @@ std::int32_t ZtcpPackage::ReadSetupFilePackage(std::int16_t slot, const std::vec
   files.system = ReadCompanion(comp.system, refused);
   files.encrypt = ReadCompanion(comp.encrypt, refused);
   files.access = ReadCompanion(comp.access, refused);
+  // A package text beside the file is stored encrypted: without its
+  // password file it cannot be opened, and is never taken as plain text.
+  if (!refused && files.system && !files.encrypt) refused = CompanionRefusal{comp.encrypt, Failure(FileCause::NotFound)};
   if (refused) {
     // The slot keeps its package; the file and the cause are named.
     if (files.system) WipeSecret(*files.system);
@@ -208,7 +211,8 @@ std::int32_t ZtcpPackage::ReadSetupFilePackage(std::int16_t slot, const std::vec
   }
   if (r != 0) return r;
   ZgPkg().ztcp[Index(slot)] = std::move(rec);
-  ClearJournalKeys(ZgPkg(), slot);  // the key file of the setup file gives them again
+  // The journal settings stay: only the setup file's key file gives them
+  // (ReadCipherKeyText), and a read without a usable one leaves them.
   App().ZgCryptState[Index(slot)] = crypt;
   return 0;
 }
@@ -231,6 +235,11 @@ bool ZtcpPackage::CipherKeyText(std::string& out) {
 void ZtcpPackage::ReadCipherKeyText(std::string_view text) {
   JournalSlotMask code81{};
   for (int slot = 0; slot < kZgSlotCount; ++slot) code81[Index(slot)] = SlotCode(slot) == 81;
+  // A slot the text has a section for takes exactly what that section
+  // holds: a field it does not name is emptied, not carried over.
+  const JournalSlotMask named = CipherKeySectionsOf(text);
+  for (int slot = 0; slot < kZgSlotCount; ++slot)
+    if (code81[Index(slot)] && named[Index(slot)]) ClearJournalKeys(ZgPkg(), slot);
   kiptel::ReadCipherKeyText(ZgPkg().journal, code81, text);
 }
 

@@ -40,6 +40,8 @@
 #include "app/maint/qt/maintinfo.h"
 #include "app/services/qt/dialogs.h"
 #include "app/services/qt/printer.h"
+#include "app/services/slotstate_ui.h"
+#include "app/setupdata/cfgfile/writer.h"
 #include "app/sheets/qt/editorwindow.h"
 #include "app/zgpkg/service.h"
 #include "app/zgpkg/record.h"
@@ -388,10 +390,13 @@ TEST_P(FileRefusalRoad, CsvExportOnFullDiskNamesFileAndCause) {
 // A setup file read whose key file (".kyx") is hostile: the key file is named
 // with its cause (a link loop is no longer passed over, a 50 MB file is too
 // large, not cut short), the setup file itself is read, and the key file
-// stays as it was.
+// stays as it was. A read without a usable key file (a hostile one, or none
+// at all) leaves the slot's journal key and logins as they were, so that the
+// key file's box is true and the next save writes them again.
 TEST_P(FileRefusalRoad, KeyFileBesideSetupFileNamesFileAndCause) {
   ASSERT_NE(OpenEditorOn<setup::ZtcpEditorWindow>(kSlotJournal), nullptr);
-  ZgPkg().journal[kSlotJournal].key = "jkey1234";
+  const JournalKeyEntry journal{"jkey1234", "ftpid1", "ftpid2", "ftppw1", "ftppw2"};
+  ZgPkg().journal[kSlotJournal] = journal;
   const fs::path cfg = dir_.path / "site.cfg5";
   const fs::path kyx = dir_.path / "site.kyx";
   {
@@ -413,6 +418,7 @@ TEST_P(FileRefusalRoad, KeyFileBesideSetupFileNamesFileAndCause) {
     const std::string box = a.Naming(kyx);
     ASSERT_FALSE(box.empty()) << Joined(a.texts);
     ExpectFileRefusal(box, kyx);
+    EXPECT_EQ(box.rfind("暗号鍵ﾌｧｲﾙを読み込めませんでした。暗号鍵の設定は読み込んでいません。", 0), 0u) << box;
     if (h == Hostile::Huge) {
       EXPECT_NE(box.find("ﾌｧｲﾙが大きすぎます"), std::string::npos) << box;
     }
@@ -420,8 +426,41 @@ TEST_P(FileRefusalRoad, KeyFileBesideSetupFileNamesFileAndCause) {
       EXPECT_NE(box.find("ﾘﾝｸが循環しています。"), std::string::npos) << box;
     }
     EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
-    EXPECT_EQ(ZgPkg().journal[kSlotJournal].key, "");
+    EXPECT_EQ(ZgPkg().journal[kSlotJournal], journal);
   }
+  // No key file beside the setup file at all: the read says nothing of it
+  // and keeps the settings too.
+  std::error_code ec;
+  fs::remove_all(kyx, ec);
+  fs::remove(fs::path(kyx.string() + ".loop"), ec);
+  {
+    Answers a;
+    a.file = cfg;
+    picker_.ExpectOk({kSlotJournal});
+    Choose("menuDataFileRead");
+    ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+    EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+    EXPECT_EQ(ZgPkg().journal[kSlotJournal], journal);
+  }
+  // The next save keeps them in its key file: read back after they were
+  // emptied, they come again.
+  const fs::path again = dir_.path / "again.cfg5";
+  {
+    Answers a;
+    a.file = again;
+    picker_.ExpectOk({kSlotJournal});
+    Choose("menuDataFileSave");
+    ASSERT_TRUE(fs::exists(dir_.path / "again.kyx")) << Joined(a.texts);
+  }
+  ZgPkg().journal[kSlotJournal] = {};
+  {
+    Answers a;
+    a.file = again;
+    picker_.ExpectOk({kSlotJournal});
+    Choose("menuDataFileRead");
+    EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+  }
+  EXPECT_EQ(ZgPkg().journal[kSlotJournal], journal);
   kiptel::Setup().SlotModified.fill(0);
 }
 
@@ -551,6 +590,89 @@ TEST_P(FileRefusalRoad, EncryptedPackageCompanionContentsNameFileAndCause) {
   kiptel::Setup().SlotModified.fill(0);
 }
 
+// A setup file read whose package is stored encrypted beside it while its
+// password file ("-encrypt02.pwd") is gone, with encryption alone and with
+// access control (whose access file stays): the password file is named with
+// "ﾌｧｲﾙが見つかりません。" under "拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙを読み込めませんでした。", the slot
+// is listed as failed, and its package (never read as plain text), setup
+// and encryption state stay, so that the next save writes the package whole.
+TEST_P(FileRefusalRoad, EncryptedPackageWithoutItsPasswordFileIsRefused) {
+  ASSERT_NE(OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp), nullptr);
+  ZgPkg().ztcp[kSlotTcp].InAuth[2] = {kInAuthUsed, "user3", "secret3"};
+  auto package = [] {
+    std::string text;
+    WriteExpParamText(text, ZgPkg().ztcp[kSlotTcp], true);
+    return text;
+  };
+  auto record = [] {
+    const auto b = kiptel::Setup().Record(kSlotTcp).Bytes();
+    return std::vector<std::uint8_t>(b.begin(), b.end());
+  };
+  auto readExpectingOk = [&](const fs::path& cfg) {
+    Answers a;
+    a.file = cfg;
+    picker_.ExpectOk({kSlotTcp});
+    Choose("menuDataFileRead");
+    ASSERT_FALSE(a.texts.empty());
+    EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+  };
+  const struct {
+    const char* name;
+    bool access;  // access control on as well
+  } rows[] = {{"encryption", false}, {"access control", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NO_FATAL_FAILURE(SetPassword(row.access, row.access ? QStringLiteral("access22") : QStringLiteral("authpw11")));
+    ASSERT_EQ(App().ZgCryptState[kSlotTcp].Mode, row.access ? 2 : 1);
+    const std::string stem = std::string("enc") + (row.access ? "2" : "1");
+    const fs::path cfg = dir_.path / (stem + ".cfg5");
+    {
+      Answers a;
+      a.file = cfg;
+      picker_.ExpectOk({kSlotTcp});
+      Choose("menuDataFileSave");
+      ASSERT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+    }
+    ASSERT_EQ(fs::exists(dir_.path / (stem + "-access02.pwd")), row.access);
+    const fs::path password = dir_.path / (stem + "-encrypt02.pwd");
+    ASSERT_TRUE(fs::remove(password));
+    const std::string packageBefore = package();
+    const ZgCryptStateEntry cryptBefore = App().ZgCryptState[kSlotTcp];
+    const std::vector<std::uint8_t> recordBefore = record();
+    {
+      Answers a;
+      a.file = cfg;
+      picker_.ExpectOk({kSlotTcp});
+      Choose("menuDataFileRead");
+      const std::string box = a.Naming(password);
+      ASSERT_FALSE(box.empty()) << Joined(a.texts);
+      ExpectFileRefusal(box, password);
+      EXPECT_EQ(box.rfind("拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙを読み込めませんでした。", 0), 0u) << box;
+      EXPECT_NE(box.find("ﾌｧｲﾙが見つかりません。"), std::string::npos) << box;
+      EXPECT_NE(a.texts.back().find("ｴﾗｰ終了"), std::string::npos) << Joined(a.texts);
+      EXPECT_EQ(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+    }
+    EXPECT_EQ(package(), packageBefore);
+    EXPECT_EQ(App().ZgCryptState[kSlotTcp], cryptBefore);
+    EXPECT_EQ(record(), recordBefore);
+    EXPECT_FALSE(fs::exists(password));
+
+    // Saved again, the package is whole beside the new file.
+    const fs::path again = dir_.path / (stem + "-again.cfg5");
+    {
+      Answers a;
+      a.file = again;
+      picker_.ExpectOk({kSlotTcp});
+      Choose("menuDataFileSave");
+      ASSERT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+    }
+    ZgPkg().ztcp[kSlotTcp].InAuth[2] = {};
+    ASSERT_NO_FATAL_FAILURE(readExpectingOk(again));
+    EXPECT_EQ(ZgPkg().ztcp[kSlotTcp].InAuth[2].Password, "secret3");
+  }
+  kiptel::Setup().SlotModified.fill(0);
+}
+
 // ---- NAC/ACT tables from a setup file ------------------------------------------------------
 
 // ﾌｧｲﾙからの読込 of the NAC/ACT view (service menu) on a file that is no setup
@@ -590,14 +712,23 @@ TEST_P(FileRefusalRoad, NacActFromBadSetupFileNamesFileAndCause) {
     return now.nac == tables.nac && now.act == tables.act && now.nacLoaded == tables.nacLoaded &&
            now.actLoaded == tables.actLoaded;
   };
+  // What cannot be read at all, and what is read and is no setup file:
+  // each box ends its headline with the tables unchanged.
+  const char* const unreadable = "ｾｯﾄｱｯﾌﾟﾌｧｲﾙを読み込めませんでした。NAC/ACTﾃｰﾌﾞﾙは変更していません。";
+  const char* const notSetup = "ｾｯﾄｱｯﾌﾟﾌｧｲﾙとして読み込めませんでした。NAC/ACTﾃｰﾌﾞﾙは変更していません。";
   const struct {
     Hostile kind;
     bool picked;  // refused after the slot picker (the file is a setup file)
-  } kinds[] = {{Hostile::Empty, false}, {Hostile::Random, false}, {Hostile::Utf16, false}, {Hostile::Cut, true}};
+    const char* headline;
+  } kinds[] = {{Hostile::Empty, false, notSetup},     {Hostile::Random, false, notSetup},
+               {Hostile::Utf16, false, notSetup},     {Hostile::Cut, true, notSetup},
+               {Hostile::Huge, false, unreadable},    {Hostile::Fifo, false, unreadable},
+               {Hostile::LinkLoop, false, unreadable}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(HostileName(k.kind));
     const fs::path file = Hostiles() / (std::string(HostileName(k.kind)) + ".cfg5");
     MakeHostile(file, k.kind, goodBytes);
+    testing::HangWatch watch(std::string("NAC/ACT read of ") + HostileName(k.kind), 30);
     const SlotFlags selected = kiptel::Setup().SlotSelected;
     const SlotFlags failed = kiptel::Setup().SlotFailed;
     Answers a;
@@ -606,13 +737,138 @@ TEST_P(FileRefusalRoad, NacActFromBadSetupFileNamesFileAndCause) {
     Choose("menuDataFileRead");
     ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
     ExpectFileRefusal(a.texts[0], file);
-    EXPECT_EQ(a.texts[0].rfind("ｾｯﾄｱｯﾌﾟﾌｧｲﾙとして読み込めませんでした。NAC/ACTﾃｰﾌﾞﾙは変更していません。", 0), 0u)
-        << a.texts[0];
+    EXPECT_EQ(a.texts[0].rfind(k.headline, 0), 0u) << a.texts[0];
     EXPECT_EQ(a.titles[0], Cp932ToUtf8Lossy(App().AppTitle));
     EXPECT_TRUE(same()) << "the tables changed";
     EXPECT_EQ(kiptel::Setup().SlotSelected, selected);
     EXPECT_EQ(kiptel::Setup().SlotFailed, failed);
   }
+  NacActTables() = NacActState{};
+}
+
+// ﾌｧｲﾙからの読込 of the NAC/ACT view on a setup file cut short inside slot 6,
+// MCU to ｽﾛｯﾄC chosen: the box names the file, the cause and the chosen slots
+// it did not hold, which keep the tables they had (and are listed as
+// failed); the slots before the cut take the file's tables. A cut that
+// touches none of the chosen slots is not told, neither by the view nor by
+// the setup editors' read of the same file.
+TEST_P(FileRefusalRoad, NacActFromCutSetupFileTellsTheChosenSlotsNotRead) {
+  const int last = App().SlotRange.last;
+  ASSERT_GT(last, 6);
+  std::vector<int> inRange;
+  for (int s = App().SlotRange.first; s <= last; ++s) inRange.push_back(s);
+  // A setup file of every slot in range, each slot on network 192.168.`net`.x
+  // with a destination on 10.20.`net`.x.
+  auto fileOf = [&](int net) {
+    cfgfile::SetupFileContent content;
+    content.modelKind = App().ModelKind;
+    std::array<std::vector<std::uint8_t>, 15> records;
+    for (int s : inRange) {
+      auto& bytes = records[static_cast<std::size_t>(s)];
+      bytes.assign(cfgfile::kStdRecordSize, 0);
+      cfgfile::RecordView rec{bytes, false};
+      rec.SetProtocolCode(App().ini.SlotTable[static_cast<std::size_t>(s)].itejun);
+      const std::int32_t ip[4] = {192, 168, net, 10 + s};
+      const std::int32_t dest[4] = {10, 20, net, 40};
+      const std::int32_t mask[4] = {255, 255, 255, 0};
+      for (std::size_t k = 0; k < 4; ++k) {
+        rec.SetCmn32(cfgfile::kCmnIp + 4 * k, ip[k]);
+        rec.SetCmn32(cfgfile::kCmnDest + 4 * k, dest[k]);
+        rec.SetCmn32(cfgfile::kCmnMsk + 4 * k, mask[k]);
+      }
+      rec.SetCmn32(cfgfile::kCmnLa, 1);
+      content.slotData[static_cast<std::size_t>(s)] = {true, rec, 0};
+    }
+    return cfgfile::BuildSetupFileText(content, true);
+  };
+  const fs::path whole = dir_.path / "whole.cfg5";
+  WriteBytes(whole, fileOf(7));
+  const std::string cutText = fileOf(8);
+  const std::size_t slot6 = cutText.find("[BEGIN_SETUP_6]");
+  ASSERT_NE(slot6, std::string::npos);
+  const fs::path cut = dir_.path / "cut.cfg5";
+  WriteBytes(cut, cutText.substr(0, slot6 + 500));  // inside slot 6's first channel block
+
+  // Only slots before the cut chosen: the setup editors' read says nothing
+  // of it.
+  const std::vector<int> beforeCut = {0, 1, 2, 3, 4, 5};
+  auto* editor = OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp);
+  ASSERT_NE(editor, nullptr);
+  {
+    Answers a;
+    a.file = cut;
+    picker_.ExpectOk(beforeCut);
+    Choose("menuDataFileRead");
+    ASSERT_FALSE(a.texts.empty());
+    EXPECT_EQ(Joined(a.texts).find("最後まで読み込めませんでした"), std::string::npos) << Joined(a.texts);
+    EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+    EXPECT_EQ(a.texts.back().find("ｴﾗｰ終了"), std::string::npos) << Joined(a.texts);
+  }
+  kiptel::Setup().SlotModified.fill(0);
+  ASSERT_NO_FATAL_FAILURE(CloseEditor(editor));
+
+  ASSERT_NO_FATAL_FAILURE(EnterServiceMode());
+  Choose("menuMainCeNacAct");
+  ASSERT_NE(W().findChild<QWidget*>(QStringLiteral("frmNacActTbl")), nullptr);
+  {
+    Answers a;
+    a.file = whole;
+    picker_.ExpectOk(inRange);
+    Choose("menuDataFileRead");
+    ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+    EXPECT_EQ(a.texts[0].find("ｴﾗｰ終了"), std::string::npos) << a.texts[0];
+  }
+  const NacActState before = NacActTables();
+  for (int s : inRange) ASSERT_EQ(before.nacLoaded[static_cast<std::size_t>(s)], -1) << s;
+  // The slots from the cut on hold the tables of the whole file.
+  auto keptFromCut = [&before, last] {
+    const NacActState& now = NacActTables();
+    for (std::size_t s = 6; s <= static_cast<std::size_t>(last); ++s) {
+      EXPECT_EQ(now.nac[s], before.nac[s]) << s;
+      EXPECT_EQ(now.act[s], before.act[s]) << s;
+      EXPECT_EQ(now.nacLoaded[s], -1) << s;
+      EXPECT_EQ(now.actLoaded[s], -1) << s;
+    }
+  };
+
+  // Every slot in range chosen: the cut is told.
+  {
+    Answers a;
+    a.file = cut;
+    picker_.ExpectOk(inRange);
+    Choose("menuDataFileRead");
+    ASSERT_EQ(a.texts.size(), 2u) << Joined(a.texts);
+    const std::string& box = a.texts[0];
+    ExpectFileRefusal(box, cut);
+    EXPECT_EQ(box.rfind("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを最後まで読み込めませんでした。", 0), 0u) << box;
+    EXPECT_NE(box.find("ﾌｧｲﾙが途中で切れています。"), std::string::npos) << box;
+    EXPECT_NE(box.find("次のｽﾛｯﾄはﾌｧｲﾙから読み込んでいません。NAC/ACTﾃｰﾌﾞﾙは変更していません。\r\nｽﾛｯﾄ6、ｽﾛｯﾄ7"),
+              std::string::npos)
+        << box;
+    EXPECT_NE(box.find(Cp932ToUtf8Lossy(GetSlotName(last))), std::string::npos) << box;
+    EXPECT_EQ(box.find("ｽﾛｯﾄ5"), std::string::npos) << box;
+    const std::string& result = a.texts[1];
+    EXPECT_NE(result.find("正常終了"), std::string::npos) << result;
+    EXPECT_LT(result.find("ｽﾛｯﾄ5"), result.find("ｴﾗｰ終了")) << result;
+    EXPECT_GT(result.find("ｽﾛｯﾄ6"), result.find("ｴﾗｰ終了")) << result;
+  }
+  keptFromCut();
+  EXPECT_EQ(NacActTables().nac[3][0], 192);
+  EXPECT_EQ(NacActTables().nac[3][2], 8);  // the cut file's network
+  EXPECT_EQ(kiptel::Setup().SlotFailed[6], -1);
+
+  // Only slots before the cut chosen: the view says nothing of it either.
+  {
+    Answers a;
+    a.file = cut;
+    picker_.ExpectOk(beforeCut);
+    Choose("menuDataFileRead");
+    ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+    EXPECT_NE(a.texts[0].find("正常終了"), std::string::npos) << a.texts[0];
+    EXPECT_EQ(a.texts[0].find("ｴﾗｰ終了"), std::string::npos) << a.texts[0];
+  }
+  keptFromCut();
+
   NacActTables() = NacActState{};
 }
 

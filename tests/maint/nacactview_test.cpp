@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "app/setupdata/cfgfile/writer.h"
+#include "tests/support/fake_device.h"
+
 namespace kiptel {
 namespace {
 
@@ -56,6 +61,62 @@ TEST(NacActView, BuildChoiceAndLists) {
   EXPECT_EQ(t[5], 12);
   EXPECT_EQ(t[762], 1);
   EXPECT_EQ(t[0], 0);
+}
+
+// A device whose serial table builder computes empty tables.
+class BuildingDevice : public testing::FakeDevice {
+ public:
+  std::int32_t MakeNacAct(std::int32_t, std::int32_t, std::span<const std::uint8_t>, std::span<std::uint8_t>,
+                          std::span<std::uint8_t>) override {
+    return 0;
+  }
+};
+
+// A setup file cut short inside slot 2 (slots 1 to 3 written): slot 1 takes
+// the file's tables; every slot from the cut on keeps its tables and held
+// flags, and only the chosen ones among them are named and listed failed.
+TEST(NacActView, FileCutShortKeepsTheSlotsItDidNotHold) {
+  cfgfile::SetupFileContent content;
+  std::array<std::vector<std::uint8_t>, kNacActSlots> records;
+  for (int s : {1, 2, 3}) {
+    auto& bytes = records[static_cast<std::size_t>(s)];
+    bytes.assign(cfgfile::kStdRecordSize, 0);
+    content.slotData[static_cast<std::size_t>(s)] = {true, cfgfile::RecordView{bytes, false}, 0};
+  }
+  const std::string whole = cfgfile::BuildSetupFileText(content, true);
+  const std::string cut = whole.substr(0, whole.find("[BEGIN_SETUP_2]") + 300);
+  struct Case {
+    std::vector<int> chosen;
+    std::vector<int> named;  // the chosen slots the file did not hold
+  };
+  const Case cases[] = {{{1, 2, 3}, {2, 3}}, {{1}, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.chosen));
+    NacActState st;
+    for (auto& t : st.nac) t[0] = 0xEE;
+    st.nacLoaded.fill(-1);
+    st.actLoaded.fill(-1);
+    NacActSlotFlags selected{}, failed{};
+    for (int s : c.chosen) selected[static_cast<std::size_t>(s)] = -1;
+    BuildingDevice dev;
+    const NacActFileOutcome out = ComputeNacActFromSetupText(dev, cut, NacActFileInput{}, st, selected, failed, {}, {});
+    EXPECT_EQ(out.refused, "");
+    EXPECT_EQ(out.notHeld, c.named);
+    // Slot 1 computed; slot 0, which the file holds no section for before the cut, no longer held.
+    EXPECT_EQ(st.nac[1][0], 0);
+    EXPECT_EQ(st.nacLoaded[1], -1);
+    EXPECT_EQ(selected[1], -1);
+    EXPECT_EQ(st.nacLoaded[0], 0);
+    for (int s = 2; s < kNacActSlots; ++s) {
+      const auto i = static_cast<std::size_t>(s);
+      const bool named = std::find(c.named.begin(), c.named.end(), s) != c.named.end();
+      EXPECT_EQ(st.nac[i][0], 0xEE) << s;
+      EXPECT_EQ(st.nacLoaded[i], -1) << s;
+      EXPECT_EQ(st.actLoaded[i], -1) << s;
+      EXPECT_EQ(failed[i], named ? -1 : 0) << s;
+      EXPECT_EQ(selected[i], named ? -1 : 0) << s;
+    }
+  }
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 
 #include "app/setupdata/linemode.h"
 #include "app/shell/slotpick.h"
+#include "platform/aescrypt.h"
 #include "platform/cp932.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace kiptel {
 namespace {
@@ -403,6 +406,100 @@ TEST_F(SetupFileFlowTest, PackagesGoThroughTheirEditors) {
   EXPECT_EQ(st.SlotLoaded[3], kFlagSet);
   EXPECT_EQ(st.SlotLoaded[4], kFlagSet);
   EXPECT_EQ(ui.dialogs.messages().size(), 2u);
+}
+
+// The key file beside a ".cfg5" file: only one that is there and opens gives
+// the loaded slots their cipher-key settings. Without a usable one they stay
+// as they were; one that is there but unusable is said (its box says the
+// settings were not read), a missing one is not.
+TEST_F(SetupFileFlowTest, OnlyAUsableKeyFileGivesTheCipherKeys) {
+  env.ztcp = &ui.ztcp;
+  env.keyFilePassword = "1234567";
+  app.ini.SlotTable[2].itejun = 81;
+  st.Record(2).SetProtocolCode(81);
+  const std::string keys = "KEYCFGVERSION=500\r\n[KEY_SETUP_02]\r\njaxkey=k\r\n";
+  ui.ztcp.cipherKeyText = keys;
+  Load({2});
+  chosen = (tmp.path / "k.cfg5").string();
+  ui.slotPicker.ExpectOk({2});
+  ASSERT_TRUE(WriteSetupFileFlow(env, false));
+  const fs::path kyx = tmp.path / "k.kyx";
+  const std::string good = ReadBytes(kyx);
+  std::vector<std::uint8_t> sealed;
+  ASSERT_EQ(AesCryptEncrypt(std::vector<std::uint8_t>(keys.begin(), keys.end()), "7654321", sealed),
+            AesCryptStatus::Ok);
+  std::string random(4096, '\0');
+  std::uint32_t x = 12345;
+  for (char& c : random) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  std::string utf16 = "\xFF\xFE";
+  for (char c : keys) utf16 += std::string{c, '\0'};
+  struct Case {
+    const char* name;
+    std::optional<std::string> bytes;  // nullopt: no key file
+    bool given;                        // the settings come from the file
+  };
+  const Case cases[] = {
+      {"whole", good, true},
+      {"none", std::nullopt, false},
+      {"empty", std::string(), false},
+      {"cut short", good.substr(0, good.size() / 2), false},
+      {"random bytes", random, false},
+      {"UTF-16 text", utf16, false},
+      {"another password", std::string(sealed.begin(), sealed.end()), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(kyx);
+    if (c.bytes) WriteBytes(kyx, *c.bytes);
+    ui.ztcp.cipherKeyText = "as they were";
+    ui.ztcp.calls.clear();
+    ui.dialogs.Clear();
+    const bool told = c.bytes && !c.given;
+    ui.slotPicker.ExpectOk({2});
+    if (told) ui.dialogs.ExpectMessage(kAnswerOk);
+    ASSERT_TRUE(ReadSetupFileFlow(env, false));
+    EXPECT_EQ(ui.ztcp.cipherKeyText, c.given ? keys : "as they were");
+    ASSERT_EQ(ui.dialogs.messages().size(), told ? 1u : 0u);
+    if (told) {
+      EXPECT_EQ(ui.dialogs.messages()[0].text.rfind(KeyFileReadFailedText({}), 0), 0u) << ui.dialogs.messages()[0].text;
+    }
+    EXPECT_EQ(st.SlotLoaded[2], kFlagSet);
+    EXPECT_EQ(st.SlotFailed[2], kFlagClear);
+  }
+}
+
+// A file cut short is told only when the cut touches a chosen slot, and
+// then by the chosen slots it did not hold; a slot not chosen is no part of
+// the read.
+TEST_F(SetupFileFlowTest, CutIsToldOnlyForTheChosenSlots) {
+  const fs::path path = tmp.path / "cut.cfg5";
+  WriteBytes(path, WholeSection(1) + WholeSection(2) + WholeSection(3).substr(0, 200));  // slot 3 cut short
+  chosen = path.string();
+  const std::string headline = Utf8ToCp932Lossy("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを最後まで読み込めませんでした。");
+  struct Case {
+    std::vector<int> chosen;
+    bool told;
+  };
+  const Case cases[] = {{{1, 2}, false}, {{1, 3}, true}, {{3}, false}};  // slot 3 alone: nothing to read
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.chosen));
+    ui.dialogs.Clear();
+    ui.slotPicker.ExpectOk(c.chosen);
+    const bool read = c.chosen != std::vector<int>{3};
+    if (c.told || !read) ui.dialogs.ExpectMessage(kAnswerOk);
+    EXPECT_EQ(ReadSetupFileFlow(env, false), read);
+    const bool slot3Chosen = std::find(c.chosen.begin(), c.chosen.end(), 3) != c.chosen.end();
+    ASSERT_EQ(ui.dialogs.messages().size(), c.told || !read ? 1u : 0u);
+    if (c.told) {
+      const std::string text = ui.dialogs.messages()[0].text;
+      EXPECT_EQ(text.rfind(headline, 0), 0u) << text;
+      EXPECT_NE(text.find(GetSlotName(3)), std::string::npos) << text;
+    }
+    if (!read) continue;
+    EXPECT_EQ(st.SlotLoaded[1], kFlagSet);
+    EXPECT_EQ(st.SlotSelected[3], slot3Chosen ? kFlagSet : kFlagClear);
+    EXPECT_EQ(st.SlotFailed[3], slot3Chosen ? kFlagSet : kFlagClear);
+  }
 }
 
 // Under a name other than "*.cfg5" a save of a slot with journal keys asks

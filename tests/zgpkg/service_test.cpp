@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "app/services/appstate.h"
 #include "app/setupdata/slot_state.h"
@@ -123,8 +124,70 @@ TEST_F(ZgPkgService, SetupFileLinesWithoutCompanions) {
   EXPECT_EQ(r.InOpt[1].AuthMethod, 1);
   EXPECT_EQ(r.OutRemote[2].KobPassword, "kobpw");
   EXPECT_EQ(r.FileVersion, 3);
-  EXPECT_EQ(ZgPkg().journal[2].key, "");  // the setup file's key file gives it again
+  EXPECT_EQ(ZgPkg().journal[2].key, "stale123");  // only the key file gives the journal settings
   EXPECT_EQ(App().ZgCryptState[2].State, 1);
+}
+
+// The companions of an encrypted package beside a setup file, by which of
+// them are there: a package text without its password file is refused (as
+// a companion that cannot be read), never taken as plain text; the slot's
+// package, encryption state and journal settings stay.
+TEST_F(ZgPkgService, EncryptedPackageNeedsItsPasswordFile) {
+  ZtcpPackageService& z = *Ui().ztcp;
+  const fs::path setup = temp_.path / "a.cfg5";
+  App().ZgCryptState[3] = ZgCryptStateEntry{2, 0, "", "authpw99", "", "access99"};
+  ZgPkg().ztcp[3].InAuth[6] = {kInAuthUsed, "user7", "secret7"};
+  std::string section;
+  std::vector<SetupSideFile> side;
+  ASSERT_EQ(z.SetupFilePackage(3, setup, section, side), 0);
+  std::map<std::string, std::string> saved;
+  for (const SetupSideFile& f : side) {
+    ASSERT_TRUE(f.bytes.has_value()) << f.path;
+    saved[f.path.filename().string()] = std::string(f.bytes->begin(), f.bytes->end());
+  }
+  struct Case {
+    const char* name;
+    std::vector<const char*> present;
+    std::int32_t result;
+  };
+  const Case cases[] = {
+      {"all three", {"a-system03.conf", "a-encrypt03.pwd", "a-access03.pwd"}, 0},
+      {"no password file", {"a-system03.conf"}, kZgCompanionUnreadable},
+      {"access file without password file", {"a-system03.conf", "a-access03.pwd"}, kZgCompanionUnreadable},
+      {"password files without the text", {"a-encrypt03.pwd", "a-access03.pwd"}, kZgDecryptText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [name, bytes] : saved) fs::remove(temp_.path / name);
+    for (const char* name : c.present) testing::WriteBytes(temp_.path / name, saved[name]);
+    ZgPkg().ztcp[3].InAuth[6] = {kInAuthUsed, "user7", "typed"};
+    ZgPkg().journal[3] = {"jkey1234", "id1", "id2", "pw1", "pw2"};
+    const ZgCryptStateEntry crypt = App().ZgCryptState[3];
+    EXPECT_EQ(z.ReadSetupFilePackage(3, {}, setup), c.result);
+    EXPECT_EQ(ZgPkg().ztcp[3].InAuth[6].Password, c.result == 0 ? "secret7" : "typed");
+    if (c.result != 0) {
+      EXPECT_EQ(App().ZgCryptState[3], crypt);
+    }
+    EXPECT_EQ(ZgPkg().journal[3], (JournalKeyEntry{"jkey1234", "id1", "id2", "pw1", "pw2"}));
+  }
+}
+
+// The key file's text replaces the journal settings of the code-81 slots it
+// has a section for, whole (a field the section does not name is emptied);
+// every other slot keeps its own.
+TEST_F(ZgPkgService, KeyTextReplacesTheSlotsItNames) {
+  ZtcpPackageService& z = *Ui().ztcp;
+  for (int s : {2, 3, 4}) App().ini.SlotTable[static_cast<std::size_t>(s)].itejun = 81;
+  App().ini.SlotTable[5].itejun = 8;
+  const JournalKeyEntry old{"oldkey12", "oldid1", "oldid2", "oldpw1", "oldpw2"};
+  for (int s : {2, 3, 4, 5}) ZgPkg().journal[static_cast<std::size_t>(s)] = old;
+  z.ReadCipherKeyText("KEYCFGVERSION=500\r\n[KEY_SETUP_02]\r\njaxkey=newkey12 QWERTYUIOPASDFGHJKLZXC\r\nid1=n1\r\n"
+                      "passwd1=p1\r\nid2=n2\r\npasswd2=p2\r\n[KEY_SETUP_03]\r\nid1=only\r\n[KEY_SETUP_05]\r\n"
+                      "jaxkey=code8key\r\n");
+  EXPECT_EQ(ZgPkg().journal[2], (JournalKeyEntry{"newkey12", "n1", "n2", "p1", "p2"}));
+  EXPECT_EQ(ZgPkg().journal[3], (JournalKeyEntry{"", "only", "", "", ""}));
+  EXPECT_EQ(ZgPkg().journal[4], old);  // no section for it
+  EXPECT_EQ(ZgPkg().journal[5], old);  // not a journal slot
 }
 
 TEST_F(ZgPkgService, KeyTextsOfTheLoadedCode81Slots) {

@@ -137,7 +137,7 @@ void NacActWindow::DataFileRead() {
   std::string text;
   std::string why;
   if (!cfgfile::ReadWholeFile(path.toStdString(), text, &why)) {
-    message(ui::ToCp932(QStringLiteral("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを読み込めませんでした。\r\n") + QString::fromStdString(why)));
+    message(NacActReadFailedText(why));
     return;
   }
   // A file that is no setup file (empty, UTF-16, no slot section) is
@@ -170,19 +170,20 @@ void NacActWindow::DataFileRead() {
     in.chAddrFlag[i] = GetSlotChValue(setup, s, 0);
   }
   NacActSlotFlags failed{};
+  NacActFileOutcome outcome;
   if (DeviceApi* dev = Device()) {
-    why = ComputeNacActFromSetupText(
+    outcome = ComputeNacActFromSetupText(
         *dev, text, in, NacActTables(), selected, failed,
         [](std::int32_t code) { return AskContinueOnCommError(code) != 7; }, [&] { frame.ProgressStep(); });
   } else {
     failed.fill(-1);
   }
-  if (!why.empty()) {
+  if (!outcome.refused.empty()) {
     // No chosen slot's section was read whole: nothing changed.
     st.SlotSelected = selectedBefore;
     st.SlotFailed = failedBefore;
     EndDeviceWork();
-    message(NacActNotSetupFileText(path.toStdString(), why));
+    message(NacActNotSetupFileText(path.toStdString(), outcome.refused));
     main_.BringChildToFront(Kind());
     return;
   }
@@ -191,6 +192,9 @@ void NacActWindow::DataFileRead() {
     st.SlotFailed[static_cast<std::size_t>(s)] = failed[static_cast<std::size_t>(s)];
   }
   EndDeviceWork();
+  // A file cut short inside chosen slots: those slots by name, before the
+  // result list that shows them failed.
+  if (!outcome.notHeld.empty()) message(NacActCutText(path.toStdString(), outcome.notHeld));
   ShowSlotResults();
   main_.BringChildToFront(Kind());
   SetMenuBar(true);  // the result list hands the menus back to the main window

@@ -2,6 +2,8 @@
 #include "app/setupdata/cfgfile/reader.h"
 
 #include "app/services/filecause.h"
+#include "app/services/pathtext.h"
+#include "app/services/slotstate_ui.h"
 #include "app/setupdata/cfgfile/items.h"
 #include "app/setupdata/cfgfile/old.h"
 #include "app/setupdata/cfgfile/writer.h"
@@ -501,6 +503,21 @@ std::string NoChosenSlotReason(const SetupFileReadResult& result, const std::arr
   }
   if (!damaged.empty()) return "選択したｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報が壊れています。" + damaged;
   return "選択したｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報がありません。";
+}
+
+std::vector<int> ChosenSlotsNotHeld(const SetupFileReadResult& result, const std::array<bool, kSlotCount>& chosen) {
+  std::vector<int> slots;
+  for (int n = 0; n < kSlotCount; ++n)
+    if (result.notHeld[static_cast<std::size_t>(n)] && chosen[static_cast<std::size_t>(n)]) slots.push_back(n);
+  return slots;
+}
+
+std::string CutShortText(const std::string& path, const std::vector<int>& slots, std::string_view kept) {
+  std::string list;
+  for (int n : slots) list += (list.empty() ? "" : Utf8ToCp932Lossy("、")) + GetSlotName(n);
+  return Utf8ToCp932Lossy("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを最後まで読み込めませんでした。") + "\r\n" + PathText(path) + "\r\n" +
+         FileCauseText(Failure(FileCause::CutShort)) + "\r\n" +
+         Utf8ToCp932Lossy("次のｽﾛｯﾄはﾌｧｲﾙから読み込んでいません。" + std::string(kept)) + "\r\n" + list;
 }
 
 KeyFileRead ReadKeyFile(const std::filesystem::path& setupFile, std::string_view password) {

@@ -84,7 +84,7 @@ std::string ReadCustomText(std::string_view data, int slot);
 enum class KeyFileStatus {
   Loaded,   // text holds the cipher-key settings
   NotCfg5,  // the setup file's extension is not "cfg5" (in any case): no key file belongs to it
-  Missing,  // no key file: the slots' cipher keys are to be cleared, not kept
+  Missing,  // no key file: the slots' cipher keys stay as they were
   Failed,   // the key file cannot be read, is damaged or the password does not match (failure says which)
 };
 struct KeyFileRead {
@@ -118,5 +118,17 @@ std::string NotSetupFileReason(std::string_view data);
 // when at least one chosen slot's section was read whole: the file has no
 // section for them, or each of theirs is damaged (with the reasons).
 std::string NoChosenSlotReason(const SetupFileReadResult& result, const std::array<bool, kSlotCount>& chosen);
+
+// The chosen slots that a file cut short did not hold (notHeld), in
+// ascending order. A read tells a cut by these alone: a cut that touches
+// none of the chosen slots is not told, and the slots it left out are not
+// part of the read.
+std::vector<int> ChosenSlotsNotHeld(const SetupFileReadResult& result, const std::array<bool, kSlotCount>& chosen);
+// The box of a read that tells a cut (CP932): "ｾｯﾄｱｯﾌﾟﾌｧｲﾙを最後まで読み込めませんでした。",
+// the file, the cause ("ﾌｧｲﾙが途中で切れています。"), then
+// "次のｽﾛｯﾄはﾌｧｲﾙから読み込んでいません。" followed by `kept` (UTF-8: what the
+// reader left as it was, such as "ｾｯﾄｱｯﾌﾟ情報は変更していません。"), and the
+// names of `slots`, each line of its own.
+std::string CutShortText(const std::string& path, const std::vector<int>& slots, std::string_view kept);
 
 }  // namespace kiptel::cfgfile
