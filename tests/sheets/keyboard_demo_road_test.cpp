@@ -15,10 +15,15 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QPointer>
+#include <QSet>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -257,6 +262,199 @@ TEST_P(KeyboardDemo, TheChannelCopyWaitsForAChannel) {
       },
       [&] { ASSERT_TRUE(PressKey(Qt::Key_Space)); });
   EXPECT_TRUE(opened);
+}
+
+// The editor families of the demo unit, one slot each.
+constexpr struct Family {
+  const char* name;
+  int slot;
+} kFamilies[] = {{"MCU", 0}, {"BSC", 1},  {"MU", 2},    {"LAPB", 3},    {"X25", 5},
+                 {"X25 4CH", 6}, {"B改半二重", 7}, {"Zengin TCP/IP", 9}, {"custom", 11}, {"Zengin TLS", 12}};
+
+// The sheet `step` places on from `from` that a user can choose (round the
+// ends).
+int SheetAfter(const QTabWidget* tabs, int from, int step) {
+  const int n = tabs->count();
+  for (int i = 1; i < n; ++i) {
+    const int at = ((from + step * i) % n + n) % n;
+    if (tabs->isTabVisible(at) && tabs->isTabEnabled(at)) return at;
+  }
+  return from;
+}
+
+// The first control of `root` that Tab stops at.
+QWidget* FirstStop(QWidget* root) {
+  for (QWidget* w = root->nextInFocusChain(); w != root; w = w->nextInFocusChain())
+    if (root->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() &&
+        w->isEnabled() && w->focusProxy() == nullptr)
+      return w;
+  return nullptr;
+}
+
+// Space pressed on the focused button `b`; every modal window it opens is
+// closed once the focus is in it: with Esc, else (a window that has no
+// cancel key) with Enter, or Space, on the button that has the focus. A window neither
+// closes fails the test and is closed, so that the test cannot hold.
+void PressAndClose(QAbstractButton* b) {
+  QPointer<QWidget> base = QApplication::activeModalWidget();
+  QTimer closer;
+  int waited = 0;
+  QPointer<QWidget> escaped;
+  QPointer<QWidget> entered;
+  QPointer<QWidget> spaced;
+  closer.setInterval(5);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == base) return;
+    QWidget* focus = QApplication::focusWidget();
+    if ((focus == nullptr || focus->window() != modal) && ++waited < 2000) return;
+    waited = 0;
+    QWidget* target = focus != nullptr && focus->window() == modal ? focus : modal;
+    if (escaped != modal) {
+      escaped = modal;
+      QTest::keyClick(target, Qt::Key_Escape);
+    } else if (entered != modal && qobject_cast<QPushButton*>(target) != nullptr) {
+      entered = modal;
+      QTest::keyClick(target, Qt::Key_Return);
+    } else if (spaced != modal && qobject_cast<QPushButton*>(target) != nullptr) {
+      // (a window whose buttons are no default button: the one the focus
+      // stands on, pressed)
+      spaced = modal;
+      QTest::keyClick(target, Qt::Key_Space);
+    } else {
+      ADD_FAILURE() << "neither Esc nor Enter closes " << modal->windowTitle().toStdString();
+      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+      else modal->close();
+    }
+  });
+  closer.start();
+  EXPECT_EQ(QApplication::focusWidget(), b);
+  PressKey(Qt::Key_Space);
+  closer.stop();
+}
+
+// Every family's editor on its slot of the demo unit, with the keyboard
+// alone: the arrow keys on the tab bar go through the sheets and back with
+// the focus staying on the bar and no stored byte changed; Ctrl+Tab and
+// Ctrl+PageDown (on a list too, which keeps its choice) show each sheet in
+// turn, Ctrl+Shift+Tab and Ctrl+PageUp the one before; on each sheet every
+// button opens what it opens (messages answered with their default button,
+// as Enter answers them; windows closed with Esc), and after it the focus
+// is back on that button, or on the sheet's first control when the button
+// is gone or disabled.
+TEST_P(KeyboardDemo, TheKeysGoThroughTheSheetsAndTheFocusComesBackAfterEachDialog) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
+  QStringList messages;
+  ui::Dialogs::SetAnswerer([&messages](const ui::DialogRequest& r) {
+    messages << r.text;
+    return ui::DialogResponse{r.defaultAnswer, {}};
+  });
+  struct Unanswer {
+    ~Unanswer() { ui::Dialogs::SetAnswerer(nullptr); }
+  } unanswer;
+  for (const Family& family : kFamilies) {
+    SCOPED_TRACE(family.name);
+    SelectSlot(family.slot);
+    if (Editor() == nullptr) Trigger("menuMainSetupEdit");
+    ASSERT_NE(Editor(), nullptr);
+    QTabWidget* tabs = testing::ShownTabs(Editor());
+    ASSERT_NE(tabs, nullptr);
+    QTabBar* bar = tabs->tabBar();
+    const auto stored = [&] {
+      const auto bytes = std::as_const(kiptel::Setup()).Record(family.slot).Bytes();
+      return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    };
+    const auto shownFocus = [&](QWidget* expected, const QString& after) {
+      QWidget* focus = QApplication::focusWidget();
+      EXPECT_EQ(focus, expected) << "after " << after.toStdString() << " the focus is on "
+                                 << NameOf(focus).toStdString() << ", not " << NameOf(expected).toStdString();
+      if (focus == nullptr) return;
+      EXPECT_TRUE(focus->isVisible() && Editor()->isAncestorOf(focus))
+          << "after " << after.toStdString() << " the focus is on " << NameOf(focus).toStdString();
+    };
+
+    // The arrow keys on the tab bar: round the sheets and back.
+    if (bar->isVisible()) {
+      const std::vector<std::uint8_t> before = stored();
+      const std::int16_t modified = kiptel::Setup().SlotModified[static_cast<std::size_t>(family.slot)];
+      ASSERT_TRUE(TabTo(bar)) << "Tab ends on " << NameOf(QApplication::focusWidget()).toStdString();
+      const int first = tabs->currentIndex();
+      std::vector<int> path{first};
+      for (int i = 0; i + 1 < tabs->count() && SheetAfter(tabs, path.back(), 1) > path.back(); ++i)
+        path.push_back(SheetAfter(tabs, path.back(), 1));
+      for (std::size_t i = 1; i < path.size(); ++i) {
+        ASSERT_TRUE(PressKey(Qt::Key_Right));
+        EXPECT_EQ(tabs->currentIndex(), path[i]) << "messages: " << messages.join(" | ").toStdString();
+        ASSERT_EQ(QApplication::focusWidget(), bar)
+            << "Right to " << tabs->tabText(path[i]).toStdString() << " puts the focus on "
+            << NameOf(QApplication::focusWidget()).toStdString();
+      }
+      for (std::size_t i = path.size() - 1; i > 0; --i) {
+        ASSERT_TRUE(PressKey(Qt::Key_Left));
+        EXPECT_EQ(tabs->currentIndex(), path[i - 1]);
+        ASSERT_EQ(QApplication::focusWidget(), bar);
+      }
+      EXPECT_TRUE(stored() == before) << "the arrow keys on the tab bar changed a stored byte";
+      EXPECT_EQ(kiptel::Setup().SlotModified[static_cast<std::size_t>(family.slot)], modified);
+      // Tab goes into the sheet.
+      ASSERT_TRUE(PressKey(Qt::Key_Tab));
+      EXPECT_TRUE(tabs->currentWidget()->isAncestorOf(QApplication::focusWidget()))
+          << "Tab from the tab bar goes to " << NameOf(QApplication::focusWidget()).toStdString();
+    }
+
+    // Each sheet in turn with Ctrl+Tab, or Ctrl+PageDown where a list has
+    // the focus; on each, its buttons and the window's.
+    QSet<QString> windowButtonsPressed;
+    const int sheets = bar->isVisible() ? tabs->count() : 1;
+    for (int visit = 0; visit < sheets; ++visit) {
+      const int sheet = tabs->currentIndex();
+      SCOPED_TRACE(tabs->tabText(sheet).toStdString());
+      QList<QAbstractButton*> buttons;
+      QWidget* page = tabs->currentWidget();
+      for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain())
+        if (auto* b = qobject_cast<QPushButton*>(w); b != nullptr && page->isAncestorOf(b)) buttons << b;
+      for (const char* own : {"cmdUser", "cmdSlotCopy", "cmdChCopy"})
+        if (auto* b = Editor()->findChild<QPushButton*>(own); b != nullptr && !windowButtonsPressed.contains(own) &&
+                                                              b->isVisible() && b->isEnabled()) {
+          windowButtonsPressed.insert(own);
+          buttons << b;
+        }
+      for (QAbstractButton* b : buttons) {
+        if (!b->isVisible() || !b->isEnabled() || tabs->currentIndex() != sheet) continue;
+        const QString what = QStringLiteral("%1 \"%2\"").arg(b->objectName(), b->text());
+        if (!TabTo(b)) {
+          ADD_FAILURE() << "Tab does not reach " << what.toStdString();
+          continue;
+        }
+        PressAndClose(b);
+        QWidget* expected = b->isVisible() && b->isEnabled() ? b : FirstStop(tabs->currentWidget());
+        testing::hands_detail::WaitFor([expected] { return QApplication::focusWidget() == expected; });
+        shownFocus(expected, what);
+      }
+      if (sheets == 1) break;
+      // The next sheet: from a list with Ctrl+PageDown, else Ctrl+Tab.
+      const int next = SheetAfter(tabs, sheet, 1);
+      QWidget* from = QApplication::focusWidget();
+      auto* list = qobject_cast<QComboBox*>(from);
+      const int choice = list != nullptr ? list->currentIndex() : -1;
+      ASSERT_TRUE(PressKey(list != nullptr || visit % 2 == 1 ? Qt::Key_PageDown : Qt::Key_Tab, Qt::ControlModifier));
+      ASSERT_EQ(tabs->currentIndex(), next) << "Ctrl+Tab or Ctrl+PageDown on " << NameOf(from).toStdString();
+      if (list != nullptr) {
+        EXPECT_EQ(list->currentIndex(), choice) << NameOf(list).toStdString() << " moved on";
+      }
+      QWidget* focus = QApplication::focusWidget();
+      EXPECT_TRUE(focus != nullptr && focus->isVisible() && focus != bar && Editor()->isAncestorOf(focus))
+          << "a sheet shown by Ctrl+Tab leaves the focus on " << NameOf(focus).toStdString();
+    }
+    // Back one sheet with each of the keys that go back.
+    if (sheets > 1) {
+      for (auto key : {Qt::Key_Tab, Qt::Key_PageUp}) {
+        const int back = SheetAfter(tabs, tabs->currentIndex(), -1);
+        ASSERT_TRUE(PressKey(key, key == Qt::Key_Tab ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier));
+        EXPECT_EQ(tabs->currentIndex(), back);
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, KeyboardDemo, ::testing::Values(Road{"lan", true}),

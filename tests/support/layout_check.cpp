@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
+#include <QImage>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -588,6 +589,58 @@ void KeyOnFocus(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
   hands_detail::WaitFor([] { return QApplication::focusWidget() != nullptr; });
 }
 
+// A picture of `w` as it shows now in its window, with a margin round it
+// (where a focus frame may stand).
+QImage Picture(QWidget* w) {
+  QWidget* top = w->window();
+  const QRect around = QRect(w->mapTo(top, QPoint(0, 0)), w->size()).adjusted(-3, -3, 3, 3) & top->rect();
+  return top->grab(around).toImage();
+}
+
+// `w`, just reached with Tab, not in sight: no part of it shows, or it would
+// fit whole in the room its parents give it and a part of it is cut.
+QString OutOfView(const QWidget* w) {
+  const QRect shown = hands_detail::ShownPart(w, w->rect());
+  if (shown.isEmpty()) return QString("Tab reaches %1 out of sight (not scrolled into view)").arg(Name(w));
+  QSize room = w->window()->size();
+  for (const QWidget* p = w->parentWidget(); p != nullptr && !p->isWindow(); p = p->parentWidget())
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(p)) room = room.boundedTo(area->viewport()->size());
+  if (shown != w->rect() && w->width() <= room.width() && w->height() <= room.height())
+    return QString("Tab reaches %1 cut (%2 of %3 in sight at %4,%5)")
+        .arg(Name(w), Size(shown.size()), Size(w->size()))
+        .arg(shown.x())
+        .arg(shown.y());
+  return {};
+}
+
+// The parts of `scope` whose controls the screen shows together: the sheet a
+// tab set shows and every frame (a group box). Tab reaches the controls of
+// each in one run: a fault for each part Tab leaves and comes back to.
+QStringList OutOfScreenOrder(QWidget* scope, const QList<QWidget*>& round) {
+  QStringList faults;
+  QList<QWidget*> parts;
+  for (auto* tabs : scope->findChildren<QTabWidget*>())
+    if (tabs->isVisible() && tabs->currentWidget() != nullptr) parts << tabs->currentWidget();
+  for (auto* frame : scope->findChildren<QGroupBox*>())
+    if (frame->isVisible()) parts << frame;
+  const int n = static_cast<int>(round.size());
+  for (QWidget* part : parts) {
+    int runs = 0;
+    QString cameBack;
+    for (int i = 0; i < n; ++i) {
+      const bool in = part->isAncestorOf(round[i]);
+      const bool before = part->isAncestorOf(round[(i + n - 1) % n]);
+      if (in && !before) {
+        if (++runs == 2) cameBack = QString("%1 after %2").arg(Name(round[i]), Name(round[(i + n - 1) % n]));
+      }
+    }
+    if (runs > 1)
+      faults << QString("Tab leaves %1 and comes back (%2): the order does not follow the screen")
+                    .arg(Name(part), cameBack);
+  }
+  return faults;
+}
+
 }  // namespace
 
 QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list)>& focusMoves) {
@@ -617,6 +670,8 @@ QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list
   ModalCloser closer(modalBase);
   QSet<const QWidget*> reached{start};
   QSet<const QWidget*> chosenIn;
+  QSet<const QWidget*> unseen;
+  QList<QWidget*> order;  // the round's controls of `scope`, as Tab reached them
   QWidget* at = start;
   const int limit = 2 * static_cast<int>(top->findChildren<QWidget*>().size()) + 10;
   bool round = false;
@@ -638,6 +693,8 @@ QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list
         faults << QString("a choice in %1 moves the focus to %2").arg(Name(list), Name(now));
       at = now;
     }
+    // How the control shows with the focus, to compare with it without.
+    const QImage focused = Picture(at);
     // A text of many lines takes Tab as a character: Ctrl+Tab leaves it.
     const auto* text = qobject_cast<const QPlainTextEdit*>(at);
     const auto* rich = qobject_cast<const QTextEdit*>(at);
@@ -655,6 +712,12 @@ QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list
       faults << QString("Tab is trapped in %1: the focus stays there").arg(Name(at));
       break;
     }
+    if (at->isVisible() && !unseen.contains(at) && Picture(at) == focused) {
+      unseen.insert(at);
+      faults << QString("%1 does not show the focus").arg(Name(at));
+    }
+    if (QString why = OutOfView(next); !why.isEmpty()) faults << why;
+    if (scope->isAncestorOf(at)) order << at;
     if (next == start) {
       round = true;
       break;
@@ -668,6 +731,7 @@ QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list
   }
   hands_detail::CloseMenus();
   if (!round && faults.isEmpty()) faults << QString("Tab never comes back to %1").arg(Name(start));
+  if (round) faults << OutOfScreenOrder(scope, order);
   // What a user can reach now (a choice may have enabled or disabled
   // parts), once the round is whole.
   for (QWidget* w : controls) {

@@ -124,7 +124,12 @@ QStringList HeadingsOutOfSight(QWidget* root);
 // stands for the group), the focus lost (no control has it) after a Tab or a
 // choice, a choice that moves the focus out of its list (but for the lists
 // whose choice puts the focus on the box it fills: `focusMoves`), and Tab
-// trapped (the focus does not move, or goes round without coming back).
+// trapped (the focus does not move, or goes round without coming back), a
+// control that shows the same with the focus as without it, a control Tab
+// reaches out of sight (not scrolled into view, or cut where it would fit),
+// and an order that does not follow the screen: Tab leaves the sheet shown,
+// or a frame, and comes back into it (the window's buttons between a
+// sheet's rows).
 QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list)>& focusMoves = {});
 
 QStringList BoxesShortOfCells(const QWidget* root);

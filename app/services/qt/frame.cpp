@@ -216,9 +216,16 @@ void LongOpFrame::HideBusy() {
 
 void LongOpFrame::SetWaitState(bool enabled) {
   // Disabling the windows takes the focus from the control the user was in;
-  // it goes back there when the wait ends, unless the control has gone,
-  // is hidden or disabled, or the work put the focus elsewhere.
-  if (!enabled && !waiting_) focusBefore_ = QApplication::focusWidget();
+  // it goes back there when the wait ends (to the sheet's first control when
+  // it has gone, is hidden or disabled), unless the work put the focus on a
+  // control of its own.
+  // (a window that is not active yet, as a dialog has just closed, keeps
+  // the control that takes the focus when it becomes active)
+  if (!enabled && !waiting_) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr && host_.main != nullptr) focus = host_.main->focusWidget();
+    focusBefore_.Note(focus);
+  }
   waiting_ = !enabled;
   if (host_.main) {
     if (QMenuBar* bar = host_.main->menuBar()) {
@@ -237,10 +244,9 @@ void LongOpFrame::SetWaitState(bool enabled) {
   }
   if (QWidget* child = host_.activeChild ? host_.activeChild() : nullptr) child->setEnabled(enabled);
   if (enabled) {
-    QPointer<QWidget> before = focusBefore_;
-    focusBefore_ = nullptr;
-    if (before != nullptr && before->isVisible() && before->isEnabled() && before->window()->focusWidget() == nullptr)
-      before->setFocus(Qt::OtherFocusReason);
+    const QWidget* now = QApplication::focusWidget();
+    if (now == nullptr || !now->isVisible() || !now->isEnabled()) focusBefore_.Restore();
+    else focusBefore_.Clear();
   }
   if (!enabled && !cursorOverridden_) {
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -36,6 +36,7 @@
 #include <memory>
 
 #include "app/services/longop.h"
+#include "app/services/qt/focusreturn.h"
 
 class QLabel;
 class QMainWindow;
@@ -132,7 +133,7 @@ class LongOpFrame : public QObject {
   QPointer<BusyWindow> busy_;
   QString busyText_;
   bool waiting_ = false;
-  QPointer<QWidget> focusBefore_;  // the focus when the wait began
+  FocusMemo focusBefore_;  // the focus when the wait began
   bool cursorOverridden_ = false;
   std::int16_t total_ = 0;
   std::int16_t current_ = 0;

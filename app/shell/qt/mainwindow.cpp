@@ -28,6 +28,8 @@
 #include "app/services/appstate.h"
 #include "app/services/qt/listkeys.h"
 #include "app/services/qt/keyrules.h"
+#include "app/services/qt/focusreturn.h"
+#include "app/services/qt/sheetkeys.h"
 #include "app/services/childwin.h"
 #include "app/setupdata/defs.h"
 #include "app/services/devicelib.h"
@@ -136,6 +138,9 @@ MainWindow::MainWindow(const StartParams& params, DeviceLibs& devices, QWidget* 
   ui::GuardListKeys();
   // Option buttons and grids under the keyboard as on every desktop.
   ui::InstallKeyRules();
+  // Ctrl+Tab and its kin change the sheet; the focus comes back after a dialog.
+  ui::InstallSheetKeys();
+  ui::InstallFocusReturn();
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName(QStringLiteral("mdiUtilMain"));
   setCentralWidget(mdi_);

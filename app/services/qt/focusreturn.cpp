@@ -1,0 +1,235 @@
+// The focus after a dialog; see focusreturn.h.
+#include "app/services/qt/focusreturn.h"
+
+#include "app/services/qt/appfilter.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFocusFrame>
+#include <QScrollArea>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegion>
+#include <QEvent>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace kiptel::ui {
+
+namespace {
+
+bool Reachable(const QWidget* w) { return w != nullptr && w->isVisible() && w->isEnabled(); }
+
+bool TakesTab(const QWidget* w) {
+  return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->focusProxy() == nullptr && Reachable(w);
+}
+
+// A ring in the highlight colour just inside a control that has the focus
+// (a grid or list, a button), above its cells, headings or face; it lets the
+// mouse through.
+class FocusRing : public QFocusFrame {
+ public:
+  explicit FocusRing(QWidget* view) : QFocusFrame(view) {
+    setObjectName(QStringLiteral("kiptelFocusRing"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  void Follow() {
+    setGeometry(parentWidget()->rect());
+    // Only the ring itself covers the view.
+    const int w = kWidth;
+    setMask(QRegion(rect()).subtracted(QRegion(rect().adjusted(w, w, -w, -w))));
+    raise();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Active, QPalette::Highlight));
+  }
+
+ private:
+  static constexpr int kWidth = 2;
+};
+
+// Every scroll area around `w` scrolled to show it, the innermost first:
+// whole where it fits, with a margin as room allows.
+void ScrollIntoView(QWidget* w) {
+  for (QWidget* p = w->parentWidget(); p != nullptr && !p->isWindow(); p = p->parentWidget()) {
+    auto* area = qobject_cast<QScrollArea*>(p);
+    if (area == nullptr || area->widget() == nullptr || !area->widget()->isAncestorOf(w)) continue;
+    const QSize room = area->viewport()->size();
+    if (w->width() > room.width() || w->height() > room.height()) {
+      area->ensureWidgetVisible(w, 0, 0);
+      continue;
+    }
+    // (the whole control, not the spot its text cursor or current cell
+    // stands on, as the area's own scrolling takes it)
+    const QPoint centre = w->mapTo(area->widget(), w->rect().center());
+    const int x = w->width() / 2 + std::clamp((room.width() - w->width()) / 2, 0, 20);
+    const int y = w->height() / 2 + std::clamp((room.height() - w->height()) / 2, 0, 20);
+    area->ensureVisible(centre.x(), centre.y(), x, y);
+  }
+}
+
+bool Ringed(const QWidget* w) {
+  return qobject_cast<const QAbstractItemView*>(w) != nullptr || qobject_cast<const QPushButton*>(w) != nullptr;
+}
+
+FocusRing* RingOf(QWidget* view) {
+  return view->findChild<FocusRing*>(QStringLiteral("kiptelFocusRing"), Qt::FindDirectChildrenOnly);
+}
+
+// Modal windows are open one above the other: each notes the focus below it.
+class FocusReturn : public QObject {
+ public:
+  explicit FocusReturn(QObject* parent) : QObject(parent) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (!watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (e->type() == QEvent::FocusIn) {
+      // The style draws the focus once a key moved it in the window: every
+      // focus counts so, a click's and the program's too.
+      QWidget* top = w->window();
+      if (!top->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        top->setAttribute(Qt::WA_KeyboardFocusChange);
+        w->update();
+      }
+      // A grid or list shows the focus only on its current cell, and many
+      // have none until one is clicked; a dialog's default button looks the
+      // same with the focus as without: a ring goes round the whole of it.
+      // A control reached with Tab scrolls into view, whole where it fits,
+      // whatever passed the focus on (the scroll areas see to it only when
+      // the focus moves within them), once their own scrolling is done.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+      if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+        QPointer<QWidget> reached(w);
+        QMetaObject::invokeMethod(
+            w,
+            [reached] {
+              if (reached != nullptr && reached->hasFocus()) ScrollIntoView(reached);
+            },
+            Qt::QueuedConnection);
+      }
+      if (Ringed(w)) {
+        FocusRing* ring = RingOf(w);
+        if (ring == nullptr) ring = new FocusRing(w);
+        ring->Follow();
+        ring->show();
+      }
+      return false;
+    }
+    if (e->type() == QEvent::FocusOut || e->type() == QEvent::Resize) {
+      if (FocusRing* ring = Ringed(w) ? RingOf(w) : nullptr) {
+        if (e->type() == QEvent::Resize) ring->Follow();
+        else ring->hide();
+      }
+      return false;
+    }
+    if (e->type() != QEvent::Show && e->type() != QEvent::Hide) return false;
+    if (!w->isWindow() || (w->windowFlags() & Qt::Popup) == Qt::Popup) return false;
+    if (e->type() == QEvent::Show) {
+      if (!w->isModal()) return false;
+      for (const Open& o : open_)
+        if (o.window == w) return false;
+      Open o;
+      o.window = w;
+      QWidget* focus = QApplication::focusWidget();
+      // (a window below that is not active yet, as a dialog before has just
+      // closed, keeps the control that takes the focus when it becomes active)
+      if ((focus == nullptr || focus->window() == w) && w->parentWidget() != nullptr)
+        focus = w->parentWidget()->window()->focusWidget();
+      if (focus != nullptr && focus->window() != w) o.memo.Note(focus);
+      open_.push_back(std::move(o));
+      return false;
+    }
+    for (auto it = open_.begin(); it != open_.end();) {
+      if (it->window.isNull()) {
+        it = open_.erase(it);
+      } else if (it->window == w) {
+        FocusMemo memo = it->memo;
+        open_.erase(it);
+        // (given while the dialog still holds the window system's focus:
+        // the window below takes it as it becomes active again)
+        QPointer<QWidget> to = memo.Restore();
+        // A dialog of no window leaves none active: the user's is again.
+        if (to != nullptr)
+          QTimer::singleShot(0, to, [to] {
+            if (to != nullptr && QApplication::activeWindow() == nullptr && QApplication::activeModalWidget() == nullptr &&
+                to->isVisible())
+              to->window()->activateWindow();
+          });
+        break;
+      } else {
+        ++it;
+      }
+    }
+    return false;
+  }
+
+ private:
+  struct Open {
+    QPointer<QWidget> window;
+    FocusMemo memo;
+  };
+  std::vector<Open> open_;
+};
+
+}  // namespace
+
+QWidget* FirstTabStop(QWidget* root) {
+  if (root == nullptr) return nullptr;
+  for (QWidget* w = root->nextInFocusChain(); w != nullptr && w != root; w = w->nextInFocusChain())
+    if (root->isAncestorOf(w) && TakesTab(w) && qobject_cast<QTabBar*>(w) == nullptr) return w;
+  return nullptr;
+}
+
+void FocusMemo::Note(QWidget* focus) {
+  Clear();
+  if (focus == nullptr) return;
+  was_ = focus;
+  for (QWidget* p = focus->parentWidget(); p != nullptr; p = p->parentWidget()) {
+    if (tabs_.isNull())
+      if (auto* t = qobject_cast<QTabWidget*>(p)) tabs_ = t;
+    if (p->isWindow() || qobject_cast<QMdiSubWindow*>(p->parentWidget()) != nullptr) {
+      pane_ = p;
+      break;
+    }
+  }
+  if (pane_.isNull()) pane_ = focus->window();
+}
+
+void FocusMemo::Clear() {
+  was_ = nullptr;
+  tabs_ = nullptr;
+  pane_ = nullptr;
+}
+
+QWidget* FocusMemo::Target() const {
+  if (pane_.isNull() || !Reachable(pane_)) return nullptr;
+  if (Reachable(was_)) return was_;
+  if (!tabs_.isNull() && Reachable(tabs_))
+    if (QWidget* first = FirstTabStop(tabs_->currentWidget())) return first;
+  return FirstTabStop(pane_);
+}
+
+QWidget* FocusMemo::Restore() {
+  QWidget* to = Target();
+  Clear();
+  if (to != nullptr) to->setFocus(Qt::OtherFocusReason);
+  return to;
+}
+
+void InstallFocusReturn() {
+  InstallAppFilterOnce(QStringLiteral("kiptelFocusReturn"), [](QObject* app) { return new FocusReturn(app); });
+}
+
+}  // namespace kiptel::ui

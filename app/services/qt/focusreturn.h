@@ -1,0 +1,63 @@
+// The focus after a dialog: back in the control the user was in.
+//
+// A modal window (a message box, a question, a file dialog, a dialog of the
+// program's own) takes the focus while it is open; what runs meanwhile may
+// hide, disable or redisplay the control the user was in, and Qt then hands
+// the focus to the next control in its chain (the tab bar of a tabbed
+// window) or to none. One filter on the application notes, as each modal
+// window shows, the control that had the focus, and gives it back as the
+// window hides: to that control while it is shown and enabled, else to the
+// first control of the sheet the tab set around it shows, else to the first
+// control of its window. A control that is disabled only for a wait (the
+// long-operation frame disables the windows) is given back when the wait
+// ends, by the frame through the same memo. What the program does after the
+// dialog returns (a check that puts the focus on the faulty entry) comes
+// after and stands.
+//
+// The same filter has every control show the focus from the moment it has
+// it: the desktop's style draws its focus frames and highlights only once a
+// key has moved the focus in the window, so a dialog opened with the focus
+// on a check box, or a window the focus came back to, showed none; a grid
+// or list, which shows it only on its current cell, and a button (a dialog's
+// default button looks the same with it as without) get a ring round them;
+// and a control Tab reaches is scrolled into view.
+#pragma once
+
+#include <QPointer>
+
+class QTabWidget;
+class QWidget;
+
+namespace kiptel::ui {
+
+// Installs the filter on the running application (once; later calls do
+// nothing). The main window installs it at its creation.
+void InstallFocusReturn();
+
+// The control the focus goes back to, noted once and given back once.
+class FocusMemo {
+ public:
+  // Notes `focus` (null: nothing to give back), with the tab set around it
+  // and the child window or window it lies in.
+  void Note(QWidget* focus);
+  bool Noted() const { return !pane_.isNull(); }
+  void Clear();
+  // The control to give the focus to now: the noted one when it is shown and
+  // enabled, else the first control the user can reach with Tab in the sheet
+  // shown, else in the pane; null when none can take it (its window hidden or
+  // disabled).
+  QWidget* Target() const;
+  // Gives the focus to Target (nothing when null); the control given it.
+  QWidget* Restore();
+
+ private:
+  QPointer<QWidget> was_;
+  QPointer<QTabWidget> tabs_;
+  QPointer<QWidget> pane_;
+};
+
+// The first control below `root` that Tab stops at and a user can reach
+// (shown, enabled), in the order of the focus chain; null when none.
+QWidget* FirstTabStop(QWidget* root);
+
+}  // namespace kiptel::ui

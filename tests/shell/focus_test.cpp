@@ -1,0 +1,144 @@
+// The focus of the windows: back in the control the user was in after a
+// dialog, and shown on every kind of control the windows use, from the
+// moment a control has it.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/services/qt/focusreturn.h"
+
+namespace kiptel {
+namespace {
+
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 2000 && !done(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
+
+// A window of two sheets and a button of its own: sheet 0 holds a box and a
+// button, sheet 1 a box.
+struct SheetWindow {
+  QWidget window;
+  QTabWidget* tabs = new QTabWidget;
+  QLineEdit* first = new QLineEdit;
+  QPushButton* button = new QPushButton(QStringLiteral("詳細..."));
+  QLineEdit* other = new QLineEdit;
+  QPushButton* close = new QPushButton(QStringLiteral("閉じる"));
+  SheetWindow() {
+    auto* sheet = new QWidget;
+    auto* row = new QHBoxLayout(sheet);
+    row->addWidget(first);
+    row->addWidget(button);
+    tabs->addTab(sheet, QStringLiteral("ﾈｯﾄﾜｰｸ(1)"));
+    tabs->addTab(other, QStringLiteral("ﾈｯﾄﾜｰｸ(2)"));
+    auto* top = new QVBoxLayout(&window);
+    top->addWidget(tabs);
+    top->addWidget(close);
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(WaitFor([this] { return QApplication::activeWindow() == &window; }));
+  }
+};
+
+// A modal dialog over `w` in which `meanwhile` runs; closed with Esc.
+void DialogOver(QWidget* w, const std::function<void()>& meanwhile) {
+  QDialog dlg(w);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &dlg);
+  (new QVBoxLayout(&dlg))->addWidget(ok);
+  QTimer::singleShot(0, &dlg, [&] {
+    WaitFor([&] { return QApplication::activeWindow() == &dlg; });
+    meanwhile();
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+  });
+  dlg.exec();
+}
+
+// After a dialog the focus is back on the button the user pressed, whatever
+// the work meanwhile did to the focus; on the sheet's first control when the
+// button is disabled, hidden or gone; never on the tab bar or on nothing.
+TEST(FocusReturn, AfterADialogTheFocusIsBackWhereTheUserWas) {
+  ui::InstallFocusReturn();
+  const struct {
+    const char* what;
+    std::function<void(SheetWindow&)> meanwhile;
+    bool backOnButton;
+  } cases[] = {
+      {"nothing done", [](SheetWindow&) {}, true},
+      {"the focus put on the tab bar", [](SheetWindow& s) { s.tabs->tabBar()->setFocus(); }, true},
+      {"the window disabled and enabled again",
+       [](SheetWindow& s) {
+         s.window.setEnabled(false);
+         s.window.setEnabled(true);
+       },
+       true},
+      {"the button disabled", [](SheetWindow& s) { s.button->setEnabled(false); }, false},
+      {"the button hidden", [](SheetWindow& s) { s.button->hide(); }, false},
+      {"the button gone", [](SheetWindow& s) { delete s.button; }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SheetWindow s;
+    QPointer<QPushButton> button = s.button;
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == button; }));
+    DialogOver(&s.window, [&] { c.meanwhile(s); });
+    QWidget* expected = c.backOnButton ? static_cast<QWidget*>(button) : s.first;
+    EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == expected; }))
+        << "the focus is on "
+        << (QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+  }
+}
+
+// Every kind of control shows the focus as soon as it has it, given by a
+// click or by the program as much as by Tab: the picture of it with the
+// focus differs from the one without.
+TEST(FocusReturn, EveryKindOfControlShowsTheFocus) {
+  ui::InstallFocusReturn();
+  QDialog dlg;
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* check = new QCheckBox(QStringLiteral("次からﾌﾟﾛｸﾞﾗﾑ終了まで、このﾒｯｾｰｼﾞを表示しない。"));
+  auto* grid = new QTableWidget(3, 3);
+  auto* tabs = new QTabWidget;
+  tabs->addTab(new QWidget, QStringLiteral("CH1"));
+  tabs->addTab(new QWidget, QStringLiteral("CH2"));
+  auto* ok = new QPushButton(QStringLiteral("OK"));
+  ok->setDefault(true);
+  auto* box = new QLineEdit;
+  for (QWidget* w : {static_cast<QWidget*>(check), static_cast<QWidget*>(grid), static_cast<QWidget*>(tabs),
+                     static_cast<QWidget*>(ok), static_cast<QWidget*>(box)})
+    layout->addWidget(w);
+  dlg.show();
+  dlg.activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &dlg; }));
+  const auto picture = [&](QWidget* w) {
+    QApplication::processEvents();
+    const QRect around = QRect(w->mapTo(&dlg, QPoint(0, 0)), w->size()).adjusted(-3, -3, 3, 3) & dlg.rect();
+    return dlg.grab(around).toImage();
+  };
+  for (QWidget* w : {static_cast<QWidget*>(check), static_cast<QWidget*>(grid), static_cast<QWidget*>(tabs->tabBar()),
+                     static_cast<QWidget*>(ok)}) {
+    SCOPED_TRACE(w->metaObject()->className());
+    box->setFocus(Qt::OtherFocusReason);
+    const QImage without = picture(w);
+    w->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(w->hasFocus());
+    EXPECT_NE(picture(w), without) << "the focus does not show";
+  }
+}
+
+}  // namespace
+}  // namespace kiptel
