@@ -16,6 +16,7 @@
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/mainwindow_base.h"
+#include "app/services/qt/sheetwidgets.h"
 
 namespace kiptel {
 namespace {
@@ -70,6 +71,8 @@ ProLanSetupDialog::ProLanSetupDialog(const ProLanHooks& hooks, QWidget* parent) 
       auto* box = new QLineEdit(parentFrame);
       box->setObjectName(QStringLiteral("Text1_%1").arg(5 * s + k));
       box->setMaxLength(k < 4 ? 3 : 5);
+      // An octet or a port whole, also on a small screen.
+      ui::FitDigits(box, box->maxLength());
       box->installEventFilter(this);
       boxes_[static_cast<std::size_t>(5 * s + k)] = box;
       grids[f]->addWidget(box, gridRow, col + 2 + k);
