@@ -1,7 +1,11 @@
 // The demo unit read from the device simulator into the real main window,
 // driven as a user drives it: on the TLS board (slot C) a cipher suite is
-// switched with Space on its row of "暗号ｽｲｰﾄ", as a click switches it.
+// switched with Space on its row of "暗号ｽｲｰﾄ", as a click switches it; on the
+// four-channel X.25 board (slot 6) a channel copy carried out leaves
+// "ｽﾛｯﾄｺﾋﾟｰ" to be pressed.
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -17,6 +21,7 @@
 #include "tests/support/program_road.h"
 #include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
+#include "tests/support/with_modal.h"
 
 namespace kiptel {
 namespace {
@@ -92,6 +97,34 @@ TEST_P(CopyKeysDemo, SpaceOnACipherSuiteRowSwitchesIt) {
   ASSERT_TRUE(PressKey(Qt::Key_Space));
   EXPECT_EQ(suites[1].Selected, second);
   EXPECT_EQ(grid->item(2, 1)->text(), second != 0 ? QString::fromUtf8("レ") : QString());
+}
+
+TEST_P(CopyKeysDemo, TheSlotCopyStaysAfterAChannelCopy) {
+  ASSERT_NO_FATAL_FAILURE(ReadAllAndEdit(6));
+  QTabWidget* tabs = testing::ShownTabs(Editor());
+  ASSERT_NE(tabs, nullptr);
+  auto* channel = Named<QComboBox>("cboX25Ch");
+  auto* chCopy = Named<QPushButton>("cmdChCopy");
+  auto* slotCopy = Named<QPushButton>("cmdSlotCopy");
+  ASSERT_TRUE(channel != nullptr && chCopy != nullptr && slotCopy != nullptr);
+  ASSERT_TRUE(testing::ChooseTab(tabs, 3));
+  ASSERT_TRUE(testing::ChooseItem(channel, 0));
+  EXPECT_TRUE(slotCopy->isEnabled());
+  bool copied = false;
+  testing::WithModal(
+      [&](QWidget* dlg) {
+        auto* dest = dlg->findChild<QComboBox*>(QStringLiteral("cboCopy_1"));
+        ASSERT_NE(dest, nullptr);
+        ASSERT_GT(dest->count(), 0);
+        EXPECT_TRUE(testing::ChooseItem(dest, dest->count() - 1));
+        copied = testing::Click(dlg, "cmdOk");
+      },
+      [&] { ASSERT_TRUE(testing::Click(chCopy)); });
+  ASSERT_TRUE(copied);
+  QApplication::processEvents();
+  EXPECT_EQ(App().PickCancelled, 0) << "the channel copy was carried out";
+  EXPECT_TRUE(slotCopy->isEnabled()) << "ｽﾛｯﾄｺﾋﾟｰ is grey after the channel copy";
+  EXPECT_TRUE(chCopy->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, CopyKeysDemo, ::testing::Values(Road{"lan", true}),

@@ -819,7 +819,6 @@ void ZtlsEditorWindow::SetFormExtra() {
     p.setBrush(QPalette::Base, face);
     w->setPalette(p);
   }
-  findChild<QPushButton*>("cmdChCopy")->setEnabled(false);
 }
 
 bool ZtlsEditorWindow::Activated() {
