@@ -198,7 +198,7 @@ void FitDigits(QLineEdit* box, int chars) {
   opt.state |= QStyle::State_Sunken;
   const int frame = opt.rect.width() - box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box).width();
   const QMargins margins = box->textMargins();
-  box->setMinimumWidth(text + frame + margins.left() + margins.right() + 2 * 2);
+  box->setFixedWidth(text + frame + margins.left() + margins.right() + 2 * 2);
 }
 
 void ShowsCell(QWidget* box, QTableWidget* grid, int row, QWidget* chooser) {
