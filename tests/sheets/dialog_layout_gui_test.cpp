@@ -33,9 +33,12 @@
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
+#include "app/services/device_api.h"
 #include "app/sheets/mismatch.h"
+#include "app/shell/qt/slotpicker.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/layout_wheel.h"
 #include "tests/support/service_road.h"
 #include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
@@ -369,6 +372,42 @@ TEST_P(DialogLayout, MenuDialogs) {
       CheckDialog(std::string("menu_") + menu, [&] { Menu(menu); });
     }
   });
+}
+
+// ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定 → ﾌﾟﾛﾄｺﾙ / LAN設定 through the real slot picker, every
+// slot with a three-digit address and a five-digit port: every box shows its
+// whole value, also the one the user has clicked into.
+TEST_P(DialogLayout, ProtocolDialogShowsEveryPortWhole) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(0));
+  for (std::size_t s = 0; s < App().ini.SlotLanAddr.size(); ++s)
+    App().ini.SlotLanAddr[s] = LanAddr{{192, 168, 100, 200 + static_cast<std::int32_t>(s)}, 24200 + static_cast<std::int32_t>(s)};
+  QtSlotPicker picker;
+  Ui().slotPicker = &picker;
+  Run([&] {
+    bool opened = false;
+    WithModal(
+        [&](QWidget* pick) {
+          CheckDialog("protocol_lan", [&] { ASSERT_TRUE(testing::Click(pick, "cmdProtLanSt")); },
+                      [&](QWidget* dlg) {
+                        opened = true;
+                        ExpectNone(testing::BoxesCut(dlg));
+                        for (const char* name : {"Text1_4", "Text1_9", "Text1_69"}) {
+                          SCOPED_TRACE(name);
+                          auto* box = dlg->findChild<QLineEdit*>(QString::fromLatin1(name));
+                          ASSERT_NE(box, nullptr);
+                          if (!box->isEnabled()) continue;
+                          ASSERT_TRUE(testing::ClickInto(box));
+                          QApplication::processEvents();
+                          EXPECT_TRUE(box->text().startsWith(QStringLiteral("242"))) << box->text().toStdString();
+                          ExpectNone(testing::BoxesCut(dlg));
+                        }
+                      });
+          CloseModal(pick);
+        },
+        [&] { Menu("menuOptionSlot"); });
+    EXPECT_TRUE(opened);
+  });
+  Ui().slotPicker = nullptr;
 }
 
 // Message boxes with short texts under the program's titles: each box as

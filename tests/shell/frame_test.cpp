@@ -7,6 +7,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QWindow>
 #include <QTimer>
 #include <QTranslator>
 #include <gtest/gtest.h>
@@ -102,6 +105,32 @@ TEST(FrameTest, BusyWindowKeepsFirstTextAndRefusesClose) {
   win.f.ShowBusy("ﾘｾｯﾄ中");
   EXPECT_EQ(win.f.Busy()->Text(), "ﾘｾｯﾄ中");
   win.f.HideBusy();
+}
+
+// A click on the main window during a long operation (the main window
+// brought forward, as a window manager does on a click) leaves the busy
+// window shown and tied to it, so that the window system keeps it in front.
+TEST(FrameTest, BusyWindowStaysInFrontOfTheMainWindow) {
+  Window win;
+  win.w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&win.w));
+  {
+    ui::LongOpScope scope(win.f, QStringLiteral("ｾｯﾄｱｯﾌﾟ情報読込中"));
+    ui::BusyWindow* busy = win.f.Busy();
+    ASSERT_NE(busy, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(busy));
+    QTest::mouseClick(win.w.statusBar(), Qt::LeftButton);
+    win.w.raise();
+    win.w.activateWindow();
+    QApplication::processEvents();
+    EXPECT_TRUE(busy->isVisible());
+    ASSERT_NE(busy->windowHandle(), nullptr);
+    EXPECT_EQ(busy->windowHandle()->transientParent(), win.w.windowHandle())
+        << "the busy window is not tied to the main window: a click there hides it";
+    EXPECT_TRUE(busy->isWindow());
+    EXPECT_EQ(busy->windowType(), Qt::Dialog);
+  }
+  EXPECT_EQ(win.f.Busy(), nullptr);
 }
 
 TEST(FrameTest, ScopeRestoresOnEveryExit) {

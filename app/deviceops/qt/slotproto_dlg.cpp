@@ -16,14 +16,23 @@
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/mainwindow_base.h"
+#include "app/services/qt/sheetwidgets.h"
 
 namespace kiptel {
 namespace {
 
 const char* const kRowNames[kProLanSlots] = {"MCU", "１", "２", "３", "４", "５", "６", "７",
                                               "８", "９", "Ａ", "Ｂ", "Ｃ", "２", "３"};
-constexpr const char kHeading[] =
-    "ﾌﾟﾛﾄｺﾙ　  　     　IPｱﾄﾞﾚｽ　　　　　　　　 ﾎﾟｰﾄ  　      　　　ﾌﾟﾛﾄｺﾙ 　　    　IPｱﾄﾞﾚｽ 　　　　　　　 ﾎﾟｰﾄ";
+// The column headings of each half of a frame, over the list, the four
+// address boxes and the port box: the grid lines them up with their
+// columns (a heading spaced out with blanks over both halves would set the
+// frame's width by itself and squeeze the boxes on a small screen).
+struct Heading {
+  const char* text;
+  int column;
+  int span;
+};
+constexpr Heading kHeadings[] = {{"ﾌﾟﾛﾄｺﾙ", 1, 1}, {"IPｱﾄﾞﾚｽ", 2, 4}, {"ﾎﾟｰﾄ", 6, 1}};
 
 }  // namespace
 
@@ -36,9 +45,14 @@ ProLanSetupDialog::ProLanSetupDialog(const ProLanHooks& hooks, QWidget* parent) 
   for (int f = 0; f < 2; ++f) {
     frames[f]->setObjectName(QStringLiteral("Frame%1").arg(f + 1));
     grids[f] = new QGridLayout(frames[f]);
-    auto* heading = new QLabel(QString::fromUtf8(kHeading), frames[f]);
-    heading->setObjectName(QStringLiteral("lblHeading_%1").arg(f));
-    grids[f]->addWidget(heading, 0, 0, 1, 14);
+    for (int half = 0; half < 2; ++half) {
+      for (int k = 0; k < 3; ++k) {
+        const Heading& h = kHeadings[k];
+        auto* heading = new QLabel(QString::fromUtf8(h.text), frames[f]);
+        heading->setObjectName(QStringLiteral("lblHeading_%1").arg(6 * f + 3 * half + k));
+        grids[f]->addWidget(heading, 0, 7 * half + h.column, 1, h.span);
+      }
+    }
     layout->addWidget(frames[f]);
   }
   for (int s = 0; s < kProLanSlots; ++s) {
@@ -70,6 +84,8 @@ ProLanSetupDialog::ProLanSetupDialog(const ProLanHooks& hooks, QWidget* parent) 
       auto* box = new QLineEdit(parentFrame);
       box->setObjectName(QStringLiteral("Text1_%1").arg(5 * s + k));
       box->setMaxLength(k < 4 ? 3 : 5);
+      // An octet or a port whole, also on a small screen.
+      ui::FitDigits(box, box->maxLength());
       box->installEventFilter(this);
       boxes_[static_cast<std::size_t>(5 * s + k)] = box;
       grids[f]->addWidget(box, gridRow, col + 2 + k);

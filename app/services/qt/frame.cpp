@@ -127,7 +127,7 @@ double TimeScale() {
   return v;
 }
 
-BusyWindow::BusyWindow(const QString& text, const QString& caption) : QDialog(nullptr) {
+BusyWindow::BusyWindow(const QString& text, const QString& caption, QWidget* served) : QDialog(served) {
   setObjectName(QStringLiteral("frmBusy"));
   setWindowTitle(caption);
   setModal(false);
@@ -200,7 +200,7 @@ QString LongOpFrame::AppTitle() const { return host_.appTitle ? host_.appTitle()
 
 void LongOpFrame::ShowBusy(const QString& text) {
   busyText_ = text;
-  if (!busy_) busy_ = new BusyWindow(busyText_, AppTitle());
+  if (!busy_) busy_ = new BusyWindow(busyText_, AppTitle(), host_.main);
   busy_->show();
   busy_->raise();
 }

@@ -44,11 +44,14 @@ class QTimer;
 
 namespace kiptel::ui {
 
-// frmBusy: one centred line of text; refuses the user's close requests.
+// frmBusy: one centred line of text; refuses the user's close requests. It
+// belongs to the window it serves (`served`, the main window), so that the
+// window system keeps it in front of that window: a click there during the
+// operation does not hide it.
 class BusyWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit BusyWindow(const QString& text, const QString& caption);
+  BusyWindow(const QString& text, const QString& caption, QWidget* served = nullptr);
   QString Text() const;
 
  public slots:

@@ -13,9 +13,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableWidget>
 #include <QTimer>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace kiptel::ui {
 
@@ -180,6 +184,22 @@ void LimitTyping(QLineEdit* box, int maxLength, QValidator* chars) {
 int TypingLimit(const QLineEdit* box) {
   const TypedLength* v = TypedLength::Of(box);
   return v != nullptr ? v->Limit() : 0;
+}
+
+void FitDigits(QLineEdit* box, int chars) {
+  // What QLineEdit needs to show a text without scrolling it: the text and
+  // a pixel for the cursor, inside the content rect its style leaves, less
+  // the box's text margins and its own two pixels a side.
+  const int text = box->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0'))) + 1;
+  QStyleOptionFrame opt;
+  opt.initFrom(box);
+  opt.rect = QRect(0, 0, 400, std::max(box->sizeHint().height(), 20));
+  opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+  opt.midLineWidth = 0;
+  opt.state |= QStyle::State_Sunken;
+  const int frame = opt.rect.width() - box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box).width();
+  const QMargins margins = box->textMargins();
+  box->setFixedWidth(text + frame + margins.left() + margins.right() + 2 * 2);
 }
 
 void ShowsCell(QWidget* box, QTableWidget* grid, int row, QWidget* chooser) {

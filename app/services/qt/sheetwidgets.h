@@ -54,6 +54,11 @@ QTableWidget* NamedGrid(QWidget* parent, const QString& name, int rows, int cols
 void LimitTyping(QLineEdit* box, int maxLength, QValidator* chars = nullptr);
 // The typing limit of `box` (0: none).
 int TypingLimit(const QLineEdit* box);
+// Makes `box` as wide as `chars` digits need to show whole, with its frame
+// and margins as its style draws them: no wider (a row of such boxes fits a
+// small screen, where Qt's width for a text box would not), and never
+// squeezed below that by a layout.
+void FitDigits(QLineEdit* box, int chars);
 
 // Marks `box` as showing the cell of `grid` in row `row`, in the column of
 // the channel chosen in `chooser` (its list index + 1): the box shows that

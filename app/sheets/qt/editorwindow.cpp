@@ -293,7 +293,7 @@ void SetupEditorWindow::AddChannelTab(int tab, QComboBox* combo) {
   // The user's channel choice is the current channel of every channel sheet.
   connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] {
     if (DispFlag() == 0) curCh_ = combo->currentIndex();
-    if (combo == ChannelCombo(tabs_->currentIndex())) HoldChCopyForChannel();
+    if (combo == ChannelCombo(tabs_->currentIndex())) SetCopyButtons();
   });
   if (Env().app.ModelKind == 3) {
     // TQ-5130 has two channels: "CH4", then "CH3" leave the list.
@@ -366,39 +366,24 @@ void SetupEditorWindow::DispSlot() {
 
 void SetupEditorWindow::SetForm() {
   DispGuard guard(DispFlag());
-  const int slot = Env().app.CurSlot;
-  auto* chCopy = findChild<QPushButton*>("cmdChCopy");
-  auto* slotCopy = findChild<QPushButton*>("cmdSlotCopy");
-  const bool insDirect = GetLayout().chCopyOffForInsDirect && slot >= 0 && slot < kSetupSlotCount &&
-                         GetOptionKind(Env().setup, slot) == 1;
-  chCopy->setEnabled(ChannelCombo(tabs_->currentIndex()) != nullptr && !insDirect);
-  if (Env().app.CmdLineMode == 0 && Env().app.ModelKind != 3) slotCopy->setEnabled(true);
-  const bool locked = EditLocked();
-  if (locked) {
-    chCopy->setEnabled(false);
-    slotCopy->setEnabled(false);
-  }
-  for (QWidget* f : editFrames_) f->setEnabled(!locked);
-  chCopyHeld_ = false;
+  for (QWidget* f : editFrames_) f->setEnabled(!EditLocked());
   SetFormExtra();
-  HoldChCopyForChannel();
+  SetCopyButtons();
 }
 
-void SetupEditorWindow::HoldChCopyForChannel() {
+void SetupEditorWindow::SetCopyButtons() {
+  const int slot = Env().app.CurSlot;
+  const int tab = tabs_->currentIndex();
+  const bool locked = EditLocked();
   // The channel copy copies the channel chosen on the sheet: without one
-  // the button waits (and comes back with the choice).
-  auto* chCopy = findChild<QPushButton*>("cmdChCopy");
-  const QComboBox* combo = ChannelCombo(tabs_->currentIndex());
-  if (chCopy == nullptr || combo == nullptr) return;
-  if (combo->currentIndex() < 0) {
-    if (chCopy->isEnabled()) {
-      chCopy->setEnabled(false);
-      chCopyHeld_ = true;
-    }
-  } else if (chCopyHeld_) {
-    chCopy->setEnabled(true);
-    chCopyHeld_ = false;
-  }
+  // the button waits for the choice.
+  const QComboBox* combo = ChannelCombo(tab);
+  const bool insDirect = GetLayout().chCopyOffForInsDirect && slot >= 0 && slot < kSetupSlotCount &&
+                         GetOptionKind(Env().setup, slot) == 1;
+  if (auto* chCopy = findChild<QPushButton*>("cmdChCopy"))
+    chCopy->setEnabled(!locked && combo != nullptr && combo->currentIndex() >= 0 && !insDirect && ChCopyOffered(tab));
+  if (auto* slotCopy = findChild<QPushButton*>("cmdSlotCopy"))
+    slotCopy->setEnabled(!locked && Env().app.CmdLineMode == 0 && Env().app.ModelKind != 3);
 }
 
 QWidget* SetupEditorWindow::FocusTarget(int tab) { return ChannelCombo(tab); }

@@ -19,7 +19,8 @@
 //     (and, with `focusRule`, whose CH3/CH4 cells hide the focus frame);
 //   - override DispSheets (fill its sheets in a whole redisplay), DispTab
 //     (fill the sheet of a tab being entered), FocusTarget (where the focus
-//     goes on its tabs), CheckOwnSheets / CheckOwnTab and PrintProc.
+//     goes on its tabs), ChCopyOffered (its part of the channel copy's
+//     state), CheckOwnSheets / CheckOwnTab and PrintProc.
 // The frame then gives every editor: its place, the whole child area of the
 // main window, which it follows as the main window is sized (a window the
 // user has sized or moved keeps its place, moved back into a smaller area
@@ -169,17 +170,18 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   // The child area's resizes.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-  // An editor that has just set the channel copy by rules of its own: the
-  // button is held off while the channel sheet shown has no channel chosen.
-  void ApplyChCopyChannelRule() {
-    chCopyHeld_ = false;
-    HoldChCopyForChannel();
-  }
+  // The editor's part of the copy buttons' state, asked by SetCopyButtons
+  // after the frame's own rules have let the button on: whether its
+  // channel copy is offered on `tab`.
+  virtual bool ChCopyOffered(int /*tab*/) { return true; }
+  // Sets both copy buttons, their whole state in one place: the channel
+  // copy on a channel sheet with a channel chosen, the slot copy outside
+  // parameter mode and model 3; neither while the sheets only show, nor
+  // the channel copy where the editor's part holds it off. An editor whose
+  // part changed calls it again.
+  void SetCopyButtons();
 
  private:
-  // The channel copy disabled while the channel sheet shown has no channel
-  // chosen (and enabled again when a channel is chosen, if it was so).
-  void HoldChCopyForChannel();
   // Sizes the window to the main window's child area (see the class note).
   void FillChildArea();
   // Every control of the window that takes the user's input (text boxes,
@@ -212,7 +214,6 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   std::vector<Model3Grid> model3Grids_;
   int lastTab_ = 0;
   int curCh_ = -1;
-  bool chCopyHeld_ = false;  // cmdChCopy disabled for want of a channel
   bool firstShown_ = false;
   bool fitted_ = false;
   QRect filled_;  // the place the program gave the window last (in the child area)

@@ -27,6 +27,7 @@
 
 #include "app/services/appstate.h"
 #include "app/services/qt/listkeys.h"
+#include "app/services/qt/wheelguard.h"
 #include "app/services/qt/keyrules.h"
 #include "app/services/qt/focusreturn.h"
 #include "app/services/qt/sheetkeys.h"
@@ -136,6 +137,8 @@ MainWindow::MainWindow(const StartParams& params, DeviceLibs& devices, QWidget* 
   setObjectName(QStringLiteral("frmUtilMain"));
   // The Enter or Esc that closes a drop-down list goes no further.
   ui::GuardListKeys();
+  // The wheel changes only the control that has the focus.
+  ui::GuardWheel();
   // Option buttons and grids under the keyboard as on every desktop.
   ui::InstallKeyRules();
   // Ctrl+Tab and its kin change the sheet; the focus comes back after a dialog.

@@ -715,6 +715,11 @@ void BscEditorWindow::PrintProc() {
   PrintNewPage(out);
 }
 
+bool BscEditorWindow::ChCopyOffered(int /*tab*/) {
+  // No channel copy on an INS direct line, also before its bytes are stored.
+  return opt_[kLineInsDirect] == nullptr || !opt_[kLineInsDirect]->isChecked();
+}
+
 void BscEditorWindow::DispTab(int tab) {
   if (tab >= kTabCom1 && tab <= kTabModem) DispSheet(tab);
 }
@@ -768,12 +773,8 @@ void BscEditorWindow::ChooseLineType(std::int16_t kind) {
   if (!ins) cboTach_->setCurrentIndex(-1);
   for (const char* name : {"cboTACH", "lblTACH", "labelKOBInit", "lblKOBInitValue"})
     if (auto* w = findChild<QWidget*>(name)) w->setEnabled(ins);
-  // The channel copy follows the line type where setForm offers it at all:
-  // on the channel sheets, and never while the sheets only show.
-  const int tab = Tabs()->currentIndex();
-  if (auto* chCopy = findChild<QPushButton*>("cmdChCopy"))
-    chCopy->setEnabled(!ins && !EditLocked() && tab >= kTabCom1 && tab <= kTabModem);
-  ApplyChCopyChannelRule();
+  // The channel copy follows the line type.
+  SetCopyButtons();
   SetTauFromMenus();
   FillSpeedList();
   SetModemTab(kind == kLineModemDirect);
@@ -791,9 +792,6 @@ void BscEditorWindow::ChooseLineType(std::int16_t kind) {
   }
   if (kind == kLineX21Call || kind == kLineModemDirect)
     for (int ch = 0; ch <= 3; ++ch) DispCh(kTabCom1, ch);
-  if (model == 3) {
-    if (auto* slotCopy = findChild<QPushButton*>("cmdSlotCopy")) slotCopy->setEnabled(false);
-  }
   modemFlag_ = kind == kLineModemDirect;
   if (kind == kLineX21Call) x21Flag_ = true;
   if (!ins && sel >= 0) {

@@ -66,6 +66,7 @@ class BscEditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
  protected:
   void DispSheets() override;
   void DispTab(int tab) override;
+  bool ChCopyOffered(int tab) override;
 
  private:
   // What differs between the channel sheets.

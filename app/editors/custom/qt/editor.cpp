@@ -78,9 +78,7 @@ void CusEditorWindow::DispSheets() {
   cusText_->setPlainText(FromCp932(custom::TextOfLines(TextOf(Env().app.CurSlot))));
 }
 
-void CusEditorWindow::SetFormExtra() {
-  if (auto* copy = findChild<QPushButton*>("cmdChCopy")) copy->setEnabled(false);
-}
+void CusEditorWindow::SetFormExtra() {}
 
 void CusEditorWindow::OnTextChanged() {
   if (DispFlag() != 0) return;

@@ -35,6 +35,8 @@ class CusEditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   void DispSheets() override;
   // The channel copy is never offered.
   void SetFormExtra() override;
+  // The custom protocol has no channel sheets to copy.
+  bool ChCopyOffered(int /*tab*/) override { return false; }
 
  private:
   void OnTextChanged();

@@ -129,9 +129,10 @@ void MuEditorWindow::SetFormExtra() {
     Tabs()->setCurrentIndex(HomeTab(slot));
   for (int tab = 0; tab < kTabCount; ++tab)
     if (!TabAvailable(tab, slot).value_or(true)) Tabs()->setTabEnabled(tab, false);
-  // The main control unit has no channel sheets to copy.
-  if (slot == 0) findChild<QPushButton*>("cmdChCopy")->setEnabled(false);
 }
+
+// The main control unit has no channel sheets to copy.
+bool MuEditorWindow::ChCopyOffered(int /*tab*/) { return Env().app.CurSlot != 0; }
 
 void MuEditorWindow::SlotChange(std::int16_t& oldSlot) {
   if (oldSlot != Env().app.CurSlot) {

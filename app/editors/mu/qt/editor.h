@@ -55,6 +55,7 @@ class MuEditorWindow : private detail::EditorHooksHolder, public SetupEditorWind
   // setForm's part of this editor: the tabs, the channel copy and the
   // current tab that suit the slot.
   void SetFormExtra() override;
+  bool ChCopyOffered(int tab) override;
 
  private:
   // One communication sheet: grid, channel box, edit frame and its inputs.

@@ -493,8 +493,10 @@ void X25EditorWindow::ShowIns(bool on, bool switched) {
   // the slot's state: the buttons, the common sheet and the destination
   // buttons. A redisplay changes no data and shows no warning.
   if (switched) {
-    if (auto* b = findChild<QPushButton*>("cmdChCopy")) b->setEnabled(!on);
-    ApplyChCopyChannelRule();
+    // The switch holds the channel copy off while INS is on (until the next
+    // setForm); on the one-line board only its clearing offers it.
+    insCopy_ = !on;
+    SetCopyButtons();
   }
   if (Loaded()) RefreshComSheet1();
   EnableNetRefButtons();
@@ -596,16 +598,19 @@ void X25EditorWindow::SetFormExtra() {
   // The one-line board offers the channel copy only after a redisplay that
   // cleared the INS check box (until the next setForm); the four-channel
   // board on its communication tabs, as the frame decides.
-  if (!Four()) Widgets().SetEnabled("cmdChCopy", displaying_ && chCopyByIns_ && !ReadMode());
-  if (Four() && Tabs()->currentIndex() == 1) Widgets().SetEnabled("cmdChCopy", false);
-  // A whole redisplay leaves the slot copy off until the next tab change.
-  if (displaying_) Widgets().SetEnabled("cmdSlotCopy", false);
+  insCopy_ = Four() || (displaying_ && chCopyByIns_);
   displaying_ = false;
   chCopyByIns_ = false;
   // Read mode locks the frames of tabs 0 to 5; those of tabs 6 to 9 stay usable.
   for (int t = 0; t <= 5; ++t)
     if (QWidget* page = Tabs()->widget(t)) page->setEnabled(!ReadMode());
   ApplyModelLimits();
+}
+
+bool X25EditorWindow::ChCopyOffered(int tab) {
+  // The four-channel board's network (1) chooses a channel for its
+  // references, not for a copy.
+  return insCopy_ && !(Four() && tab == 1);
 }
 
 void X25EditorWindow::ApplyModelLimits() {

@@ -75,6 +75,7 @@ class X25EditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   // setForm's part of this editor: the copy buttons, read mode's frames,
   // the channels the board lacks.
   void SetFormExtra() override;
+  bool ChCopyOffered(int tab) override;
   void AfterChannelCopy() override;
   // The slot again after a device read, when it is still selected.
   void ShowAfterDeviceRead() override;
@@ -137,6 +138,7 @@ class X25EditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   int prevSpeedIndex_ = -1;
   bool displaying_ = false;    // a whole redisplay is under way (its setForm follows)
   bool chCopyByIns_ = false;   // ... and it cleared the INS check box
+  bool insCopy_ = false;       // the INS state offers the channel copy (until the next setForm)
   int insShown_ = -1;  // the INS state the window shows (-1 not yet shown)
 };
 

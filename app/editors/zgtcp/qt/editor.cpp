@@ -152,8 +152,9 @@ void ZtcpEditorWindow::SetFormExtra() {
   const int slot = Env().app.CurSlot;
   for (int tab = 0; tab < kTabCount; ++tab)
     if (const auto on = TabAvailable(tab, slot)) Tabs()->setTabEnabled(tab, *on);
-  if (slot == 0) Widgets().SetEnabled("cmdChCopy", false);
 }
+
+bool ZtcpEditorWindow::ChCopyOffered(int /*tab*/) { return Env().app.CurSlot != 0; }
 
 void ZtcpEditorWindow::DataFileRead() {
   if (Env().files == nullptr || !Env().files->ReadSetupFile()) return;

@@ -44,6 +44,7 @@ class ZtcpEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   void DispTab(int tab) override;
   QWidget* FocusTarget(int tab) override;
   void SetFormExtra() override;
+  bool ChCopyOffered(int tab) override;
   void showEvent(QShowEvent* e) override;
 
  private:

@@ -30,6 +30,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +39,8 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 namespace kiptel::setup {
 
@@ -61,6 +64,28 @@ EditorFrame::Layout ZtlsLayout() {
   l.tcpRangeCheck = false;  // network (2) is hidden
   return l;
 }
+
+// Space on a row of a grid does what a click on it does: `press` with the
+// grid's current row.
+class RowSpace : public QObject {
+ public:
+  RowSpace(QTableWidget* grid, std::function<void(int row)> press) : QObject(grid), grid_(grid), press_(std::move(press)) {
+    grid->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched != grid_ || e->type() != QEvent::KeyPress) return false;
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() != Qt::Key_Space || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    if (!k->isAutoRepeat() && grid_->currentRow() >= 0) press_(grid_->currentRow());
+    return true;
+  }
+
+ private:
+  QTableWidget* grid_;
+  std::function<void(int row)> press_;
+};
 
 // A labelled row of a grid layout.
 void Row(QGridLayout* g, int& row, QWidget* label, QWidget* field) {
@@ -722,6 +747,7 @@ void ZtlsEditorWindow::BuildCipherPage() {
   top->addWidget(grdCiphersuite_, 1);
   connect(chkCiphersuite_, &QCheckBox::toggled, this, [this] { OnSelectAllSuites(); });
   connect(grdCiphersuite_, &QTableWidget::cellClicked, this, [this](int row, int) { OnSuiteClicked(row); });
+  new RowSpace(grdCiphersuite_, [this](int row) { OnSuiteClicked(row); });
   AddPage(page, U(TabCaption(kTabCipher)));
 }
 
@@ -793,7 +819,6 @@ void ZtlsEditorWindow::SetFormExtra() {
     p.setBrush(QPalette::Base, face);
     w->setPalette(p);
   }
-  findChild<QPushButton*>("cmdChCopy")->setEnabled(false);
 }
 
 bool ZtlsEditorWindow::Activated() {

@@ -59,6 +59,8 @@ class ZtlsEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   void DispTab(int tab) override;
   QWidget* FocusTarget(int tab) override;
   void SetFormExtra() override;
+  // The TLS board has no channel sheets to copy.
+  bool ChCopyOffered(int /*tab*/) override { return false; }
 
  private:
   bool Loaded();
