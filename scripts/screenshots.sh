@@ -31,8 +31,9 @@ for t in "${tests[@]}"; do
   fi
   echo "running $(basename "$t")"
   # (the editors of the demo unit read from the device simulator: its
-  # modem-line shim and short device waits, as ctest runs them)
-  LD_PRELOAD="$(realpath "$build/tests/libkob_modem_shim.so")" KOB_TIME_SCALE=0.01 \
+  # modem-line shim, short device waits and whole time-outs, as ctest runs
+  # them)
+  LD_PRELOAD="$(realpath "$build/tests/libkob_modem_shim.so")" KOB_TIME_SCALE=0.01 KOB_TIMEOUT_SCALE=1 \
   KIPTEL_LAYOUT_SHOTS="${out#-}" KIPTEL_STAGE_DIR="$(realpath "$build/stage")" KIPTEL_SOURCE_DIR="$PWD" TZ=UTC \
     XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb \
     xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash scripts/with-wm.sh "$work" "$t" --gtest_brief=1 || status=1

@@ -113,11 +113,17 @@ int32_t SerialLink::set_reply_wait(ReplyWait wait, milliseconds custom) {
       timeout_ms_ = static_cast<int32_t>(profile().flash_timeout.count());
       break;
     case ReplyWait::kCustom:
+    case ReplyWait::kGlance:
       if (custom.count() <= 0) return rc::kTimeoutSetting;
       timeout_ms_ = static_cast<int32_t>(custom.count());
       break;
   }
+  glance_ = wait == ReplyWait::kGlance;
   return 0;
+}
+
+std::chrono::microseconds SerialLink::reply_wait(milliseconds d) const {
+  return glance_ ? scaled(d) : scaled_timeout(d);
 }
 
 int32_t SerialLink::set_dtr(bool on) {
@@ -131,7 +137,11 @@ int32_t SerialLink::raise_line() {
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (set_dtr(true) != 0) return rc::kDtrFailed;
     pause(milliseconds(10));
-    for (int i = 0; i < 1000; ++i) {
+    // 1,000 polls 10 ms apart; where the pace is quicker than the time-outs
+    // (tests), the polls go on until those 10 s under the time-out scale
+    // have passed too.
+    const auto until = Clock::now() + scaled_timeout(milliseconds(10000));
+    for (int i = 0; i < 1000 || Clock::now() < until; ++i) {
       int bits = 0;
       if (::ioctl(fd_, TIOCMGET, &bits) != 0) {
         set_dtr(false);
@@ -164,7 +174,7 @@ int32_t SerialLink::send(std::span<const uint8_t> message, int32_t slot, SendWai
   if (wait == SendWait::kShort) pause(profile().short_send_wait);
   if (wait == SendWait::kLong) pause(profile().long_send_wait);
   // One write of the whole frame; a slow line is given the read time-out.
-  const auto deadline = Clock::now() + scaled(milliseconds(timeout_ms_));
+  const auto deadline = Clock::now() + scaled_timeout(milliseconds(timeout_ms_));
   size_t done = 0;
   while (done < frame.size()) {
     ssize_t n = ::write(fd_, frame.data() + done, frame.size() - done);
@@ -185,7 +195,7 @@ int32_t SerialLink::send(std::span<const uint8_t> message, int32_t slot, SendWai
 
 int32_t SerialLink::read_byte(uint8_t& b) {
   // One byte may take the total constant plus the multiplier: 2T.
-  const auto deadline = Clock::now() + scaled(milliseconds(2LL * timeout_ms_));
+  const auto deadline = Clock::now() + reply_wait(milliseconds(2LL * timeout_ms_));
   for (;;) {
     ssize_t n = ::read(fd_, &b, 1);
     if (n == 1) return 0;

@@ -53,6 +53,8 @@ class SerialLink final : public devlib::Link {
   int32_t set_dtr(bool on);
   // 0 byte read; 300 failed; 301 nothing within 2T.
   int32_t read_byte(uint8_t& b);
+  // `d` of the reply time-out under its scale (the time scale for a glance).
+  std::chrono::microseconds reply_wait(std::chrono::milliseconds d) const;
 
   int fd_ = -1;
   termios working_{};
@@ -60,6 +62,7 @@ class SerialLink final : public devlib::Link {
   bool saved_valid_ = false;
   bool storage_dump_ = false;
   int32_t timeout_ms_ = 20000;
+  bool glance_ = false;  // timeout_ms_ is a glance's (ReplyWait::kGlance)
 };
 
 }  // namespace brevik

@@ -113,30 +113,56 @@ bool set_socket_receive_timeout(int fd, std::chrono::microseconds t) {
   return ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) == 0;
 }
 
-double time_scale() {
-  const char* s = std::getenv("KOB_TIME_SCALE");
-  if (!s || !*s) return 1.0;
-  // Read at every wait, parsed only when the text changes (texts too long
-  // to keep are parsed every time).
-  thread_local char text[32] = "";
-  thread_local double value = 1.0;
-  if (std::strncmp(text, s, sizeof text) == 0) return value;
+namespace {
+
+// A multiplier read from the environment variable `name`: its value when it
+// is a number above 0 and at most 1000, else `fallback`. Read at every wait,
+// parsed only when the text changes (texts too long to keep are parsed every
+// time); each variable keeps its own text.
+struct ScaleText {
+  char text[32] = "";
+  double value = 1.0;
+};
+
+double scale_from(const char* s, ScaleText& kept, double fallback) {
+  if (std::strncmp(kept.text, s, sizeof kept.text) == 0) return kept.value;
   char* end = nullptr;
   const double v = std::strtod(s, &end);
-  const double scale = (end == s || !std::isfinite(v) || v <= 0.0 || v > 1000.0) ? 1.0 : v;
-  if (std::strlen(s) < sizeof text) {
-    std::strcpy(text, s);
-    value = scale;
+  const bool number = end != s && std::isfinite(v) && v > 0.0 && v <= 1000.0;
+  if (!number) return fallback;
+  if (std::strlen(s) < sizeof kept.text) {
+    std::strcpy(kept.text, s);
+    kept.value = v;
   }
-  return scale;
+  return v;
 }
 
-std::chrono::microseconds scaled(std::chrono::microseconds d) {
+std::chrono::microseconds times(std::chrono::microseconds d, double scale) {
   if (d.count() <= 0) return std::chrono::microseconds(0);
-  double v = static_cast<double>(d.count()) * time_scale();
+  double v = static_cast<double>(d.count()) * scale;
   auto us = static_cast<long long>(std::llround(v));
   return std::chrono::microseconds(us < 1 ? 1 : us);
 }
+
+}  // namespace
+
+double time_scale() {
+  const char* s = std::getenv("KOB_TIME_SCALE");
+  if (!s || !*s) return 1.0;
+  thread_local ScaleText kept;
+  return scale_from(s, kept, 1.0);
+}
+
+double timeout_scale() {
+  const char* s = std::getenv("KOB_TIMEOUT_SCALE");
+  if (!s || !*s) return time_scale();
+  thread_local ScaleText kept;
+  return scale_from(s, kept, time_scale());
+}
+
+std::chrono::microseconds scaled(std::chrono::microseconds d) { return times(d, time_scale()); }
+
+std::chrono::microseconds scaled_timeout(std::chrono::microseconds d) { return times(d, timeout_scale()); }
 
 void sleep_scaled(milliseconds d) {
   auto s = scaled(d);

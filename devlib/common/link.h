@@ -39,16 +39,18 @@ extern const LinkProfile kLanProfile;
 // Wait before the request is written (serial only; the LAN sends at once).
 enum class SendWait { kNone, kShort, kLong };
 
-// Which reply time-out a call uses.
-enum class ReplyWait { kNormal, kLong, kCustom };
+// Which reply time-out a call uses. kGlance: a look for an answer that may
+// well not come and is taken later when it comes late (`custom` under the
+// time scale, not a time-out).
+enum class ReplyWait { kNormal, kLong, kCustom, kGlance };
 
 class Link {
  public:
   virtual ~Link() = default;
   virtual const LinkProfile& profile() const = 0;
 
-  // Start of a call: sets the reply time-out (kCustom: `custom`, before the
-  // time scale). 0, or 340 when the line refuses the setting.
+  // Start of a call: sets the reply time-out (kCustom, kGlance: `custom`,
+  // before the scale). 0, or 340 when the line refuses the setting.
   virtual int32_t set_reply_wait(ReplyWait wait, std::chrono::milliseconds custom = {}) = 0;
   // Serial: raise DTR and wait for DSR (StartCom); drop DTR (EndCom).
   // LAN: nothing, 0.
@@ -154,10 +156,23 @@ int wait_fd(int fd, short events, std::chrono::steady_clock::time_point deadline
 // positive (0 would mean no limit). False when it cannot be set.
 bool set_socket_receive_timeout(int fd, std::chrono::microseconds t);
 
+// Two multipliers shorten the libraries' times for tests (both 1 for the
+// program): the time scale paces the protocol (the waits before a write, after
+// a request without reply, between polls of a line), the time-out scale
+// bounds how long something awaited may take (a reply, a connection, DSR, a
+// transfer's first or next packet). A test makes the pace quick and leaves
+// the time-outs long, so that a loaded machine that stalls a process for a
+// while does not end a call; a test that means to reach a time-out shortens
+// the time-outs itself.
+//
 // The multiplier from KOB_TIME_SCALE (default 1; tests use e.g. 0.01).
 double time_scale();
+// The multiplier from KOB_TIMEOUT_SCALE (default: the time scale).
+double timeout_scale();
 // d under the time scale (at least 1 us when d is not zero).
 std::chrono::microseconds scaled(std::chrono::microseconds d);
+// d under the time-out scale (at least 1 us when d is not zero).
+std::chrono::microseconds scaled_timeout(std::chrono::microseconds d);
 // Sleeps d under the time scale.
 void sleep_scaled(std::chrono::milliseconds d);
 

@@ -97,7 +97,7 @@ int32_t LanLink::connect(const int32_t* address) {
   if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
     err = errno;
     if (err == EINPROGRESS || err == EINTR) {
-      int r = wait_fd(fd, POLLOUT, Clock::now() + scaled(kConnectTimeout));
+      int r = wait_fd(fd, POLLOUT, Clock::now() + scaled_timeout(kConnectTimeout));
       if (r == 0) {
         err = ETIMEDOUT;
       } else if (r < 0) {
@@ -152,9 +152,11 @@ int32_t LanLink::set_reply_wait(ReplyWait wait, milliseconds custom) {
       wait_ = long_;
       break;
     case ReplyWait::kCustom:
+    case ReplyWait::kGlance:
       wait_ = custom;
       break;
   }
+  glance_ = wait == ReplyWait::kGlance;
   return 0;
 }
 
@@ -199,7 +201,7 @@ int32_t LanLink::send(std::span<const uint8_t> message, int32_t, SendWait, bool 
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!deadline) deadline = start + scaled(wait_.count() > 0 ? wait_ : milliseconds(20000));
+      if (!deadline) deadline = start + scaled_timeout(wait_.count() > 0 ? wait_ : milliseconds(20000));
       int r = wait_fd(fd_, POLLOUT, *deadline);
       if (r == 1) continue;
       if (r == 0) return rc::kNoReply;  // send time-out
@@ -218,7 +220,7 @@ int32_t LanLink::receive(std::span<const uint8_t> request, int32_t, Reply& reply
   // Until the frame is whole, the stream is out of step.
   unsettled_ = true;
   // One deadline bounds the whole reply, not only its first byte.
-  const auto limit = scaled(wait_);
+  const auto limit = glance_ ? scaled(wait_) : scaled_timeout(wait_);
   const auto deadline = Clock::now() + limit;
   bool first = true;
   LanFrameDecoder decoder;

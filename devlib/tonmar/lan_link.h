@@ -66,6 +66,7 @@ class LanLink final : public devlib::Link {
   std::chrono::seconds normal_{0};
   std::chrono::seconds long_{0};
   std::chrono::milliseconds wait_{0};
+  bool glance_ = false;  // wait_ is a glance's (ReplyWait::kGlance)
   std::array<uint8_t, 4> local_{};
   int32_t file_number_ = 0;
 };

@@ -228,9 +228,9 @@ int32_t receive_reply(Link& link, const std::vector<uint8_t>& request, Reply& re
   }
 }
 
-// A wait under the time scale, in whole milliseconds (at least 1).
-int scaled_ms(milliseconds d) {
-  const auto ms = std::chrono::ceil<milliseconds>(scaled(d)).count();
+// A time-out under its scale, in whole milliseconds (at least 1).
+int timeout_ms(milliseconds d) {
+  const auto ms = std::chrono::ceil<milliseconds>(scaled_timeout(d)).count();
   return static_cast<int>(std::clamp<int64_t>(ms, 1, 0x7FFFFFFF));
 }
 
@@ -284,7 +284,7 @@ int32_t tftp_proc(Link& link, const char* path, int32_t type, int32_t p1, int32_
   if (int32_t rc = link.send(announcement, 0, SendWait::kNone)) return b + rc;
   // The device may answer the announcement at once; silence is fine too.
   Reply reply;
-  if (int32_t rc = link.set_reply_wait(ReplyWait::kCustom, milliseconds(500))) return b + rc;
+  if (int32_t rc = link.set_reply_wait(ReplyWait::kGlance, milliseconds(500))) return b + rc;
   const int32_t answered = receive_reply(link, announcement, reply);
   if (answered != 0 && answered != rc::kNoReply) return b + answered;
 
@@ -298,8 +298,8 @@ int32_t tftp_proc(Link& link, const char* path, int32_t type, int32_t p1, int32_
   spec.peer_host = device_host;
   const int manual = manual_wait_seconds();
   const milliseconds first = send ? milliseconds(7000) : milliseconds(int64_t{manual > 0 ? manual : 300} * 1000);
-  spec.first_wait_ms = scaled_ms(first);
-  spec.options.packet_timeout_ms = scaled_ms(milliseconds(7000));
+  spec.first_wait_ms = timeout_ms(first);
+  spec.options.packet_timeout_ms = timeout_ms(milliseconds(7000));
   if (int32_t rc = server.wait_request(spec)) return b + rc;
   // An answer that came later than the short wait must not be taken for the
   // closing reply: it is taken whenever it arrives while the file moves (it

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "devlib/common/bytes.h"
 #include "tonmar.h"
 #include "tests/devcmds/e2e_fixture.h"
+#include "tests/devsim/testsupport.h"
 
 using namespace devcmds_test;
 
@@ -350,6 +352,9 @@ TEST_P(CommandTest, HostileRepliesBecomeErrors) {
     std::vector<uint8_t> rec(6712);
     int32_t t[3] = {}, d[3] = {};
     std::vector<uint8_t> status(72);
+    // (a reply cut short is waited out to the time-out: shortened for it)
+    std::optional<devsim::ShortTimeouts> quick;
+    if (c.fault == devsim::Fault::kShortThenSilence) quick.emplace();
 
     conn.sim().inject({c.fault, 0x21, 0xF2});
     int32_t rc = conn.lib().fn<GetKobTime_t>("GetKobTime")(2, t, d);

@@ -146,7 +146,10 @@ TEST(DevsimCli, FaultsGivenAsOptionsReachBothLibraries) {
   EXPECT_EQ(count, -1);
   EXPECT_EQ(tonmar.fn<LGetKadoTime_t>("LGetKadoTime")(2, kado), 4000 + 0x21);
   EXPECT_EQ(tonmar.fn<LGetKadoTime_t>("LGetKadoTime")(2, kado), 4000 + 0x21);
-  EXPECT_EQ(tonmar.fn<LGetStatus_t>("LGetStatus")(2, status.data()), 10340);
+  {
+    const devsim::ShortTimeouts quick;  // the silent reply is waited for until the time-out
+    EXPECT_EQ(tonmar.fn<LGetStatus_t>("LGetStatus")(2, status.data()), 10340);
+  }
   EXPECT_EQ(tonmar.fn<EndLan_t>("EndLan")(0), 0);
 
   // Serial: COM1 on its pty, the modem lines through its file.

@@ -10,6 +10,7 @@
 #include <thread>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,10 @@ TEST_F(DevlibBrevikExports, FailuresReturnTheirCodes) {
   ASSERT_EQ(f<OpenCom_t>("OpenCom")(0), 0);
   ASSERT_EQ(f<SaveCom_t>("SaveCom")(0), 0);
   ASSERT_EQ(f<InitCom_t>("InitCom")(0), 0);
-  EXPECT_EQ(f<StartCom_t>("StartCom")(), 322);
+  {
+    const devsim::ShortTimeouts quick;  // DSR is waited for until the time-out
+    EXPECT_EQ(f<StartCom_t>("StartCom")(), 322);
+  }
   EXPECT_FALSE(sim_.dtr());
   sim_.set_dsr(devsim::DsrMode::kStatusFails);
   EXPECT_EQ(f<StartCom_t>("StartCom")(), 320);
@@ -201,6 +205,8 @@ TEST_F(DevlibTonmarExports, ReplyFailuresAndConnectFailures) {
   };
   for (const auto& c : cases) {
     sim_.inject({c.fault, 0x21, devlib::req::kMemRead});
+    std::optional<devsim::ShortTimeouts> quick;  // for a reply that does not come whole
+    if (c.expect == 340) quick.emplace();
     EXPECT_EQ(send_req(read, 88, reply.data()), c.expect) << c.name;
   }
   EXPECT_EQ(f<EndLan_t>("EndLan")(0), 0);

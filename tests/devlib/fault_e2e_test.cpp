@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -309,10 +310,17 @@ TEST_P(FaultTable, EachFaultGivesItsResultAndLeavesTheCallerAlone) {
     sim_.inject({fc.fault, kStatusByte, row().code, skip});
     Buffers b = fresh(row());
     const Buffers before = b;
+    const int32_t want = expected(row(), fc.fault, lan());
     begin();
-    const int32_t rc = row().call(api_, b);
+    int32_t rc = 0;
+    {
+      // (a call that waits out the reply's time-out has it shortened)
+      std::optional<devsim::ShortTimeouts> quick;
+      if (want != 0 && (want == row().base + 340 || want == row().base + 301)) quick.emplace();
+      rc = row().call(api_, b);
+    }
     end();
-    EXPECT_EQ(rc, expected(row(), fc.fault, lan()));
+    EXPECT_EQ(rc, want);
     if (rc != 0) {
       EXPECT_EQ(b, before) << "a failed call changed the caller's buffers";
     } else if (!(fc.fault == Fault::kStaleFirst && row().answer == Answer::kTakesAnyReply && !lan())) {
@@ -360,7 +368,10 @@ TEST_P(LateReply, IsNotTakenForTheNextRead) {
   auto block = [&](uint16_t offset) { return Bytes(memory.begin() + offset, memory.begin() + offset + 2048); };
   sim.inject({Fault::kLate, kStatusByte, 0xF2});
   Bytes first, second, third;
-  EXPECT_EQ(read(0x0000, first), lan ? 6340 : 6301);
+  {
+    const devsim::ShortTimeouts quick;  // the first read waits out its time-out
+    EXPECT_EQ(read(0x0000, first), lan ? 6340 : 6301);
+  }
   EXPECT_EQ(first, Bytes(2048, kSentinel));
   EXPECT_EQ(read(0x0800, second), 0);
   EXPECT_EQ(second, block(0x0800));

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,6 +126,8 @@ struct FaultCase {
   Fault fault;
   int32_t serial;  // expected receive result on the line
   int32_t lan;     // and on the connection
+  // The case waits out the reply's time-out (shortened for it).
+  bool times_out() const { return fault == Fault::kNoReply || fault == Fault::kShortThenSilence; }
 };
 
 const FaultCase kFaultCases[] = {
@@ -142,6 +145,8 @@ TEST_F(DevlibSerialLink, EveryFailureIsAResultValue) {
   const Bytes block = {0x31, 0x32, 0x33, 0x34};
   sim_.memory(1).write(0x3000, 0x0100, block);
   for (const auto& c : kFaultCases) {
+    std::optional<devsim::ShortTimeouts> quick;
+    if (c.times_out()) quick.emplace();
     sim_.inject({c.fault, 0x21, req::kMemRead});
     Reply reply;
     const int32_t rc = exchange(link_, make_mem_read(kSerialProfile, 0, 0x3000, 0x0100, 0x0103), 1, reply,
@@ -166,6 +171,7 @@ TEST(DevlibSerialLinkLine, DsrNeverComesOrStatusFails) {
     devsim::Simulator sim(devsim::Options{.serial = true, .lan = false});
     sim.use_as_com(1);
     sim.set_dsr(c.mode);
+    const devsim::ShortTimeouts quick;  // DSR is waited for until the time-out
     brevik::SerialLink link;
     ASSERT_EQ(link.open(0), 0);
     ASSERT_EQ(link.save(), 0);
@@ -299,7 +305,10 @@ TEST_F(DevlibLanLink, EveryFailureIsAResultValue) {
     if (c.fault == Fault::kNoise) continue;  // the serial line's matter
     sim_.inject({c.fault, 0x21, req::kMemRead});
     Reply reply;
+    std::optional<devsim::ShortTimeouts> quick;
+    if (c.times_out()) quick.emplace();
     const int32_t rc = exchange(link_, make_mem_read(kLanProfile, 0, 0x3000, 0x0100, 0x0103), 0, reply);
+    quick.reset();
     EXPECT_EQ(rc, c.lan) << c.name;
     if (rc == 0) {
       EXPECT_EQ(span_bytes(reply.data()), block) << c.name;

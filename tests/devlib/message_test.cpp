@@ -1,6 +1,8 @@
 // Request templates, byte helpers and reply matching.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,43 @@ TEST(DevlibTimeScale, ParsesTheMultiplier) {
     setenv("KOB_TIME_SCALE", saved.c_str(), 1);
   else
     unsetenv("KOB_TIME_SCALE");
+}
+
+// The time-outs follow the time scale unless their own scale is given (a
+// test keeps them whole while the pace is quick).
+TEST(DevlibTimeScale, TimeoutsHaveAScaleOfTheirOwn) {
+  struct {
+    const char* pace;     // KOB_TIME_SCALE
+    const char* timeout;  // KOB_TIMEOUT_SCALE (nullptr: not set)
+    double scale;
+  } cases[] = {{"0.01", nullptr, 0.01}, {"0.01", "", 0.01},   {"0.01", "1", 1.0},  {"0.01", "0.05", 0.05},
+               {"0.01", "abc", 0.01},   {"0.01", "0", 0.01},  {"1", "0.01", 0.01}, {"", nullptr, 1.0}};
+  const char* old_pace = std::getenv("KOB_TIME_SCALE");
+  const char* old_timeout = std::getenv("KOB_TIMEOUT_SCALE");
+  const std::string saved_pace = old_pace ? old_pace : "";
+  const std::string saved_timeout = old_timeout ? old_timeout : "";
+  for (auto c : cases) {
+    setenv("KOB_TIME_SCALE", c.pace, 1);
+    if (c.timeout)
+      setenv("KOB_TIMEOUT_SCALE", c.timeout, 1);
+    else
+      unsetenv("KOB_TIMEOUT_SCALE");
+    const std::string what = std::string(c.pace) + " / " + (c.timeout ? c.timeout : "(unset)");
+    EXPECT_DOUBLE_EQ(timeout_scale(), c.scale) << what;
+    EXPECT_EQ(scaled_timeout(std::chrono::seconds(20)).count(), std::llround(20e6 * c.scale)) << what;
+  }
+  // The pace does not follow the time-outs.
+  setenv("KOB_TIME_SCALE", "0.01", 1);
+  setenv("KOB_TIMEOUT_SCALE", "1", 1);
+  EXPECT_EQ(scaled(std::chrono::milliseconds(500)).count(), 5000);
+  if (old_pace)
+    setenv("KOB_TIME_SCALE", saved_pace.c_str(), 1);
+  else
+    unsetenv("KOB_TIME_SCALE");
+  if (old_timeout)
+    setenv("KOB_TIMEOUT_SCALE", saved_timeout.c_str(), 1);
+  else
+    unsetenv("KOB_TIMEOUT_SCALE");
 }
 
 }  // namespace

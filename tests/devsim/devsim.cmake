@@ -30,7 +30,11 @@ target_compile_definitions(devsim PRIVATE KIPTEL_DEVSIM_SHIM="${KIPTEL_MODEM_SHI
 
 # kiptel_devsim_test(<name> [WHOLE] SOURCES ... [LIBS ...] [LABELS ...] [ENV ...])
 # A GoogleTest program with the simulator, the shim preloaded, the device
-# waits scaled down (KOB_TIME_SCALE=0.01) and both libraries built.
+# waits that pace the protocol scaled down (KOB_TIME_SCALE=0.01), the
+# time-outs left at their length (KOB_TIMEOUT_SCALE=1: a loaded machine that
+# stalls the program or the simulator for a while does not end a call; a
+# test that means to reach a time-out shortens it itself, ShortTimeouts in
+# tests/devsim/testsupport.h) and both libraries built.
 function(kiptel_devsim_test name)
   cmake_parse_arguments(A "WHOLE" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   set(whole)
@@ -38,7 +42,7 @@ function(kiptel_devsim_test name)
     set(whole WHOLE)
   endif()
   # (a path, not a variable of the including folder: this file is read once)
-  set(env "LD_PRELOAD=${CMAKE_BINARY_DIR}/tests/libkob_modem_shim.so" "KOB_TIME_SCALE=0.01" ${A_ENV})
+  set(env "LD_PRELOAD=${CMAKE_BINARY_DIR}/tests/libkob_modem_shim.so" "KOB_TIME_SCALE=0.01" "KOB_TIMEOUT_SCALE=1" ${A_ENV})
   kiptel_add_gtest(${name} ${whole} SOURCES ${A_SOURCES} LIBS devsim ${A_LIBS} LABELS ${A_LABELS} ENV ${env})
   add_dependencies(${name} kob_modem_shim brevik tonmar)
 endfunction()

@@ -14,12 +14,13 @@ namespace devsim {
 namespace {
 
 // Test programs that use the simulator run with the modem-line shim
-// preloaded, the device waits scaled down and the staged program folder
-// known. The test runner normally sets these; a program started by hand (or
+// preloaded, the device waits that pace the protocol scaled down, the
+// time-outs at their length and the staged program folder known. The test runner normally sets these; a program started by hand (or
 // by a runner that did not pass them) sets what is missing and starts itself
 // again so that the shim is loaded before anything else.
 __attribute__((constructor)) void prepare_environment(int, char** argv, char**) {
   if (!std::getenv("KOB_TIME_SCALE")) ::setenv("KOB_TIME_SCALE", "0.01", 1);
+  if (!std::getenv("KOB_TIMEOUT_SCALE")) ::setenv("KOB_TIMEOUT_SCALE", "1", 1);
 #ifdef KIPTEL_DEVSIM_STAGE
   if (!std::getenv("KIPTEL_STAGE_DIR")) ::setenv("KIPTEL_STAGE_DIR", KIPTEL_DEVSIM_STAGE, 1);
 #endif
@@ -75,6 +76,18 @@ int open_fd_count() {
     least = std::min(least, fd_count_now());
   }
   return least;
+}
+
+ShortTimeouts::ShortTimeouts(const char* scale) {
+  if (const char* v = std::getenv("KOB_TIMEOUT_SCALE")) before_ = v;
+  ::setenv("KOB_TIMEOUT_SCALE", scale, 1);
+}
+
+ShortTimeouts::~ShortTimeouts() {
+  if (before_)
+    ::setenv("KOB_TIMEOUT_SCALE", before_->c_str(), 1);
+  else
+    ::unsetenv("KOB_TIMEOUT_SCALE");
 }
 
 }  // namespace devsim

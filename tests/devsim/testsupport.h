@@ -1,8 +1,10 @@
 // Helpers of tests that use the device libraries: open a library by file
 // name from the staged program folder and bind its exports; count open
-// descriptors (leak checks).
+// descriptors (leak checks); shorten the libraries' time-outs for a test
+// that means to reach one.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace devsim {
@@ -35,5 +37,22 @@ class DeviceLibrary {
 // (the simulator reading its modem-line file) is not taken for one left
 // open; one left open is in every count.
 int open_fd_count();
+
+// While it lives, the device libraries' time-outs (a reply, DSR, a
+// connection, a transfer's packet) are `scale` of their length, as the waits
+// that pace the protocol are: for a test that means to reach one (a silent
+// device, a DSR that never comes), which would otherwise wait out the whole
+// 20 s. The time-outs of the calls that are to succeed are best left long:
+// give the object the smallest scope that holds the call meant to time out.
+class ShortTimeouts {
+ public:
+  explicit ShortTimeouts(const char* scale = "0.01");
+  ~ShortTimeouts();
+  ShortTimeouts(const ShortTimeouts&) = delete;
+  ShortTimeouts& operator=(const ShortTimeouts&) = delete;
+
+ private:
+  std::optional<std::string> before_;
+};
 
 }  // namespace devsim

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "devlib/common/bytes.h"
@@ -22,6 +23,7 @@
 #include "test_util.h"
 #include "tests/devsim/devsim.h"
 #include "tests/devsim/handlers/xfer.h"
+#include "tests/devsim/testsupport.h"
 #include "tests/support/tftp_device.h"
 
 namespace {
@@ -308,6 +310,7 @@ TEST_P(Xfer, ReceivedFilesKeepTheModeOfTheFileTheyReplaceAndNewOnesArePrivate) {
 TEST_P(Xfer, SilentDeviceEndsTheTransfer) {
   write_file(dir_.file("f.pkg"), pattern(100));
   sim_.inject({devsim::Fault::kNoReply, 0x21, 0xED});
+  const devsim::ShortTimeouts quick;  // the reply is waited for until the time-out
   EXPECT_EQ(lib_->send_package(dir_.file("f.pkg")), GetParam() ? 1340 : 1301);
   expect_line_dropped();
 }
@@ -447,6 +450,7 @@ TEST_P(Xfer, EdRequestBytesOnBothLinks) {
 TEST_P(SerialXfer, NoDsrFailsTheLineSetUp) {
   write_file(dir_.file("f.pkg"), pattern(10));
   sim_.set_dsr(devsim::DsrMode::kNever);
+  const devsim::ShortTimeouts quick;  // DSR is waited for until the time-out
   int32_t key = 0;
   EXPECT_EQ(lib_->send_package(dir_.file("f.pkg")), 6822);
   EXPECT_EQ(lib_->get_package(dir_.file("g.pkg")), 6822);
@@ -691,6 +695,9 @@ TEST_P(Tftp, FailuresCloseEverythingAndKeepTheOldFile) {
     const std::string path = dir_.file(c.type == 1 ? "PROG.BIN" : "archive.tgz");
     write_file(path, c.type == 1 ? pattern(3000) : old);
     value(kTftpServe) = pattern(1500, 3);
+    // (the device's request is waited for until the time-out)
+    std::optional<devsim::ShortTimeouts> quick;
+    if (c.fault == TftpFault::kNoFirstPacket) quick.emplace();
     EXPECT_EQ(lib_->tftp(path, c.type), c.rc);
     if (c.type != 1) {
       EXPECT_EQ(read_file(path), c.rc == 0 ? pattern(1500, 3) : old);
@@ -700,7 +707,9 @@ TEST_P(Tftp, FailuresCloseEverythingAndKeepTheOldFile) {
 }
 
 TEST_P(Tftp, ReceiveWaitsForTheFirstPacketAsTmMansSays) {
-  // The wait comes from the working folder's "tm_mans.txt": 1 s (scaled).
+  // The wait comes from the working folder's "tm_mans.txt": 1 s (under the
+  // time-out scale, shortened here).
+  const devsim::ShortTimeouts quick;
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   ASSERT_EQ(chdir(dir_.path().c_str()), 0);

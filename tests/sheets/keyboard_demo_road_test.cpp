@@ -62,8 +62,7 @@ bool TabTo(QWidget* target) {
 // Esc pressed in the modal window `dlg` once the focus is in it; a window
 // that Esc leaves open fails the test and is closed, so that the test ends.
 void EscapeFrom(QWidget* dlg) {
-  for (int i = 0; i < 5 && QApplication::activeWindow() != dlg; ++i)
-    testing::hands_detail::WaitFor([dlg] { return QApplication::activeWindow() == dlg; });
+  testing::hands_detail::WaitFor([dlg] { return QApplication::activeWindow() == dlg; });
   const QWidget* focus = QApplication::focusWidget();
   // (with no control of the window focused, the key goes to the window)
   if (focus != nullptr && focus->window() == dlg) EXPECT_TRUE(PressKey(Qt::Key_Escape));

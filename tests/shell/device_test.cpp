@@ -23,6 +23,7 @@
 #include "app/shell/qt/mainwindow.h"
 #include "app/setupdata/slot_state.h"
 #include "tests/devsim/devsim.h"
+#include "tests/devsim/testsupport.h"
 #include "tests/support/device_e2e.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/simulator_ini.h"
@@ -209,14 +210,19 @@ TEST_F(DeviceWorkTest, QuestionAfterAFailedSlotComesBetweenDeviceCalls) {
   sim.inject({devsim::Fault::kNoReply});  // the first request: slot 1's network data
   picker.ExpectOk({1, 2, 3});
   ticker.start();
-  EXPECT_TRUE(testing::ChooseMenu(w, "menuDataKobRead"));
+  {
+    // The reply's time-out a second: long enough for the loop to turn
+    // many times on a loaded machine, not the whole 20 s.
+    const devsim::ShortTimeouts quick("0.05");
+    EXPECT_TRUE(testing::ChooseMenu(w, "menuDataKobRead"));
+  }
   ticker.stop();
   ui::Dialogs::SetAnswerer(nullptr);
 
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_TRUE(seen[0].text.startsWith(QString::fromUtf8("通信ｴﾗｰ("))) << seen[0].text.toStdString();
-  // The GUI kept turning while slot 1's device waited in vain (about 40
-  // ticks of 5 ms in the 0.2 s reply time).
+  // The GUI kept turning while slot 1's device waited in vain (about 200
+  // ticks of 5 ms in the 1 s reply time).
   EXPECT_GE(seen[0].ticks, 10);
   EXPECT_FALSE(seen[0].deviceWork);
   EXPECT_TRUE(seen[0].busyShown);

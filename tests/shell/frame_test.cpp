@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QTranslator>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -416,7 +418,7 @@ TEST(FrameTest, DeviceWorkRunsOnTheWorkerWhileTheLoopTurns) {
   Window win;
   const std::thread::id gui = std::this_thread::get_id();
   std::thread::id ranOn;
-  int ticks = 0;
+  std::atomic<int> ticks = 0;
   QTimer ticker;
   ticker.setInterval(5);
   QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
@@ -434,7 +436,12 @@ TEST(FrameTest, DeviceWorkRunsOnTheWorkerWhileTheLoopTurns) {
     bool inner = false;
     EXPECT_TRUE(win.f.RunDeviceWork([&] { inner = std::this_thread::get_id() == ranOn; }));
     EXPECT_TRUE(inner);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The work goes on until the loop has turned the ticker a few times
+    // (a loaded machine may take long to get there; a loop that stands
+    // still never does).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ticks < 5 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }));
   ticker.stop();
   EXPECT_NE(ranOn, gui);

@@ -1,14 +1,37 @@
 // GoogleTest main for the window tests: one QApplication for the process,
 // headless unless a platform is named (test discovery runs without the
-// test environment).
+// test environment), and serial ports of the process's own.
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#ifdef KIPTEL_MODEM_SHIM_PATH
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
-#endif
+#include <string>
+
+namespace {
+
+// A window test that starts the program on a serial connection without
+// naming its port would open the machine's own /dev/ttyS0, which the test
+// programs that run side by side take from one another (the port is opened
+// exclusively): the one that comes second is told at start that the port
+// cannot be opened. Every COM port the environment leaves unnamed is a pty
+// of this process instead (the start only opens and sets the port; a test
+// that talks to a device names the simulator's pty).
+void OwnSerialPorts() {
+  static int master = -1;
+  master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
+  const char* name = ::ptsname(master);
+  if (name == nullptr) return;
+  const std::string slave = name;
+  for (const char* v : {"KOB_COM1", "KOB_COM2", "KOB_COM3", "KOB_COM4"})
+    if (std::getenv(v) == nullptr) ::setenv(v, slave.c_str(), 1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
 #ifdef KIPTEL_MODEM_SHIM_PATH
@@ -21,6 +44,7 @@ int main(int argc, char** argv) {
   }
 #endif
   ::testing::InitGoogleTest(&argc, argv);
+  OwnSerialPorts();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();

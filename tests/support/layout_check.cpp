@@ -334,7 +334,7 @@ QStringList AsSeen(QWidget* window) {
     QWindow* handle = window->windowHandle();
     return window->isVisible() && handle != nullptr && handle->isExposed() && handle->geometry().size() == window->size();
   };
-  QDeadlineTimer deadline(5000);
+  QDeadlineTimer deadline(20000);
   while (!settled() && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
   // Whatever the last resize asked of the layouts.
   QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -586,7 +586,7 @@ void KeyOnFocus(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
   if (QWidget* f = QApplication::focusWidget()) QTest::keyClick(f, static_cast<Qt::Key>(key), mods);
   QApplication::processEvents();
   // (a closed list's window hands the focus back through the window system)
-  hands_detail::WaitFor([] { return QApplication::focusWidget() != nullptr; });
+  hands_detail::WaitFor([] { return QApplication::focusWidget() != nullptr; }, 1000);
 }
 
 // A picture of `w` as it shows now in its window, with a margin round it

@@ -58,9 +58,13 @@ inline QString Named(const QObject* o) {
   return n;
 }
 
-// Turns the event loop until `done` or a second has gone.
-inline bool WaitFor(const std::function<bool()>& done) {
-  QDeadlineTimer deadline(1000);
+// Turns the event loop until `done` or `limitMs` have gone. The default is
+// for what must come (a menu or a list that opens or closes): long enough for
+// a loaded machine, and no longer than it takes when it comes. A wait for
+// what may well not come (the window system activating a window) passes a
+// short limit.
+inline bool WaitFor(const std::function<bool()>& done, int limitMs = 20000) {
+  QDeadlineTimer deadline(limitMs);
   while (!done()) {
     if (deadline.hasExpired()) return false;
     QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -142,7 +146,7 @@ inline void Activate(QWidget* w) {
   if (QApplication::activeWindow() == top) return;
   top->raise();
   top->activateWindow();
-  WaitFor([top] { return QApplication::activeWindow() == top; });
+  WaitFor([top] { return QApplication::activeWindow() == top; }, 1000);
 }
 
 inline bool Fail(const QString& what) {
