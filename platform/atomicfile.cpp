@@ -1,5 +1,6 @@
 #include "platform/atomicfile.h"
 
+#include "platform/readfile.h"
 #include "platform/unique_fd.h"
 
 #include <dirent.h>
@@ -109,6 +110,16 @@ void SweepOnce(const std::filesystem::path& folder) {
   RemoveStaleTemporaries(folder);
 }
 
+}  // namespace
+
+int NotAFileAt(const std::filesystem::path& target) {
+  struct stat st{};
+  if (::stat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return 0;
+  return S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+}
+
+namespace {
+
 bool IsRandomPart(std::string_view s) {
   if (s.size() != kRandomChars) return false;
   for (char c : s)
@@ -131,6 +142,7 @@ bool AtomicFile::Failed(int err) {
 
 bool AtomicFile::Open() {
   if (fd_ >= 0 || !temp_.empty() || target_.filename().empty()) return false;
+  if (const int err = NotAFileAt(target_)) return Failed(err);
   SweepOnce(FolderOf(target_));
   std::string tmpl = (FolderOf(target_) / HiddenName(target_, kTempMark)).string();
   const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);  // created 0600
@@ -510,23 +522,43 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder) {
   return removed;
 }
 
-bool CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::path& target, mode_t newFileMode,
-                    ReplacedMode replaced) {
-  const UniqueFd in = UniqueFd::Open(source.c_str(), O_RDONLY);
-  struct stat st{};
-  AtomicFile out(target, newFileMode, replaced);
-  bool ok = in.valid() && ::fstat(in.get(), &st) == 0 && S_ISREG(st.st_mode) && out.Open();
+namespace {
+
+// Appends the regular file `source` to `out` (open). False, and `out` marked
+// failed, when it could not be read whole: *err then holds the errno.
+bool CopyInto(const std::filesystem::path& source, AtomicFile& out, int* err) {
+  FileReadStatus status = FileReadStatus::Ok;
+  int readErr = 0;
+  const UniqueFd in = OpenRegularFile(source, &status, &readErr);
+  if (!in.valid()) {
+    *err = status == FileReadStatus::NotRegular ? ENXIO : readErr != 0 ? readErr : ENOENT;
+    out.Fail();
+    return false;
+  }
   char buf[65536];
-  while (ok) {
+  for (;;) {
     const ssize_t n = ::read(in.get(), buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
+    if (n < 0) {
+      *err = errno;
+      out.Fail();
+      return false;
     }
-    ok = out.Write(buf, static_cast<std::size_t>(n));
+    if (n == 0) return true;
+    if (!out.Write(buf, static_cast<std::size_t>(n))) {
+      *err = out.Error();
+      return false;
+    }
   }
-  return ok && out.Commit();
+}
+
+}  // namespace
+
+bool CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::path& target, mode_t newFileMode,
+                    ReplacedMode replaced) {
+  AtomicFile out(target, newFileMode, replaced);
+  int err = 0;
+  return out.Open() && CopyInto(source, out, &err) && out.Commit();
 }
 
 bool SyncParentFolder(const std::filesystem::path& path) {
@@ -675,14 +707,32 @@ bool AtomicFileSet::SameFolder(const std::filesystem::path& target) {
 
 bool AtomicFileSet::Add(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, mode_t newFileMode,
                         ReplacedMode replaced) {
+  return AddWith(target, newFileMode, replaced, [&bytes](AtomicFile& f, int* err) {
+    if (f.Write(bytes.data(), bytes.size())) return true;
+    *err = f.Error();
+    return false;
+  });
+}
+
+bool AtomicFileSet::AddCopy(const std::filesystem::path& target, const std::filesystem::path& source,
+                            mode_t newFileMode, ReplacedMode replaced) {
+  return AddWith(target, newFileMode, replaced,
+                 [&source](AtomicFile& f, int* err) { return CopyInto(source, f, err); });
+}
+
+bool AtomicFileSet::AddWith(const std::filesystem::path& target, mode_t newFileMode, ReplacedMode replaced,
+                            const std::function<bool(AtomicFile&, int*)>& fill) {
   auto e = std::make_unique<Entry>();
   e->target = target;
   e->file = std::make_unique<AtomicFile>(target, newFileMode, replaced);
   const bool sameFolder = SameFolder(target);
-  const bool ok = sameFolder && e->file->Open() && e->file->Write(bytes.data(), bytes.size());
+  int err = 0;
+  bool ok = sameFolder && e->file->Open();
+  if (sameFolder && !ok) err = e->file->Error();
+  ok = ok && fill(*e->file, &err);
   if (!ok && error_.empty()) {
-    error_ = target.string() + ": cannot write: " + std::strerror(e->file->Error());
-    Failed(target, e->file->Error());
+    error_ = target.string() + ": cannot write: " + std::strerror(err);
+    Failed(target, err);
   }
   if (!ok) e->file->Fail();
   entries_.push_back(std::move(e));
@@ -697,6 +747,9 @@ void AtomicFileSet::Failed(const std::filesystem::path& target, int err) {
 
 void AtomicFileSet::Remove(const std::filesystem::path& target) {
   SameFolder(target);
+  // A folder, FIFO or device of the user's is no file of the set's.
+  struct stat st{};
+  if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return;
   auto e = std::make_unique<Entry>();
   e->target = target;
   entries_.push_back(std::move(e));

@@ -3,6 +3,10 @@
 // from a device).
 //
 // Principles of operation
+//   Only a regular file is ever replaced: Open() refuses a target that is a
+//   folder, a FIFO, a socket or a device, or a link that leads to one
+//   (NotAFileAt), before anything is written, and the node stays as it was.
+//   A link that leads to a regular file, or to nothing, is replaced itself.
 //   Open() creates a private (0600) temporary file beside the target, named
 //   "." + the target's name + ".kiptel-tmp-" + six random characters, so that
 //   the rename stays inside one file system. The caller writes through
@@ -95,8 +99,9 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  // Creates the temporary file. False when the folder does not allow it (or
-  // Open() was called before).
+  // Creates the temporary file. False when the target is no regular file
+  // (Error() as NotAFileAt says), when the folder does not allow it, or when
+  // Open() was called before.
   bool Open();
   // The temporary file's descriptor (-1 when not open). Whoever writes through
   // it directly calls Fail() on a failed write.
@@ -175,7 +180,12 @@ class AtomicFileSet {
   // refuse to commit.
   bool Add(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, mode_t newFileMode = 0600,
            ReplacedMode replaced = ReplacedMode::Keep);
-  // `target` (a file or link; a missing one is fine) is removed by Commit().
+  // The same with the content of the regular file `source` (read now); a
+  // source that cannot be read whole makes the set refuse to commit.
+  bool AddCopy(const std::filesystem::path& target, const std::filesystem::path& source,
+               mode_t newFileMode = 0600, ReplacedMode replaced = ReplacedMode::Keep);
+  // `target` (a file or link; a missing one is fine) is removed by Commit();
+  // a folder, FIFO, socket or device in its place is left alone.
   void Remove(const std::filesystem::path& target);
   // True when every file is in place and every removal done; `error` (when
   // given) says what failed otherwise (English, for logs).
@@ -187,6 +197,10 @@ class AtomicFileSet {
 
  private:
   void Failed(const std::filesystem::path& target, int err);
+  // Add() and AddCopy(): `fill` writes the new content into the open file
+  // (false, with *err, when it could not).
+  bool AddWith(const std::filesystem::path& target, mode_t newFileMode, ReplacedMode replaced,
+               const std::function<bool(AtomicFile&, int*)>& fill);
   // True when `target` lies in the set's folder (the first member's).
   bool SameFolder(const std::filesystem::path& target);
 
@@ -197,6 +211,11 @@ class AtomicFileSet {
   std::filesystem::path failedFile_;
   int failedErrno_ = 0;
 };
+
+// The errno that refuses `target` as no file to replace: EISDIR for a
+// folder, ENXIO for a FIFO, socket or device (a link followed to what it
+// leads to); 0 for a regular file and for a name that leads to nothing.
+int NotAFileAt(const std::filesystem::path& target);
 
 // Writes bytes to path through an AtomicFile (newFileMode and `replaced` as
 // for AtomicFile: a file that holds a secret says ReplacedMode::KeepPrivate).

@@ -9,6 +9,7 @@
 #include "app/services/slowwork.h"
 #include "app/services/tempfolder.h"
 #include "app/services/ui_services.h"
+#include "platform/atomicfile.h"
 #include "platform/cp932.h"
 #include "platform/readfile.h"
 
@@ -150,17 +151,20 @@ std::int16_t MaintDataFileSave(MaintWindowCtx& ctx, const std::string& fileName,
   hooks.ProgressStart(kMaintSlots, 0, kProgressWritingText);
   // The file and, once it is saved, its side archives are written off the
   // window's thread; the window shows the outcome afterwards.
+  // The file and its side archives are one set: both new, or both as they
+  // were.
   FileFailure why;
+  fs::path failed;
   MntError e = MntError::None;
   RunSlowWork([&] {
-    e = SaveMaintFile(fileName, ctx.st, ctx.present, ctx.layout, &why);
-    if (e == MntError::None)
-      CopySideArchives(fileName, ctx.device.workDir, ctx.device.protocolCode, ctx.device.maintInfoScope == 0);
+    const std::vector<MntSideArchive> sides =
+        SideArchivesFor(fileName, ctx.device.workDir, ctx.device.protocolCode, ctx.device.maintInfoScope == 0);
+    e = SaveMaintFile(fileName, ctx.st, ctx.present, ctx.layout, &why, sides, &failed);
   });
   if (e != MntError::None) {
     ctx.selected.fill(0);
     LeaveFrame(ctx, hooks);
-    Message(ctx, FileErrorText(e, true, fileName, why));
+    Message(ctx, FileErrorText(e, true, failed.empty() ? fileName : failed.string(), why));
     return 0;
   }
   for (int s = 0; s < kMaintSlots; ++s) hooks.ProgressStep();
@@ -176,6 +180,10 @@ std::int16_t MaintDataFileSave(MaintWindowCtx& ctx, const std::string& fileName,
 
 std::int16_t MaintDataFileRead(MaintWindowCtx& ctx, const std::string& fileName, DefaultsHooks& hooks) {
   if (fileName.empty()) return 0;
+  // A save that a killed program left half done in that folder goes back to
+  // its old set (or on to its new one) before anything there is looked at.
+  const fs::path folder = fs::path(fileName).parent_path();
+  RecoverInterruptedSets(folder.empty() ? fs::path(".") : folder);
   // Only a name that leads to nothing is "no such file"; a folder, a FIFO,
   // a device, a link that leads nowhere or round in a circle, or a file the
   // system does not let us read is named with its cause before the picker.

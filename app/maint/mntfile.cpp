@@ -213,11 +213,19 @@ MntError DecodeMaintFile(std::span<const std::uint8_t> file, MntFormat format, c
 }
 
 MntError SaveMaintFile(const std::filesystem::path& path, const MaintState& st, const MaintFlags& present,
-                       const MntLayout& layout, FileFailure* why) {
+                       const MntLayout& layout, FileFailure* why, std::span<const MntSideArchive> sides,
+                       std::filesystem::path* failedFile) {
   const std::vector<std::uint8_t> bytes = EncodeMaintFile(st, present, layout);
-  int err = 0;
-  if (WriteFileAtomic(path, bytes, kSharedFileMode, &err)) return MntError::None;
-  if (why) *why = FailureOfErrno(err, path);
+  // The archives first, the file last: the set's journal takes its name.
+  AtomicFileSet set;
+  // A board's memory and traces may hold its passwords: private, also over
+  // a file that others could read.
+  for (const MntSideArchive& side : sides) set.AddCopy(side.target, side.source, 0600, ReplacedMode::KeepPrivate);
+  set.Add(path, bytes, kSharedFileMode);
+  if (set.Commit()) return MntError::None;
+  const std::filesystem::path failed = set.FailedFile().empty() ? path : set.FailedFile();
+  if (why) *why = FailureOfErrno(set.FailedErrno(), failed);
+  if (failedFile) *failedFile = failed;
   return MntError::Io;
 }
 
@@ -266,11 +274,11 @@ std::optional<std::string> SideArchiveBase(const std::string& fullName) {
   return fullName.substr(0, nameStart + p - 1);
 }
 
-std::vector<std::filesystem::path> CopySideArchives(const std::string& fullName, const std::filesystem::path& workDir,
-                                                    std::span<const std::int32_t> protocolCodes, bool fullScope) {
-  std::vector<std::filesystem::path> written;
+std::vector<MntSideArchive> SideArchivesFor(const std::string& fullName, const std::filesystem::path& workDir,
+                                            std::span<const std::int32_t> protocolCodes, bool fullScope) {
+  std::vector<MntSideArchive> sides;
   const std::optional<std::string> base = SideArchiveBase(fullName);
-  if (!base) return written;
+  if (!base) return sides;
   for (int s = 0; s < kMaintSlots && static_cast<std::size_t>(s) < protocolCodes.size(); ++s) {
     if (!IsZengin(protocolCodes[static_cast<std::size_t>(s)])) continue;
     char nn[8];
@@ -280,19 +288,24 @@ std::vector<std::filesystem::path> CopySideArchives(const std::string& fullName,
       const char* tag;
       bool wanted;
     };
-    const Side sides[] = {{GetFnInt(s), "-zts", fullScope}, {GetFnCoreDump(s), "-zcd", fullScope},
-                          {GetFnMaint(s), "-ztm", true}};
-    for (const Side& side : sides) {
+    const Side candidates[] = {{GetFnInt(s), "-zts", fullScope}, {GetFnCoreDump(s), "-zcd", fullScope},
+                               {GetFnMaint(s), "-ztm", true}};
+    for (const Side& side : candidates) {
       if (!side.wanted) continue;
       const std::filesystem::path src = workDir / side.source;
       std::error_code ec;
       if (!std::filesystem::is_regular_file(src, ec)) continue;
-      const std::filesystem::path dst = *base + side.tag + nn + ".zip";
-      // A board's memory and traces may hold its passwords: private, also
-      // over a file that others could read.
-      if (CopyFileAtomic(src, dst, 0600, ReplacedMode::KeepPrivate)) written.push_back(dst);
+      sides.push_back({src, *base + side.tag + nn + ".zip"});
     }
   }
+  return sides;
+}
+
+std::vector<std::filesystem::path> CopySideArchives(const std::string& fullName, const std::filesystem::path& workDir,
+                                                    std::span<const std::int32_t> protocolCodes, bool fullScope) {
+  std::vector<std::filesystem::path> written;
+  for (const MntSideArchive& side : SideArchivesFor(fullName, workDir, protocolCodes, fullScope))
+    if (CopyFileAtomic(side.source, side.target, 0600, ReplacedMode::KeepPrivate)) written.push_back(side.target);
   return written;
 }
 

@@ -15,8 +15,11 @@
 //   implies (shorter or longer: another format, or a file saved under
 //   another slot configuration), or with an unknown date tag, changes
 //   nothing. Counts read from a file are bounded to their tables. The file and its
-//   side archives are saved through AtomicFile (platform/atomicfile.h): a
-//   failed save, or a crash during it, leaves the old file.
+//   side archives are saved as one set (AtomicFileSet, platform/atomicfile.h),
+//   the archives first and the file last: a failed save leaves the old set,
+//   and a program ended during the save leaves its journal, from which the
+//   next start, save or read in that folder puts the old set back (or
+//   finishes the new one), never a mixture of the two.
 #pragma once
 
 #include <array>
@@ -60,14 +63,24 @@ std::vector<std::uint8_t> EncodeMaintFile(const MaintState& st, const MaintFlags
 MntError DecodeMaintFile(std::span<const std::uint8_t> file, MntFormat format, const MntLayout& layout,
                          MaintState& st, MaintFlags& present);
 
-// Whole-file wrappers. Save: through AtomicFile (a new file readable by
-// others); a failed save leaves the old file. Load: Io when the file cannot be
-// read. On any error other than None, *why (when given) holds the cause the
-// user reads: the system's (a save, a file that cannot be read), empty, cut
-// short (Short), not its format (Long, BadDate), or too large for any slot
-// configuration of its format.
+// A side archive of a maintenance file: the board's temporary archive
+// `source` copied to `target` beside the file.
+struct MntSideArchive {
+  std::filesystem::path source;
+  std::filesystem::path target;
+};
+
+// Whole-file wrappers. Save: the file (a new one readable by others) and the
+// side archives `sides` (private, also over files that others could read)
+// committed as one set; a failed save leaves the old set, and *failedFile
+// (when given) names the file that could not be written. Load: Io when the
+// file cannot be read. On any error other than None, *why (when given) holds
+// the cause the user reads: the system's (a save, a file that cannot be
+// read), empty, cut short (Short), not its format (Long, BadDate), or too
+// large for any slot configuration of its format.
 MntError SaveMaintFile(const std::filesystem::path& path, const MaintState& st, const MaintFlags& present,
-                       const MntLayout& layout, FileFailure* why = nullptr);
+                       const MntLayout& layout, FileFailure* why = nullptr,
+                       std::span<const MntSideArchive> sides = {}, std::filesystem::path* failedFile = nullptr);
 MntError LoadMaintFile(const std::filesystem::path& path, MntFormat format, const MntLayout& layout, MaintState& st,
                        MaintFlags& present, FileFailure* why = nullptr);
 
@@ -80,12 +93,16 @@ bool MaintSlotHasData(const MaintState& st, int slot, std::int16_t modelKind);
 // when the file name holds no "mnt3" or starts with it.
 std::optional<std::string> SideArchiveBase(const std::string& fullName);
 
-// Copies the temporary archives of the Zengin-family slots (protocol codes
-// 8, 81, 82, 83) beside the file: base-ztsNN.zip and base-zcdNN.zip when
-// fullScope (information scope 0), then base-ztmNN.zip; each only when its
-// source exists below workDir; each is replaced whole or left as it was (a
-// private one, also over a file that others could read). Returns the side
-// files written.
+// The temporary archives of the Zengin-family slots (protocol codes 8, 81,
+// 82, 83) that a save copies beside the file: base-ztsNN.zip and
+// base-zcdNN.zip when fullScope (information scope 0), then base-ztmNN.zip;
+// each only when its source exists below workDir.
+std::vector<MntSideArchive> SideArchivesFor(const std::string& fullName, const std::filesystem::path& workDir,
+                                            std::span<const std::int32_t> protocolCodes, bool fullScope);
+
+// Copies the side archives of SideArchivesFor one by one, each replaced
+// whole or left as it was (a private one, also over a file that others
+// could read). Returns the side files written.
 std::vector<std::filesystem::path> CopySideArchives(const std::string& fullName, const std::filesystem::path& workDir,
                                                     std::span<const std::int32_t> protocolCodes, bool fullScope);
 

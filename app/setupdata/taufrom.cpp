@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/services/appstate.h"
+#include "app/services/filecause.h"
 #include "app/services/pathtext.h"
 #include "app/services/textutil.h"
 #include "app/setupdata/transfer.h"
@@ -178,6 +179,11 @@ void LoadTauFrom(TauFromCtx& t, Flag16 check, std::int16_t slot, std::int16_t ch
   }
   if (read != FileReadStatus::Ok || image.size() % kTauRecordSize != 0) {
     Error(t, kTauBadFile);
+    return;
+  }
+  // A file without a record would restart the board twice and load nothing.
+  if (image.empty()) {
+    Error(t, FileFailureMessage(kTauBadFile, file, Failure(FileCause::Empty)));
     return;
   }
   std::error_code ec;

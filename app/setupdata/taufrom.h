@@ -16,6 +16,10 @@
 //   write-back failed, the temporary file with the saved block is kept and
 //   its path shown, so the board's setting is not lost.
 //
+//   The firmware file is read whole and checked before the device is
+//   touched: one that is no whole number of records is refused, and so is
+//   one that holds no record at all (0 bytes), with its name and cause.
+//
 //   Every message box is titled with the program's title; the busy window and
 //   progress go to the long-operation frame (DefaultsHooks). Over the serial
 //   line, or for a slot that is not selected, nothing happens. No Qt.

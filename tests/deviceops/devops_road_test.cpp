@@ -3,6 +3,8 @@
 // over the LAN and the serial line. Each failure names its own cause.
 #include <QLineEdit>
 #include <QString>
+#include <QStringList>
+#include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -12,8 +14,10 @@
 #include "app/deviceops/progimage.h"
 #include "app/services/accesscode.h"
 #include "app/services/qt/dialogs.h"
+#include "app/setupdata/slot_state.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_road.h"
+#include "tests/support/service_road.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
 
@@ -135,6 +139,68 @@ TEST_P(AccessCodeRoad, TheCheckLetsTheWindowLiveAndAnswersAsBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, AccessCodeRoad, ::testing::Values(Road{"lan", true}),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+
+class TauFromRoad : public testing::ProgramRoad {
+ protected:
+  // (the input-order notice of the communication sheets has its own test)
+  TauFromRoad() : ProgramRoad({"tau_road", {}, /*fakePicker=*/true, /*quietComNotice=*/true}) {}
+  // The definition files of the program's defaults, as installed.
+  void WriteProgramFiles() override {
+    for (const auto& e : fs::directory_iterator(KIPTEL_STAGE))
+      if (e.path().extension() == ".def") fs::copy_file(e.path(), dir_.path / e.path().filename());
+  }
+};
+
+// Service mode → "TAU-FROMﾛｰﾄﾞ" → "CH1" → はい with a firmware file of no
+// record (0 bytes): refused with the file and its cause before anything
+// reaches the device (no channel change, no reset, no power-cycle notice),
+// and never "TAU-FROMﾛｰﾄﾞ完了しました。".
+TEST_P(TauFromRoad, AFileWithoutARecordIsRefusedBeforeTheDeviceIsTouched) {
+  QStringList texts;
+  fs::path chosen;
+  ui::Dialogs::SetAnswerer([&](const ui::DialogRequest& r) {
+    if (r.kind == ui::DlgKind::OpenFile) return ui::DialogResponse{ui::DlgAnswer::Ok, QString::fromStdString(chosen.string())};
+    texts << r.text;
+    return ui::DialogResponse{r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok, {}};
+  });
+  SelectSlot(kSlot);  // a BSC board
+  ASSERT_TRUE(testing::EnterServiceMode(W()));
+  Trigger("menuMainSetupEdit");
+  QWidget* ed = ActiveChild();
+  ASSERT_NE(ed, nullptr);
+  ASSERT_EQ(ed->objectName(), QStringLiteral("frmSetupInfo"));
+  picker_.ExpectOk({kSlot});
+  Trigger("menuDataDefault");
+  ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlot], kFlagSet);
+  // The line of CH1 an ISDN direct connection: the TAU-FROM items open.
+  auto* tabs = ed->findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  int com1 = -1;
+  for (int i = 0; i < tabs->count(); ++i)
+    if (com1 < 0 && tabs->tabText(i).startsWith(QString::fromUtf8("通信"))) com1 = i;
+  ASSERT_GE(com1, 0);
+  ASSERT_TRUE(testing::ChooseTab(tabs, com1));
+  ASSERT_TRUE(testing::Click(ed, "optLTU"));
+
+  chosen = dir_.path / "Pgm" / "empty.bin";
+  fs::create_directories(chosen.parent_path());
+  testing::WriteBytes(chosen, "");
+  texts.clear();
+  sim.clear_log();
+  Trigger("menuMainCeTAUFROMCh1");
+  ui::Dialogs::SetAnswerer(nullptr);
+  ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(texts[0].startsWith(QStringLiteral("INS直収機のみ有効です。"))) << texts[0].toStdString();
+  const QString box = texts[1];
+  EXPECT_TRUE(box.startsWith(QStringLiteral("指定されたTAU-FROMﾌｧｲﾙは異常ﾌｧｲﾙです。"))) << box.toStdString();
+  EXPECT_TRUE(box.contains(QString::fromStdString(chosen.string()))) << box.toStdString();
+  EXPECT_TRUE(box.contains(QStringLiteral("ﾌｧｲﾙが空です。"))) << box.toStdString();
+  EXPECT_FALSE(box.contains(QStringLiteral("完了"))) << box.toStdString();
+  EXPECT_TRUE(sim.log().empty()) << sim.log().size() << " requests reached the device";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, TauFromRoad, ::testing::Values(Road{"lan", true}),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
 
 }  // namespace

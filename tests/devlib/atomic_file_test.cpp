@@ -487,3 +487,94 @@ TEST(AtomicFile, ErrorOfTheFailure) {
   EXPECT_FALSE(kiptel::WriteFileAtomic(dir.path / "missing" / "f", bytes_of("x"), 0600, &err));
   EXPECT_EQ(err, ENOENT);
 }
+
+// Only a regular file is replaced: a folder, a FIFO, a device or a link to
+// one is refused before anything is written (the cause in Error()) and
+// stays as it was; a link to a regular file, or to nothing, is replaced.
+TEST(AtomicFile, ANameThatHoldsNoRegularFileIsRefused) {
+  TempFolder dir("atomic-nofile");
+  WriteBytes(dir.path / "plain", "plain");
+  ASSERT_EQ(::mkfifo((dir.path / "fifo").c_str(), 0600), 0);
+  fs::create_directory(dir.path / "folder");
+  struct Row {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    int err;  // 0: written
+  } const rows[] = {
+      {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, ENXIO},
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }, EISDIR},
+      {"link to a device", [](const fs::path& p) { fs::create_symlink("/dev/full", p); }, ENXIO},
+      {"link to a fifo", [&](const fs::path& p) { fs::create_symlink(dir.path / "fifo", p); }, ENXIO},
+      {"link to a folder", [&](const fs::path& p) { fs::create_symlink(dir.path / "folder", p); }, EISDIR},
+      {"link to a file", [&](const fs::path& p) { fs::create_symlink(dir.path / "plain", p); }, 0},
+      {"dangling link", [&](const fs::path& p) { fs::create_symlink(dir.path / "gone", p); }, 0},
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const fs::path sub = dir.path / ("case" + std::to_string(n++));
+    fs::create_directory(sub);
+    const fs::path target = sub / "out";
+    r.make(target);
+    struct stat before{};
+    ASSERT_EQ(::lstat(target.c_str(), &before), 0);
+    EXPECT_EQ(kiptel::NotAFileAt(target), r.err);
+    AtomicFile f(target);
+    EXPECT_EQ(f.Open(), r.err == 0);
+    EXPECT_EQ(f.Error(), r.err);
+    if (r.err == 0) {
+      ASSERT_TRUE(f.Write("new", 3) && f.Commit());
+      EXPECT_EQ(ReadBytes(target), "new");
+      EXPECT_FALSE(fs::is_symlink(target));
+    } else {
+      struct stat after{};
+      ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_mode, before.st_mode);
+      EXPECT_EQ(names(sub), std::vector<std::string>{"out"});
+      // A set with the name refuses to commit and changes nothing either.
+      kiptel::AtomicFileSet set;
+      EXPECT_TRUE(set.Add(sub / "side", bytes_of("s")));
+      EXPECT_FALSE(set.Add(target, bytes_of("x")));
+      EXPECT_FALSE(set.Commit());
+      EXPECT_EQ(set.FailedFile(), target);
+      EXPECT_EQ(set.FailedErrno(), r.err);
+      EXPECT_EQ(names(sub), std::vector<std::string>{"out"});
+    }
+  }
+  EXPECT_EQ(ReadBytes(dir.path / "plain"), "plain");
+  // A removal in a set leaves a folder of that name alone.
+  kiptel::AtomicFileSet set;
+  set.Remove(dir.path / "folder");
+  ASSERT_TRUE(set.Add(dir.path / "plain", bytes_of("again")) && set.Commit());
+  EXPECT_TRUE(fs::is_directory(dir.path / "folder"));
+}
+
+// A member copied from a file is written as the file reads when added; a
+// source that is no regular file makes the set refuse.
+TEST(AtomicFileSet, MembersCopiedFromFiles) {
+  TempFolder dir("atomic-copy");
+  const fs::path out = dir.path / "out";
+  fs::create_directory(out);
+  WriteBytes(dir.path / "source.zip", "archive");
+  WriteBytes(out / "m.mnt3", "old");
+  {
+    kiptel::AtomicFileSet set;
+    ASSERT_TRUE(set.AddCopy(out / "m-ztm02.zip", dir.path / "source.zip"));
+    ASSERT_TRUE(set.Add(out / "m.mnt3", bytes_of("new")));
+    ASSERT_TRUE(set.Commit());
+  }
+  EXPECT_EQ(ReadBytes(out / "m-ztm02.zip"), "archive");
+  EXPECT_EQ(ReadBytes(out / "m.mnt3"), "new");
+  ASSERT_EQ(::mkfifo((dir.path / "fifo.zip").c_str(), 0600), 0);
+  for (const char* source : {"fifo.zip", "missing.zip"}) {
+    SCOPED_TRACE(source);
+    kiptel::AtomicFileSet set;
+    EXPECT_FALSE(set.AddCopy(out / "m-ztm02.zip", dir.path / source));
+    set.Add(out / "m.mnt3", bytes_of("newer"));
+    EXPECT_FALSE(set.Commit());
+    EXPECT_EQ(set.FailedFile(), out / "m-ztm02.zip");
+  }
+  EXPECT_EQ(ReadBytes(out / "m.mnt3"), "new");
+  EXPECT_EQ(names(out), (std::vector<std::string>{"m-ztm02.zip", "m.mnt3"}));
+}

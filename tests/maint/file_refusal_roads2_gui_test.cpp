@@ -20,10 +20,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -1141,6 +1144,199 @@ TEST_P(FileRefusalRoad, JapaneseFileNamesShowAsTyped) {
     }
     CloseChildren();
   }
+}
+
+// ---- every writer ----------------------------------------------------------------------
+
+// What a user may have put where a writer is to put its file: each is his
+// and stays as it is.
+enum class NoFile { Fifo, Device, LinkToDevice, Folder };
+
+const char* NoFileName(NoFile k) {
+  switch (k) {
+    case NoFile::Fifo: return "fifo";
+    case NoFile::Device: return "device";
+    case NoFile::LinkToDevice: return "link-to-dev-full";
+    case NoFile::Folder: return "folder";
+  }
+  return "?";
+}
+
+// Puts `k` at `path`. The device is a node of /dev/full's kind made here
+// (where the system lets a test make one; else a second link to /dev/full),
+// never /dev/full itself: a writer that replaced its target would replace
+// the system's node.
+void MakeNoFile(const fs::path& path, NoFile k) {
+  switch (k) {
+    case NoFile::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path; break;
+    case NoFile::Device:
+      if (::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0) fs::create_symlink("/dev/full", path);
+      break;
+    case NoFile::LinkToDevice: fs::create_symlink("/dev/full", path); break;
+    case NoFile::Folder: fs::create_directory(path); break;
+  }
+}
+
+// The node at `path` as lstat sees it, and where a link leads.
+std::string NodeOf(const fs::path& path) {
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0) return "none";
+  std::string kind = S_ISFIFO(st.st_mode) ? "fifo" : S_ISCHR(st.st_mode) ? "chr" : S_ISDIR(st.st_mode) ? "dir"
+                     : S_ISLNK(st.st_mode) ? "link " + fs::read_symlink(path).string()
+                     : S_ISREG(st.st_mode) ? "file" : "other";
+  return kind + " ino " + std::to_string(st.st_ino);
+}
+
+std::vector<std::string> NamesIn(const fs::path& dir) {
+  std::vector<std::string> v;
+  for (const auto& e : fs::directory_iterator(dir)) v.push_back(e.path().filename().string());
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// Every writer of the program, given a name that holds a FIFO, a device, a
+// link to a device or a folder: its own headline, the file and the cause
+// "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。", never its success text; the
+// node stays as it was and nothing appears beside it.
+TEST_P(FileRefusalRoad, EveryWriterRefusesANameThatIsNoFile) {
+  struct Writer {
+    const char* name;
+    const char* headline;                                    // the start of its box
+    std::function<void()> prepare;                           // the window it is reached from
+    std::function<std::vector<std::string>(const fs::path&)> write;  // its boxes
+  };
+  QWidget* journalWin = nullptr;
+  // The windows closed, the question about edits not saved answered Yes.
+  auto CloseAll = [this] {
+    Answers yes;
+    CloseChildren();
+  };
+  setup::ZtcpEditorWindow* tcp = nullptr;
+  const Writer writers[] = {
+      {"maintenance save", "ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。",
+       [&] {
+         ChooseSlot(kSlotMaint);
+         Choose("menuMainMaintMaint");
+         ASSERT_NE(W().findChild<MaintInfoWindow*>(QStringLiteral("frmMaintInfo")), nullptr);
+         // A maintenance file read first: the window has something to save.
+         MaintState st;
+         MaintFlags present{};
+         present[kSlotMaint] = -1;
+         st.HistoryValid[kSlotMaint] = -1;
+         std::array<std::int16_t, 15> enabled{};
+         for (int s = 0; s < 15; ++s)
+           enabled[static_cast<std::size_t>(s)] = App().ini.SlotTable[static_cast<std::size_t>(s)].bEnable;
+         const fs::path good = dir_.path / "writers.mnt3";
+         ASSERT_EQ(SaveMaintFile(good, st, present, MntLayoutFor(App().SlotProtocol, enabled)), MntError::None);
+         Answers a;
+         a.file = good;
+         picker_.ExpectOk({kSlotMaint});
+         Choose("menuDataFileRead");
+         ASSERT_EQ(a.Naming(good), "") << Joined(a.texts);
+       },
+       [&](const fs::path& target) {
+         Answers a;
+         a.file = target;
+         picker_.ExpectOk({kSlotMaint});
+         Choose("menuDataFileSave");
+         return a.texts;
+       }},
+      {"storage dump", "ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟﾌｧｲﾙを書き込めませんでした。",
+       [&] {
+         CloseAll();
+         ChooseSlot(kSlotMaint);
+         ASSERT_NO_FATAL_FAILURE(EnterServiceMode());
+       },
+       [&](const fs::path& target) {
+         Answers a;
+         a.file = target;
+         picker_.ExpectOk({kSlotMaint});
+         sim.clear_log();
+         Choose("menuMainCeStrage");
+         EXPECT_TRUE(sim.log().empty()) << "the device was reached";
+         return a.texts;
+       }},
+      {"CSV export", "異常終了",
+       [&] {
+         CloseAll();
+         tcp = OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp);
+         ASSERT_NE(tcp, nullptr);
+         ASSERT_TRUE(testing::ChooseTab(tcp->Tabs(), zgtcp::kTabCom3));
+         TypeInto(Child<QLineEdit>(tcp, "txtCom3Data_0"), "5");
+         TypeInto(Child<QLineEdit>(tcp, "txtCom3Data_1"), "user5");
+         TypeInto(Child<QLineEdit>(tcp, "txtCom3Data_2"), "secret5");
+         ASSERT_TRUE(testing::Click(Child<QPushButton>(tcp, "cmdDone3")));
+       },
+       [&](const fs::path& target) {
+         Answers a;
+         a.file = target;
+         EXPECT_TRUE(testing::Click(Child<QPushButton>(tcp, "cmdImpExt1_1")));
+         return a.texts;
+       }},
+      {"setup save", "ｾｯﾄｱｯﾌﾟﾌｧｲﾙを保存できませんでした。",
+       [] {},
+       [&](const fs::path& target) {
+         Answers a;
+         a.file = target;
+         picker_.ExpectOk({kSlotTcp});
+         Choose("menuDataFileSave");
+         return a.texts;
+       }},
+      {"journal decryption", "ｼﾞｬｰﾅﾙﾌｧｲﾙの復号に失敗しました。",
+       [&] {
+         // The program started again: a Zengin editor's slot left with edits stays current.
+         ASSERT_NO_FATAL_FAILURE(Start());
+         ASSERT_NE(OpenEditorOn<setup::ZtcpEditorWindow>(kSlotJournal), nullptr);
+         CloseAll();
+         ZgPkg().journal[kSlotJournal].key = "jkey1234";
+         if (!JournalCipherKeySource()) JournalCipherKeySource() = [](std::int16_t s) { return GetCipherKey(s); };
+         ChooseSlot(kSlotJournal);
+         Choose("menuMaintJournalOperation");
+         journalWin = W().findChild<QWidget*>(QStringLiteral("frmJournalOperation"));
+         ASSERT_NE(journalWin, nullptr);
+         const std::string text = "journal line 1\r\n";
+         std::vector<std::uint8_t> sealed;
+         ASSERT_EQ(AesCryptEncrypt(std::vector<std::uint8_t>(text.begin(), text.end()),
+                                   Cp932ToUtf8Lossy(JournalPassword("jkey1234")), sealed),
+                   AesCryptStatus::Ok);
+         WriteBytes(dir_.path / "good.jnl", std::string(sealed.begin(), sealed.end()));
+       },
+       [&](const fs::path& target) {
+         TypeInto(Child<QLineEdit>(journalWin, "txtJnlOpe_0"), QString::fromStdString((dir_.path / "good.jnl").string()));
+         TypeInto(Child<QLineEdit>(journalWin, "txtJnlOpe_1"), QString::fromStdString(target.string()));
+         Answers a;
+         EXPECT_TRUE(testing::Click(Child<QPushButton>(journalWin, "cmdJnlOpe_2")));
+         return a.texts;
+       }},
+  };
+  const NoFile kinds[] = {NoFile::Fifo, NoFile::Device, NoFile::LinkToDevice, NoFile::Folder};
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.name);
+    ASSERT_NO_FATAL_FAILURE(w.prepare());
+    for (NoFile k : kinds) {
+      SCOPED_TRACE(NoFileName(k));
+      const fs::path folder = Hostiles() / (std::string(w.name) + " " + NoFileName(k));
+      fs::create_directories(folder);
+      const fs::path target = folder / (std::string(NoFileName(k)) + ".out.cfg5");
+      ASSERT_NO_FATAL_FAILURE(MakeNoFile(target, k));
+      const std::string node = NodeOf(target);
+      testing::HangWatch watch(std::string(w.name) + " onto " + NoFileName(k), 60);
+      // The refusal, and (the setup save) the result list after it.
+      const std::vector<std::string> texts = w.write(target);
+      ASSERT_GE(texts.size(), 1u);
+      EXPECT_LE(texts.size(), 2u) << Joined(texts);
+      ExpectFileRefusal(texts[0], target);
+      EXPECT_EQ(texts[0].rfind(w.headline, 0), 0u) << texts[0];
+      EXPECT_NE(texts[0].find("通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。"), std::string::npos) << texts[0];
+      for (const std::string& t : texts) EXPECT_EQ(t.find("正常終了"), std::string::npos) << Joined(texts);
+      if (texts.size() == 2) {
+        EXPECT_NE(texts[1].find("ｴﾗｰ終了"), std::string::npos) << texts[1];
+      }
+      EXPECT_EQ(NodeOf(target), node);
+      EXPECT_EQ(NamesIn(folder), std::vector<std::string>{target.filename().string()});
+    }
+  }
+  kiptel::Setup().SlotModified.fill(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Serial, FileRefusalRoad, ::testing::Values(testing::Road{"serial", false}),

@@ -10,6 +10,7 @@
 #include <vector>
 #include <sys/stat.h>
 
+#include "app/services/filecause.h"
 #include "app/setupdata/taufrom.h"
 #include "tests/setupdata/transfer_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -115,6 +116,24 @@ TEST(TauFrom, FileThatIsNoFirmwareImageIsRefusedBeforeAnythingIsSent) {
   }
 }
 
+// A file without a record would load nothing: it is refused before any
+// device step, with the file and its cause, never reported done.
+TEST(TauFrom, FileWithoutARecordIsRefusedWithItsNameAndCause) {
+  for (Flag16 check : {Flag16{-1}, Flag16{0}}) {
+    TauEnv e;
+    const fs::path chosen = FirmwareFile(e.folder.path, 0);
+    if (check == -1) e.InsBoard();
+    e.ui.dialogs.AnswerAllMessages(kAnswerYes);
+    e.ui.dialogs.ExpectFile(chosen.string());
+    LoadTauFrom(e.tau, check, 4, 0);
+    const Names before = check == -1 ? Names{"StartLan", "LGetComData", "EndLan"} : Names{};
+    EXPECT_EQ(e.dev.Names(), before) << check;
+    const std::string refusal = FileFailureMessage(kTauBadFile, chosen, Failure(FileCause::Empty));
+    EXPECT_EQ(e.Texts(), check == -1 ? Names{refusal} : (Names{kTauAskStart, refusal})) << check;
+    EXPECT_EQ(e.ui.dialogs.messages().back().icon, MsgIcon::Exclamation);
+  }
+}
+
 // The load sends the image as it was read when it was checked: a file
 // rewritten once the device work has begun plays no part.
 TEST(TauFrom, FileChangedAfterItsCheckDoesNotReachTheBoard) {
@@ -215,7 +234,6 @@ const std::vector<std::uint8_t> kBad = {0x02, 0x31, 0x05};
 INSTANTIATE_TEST_SUITE_P(
     Runs, TauLoad,
     ::testing::Values(LoadCase{"two_records", 2054, {}, 0, 2, true},
-                      LoadCase{"empty_file_sends_nothing", 0, {}, 0, 0, true},
                       LoadCase{"accepted_on_the_third_send", 1027, {kBad, kBad, kOk}, 0, 3, true},
                       LoadCase{"refused_three_times", 2054, {kBad, kBad, kBad}, 0, 3, false},
                       LoadCase{"restore_fails_keeps_the_saved_block", 1027, {}, 12021, 1, false}),

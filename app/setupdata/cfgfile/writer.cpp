@@ -235,24 +235,14 @@ std::span<const std::uint8_t> AsBytes(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-// True when something other than a file (or a link, which the save
-// replaces) stands at `target`: a folder, FIFO, socket or device.
-bool NoFileAt(const std::filesystem::path& target) {
-  struct stat st{};
-  return ::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode);
-}
-
 // Why the setup file cannot be saved under `path` at all, before anything is
-// written: something other than a file in its place, or a folder that is not
-// there, is no folder, or may not be written into. The files saved beside it
-// would fail the same way; the user is told the name he chose.
+// written: a folder that is not there, is no folder, or may not be written
+// into. The files saved beside it would fail the same way; the user is told
+// the name he chose. (A name that holds no regular file is refused by the
+// atomic writer, for this file and for each file beside it.)
 std::optional<FileFailure> PlaceRefusal(const std::filesystem::path& path) {
   struct stat st{};
-  if (::lstat(path.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return Failure(FileCause::NotAFile);
-  } else if (errno != ENOENT) {
-    return FailureOfErrno(errno, path);
-  }
+  if (::lstat(path.c_str(), &st) != 0 && errno != ENOENT) return FailureOfErrno(errno, path);
   std::filesystem::path dir = path.parent_path();
   if (dir.empty()) dir = ".";
   if (::stat(dir.c_str(), &st) != 0) return FailureOfErrno(errno, path);
@@ -275,16 +265,6 @@ SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileConte
     return result;
   };
   if (const std::optional<FileFailure> why = PlaceRefusal(path)) return refuse(path, *why);
-  // A file beside it whose name a folder (or FIFO, device) has taken.
-  for (const SetupSideFile& f : companions.packageFiles)
-    if (f.bytes && NoFileAt(f.path)) return refuse(f.path, Failure(FileCause::NotAFile));
-  if (cfg5) {
-    if (companions.cipherKeyText && NoFileAt(KeyFilePath(path)))
-      return refuse(KeyFilePath(path), Failure(FileCause::NotAFile));
-    for (const auto& [slot, source] : companions.publicKeys)
-      if (slot >= 0 && slot < kSlotCount && NoFileAt(PublicKeyCopyPath(path, slot)))
-        return refuse(PublicKeyCopyPath(path, slot), Failure(FileCause::NotAFile));
-  }
 
   AtomicFileSet set;
   // The side files first, the setup file last. A name that holds no file of
@@ -293,7 +273,7 @@ SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileConte
     if (f.path.empty()) continue;
     if (f.bytes) {
       set.Add(f.path, *f.bytes, kSetupFileMode, kSetupReplacedMode);
-    } else if (!NoFileAt(f.path)) {
+    } else {
       set.Remove(f.path);
     }
   }
@@ -310,7 +290,7 @@ SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileConte
         return result;
       }
       set.Add(keyFile, sealed, kSetupFileMode, kSetupReplacedMode);
-    } else if (!NoFileAt(keyFile)) {
+    } else {
       // No slot has keys: a key file of an earlier save must not come back with this file.
       set.Remove(keyFile);
     }

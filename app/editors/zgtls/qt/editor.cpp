@@ -690,9 +690,10 @@ void ZtlsEditorWindow::ExportTlsRemoteCsv() {
   Env().hooks.ShowBusy(Cp("ｾｯﾄｱｯﾌﾟ情報書込中"));
   const CsvText csv = zgtls::ExportTlsRemoteCsv(Tls());
   if (csv.lines == 0) {
-    // No entry in use: no file of that name is left, and nothing is said.
+    // No entry in use: no file of that name is left, and nothing is said
+    // (a folder, FIFO or device of that name is the user's and stays).
     std::error_code ec;
-    fs::remove(path, ec);
+    if (NotAFileAt(path) == 0) fs::remove(path, ec);
     Env().hooks.HideBusy();
     return;
   }
