@@ -139,53 +139,44 @@ TEST_P(MntCrashRoad, AProgramEndedInASaveLeavesTheOldSetOrTheNew) {
   std::vector<Files> after;  // the set each step left, once the program had been in the folder
   bool mixtureSeen = false;
   Files newSet;
-  for (int step = 1;; ++step) {
-    SCOPED_TRACE("ended after step " + std::to_string(step));
-    ASSERT_LT(step, 40) << "the save never went through";
-    // The roads into the folder in turn: the next start (the data folder),
-    // the next save into it, the next read of the file.
-    const int road = step % 3;
-    const fs::path folder = road == 0 ? data : site;
-    fs::remove_all(folder);
-    fs::create_directory(folder);
-    for (const auto& [name, content] : oldSet) fs::copy_file(pristine / name, folder / name);
-    const int status = RunChild(step, folder, sources / "new.mnt3");
-    if (status == 0) {
-      newSet = Listing(folder, true);
-      break;
-    }
-    ASSERT_EQ(status, kEndedAtStep);
-    // What the kill left: new files of the set beside old ones.
-    const Files left = Listing(folder);
-    int newOnes = 0, oldOnes = 0;
-    for (const auto& [name, content] : left) {
-      const auto old = oldSet.find(name);
-      (old != oldSet.end() && old->second == content ? oldOnes : newOnes) += 1;
-    }
-    mixtureSeen = mixtureSeen || (newOnes > 0 && oldOnes > 0);
+  // The save ended at each step in turn; after each, the program on one of
+  // its roads into the folder.
+  ASSERT_NO_FATAL_FAILURE(testing::EndTheSaveAtEachStep(
+      pristine, oldSet, data, site,
+      [&](int step, const fs::path& folder) { return RunChild(step, folder, sources / "new.mnt3"); },
+      [&](int road, const fs::path& folder) {
+        // What the kill left: new files of the set beside old ones.
+        const Files left = Listing(folder);
+        int newOnes = 0, oldOnes = 0;
+        for (const auto& [name, content] : left) {
+          const auto old = oldSet.find(name);
+          (old != oldSet.end() && old->second == content ? oldOnes : newOnes) += 1;
+        }
+        mixtureSeen = mixtureSeen || (newOnes > 0 && oldOnes > 0);
 
-    ASSERT_NO_FATAL_FAILURE(Start());
-    MaintInfoWindow* win = OpenMaintWindow();
-    ASSERT_NE(win, nullptr);
-    if (road == 1) {
-      // Another maintenance file saved into the folder first.
-      ASSERT_EQ(Data("menuDataFileRead", sources / "old.mnt3").size(), 1);
-      ASSERT_EQ(Data("menuDataFileSave", folder / "other.mnt2").size(), 1);
-      fs::remove(folder / "other.mnt2");
-    }
-    // The read of T.mnt3: the road itself, or after one; it finds the set
-    // that is there, and says so.
-    const Files before = Listing(folder, true);
-    const QStringList read = Data("menuDataFileRead", folder / "T.mnt3");
-    ASSERT_EQ(read.size(), 1) << read.join('|').toStdString();
-    EXPECT_TRUE(read.back().contains(QStringLiteral("正常終了"))) << read.back().toStdString();
-    EXPECT_EQ(App().MaintInfoPresent[kSlotMaint], -1);
-    const Files shown = Listing(folder, true);
-    if (road != 2) {
-      EXPECT_EQ(shown, before) << "the set was not whole before the read";
-    }
-    after.push_back(shown);
-  }
+        ASSERT_NO_FATAL_FAILURE(Start());
+        MaintInfoWindow* win = OpenMaintWindow();
+        ASSERT_NE(win, nullptr);
+        if (road == 1) {
+          // Another maintenance file saved into the folder first.
+          ASSERT_EQ(Data("menuDataFileRead", sources / "old.mnt3").size(), 1);
+          ASSERT_EQ(Data("menuDataFileSave", folder / "other.mnt2").size(), 1);
+          fs::remove(folder / "other.mnt2");
+        }
+        // The read of T.mnt3: the road itself, or after one; it finds the set
+        // that is there, and says so.
+        const Files before = Listing(folder, true);
+        const QStringList read = Data("menuDataFileRead", folder / "T.mnt3");
+        ASSERT_EQ(read.size(), 1) << read.join('|').toStdString();
+        EXPECT_TRUE(read.back().contains(QStringLiteral("正常終了"))) << read.back().toStdString();
+        EXPECT_EQ(App().MaintInfoPresent[kSlotMaint], -1);
+        const Files shown = Listing(folder, true);
+        if (road != 2) {
+          EXPECT_EQ(shown, before) << "the set was not whole before the read";
+        }
+        after.push_back(shown);
+      },
+      newSet));
   ASSERT_EQ(newSet.size(), oldSet.size());
   EXPECT_NE(newSet.at("T.mnt3"), oldSet.at("T.mnt3"));
   EXPECT_NE(newSet.at("T-ztm02.zip"), oldSet.at("T-ztm02.zip"));

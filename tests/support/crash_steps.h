@@ -99,6 +99,38 @@ inline int RunThisTestInAChild(const std::vector<std::pair<const char*, std::str
   return child.exitCode();
 }
 
+// The save ended after step 1, 2, … in turn until one goes through, each
+// time over the old set (`oldSet`, copied from `pristine`) in a folder made
+// afresh: `data` (the program's data folder) when the road into it is the
+// next start, `site` when it is the next save into the folder or the next
+// read of the file; the roads in turn, step % 3 (0 start, 1 save, 2 read).
+// `child(step, folder)` runs the child and gives its exit status;
+// `ended(road, folder)` looks at a folder the hook left. `newSet` gets what
+// the save that went through left.
+template <typename Child, typename Ended>
+void EndTheSaveAtEachStep(const std::filesystem::path& pristine, const Files& oldSet,
+                          const std::filesystem::path& data, const std::filesystem::path& site, Child child,
+                          Ended ended, Files& newSet) {
+  namespace fs = std::filesystem;
+  for (int step = 1;; ++step) {
+    SCOPED_TRACE("ended after step " + std::to_string(step));
+    ASSERT_LT(step, 40) << "the save never went through";
+    const int road = step % 3;
+    const fs::path folder = road == 0 ? data : site;
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    for (const auto& [name, content] : oldSet) fs::copy_file(pristine / name, folder / name);
+    const int status = child(step, folder);
+    if (status == 0) {
+      newSet = Listing(folder, true);
+      return;
+    }
+    ASSERT_EQ(status, kEndedAtStep);
+    ended(road, folder);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
 // `after` holds the set each step left (step 1 first): every one is the old
 // set or the new one, whole and with nothing else beside it; the old one
 // first, the new one only from some step on.

@@ -177,52 +177,43 @@ TEST_P(SetCrashRoad, AProgramEndedInASaveLeavesTheOldSetOrTheNew) {
   std::vector<Files> after;  // the set each step left, once the program had been in the folder
   bool mixtureSeen = false;
   Files newSet;
-  for (int step = 1;; ++step) {
-    SCOPED_TRACE("ended after step " + std::to_string(step));
-    ASSERT_LT(step, 40) << "the save never went through";
-    // The roads into the folder in turn: the next start (the data folder),
-    // the next save into it, the next read of the file.
-    const int road = step % 3;
-    const fs::path folder = road == 0 ? data : site;
-    fs::remove_all(folder);
-    fs::create_directory(folder);
-    for (const auto& [name, content] : oldSet) fs::copy_file(pristine / name, folder / name);
-    const int status = RunChild(step, folder);
-    if (status == 0) {
-      newSet = Listing(folder, true);
-      break;
-    }
-    ASSERT_EQ(status, kEndedAtStep);
-    // The moment: the new password file beside the old package.
-    const Files left = Listing(folder);
-    mixtureSeen = mixtureSeen || (left.count("m-encrypt09.pwd") && left.count("m-system09.conf") &&
-                                  left.at("m-encrypt09.pwd") != oldSet.at("m-encrypt09.pwd") &&
-                                  left.at("m-system09.conf") == oldSet.at("m-system09.conf"));
+  // The save ended at each step in turn; after each, the program on one of
+  // its roads into the folder.
+  ASSERT_NO_FATAL_FAILURE(testing::EndTheSaveAtEachStep(
+      pristine, oldSet, data, site,
+      [&](int step, const fs::path& folder) { return RunChild(step, folder); },
+      [&](int road, const fs::path& folder) {
+        // The moment to catch: the new password file beside the old package.
+        const Files left = Listing(folder);
+        mixtureSeen = mixtureSeen || (left.count("m-encrypt09.pwd") && left.count("m-system09.conf") &&
+                                      left.at("m-encrypt09.pwd") != oldSet.at("m-encrypt09.pwd") &&
+                                      left.at("m-system09.conf") == oldSet.at("m-system09.conf"));
 
-    ASSERT_NO_FATAL_FAILURE(Start());
-    RepeatableRandom();
-    if (road == 1) TypeSlot("typed");
-    ASSERT_NO_FATAL_FAILURE(OpenOptionWindow());
-    const fs::path file = folder / "m.cfg5";
-    if (road == 1) {
-      // Another setup file saved into the folder first.
-      ASSERT_EQ(Data("menuDataFileSave", folder / "other.cfg5").size(), 1);
-      fs::remove(folder / "other.cfg5");
-    }
-    // Read under A, then under B: the first read put the set right on its
-    // road, and the password file's bytes tell which set it is.
-    const bool readA = ReadWith(file, kPasswordA);
-    const Files shown = Listing(folder, true);
-    after.push_back(shown);
-    const auto pwd = shown.find("m-encrypt09.pwd");
-    ASSERT_NE(pwd, shown.end());
-    const bool old = pwd->second == oldSet.at("m-encrypt09.pwd");
-    EXPECT_EQ(readA, old) << (old ? "the old set does not read under A" : "the new set reads under A");
-    EXPECT_EQ(ReadWith(file, kPasswordB), !old) << (old ? "the old set reads under B" : "the new set does not read under B");
-    for (const auto& e : fs::directory_iterator(folder))
-      EXPECT_EQ(e.status().permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write)
-          << e.path();
-  }
+        ASSERT_NO_FATAL_FAILURE(Start());
+        RepeatableRandom();
+        if (road == 1) TypeSlot("typed");
+        ASSERT_NO_FATAL_FAILURE(OpenOptionWindow());
+        const fs::path file = folder / "m.cfg5";
+        if (road == 1) {
+          // Another setup file saved into the folder first.
+          ASSERT_EQ(Data("menuDataFileSave", folder / "other.cfg5").size(), 1);
+          fs::remove(folder / "other.cfg5");
+        }
+        // Read under A, then under B: the first read put the set right on its
+        // road, and the password file's bytes tell which set it is.
+        const bool readA = ReadWith(file, kPasswordA);
+        const Files shown = Listing(folder, true);
+        after.push_back(shown);
+        const auto pwd = shown.find("m-encrypt09.pwd");
+        ASSERT_NE(pwd, shown.end());
+        const bool old = pwd->second == oldSet.at("m-encrypt09.pwd");
+        EXPECT_EQ(readA, old) << (old ? "the old set does not read under A" : "the new set reads under A");
+        EXPECT_EQ(ReadWith(file, kPasswordB), !old) << (old ? "the old set reads under B" : "the new set does not read under B");
+        for (const auto& e : fs::directory_iterator(folder))
+          EXPECT_EQ(e.status().permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write)
+              << e.path();
+      },
+      newSet));
   ASSERT_EQ(newSet.size(), 3u);
   EXPECT_NE(newSet.at("m-encrypt09.pwd"), oldSet.at("m-encrypt09.pwd"));
   EXPECT_TRUE(mixtureSeen) << "no step left the new password file beside the old package";
