@@ -18,6 +18,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_road.h"
 #include "tests/support/service_road.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
 
@@ -176,11 +177,7 @@ TEST_P(TauFromRoad, AFileWithoutARecordIsRefusedBeforeTheDeviceIsTouched) {
   // The line of CH1 an ISDN direct connection: the TAU-FROM items open.
   auto* tabs = ed->findChild<QTabWidget*>();
   ASSERT_NE(tabs, nullptr);
-  int com1 = -1;
-  for (int i = 0; i < tabs->count(); ++i)
-    if (com1 < 0 && tabs->tabText(i).startsWith(QString::fromUtf8("通信"))) com1 = i;
-  ASSERT_GE(com1, 0);
-  ASSERT_TRUE(testing::ChooseTab(tabs, com1));
+  ASSERT_TRUE(testing::ChooseTabCaptioned(tabs, "通信"));
   ASSERT_TRUE(testing::Click(ed, "optLTU"));
 
   chosen = dir_.path / "Pgm" / "empty.bin";

@@ -11,18 +11,13 @@
 // with nothing beside it, once one of the program's roads has been in it:
 // the next start (the data folder), the next save into the folder, or the
 // next read of a maintenance file there. The read shows the set it finds.
-#include <QCoreApplication>
 #include <QLabel>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -30,8 +25,8 @@
 #include "app/maint/qt/maintinfo.h"
 #include "app/maint/record.h"
 #include "app/services/appstate.h"
-#include "app/services/qt/dialogs.h"
 #include "platform/atomicfile.h"
+#include "tests/support/crash_steps.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_road.h"
 #include "tests/support/user_hands.h"
@@ -40,7 +35,10 @@ namespace kiptel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadBytes;
+using testing::Answers;
+using testing::Files;
+using testing::kEndedAtStep;
+using testing::Listing;
 using testing::WriteBytes;
 
 constexpr int kSlotMaint = 1;                      // BSC: the maintenance window's slot
@@ -48,40 +46,6 @@ constexpr std::array<int, 4> kZengin{2, 3, 5, 6};  // protocol codes 8, 81, 82, 
 constexpr char kStepVar[] = "KIPTEL_TEST_MNT_CRASH_STEP";
 constexpr char kFolderVar[] = "KIPTEL_TEST_MNT_FOLDER";
 constexpr char kSourceVar[] = "KIPTEL_TEST_MNT_SOURCE";
-constexpr int kEndedAtStep = 86;  // the child's exit status when the hook ended it
-
-using Files = std::map<std::string, std::string>;
-
-// The folder's files with their content; hidden work files too when asked.
-Files Listing(const fs::path& dir, bool hidden = false) {
-  Files f;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string n = e.path().filename().string();
-    if (hidden || n.front() != '.') f[n] = ReadBytes(e.path());
-  }
-  return f;
-}
-
-// Answers the file dialogs with `path` and every box with OK, keeping the
-// boxes' texts.
-class Answers {
- public:
-  explicit Answers(const fs::path& path) : path_(QString::fromStdString(path.string())) {
-    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
-      if (r.kind == ui::DlgKind::OpenFile || r.kind == ui::DlgKind::SaveFile)
-        return ui::DialogResponse{ui::DlgAnswer::Ok, path_};
-      texts << r.text;
-      return ui::DialogResponse{ui::DlgAnswer::Ok, {}};
-    });
-  }
-  ~Answers() { ui::Dialogs::SetAnswerer(nullptr); }
-  Answers(const Answers&) = delete;
-  Answers& operator=(const Answers&) = delete;
-  QStringList texts;
-
- private:
-  QString path_;
-};
 
 class MntCrashRoad : public testing::ProgramRoad {
  protected:
@@ -130,9 +94,7 @@ class MntCrashRoad : public testing::ProgramRoad {
     const QStringList read = Data("menuDataFileRead", source);
     ASSERT_EQ(read.size(), 1) << read.join('|').toStdString();  // the result list
     BoardArchives("new");
-    atomicfile_testing::SetCommitStepHook([step](int at) {
-      if (at == step) ::_exit(kEndedAtStep);
-    });
+    testing::EndAfterCommitStep(step);
     const QStringList saved = Data("menuDataFileSave", folder / "T.mnt3");
     ASSERT_EQ(saved.size(), 1) << saved.join('|').toStdString();
     ASSERT_TRUE(saved.back().contains(QStringLiteral("正常終了"))) << saved.back().toStdString();
@@ -140,25 +102,9 @@ class MntCrashRoad : public testing::ProgramRoad {
 
   // This test again in a child process that ends after `step`; its exit status.
   int RunChild(int step, const fs::path& folder, const fs::path& source) {
-    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kStepVar), QString::number(step));
-    env.insert(QString::fromLatin1(kFolderVar), QString::fromStdString(folder.string()));
-    env.insert(QString::fromLatin1(kSourceVar), QString::fromStdString(source.string()));
-    const fs::path tmp = dir_.path / ("child" + std::to_string(step));
-    fs::create_directory(tmp);
-    env.insert(QStringLiteral("TMPDIR"), QString::fromStdString(tmp.string()));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(t->test_suite_name()),
-                                                            QString::fromLatin1(t->name()))});
-    EXPECT_TRUE(child.waitForFinished(120000));
-    const QByteArray out = child.readAll();
-    if (child.exitStatus() != QProcess::NormalExit || (child.exitCode() != 0 && child.exitCode() != kEndedAtStep))
-      ADD_FAILURE() << "the child failed:\n" << out.toStdString();
-    return child.exitCode();
+    return testing::RunThisTestInAChild(
+        {{kStepVar, std::to_string(step)}, {kFolderVar, folder.string()}, {kSourceVar, source.string()}},
+        dir_.path / ("child" + std::to_string(step)));
   }
 };
 
@@ -193,69 +139,49 @@ TEST_P(MntCrashRoad, AProgramEndedInASaveLeavesTheOldSetOrTheNew) {
   std::vector<Files> after;  // the set each step left, once the program had been in the folder
   bool mixtureSeen = false;
   Files newSet;
-  for (int step = 1;; ++step) {
-    SCOPED_TRACE("ended after step " + std::to_string(step));
-    ASSERT_LT(step, 40) << "the save never went through";
-    // The roads into the folder in turn: the next start (the data folder),
-    // the next save into it, the next read of the file.
-    const int road = step % 3;
-    const fs::path folder = road == 0 ? data : site;
-    fs::remove_all(folder);
-    fs::create_directory(folder);
-    for (const auto& [name, content] : oldSet) fs::copy_file(pristine / name, folder / name);
-    const int status = RunChild(step, folder, sources / "new.mnt3");
-    if (status == 0) {
-      newSet = Listing(folder, true);
-      break;
-    }
-    ASSERT_EQ(status, kEndedAtStep);
-    // What the kill left: new files of the set beside old ones.
-    const Files left = Listing(folder);
-    int newOnes = 0, oldOnes = 0;
-    for (const auto& [name, content] : left) {
-      const auto old = oldSet.find(name);
-      (old != oldSet.end() && old->second == content ? oldOnes : newOnes) += 1;
-    }
-    mixtureSeen = mixtureSeen || (newOnes > 0 && oldOnes > 0);
+  // The save ended at each step in turn; after each, the program on one of
+  // its roads into the folder.
+  ASSERT_NO_FATAL_FAILURE(testing::EndTheSaveAtEachStep(
+      pristine, oldSet, data, site,
+      [&](int step, const fs::path& folder) { return RunChild(step, folder, sources / "new.mnt3"); },
+      [&](int road, const fs::path& folder) {
+        // What the kill left: new files of the set beside old ones.
+        const Files left = Listing(folder);
+        int newOnes = 0, oldOnes = 0;
+        for (const auto& [name, content] : left) {
+          const auto old = oldSet.find(name);
+          (old != oldSet.end() && old->second == content ? oldOnes : newOnes) += 1;
+        }
+        mixtureSeen = mixtureSeen || (newOnes > 0 && oldOnes > 0);
 
-    ASSERT_NO_FATAL_FAILURE(Start());
-    MaintInfoWindow* win = OpenMaintWindow();
-    ASSERT_NE(win, nullptr);
-    if (road == 1) {
-      // Another maintenance file saved into the folder first.
-      ASSERT_EQ(Data("menuDataFileRead", sources / "old.mnt3").size(), 1);
-      ASSERT_EQ(Data("menuDataFileSave", folder / "other.mnt2").size(), 1);
-      fs::remove(folder / "other.mnt2");
-    }
-    // The read of T.mnt3: the road itself, or after one; it finds the set
-    // that is there, and says so.
-    const Files before = Listing(folder, true);
-    const QStringList read = Data("menuDataFileRead", folder / "T.mnt3");
-    ASSERT_EQ(read.size(), 1) << read.join('|').toStdString();
-    EXPECT_TRUE(read.back().contains(QStringLiteral("正常終了"))) << read.back().toStdString();
-    EXPECT_EQ(App().MaintInfoPresent[kSlotMaint], -1);
-    const Files shown = Listing(folder, true);
-    if (road != 2) {
-      EXPECT_EQ(shown, before) << "the set was not whole before the read";
-    }
-    after.push_back(shown);
-  }
+        ASSERT_NO_FATAL_FAILURE(Start());
+        MaintInfoWindow* win = OpenMaintWindow();
+        ASSERT_NE(win, nullptr);
+        if (road == 1) {
+          // Another maintenance file saved into the folder first.
+          ASSERT_EQ(Data("menuDataFileRead", sources / "old.mnt3").size(), 1);
+          ASSERT_EQ(Data("menuDataFileSave", folder / "other.mnt2").size(), 1);
+          fs::remove(folder / "other.mnt2");
+        }
+        // The read of T.mnt3: the road itself, or after one; it finds the set
+        // that is there, and says so.
+        const Files before = Listing(folder, true);
+        const QStringList read = Data("menuDataFileRead", folder / "T.mnt3");
+        ASSERT_EQ(read.size(), 1) << read.join('|').toStdString();
+        EXPECT_TRUE(read.back().contains(QStringLiteral("正常終了"))) << read.back().toStdString();
+        EXPECT_EQ(App().MaintInfoPresent[kSlotMaint], -1);
+        const Files shown = Listing(folder, true);
+        if (road != 2) {
+          EXPECT_EQ(shown, before) << "the set was not whole before the read";
+        }
+        after.push_back(shown);
+      },
+      newSet));
   ASSERT_EQ(newSet.size(), oldSet.size());
   EXPECT_NE(newSet.at("T.mnt3"), oldSet.at("T.mnt3"));
   EXPECT_NE(newSet.at("T-ztm02.zip"), oldSet.at("T-ztm02.zip"));
   EXPECT_TRUE(mixtureSeen) << "no step left new files of the set beside old ones";
-  // Every step left the old set or the new one, whole and with nothing else
-  // beside it; the new one only from some step on.
-  bool newSeen = false;
-  for (std::size_t i = 0; i < after.size(); ++i) {
-    SCOPED_TRACE("step " + std::to_string(i + 1));
-    const bool isNew = after[i] == newSet;
-    EXPECT_TRUE(after[i] == oldSet || isNew) << "a mixture of the two sets, or files left beside them";
-    EXPECT_FALSE(newSeen && !isNew) << "the old set after the new one";
-    newSeen = newSeen || isNew;
-  }
-  EXPECT_TRUE(!after.empty() && after.front() == oldSet);
-  EXPECT_TRUE(newSeen);
+  testing::ExpectTheOldSetThenTheNew(after, oldSet, newSet);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, MntCrashRoad, ::testing::Values(testing::Road{"lan", true}),

@@ -31,6 +31,7 @@
 #include "tests/support/tab_of.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/layout_check.h"
+#include "tests/sheets/every_editor.h"
 #include "tests/sheets/form_rows.h"
 
 namespace kiptel {
@@ -38,21 +39,9 @@ namespace {
 
 using testing::EditorRoad;
 
-struct Editor {
-  const char* label;
-  int slot;
-  std::int32_t code;
-  std::int16_t model;
-};
-
-// Every editor: the main control unit (slot 0 of the TQ-5180), each protocol
-// code on the first slot of the TQ-5160, which offers every sheet.
-constexpr Editor kEditors[] = {
-    {"MCU", 0, 1, 1},        {"BSC", 13, 0, 2},        {"MU", 13, 1, 2},      {"LAPB", 13, 2, 2},
-    {"BSC3", 13, 3, 2},      {"X25", 13, 4, 2},        {"X25_4CH", 13, 5, 2}, {"Bkaihan", 13, 6, 2},
-    {"SDLC", 13, 7, 2},      {"Ztcp", 13, 8, 2},       {"ZtcpJournal", 13, 81, 2},
-    {"Custom", 13, 82, 2},   {"Ztls", 13, 83, 2},
-};
+// Every editor, on a slot that offers all its sheets.
+using Editor = testing::SetupEditor;
+using testing::kEverySetupEditor;
 
 // Lists wider than a small window: they scroll their columns within them
 // there.
@@ -89,7 +78,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << NameOf(c); }
 
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
-  for (const Editor& e : kEditors)
+  for (const Editor& e : kEverySetupEditor)
     for (const QSize size : {QSize(1024, 768), QSize(800, 600)})
       for (bool read : {false, true}) cases.push_back({e, size, read});
   return cases;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/shell/qt/mainwindow.h"
+#include "tests/sheets/every_editor.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/layout_wheel.h"
 #include "tests/support/tab_of.h"
@@ -21,21 +22,8 @@
 namespace kiptel {
 namespace {
 
-struct WheelEditor {
-  const char* label;
-  int slot;
-  std::int32_t code;
-  std::int16_t model;
-};
-
-// The main control unit (slot 0 of the TQ-5180) and each protocol code on
-// the first slot of the TQ-5160, which offers every sheet.
-constexpr WheelEditor kEditors[] = {
-    {"MCU", 0, 1, 1},        {"BSC", 13, 0, 2},        {"MU", 13, 1, 2},      {"LAPB", 13, 2, 2},
-    {"BSC3", 13, 3, 2},      {"X25", 13, 4, 2},        {"X25_4CH", 13, 5, 2}, {"Bkaihan", 13, 6, 2},
-    {"SDLC", 13, 7, 2},      {"Ztcp", 13, 8, 2},       {"ZtcpJournal", 13, 81, 2},
-    {"Custom", 13, 82, 2},   {"Ztls", 13, 83, 2},
-};
+using testing::kEverySetupEditor;
+using WheelEditor = testing::SetupEditor;
 
 class EditorWheel : public testing::EditorRoad<WheelEditor> {};
 
@@ -73,7 +61,7 @@ TEST_P(EditorWheel, TheWheelOverAListThatHasNoFocusChangesNothing) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Editors, EditorWheel, ::testing::ValuesIn(kEditors),
+INSTANTIATE_TEST_SUITE_P(Editors, EditorWheel, ::testing::ValuesIn(kEverySetupEditor),
                          [](const ::testing::TestParamInfo<WheelEditor>& tpi) { return std::string(tpi.param.label); });
 
 }  // namespace

@@ -3,7 +3,9 @@
 // focus in the list the user chose in; the arrow keys in a group of option
 // buttons choose the option they move to; Tab through the destination
 // dialog follows its rows to its buttons and leaves its grid; the channel
-// copy button can be pressed only when it has a channel to copy.
+// copy button can be pressed only when it has a channel to copy, and a
+// channel copy leaves the slot copy to be pressed; Space on a cipher suite's
+// row switches it.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -31,6 +33,7 @@
 #include "app/services/appstate.h"
 #include "app/services/qt/dialogs.h"
 #include "app/setupdata/slot_state.h"
+#include "app/zgpkg/record.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/program_road.h"
 #include "tests/support/tab_of.h"
@@ -457,6 +460,73 @@ TEST_P(KeyboardDemo, TheKeysGoThroughTheSheetsAndTheFocusComesBackAfterEachDialo
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, KeyboardDemo, ::testing::Values(Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
+
+// The copy buttons and the cipher suites, the user's way: on the TLS board
+// (slot C) a cipher suite is switched with Space on its row of "暗号ｽｲｰﾄ", as
+// a click switches it; on the four-channel X.25 board (slot 6) a channel copy
+// carried out leaves "ｽﾛｯﾄｺﾋﾟｰ" to be pressed.
+using CopyKeysDemo = KeyboardRoad;
+
+TEST_P(CopyKeysDemo, SpaceOnACipherSuiteRowSwitchesIt) {
+  constexpr int kSlotC = 12;
+  ASSERT_NO_FATAL_FAILURE(ReadAllAndEdit(kSlotC));
+  QTabWidget* tabs = testing::ShownTabs(Editor());
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_TRUE(testing::ChooseTabCaptioned(tabs, "暗号ｽｲｰﾄ"));
+  auto* grid = Named<QTableWidget>("grdCiphersuite");
+  ASSERT_NE(grid, nullptr);
+  const auto& suites = ZgPkg().ztls[kSlotC].ServerCertBlocks[0].Suites;
+  ASSERT_FALSE(suites[1].SuiteName.empty()) << "the demo unit offers two suites";
+  const std::int16_t first = suites[0].Selected;
+  const std::int16_t second = suites[1].Selected;
+  kiptel::Setup().SlotModified[kSlotC] = kFlagClear;
+  ASSERT_TRUE(TabTo(grid));
+  // Down to the second suite's row (row 0 holds the headings).
+  while (grid->currentRow() < 2) ASSERT_TRUE(PressKey(Qt::Key_Down));
+  ASSERT_EQ(grid->currentRow(), 2);
+  ASSERT_TRUE(PressKey(Qt::Key_Space));
+  EXPECT_EQ(suites[1].Selected, second != 0 ? 0 : -1) << "Space leaves the suite as it was";
+  EXPECT_EQ(suites[0].Selected, first);
+  EXPECT_EQ(grid->item(2, 1)->text(), second != 0 ? QString() : QString::fromUtf8("レ"));
+  EXPECT_EQ(kiptel::Setup().SlotModified[kSlotC], kFlagSet);
+  // The focus stays on the row: Space again switches it back.
+  EXPECT_EQ(QApplication::focusWidget(), grid);
+  EXPECT_EQ(grid->currentRow(), 2);
+  ASSERT_TRUE(PressKey(Qt::Key_Space));
+  EXPECT_EQ(suites[1].Selected, second);
+  EXPECT_EQ(grid->item(2, 1)->text(), second != 0 ? QString::fromUtf8("レ") : QString());
+}
+
+TEST_P(CopyKeysDemo, TheSlotCopyStaysAfterAChannelCopy) {
+  ASSERT_NO_FATAL_FAILURE(ReadAllAndEdit(6));
+  QTabWidget* tabs = testing::ShownTabs(Editor());
+  ASSERT_NE(tabs, nullptr);
+  auto* channel = Named<QComboBox>("cboX25Ch");
+  auto* chCopy = Named<QPushButton>("cmdChCopy");
+  auto* slotCopy = Named<QPushButton>("cmdSlotCopy");
+  ASSERT_TRUE(channel != nullptr && chCopy != nullptr && slotCopy != nullptr);
+  ASSERT_TRUE(testing::ChooseTab(tabs, 3));
+  ASSERT_TRUE(testing::ChooseItem(channel, 0));
+  EXPECT_TRUE(slotCopy->isEnabled());
+  bool copied = false;
+  testing::WithModal(
+      [&](QWidget* dlg) {
+        auto* dest = dlg->findChild<QComboBox*>(QStringLiteral("cboCopy_1"));
+        ASSERT_NE(dest, nullptr);
+        ASSERT_GT(dest->count(), 0);
+        EXPECT_TRUE(testing::ChooseItem(dest, dest->count() - 1));
+        copied = testing::Click(dlg, "cmdOk");
+      },
+      [&] { ASSERT_TRUE(testing::Click(chCopy)); });
+  ASSERT_TRUE(copied);
+  QApplication::processEvents();
+  EXPECT_EQ(App().PickCancelled, 0) << "the channel copy was carried out";
+  EXPECT_TRUE(slotCopy->isEnabled()) << "ｽﾛｯﾄｺﾋﾟｰ is grey after the channel copy";
+  EXPECT_TRUE(chCopy->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, CopyKeysDemo, ::testing::Values(Road{"lan", true}),
                          [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
 
 }  // namespace

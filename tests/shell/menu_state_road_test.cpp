@@ -32,6 +32,7 @@
 #include "tests/support/main_window_road.h"
 #include "tests/support/program_road.h"
 #include "tests/support/service_road.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
@@ -352,11 +353,7 @@ TEST_P(ServiceMenuRoad, EveryServiceItemOpensOnceTheAccessCodeIsGiven) {
   OpensModal("menuMainCeParamWrite", "frmSlotSetup", "cmdCancel");
   auto* tabs = ed->findChild<QTabWidget*>();
   ASSERT_NE(tabs, nullptr);
-  int com1 = -1;
-  for (int i = 0; i < tabs->count(); ++i)
-    if (com1 < 0 && tabs->tabText(i).startsWith(QString::fromUtf8("通信"))) com1 = i;
-  ASSERT_GE(com1, 0);
-  ASSERT_TRUE(testing::ChooseTab(tabs, com1));
+  ASSERT_TRUE(testing::ChooseTabCaptioned(tabs, "通信"));
   ASSERT_TRUE(testing::Click(ed, "optLTU"));  // "INS直収"
   if (lan) {
     Asks("menuMainCeTAUFROMCh1", ui::DlgKind::Message, "INS直収機のみ有効です。");

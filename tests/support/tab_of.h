@@ -106,6 +106,20 @@ inline QTabWidget* ShownTabs(QWidget* w) {
   return nullptr;
 }
 
+// The first tab of `tabs` whose caption begins with `caption` ("通信" for
+// "通信(1)"), clicked in its tab bar; false (and a failure) when there is
+// none or it does not show.
+inline bool ChooseTabCaptioned(QTabWidget* tabs, const QString& caption) {
+  if (tabs == nullptr) return hands_detail::Fail(QStringLiteral("choose tab \"%1\" of no tab set").arg(caption));
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->tabText(i).startsWith(caption)) return ChooseTab(tabs, i);
+  return hands_detail::Fail(
+      QStringLiteral("choose tab \"%1\" of %2: there is no such tab").arg(caption, hands_detail::Named(tabs)));
+}
+inline bool ChooseTabCaptioned(QTabWidget* tabs, const char* caption) {
+  return ChooseTabCaptioned(tabs, QString::fromUtf8(caption));
+}
+
 // Item `index` of the list `c` chosen as ChooseItem chooses it, where the
 // program may refuse the choice (its check puts the list back): whether
 // the item then shows is the caller's to check.

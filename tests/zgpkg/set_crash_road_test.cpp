@@ -11,18 +11,13 @@
 // with its own password gives the package; with the other password it is
 // refused as a wrong password. Files stay private.
 #include <QApplication>
-#include <QCoreApplication>
 #include <QLineEdit>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,8 +29,8 @@
 #include "app/zgpkg/record.h"
 #include "platform/aescrypt.h"
 #include "platform/atomicfile.h"
+#include "tests/support/crash_steps.h"
 #include "tests/support/repeatable_random.h"
-#include "tests/support/file_bytes.h"
 #include "tests/support/program_road.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
@@ -44,7 +39,10 @@ namespace kiptel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadBytes;
+using testing::Answers;
+using testing::Files;
+using testing::kEndedAtStep;
+using testing::Listing;
 using testing::RepeatableRandom;
 
 constexpr int kSlot = 9;  // Zengin TCP/IP (protocol code 8)
@@ -53,44 +51,6 @@ const QString kPasswordB = QStringLiteral("passwordB2");
 constexpr char kSecret[] = "secret7";  // the package's authentication entry
 constexpr char kStepVar[] = "KIPTEL_TEST_SET_CRASH_STEP";
 constexpr char kFolderVar[] = "KIPTEL_TEST_SET_FOLDER";
-constexpr int kEndedAtStep = 86;  // the child's exit status when the hook ended it
-
-using Files = std::map<std::string, std::string>;
-
-// The folder's files with their content; hidden work files too when asked.
-Files Listing(const fs::path& dir, bool hidden = false) {
-  Files f;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string n = e.path().filename().string();
-    if (hidden || n.front() != '.') f[n] = ReadBytes(e.path());
-  }
-  return f;
-}
-
-// Answers the program's file dialogs with `path` and every message with OK
-// (Yes), keeping the messages' texts.
-class Answers {
- public:
-  explicit Answers(const fs::path& path) : path_(QString::fromStdString(path.string())) {
-    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
-      ui::DialogResponse resp;
-      if (r.kind == ui::DlgKind::OpenFile || r.kind == ui::DlgKind::SaveFile) {
-        resp.text = path_;
-      } else {
-        texts << r.text;
-        resp.answer = r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok;
-      }
-      return resp;
-    });
-  }
-  ~Answers() { ui::Dialogs::SetAnswerer(nullptr); }
-  Answers(const Answers&) = delete;
-  Answers& operator=(const Answers&) = delete;
-  QStringList texts;
-
- private:
-  QString path_;
-};
 
 class SetCrashRoad : public testing::ProgramRoad {
  protected:
@@ -177,9 +137,7 @@ class SetCrashRoad : public testing::ProgramRoad {
     ASSERT_EQ(read.size(), 1) << read.join('|').toStdString();
     ASSERT_EQ(ZgPkg().ztcp[kSlot].InAuth[6].Password, kSecret);
     ASSERT_NO_FATAL_FAILURE(SetPassword(kPasswordB));
-    atomicfile_testing::SetCommitStepHook([step](int at) {
-      if (at == step) ::_exit(kEndedAtStep);
-    });
+    testing::EndAfterCommitStep(step);
     const QStringList saved = Data("menuDataFileSave", file);
     ASSERT_EQ(saved.size(), 1) << saved.join('|').toStdString();
     ASSERT_TRUE(saved.back().contains(QStringLiteral("正常終了")));
@@ -188,25 +146,8 @@ class SetCrashRoad : public testing::ProgramRoad {
   // This test again in a child process that ends after `step`; its exit
   // status.
   int RunChild(int step, const fs::path& folder) {
-    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kStepVar), QString::number(step));
-    env.insert(QString::fromLatin1(kFolderVar), QString::fromStdString(folder.string()));
-    const fs::path tmp = dir_.path / ("child" + std::to_string(step));
-    fs::create_directory(tmp);
-    env.insert(QStringLiteral("TMPDIR"), QString::fromStdString(tmp.string()));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(t->test_suite_name()),
-                                                            QString::fromLatin1(t->name()))});
-    EXPECT_TRUE(child.waitForFinished(120000));
-    const QByteArray out = child.readAll();
-    if (child.exitStatus() != QProcess::NormalExit ||
-        (child.exitCode() != 0 && child.exitCode() != kEndedAtStep))
-      ADD_FAILURE() << "the child failed:\n" << out.toStdString();
-    return child.exitCode();
+    return testing::RunThisTestInAChild({{kStepVar, std::to_string(step)}, {kFolderVar, folder.string()}},
+                                        dir_.path / ("child" + std::to_string(step)));
   }
 };
 
@@ -236,67 +177,47 @@ TEST_P(SetCrashRoad, AProgramEndedInASaveLeavesTheOldSetOrTheNew) {
   std::vector<Files> after;  // the set each step left, once the program had been in the folder
   bool mixtureSeen = false;
   Files newSet;
-  for (int step = 1;; ++step) {
-    SCOPED_TRACE("ended after step " + std::to_string(step));
-    ASSERT_LT(step, 40) << "the save never went through";
-    // The roads into the folder in turn: the next start (the data folder),
-    // the next save into it, the next read of the file.
-    const int road = step % 3;
-    const fs::path folder = road == 0 ? data : site;
-    fs::remove_all(folder);
-    fs::create_directory(folder);
-    for (const auto& [name, content] : oldSet) fs::copy_file(pristine / name, folder / name);
-    const int status = RunChild(step, folder);
-    if (status == 0) {
-      newSet = Listing(folder, true);
-      break;
-    }
-    ASSERT_EQ(status, kEndedAtStep);
-    // The moment: the new password file beside the old package.
-    const Files left = Listing(folder);
-    mixtureSeen = mixtureSeen || (left.count("m-encrypt09.pwd") && left.count("m-system09.conf") &&
-                                  left.at("m-encrypt09.pwd") != oldSet.at("m-encrypt09.pwd") &&
-                                  left.at("m-system09.conf") == oldSet.at("m-system09.conf"));
+  // The save ended at each step in turn; after each, the program on one of
+  // its roads into the folder.
+  ASSERT_NO_FATAL_FAILURE(testing::EndTheSaveAtEachStep(
+      pristine, oldSet, data, site,
+      [&](int step, const fs::path& folder) { return RunChild(step, folder); },
+      [&](int road, const fs::path& folder) {
+        // The moment to catch: the new password file beside the old package.
+        const Files left = Listing(folder);
+        mixtureSeen = mixtureSeen || (left.count("m-encrypt09.pwd") && left.count("m-system09.conf") &&
+                                      left.at("m-encrypt09.pwd") != oldSet.at("m-encrypt09.pwd") &&
+                                      left.at("m-system09.conf") == oldSet.at("m-system09.conf"));
 
-    ASSERT_NO_FATAL_FAILURE(Start());
-    RepeatableRandom();
-    if (road == 1) TypeSlot("typed");
-    ASSERT_NO_FATAL_FAILURE(OpenOptionWindow());
-    const fs::path file = folder / "m.cfg5";
-    if (road == 1) {
-      // Another setup file saved into the folder first.
-      ASSERT_EQ(Data("menuDataFileSave", folder / "other.cfg5").size(), 1);
-      fs::remove(folder / "other.cfg5");
-    }
-    // Read under A, then under B: the first read put the set right on its
-    // road, and the password file's bytes tell which set it is.
-    const bool readA = ReadWith(file, kPasswordA);
-    const Files shown = Listing(folder, true);
-    after.push_back(shown);
-    const auto pwd = shown.find("m-encrypt09.pwd");
-    ASSERT_NE(pwd, shown.end());
-    const bool old = pwd->second == oldSet.at("m-encrypt09.pwd");
-    EXPECT_EQ(readA, old) << (old ? "the old set does not read under A" : "the new set reads under A");
-    EXPECT_EQ(ReadWith(file, kPasswordB), !old) << (old ? "the old set reads under B" : "the new set does not read under B");
-    for (const auto& e : fs::directory_iterator(folder))
-      EXPECT_EQ(e.status().permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write)
-          << e.path();
-  }
+        ASSERT_NO_FATAL_FAILURE(Start());
+        RepeatableRandom();
+        if (road == 1) TypeSlot("typed");
+        ASSERT_NO_FATAL_FAILURE(OpenOptionWindow());
+        const fs::path file = folder / "m.cfg5";
+        if (road == 1) {
+          // Another setup file saved into the folder first.
+          ASSERT_EQ(Data("menuDataFileSave", folder / "other.cfg5").size(), 1);
+          fs::remove(folder / "other.cfg5");
+        }
+        // Read under A, then under B: the first read put the set right on its
+        // road, and the password file's bytes tell which set it is.
+        const bool readA = ReadWith(file, kPasswordA);
+        const Files shown = Listing(folder, true);
+        after.push_back(shown);
+        const auto pwd = shown.find("m-encrypt09.pwd");
+        ASSERT_NE(pwd, shown.end());
+        const bool old = pwd->second == oldSet.at("m-encrypt09.pwd");
+        EXPECT_EQ(readA, old) << (old ? "the old set does not read under A" : "the new set reads under A");
+        EXPECT_EQ(ReadWith(file, kPasswordB), !old) << (old ? "the old set reads under B" : "the new set does not read under B");
+        for (const auto& e : fs::directory_iterator(folder))
+          EXPECT_EQ(e.status().permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write)
+              << e.path();
+      },
+      newSet));
   ASSERT_EQ(newSet.size(), 3u);
   EXPECT_NE(newSet.at("m-encrypt09.pwd"), oldSet.at("m-encrypt09.pwd"));
   EXPECT_TRUE(mixtureSeen) << "no step left the new password file beside the old package";
-  // Every step left the old set or the new one, whole and with nothing else
-  // beside it; the new one only from some step on.
-  bool newSeen = false;
-  for (std::size_t i = 0; i < after.size(); ++i) {
-    SCOPED_TRACE("step " + std::to_string(i + 1));
-    const bool isNew = after[i] == newSet;
-    EXPECT_TRUE(after[i] == oldSet || isNew) << "a mixture of the two sets, or files left beside them";
-    EXPECT_FALSE(newSeen && !isNew) << "the old set after the new one";
-    newSeen = newSeen || isNew;
-  }
-  EXPECT_TRUE(!after.empty() && after.front() == oldSet);
-  EXPECT_TRUE(newSeen);
+  testing::ExpectTheOldSetThenTheNew(after, oldSet, newSet);
   ::umask(mask);
 }
 
