@@ -7,11 +7,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 #include <QWindow>
 #include <QTimer>
 #include <QTranslator>
+#include <QHeaderView>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
@@ -403,6 +406,40 @@ TEST(FrameTest, SelectProgramFile) {
   }
   Ui() = {};
   ResetAppState();
+}
+
+// The file dialog's list under a locale that is not Japanese (the tests run
+// under C.UTF-8): the size, type and time of a folder and of a file hold no
+// English word; the type of a file may name its suffix.
+TEST(FrameTest, FileDialogListsInJapanese) {
+  testing::TempFolder dir;
+  std::filesystem::create_directory(dir.path / "sub");
+  const std::filesystem::path file = dir.path / std::filesystem::u8path(u8"設定１.cfg5");
+  std::ofstream(file) << "text";
+  std::unique_ptr<QFileDialog> dlg = ui::Dialogs::FileDialogBox(
+      nullptr, 0, QString::fromStdString(dir.path.string()), QString::fromUtf8("すべてのﾌｧｲﾙ(*.*)|*.*"));
+  dlg->setOption(QFileDialog::DontUseNativeDialog);
+  auto* view = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_NE(view, nullptr);
+  // The folder is read on a thread of Qt's own: its rows come when they come.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (view->model()->rowCount(view->rootIndex()) < 2 && std::chrono::steady_clock::now() < deadline)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  const QAbstractItemModel* list = view->model();
+  ASSERT_EQ(list->rowCount(view->rootIndex()), 2);
+  const QRegularExpression latin(QStringLiteral("[A-Za-z]{2,}"));
+  for (int row = 0; row < 2; ++row) {
+    const QString name = list->index(row, 0, view->rootIndex()).data().toString();
+    for (int column = 1; column <= 3; ++column) {
+      QString shown = list->index(row, column, view->rootIndex()).data().toString();
+      if (column == 2) shown.remove(QStringLiteral("cfg5"));
+      if (column == 1) shown.remove(QRegularExpression(QStringLiteral("[KMG]?B$")));
+      EXPECT_FALSE(shown.contains(latin)) << name.toStdString() << ", column " << column << ": " << shown.toStdString();
+    }
+    const QString time = list->index(row, 3, view->rootIndex()).data().toString();
+    EXPECT_FALSE(time.isEmpty()) << name.toStdString();
+    EXPECT_GE(view->header()->sectionSize(3), view->fontMetrics().horizontalAdvance(time)) << time.toStdString();
+  }
 }
 
 }  // namespace

@@ -3,8 +3,15 @@
 
 #include "app/services/qt/titlebar.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -55,6 +62,33 @@ std::optional<DialogResponse> Answered(const DialogRequest& r) {
   }
   return logged;
 }
+
+// The file list of a file dialog: the size, type and time columns in the
+// program's Japanese. Qt writes them in the locale the program was started
+// under ("plain text document", "14 Dec 2026"), which is English on a
+// machine without a Japanese locale.
+class JapaneseFileList : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || files == nullptr || index.column() < 1 || index.column() > 3)
+      return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QFileInfo info = files->fileInfo(source);
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    switch (index.column()) {
+      case 1:
+        return info.isDir() ? QString() : japanese.formattedDataSize(info.size(), 1, QLocale::DataSizeTraditionalFormat);
+      case 2:
+        if (info.isDir()) return QStringLiteral("ﾌｫﾙﾀﾞｰ");
+        return info.suffix().isEmpty() ? QStringLiteral("ﾌｧｲﾙ") : info.suffix() + QStringLiteral(" ﾌｧｲﾙ");
+      default:
+        return japanese.toString(files->lastModified(source), QStringLiteral("yyyy/MM/dd HH:mm"));
+    }
+  }
+};
 
 DlgAnswer FirstButton(DlgButtons b) {
   switch (b) {
@@ -208,20 +242,31 @@ QString Dialogs::FileDialog(QWidget* parent, int mode, const QString& folder, co
     return WithDefaultSuffix(a->text, r.defaultSuffix);
   }
 
-  QFileDialog dlg(parent);
-  dlg.setDirectory(folder);
-  dlg.setNameFilters(QtNameFilters(filter));
-  if (mode == 0) {
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-  } else {
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setDefaultSuffix(r.defaultSuffix);
-  }
+  std::unique_ptr<QFileDialog> box = FileDialogBox(parent, mode, folder, filter, r.defaultSuffix);
+  QFileDialog& dlg = *box;
   if (dlg.exec() != QDialog::Accepted) return {};
   const QStringList files = dlg.selectedFiles();
   return files.isEmpty() ? QString() : WithDefaultSuffix(files.first(), r.defaultSuffix);
+}
+
+std::unique_ptr<QFileDialog> Dialogs::FileDialogBox(QWidget* parent, int mode, const QString& folder,
+                                                    const QString& filter, const QString& defaultSuffix) {
+  auto dlg = std::make_unique<QFileDialog>(parent);
+  dlg->setProxyModel(new JapaneseFileList(dlg.get()));
+  // The time column as wide as its texts, so that a date shows whole.
+  if (auto* view = dlg->findChild<QTreeView*>(QStringLiteral("treeView")))
+    view->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+  dlg->setDirectory(folder);
+  dlg->setNameFilters(QtNameFilters(filter));
+  if (mode == 0) {
+    dlg->setAcceptMode(QFileDialog::AcceptOpen);
+    dlg->setFileMode(QFileDialog::ExistingFile);
+  } else {
+    dlg->setAcceptMode(QFileDialog::AcceptSave);
+    dlg->setFileMode(QFileDialog::AnyFile);
+    dlg->setDefaultSuffix(defaultSuffix);
+  }
+  return dlg;
 }
 
 void Dialogs::SetAnswerer(DialogAnswerer answerer) { InstalledAnswerer() = std::move(answerer); }

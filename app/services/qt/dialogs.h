@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class QFileDialog;
 class QMessageBox;
 class QWidget;
 
@@ -70,6 +71,11 @@ class Dialogs {
   // answer gets it too.
   static QString FileDialog(QWidget* parent, int mode, const QString& folder, const QString& filter,
                             const QString& defaultSuffix = {});
+  // The dialog FileDialog shows, built but not shown; for the window tests.
+  // Its list gives each file's type, size and time in the program's Japanese,
+  // whatever the locale the program was started under.
+  static std::unique_ptr<QFileDialog> FileDialogBox(QWidget* parent, int mode, const QString& folder,
+                                                    const QString& filter, const QString& defaultSuffix = {});
   // path + "." + suffix when the file name of path holds no "." (and the
   // suffix is not empty), else path.
   static QString WithDefaultSuffix(const QString& path, const QString& suffix);
