@@ -201,7 +201,8 @@ NacActFileOutcome ComputeNacActFromSetupText(DeviceApi& dev, std::string_view te
     ctx.slotProtocol[i] = in.slotProtocol[i];
     ctx.iniProtocolCode[i] = in.protocolCode[i];
   }
-  const cfgfile::SetupFileReadResult read = cfgfile::ReadSetupFileData(text, ctx);
+  out.read = cfgfile::ReadSetupFileData(text, ctx);
+  const cfgfile::SetupFileReadResult& read = out.read;
   const bool numbered = !read.positional;
   // A file none of whose sections is read whole changes nothing.
   std::array<bool, cfgfile::kSlotCount> any{};
@@ -210,12 +211,18 @@ NacActFileOutcome ComputeNacActFromSetupText(DeviceApi& dev, std::string_view te
   std::array<bool, cfgfile::kSlotCount> chosen{};
   for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = selected[i] != 0;
   out.notHeld = cfgfile::ChosenSlotsNotHeld(read, chosen);
+  // Every section is part of the view's read, chosen or not.
+  std::array<bool, cfgfile::kSlotCount> every{};
+  every.fill(true);
+  out.damaged = cfgfile::ChosenSlotsDamaged(read, every);
 
   failed.fill(0);
   selected.fill(0);
-  // The slots after a cut keep their tables, held as before.
+  // The slots after a cut, and those whose sections are damaged, keep their
+  // tables, held as before.
   for (std::size_t i = 0; i < read.notHeld.size(); ++i) {
-    if (read.notHeld[i]) continue;
+    if (read.notHeld[i] || std::find(out.damaged.begin(), out.damaged.end(), static_cast<int>(i)) != out.damaged.end())
+      continue;
     st.nacLoaded[i] = 0;
     st.actLoaded[i] = 0;
   }
@@ -230,7 +237,8 @@ NacActFileOutcome ComputeNacActFromSetupText(DeviceApi& dev, std::string_view te
       continue;
     }
     if (outcome == cfgfile::SlotOutcome::Failed) {
-      failed[i] = -1;
+      // Listed as failed, as the setup editors list it.
+      selected[i] = failed[i] = -1;
       if (step) step();
       continue;
     }
@@ -264,6 +272,10 @@ std::string NacActReadFailedText(const std::string& detail) {
 
 std::string NacActCutText(const std::string& path, const std::vector<int>& slots) {
   return cfgfile::CutShortText(path, slots, "NAC/ACTﾃｰﾌﾞﾙは変更していません。");
+}
+
+std::string NacActDamagedText(const std::string& path, const NacActFileOutcome& outcome) {
+  return cfgfile::DamagedSlotsText(path, outcome.read, outcome.damaged, "NAC/ACTﾃｰﾌﾞﾙは変更していません。");
 }
 
 }  // namespace kiptel

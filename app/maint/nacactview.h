@@ -18,6 +18,7 @@
 
 #include "app/maint/view.h"
 #include "app/services/device_api.h"
+#include "app/setupdata/cfgfile/reader.h"
 #include "platform/cp932.h"
 
 namespace kiptel {
@@ -126,9 +127,15 @@ struct NacActFileInput {
 // Those of them that were chosen are selected and failed (the result list
 // shows them failed) and given in `notHeld`, for the cut's box
 // (cfgfile::CutShortText); the others are not part of the read.
+//
+// A section the reader refuses (damaged) replaces nothing either: its slot
+// keeps its tables and "held" flags, is selected and failed, and is given
+// in `damaged`, for the box that names it with why (NacActDamagedText).
 struct NacActFileOutcome {
   std::string refused;
   std::vector<int> notHeld;
+  std::vector<int> damaged;
+  cfgfile::SetupFileReadResult read;  // what the reader made of the file
 };
 NacActFileOutcome ComputeNacActFromSetupText(DeviceApi& dev, std::string_view text, const NacActFileInput& in,
                                              NacActState& st, NacActSlotFlags& selected, NacActSlotFlags& failed,
@@ -146,5 +153,8 @@ std::string NacActReadFailedText(const std::string& detail);
 // The box of a file cut short inside chosen slots (CP932): the file, the
 // cause and those slots, whose tables stay.
 std::string NacActCutText(const std::string& path, const std::vector<int>& slots);
+// The box of the damaged sections (CP932): the file and each slot's name and
+// why; their tables stay (cfgfile::DamagedSlotsText).
+std::string NacActDamagedText(const std::string& path, const NacActFileOutcome& outcome);
 
 }  // namespace kiptel

@@ -314,6 +314,10 @@ std::string SetupFileSaveFailedText(const std::filesystem::path& chosen, const s
 std::string SetupFileCutText(const std::string& path, const std::vector<int>& slots) {
   return cfgfile::CutShortText(path, slots, "ｾｯﾄｱｯﾌﾟ情報は変更していません。");
 }
+std::string SetupFileDamagedText(const std::string& path, const cfgfile::SetupFileReadResult& result,
+                                 const std::vector<int>& slots) {
+  return cfgfile::DamagedSlotsText(path, result, slots, "ｾｯﾄｱｯﾌﾟ情報は変更していません。");
+}
 std::string KeysNeedCfg5Question(const std::string& path, const std::vector<std::string>& lost) {
   std::string text = PathText(path) + "\r\n" + Cp932("次の情報は、拡張子が.cfg5のﾌｧｲﾙにだけ保存できます。");
   for (const std::string& line : lost) text += "\r\n" + line;
@@ -427,6 +431,13 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   if (const std::vector<int> notHeld = cfgfile::ChosenSlotsNotHeld(res, chosen); !notHeld.empty()) {
     env.hooks.SetWaitState(kFlagSet);
     ShowOk(env, SetupFileCutText(path, notHeld), MsgIcon::Exclamation);
+    env.hooks.SetWaitState(kFlagClear);
+  }
+  // The chosen slots whose sections the file holds damaged: each by name,
+  // with why, before the result list that shows them failed.
+  if (const std::vector<int> damaged = cfgfile::ChosenSlotsDamaged(res, chosen); !damaged.empty()) {
+    env.hooks.SetWaitState(kFlagSet);
+    ShowOk(env, SetupFileDamagedText(path, res, damaged), MsgIcon::Exclamation);
     env.hooks.SetWaitState(kFlagClear);
   }
 

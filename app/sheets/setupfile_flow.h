@@ -114,6 +114,10 @@ std::string SetupFileSaveFailedText(const std::filesystem::path& chosen, const s
 // ("ﾌｧｲﾙが途中で切れています。") and the chosen slots it did not hold, which
 // keep what they held (cfgfile::CutShortText).
 std::string SetupFileCutText(const std::string& path, const std::vector<int>& slots);
+// A read that left chosen slots whose sections are damaged as they were:
+// the file and, for each slot, its name and why (cfgfile::DamagedSlotsText).
+std::string SetupFileDamagedText(const std::string& path, const cfgfile::SetupFileReadResult& result,
+                                 const std::vector<int>& slots);
 // Asked before a save under a name that is not "*.cfg5" (which keeps no
 // files beside it) of slots whose keys or logins only those files hold:
 // the file, then for each such slot its name and what it would lose, then

@@ -167,6 +167,30 @@ class FileRefusalRoad : public testing::ProgramRoad {
     ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
     ASSERT_TRUE(testing::Type(text));
   }
+  // A setup file of the slots `held`, each slot on network 192.168.`net`.x with
+  // a destination on 10.20.`net`.x.
+  static std::string SetupFileOf(const std::vector<int>& held, int net) {
+    cfgfile::SetupFileContent content;
+    content.modelKind = App().ModelKind;
+    std::array<std::vector<std::uint8_t>, 15> records;
+    for (int s : held) {
+      auto& bytes = records[static_cast<std::size_t>(s)];
+      bytes.assign(cfgfile::kStdRecordSize, 0);
+      cfgfile::RecordView rec{bytes, false};
+      rec.SetProtocolCode(App().ini.SlotTable[static_cast<std::size_t>(s)].itejun);
+      const std::int32_t ip[4] = {192, 168, net, 10 + s};
+      const std::int32_t dest[4] = {10, 20, net, 40};
+      const std::int32_t mask[4] = {255, 255, 255, 0};
+      for (std::size_t k = 0; k < 4; ++k) {
+        rec.SetCmn32(cfgfile::kCmnIp + 4 * k, ip[k]);
+        rec.SetCmn32(cfgfile::kCmnDest + 4 * k, dest[k]);
+        rec.SetCmn32(cfgfile::kCmnMsk + 4 * k, mask[k]);
+      }
+      rec.SetCmn32(cfgfile::kCmnLa, 1);
+      content.slotData[static_cast<std::size_t>(s)] = {true, rec, 0};
+    }
+    return cfgfile::BuildSetupFileText(content, true);
+  }
   // An editor closed with its "閉じる" button (the question about edits not
   // saved answered Yes).
   void CloseEditor(QWidget* e) {
@@ -760,30 +784,7 @@ TEST_P(FileRefusalRoad, NacActFromCutSetupFileTellsTheChosenSlotsNotRead) {
   ASSERT_GT(last, 6);
   std::vector<int> inRange;
   for (int s = App().SlotRange.first; s <= last; ++s) inRange.push_back(s);
-  // A setup file of every slot in range, each slot on network 192.168.`net`.x
-  // with a destination on 10.20.`net`.x.
-  auto fileOf = [&](int net) {
-    cfgfile::SetupFileContent content;
-    content.modelKind = App().ModelKind;
-    std::array<std::vector<std::uint8_t>, 15> records;
-    for (int s : inRange) {
-      auto& bytes = records[static_cast<std::size_t>(s)];
-      bytes.assign(cfgfile::kStdRecordSize, 0);
-      cfgfile::RecordView rec{bytes, false};
-      rec.SetProtocolCode(App().ini.SlotTable[static_cast<std::size_t>(s)].itejun);
-      const std::int32_t ip[4] = {192, 168, net, 10 + s};
-      const std::int32_t dest[4] = {10, 20, net, 40};
-      const std::int32_t mask[4] = {255, 255, 255, 0};
-      for (std::size_t k = 0; k < 4; ++k) {
-        rec.SetCmn32(cfgfile::kCmnIp + 4 * k, ip[k]);
-        rec.SetCmn32(cfgfile::kCmnDest + 4 * k, dest[k]);
-        rec.SetCmn32(cfgfile::kCmnMsk + 4 * k, mask[k]);
-      }
-      rec.SetCmn32(cfgfile::kCmnLa, 1);
-      content.slotData[static_cast<std::size_t>(s)] = {true, rec, 0};
-    }
-    return cfgfile::BuildSetupFileText(content, true);
-  };
+  auto fileOf = [&](int net) { return SetupFileOf(inRange, net); };
   const fs::path whole = dir_.path / "whole.cfg5";
   WriteBytes(whole, fileOf(7));
   const std::string cutText = fileOf(8);
@@ -872,6 +873,105 @@ TEST_P(FileRefusalRoad, NacActFromCutSetupFileTellsTheChosenSlotsNotRead) {
   }
   keptFromCut();
 
+  NacActTables() = NacActState{};
+}
+
+// ﾌｧｲﾙからの読込 of a setup file holding a damaged section beside whole ones,
+// every slot of the model chosen: the setup editors' read and the NAC/ACT
+// view's each name the file and, for the damaged slot, why it was not read,
+// before a result list that shows that slot under ｴﾗｰ終了 and the others
+// under 正常終了; the damaged slot keeps its setup, and its tables in the view.
+// Damages: 64 NUL bytes inside slot 4's first channel block, and a
+// destination octet of 999 in slot 5's section.
+TEST_P(FileRefusalRoad, ADamagedSectionIsNamedWithWhy) {
+  const int last = App().SlotRange.last;
+  std::vector<int> inRange;
+  for (int s = App().SlotRange.first; s <= last; ++s) inRange.push_back(s);
+  const std::string good = SetupFileOf(inRange, 7);
+  const struct {
+    const char* name;
+    int slot;
+    std::function<std::string(std::string)> damage;
+    const char* why;
+  } damages[] = {
+      {"NUL bytes", 4,
+       [](std::string text) {
+         const std::size_t block = text.find("PARAMETER_CH1=", text.find("[BEGIN_SETUP_4]"));
+         return text.insert(block + 40, std::string(64, '\0'));
+       },
+       "ﾌｧｲﾙの形式が正しくありません(PARAMETER_CHの値が範囲外です)。"},
+      {"DEST out of range", 5,
+       [](std::string text) {
+         const std::size_t line = text.find("DEST(CH3)=", text.find("[BEGIN_SETUP_5]"));
+         return text.replace(line, 12, "DEST(CH3)=999");
+       },
+       "ﾌｧｲﾙの形式が正しくありません(DESTの値が範囲外です)。"},
+  };
+  // The box names the file and, on a line of its own, the slot and why; the
+  // result list after it shows that slot under ｴﾗｰ終了, slot 3 under 正常終了.
+  const auto told = [](const std::vector<std::string>& texts, const fs::path& file, const char* headline,
+                       int slot, const char* why) {
+    ASSERT_GE(texts.size(), 2u) << Joined(texts);
+    const std::string& box = texts[texts.size() - 2];
+    EXPECT_EQ(box.rfind(headline, 0), 0u) << box;
+    EXPECT_NE(box.find("\r\n" + file.string() + "\r\n"), std::string::npos) << box;
+    EXPECT_NE(box.find("\r\n" + Cp932ToUtf8Lossy(GetSlotName(slot)) + ": " + why), std::string::npos) << box;
+    const std::string& list = texts.back();
+    const std::size_t error = list.find("ｴﾗｰ終了");
+    ASSERT_NE(error, std::string::npos) << list;
+    EXPECT_GT(list.find(Cp932ToUtf8Lossy(GetSlotName(slot))), error) << list;
+    EXPECT_LT(list.find(Cp932ToUtf8Lossy(GetSlotName(3))), error) << list;
+  };
+  const auto fileOf = [this](const char* name) { return dir_.path / (std::string(name) + ".cfg5"); };
+  for (const auto& d : damages) WriteBytes(fileOf(d.name), d.damage(good));
+
+  // The setup editors' read: the damaged slot keeps its setup.
+  auto* editor = OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp);
+  ASSERT_NE(editor, nullptr);
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.name);
+    const auto record = [&d] {
+      const auto b = std::as_const(kiptel::Setup()).Record(d.slot).Bytes();
+      return std::vector<std::uint8_t>(b.begin(), b.end());
+    };
+    const std::vector<std::uint8_t> before = record();
+    Answers a;
+    a.file = fileOf(d.name);
+    picker_.ExpectOk(inRange);
+    Choose("menuDataFileRead");
+    told(a.texts, a.file, "ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。ｾｯﾄｱｯﾌﾟ情報は変更していません。", d.slot, d.why);
+    EXPECT_TRUE(record() == before) << "the damaged slot's setup changed";
+    kiptel::Setup().SlotModified.fill(0);
+  }
+  ASSERT_NO_FATAL_FAILURE(CloseEditor(editor));
+
+  // The NAC/ACT view's read: the damaged slot keeps the tables it held.
+  ASSERT_NO_FATAL_FAILURE(EnterServiceMode());
+  Choose("menuMainCeNacAct");
+  ASSERT_NE(W().findChild<QWidget*>(QStringLiteral("frmNacActTbl")), nullptr);
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.name);
+    {
+      Answers a;
+      a.file = dir_.path / "earlier.cfg5";
+      WriteBytes(a.file, SetupFileOf(inRange, 6));
+      picker_.ExpectOk(inRange);
+      Choose("menuDataFileRead");
+    }
+    const NacActState held = NacActTables();
+    const auto i = static_cast<std::size_t>(d.slot);
+    ASSERT_EQ(held.nacLoaded[i], -1);
+    Answers a;
+    a.file = fileOf(d.name);
+    picker_.ExpectOk(inRange);
+    Choose("menuDataFileRead");
+    told(a.texts, a.file, "ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。NAC/ACTﾃｰﾌﾞﾙは変更していません。", d.slot, d.why);
+    EXPECT_EQ(NacActTables().nac[i], held.nac[i]);
+    EXPECT_EQ(NacActTables().act[i], held.act[i]);
+    EXPECT_EQ(NacActTables().nacLoaded[i], -1);
+    EXPECT_EQ(NacActTables().actLoaded[i], -1);
+    EXPECT_EQ(NacActTables().nac[3][2], 7) << "a whole section is read";
+  }
   NacActTables() = NacActState{};
 }
 

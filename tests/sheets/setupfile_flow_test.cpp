@@ -254,7 +254,7 @@ TEST_F(SetupFileFlowTest, DamagedFileLeavesTheRecords) {
        notSetup.c_str(), true},
       {"no sections", "just text\r\n", false, false, notSetup.c_str(), false},
       // A damaged section beside a whole one: the file reads, the damaged
-      // slot is failed and keeps its record.
+      // slot is failed and keeps its record, and the file and why are said.
       {"one section broken", "[BEGIN_SETUP_1]\r\nPROTCOLKIND=1\r\nPARAMETER_CH1=ZZ,00\r\n", true, true, nullptr,
        true},
   };
@@ -271,6 +271,7 @@ TEST_F(SetupFileFlowTest, DamagedFileLeavesTheRecords) {
     if (c.picker) ui.slotPicker.ExpectOk({1, 2});
     if (c.message) ui.dialogs.ExpectMessage(kAnswerOk);
     if (c.read) ui.dialogs.ExpectMessage(kAnswerOk);  // slot 1's edit is given up
+    if (c.slot1Failed) ui.dialogs.ExpectMessage(kAnswerOk);  // the damaged slot, with why
     EXPECT_EQ(ReadSetupFileFlow(env, false), c.read);
     EXPECT_EQ(st.Record(1).ChImage(0)[9], 0x77);
     EXPECT_EQ(st.SlotFailed[1], c.slot1Failed ? kFlagSet : kFlagClear);
@@ -281,6 +282,13 @@ TEST_F(SetupFileFlowTest, DamagedFileLeavesTheRecords) {
     if (c.message) {
       ASSERT_EQ(ui.dialogs.messages().size(), 1u);
       EXPECT_EQ(ui.dialogs.messages()[0].text.rfind(c.message, 0), 0u) << ui.dialogs.messages()[0].text;
+    }
+    if (c.slot1Failed) {
+      ASSERT_FALSE(ui.dialogs.messages().empty());
+      const std::string box = Cp932ToUtf8Lossy(ui.dialogs.messages().back().text);
+      EXPECT_EQ(box.rfind("ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。ｾｯﾄｱｯﾌﾟ情報は変更していません。", 0), 0u) << box;
+      EXPECT_NE(box.find(path.string()), std::string::npos) << box;
+      EXPECT_NE(box.find("ｽﾛｯﾄ1: ﾌｧｲﾙの形式が正しくありません(PARAMETER_CHの値が範囲外です)。"), std::string::npos) << box;
     }
   }
 }

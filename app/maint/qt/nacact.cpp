@@ -195,6 +195,8 @@ void NacActWindow::DataFileRead() {
   // A file cut short inside chosen slots: those slots by name, before the
   // result list that shows them failed.
   if (!outcome.notHeld.empty()) message(NacActCutText(path.toStdString(), outcome.notHeld));
+  // Sections it could not read: each slot by name, with why.
+  if (!outcome.damaged.empty()) message(NacActDamagedText(path.toStdString(), outcome));
   ShowSlotResults();
   main_.BringChildToFront(Kind());
   SetMenuBar(true);  // the result list hands the menus back to the main window

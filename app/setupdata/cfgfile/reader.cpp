@@ -492,17 +492,43 @@ std::string NotSetupFileReason(std::string_view data) {
   return BadItemReason("ｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報がありません");
 }
 
+namespace {
+
+// A refused slot's line (UTF-8): its name and why.
+std::string RefusedSlotLine(const SetupFileReadResult& result, int slot) {
+  return Cp932ToUtf8Lossy(GetSlotName(slot)) + ": " + result.failReason[static_cast<std::size_t>(slot)];
+}
+
+}  // namespace
+
 std::string NoChosenSlotReason(const SetupFileReadResult& result, const std::array<bool, kSlotCount>& chosen) {
   std::string damaged;
   for (int n = 0; n < kSlotCount; ++n) {
     const auto i = static_cast<std::size_t>(n);
     if (!chosen[i]) continue;
     if (result.outcome[i] == SlotOutcome::Loaded) return {};
-    if (result.outcome[i] == SlotOutcome::Failed)
-      damaged += "\r\nｽﾛｯﾄ" + std::to_string(n) + ": " + result.failReason[i];
+    if (result.outcome[i] == SlotOutcome::Failed) damaged += "\r\n" + RefusedSlotLine(result, n);
   }
   if (!damaged.empty()) return "選択したｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報が壊れています。" + damaged;
   return "選択したｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報がありません。";
+}
+
+std::vector<int> ChosenSlotsDamaged(const SetupFileReadResult& result, const std::array<bool, kSlotCount>& chosen) {
+  std::vector<int> slots;
+  for (int n = 0; n < kSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    if (chosen[i] && !result.notHeld[i] && result.outcome[i] == SlotOutcome::Failed && !result.failReason[i].empty())
+      slots.push_back(n);
+  }
+  return slots;
+}
+
+std::string DamagedSlotsText(const std::string& path, const SetupFileReadResult& result, const std::vector<int>& slots,
+                             std::string_view kept) {
+  std::string lines;
+  for (int n : slots) lines += "\r\n" + RefusedSlotLine(result, n);
+  return Utf8ToCp932Lossy("ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。" + std::string(kept)) + "\r\n" +
+         PathText(path) + Utf8ToCp932Lossy(lines);
 }
 
 std::vector<int> ChosenSlotsNotHeld(const SetupFileReadResult& result, const std::array<bool, kSlotCount>& chosen) {

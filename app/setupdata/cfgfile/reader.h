@@ -119,6 +119,18 @@ std::string NotSetupFileReason(std::string_view data);
 // section for them, or each of theirs is damaged (with the reasons).
 std::string NoChosenSlotReason(const SetupFileReadResult& result, const std::array<bool, kSlotCount>& chosen);
 
+// The chosen slots whose sections the file holds and the reader refused
+// (Failed with a reason; not those a file cut short did not hold), in
+// ascending order.
+std::vector<int> ChosenSlotsDamaged(const SetupFileReadResult& result, const std::array<bool, kSlotCount>& chosen);
+// The box of a read that left such slots as they were (CP932):
+// "ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。" followed by `kept` (UTF-8:
+// what the reader left as it was), the file, then each slot's name and why
+// ("ｽﾛｯﾄ6: ﾌｧｲﾙの形式が正しくありません(DESTの値が範囲外です)。"), each on a
+// line of its own.
+std::string DamagedSlotsText(const std::string& path, const SetupFileReadResult& result, const std::vector<int>& slots,
+                             std::string_view kept);
+
 // The chosen slots that a file cut short did not hold (notHeld), in
 // ascending order. A read tells a cut by these alone: a cut that touches
 // none of the chosen slots is not told, and the slots it left out are not
