@@ -3,6 +3,7 @@
 #include "app/services/appstate.h"
 #include "app/services/textutil.h"
 #include "app/setupdata/linemode.h"
+#include "app/setupdata/netcheck.h"
 #include "platform/cp932.h"
 
 #include <algorithm>
@@ -236,21 +237,32 @@ void DestDialogModel::PickLcn(int index) {
   }
 }
 
-bool DestDialogModel::BoxValues(int first, DestValues& out) const {
+bool DestDialogModel::BoxValues(int first, DestValues& out) {
+  refusal.clear();
   for (std::size_t f = 0; f < 5; ++f) {
-    const auto v = Number(boxes[static_cast<std::size_t>(first) + f]);
-    if (!v) return false;
+    const std::string& text = boxes[static_cast<std::size_t>(first) + f];
+    if (Trimmed(text).empty()) return false;
+    const auto v = Number(text);
+    DestValues one{};
+    one[f] = v.value_or(-1);
+    if (!v || DestFieldOutOfRange(one) >= 0) {
+      refusal = Cp(std::string(f < 4 ? "宛先IPｱﾄﾞﾚｽ" : "PA") + "は0～" + std::to_string(kDestFieldMax) +
+                   "の範囲で入力して下さい。");
+      focusBox = first + static_cast<int>(f);
+      return false;
+    }
     out[f] = *v;
   }
   return true;
 }
 
 bool DestDialogModel::Confirm() {
+  refusal.clear();
+  if (StandardLayout() ? chIndex < 0 : (lcgnIndex < 0 || lcnIndex < 0)) return false;
   DestValues v{};
-  if (!BoxValues(5, v)) return false;  // an empty box or no number: nothing stored
+  if (!BoxValues(5, v)) return false;  // nothing stored
   const std::string ip = IpText(v, '.');
   if (StandardLayout()) {
-    if (chIndex < 0) return false;
     const auto cb = ctx_.setup.Record(slot_).CommonBlock();
     for (std::size_t f = 0; f < 5; ++f)
       PutLE32(cb, kCbDest + kDestEntrySize * static_cast<std::size_t>(chIndex) + 4 * f, static_cast<std::uint32_t>(v[f]));
@@ -260,7 +272,6 @@ bool DestDialogModel::Confirm() {
     lcn_.work[static_cast<std::size_t>(chIndex)] = v;
     return true;
   }
-  if (lcgnIndex < 0 || lcnIndex < 0) return false;
   int r = lcnIndex + 1;
   for (int g = 0; g < lcgnIndex; ++g) r += lcn_.lcgnCounts[static_cast<std::size_t>(g)];
   if (r < 1 || r > static_cast<int>(rows.size())) return false;
@@ -284,6 +295,7 @@ bool DestDialogModel::RowsAllEqual() const {
 }
 
 DestDialogModel::CloseStep DestDialogModel::Close() {
+  refusal.clear();
   if (!same && RowsAllEqual()) return CloseStep::Ask;
   return Store();
 }

@@ -19,10 +19,13 @@
 //   actions here. Every opening saves the records, the working table and the
 //   destination modes, so that "ｷｬﾝｾﾙ" undoes everything done since.
 //
-//   Texts are CP932. A box whose text is no number is refused: "確定" stores
-//   nothing and "閉じる" in same mode keeps the dialog open. A close that
-//   changed the slot's record marks the slot modified, so that the change
-//   keeps its exit warning. No Qt.
+//   Texts are CP932. A box holds an octet or the PA, 0 to 255
+//   (app/setupdata/netcheck.h: DestFieldOutOfRange, the rule every save
+//   holds the slot to): a box whose text is no number or lies outside is
+//   refused, "確定" stores nothing and "閉じる" in same mode keeps the dialog
+//   open, and the refusal names the box, which takes the focus. An empty
+//   box is refused without a word. A close that changed the slot's record
+//   marks the slot modified, so that the change keeps its exit warning. No Qt.
 #pragma once
 
 #include "app/setupdata/slot_state.h"
@@ -91,6 +94,9 @@ class DestDialogModel {
   std::vector<std::vector<std::string>> rows;  // grid rows 1..n
   // The box the focus goes to after an action (-1: stays).
   int focusBox = -1;
+  // Why the last "確定" or "閉じる" stored nothing, naming the box that
+  // takes the focus (empty: nothing to say).
+  std::string refusal;
 
   bool StandardLayout() const { return layout_ == DestLayout::Standard; }
 
@@ -122,7 +128,9 @@ class DestDialogModel {
   int LastChannel() const;
   bool RowsAllEqual() const;
   CloseStep Store();
-  bool BoxValues(int first, DestValues& out) const;
+  // The five boxes from `first` as values; false when one is empty, or
+  // holds no number or one outside 0..255 (then refusal and focusBox name it).
+  bool BoxValues(int first, DestValues& out);
 
   SetupCtx ctx_;
   DestLayout layout_;

@@ -2,6 +2,7 @@
 
 #include "app/services/appstate.h"
 #include "app/services/ui_services.h"
+#include "app/setupdata/cfgfile/writer.h"
 #include "app/setupdata/linemode.h"
 #include "app/setupdata/x25rules.h"
 
@@ -51,9 +52,17 @@ std::int32_t CheckAddressRules(const SetupCtx& c, const SetupSlotRecord& rec, in
   // 3. LA
   const auto la = static_cast<std::int32_t>(GetLE32(cb, kCbLa));
   if (la < 1 || la > 254) return kErrLa;
-  // 4. channel destinations
+  // 4. channel destinations, and every destination the slot keeps
   for (int n = 0; n < 4; ++n) {
     if (!Usable(ReadOctets(cb, kCbDest + kDestEntrySize * static_cast<std::size_t>(n)))) return kErrDestIp;
+  }
+  for (const cfgfile::DestKey& key : cfgfile::DestKeys(rec.IsX25(), c.app.SlotProtocol[static_cast<std::size_t>(slot)],
+                                                       c.app.ModelKind)) {
+    std::array<std::int32_t, 5> fields{};
+    for (std::size_t f = 0; f < fields.size(); ++f)
+      fields[f] = static_cast<std::int32_t>(
+          GetLE32(cb, kCbDest + kDestEntrySize * static_cast<std::size_t>(key.entry) + 4 * f));
+    if (DestFieldOutOfRange(fields) >= 0) return kErrDestIp;
   }
   // 5. TLS connection count
   if (tls && (ch0[117] < 1 || ch0[117] > kTlsConnectItems)) return kErrBadSetting;
@@ -113,6 +122,12 @@ bool FixSegment(std::span<std::uint8_t> img, std::size_t lowOff, std::uint16_t c
 }
 
 }  // namespace
+
+int DestFieldOutOfRange(std::span<const std::int32_t, 5> fields) {
+  for (std::size_t f = 0; f < fields.size(); ++f)
+    if (fields[f] < 0 || fields[f] > kDestFieldMax) return static_cast<int>(f);
+  return -1;
+}
 
 std::string TcpWarningText(const std::string& item) {
   return std::string(kTcpWarnLine1) + "\r\n" + item + kTcpWarnLine2Tail + "\r\n" + kTcpWarnLine3;

@@ -11,12 +11,20 @@
 //   An octet is valid when it lies in 0..255 (any other 32-bit value, as a
 //   damaged file could hold, is simply invalid); an address is broadcast when
 //   all four octets are 255.
+//
+//   A destination (four octets and the PA) holds 0..255 in each field: the
+//   setup file keeps no other value and the device's tables keep a byte.
+//   `DestFieldOutOfRange` is the one rule: the destination dialog's "確定"
+//   and "閉じる" refuse by it, the address checks judge every destination
+//   of the slot by it (rule 4), and every save refuses a slot by it
+//   (app/setupdata/cfgfile/writer.h: FirstDestFault).
 #pragma once
 
 #include "app/setupdata/slot_state.h"
 #include "platform/cp932.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace kiptel {
@@ -41,6 +49,14 @@ inline constexpr int kTlsConnectItems = 4;
 inline constexpr int kTlsLogFacilityItems = 8;
 inline constexpr int kTlsLogLevelItems = 8;
 
+// The largest value of a destination's field (octet or PA); the least is 0.
+inline constexpr std::int32_t kDestFieldMax = 255;
+// The first of a destination's five fields (octets 0..3, PA) outside
+// 0..kDestFieldMax, or -1 when all hold.
+int DestFieldOutOfRange(std::span<const std::int32_t, 5> fields);
+
+// Rule 4 judges the channel destinations (valid, not broadcast) and every
+// destination the slot keeps (each field by DestFieldOutOfRange).
 std::int32_t CheckNetAddrSetup(const SetupCtx& c, int slot);
 std::int32_t CheckNetAddrSetupX25(const SetupCtx& c, int slot);
 std::int32_t CheckTcpParamRange(const SetupCtx& c, int slot);

@@ -481,6 +481,13 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   cfgfile::KeepChosenSlots(content, st.SlotSelected);
   const SlotMask written = WrittenSlots(content);
   const std::filesystem::path target(path);
+  // A destination that no setup file holds (a field outside 0..255) is
+  // refused before anything is written: the file would not read back.
+  if (const std::optional<cfgfile::DestFault> fault = cfgfile::FirstDestFault(content)) {
+    st.SlotSelected = selectedBefore;
+    ShowOk(env, SetupFileWriteFailedText(path) + "\r\n" + cfgfile::DestFaultText(*fault), MsgIcon::Exclamation);
+    return false;
+  }
   // A name that keeps no files beside it cannot hold the keys and logins
   // that only those files hold: said before anything is written (unless an
   // encrypted package refuses the name anyway, below).
@@ -560,6 +567,17 @@ bool WriteParamOutputFilesFlow(SetupFileEnv& env, bool optionParam) {
   const int slot = env.c.app.CurSlot;
   if (slot < 0 || slot >= kSetupSlotCount) return false;
   const auto s = static_cast<std::int16_t>(slot);
+  // The NET file keeps a byte per destination field: a field outside 0..255
+  // is refused before anything is written.
+  {
+    const cfgfile::UserInfo noUser;
+    cfgfile::SetupFileContent content = cfgfile::ContentFromState(st, env.c.app, noUser);
+    for (int n = 0; n < kSetupSlotCount; ++n) content.slotData[static_cast<std::size_t>(n)].write = n == slot;
+    if (const std::optional<cfgfile::DestFault> fault = cfgfile::FirstDestFault(content)) {
+      ShowOk(env, ParamFileWriteFailedText({}) + "\r\n" + cfgfile::DestFaultText(*fault), MsgIcon::Exclamation);
+      return false;
+    }
+  }
   env.hooks.ShowBusy(optionParam ? cfgfile::kBusyOptionFileWrite : cfgfile::kBusySetupFileWrite);
   env.hooks.ProgressStart(20, 0, cfgfile::kProgressFileWrite);
   env.hooks.SetWaitState(kFlagClear);

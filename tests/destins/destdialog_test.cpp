@@ -5,6 +5,7 @@
 
 #include "app/services/appstate.h"
 #include "app/setupdata/linemode.h"
+#include "platform/cp932.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,47 @@ TEST_F(DestDialogTest, ConfirmWritesTheChannelAndCancelTakesAllBack) {
   EXPECT_EQ(Get(2), (DestValues{10, 0, 0, 3, 7}));
   EXPECT_EQ(GetSlotChValue(Ctx(), 2, 0), 0);
   EXPECT_EQ(setup.SlotModified[2], 0);
+}
+
+// A box holds 0..255: "確定" and "閉じる" refuse another value (or text that
+// is no number), naming the box, which takes the focus; nothing is stored.
+// An empty box is refused without a word.
+TEST_F(DestDialogTest, ABoxOutsideTheRangeIsRefusedAndNamed) {
+  const std::string octet = Utf8ToCp932Lossy("宛先IPｱﾄﾞﾚｽは0～255の範囲で入力して下さい。");
+  const std::string pa = Utf8ToCp932Lossy("PAは0～255の範囲で入力して下さい。");
+  struct Case {
+    int box;
+    const char* text;
+    const std::string* refusal;  // null: stored (or, for an empty box, refused silently)
+    bool stored;
+  } cases[] = {
+      {5, "256", &octet, false}, {8, "-1", &octet, false}, {6, "1x", &octet, false}, {9, "999", &pa, false},
+      {9, "-0", nullptr, true},  {5, "255", nullptr, true},  {9, " ", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.box) + " '" + c.text + "'");
+    // "確定" of channel 3.
+    DestDialogModel m(Ctx(), Standard());
+    m.SelectIndividual();
+    m.PickChannel(2);
+    m.focusBox = -1;
+    m.SetBox(c.box, c.text);
+    EXPECT_EQ(m.Confirm(), c.stored);
+    EXPECT_EQ(m.refusal, c.refusal ? *c.refusal : std::string());
+    EXPECT_EQ(m.focusBox, c.refusal ? c.box : -1);
+    if (!c.stored) EXPECT_EQ(Get(2), (DestValues{10, 0, 0, 3, 7}));
+    m.Cancel();
+    // "閉じる" in same mode, the same text in the same-mode box.
+    DestDialogModel same(Ctx(), Standard());
+    same.SelectSame();
+    same.focusBox = -1;
+    same.SetBox(c.box - 5, c.text);
+    EXPECT_EQ(same.Close(), c.stored ? DestDialogModel::CloseStep::Closed : DestDialogModel::CloseStep::Stay);
+    EXPECT_EQ(same.refusal, c.refusal ? *c.refusal : std::string());
+    EXPECT_EQ(same.focusBox, c.refusal ? c.box - 5 : -1);
+    if (!c.stored) EXPECT_EQ(Get(3), (DestValues{10, 0, 0, 4, 7}));
+    same.Cancel();
+  }
 }
 
 TEST_F(DestDialogTest, ClosingStoresTheModeAndTheDestinations) {

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "app/services/appstate.h"
@@ -201,6 +202,116 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{"ins_settings", 4, Dialog::Ins},
                       FlagCase{"destinations_of_channels", 0, Dialog::DestinationsOfChannels}),
     [](const ::testing::TestParamInfo<FlagCase>& i) { return std::string(i.param.name); });
+
+// ---- a box outside 0..255 is refused where it is entered ------------------------------
+
+// The destination dialog as the editor of the case opens it: the standard
+// layout's from the network (1) sheet's "詳細..." (BSC), the four-channel
+// board's from 通信(1), CH3, 詳細設定 → 宛先設定 (two LCNs given to CH3 first).
+// In individual mode the boxes of CH2 (the first LCN) take a destination
+// and one box of the table's row is typed over, then "確定": a value the
+// setup file and the device keep is stored; any other is refused with a
+// message that names the box, the focus goes to that box with its text
+// selected, and nothing is stored. Then in same mode "閉じる" with a PA of
+// 999 is refused the same way and the dialog stays open; 255 closes it. The
+// record then holds what was stored: the channel's (LCN's) destination and
+// the one destination.
+struct RefusalCase {
+  const char* name;
+  std::int32_t code;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class DestinationRefusalRoad : public testing::EditorRoad<RefusalCase> {};
+
+TEST_P(DestinationRefusalRoad, AValueOutsideTheRangeIsRefusedWithTheBoxNamed) {
+  const RefusalCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, c.code));
+  const QString octets = QString::fromUtf8("宛先IPｱﾄﾞﾚｽは0～255の範囲で入力して下さい。");
+  const QString pa = QString::fromUtf8("PAは0～255の範囲で入力して下さい。");
+  const struct {
+    int box;  // 5..8 the octets, 9 the PA
+    const char* typed;
+    const QString* refusal;  // null: stored
+  } rows[] = {
+      {5, "999", &octets}, {5, "256", &octets}, {5, "255", nullptr}, {8, "-1", &octets}, {7, "x", &octets},
+      {6, "0", nullptr},   {9, "999", &pa},     {9, "256", &pa},     {9, "255", nullptr}, {9, "0", nullptr},
+  };
+  const bool four = c.code == 5;
+  std::array<std::int32_t, 5> confirmed{10, 20, 30, 40, 50};
+  Run([&] {
+    QWidget* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    const auto walk = [&](QWidget* dest) {
+      ASSERT_EQ(dest->objectName(), "frmSetupInfoX25Koyu");
+      auto box = [dest](int b) { return Child<QLineEdit>(dest, ("IPAdressX25_" + std::to_string(b)).c_str()); };
+      EXPECT_TRUE(testing::Click(Child<QRadioButton>(dest, "KobetuOption1")));
+      EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(dest, four ? "cboLCNX25" : "cboCH"), four ? 0 : 1));
+      for (int b = 0; b < 5; ++b) EXPECT_TRUE(testing::TypeInto(box(5 + b), std::to_string(confirmed[b]).c_str()));
+      seen.clear();
+      EXPECT_TRUE(testing::Click(Child<QPushButton>(dest, "cmdKakutei")));
+      EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
+      for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.box) + " " + r.typed);
+        seen.clear();
+        EXPECT_TRUE(testing::TypeInto(box(r.box), r.typed));
+        EXPECT_TRUE(testing::Click(Child<QPushButton>(dest, "cmdKakutei")));
+        // (the standard layout stores into the record at once; the LCNs'
+        // destinations go there when the PLP details close)
+        const auto stored = [&] {
+          if (!four) EXPECT_EQ(Dest(Bytes(), 1), confirmed);
+        };
+        if (r.refusal == nullptr) {
+          EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
+          confirmed[static_cast<std::size_t>(r.box - 5)] = std::stoi(r.typed);
+          stored();
+          continue;
+        }
+        stored();
+        ASSERT_EQ(seen.size(), 1) << seen.join("|").toStdString();
+        EXPECT_EQ(seen[0], *r.refusal);
+        testing::hands_detail::WaitFor([&] { return box(r.box)->hasSelectedText(); });
+        EXPECT_EQ(QApplication::focusWidget(), box(r.box));
+        EXPECT_EQ(box(r.box)->selectedText(), QString::fromUtf8(r.typed));
+        // The box typed back to the value last stored.
+        EXPECT_TRUE(testing::TypeInto(box(r.box), std::to_string(confirmed[static_cast<std::size_t>(r.box - 5)]).c_str()));
+      }
+      // The one destination for all, closed with a PA of 999, then 255.
+      seen.clear();
+      EXPECT_TRUE(testing::Click(Child<QRadioButton>(dest, "DouituOption1")));
+      for (int b = 0; b < 5; ++b) EXPECT_TRUE(testing::TypeInto(box(b), b == 4 ? "999" : "7"));
+      EXPECT_TRUE(testing::Click(Child<QPushButton>(dest, "cmdCloseX25Sub")));
+      ASSERT_TRUE(dest->isVisible()) << "閉じる stored a PA of 999";
+      ASSERT_EQ(seen.size(), 1) << seen.join("|").toStdString();
+      EXPECT_EQ(seen[0], pa);
+      testing::hands_detail::WaitFor([&] { return box(4)->hasSelectedText(); });
+      EXPECT_EQ(QApplication::focusWidget(), box(4));
+      EXPECT_TRUE(testing::TypeInto(box(4), "255"));
+      CloseWith(dest, "cmdCloseX25Sub", "cmdCancelX25Koyu");
+    };
+    if (!four) {
+      EXPECT_TRUE(testing::ChooseTab(Tabs(ed, "stabSetup"), 1));
+      WithModal(walk, [&] { EXPECT_TRUE(testing::Click(Child<QPushButton>(ed, "Command1_0"))); });
+    } else {
+      EXPECT_TRUE(testing::ChooseTab(Tabs(ed, "stabSetupX25"), 3));
+      EXPECT_TRUE(testing::ChooseItem(Child<QComboBox>(ed, "cboX25Ch"), 2));
+      WithModal(
+          [&](QWidget* plp) {
+            EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(plp, "txtLCN"), "2") && testing::PressKey(Qt::Key_Tab));
+            WithModal(walk, [&] { EXPECT_TRUE(testing::Click(Child<QPushButton>(plp, "cmdSyousaiX25"))); });
+            CloseWith(plp, "cmdCloseX25Sub", "cmdCancelX25");
+          },
+          [&] { EXPECT_TRUE(testing::Click(Child<QPushButton>(ed, "cmdLCGNX25"))); });
+    }
+    // Same mode stores the one destination for the channels (the LCNs).
+    const int first = four ? 32 : 0;
+    for (int e : {first, first + 1}) EXPECT_EQ(Dest(Bytes(), e), (std::array<std::int32_t, 5>{7, 7, 7, 7, 255})) << e;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DestinationRefusalRoad,
+                         ::testing::Values(RefusalCase{"channels_of_bsc", 0}, RefusalCase{"lcns_of_four_channel_ch3", 5}),
+                         [](const ::testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace kiptel

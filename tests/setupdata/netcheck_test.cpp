@@ -68,6 +68,10 @@ TEST(NetCheck, RuleOrderStandard) {
        [](SetupEnv&, auto cb, auto) { PutOctets(cb, kCbDest + 40, 255, 255, 255, 255); }, kErrDestIp},
       {"destination 4 not judged", 2, 0,
        [](SetupEnv&, auto cb, auto) { PutOctets(cb, kCbDest + 80, 255, 255, 255, 255); }, 0},
+      {"CH2 PA 256", 2, 0, [](SetupEnv&, auto cb, auto) { Put32(cb, kCbDest + 20 + 16, 256); }, kErrDestIp},
+      {"CH4 PA -1", 2, 0, [](SetupEnv&, auto cb, auto) { Put32(cb, kCbDest + 60 + 16, -1); }, kErrDestIp},
+      {"CH1 PA 255", 2, 0, [](SetupEnv&, auto cb, auto) { Put32(cb, kCbDest + 16, 255); }, 0},
+      {"PA of destination 4 not judged", 2, 0, [](SetupEnv&, auto cb, auto) { Put32(cb, kCbDest + 80 + 16, 999); }, 0},
       {"TLS connection count 0 before routes", 3, 83,
        [](SetupEnv&, auto cb, auto ch0) {
          ch0[117] = 0;
@@ -149,6 +153,16 @@ TEST(NetCheck, X25Rules) {
       {"address rules apply", 5, 1,
        [](SetupEnv& e) { Put32(e.setup.x25Records[3].CommonBlock(), kCbLa, 0); }, kErrLa},
       {"no TLS rule on X.25", 5, 1, [&](SetupEnv& e) { img(e, 0)[117] = 0; }, 0},
+      // Every destination of the slot holds 0..255 in each field: CH3's
+      // first LCN on the four-channel board, the X.25 board's 248th.
+      {"CH3 LCN 1 octet 999", 5, 1,
+       [](SetupEnv& e) { Put32(e.setup.x25Records[3].CommonBlock(), kCbDest + 20 * 32, 999); }, kErrDestIp},
+      {"CH3 LCN 1 octet 255", 5, 1,
+       [](SetupEnv& e) { Put32(e.setup.x25Records[3].CommonBlock(), kCbDest + 20 * 32, 255); }, 0},
+      {"entry 64 is no channel's", 5, 1,
+       [](SetupEnv& e) { Put32(e.setup.x25Records[3].CommonBlock(), kCbDest + 20 * 64, 999); }, 0},
+      {"LCN 248 PA 256", 4, 1,
+       [](SetupEnv& e) { Put32(e.setup.x25Records[3].CommonBlock(), kCbDest + 20 * 247 + 16, 256); }, kErrDestIp},
       {"PVC on INS-C", 5, 1,
        [&](SetupEnv& e) {
          ins(e, '8', '5');

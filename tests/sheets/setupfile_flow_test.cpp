@@ -606,5 +606,68 @@ TEST_F(SetupFileFlowTest, ParamOutputFilesWrittenOrReported) {
   }
 }
 
+// A destination field outside 0..255, which no setup file or NET file keeps
+// (the reader refuses it; the NET file holds a byte): a save writes nothing,
+// keeps the slots' marks and says which slot, destination and field; a
+// destination the file does not hold (the standard layout's fifth) is no
+// reason to refuse. The same for the parameter-mode output files.
+TEST_F(SetupFileFlowTest, ADestinationNoFileKeepsIsRefusedBeforeWriting) {
+  struct Case {
+    const char* name;
+    bool x25;
+    std::int32_t slotProtocol;
+    int entry;
+    int field;  // 0..3 octets, 4 PA
+    std::int32_t value;
+    const char* why;  // null: saved
+  };
+  const Case cases[] = {
+      {"PA of CH2", false, 1, 1, 4, 999, "ｽﾛｯﾄ3  CH2のPAが0～255の範囲外です。"},
+      {"octet of CH4", false, 1, 3, 0, -1, "ｽﾛｯﾄ3  CH4の宛先IPｱﾄﾞﾚｽが0～255の範囲外です。"},
+      {"four-channel CH3 LCN 1", true, 5, 32, 0, 999, "ｽﾛｯﾄ3  CH3 1番目のLCNの宛先IPｱﾄﾞﾚｽが0～255の範囲外です。"},
+      {"X.25 LCN 248", true, 3, 247, 4, 256, "ｽﾛｯﾄ3  CH1 248番目のLCNのPAが0～255の範囲外です。"},
+      {"not in the file", false, 1, 4, 0, 999, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.dialogs.Clear();
+    layout[3] = c.x25 ? 1 : 0;
+    app.SlotProtocol[3] = c.slotProtocol;
+    st.Record(3).Clear();
+    st.Record(3).SetProtocolCode(c.x25 ? (c.slotProtocol == 5 ? 5 : 4) : 1);
+    PutLE32(st.Record(3).CommonBlock(), kCbDest + kDestEntrySize * static_cast<std::size_t>(c.entry) +
+                                            4 * static_cast<std::size_t>(c.field),
+            static_cast<std::uint32_t>(c.value));
+    Load({1, 3});
+    const std::string path = (tmp.path / (std::string(c.name) + ".cfg5")).string();
+    chosen = path;
+    ui.slotPicker.ExpectOk({1, 3});
+    if (c.why) ui.dialogs.ExpectMessage(kAnswerOk);
+    EXPECT_EQ(WriteSetupFileFlow(env, false), c.why == nullptr);
+    EXPECT_EQ(fs::exists(path), c.why == nullptr);
+    if (c.why) {
+      ASSERT_EQ(ui.dialogs.messages().size(), 1u);
+      EXPECT_EQ(ui.dialogs.messages()[0].text, SetupFileWriteFailedText(path) + "\r\n" + Utf8ToCp932Lossy(c.why));
+      EXPECT_EQ(st.SlotModified[3], kFlagSet);
+      EXPECT_EQ(st.SlotModified[1], kFlagSet);
+    }
+
+    // The parameter-mode files of the slot.
+    ui.dialogs.Clear();
+    app.CurSlot = 3;
+    env.paramPaths = {tmp.path / (std::string(c.name) + ".net"), tmp.path / (std::string(c.name) + ".uct"), {}, {}};
+    env.paramProtocol = c.x25 ? 4 : 1;
+    if (c.why) ui.dialogs.ExpectMessage(kAnswerOk);
+    EXPECT_EQ(WriteParamOutputFilesFlow(env, false), c.why == nullptr);
+    EXPECT_EQ(fs::exists(env.paramPaths.net), c.why == nullptr);
+    if (c.why) {
+      ASSERT_EQ(ui.dialogs.messages().size(), 1u);
+      EXPECT_EQ(ui.dialogs.messages()[0].text, ParamFileWriteFailedText({}) + "\r\n" + Utf8ToCp932Lossy(c.why));
+    }
+  }
+  layout[3] = 0;
+  app.SlotProtocol[3] = 0;
+}
+
 }  // namespace
 }  // namespace kiptel

@@ -164,7 +164,7 @@ DestinationDialog::DestinationDialog(const SetupCtx& c, const DestinationOpen& o
     Sync();
   });
   connect(confirm_, &QPushButton::clicked, this, [this] {
-    if (model_->Confirm()) Sync();
+    if (model_->Confirm() || ShowRefusal()) Sync();
   });
   connect(close, &QPushButton::clicked, this, [this] { OnClose(); });
   connect(cancel, &QPushButton::clicked, this, [this] {
@@ -248,8 +248,16 @@ void DestinationDialog::OnClose() {
     }
     step = model_->CloseAnswered(yes);
   }
+  ShowRefusal();
   Sync();
   if (step == DestDialogModel::CloseStep::Closed) accept();
+}
+
+bool DestinationDialog::ShowRefusal() {
+  if (model_->refusal.empty()) return false;
+  Show(ctx_.dialogs, model_->refusal, ctx_.app.AppTitle, MsgIcon::Exclamation);
+  model_->refusal.clear();
+  return true;
 }
 
 bool DestinationDialog::eventFilter(QObject* watched, QEvent* event) {

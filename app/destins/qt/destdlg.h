@@ -44,6 +44,8 @@ class DestinationDialog : public QDialog {
   void Sync();
   void FitGrid();
   void OnClose();
+  // Shows why "確定" or "閉じる" stored nothing; false when there is nothing to say.
+  bool ShowRefusal();
 
   SetupCtx ctx_;
   std::unique_ptr<DestDialogModel> model_;

@@ -1,7 +1,10 @@
 // Writer of the ".cfg5" setup file and its companion files.
 #include "app/setupdata/cfgfile/writer.h"
 
+#include "app/services/slotstate_ui.h"
 #include "app/services/textutil.h"
+#include "app/setupdata/netcheck.h"
+#include "platform/cp932.h"
 #include "platform/aescrypt.h"
 #include "platform/atomicfile.h"
 #include "platform/readfile.h"
@@ -97,7 +100,8 @@ void StdSection(std::string& out, const SetupFileContent& c, int slot) {
   if ((code == 8 || code == 81 || code == 82 || code == 83) && c.packageLines) c.packageLines(slot, code, out);
   KeyLine(out, "IP", JoinCmn(r, kCmnIp, 4));
   KeyLine(out, "LA", std::to_string(r.Cmn32(kCmnLa)));
-  for (int n = 0; n < 4; ++n) KeyLine(out, "DEST(CH" + std::to_string(n + 1) + ")", DestValue(r, n));
+  for (const DestKey& k : DestKeys(false, 0, c.modelKind))
+    KeyLine(out, "DEST(CH" + std::to_string(k.channel) + ")", DestValue(r, k.entry));
   for (int route = 0; route < kRouteCount; ++route) {
     RouteLine(out, r, "GWT_ADR_", kCmnGwt, route);
     RouteLine(out, r, "DESTNET_ADR_", kCmnDestNet, route);
@@ -122,11 +126,8 @@ void X25Section(std::string& out, const SetupFileContent& c, int slot) {
   ByteBlock(out, "PARAMETER_RMK", r.Ext());
   KeyLine(out, "IP", JoinCmn(r, kCmnIp, 4));
   KeyLine(out, "LA", std::to_string(r.Cmn32(kCmnLa)));
-  const int perChannel = fourChannel ? 16 : 248;
-  for (int ch = 1; ch <= channels; ++ch)
-    for (int l = 1; l <= perChannel; ++l)
-      KeyLine(out, "DEST(CH" + std::to_string(ch) + "_" + std::to_string(l) + ")",
-              DestValue(r, (ch - 1) * 16 + (l - 1)));
+  for (const DestKey& k : DestKeys(true, s.slotProtocol, c.modelKind))
+    KeyLine(out, "DEST(CH" + std::to_string(k.channel) + "_" + std::to_string(k.unit) + ")", DestValue(r, k.entry));
   for (int route = 0; route < kRouteCount; ++route) RouteLine(out, r, "GWT_ADR_", kCmnGwt, route);
   for (int route = 0; route < kRouteCount; ++route) RouteLine(out, r, "DESTNET_ADR_", kCmnDestNet, route);
   for (int route = 0; route < kRouteCount; ++route) RouteLine(out, r, "ATEMSK_ADR_", kCmnAteMsk, route);
@@ -161,6 +162,43 @@ bool ReadFile(const std::filesystem::path& p, std::string& out, FileFailure* fai
 bool ShouldWriteSlot(int modelKind, int slot, bool inRange, bool loaded) {
   if (slot == 0 && (modelKind == 2 || modelKind == 3)) return true;
   return inRange && loaded;
+}
+
+std::vector<DestKey> DestKeys(bool x25, int slotProtocol, int modelKind) {
+  std::vector<DestKey> keys;
+  if (!x25) {
+    // All four, also on model 3.
+    for (int n = 1; n <= 4; ++n) keys.push_back({n, 0, n - 1});
+    return keys;
+  }
+  const bool fourChannel = slotProtocol == 5;
+  const int channels = fourChannel ? (modelKind == 3 ? 2 : 4) : 1;
+  const int perChannel = fourChannel ? 16 : 248;
+  for (int ch = 1; ch <= channels; ++ch)
+    for (int l = 1; l <= perChannel; ++l) keys.push_back({ch, l, (ch - 1) * 16 + (l - 1)});
+  return keys;
+}
+
+std::optional<DestFault> FirstDestFault(const SetupFileContent& content) {
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    const SetupFileSlot& s = content.slotData[static_cast<std::size_t>(slot)];
+    if (!s.write || !s.record.Valid()) continue;
+    for (const DestKey& key : DestKeys(s.record.x25, s.slotProtocol, content.modelKind)) {
+      std::array<std::int32_t, 5> fields{};
+      for (std::size_t f = 0; f < fields.size(); ++f)
+        fields[f] = s.record.Cmn32(kCmnDest + kDestEntrySize * static_cast<std::size_t>(key.entry) + 4 * f);
+      if (const int field = DestFieldOutOfRange(fields); field >= 0) return DestFault{slot, key, field};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string DestFaultText(const DestFault& fault) {
+  std::string where = "CH" + std::to_string(fault.key.channel);
+  if (fault.key.unit > 0) where += " " + std::to_string(fault.key.unit) + "番目のLCN";
+  const std::string field = fault.field < 4 ? "宛先IPｱﾄﾞﾚｽ" : "PA";
+  return GetSlotName(fault.slot) + Utf8ToCp932Lossy("  " + where + "の" + field + "が0～" +
+                                                    std::to_string(kDestFieldMax) + "の範囲外です。");
 }
 
 std::string BuildSetupSection(const SetupFileContent& content, int slot) {

@@ -43,6 +43,34 @@ struct SetupFileContent {
 // loaded; slot 0 always on models 2 and 3.
 bool ShouldWriteSlot(int modelKind, int slot, bool inRange, bool loaded);
 
+// A destination line of a section: "DEST(CH<channel>)" in the standard
+// layout, "DEST(CH<channel>_<unit>)" in the X.25 layouts (unit: the LCN row
+// from 1), and the DestEntry it holds.
+struct DestKey {
+  int channel = 1;
+  int unit = 0;  // 0: the standard layout's channel destination
+  int entry = 0;
+};
+// The destination lines of a section, in the order written: the four
+// channels of the standard layout; channel 1's 248 LCN rows on the X.25
+// board; 16 rows of each channel on the four-channel board (SlotProtocol 5),
+// CH1 and CH2 on model 3.
+std::vector<DestKey> DestKeys(bool x25, int slotProtocol, int modelKind);
+
+// A destination that no section can hold: a field (octets 0..3, PA 4)
+// outside 0..255, which the reader refuses (netcheck.h:
+// DestFieldOutOfRange).
+struct DestFault {
+  int slot = 0;
+  DestKey key;
+  int field = 0;
+};
+// The first such destination of the slots the content writes, in slot order.
+std::optional<DestFault> FirstDestFault(const SetupFileContent& content);
+// The slot, the destination and its field, and why (CP932), as a save
+// refusing it says it: "ｽﾛｯﾄ6  CH3 1番目のLCNの宛先IPｱﾄﾞﾚｽが0～255の範囲外です。".
+std::string DestFaultText(const DestFault& fault);
+
 
 // The whole file; versionLine selects the "CFGVERSION=610" line.
 std::string BuildSetupFileText(const SetupFileContent& content, bool versionLine);
