@@ -43,13 +43,15 @@ struct ProgramRoadOptions {
   bool eventsAfterTrigger = false;  // a menu command's queued events run before Trigger returns
 };
 
-class ProgramRoad : public ::testing::TestWithParam<Road>, protected DeviceBench {
+// The fixture over any parameter that says the road to the device (`lan`).
+template <typename Param>
+class ProgramRoadOn : public ::testing::TestWithParam<Param>, protected DeviceBench {
  protected:
-  explicit ProgramRoad(ProgramRoadOptions options) : options_(std::move(options)), dir_{options_.folder} {}
+  explicit ProgramRoadOn(ProgramRoadOptions options) : options_(std::move(options)), dir_{options_.folder} {}
 
   void SetUp() override {
     ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
-    lan_ = GetParam().lan;
+    lan_ = this->GetParam().lan;
     if (!lan_) UseSimulatorCom();
     std::vector<int> all(15);
     for (int n = 0; n < 15; ++n) all[static_cast<std::size_t>(n)] = n;
@@ -127,6 +129,11 @@ class ProgramRoad : public ::testing::TestWithParam<Road>, protected DeviceBench
   ui::CoreDialogs coreDialogs_;
   FakeSlotPicker picker_;
   std::unique_ptr<MainWindow> window_;
+};
+
+class ProgramRoad : public ProgramRoadOn<Road> {
+ protected:
+  using ProgramRoadOn<Road>::ProgramRoadOn;
 };
 
 }  // namespace kiptel::testing
