@@ -63,6 +63,7 @@ struct InputRequest {
   std::string title;                   // CP932
   std::string initial;                 // CP932
   bool masked = false;                 // a password: shown as dots
+  int maxBytes = 0;                    // the longest answer in CP932 bytes (0: any)
   bool operator==(const InputRequest&) const = default;
 };
 

@@ -22,6 +22,7 @@
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/mainwindow_base.h"
+#include "app/services/qt/sheetwidgets.h"
 
 namespace kiptel {
 
@@ -33,9 +34,7 @@ const char* const kLockNames[8] = {"0：ACTﾃｰﾌﾞﾙﾛｰﾄﾞ", "1：�
                                    "4：Reserve",       "5：Reserve", "6：Reserve", "7：Reserve"};
 
 QLineEdit* PasswordBox(QWidget* parent, int index) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QStringLiteral("txtPass_%1").arg(index));
-  e->setMaxLength(15);
+  QLineEdit* e = ui::NamedEdit(parent, QStringLiteral("txtPass_%1").arg(index), 15);
   e->setEchoMode(QLineEdit::Password);
   return e;
 }

@@ -33,9 +33,7 @@ QLabel* Label(QWidget* parent, const char* array, int index, const QString& text
 }
 
 QLineEdit* IpBox(QWidget* parent, int index, int maxLength, QObject* filter) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(Name("txtSnmpIp", index));
-  e->setMaxLength(maxLength);
+  QLineEdit* e = ui::NamedEdit(parent, Name("txtSnmpIp", index), maxLength);
   e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (maxLength + 2) + 8);
   e->installEventFilter(filter);
   return e;
@@ -241,7 +239,7 @@ void SnmpSheet::TextButton(int button) {
 bool SnmpSheet::eventFilter(QObject* watched, QEvent* event) {
   if (auto* box = qobject_cast<QLineEdit*>(watched)) {
     if (event->type() == QEvent::FocusIn) box->selectAll();
-    if (event->type() == QEvent::FocusOut && Loaded()) DispSnmpSheet();
+    if (ui::LeftForAnother(event) && Loaded()) DispSnmpSheet();
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -322,7 +320,7 @@ void SnmpTrapDialog::done(int result) {
 bool SnmpTrapDialog::eventFilter(QObject* watched, QEvent* event) {
   if (auto* box = qobject_cast<QLineEdit*>(watched)) {
     if (event->type() == QEvent::FocusIn) box->selectAll();
-    if (event->type() == QEvent::FocusOut && Loaded() && isVisible()) ShowEntry();
+    if (ui::LeftForAnother(event) && Loaded() && isVisible()) ShowEntry();
   }
   return QDialog::eventFilter(watched, event);
 }
