@@ -52,6 +52,7 @@ using testing::PasteWay;
 // character longer than the box.
 const QString kMixed = QString::fromUtf8("ID漢字ｶﾀｶﾅ,全角ＩＤ ab,c\"d'e\tf\ng\r\nh１２3/4");
 const QString kRefused = QString::fromUtf8("\t漢ｶ,\r\n");
+const QString kStart = QStringLiteral("7");
 
 // The boxes' texts to try: the mixed and the refused texts, and for a box
 // with a limit, as many digits as fit less one, a double-byte character,
@@ -138,13 +139,15 @@ int PasteWalk(QWidget* scope, const std::string& where) {
     ++tried;
     for (const QString& text : HostileTexts(box)) {
       SCOPED_TRACE(name + " \"" + text.toStdString() + "\"");
-      if (!testing::TypeInto(box, Typeable(text))) return tried;
+      // Each way starts from a digit typed over the box (a text every box
+      // takes), so that a paste refused whole shows.
+      if (!testing::TypeInto(box, kStart) || !testing::TypeInto(box, Typeable(text))) return tried;
       const Left typed = Now(box->text());
       EXPECT_EQ(Faults(box), "") << "typed";
       for (PasteWay way : {PasteWay::CtrlV, PasteWay::ShiftInsert, PasteWay::Menu}) {
         if (!box || !box->isVisible() || !box->isEnabled()) break;
-        const bool pasted = testing::ClickInto(box) && testing::PressKey(Qt::Key_A, Qt::ControlModifier) &&
-                            testing::Paste(text, way);
+        const bool pasted = testing::TypeInto(box, kStart) && testing::ClickInto(box) &&
+                            testing::PressKey(Qt::Key_A, Qt::ControlModifier) && testing::Paste(text, way);
         if (!pasted) return tried;
         ExpectSame(typed, Now(box->text()), way);
         EXPECT_EQ(Faults(box), "") << testing::PasteWayName(way);
