@@ -197,19 +197,6 @@ class PasteRoad : public testing::EditorRoad<testing::SetupEditor> {
     testing::EditorRoad<testing::SetupEditor>::TearDown();
     ZgPkgReset();
   }
-  // The slot's data afresh: its program defaults through the data menu; a
-  // custom slot has none and gets its data as a device read leaves it.
-  void LoadSlot(std::int32_t code) {
-    if (code != 82) {
-      Menu("menuDataDefault");
-      return;
-    }
-    auto& st = kiptel::Setup();
-    st.Record(Slot()).SetProtocolCode(82);
-    st.SlotLoaded[static_cast<std::size_t>(Slot())] = kFlagSet;
-    st.SlotSource[static_cast<std::size_t>(Slot())] = "KOB";
-    W().RunSlotSwitch(Slot());
-  }
   // The modal dialog `open` shows: its lists that switch boxes on chosen,
   // its boxes walked, then closed by `close` or, without it, its cancel
   // button or the Esc key.
