@@ -10,16 +10,11 @@
 // next start must then find the old set or the new one, whole and with
 // nothing beside it, and open the slot's editor from it: with the four files
 // in one folder, and in two.
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -40,7 +35,6 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/main_window_road.h"
 #include "tests/support/param_files.h"
-#include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/user_hands.h"
 
@@ -66,23 +60,12 @@ struct Layout {
 
 void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
 
-class ParamSetCrashRoad : public ::testing::TestWithParam<Layout> {
+class ParamSetCrashRoad : public testing::ProgramStartTest<Layout> {
  protected:
-  void SetUp() override {
-    ResetAppState();
-    ResetShellState();
-    kiptel::Setup().Reset();
-    ui::Dialogs::SetAnswerer(testing::AnswerYesOrOk(seen));
-  }
   void TearDown() override {
     atomicfile_testing::SetCommitStepHook({});
-    ui::Dialogs::SetAnswerer(nullptr);
-    Device() = nullptr;
-    Ui() = {};
     ZgPkgReset();
-    kiptel::Setup().Reset();
-    ResetShellState();
-    ResetAppState();
+    ProgramStartTest::TearDown();
   }
 
   // The program folder, and Palwyn's four files as it hands them over (the
@@ -123,47 +106,17 @@ class ParamSetCrashRoad : public ::testing::TestWithParam<Layout> {
   // slot's editor shows; `act` is what the user then does. The main window
   // is then closed as the user closes it. False when no editor showed.
   bool Run(const fs::path& prog, const QStringList& args, const std::function<void(MainWindow&)>& act) {
-    // A folder of each run's own for its instance lock, which the process
-    // keeps until it ends.
-    static int runs = 0;
-    const fs::path run = prog / ("run-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
-    fs::create_directories(run);
-    fs::permissions(run, fs::perms::owner_all);
-    testing::ScopedEnv home("KIPTELDIR", prog.string());
-    testing::ScopedEnv lock("XDG_RUNTIME_DIR", run.string());
-    ResetAppState();
-    ResetShellState();
-    kiptel::Setup().Reset();
     bool shown = false;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      MainWindow* w = nullptr;
-      for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<MainWindow*>(top); m != nullptr && m->isVisible()) w = m;
-      const bool late = clock.elapsed() > 20000;
-      if (w == nullptr) {
-        if (late) {
-          poll.stop();
-          QCoreApplication::exit(2);
-        }
-        return;
-      }
-      if (w->Mdi()->subWindowList().isEmpty() && !late) return;
-      poll.stop();
-      shown = !w->Mdi()->subWindowList().isEmpty();
-      if (shown && act) act(*w);
-      kiptel::Setup().SlotModified.fill(0);
-      w->close();
-    });
-    poll.start();
-    EXPECT_EQ(RunKiptel(args), 0) << seen.join('|').toStdString();
+    EXPECT_EQ(testing::RunKiptelOnFolder(prog, args, {},
+                                         [&](MainWindow& w) {
+                                           shown = !w.Mdi()->subWindowList().isEmpty();
+                                           if (shown && act) act(w);
+                                         }),
+              0)
+        << seen.join('|').toStdString();
     return shown;
   }
 
-  QStringList seen;
 };
 
 // The files below `dir` (hidden work files too), by their path below it,
