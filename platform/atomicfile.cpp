@@ -1104,13 +1104,15 @@ bool AtomicFileSet::Commit(std::string* error) {
       stepDone();
     }
   }
-  // The other journals before the home one: none is left without it. (A
-  // journal that cannot go is finished: the next start or save removes it.)
+  // The other journals before the home one: none is left without it, so
+  // the home one stays, finished, while another could not go. (A journal
+  // that cannot go is finished: the next start or save removes it.)
+  bool othersGone = true;
   for (auto& j : others) {
-    j->Remove();
+    othersGone = j->Remove() && othersGone;
     stepDone();
   }
-  journal.Remove();
+  if (othersGone) journal.Remove();
   stepDone();
   return true;
 }
