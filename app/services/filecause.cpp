@@ -105,4 +105,12 @@ std::string FileFailureMessage(std::string_view headline, const std::filesystem:
   return text;
 }
 
+std::string FileSetFailureMessage(std::string_view headline, const std::filesystem::path& chosen,
+                                  const std::filesystem::path& failed, const FileFailure& failure) {
+  std::string text(headline);
+  text += "\r\n" + PathText(chosen);
+  if (!failed.empty() && failed != chosen) text += "\r\n" + Cp("次のﾌｧｲﾙを書き込めませんでした。") + "\r\n" + PathText(failed);
+  return text + "\r\n" + FileCauseText(failure);
+}
+
 }  // namespace kiptel

@@ -261,29 +261,45 @@ TEST_P(FileRefusalRoad, MaintenanceFileReadNamesFileAndCause) {
     EXPECT_EQ(a.texts[0], "\r該当ファイルが存在しません。\r");
   }
 
-  // "ﾌｧｲﾙへの保存" on a full disk: the file and the cause are named, the
-  // old file stays whole and nothing else appears.
-  const fs::path full = dir_.path / "full";
-  fs::create_directories(full);
-  testing::FullDisk disk(full);
-  const fs::path target = full / "kept.mnt3";
-  WriteBytes(target, goodBytes);
-  const auto names = disk.Names();
-  disk.Fill();
-  {
-    Answers a;
-    a.file = target;
-    picker_.ExpectOk({kSlotMaint});
-    Choose("menuDataFileSave");
-    disk.Free();
-    ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
-    ExpectFileRefusal(a.texts[0], target);
-    EXPECT_NE(a.texts[0].find("ﾃﾞｨｽｸの空き容量が足りません。"), std::string::npos) << a.texts[0];
-    EXPECT_EQ(a.texts[0].rfind("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。", 0), 0u) << a.texts[0];
+  // "ﾌｧｲﾙへの保存" over a file of the user's on a full disk: the file chosen
+  // is named and said to be unchanged, then, when it was a Zengin board's
+  // archive saved beside it that could not be written, that archive, then
+  // the cause. The old file stays whole and nothing else appears.
+  struct FullCase {
+    const char* name;
+    bool archive;  // slot 2's maintenance archive lies in Temp
+  };
+  for (const FullCase& c : {FullCase{"the file itself", false}, FullCase{"an archive beside it", true}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path full = dir_.path / (std::string("full-") + (c.archive ? "archive" : "file"));
+    fs::create_directories(full);
+    testing::FullDisk disk(full);
+    const fs::path target = full / "kept.mnt3";
+    const fs::path archive = full / "kept-ztm02.zip";
+    WriteBytes(target, goodBytes);
+    std::error_code ec;
+    fs::remove(dir_.path / GetFnMaint(kSlotTcp), ec);
+    if (c.archive) {
+      fs::create_directories(dir_.path / "Temp");
+      WriteBytes(dir_.path / GetFnMaint(kSlotTcp), std::string(4096, 'z'));
+    }
+    const auto names = disk.Names();
+    disk.Fill();
+    {
+      Answers a;
+      a.file = target;
+      picker_.ExpectOk({kSlotMaint});
+      Choose("menuDataFileSave");
+      disk.Free();
+      ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+      std::string expected = "ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。元のﾌｧｲﾙは変更していません。\r\n" + target.string();
+      if (c.archive) expected += "\r\n次のﾌｧｲﾙを書き込めませんでした。\r\n" + archive.string();
+      EXPECT_EQ(a.texts[0], expected + "\r\nﾃﾞｨｽｸの空き容量が足りません。");
+    }
+    EXPECT_EQ(ReadBytes(target), goodBytes);
+    EXPECT_EQ(disk.Names(), names);
+    EXPECT_EQ(source->text(), shown);
   }
-  EXPECT_EQ(ReadBytes(target), goodBytes);
-  EXPECT_EQ(disk.Names(), names);
-  EXPECT_EQ(source->text(), shown);
 }
 
 // ---- CSV files of the Zengin editors --------------------------------------------------
