@@ -22,6 +22,7 @@
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/mainwindow_base.h"
+#include "app/services/qt/textarea.h"
 
 namespace kiptel {
 
@@ -117,7 +118,7 @@ SecurityWindow::SecurityWindow(MainWindowBase& main) : main_(main) {
       }
       v->addWidget(kinds);
     }
-    auto* log = new QPlainTextEdit(frame);
+    auto* log = new ui::TextArea(frame);
     log->setObjectName(QStringLiteral("txtLog_%1").arg(t));
     log->setReadOnly(true);
     log->setFont(fixed);
