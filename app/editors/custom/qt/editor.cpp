@@ -102,6 +102,13 @@ void CusEditorWindow::OnTextChanged() {
 
 std::int32_t CusEditorWindow::CheckOwnSheets(std::int16_t slot) { return custom::CheckSetupCom1(TextOf(slot)); }
 
+std::string CusEditorWindow::CheckMessage(std::int32_t code, std::int16_t slot) {
+  if (code == custom::kCodeMarkerLine || code == custom::kCodeSectionLine) {
+    if (std::string text = custom::CheckText(TextOf(slot)); !text.empty()) return text;
+  }
+  return SetupEditorWindow::CheckMessage(code, slot);
+}
+
 std::int32_t CusEditorWindow::DataDefault() {
   const int slot = Env().app.CurSlot;
   if (slot < 0 || slot >= kSetupSlotCount) return 0;

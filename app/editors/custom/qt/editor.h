@@ -28,6 +28,8 @@ class CusEditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   void SlotChange(std::int16_t& oldSlot) override;
   void PrintProc() override;
   std::int32_t CheckOwnSheets(std::int16_t slot) override;
+  // A refused line of the text is named after the check's message.
+  std::string CheckMessage(std::int32_t code, std::int16_t slot) override;
 
   ui::TextArea* TextBox() const { return cusText_; }
 
