@@ -326,13 +326,17 @@ inline bool PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
 inline bool Type(const QString& text) {
   QWidget* target = KeyTarget();
   if (target == nullptr) return hands_detail::Fail(QStringLiteral("type \"%1\": no widget has the focus").arg(text));
-  for (const QChar ch : text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar ch = text.at(i);
     // A key of its own for what the test library knows (ASCII), else the
-    // character as an input method hands it over.
+    // character as an input method hands it over (a character of two
+    // UTF-16 units, such as an emoji, in one key).
+    const bool pair = ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
     if (ch.unicode() >= 0x20 && ch.unicode() < 0x7f)
       QTest::keyClick(target, ch.toLatin1());
     else
-      QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+      QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text.mid(i, pair ? 2 : 1), Qt::NoModifier);
+    if (pair) ++i;
     target = KeyTarget();
     if (target == nullptr) return hands_detail::Fail(QStringLiteral("type \"%1\": the focus went away").arg(text));
   }

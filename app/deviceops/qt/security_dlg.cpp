@@ -23,6 +23,7 @@
 #include "app/services/qt/frame.h"
 #include "app/services/qt/mainwindow_base.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/textarea.h"
 
 namespace kiptel {
 
@@ -116,7 +117,7 @@ SecurityWindow::SecurityWindow(MainWindowBase& main) : main_(main) {
       }
       v->addWidget(kinds);
     }
-    auto* log = new QPlainTextEdit(frame);
+    auto* log = new ui::TextArea(frame);
     log->setObjectName(QStringLiteral("txtLog_%1").arg(t));
     log->setReadOnly(true);
     log->setFont(fixed);

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,6 +14,7 @@
 #include "app/services/errmsg.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/textarea.h"
 #include "app/services/textutil.h"
 #include "app/sheets/snmp.h"
 
@@ -126,7 +126,7 @@ SnmpSheet::SnmpSheet(QWidget* parent) : QWidget(parent), form_(this, kSheetFormN
   const QString agentItems[3] = {QStringLiteral("ﾄﾞﾒｲﾝ名"), QStringLiteral("連絡先"), QStringLiteral("設置場所")};
   for (int i = 0; i < 3; ++i) {
     ag->addWidget(Button(agent, i, agentItems[i]), i, 0);
-    auto* box = new QPlainTextEdit(agent);
+    auto* box = new ui::TextArea(agent);
     box->setObjectName(Name("txtSnmp", i));
     box->setReadOnly(true);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -7,13 +7,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/textarea.h"
 #include "app/setupdata/transfer.h"
 #include "app/sheets/sntp.h"
 
@@ -110,7 +110,7 @@ SntpSheet::SntpSheet(bool tcpVariant, QWidget* parent)
   auto* dump = new QPushButton(QStringLiteral("DUMP"), frame);
   dump->setObjectName(QStringLiteral("cmdDebug"));
   dump->setAutoDefault(false);
-  auto* dumpText = new QPlainTextEdit(frame);
+  auto* dumpText = new ui::TextArea(frame);
   dumpText->setObjectName(QStringLiteral("txtDebug"));
   fg->addWidget(dump, 6, 0);
   fg->addWidget(dumpText, 7, 0, 1, 2);
