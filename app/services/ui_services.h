@@ -63,6 +63,7 @@ struct InputRequest {
   std::string title;                   // CP932
   std::string initial;                 // CP932
   bool masked = false;                 // a password: shown as dots
+  int maxBytes = 0;                    // the longest answer in CP932 bytes (0: any)
   bool operator==(const InputRequest&) const = default;
 };
 
@@ -259,12 +260,11 @@ class ZtcpPackageService {
 class ZtlsPackageService {
  public:
   virtual ~ZtlsPackageService() = default;
-  // Device read of the slot's TLS package: texts into its record, the files
-  // of the certificate archive into its certificate folders (a file of the
-  // same name replaced, the other certificates kept; without an archive the
-  // folders stay as they are). Only when the package was read whole (30010
-  // when the files cannot be moved in); on any failure record and folders
-  // stay as they were.
+  // Device read of the slot's TLS package: texts into its record, its
+  // certificate folder replaced whole by the files of the certificate archive
+  // (the empty folders without one). Only when the package was read whole
+  // (30010 when the folder cannot be replaced); on any failure record and
+  // folder stay as they were.
   virtual std::int32_t DataKobReadExp(std::int16_t slot) = 0;
   // Device write of the slot's TLS package with its certificate archive.
   virtual std::int32_t DataKobWriteExp(std::int16_t slot) = 0;
@@ -310,6 +310,8 @@ class CusPackageService {
   // The slot's custom text: with crlf "filever=2", every non-empty line and
   // "filever=2", each ending CR LF; else the text lines ending LF.
   virtual std::int16_t WriteExpParamCus(std::string& out, std::int16_t slot, bool crlf) = 0;
+  // The slot's custom text line by line, as its editor shows it.
+  virtual std::vector<std::string> CusText(std::int16_t slot) = 0;
   // The custom text of a setup file's section (lines ending CR LF) replaces
   // the slot's text.
   virtual void ReadCusText(std::int16_t slot, std::string_view text) = 0;

@@ -17,7 +17,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,7 +32,6 @@
 #include "app/services/qt/dialogs.h"
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/mismatch.h"
-#include "app/sheets/qt/mismatch_dlg.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/qt/startup.h"
 #include "app/shell/windowopen.h"
@@ -47,6 +45,7 @@
 #include "tests/support/device_e2e.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/mismatch_watch.h"
 #include "tests/support/program_road.h"
 #include "tests/support/simulator_ini.h"
 #include "tests/support/temp_folder.h"
@@ -215,25 +214,6 @@ void OpenRemote(setup::ZtlsEditorWindow* e, const char* entry, const std::array<
                                   QString::fromLatin1(octets[static_cast<std::size_t>(k)])));
 }
 
-// Answers the protocol-mismatch window of a setup-file read when it comes,
-// and counts it.
-class MismatchWatch {
- public:
-  MismatchWatch() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (auto* d = qobject_cast<ProtocolMismatchDialog*>(QApplication::activeModalWidget())) {
-        ++shown;
-        d->accept();
-      }
-    });
-    timer_.start(20);
-  }
-  int shown = 0;
-
- private:
-  QTimer timer_;
-};
-
 QString Cell(QTableWidget* g, int row, int col) {
   const QTableWidgetItem* i = g->item(row, col);
   return i ? i->text() : QString();
@@ -364,7 +344,7 @@ TEST_P(EditorRoad, CustomTextSurvivesFileAndDeviceByteForByte) {
   e->TextBox()->setPlainText(QStringLiteral("PORT=5000\nfilever=2\nMODE=A"));
   {
     DialogScript script;
-    script.ExpectMessage(QStringLiteral("ｶｽﾀﾑﾃﾞｰﾀに「filever=2」だけの行は設定できません。"), {});
+    script.ExpectMessage(QStringLiteral("ｶｽﾀﾑﾃﾞｰﾀに「filever=2」だけの行は設定できません。\r\n2行目：filever=2"), {});
     Trigger("menuDataFileSave");
     EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
     EXPECT_TRUE(script.done());
@@ -517,7 +497,7 @@ TEST_P(EditorRoad, CustomSlotKeepsItsProtocolCodeThroughItsDefault) {
   SelectSlot(kSlotCustom);
   e = OpenEditor<setup::CusEditorWindow>();
   ASSERT_NE(e, nullptr);
-  MismatchWatch mismatch;
+  testing::MismatchWatch mismatch;
   ReadFile(file, {kSlotCustom});
   EXPECT_EQ(mismatch.shown, 0);
   EXPECT_EQ(e->TextBox()->toPlainText(), QStringLiteral("MODE=A\nPORT=5000\n"));
@@ -708,6 +688,67 @@ TEST_P(EditorRoad, TlsCsvFileThatCannotBeReadIsNamedWithItsCause) {
     }
   }
   EXPECT_EQ(zgtls::ExportTlsRemoteCsv(ZgPkg().ztls[kSlotTls]).text, before);
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// The remote table's CSV file holds only what reads back: an entry its line
+// would not bring back as it stands (here one confirmed without a telephone
+// number, which an import refuses) refuses the export with its number before
+// a file is asked for; once it is whole the file is written and reads back.
+// An import line holding a byte no key types (a NUL that would cut it) is
+// refused with its number and the table stays.
+TEST_P(EditorRoad, TlsCsvFileCarriesOnlyWhatReadsBack) {
+  if (!lan_) GTEST_SKIP() << "no device work";
+  setup::ZtlsEditorWindow* e = DefaultedTlsEditor();
+  ASSERT_NE(e, nullptr);
+  OpenRemote(e, "3", {"172", "16", "0", "3"});
+  EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone4")));
+  ASSERT_EQ(ZgPkg().ztls[kSlotTls].Remote[2].Phone, "");
+  const fs::path file = dir_.path / "Data" / "remote.csv";
+  {
+    DialogScript script;  // no file dialog: the refusal alone
+    script.ExpectMessage({}, {});
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdImpExt1_2")));
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    ASSERT_EQ(script.seen().size(), 1u);
+    const QString told = script.seen()[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("異常終了\r\n")) && told.contains(QStringLiteral("No.3の")))
+        << told.toStdString();
+  }
+  EXPECT_FALSE(fs::exists(file));
+
+  // The telephone number typed: the file is written and reads back.
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom4Data_1"), "0312"));
+  EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone4")));
+  const std::string table = zgtls::ExportTlsRemoteCsv(ZgPkg().ztls[kSlotTls]).text;
+  const struct {
+    DlgKind kind;
+    const char* button;
+    const char* told;
+  } steps[] = {{DlgKind::SaveFile, "cmdImpExt1_2", "正常終了\r\n1件のレコードを出力しました。"},
+               {DlgKind::OpenFile, "cmdImpExt1_3", "正常終了\r\n1件のレコードを取得しました。"}};
+  for (const auto& step : steps) {
+    DialogScript script;
+    script.Expect(step.kind, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
+    script.ExpectMessage(QString::fromUtf8(step.told), {});
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(e, step.button)));
+    EXPECT_TRUE(script.done()) << step.button;
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  EXPECT_EQ(zgtls::ExportTlsRemoteCsv(ZgPkg().ztls[kSlotTls]).text, table);
+
+  // A NUL inside a line (the line before it alone would read).
+  WriteBytes(file, "3,0312,172.16.0.3,5020,ccert003" + std::string(8, '\0') + "9\r\n");
+  {
+    DialogScript script;
+    script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
+    script.ExpectMessage(QStringLiteral("1行目が不正です。"), {});
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdImpExt1_3")));
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  EXPECT_EQ(zgtls::ExportTlsRemoteCsv(ZgPkg().ztls[kSlotTls]).text, table);
   kiptel::Setup().SlotModified.fill(0);
 }
 

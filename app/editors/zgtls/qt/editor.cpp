@@ -597,7 +597,8 @@ void ZtlsEditorWindow::BuildCom3Page() {
       port->setText(FromCp932(ClampRemotePortText(ToCp932(port->text()))));
     });
   }
-  FilterKeys(cboClientCERT_, [this](char32_t k) { return AcceptCertKey(ToCp932(cboClientCERT_->currentText()), k); });
+  FilterKeys(cboClientCERT_, AcceptCertKey);
+  ui::LimitTyping(cboClientCERT_->lineEdit(), kCertDigits);
   OnFocusLeft(cboClientCERT_, [this] { OnCertLeft(); });
   connect(done, &QPushButton::clicked, this, [this] { OnRemoteConfirm(); });
   connect(clear, &QPushButton::clicked, this, [this] { OnRemoteClear(); });
@@ -684,6 +685,12 @@ std::optional<std::string> ZtlsEditorWindow::AskCsvFile(FileDialogMode mode) {
 
 void ZtlsEditorWindow::ExportTlsRemoteCsv() {
   if (!Loaded()) return;
+  // An entry the import would not read back as it stands (from a device
+  // package or an older file) refuses the export before a file is asked for.
+  if (const int entry = zgtls::UnreadableEntry(Tls())) {
+    Message(ui::CsvEntryUnwritableText(entry));
+    return;
+  }
   const auto chosen = AskCsvFile(FileDialogMode::Save);
   if (!chosen) return;
   const fs::path path = *chosen;
