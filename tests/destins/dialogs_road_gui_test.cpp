@@ -259,7 +259,9 @@ TEST_P(DestinationRefusalRoad, AValueOutsideTheRangeIsRefusedWithTheBoxNamed) {
         // (the standard layout stores into the record at once; the LCNs'
         // destinations go there when the PLP details close)
         const auto stored = [&] {
-          if (!four) EXPECT_EQ(Dest(Bytes(), 1), confirmed);
+          if (!four) {
+            EXPECT_EQ(Dest(Bytes(), 1), confirmed);
+          }
         };
         if (r.refusal == nullptr) {
           EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
