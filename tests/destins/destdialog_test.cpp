@@ -110,7 +110,9 @@ TEST_F(DestDialogTest, ABoxOutsideTheRangeIsRefusedAndNamed) {
     EXPECT_EQ(m.Confirm(), c.stored);
     EXPECT_EQ(m.refusal, c.refusal ? *c.refusal : std::string());
     EXPECT_EQ(m.focusBox, c.refusal ? c.box : -1);
-    if (!c.stored) EXPECT_EQ(Get(2), (DestValues{10, 0, 0, 3, 7}));
+    if (!c.stored) {
+      EXPECT_EQ(Get(2), (DestValues{10, 0, 0, 3, 7}));
+    }
     m.Cancel();
     // "閉じる" in same mode, the same text in the same-mode box.
     DestDialogModel same(Ctx(), Standard());
@@ -120,7 +122,9 @@ TEST_F(DestDialogTest, ABoxOutsideTheRangeIsRefusedAndNamed) {
     EXPECT_EQ(same.Close(), c.stored ? DestDialogModel::CloseStep::Closed : DestDialogModel::CloseStep::Stay);
     EXPECT_EQ(same.refusal, c.refusal ? *c.refusal : std::string());
     EXPECT_EQ(same.focusBox, c.refusal ? c.box - 5 : -1);
-    if (!c.stored) EXPECT_EQ(Get(3), (DestValues{10, 0, 0, 4, 7}));
+    if (!c.stored) {
+      EXPECT_EQ(Get(3), (DestValues{10, 0, 0, 4, 7}));
+    }
     same.Cancel();
   }
 }
