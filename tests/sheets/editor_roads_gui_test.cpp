@@ -258,6 +258,18 @@ class RoadBase : public kiptel::testing::MainWindowRoad<Param> {
     return w;
   }
 
+  // The slot's setup editor from the main menu, holding the program
+  // default (null when none opened).
+  QWidget* EditorWithDefaults(MainWindow& w) {
+    EXPECT_TRUE(kiptel::testing::ChooseSlot(w, slot));
+    EXPECT_TRUE(kiptel::testing::ChooseMenu(w, "menuMainSetupEdit"));
+    QMdiSubWindow* sub = w.Mdi()->activeSubWindow();
+    if (sub == nullptr) return nullptr;
+    EXPECT_TRUE(kiptel::testing::ChooseMenu(w, "menuDataDefault"));
+    EXPECT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(slot)], kFlagSet);
+    return sub->widget();
+  }
+
   static QMdiSubWindow* Sub(MainWindow& w, const char* name) {
     for (QMdiSubWindow* sub : w.Mdi()->subWindowList())
       if (sub->widget() && sub->widget()->objectName() == name) return sub;
@@ -675,14 +687,11 @@ TEST_P(DialogsFit, InsideAnEightHundredBySixHundredMainWindow) {
   auto w = Start(StartParams{});
   ASSERT_NE(w, nullptr);
   kiptel::testing::InLoop([&] {
-    EXPECT_TRUE(kiptel::testing::ChooseSlot(*w, slot));
-    EXPECT_TRUE(testing::ChooseMenu(*w, "menuMainSetupEdit"));
-    QMdiSubWindow* sub = w->Mdi()->activeSubWindow();
-    ASSERT_NE(sub, nullptr);
-    EXPECT_TRUE(testing::ChooseMenu(*w, "menuDataDefault"));
+    QWidget* editor = EditorWithDefaults(*w);
+    ASSERT_NE(editor, nullptr);
     ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(slot)], kFlagSet);
     QStringList shown;
-    road.open(*w, sub->widget(), [&](QWidget* win) {
+    road.open(*w, editor, [&](QWidget* win) {
       shown << win->objectName();
       SCOPED_TRACE(win->objectName().toStdString());
       if (auto* child = qobject_cast<QMdiSubWindow*>(win->parentWidget())) {
@@ -720,11 +729,8 @@ TEST_P(UserInfoBoxes, TakeOnlyWhatTheRecordHolds) {
   ASSERT_NE(w, nullptr);
   ProgramUserInfo() = UserInfoRecord{};
   kiptel::testing::InLoop([&] {
-    EXPECT_TRUE(kiptel::testing::ChooseSlot(*w, slot));
-    EXPECT_TRUE(testing::ChooseMenu(*w, "menuMainSetupEdit"));
-    QMdiSubWindow* sub = w->Mdi()->activeSubWindow();
-    ASSERT_NE(sub, nullptr);
-    EXPECT_TRUE(testing::ChooseMenu(*w, "menuDataDefault"));
+    QWidget* editor = EditorWithDefaults(*w);
+    ASSERT_NE(editor, nullptr);
     std::vector<QString> shown;
     WithModal(
         [&](QWidget* dlg) {
@@ -744,7 +750,7 @@ TEST_P(UserInfoBoxes, TakeOnlyWhatTheRecordHolds) {
           }
           Click(dlg, "cmdOk");
         },
-        [&] { Click(sub->widget(), "cmdUser"); });
+        [&] { Click(editor, "cmdUser"); });
     const std::vector<std::string> stored = UserInfoTexts(ProgramUserInfo());
     ASSERT_EQ(stored.size(), shown.size());
     for (std::size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(stored[i], "12") << i;
