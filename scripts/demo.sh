@@ -3,8 +3,10 @@
 # device (a TQ-5180 whose slots hold setups of several protocols, error logs,
 # traces, the Zengin boards' maintenance archives, history and versions),
 # prepares the program folder build/demo
-# whose Kiptel2.ini points the slots at it, and starts Kiptel2. The
-# simulator stops when Kiptel2 ends.
+# whose Kiptel2.ini points the slots at it, and starts Kiptel2 there (the
+# program folder is its working folder too, so that the relative "Data" its
+# file dialogs open is build/demo/Data). The simulator stops when Kiptel2
+# ends.
 #
 # Usage: scripts/demo.sh [lan|serial]
 #   lan (default)  every slot over TCP on 127.0.0.1, ports 21700 + slot
@@ -101,6 +103,7 @@ lan=False
 
 echo "demo device: slots 0-12 on 127.0.0.1:$first_port-$((first_port + 12)), serial line $pty"
 echo "program folder: $demo ($mode connection)"
+cd "$demo"
 if [ "$mode" = serial ]; then
   KIPTELDIR="$demo" KOB_COM1="$pty" KOB_MODEM_TTY="$pty" KOB_MODEM_FILE="$modem_file" LD_PRELOAD="$shim" \
     "$program" || status=$?

@@ -158,6 +158,47 @@ TEST_P(SecurityRoad, EachAnswerShowsInTheLog) {
   EXPECT_EQ(ShownLockBits(), 0x03);
 }
 
+// A character the request (CP932) cannot carry, typed or pasted into a
+// password box, is not taken: each box keeps what it showed, and the device
+// receives the password as the box shows it.
+TEST_P(SecurityRoad, PasswordBoxesTakeOnlyWhatTheRequestCarries) {
+  if (!lan_) GTEST_SKIP() << "the window works over the LAN only";
+  ASSERT_NO_FATAL_FAILURE(Open());
+  // Characters CP932 lacks: an emoji, a character outside the JIS sets,
+  // the euro sign, a Latin letter with an accent.
+  const char* const lacking[] = {"😀", "𠮷", "€", "é"};
+  const int tabOfBox[4] = {0, 0, 1, 2};
+  for (int box = 0; box < 4; ++box) {
+    ASSERT_TRUE(ChooseTab(Tabs(), tabOfBox[box]));
+    auto* e = Win()->findChild<QLineEdit*>(QString("txtPass_%1").arg(box));
+    for (const char* c : lacking) {
+      SCOPED_TRACE(std::to_string(box) + " " + c);
+      const QString ch = QString::fromUtf8(c);
+      ASSERT_NO_FATAL_FAILURE(Enter(box, "pw"));
+      EXPECT_TRUE(testing::Type(ch + "1"));
+      EXPECT_TRUE(testing::Paste(ch + "x" + ch, testing::PasteWay::CtrlV));
+      EXPECT_TRUE(testing::Paste("y" + ch, testing::PasteWay::ShiftInsert));
+      EXPECT_EQ(e->text(), "pw1xy");
+    }
+  }
+
+  // The first password, typed and pasted with lacking characters: the
+  // device keeps the one the box shows, and a lock with it is taken.
+  ASSERT_TRUE(ChooseTab(Tabs(), 0));
+  ASSERT_NO_FATAL_FAILURE(Enter(0, ""));
+  ASSERT_NO_FATAL_FAILURE(Enter(1, "new"));
+  EXPECT_TRUE(testing::Type(QString::fromUtf8("😀pw")));
+  EXPECT_TRUE(testing::Paste(QString::fromUtf8("€12"), testing::PasteWay::CtrlV));
+  ASSERT_EQ(Win()->findChild<QLineEdit*>("txtPass_1")->text(), "newpw12");
+  EXPECT_TRUE(Request(0).contains(kOk));
+  EXPECT_EQ(Unit()["security:password"], (Bytes{'n', 'e', 'w', 'p', 'w', '1', '2'}));
+  ASSERT_TRUE(ChooseTab(Tabs(), 1));
+  ASSERT_NO_FATAL_FAILURE(Enter(2, "newpw"));
+  EXPECT_TRUE(testing::Paste(QString::fromUtf8("1𠮷2"), testing::PasteWay::CtrlV));
+  const QStringList locked = Request(1);
+  EXPECT_TRUE(locked.contains(kOk)) << locked.join('|').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, SecurityRoad, ::testing::Values(Road{"lan", true}, Road{"serial", false}),
                          [](const ::testing::TestParamInfo<Road>& i) { return std::string(i.param.name); });
 

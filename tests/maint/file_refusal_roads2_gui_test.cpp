@@ -9,10 +9,12 @@
 // disk for the saves); each row checks the message (ExpectFileRefusal) and
 // that nothing in memory, on disk or on the device changed.
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -42,6 +44,7 @@
 #include "app/maint/nacactview.h"
 #include "app/maint/qt/maintinfo.h"
 #include "app/services/qt/dialogs.h"
+#include "app/services/qt/frame.h"
 #include "app/services/qt/printer.h"
 #include "app/services/slotstate_ui.h"
 #include "app/services/slowwork.h"
@@ -1185,6 +1188,88 @@ TEST_P(FileRefusalRoad, StorageDumpOnFullDiskNamesFileAndCause) {
   EXPECT_EQ(a.titles[0], Cp932ToUtf8Lossy(App().AppTitle));
   EXPECT_FALSE(a.titles[0].empty());
   EXPECT_EQ(disk.Names(), names);
+}
+
+// ---- printing to a PDF file -------------------------------------------------------------
+
+// 印刷実行 of the NAC/ACT view into a PDF file on a full disk, the file chosen
+// in the print dialog (typed over its file name, its overwrite question
+// answered Yes) or given by KIPTEL_PRINT_PDF: one box names the file and the
+// cause, and the old file of that name stays as it was, with nothing beside
+// it. With room on the disk the same print replaces it with a whole PDF.
+TEST_P(FileRefusalRoad, PrintToPdfOnFullDiskNamesFileAndKeepsTheOldOne) {
+  ASSERT_NO_FATAL_FAILURE(EnterServiceMode());
+  ASSERT_NO_FATAL_FAILURE(ChooseSlot(kSlotTcp));
+  Choose("menuMainCeNacAct");
+  ASSERT_NE(W().findChild<QWidget*>(QStringLiteral("frmNacActTbl")), nullptr);
+  {
+    // The slot's tables from the device, which the view then prints.
+    Answers a;
+    picker_.ExpectOk({kSlotTcp});
+    Choose("menuDataKobRead");
+    ASSERT_FALSE(a.texts.empty());
+    ASSERT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
+  }
+  const fs::path full = dir_.path / "full";
+  fs::create_directories(full);
+  testing::FullDisk disk(full);
+  const fs::path pdf = full / "p.pdf";
+  WriteBytes(pdf, "old printout");
+  const auto names = disk.Names();
+  // 印刷実行 through the print dialog, or with the PDF file of the
+  // environment without one.
+  const auto print = [&](bool dialog) {
+    if (!dialog) {
+      setenv(ui::kPrintPdfEnv, pdf.c_str(), 1);
+      Choose("menuPrintExec");
+      unsetenv(ui::kPrintPdfEnv);
+      return;
+    }
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          auto* file = dlg->findChild<QLineEdit*>(QStringLiteral("filename"));
+          auto* buttons = dlg->findChild<QDialogButtonBox*>();
+          ASSERT_TRUE(file != nullptr && buttons != nullptr) << "no file name or buttons in the print dialog";
+          ASSERT_NO_FATAL_FAILURE(TypeInto(file, QString::fromStdString(pdf.string())));
+          testing::WithModal(
+              [](QWidget* question) {
+                auto* box = qobject_cast<QMessageBox*>(question);
+                ASSERT_NE(box, nullptr);
+                EXPECT_TRUE(testing::Click(box->button(QMessageBox::Yes)));
+              },
+              [&] { EXPECT_TRUE(testing::Click(buttons->button(QDialogButtonBox::Ok))); });
+        },
+        [&] { Choose("menuPrintExec"); });
+  };
+  for (const bool dialog : {true, false}) {
+    SCOPED_TRACE(dialog ? "print dialog" : "KIPTEL_PRINT_PDF");
+    disk.Fill();
+    {
+      Answers a;
+      print(dialog);
+      disk.Free();
+      ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+      ExpectFileRefusal(a.texts[0], pdf);
+      EXPECT_EQ(a.texts[0].rfind("PDFﾌｧｲﾙを書き込めませんでした。", 0), 0u) << a.texts[0];
+      EXPECT_NE(a.texts[0].find("ﾃﾞｨｽｸの空き容量が足りません。"), std::string::npos) << a.texts[0];
+      EXPECT_EQ(a.titles[0], "TQPlw");
+    }
+    EXPECT_EQ(ReadBytes(pdf), "old printout");
+    EXPECT_EQ(disk.Names(), names);
+    EXPECT_FALSE(W().Frame().Waiting());
+  }
+  for (const bool dialog : {true, false}) {
+    SCOPED_TRACE(dialog ? "print dialog, room on the disk" : "KIPTEL_PRINT_PDF, room on the disk");
+    fs::remove(pdf);
+    WriteBytes(pdf, "old printout");
+    Answers a;
+    print(dialog);
+    EXPECT_TRUE(a.texts.empty()) << Joined(a.texts);
+    const std::string bytes = ReadBytes(pdf);
+    EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+    EXPECT_NE(bytes.find("%%EOF", bytes.size() > 16 ? bytes.size() - 16 : 0), std::string::npos);
+    EXPECT_EQ(disk.Names(), names);
+  }
 }
 
 // ---- file names in Japanese -------------------------------------------------------------

@@ -47,6 +47,7 @@
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/mismatch.h"
 #include "app/sheets/sntp.h"
+#include "app/sheets/userinfo.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/qt/startup.h"
 #include "app/shell/windowopen.h"
@@ -255,6 +256,18 @@ class RoadBase : public kiptel::testing::MainWindowRoad<Param> {
     w->resize(800, 600);
     w->show();
     return w;
+  }
+
+  // The slot's setup editor from the main menu, holding the program
+  // default (null when none opened).
+  QWidget* EditorWithDefaults(MainWindow& w) {
+    EXPECT_TRUE(kiptel::testing::ChooseSlot(w, slot));
+    EXPECT_TRUE(kiptel::testing::ChooseMenu(w, "menuMainSetupEdit"));
+    QMdiSubWindow* sub = w.Mdi()->activeSubWindow();
+    if (sub == nullptr) return nullptr;
+    EXPECT_TRUE(kiptel::testing::ChooseMenu(w, "menuDataDefault"));
+    EXPECT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(slot)], kFlagSet);
+    return sub->widget();
   }
 
   static QMdiSubWindow* Sub(MainWindow& w, const char* name) {
@@ -674,14 +687,11 @@ TEST_P(DialogsFit, InsideAnEightHundredBySixHundredMainWindow) {
   auto w = Start(StartParams{});
   ASSERT_NE(w, nullptr);
   kiptel::testing::InLoop([&] {
-    EXPECT_TRUE(kiptel::testing::ChooseSlot(*w, slot));
-    EXPECT_TRUE(testing::ChooseMenu(*w, "menuMainSetupEdit"));
-    QMdiSubWindow* sub = w->Mdi()->activeSubWindow();
-    ASSERT_NE(sub, nullptr);
-    EXPECT_TRUE(testing::ChooseMenu(*w, "menuDataDefault"));
+    QWidget* editor = EditorWithDefaults(*w);
+    ASSERT_NE(editor, nullptr);
     ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(slot)], kFlagSet);
     QStringList shown;
-    road.open(*w, sub->widget(), [&](QWidget* win) {
+    road.open(*w, editor, [&](QWidget* win) {
       shown << win->objectName();
       SCOPED_TRACE(win->objectName().toStdString());
       if (auto* child = qobject_cast<QMdiSubWindow*>(win->parentWidget())) {
@@ -703,6 +713,51 @@ TEST_P(DialogsFit, InsideAnEightHundredBySixHundredMainWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogsFit, ::testing::ValuesIn(kDialogRoads),
                          [](const ::testing::TestParamInfo<DialogRoad>& i) { return std::string(i.param.label); });
+
+// Characters CP932 lacks: an emoji, a character outside the JIS sets, the
+// euro sign, a Latin letter with an accent.
+const char* const kLackingCp932[] = {"😀", "𠮷", "€", "é"};
+
+// The user information from the editor's "ﾕｰｻﾞｰ情報" button: a character the
+// record (CP932) cannot hold, typed or pasted into a box, is not taken, and
+// OK stores what the boxes show, byte for byte.
+class UserInfoBoxes : public RoadBase<int> {};
+
+TEST_P(UserInfoBoxes, TakeOnlyWhatTheRecordHolds) {
+  ASSERT_NO_FATAL_FAILURE(MakeFolder(kModelTq5180, GetParam()));
+  auto w = Start(StartParams{});
+  ASSERT_NE(w, nullptr);
+  ProgramUserInfo() = UserInfoRecord{};
+  kiptel::testing::InLoop([&] {
+    QWidget* editor = EditorWithDefaults(*w);
+    ASSERT_NE(editor, nullptr);
+    std::vector<QString> shown;
+    WithModal(
+        [&](QWidget* dlg) {
+          // Each box: half of it typed, half pasted, a lacking character
+          // in each half.
+          for (QLineEdit* box : dlg->findChildren<QLineEdit*>()) {
+            if (!box->isVisible() || !box->isEnabled()) continue;
+            SCOPED_TRACE(box->objectName().toStdString());
+            const std::size_t n = shown.size() % std::size(kLackingCp932);
+            const QString lacking = QString::fromUtf8(kLackingCp932[n]);
+            ASSERT_TRUE(testing::ClickInto(box));
+            EXPECT_TRUE(testing::Type(QStringLiteral("1") + lacking));
+            EXPECT_TRUE(testing::Paste(lacking + QStringLiteral("2"), n % 2 ? testing::PasteWay::CtrlV
+                                                                            : testing::PasteWay::Menu));
+            EXPECT_EQ(box->text(), QStringLiteral("12"));
+            shown.push_back(box->text());
+          }
+          Click(dlg, "cmdOk");
+        },
+        [&] { Click(editor, "cmdUser"); });
+    const std::vector<std::string> stored = UserInfoTexts(ProgramUserInfo());
+    ASSERT_EQ(stored.size(), shown.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(stored[i], "12") << i;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Bsc, UserInfoBoxes, ::testing::Values(0));
 
 }  // namespace
 }  // namespace kiptel

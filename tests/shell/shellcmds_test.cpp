@@ -266,8 +266,12 @@ TEST(ShellCommandsTest, PdfFileIsAPrinterWithoutAnInstalledOne) {
     RecordingChild* child = win.Add(1);
     child->onPrint = [] { Printer().PrintLine("ABC"); };
     ui::DialogScript script;
+    // A file that cannot be made is named with its cause before the
+    // window prints anything.
     if (!c.writable)
-      script.ExpectMessage("ﾌﾟﾘﾝﾀｰの設定がされていません。\r\nﾌﾟﾘﾝﾀｰ設定後、再度実行して下さい。", "TQPlw");
+      script.ExpectMessage(QStringLiteral("PDFﾌｧｲﾙを書き込めませんでした。\r\n") + QString::fromStdString(out.string()) +
+                               QStringLiteral("\r\nﾌｧｲﾙが見つかりません。"),
+                           "TQPlw");
     win.A("menuPrintExec")->trigger();
     EXPECT_EQ(env.dialogs, 1) << c.name;
     EXPECT_EQ(std::filesystem::exists(out), c.writable) << c.name;

@@ -36,6 +36,8 @@ const char* const kLockNames[8] = {"0：ACTﾃｰﾌﾞﾙﾛｰﾄﾞ", "1：�
 
 QLineEdit* PasswordBox(QWidget* parent, int index) {
   QLineEdit* e = ui::NamedEdit(parent, QStringLiteral("txtPass_%1").arg(index), 15);
+  // The request carries the password in CP932: what it lacks is not taken.
+  ui::LimitTypingCp932(e, 15);
   e->setEchoMode(QLineEdit::Password);
   return e;
 }

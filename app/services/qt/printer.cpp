@@ -3,8 +3,10 @@
 
 #include "app/services/pathtext.h"
 #include "app/services/ui_services.h"
+#include "platform/atomicfile.h"
 #include "platform/cp932.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -52,21 +54,36 @@ QtPrintSink::QtPrintSink(const QString& pdfPath, const QString& printerName)
     : pdfPath_(pdfPath), printerName_(printerName), font_(PrintFont()) {}
 
 QtPrintSink::~QtPrintSink() {
+  // A document left open goes nowhere: its PDF file's temporary file goes
+  // with pdfFile_.
   if (active_) painter_.end();
 }
 
 double QtPrintSink::TwipsToPx(double twips) const { return twips * printer_->Resolution() / 1440.0; }
 
+QString QtPrintSink::NextPdfPath() const {
+  if (begun_ == 0) return pdfPath_;
+  const QFileInfo fi(pdfPath_);
+  return fi.path() + QLatin1Char('/') + fi.completeBaseName() + QLatin1Char('-') + QString::number(begun_ + 1) +
+         QLatin1Char('.') + fi.suffix();
+}
+
 void QtPrintSink::BeginDoc() {
   if (active_) return;
-  QString path = pdfPath_;
-  if (!pdfPath_.isEmpty() && !documents_.isEmpty()) {
-    const QFileInfo fi(pdfPath_);
-    path = fi.path() + QLatin1Char('/') + fi.completeBaseName() + QLatin1Char('-') +
-           QString::number(documents_.size() + 1) + QLatin1Char('.') + fi.suffix();
+  printer_.reset();
+  if (pdfPath_.isEmpty()) {
+    printer_ = Support().NewPrinter(QString(), printerName_);
+  } else {
+    const std::filesystem::path file(QFile::encodeName(NextPdfPath()).toStdString());
+    auto out = std::make_unique<AtomicFile>(file, kSharedFileMode);
+    if (!out->Open()) throw PrintFileError(file, FailureOfErrno(out->Error(), file));
+    pdfBytes_.close();
+    pdfBytes_.setData(QByteArray());
+    pdfBytes_.open(QIODevice::WriteOnly);
+    printer_ = Support().NewPdf(pdfBytes_);
+    pdfFile_ = std::move(out);
   }
-  printer_ = Support().NewPrinter(path, printerName_);
-  if (!path.isEmpty()) documents_.push_back(path);
+  ++begun_;
   QPagedPaintDevice& device = printer_->Paged();
   if (!painter_.begin(&device)) throw PrintError("the printer refused the document");
   active_ = true;
@@ -96,12 +113,21 @@ void QtPrintSink::NewPage() {
 }
 
 void QtPrintSink::EndDoc() {
-  if (active_) {
-    active_ = false;
-    if (!painter_.end()) throw PrintError("the printer could not finish the document");
-  }
   x_ = 0;
   y_ = 0;
+  if (!active_) return;
+  active_ = false;
+  if (!painter_.end()) throw PrintError("the printer could not finish the document");
+  if (pdfFile_ == nullptr) return;
+  const std::unique_ptr<AtomicFile> out = std::move(pdfFile_);
+  const QByteArray& bytes = pdfBytes_.data();
+  if (!out->Write(bytes.constData(), static_cast<std::size_t>(bytes.size())) || !out->Commit())
+    throw PrintFileError(out->Target(), FailureOfErrno(out->Error(), out->Target()));
+  documents_.push_back(QFile::decodeName(out->Target().c_str()));
+}
+
+void QtPrintSink::Finish() {
+  if (active_) EndDoc();
 }
 
 std::unique_ptr<QtPrintSink> MakeProgramPrinter(const PrintTarget& target) {
@@ -123,21 +149,36 @@ bool RunPrintJob(const std::function<void()>& printProc, const PrintTarget& targ
     SetPrintSink(printer.sink.get());
     PreparePrintJob(*printer.sink);
     printProc();
+    printer.sink->Finish();
     return true;
+  } catch (const PrintFileError& e) {
+    TellPdfNotWritten(e);
+    return false;
   } catch (const std::exception&) {
     TellNoPrinter();
     return false;
   }
 }
 
-void TellNoPrinter() {
+namespace {
+
+// A critical, system-modal box of the print command.
+void TellPrintFailure(std::string text) {
   if (Ui().dialogs == nullptr) return;
   MessageRequest req;
-  req.text = kMsgNoPrinter;
+  req.text = std::move(text);
   req.title = "TQPlw";
   req.icon = MsgIcon::Critical;
   req.systemModal = true;
   Ui().dialogs->Message(req);
 }
+
+}  // namespace
+
+void TellPdfNotWritten(const PrintFileError& e) {
+  TellPrintFailure(FileFailureMessage(kMsgPdfWriteFailed, e.File(), e.Failure()));
+}
+
+void TellNoPrinter() { TellPrintFailure(kMsgNoPrinter); }
 
 }  // namespace kiptel::ui

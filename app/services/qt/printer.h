@@ -8,19 +8,48 @@
 // is missing). A document begins with its first line and ends with EndDoc;
 // the next line begins another one. PDF output writes the first document to
 // the given path and each later one beside it with "-2", "-3" ... before the
-// extension.
+// extension. A PDF document is made in memory and goes to its file whole
+// when it ends (platform/atomicfile.h): its temporary file beside the target
+// is opened when the document begins, so that a file that cannot be made
+// stops the printout before its first line; a failure leaves no part of the
+// document and an old file of that name as it was, and is thrown as
+// PrintFileError.
 #pragma once
 
+#include "app/services/filecause.h"
 #include "app/services/print.h"
 #include "app/services/qt/printsupport.h"
 
 #include <QFont>
+#include <QBuffer>
 #include <QPainter>
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
+namespace kiptel {
+class AtomicFile;
+}
+
 namespace kiptel::ui {
+
+// A PDF file of the printout that could not be written: the file and why.
+class PrintFileError : public PrintError {
+ public:
+  PrintFileError(std::filesystem::path file, FileFailure failure)
+      : PrintError("the PDF file could not be written"), file_(std::move(file)), failure_(failure) {}
+  const std::filesystem::path& File() const { return file_; }
+  const FileFailure& Failure() const { return failure_; }
+
+ private:
+  std::filesystem::path file_;
+  FileFailure failure_;
+};
+
+// "PDFﾌｧｲﾙを書き込めませんでした。": the headline of the box that names the
+// PDF file of a printout that could not be written, and its cause.
+inline const std::string kMsgPdfWriteFailed = Cp("PDFﾌｧｲﾙを書き込めませんでした。");
 
 class QtPrintSink : public PrintSink {
  public:
@@ -43,15 +72,23 @@ class QtPrintSink : public PrintSink {
 
   // Files written so far (PDF output).
   const QStringList& Documents() const { return documents_; }
+  // Ends the document when one is open (EndDoc), so that a printout that did
+  // not end its last document still goes out, its failures thrown.
+  void Finish();
 
  private:
   QtPrintSink(const QString& pdfPath, const QString& printerName);
   void BeginDoc();
+  // The PDF file of the next document.
+  QString NextPdfPath() const;
   double TwipsToPx(double twips) const;
 
   QString pdfPath_;      // empty: system printer
   QString printerName_;  // empty: the default printer
   std::unique_ptr<PrintDevice> printer_;
+  QBuffer pdfBytes_;                  // the open PDF document
+  std::unique_ptr<AtomicFile> pdfFile_;  // its file, while it is open
+  int begun_ = 0;                     // documents begun
   QPainter painter_;
   QFont font_;
   bool active_ = false;
@@ -76,12 +113,16 @@ std::unique_ptr<QtPrintSink> MakeProgramPrinter(const PrintTarget& target = {});
 // The main window's print command around a window's print procedure: makes
 // the printer for `target`, installs it (SetPrintSink), opens the document
 // (one empty line, x = 567, y = 0), runs `printProc` and removes the printer
-// again. Any failure on the way (no such printer, a PDF file that cannot be
-// written, a printer error) shows kMsgNoPrinter (title "TQPlw", critical
-// icon) and returns false.
+// again, after ending a document left open. A PDF file that cannot be
+// written shows kMsgPdfWriteFailed with the file and its cause (title
+// "TQPlw", critical icon); any other failure on the way (no such printer, a
+// printer error) shows kMsgNoPrinter (the same title and icon). Both return
+// false.
 bool RunPrintJob(const std::function<void()>& printProc, const PrintTarget& target = {});
 
 // Shows kMsgNoPrinter (title "TQPlw", critical icon, modal to the system).
 void TellNoPrinter();
+// Shows kMsgPdfWriteFailed, the file and its cause (as TellNoPrinter).
+void TellPdfNotWritten(const PrintFileError& e);
 
 }  // namespace kiptel::ui

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+class QIODevice;
 class QPagedPaintDevice;
 class QWidget;
 
@@ -53,6 +54,10 @@ class PrintSupport {
   // prints on the system printer `printerName`, or (both empty) on the
   // default printer.
   virtual std::unique_ptr<PrintDevice> NewPrinter(const QString& pdfFile, const QString& printerName) = 0;
+  // The same PDF document as NewPrinter's PDF file (page, margins,
+  // resolution), written into `out` (open for writing) as it is printed, so
+  // that its writer can put it on the disk whole or not at all.
+  virtual std::unique_ptr<PrintDevice> NewPdf(QIODevice& out) = 0;
   virtual bool HasDefaultPrinter() = 0;
   virtual bool HasPrinter(const QString& name) = 0;
   // The print dialog of the document `docName`, with printing to a file

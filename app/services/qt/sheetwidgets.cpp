@@ -139,9 +139,10 @@ class BoxRule : public QValidator {
   }
 
   int Limit() const { return limit_; }
-  void SetLimit(int limit, bool bytes) {
+  void SetLimit(int limit, bool bytes, bool cp932) {
     limit_ = limit;
     bytes_ = bytes;
+    cp932_ = bytes || cp932;
   }
   void SetAccept(std::function<bool(char32_t)> accept) { accept_ = std::move(accept); }
   void SetStartsNew(std::function<bool(char32_t, const QString&)> starts) { startsNew_ = std::move(starts); }
@@ -198,10 +199,11 @@ class BoxRule : public QValidator {
 
   // The size of `c` as the box counts it; nothing when the box cannot hold it.
   std::optional<qsizetype> Size(char32_t c) const {
-    if (!bytes_) return c > 0xFFFF ? 2 : 1;
+    if (!cp932_) return c > 0xFFFF ? 2 : 1;
     const QString one = QString::fromUcs4(&c, 1);
     const auto cp = Utf8ToCp932(one.toStdString());
     if (!cp) return std::nullopt;
+    if (!bytes_) return one.size();
     return static_cast<qsizetype>(cp->size());
   }
   qsizetype Size(QStringView text) const {
@@ -253,7 +255,8 @@ class BoxRule : public QValidator {
   QString before_;      // the box's text before the edit
   qsizetype start_ = 0;  // where the edit starts: the selection's start, else the cursor
   int limit_ = 0;       // 0: none
-  bool bytes_ = false;
+  bool bytes_ = false;   // the limit counts CP932 bytes
+  bool cp932_ = false;   // a character CP932 lacks is not taken
   std::function<bool(char32_t)> accept_;
   std::function<bool(char32_t, const QString&)> startsNew_;
   mutable bool rewriting_ = false;
@@ -297,9 +300,11 @@ class PendingCorrection : public QObject {
 
 void TakeAsTyped(QLineEdit* box) { BoxRule::For(box); }
 
-void LimitTyping(QLineEdit* box, int maxLength) { BoxRule::For(box)->SetLimit(maxLength, false); }
+void LimitTyping(QLineEdit* box, int maxLength) { BoxRule::For(box)->SetLimit(maxLength, false, false); }
 
-void LimitTypingBytes(QLineEdit* box, int maxBytes) { BoxRule::For(box)->SetLimit(maxBytes, true); }
+void LimitTypingBytes(QLineEdit* box, int maxBytes) { BoxRule::For(box)->SetLimit(maxBytes, true, true); }
+
+void LimitTypingCp932(QLineEdit* box, int maxLength) { BoxRule::For(box)->SetLimit(maxLength, false, true); }
 
 void StartsNewValue(QLineEdit* box, std::function<bool(char32_t c, const QString& text)> starts) {
   BoxRule::For(box)->SetStartsNew(std::move(starts));

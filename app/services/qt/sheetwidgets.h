@@ -67,6 +67,10 @@ void LimitTyping(QLineEdit* box, int maxLength);
 // the length is counted in CP932 bytes (a double-byte character counts
 // two), and a character CP932 lacks is not taken.
 void LimitTypingBytes(QLineEdit* box, int maxBytes);
+// The same for a box whose text is stored or sent in CP932 but counted in
+// characters: a character CP932 lacks is not taken (typed or pasted), so
+// that what goes out is what the box shows.
+void LimitTypingCp932(QLineEdit* box, int maxLength);
 // A box that holds one short value at a time: a character for which
 // `starts` is true, given the text the key meets, replaces that text (typed
 // or pasted alike) rather than joining it.

@@ -3,9 +3,12 @@
 // announcement followed by the device's TFTP client role.
 //
 //   sub 4    blocks are joined into values[kPackageIn] (block 1 starts anew);
-//            the acknowledgement repeats [16..21]
+//            the acknowledgement repeats [16..21]; the last block (number =
+//            total) makes the whole package the one served (kPackageOut):
+//            the board keeps what it was sent, a package set beforehand is
+//            only its content until then
 //   sub 5/11 block n of values[kPackageOut] (the package last received
-//            when none is set: the board keeps what it was sent) /
+//            when none is set) /
 //            values[kMainteOut]: total at [18..19], number at [20..21],
 //            data from [22]
 //   sub 7    A is kept in values[kKeySent]; B from values[kKeyAnswer]
@@ -246,6 +249,7 @@ void handle_ed(devsim::HandlerContext& c) {
       auto& in = v[kPackageIn];
       if (number == 1) in.clear();
       if (n) in.insert(in.end(), data, data + n);
+      if (number == total) v[kPackageOut] = in;
       block_reply(c, total, number, nullptr, 0);
       return;
     }

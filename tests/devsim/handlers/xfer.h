@@ -9,7 +9,7 @@ namespace devsim::xfer {
 
 // ED block transfer.
 inline constexpr const char* kPackageIn = "ed:in:4";    // package blocks received, joined
-inline constexpr const char* kPackageOut = "ed:out:5";  // package served for block requests
+inline constexpr const char* kPackageOut = "ed:out:5";  // package served for block requests (a whole write replaces it)
                                                         // (empty: the package last received)
 inline constexpr const char* kMainteOut = "ed:out:11";  // maintenance data served
 inline constexpr const char* kKeyAnswer = "ed:key:b";   // 4 bytes B answered to the key request

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "app/editors/zgtcp/com1.h"
 #include "app/editors/zgtcp/frame.h"
@@ -39,6 +40,7 @@
 #include "app/zgpkg/record.h"
 #include "platform/aescrypt.h"
 #include "platform/zipfile.h"
+#include "tests/devsim/devsim.h"
 #include "tests/devsim/handlers/xfer.h"
 #include "tests/support/tab_of.h"
 #include "tests/support/device_e2e.h"
@@ -446,6 +448,62 @@ TEST_P(ZtcpRoad, CsvFilesCarryOnlyWhatReadsBack) {
   kiptel::Setup().SlotModified.fill(0);
   EXPECT_TRUE(pickerWindow_.done());
 }
+
+// The demo unit (scripts/demo.sh): its Zengin board keeps the package the
+// program writes, so that a device read brings back what was written, not
+// the unit's first tables.
+class ZtcpDemoRoad : public testing::ProgramRoad {
+ protected:
+  static constexpr int kSlot = 9;  // the demo's Zengin TCP/IP slot
+  ZtcpDemoRoad() : ProgramRoad({"zgtcp_demo_road", devsim::demo_codes(), /*fakePicker=*/false, true, true}) {
+    devsim::load_demo(sim);
+  }
+  // A data-menu command on the slot whose last message is the result list.
+  void DataCommand(const char* menu, const char* step) {
+    DialogScript script;
+    script.ExpectMessage(QStringLiteral("正常終了\r  ｽﾛｯﾄ9"), {});
+    pickerWindow_.Next({kSlot});
+    Trigger(menu);
+    EXPECT_TRUE(script.failures().isEmpty()) << step << ": " << script.failures().join('\n').toStdString();
+    EXPECT_TRUE(script.done()) << step;
+  }
+  PickerDriver pickerWindow_;
+};
+
+TEST_P(ZtcpDemoRoad, DeviceReadBringsBackWhatWasWritten) {
+  SelectSlot(kSlot);
+  Trigger("menuMainSetupEdit");
+  auto* e = dynamic_cast<setup::ZtcpEditorWindow*>(ActiveChild());
+  ASSERT_NE(e, nullptr);
+  DataCommand("menuDataKobRead", "first read");
+  const auto& auth = ZgPkg().ztcp[kSlot].InAuth;
+  ASSERT_EQ(auth[1].Id, "kobuser02");
+
+  // Entry 2 of the incoming authentication changed, entry 3 added, through
+  // the sheet's boxes and buttons; then the slot written to the device.
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabCom3));
+  for (const auto& [no, id, pw] : {std::tuple{"2", "walkuser2", "walkpw02"}, std::tuple{"3", "walkuser3", "walkpw03"}}) {
+    EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom3Data_0"), no));
+    EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom3Data_1"), id));
+    EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom3Data_2"), pw));
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone3")));
+  }
+  const auto written = auth;
+  ASSERT_EQ(written[1].Id, "walkuser2");
+  ASSERT_EQ(written[2].Password, "walkpw03");
+  DataCommand("menuDataKobWrite", "write");
+
+  // The records emptied, then read back: the tables as written.
+  ClearZtcpRecord(ZgPkg().ztcp[kSlot]);
+  DataCommand("menuDataKobRead", "read back");
+  EXPECT_TRUE(auth == written);
+  EXPECT_EQ(auth[0].Id, "kobuser01");
+  EXPECT_EQ(auth[1].Id, "walkuser2");
+  EXPECT_EQ(auth[2].Id, "walkuser3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, ZtcpDemoRoad, ::testing::Values(testing::Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Roads, ZtcpRoad, ::testing::Values(testing::Road{"lan", true}, testing::Road{"serial", false}),
                          [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });

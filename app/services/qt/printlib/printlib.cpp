@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QObject>
 #include <QPageSize>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -35,6 +36,22 @@ class OwnedPrinter final : public PrintDevice {
   QPrinter printer_;
 };
 
+// A PDF document into a device, laid out as the PDF printer lays it out.
+class PdfDocument final : public PrintDevice {
+ public:
+  explicit PdfDocument(QIODevice& out) : writer_(&out) {
+    OwnedPrinter like;
+    like.Get().setOutputFormat(QPrinter::PdfFormat);
+    writer_.setResolution(like.Get().resolution());
+    writer_.setPageLayout(like.Get().pageLayout());
+  }
+  QPagedPaintDevice& Paged() override { return writer_; }
+  int Resolution() const override { return writer_.resolution(); }
+
+ private:
+  QPdfWriter writer_;
+};
+
 class QtPrintSupport final : public PrintSupport {
  public:
   std::unique_ptr<PrintDevice> NewPrinter(const QString& pdfFile, const QString& printerName) override {
@@ -47,6 +64,8 @@ class QtPrintSupport final : public PrintSupport {
     }
     return printer;
   }
+
+  std::unique_ptr<PrintDevice> NewPdf(QIODevice& out) override { return std::make_unique<PdfDocument>(out); }
 
   bool HasDefaultPrinter() override { return !QPrinterInfo::defaultPrinter().isNull(); }
 
