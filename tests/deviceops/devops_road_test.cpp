@@ -1,6 +1,7 @@
 // The device commands as a user reaches them: the menu item on the real main
 // window, the program's dialogs, the real libraries and the device simulator,
 // over the LAN and the serial line. Each failure names its own cause.
+#include <QDialog>
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
@@ -140,6 +141,47 @@ TEST_P(AccessCodeRoad, TheCheckLetsTheWindowLiveAndAnswersAsBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, AccessCodeRoad, ::testing::Values(Road{"lan", true}),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+
+// The long-operation frame as a user meets it over the LAN.
+class LongOpRoad : public DevOpsRoad {};
+
+// Whether a window system offers the title-bar button `button` to a window
+// of `flags`: a window that names none of its buttons is given all of them.
+bool Offers(Qt::WindowFlags flags, Qt::WindowType button) {
+  const Qt::WindowFlags buttons = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+  if (!flags.testFlag(Qt::CustomizeWindowHint)) return button == Qt::WindowCloseButtonHint;
+  return (flags & buttons) == 0 || flags.testFlag(button);
+}
+
+// The busy window of a setup read through the data menu offers no minimise
+// and no maximise (minimised, it took the main window with it); a window
+// manager that minimises or maximises it all the same finds it back at its
+// size.
+TEST_P(LongOpRoad, TheBusyWindowOffersNoMinimiseOrMaximise) {
+  bool seen = false;
+  QTimer watch;
+  watch.setInterval(1);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* busy = W().findChild<QDialog*>(QStringLiteral("frmBusy"));
+    if (seen || busy == nullptr || !busy->isVisible()) return;
+    seen = true;
+    const Qt::WindowFlags flags = busy->windowFlags();
+    EXPECT_FALSE(Offers(flags, Qt::WindowMinimizeButtonHint)) << "minimise offered";
+    EXPECT_FALSE(Offers(flags, Qt::WindowMaximizeButtonHint)) << "maximise offered";
+    EXPECT_TRUE(Offers(flags, Qt::WindowCloseButtonHint)) << "no close box";
+    for (Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized}) {
+      busy->setWindowState(state);
+      testing::hands_detail::WaitFor([busy] { return busy->windowState() == Qt::WindowNoState; });
+      EXPECT_EQ(busy->windowState(), Qt::WindowNoState) << "after the window manager's state " << state;
+    }
+  });
+  watch.start();
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({1}));
+  EXPECT_TRUE(seen) << "no busy window during the read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, LongOpRoad, ::testing::Values(Road{"lan", true}),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
 
 class TauFromRoad : public testing::ProgramRoad {

@@ -132,7 +132,10 @@ BusyWindow::BusyWindow(const QString& text, const QString& caption, QWidget* ser
   setWindowTitle(caption);
   setModal(false);
   setAttribute(Qt::WA_DeleteOnClose, false);
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // A title and the close box (which the window refuses), nothing more: a
+  // window that names none of its buttons is given every one by the window
+  // system, and its minimise button took the main window away with it.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   label_ = new QLabel(text, this);
   label_->setObjectName(QStringLiteral("lblBusyMsg"));
   label_->setAlignment(Qt::AlignCenter);
@@ -142,6 +145,14 @@ BusyWindow::BusyWindow(const QString& text, const QString& caption, QWidget* ser
 }
 
 QString BusyWindow::Text() const { return label_->text(); }
+
+void BusyWindow::changeEvent(QEvent* e) {
+  QDialog::changeEvent(e);
+  // A window manager that minimises or maximises it all the same (by a key
+  // of its own) finds it back as it was.
+  if (e->type() == QEvent::WindowStateChange && (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) != 0)
+    QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)); });
+}
 
 void BusyWindow::closeEvent(QCloseEvent* e) {
   // Only the program (HideBusy) removes the busy window, without a close

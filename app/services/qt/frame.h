@@ -47,7 +47,9 @@ namespace kiptel::ui {
 // frmBusy: one centred line of text; refuses the user's close requests. It
 // belongs to the window it serves (`served`, the main window), so that the
 // window system keeps it in front of that window: a click there during the
-// operation does not hide it.
+// operation does not hide it. It offers no minimise or maximise (minimised,
+// it took the main window with it) and goes back to its size when a window
+// manager does either all the same.
 class BusyWindow : public QDialog {
   Q_OBJECT
  public:
@@ -58,6 +60,7 @@ class BusyWindow : public QDialog {
   void reject() override {}  // Escape does not close it
 
  protected:
+  void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 
  private:
