@@ -2,6 +2,7 @@
 // window, the program's dialogs, the real libraries and the device simulator,
 // over the LAN and the serial line. Each failure names its own cause.
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
@@ -179,6 +180,38 @@ TEST_P(LongOpRoad, TheBusyWindowOffersNoMinimiseOrMaximise) {
   watch.start();
   ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({1}));
   EXPECT_TRUE(seen) << "no busy window during the read";
+}
+
+// "ﾘｱﾙﾀｲﾏ設定" → "設定" over several slots: the first panel of the status
+// bar names each slot as it is set, and the current slot once the set has
+// ended, not the last slot set.
+TEST_P(LongOpRoad, TheStatusBarNamesTheCurrentSlotAfterAClockSet) {
+  SelectSlot(0);
+  QLabel* panel = W().Panel(1);
+  ASSERT_NE(panel, nullptr);
+  const QString current = panel->text();
+  ASSERT_TRUE(current.startsWith(QStringLiteral("MCU ["))) << current.toStdString();
+  QStringList named;
+  QTimer watch;
+  watch.setInterval(1);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (named.isEmpty() || named.back() != panel->text()) named << panel->text();
+  });
+  watch.start();
+  testing::WithModal(
+      [&](QWidget* dlg) {
+        picker_.ExpectOk({0, 11, 12});
+        ui::DialogScript script;
+        script.ExpectMessage({}, {});  // the result list
+        EXPECT_TRUE(testing::Click(dlg, "cmdSet"));
+        EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+        EXPECT_EQ(panel->text().toStdString(), current.toStdString()) << "after the set, with the dialog still open";
+        EXPECT_TRUE(testing::Click(dlg, "cmdCancel"));
+      },
+      [&] { Trigger("menuMainSetupTimer"); });
+  EXPECT_TRUE(named.contains(QStringLiteral("ｽﾛｯﾄC [127.0.0.1]"))) << named.join(" | ").toStdString();
+  EXPECT_EQ(panel->text().toStdString(), current.toStdString());
+  EXPECT_EQ(App().CurSlot, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, LongOpRoad, ::testing::Values(Road{"lan", true}),
