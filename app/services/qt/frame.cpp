@@ -327,7 +327,13 @@ void LongOpFrame::WaitTimerSteps(int intervalMs, int count) { WaitTimer(interval
 void LongOpFrame::BringMainToFront() {
   if (host_.main) {
     host_.main->raise();
-    host_.main->activateWindow();
+    // A modal window still open over it (the dialog the command was started
+    // from) stays the window the keys go to: the main window cannot take
+    // them while it is open.
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* active = modal != nullptr && modal != host_.main && modal->isVisible() ? modal : host_.main;
+    active->raise();
+    active->activateWindow();
   }
 }
 

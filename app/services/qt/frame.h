@@ -115,6 +115,8 @@ class LongOpFrame : public QObject {
                           std::array<std::int16_t, 16>& restart, const std::function<std::int32_t(int)>& resetSlot);
   void ShowSlotErrorList(const QString& text, SlotFlagArray& failed);
 
+  // Raises the main window and makes it the active window, or the modal
+  // window open over it when there is one (the keys go there).
   void BringMainToFront();
   QString AppTitle() const;
 
