@@ -238,6 +238,12 @@ TEST_P(DialogLayout, NetworkSheetsAndTheDialogsOfTheStandardEditor) {
     if (use->isEnabled()) {
       ASSERT_TRUE(testing::ShowTabOf(use));
       ASSERT_TRUE(testing::ChooseItem(use, 0));
+      // Tab goes round the sheet with every control on (the agent's texts
+      // among them), each showing the focus.
+      {
+        SCOPED_TRACE("SNMP on");
+        ExpectNone(testing::TabWalk(ed));
+      }
       CheckDialog("snmp_traps", [&] { Click(ed, "cmdSnmp_5"); });
     }
   });
@@ -360,6 +366,32 @@ TEST_P(DialogLayout, MaintenanceWindowsWithGrids) {
       Shot(sub, Tag(std::string("maint_") + menu));
       CloseWindow(sub->widget());
     }
+  });
+}
+
+// The security window from its menu item, each of its tabs in turn: Tab
+// goes round the tab and the window's button, every control (the log box
+// among them) showing the focus.
+TEST_P(DialogLayout, SecurityWindowTabs) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(0));
+  Run([&] {
+    Menu("menuMainSecurity");
+    QApplication::processEvents();
+    QMdiSubWindow* sub = W().Mdi()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    QWidget* win = sub->widget();
+    ASSERT_EQ(win->objectName(), QStringLiteral("frmSecurity"));
+    auto* tabs = win->findChild<QTabWidget*>(QStringLiteral("stabSecurity"));
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < tabs->count(); ++i) {
+      SCOPED_TRACE(tabs->tabText(i).toStdString());
+      ASSERT_TRUE(testing::ChooseTab(tabs, i));
+      QApplication::processEvents();
+      ExpectNothingCut(win);
+      ExpectNone(testing::TabWalk(win));
+      Shot(sub, Tag("security_" + std::to_string(i)));
+    }
+    CloseWindow(win);
   });
 }
 

@@ -695,10 +695,13 @@ QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list
     }
     // How the control shows with the focus, to compare with it without.
     const QImage focused = Picture(at);
-    // A text of many lines takes Tab as a character: Ctrl+Tab leaves it.
+    // A text of many lines takes Tab as a character: Ctrl+Tab leaves it (one
+    // that is only read takes no character: Tab leaves it, and Ctrl+Tab
+    // changes the sheet).
     const auto* text = qobject_cast<const QPlainTextEdit*>(at);
     const auto* rich = qobject_cast<const QTextEdit*>(at);
-    if ((text != nullptr && !text->tabChangesFocus()) || (rich != nullptr && !rich->tabChangesFocus())) {
+    if ((text != nullptr && !text->tabChangesFocus() && !text->isReadOnly()) ||
+        (rich != nullptr && !rich->tabChangesFocus() && !rich->isReadOnly())) {
       KeyOnFocus(Qt::Key_Tab, Qt::ControlModifier);
     } else {
       KeyOnFocus(Qt::Key_Tab);

@@ -13,6 +13,8 @@
 #include <QRegion>
 #include <QEvent>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -87,8 +89,17 @@ bool NotAStop(const QWidget* w) {
          qobject_cast<const QMdiSubWindow*>(w) == nullptr;
 }
 
+// A text of many lines that is only read shows no cursor: it shows the
+// focus with the ring too.
+bool ReadOnlyText(const QWidget* w) {
+  if (const auto* p = qobject_cast<const QPlainTextEdit*>(w)) return p->isReadOnly();
+  if (const auto* t = qobject_cast<const QTextEdit*>(w)) return t->isReadOnly();
+  return false;
+}
+
 bool Ringed(const QWidget* w) {
-  return qobject_cast<const QAbstractItemView*>(w) != nullptr || qobject_cast<const QPushButton*>(w) != nullptr;
+  return qobject_cast<const QAbstractItemView*>(w) != nullptr || qobject_cast<const QPushButton*>(w) != nullptr ||
+         ReadOnlyText(w);
 }
 
 FocusRing* RingOf(QWidget* view) {

@@ -24,8 +24,9 @@
 // it: the desktop's style draws its focus frames and highlights only once a
 // key has moved the focus in the window, so a dialog opened with the focus
 // on a check box, or a window the focus came back to, showed none; a grid
-// or list, which shows it only on its current cell, and a button (a dialog's
-// default button looks the same with it as without) get a ring round them;
+// or list, which shows it only on its current cell, a button (a dialog's
+// default button looks the same with it as without) and a text of many
+// lines that is only read (it shows no cursor) get a ring round them;
 // and a control Tab reaches is scrolled into view.
 #pragma once
 
