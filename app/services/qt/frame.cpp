@@ -33,13 +33,13 @@ std::atomic<LongOpFrame*>& CurrentFrame() {
 }
 
 // Every export call of the device libraries goes through the running frame.
-bool RunOnCurrentFrame(const std::function<void()>& call) {
+bool RunOnCurrentFrame(const std::function<void()>& call, const std::function<void()>& turn) {
   LongOpFrame* frame = CurrentFrame().load();
   if (frame == nullptr) {
     call();
     return true;
   }
-  return frame->RunDeviceWork(call);
+  return frame->RunDeviceWork(call, turn);
 }
 
 // The frame texts of longop.h are CP932.
@@ -186,7 +186,7 @@ LongOpFrame::~LongOpFrame() {
 
 LongOpFrame* LongOpFrame::Current() { return CurrentFrame().load(); }
 
-bool LongOpFrame::RunDeviceWork(const std::function<void()>& work) {
+bool LongOpFrame::RunDeviceWork(const std::function<void()>& work, const std::function<void()>& turn) {
   if (QThread::currentThread() != thread()) {
     work();
     return true;
@@ -198,11 +198,20 @@ bool LongOpFrame::RunDeviceWork(const std::function<void()>& work) {
     ~Running() { flag = false; }
   } running{deviceWork_};
   if (!worker_) worker_ = std::make_unique<DeviceWorker>(QAbstractEventDispatcher::instance(thread()));
+  // The caller's turns, on this thread while the work runs.
+  QTimer turns;
+  if (turn) {
+    turns.setInterval(50);
+    connect(&turns, &QTimer::timeout, this, [&turn] { turn(); });
+    turns.start();
+  }
   worker_->Start(work);
   // Repaints, timers and the window system's requests go on; clicks and keys
   // stay queued for after the work (the ExcludeUserInputEvents flag).
   while (!worker_->Done())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+  turns.stop();
+  if (turn) turn();
   worker_->Rethrow();
   return true;
 }
@@ -289,7 +298,9 @@ void LongOpFrame::ProgressStart(std::int16_t total, std::int16_t current, const 
 void LongOpFrame::ProgressStep() {
   if (current_ < total_) ++current_;
   SetPercentPanel();
-  QCoreApplication::processEvents();
+  // (a step shown while device work runs: its loop turns already, and keeps
+  // the user's input for after the work)
+  if (!deviceWork_) QCoreApplication::processEvents();
 }
 
 void LongOpFrame::ProgressEnd() {

@@ -122,11 +122,13 @@ class LongOpFrame : public QObject {
 
   // Runs `work` on the device worker thread and returns once it has ended,
   // turning this thread's event loop meanwhile without user input (above);
-  // an exception `work` throws is thrown here. Called off the GUI thread (on
-  // the worker itself included), `work` runs in place. A call while another
-  // one runs (from an event handled in the meantime) is refused: false, and
-  // `work` is not run.
-  bool RunDeviceWork(const std::function<void()>& work);
+  // an exception `work` throws is thrown here. `turn` (when set) is called
+  // on this thread every 50 ms while the work runs, and once at its end (the
+  // progress of work that tells how far it has come). Called off the GUI
+  // thread (on the worker itself included), `work` runs in place. A call
+  // while another one runs (from an event handled in the meantime) is
+  // refused: false, and `work` is not run.
+  bool RunDeviceWork(const std::function<void()>& work, const std::function<void()>& turn = {});
   // True while RunDeviceWork waits for its work.
   bool DeviceWorkRunning() const { return deviceWork_; }
 
