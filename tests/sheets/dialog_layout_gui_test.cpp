@@ -6,7 +6,8 @@
 // sideways, no label or button cut, no child outside the window or the page
 // that scrolls, no two controls on each other; each dialog checked at rest
 // as shown, whole on an 800 x 600 screen and as wide as its title needs
-// (every other dialog a test opens too); Tab goes round each dialog and
+// (every other dialog a test opens too); the file dialog's list and side
+// list show every text whole; Tab goes round each dialog and
 // sheet, reaching every control, and a choice in a list keeps the focus
 // there (testing::TabWalk). KIPTEL_LAYOUT_SHOTS saves each
 // window checked as a PNG.
@@ -15,6 +16,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QTranslator>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -33,6 +39,8 @@
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
+#include "app/services/qt/filedlg.h"
+#include "app/services/qt/translations.h"
 #include "app/services/device_api.h"
 #include "app/sheets/mismatch.h"
 #include "app/shell/qt/slotpicker.h"
@@ -41,6 +49,7 @@
 #include "tests/support/layout_wheel.h"
 #include "tests/support/service_road.h"
 #include "tests/support/tab_of.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
 
@@ -440,6 +449,45 @@ TEST_P(DialogLayout, ProtocolDialogShowsEveryPortWhole) {
     EXPECT_TRUE(opened);
   });
   Ui().slotPicker = nullptr;
+}
+
+// The file dialog as the program shows it (a maintenance file's), over a
+// folder that holds a file of 100 bytes and a folder: every column of its
+// list (name, "100 バイト", "mnt3 ﾌｧｲﾙ", the time) and every entry of its
+// side list ("コンピュータ") shows its whole text, the dialog at rest, whole
+// on a small screen.
+TEST_P(DialogLayout, FileDialogShowsEveryTextWhole) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(0));
+  testing::TempFolder folder("kiptel-file-dialog");
+  std::filesystem::create_directory(folder.path / "sub");
+  std::ofstream(folder.path / "maint.mnt3", std::ios::binary) << std::string(100, 'x');
+  std::ofstream(folder.path / "old.mnt2", std::ios::binary) << std::string(1000, 'x');
+  // Qt's Japanese texts ("コンピュータ"), as the program installs them at its start.
+  QTranslator* japanese = ui::InstallQtTranslations();
+  struct Remove {
+    QTranslator* t;
+    ~Remove() {
+      if (t != nullptr) QCoreApplication::removeTranslator(t);
+      delete t;
+    }
+  } remove{japanese};
+  Run([&] {
+    for (int mode : {0, 1}) {
+      SCOPED_TRACE(mode == 0 ? "open" : "save");
+      std::unique_ptr<QFileDialog> dlg = ui::Dialogs::FileDialogBox(
+          &W(), mode, QString::fromStdString(folder.path.string()), QString::fromUtf8(ui::kMaintFilter));
+      dlg->show();
+      auto* list = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_NE(list, nullptr);
+      // The folder is read on a thread of Qt's own: its rows come when they come.
+      ASSERT_TRUE(testing::hands_detail::WaitFor([list] { return list->model()->rowCount(list->rootIndex()) == 3; }));
+      ExpectNone(testing::AsSeen(dlg.get()));
+      ExpectNone(testing::OverScreen(dlg.get()));
+      ExpectNone(testing::ListsCut(dlg.get()));
+      Shot(dlg.get(), Tag(mode == 0 ? "file_dialog_open" : "file_dialog_save"));
+      dlg->reject();
+    }
+  });
 }
 
 // Message boxes with short texts under the program's titles: each box as

@@ -36,6 +36,8 @@
 #include <QAbstractItemDelegate>
 #include <QTabBar>
 #include <QTableView>
+#include <QTreeView>
+#include <QListView>
 #include <QWindow>
 #include <QTableWidget>
 #include <QWheelEvent>
@@ -145,6 +147,56 @@ QStringList NarrowColumns(const QWidget* root) {
         if (!text.isEmpty() && w > h->width())
           faults << QString("%1: row heading \"%2\" is %3 wide, needs %4").arg(Name(v), text).arg(h->width()).arg(w);
       }
+    }
+  }
+  return faults;
+}
+
+QStringList ListsCut(const QWidget* root) {
+  QStringList faults;
+  for (const QAbstractItemView* v : root->findChildren<const QAbstractItemView*>()) {
+    if (!v->isVisibleTo(root) || v->model() == nullptr || qobject_cast<const QTableView*>(v) != nullptr) continue;
+    const QAbstractItemModel* m = v->model();
+    const QModelIndex top = v->rootIndex();
+    if (const auto* tree = qobject_cast<const QTreeView*>(v)) {
+      const QHeaderView* h = tree->header();
+      for (int c = 0; c < m->columnCount(top); ++c) {
+        if (tree->isColumnHidden(c)) continue;
+        int need = 0;
+        QString widest;
+        for (int r = 0; r < m->rowCount(top); ++r) {
+          const QModelIndex i = m->index(r, c, top);
+          const int w = tree->sizeHintForIndex(i).width() + (c == 0 ? tree->indentation() * (tree->rootIsDecorated() ? 1 : 0) : 0);
+          if (w > need) {
+            need = w;
+            widest = i.data().toString();
+          }
+        }
+        if (need > tree->columnWidth(c))
+          faults << QString("%1: column %2 is %3 wide, its text \"%4\" needs %5")
+                        .arg(Name(v))
+                        .arg(c)
+                        .arg(tree->columnWidth(c))
+                        .arg(widest)
+                        .arg(need);
+        const QString text = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int heading = TextWidth(h->font(), text) + HeaderMargin(h);
+        if (h->isVisibleTo(root) && !text.isEmpty() && heading > h->sectionSize(c))
+          faults << QString("%1: heading \"%2\" of column %3 is %4 wide, needs %5")
+                        .arg(Name(v), text)
+                        .arg(c)
+                        .arg(h->sectionSize(c))
+                        .arg(heading);
+      }
+      continue;
+    }
+    if (qobject_cast<const QListView*>(v) == nullptr) continue;
+    const int room = v->viewport()->width();
+    for (int r = 0; r < m->rowCount(top); ++r) {
+      const QModelIndex i = m->index(r, 0, top);
+      const int need = v->sizeHintForIndex(i).width();
+      if (need > room)
+        faults << QString("%1: is %2 wide, its entry \"%3\" needs %4").arg(Name(v)).arg(room).arg(i.data().toString()).arg(need);
     }
   }
   return faults;
