@@ -1,12 +1,20 @@
-// The journal window's decryption as a user meets it: the demo unit read
-// from the device simulator into the real main window (its journal board,
-// slot A, brings its cipher key), "ｼﾞｬｰﾅﾙﾌｧｲﾙ操作" from the maintenance menu,
-// the names typed into the window's boxes and "実行" clicked. A large
-// journal decrypts under the busy window with its progress in the status
-// bar; an output name typed over a file that is there is asked about in the
-// save dialog's words (No keeps the file and decrypts nothing), while a name
-// the save dialog gave (it asked already) is not asked about again.
+// The demo unit (a TQ-5180 whose slots hold every protocol) read from the
+// device simulator into the real main window, driven by a user's hands:
+//   - the journal window's decryption (its journal board, slot A, brings
+//     its cipher key): "ｼﾞｬｰﾅﾙﾌｧｲﾙ操作" from the maintenance menu, the names
+//     typed into the window's boxes and "実行" clicked. A large journal
+//     decrypts under the busy window with its progress in the status bar;
+//     an output name typed over a file that is there is asked about in the
+//     save dialog's words (No keeps the file and decrypts nothing), while a
+//     name the save dialog gave (it asked already) is not asked about again;
+//   - ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定 → ﾌﾟﾛﾄｺﾙ / LAN設定 and OK with nothing changed:
+//     slot B keeps its custom protocol (82), which its list cannot show;
+//   - ｽﾛｯﾄｺﾋﾟｰ: a destination typed or pasted into the list is refused as no
+//     destination, also when it spells an item; one chosen from the list is
+//     taken.
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
@@ -20,17 +28,21 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/deviceops/journal.h"
 #include "app/services/qt/dialogs.h"
 #include "app/services/qt/translations.h"
+#include "app/setupdata/slot_state.h"
+#include "app/shell/qt/slotpicker.h"
 #include "platform/aescrypt.h"
 #include "platform/cp932.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_road.h"
 #include "tests/support/user_hands.h"
+#include "tests/support/with_modal.h"
 
 namespace kiptel {
 namespace {
@@ -40,9 +52,9 @@ using testing::Road;
 
 constexpr int kSlotA = 10;  // the demo unit's journal board (code 81)
 
-class JournalRoad : public testing::ProgramRoad {
+class DemoUnitRoad : public testing::ProgramRoad {
  protected:
-  JournalRoad() : ProgramRoad({"journal_road", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
+  DemoUnitRoad() : ProgramRoad({"demo_unit_road", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
   void WriteProgramFiles() override {
     for (const auto& e : fs::directory_iterator(KIPTEL_STAGE))
       if (e.path().extension() == ".def") fs::copy_file(e.path(), dir_.path / e.path().filename());
@@ -80,7 +92,7 @@ struct Watched {
   QStringList progress;  // the texts of status-bar panels 2 and 3
 };
 
-TEST_P(JournalRoad, ALargeJournalDecryptsUnderTheBusyWindowAndAReplacedOutputIsAsked) {
+TEST_P(DemoUnitRoad, ALargeJournalDecryptsUnderTheBusyWindowAndAReplacedOutputIsAsked) {
   ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
   SelectSlot(kSlotA);
   Trigger("menuMaintJournalOperation");
@@ -159,7 +171,99 @@ TEST_P(JournalRoad, ALargeJournalDecryptsUnderTheBusyWindowAndAReplacedOutputIsA
   EXPECT_EQ(testing::ReadBytes(out).size(), plain.size()) << "not decrypted";
 }
 
-INSTANTIATE_TEST_SUITE_P(Lan, JournalRoad, ::testing::Values(Road{"lan", true}),
+// ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定 → ﾌﾟﾛﾄｺﾙ / LAN設定, OK with nothing changed: slot B
+// holds the custom protocol (82), which the lists of slots 1 to C do not
+// offer (its row shows "全銀TLS"); it keeps 82, in memory and in the ini
+// file, and no question comes.
+TEST_P(DemoUnitRoad, OkInTheProtocolDialogKeepsTheCodeOfARowLeftAlone) {
+  constexpr int kSlotB = 11;
+  ASSERT_EQ(App().ini.SlotTable[kSlotB].itejun, 82);
+  QtSlotPicker realPicker;
+  Ui().slotPicker = &realPicker;
+  bool shown = false;
+  {
+    ui::DialogScript none;  // no question, no message
+    testing::WithModal(
+        [&](QWidget* pick) {
+          testing::WithModal(
+              [&](QWidget* dlg) {
+                shown = true;
+                auto* row = dlg->findChild<QComboBox*>(QStringLiteral("PCombo_%1").arg(kSlotB - 1));
+                EXPECT_TRUE(row != nullptr && row->currentText() == QStringLiteral("全銀TLS"));
+                EXPECT_TRUE(testing::Click(dlg, "cmdOk"));
+              },
+              [&] { EXPECT_TRUE(testing::Click(pick, "cmdProtLanSt")); });
+          EXPECT_TRUE(testing::Click(pick, "cmdCancel"));
+        },
+        [&] { Trigger("menuOptionSlot"); });
+    EXPECT_TRUE(none.failures().isEmpty()) << none.failures().join('\n').toStdString();
+  }
+  Ui().slotPicker = &picker_;
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(App().ini.SlotTable[kSlotB].itejun, 82);
+  EXPECT_EQ(App().SlotProtocol[kSlotB], 82);
+  EXPECT_EQ(GetIniString("SLOT_INFO_11", "itejun", App().paths.IniPath), "82");
+}
+
+// ｽﾛｯﾄｺﾋﾟｰ of slot 1 (BSC): "ｽﾛｯﾄA" typed, or pasted, into "ｺﾋﾟｰ先 ｽﾛｯﾄ" and
+// OK is "ｺﾋﾟｰ先が不正です。" and copies nothing, the dialog staying open;
+// ｽﾛｯﾄA chosen from the list and OK goes on to the copy (the question a
+// copy between protocols asks, answered No).
+TEST_P(DemoUnitRoad, ACopyTargetTypedIntoTheListIsNoTarget) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
+  SelectSlot(1);
+  QWidget* ed = ActiveChild();
+  ASSERT_NE(ed, nullptr);
+  const auto slotA = [] {
+    const auto bytes = std::as_const(kiptel::Setup()).Record(kSlotA).Bytes();
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+  };
+  const std::vector<std::uint8_t> before = slotA();
+  const QString name = QStringLiteral("ｽﾛｯﾄA");
+  const QString refused = QStringLiteral("ｺﾋﾟｰ先が不正です。");
+  testing::WithModal(
+      [&](QWidget* dlg) {
+        auto* list = dlg->findChild<QComboBox*>(QStringLiteral("cboCopy_1"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(list->findText(name), 0);
+        const struct {
+          const char* how;
+          bool paste;
+        } ways[] = {{"typed", false}, {"pasted", true}};
+        for (const auto& way : ways) {
+          SCOPED_TRACE(way.how);
+          ASSERT_TRUE(testing::ClickInto(list));
+          ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+          ASSERT_TRUE(testing::PressKey(Qt::Key_Delete));
+          if (way.paste) {
+            QApplication::clipboard()->setText(name);
+            ASSERT_TRUE(testing::PressKey(Qt::Key_V, Qt::ControlModifier));
+          } else {
+            ASSERT_TRUE(testing::Type(name));
+          }
+          ASSERT_EQ(list->currentText().toStdString(), name.toStdString());
+          ui::DialogScript script;
+          script.ExpectMessage(refused, {});
+          ASSERT_TRUE(testing::Click(dlg, "cmdOk"));
+          EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+          EXPECT_TRUE(dlg->isVisible());
+        }
+        // Chosen from the list: the copy goes on to its question.
+        ASSERT_TRUE(testing::ChooseItem(list, list->findText(name)));
+        {
+          ui::DialogScript script;
+          script.ExpectMessage(QStringLiteral("異なるプロトコルの通信パラメータがコピーされてしまいます。\r\n続行しますか？"),
+                               {}, ui::DlgAnswer::No);
+          ASSERT_TRUE(testing::Click(dlg, "cmdOk"));
+          EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+        }
+        EXPECT_TRUE(testing::Click(dlg, "cmdCancel"));
+      },
+      [&] { ASSERT_TRUE(testing::Click(ed, "cmdSlotCopy")); });
+  EXPECT_TRUE(slotA() == before) << "slot A was copied over";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, DemoUnitRoad, ::testing::Values(Road{"lan", true}),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
 
 }  // namespace
