@@ -9,12 +9,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -249,30 +252,58 @@ bool HasMark(std::string_view name, std::string_view mark) {
          IsRandomPart(name.substr(name.size() - kRandomChars));
 }
 
+// The same hidden name with `to` in place of `from` (both marks of one length).
+std::string Remarked(const std::string& name, std::string_view from, std::string_view to) {
+  const std::size_t tail = from.size() + kRandomChars;
+  return name.substr(0, name.size() - tail) + std::string(to) + name.substr(name.size() - kRandomChars);
+}
+
 // A set's journal holds a head, the member count, four fields a member and
 // an end mark, every field followed by a NUL. Its members' names are names
 // in the journal's folder.
+//
+// A set whose members lie in several folders has a journal in each of them
+// (head kJournalHeadFolders): after the head the path of its home journal
+// (the one in the folder of the last member, whose finished name alone
+// decides that the new set stands), the count and paths of its other
+// journals, then the member count and five fields a member, the member's
+// folder first. Paths and folders are absolute.
 constexpr std::string_view kJournalHead = "kiptel-set 1";
+constexpr std::string_view kJournalHeadFolders = "kiptel-set 2";
 constexpr std::string_view kJournalEnd = "end";
 constexpr std::size_t kMaxJournalSize = 1u << 20;
 constexpr std::size_t kMaxJournalMembers = 1000;
 
 struct JournalMember {
+  std::string folder;  // the member's folder; empty: the journal's own
   std::string target;  // the member's name
   std::string backup;  // where its old file is kept; empty: there was none
   std::string temp;    // the new file's temporary name; empty: the member is removed
   ino_t ino = 0;       // the new file's inode
 };
 
-std::string JournalText(const std::vector<JournalMember>& members) {
+struct Journal {
+  std::vector<JournalMember> members;
+  std::string home;                 // a set across folders: its home journal; empty otherwise
+  std::vector<std::string> others;  // a set across folders: its journals in the other folders
+};
+
+std::string JournalText(const Journal& j) {
   std::string s;
   const auto field = [&s](std::string_view f) {
     s += f;
     s += '\0';
   };
-  field(kJournalHead);
-  field(std::to_string(members.size()));
-  for (const JournalMember& m : members) {
+  const bool folders = !j.home.empty();
+  field(folders ? kJournalHeadFolders : kJournalHead);
+  if (folders) {
+    field(j.home);
+    field(std::to_string(j.others.size()));
+    for (const std::string& o : j.others) field(o);
+  }
+  field(std::to_string(j.members.size()));
+  for (const JournalMember& m : j.members) {
+    if (folders) field(m.folder);
     field(m.target);
     field(m.backup);
     field(m.temp);
@@ -286,6 +317,14 @@ bool PlainName(std::string_view n) {
   return !n.empty() && n.size() <= 255 && n != "." && n != ".." && n.find('/') == std::string_view::npos;
 }
 
+bool AbsoluteFolder(std::string_view f) { return !f.empty() && f.front() == '/' && f.size() <= 4096; }
+
+// The absolute path of a journal: a folder and a journal's name.
+bool JournalPath(std::string_view p) {
+  const std::size_t slash = p.rfind('/');
+  return AbsoluteFolder(p) && slash != std::string_view::npos && HasMark(p.substr(slash + 1), kJournalMark);
+}
+
 bool ParseCount(std::string_view t, unsigned long long& v) {
   if (t.empty() || t.size() > 20) return false;
   v = 0;
@@ -296,9 +335,9 @@ bool ParseCount(std::string_view t, unsigned long long& v) {
   return true;
 }
 
-// The members of a whole journal; nullopt for anything else (a journal of
+// The content of a whole journal; nullopt for anything else (a journal of
 // another kind is left alone).
-std::optional<std::vector<JournalMember>> ParseJournal(std::string_view text) {
+std::optional<Journal> ParseJournal(std::string_view text) {
   std::vector<std::string_view> fields;
   while (!text.empty()) {
     const std::size_t nul = text.find('\0');
@@ -306,26 +345,48 @@ std::optional<std::vector<JournalMember>> ParseJournal(std::string_view text) {
     fields.push_back(text.substr(0, nul));
     text.remove_prefix(nul + 1);
   }
+  if (fields.size() < 3 || fields.back() != kJournalEnd) return std::nullopt;
+  Journal j;
+  std::size_t at = 1;
+  const bool folders = fields[0] == kJournalHeadFolders;
+  if (!folders && fields[0] != kJournalHead) return std::nullopt;
   unsigned long long count = 0;
-  if (fields.size() < 3 || fields[0] != kJournalHead || !ParseCount(fields[1], count) ||
-      count > kMaxJournalMembers || fields.size() != 3 + 4 * count || fields.back() != kJournalEnd)
+  if (folders) {
+    if (fields.size() < 5 || !JournalPath(fields[1]) || !ParseCount(fields[2], count) || count > kMaxJournalMembers ||
+        fields.size() < 4 + count)
+      return std::nullopt;
+    j.home = std::string(fields[1]);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!JournalPath(fields[3 + i])) return std::nullopt;
+      j.others.emplace_back(fields[3 + i]);
+    }
+    at = 3 + count;
+  }
+  const std::size_t perMember = folders ? 5 : 4;
+  if (!ParseCount(fields[at], count) || count > kMaxJournalMembers || fields.size() != at + 2 + perMember * count)
     return std::nullopt;
-  std::vector<JournalMember> members;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view* f = &fields[2 + 4 * i];
-    JournalMember m{std::string(f[0]), std::string(f[1]), std::string(f[2])};
+    const std::string_view* f = &fields[at + 1 + perMember * i];
+    JournalMember m;
+    if (folders) {
+      if (!AbsoluteFolder(*f)) return std::nullopt;
+      m.folder = std::string(*f++);
+    }
+    m.target = std::string(f[0]);
+    m.backup = std::string(f[1]);
+    m.temp = std::string(f[2]);
     unsigned long long ino = 0;
     if (!PlainName(m.target) || (!m.backup.empty() && !HasMark(m.backup, kBackupMark)) ||
         (!m.temp.empty() && !HasMark(m.temp, kTempMark)) || !ParseCount(f[3], ino))
       return std::nullopt;
     m.ino = static_cast<ino_t>(ino);
-    members.push_back(std::move(m));
+    j.members.push_back(std::move(m));
   }
-  return members;
+  return j;
 }
 
 // The whole journal open at fd; nullopt when it is no journal of a set.
-std::optional<std::vector<JournalMember>> ReadJournal(int fd) {
+std::optional<Journal> ReadJournal(int fd) {
   std::string text;
   char buf[8192];
   for (;;) {
@@ -346,13 +407,45 @@ bool PresentAt(int dirFd, const std::string& name, struct stat* st = nullptr) {
   return there;
 }
 
+bool SyncFolderFd(int dirFd) { return ::fsync(dirFd) == 0 || errno == EINVAL || errno == ENOTSUP; }
+
+// The folders of a journal's members, each opened once: the journal's own
+// folder for a member without one.
+class MemberFolders {
+ public:
+  explicit MemberFolders(int ownFd) : own_(ownFd) {}
+  // -1 when the folder cannot be opened.
+  int Fd(const JournalMember& m) {
+    if (m.folder.empty()) return own_;
+    auto it = opened_.find(m.folder);
+    if (it == opened_.end())
+      it = opened_.emplace(m.folder, UniqueFd::Open(m.folder.c_str(), O_RDONLY | O_DIRECTORY)).first;
+    return it->second.get();
+  }
+  // Every folder flushed; false when one could not be.
+  bool Sync() {
+    bool ok = own_ < 0 || SyncFolderFd(own_);
+    for (auto& [folder, fd] : opened_) ok = fd.valid() && SyncFolderFd(fd.get()) && ok;
+    return ok;
+  }
+
+ private:
+  int own_;
+  std::map<std::string, UniqueFd> opened_;
+};
+
 // The old set again: every kept old file back under its name, every new
 // file that took a name that was free removed, every temporary file gone.
 // Each step can be taken again, so a roll-back cut short is finished by the
 // next. True when every step succeeded.
-bool RollBack(int dirFd, const std::vector<JournalMember>& members) {
+bool RollBack(MemberFolders& folders, const std::vector<JournalMember>& members) {
   bool ok = true;
   for (auto m = members.rbegin(); m != members.rend(); ++m) {
+    const int dirFd = folders.Fd(*m);
+    if (dirFd < 0) {
+      ok = false;
+      continue;
+    }
     struct stat st{};
     if (!m->backup.empty()) {
       if (PresentAt(dirFd, m->backup)) {
@@ -373,18 +466,31 @@ bool RollBack(int dirFd, const std::vector<JournalMember>& members) {
     }
     if (!m->temp.empty() && ::unlinkat(dirFd, m->temp.c_str(), 0) != 0 && errno != ENOENT) ok = false;
   }
-  if (::fsync(dirFd) != 0 && errno != EINVAL && errno != ENOTSUP) ok = false;
-  return ok;
+  return folders.Sync() && ok;
 }
 
 // The rest of a commit whose members are all in place: the kept old files
 // removed. True when none is left.
-bool FinishCommit(int dirFd, const std::vector<JournalMember>& members) {
+bool FinishCommit(MemberFolders& folders, const std::vector<JournalMember>& members) {
   bool ok = true;
-  for (const JournalMember& m : members)
-    if (!m.backup.empty() && ::unlinkat(dirFd, m.backup.c_str(), 0) != 0 && errno != ENOENT) ok = false;
-  if (::fsync(dirFd) != 0 && errno != EINVAL && errno != ENOTSUP) ok = false;
-  return ok;
+  for (const JournalMember& m : members) {
+    if (m.backup.empty()) continue;
+    const int dirFd = folders.Fd(m);
+    if (dirFd < 0 || (::unlinkat(dirFd, m.backup.c_str(), 0) != 0 && errno != ENOENT)) ok = false;
+  }
+  return folders.Sync() && ok;
+}
+
+// Removes the journal at `path` (either name: unfinished or finished).
+// True when it is gone.
+bool RemoveJournalAt(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = path.substr(0, slash);
+  const std::string finished = folder + "/" + Remarked(path.substr(slash + 1), kJournalMark, kFinishedMark);
+  bool ok = true;
+  for (const std::string& p : {path, finished})
+    if (::unlink(p.c_str()) != 0 && errno != ENOENT) ok = false;
+  return SyncParentFolder(path) && ok;
 }
 
 // The names in `folder` of the journals left there.
@@ -416,6 +522,55 @@ int OpenJournal(int dirFd, const std::string& name) {
   return fd;
 }
 
+// Whether the journal open at fd (named `name`) is the one at `homePath`.
+bool IsHome(int fd, const std::string& name, const std::string& homePath) {
+  struct stat mine{}, home{};
+  if (::fstat(fd, &mine) != 0) return false;
+  const std::size_t slash = homePath.rfind('/');
+  const std::string finished =
+      homePath.substr(0, slash + 1) + Remarked(homePath.substr(slash + 1), kJournalMark, kFinishedMark);
+  const std::string& at = HasMark(name, kFinishedMark) ? finished : homePath;
+  return ::lstat(at.c_str(), &home) == 0 && home.st_ino == mine.st_ino && home.st_dev == mine.st_dev;
+}
+
+// The set of the journal `name` (open at fd, locked by this process, in the
+// folder open at dirFd) put back or finished, and its journals removed.
+// True when that is done.
+bool RecoverSet(int dirFd, int fd, const std::string& name, const Journal& j) {
+  MemberFolders folders(dirFd);
+  if (j.home.empty()) {
+    // A set in one folder: a finished one is the new set, all but the
+    // removal of its old files; any other goes back to the old set.
+    if (HasMark(name, kFinishedMark) ? !FinishCommit(folders, j.members) : !RollBack(folders, j.members)) return false;
+    if (::unlinkat(dirFd, name.c_str(), 0) != 0) return false;
+    SyncFolderFd(dirFd);
+    return true;
+  }
+  // A set across folders stands once its home journal has its finished
+  // name; a home journal that was never written means that nothing was
+  // renamed yet.
+  bool finished = false;
+  if (IsHome(fd, name, j.home)) {
+    finished = HasMark(name, kFinishedMark);
+  } else {
+    const std::size_t slash = j.home.rfind('/');
+    const std::string homeFinished =
+        j.home.substr(0, slash + 1) + Remarked(j.home.substr(slash + 1), kJournalMark, kFinishedMark);
+    struct stat st{};
+    finished = ::lstat(homeFinished.c_str(), &st) == 0;
+  }
+  if (finished ? !FinishCommit(folders, j.members) : !RollBack(folders, j.members)) return false;
+  // The other journals go first: one is never left without its home.
+  bool ok = true;
+  for (const std::string& other : j.others) ok = RemoveJournalAt(other) && ok;
+  if (!ok) return false;
+  ok = RemoveJournalAt(j.home);
+  // (this journal is one of those, under whatever path it was reached)
+  if (::unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) ok = false;
+  SyncFolderFd(dirFd);
+  return ok;
+}
+
 // Puts back the old sets of the journals in the folder open at dirFd whose
 // commit no process runs any more; returns how many.
 int RecoverAt(int dirFd) {
@@ -432,15 +587,11 @@ int RecoverAt(int dirFd) {
       struct stat st{};
       if (!start || ::fstat(fd.get(), &st) != 0 || st.st_mtim.tv_sec >= *start - kStaleMarginSeconds) continue;
     }
-    const std::optional<std::vector<JournalMember>> members = ReadJournal(fd.get());
-    if (!members) continue;
-    // A finished set is the new one, all but the removal of its old files;
-    // any other goes back to the old set.
-    if (HasMark(name, kFinishedMark) ? !FinishCommit(dirFd, *members) : !RollBack(dirFd, *members)) continue;
-    if (::unlinkat(dirFd, name.c_str(), 0) == 0) {
-      ++recovered;
-      ::fsync(dirFd);
-    }
+    // A journal its commit removed just before it let go of the lock is done with.
+    struct stat st{};
+    if (::fstat(fd.get(), &st) != 0 || st.st_nlink == 0) continue;
+    const std::optional<Journal> journal = ReadJournal(fd.get());
+    if (journal && RecoverSet(dirFd, fd.get(), name, *journal)) ++recovered;
   }
   return recovered;
 }
@@ -452,8 +603,8 @@ std::set<std::string> NamedByJournals(int dirFd) {
   for (const std::string& name : JournalNames(dirFd)) {
     const UniqueFd fd(OpenJournal(dirFd, name));
     if (!fd.valid()) continue;
-    if (const auto members = ReadJournal(fd.get())) {
-      for (const JournalMember& m : *members) {
+    if (const auto journal = ReadJournal(fd.get())) {
+      for (const JournalMember& m : journal->members) {
         if (!m.backup.empty()) named.insert(m.backup);
         if (!m.temp.empty()) named.insert(m.temp);
       }
@@ -592,6 +743,26 @@ std::filesystem::path NormalFolder(const std::filesystem::path& target) {
   return FolderOf(target).lexically_normal();
 }
 
+// The folder of `target` as an absolute path without a closing separator
+// (empty when the current folder cannot be told).
+std::string AbsoluteFolderOf(const std::filesystem::path& target) {
+  std::error_code ec;
+  std::filesystem::path f = std::filesystem::absolute(FolderOf(target), ec).lexically_normal();
+  if (ec) return {};
+  std::string text = f.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+// Six random characters of a hidden name.
+std::string RandomPart() {
+  static constexpr std::string_view kChars = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  std::random_device rd;
+  std::string part;
+  for (std::size_t i = 0; i < kRandomChars; ++i) part += kChars[rd() % kChars.size()];
+  return part;
+}
+
 // The journal of one commit, on the disk before the first rename and
 // locked until the set is through.
 class SetJournal {
@@ -605,8 +776,9 @@ class SetJournal {
 
   // Writes `text` under a temporary name, flushes it, and gives it its
   // journal name beside `named` only then, so that a journal is always
-  // whole. False with errno on failure.
-  bool Write(const std::filesystem::path& named, const std::string& text) {
+  // whole; `exact`, when given, is that name, chosen beforehand (a name
+  // taken fails, EEXIST). False with errno on failure.
+  bool Write(const std::filesystem::path& named, const std::string& text, const std::string& exact = {}) {
     for (int tries = 0; tries < 8; ++tries) {
       std::string tmpl = (FolderOf(named) / HiddenName(named, kTempMark)).string();
       const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);  // created 0600
@@ -628,7 +800,9 @@ class SetJournal {
       ok = ok && ::fsync(fd) == 0;
       const std::size_t tail = kTempMark.size() + kRandomChars;
       const std::string journal =
-          tmpl.substr(0, tmpl.size() - tail) + std::string(kJournalMark) + tmpl.substr(tmpl.size() - kRandomChars);
+          exact.empty() ? tmpl.substr(0, tmpl.size() - tail) + std::string(kJournalMark) +
+                              tmpl.substr(tmpl.size() - kRandomChars)
+                        : (FolderOf(named) / exact).string();
       bool linked = ok && ::link(tmpl.c_str(), journal.c_str()) == 0;
       if (ok && !linked && (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP)) {
         // A file system without hard links: the name is taken by a rename,
@@ -651,7 +825,7 @@ class SetJournal {
       }
       ::close(fd);
       errno = err;
-      if (err != EEXIST) return false;
+      if (err != EEXIST || !exact.empty()) return false;
     }
     return false;
   }
@@ -669,6 +843,7 @@ class SetJournal {
     SyncParentFolder(path_);
     return true;
   }
+  const std::filesystem::path& Path() const { return path_; }
   // The set is through (or back): the journal goes, and with it the lock.
   // False when it could not be removed (it is then kept, locked).
   bool Remove() {
@@ -694,12 +869,12 @@ struct AtomicFileSet::Entry {
   std::filesystem::path backup;      // the old file, while the set is committed
 };
 
-AtomicFileSet::AtomicFileSet() = default;
+AtomicFileSet::AtomicFileSet(SetFolders folders) : several_(folders == SetFolders::Several) {}
 AtomicFileSet::~AtomicFileSet() = default;
 
 bool AtomicFileSet::SameFolder(const std::filesystem::path& target) {
   if (entries_.empty()) folder_ = NormalFolder(target);
-  if (NormalFolder(target) == folder_) return true;
+  if (several_ || NormalFolder(target) == folder_) return true;
   if (error_.empty()) error_ = target.string() + ": not in the folder of the set";
   Failed(target, EXDEV);
   return false;
@@ -764,8 +939,19 @@ bool AtomicFileSet::Commit(std::string* error) {
   };
   if (!error_.empty()) return fail(error_);
   if (entries_.empty()) return true;
+  // The set's folders, each once, in the order of their first member.
+  std::vector<std::string> folders;
+  for (auto& e : entries_) {
+    const std::string folder = AbsoluteFolderOf(e->target);
+    if (folder.empty()) {
+      Failed(e->target, errno);
+      return fail(e->target.string() + ": cannot tell its folder");
+    }
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  const bool acrossFolders = folders.size() > 1;
   // A set that a killed commit left half done here goes back first.
-  RecoverInterruptedSets(folder_);
+  for (const std::string& folder : folders) RecoverInterruptedSets(folder);
   // Every new file flushed under its temporary name first.
   for (auto& e : entries_) {
     if (e->file && !e->file->Flush()) {
@@ -774,22 +960,26 @@ bool AtomicFileSet::Commit(std::string* error) {
     }
   }
   int step = 0;
-  const auto stepDone = [&step] {
-    ++step;
+  const auto atStep = [](int at) {
     atomicfile_testing::CommitStepHook hook;
     {
       const std::lock_guard<std::mutex> lock(g_stepHookLock);
       hook = g_stepHook;
     }
-    if (hook) hook(step);
+    if (hook) hook(at);
   };
+  const auto stepDone = [&step, &atStep] { atStep(++step); };
+  // Every new file is on the disk under its temporary name; nothing names
+  // them yet.
+  atStep(0);
   // The journal names every member, the name its old file is kept under and
   // its new file's temporary name before anything is renamed: a process
   // killed between the renames leaves it, and the next start or save in this
   // folder puts the old set back from it (RecoverInterruptedSets).
-  std::vector<JournalMember> members;
+  Journal content;
   for (auto& e : entries_) {
     JournalMember m;
+    if (acrossFolders) m.folder = AbsoluteFolderOf(e->target);
     m.target = e->target.filename().string();
     if (Present(e->target)) {
       e->backup = BackupName(e->target);
@@ -808,12 +998,61 @@ bool AtomicFileSet::Commit(std::string* error) {
       }
       m.ino = st.st_ino;
     }
-    members.push_back(std::move(m));
+    content.members.push_back(std::move(m));
+  }
+  // A set across folders has a journal in each of them: the others first,
+  // then the home journal, in the folder of the last member, whose
+  // finished name alone says that the new set stands.
+  const std::filesystem::path& last = entries_.back()->target;
+  std::vector<std::filesystem::path> named;  // a member of each other folder, beside which its journal goes
+  std::vector<std::string> names;            // the journals' names there
+  std::string homeName;
+  if (acrossFolders) {
+    const std::string homeFolder = AbsoluteFolderOf(last);
+    for (const std::string& folder : folders) {
+      if (folder == homeFolder) continue;
+      for (auto& e : entries_)
+        if (AbsoluteFolderOf(e->target) == folder) {
+          named.push_back(e->target);
+          break;
+        }
+    }
+    const auto journalName = [](const std::filesystem::path& beside) {
+      std::string n = HiddenName(beside, kJournalMark);
+      n.resize(n.size() - kRandomChars);
+      return n + RandomPart();
+    };
+    for (const std::filesystem::path& n : named) {
+      names.push_back(journalName(n));
+      content.others.push_back(AbsoluteFolderOf(n) + "/" + names.back());
+    }
+    homeName = journalName(last);
+    content.home = homeFolder + "/" + homeName;
+  }
+  const std::string text = JournalText(content);
+  std::vector<std::unique_ptr<SetJournal>> others;
+  const auto removeJournals = [&others] {
+    bool ok = true;
+    for (auto& j : others) ok = j->Remove() && ok;
+    return ok;
+  };
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    others.push_back(std::make_unique<SetJournal>());
+    if (!others.back()->Write(named[i], text, names[i])) {
+      Failed(named[i], errno);
+      const std::string why = named[i].string() + ": cannot write the journal: " + std::strerror(errno);
+      others.pop_back();
+      removeJournals();
+      return fail(why);
+    }
+    stepDone();
   }
   SetJournal journal;
-  if (!journal.Write(entries_.back()->target, JournalText(members))) {
-    Failed(entries_.back()->target, errno);
-    return fail(entries_.back()->target.string() + ": cannot write the journal: " + std::strerror(errno));
+  if (!journal.Write(last, text, homeName)) {
+    Failed(last, errno);
+    const std::string why = last.string() + ": cannot write the journal: " + std::strerror(errno);
+    removeJournals();
+    return fail(why);
   }
   stepDone();
   // Then into place, each old file kept under its backup name until the end.
@@ -841,18 +1080,21 @@ bool AtomicFileSet::Commit(std::string* error) {
       stepDone();
     }
   }
-  if (ok) SyncParentFolder(entries_.back()->target);
+  if (ok)
+    for (const std::string& folder : folders) SyncParentFolder(std::filesystem::path(folder) / ".");
   // The new set is whole: from here on it stays, once the journal says so.
   if (ok && !journal.Finish()) {
-    Failed(entries_.back()->target, errno);
+    Failed(last, errno);
     ok = false;
-    why = entries_.back()->target.string() + ": cannot finish the journal";
+    why = last.string() + ": cannot finish the journal";
   }
   if (!ok) {
     // Back to the old set: every file touched so far gets its old self.
-    // Should that fail too, the journal stays for the next start or save.
+    // Should that fail too, the journals stay for the next start or save.
     const UniqueFd dirFd = UniqueFd::Open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd.valid() && RollBack(dirFd.get(), members)) journal.Remove();
+    MemberFolders memberFolders(dirFd.valid() ? dirFd.get() : -1);
+    if ((dirFd.valid() || acrossFolders) && RollBack(memberFolders, content.members) && removeJournals())
+      journal.Remove();
     return fail(why);
   }
   stepDone();
@@ -862,8 +1104,15 @@ bool AtomicFileSet::Commit(std::string* error) {
       stepDone();
     }
   }
-  // (A journal that cannot go is finished: the next start or save removes it.)
-  journal.Remove();
+  // The other journals before the home one: none is left without it, so
+  // the home one stays, finished, while another could not go. (A journal
+  // that cannot go is finished: the next start or save removes it.)
+  bool othersGone = true;
+  for (auto& j : others) {
+    othersGone = j->Remove() && othersGone;
+    stepDone();
+  }
+  if (othersGone) journal.Remove();
   stepDone();
   return true;
 }

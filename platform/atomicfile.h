@@ -28,7 +28,9 @@
 //   first Open() of a run in a folder therefore removes the temporary files
 //   of this writer (its name pattern only, regular files of this user) that
 //   are older than the running process; RemoveStaleTemporaries() does the same
-//   on demand (the program folder and the data folder at start). The old file
+//   on demand (the program folder and the data folder at start, the folders
+//   of the parameter files at a parameter-mode start, a maintenance file's
+//   folder when it is read). The old file
 //   that a set's commit kept under a backup name (".kiptel-old-") is removed
 //   only when its target is in place and no journal names it, for it may be
 //   the only copy of that file.
@@ -43,7 +45,8 @@
 // files) goes through AtomicFileSet, built on the same steps: every file is
 // written and flushed under its temporary name first, and only then are
 // they renamed into place, one after the other. The members of a set share
-// one folder. Before the first rename the commit writes a journal into that
+// one folder (a set made for several folders: below). Before the first
+// rename the commit writes a journal into that
 // folder ("." + the last member's name + ".kiptel-set-" + six characters,
 // private, flushed, locked while the commit runs) that names every member,
 // the backup name its old file is kept under and its new file's temporary
@@ -51,11 +54,20 @@
 // (".kiptel-fin-" for ".kiptel-set-"); the old files go, and the journal
 // last. A process killed on the way leaves the journal: the next start
 // (program and data folders), the next save into that folder and the next
-// read of a setup file there put the old set back from an unfinished one
-// and remove the old files a finished one names (RecoverInterruptedSets),
-// so that the folder holds the old set or the new one, never a mixture. A
-// journal whose commit still runs (its lock is held) is left alone, and so
-// is everything it names.
+// read of a setup file or a maintenance file there put the old set back
+// from an unfinished one and remove the old files a finished one names
+// (RecoverInterruptedSets), so that the folder holds the old set or the new
+// one, never a mixture. A journal whose commit still runs (its lock is
+// held) is left alone, and so is everything it names.
+//
+// A set made for several folders (the parameter files that the supervising
+// system names one by one) has a journal of that kind in each folder; the
+// one in the last member's folder is its home: its finished name alone says
+// that the new set stands. The commit writes the other folders' journals
+// first and removes them before the home one, so that a journal found
+// without its home names a commit that renamed nothing yet. Whichever of
+// the journals a recovery comes to, it puts the whole set back or finishes
+// it in every folder and removes every journal of the set.
 //
 // A new file is private (0600) unless the caller says that it holds nothing
 // secret (kSharedFileMode: settings, images, dumps the user keeps). A file
@@ -154,6 +166,12 @@ class AtomicFile {
   bool skipDiskFlush_ = false;
 };
 
+// Where the members of a set may lie.
+enum class SetFolders {
+  One,      // in the folder of the first member: a member elsewhere makes the set refuse to commit
+  Several,  // in any folders (a journal in each, see AtomicFileSet)
+};
+
 // Files replaced together or not at all. Add() writes each file under its
 // temporary name at once; Commit() flushes them all, then renames them into
 // place in the order added and removes the files marked with Remove(). A
@@ -161,14 +179,19 @@ class AtomicFile {
 // fails midway is undone (each replaced or removed file was kept under a
 // backup name beside it until the set was through), so the old set stays
 // whole, and so it does after a crash (the journal above). Every member
-// lies in the folder of the first: a member elsewhere makes the set refuse
-// to commit. Destruction without Commit() removes the temporary files.
+// lies in the folder of the first unless the set is made for several
+// folders: its commit then writes a journal into each of them (the other
+// folders' first, each naming every member by its folder), and the one in
+// the folder of the last member decides: once it has its finished name the
+// new set stands, before that the old one does, whichever folder the next
+// start, save or read comes to first. Destruction without Commit() removes
+// the temporary files.
 //
 //   kiptel::AtomicFileSet set;
 //   if (!set.Add(side, sideBytes) || !set.Add(main, mainBytes, 0644) || !set.Commit(&why)) ... old set kept
 class AtomicFileSet {
  public:
-  AtomicFileSet();
+  explicit AtomicFileSet(SetFolders folders = SetFolders::One);
   ~AtomicFileSet();
   AtomicFileSet(const AtomicFileSet&) = delete;
   AtomicFileSet& operator=(const AtomicFileSet&) = delete;
@@ -176,8 +199,8 @@ class AtomicFileSet {
   // Writes `bytes` as the new content of `target` (newFileMode when it
   // replaces no regular file, `replaced` when it does). False, with a reason
   // for Commit(), when the temporary file could not be written or the target
-  // lies in another folder than the set's first member; the set will then
-  // refuse to commit.
+  // lies in another folder than the set's first member (a set of one
+  // folder); the set will then refuse to commit.
   bool Add(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, mode_t newFileMode = 0600,
            ReplacedMode replaced = ReplacedMode::Keep);
   // The same with the content of the regular file `source` (read now); a
@@ -201,12 +224,14 @@ class AtomicFileSet {
   // (false, with *err, when it could not).
   bool AddWith(const std::filesystem::path& target, mode_t newFileMode, ReplacedMode replaced,
                const std::function<bool(AtomicFile&, int*)>& fill);
-  // True when `target` lies in the set's folder (the first member's).
+  // True when `target` lies in the set's folder (the first member's), or
+  // the set may lie in several.
   bool SameFolder(const std::filesystem::path& target);
 
   struct Entry;
   std::vector<std::unique_ptr<Entry>> entries_;
   std::filesystem::path folder_;
+  bool several_ = false;
   std::string error_;
   std::filesystem::path failedFile_;
   int failedErrno_ = 0;
@@ -249,8 +274,9 @@ int RecoverInterruptedSets(const std::filesystem::path& folder);
 namespace atomicfile_testing {
 // Called after every change on disk of a set's commit, numbered from 1 (the
 // journal written, each old file kept, each file renamed into place, the
-// journal finished, each old file removed, the journal removed): a test
-// ends the process there.
+// journal finished, each old file removed, the journal removed), and with 0
+// once every new file is on the disk under its temporary name, before the
+// journal: a test ends the process there.
 // An empty function removes it.
 using CommitStepHook = std::function<void(int step)>;
 void SetCommitStepHook(CommitStepHook hook);

@@ -32,12 +32,19 @@ void Message(const MaintWindowCtx& ctx, const std::string& text) {
   if (Ui().dialogs) Ui().dialogs->Message({text, ctx.appTitle, MsgButtons::Ok, MsgIcon::None, 0, false});
 }
 
-// The box of a failed save or read: the headline, the file and its cause.
-std::string FileErrorText(MntError e, bool saving, const std::string& fileName, const FileFailure& why) {
-  const char* headline = saving          ? "ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。"
-                         : e == MntError::Io ? "ﾒﾝﾃﾅﾝｽﾌｧｲﾙを読み込めませんでした。"
-                                             : "ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。";
+// The box of a failed read: the headline, the file and its cause.
+std::string ReadErrorText(MntError e, const std::string& fileName, const FileFailure& why) {
+  const char* headline = e == MntError::Io ? "ﾒﾝﾃﾅﾝｽﾌｧｲﾙを読み込めませんでした。"
+                                           : "ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。";
   return FileFailureMessage(Utf8ToCp932Lossy(headline), fileName, why);
+}
+
+// The box of a failed save, which left the file and its archives as they
+// were: the file chosen, then the file of the set that failed when that is
+// an archive beside it, then the cause.
+std::string SaveErrorText(const std::string& fileName, const fs::path& failed, const FileFailure& why) {
+  return FileSetFailureMessage(Utf8ToCp932Lossy("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。元のﾌｧｲﾙは変更していません。"),
+                               fileName, failed, why);
 }
 
 int CountSelected(const MaintFlags& selected) {
@@ -164,7 +171,7 @@ std::int16_t MaintDataFileSave(MaintWindowCtx& ctx, const std::string& fileName,
   if (e != MntError::None) {
     ctx.selected.fill(0);
     LeaveFrame(ctx, hooks);
-    Message(ctx, FileErrorText(e, true, failed.empty() ? fileName : failed.string(), why));
+    Message(ctx, SaveErrorText(fileName, failed, why));
     return 0;
   }
   for (int s = 0; s < kMaintSlots; ++s) hooks.ProgressStep();
@@ -181,9 +188,10 @@ std::int16_t MaintDataFileSave(MaintWindowCtx& ctx, const std::string& fileName,
 std::int16_t MaintDataFileRead(MaintWindowCtx& ctx, const std::string& fileName, DefaultsHooks& hooks) {
   if (fileName.empty()) return 0;
   // A save that a killed program left half done in that folder goes back to
-  // its old set (or on to its new one) before anything there is looked at.
+  // its old set (or on to its new one) before anything there is looked at,
+  // and the temporary files of a save killed before its commit go.
   const fs::path folder = fs::path(fileName).parent_path();
-  RecoverInterruptedSets(folder.empty() ? fs::path(".") : folder);
+  RemoveStaleTemporaries(folder.empty() ? fs::path(".") : folder);
   // Only a name that leads to nothing is "no such file"; a folder, a FIFO,
   // a device, a link that leads nowhere or round in a circle, or a file the
   // system does not let us read is named with its cause before the picker.
@@ -191,7 +199,7 @@ std::int16_t MaintDataFileRead(MaintWindowCtx& ctx, const std::string& fileName,
   int err = 0;
   if (!OpenRegularFile(fileName, &status, &err).valid()) {
     const FileFailure why = FailureOfRead(status, err, 0, fileName);
-    Message(ctx, why.cause == FileCause::NotFound ? kNoSuchFile : FileErrorText(MntError::Io, false, fileName, why));
+    Message(ctx, why.cause == FileCause::NotFound ? kNoSuchFile : ReadErrorText(MntError::Io, fileName, why));
     return 0;
   }
   const MntFormat format = MntFormatForName(fileName);
@@ -205,7 +213,7 @@ std::int16_t MaintDataFileRead(MaintWindowCtx& ctx, const std::string& fileName,
   if (e != MntError::None) {
     ctx.selected.fill(0);
     LeaveFrame(ctx, hooks);
-    Message(ctx, FileErrorText(e, false, fileName, why));
+    Message(ctx, ReadErrorText(e, fileName, why));
     return 0;
   }
   for (int s = 0; s < kMaintSlots; ++s) hooks.ProgressStep();

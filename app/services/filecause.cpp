@@ -55,10 +55,13 @@ FileFailure FailureOfAesCrypt(AesCryptStatus status, const AesCryptFileIo& io, s
   switch (status) {
     case AesCryptStatus::IoError:
       return io.writing ? FailureOfErrno(io.err, path) : FailureOfRead(io.read, io.err, limit, path);
-    case AesCryptStatus::Truncated: return Failure(io.bytes == 0 ? FileCause::Empty : FileCause::CutShort);
+    // A file that ends inside its header or payload, or whose last bytes
+    // cannot be the end of a whole file (the size byte of its last block out
+    // of range: what a cut at a block's end leaves), was cut short.
+    case AesCryptStatus::Truncated:
+    case AesCryptStatus::Malformed: return Failure(io.bytes == 0 ? FileCause::Empty : FileCause::CutShort);
     case AesCryptStatus::NotAesCrypt:
     case AesCryptStatus::UnsupportedVersion:
-    case AesCryptStatus::Malformed:
     case AesCryptStatus::Damaged: return Failure(io.bytes == 0 ? FileCause::Empty : FileCause::NotItsFormat);
     case AesCryptStatus::WrongPassword:
     case AesCryptStatus::BadPassword: return Failure(FileCause::WrongPassword);
@@ -100,6 +103,14 @@ std::string FileFailureMessage(std::string_view headline, const std::filesystem:
   if (!file.empty()) text += "\r\n" + PathText(file);
   text += "\r\n" + FileCauseText(failure);
   return text;
+}
+
+std::string FileSetFailureMessage(std::string_view headline, const std::filesystem::path& chosen,
+                                  const std::filesystem::path& failed, const FileFailure& failure) {
+  std::string text(headline);
+  text += "\r\n" + PathText(chosen);
+  if (!failed.empty() && failed != chosen) text += "\r\n" + Cp("次のﾌｧｲﾙを書き込めませんでした。") + "\r\n" + PathText(failed);
+  return text + "\r\n" + FileCauseText(failure);
 }
 
 }  // namespace kiptel

@@ -72,5 +72,12 @@ std::string FileAndCauseUtf8(const std::filesystem::path& file, const FileFailur
 // of a file-failure box. CR LF between the lines.
 std::string FileFailureMessage(std::string_view headline, const std::filesystem::path& file,
                                const FileFailure& failure);
+// The text of a failed save of files committed as one set (a file and the
+// files saved beside it), after which every file is as it was: `headline`
+// (CP932, saying so), the file chosen, then, when another file of the set
+// failed, "次のﾌｧｲﾙを書き込めませんでした。" and that file, then the cause.
+// CR LF between the lines.
+std::string FileSetFailureMessage(std::string_view headline, const std::filesystem::path& chosen,
+                                  const std::filesystem::path& failed, const FileFailure& failure);
 
 }  // namespace kiptel

@@ -259,12 +259,11 @@ class ZtcpPackageService {
 class ZtlsPackageService {
  public:
   virtual ~ZtlsPackageService() = default;
-  // Device read of the slot's TLS package: texts into its record, the files
-  // of the certificate archive into its certificate folders (a file of the
-  // same name replaced, the other certificates kept; without an archive the
-  // folders stay as they are). Only when the package was read whole (30010
-  // when the files cannot be moved in); on any failure record and folders
-  // stay as they were.
+  // Device read of the slot's TLS package: texts into its record, its
+  // certificate folder replaced whole by the files of the certificate archive
+  // (the empty folders without one). Only when the package was read whole
+  // (30010 when the folder cannot be replaced); on any failure record and
+  // folder stay as they were.
   virtual std::int32_t DataKobReadExp(std::int16_t slot) = 0;
   // Device write of the slot's TLS package with its certificate archive.
   virtual std::int32_t DataKobWriteExp(std::int16_t slot) = 0;

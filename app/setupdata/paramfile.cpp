@@ -91,17 +91,6 @@ void BuildNetBlock(ParamSlot& p, NetImage& img) {
   }
 }
 
-// One output file, replaced whole or left as it was; `mode` for a new one,
-// `replaced` for one that replaces a file.
-bool WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, mode_t mode,
-                ParamWriteResult& r, ReplacedMode replaced = ReplacedMode::Keep) {
-  int err = 0;
-  if (WriteFileAtomic(path, bytes, mode, &err, replaced)) return true;
-  r.ok = false;
-  r.error = FileAndCauseUtf8(path, FailureOfErrno(err, path));
-  return false;
-}
-
 std::span<const std::uint8_t> BytesOf(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -215,15 +204,33 @@ std::vector<std::uint8_t> BuildUctImage(const ParamSlot& p) {
 ParamWriteResult WriteParamOutputFiles(const ParamPaths& paths, ParamSlot& p,
                                        const std::optional<std::string>& expBytes,
                                        const std::optional<std::string>& keyBytes) {
-  ParamWriteResult r;
   const NetImage net = BuildTableImage(p);
-  if (!WriteBytes(paths.net, net, kSharedFileMode, r)) return r;
   const std::vector<std::uint8_t> uct = BuildUctImage(p);
-  if (!WriteBytes(paths.uct, uct, kSharedFileMode, r)) return r;
-  // The package and journal texts may hold passwords and keys: private,
-  // also over a file that others could read.
-  if (expBytes && !WriteBytes(paths.exp, BytesOf(*expBytes), 0600, r, ReplacedMode::KeepPrivate)) return r;
-  if (keyBytes && !WriteBytes(paths.key, BytesOf(*keyBytes), 0600, r, ReplacedMode::KeepPrivate)) return r;
+  struct Member {
+    const std::filesystem::path& path;
+    std::span<const std::uint8_t> bytes;
+    bool secret;  // the package and journal texts may hold passwords and keys
+  };
+  std::vector<Member> members{{paths.net, net, false}, {paths.uct, uct, false}};
+  if (expBytes) members.push_back({paths.exp, BytesOf(*expBytes), true});
+  if (keyBytes) members.push_back({paths.key, BytesOf(*keyBytes), true});
+  // The files of one save are one set, wherever the supervising system
+  // keeps them: the next start reads the old set or the new one, never a
+  // new NET file beside an old UCT file.
+  AtomicFileSet set(SetFolders::Several);
+  for (const Member& m : members) {
+    // A secret is private, also over a file that others could read.
+    if (m.secret)
+      set.Add(m.path, m.bytes, 0600, ReplacedMode::KeepPrivate);
+    else
+      set.Add(m.path, m.bytes, kSharedFileMode);
+  }
+  ParamWriteResult r;
+  if (!set.Commit()) {
+    r.ok = false;
+    const std::filesystem::path failed = set.FailedFile().empty() ? paths.net : set.FailedFile();
+    r.error = FileAndCauseUtf8(failed, FailureOfErrno(set.FailedErrno(), failed));
+  }
   return r;
 }
 

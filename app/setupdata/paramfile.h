@@ -11,8 +11,9 @@
 //
 // Building the NET image also sets the destination references in the slot's
 // channel images (byte 5 of each image; byte 0 of each LCN entry in the X.25
-// layout). Files are written through AtomicFile (platform/atomicfile.h), so a
-// failed write or a crash leaves each file whole; readers check sizes and
+// layout). The files of one save are one set (AtomicFileSet,
+// platform/atomicfile.h), so a failed write or a crash leaves the old set or
+// the new one, each file whole; readers check sizes and
 // refuse an image whose own address is missing, and change the record only
 // when they succeed.
 #pragma once
@@ -94,8 +95,11 @@ struct ParamWriteResult {
   std::string error;  // the file that failed and why (UTF-8, CR LF between)
 };
 
-// Writes NET and UCT and, when given, the EXP and KEY contents. Each file is
-// replaced whole or left as it was.
+// Writes NET and UCT and, when given, the EXP and KEY contents, committed
+// as one set (AtomicFileSet, in whatever folders they lie): a failure leaves
+// every file as it was, and a program ended during the commit leaves
+// journals from which the next start or save puts the old set back (or
+// finishes the new one).
 ParamWriteResult WriteParamOutputFiles(const ParamPaths& paths, ParamSlot& p,
                                        const std::optional<std::string>& expBytes,
                                        const std::optional<std::string>& keyBytes);

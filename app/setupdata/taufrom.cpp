@@ -38,6 +38,12 @@ void Notice(TauFromCtx& t, const std::string& text) { Show(t, text, MsgIcon::Inf
 
 std::string Hex4(std::uint8_t b) { return HexDigits(b, 4); }
 
+// What a firmware file that is no whole number of records holds instead.
+std::string TauSizeNote(std::size_t bytes) {
+  return "ﾌｧｲﾙの大きさ(" + std::to_string(bytes) + "ﾊﾞｲﾄ)が" + std::to_string(kTauRecordSize) +
+         "ﾊﾞｲﾄの倍数ではありません。";
+}
+
 // The device calls of the load; a missing binding fails every one.
 struct Board {
   TauFromCtx& t;
@@ -172,18 +178,25 @@ void LoadTauFrom(TauFromCtx& t, Flag16 check, std::int16_t slot, std::int16_t ch
   // what was read: a file changed or swapped afterwards plays no part.
   const fs::path file = *chosen;
   std::vector<std::uint8_t> image;
-  const FileReadStatus read = ReadRegularFile(file, kTauMaxFileSize, image);
-  if (read == FileReadStatus::Error) {
-    Error(t, kTauOpenFailed);  // the system refused to open or read it
-    return;
-  }
-  if (read != FileReadStatus::Ok || image.size() % kTauRecordSize != 0) {
-    Error(t, kTauBadFile);
+  int err = 0;
+  const FileReadStatus read = ReadRegularFile(file, kTauMaxFileSize, image, &err);
+  if (read != FileReadStatus::Ok) {
+    // A name that leads to no file, or one the system refuses, cannot be
+    // opened; a folder, FIFO, socket or device, or a file larger than any
+    // firmware, is no firmware file.
+    const bool unopened = read == FileReadStatus::Missing || read == FileReadStatus::Error;
+    Error(t, FileFailureMessage(unopened ? kTauOpenFailed : kTauBadFile, file,
+                                FailureOfRead(read, err, kTauMaxFileSize, file)));
     return;
   }
   // A file without a record would restart the board twice and load nothing.
   if (image.empty()) {
     Error(t, FileFailureMessage(kTauBadFile, file, Failure(FileCause::Empty)));
+    return;
+  }
+  if (image.size() % kTauRecordSize != 0) {
+    Error(t, FileFailureMessage(kTauBadFile, file, Failure(FileCause::NotItsFormat)) +
+                 Cp(TauSizeNote(image.size())));
     return;
   }
   std::error_code ec;

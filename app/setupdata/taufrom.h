@@ -18,7 +18,9 @@
 //
 //   The firmware file is read whole and checked before the device is
 //   touched: one that is no whole number of records is refused, and so is
-//   one that holds no record at all (0 bytes), with its name and cause.
+//   one that holds no record at all (0 bytes), and a name that is no regular
+//   file (a folder, FIFO, socket or device, or a link to one, to nothing or
+//   round in a circle), each with its name and cause; nothing is sent.
 //
 //   Every message box is titled with the program's title; the busy window and
 //   progress go to the long-operation frame (DefaultsHooks). Over the serial

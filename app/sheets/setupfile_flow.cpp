@@ -307,9 +307,7 @@ std::string SetupFileWriteFailedText(const std::string& detail) {
 }
 std::string SetupFileSaveFailedText(const std::filesystem::path& chosen, const std::filesystem::path& failed,
                                     const FileFailure& why) {
-  std::string detail = PathUtf8(chosen);
-  if (!failed.empty() && failed != chosen) detail += "\r\n次のﾌｧｲﾙを書き込めませんでした。\r\n" + PathUtf8(failed);
-  return SetupFileWriteFailedText(detail) + "\r\n" + FileCauseText(why);
+  return FileSetFailureMessage(SetupFileWriteFailedText({}), chosen, failed, why);
 }
 std::string SetupFileCutText(const std::string& path, const std::vector<int>& slots) {
   return cfgfile::CutShortText(path, slots, "ｾｯﾄｱｯﾌﾟ情報は変更していません。");

@@ -1,6 +1,7 @@
 // Command line of Kiptel2: splitting, the ordered checks and the protocol map.
 #include "app/shell/startparams.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <optional>
@@ -231,6 +232,19 @@ StartCheckResult CheckCommandLine(const std::string& commandLine, const IniValue
   if (protocol == 8 || protocol == 81 || protocol == 83) p.ExpFile = item[7];
   if (protocol == 81) p.KeyFile = item[8];
   return r;
+}
+
+std::vector<fs::path> ParamFileFolders(const std::string& commandLine) {
+  std::vector<fs::path> folders;
+  const std::vector<std::string> item = SplitCommandLine(commandLine);
+  if (commandLine.empty() || item.size() < 7 || item.size() > 9) return folders;
+  for (std::size_t i : {1u, 2u, 7u, 8u}) {
+    if (i >= item.size() || item[i].empty()) continue;
+    fs::path folder = fs::path(item[i]).parent_path();
+    if (folder.empty()) folder = ".";
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  return folders;
 }
 
 }  // namespace kiptel

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -71,5 +72,11 @@ std::int32_t ParamProtocolCode(const std::string& item6);
 // The whole check of the command line (count, every item, ini model, slot and
 // protocol); fills the parameters when it is accepted.
 StartCheckResult CheckCommandLine(const std::string& commandLine, const IniValueReader& ini);
+
+// The folders of the files a parameter list names (UCT, NET, EXP, KEY), each
+// once; none for a command line of another number of items. The start puts
+// back there a set of these files that a killed save left half written,
+// before they are checked and read.
+std::vector<std::filesystem::path> ParamFileFolders(const std::string& commandLine);
 
 }  // namespace kiptel

@@ -1,5 +1,6 @@
 #include "app/zgpkg/certdir.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,82 +192,29 @@ fs::path MakeFreshFolderBeside(const fs::path& target) {
   return fs::path(buf.data());
 }
 
-namespace {
-
-// One file's move of MergeFolderInto, kept for putting things back.
-struct MovedFile {
-  fs::path target;  // where the new file now is
-  fs::path backup;  // where the file it replaced went; empty when none
-};
-
-// The folders of `rel` below `base` exist as real folders (made where
-// missing, each new one added to `made`); false when a place is taken.
-bool MakeParents(const fs::path& base, const fs::path& rel, std::vector<fs::path>& made) {
-  fs::path p = base;
-  for (const fs::path& part : rel.parent_path()) {
-    p /= part;
-    if (IsDir(p)) continue;
-    std::error_code ec;
-    if (Exists(p) || !fs::create_directory(p, ec) || ec) return false;
-    made.push_back(p);
-  }
-  return true;
-}
-
-// The place of a file below `target`: every folder on the way a real folder
-// or missing, the place itself missing or a regular file.
-bool PlaceIsFree(const fs::path& target, const fs::path& rel) {
-  fs::path p = target;
-  for (const fs::path& part : rel.parent_path()) {
-    p /= part;
-    if (Exists(p) && !IsDir(p)) return false;
-  }
-  std::error_code ec;
-  const fs::file_status st = fs::symlink_status(target / rel, ec);
-  return !fs::exists(st) || fs::is_regular_file(st);
-}
-
-void PutBack(const std::vector<MovedFile>& moved, const std::vector<fs::path>& made) {
-  for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
-    ::unlink(it->target.c_str());
-    if (!it->backup.empty()) ::rename(it->backup.c_str(), it->target.c_str());
-  }
-  for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
-}
-
-}  // namespace
-
-bool MergeFolderInto(const fs::path& target, const fs::path& fresh) {
-  std::vector<std::string> files;
-  bool ok = IsDir(fresh) && ListFiles(fresh, fresh, files) && (!Exists(target) || IsDir(target));
-  for (std::size_t i = 0; ok && i < files.size(); ++i) ok = PlaceIsFree(target, files[i]);
-  // Replaced files wait beside the target until every move is done.
-  const fs::path aside = ok ? MakeFreshFolderBeside(target) : fs::path();
-  ok = ok && !aside.empty();
-  std::vector<fs::path> made, madeAside;
-  std::vector<MovedFile> moved;
-  if (ok && !Exists(target)) {
-    std::error_code ec;
-    ok = fs::create_directory(target, ec) && !ec;
-    if (ok) made.push_back(target);
-  }
-  for (std::size_t i = 0; ok && i < files.size(); ++i) {
-    const fs::path rel = files[i];
-    MovedFile m{target / rel, {}};
-    ok = MakeParents(target, rel, made);
-    if (ok && Exists(m.target)) {
-      m.backup = aside / rel;
-      ok = MakeParents(aside, rel, madeAside) && ::rename(m.target.c_str(), m.backup.c_str()) == 0;
-      if (!ok) break;
+bool ReplaceFolder(const fs::path& target, const fs::path& fresh) {
+  // The old folder must be a real folder (a link is not followed into
+  // another one, nor removed in its place) or missing.
+  bool ok = IsDir(fresh) && (!Exists(target) || IsDir(target));
+  if (ok && Exists(target)) {
+    // One exchange: the new tree takes the slot's name and the old one the
+    // fresh folder's; at no moment is the slot without a folder.
+    if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+      // A file system without the exchange: the old tree aside first, put
+      // back when the new one cannot take its place.
+      const fs::path aside = MakeFreshFolderBeside(target);
+      bool keepAside = false;  // the old tree could not go back: it stays there
+      ok = !aside.empty() && ::rename(target.c_str(), aside.c_str()) == 0;
+      if (ok && ::rename(fresh.c_str(), target.c_str()) != 0) {
+        keepAside = ::rename(aside.c_str(), target.c_str()) != 0;
+        ok = false;
+      }
+      if (!aside.empty() && !keepAside) RemoveTreeNoFollow(aside);
     }
-    if (ok && ::rename((fresh / rel).c_str(), m.target.c_str()) != 0) {
-      if (!m.backup.empty()) ::rename(m.backup.c_str(), m.target.c_str());
-      ok = false;
-    }
-    if (ok) moved.push_back(std::move(m));
+  } else if (ok) {
+    ok = ::rename(fresh.c_str(), target.c_str()) == 0;
   }
-  if (!ok) PutBack(moved, made);
-  if (!aside.empty()) RemoveTreeNoFollow(aside);
+  // After the exchange the fresh folder's name holds the old tree.
   RemoveTreeNoFollow(fresh);
   return ok;
 }

@@ -15,18 +15,20 @@
 //   only; links are never followed) together with the generated texts
 //   "Rcert/CRL.txt" and "Scert/scert00n/CipherSuites.txt". The package read
 //   unpacks a device's archive into a fresh folder beside the slot's and,
-//   only when the whole package was read, moves its files into the slot's
-//   folders: a file of the same name is replaced, every other certificate
-//   stays; a package without an archive leaves the folders as they are.
+//   only when the whole package was read, puts that tree in the place of the
+//   slot's folder: the folder then holds exactly what the device sent (the
+//   empty tree when its package carried no archive), and a certificate it
+//   held before cannot travel in the next write. A read that fails leaves
+//   the folder as it was.
 //
 //   An archive from outside is taken only when every entry is a safe
 //   relative name below "Scert", "Rcert" or "Ccert" and every member is a
 //   regular file or a folder: a link, an absolute name, "..", any other
 //   member, more than 4,096 entries or more than 64 MiB refuse the archive
-//   whole, and nothing is written outside the fresh folder. The move into
-//   the slot's folders goes through no link and replaces no folder; when it
-//   cannot finish, the files it replaced are put back. Deleting a tree never
-//   follows a link and never leaves the folder it was given.
+//   whole, and nothing is written outside the fresh folder. The slot's
+//   folder is replaced only when it is a real folder (never through a link).
+//   Deleting a tree never follows a link and never leaves the folder it was
+//   given.
 //
 //   No Qt; GUI thread only.
 #pragma once
@@ -108,14 +110,13 @@ CertArchiveCheck CheckCertArchive(const std::vector<std::uint8_t>& archive, std:
 bool ExtractCertArchive(const std::vector<std::uint8_t>& archive, const std::vector<std::string>& files,
                         const std::filesystem::path& slotFolder);
 
-// The package read's last step: every regular file below `fresh` (a folder
-// beside `target`) moves to the same place below `target`, missing folders
-// are made, a file of the same name is replaced and everything else below
-// `target` stays. False, with `target` as it was, when a place is taken by a
-// link, a folder or anything but a regular file, or a move fails; `fresh` is
-// removed in both cases.
-bool MergeFolderInto(const std::filesystem::path& target, const std::filesystem::path& fresh);
-// A new empty folder beside `target` for MergeFolderInto; empty on failure.
+// The package read's last step: the tree `fresh` (a folder beside
+// `target`) takes the place of `target`, whole, in one exchange of the two
+// names; the old tree is removed. False, with `target` as it was, when
+// `target` is a link or anything but a folder, or the exchange fails;
+// `fresh` is removed in both cases.
+bool ReplaceFolder(const std::filesystem::path& target, const std::filesystem::path& fresh);
+// A new empty folder beside `target` for ReplaceFolder; empty on failure.
 std::filesystem::path MakeFreshFolderBeside(const std::filesystem::path& target);
 
 }  // namespace kiptel

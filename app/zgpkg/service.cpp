@@ -179,7 +179,10 @@ std::int32_t ZtcpPackage::ReadSetupFilePackage(std::int16_t slot, const std::vec
   files.access = ReadCompanion(comp.access, refused);
   // A package text beside the file is stored encrypted: without its
   // password file it cannot be opened, and is never taken as plain text.
+  // Password files without the text they open: the text is what is missing.
   if (!refused && files.system && !files.encrypt) refused = CompanionRefusal{comp.encrypt, Failure(FileCause::NotFound)};
+  if (!refused && !files.system && (files.encrypt || files.access))
+    refused = CompanionRefusal{comp.system, Failure(FileCause::NotFound)};
   if (refused) {
     // The slot keeps its package; the file and the cause are named.
     if (files.system) WipeSecret(*files.system);

@@ -1,5 +1,6 @@
 #include "app/zgpkg/text.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -214,7 +215,7 @@ PackageReadStats ReadKeyLines(std::string_view text, Line line) {
 
 }  // namespace
 
-bool NextPackageLine(std::string_view text, std::size_t& pos, std::string& line) {
+bool NextTableLine(std::string_view text, std::size_t& pos, std::string& line) {
   line.clear();
   if (pos >= text.size()) return false;
   std::size_t end = text.find('\n', pos);
@@ -222,10 +223,22 @@ bool NextPackageLine(std::string_view text, std::size_t& pos, std::string& line)
   if (end - pos > kMaxLineBytes) end = pos + kMaxLineBytes;
   line.assign(text.substr(pos, end - pos));
   pos = end;
-  const std::size_t nul = line.find('\0');
-  if (nul != std::string::npos) line.resize(nul);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   return true;
+}
+
+bool NextPackageLine(std::string_view text, std::size_t& pos, std::string& line) {
+  if (!NextTableLine(text, pos, line)) return false;
+  const std::size_t nul = line.find('\0');
+  if (nul != std::string::npos) line.resize(nul);
+  return true;
+}
+
+bool HasControlByte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+  });
 }
 
 bool ParseDecimal(std::string_view text, int lo, int hi, int& value) {

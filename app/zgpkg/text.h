@@ -66,6 +66,12 @@ std::vector<std::string> CusTextLines(std::string_view text);
 // at most 1,023 bytes, trailing CR and LF removed, cut at the first NUL;
 // `pos` moves past it. False at the end of the text.
 bool NextPackageLine(std::string_view text, std::size_t& pos, std::string& line);
+// The same line as a table file (CSV) gives it: not cut at a NUL, so that
+// the reader sees every byte the line holds.
+bool NextTableLine(std::string_view text, std::size_t& pos, std::string& line);
+// True when the text holds a byte no key types: a control character (0x00
+// to 0x1F, 0x7F).
+bool HasControlByte(std::string_view text);
 // A decimal number without sign in [lo, hi]; false otherwise.
 bool ParseDecimal(std::string_view text, int lo, int hi, int& value);
 // "a.b.c.d" with four decimal octets 0 to 255.

@@ -223,23 +223,24 @@ std::int32_t ReadTlsArchive(const ZgXferCtx& c, int slot, const fs::path& archiv
     InitExpParamTlsRecord(rec);
     if (files.system && !ReadTlsParamText(rec, AsText(*files.system))) r = kZgNoText;
   }
-  // The certificate archive is unpacked beside the slot's folder; its files
-  // join the slot's certificates only when the whole package was read. A
-  // package without one leaves the certificates as they are.
+  // The slot's certificate folder is made afresh beside it from the
+  // package's archive (the empty tree without one) and takes the folder's
+  // place, whole, only when the whole package was read: the folder then
+  // holds what the device sent and nothing else.
   RunSlowWork([&] {
     fs::path fresh;
-    if (r == 0 && files.cert) {
+    if (r == 0) {
       fresh = MakeFreshFolderBeside(folders.slot);
-      std::vector<std::string> members;
-      if (fresh.empty()) {
-        r = kZgCertFolder;
-      } else if (CheckCertArchive(*files.cert, members) != CertArchiveCheck::Ok ||
-                 !ExtractCertArchive(*files.cert, members, fresh) || !TakeCertTexts(CertFoldersIn(fresh), rec)) {
-        r = kZgNoText;
-      }
+      if (fresh.empty()) r = kZgCertFolder;
     }
-    if (r == 0 && !MakeUnitCertFolder(folders, c.certRoot)) r = kZgCertFolder;
-    if (r == 0 && !fresh.empty() && !MergeFolderInto(folders.slot, fresh)) r = kZgCertFolder;
+    if (r == 0 && files.cert) {
+      std::vector<std::string> members;
+      if (CheckCertArchive(*files.cert, members) != CertArchiveCheck::Ok ||
+          !ExtractCertArchive(*files.cert, members, fresh) || !TakeCertTexts(CertFoldersIn(fresh), rec))
+        r = kZgNoText;
+    }
+    if (r == 0 && !MakeUnitCertFolder(CertFoldersIn(fresh), c.certRoot)) r = kZgCertFolder;
+    if (r == 0 && !ReplaceFolder(folders.slot, fresh)) r = kZgCertFolder;
     if (!fresh.empty()) RemoveTreeNoFollow(fresh);
   });
   if (r == 0) {

@@ -12,9 +12,10 @@
 //   Only those names (and "id_rsa.pub") are taken out of a received archive;
 //   protected members are decrypted in memory (crypt.h) and read into
 //   scratch records. A slot's records, journal settings, encryption state
-//   and (TLS) certificate folder change together, and only when every step
-//   succeeded, the code-81 journal exchange included; a failure leaves them
-//   all as they were. Writes make the texts from the records, encrypt them
+//   and (TLS) certificate folder (replaced whole by what the package
+//   brought) change together, and only when every step succeeded, the
+//   code-81 journal exchange included; a failure leaves them all as they
+//   were. Writes make the texts from the records, encrypt them
 //   when the slot's Mode asks for it, pack and send; an encryption or
 //   packing failure sends nothing and is returned.
 //

@@ -11,13 +11,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/deviceops/progimage.h"
 #include "app/services/accesscode.h"
+#include "app/services/filecause.h"
 #include "app/services/qt/dialogs.h"
 #include "app/setupdata/slot_state.h"
+#include "app/setupdata/taufrom.h"
+#include "platform/cp932.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_refusal.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/program_road.h"
 #include "tests/support/service_road.h"
 #include "tests/support/tab_of.h"
@@ -228,11 +234,31 @@ class TauFromRoad : public testing::ProgramRoad {
   }
 };
 
-// Service mode → "TAU-FROMﾛｰﾄﾞ" → "CH1" → はい with a firmware file of no
-// record (0 bytes): refused with the file and its cause before anything
-// reaches the device (no channel change, no reset, no power-cycle notice),
-// and never "TAU-FROMﾛｰﾄﾞ完了しました。".
-TEST_P(TauFromRoad, AFileWithoutARecordIsRefusedBeforeTheDeviceIsTouched) {
+// Service mode → "TAU-FROMﾛｰﾄﾞ" → "CH1" → はい with a firmware file that is
+// none: no record at all (0 bytes), no whole number of records, or a name
+// that is no regular file. Each is refused with the file and its cause
+// before anything reaches the device (no channel change, no reset, no
+// power-cycle notice), and never "TAU-FROMﾛｰﾄﾞ完了しました。".
+TEST_P(TauFromRoad, AFileThatIsNoFirmwareIsRefusedWithItsCauseBeforeTheDeviceIsTouched) {
+  const QString badFile = QStringLiteral("指定されたTAU-FROMﾌｧｲﾙは異常ﾌｧｲﾙです。");
+  const QString noOpen = QStringLiteral("TAU-FROMファイルがOPEN出来ません。");
+  struct Case {
+    const char* name;
+    std::optional<testing::Hostile> hostile;  // none: a file of `bytes` bytes
+    std::size_t bytes;
+    QString headline;
+    FileCause cause;
+  };
+  const Case cases[] = {
+      {"no record", std::nullopt, 0, badFile, FileCause::Empty},
+      {"two records and a byte", std::nullopt, 2 * kTauRecordSize + 1, badFile, FileCause::NotItsFormat},
+      {"fifo", testing::Hostile::Fifo, 0, badFile, FileCause::NotAFile},
+      {"folder", testing::Hostile::Folder, 0, badFile, FileCause::NotAFile},
+      {"socket", testing::Hostile::Socket, 0, badFile, FileCause::NotAFile},
+      {"link to the zero device", testing::Hostile::DevZero, 0, badFile, FileCause::NotAFile},
+      {"dangling link", testing::Hostile::Dangling, 0, noOpen, FileCause::DanglingLink},
+      {"link loop", testing::Hostile::LinkLoop, 0, noOpen, FileCause::LinkLoop},
+  };
   QStringList texts;
   fs::path chosen;
   ui::Dialogs::SetAnswerer([&](const ui::DialogRequest& r) {
@@ -255,21 +281,32 @@ TEST_P(TauFromRoad, AFileWithoutARecordIsRefusedBeforeTheDeviceIsTouched) {
   ASSERT_TRUE(testing::ChooseTabCaptioned(tabs, "通信"));
   ASSERT_TRUE(testing::Click(ed, "optLTU"));
 
-  chosen = dir_.path / "Pgm" / "empty.bin";
-  fs::create_directories(chosen.parent_path());
-  testing::WriteBytes(chosen, "");
-  texts.clear();
-  sim.clear_log();
-  Trigger("menuMainCeTAUFROMCh1");
+  fs::create_directories(dir_.path / "Pgm");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chosen = dir_.path / "Pgm" / (std::string(c.name) + ".bin");
+    if (c.hostile) {
+      ASSERT_NO_FATAL_FAILURE(testing::MakeHostile(chosen, *c.hostile));
+    } else {
+      testing::WriteBytes(chosen, std::string(c.bytes, '\x5A'));
+    }
+    texts.clear();
+    sim.clear_log();
+    {
+      testing::HangWatch watch(c.name, 60);  // a FIFO must not be waited on
+      Trigger("menuMainCeTAUFROMCh1");
+    }
+    ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("INS直収機のみ有効です。"))) << texts[0].toStdString();
+    const QString box = texts[1];
+    EXPECT_TRUE(box.startsWith(c.headline)) << box.toStdString();
+    testing::ExpectFileRefusal(box.toStdString(), chosen);
+    const QString cause = QString::fromStdString(Cp932ToUtf8Lossy(FileCauseText(Failure(c.cause))));
+    EXPECT_TRUE(box.contains(cause.left(cause.indexOf(QLatin1Char('('))))) << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("完了"))) << box.toStdString();
+    EXPECT_TRUE(sim.log().empty()) << sim.log().size() << " requests reached the device";
+  }
   ui::Dialogs::SetAnswerer(nullptr);
-  ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();
-  EXPECT_TRUE(texts[0].startsWith(QStringLiteral("INS直収機のみ有効です。"))) << texts[0].toStdString();
-  const QString box = texts[1];
-  EXPECT_TRUE(box.startsWith(QStringLiteral("指定されたTAU-FROMﾌｧｲﾙは異常ﾌｧｲﾙです。"))) << box.toStdString();
-  EXPECT_TRUE(box.contains(QString::fromStdString(chosen.string()))) << box.toStdString();
-  EXPECT_TRUE(box.contains(QStringLiteral("ﾌｧｲﾙが空です。"))) << box.toStdString();
-  EXPECT_FALSE(box.contains(QStringLiteral("完了"))) << box.toStdString();
-  EXPECT_TRUE(sim.log().empty()) << sim.log().size() << " requests reached the device";
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, TauFromRoad, ::testing::Values(Road{"lan", true}),

@@ -480,6 +480,89 @@ TEST(AtomicFileSet, MembersShareOneFolder) {
   EXPECT_EQ(names(dir.path), (std::vector<std::string>{"sub"}));
 }
 
+// A set made for several folders: the setup file's set above with its
+// members spread over two folders ("a" and "b", the setup file last, in "b").
+// A commit killed after any step leaves the old set or the new one, whole in
+// both folders, once the program has come to either of them (the next save
+// there, the sweep at start, or the next set committed there), and nothing
+// of the commit once it has come to both; the old set until the journal in
+// "b" is finished (step 11: the two journals, then the members kept and
+// renamed), the new one from there on.
+TEST(AtomicFileSet, ACrashAtAnyStepAcrossFoldersLeavesTheOldSetOrTheNew) {
+  const std::map<std::string, std::string> folderOf = {{"m-system09.conf", "a"}, {"m-id_rsa09.pub", "a"},
+                                                       {"m-encrypt09.pwd", "b"}, {"m-access09.pwd", "b"},
+                                                       {"m.cfg5", "b"}};
+  constexpr int kFinishedAcross = 11;
+  TempFolder top("atomic-across");
+  // Both folders' files that are no hidden work files, by name.
+  const auto shown = [](const fs::path& dir) {
+    Files f = Shown(dir / "a");
+    f.merge(Shown(dir / "b"));
+    return f;
+  };
+  const auto hidden = [](const fs::path& dir) {
+    std::vector<std::string> v;
+    for (const char* sub : {"a", "b"})
+      for (const std::string& n : names(dir / sub))
+        if (n.front() == '.') v.push_back(std::string(sub) + "/" + n);
+    return v;
+  };
+  bool mixtureSeen = false;
+  for (int step = 1;; ++step) {
+    SCOPED_TRACE("killed after step " + std::to_string(step));
+    ASSERT_LT(step, 40);
+    const fs::path dir = top.path / std::to_string(step);
+    for (const char* sub : {"a", "b"}) fs::create_directories(dir / sub);
+    for (const auto& [name, content] : kOldSet) WriteBytes(dir / folderOf.at(name) / name, content);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      kiptel::atomicfile_testing::SetCommitStepHook([step](int at) {
+        if (at == step) ::_exit(3);
+      });
+      kiptel::AtomicFileSet set(kiptel::SetFolders::Several);
+      for (const char* name : {"m-system09.conf", "m-encrypt09.pwd", "m-id_rsa09.pub"})
+        set.Add(dir / folderOf.at(name) / name, bytes_of(kNewSet.at(name)));
+      set.Remove(dir / "b" / "m-access09.pwd");
+      set.Add(dir / "b" / "m.cfg5", bytes_of(kNewSet.at("m.cfg5")));
+      ::_exit(set.Commit() ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 0) {
+      EXPECT_EQ(shown(dir), kNewSet);
+      EXPECT_TRUE(hidden(dir).empty()) << "nothing of the commit is left";
+      EXPECT_EQ(step, 18);
+      break;
+    }
+    ASSERT_EQ(WEXITSTATUS(status), 3);
+    const Files left = shown(dir);
+    mixtureSeen = mixtureSeen || (left != kOldSet && left != kNewSet);
+    // The program comes to one folder, then to the other.
+    const char* first = step % 2 == 0 ? "a" : "b";
+    const char* second = step % 2 == 0 ? "b" : "a";
+    for (const char* sub : {first, second}) {
+      switch (step % 3) {
+        case 0:
+          ASSERT_TRUE(kiptel::WriteFileAtomic(dir / sub / "other.txt", bytes_of("saved")));
+          break;
+        case 1:
+          kiptel::RemoveStaleTemporaries(dir / sub);
+          break;
+        default: {
+          kiptel::AtomicFileSet other;
+          other.Add(dir / sub / "other.txt", bytes_of("saved"));
+          ASSERT_TRUE(other.Commit());
+        }
+      }
+      fs::remove(dir / sub / "other.txt");
+      EXPECT_EQ(shown(dir), step < kFinishedAcross ? kOldSet : kNewSet) << "after " << sub;
+    }
+    EXPECT_TRUE(hidden(dir).empty()) << hidden(dir).front();
+  }
+  EXPECT_TRUE(mixtureSeen) << "no step left the files mixed before they were put right";
+}
+
 // A failure keeps its cause.
 TEST(AtomicFile, ErrorOfTheFailure) {
   TempFolder dir("atomic-error");

@@ -44,6 +44,7 @@
 #include "app/services/qt/dialogs.h"
 #include "app/services/qt/printer.h"
 #include "app/services/slotstate_ui.h"
+#include "app/services/slowwork.h"
 #include "app/setupdata/cfgfile/writer.h"
 #include "app/sheets/qt/editorwindow.h"
 #include "app/zgpkg/service.h"
@@ -60,6 +61,7 @@
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
 #include "tests/support/program_road.h"
+#include "tests/support/repeatable_random.h"
 
 namespace kiptel {
 namespace {
@@ -259,29 +261,45 @@ TEST_P(FileRefusalRoad, MaintenanceFileReadNamesFileAndCause) {
     EXPECT_EQ(a.texts[0], "\r該当ファイルが存在しません。\r");
   }
 
-  // "ﾌｧｲﾙへの保存" on a full disk: the file and the cause are named, the
-  // old file stays whole and nothing else appears.
-  const fs::path full = dir_.path / "full";
-  fs::create_directories(full);
-  testing::FullDisk disk(full);
-  const fs::path target = full / "kept.mnt3";
-  WriteBytes(target, goodBytes);
-  const auto names = disk.Names();
-  disk.Fill();
-  {
-    Answers a;
-    a.file = target;
-    picker_.ExpectOk({kSlotMaint});
-    Choose("menuDataFileSave");
-    disk.Free();
-    ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
-    ExpectFileRefusal(a.texts[0], target);
-    EXPECT_NE(a.texts[0].find("ﾃﾞｨｽｸの空き容量が足りません。"), std::string::npos) << a.texts[0];
-    EXPECT_EQ(a.texts[0].rfind("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。", 0), 0u) << a.texts[0];
+  // "ﾌｧｲﾙへの保存" over a file of the user's on a full disk: the file chosen
+  // is named and said to be unchanged, then, when it was a Zengin board's
+  // archive saved beside it that could not be written, that archive, then
+  // the cause. The old file stays whole and nothing else appears.
+  struct FullCase {
+    const char* name;
+    bool archive;  // slot 2's maintenance archive lies in Temp
+  };
+  for (const FullCase& c : {FullCase{"the file itself", false}, FullCase{"an archive beside it", true}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path full = dir_.path / (std::string("full-") + (c.archive ? "archive" : "file"));
+    fs::create_directories(full);
+    testing::FullDisk disk(full);
+    const fs::path target = full / "kept.mnt3";
+    const fs::path archive = full / "kept-ztm02.zip";
+    WriteBytes(target, goodBytes);
+    std::error_code ec;
+    fs::remove(dir_.path / GetFnMaint(kSlotTcp), ec);
+    if (c.archive) {
+      fs::create_directories(dir_.path / "Temp");
+      WriteBytes(dir_.path / GetFnMaint(kSlotTcp), std::string(4096, 'z'));
+    }
+    const auto names = disk.Names();
+    disk.Fill();
+    {
+      Answers a;
+      a.file = target;
+      picker_.ExpectOk({kSlotMaint});
+      Choose("menuDataFileSave");
+      disk.Free();
+      ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+      std::string expected = "ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。元のﾌｧｲﾙは変更していません。\r\n" + target.string();
+      if (c.archive) expected += "\r\n次のﾌｧｲﾙを書き込めませんでした。\r\n" + archive.string();
+      EXPECT_EQ(a.texts[0], expected + "\r\nﾃﾞｨｽｸの空き容量が足りません。");
+    }
+    EXPECT_EQ(ReadBytes(target), goodBytes);
+    EXPECT_EQ(disk.Names(), names);
+    EXPECT_EQ(source->text(), shown);
   }
-  EXPECT_EQ(ReadBytes(target), goodBytes);
-  EXPECT_EQ(disk.Names(), names);
-  EXPECT_EQ(source->text(), shown);
 }
 
 // ---- CSV files of the Zengin editors --------------------------------------------------
@@ -522,6 +540,8 @@ TEST_P(FileRefusalRoad, PackageCompanionBesideSetupFileNamesFileAndCause) {
 // its setup, its package, its encryption state and the companion stay as
 // they were.
 TEST_P(FileRefusalRoad, EncryptedPackageCompanionContentsNameFileAndCause) {
+  // The same encrypted files on every run: where a cut falls is the same.
+  testing::RepeatableRandom();
   ASSERT_NE(OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp), nullptr);
   // The user protects the slot's package: both passwords of the options menu.
   ASSERT_NO_FATAL_FAILURE(SetPassword(false, QStringLiteral("authpw99")));
@@ -541,20 +561,29 @@ TEST_P(FileRefusalRoad, EncryptedPackageCompanionContentsNameFileAndCause) {
     WriteExpParamText(text, ZgPkg().ztcp[kSlotTcp], true);
     return text;
   };
+  const auto hostile = [](Hostile h) {
+    return [h](const fs::path& f, const std::string& good) { MakeHostile(f, h, good); };
+  };
   const struct {
-    Hostile kind;
+    const char* name;
+    std::function<void(const fs::path&, const std::string&)> make;
     const char* cause;
-  } kinds[] = {{Hostile::Empty, "ﾌｧｲﾙが空です。"},
-               {Hostile::Cut, "ﾌｧｲﾙが途中で切れています。"},
-               {Hostile::Random, "ﾌｧｲﾙの形式が正しくありません。"},
-               {Hostile::Utf16, "ﾌｧｲﾙの形式が正しくありません。"}};
+  } kinds[] = {{"empty", hostile(Hostile::Empty), "ﾌｧｲﾙが空です。"},
+               {"cut", hostile(Hostile::Cut), "ﾌｧｲﾙが途中で切れています。"},
+               // Cut at the end of a block: what is left looks whole up to its
+               // last bytes.
+               {"cut at a block's end",
+                [](const fs::path& f, const std::string& good) { WriteBytes(f, good.substr(0, good.size() - 16)); },
+                "ﾌｧｲﾙが途中で切れています。"},
+               {"random", hostile(Hostile::Random), "ﾌｧｲﾙの形式が正しくありません。"},
+               {"utf16", hostile(Hostile::Utf16), "ﾌｧｲﾙの形式が正しくありません。"}};
   for (const char* role : {"-encrypt02.pwd", "-access02.pwd", "-system02.conf"}) {
     const fs::path companion = dir_.path / (std::string("site") + role);
     ASSERT_TRUE(fs::is_regular_file(companion)) << companion;
     const std::string good = ReadBytes(companion);
     for (const auto& k : kinds) {
-      SCOPED_TRACE(std::string(role) + " " + HostileName(k.kind));
-      MakeHostile(companion, k.kind, good);
+      SCOPED_TRACE(std::string(role) + " " + k.name);
+      k.make(companion, good);
       const std::string bad = ReadBytes(companion);
       const std::string packageBefore = package();
       const ZgCryptStateEntry cryptBefore = App().ZgCryptState[kSlotTcp];
@@ -591,15 +620,20 @@ TEST_P(FileRefusalRoad, EncryptedPackageCompanionContentsNameFileAndCause) {
   EXPECT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
   EXPECT_EQ(ZgPkg().ztcp[kSlotTcp].InAuth[2].Password, "secret3");
   kiptel::Setup().SlotModified.fill(0);
+  aescrypt_testing::SetRandomSource({});
+  RunSlowWork([] { aescrypt_testing::SetRandomSource({}); });
 }
 
-// A setup file read whose package is stored encrypted beside it while its
-// password file ("-encrypt02.pwd") is gone, with encryption alone and with
-// access control (whose access file stays): the password file is named with
-// "ﾌｧｲﾙが見つかりません。" under "拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙを読み込めませんでした。", the slot
-// is listed as failed, and its package (never read as plain text), setup
-// and encryption state stay, so that the next save writes the package whole.
-TEST_P(FileRefusalRoad, EncryptedPackageWithoutItsPasswordFileIsRefused) {
+// A setup file read whose package is stored encrypted beside it while one
+// of its files is gone, with encryption alone and with access control (whose
+// access file stays): the password file ("-encrypt02.pwd", without which the
+// text cannot be opened) or the package text ("-system02.conf", which the
+// password files would open) is named with "ﾌｧｲﾙが見つかりません。" under
+// "拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙを読み込めませんでした。" (never told as a decryption error),
+// the slot is listed as failed, and its package (never read as plain text),
+// setup and encryption state stay, so that the next save writes the package
+// whole.
+TEST_P(FileRefusalRoad, EncryptedPackageWithoutOneOfItsFilesIsRefused) {
   ASSERT_NE(OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp), nullptr);
   ZgPkg().ztcp[kSlotTcp].InAuth[2] = {kInAuthUsed, "user3", "secret3"};
   auto package = [] {
@@ -621,13 +655,18 @@ TEST_P(FileRefusalRoad, EncryptedPackageWithoutItsPasswordFileIsRefused) {
   };
   const struct {
     const char* name;
-    bool access;  // access control on as well
-  } rows[] = {{"encryption", false}, {"access control", true}};
+    bool access;       // access control on as well
+    const char* gone;  // the file removed after the save
+  } rows[] = {{"encryption, password file", false, "-encrypt02.pwd"},
+              {"encryption, package text", false, "-system02.conf"},
+              {"access control, password file", true, "-encrypt02.pwd"},
+              {"access control, package text", true, "-system02.conf"}};
+  int n = 0;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ASSERT_NO_FATAL_FAILURE(SetPassword(row.access, row.access ? QStringLiteral("access22") : QStringLiteral("authpw11")));
     ASSERT_EQ(App().ZgCryptState[kSlotTcp].Mode, row.access ? 2 : 1);
-    const std::string stem = std::string("enc") + (row.access ? "2" : "1");
+    const std::string stem = "enc" + std::to_string(++n);
     const fs::path cfg = dir_.path / (stem + ".cfg5");
     {
       Answers a;
@@ -637,8 +676,8 @@ TEST_P(FileRefusalRoad, EncryptedPackageWithoutItsPasswordFileIsRefused) {
       ASSERT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
     }
     ASSERT_EQ(fs::exists(dir_.path / (stem + "-access02.pwd")), row.access);
-    const fs::path password = dir_.path / (stem + "-encrypt02.pwd");
-    ASSERT_TRUE(fs::remove(password));
+    const fs::path gone = dir_.path / (stem + row.gone);
+    ASSERT_TRUE(fs::remove(gone));
     const std::string packageBefore = package();
     const ZgCryptStateEntry cryptBefore = App().ZgCryptState[kSlotTcp];
     const std::vector<std::uint8_t> recordBefore = record();
@@ -647,18 +686,19 @@ TEST_P(FileRefusalRoad, EncryptedPackageWithoutItsPasswordFileIsRefused) {
       a.file = cfg;
       picker_.ExpectOk({kSlotTcp});
       Choose("menuDataFileRead");
-      const std::string box = a.Naming(password);
+      const std::string box = a.Naming(gone);
       ASSERT_FALSE(box.empty()) << Joined(a.texts);
-      ExpectFileRefusal(box, password);
+      ExpectFileRefusal(box, gone);
       EXPECT_EQ(box.rfind("拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙを読み込めませんでした。", 0), 0u) << box;
       EXPECT_NE(box.find("ﾌｧｲﾙが見つかりません。"), std::string::npos) << box;
+      EXPECT_EQ(Joined(a.texts).find("復号ｴﾗｰ"), std::string::npos) << Joined(a.texts);
       EXPECT_NE(a.texts.back().find("ｴﾗｰ終了"), std::string::npos) << Joined(a.texts);
       EXPECT_EQ(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
     }
     EXPECT_EQ(package(), packageBefore);
     EXPECT_EQ(App().ZgCryptState[kSlotTcp], cryptBefore);
     EXPECT_EQ(record(), recordBefore);
-    EXPECT_FALSE(fs::exists(password));
+    EXPECT_FALSE(fs::exists(gone));
 
     // Saved again, the package is whole beside the new file.
     const fs::path again = dir_.path / (stem + "-again.cfg5");

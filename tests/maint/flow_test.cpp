@@ -97,7 +97,7 @@ TEST(MaintFlow, FailedSaveSaysTheFileCouldNotBeWritten) {
   EXPECT_EQ(MaintDataFileSave(f.ctx, name, f.hooks), 0);
   ASSERT_EQ(f.ui.dialogs.messages().size(), 1u);
   EXPECT_EQ(f.ui.dialogs.messages()[0].text,
-            Utf8ToCp932Lossy("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。\r\n" + name + "\r\nﾌｧｲﾙが見つかりません。"));
+            Utf8ToCp932Lossy("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。元のﾌｧｲﾙは変更していません。\r\n" + name + "\r\nﾌｧｲﾙが見つかりません。"));
   EXPECT_FALSE(fs::exists(name));
   EXPECT_EQ(f.selected, MaintFlags{});
   EXPECT_EQ(f.st.SourceText[2], "");

@@ -456,7 +456,7 @@ TEST_P(MaintWindowRoad, FailedSaveSaysTheFileCouldNotBeWritten) {
   ASSERT_FALSE(saved.empty());
   {
     const testing::FileSizeLimit full(1000);  // the disk full after 1,000 bytes
-    SaveAs(file, QStringLiteral("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。\r\n") + QString::fromStdString(file.string()) +
+    SaveAs(file, QStringLiteral("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。元のﾌｧｲﾙは変更していません。\r\n") + QString::fromStdString(file.string()) +
                      QStringLiteral("\r\nﾃﾞｨｽｸの空き容量が足りません。"));
   }
   EXPECT_EQ(testing::ReadAll(file), saved);

@@ -16,6 +16,7 @@
 
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -100,6 +101,37 @@ class MntCrashRoad : public testing::ProgramRoad {
     ASSERT_TRUE(saved.back().contains(QStringLiteral("正常終了"))) << saved.back().toStdString();
   }
 
+  // In the child (the step in its environment): its save, ended after
+  // that step. False in the test itself.
+  bool RanAsChild() {
+    const char* step = std::getenv(kStepVar);
+    if (step == nullptr) return false;
+    const char* folder = std::getenv(kFolderVar);
+    const char* source = std::getenv(kSourceVar);
+    EXPECT_TRUE(folder != nullptr && source != nullptr);
+    if (folder != nullptr && source != nullptr) SaveAndEndAt(std::atoi(step), folder, source);
+    return true;
+  }
+
+  // The two maintenance files the saves start from, history marked 0x11 (the
+  // old set's) and 0x22 (the new one's), in `sources`; the first save of
+  // T.mnt3 and its archives into `folder`, a folder of the user's own; what
+  // that save left there (the old set).
+  Files FirstSave(const fs::path& sources, const fs::path& folder) {
+    fs::create_directory(sources);
+    fs::create_directory(folder);
+    MaintFile(sources / "old.mnt3", 0x11);
+    MaintFile(sources / "new.mnt3", 0x22);
+    EXPECT_NE(OpenMaintWindow(), nullptr);
+    EXPECT_EQ(Data("menuDataFileRead", sources / "old.mnt3").size(), 1);
+    BoardArchives("old");
+    EXPECT_EQ(Data("menuDataFileSave", folder / "T.mnt3").size(), 1);
+    const Files oldSet = Listing(folder, true);
+    EXPECT_EQ(oldSet.size(), 1 + kZengin.size()) << "T.mnt3 and an archive of each Zengin board";
+    EXPECT_EQ(oldSet.count("T-ztm02.zip"), 1u);
+    return oldSet;
+  }
+
   // This test again in a child process that ends after `step`; its exit status.
   int RunChild(int step, const fs::path& folder, const fs::path& source) {
     return testing::RunThisTestInAChild(
@@ -109,30 +141,11 @@ class MntCrashRoad : public testing::ProgramRoad {
 };
 
 TEST_P(MntCrashRoad, AProgramEndedInASaveLeavesTheOldSetOrTheNew) {
-  if (const char* step = std::getenv(kStepVar)) {
-    const char* folder = std::getenv(kFolderVar);
-    const char* source = std::getenv(kSourceVar);
-    ASSERT_TRUE(folder != nullptr && source != nullptr);
-    SaveAndEndAt(std::atoi(step), folder, source);
-    return;
-  }
-  // The two maintenance files the saves start from: history marked 0x11
-  // (the old set's) and 0x22 (the new one's).
+  if (RanAsChild()) return;
   const fs::path sources = dir_.path / "sources";
-  fs::create_directory(sources);
-  ASSERT_NO_FATAL_FAILURE(MaintFile(sources / "old.mnt3", 0x11));
-  ASSERT_NO_FATAL_FAILURE(MaintFile(sources / "new.mnt3", 0x22));
-
-  // The first save: T.mnt3 and its archives, in a folder of the user's own.
   const fs::path pristine = dir_.path / "first";
-  fs::create_directory(pristine);
-  ASSERT_NE(OpenMaintWindow(), nullptr);
-  ASSERT_EQ(Data("menuDataFileRead", sources / "old.mnt3").size(), 1);
-  BoardArchives("old");
-  ASSERT_EQ(Data("menuDataFileSave", pristine / "T.mnt3").size(), 1);
-  const Files oldSet = Listing(pristine, true);
-  ASSERT_EQ(oldSet.size(), 1 + kZengin.size()) << "T.mnt3 and an archive of each Zengin board";
-  ASSERT_EQ(oldSet.count("T-ztm02.zip"), 1u);
+  const Files oldSet = FirstSave(sources, pristine);
+  ASSERT_FALSE(HasFailure());
 
   const fs::path data = dir_.path / "Data";
   const fs::path site = dir_.path / "site";
@@ -182,6 +195,35 @@ TEST_P(MntCrashRoad, AProgramEndedInASaveLeavesTheOldSetOrTheNew) {
   EXPECT_NE(newSet.at("T-ztm02.zip"), oldSet.at("T-ztm02.zip"));
   EXPECT_TRUE(mixtureSeen) << "no step left new files of the set beside old ones";
   testing::ExpectTheOldSetThenTheNew(after, oldSet, newSet);
+}
+
+// A save ended before its commit began (every file of the set written
+// under its temporary name, no journal yet) into a folder of the user's
+// outside the program folder: the next read of a maintenance file there
+// removes those temporary files, and the old set stays as it was.
+TEST_P(MntCrashRoad, TheNextReadRemovesWhatASaveEndedBeforeItsCommitLeft) {
+  if (RanAsChild()) return;
+  const fs::path sources = dir_.path / "sources";
+  const fs::path site = dir_.path / "site";
+  const Files oldSet = FirstSave(sources, site);
+  ASSERT_FALSE(HasFailure());
+
+  ASSERT_EQ(RunChild(0, site, sources / "new.mnt3"), kEndedAtStep);
+  const Files left = Listing(site, true);
+  ASSERT_EQ(left.size(), 2 * oldSet.size()) << "a temporary file for each file of the set";
+  // The run that was ended lies back in time, as it does for every later
+  // run: the program tells what an earlier run left by its age.
+  const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const auto& [name, content] : left)
+    if (oldSet.count(name) == 0) fs::last_write_time(site / name, earlier);
+
+  const QStringList read = Data("menuDataFileRead", site / "T.mnt3");
+  ASSERT_EQ(read.size(), 1) << read.join('|').toStdString();
+  EXPECT_TRUE(read.back().contains(QStringLiteral("正常終了"))) << read.back().toStdString();
+  const Files now = Listing(site, true);
+  std::string names;
+  for (const auto& [name, content] : now) names += name + " ";
+  EXPECT_TRUE(now == oldSet) << "the temporary files are gone, the old set whole: " << names;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, MntCrashRoad, ::testing::Values(testing::Road{"lan", true}),

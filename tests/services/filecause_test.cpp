@@ -91,7 +91,7 @@ TEST(FileCause, AesCryptOutcomesReadAsTheirCause) {
       {AesCryptStatus::Truncated, {FileReadStatus::Ok, 0, 40, false}, FileCause::CutShort},
       {AesCryptStatus::NotAesCrypt, {FileReadStatus::Ok, 0, 4096, false}, FileCause::NotItsFormat},
       {AesCryptStatus::UnsupportedVersion, {FileReadStatus::Ok, 0, 100, false}, FileCause::NotItsFormat},
-      {AesCryptStatus::Malformed, {FileReadStatus::Ok, 0, 100, false}, FileCause::NotItsFormat},
+      {AesCryptStatus::Malformed, {FileReadStatus::Ok, 0, 100, false}, FileCause::CutShort},
       {AesCryptStatus::Damaged, {FileReadStatus::Ok, 0, 100, false}, FileCause::NotItsFormat},
       {AesCryptStatus::WrongPassword, {FileReadStatus::Ok, 0, 100, false}, FileCause::WrongPassword},
       {AesCryptStatus::CryptoError, {FileReadStatus::Ok, 0, 100, false}, FileCause::System},

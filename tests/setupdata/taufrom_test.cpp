@@ -78,9 +78,10 @@ TEST(TauFrom, RefusesABoardThatIsNotInsDirect) {
   EXPECT_EQ(e.ui.dialogs.messages()[0].title, "title");
 }
 
-// A file that cannot be a firmware image is refused before any device step:
-// a length that is no whole number of records, more records than are taken,
-// and names that are no regular file (a FIFO is not waited on).
+// A file that cannot be a firmware image is refused before any device step,
+// with its name and cause: a length that is no whole number of records, more
+// records than are taken, and names that are no regular file (a FIFO is not
+// waited on).
 TEST(TauFrom, FileThatIsNoFirmwareImageIsRefusedBeforeAnythingIsSent) {
   const std::function<fs::path(const fs::path&)> files[] = {
       [](const fs::path& dir) { return FirmwareFile(dir, 2055); },
@@ -108,7 +109,10 @@ TEST(TauFrom, FileThatIsNoFirmwareImageIsRefusedBeforeAnythingIsSent) {
     e.ui.dialogs.ExpectMessage(kAnswerOk);
     LoadTauFrom(e.tau, 0, 4, 0);
     EXPECT_TRUE(e.dev.calls().empty()) << chosen;
-    EXPECT_EQ(e.Texts(), (Names{kTauAskStart, kTauBadFile})) << chosen;
+    const Names texts = e.Texts();
+    ASSERT_EQ(texts.size(), 2u) << chosen;
+    EXPECT_EQ(texts[0], kTauAskStart);
+    EXPECT_EQ(texts[1].rfind(kTauBadFile + "\r\n" + chosen.string() + "\r\n", 0), 0u) << chosen;
     EXPECT_EQ(e.ui.dialogs.messages()[0].defaultButton, 1);
     const auto& file = e.ui.dialogs.calls()[1].file;
     EXPECT_EQ(file.filter, kTauFileFilter);

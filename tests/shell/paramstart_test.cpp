@@ -5,11 +5,9 @@
 // program folder.
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +15,6 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <sys/stat.h>
 
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
@@ -29,7 +26,6 @@
 #include "app/shell/windowopen.h"
 #include "tests/support/main_window_road.h"
 #include "tests/support/param_files.h"
-#include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/user_hands.h"
 
@@ -67,22 +63,8 @@ struct Seen {
   QString editor;  // the child's object name
 };
 
-class ParamStart : public ::testing::TestWithParam<Case> {
+class ParamStart : public testing::ProgramStartTest<Case> {
  protected:
-  void SetUp() override {
-    ResetAppState();
-    ResetShellState();
-    kiptel::Setup().Reset();
-    ui::Dialogs::SetAnswerer(testing::AnswerYesOrOk(seen));
-  }
-  void TearDown() override {
-    ui::Dialogs::SetAnswerer(nullptr);
-    Device() = nullptr;
-    Ui() = {};
-    kiptel::Setup().Reset();
-    ResetShellState();
-    ResetAppState();
-  }
 
   // A program folder of the case's model on the LAN, the MU editor's code in
   // its slot, the shipped definition files and Palwyn's files.
@@ -106,57 +88,26 @@ class ParamStart : public ::testing::TestWithParam<Case> {
   }
 
   // Kiptel2 run with `args` on `dir` until its first child window shows (at
-  // most ten seconds); `interactive` is what the user does once the main
+  // most twenty seconds); `interactive` is what the user does once the main
   // window shows. The main window is then closed as the user closes it.
   Seen Run(const fs::path& dir, const QStringList& args, const std::function<void(MainWindow&)>& interactive) {
-    const fs::path run = dir / "run";
-    fs::create_directories(run);
-    chmod(run.c_str(), 0700);
-    kiptel::testing::ScopedEnv home("KIPTELDIR", dir.string());
-    kiptel::testing::ScopedEnv lock("XDG_RUNTIME_DIR", run.string());
-    ResetAppState();
-    ResetShellState();
-    kiptel::Setup().Reset();
     Seen out;
-    bool acted = false;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      MainWindow* w = nullptr;
-      for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<MainWindow*>(top); m != nullptr && m->isVisible()) w = m;
-      if (w == nullptr) {
-        if (clock.elapsed() > 10000) {
-          poll.stop();
-          QCoreApplication::exit(2);
-        }
-        return;
-      }
-      if (!acted && interactive) interactive(*w);
-      acted = true;
-      const QList<QMdiSubWindow*> subs = w->Mdi()->subWindowList();
-      if (subs.isEmpty() && clock.elapsed() < 10000) return;
-      poll.stop();
-      if (!subs.isEmpty()) {
-        QMdiSubWindow* sub = subs.front();
-        out.shown = sub->isVisible();
-        out.title = sub->windowTitle();
-        out.geometry = sub->geometry();
-        out.area = w->Mdi()->viewport()->size();
-        out.maximized = sub->isMaximized();
-        out.editor = sub->widget() ? sub->widget()->objectName() : QString();
-      }
-      kiptel::Setup().SlotModified.fill(0);
-      w->close();
-    });
-    poll.start();
-    EXPECT_EQ(RunKiptel(args), 0);
+    EXPECT_EQ(testing::RunKiptelOnFolder(dir, args, interactive,
+                                         [&out](MainWindow& w) {
+                                           const QList<QMdiSubWindow*> subs = w.Mdi()->subWindowList();
+                                           if (subs.isEmpty()) return;
+                                           QMdiSubWindow* sub = subs.front();
+                                           out.shown = sub->isVisible();
+                                           out.title = sub->windowTitle();
+                                           out.geometry = sub->geometry();
+                                           out.area = w.Mdi()->viewport()->size();
+                                           out.maximized = sub->isMaximized();
+                                           out.editor = sub->widget() ? sub->widget()->objectName() : QString();
+                                         }),
+              0);
     return out;
   }
 
-  QStringList seen;
 };
 
 TEST_P(ParamStart, EditorOpensWholeAsTheSetupMenuOpensIt) {

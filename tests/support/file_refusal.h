@@ -15,13 +15,15 @@ namespace kiptel::testing {
 
 // True when `utf8` holds a word of three or more Latin letters other than
 // the names the program's own texts use (FIFO, UTF-16, the supervising
-// system Palwyn, the NAC/ACT tables, the program's own "Kiptel2.ini" and its
-// set-aside ".bad" copy; the file extensions and
-// the program's name are in the file's path, which is taken out first).
+// system Palwyn, the NAC/ACT tables, the TAU-FROM firmware and the "OPEN" of
+// its message, the program's own "Kiptel2.ini" and its set-aside ".bad"
+// copy; the file extensions and the program's name are in the file's path,
+// which is taken out first).
 inline bool HasEnglishWord(std::string utf8, const std::filesystem::path& file = {}) {
   if (!file.empty())
     for (std::size_t at; (at = utf8.find(file.string())) != std::string::npos;) utf8.erase(at, file.string().size());
-  for (const char* own : {"FIFO", "UTF-16", "KOB", "MCU", "TLS", "TCP", "NAC/ACT", "Palwyn", "Kiptel2.ini", ".bad"})
+  for (const char* own :
+       {"FIFO", "UTF-16", "KOB", "MCU", "TLS", "TCP", "NAC/ACT", "TAU-FROM", "OPEN", "Palwyn", "Kiptel2.ini", ".bad"})
     for (std::size_t at; (at = utf8.find(own)) != std::string::npos;) utf8.erase(at, std::string(own).size());
   int run = 0;
   for (unsigned char c : utf8) {

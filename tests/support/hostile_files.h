@@ -4,8 +4,10 @@
 // watchdog for the tests that would hang on one.
 #pragma once
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <random>
@@ -36,6 +39,7 @@ enum class Hostile {
   Folder,      // an empty folder in the file's place
   LinkLoop,    // a symbolic link that leads back to itself through a second one
   Dangling,    // a symbolic link to a file that is not there
+  Socket,      // a local socket bound to the name (no one listening)
 };
 
 inline const char* HostileName(Hostile h) {
@@ -50,6 +54,7 @@ inline const char* HostileName(Hostile h) {
     case Hostile::Folder: return "folder";
     case Hostile::LinkLoop: return "linkloop";
     case Hostile::Dangling: return "dangling";
+    case Hostile::Socket: return "socket";
   }
   return "?";
 }
@@ -102,6 +107,18 @@ inline void MakeHostile(const std::filesystem::path& path, Hostile kind, const s
       gone += ".gone";
       std::filesystem::remove(gone, ec);
       std::filesystem::create_symlink(gone.filename(), path);
+      break;
+    }
+    case Hostile::Socket: {
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      ASSERT_LT(path.string().size(), sizeof addr.sun_path) << path;
+      std::strcpy(addr.sun_path, path.c_str());
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      ASSERT_GE(fd, 0);
+      const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+      ::close(fd);  // the name stays
+      ASSERT_EQ(bound, 0) << path;
       break;
     }
   }

@@ -1,13 +1,15 @@
 // Shared pieces of the tests that drive the real main window in a running
 // event loop: the fixture that starts and ends every test with the program's
 // state at its start, answers every message box inside the loop and loads the
-// main window, the slot picker that ticks one slot, and a run of code inside
-// the loop.
+// main window, the slot picker that ticks one slot, a run of code inside
+// the loop, and the program's own start in this process.
 #pragma once
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMdiArea>
 #include <QStringList>
 #include <QTimer>
 
@@ -19,6 +21,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
@@ -27,7 +32,9 @@
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/mismatch.h"
 #include "app/shell/qt/mainwindow.h"
+#include "app/shell/qt/startup.h"
 #include "app/shell/windowopen.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/user_hands.h"
 
 namespace kiptel::testing {
@@ -40,6 +47,54 @@ inline void InLoop(const std::function<void()>& body) {
     loop.quit();
   });
   loop.exec();
+}
+
+// Kiptel2 started in this process the way the program starts (RunKiptel,
+// with its event loop), with `args` on the program folder `dir` and the
+// program's state as at start. `atMain` runs once the main window shows,
+// `atChild` once it shows a child window (or 20 s later without one); the
+// main window is then closed as the user closes it (edits not saved are let
+// go). RunKiptel's result. Each run keeps its instance lock in a folder of
+// its own below `dir`, which the process holds until it ends.
+inline int RunKiptelOnFolder(const std::filesystem::path& dir, const QStringList& args,
+                             const std::function<void(MainWindow&)>& atMain,
+                             const std::function<void(MainWindow&)>& atChild) {
+  static int runs = 0;
+  const std::filesystem::path run = dir / ("run-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+  std::filesystem::create_directories(run);
+  std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+  ScopedEnv home("KIPTELDIR", dir.string());
+  ScopedEnv lock("XDG_RUNTIME_DIR", run.string());
+  ResetAppState();
+  ResetShellState();
+  kiptel::Setup().Reset();
+  bool atMainDone = false;
+  QElapsedTimer clock;
+  clock.start();
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    MainWindow* w = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<MainWindow*>(top); m != nullptr && m->isVisible()) w = m;
+    const bool late = clock.elapsed() > 20000;
+    if (w == nullptr) {
+      if (late) {
+        poll.stop();
+        QCoreApplication::exit(2);
+      }
+      return;
+    }
+    if (!atMainDone && atMain) atMain(*w);
+    atMainDone = true;
+    if (w->Mdi()->subWindowList().isEmpty() && !late) return;
+    poll.stop();
+    if (atChild) atChild(*w);
+    kiptel::Setup().SlotModified.fill(0);
+    w->close();
+  });
+  poll.start();
+  return RunKiptel(args);
 }
 
 // The main window's menu item `name` chosen as a user chooses it, through
@@ -103,6 +158,30 @@ inline ui::DialogAnswerer AnswerYesOrOk(QStringList& seen) {
     return resp;
   };
 }
+
+// A test that starts Kiptel2 itself (RunKiptelOnFolder): the program's
+// state as at start before and after it, every message box answered Yes or
+// OK and its text kept in `seen`.
+template <typename Param>
+class ProgramStartTest : public ::testing::TestWithParam<Param> {
+ protected:
+  void SetUp() override {
+    ResetAppState();
+    ResetShellState();
+    kiptel::Setup().Reset();
+    ui::Dialogs::SetAnswerer(AnswerYesOrOk(seen));
+  }
+  void TearDown() override {
+    ui::Dialogs::SetAnswerer(nullptr);
+    Device() = nullptr;
+    Ui() = {};
+    kiptel::Setup().Reset();
+    ResetShellState();
+    ResetAppState();
+  }
+
+  QStringList seen;
+};
 
 // Every message box is answered Yes (a Yes/No question) or OK, and its text
 // kept in `seen`; the input-order notice is off (it has a road of its own).

@@ -1,8 +1,11 @@
 // Certificate folders: names, the tree, what counts as holding files, the
-// archive's members, the merge of a fresh folder and what the settings name.
+// archive's members, the replacement by a fresh folder and what the settings
+// name.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "app/zgpkg/certdir.h"
@@ -102,98 +105,97 @@ TEST(ZgPkgCertDir, TreeFilesAndMembers) {
   const fs::path fresh = MakeFreshFolderBeside(root / "Slot4");
   ASSERT_FALSE(fresh.empty());
   ASSERT_TRUE(ExtractCertArchive(archive, files, fresh));
-  ASSERT_TRUE(MergeFolderInto(root / "Slot4", fresh));
+  ASSERT_TRUE(ReplaceFolder(root / "Slot4", fresh));
   EXPECT_EQ(ReadBytes(root / "Slot4" / "Ccert" / "ccert005" / "deep" / "c.pem"), "c");
   EXPECT_EQ(CheckCertArchive({'n', 'o'}, files), CertArchiveCheck::NotAnArchive);
 }
 
-// The received files join the slot's folder: a file of the same name is
-// replaced, the others stay; a place that is not a regular file refuses the
-// whole move and leaves the folder as it was.
-TEST(ZgPkgCertDir, MergeReplacesOnlyWhatArrived) {
+// The fresh folder takes the slot folder's place whole: nothing of the old
+// tree stays, nothing is left beside it. A place taken by a link or a file
+// refuses the replacement and stays as it was (a link's target too).
+TEST(ZgPkgCertDir, ReplaceTakesTheFreshTreeWhole) {
   testing::TempFolder t("certdir");
   const fs::path target = t.path / "Slot1";
-  auto oldTree = [&] {
-    RemoveTreeNoFollow(target);
-    fs::create_directories(target / "Rcert");
-    fs::create_directories(target / "Ccert" / "ccert002");
-    WriteBytes(target / "Rcert" / "ca.pem", "old ca");
-    WriteBytes(target / "Rcert" / "kept.pem", "kept");
-    WriteBytes(target / "Ccert" / "ccert002" / "c2.pem", "c2");
-  };
-  auto fresh = [&](const std::vector<std::pair<const char*, const char*>>& files) {
+  const fs::path elsewhere = t.path / "elsewhere";
+  auto fresh = [&] {
     const fs::path f = MakeFreshFolderBeside(target);
-    for (const auto& [name, text] : files) {
-      fs::create_directories((f / name).parent_path());
-      WriteBytes(f / name, text);
-    }
+    fs::create_directories(f / "Rcert");
+    WriteBytes(f / "Rcert" / "ca.pem", "new ca");
     return f;
   };
-  const auto onlyTarget = [&] {
-    return std::distance(fs::directory_iterator(t.path), fs::directory_iterator()) == 1;
+  auto names = [](const fs::path& dir) {
+    std::vector<std::string> out;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it)
+      out.push_back(fs::relative(it->path(), dir).generic_string());
+    std::sort(out.begin(), out.end());
+    return out;
   };
-
-  oldTree();
-  ASSERT_TRUE(MergeFolderInto(target, fresh({{"Rcert/ca.pem", "new ca"}, {"Scert/scert001/s.pem", "s"}})));
-  EXPECT_EQ(ReadBytes(target / "Rcert" / "ca.pem"), "new ca");
-  EXPECT_EQ(ReadBytes(target / "Rcert" / "kept.pem"), "kept");
-  EXPECT_EQ(ReadBytes(target / "Ccert" / "ccert002" / "c2.pem"), "c2");
-  EXPECT_EQ(ReadBytes(target / "Scert" / "scert001" / "s.pem"), "s");
-  EXPECT_TRUE(onlyTarget());
-
-  // Nothing arrived: nothing changes.
-  ASSERT_TRUE(MergeFolderInto(target, fresh({})));
-  EXPECT_EQ(ReadBytes(target / "Rcert" / "kept.pem"), "kept");
-  EXPECT_TRUE(onlyTarget());
-
-  // A missing slot folder is made.
-  RemoveTreeNoFollow(target);
-  ASSERT_TRUE(MergeFolderInto(target, fresh({{"Rcert/ca.pem", "ca"}})));
-  EXPECT_EQ(ReadBytes(target / "Rcert" / "ca.pem"), "ca");
-
-  // Places taken by something else than a regular file.
-  const std::vector<std::pair<const char*, std::function<void()>>> taken = {
-      {"a folder in the file's place", [&] { fs::create_directories(target / "Ccert" / "ccert003" / "c3.pem"); }},
-      {"a link on the way", [&] { fs::create_directory_symlink(t.path, target / "Scert"); }},
-      {"a file on the way", [&] { WriteBytes(target / "Scert", "file"); }},
-      {"a link in the file's place", [&] { fs::create_symlink("/etc/passwd", target / "Ccert" / "ccert003"); }},
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::function<void()> place;  // what lies at the slot folder's place
+    bool replaced;
+  } cases[] = {
+      {"an old tree",
+       [&] {
+         fs::create_directories(target / "Scert" / "scert002");
+         fs::create_directories(target / "Rcert");
+         WriteBytes(target / "Scert" / "scert002" / "stale.pem", "stale");
+         WriteBytes(target / "Rcert" / "ca.pem", "old ca");
+       },
+       true},
+      {"no folder yet", [] {}, true},
+      {"a link to a folder", [&] { fs::create_directory_symlink(elsewhere, target); }, false},
+      {"a file", [&] { WriteBytes(target, "file"); }, false},
   };
-  for (const auto& [name, take] : taken) {
-    SCOPED_TRACE(name);
-    oldTree();
-    take();
-    const fs::path f =
-        fresh({{"Rcert/ca.pem", "new ca"}, {"Scert/scert001/s.pem", "s"}, {"Ccert/ccert003/c3.pem", "c3"}});
-    EXPECT_FALSE(MergeFolderInto(target, f));
-    EXPECT_EQ(ReadBytes(target / "Rcert" / "ca.pem"), "old ca");
-    EXPECT_EQ(ReadBytes(target / "Ccert" / "ccert002" / "c2.pem"), "c2");
-    EXPECT_FALSE(fs::exists(t.path / "scert001"));
-    EXPECT_TRUE(onlyTarget());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveTreeNoFollow(target);
+    fs::create_directories(elsewhere / "Rcert");
+    WriteBytes(elsewhere / "Rcert" / "kept.pem", "kept");
+    c.place();
+    const fs::file_status before = fs::symlink_status(target);
+    EXPECT_EQ(ReplaceFolder(target, fresh()), c.replaced);
+    if (c.replaced) {
+      EXPECT_EQ(names(target), (V{"Rcert", "Rcert/ca.pem"}));
+      EXPECT_EQ(ReadBytes(target / "Rcert" / "ca.pem"), "new ca");
+    } else {
+      EXPECT_EQ(fs::symlink_status(target).type(), before.type());
+    }
+    EXPECT_EQ(ReadBytes(elsewhere / "Rcert" / "kept.pem"), "kept");
+    // Only the slot folder and the folder outside are there: neither the
+    // fresh tree nor the old one stays beside them.
+    const V expected = fs::exists(fs::symlink_status(target)) ? V{"Slot1", "elsewhere"} : V{"elsewhere"};
+    V top;
+    for (const auto& e : fs::directory_iterator(t.path)) top.push_back(e.path().filename().string());
+    std::sort(top.begin(), top.end());
+    EXPECT_EQ(top, expected);
   }
-  EXPECT_TRUE(fs::exists("/etc/passwd"));
 }
 
-// A move that fails half-way puts back what it replaced.
-TEST(ZgPkgCertDir, MergeThatCannotFinishPutsTheOldFilesBack) {
-  if (::geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
+// A replacement that cannot take the folder's place (the fresh tree on
+// another file system, where neither the exchange nor a rename reaches)
+// leaves the old tree whole, and nothing beside it.
+TEST(ZgPkgCertDir, ReplaceThatCannotTakePlaceKeepsTheOldTree) {
   testing::TempFolder t("certdir");
+  std::error_code ec;
+  const fs::path other = "/dev/shm";
+  struct stat a {}, b {};
+  if (::stat(t.path.c_str(), &a) != 0 || ::stat(other.c_str(), &b) != 0 || a.st_dev == b.st_dev)
+    GTEST_SKIP() << "no second file system at " << other;
   const fs::path target = t.path / "Slot1";
   fs::create_directories(target / "Rcert");
-  fs::create_directories(target / "Scert" / "scert001");
   WriteBytes(target / "Rcert" / "ca.pem", "old ca");
-  WriteBytes(target / "Scert" / "scert001" / "s.pem", "old s");
-  const fs::path f = MakeFreshFolderBeside(target);
-  for (const char* name : {"Rcert/ca.pem", "Scert/scert001/s.pem"}) {
-    fs::create_directories((f / name).parent_path());
-    WriteBytes(f / name, "new");
-  }
-  // The second folder takes no new entry: its file cannot move in.
-  fs::permissions(target / "Scert" / "scert001", fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_FALSE(MergeFolderInto(target, f));
-  fs::permissions(target / "Scert" / "scert001", fs::perms::owner_all);
+  char tmpl[] = "/dev/shm/certdir-fresh-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const fs::path fresh = tmpl;
+  fs::create_directories(fresh / "Rcert");
+  WriteBytes(fresh / "Rcert" / "ca.pem", "new");
+  EXPECT_FALSE(ReplaceFolder(target, fresh));
   EXPECT_EQ(ReadBytes(target / "Rcert" / "ca.pem"), "old ca");
-  EXPECT_EQ(ReadBytes(target / "Scert" / "scert001" / "s.pem"), "old s");
   EXPECT_EQ(std::distance(fs::directory_iterator(t.path), fs::directory_iterator()), 1);
+  EXPECT_FALSE(fs::exists(fresh));
+  fs::remove_all(fresh, ec);
 }
 
 // What a TLS slot's settings name: the server certificate in force, the

@@ -305,42 +305,90 @@ TEST_P(PackageRoad, JournalAndCertificatesTravelBothWays) {
   }
 }
 
-// A TLS read brings the files of the board's certificate archive into the
-// slot's folders; every other certificate of the slot stays, and a package
-// without an archive leaves them all as they are.
-TEST_P(PackageRoad, TlsReadKeepsTheCertificatesThePackageDoesNotBring) {
+// The regular files below a folder, by their names relative to it, with
+// their contents.
+std::map<std::string, std::string> FilesBelow(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it)
+    if (it->is_regular_file()) files[fs::relative(it->path(), folder).generic_string()] = ReadBytes(it->path());
+  return files;
+}
+
+// A TLS read replaces the slot's certificate folder with what the board's
+// package brought, whole: a certificate the folder held before is gone (it
+// would travel in the next write); a package without an archive leaves the
+// empty folders. A read that fails keeps the folder as it was.
+TEST_P(PackageRoad, TlsReadReplacesTheCertificateFolderWhole) {
   LoadSlot(kSlotTls, 2);
   const CertFolders certs = CertFoldersOf(App().paths.CertDir, kSlotTls);
-  const CertFiles before = {{"Scert/scert001/server.pem", "server certificate"},
+  const CertFiles before = {{"Scert/scert002/stale.pem", "stale server certificate"},
                             {"Rcert/ca.pem", "ca certificate"},
-                            {"Ccert/ccert001/client.pem", "client certificate"},
-                            {"Ccert/ccert002/second.pem", "second client certificate"}};
+                            {"Ccert/ccert001/client.pem", "client certificate"}};
+  const CertFiles renewed = {{"Scert/scert001/server.pem", "renewed server certificate"},
+                             {"Ccert/ccert003/third.pem", "third client certificate"},
+                             {"Rcert/CRL.txt", "crl1=http://crl.example/n.crl,30,ON,OFF\n"}};
+  const std::string text = "filever=1\nserver_cert=1\n";
   struct Case {
     const char* name;
     std::optional<CertFiles> archive;  // what the board's package carries
-    CertFiles after;                   // what changes in the folders
+    CertFiles after;                   // what the folder then holds
   } cases[] = {
-      {"no archive", std::nullopt, {}},
-      {"an archive without some files",
-       CertFiles{{"Scert/scert001/server.pem", "renewed server certificate"},
-                 {"Ccert/ccert003/third.pem", "third client certificate"},
-                 {"Rcert/CRL.txt", "crl1=http://crl.example/n.crl,30,ON,OFF\n"}},
+      {"an archive", renewed,
        {{"Scert/scert001/server.pem", "renewed server certificate"},
         {"Ccert/ccert003/third.pem", "third client certificate"}}},
+      {"no archive", std::nullopt, {}},
   };
   OpenOptionWindow();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PutFiles(certs.slot, before);
-    DeviceValue(kSlotTls, devsim::xfer::kPackageOut) = BoardTlsPackage("filever=1\nserver_cert=1\n", c.archive);
+    DeviceValue(kSlotTls, devsim::xfer::kPackageOut) = BoardTlsPackage(text, c.archive);
     ReadFromDevice({kSlotTls});
-    std::map<std::string, std::string> expected(before.begin(), before.end());
-    for (const auto& [name, content] : c.after) expected[name] = content;
-    for (const auto& [name, content] : expected) EXPECT_EQ(ReadBytes(certs.slot / name), content) << name;
+    EXPECT_EQ(FilesBelow(certs.slot), (std::map<std::string, std::string>(c.after.begin(), c.after.end())));
     EXPECT_EQ(ZgPkg().ztls[kSlotTls].Crl[0].Url, c.archive ? "http://crl.example/n.crl" : "");
-    EXPECT_FALSE(fs::exists(certs.rcert / "CRL.txt"));
-    EXPECT_TRUE(fs::is_directory(certs.scert2));
+    for (const fs::path& f : {certs.scert1, certs.scert2, certs.rcert, certs.ccert1}) EXPECT_TRUE(fs::is_directory(f)) << f;
+    // Nothing else below the certificate root: no old folder left aside.
     EXPECT_EQ(std::distance(fs::directory_iterator(App().paths.CertDir), fs::directory_iterator()), 1);
+  }
+
+  // Reads that fail: the folder keeps every file it held.
+  const struct {
+    const char* name;
+    std::function<void()> arrange;
+    const char* told;
+  } failures[] = {
+      {"a certificate archive that is no archive",
+       [&] {
+         const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> members{
+             {"system.conf", {text.begin(), text.end()}}, {"cert.zip", {'n', 'o', 't', ' ', 'z', 'i', 'p'}}};
+         ASSERT_EQ(ZipWriteBuffer(members, DeviceValue(kSlotTls, devsim::xfer::kPackageOut)), ZipError::None);
+       },
+       "拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙ異常。"},
+      {"the device refuses the package",
+       [&] {
+         DeviceValue(kSlotTls, devsim::xfer::kPackageOut) = BoardTlsPackage(text, renewed);
+         sim.inject({devsim::Fault::kStatus, 0x21, 0xED});
+       },
+       ""},
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.name);
+    PutFiles(certs.slot, before);
+    const std::map<std::string, std::string> held = FilesBelow(certs.slot);
+    ASSERT_NO_FATAL_FAILURE(f.arrange());
+    kiptel::Setup().ClearAll(kiptel::Setup().SlotFailed);
+    picker_.ExpectOk({kSlotTls});
+    DialogScript script;
+    script.ExpectMessage({}, {}, DlgAnswer::Yes);  // what failed, and go on
+    script.ExpectMessage({}, {});                  // the result list
+    Trigger("menuDataKobRead");
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    ASSERT_EQ(script.seen().size(), 2u);
+    EXPECT_TRUE(script.seen()[0].text.contains(QString::fromUtf8(f.told))) << script.seen()[0].text.toStdString();
+    EXPECT_TRUE(script.seen()[1].text.contains(QStringLiteral("ｴﾗｰ終了")));
+    EXPECT_EQ(FilesBelow(certs.slot), held);
+    EXPECT_EQ(std::distance(fs::directory_iterator(App().paths.CertDir), fs::directory_iterator()), 1);
+    sim.clear_faults();
   }
 }
 

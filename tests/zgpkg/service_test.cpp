@@ -154,7 +154,8 @@ TEST_F(ZgPkgService, EncryptedPackageNeedsItsPasswordFile) {
       {"all three", {"a-system03.conf", "a-encrypt03.pwd", "a-access03.pwd"}, 0},
       {"no password file", {"a-system03.conf"}, kZgCompanionUnreadable},
       {"access file without password file", {"a-system03.conf", "a-access03.pwd"}, kZgCompanionUnreadable},
-      {"password files without the text", {"a-encrypt03.pwd", "a-access03.pwd"}, kZgDecryptText},
+      {"password files without the text", {"a-encrypt03.pwd", "a-access03.pwd"}, kZgCompanionUnreadable},
+      {"password file without the text", {"a-encrypt03.pwd"}, kZgCompanionUnreadable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include "app/zgpkg/text.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -84,8 +85,10 @@ CsvImportResult ReadLines(std::string_view text, StoreLine&& storeLine) {
   std::string line;
   std::size_t pos = 0;
   int counter = 1;
-  while (NextPackageLine(text, pos, line)) {
-    if (!storeLine(std::string_view(line))) {
+  while (NextTableLine(text, pos, line)) {
+    // A byte no key types (a NUL among them) makes the line bad: the value
+    // it would cut or carry is not the one in the file.
+    if (HasControlByte(line) || !storeLine(std::string_view(line))) {
       r.badLine = counter;
       return r;
     }
@@ -96,6 +99,88 @@ CsvImportResult ReadLines(std::string_view text, StoreLine&& storeLine) {
   return r;
 }
 
+// One line of format 1: the entry of its number (index, contents); nullopt
+// for a bad line. `seen` keeps the numbers of the lines before it.
+std::optional<std::pair<std::size_t, InAuthEntry>> AuthLineEntry(std::string_view line, std::vector<bool>& seen) {
+  const auto f = Split(line);
+  if (f.size() != 3) return std::nullopt;
+  const auto n = EntryNumber(f[0], kInAuthEntries, seen, false);
+  if (!n || !CsvText(f[1]) || !CsvText(f[2])) return std::nullopt;
+  return std::make_pair(static_cast<std::size_t>(*n - 1), InAuthEntry{kInAuthUsed, std::string(f[1]), std::string(f[2])});
+}
+
+// One line of format 2: the default entry of its number with the line's
+// fields stored as the slot allows; nullopt for a bad line.
+std::optional<std::pair<std::size_t, OutRemoteEntry>> RemoteLineEntry(std::string_view line, bool v3, bool twoWay,
+                                                                      std::vector<bool>& seen) {
+  const auto f = Split(line);
+  if (f.size() != (v3 ? 13u : 11u)) return std::nullopt;
+  const auto n = EntryNumber(f[0], kOutRemoteEntries, seen, true);
+  if (!n || !Phone(f[1])) return std::nullopt;
+  const auto address = Address(f[2]);
+  if (!address || !Port(f[3])) return std::nullopt;
+  const int method = GetCom5DataIndex(0, f[4]);
+  if (method < 0 || !CsvText(f[5])) return std::nullopt;
+  std::array<int, 4> flags{};
+  for (int k = 0; k < 4; ++k) {
+    flags[static_cast<std::size_t>(k)] = GetCom5DataIndex(k + 1, f[static_cast<std::size_t>(6 + k)]);
+    if (flags[static_cast<std::size_t>(k)] < 0) return std::nullopt;
+  }
+  if (!CsvText(f[10])) return std::nullopt;
+  if (!twoWay && (!f[5].empty() || !f[10].empty())) return std::nullopt;
+  if (v3 && (!CsvText(f[11]) || !CsvText(f[12]))) return std::nullopt;
+  const auto index = static_cast<std::size_t>(*n - 1);
+  OutRemoteEntry e = DefaultOutRemoteRecord(static_cast<int>(index));
+  e.Number = std::string(f[0]);
+  e.Phone = std::string(f[1]);
+  e.Address = *address;
+  e.Port = std::string(f[3]);
+  e.AuthMethod = static_cast<std::uint8_t>(method);
+  e.AddrComp = static_cast<std::uint8_t>(flags[0]);
+  e.HdrComp = static_cast<std::uint8_t>(flags[1]);
+  e.MagicNumber = static_cast<std::uint8_t>(flags[2]);
+  e.OutIpMode = static_cast<std::uint8_t>(flags[3]);
+  if (twoWay) {
+    e.AuthId = std::string(f[5]);
+    e.AuthPassword = std::string(f[10]);
+  }
+  if (v3) {
+    e.KobId = std::string(f[11]);
+    e.KobPassword = std::string(f[12]);
+  }
+  return std::make_pair(index, std::move(e));
+}
+
+std::string AuthLine(int i, const InAuthEntry& e) { return std::to_string(i + 1) + "," + e.Id + "," + e.Password; }
+
+// The user ID and password go out only where they apply (two-way
+// authentication): the import takes them only there.
+std::string RemoteLine(int i, const OutRemoteEntry& e, bool v3, bool twoWay) {
+  const std::string none;
+  std::string line = std::to_string(i + 1) + "," + e.Phone + "," + FormatOctets(e.Address) + "," + e.Port + "," +
+                     std::string(GetCom5DataString(0, e.AuthMethod)) + "," + (twoWay ? e.AuthId : none) + "," +
+                     std::string(GetCom5DataString(1, e.AddrComp)) + "," +
+                     std::string(GetCom5DataString(2, e.HdrComp)) + "," +
+                     std::string(GetCom5DataString(3, e.MagicNumber)) + "," +
+                     std::string(GetCom5DataString(4, e.OutIpMode)) + "," + (twoWay ? e.AuthPassword : none);
+  if (v3) line += "," + e.KobId + "," + e.KobPassword;
+  return line;
+}
+
+// What the import of a remote line keeps of an entry, its number aside
+// (the export writes the entry's place).
+bool SameRemote(const OutRemoteEntry& a, const OutRemoteEntry& b, bool v3, bool twoWay) {
+  return a.Phone == b.Phone && a.Address == b.Address && a.Port == b.Port && a.AuthMethod == b.AuthMethod &&
+         a.AddrComp == b.AddrComp && a.HdrComp == b.HdrComp && a.MagicNumber == b.MagicNumber &&
+         a.OutIpMode == b.OutIpMode && (!twoWay || (a.AuthId == b.AuthId && a.AuthPassword == b.AuthPassword)) &&
+         (!v3 || (a.KobId == b.KobId && a.KobPassword == b.KobPassword));
+}
+
+int AuthEntries(const ZtcpExtRecord& ext) { return std::min<int>(ext.InAuthCount, static_cast<int>(ext.InAuth.size())); }
+int RemoteEntries(const ZtcpExtRecord& ext) {
+  return std::min<int>(ext.OutRemoteCount, static_cast<int>(ext.OutRemote.size()));
+}
+
 }  // namespace
 
 // ---- export ----------------------------------------------------------------------
@@ -103,33 +188,50 @@ CsvImportResult ReadLines(std::string_view text, StoreLine&& storeLine) {
 std::string ExportAuthCsv(const ZtcpExtRecord& ext, int& count) {
   std::string out;
   count = 0;
-  const int n = std::min<int>(ext.InAuthCount, static_cast<int>(ext.InAuth.size()));
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < AuthEntries(ext); ++i) {
     const InAuthEntry& e = ext.InAuth[static_cast<std::size_t>(i)];
     if (IsInAuthEntryFree(e)) continue;
-    out += std::to_string(i + 1) + "," + e.Id + "," + e.Password + "\r\n";
+    out += AuthLine(i, e) + "\r\n";
     ++count;
   }
   return out;
 }
 
-std::string ExportRemoteCsv(const ZtcpExtRecord& ext, int& count) {
+std::string ExportRemoteCsv(const ZtcpExtRecord& ext, int& count, bool twoWay) {
   std::string out;
   count = 0;
-  const int n = std::min<int>(ext.OutRemoteCount, static_cast<int>(ext.OutRemote.size()));
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < RemoteEntries(ext); ++i) {
     const OutRemoteEntry& e = ext.OutRemote[static_cast<std::size_t>(i)];
     if (IsOutRemoteEntryEmpty(e)) continue;
-    out += std::to_string(i + 1) + "," + e.Phone + "," + FormatOctets(e.Address) + "," + e.Port + "," +
-           std::string(GetCom5DataString(0, e.AuthMethod)) + "," + e.AuthId + "," +
-           std::string(GetCom5DataString(1, e.AddrComp)) + "," + std::string(GetCom5DataString(2, e.HdrComp)) + "," +
-           std::string(GetCom5DataString(3, e.MagicNumber)) + "," + std::string(GetCom5DataString(4, e.OutIpMode)) +
-           "," + e.AuthPassword;
-    if (ext.FileVersion == 3) out += "," + e.KobId + "," + e.KobPassword;
-    out += "\r\n";
+    out += RemoteLine(i, e, ext.FileVersion == 3, twoWay) + "\r\n";
     ++count;
   }
   return out;
+}
+
+int UnreadableAuthEntry(const ZtcpExtRecord& ext) {
+  for (int i = 0; i < AuthEntries(ext); ++i) {
+    const InAuthEntry& e = ext.InAuth[static_cast<std::size_t>(i)];
+    if (IsInAuthEntryFree(e)) continue;
+    const std::string line = AuthLine(i, e);
+    std::vector<bool> seen(kInAuthEntries + 1);
+    const auto back = HasControlByte(line) ? std::nullopt : AuthLineEntry(line, seen);
+    if (!back || back->second.Id != e.Id || back->second.Password != e.Password) return i + 1;
+  }
+  return 0;
+}
+
+int UnreadableRemoteEntry(const ZtcpExtRecord& ext, bool twoWay) {
+  const bool v3 = ext.FileVersion == 3;
+  for (int i = 0; i < RemoteEntries(ext); ++i) {
+    const OutRemoteEntry& e = ext.OutRemote[static_cast<std::size_t>(i)];
+    if (IsOutRemoteEntryEmpty(e)) continue;
+    const std::string line = RemoteLine(i, e, v3, twoWay);
+    std::vector<bool> seen(kOutRemoteEntries + 1);
+    const auto back = HasControlByte(line) ? std::nullopt : RemoteLineEntry(line, v3, twoWay, seen);
+    if (!back || !SameRemote(back->second, e, v3, twoWay)) return i + 1;
+  }
+  return 0;
 }
 
 std::string ExportTlsRemoteCsv(const ZtlsExtRecord& ext, int& count) {
@@ -154,12 +256,9 @@ CsvImportResult ImportAuthCsv(std::string_view text, ZtcpExtRecord& ext) {
   std::vector<std::pair<std::size_t, InAuthEntry>> staged;
   std::vector<bool> seen(kInAuthEntries + 1);
   const CsvImportResult r = ReadLines(text, [&](std::string_view line) {
-    const auto f = Split(line);
-    if (f.size() != 3) return false;
-    const auto n = EntryNumber(f[0], kInAuthEntries, seen, false);
-    if (!n || !CsvText(f[1]) || !CsvText(f[2])) return false;
-    staged.emplace_back(static_cast<std::size_t>(*n - 1), InAuthEntry{kInAuthUsed, std::string(f[1]), std::string(f[2])});
-    return true;
+    auto entry = AuthLineEntry(line, seen);
+    if (entry) staged.push_back(std::move(*entry));
+    return entry.has_value();
   });
   if (!r.ok) return r;
   const std::size_t listed = std::min<std::size_t>(kInAuthEntries, ext.InAuth.size());
@@ -173,44 +272,11 @@ CsvImportResult ImportRemoteCsv(std::string_view text, ZtcpExtRecord& ext, bool 
   std::vector<OutRemoteEntry> staged(ext.OutRemote.size());
   for (std::size_t i = 0; i < staged.size(); ++i) staged[i] = DefaultOutRemoteRecord(static_cast<int>(i));
   const bool v3 = ext.FileVersion == 3;
-  const std::size_t fields = v3 ? 13 : 11;
   std::vector<bool> seen(kOutRemoteEntries + 1);
   const CsvImportResult r = ReadLines(text, [&](std::string_view line) {
-    const auto f = Split(line);
-    if (f.size() != fields) return false;
-    const auto n = EntryNumber(f[0], kOutRemoteEntries, seen, true);
-    if (!n || !Phone(f[1])) return false;
-    const auto address = Address(f[2]);
-    if (!address || !Port(f[3])) return false;
-    const int method = GetCom5DataIndex(0, f[4]);
-    if (method < 0 || !CsvText(f[5])) return false;
-    std::array<int, 4> flags{};
-    for (int k = 0; k < 4; ++k) {
-      flags[static_cast<std::size_t>(k)] = GetCom5DataIndex(k + 1, f[static_cast<std::size_t>(6 + k)]);
-      if (flags[static_cast<std::size_t>(k)] < 0) return false;
-    }
-    if (!CsvText(f[10])) return false;
-    if (!twoWay && (!f[5].empty() || !f[10].empty())) return false;
-    if (v3 && (!CsvText(f[11]) || !CsvText(f[12]))) return false;
-    OutRemoteEntry& e = staged[static_cast<std::size_t>(*n - 1)];
-    e.Number = std::string(f[0]);
-    e.Phone = std::string(f[1]);
-    e.Address = *address;
-    e.Port = std::string(f[3]);
-    e.AuthMethod = static_cast<std::uint8_t>(method);
-    e.AddrComp = static_cast<std::uint8_t>(flags[0]);
-    e.HdrComp = static_cast<std::uint8_t>(flags[1]);
-    e.MagicNumber = static_cast<std::uint8_t>(flags[2]);
-    e.OutIpMode = static_cast<std::uint8_t>(flags[3]);
-    if (twoWay) {
-      e.AuthId = std::string(f[5]);
-      e.AuthPassword = std::string(f[10]);
-    }
-    if (v3) {
-      e.KobId = std::string(f[11]);
-      e.KobPassword = std::string(f[12]);
-    }
-    return true;
+    auto entry = RemoteLineEntry(line, v3, twoWay, seen);
+    if (entry && entry->first < staged.size()) staged[entry->first] = std::move(entry->second);
+    return entry.has_value();
   });
   if (r.ok) {
     ext.OutRemote = std::move(staged);

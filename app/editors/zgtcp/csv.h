@@ -7,8 +7,11 @@
 //   commas without quoting; the first field is the entry number (index + 1).
 //   Export writes the used entries in ascending order, lines ending CR LF.
 //   Import reads lines ending CR LF or LF, at most 1,023 bytes at a time (a
-//   longer line is split and its rest counts as the next line), a NUL ending
-//   the line.
+//   longer line is split and its rest counts as the next line); a line
+//   holding a byte no key types (a NUL or another control character) is bad.
+//   There is no quoting: a field that holds a comma cannot be written, and
+//   an export whose entry the import would not read back as it stands
+//   writes nothing and names the entry.
 //
 //   Import reads the file once, checking every line against its format and
 //   storing it into a staging copy of the table (reset to its defaults
@@ -37,9 +40,17 @@
 
 namespace kiptel::zgtcp {
 
-// Export: the lines of the used entries; `count` the number of lines.
+// Export: the lines of the used entries; `count` the number of lines. A
+// remote entry's user ID and password are written with two-way
+// authentication (`twoWay`) only, where the import takes them.
 std::string ExportAuthCsv(const ZtcpExtRecord& ext, int& count);
-std::string ExportRemoteCsv(const ZtcpExtRecord& ext, int& count);
+std::string ExportRemoteCsv(const ZtcpExtRecord& ext, int& count, bool twoWay = true);
+// The number of the first used entry whose exported line the import would
+// not read back into the same entry (a comma or a byte no key types in one
+// of its texts, a value the import refuses); 0 when every line reads back.
+// The export writes nothing while it is not 0.
+int UnreadableAuthEntry(const ZtcpExtRecord& ext);
+int UnreadableRemoteEntry(const ZtcpExtRecord& ext, bool twoWay);
 std::string ExportTlsRemoteCsv(const ZtlsExtRecord& ext, int& count);
 
 struct CsvImportResult {

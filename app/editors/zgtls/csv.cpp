@@ -5,6 +5,7 @@
 #include "platform/cp932.h"
 
 #include <array>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -61,25 +62,31 @@ bool ParseCert(std::string_view t, std::int16_t& out) {
   return true;
 }
 
-// One line into the staging table; false when it breaks a rule.
-bool StageLine(std::string_view line, std::vector<TlsRemoteEntry>& table, std::vector<bool>& named) {
+// One line checked: the entry of its number; nullopt when it breaks a rule.
+// `named` keeps the numbers of the lines before it.
+std::optional<TlsRemoteEntry> LineEntry(std::string_view line, std::vector<bool>& named) {
+  if (HasControlByte(line)) return std::nullopt;  // a byte no key types, a NUL among them
   const auto f = Split(line, ',');
-  if (f.size() != kFields) return false;
+  if (f.size() != kFields) return std::nullopt;
   for (const auto& field : f)
-    if (!IsCsvText(field)) return false;
+    if (!IsCsvText(field)) return std::nullopt;
   const auto n = RemoteNumber(f[0]);
-  if (!n || named[static_cast<std::size_t>(*n - 1)]) return false;
+  if (!n || named[static_cast<std::size_t>(*n - 1)]) return std::nullopt;
   TlsRemoteEntry e;
   int port = 0;
   if (!IsPhoneText(f[1]) || !ParseAddress(f[2], e.Address) || !ParseDecimal(f[3], 1, 65535, port) ||
       !ParseCert(f[4], e.ClientCert))
-    return false;
+    return std::nullopt;
   e.Number = static_cast<std::int16_t>(*n);
   e.Phone = std::string(f[1]);
   e.Port = std::string(f[3]);
   named[static_cast<std::size_t>(*n - 1)] = true;
-  table[static_cast<std::size_t>(*n - 1)] = std::move(e);
-  return true;
+  return e;
+}
+
+std::string Line(int i, const TlsRemoteEntry& e) {
+  return std::to_string(i + 1) + "," + e.Phone + "," + FormatOctets(e.Address) + "," + e.Port + "," +
+         ClientCertName(e.ClientCert);
 }
 
 }  // namespace
@@ -98,12 +105,23 @@ CsvText ExportTlsRemoteCsv(const ZtlsExtRecord& r) {
   CsvText out;
   for (int i = 0; i < kTlsRemoteEntries; ++i) {
     if (IsTlsRemoteEntryEmpty(r, i) != 0) continue;
-    const TlsRemoteEntry& e = r.Remote[static_cast<std::size_t>(i)];
-    out.text += std::to_string(i + 1) + "," + e.Phone + "," + FormatOctets(e.Address) + "," + e.Port + "," +
-                ClientCertName(e.ClientCert) + "\r\n";
+    out.text += Line(i, r.Remote[static_cast<std::size_t>(i)]) + "\r\n";
     ++out.lines;
   }
   return out;
+}
+
+int UnreadableEntry(const ZtlsExtRecord& r) {
+  for (int i = 0; i < kTlsRemoteEntries; ++i) {
+    if (IsTlsRemoteEntryEmpty(r, i) != 0) continue;
+    const TlsRemoteEntry& e = r.Remote[static_cast<std::size_t>(i)];
+    std::vector<bool> named(kTlsRemoteEntries, false);
+    const auto back = LineEntry(Line(i, e), named);
+    if (!back || back->Phone != e.Phone || back->Address != e.Address || back->Port != e.Port ||
+        back->ClientCert != e.ClientCert)
+      return i + 1;
+  }
+  return 0;
 }
 
 CsvImport ImportTlsRemoteCsv(ZtlsExtRecord& r, std::string_view text) {
@@ -113,8 +131,10 @@ CsvImport ImportTlsRemoteCsv(ZtlsExtRecord& r, std::string_view text) {
   std::size_t pos = 0;
   std::string line;
   int counter = 1;
-  while (NextPackageLine(text, pos, line)) {
-    if (r.TlsFileVersion != 1 || !StageLine(line, table, named)) return {false, 0, counter};
+  while (NextTableLine(text, pos, line)) {
+    const auto entry = r.TlsFileVersion == 1 ? LineEntry(line, named) : std::nullopt;
+    if (!entry) return {false, 0, counter};
+    table[static_cast<std::size_t>(entry->Number - 1)] = *entry;
     ++counter;
   }
   r.Remote = std::move(table);

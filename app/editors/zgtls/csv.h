@@ -8,7 +8,10 @@
 //   twice; only when every line passed does the staging table (every entry
 //   not named by the file at its default) replace the slot's table. A line
 //   is read as the device library's text reader reads it: at most 1,023
-//   bytes (the rest counts as the next line), CR LF or LF, cut at a NUL.
+//   bytes (the rest counts as the next line), CR LF or LF; a line holding a
+//   byte no key types (a NUL or another control character) is bad. There is
+//   no quoting: an export whose entry the import would not read back as it
+//   stands writes nothing and names the entry.
 //   No Qt.
 #pragma once
 
@@ -25,6 +28,10 @@ struct CsvText {
   int lines = 0;
 };
 CsvText ExportTlsRemoteCsv(const ZtlsExtRecord& r);
+// The number of the first entry in use whose exported line the import would
+// not read back into the same entry (a comma or a byte no key types in a
+// text, a value the import refuses); 0 when every line reads back.
+int UnreadableEntry(const ZtlsExtRecord& r);
 
 // The outcome of an import: the lines read, or the number of the first bad
 // line (counted from 1; the table is then unchanged).

@@ -78,6 +78,11 @@ std::string CsvFileUnwrittenText(const std::filesystem::path& path, const FileFa
   return FileFailureMessage(Cp("異常終了"), path, why);
 }
 
+std::string CsvEntryUnwritableText(int number) {
+  return Cp("異常終了\r\nNo." + std::to_string(number) +
+            "のﾃﾞｰﾀは、CSVﾌｧｲﾙに書けない文字(ｶﾝﾏなど)か、読込で受け付けない値を含んでいるため、出力できません。");
+}
+
 QString SelectAnyDataFile() { return ShowFileDialog(0, kRelativeData, U(kAnyFilter)); }
 
 QString SelectZipFile() { return ShowFileDialog(1, kRelativeData, U(kZipFilter)); }

@@ -52,6 +52,9 @@ CsvFileRead ReadCsvFile(const std::filesystem::path& path, std::string& text, Fi
 // the cause.
 std::string CsvFileUnreadableText(const std::filesystem::path& path, const FileFailure& why);
 std::string CsvFileUnwrittenText(const std::filesystem::path& path, const FileFailure& why);
+// The box of an export refused before it asks for a file, because the table
+// entry `number` would not read back from it as it stands (CP932).
+std::string CsvEntryUnwritableText(int number);
 
 // The filters, as the dialogs get them.
 extern const char* const kSetupOpenFilter;

@@ -16,6 +16,7 @@
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/qt/singleinstance.h"
 #include "app/shell/startparams.h"
+#include "platform/atomicfile.h"
 
 namespace kiptel {
 
@@ -40,7 +41,12 @@ int RunKiptel(const QStringList& args, bool runEventLoop) {
   std::vector<std::string> items;
   for (const QString& a : args) items.push_back(a.toStdString());
   const std::filesystem::path ini = App().paths.IniPath;
-  StartCheckResult check = CheckCommandLine(JoinCommandLine(items), [&ini](const std::string& s, const std::string& k) {
+  const std::string commandLine = JoinCommandLine(items);
+  // A save of the parameter files that a killed program left half done goes
+  // back to its old set (or on to its new one), and its temporary files go,
+  // before the files are checked and read.
+  for (const std::filesystem::path& folder : ParamFileFolders(commandLine)) RemoveStaleTemporaries(folder);
+  StartCheckResult check = CheckCommandLine(commandLine, [&ini](const std::string& s, const std::string& k) {
     return GetIniString(s, k, ini);
   });
   switch (check.outcome) {

@@ -96,14 +96,89 @@ TEST(ZtcpCsv, ABadLineKeepsTheTable) {
   EXPECT_EQ(ext.InAuth[1].Used, 0);
 }
 
-TEST(ZtcpCsv, LongLinesAndNulBytes) {
+TEST(ZtcpCsv, LongLinesAndBytesNoKeyTypes) {
   ZtcpExtRecord ext = Fresh();
   // 1,023 bytes at a time: the rest of a longer line is a line of its own.
   const std::string longLine = "1,a," + std::string(1100, 'p');
   EXPECT_EQ(Auth(ext, longLine + "\n").badLine, 1);
-  // A NUL ends the line: "1,a,b" is read.
-  ASSERT_TRUE(Auth(ext, std::string("1,a,b\0,zz\n", 10)).ok);
-  EXPECT_EQ(ext.InAuth[0].Password, "b");
+  // A NUL would cut the password it stands in; it, a tab, a lone CR and a
+  // DEL make the line bad, and the table stays.
+  ext.InAuth[9] = {kInAuthUsed, "keep", "me"};
+  const std::string cases[] = {"2,kobuser01,pa" + std::string(64, '\0') + "ss0001", "2,kob\tuser,pw", "2,user,p\rw",
+                               "2,user,pw\x7F"};
+  for (const std::string& line : cases) {
+    const CsvImportResult r = Auth(ext, "1,a,b\r\n" + line + "\r\n3,c,d\r\n");
+    EXPECT_FALSE(r.ok) << line;
+    EXPECT_EQ(r.badLine, 2) << line;
+    EXPECT_EQ(ext.InAuth[9].Password, "me") << line;
+    EXPECT_EQ(Remote(ext, "7,03/1234,10.0.0.1,5020,CHAP,,ON,OFF,OFF,0," + line.substr(2) + "\n", true).badLine, 1)
+        << line;
+  }
+}
+
+// The export names the first used entry whose line would not read back
+// into the same entry; with one-way authentication a remote entry's user ID
+// and password, which do not apply, are written empty.
+TEST(ZtcpCsv, ExportRefusesAnEntryThatWouldNotReadBack) {
+  struct Case {
+    const char* name;
+    int format;  // 1 auth, 2 remote one-way, 3 remote two-way, 4 remote two-way version 3
+    InAuthEntry auth;
+    OutRemoteEntry remote;
+    bool readsBack;
+  };
+  OutRemoteEntry whole = DefaultOutRemoteRecord(6);
+  whole.Address = {10, 0, 0, 7};
+  whole.Phone = "0317";
+  whole.Port = "5020";
+  const auto with = [&](auto change) {
+    OutRemoteEntry e = whole;
+    change(e);
+    return e;
+  };
+  const Case cases[] = {
+      {"auth whole", 1, {kInAuthUsed, "user7", "pass7"}, {}, true},
+      {"auth comma in the password", 1, {kInAuthUsed, "user7", "pa,ss"}, {}, false},
+      {"auth comma in the ID", 1, {kInAuthUsed, "us,er", "pass7"}, {}, false},
+      {"auth quote", 1, {kInAuthUsed, "user\"7", "pass7"}, {}, false},
+      {"auth NUL", 1, {kInAuthUsed, "user7", std::string("pa\0ss", 5)}, {}, false},
+      {"auth 31 characters", 1, {kInAuthUsed, std::string(31, 'u'), "pass7"}, {}, false},
+      {"remote whole", 2, {}, whole, true},
+      {"remote one-way, stale user ID", 2, {}, with([](OutRemoteEntry& e) { e.AuthId = "old,id"; }), true},
+      {"remote two-way, comma in the password", 3, {}, with([](OutRemoteEntry& e) { e.AuthPassword = "p,w"; }), false},
+      {"remote two-way, user ID", 3, {}, with([](OutRemoteEntry& e) { e.AuthId = "uid"; }), true},
+      {"remote hyphen in the phone", 2, {}, with([](OutRemoteEntry& e) { e.Phone = "03-17"; }), false},
+      {"remote no phone", 2, {}, with([](OutRemoteEntry& e) { e.Phone = ""; }), false},
+      {"remote no port", 2, {}, with([](OutRemoteEntry& e) { e.Port = ""; }), false},
+      {"remote method outside its list", 2, {}, with([](OutRemoteEntry& e) { e.AuthMethod = 7; }), false},
+      {"remote KOB password with a comma", 4, {}, with([](OutRemoteEntry& e) { e.KobPassword = "k,p"; }), false},
+      {"remote KOB ID", 4, {}, with([](OutRemoteEntry& e) { e.KobId = "kob"; }), true},
+  };
+  for (const Case& c : cases) {
+    ZtcpExtRecord ext = Fresh();
+    ext.FileVersion = c.format == 4 ? 3 : 1;
+    const bool twoWay = c.format >= 3;
+    ext.InAuth[1] = {kInAuthUsed, "u2", "p2"};
+    ext.InAuth[6] = c.auth;
+    ext.OutRemote[1] = with([](OutRemoteEntry& e) { e.Address = {10, 0, 0, 2}; });
+    ext.OutRemote[6] = c.remote;
+    const int unreadable = c.format == 1 ? UnreadableAuthEntry(ext) : UnreadableRemoteEntry(ext, twoWay);
+    EXPECT_EQ(unreadable, c.readsBack ? 0 : 7) << c.name;
+    if (!c.readsBack) continue;
+    // What is written reads back into the same entries.
+    int count = 0;
+    ZtcpExtRecord back = Fresh();
+    back.FileVersion = ext.FileVersion;
+    if (c.format == 1) {
+      ASSERT_TRUE(Auth(back, ExportAuthCsv(ext, count)).ok) << c.name;
+      EXPECT_EQ(back.InAuth[6], ext.InAuth[6]) << c.name;
+    } else {
+      ASSERT_TRUE(Remote(back, ExportRemoteCsv(ext, count, twoWay), twoWay).ok) << c.name;
+      OutRemoteEntry expected = ext.OutRemote[6];
+      if (!twoWay) expected.AuthId = expected.AuthPassword = "";
+      EXPECT_EQ(back.OutRemote[6], expected) << c.name;
+    }
+  }
 }
 
 TEST(ZtcpCsv, RemoteImportStoresWhatTheSlotAllows) {

@@ -99,6 +99,18 @@ class ZtcpRoad : public testing::ProgramRoad {
     EXPECT_TRUE(script.failures().isEmpty()) << step << ": " << script.failures().join('\n').toStdString();
     EXPECT_TRUE(script.done()) << step;
   }
+  // The editor from the main menu on the code-8 slot, which the program
+  // defaults load.
+  setup::ZtcpEditorWindow* DefaultedEditor() {
+    Trigger("menuSlotCheck_2");
+    Trigger("menuMainSetupEdit");
+    setup::ZtcpEditorWindow* e = Editor();
+    if (e == nullptr) return nullptr;
+    DialogScript script;
+    script.ExpectMessage({}, {});
+    DataCommand("menuDataDefault", {kSlotTcp}, script, "defaults");
+    return e;
+  }
   std::uint8_t Dev(int slot, int ch, std::size_t off) {
     return sim.memory(slot).get(kSegment, static_cast<std::uint16_t>(kChannels + 1024 * ch + off));
   }
@@ -310,15 +322,8 @@ TEST_P(ZtcpRoad, EditSaveWriteAndReadBackBothCodes) {
 // reads back. Under a name that is no ".cfg5" the save says what is wrong
 // with the name and writes nothing.
 TEST_P(ZtcpRoad, EncryptedPackageSavedUnderAnUpperCaseExtension) {
-  Trigger("menuSlotCheck_2");
-  Trigger("menuMainSetupEdit");
-  setup::ZtcpEditorWindow* e = Editor();
+  setup::ZtcpEditorWindow* e = DefaultedEditor();
   ASSERT_NE(e, nullptr);
-  {
-    DialogScript script;
-    script.ExpectMessage({}, {});
-    DataCommand("menuDataDefault", {kSlotTcp}, script, "defaults");
-  }
   EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabCom3));
   EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom3Data_0"), "5"));
   EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom3Data_1"), "user5"));
@@ -362,6 +367,83 @@ TEST_P(ZtcpRoad, EncryptedPackageSavedUnderAnUpperCaseExtension) {
     DataCommand("menuDataFileRead", {kSlotTcp}, script, "read B.CFG5");
   }
   EXPECT_EQ(ZgPkg().ztcp[kSlotTcp].InAuth[4].Password, "secret5");
+  EXPECT_TRUE(pickerWindow_.done());
+}
+
+// The CSV files of the authentication and remote tables hold only what
+// reads back. An import line holding a byte no key types (a NUL that would
+// cut a password, a tab) is refused with its number and the table stays;
+// an entry the device's package brought that a CSV line cannot carry (a
+// comma in a password, a hyphen in a telephone number) refuses the export
+// with the entry's number before a file is asked for.
+TEST_P(ZtcpRoad, CsvFilesCarryOnlyWhatReadsBack) {
+  if (!lan_) GTEST_SKIP() << "the serial road reads the same package";
+  setup::ZtcpEditorWindow* e = DefaultedEditor();
+  ASSERT_NE(e, nullptr);
+  {
+    DialogScript script;
+    script.ExpectMessage({}, {});
+    DataCommand("menuDataKobWrite", {kSlotTcp}, script, "device write");
+  }
+  // The board's package: a password and a telephone number no CSV line
+  // carries as they stand.
+  const std::string text =
+      "filever=1\nin_auth=3,user3,pass3\nin_auth=5,user5,pa,ss\n"
+      "out_remote=4,0314,10.0.0.4,5020,CHAP,,ON,ON,OFF,0,\nout_remote=7,03-17,10.0.0.7,5020,CHAP,,ON,ON,OFF,0,\n";
+  const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> members{
+      {"system.conf", {text.begin(), text.end()}}};
+  ASSERT_EQ(ZipWriteBuffer(members, sim.memory(kSlotTcp).values[devsim::xfer::kPackageOut]), ZipError::None);
+  {
+    DialogScript script;
+    script.ExpectMessage({}, {});
+    DataCommand("menuDataKobRead", {kSlotTcp}, script, "device read");
+  }
+  ASSERT_EQ(ZgPkg().ztcp[kSlotTcp].InAuth[4].Password, "pa,ss");
+  ASSERT_EQ(ZgPkg().ztcp[kSlotTcp].OutRemote[6].Phone, "03-17");
+
+  const struct {
+    int tab;
+    const char* button;
+    const char* entry;
+  } exports[] = {{kTabCom3, "cmdImpExt1_1", "No.5の"}, {kTabCom4, "cmdImpExt1_2", "No.7の"}};
+  for (const auto& x : exports) {
+    SCOPED_TRACE(x.button);
+    EXPECT_TRUE(testing::ChooseTab(e->Tabs(), x.tab));
+    DialogScript script;  // no file dialog: the refusal alone
+    script.ExpectMessage({}, {});
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(e, x.button)));
+    Done(script, "export");
+    ASSERT_EQ(script.seen().size(), 1u);
+    const QString told = script.seen()[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("異常終了\r\n")) && told.contains(QString::fromUtf8(x.entry)))
+        << told.toStdString();
+  }
+  EXPECT_TRUE(fs::is_empty(dir_.path / "Data"));
+
+  // Imports of lines with a byte no key types.
+  EXPECT_TRUE(testing::ChooseTab(e->Tabs(), kTabCom3));
+  const auto table = ZgPkg().ztcp[kSlotTcp].InAuth;
+  const struct {
+    const char* name;
+    std::string content;
+    const char* told;
+  } imports[] = {
+      {"a NUL inside a password", "1,kobuser01,pa" + std::string(64, '\0') + "ss0001\r\n2,kobuser02,pass0002\r\n",
+       "1行目が不正です。"},
+      {"a tab inside an ID", "1,kobuser01,pass0001\r\n2,kob\tuser02,pass0002\r\n", "2行目が不正です。"},
+  };
+  for (const auto& in : imports) {
+    SCOPED_TRACE(in.name);
+    const fs::path file = dir_.path / "auth.csv";
+    WriteBytes(file, in.content);
+    DialogScript script;
+    script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
+    script.ExpectMessage(QString::fromUtf8(in.told), {});
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdImpExt1_0")));
+    Done(script, "import");
+    EXPECT_TRUE(ZgPkg().ztcp[kSlotTcp].InAuth == table);
+  }
+  kiptel::Setup().SlotModified.fill(0);
   EXPECT_TRUE(pickerWindow_.done());
 }
 

@@ -115,7 +115,7 @@ TEST(TlsCsv, AFileWithoutLinesResetsTheTableAndOtherVersionsRefuseTheFirstLine) 
   EXPECT_EQ(r.Remote[3].Address, (Octets{1, 1, 1, 1}));
 }
 
-TEST(TlsCsv, LongLinesComeInPiecesAndANulEndsALine) {
+TEST(TlsCsv, LongLinesComeInPiecesAndAByteNoKeyTypesIsBad) {
   ZtlsExtRecord r = Defaults();
   // 1,023 bytes: the rest of the line is a line of its own.
   const std::string first = "1,03,10.0.0.1,5020,ccert001";
@@ -123,10 +123,41 @@ TEST(TlsCsv, LongLinesComeInPiecesAndANulEndsALine) {
   CsvImport in = ImportTlsRemoteCsv(r, text);
   EXPECT_FALSE(in.ok);  // the first piece ends in blanks after "ccert001"
   EXPECT_EQ(in.badLine, 1);
-  text = std::string("1,03,10.0.0.1,5020,ccert001") + '\0' + "garbage\r\n";
-  in = ImportTlsRemoteCsv(r, text);
-  ASSERT_TRUE(in.ok);
-  EXPECT_EQ(r.Remote[0].ClientCert, 1);
+  // A NUL (what it would cut off is not read), a tab, a DEL: the line is bad.
+  for (const char c : {'\0', '\t', '\x7F'}) {
+    text = "1,03,10.0.0.1,5020,ccert001\r\n2,03,10.0.0.2,5020,ccert001" + std::string(1, c) + "9\r\n";
+    r.Remote[0].Address = {};
+    in = ImportTlsRemoteCsv(r, text);
+    EXPECT_FALSE(in.ok) << int{c};
+    EXPECT_EQ(in.badLine, 2) << int{c};
+    EXPECT_EQ(r.Remote[0].Address, (Octets{0, 0, 0, 0})) << int{c};
+  }
+}
+
+// The export names the first entry in use whose line would not read back as
+// it stands; the entries an import gives are all written.
+TEST(TlsCsv, ExportRefusesAnEntryThatWouldNotReadBack) {
+  struct Case {
+    const char* name;
+    TlsRemoteEntry entry;
+    bool readsBack;
+  } cases[] = {
+      {"whole", {4, "0312", {10, 0, 0, 4}, "5020", 4}, true},
+      {"no telephone number", {4, "", {10, 0, 0, 4}, "5020", 4}, false},
+      {"a hyphen", {4, "03-12", {10, 0, 0, 4}, "5020", 4}, false},
+      {"a comma", {4, "03,12", {10, 0, 0, 4}, "5020", 4}, false},
+      {"a tab", {4, "03\t12", {10, 0, 0, 4}, "5020", 4}, false},
+      {"no port", {4, "0312", {10, 0, 0, 4}, "", 4}, false},
+      {"port 0", {4, "0312", {10, 0, 0, 4}, "0", 4}, false},
+      {"certificate 501", {4, "0312", {10, 0, 0, 4}, "5020", 501}, false},
+  };
+  for (const Case& c : cases) {
+    ZtlsExtRecord r = Defaults();
+    r.Remote[1] = {2, "0311", {10, 0, 0, 2}, "5020", 2};
+    r.Remote[3] = c.entry;
+    r.Remote[6] = {7, "03-7", {0, 0, 0, 0}, "", 7};  // free: not written, not looked at
+    EXPECT_EQ(UnreadableEntry(r), c.readsBack ? 0 : 4) << c.name;
+  }
 }
 
 TEST(TlsCsv, CsvSafeText) {

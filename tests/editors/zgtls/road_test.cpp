@@ -711,6 +711,67 @@ TEST_P(EditorRoad, TlsCsvFileThatCannotBeReadIsNamedWithItsCause) {
   kiptel::Setup().SlotModified.fill(0);
 }
 
+// The remote table's CSV file holds only what reads back: an entry its line
+// would not bring back as it stands (here one confirmed without a telephone
+// number, which an import refuses) refuses the export with its number before
+// a file is asked for; once it is whole the file is written and reads back.
+// An import line holding a byte no key types (a NUL that would cut it) is
+// refused with its number and the table stays.
+TEST_P(EditorRoad, TlsCsvFileCarriesOnlyWhatReadsBack) {
+  if (!lan_) GTEST_SKIP() << "no device work";
+  setup::ZtlsEditorWindow* e = DefaultedTlsEditor();
+  ASSERT_NE(e, nullptr);
+  OpenRemote(e, "3", {"172", "16", "0", "3"});
+  EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone4")));
+  ASSERT_EQ(ZgPkg().ztls[kSlotTls].Remote[2].Phone, "");
+  const fs::path file = dir_.path / "Data" / "remote.csv";
+  {
+    DialogScript script;  // no file dialog: the refusal alone
+    script.ExpectMessage({}, {});
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdImpExt1_2")));
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    ASSERT_EQ(script.seen().size(), 1u);
+    const QString told = script.seen()[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("異常終了\r\n")) && told.contains(QStringLiteral("No.3の")))
+        << told.toStdString();
+  }
+  EXPECT_FALSE(fs::exists(file));
+
+  // The telephone number typed: the file is written and reads back.
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom4Data_1"), "0312"));
+  EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone4")));
+  const std::string table = zgtls::ExportTlsRemoteCsv(ZgPkg().ztls[kSlotTls]).text;
+  const struct {
+    DlgKind kind;
+    const char* button;
+    const char* told;
+  } steps[] = {{DlgKind::SaveFile, "cmdImpExt1_2", "正常終了\r\n1件のレコードを出力しました。"},
+               {DlgKind::OpenFile, "cmdImpExt1_3", "正常終了\r\n1件のレコードを取得しました。"}};
+  for (const auto& step : steps) {
+    DialogScript script;
+    script.Expect(step.kind, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
+    script.ExpectMessage(QString::fromUtf8(step.told), {});
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(e, step.button)));
+    EXPECT_TRUE(script.done()) << step.button;
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  EXPECT_EQ(zgtls::ExportTlsRemoteCsv(ZgPkg().ztls[kSlotTls]).text, table);
+
+  // A NUL inside a line (the line before it alone would read).
+  WriteBytes(file, "3,0312,172.16.0.3,5020,ccert003" + std::string(8, '\0') + "9\r\n");
+  {
+    DialogScript script;
+    script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
+    script.ExpectMessage(QStringLiteral("1行目が不正です。"), {});
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdImpExt1_3")));
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  EXPECT_EQ(zgtls::ExportTlsRemoteCsv(ZgPkg().ztls[kSlotTls]).text, table);
+  kiptel::Setup().SlotModified.fill(0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, EditorRoad, ::testing::Values(testing::Road{"lan", true}, testing::Road{"serial", false}),
                          [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
 

@@ -222,10 +222,18 @@ void ZtcpEditorWindow::OnCsv(int button) {
 }
 
 void ZtcpEditorWindow::ExportCsv(bool remote) {
+  const bool twoWay = Env().setup.Record(Env().app.CurSlot).ChImage(0)[kOffDirection] != 0;
+  // An entry the import would not read back as it stands (a comma in one of
+  // its texts, from a device package or an older file) refuses the export
+  // before a file is asked for.
+  if (const int entry = remote ? UnreadableRemoteEntry(ctx_.Ext(), twoWay) : UnreadableAuthEntry(ctx_.Ext())) {
+    ShowText(ShownText(ui::CsvEntryUnwritableText(entry)));
+    return;
+  }
   const QString name = ui::SelectCsvFile(1);
   if (name.isEmpty()) return;
   int count = 0;
-  const std::string text = remote ? ExportRemoteCsv(ctx_.Ext(), count) : ExportAuthCsv(ctx_.Ext(), count);
+  const std::string text = remote ? ExportRemoteCsv(ctx_.Ext(), count, twoWay) : ExportAuthCsv(ctx_.Ext(), count);
   // A table without a used entry writes no file (an existing file stays).
   if (count == 0) return;
   Env().hooks.ShowBusy(Cp(CsvWritingText()));

@@ -684,6 +684,12 @@ std::optional<std::string> ZtlsEditorWindow::AskCsvFile(FileDialogMode mode) {
 
 void ZtlsEditorWindow::ExportTlsRemoteCsv() {
   if (!Loaded()) return;
+  // An entry the import would not read back as it stands (from a device
+  // package or an older file) refuses the export before a file is asked for.
+  if (const int entry = zgtls::UnreadableEntry(Tls())) {
+    Message(ui::CsvEntryUnwritableText(entry));
+    return;
+  }
   const auto chosen = AskCsvFile(FileDialogMode::Save);
   if (!chosen) return;
   const fs::path path = *chosen;
