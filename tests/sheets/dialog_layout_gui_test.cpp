@@ -170,6 +170,13 @@ class DialogLayout : public testing::EditorRoad<Case> {
         click);
     EXPECT_TRUE(opened);
   }
+  // The child window the menu item opens (the active one of the child
+  // area); null when none is.
+  QMdiSubWindow* OpenChild(const char* menu) {
+    Menu(menu);
+    QApplication::processEvents();
+    return W().Mdi()->activeSubWindow();
+  }
   // The button, on whatever tab of `w` holds it.
   void Click(QWidget* w, const char* name) { ASSERT_TRUE(testing::ClickOnItsTab(w, name)) << name; }
   // The editor's sheet under `caption`, shown: the page checked as a whole
@@ -316,9 +323,7 @@ TEST_P(DialogLayout, OptionParameterWindowOpensAtAPageOfItsGrid) {
   ASSERT_NO_FATAL_FAILURE(StartOn(0));
   Run([&] {
     ASSERT_NE(OpenEditor(), nullptr);
-    Menu("menuMainCeComm");
-    QApplication::processEvents();
-    QMdiSubWindow* sub = W().Mdi()->activeSubWindow();
+    QMdiSubWindow* sub = OpenChild("menuMainCeComm");
     ASSERT_NE(sub, nullptr);
     QWidget* win = sub->widget();
     ASSERT_EQ(win->objectName(), QStringLiteral("frmOptionPara"));
@@ -366,9 +371,7 @@ TEST_P(DialogLayout, MaintenanceWindowsWithGrids) {
     ASSERT_TRUE(testing::EnterServiceMode(W()));
     for (const char* menu : {"menuMainMaintMaint", "menuMainCeMemory", "menuMainCeNacAct"}) {
       SCOPED_TRACE(menu);
-      Menu(menu);
-      QApplication::processEvents();
-      QMdiSubWindow* sub = W().Mdi()->activeSubWindow();
+      QMdiSubWindow* sub = OpenChild(menu);
       ASSERT_NE(sub, nullptr);
       EXPECT_TRUE(W().Mdi()->viewport()->rect().contains(sub->geometry()));
       ExpectNothingCut(sub->widget());
@@ -384,9 +387,7 @@ TEST_P(DialogLayout, MaintenanceWindowsWithGrids) {
 TEST_P(DialogLayout, SecurityWindowTabs) {
   ASSERT_NO_FATAL_FAILURE(StartOn(0));
   Run([&] {
-    Menu("menuMainSecurity");
-    QApplication::processEvents();
-    QMdiSubWindow* sub = W().Mdi()->activeSubWindow();
+    QMdiSubWindow* sub = OpenChild("menuMainSecurity");
     ASSERT_NE(sub, nullptr);
     QWidget* win = sub->widget();
     ASSERT_EQ(win->objectName(), QStringLiteral("frmSecurity"));

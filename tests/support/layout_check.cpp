@@ -81,6 +81,30 @@ QList<const QTableView*> Grids(const QWidget* root) {
 // The room a header section gives its text.
 int HeaderMargin(const QHeaderView* h) { return 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h); }
 
+// The faults of column `c` of `v` (its heading in `h`): narrower than
+// `need`, what its widest cell (`widest`) needs, or than its heading's text
+// where the heading shows.
+void ColumnCut(const QAbstractItemView* v, const QHeaderView* h, const QWidget* root, int c, int need,
+               const QString& widest, QStringList& faults) {
+  if (need > h->sectionSize(c))
+    faults << QString("%1: column %2 is %3 wide, its text \"%4\" needs %5")
+                  .arg(Name(v))
+                  .arg(c)
+                  .arg(h->sectionSize(c))
+                  .arg(widest)
+                  .arg(need);
+  if (!h->isVisibleTo(root)) return;
+  const QAbstractItemModel* m = v->model();
+  const QString text = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  const int w = TextWidth(FontOf(m->headerData(c, Qt::Horizontal, Qt::FontRole), h->font()), text) + HeaderMargin(h);
+  if (!text.isEmpty() && w > h->sectionSize(c))
+    faults << QString("%1: heading \"%2\" of column %3 is %4 wide, needs %5")
+                  .arg(Name(v), text)
+                  .arg(c)
+                  .arg(h->sectionSize(c))
+                  .arg(w);
+}
+
 }  // namespace
 
 QStringList NarrowColumns(const QWidget* root) {
@@ -117,25 +141,7 @@ QStringList NarrowColumns(const QWidget* root) {
           widest = text;
         }
       }
-      if (need > v->columnWidth(c))
-        faults << QString("%1: column %2 is %3 wide, its text \"%4\" needs %5")
-                      .arg(Name(v))
-                      .arg(c)
-                      .arg(v->columnWidth(c))
-                      .arg(widest)
-                      .arg(need);
-      const QHeaderView* h = v->horizontalHeader();
-      if (h->isVisibleTo(root)) {
-        const QString text = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        const int w = TextWidth(FontOf(m->headerData(c, Qt::Horizontal, Qt::FontRole), h->font()), text) +
-                      HeaderMargin(h);
-        if (!text.isEmpty() && w > h->sectionSize(c))
-          faults << QString("%1: heading \"%2\" of column %3 is %4 wide, needs %5")
-                        .arg(Name(v), text)
-                        .arg(c)
-                        .arg(h->sectionSize(c))
-                        .arg(w);
-      }
+      ColumnCut(v, v->horizontalHeader(), root, c, need, widest, faults);
     }
     const QHeaderView* h = v->verticalHeader();
     if (h->isVisibleTo(root)) {
@@ -172,21 +178,7 @@ QStringList ListsCut(const QWidget* root) {
             widest = i.data().toString();
           }
         }
-        if (need > tree->columnWidth(c))
-          faults << QString("%1: column %2 is %3 wide, its text \"%4\" needs %5")
-                        .arg(Name(v))
-                        .arg(c)
-                        .arg(tree->columnWidth(c))
-                        .arg(widest)
-                        .arg(need);
-        const QString text = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        const int heading = TextWidth(h->font(), text) + HeaderMargin(h);
-        if (h->isVisibleTo(root) && !text.isEmpty() && heading > h->sectionSize(c))
-          faults << QString("%1: heading \"%2\" of column %3 is %4 wide, needs %5")
-                        .arg(Name(v), text)
-                        .arg(c)
-                        .arg(h->sectionSize(c))
-                        .arg(heading);
+        ColumnCut(v, h, root, c, need, widest, faults);
       }
       continue;
     }

@@ -71,22 +71,27 @@ class DemoInsBox : public testing::ProgramRoad {
         << script.seen().back().text.toStdString();
   }
 
+  // The device's CH1 on an HSD line of the INS direct connection at 56K (in
+  // PVC mode when `pvc`); the slot's editor opened through the menus.
+  QWidget* InsEditor(bool pvc) {
+    const std::uint8_t on[] = {1}, hsd[] = {'8'}, speed56k[] = {35}, pvcMode[] = {0x95};
+    sim.memory(kSlot).write(0x3000, kImage + kInsFlag, on);
+    sim.memory(kSlot).write(0x3000, kImage + kLineAttr, hsd);
+    sim.memory(kSlot).write(0x3000, kImage + kSpeed, speed56k);
+    if (pvc) sim.memory(kSlot).write(0x3000, kImage + kPlpMode, pvcMode);
+    EXPECT_TRUE(ChooseMenu(W(), "menuSlotCheck_5"));
+    if (ActiveEditor(W()) == nullptr) {
+      EXPECT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
+    }
+    return ActiveEditor(W());
+  }
+
   std::string file_ = (dir_.path / "x25.cfg5").string();
 };
 
 TEST_P(DemoInsBox, EachClickThatChangesBytesMarksTheSlot) {
   ASSERT_EQ(devsim::demo_codes().at(kSlot), 4);
-  const std::uint8_t on[] = {1}, hsd[] = {'8'}, speed56k[] = {35}, pvc[] = {0x95};
-  sim.memory(kSlot).write(0x3000, kImage + kInsFlag, on);
-  sim.memory(kSlot).write(0x3000, kImage + kLineAttr, hsd);
-  sim.memory(kSlot).write(0x3000, kImage + kSpeed, speed56k);
-  sim.memory(kSlot).write(0x3000, kImage + kPlpMode, pvc);
-
-  ASSERT_TRUE(ChooseMenu(W(), "menuSlotCheck_5"));
-  if (ActiveEditor(W()) == nullptr) {
-    ASSERT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
-  }
-  QWidget* ed = ActiveEditor(W());
+  QWidget* ed = InsEditor(true);
   ASSERT_NE(ed, nullptr);
   ASSERT_EQ(ed->objectName(), "frmSetupInfoX25");
   {
@@ -143,15 +148,7 @@ TEST_P(DemoInsBox, EachClickThatChangesBytesMarksTheSlot) {
 // goes to the control the sheet gives it, its channel list, not the sheet's
 // grid.
 TEST_P(DemoInsBox, AReadThatTakesTheFocusedControlAwayLeavesTheFocusOnTheChannelList) {
-  const std::uint8_t on[] = {1}, off[] = {0}, hsd[] = {'8'}, speed56k[] = {35};
-  sim.memory(kSlot).write(0x3000, kImage + kInsFlag, on);
-  sim.memory(kSlot).write(0x3000, kImage + kLineAttr, hsd);
-  sim.memory(kSlot).write(0x3000, kImage + kSpeed, speed56k);
-  ASSERT_TRUE(ChooseMenu(W(), "menuSlotCheck_5"));
-  if (ActiveEditor(W()) == nullptr) {
-    ASSERT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
-  }
-  QWidget* ed = ActiveEditor(W());
+  QWidget* ed = InsEditor(false);
   ASSERT_NE(ed, nullptr);
   // The read through the data menu; the texts of its boxes, the result list
   // last.
@@ -170,6 +167,7 @@ TEST_P(DemoInsBox, AReadThatTakesTheFocusedControlAwayLeavesTheFocusOnTheChannel
   for (int i = 0; i < 50 && QApplication::focusWidget() != details; ++i) ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
   ASSERT_EQ(QApplication::focusWidget(), details);
 
+  const std::uint8_t off[] = {0};
   sim.memory(kSlot).write(0x3000, kImage + kInsFlag, off);
   const QStringList texts = read();
   ASSERT_FALSE(texts.isEmpty());
