@@ -68,6 +68,7 @@ constexpr CodeText kProgramCodes[] = {
     // ﾊﾟﾗﾒｰﾀｰの「ｽﾛｯﾄ№」のｽﾛｯﾄは<CR LF>iniﾌｧｲﾙ上で無効に設定されています。
     {200050, "ﾊﾟﾗﾒｰﾀｰの「ｽﾛｯﾄ№」のｽﾛｯﾄは\r\niniﾌｧｲﾙ上で無効に設定されています。"},
     {200051, "ｶｽﾀﾑﾃﾞｰﾀに「filever=2」だけの行は設定できません。"},
+    {200052, "ｶｽﾀﾑﾃﾞｰﾀに、ｾｯﾄｱｯﾌﾟﾌｧｲﾙのｾｸｼｮﾝ名([BEGIN_SETUP_n]、[BEGIN_USER]など)を含む行は設定できません。"},
     {200100, "SNMPﾏﾈｰｼﾞｬ設定有効時は「IPｱﾄﾞﾚｽ」「ｺﾐｭﾆﾃｨ」を必ず設定してください。"},
     {200101, "SNMPﾄﾗｯﾌﾟ設定有効時は「IPｱﾄﾞﾚｽ」「ｺﾐｭﾆﾃｨ」を必ず設定してください。"},
     {200501, "ハッシュ値が不正です。"},
@@ -211,10 +212,12 @@ std::string AuthSlotNumberText(std::int32_t slot) {
 
 std::string FileErrorText(int err) { return FileCauseText(FailureOfErrno(err)); }
 
-void ShowErrMsg(std::int32_t code) {
+void ShowErrMsg(std::int32_t code) { ShowErrText(GetErrMsg(code)); }
+
+void ShowErrText(const std::string& text) {
   if (Ui().dialogs) {
     MessageRequest req;
-    req.text = GetErrMsg(code);
+    req.text = text;
     req.title = App().AppTitle;
     req.buttons = MsgButtons::Ok;
     req.icon = MsgIcon::None;

@@ -51,6 +51,9 @@ std::string FileErrorText(int err);
 // Shows GetErrMsg(code) (OK, no icon, title AppTitle) and brings the main
 // window to the front.
 void ShowErrMsg(std::int32_t code);
+// The same box with a message of its own (CP932), such as a code's message
+// followed by what it refers to.
+void ShowErrText(const std::string& text);
 // Asks whether to go on after a failed slot; 6 (Yes) or 7 (No).
 std::int16_t AskContinueOnCommError(std::int32_t code);
 // Shows the package message of `code` for `slot`: OK only (returns 6) or a

@@ -63,6 +63,7 @@ struct InputRequest {
   std::string title;                   // CP932
   std::string initial;                 // CP932
   bool masked = false;                 // a password: shown as dots
+  int maxBytes = 0;                    // the longest answer in CP932 bytes (0: any)
   bool operator==(const InputRequest&) const = default;
 };
 
@@ -309,6 +310,8 @@ class CusPackageService {
   // The slot's custom text: with crlf "filever=2", every non-empty line and
   // "filever=2", each ending CR LF; else the text lines ending LF.
   virtual std::int16_t WriteExpParamCus(std::string& out, std::int16_t slot, bool crlf) = 0;
+  // The slot's custom text line by line, as its editor shows it.
+  virtual std::vector<std::string> CusText(std::int16_t slot) = 0;
   // The custom text of a setup file's section (lines ending CR LF) replaces
   // the slot's text.
   virtual void ReadCusText(std::int16_t slot, std::string_view text) = 0;

@@ -174,9 +174,11 @@ std::int32_t EditorFrame::CheckTab(int tab, std::int16_t slot) {
   return CheckOwnTab(tab, slot);
 }
 
+std::string EditorFrame::CheckMessage(std::int32_t code, std::int16_t /*slot*/) { return GetErrMsg(code); }
+
 std::int32_t EditorFrame::QuerySlotChange(std::int16_t& slot) {
   const std::int32_t code = CheckSetupData(slot);
-  if (code != 0) ShowErrMsg(code);
+  if (code != 0) ShowErrText(CheckMessage(code, slot));
   return code;
 }
 
@@ -185,7 +187,7 @@ bool EditorFrame::QueryClose(CloseMode mode) {
   if (mode == CloseMode::CloseBox && env_.app.CmdLineMode != 0) return false;
   const std::int32_t code = CheckSetupData(env_.app.CurSlot);
   if (code != 0) {
-    ShowErrMsg(code);
+    ShowErrText(CheckMessage(code, env_.app.CurSlot));
     return false;
   }
   return true;

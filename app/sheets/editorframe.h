@@ -161,6 +161,9 @@ class EditorFrame : public ChildWindowInterface {
   virtual void DispSlot() = 0;
   // The editor's own sheet checks in tab order: first nonzero result code.
   virtual std::int32_t CheckOwnSheets(std::int16_t /*slot*/) { return 0; }
+  // The message of a check's result code for `slot` (CP932): its text,
+  // which an editor may follow with what it refused.
+  virtual std::string CheckMessage(std::int32_t code, std::int16_t slot);
   // The check of one of the editor's own sheets when the user leaves its tab.
   virtual std::int32_t CheckOwnTab(int /*tab*/, std::int16_t /*slot*/) { return 0; }
   // The SNMP and SNTP checks (CheckSnmpInput, CheckSntpInput); a window

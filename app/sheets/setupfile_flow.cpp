@@ -7,6 +7,7 @@
 #include "app/services/slotstate_ui.h"
 #include "app/services/slowwork.h"
 #include "app/services/tempfolder.h"
+#include "app/setupdata/cfgfile/customtext.h"
 #include "app/setupdata/linemode.h"
 #include "app/shell/slotpick.h"
 #include "platform/cp932.h"
@@ -84,6 +85,8 @@ struct PackageSave {
   std::int32_t failedCode = 0;
   bool notCfg5 = false;  // ... because an encrypted package travels only beside a ".cfg5" file
   int unwritableSlot = -1;  // a slot holding a custom text its section cannot carry
+  int refusedTextSlot = -1;  // a custom slot whose text holds a line the file cannot carry
+  std::string refusedText;   // ... the message that names it
 };
 
 // True when the slot holds a custom text with a line to write.
@@ -113,6 +116,15 @@ PackageSave MakePackages(SetupFileEnv& env, const cfgfile::SetupFileContent& con
       }
       for (SetupSideFile& f : side) p.files.push_back(std::move(f));
     } else if (code == 82 && env.cus != nullptr) {
+      // A line the file's readers would take for one of the file's own is
+      // not written, whichever road the text came by.
+      const std::vector<std::string> text = env.cus->CusText(s);
+      const cfgfile::CustomLineCheck check = cfgfile::CheckCustomLines(text);
+      if (check.fault != cfgfile::CustomLineFault::None) {
+        p.refusedTextSlot = n;
+        p.refusedText = cfgfile::CustomLineMessage(text, check);
+        return p;
+      }
       env.cus->WriteExpParamCus(out, s, true);
     } else if (code == 83 && env.ztls != nullptr) {
       env.ztls->WriteExpParam(out, s, true, true);
@@ -495,7 +507,7 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   if (cfgfile::HasCfg5Extension(target)) AddKeyCompanions(env, written, companions);
 
   cfgfile::SaveResult saved;
-  const bool packagesMade = packages.failedSlot < 0 && packages.unwritableSlot < 0;
+  const bool packagesMade = packages.failedSlot < 0 && packages.unwritableSlot < 0 && packages.refusedTextSlot < 0;
   // The file and the files beside it (the key file encrypted with its key
   // derivation) are written off the window's thread.
   if (packagesMade) RunSlowWork([&] { saved = cfgfile::SaveSetupFile(target, content, companions); });
@@ -526,6 +538,10 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
     } else if (packages.unwritableSlot >= 0) {
       ShowOk(env, SetupFileWriteFailedText({}) + "\r\n" + GetSlotName(packages.unwritableSlot) +
                       Cp932("のｶｽﾀﾑﾃﾞｰﾀは、ﾌﾟﾛﾄｺﾙがｶｽﾀﾑでないため保存できません。"),
+             MsgIcon::Critical);
+    } else if (packages.refusedTextSlot >= 0) {
+      ShowOk(env, SetupFileWriteFailedText({}) + "\r\n" + GetSlotName(packages.refusedTextSlot) +
+                      Cp932("のｶｽﾀﾑﾃﾞｰﾀは保存できません。") + "\r\n" + packages.refusedText,
              MsgIcon::Critical);
     } else {
       ShowOk(env, SetupFileSaveFailedText(target, saved.file, saved.failure), MsgIcon::Critical);

@@ -301,6 +301,7 @@ std::string ShowSnmpInputDialog(Dialogs* dialogs, const std::string& item, const
   req.prompt = SnmpInputLabel(item);
   req.title = SnmpInputCaption(item);
   req.initial = text;
+  req.maxBytes = static_cast<int>(kSnmpTextMax);
   std::optional<std::string> answer = dialogs->Input(req);
   return answer ? *answer : text;
 }

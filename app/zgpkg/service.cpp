@@ -371,6 +371,10 @@ std::int16_t CusPackage::WriteExpParamCus(std::string& out, std::int16_t slot, b
   return 0;
 }
 
+std::vector<std::string> CusPackage::CusText(std::int16_t slot) {
+  return ValidSlot(slot) ? ZgPkg().cusText[Index(slot)] : std::vector<std::string>();
+}
+
 void CusPackage::ReadCusText(std::int16_t slot, std::string_view text) {
   if (!ValidSlot(slot)) return;
   // A custom text may be long: it is split into lines, and the text it

@@ -95,6 +95,7 @@ class ZtlsPackage final : public ZtlsPackageService {
 class CusPackage final : public CusPackageService {
  public:
   std::int16_t WriteExpParamCus(std::string& out, std::int16_t slot, bool crlf) override;
+  std::vector<std::string> CusText(std::int16_t slot) override;
   void ReadCusText(std::int16_t slot, std::string_view text) override;
   void ClearCusText(std::int16_t slot) override;
 };

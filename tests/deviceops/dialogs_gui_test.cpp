@@ -27,6 +27,7 @@
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
 #include "app/services/qt/dialogs.h"
+#include "app/services/qt/sheetwidgets.h"
 #include "app/setupdata/slot_state.h"
 #include "app/shell/qt/mainwindow.h"
 #include "tests/support/fake_device.h"
@@ -126,7 +127,7 @@ TEST_F(DeviceDialogs, LoopbackSingleAndContinuous) {
   LoopbackDialog dlg(w);
   dlg.show();
   EXPECT_TRUE(Find<QRadioButton>(&dlg, "optCommand_0")->isChecked());
-  EXPECT_EQ(Find<QLineEdit>(&dlg, "txtIpAddr_0")->maxLength(), 3);
+  EXPECT_EQ(ui::TypingLimit(Find<QLineEdit>(&dlg, "txtIpAddr_0")), 3);
   Find<QLineEdit>(&dlg, "txtIpAddr_0")->setText("10");
   dev.Fill("ExecLoopback", {0xAA, 0xBB, 0xCC, 0x01, 0x02, 0x03});
   Click(&dlg, "cmdOk");
@@ -167,7 +168,7 @@ TEST_F(DeviceDialogs, SecurityWindowMasksAndLogs) {
     auto* box = w.findChild<QLineEdit*>(QStringLiteral("txtPass_%1").arg(k));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(box->maxLength(), 15);
+    EXPECT_EQ(ui::TypingLimit(box), 15);
   }
   for (int b = 0; b < 8; ++b) {
     auto* c = w.findChild<QCheckBox*>(QStringLiteral("chkLockBit_%1").arg(b));

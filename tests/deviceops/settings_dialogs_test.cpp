@@ -19,6 +19,7 @@
 #include "app/deviceops/slotproto.h"
 #include "app/services/devicelib.h"
 #include "app/services/qt/dialogs.h"
+#include "app/services/qt/sheetwidgets.h"
 #include "app/shell/qt/mainwindow.h"
 #include "tests/deviceops/settings_fixture.h"
 
@@ -58,7 +59,7 @@ TEST_F(SettingsDialogs, TftpDialog) {
     QLineEdit* box = Find<QLineEdit>(d, "OptTxt");
     QPushButton* cancel = Find<QPushButton>(d, "cmdCancel");
     EXPECT_EQ(box->text(), "1");  // the stored 0 as the box takes it
-    EXPECT_EQ(box->maxLength(), 5);
+    EXPECT_EQ(ui::TypingLimit(box), 5);
     d.show();
     d.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
@@ -164,7 +165,7 @@ TEST_F(SettingsDialogs, ServiceModeDialog) {
     d.show();
     EXPECT_EQ(d.windowTitle(), "NUVKO.CE起動");
     QLineEdit* box = Find<QLineEdit>(d, "txtPassword");
-    EXPECT_EQ(box->maxLength(), 11);
+    EXPECT_EQ(ui::TypingLimit(box), 11);
     EXPECT_EQ(box->echoMode(), QLineEdit::Password);
     QTest::keyClicks(box, "/tmavrl.ce");
     QTest::keyClick(box, Qt::Key_Return);  // Enter cancels

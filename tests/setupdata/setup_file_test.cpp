@@ -1,4 +1,5 @@
 // Setup files: golden file, write/read round trips, reader deviations, saving.
+#include "app/setupdata/cfgfile/check.h"
 #include "app/setupdata/cfgfile/items.h"
 #include "app/setupdata/cfgfile/reader.h"
 #include "app/setupdata/cfgfile/writer.h"
@@ -425,6 +426,65 @@ TEST(SetupFileReader, CustomTextWithEmptyPlacesKeepsNetworkKeys) {
   EXPECT_EQ(rec.View().ProtocolCode(), 82);
   ASSERT_TRUE(res.customText[2]);
   EXPECT_EQ(*res.customText[2], "A,,B\r\n\r\nC,\r\n\"x,\r\n");
+}
+
+// A file an earlier save wrote with every kind of section line in a custom
+// text (slot 2): no line of it is taken for a line of the file. Every slot
+// comes from its own section (slot 9's header is also inside the text, slot
+// 7's only there), the text reads back as written, the model is the file's
+// (a "[begin_setup_14]" in the text would make it a TQ-5160's) and no slot's
+// protocol differs.
+TEST(SetupFileReader, CustomTextLinesAreNeverTheFilesOwn) {
+  const std::vector<std::string> text = {
+      "[BEGIN_USER]", "X-999,1999,1,1,OTHER", "[END_USER]", "[BEGIN_SETUP]", "[END_SETUP]",
+      "[BEGIN_SETUP_05]", "PROTCOLKIND=8", "[BEGIN_SETUP_7]", "PROTCOLKIND=8", "note [BEGIN_SETUP_9] here",
+      " [begin_setup_14] ", "PROTCOLKIND=1", "PARAMETER_CH3=*", "[global]",
+  };
+  std::mt19937 rng(82);
+  Record custom, bsc, mu;
+  const std::vector<std::uint8_t> carried[] = {Seed(custom, rng, 82, 1, 0), Seed(bsc, rng, 0, 1, 0), Seed(mu, rng, 1, 1, 0)};
+  SetupFileContent content;
+  content.user.iraiNo = "R-001";
+  content.slotData[2] = {true, custom.View(), 0};
+  content.slotData[5] = {true, bsc.View(), 0};
+  content.slotData[9] = {true, mu.View(), 0};
+  std::string section = "filever=2\r\n";
+  for (const std::string& l : text) section += l + "\r\n";
+  section += "filever=2\r\n";
+  content.packageLines = [&section](int, int, std::string& out) { out += section; };
+  const std::string file = BuildSetupFileText(content, true);
+
+  Record read[3];
+  SetupFileReadContext ctx;
+  ctx.records[2] = read[0].View();
+  ctx.records[5] = read[1].View();
+  ctx.records[7] = Record().View();
+  ctx.records[9] = read[2].View();
+  ctx.iniProtocolCode = {1, 0, 82, 0, 0, 0, 0, 4, 0, 1, 0, 0, 0, 0, 0};
+  const SetupFileReadResult res = ReadSetupFileData(file, ctx);
+  EXPECT_FALSE(res.positional);
+  ASSERT_TRUE(res.user);
+  EXPECT_EQ(res.user->iraiNo, "R-001");
+  for (int n = 0; n < kSlotCount; ++n) {
+    const bool held = n == 2 || n == 5 || n == 9;
+    EXPECT_EQ(res.outcome[static_cast<std::size_t>(n)], held ? SlotOutcome::Loaded : SlotOutcome::NoSection)
+        << n << ": " << res.failReason[static_cast<std::size_t>(n)];
+  }
+  EXPECT_EQ(res.cutIn, -1);
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(read[k].bytes == carried[k]) << k;
+  std::string lines;
+  for (const std::string& l : text) lines += l + "\r\n";
+  ASSERT_TRUE(res.customText[2]);
+  EXPECT_EQ(*res.customText[2], lines);
+  EXPECT_EQ(ReadCustomText(file, 2), lines);
+
+  EXPECT_EQ(JudgeFileModel(file), 1);
+  std::array<bool, kSlotCount> enabled;
+  enabled.fill(true);
+  const ProtocolScanResult scan = ScanSetupFileProtocols(file, enabled, ctx.iniProtocolCode);
+  EXPECT_FALSE(scan.anyMismatch);
+  EXPECT_EQ(scan.table[7].fileName, kProtocolNotFound);
+  EXPECT_EQ(NotSetupFileReason(file), "");
 }
 
 TEST(SetupFileReader, PackageItemsAreCollected) {

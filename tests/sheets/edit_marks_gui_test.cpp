@@ -158,20 +158,6 @@ class EditMarks : public testing::EditorRoad<Family> {
     }
   }
 
-  // The slot's data afresh: its program defaults through the data menu; a
-  // custom slot has none and gets its data as a device read leaves it.
-  void LoadSlot(const Family& f) {
-    if (f.code != 82) {
-      Menu("menuDataDefault");
-      return;
-    }
-    auto& st = kiptel::Setup();
-    st.Record(Slot()).SetProtocolCode(82);
-    st.SlotLoaded[static_cast<std::size_t>(Slot())] = kFlagSet;
-    st.SlotSource[static_cast<std::size_t>(Slot())] = "KOB";
-    W().RunSlotSwitch(Slot());
-  }
-
   bool Usable(const QPointer<QWidget>& w) const { return w && w->isVisible() && w->isEnabled(); }
 
   // Changes every data box of the sheet on `page` the user can reach.
@@ -239,7 +225,7 @@ TEST_P(EditMarks, EveryStoredByteAUserChangesMarksTheSlot) {
     for (int tab = 0; tab < tabs->count(); ++tab) {
       if (!tabs->isTabEnabled(tab) || !tabs->isTabVisible(tab)) continue;
       // Each sheet starts from the slot's data afresh.
-      LoadSlot(f);
+      LoadSlot(f.code);
       seen.clear();
       EXPECT_TRUE(testing::ChooseTab(tabs, tab));
       sheet_ = tabs->tabText(tab).toStdString();

@@ -17,6 +17,7 @@
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/snmp.h"
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/sheetwidgets.h"
 #include "app/sheets/qt/mismatch_dlg.h"
 #include "app/sheets/qt/slotcopy_dlg.h"
 #include "app/sheets/qt/snmp_sheet.h"
@@ -75,8 +76,8 @@ TEST_F(SharedDialogs, UserInfoOkStoresCancelKeeps) {
   {
     UserInfoDialog dlg;
     dlg.show();
-    EXPECT_EQ(Find<QLineEdit>(&dlg, "txtDate_0")->maxLength(), 4);
-    EXPECT_EQ(Find<QLineEdit>(&dlg, "txtDate_1")->maxLength(), 2);
+    EXPECT_EQ(ui::TypingLimit(Find<QLineEdit>(&dlg, "txtDate_0")), 4);
+    EXPECT_EQ(ui::TypingLimit(Find<QLineEdit>(&dlg, "txtDate_1")), 2);
     Find<QLineEdit>(&dlg, "txtFax_1")->setText(QStringLiteral("03,1234"));
     Find<QLineEdit>(&dlg, "txtDate_0")->setText(QStringLiteral("ab"));
     Click(&dlg, "cmdOk");

@@ -2,17 +2,20 @@
 // its headings keeps them in view while its rows scroll (and keeps its row
 // numbers, its cells and its heading texts as the program writes them); a
 // text box's maximum length limits what is typed, never what the program
-// shows in it.
+// shows in it; and a paste or a drop takes what typing the same characters
+// one by one takes.
 #include <QApplication>
+#include <QMimeData>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -159,13 +162,104 @@ TEST(TypedLength, LimitsTypingNotWhatTheProgramShows) {
   ASSERT_TRUE(testing::Type("98765"));
   EXPECT_EQ(box->text(), "9876");
 
-  // A rule for the characters keeps the limit; a new limit keeps the rule.
-  ui::LimitTyping(box, 4, new QRegularExpressionValidator(QRegularExpression("[0-9]*")));
+  // A key filter keeps the limit; a new limit keeps the filter.
+  ui::FilterKeys(box, ui::DigitKey);
   ui::LimitTyping(box, 2);
   EXPECT_EQ(ui::TypingLimit(box), 2);
   ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
   ASSERT_TRUE(testing::Type("7x8y9"));
   EXPECT_EQ(box->text(), "78");
+}
+
+
+// A drop of `text` onto the middle of `box`, as the window system delivers a
+// drag from another program.
+void Drop(QLineEdit* box, const QString& text) {
+  QMimeData data;
+  data.setText(text);
+  const QPointF at = QRectF(box->rect()).center();
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &enter);
+  QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &move);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &drop);
+  QApplication::processEvents();
+}
+
+struct PasteCase {
+  const char* box;       // what kind of box
+  std::function<void(QLineEdit*)> make;
+  const char* text;      // typed, pasted and dropped over the box's whole text
+  const char* kept;      // what the box then holds
+};
+
+const std::string k29(29, '1');
+const PasteCase kPasteCases[] = {
+    // A number box of 4 characters: what fits, the line break dropped.
+    {"4 characters", [](QLineEdit* b) { ui::LimitTyping(b, 4); }, "１２３４５", "１２３４"},
+    {"4 characters", [](QLineEdit* b) { ui::LimitTyping(b, 4); }, "1\n2", "12"},
+    {"4 characters", [](QLineEdit* b) { ui::LimitTyping(b, 4); }, "123456789", "1234"},
+    // A password box: the refused characters dropped before the length cuts.
+    {"password", [](QLineEdit* b) {
+       ui::LimitTyping(b, 15);
+       ui::FilterKeys(b, [](int k) { return k > 32 && k < 127 && k != '"'; });
+     }, " Ab\tc\nd\"e f１２ｶﾀ漢ghij", "Abcdefghij"},
+    // A field of 30 bytes: a double-byte character that does not fit is
+    // skipped, the single-byte one after it still fits; a character CP932
+    // lacks is never taken; tab and line breaks dropped.
+    {"30 bytes", [](QLineEdit* b) { ui::LimitTypingBytes(b, 30); }, "", ""},
+    {"30 bytes", [](QLineEdit* b) { ui::LimitTypingBytes(b, 30); }, "ATZ\tX\r\nS0=0", "ATZXS0=0"},
+    {"30 bytes", [](QLineEdit* b) { ui::LimitTypingBytes(b, 30); }, "a\U0001F600b€", "ab"},
+    // Two digits: nothing of a paste without a digit is taken, and the text
+    // stays as it was.
+    {"2 digits", [](QLineEdit* b) {
+       ui::LimitTyping(b, 2);
+       ui::FilterKeys(b, ui::DigitKey);
+     }, "1４", "1"},
+    {"2 digits", [](QLineEdit* b) {
+       ui::LimitTyping(b, 2);
+       ui::FilterKeys(b, ui::DigitKey);
+     }, "\tｶ漢\r\n", "9"},
+    // Any text: only the line breaks and tabs go.
+    {"any text", [](QLineEdit* b) { ui::TakeAsTyped(b); }, "a,\"b\tc\r\nd 漢ｶ", "a,\"bcd 漢ｶ"},
+};
+
+TEST(TakeAsTyped, APasteOrADropTakesWhatTypingTakes) {
+  for (const PasteCase& c : kPasteCases) {
+    QString text = QString::fromUtf8(c.text);
+    QString kept = QString::fromUtf8(c.kept);
+    if (text.isEmpty()) {
+      // The boundary of the 30-byte field.
+      text = QString::fromStdString(k29) + QString::fromUtf8("漢2ｶ");
+      kept = QString::fromStdString(k29) + QStringLiteral("2");
+    }
+    SCOPED_TRACE(std::string(c.box) + ": " + text.toStdString());
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new QLineEdit(&window);
+    c.make(box);
+    layout->addWidget(box);
+    window.show();
+    QApplication::processEvents();
+    const auto over = [&] {
+      box->setText(QStringLiteral("9"));
+      EXPECT_TRUE(testing::ClickInto(box) && testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+    };
+    over();
+    ASSERT_TRUE(testing::Type(text));
+    EXPECT_EQ(box->text(), kept) << "typed";
+    for (auto way : {testing::PasteWay::CtrlV, testing::PasteWay::ShiftInsert, testing::PasteWay::Menu}) {
+      over();
+      ASSERT_TRUE(testing::Paste(text, way));
+      EXPECT_EQ(box->text(), kept) << testing::PasteWayName(way);
+      // Cut or not, the paste is the user's edit.
+      EXPECT_EQ(box->isModified(), kept != QStringLiteral("9")) << testing::PasteWayName(way);
+    }
+    box->clear();
+    Drop(box, text);
+    EXPECT_EQ(box->text(), kept == QStringLiteral("9") ? QString() : kept) << "dropped";
+  }
 }
 
 }  // namespace

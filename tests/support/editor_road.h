@@ -84,6 +84,20 @@ class EditorRoad : public MainWindowRoad<Param> {
     }
     return ed;
   }
+  // The slot's data afresh: its program defaults through the data menu; a
+  // custom slot (protocol code 82) has none and gets its data as a device
+  // read leaves it.
+  void LoadSlot(std::int32_t code) {
+    if (code != 82) {
+      Menu("menuDataDefault");
+      return;
+    }
+    auto& st = kiptel::Setup();
+    st.Record(slot_).SetProtocolCode(82);
+    st.SlotLoaded[static_cast<std::size_t>(slot_)] = kFlagSet;
+    st.SlotSource[static_cast<std::size_t>(slot_)] = "KOB";
+    window_->RunSlotSwitch(slot_);
+  }
   // The open editor (the active child window), null when none.
   QWidget* Editor() const {
     QMdiSubWindow* sub = window_->Mdi()->activeSubWindow();

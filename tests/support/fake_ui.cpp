@@ -348,6 +348,18 @@ std::int16_t FakeCusPackage::WriteExpParamCus(std::string& out, std::int16_t slo
   out += text[slot];
   return static_cast<std::int16_t>(Result("WriteExpParamCus"));
 }
+std::vector<std::string> FakeCusPackage::CusText(std::int16_t slot) {
+  std::vector<std::string> lines;
+  std::string_view rest = text[slot];
+  while (!rest.empty()) {
+    const std::size_t lf = rest.find('\n');
+    std::string_view line = rest.substr(0, lf);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line != "filever=2") lines.emplace_back(line);
+    rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
+  }
+  return lines;
+}
 void FakeCusPackage::ReadCusText(std::int16_t slot, std::string_view t) {
   calls.push_back(Call("ReadCusText", slot));
   text[slot] = std::string(t);

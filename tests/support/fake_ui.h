@@ -206,6 +206,9 @@ class FakeZtlsPackage : public ZtlsPackageService, public FakePackageLog {
 class FakeCusPackage : public CusPackageService, public FakePackageLog {
  public:
   std::int16_t WriteExpParamCus(std::string& out, std::int16_t slot, bool crlf) override;
+  // The lines of text[slot] but its "filever=2" lines, which the setup
+  // file's form of text[slot] holds (not logged).
+  std::vector<std::string> CusText(std::int16_t slot) override;
   void ReadCusText(std::int16_t slot, std::string_view text) override;
   void ClearCusText(std::int16_t slot) override;
 };

@@ -10,7 +10,10 @@
 //     when one is open;
 //   - PressKey and Type send keys to the widget that has the focus (an open
 //     list's popup included); ChooseItem opens a list with a click, moves to
-//     the item with the arrow keys and presses Enter.
+//     the item with the arrow keys and presses Enter;
+//   - Paste puts the clipboard into the box that has the focus by Ctrl+V, by
+//     Shift+Insert or by the box's own menu (a right click on the box, then
+//     a click on its paste item).
 // Each fails the test, naming what the user could not do, and returns false
 // when it could not be done. A press that opens a modal window returns when
 // that window closes (drive it with WithModal or the dialog answerer).
@@ -21,6 +24,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QStyleOption>
@@ -37,6 +41,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -321,16 +326,72 @@ inline bool PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
 inline bool Type(const QString& text) {
   QWidget* target = KeyTarget();
   if (target == nullptr) return hands_detail::Fail(QStringLiteral("type \"%1\": no widget has the focus").arg(text));
-  for (const QChar ch : text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar ch = text.at(i);
     // A key of its own for what the test library knows (ASCII), else the
-    // character as an input method hands it over.
+    // character as an input method hands it over (a character of two
+    // UTF-16 units, such as an emoji, in one key).
+    const bool pair = ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
     if (ch.unicode() >= 0x20 && ch.unicode() < 0x7f)
       QTest::keyClick(target, ch.toLatin1());
     else
-      QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+      QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text.mid(i, pair ? 2 : 1), Qt::NoModifier);
+    if (pair) ++i;
     target = KeyTarget();
     if (target == nullptr) return hands_detail::Fail(QStringLiteral("type \"%1\": the focus went away").arg(text));
   }
+  QApplication::processEvents();
+  return true;
+}
+
+// The ways a user pastes the clipboard.
+enum class PasteWay { CtrlV, ShiftInsert, Menu };
+
+inline const char* PasteWayName(PasteWay way) {
+  switch (way) {
+    case PasteWay::CtrlV: return "Ctrl+V";
+    case PasteWay::ShiftInsert: return "Shift+Insert";
+    case PasteWay::Menu: return "the box's menu";
+  }
+  return "";
+}
+
+// `text` put on the clipboard, as a user copies it elsewhere, then pasted
+// into the box that has the focus in the way `way`: by its keys, or by a
+// right click on the box through the window system and a click on the
+// paste item of the menu that opens.
+inline bool Paste(const QString& text, PasteWay way) {
+  using namespace hands_detail;
+  QWidget* target = KeyTarget();
+  const QString what = QStringLiteral("paste by %1").arg(QString::fromLatin1(PasteWayName(way)));
+  if (target == nullptr) return Fail(what + QStringLiteral(": no widget has the focus"));
+  QGuiApplication::clipboard()->setText(text);
+  if (way == PasteWay::CtrlV) return PressKey(Qt::Key_V, Qt::ControlModifier);
+  if (way == PasteWay::ShiftInsert) return PressKey(Qt::Key_Insert, Qt::ShiftModifier);
+  QPoint at;
+  if (QString why = PointToClick(target, target->rect(), at); !why.isEmpty())
+    return Fail(what + QStringLiteral(": %1 %2").arg(Named(target), why));
+  QWindow* window = target->window()->windowHandle();
+  if (window == nullptr) return Fail(what + QStringLiteral(": %1 has no window").arg(Named(target)));
+  QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, target->mapTo(target->window(), at));
+  QMenu* menu = nullptr;
+  if (!WaitFor([&menu] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr && menu->isVisible();
+      }))
+    return Fail(what + QStringLiteral(": no menu opens on %1").arg(Named(target)));
+  // The paste item: named so by newer Qt, and showing the paste key beside
+  // its text as Qt writes it in any language.
+  QAction* item = nullptr;
+  const QString key = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+  for (QAction* a : menu->actions())
+    if (item == nullptr && (a->objectName() == QStringLiteral("edit-paste") || a->text().endsWith(key))) item = a;
+  if (item == nullptr || !item->isVisible() || !item->isEnabled()) {
+    CloseMenus();
+    return Fail(what + QStringLiteral(": the menu of %1 offers no paste").arg(Named(target)));
+  }
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+  WaitFor([] { return QApplication::activePopupWidget() == nullptr; });
   QApplication::processEvents();
   return true;
 }

@@ -46,7 +46,8 @@ TEST_F(ZgPassDialogGui, TypingFiltersAndMasks) {
   box->clear();
   box->insert("pa ss wo rd");  // a paste
   EXPECT_EQ(box->text(), "password");
-  box->setText("1234567890123456");
+  box->clear();
+  QTest::keyClicks(box, "1234567890123456");
   EXPECT_EQ(box->text().size(), kZgPassMax);
   EXPECT_EQ(d.windowTitle(), ui::FromCp932(PassDialogTexts(ZgPassKind::Auth).caption));
   EXPECT_EQ(d.findChild<QGroupBox*>("PassFrame")->title(), ui::FromCp932(PassDialogTexts(ZgPassKind::Auth).frame));

@@ -290,6 +290,8 @@ InsDialog::InsDialog(const SetupCtx& c, int slot, InsEditorHooks hooks, QWidget*
     adr_[ch] = ui::NamedCombo(frame, QString("cboINSX25Adr_%1").arg(ch), Items(InsDialogModel::AdrItems()));
     speed_[ch] = ui::NamedCombo(frame, QString("cboINSX25Speed_%1").arg(ch), Items(InsDialogModel::SpeedItems()));
     tei_[ch] = ui::NamedEdit(frame, QString("txtINSX25_TEI_%1").arg(ch), 2);
+    // Two decimal digits: the keys, a paste and a drop keep to them.
+    ui::FilterKeys(tei_[ch], ui::DigitKey);
     g->addWidget(chLabel_[ch], 2, 1 + ch);
     g->addWidget(adr_[ch], 3, 1 + ch);
     g->addWidget(speed_[ch], 4, 1 + ch);

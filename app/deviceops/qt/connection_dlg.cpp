@@ -75,9 +75,7 @@ TftpSetupDialog::TftpSetupDialog(QWidget* parent) : QDialog(parent) {
   auto* inner = new QHBoxLayout(frame);
   auto* label = new QLabel(QStringLiteral("通信ﾎﾟｰﾄNo."), frame);
   label->setObjectName(QStringLiteral("Label1"));
-  box_ = new QLineEdit(frame);
-  box_->setObjectName(QStringLiteral("OptTxt"));
-  box_->setMaxLength(5);
+  box_ = ui::NamedEdit(frame, QStringLiteral("OptTxt"), 5);
   inner->addWidget(label);
   inner->addWidget(box_);
   layout->addWidget(frame);

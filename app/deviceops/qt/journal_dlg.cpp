@@ -15,6 +15,7 @@
 #include "app/services/qt/filedlg.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/mainwindow_base.h"
+#include "app/services/qt/sheetwidgets.h"
 
 namespace kiptel {
 
@@ -51,9 +52,7 @@ JournalWindow::JournalWindow(MainWindowBase& main) : main_(main) {
   for (int k = 0; k < 2; ++k) {
     auto* l = new QLabel(labels[k], decrypt);
     l->setObjectName(QStringLiteral("Label1_%1").arg(k));
-    auto* e = new QLineEdit(decrypt);
-    e->setObjectName(QStringLiteral("txtJnlOpe_%1").arg(k));
-    e->setMaxLength(255);
+    QLineEdit* e = ui::NamedEdit(decrypt, QStringLiteral("txtJnlOpe_%1").arg(k), 255);
     names_[static_cast<std::size_t>(k)] = e;
     auto* pick = Button(decrypt, k, QStringLiteral("ﾌｧｲﾙ名指定"));
     grid->addWidget(l, k, 0);

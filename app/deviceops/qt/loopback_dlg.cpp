@@ -32,9 +32,7 @@ LoopbackDialog::LoopbackDialog(MainWindowBase& main) : QDialog(&main) {
   auto* addr = new QHBoxLayout;
   for (int k = 0; k < 4; ++k) {
     if (k) addr->addWidget(new QLabel(QStringLiteral("．"), this));
-    auto* box = new QLineEdit(this);
-    box->setObjectName(QStringLiteral("txtIpAddr_%1").arg(k));
-    box->setMaxLength(3);
+    QLineEdit* box = ui::NamedEdit(this, QStringLiteral("txtIpAddr_%1").arg(k), 3);
     box->installEventFilter(this);
     boxes_[static_cast<std::size_t>(k)] = box;
     addr->addWidget(box);

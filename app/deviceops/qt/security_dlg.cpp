@@ -22,6 +22,8 @@
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/mainwindow_base.h"
+#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/textarea.h"
 
 namespace kiptel {
 
@@ -33,9 +35,7 @@ const char* const kLockNames[8] = {"0：ACTﾃｰﾌﾞﾙﾛｰﾄﾞ", "1：�
                                    "4：Reserve",       "5：Reserve", "6：Reserve", "7：Reserve"};
 
 QLineEdit* PasswordBox(QWidget* parent, int index) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QStringLiteral("txtPass_%1").arg(index));
-  e->setMaxLength(15);
+  QLineEdit* e = ui::NamedEdit(parent, QStringLiteral("txtPass_%1").arg(index), 15);
   e->setEchoMode(QLineEdit::Password);
   return e;
 }
@@ -117,7 +117,7 @@ SecurityWindow::SecurityWindow(MainWindowBase& main) : main_(main) {
       }
       v->addWidget(kinds);
     }
-    auto* log = new QPlainTextEdit(frame);
+    auto* log = new ui::TextArea(frame);
     log->setObjectName(QStringLiteral("txtLog_%1").arg(t));
     log->setReadOnly(true);
     log->setFont(fixed);

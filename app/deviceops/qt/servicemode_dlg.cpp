@@ -8,6 +8,7 @@
 
 #include "app/deviceops/servicemode.h"
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/sheetwidgets.h"
 
 namespace kiptel {
 
@@ -26,10 +27,8 @@ NuvkoCeDialog::NuvkoCeDialog(QWidget* parent) : QDialog(parent) {
   auto* codeRow = new QHBoxLayout;
   auto* label = new QLabel(QStringLiteral("NUVKO.CE起動ﾊﾟｽﾜｰﾄﾞ :"), this);
   label->setObjectName(QStringLiteral("Label1"));
-  box_ = new QLineEdit(this);
-  box_->setObjectName(QStringLiteral("txtPassword"));
+  box_ = ui::NamedEdit(this, QStringLiteral("txtPassword"), 11);
   box_->setEchoMode(QLineEdit::Password);
-  box_->setMaxLength(11);
   codeRow->addWidget(label);
   codeRow->addWidget(box_);
   layout->addLayout(codeRow);

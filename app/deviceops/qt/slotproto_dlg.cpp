@@ -81,11 +81,10 @@ ProLanSetupDialog::ProLanSetupDialog(const ProLanHooks& hooks, QWidget* parent) 
       });
     }
     for (int k = 0; k < 5; ++k) {
-      auto* box = new QLineEdit(parentFrame);
-      box->setObjectName(QStringLiteral("Text1_%1").arg(5 * s + k));
-      box->setMaxLength(k < 4 ? 3 : 5);
+      const int digits = k < 4 ? 3 : 5;
+      QLineEdit* box = ui::NamedEdit(parentFrame, QStringLiteral("Text1_%1").arg(5 * s + k), digits);
       // An octet or a port whole, also on a small screen.
-      ui::FitDigits(box, box->maxLength());
+      ui::FitDigits(box, digits);
       box->installEventFilter(this);
       boxes_[static_cast<std::size_t>(5 * s + k)] = box;
       grids[f]->addWidget(box, gridRow, col + 2 + k);

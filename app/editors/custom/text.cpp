@@ -12,14 +12,7 @@ namespace kiptel::custom {
 
 namespace {
 
-constexpr std::string_view kMarker = "filever=2";
 constexpr int kByteChannelNumber = 5;
-
-std::string_view TrimBlanks(std::string_view t) {
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-  return t;
-}
 
 }  // namespace
 
@@ -46,22 +39,12 @@ std::string TextOfLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-int MarkerLine(const std::vector<std::string>& lines) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    // A CR inside a line ends it in the setup file as well.
-    std::string_view rest = lines[i];
-    for (;;) {
-      const std::size_t cr = rest.find('\r');
-      if (TrimBlanks(rest.substr(0, cr)) == kMarker) return static_cast<int>(i);
-      if (cr == std::string_view::npos) break;
-      rest.remove_prefix(cr + 1);
-    }
-  }
-  return -1;
+std::int32_t CheckSetupCom1(const std::vector<std::string>& lines) {
+  return cfgfile::CustomLineCode(cfgfile::CheckCustomLines(lines));
 }
 
-std::int32_t CheckSetupCom1(const std::vector<std::string>& lines) {
-  return MarkerLine(lines) >= 0 ? kCodeMarkerLine : 0;
+std::string CheckText(const std::vector<std::string>& lines) {
+  return cfgfile::CustomLineMessage(lines, cfgfile::CheckCustomLines(lines));
 }
 
 bool ReadZGTCPCUSDefault(const SetupCtx& c, int slot, std::vector<std::string>& cusText) {

@@ -11,9 +11,12 @@
 //
 //   A setup file holds the text between two "filever=2" lines, so a line
 //   that reads "filever=2" itself would end the text early when the file is
-//   read back, and what follows would be read as setup items. Such a line is
-//   refused: the slot's check (CheckSetupCom1) reports it before the slot is
-//   left, saved, written or closed.
+//   read back, and what follows would be read as setup items; and a line
+//   holding a section name of the file ("[BEGIN_SETUP_5]", "[BEGIN_USER]"...)
+//   would be taken for a section of the file by its readers
+//   (app/setupdata/cfgfile/customtext.h). Such lines are refused: the slot's
+//   check (CheckSetupCom1) reports the first of them, by its line number and
+//   text (CheckText), before the slot is left, saved, written or closed.
 //
 //   Texts are CP932. No Qt.
 #pragma once
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "app/services/print.h"
+#include "app/setupdata/cfgfile/customtext.h"
 #include "app/setupdata/slot_state.h"
 
 namespace kiptel {
@@ -39,13 +43,16 @@ std::vector<std::string> LinesOfText(std::string_view text);
 // The text the box shows for the lines: joined by LF.
 std::string TextOfLines(const std::vector<std::string>& lines);
 
-// The first line that would end the text in a setup file (it reads
-// "filever=2" once blanks are trimmed); -1 when there is none.
-int MarkerLine(const std::vector<std::string>& lines);
-// CheckSetupCom1 of the custom editor: kCodeMarkerLine for a text with such a
-// line, else 0.
+// CheckSetupCom1 of the custom editor, for the first line a setup file
+// cannot carry: kCodeMarkerLine for a line that reads "filever=2" once
+// blanks are trimmed, kCodeSectionLine for a line with a section name of
+// the file; 0 when there is none.
 std::int32_t CheckSetupCom1(const std::vector<std::string>& lines);
-inline constexpr std::int32_t kCodeMarkerLine = 200051;
+inline constexpr std::int32_t kCodeMarkerLine = cfgfile::kCodeCustomMarkerLine;
+inline constexpr std::int32_t kCodeSectionLine = cfgfile::kCodeCustomSectionLine;
+// The message of that refusal (CP932): the code's text, then the line by
+// its number and text; empty when the text passes.
+std::string CheckText(const std::vector<std::string>& lines);
 
 // ReadZGTCPCUSDefault: "hcuZtcp.def" of the program folder into the four
 // channel images of `slot` (byte 5 of each the channel number 1 to 4), the

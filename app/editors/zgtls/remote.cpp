@@ -130,7 +130,7 @@ bool AcceptRemoteKey(int box, char32_t key) {
   return box == 1 && key == '/';
 }
 
-bool AcceptCertKey(std::string_view text, char32_t key) { return IsDigit(key) && text.size() <= 2; }
+bool AcceptCertKey(char32_t key) { return IsDigit(key); }
 
 int CertIndexOfText(std::string_view text) { return TypedValue(text, 0, kClientCertItems - 1); }
 

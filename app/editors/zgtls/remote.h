@@ -76,9 +76,11 @@ std::string ClampByteText(std::string_view text, bool fill);
 
 // Key filters (false: the key is dropped): the number and port boxes take
 // digits, the phone box digits and "/", each also control keys; the
-// certificate box a digit while its text is at most two bytes long.
+// certificate box a digit only (backspace too is refused), while its text
+// is shorter than kCertDigits.
 bool AcceptRemoteKey(int box, char32_t key);
-bool AcceptCertKey(std::string_view text, char32_t key);
+bool AcceptCertKey(char32_t key);
+inline constexpr int kCertDigits = 3;
 // The certificate box on leaving: the number its text reads as, rounded
 // and forced into 0 to 500.
 int CertIndexOfText(std::string_view text);

@@ -27,6 +27,7 @@
 #include "app/services/qt/filedlg.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/mainwindow_base.h"
+#include "app/services/qt/sheetwidgets.h"
 #include "app/services/slotstate_ui.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/slot_state.h"
@@ -48,16 +49,13 @@ std::optional<std::pair<QString, QString>> ShowRangeDialog(QWidget* parent, cons
   dlg.setObjectName(QStringLiteral("frmDumpPatchDialog"));
   dlg.setWindowTitle(QStringLiteral("ﾒﾓﾘﾀﾞﾝﾌﾟﾊﾟｯﾁ[ﾊﾟｯﾁ処理]"));
   auto* form = new QFormLayout(&dlg);
-  auto* seg = new QLineEdit(p[0], &dlg);
-  seg->setObjectName(QStringLiteral("txtSegment"));
+  QLineEdit* seg = ui::NamedEdit(&dlg, QStringLiteral("txtSegment"), 4);
+  seg->setText(p[0]);
   seg->setEnabled(false);
-  seg->setMaxLength(4);
-  auto* start = new QLineEdit(p[1], &dlg);
-  start->setObjectName(QStringLiteral("txtOffsetStart"));
-  start->setMaxLength(4);
-  auto* end = new QLineEdit(p[2], &dlg);
-  end->setObjectName(QStringLiteral("txtOffsetEnd"));
-  end->setMaxLength(4);
+  QLineEdit* start = ui::NamedEdit(&dlg, QStringLiteral("txtOffsetStart"), 4);
+  start->setText(p[1]);
+  QLineEdit* end = ui::NamedEdit(&dlg, QStringLiteral("txtOffsetEnd"), 4);
+  end->setText(p[2]);
   auto* range = new QHBoxLayout;
   range->addWidget(start);
   range->addWidget(new QLabel(QStringLiteral("～"), &dlg));
@@ -105,9 +103,7 @@ DumpPatchWindow::DumpPatchWindow(MainWindowBase& main) : MaintWindowBase(main) {
   top->addWidget(module_);
   top->addWidget(lblMemAddr);
   for (int i = 0; i < 2; ++i) {
-    addr_[static_cast<std::size_t>(i)] = new QLineEdit(this);
-    addr_[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("txtMemAddr_%1").arg(i));
-    addr_[static_cast<std::size_t>(i)]->setMaxLength(4);
+    addr_[static_cast<std::size_t>(i)] = ui::NamedEdit(this, QStringLiteral("txtMemAddr_%1").arg(i), 4);
     top->addWidget(addr_[static_cast<std::size_t>(i)]);
   }
   layout->addLayout(top);
@@ -156,9 +152,9 @@ DumpPatchWindow::DumpPatchWindow(MainWindowBase& main) : MaintWindowBase(main) {
   addrLabel_->setObjectName(QStringLiteral("lblAddr"));
   auto* label1 = new QLabel(QStringLiteral("ﾃﾞｰﾀ入力 ："), this);
   label1->setObjectName(QStringLiteral("Label1"));
-  data_ = new QLineEdit(this);
-  data_->setObjectName(QStringLiteral("txtData"));
-  data_->setMaxLength(3);
+  data_ = ui::NamedEdit(this, QStringLiteral("txtData"), 3);
+  // A new character starts a new value once the box holds two or more.
+  ui::StartsNewValue(data_, [](char32_t c, const QString& text) { return c > 0x2F && ui::ToCp932(text).size() >= 2; });
   data_->installEventFilter(this);
   write_ = new QPushButton(QStringLiteral("ﾃﾞｰﾀ変更"), this);
   write_->setObjectName(QStringLiteral("cmdWrite"));
@@ -415,9 +411,6 @@ bool DumpPatchWindow::eventFilter(QObject* o, QEvent* e) {
         DataChange();
         return true;
       }
-      // A new character starts a new value once the box holds two or more.
-      if (!k->text().isEmpty() && k->text().at(0).unicode() > 0x2F && ui::ToCp932(data_->text()).size() >= 2)
-        data_->clear();
     }
   }
   return QWidget::eventFilter(o, e);

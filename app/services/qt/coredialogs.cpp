@@ -82,7 +82,7 @@ std::int16_t CoreDialogs::Message(const MessageRequest& req) {
 
 std::optional<std::string> CoreDialogs::Input(const InputRequest& req) {
   auto text = ui::Dialogs::Input(QApplication::activeWindow(), FromCp932(req.prompt), FromCp932(req.title),
-                             FromCp932(req.initial), req.masked);
+                             FromCp932(req.initial), req.masked, req.maxBytes);
   if (!text) return std::nullopt;
   return ToCp932(*text);
 }

@@ -1,6 +1,7 @@
 // Dialogs: the real Qt dialogs, the log-file answerer and the test script.
 #include "app/services/qt/dialogs.h"
 
+#include "app/services/qt/sheetwidgets.h"
 #include "app/services/qt/titlebar.h"
 
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <QTreeView>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTextStream>
 
@@ -54,7 +56,11 @@ std::optional<DialogResponse> LogAnswer(const DialogRequest& r) {
 }
 
 std::optional<DialogResponse> Answered(const DialogRequest& r) {
-  if (InstalledAnswerer()) return InstalledAnswerer()(r);
+  if (InstalledAnswerer()) {
+    DialogResponse a = InstalledAnswerer()(r);
+    if (a.show) return std::nullopt;
+    return a;
+  }
   auto logged = LogAnswer(r);
   if (!logged && QGuiApplication::platformName() == QLatin1String("offscreen")) {
     // Nobody can answer a window nobody sees: an unanswered dialog without a
@@ -192,7 +198,7 @@ void Dialogs::StartError(const QString& text) {
 }
 
 std::optional<QString> Dialogs::Input(QWidget* parent, const QString& prompt, const QString& title,
-                                      const QString& defaultText, bool masked) {
+                                      const QString& defaultText, bool masked, int maxBytes) {
   DialogRequest r;
   r.kind = DlgKind::Input;
   r.title = title;
@@ -203,11 +209,18 @@ std::optional<QString> Dialogs::Input(QWidget* parent, const QString& prompt, co
     if (a->answer == DlgAnswer::Cancel) return std::nullopt;
     return a->text;
   }
-  bool ok = false;
-  QString text = QInputDialog::getText(parent, title, DisplayText(prompt), masked ? QLineEdit::Password : QLineEdit::Normal,
-                                       defaultText, &ok);
-  if (!ok) return std::nullopt;
-  return text;
+  QInputDialog dlg(parent);
+  dlg.setWindowTitle(title);
+  dlg.setLabelText(DisplayText(prompt));
+  dlg.setInputMode(QInputDialog::TextInput);
+  dlg.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+  if (auto* box = dlg.findChild<QLineEdit*>()) {
+    TakeAsTyped(box);
+    if (maxBytes > 0) LimitTypingBytes(box, maxBytes);
+  }
+  dlg.setTextValue(defaultText);
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  return dlg.textValue();
 }
 
 QStringList Dialogs::QtNameFilters(const QString& filter) {

@@ -47,7 +47,8 @@ struct DialogRequest {
 
 struct DialogResponse {
   DlgAnswer answer = DlgAnswer::Ok;
-  QString text;  // chosen path or typed text; empty for cancel
+  QString text;       // chosen path or typed text; empty for cancel
+  bool show = false;  // no answer: the window shows, for its user to answer
 };
 
 using DialogAnswerer = std::function<DialogResponse(const DialogRequest&)>;
@@ -62,9 +63,11 @@ class Dialogs {
   static std::unique_ptr<QMessageBox> MessageBox(QWidget* parent, const DialogRequest& r);
   // The critical, system-modal box titled "TQPlw" of the start-up and parameter mode.
   static void StartError(const QString& text);
-  // Text typed, or nullopt on cancel.
+  // Text typed, or nullopt on cancel. Its box takes what a user types or
+  // pastes as the setup boxes do (TakeAsTyped), at most `maxBytes` CP932
+  // bytes when above 0.
   static std::optional<QString> Input(QWidget* parent, const QString& prompt, const QString& title,
-                                      const QString& defaultText = {}, bool masked = false);
+                                      const QString& defaultText = {}, bool masked = false, int maxBytes = 0);
   // mode 0 opens, 1 saves (asks before overwriting). Empty on cancel. A save
   // whose file name holds no "." gets "." + defaultSuffix (when given), as
   // the real dialog adds it before it asks about overwriting; a scripted

@@ -1,6 +1,7 @@
 #include "app/services/qt/sheetwidgets.h"
 
 #include "app/services/qt/gridfit.h"
+#include "platform/cp932.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -20,6 +21,8 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace kiptel::ui {
 
@@ -35,7 +38,7 @@ class FocusWatch : public QObject {
     if (obj == box_ && e->type() == QEvent::FocusIn) {
       // After the click that gave the focus has placed the cursor.
       QTimer::singleShot(0, box_, [b = box_] { b->selectAll(); });
-    } else if (obj == box_ && e->type() == QEvent::FocusOut && lost_) {
+    } else if (obj == box_ && LeftForAnother(e) && lost_) {
       lost_(box_->objectName().toStdString());
     }
     return false;
@@ -63,11 +66,17 @@ class FocusLeft : public QObject {
   std::function<void()> left_;
 };
 
-int KeyCode(QChar c) { return c.unicode() < 128 ? static_cast<int>(c.unicode()) : -1; }
+int KeyCode(char32_t c) { return c < 128 ? static_cast<int>(c) : -1; }
+
+// The characters of a key's or an input method's text.
+std::u32string CharsOf(const QString& text) {
+  const QList<uint> ucs = text.toUcs4();
+  return {ucs.begin(), ucs.end()};
+}
 
 class KeyFilter : public QObject {
  public:
-  KeyFilter(QLineEdit* box, std::function<bool(int)> accept) : QObject(box), accept_(std::move(accept)) {
+  KeyFilter(QObject* box, std::function<bool(char32_t)> accept) : QObject(box), accept_(std::move(accept)) {
     box->installEventFilter(this);
   }
 
@@ -80,18 +89,174 @@ class KeyFilter : public QObject {
         if (k->matches(seq)) return false;
       // Tab and Shift+Tab move the focus: no typing.
       if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;
-      const QString t = k->text();
-      return !t.isEmpty() && !accept_(KeyCode(t.at(0)));
+      const std::u32string t = CharsOf(k->text());
+      return !t.empty() && !accept_(t.front());
     }
     if (e->type() == QEvent::InputMethod) {
-      for (QChar c : static_cast<QInputMethodEvent*>(e)->commitString())
-        if (!accept_(KeyCode(c))) return true;
+      for (char32_t c : CharsOf(static_cast<QInputMethodEvent*>(e)->commitString()))
+        if (!accept_(c)) return true;
     }
     return false;
   }
 
  private:
-  std::function<bool(int)> accept_;
+  std::function<bool(char32_t)> accept_;
+};
+
+// What a key can put into a one-line box: a printable character, no line
+// or paragraph separator.
+bool Typeable(char32_t c) {
+  if (!QChar::isPrint(c)) return false;
+  const QChar::Category cat = QChar::category(c);
+  return cat != QChar::Separator_Line && cat != QChar::Separator_Paragraph;
+}
+
+// The rule of one text box, its validator: every edit of the user's goes
+// through it, whether typed, pasted, dropped or given by an input method.
+// The characters an edit inserts are taken one by one as typing takes them
+// (the key filter's and the length's rules); a text the program sets is
+// taken whole.
+class BoxRule : public QValidator {
+ public:
+  explicit BoxRule(QLineEdit* box) : QValidator(box), box_(box), before_(box->text()) {
+    const auto start = [this] { start_ = box_->hasSelectedText() ? box_->selectionStart() : box_->cursorPosition(); };
+    start();
+    connect(box, &QLineEdit::textChanged, this, [this](const QString& t) {
+      before_ = t;
+      rewriting_ = false;
+    });
+    connect(box, &QLineEdit::cursorPositionChanged, this, start);
+    connect(box, &QLineEdit::selectionChanged, this, start);
+  }
+  static BoxRule* Of(const QLineEdit* box) { return dynamic_cast<BoxRule*>(const_cast<QValidator*>(box->validator())); }
+  static BoxRule* For(QLineEdit* box) {
+    BoxRule* r = Of(box);
+    if (r == nullptr) {
+      r = new BoxRule(box);
+      box->setValidator(r);
+    }
+    return r;
+  }
+
+  int Limit() const { return limit_; }
+  void SetLimit(int limit, bool bytes) {
+    limit_ = limit;
+    bytes_ = bytes;
+  }
+  void SetAccept(std::function<bool(char32_t)> accept) { accept_ = std::move(accept); }
+  void SetStartsNew(std::function<bool(char32_t, const QString&)> starts) { startsNew_ = std::move(starts); }
+
+  State validate(QString& input, int& pos) const override {
+    // While the program sets a text the box is not modified; a text this
+    // rule cut is set that way too, and stays the user's edit.
+    if (!box_->isModified()) {
+      if (rewriting_) {
+        rewriting_ = false;
+        box_->setModified(true);
+      }
+      return Acceptable;
+    }
+    const Edit e = EditOf(input, pos);
+    const QStringView inserted = QStringView(input).mid(e.prefix, input.size() - e.prefix - e.suffix);
+    if (inserted.isEmpty()) return Acceptable;  // only deleted
+    const Typed t = TypedOneByOne(inserted, e);
+    // Nothing taken: the edit is undone whole, as a refused key is.
+    if (!t.any) return Invalid;
+    if (t.text == input) return Acceptable;
+    input = t.text;
+    pos = static_cast<int>(t.cursor);
+    rewriting_ = true;
+    return Acceptable;
+  }
+
+ private:
+  // The edit that made `input` of the text before it: the text's first
+  // `prefix` and last `suffix` characters stayed, what lay between was
+  // replaced by what lies between in `input`.
+  struct Edit {
+    qsizetype prefix = 0;
+    qsizetype suffix = 0;
+  };
+  Edit EditOf(const QString& input, int pos) const {
+    const QString& old = before_;
+    Edit e;
+    // The cursor stands after what was inserted.
+    const qsizetype after = input.size() - pos;
+    if (pos >= 0 && after >= 0 && after <= old.size() && old.endsWith(QStringView(input).mid(pos))) {
+      e.suffix = after;
+    } else {
+      const qsizetype most = std::min(old.size(), input.size());
+      while (e.suffix < most && old[old.size() - 1 - e.suffix] == input[input.size() - 1 - e.suffix]) ++e.suffix;
+    }
+    const qsizetype most = std::min(old.size(), input.size()) - e.suffix;
+    while (e.prefix < most && old[e.prefix] == input[e.prefix]) ++e.prefix;
+    // A selection replaced by a text that begins as it did: the insertion
+    // starts where the selection did.
+    if (start_ >= 0 && start_ < e.prefix) e.prefix = start_;
+    return e;
+  }
+
+  // The size of `c` as the box counts it; nothing when the box cannot hold it.
+  std::optional<qsizetype> Size(char32_t c) const {
+    if (!bytes_) return c > 0xFFFF ? 2 : 1;
+    const QString one = QString::fromUcs4(&c, 1);
+    const auto cp = Utf8ToCp932(one.toStdString());
+    if (!cp) return std::nullopt;
+    return static_cast<qsizetype>(cp->size());
+  }
+  qsizetype Size(QStringView text) const {
+    if (!bytes_) return text.size();
+    return static_cast<qsizetype>(Utf8ToCp932Lossy(text.toString().toStdString()).size());
+  }
+
+  // The text typing the characters of `inserted` one by one over the edit's
+  // place would leave, and the cursor after them: each character the keys
+  // could type and the filter takes, while it fits (not longer than the
+  // limit, nor than the text the key meets); the first one taken replaces
+  // what the edit replaced, one that starts a new value the whole text.
+  struct Typed {
+    QString text;
+    qsizetype cursor = 0;
+    bool any = false;  // a character was taken
+  };
+  Typed TypedOneByOne(QStringView inserted, const Edit& e) const {
+    const QString& old = before_;
+    QString head = old.left(e.prefix);
+    QString tail = old.right(e.suffix);
+    qsizetype length = Size(head) + Size(tail);
+    const qsizetype oldSize = Size(old);
+    Typed t;
+    for (char32_t c : CharsOf(inserted.toString())) {
+      // Full: no later character fits either (a long paste ends here).
+      if (limit_ > 0 && t.any && !startsNew_ && length >= limit_) break;
+      if (!Typeable(c) || (accept_ && !accept_(c))) continue;
+      const std::optional<qsizetype> size = Size(c);
+      if (!size) continue;
+      const qsizetype met = t.any ? length : oldSize;  // the text the key meets
+      if (startsNew_ && startsNew_(c, t.any ? head + tail : old)) {
+        head.clear();
+        tail.clear();
+        length = 0;
+      } else if (limit_ > 0 && length + *size > std::max<qsizetype>(limit_, met)) {
+        continue;
+      }
+      head += QString::fromUcs4(&c, 1);
+      length += *size;
+      t.any = true;
+    }
+    t.text = t.any ? head + tail : old;
+    t.cursor = head.size();
+    return t;
+  }
+
+  QLineEdit* box_;
+  QString before_;      // the box's text before the edit
+  qsizetype start_ = 0;  // where the edit starts: the selection's start, else the cursor
+  int limit_ = 0;       // 0: none
+  bool bytes_ = false;
+  std::function<bool(char32_t)> accept_;
+  std::function<bool(char32_t, const QString&)> startsNew_;
+  mutable bool rewriting_ = false;
 };
 
 // The correction waiting for the user to leave one text box.
@@ -128,62 +293,21 @@ class PendingCorrection : public QObject {
   bool armed_ = false;
 };
 
-// The typing limit of one text box (LimitTyping), found by its name.
-class TypedLength : public QValidator {
- public:
-  static constexpr const char* kName = "kiptelTypedLength";
-
-  TypedLength(QLineEdit* box, int limit) : QValidator(box), box_(box), limit_(limit), shown_(box->text().size()) {
-    setObjectName(QString::fromLatin1(kName));
-    connect(box, &QLineEdit::textChanged, this, [this](const QString& t) { shown_ = t.size(); });
-  }
-  static TypedLength* Of(const QLineEdit* box) {
-    return dynamic_cast<TypedLength*>(const_cast<QValidator*>(box->validator()));
-  }
-
-  int Limit() const { return limit_; }
-  void SetLimit(int limit) { limit_ = limit; }
-  void SetChars(QValidator* chars) {
-    delete chars_;
-    chars_ = chars;
-    if (chars_ != nullptr) chars_->setParent(this);
-  }
-
-  State validate(QString& input, int& pos) const override {
-    const State s = chars_ != nullptr ? chars_->validate(input, pos) : Acceptable;
-    if (s == Invalid) return Invalid;
-    // Only an edit of the user counts (while the program sets a text, the
-    // box is not modified): it may not make the text longer than the limit
-    // and longer than it was.
-    if (limit_ > 0 && box_->isModified() && input.size() > limit_ && input.size() > shown_) return Invalid;
-    return s;
-  }
-  void fixup(QString& input) const override {
-    if (chars_ != nullptr) chars_->fixup(input);
-  }
-
- private:
-  QLineEdit* box_;
-  int limit_;
-  qsizetype shown_;  // the length of the box's text before the edit
-  QValidator* chars_ = nullptr;
-};
-
 }  // namespace
 
-void LimitTyping(QLineEdit* box, int maxLength, QValidator* chars) {
-  TypedLength* v = TypedLength::Of(box);
-  if (v == nullptr) {
-    v = new TypedLength(box, maxLength);
-    box->setValidator(v);
-  }
-  v->SetLimit(maxLength);
-  if (chars != nullptr) v->SetChars(chars);
+void TakeAsTyped(QLineEdit* box) { BoxRule::For(box); }
+
+void LimitTyping(QLineEdit* box, int maxLength) { BoxRule::For(box)->SetLimit(maxLength, false); }
+
+void LimitTypingBytes(QLineEdit* box, int maxBytes) { BoxRule::For(box)->SetLimit(maxBytes, true); }
+
+void StartsNewValue(QLineEdit* box, std::function<bool(char32_t c, const QString& text)> starts) {
+  BoxRule::For(box)->SetStartsNew(std::move(starts));
 }
 
 int TypingLimit(const QLineEdit* box) {
-  const TypedLength* v = TypedLength::Of(box);
-  return v != nullptr ? v->Limit() : 0;
+  const BoxRule* r = BoxRule::Of(box);
+  return r != nullptr ? r->Limit() : 0;
 }
 
 void FitDigits(QLineEdit* box, int chars) {
@@ -240,13 +364,33 @@ QStringList Items(std::span<const std::string_view> items) {
   return out;
 }
 
+bool LeftForAnother(const QEvent* e) {
+  return e->type() == QEvent::FocusOut && static_cast<const QFocusEvent*>(e)->reason() != Qt::PopupFocusReason;
+}
+
 void OnFocusLeft(QWidget* control, std::function<void()> left) { new FocusLeft(control, std::move(left)); }
 
-void FilterKeys(QLineEdit* box, std::function<bool(int key)> accept) { new KeyFilter(box, std::move(accept)); }
+void FilterKeys(QLineEdit* box, std::function<bool(int key)> accept) {
+  FilterChars(box, [accept = std::move(accept)](char32_t c) { return accept(KeyCode(c)); });
+}
+
+bool DigitKey(int key) { return (key >= 0 && key < 32) || (key >= '0' && key <= '9'); }
+
+void FilterChars(QWidget* box, std::function<bool(char32_t c)> accept) {
+  // An editable list types into its own text box (and hands keys on to it
+  // past the event filters).
+  auto* list = qobject_cast<QComboBox*>(box);
+  QLineEdit* edit = list != nullptr ? list->lineEdit() : qobject_cast<QLineEdit*>(box);
+  if (edit == nullptr) return;
+  new KeyFilter(edit, accept);
+  if (list != nullptr) new KeyFilter(list, accept);
+  BoxRule::For(edit)->SetAccept(std::move(accept));
+}
 
 QLineEdit* NamedEdit(QWidget* parent, const QString& name, int maxLength) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(name);
+  TakeAsTyped(e);
   if (maxLength > 0) LimitTyping(e, maxLength);
   return e;
 }

@@ -12,12 +12,12 @@
 #include <string_view>
 
 class QComboBox;
+class QEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
-class QValidator;
 class QWidget;
 
 namespace kiptel::ui {
@@ -27,12 +27,17 @@ namespace kiptel::ui {
 QString U(std::string_view utf8);
 QStringList Items(std::span<const std::string_view> items);
 
+// True for a loss of the focus that is not to a popup opened over the
+// control (a list's drop-down, a box's own menu): a box left for another
+// control, window or message box.
+bool LeftForAnother(const QEvent* e);
 // Calls `left` when the control loses the focus to another control of the
 // program (the focus moving to a popup such as a list's drop down, to
 // another window or to a message box does not count).
 void OnFocusLeft(QWidget* control, std::function<void()> left);
 
-// A text box whose typing is limited to `maxLength` characters (LimitTyping).
+// A text box that takes what a user types (TakeAsTyped), limited to
+// `maxLength` characters when it is above 0 (LimitTyping).
 QLineEdit* NamedEdit(QWidget* parent, const QString& name, int maxLength);
 QComboBox* NamedCombo(QWidget* parent, const QString& name, const QStringList& items);
 QLabel* NamedLabel(QWidget* parent, const QString& name, const QString& caption);
@@ -43,15 +48,29 @@ QRadioButton* NamedOption(QWidget* parent, const QString& name, const QString& c
 // (KeepHeadingRow).
 QTableWidget* NamedGrid(QWidget* parent, const QString& name, int rows, int cols);
 
+// What a text box takes from the user, typed or pasted: every box the user
+// types into goes through here. A paste (Ctrl+V, Shift+Insert, the box's
+// menu, the middle button) and a drop are taken as if their characters were
+// typed one by one: what a key could not put there is dropped (a tab, a line
+// break or another control character, and what the box's key filter
+// refuses), and what does not fit keeps what fits, cut between characters.
+// A paste of which nothing is taken changes nothing, as a refused key does.
+void TakeAsTyped(QLineEdit* box);
 // The maximum length of a text box, as the forms' boxes have it: what the
 // user types, pastes or drops may not make the text longer than `maxLength`
-// characters (0: no limit); a longer edit is refused. A text the program
-// sets is shown whole, also when it is longer (a value as its grid shows
-// it): the user can then shorten it, not lengthen it. `chars`, when given,
-// also decides which texts may be typed (the box takes it over). Called
-// again, it changes the limit (and keeps the character rule unless a new
-// one is given).
-void LimitTyping(QLineEdit* box, int maxLength, QValidator* chars = nullptr);
+// characters (0: no limit); a longer paste keeps what fits. A text the
+// program sets is shown whole, also when it is longer (a value as its grid
+// shows it): the user can then shorten it, not lengthen it. Called again,
+// it changes the limit (and keeps the key filter).
+void LimitTyping(QLineEdit* box, int maxLength);
+// The same for a box whose text is stored as the bytes of a record field:
+// the length is counted in CP932 bytes (a double-byte character counts
+// two), and a character CP932 lacks is not taken.
+void LimitTypingBytes(QLineEdit* box, int maxBytes);
+// A box that holds one short value at a time: a character for which
+// `starts` is true, given the text the key meets, replaces that text (typed
+// or pasted alike) rather than joining it.
+void StartsNewValue(QLineEdit* box, std::function<bool(char32_t c, const QString& text)> starts);
 // The typing limit of `box` (0: none).
 int TypingLimit(const QLineEdit* box);
 // Makes `box` as wide as `chars` digits need to show whole, with its frame
@@ -79,7 +98,9 @@ void ChooseCellItem(QComboBox* list, const QString& cell);
 
 using ControlHandler = std::function<void(const std::string& control)>;
 // Connects a text box: every change of its text calls `onChange`, getting the
-// focus selects the whole text, losing it calls `onLostFocus` (either may be empty).
+// focus selects the whole text, losing it calls `onLostFocus` (either may be
+// empty; a popup opened over the box, as its own menu, takes no focus from
+// it).
 void WatchBox(QLineEdit* box, ControlHandler onChange, ControlHandler onLostFocus);
 // Connects a list: every change of the chosen item calls `onClick`.
 void WatchList(QComboBox* list, ControlHandler onClick);
@@ -90,8 +111,14 @@ void WatchOption(QRadioButton* option, ControlHandler onClick);
 // `accept` takes its code (0..127; -1 for any other character, as a
 // double-byte one); keys without text (movement) and the editing shortcuts
 // (copy, cut, paste, undo, select all) always pass, input-method text only
-// when `accept` takes every character of it.
+// when `accept` takes every character of it. A paste or a drop keeps the
+// characters `accept` takes (TakeAsTyped).
 void FilterKeys(QLineEdit* box, std::function<bool(int key)> accept);
+// A key filter's rule: the control codes (below 32) and the digits.
+bool DigitKey(int key);
+// The same with the character itself (a text box, or the text of an
+// editable list).
+void FilterChars(QWidget* box, std::function<bool(char32_t c)> accept);
 // Shows `text`, a number box's value brought into its range, in place of what
 // the user is typing once the value is taken (Enter, or leaving the box);
 // at once when the box's text was set by the program, not typed. An edit

@@ -1,6 +1,7 @@
 // Model and protocol checks of setup files.
 #include "app/setupdata/cfgfile/check.h"
 
+#include "app/setupdata/cfgfile/customtext.h"
 #include "app/setupdata/cfgfile/items.h"
 #include "platform/cp932.h"
 
@@ -113,9 +114,11 @@ std::string GetFileKeyValue(std::string_view data, std::string_view section, std
 }
 
 int JudgeFileModel(std::string_view data) {
-  if (!GetFileKeyValue(data, "BEGIN_SETUP_14", "PROTCOLKIND").empty()) return 2;
-  if (GetFileKeyValue(data, "BEGIN_SETUP_13", "PROTCOLKIND").empty()) return 1;
-  const std::string ch3 = GetFileKeyValue(data, "BEGIN_SETUP_13", "PARAMETER_CH3");
+  // (the sections of the file, none from inside a custom text)
+  const std::string shown = HideCustomTexts(data);
+  if (!GetFileKeyValue(shown, "BEGIN_SETUP_14", "PROTCOLKIND").empty()) return 2;
+  if (GetFileKeyValue(shown, "BEGIN_SETUP_13", "PROTCOLKIND").empty()) return 1;
+  const std::string ch3 = GetFileKeyValue(shown, "BEGIN_SETUP_13", "PARAMETER_CH3");
   if (ch3 == "*") return 4;
   return ch3.empty() ? 3 : 2;
 }
@@ -141,7 +144,8 @@ ProtocolScanResult ScanSetupFileProtocols(std::string_view data, const std::arra
   for (ProtocolCheckEntry& e : r.table) e.fileName = kProtocolNotFound;
   constexpr std::string_view kHeader = "[BEGIN_SETUP_";
   int pendingSlot = -1;  // the slot whose header was the previous line
-  ForEachLine(data, [&](std::string_view line) {
+  // (the headers of the file, none from inside a custom text)
+  ForEachLine(HideCustomTexts(data), [&](std::string_view line) {
     if (pendingSlot >= 0) {
       // The line after a header: its value from the 13th character on.
       if (line.size() > 12) {

@@ -4,6 +4,7 @@
 #include "app/services/filecause.h"
 #include "app/services/pathtext.h"
 #include "app/services/slotstate_ui.h"
+#include "app/setupdata/cfgfile/customtext.h"
 #include "app/setupdata/cfgfile/items.h"
 #include "app/setupdata/cfgfile/old.h"
 #include "app/setupdata/cfgfile/writer.h"
@@ -318,10 +319,13 @@ class SectionReader {
   bool sawLastKey_ = false;
 };
 
-void ReadNumberedSections(std::string_view data, const SetupFileReadContext& ctx, SetupFileReadResult& result) {
+// `shown`: the data with its custom texts hidden (customtext.h), where the
+// sections are looked for; each is read from the data itself.
+void ReadNumberedSections(std::string_view data, std::string_view shown, const SetupFileReadContext& ctx,
+                          SetupFileReadResult& result) {
   for (int n = 0; n < kSlotCount; ++n) {
     const auto idx = static_cast<std::size_t>(n);
-    auto start = FindSection(data, "BEGIN_SETUP_" + std::to_string(n));
+    auto start = FindSection(shown, "BEGIN_SETUP_" + std::to_string(n));
     if (!start) {
       result.outcome[idx] = SlotOutcome::NoSection;
       continue;
@@ -346,7 +350,7 @@ void ReadNumberedSections(std::string_view data, const SetupFileReadContext& ctx
     std::copy(scratch.begin(), scratch.end(), target.bytes.begin());
     result.outcome[idx] = SlotOutcome::Loaded;
     result.packageItems[idx] = std::move(package);
-    if (ctx.iniProtocolCode[idx] == 82) result.customText[idx] = ReadCustomText(data, n);
+    if (ctx.iniProtocolCode[idx] == 82) result.customText[idx] = CustomTextOf(data, *start).value_or(std::string());
   }
 }
 
@@ -445,30 +449,8 @@ UserInfo ReadUserSection(std::string_view data, std::size_t pos) {
 }
 
 std::string ReadCustomText(std::string_view data, int slot) {
-  const std::string header = "[BEGIN_SETUP_" + std::to_string(slot) + "]";
-  std::string text;
-  int state = 0;
-  ForEachLine(data, [&](std::string_view line) {
-    const std::size_t nul = line.find('\0');
-    if (nul != std::string_view::npos) line = line.substr(0, nul);
-    switch (state) {
-      case 0:
-        if (line == header) state = 1;
-        break;
-      case 1:
-        if (line == "PROTCOLKIND=82") state = 2;
-        break;
-      case 2:
-        if (line == "filever=2") state = 3;
-        break;
-      default:
-        if (line == "filever=2") return false;
-        text += line;
-        text += "\r\n";
-    }
-    return true;
-  });
-  return text;
+  const auto start = FindSection(HideCustomTexts(data), "BEGIN_SETUP_" + std::to_string(slot));
+  return start ? CustomTextOf(data, *start).value_or(std::string()) : std::string();
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string* error) {
@@ -486,9 +468,10 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::str
 std::string NotSetupFileReason(std::string_view data) {
   if (data.empty()) return Cp932ToUtf8Lossy(FileCauseText(Failure(FileCause::Empty)));
   if (LooksLikeUtf16(data)) return BadItemReason("UTF-16で書かれています");
-  if (FindSection(data, "BEGIN_SETUP")) return {};
+  const std::string shown = HideCustomTexts(data);
+  if (FindSection(shown, "BEGIN_SETUP")) return {};
   for (int n = 0; n < kSlotCount; ++n)
-    if (FindSection(data, "BEGIN_SETUP_" + std::to_string(n))) return {};
+    if (FindSection(shown, "BEGIN_SETUP_" + std::to_string(n))) return {};
   return BadItemReason("ｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報がありません");
 }
 
@@ -546,15 +529,17 @@ KeyFileRead ReadKeyFile(const std::filesystem::path& setupFile, std::string_view
 
 SetupFileReadResult ReadSetupFileData(std::string_view data, const SetupFileReadContext& ctx) {
   SetupFileReadResult result;
-  if (auto user = FindSection(data, "BEGIN_USER")) result.user = ReadUserSection(data, *user);
-  if (FindSection(data, "BEGIN_SETUP")) {
+  // No line of a custom text is taken for a line of the file.
+  const std::string shown = HideCustomTexts(data);
+  if (auto user = FindSection(shown, "BEGIN_USER")) result.user = ReadUserSection(data, *user);
+  if (FindSection(shown, "BEGIN_SETUP")) {
     result.positional = true;
     ReadPositionalSections(data, ctx, result);
   } else {
-    ReadNumberedSections(data, ctx, result);
+    ReadNumberedSections(data, shown, ctx, result);
     // A file that ends before a later slot's block, or inside a header
     // line, is cut short as much as one that ends inside a section.
-    if (result.cutIn < 0) result.cutIn = FirstSlotNotHeld(data, ctx, result);
+    if (result.cutIn < 0) result.cutIn = FirstSlotNotHeld(shown, ctx, result);
   }
   // The slots after a cut may have been in the file: not one of them is
   // taken for a slot the file has no section for.

@@ -8,7 +8,8 @@
 // it was and marks the slot failed. Package lines of Zengin and TLS slots are
 // not interpreted here: they are collected per slot as field lists for the
 // editors' package readers. The custom-protocol text of code-82 slots is
-// returned per slot.
+// returned per slot; no line of it is taken for a line of the file (a
+// section, a header, a key of the model check or of the protocol scan).
 //
 // A file that ends inside a section (cut short) holds nothing for the slots
 // after the cut: they count as failed, not as slots without a section, so
@@ -76,8 +77,9 @@ SetupFileReadResult ReadSetupFileData(std::string_view data, const SetupFileRead
 // Reads the user section that starts at pos (the line after "[BEGIN_USER]").
 UserInfo ReadUserSection(std::string_view data, std::size_t pos);
 
-// The custom-protocol text of a slot: the lines between the two "filever=2"
-// lines of the section "[BEGIN_SETUP_n]" whose first line is "PROTCOLKIND=82".
+// The custom-protocol text of a slot, taken from the slot's own section
+// (customtext.h): each line of it followed by CR LF; empty when that section
+// has none or is not "PROTCOLKIND=82".
 std::string ReadCustomText(std::string_view data, int slot);
 
 // The key file beside a ".cfg5" setup file, decrypted in memory.

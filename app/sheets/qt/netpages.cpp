@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -216,7 +215,7 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
   list("cboNet2Data_2", validity, "lblTOSControl", "TOS制御");
   QLineEdit* tos = number("txtNet2Data_2", 2, "lblTOS", "TOS値", "（00h～FFh）");
   tos->setText("00");
-  LimitTyping(tos, 2, new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*")));
+  FilterKeys(tos, [](int key) { return DigitKey(key) || (key >= 'A' && key <= 'F') || (key >= 'a' && key <= 'f'); });
   number("txtR_ReqRetrySu", 3, "lblR_ReqRetry", "R_Reqﾘﾄﾗｲ回数", "（1～255）");
 
   auto* garp = new QGroupBox(U("GratuitousARP"), outer);

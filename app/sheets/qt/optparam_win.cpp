@@ -23,6 +23,7 @@
 #include "app/services/qt/frame.h"
 #include "app/services/qt/gridfit.h"
 #include "app/services/qt/mainwindow_base.h"
+#include "app/services/qt/sheetwidgets.h"
 #include "app/services/slotstate_ui.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/defaults.h"
@@ -75,9 +76,10 @@ OptionParamWindow::OptionParamWindow(MainWindowBase& main) : main_(main) {
   entryLabel->setObjectName(QStringLiteral("Label1"));
   addr_ = new QLabel(this);
   addr_->setObjectName(QStringLiteral("lblAddr"));
-  data_ = new QLineEdit(this);
-  data_->setObjectName(QStringLiteral("txtData"));
-  data_->setMaxLength(3);
+  data_ = ui::NamedEdit(this, QStringLiteral("txtData"), 3);
+  ui::StartsNewValue(data_, [](char32_t c, const QString& text) {
+    return OptionKeyStartsNewValue(static_cast<int>(c), ui::ToCp932(text));
+  });
   data_->setFixedWidth(data_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
   data_->installEventFilter(this);
   auto* write = new QPushButton(QStringLiteral("ﾃﾞｰﾀ変更"), this);
@@ -315,8 +317,6 @@ bool OptionParamWindow::eventFilter(QObject* watched, QEvent* event) {
       data_->setText(item ? item->text() : QString());
       return true;
     }
-    const QString t = key->text();
-    if (!t.isEmpty() && OptionKeyStartsNewValue(t.at(0).unicode(), ui::ToCp932(data_->text()))) data_->clear();
     return false;
   }
   if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && qobject_cast<QTableWidget*>(watched)) {

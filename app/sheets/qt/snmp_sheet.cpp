@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,6 +14,7 @@
 #include "app/services/errmsg.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/textarea.h"
 #include "app/services/textutil.h"
 #include "app/sheets/snmp.h"
 
@@ -33,9 +33,7 @@ QLabel* Label(QWidget* parent, const char* array, int index, const QString& text
 }
 
 QLineEdit* IpBox(QWidget* parent, int index, int maxLength, QObject* filter) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(Name("txtSnmpIp", index));
-  e->setMaxLength(maxLength);
+  QLineEdit* e = ui::NamedEdit(parent, Name("txtSnmpIp", index), maxLength);
   e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (maxLength + 2) + 8);
   e->installEventFilter(filter);
   return e;
@@ -128,7 +126,7 @@ SnmpSheet::SnmpSheet(QWidget* parent) : QWidget(parent), form_(this, kSheetFormN
   const QString agentItems[3] = {QStringLiteral("ﾄﾞﾒｲﾝ名"), QStringLiteral("連絡先"), QStringLiteral("設置場所")};
   for (int i = 0; i < 3; ++i) {
     ag->addWidget(Button(agent, i, agentItems[i]), i, 0);
-    auto* box = new QPlainTextEdit(agent);
+    auto* box = new ui::TextArea(agent);
     box->setObjectName(Name("txtSnmp", i));
     box->setReadOnly(true);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -241,7 +239,7 @@ void SnmpSheet::TextButton(int button) {
 bool SnmpSheet::eventFilter(QObject* watched, QEvent* event) {
   if (auto* box = qobject_cast<QLineEdit*>(watched)) {
     if (event->type() == QEvent::FocusIn) box->selectAll();
-    if (event->type() == QEvent::FocusOut && Loaded()) DispSnmpSheet();
+    if (ui::LeftForAnother(event) && Loaded()) DispSnmpSheet();
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -322,7 +320,7 @@ void SnmpTrapDialog::done(int result) {
 bool SnmpTrapDialog::eventFilter(QObject* watched, QEvent* event) {
   if (auto* box = qobject_cast<QLineEdit*>(watched)) {
     if (event->type() == QEvent::FocusIn) box->selectAll();
-    if (event->type() == QEvent::FocusOut && Loaded() && isVisible()) ShowEntry();
+    if (ui::LeftForAnother(event) && Loaded() && isVisible()) ShowEntry();
   }
   return QDialog::eventFilter(watched, event);
 }

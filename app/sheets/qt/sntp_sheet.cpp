@@ -7,13 +7,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/textarea.h"
 #include "app/setupdata/transfer.h"
 #include "app/sheets/sntp.h"
 
@@ -53,10 +53,8 @@ SntpSheet::SntpSheet(bool tcpVariant, QWidget* parent)
   g->addWidget(ui::NamedCombo(this, QStringLiteral("cboSntp"), {QStringLiteral("有効"), QStringLiteral("無効")}), 0, 1);
   auto* ip = new QHBoxLayout;
   for (int i = 0; i <= 4; ++i) {
-    auto* box = new QLineEdit(this);
-    box->setObjectName(Name("txtSntpIp", i));
     const int len = i == 4 ? 5 : 3;
-    box->setMaxLength(len);
+    QLineEdit* box = ui::NamedEdit(this, Name("txtSntpIp", i), len);
     box->setFixedWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (len + 2) + 8);
     box->installEventFilter(this);
     connect(box, &QLineEdit::textEdited, this, [this, i](const QString& t) {
@@ -112,7 +110,7 @@ SntpSheet::SntpSheet(bool tcpVariant, QWidget* parent)
   auto* dump = new QPushButton(QStringLiteral("DUMP"), frame);
   dump->setObjectName(QStringLiteral("cmdDebug"));
   dump->setAutoDefault(false);
-  auto* dumpText = new QPlainTextEdit(frame);
+  auto* dumpText = new ui::TextArea(frame);
   dumpText->setObjectName(QStringLiteral("txtDebug"));
   fg->addWidget(dump, 6, 0);
   fg->addWidget(dumpText, 7, 0, 1, 2);
@@ -179,7 +177,7 @@ void SntpSheet::OnList(const std::string& control) {
 bool SntpSheet::eventFilter(QObject* watched, QEvent* event) {
   if (auto* box = qobject_cast<QLineEdit*>(watched)) {
     if (event->type() == QEvent::FocusIn) box->selectAll();
-    if (event->type() == QEvent::FocusOut && Loaded()) DispSntpSheet();
+    if (ui::LeftForAnother(event) && Loaded()) DispSntpSheet();
   }
   return QWidget::eventFilter(watched, event);
 }

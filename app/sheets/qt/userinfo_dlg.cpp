@@ -11,6 +11,7 @@
 
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/keyrules.h"
+#include "app/services/qt/sheetwidgets.h"
 #include "app/services/ui_services.h"
 
 namespace kiptel {
@@ -18,10 +19,10 @@ namespace kiptel {
 namespace {
 
 QLineEdit* Box(QWidget* parent, const UserInfoField& f) {
-  auto* box = new QLineEdit(parent);
-  box->setObjectName(QString::fromStdString(f.index < 0 ? std::string(f.control) : ControlName(f.control, f.index)));
+  QLineEdit* box = ui::NamedEdit(
+      parent, QString::fromStdString(f.index < 0 ? std::string(f.control) : ControlName(f.control, f.index)),
+      f.maxLength);
   if (f.maxLength > 0) {
-    box->setMaxLength(f.maxLength);
     box->setFixedWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (f.maxLength + 2) + 8);
   }
   return box;

@@ -11,6 +11,7 @@
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
+#include "app/services/qt/sheetwidgets.h"
 #include "app/services/ui_services.h"
 #include "app/zgpkg/record.h"
 
@@ -31,11 +32,12 @@ ZgPassDialog::ZgPassDialog(ZgPassKind kind, int slot, QWidget* parent) : QDialog
   for (int i = 0; i < 2; ++i) {
     auto* label = new QLabel(ui::FromCp932(*labels[i]), frame);
     label->setObjectName(QString::fromStdString(ControlName("PassLabel", i)));
-    auto* box = new QLineEdit(frame);
-    box->setObjectName(QString::fromStdString(ControlName("PassText", i)));
+    QLineEdit* box = ui::NamedEdit(frame, QString::fromStdString(ControlName("PassText", i)), kZgPassMax);
     box->setEchoMode(QLineEdit::Password);
     box->setStyleSheet("lineedit-password-character: 42");  // "*"
-    box->setMaxLength(kZgPassMax);
+    // The password characters alone: the keys, a paste and a drop keep to
+    // them before the length cuts.
+    ui::FilterKeys(box, [](int key) { return key >= 0x21 && key <= 0x7E && key != '"'; });
     box->setText(QString::fromLatin1(FilterPassText(current).c_str()));
     boxes_[i] = box;
     grid->addWidget(label, i, 0);

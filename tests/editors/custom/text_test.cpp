@@ -4,6 +4,7 @@
 #include "app/editors/custom/text.h"
 
 #include "app/services/appstate.h"
+#include "app/services/errmsg.h"
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/sheetprint.h"
 #include "app/zgpkg/record.h"
@@ -37,14 +38,58 @@ TEST(CustomText, TypedTextShowsAgainExactlyAsTyped) {
   EXPECT_EQ(LinesOfText("A\r\nB"), (Lines{"A", "B"}));
 }
 
-TEST(CustomText, TheSetupFileMarkerLineIsRefused) {
-  EXPECT_EQ(MarkerLine({"x", "filever=3", "filever=20", "#filever=2"}), -1);
-  EXPECT_EQ(MarkerLine({"x", "filever=2"}), 1);
-  EXPECT_EQ(MarkerLine({" filever=2\t"}), 0);
-  EXPECT_EQ(MarkerLine({"a", "b\rfilever=2"}), 1);  // a CR ends a line in the file too
-  EXPECT_EQ(CheckSetupCom1({"a", "filever=2", "b"}), kCodeMarkerLine);
-  EXPECT_EQ(CheckSetupCom1({"a", "b"}), 0);
+// The lines a setup file would take for its own: the marker that ends the
+// text, and every kind of section line the file's readers look for, in any
+// letter case, anywhere in the line, blanks aside. A bracketed line of the
+// board's own passes.
+TEST(CustomText, LinesTheSetupFileWouldTakeForItsOwnAreRefused) {
+  const struct {
+    std::string line;
+    std::int32_t code;
+  } cases[] = {
+      {"filever=2", kCodeMarkerLine},
+      {" filever=2\t", kCodeMarkerLine},
+      {"b\rfilever=2", kCodeMarkerLine},  // a CR ends a line in the file too
+      {"[BEGIN_USER]", kCodeSectionLine},
+      {"[END_USER]", kCodeSectionLine},
+      {"[BEGIN_SETUP]", kCodeSectionLine},
+      {"[END_SETUP]", kCodeSectionLine},
+      {"[BEGIN_SETUP_5]", kCodeSectionLine},
+      {"[BEGIN_SETUP_05]", kCodeSectionLine},
+      {"[BEGIN_SETUP_14", kCodeSectionLine},
+      {" [begin_setup_13] ", kCodeSectionLine},
+      {"[ BEGIN_SETUP_14\t]", kCodeSectionLine},
+      {"[\x81\x40" "BEGIN_SETUP_1]", kCodeSectionLine},  // a full-width blank
+      {"x=1 [BEGIN_SETUP_3] ;note", kCodeSectionLine},
+      {"\x81[BEGIN_SETUP_1]", kCodeSectionLine},      // "[" as the trail byte of "ー"
+      {"a\r[END_USER]", kCodeSectionLine},
+      {"[global]", 0},
+      {"[SETUP]", 0},
+      {"BEGIN_SETUP_1", 0},
+      {"[BEGIN SETUP]", 0},
+      {"filever=20", 0},
+      {"#filever=2", 0},
+      {"filever=3", 0},
+  };
+  for (const auto& c : cases) {
+    const Lines lines{"protocol=CUSTOM", c.line, "timer=30"};
+    EXPECT_EQ(CheckSetupCom1(lines), c.code) << c.line;
+    const std::string text = CheckText(lines);
+    if (c.code == 0) {
+      EXPECT_EQ(text, "") << c.line;
+      continue;
+    }
+    // The message names the line by its number and its text.
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), GetErrMsg(c.code)) << c.line;
+    std::string named = c.line;
+    std::replace(named.begin(), named.end(), '\r', ' ');
+    EXPECT_EQ(text.substr(text.find("\r\n") + 2), Cp("2行目：") + named) << c.line;
+  }
   EXPECT_EQ(CheckSetupCom1({}), 0);
+  // The first refused line is named; a long one is cut.
+  const std::string longLine = "[BEGIN_USER]" + std::string(100, 'x');
+  const std::string text = CheckText({"a", "b", longLine, "filever=2"});
+  EXPECT_EQ(text.substr(text.find("\r\n") + 2), Cp("3行目：") + longLine.substr(0, 64) + "...");
 }
 
 // What the package writes for the lines of a text (its own tests hold the

@@ -144,10 +144,9 @@ TEST(TlsRemote, BoxRules) {
   EXPECT_TRUE(AcceptRemoteKey(2, U'\b'));
   EXPECT_FALSE(AcceptRemoteKey(1, U'あ'));
 
-  EXPECT_TRUE(AcceptCertKey("12", U'3'));
-  EXPECT_FALSE(AcceptCertKey("123", U'4'));
-  EXPECT_FALSE(AcceptCertKey("1", U'\b'));
-  EXPECT_FALSE(AcceptCertKey("1", U'x'));
+  EXPECT_TRUE(AcceptCertKey(U'3'));
+  EXPECT_FALSE(AcceptCertKey(U'\b'));
+  EXPECT_FALSE(AcceptCertKey(U'x'));
   EXPECT_EQ(CertIndexOfText("12"), 12);
   EXPECT_EQ(CertIndexOfText("0"), 0);
   EXPECT_EQ(CertIndexOfText("999"), 500);

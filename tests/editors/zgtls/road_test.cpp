@@ -17,7 +17,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,7 +32,6 @@
 #include "app/services/qt/dialogs.h"
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/mismatch.h"
-#include "app/sheets/qt/mismatch_dlg.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/qt/startup.h"
 #include "app/shell/windowopen.h"
@@ -47,6 +45,7 @@
 #include "tests/support/device_e2e.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/mismatch_watch.h"
 #include "tests/support/program_road.h"
 #include "tests/support/simulator_ini.h"
 #include "tests/support/temp_folder.h"
@@ -215,25 +214,6 @@ void OpenRemote(setup::ZtlsEditorWindow* e, const char* entry, const std::array<
                                   QString::fromLatin1(octets[static_cast<std::size_t>(k)])));
 }
 
-// Answers the protocol-mismatch window of a setup-file read when it comes,
-// and counts it.
-class MismatchWatch {
- public:
-  MismatchWatch() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (auto* d = qobject_cast<ProtocolMismatchDialog*>(QApplication::activeModalWidget())) {
-        ++shown;
-        d->accept();
-      }
-    });
-    timer_.start(20);
-  }
-  int shown = 0;
-
- private:
-  QTimer timer_;
-};
-
 QString Cell(QTableWidget* g, int row, int col) {
   const QTableWidgetItem* i = g->item(row, col);
   return i ? i->text() : QString();
@@ -364,7 +344,7 @@ TEST_P(EditorRoad, CustomTextSurvivesFileAndDeviceByteForByte) {
   e->TextBox()->setPlainText(QStringLiteral("PORT=5000\nfilever=2\nMODE=A"));
   {
     DialogScript script;
-    script.ExpectMessage(QStringLiteral("ｶｽﾀﾑﾃﾞｰﾀに「filever=2」だけの行は設定できません。"), {});
+    script.ExpectMessage(QStringLiteral("ｶｽﾀﾑﾃﾞｰﾀに「filever=2」だけの行は設定できません。\r\n2行目：filever=2"), {});
     Trigger("menuDataFileSave");
     EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
     EXPECT_TRUE(script.done());
@@ -517,7 +497,7 @@ TEST_P(EditorRoad, CustomSlotKeepsItsProtocolCodeThroughItsDefault) {
   SelectSlot(kSlotCustom);
   e = OpenEditor<setup::CusEditorWindow>();
   ASSERT_NE(e, nullptr);
-  MismatchWatch mismatch;
+  testing::MismatchWatch mismatch;
   ReadFile(file, {kSlotCustom});
   EXPECT_EQ(mismatch.shown, 0);
   EXPECT_EQ(e->TextBox()->toPlainText(), QStringLiteral("MODE=A\nPORT=5000\n"));

@@ -35,7 +35,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -318,8 +317,8 @@ void BscEditorWindow::BuildCom1_2Page() {
     const auto& r = rows[static_cast<std::size_t>(Com2TextRow(i))];
     com1_2Text_[i] = new QLineEdit(host);
     com1_2Text_[i]->setObjectName(QString("txtCom1_2Data_%1").arg(i));
-    ui::LimitTyping(com1_2Text_[i], kCom2TextMaxLen[static_cast<std::size_t>(i)],
-                    i == 5 ? new QRegularExpressionValidator(QRegularExpression("[0-9]*")) : nullptr);
+    ui::LimitTyping(com1_2Text_[i], kCom2TextMaxLen[static_cast<std::size_t>(i)]);
+    if (i == 5) ui::FilterKeys(com1_2Text_[i], ui::DigitKey);
     // (the grid's row says "ﾀｲﾑﾌｨﾗｰ文字", the box the count it holds)
     pairs[static_cast<std::size_t>(Com2TextRow(i))] = {new QLabel(i == 5 ? U("ﾀｲﾑﾌｨﾗｰ文字数") : U(r.caption), host),
                                                        com1_2Text_[i]};

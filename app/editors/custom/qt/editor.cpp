@@ -7,6 +7,7 @@
 #include "app/services/print.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/mainwindow_base.h"
+#include "app/services/qt/textarea.h"
 #include "app/services/slotstate_ui.h"
 #include "app/setupdata/defaults.h"
 #include "app/sheets/qt/setupfile_ops.h"
@@ -14,9 +15,9 @@
 #include "app/sheets/userinfo.h"
 #include "app/zgpkg/record.h"
 
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kiptel::setup {
@@ -56,8 +57,9 @@ CusEditorWindow::CusEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> ho
   Tabs()->hide();
   sstab_ = new QTabWidget(this);
   sstab_->setObjectName("SSTab1");
-  cusText_ = new QPlainTextEdit;
+  cusText_ = new ui::TextArea;
   cusText_->setObjectName("cusText");
+  cusText_->SetMaxLength(kTextMax);
   // Tab goes on to the next control, as from any box (the text holds no tabs).
   cusText_->setTabChangesFocus(true);
   cusText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -83,23 +85,29 @@ void CusEditorWindow::SetFormExtra() {}
 void CusEditorWindow::OnTextChanged() {
   if (DispFlag() != 0) return;
   if (!CurSlotLoaded()) {
-    // Nothing can be typed for a slot without data.
-    DispGuard guard(DispFlag());
-    cusText_->clear();
+    // Nothing can be typed for a slot without data: the box is emptied
+    // again once the edit is over, never inside its own change.
+    QTimer::singleShot(0, cusText_, [this] {
+      if (CurSlotLoaded() || cusText_->document()->isEmpty()) return;
+      DispGuard guard(DispFlag());
+      cusText_->clear();
+    });
     return;
   }
-  QString text = cusText_->toPlainText();
-  if (text.size() > kTextMax) {
-    DispGuard guard(DispFlag());
-    text.truncate(kTextMax);
-    cusText_->setPlainText(text);
-    cusText_->moveCursor(QTextCursor::End);
-  }
-  TextOf(Env().app.CurSlot) = custom::LinesOfText(ToCp932(text));
+  // (the box keeps the user to its maximum length itself: nothing here
+  // replaces the text inside its own change)
+  TextOf(Env().app.CurSlot) = custom::LinesOfText(ToCp932(cusText_->toPlainText()));
   Env().setup.SlotModified[static_cast<std::size_t>(Env().app.CurSlot)] = kFlagSet;
 }
 
 std::int32_t CusEditorWindow::CheckOwnSheets(std::int16_t slot) { return custom::CheckSetupCom1(TextOf(slot)); }
+
+std::string CusEditorWindow::CheckMessage(std::int32_t code, std::int16_t slot) {
+  if (code == custom::kCodeMarkerLine || code == custom::kCodeSectionLine) {
+    if (std::string text = custom::CheckText(TextOf(slot)); !text.empty()) return text;
+  }
+  return SetupEditorWindow::CheckMessage(code, slot);
+}
 
 std::int32_t CusEditorWindow::DataDefault() {
   const int slot = Env().app.CurSlot;

@@ -6,12 +6,12 @@
 // straight into ZgPkg().cusText of the current slot.
 #pragma once
 
+#include "app/services/qt/textarea.h"
 #include "app/setupdata/defaults.h"
 #include "app/sheets/qt/editorwindow.h"
 
 #include <memory>
 
-class QPlainTextEdit;
 class QTabWidget;
 
 namespace kiptel::setup {
@@ -28,8 +28,10 @@ class CusEditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   void SlotChange(std::int16_t& oldSlot) override;
   void PrintProc() override;
   std::int32_t CheckOwnSheets(std::int16_t slot) override;
+  // A refused line of the text is named after the check's message.
+  std::string CheckMessage(std::int32_t code, std::int16_t slot) override;
 
-  QPlainTextEdit* TextBox() const { return cusText_; }
+  ui::TextArea* TextBox() const { return cusText_; }
 
  protected:
   void DispSheets() override;
@@ -42,7 +44,7 @@ class CusEditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   void OnTextChanged();
 
   QTabWidget* sstab_ = nullptr;
-  QPlainTextEdit* cusText_ = nullptr;
+  ui::TextArea* cusText_ = nullptr;
 };
 
 // Registers the editor as the child window of kind 15.

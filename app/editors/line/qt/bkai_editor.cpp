@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 
 namespace kiptel::setup {
 
@@ -31,7 +30,7 @@ BkaiEditorWindow::BkaiEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> 
   Page(1).ReportChoiceAgain(bkai::kRowStation);
   for (int row : kCom1TextRows)
     if (auto* edit = qobject_cast<QLineEdit*>(Page(1).Input(row)))
-      ui::LimitTyping(edit, ui::TypingLimit(edit), new QRegularExpressionValidator(QRegularExpression("[0-9]*")));
+      ui::FilterKeys(edit, ui::DigitKey);
   // The unit pairs of the timers.
   for (int pair = 0; pair < 7; ++pair) {
     auto* box = new QWidget;

@@ -25,12 +25,13 @@ using ui::ToCp932;
 
 namespace {
 
-// Sends the loss of focus of an input to the page.
+// Sends the loss of focus of an input to the page (a popup over it, as a
+// list's drop-down or a box's menu, takes none).
 class LeaveFilter : public QObject {
  public:
   LeaveFilter(QObject* parent, std::function<void()> leave) : QObject(parent), leave_(std::move(leave)) {}
   bool eventFilter(QObject* obj, QEvent* e) override {
-    if (e->type() == QEvent::FocusOut && leave_) leave_();
+    if (ui::LeftForAnother(e) && leave_) leave_();
     return QObject::eventFilter(obj, e);
   }
 
@@ -99,6 +100,7 @@ LineComPage::LineComPage(std::span<const line::LineItem> items, std::span<const 
       input = combo;
     } else {
       auto* edit = new QLineEdit(frame);
+      ui::TakeAsTyped(edit);
       if (r < labels.size() && labels[r].maxLength > 0) ui::LimitTyping(edit, labels[r].maxLength);
       ui::ShowsCell(edit, grid_, row, selector_);  // FillInputs
       connect(edit, &QLineEdit::textChanged, this, [this, row](const QString& text) {

@@ -82,7 +82,9 @@ void MuEditorWindow::BuildCom1Page() {
   for (int box = 0; box < kCom1Texts; ++box) {
     const int row = Com1TextRow(box);
     gl->addWidget(ui::NamedLabel(p.frame, QString("lblComDataMu_%1").arg(row - 1), U(Com1RowHeading(row))), row, 0);
-    QLineEdit* e = ui::NamedEdit(p.frame, QString("txtComDataMu_%1").arg(box), kAtTextMax);
+    QLineEdit* e = ui::NamedEdit(p.frame, QString("txtComDataMu_%1").arg(box), 0);
+    // The command's field holds its bytes.
+    ui::LimitTypingBytes(e, kAtTextMax);
     ui::ShowsCell(e, p.grid, row, p.channel);
     gl->addWidget(e, row, 1);
     p.texts.push_back(e);

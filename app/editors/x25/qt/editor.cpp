@@ -206,6 +206,13 @@ void X25EditorWindow::BuildComPage(int sheet) {
       if (r.field != Field::Dte && r.field != Field::SubAddr)
         ui::ShowsCell(e, w.grid, static_cast<int>(index) + 1, w.selector);
       e->setEnabled(!r.readOnly);
+      // The addresses keep their digits (the sub-address letters too): the
+      // keys refuse the rest, and a paste drops it before it is cut.
+      if (r.field == Field::Dte) ui::FilterKeys(e, ui::DigitKey);
+      if (r.field == Field::SubAddr)
+        ui::FilterKeys(e, [](int key) {
+          return ui::DigitKey(key) || (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+        });
       if (!r.readOnly) {
         connect(e, &QLineEdit::textChanged, this, [this, sheet, &r] { OnText(sheet, r); });
         ui::WatchBox(e, {}, [this, sheet](const std::string&) { OnTextLeft(sheet); });

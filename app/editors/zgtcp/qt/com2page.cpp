@@ -81,7 +81,9 @@ Com2Page::Com2Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
       ui::WatchBox(other_[static_cast<std::size_t>(box)], [this, box](const std::string&) { OnOther(box); }, {});
     } else if (row >= kAtRow) {
       const int box = row - kAtRow;
-      at_[static_cast<std::size_t>(box)] = ui::NamedEdit(frame, QString("txtCom2Data_%1").arg(box), static_cast<int>(kAtTextMax));
+      at_[static_cast<std::size_t>(box)] = ui::NamedEdit(frame, QString("txtCom2Data_%1").arg(box), 0);
+      // The command's field holds its bytes.
+      ui::LimitTypingBytes(at_[static_cast<std::size_t>(box)], static_cast<int>(kAtTextMax));
       mirror(at_[static_cast<std::size_t>(box)]);
       fl->addWidget(at_[static_cast<std::size_t>(box)], row, 1);
       ui::WatchBox(at_[static_cast<std::size_t>(box)], [this, box](const std::string&) { OnAt(box); }, {});

@@ -597,7 +597,8 @@ void ZtlsEditorWindow::BuildCom3Page() {
       port->setText(FromCp932(ClampRemotePortText(ToCp932(port->text()))));
     });
   }
-  FilterKeys(cboClientCERT_, [this](char32_t k) { return AcceptCertKey(ToCp932(cboClientCERT_->currentText()), k); });
+  FilterKeys(cboClientCERT_, AcceptCertKey);
+  ui::LimitTyping(cboClientCERT_->lineEdit(), kCertDigits);
   OnFocusLeft(cboClientCERT_, [this] { OnCertLeft(); });
   connect(done, &QPushButton::clicked, this, [this] { OnRemoteConfirm(); });
   connect(clear, &QPushButton::clicked, this, [this] { OnRemoteClear(); });

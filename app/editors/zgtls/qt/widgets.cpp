@@ -32,43 +32,24 @@ class SelectAll : public QObject {
   QLineEdit* box_;
 };
 
-class KeyFilter : public QObject {
+// Return and Enter of a box (or an editable list) call `enter`.
+class EnterKey : public QObject {
  public:
-  KeyFilter(QWidget* w, std::function<bool(char32_t)> accept, std::function<void()> enter)
-      : QObject(w), accept_(std::move(accept)), enter_(std::move(enter)) {
+  EnterKey(QWidget* w, std::function<void()> enter) : QObject(w), enter_(std::move(enter)) {
     w->installEventFilter(this);
     if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) combo->lineEdit()->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::KeyPress) {
-      auto* k = static_cast<QKeyEvent*>(e);
-      if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && enter_) {
-        enter_();
-        return true;
-      }
-      if (k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Paste) ||
-          k->matches(QKeySequence::Undo) || k->matches(QKeySequence::SelectAll))
-        return false;
-      // Tab and Shift+Tab move the focus: no typing.
-      if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;
-      const QString text = k->text();
-      if (text.isEmpty()) return false;
-      for (char32_t c : text.toUcs4())
-        if (!accept_(c)) return true;
-      return false;
-    }
-    if (e->type() == QEvent::InputMethod) {
-      auto* im = static_cast<QInputMethodEvent*>(e);
-      for (char32_t c : im->commitString().toUcs4())
-        if (!accept_(c)) return true;
-    }
-    return false;
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+    enter_();
+    return true;
   }
 
  private:
-  std::function<bool(char32_t)> accept_;
   std::function<void()> enter_;
 };
 
@@ -77,7 +58,9 @@ class KeyFilter : public QObject {
 void SelectOnFocus(QLineEdit* box) { new SelectAll(box); }
 
 void FilterKeys(QWidget* box, std::function<bool(char32_t key)> accept, std::function<void()> enter) {
-  new KeyFilter(box, std::move(accept), std::move(enter));
+  ui::FilterChars(box, std::move(accept));
+  // (the filter installed last sees a key first)
+  if (enter) new EnterKey(box, std::move(enter));
 }
 
 QTableWidget* HeadedGrid(QWidget* parent, const QString& name, const QStringList& headings) {

@@ -28,10 +28,9 @@ using ui::U;
 
 // Selects the whole text of a box whenever it gets the focus.
 void SelectOnFocus(QLineEdit* box);
-// A typed character reaches the box only when `accept` takes its code;
-// keys without text (movement, deletion) and the editing shortcuts pass;
-// input-method text only when `accept` takes every character of it. With
-// `enter`, Return and Enter call it.
+// The key filter of a box (ui::FilterChars: what is typed, pasted or
+// dropped keeps the characters `accept` takes). With `enter`, Return and
+// Enter call it.
 void FilterKeys(QWidget* box, std::function<bool(char32_t key)> accept, std::function<void()> enter = {});
 
 // A display-only grid of `cols` columns with the headings in row 0, shown

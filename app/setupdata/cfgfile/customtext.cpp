@@ -1,0 +1,185 @@
+// The custom-protocol text in a setup file; see customtext.h.
+#include "app/setupdata/cfgfile/customtext.h"
+
+#include "app/services/errmsg.h"
+#include "app/setupdata/cfgfile/items.h"
+#include "platform/cp932.h"
+
+#include <algorithm>
+
+namespace kiptel::cfgfile {
+namespace {
+
+constexpr std::string_view kMarker = "filever=2";
+constexpr std::size_t kNamedColumns = 64;
+
+// The section names of the file, as the readers look for them: "[" and the
+// name, upper case, blanks aside.
+constexpr std::string_view kSectionNames[] = {"[BEGIN_USER", "[END_USER", "[BEGIN_SETUP", "[END_SETUP"};
+
+// The line the way the readers compare it at its loosest: letters in upper
+// case, half-width and full-width blanks and tabs left out. The readers
+// compare bytes, so a trail byte that is a letter or "[" counts as one.
+std::string Loosest(std::string_view line) {
+  std::string out;
+  for (std::size_t i = 0; i < line.size();) {
+    const std::size_t len = std::max<std::size_t>(Cp932CharLength(line, i), 1);
+    if (len == 2 && line[i] == '\x81' && line[i + 1] == '\x40') {
+      i += len;
+      continue;
+    }
+    for (std::size_t k = i; k < i + len; ++k) {
+      const char c = line[k];
+      if (c == ' ' || c == '\t') continue;
+      out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    i += len;
+  }
+  return out;
+}
+
+bool HoldsSectionName(std::string_view line) {
+  const std::string loose = Loosest(line);
+  for (std::string_view name : kSectionNames)
+    if (loose.find(name) != std::string::npos) return true;
+  return false;
+}
+
+// A header line of a numbered section, where FindSection looks: before any ";".
+bool IsSectionHeader(std::string_view line) {
+  return line.substr(0, line.find(';')).find("[BEGIN_SETUP_") != std::string_view::npos;
+}
+
+struct TextSpan {
+  std::size_t sectionStart;  // the section's body: the position after its header line
+  std::size_t first;         // the first line of the text
+  std::size_t end;           // the start of the line that ends it (or the end of the data)
+};
+
+// Where `line`, a line ForEachLine gave of `data`, starts, and where the
+// line after it starts (past its line end).
+std::size_t Begin(std::string_view data, std::string_view line) {
+  return static_cast<std::size_t>(line.data() - data.data());
+}
+std::size_t Next(std::string_view data, std::string_view line) {
+  std::size_t end = Begin(data, line) + line.size();
+  if (end < data.size()) end += (data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n') ? 2 : 1;
+  return end;
+}
+
+// Blanks and tabs removed at both ends (no copy: this runs over whole files).
+std::string_view Trimmed(std::string_view t) {
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+  return t;
+}
+
+// Walks the lines of `data` from `from` (the body of a section when
+// `inSection`) and hands each text it finds to `found`, which returns false
+// to stop the walk.
+template <typename F>
+void WalkTexts(std::string_view data, std::size_t from, bool inSection, F&& found) {
+  enum class At { Outside, Section, Text } at = inSection ? At::Section : At::Outside;
+  bool hadText = false;
+  std::size_t sectionStart = from;
+  TextSpan span{};
+  ForEachLine(data.substr(std::min(from, data.size())), [&](std::string_view line) {
+    if (at == At::Text) {
+      if (Trimmed(line) != kMarker) return true;
+      span.end = Begin(data, line);
+      at = At::Section;
+      return found(span);
+    }
+    if (IsSectionHeader(line)) {
+      at = At::Section;
+      hadText = false;
+      sectionStart = Next(data, line);
+      return true;
+    }
+    if (at != At::Section) return true;
+    const std::string_view trimmed = Trimmed(line);
+    if (trimmed.empty()) {
+      at = At::Outside;
+    } else if (!hadText && trimmed == kMarker) {
+      hadText = true;
+      at = At::Text;
+      span = {sectionStart, Next(data, line), data.size()};
+    }
+    return true;
+  });
+  // (a text the data ends in runs to its end)
+  if (at == At::Text) found(span);
+}
+
+}  // namespace
+
+CustomLineCheck CheckCustomLines(const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view rest = lines[i];
+    for (;;) {
+      const std::size_t cr = rest.find('\r');
+      const std::string_view piece = rest.substr(0, cr);
+      if (Trimmed(piece) == kMarker) return {CustomLineFault::Marker, static_cast<int>(i)};
+      if (HoldsSectionName(piece)) return {CustomLineFault::SectionLine, static_cast<int>(i)};
+      if (cr == std::string_view::npos) break;
+      rest.remove_prefix(cr + 1);
+    }
+  }
+  return {};
+}
+
+std::int32_t CustomLineCode(const CustomLineCheck& check) {
+  switch (check.fault) {
+    case CustomLineFault::Marker: return kCodeCustomMarkerLine;
+    case CustomLineFault::SectionLine: return kCodeCustomSectionLine;
+    case CustomLineFault::None: break;
+  }
+  return 0;
+}
+
+std::string CustomLineMessage(const std::vector<std::string>& lines, const CustomLineCheck& check) {
+  const std::int32_t code = CustomLineCode(check);
+  if (code == 0 || check.line < 0 || static_cast<std::size_t>(check.line) >= lines.size()) return {};
+  std::string text = lines[static_cast<std::size_t>(check.line)];
+  for (char& c : text)
+    if (c == '\r') c = ' ';
+  const std::string_view shown = Cp932TruncateToWidth(text, kNamedColumns);
+  return GetErrMsg(code) + "\r\n" + std::to_string(check.line + 1) + Cp("行目：") + std::string(shown) +
+         (shown.size() < text.size() ? "..." : "");
+}
+
+std::string HideCustomTexts(std::string_view data) {
+  std::string out(data);
+  WalkTexts(data, 0, false, [&out](const TextSpan& s) {
+    for (std::size_t i = s.first; i < s.end; ++i)
+      if (out[i] != '\r' && out[i] != '\n') out[i] = ' ';
+    return true;
+  });
+  return out;
+}
+
+std::optional<std::string> CustomTextOf(std::string_view data, std::size_t sectionStart) {
+  // The section's own text: the first the walk from its body finds, when it
+  // lies in that section.
+  std::optional<TextSpan> own;
+  WalkTexts(data, sectionStart, true, [&own, sectionStart](const TextSpan& s) {
+    if (s.sectionStart == sectionStart) own = s;
+    return false;
+  });
+  if (!own) return std::nullopt;
+  bool custom = false;
+  ForEachLine(data.substr(sectionStart, own->first - sectionStart), [&custom](std::string_view line) {
+    custom = line == "PROTCOLKIND=82";
+    return !custom;
+  });
+  if (!custom) return std::nullopt;
+  std::string text;
+  ForEachLine(data.substr(own->first, own->end - own->first), [&text](std::string_view line) {
+    text += line.substr(0, line.find('\0'));
+    text += "\r\n";
+    return true;
+  });
+  return text;
+}
+
+}  // namespace kiptel::cfgfile

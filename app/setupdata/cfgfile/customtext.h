@@ -1,0 +1,69 @@
+// The custom-protocol text of a code-82 section in a setup file, as its
+// writer and its readers agree on it.
+//
+// A section of a custom slot holds its text line by line between two lines
+// "filever=2", after the channel blocks. The text is the board's own: none
+// of its lines is a line of the file. So
+//   - the writer refuses a text with a line that would read as one
+//     (CheckCustomLines): a line "filever=2", which ends the text early, and
+//     a line holding a section name of the file in brackets ("[BEGIN_USER]",
+//     "[END_USER]", "[BEGIN_SETUP_5]", "[END_SETUP]"...), in any letter case,
+//     anywhere in the line, blanks aside, which the readers of setup files,
+//     this program's older ones and the old system's among them, take for a
+//     section of the file (a slot read from inside another slot's text, a
+//     protocol found for a slot the file does not hold, another model);
+//   - the readers look for sections, headers and keys only outside the texts
+//     (HideCustomTexts), so that a file written before such lines were
+//     refused still reads whole: every slot from its own section, and the
+//     text with its lines as they stand (CustomTextOf).
+// Texts are CP932 bytes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kiptel::cfgfile {
+
+enum class CustomLineFault {
+  None,
+  Marker,       // the line reads "filever=2" (blanks around it aside)
+  SectionLine,  // the line holds a section name of the file in brackets
+};
+
+struct CustomLineCheck {
+  CustomLineFault fault = CustomLineFault::None;
+  int line = -1;  // index into the lines
+};
+
+// The first line of a text that a setup file cannot carry; a CR inside a
+// line ends a line in the file as well.
+CustomLineCheck CheckCustomLines(const std::vector<std::string>& lines);
+
+// The result code of the check: 0, kCodeCustomMarkerLine or
+// kCodeCustomSectionLine.
+std::int32_t CustomLineCode(const CustomLineCheck& check);
+inline constexpr std::int32_t kCodeCustomMarkerLine = 200051;
+inline constexpr std::int32_t kCodeCustomSectionLine = 200052;
+// Its message (CP932): the code's text, then the line by its number and
+// text ("n行目：" and the line, cut after 64 columns, "..." marking the
+// cut); empty when the text passes.
+std::string CustomLineMessage(const std::vector<std::string>& lines, const CustomLineCheck& check);
+
+// `data` (a whole setup file) with every line of every custom text made of
+// blanks, its line ends and its length kept: a search for the file's own
+// lines in it finds them where the file's readers take them, and a position
+// in it is the same position in `data`. The text of a section runs from the
+// section's first line "filever=2" to the next one; a section runs from its
+// header line ("[BEGIN_SETUP_" in it) to an empty line outside its text.
+std::string HideCustomTexts(std::string_view data);
+
+// The custom text of the section whose body starts at `sectionStart` (the
+// position after its header line): each line of it followed by CR LF, a
+// line cut at its first NUL; nullopt when the section has no text or its
+// protocol line is not "PROTCOLKIND=82".
+std::optional<std::string> CustomTextOf(std::string_view data, std::size_t sectionStart);
+
+}  // namespace kiptel::cfgfile

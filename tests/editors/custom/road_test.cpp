@@ -1,0 +1,365 @@
+// The custom-protocol editor with a user's hands: slot B of the demo unit,
+// its text read from the device simulator through the data menu, then
+// edited in its box with the keys. Pastes while the clipboard changes hands
+// (an owner that offers nothing yet, or is gone when its text is asked for)
+// leave the program running and the text within its limit; a character the
+// setup file cannot hold never gets in; a line the setup file would take for
+// one of its own is refused by name, from the editor and from the save, and
+// a file an earlier save wrote with such lines reads back whole.
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/editors/custom/qt/editor.h"
+#include "app/editors/custom/text.h"
+#include "app/services/appstate.h"
+#include "app/services/errmsg.h"
+#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs.h"
+#include "app/setupdata/slot_state.h"
+#include "app/zgpkg/record.h"
+#include "platform/cp932.h"
+#include "platform/zipfile.h"
+#include "tests/devsim/devsim.h"
+#include "tests/devsim/handlers/xfer.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/mismatch_watch.h"
+#include "tests/support/program_road.h"
+#include "tests/support/user_hands.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ChooseMenu;
+using testing::ClickInto;
+using testing::PressKey;
+
+constexpr int kSlot = 11;         // the demo unit's custom board, slot B
+constexpr int kTextMax = 65535;   // characters of the box
+
+// An owner that lists text but is gone when the text is asked for.
+class GoneOwner : public QMimeData {
+ public:
+  QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+
+ protected:
+  QVariant retrieveData(const QString&, QMetaType) const override { return {}; }
+};
+
+class CustomRoad : public testing::ProgramRoad {
+ protected:
+  CustomRoad() : ProgramRoad({"customroad", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
+
+  // Slot B's editor, its text read from the device through the data menu.
+  setup::CusEditorWindow* ReadSlotB() {
+    EXPECT_TRUE(ChooseMenu(W(), "menuSlotCheck_11"));
+    if (ActiveChild() == nullptr) {
+      EXPECT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
+    }
+    auto* e = dynamic_cast<setup::CusEditorWindow*>(ActiveChild());
+    EXPECT_NE(e, nullptr);
+    if (e == nullptr) return nullptr;
+    ui::DialogScript script;
+    script.ExpectMessage({}, {});  // the result list
+    picker_.ExpectOk({kSlot});
+    EXPECT_TRUE(ChooseMenu(W(), "menuDataKobRead"));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_EQ(kiptel::Setup().SlotLoaded[kSlot], kFlagSet);
+    EXPECT_FALSE(e->TextBox()->toPlainText().isEmpty());
+    return e;
+  }
+  // The `chosen` slots read from the device, or from the setup file `file`,
+  // through the data menu of the open editor; the result list's text.
+  QString DataCommand(const char* menu, const std::vector<int>& chosen, const fs::path& file = {},
+                      ui::DlgKind fileDialog = ui::DlgKind::OpenFile, const QString& before = {}) {
+    ui::DialogScript script;
+    if (!file.empty()) script.Expect(fileDialog, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(file.string())});
+    if (!before.isEmpty()) script.ExpectMessage(before, {});
+    script.ExpectMessage({}, {});  // the result list
+    picker_.ExpectOk(chosen);
+    EXPECT_TRUE(ChooseMenu(W(), menu));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << menu << script.failures().join('\n').toStdString();
+    return script.seen().empty() ? QString() : script.seen().back().text;
+  }
+  // Slot B's box after ReadSlotB, clicked into, the cursor at its end (on a
+  // line of its own with `newLine`).
+  QPlainTextEdit* BoxAtTheEnd(bool newLine) {
+    setup::CusEditorWindow* e = ReadSlotB();
+    if (e == nullptr) return nullptr;
+    QPlainTextEdit* box = e->TextBox();
+    EXPECT_TRUE(ClickInto(box));
+    EXPECT_TRUE(PressKey(Qt::Key_End, Qt::ControlModifier));
+    if (newLine) {
+      EXPECT_TRUE(PressKey(Qt::Key_Return));
+    }
+    return box;
+  }
+  // The slot's stored text is what its box shows.
+  static void ExpectStoredAsShown(const QPlainTextEdit* box) {
+    EXPECT_EQ(ZgPkg().cusText[kSlot], custom::LinesOfText(ui::ToCp932(box->toPlainText())));
+  }
+};
+
+TEST_P(CustomRoad, PastesWhileTheClipboardChangesHandsAcrossTheLimit) {
+  // Slot B without data takes nothing, a paste no more than a key.
+  ASSERT_TRUE(ChooseMenu(W(), "menuSlotCheck_11"));
+  ASSERT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
+  auto* empty = dynamic_cast<setup::CusEditorWindow*>(ActiveChild());
+  ASSERT_NE(empty, nullptr);
+  ASSERT_TRUE(ClickInto(empty->TextBox()));
+  QApplication::clipboard()->setText(QStringLiteral("timer=30"));
+  ASSERT_TRUE(PressKey(Qt::Key_Insert, Qt::ShiftModifier));
+  ASSERT_TRUE(testing::Type(QStringLiteral("x")));
+  EXPECT_TRUE(empty->TextBox()->toPlainText().isEmpty());
+  EXPECT_TRUE(ZgPkg().cusText[kSlot].empty());
+
+  QPlainTextEdit* box = BoxAtTheEnd(false);
+  ASSERT_NE(box, nullptr);
+  const QString read = box->toPlainText();
+  ASSERT_TRUE(PressKey(Qt::Key_Return));
+
+  // Another program's text: two pastes of it pass the box's limit.
+  QString lines;
+  while (lines.size() < kTextMax / 2 + 100) lines += QStringLiteral("timer=30,line=1,19200,8,N,1\r\n");
+  const struct {
+    const char* owner;
+    std::function<QMimeData*()> offers;
+  } kOwners[] = {
+      {"another program with a long text",
+       [&lines] {
+         auto* m = new QMimeData;
+         m->setText(lines);
+         return m;
+       }},
+      {"an owner that offers nothing yet", [] { return new QMimeData; }},
+      {"an owner gone when its text is asked for", [] { return new GoneOwner; }},
+      {"an owner that offers no text",
+       [] {
+         auto* m = new QMimeData;
+         m->setHtml(QStringLiteral("<b>timer=30</b>"));
+         return m;
+       }},
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& o : kOwners) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", " << o.owner);
+      QApplication::clipboard()->setMimeData(o.offers());
+      ASSERT_TRUE(PressKey(Qt::Key_Insert, Qt::ShiftModifier));
+      ASSERT_TRUE(PressKey(Qt::Key_Insert, Qt::ShiftModifier));
+      ASSERT_LE(box->toPlainText().size(), kTextMax);
+      ExpectStoredAsShown(box);
+    }
+  }
+  // The pastes went in up to the limit, after the text read and its new line.
+  const QString text = box->toPlainText();
+  EXPECT_EQ(text.size(), kTextMax);
+  EXPECT_TRUE(text.startsWith(read + QStringLiteral("\n") + QString(lines).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).left(100)));
+  EXPECT_EQ(kiptel::Setup().SlotModified[kSlot], kFlagSet);
+  // A full box takes no more typing.
+  ASSERT_TRUE(testing::Type(QStringLiteral("z")));
+  ASSERT_TRUE(PressKey(Qt::Key_Return));
+  EXPECT_EQ(box->toPlainText().toStdString(), text.toStdString());
+  ExpectStoredAsShown(box);
+}
+
+// A character the setup file cannot hold (not in CP932, or NUL, which ends a
+// line read back) never gets into the text: a key that types one does
+// nothing, a paste that holds one inserts nothing and names it.
+TEST_P(CustomRoad, ACharacterTheFileCannotHoldIsRefusedAtEntry) {
+  QPlainTextEdit* box = BoxAtTheEnd(true);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(testing::Type(QStringLiteral("mode=ｶｽﾀﾑ")));
+  const QString typed = box->toPlainText();
+  ASSERT_TRUE(typed.endsWith(QStringLiteral("mode=ｶｽﾀﾑ")));
+  const std::vector<std::string> stored = ZgPkg().cusText[kSlot];
+
+  ASSERT_TRUE(testing::Type(QStringLiteral("😀é")));
+  EXPECT_EQ(box->toPlainText().toStdString(), typed.toStdString());
+
+  auto* m = new QMimeData;
+  m->setText(QStringLiteral("a=1\r\nb=😀") + QChar(0) + QStringLiteral("é"));
+  QApplication::clipboard()->setMimeData(m);
+  ui::DialogScript script;
+  script.ExpectMessage(QStringLiteral("貼り付ける文字列に使用できない文字があるため、貼り付けませんでした。\r\n"
+                                      "使用できない文字：「😀」(U+1F600)、U+0000、「é」(U+00E9)"),
+                       {});
+  ASSERT_TRUE(PressKey(Qt::Key_V, Qt::ControlModifier));
+  EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  EXPECT_EQ(box->toPlainText().toStdString(), typed.toStdString());
+  EXPECT_EQ(ZgPkg().cusText[kSlot], stored);
+}
+
+// The message of a line the setup file would take for one of its own: the
+// check's text, then the line by its number and text.
+QString RefusedLine(const QString& line, int number) {
+  const std::int32_t code =
+      line.trimmed() == QStringLiteral("filever=2") ? custom::kCodeMarkerLine : custom::kCodeSectionLine;
+  return ui::FromCp932(GetErrMsg(code)) + QStringLiteral("\r\n%1行目：%2").arg(number).arg(line);
+}
+
+// Each kind of line a setup file would take for one of its own, typed at
+// the end of the text, is refused by name when the slot is to be saved, and
+// nothing is written; taken back, the text saves, a bracketed line of the
+// board's own with it, and reads back as typed.
+TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedByName) {
+  QPlainTextEdit* box = BoxAtTheEnd(false);
+  ASSERT_NE(box, nullptr);
+  const QString read = box->toPlainText();
+  ASSERT_TRUE(read.endsWith(u'\n'));
+  const int number = static_cast<int>(read.count(u'\n')) + 1;  // the line typed at the end
+  const fs::path file = dir_.path / "Data" / "custom.cfg5";
+  const QString kLines[] = {
+      QStringLiteral("[BEGIN_SETUP_05]"), QStringLiteral("[BEGIN_SETUP_5]"),  QStringLiteral("[BEGIN_USER]"),
+      QStringLiteral("[END_USER]"),       QStringLiteral("[BEGIN_SETUP]"),    QStringLiteral("[END_SETUP]"),
+      QStringLiteral(" [begin_setup_14] "), QStringLiteral("note [BEGIN_SETUP_9] here"), QStringLiteral("filever=2"),
+  };
+  for (const QString& line : kLines) {
+    SCOPED_TRACE(line.toStdString());
+    ASSERT_TRUE(testing::Type(line));
+    ui::DialogScript script;
+    script.ExpectMessage(RefusedLine(line, number), {});
+    ASSERT_TRUE(ChooseMenu(W(), "menuDataFileSave"));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_FALSE(fs::exists(file));
+    ASSERT_TRUE(PressKey(Qt::Key_Home, Qt::ShiftModifier));
+    ASSERT_TRUE(PressKey(Qt::Key_Delete));
+    ASSERT_EQ(box->toPlainText().toStdString(), read.toStdString());
+  }
+  ASSERT_TRUE(testing::Type(QStringLiteral("[global]")));
+  ASSERT_TRUE(PressKey(Qt::Key_Return));
+  ASSERT_TRUE(testing::Type(QStringLiteral("mode=1")));
+  const QString typed = box->toPlainText();
+  EXPECT_TRUE(DataCommand("menuDataFileSave", {kSlot}, file, ui::DlgKind::SaveFile).contains(QStringLiteral("正常終了")));
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(ChooseMenu(W(), "menuSlotCheck_11"));
+  ASSERT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
+  auto* e = dynamic_cast<setup::CusEditorWindow*>(ActiveChild());
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(DataCommand("menuDataFileRead", {kSlot}, file).contains(QStringLiteral("正常終了")));
+  EXPECT_EQ(e->TextBox()->toPlainText().toStdString(), (typed + u'\n').toStdString());
+}
+
+// A text from the device that holds such a line (the board's package is the
+// board's) is not saved, whichever editor saves it: the save names the slot
+// and the line, and the file and the other slots stay as they were.
+TEST_P(CustomRoad, ATextFromTheDeviceWithSuchALineIsNotSaved) {
+  const std::string package = "protocol=CUSTOM\n[BEGIN_SETUP_05]\nPROTCOLKIND=8\n";
+  const std::pair<std::string, std::vector<std::uint8_t>> members[] = {
+      {"system.conf", std::vector<std::uint8_t>(package.begin(), package.end())}};
+  std::vector<std::uint8_t> zip;
+  ASSERT_EQ(ZipWriteBuffer(members, zip), ZipError::None);
+  sim.memory(kSlot).values[devsim::xfer::kPackageOut] = zip;
+  const fs::path file = dir_.path / "Data" / "earlier.cfg5";
+  testing::WriteBytes(file, "CFGVERSION=610\r\n");
+
+  ASSERT_TRUE(ChooseMenu(W(), "menuSlotCheck_1"));
+  ASSERT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
+  ASSERT_NE(ActiveChild(), nullptr);
+  EXPECT_TRUE(DataCommand("menuDataKobRead", {1, kSlot}).contains(QStringLiteral("正常終了")));
+  ASSERT_EQ(ZgPkg().cusText[kSlot], (std::vector<std::string>{"protocol=CUSTOM", "[BEGIN_SETUP_05]", "PROTCOLKIND=8", ""}));
+  const std::vector<std::uint8_t> slot1(kiptel::Setup().Record(1).Bytes().begin(), kiptel::Setup().Record(1).Bytes().end());
+
+  const QString list = DataCommand(
+      "menuDataFileSave", {1, kSlot}, file, ui::DlgKind::SaveFile,
+      QStringLiteral("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを保存できませんでした。元のﾌｧｲﾙは変更していません。\r\n"
+                     "ｽﾛｯﾄBのｶｽﾀﾑﾃﾞｰﾀは保存できません。\r\n") +
+          RefusedLine(QStringLiteral("[BEGIN_SETUP_05]"), 2));
+  EXPECT_TRUE(list.contains(QStringLiteral("ｴﾗｰ終了"))) << list.toStdString();
+  EXPECT_FALSE(list.contains(QStringLiteral("正常終了"))) << list.toStdString();
+  EXPECT_EQ(testing::ReadBytes(file), "CFGVERSION=610\r\n");
+  EXPECT_TRUE(std::equal(slot1.begin(), slot1.end(), kiptel::Setup().Record(1).Bytes().begin()));
+  EXPECT_EQ(kiptel::Setup().SlotLoaded[1], kFlagSet);
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// A file an earlier save wrote with such lines in slot B's text reads back
+// whole: slot 5 (X.25) from its own section without a protocol mismatch,
+// slot B's text with its lines, and 正常終了 for both.
+TEST_P(CustomRoad, AnEarlierFileWithSuchLinesInATextReadsWhole) {
+  ASSERT_NE(ReadSlotB(), nullptr);
+  EXPECT_TRUE(DataCommand("menuDataKobRead", {5, kSlot}).contains(QStringLiteral("正常終了")));
+  const fs::path file = dir_.path / "Data" / "earlier.cfg5";
+  EXPECT_TRUE(DataCommand("menuDataFileSave", {5, kSlot}, file, ui::DlgKind::SaveFile).contains(QStringLiteral("正常終了")));
+  const std::vector<std::uint8_t> slot5(kiptel::Setup().Record(5).Bytes().begin(),
+                                        kiptel::Setup().Record(5).Bytes().end());
+  // As an earlier save wrote the text, its lines unchecked.
+  std::string bytes = testing::ReadBytes(file);
+  const std::string at = "protocol=CUSTOM\r\n";
+  const std::string lines = "[BEGIN_SETUP_05]\r\nPROTCOLKIND=8\r\n[BEGIN_SETUP_7]\r\nPROTCOLKIND=8\r\n[BEGIN_SETUP]\r\n";
+  ASSERT_NE(bytes.find(at), std::string::npos);
+  bytes.insert(bytes.find(at) + at.size(), lines);
+  testing::WriteBytes(file, bytes);
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(ChooseMenu(W(), "menuSlotCheck_11"));
+  ASSERT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
+  auto* e = dynamic_cast<setup::CusEditorWindow*>(ActiveChild());
+  ASSERT_NE(e, nullptr);
+  testing::MismatchWatch mismatch;
+  const QString list = DataCommand("menuDataFileRead", {5, kSlot}, file);
+  EXPECT_EQ(mismatch.shown, 0);
+  EXPECT_TRUE(list.contains(QStringLiteral("正常終了"))) << list.toStdString();
+  EXPECT_FALSE(list.contains(QStringLiteral("ｴﾗｰ終了"))) << list.toStdString();
+  EXPECT_EQ(kiptel::Setup().SlotLoaded[5], kFlagSet);
+  EXPECT_TRUE(std::equal(slot5.begin(), slot5.end(), kiptel::Setup().Record(5).Bytes().begin()));
+  EXPECT_EQ(kiptel::Setup().SlotLoaded[7], kFlagClear);
+  EXPECT_TRUE(e->TextBox()->toPlainText().contains(
+      QStringLiteral("protocol=CUSTOM\n[BEGIN_SETUP_05]\nPROTCOLKIND=8\n[BEGIN_SETUP_7]\nPROTCOLKIND=8\n[BEGIN_SETUP]\n")));
+}
+
+// The same under X with another program: xclip takes the clipboard with a
+// long text, answers a request or two and ends, its clipboard going with it;
+// right after each change of hands the box gets Shift+Insert twice. Only on
+// the X platform (scripts/screenshots.sh runs this program under Xvfb).
+TEST_P(CustomRoad, PastesFromAnotherProgramUnderX) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "the X clipboard only";
+  QPlainTextEdit* box = BoxAtTheEnd(true);
+  ASSERT_NE(box, nullptr);
+  const qsizetype before = box->toPlainText().size();
+  QByteArray lines;
+  while (lines.size() < kTextMax / 3) lines += "timer=30,line=1,19200,8,N,1\n";
+  bool changed = false;
+  const auto watch = QObject::connect(QApplication::clipboard(), &QClipboard::changed,
+                                      [&changed](QClipboard::Mode m) { changed = changed || m == QClipboard::Clipboard; });
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    changed = false;
+    QProcess other;
+    other.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"),
+                                          QStringLiteral("-loops"), QString::number(1 + round % 2)});
+    ASSERT_TRUE(other.waitForStarted(20000)) << "xclip (scripts/install-deps.sh installs it)";
+    other.write(lines);
+    other.closeWriteChannel();
+    ASSERT_TRUE(testing::hands_detail::WaitFor([&changed] { return changed; })) << "xclip did not take the clipboard";
+    ASSERT_TRUE(PressKey(Qt::Key_Insert, Qt::ShiftModifier));
+    ASSERT_TRUE(PressKey(Qt::Key_Insert, Qt::ShiftModifier));
+    ASSERT_LE(box->toPlainText().size(), kTextMax);
+    ExpectStoredAsShown(box);
+    if (!other.waitForFinished(0)) {
+      other.kill();
+      other.waitForFinished(20000);
+    }
+  }
+  QObject::disconnect(watch);
+  // (what xclip answered went in)
+  EXPECT_GT(box->toPlainText().size(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, CustomRoad, ::testing::Values(testing::Road{"lan", true}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace kiptel
