@@ -89,7 +89,10 @@ QString SelectZipFile() { return ShowFileDialog(1, kRelativeData, U(kZipFilter))
 
 bool ConfirmReplace(QWidget* parent, const QString& path) {
   const QFileInfo info(path);
-  if (!info.exists() && !info.isSymLink()) return true;
+  // Only a file is replaced: what is there and is no file (a folder, a FIFO,
+  // a device) the writing refuses with its cause, without a question first.
+  const bool danglingLink = info.isSymLink() && !info.exists();
+  if (!info.isFile() && !danglingLink) return true;
   // The save dialog's own question (Qt's Japanese text).
   const QString text = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
                            .arg(info.fileName());

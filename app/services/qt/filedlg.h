@@ -28,8 +28,8 @@ QString SelectDumpFileSave();  // the memory-dump window's file input (open dial
 QString SelectCsvFile(int mode);
 QString SelectAnyDataFile();
 QString SelectZipFile();
-// A name typed, not chosen in a save dialog, of a file to write: when
-// something is already there, asks in the save dialog's words whether to
+// A name typed, not chosen in a save dialog, of a file to write: when a
+// file (or a link that leads nowhere) is already there, asks in the save dialog's words whether to
 // replace it (Yes and No, No the default; the program's title). True when
 // nothing is there or the answer is Yes.
 bool ConfirmReplace(QWidget* parent, const QString& path);
