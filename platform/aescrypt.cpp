@@ -227,8 +227,12 @@ AesCryptStatus AesCryptEncrypt(const std::vector<std::uint8_t>& plain, std::stri
   return AesCryptStatus::Ok;
 }
 
-AesCryptStatus AesCryptDecrypt(const std::uint8_t* data, std::size_t size, std::string_view password,
-                               std::vector<std::uint8_t>& plain) {
+namespace {
+
+// AesCryptDecrypt, telling `stepDone` (when set) once the checks have passed
+// and once the payload is decrypted.
+AesCryptStatus DecryptImage(const std::uint8_t* data, std::size_t size, std::string_view password,
+                            std::vector<std::uint8_t>& plain, const std::function<void()>& stepDone) {
   std::size_t pos = 0;
   auto have = [&](std::size_t n) { return size - pos >= n; };
   if (!have(3)) return size == 0 ? AesCryptStatus::NotAesCrypt : AesCryptStatus::Truncated;
@@ -281,12 +285,14 @@ AesCryptStatus AesCryptDecrypt(const std::uint8_t* data, std::size_t size, std::
   if (!Cbc(*c, false, key1, iv1, sealed, kBlock + kKeySize, inner)) return AesCryptStatus::CryptoError;
   if (!Hmac(*c, inner + kBlock, cipher, body, mac)) return AesCryptStatus::CryptoError;
   if (c->CRYPTO_memcmp(mac, bodyMac, kHmacSize) != 0) return AesCryptStatus::Damaged;
+  if (stepDone) stepDone();
 
   std::vector<std::uint8_t> work(body);
   if (!Cbc(*c, false, inner + kBlock, inner, cipher, body, work.data())) {
     WipeSecret(work.data(), work.size());
     return AesCryptStatus::CryptoError;
   }
+  if (stepDone) stepDone();
   if (tail != 0) {
     WipeSecret(work.data() + body - kBlock + tail, kBlock - tail);
     work.resize(body - kBlock + tail);
@@ -294,6 +300,29 @@ AesCryptStatus AesCryptDecrypt(const std::uint8_t* data, std::size_t size, std::
   WipeSecret(plain.data(), plain.size());
   plain.swap(work);
   return AesCryptStatus::Ok;
+}
+
+// AesCryptDecryptFromFile, telling `stepDone` (when set) once the source is
+// read and at DecryptImage's steps.
+AesCryptStatus DecryptFromFile(const std::filesystem::path& source, std::string_view password,
+                               std::vector<std::uint8_t>& plain, AesCryptFileIo* io, std::size_t maxBytes,
+                               const std::function<void()>& stepDone) {
+  AesCryptFileIo local;
+  AesCryptFileIo& got = io ? *io : local;
+  got = {};
+  std::vector<std::uint8_t> image;
+  got.read = ReadRegularFile(source, std::min(maxBytes, kMaxAesCryptFileSize), image, &got.err);
+  if (got.read != FileReadStatus::Ok) return AesCryptStatus::IoError;
+  got.bytes = image.size();
+  if (stepDone) stepDone();
+  return DecryptImage(image.data(), image.size(), password, plain, stepDone);
+}
+
+}  // namespace
+
+AesCryptStatus AesCryptDecrypt(const std::uint8_t* data, std::size_t size, std::string_view password,
+                               std::vector<std::uint8_t>& plain) {
+  return DecryptImage(data, size, password, plain, {});
 }
 
 AesCryptStatus AesCryptEncryptToFile(const std::vector<std::uint8_t>& plain, std::string_view password,
@@ -306,28 +335,22 @@ AesCryptStatus AesCryptEncryptToFile(const std::vector<std::uint8_t>& plain, std
 
 AesCryptStatus AesCryptDecryptFromFile(const std::filesystem::path& source, std::string_view password,
                                        std::vector<std::uint8_t>& plain, AesCryptFileIo* io, std::size_t maxBytes) {
-  AesCryptFileIo local;
-  AesCryptFileIo& got = io ? *io : local;
-  got = {};
-  std::vector<std::uint8_t> image;
-  got.read = ReadRegularFile(source, std::min(maxBytes, kMaxAesCryptFileSize), image, &got.err);
-  if (got.read != FileReadStatus::Ok) return AesCryptStatus::IoError;
-  got.bytes = image.size();
-  return AesCryptDecrypt(image.data(), image.size(), password, plain);
+  return DecryptFromFile(source, password, plain, io, maxBytes, {});
 }
 
 AesCryptStatus AesCryptDecryptFile(const std::filesystem::path& source, const std::filesystem::path& target,
-                                   std::string_view password, AesCryptFileIo* io) {
+                                   std::string_view password, AesCryptFileIo* io, const std::function<void()>& stepDone) {
   AesCryptFileIo local;
   AesCryptFileIo& got = io ? *io : local;
   std::vector<std::uint8_t> plain;
   Wiper<std::vector<std::uint8_t>> wipe{plain};
-  AesCryptStatus st = AesCryptDecryptFromFile(source, password, plain, &got);
+  AesCryptStatus st = DecryptFromFile(source, password, plain, &got, kMaxAesCryptFileSize, stepDone);
   if (st != AesCryptStatus::Ok) return st;
   // The plain text stays private, also over a file that others could read.
   AtomicFile out(target);
   out.ForceMode();
   const bool written = out.Open() && out.Write(plain.data(), plain.size()) && out.Commit();
+  if (written && stepDone) stepDone();
   if (written) return AesCryptStatus::Ok;
   got.writing = true;
   got.err = out.Error();

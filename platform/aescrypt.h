@@ -88,9 +88,13 @@ AesCryptStatus AesCryptDecryptFromFile(const std::filesystem::path& source, std:
 
 // File to file: decrypts source into target (0600, also over an existing
 // file). target appears only when every check passed; on failure an existing
-// target is left as it was.
+// target is left as it was. `stepDone` (when set) is called as each of the
+// kAesCryptDecryptFileSteps steps ends: the source read, its checks passed,
+// the payload decrypted, the target written (a failure ends the steps).
+inline constexpr int kAesCryptDecryptFileSteps = 4;
 AesCryptStatus AesCryptDecryptFile(const std::filesystem::path& source, const std::filesystem::path& target,
-                                   std::string_view password, AesCryptFileIo* io = nullptr);
+                                   std::string_view password, AesCryptFileIo* io = nullptr,
+                                   const std::function<void()>& stepDone = {});
 
 namespace aescrypt_testing {
 // Replaces the random source for the current thread's encryptions; the

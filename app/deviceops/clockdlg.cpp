@@ -137,6 +137,9 @@ bool RunClockSet(ClockCtx& c, const ClockStamp& t, ClockData& data) {
     }
     c.hooks.ProgressStep();
   }
+  // The panel named each slot as it was set; it names the current slot
+  // again.
+  if (Ui().mainWindow) Ui().mainWindow->SetStatusText(1, SlotAddressPanelText(c.app.CurSlot, AddrOf(c.app, c.app.CurSlot)));
   if (c.enableDialog) c.enableDialog(true);
   c.hooks.SetWaitState(kFlagSet);
   c.hooks.ProgressEnd();

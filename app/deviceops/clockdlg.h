@@ -10,7 +10,9 @@
 //   A set takes the PC time once, before the slot choice, and sends that same
 //   value to every selected slot in ascending order. A failed slot is marked
 //   in SlotFailed and the user is asked whether to go on; stopping marks
-//   every later selected slot failed. The long-operation frame (wait state,
+//   every later selected slot failed. The first panel of the status bar names
+//   each slot as it is set, and the current slot again once the set has
+//   ended. The long-operation frame (wait state,
 //   progress, result list) is reached through `DefaultsHooks`, questions and
 //   messages through Ui(). Over the LAN each slot's exchange is framed by
 //   StartLan ... EndLan; the serial forms open and close the line themselves.

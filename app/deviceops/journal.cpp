@@ -89,7 +89,7 @@ std::int32_t RequestJournalTransmit(const AppState& app) {
 }
 
 JournalDecryptResult DecryptJournalFile(const AppState& app, const std::string& encrypted,
-                                        const std::string& decrypted) {
+                                        const std::string& decrypted, const JournalDecryptUi& ui) {
   if (const std::optional<FileFailure> why = InputFailure(encrypted)) {
     // A name with nothing behind it is "not found"; anything else in its
     // place is named with its cause.
@@ -106,6 +106,12 @@ JournalDecryptResult DecryptJournalFile(const AppState& app, const std::string& 
     Tell(app, kNoKeyText);
     return JournalDecryptResult::NoKey;
   }
+  std::error_code ec;
+  if (ui.confirmReplace && std::filesystem::exists(std::filesystem::symlink_status(decrypted, ec)) &&
+      !ui.confirmReplace(decrypted)) {
+    WipeSecret(key);
+    return JournalDecryptResult::Kept;
+  }
   std::string password = JournalPassword(key);
   WipeSecret(key);
   // The format takes the password as text; the key is CP932.
@@ -114,11 +120,28 @@ JournalDecryptResult DecryptJournalFile(const AppState& app, const std::string& 
   AesCryptFileIo io;
   AesCryptStatus st = AesCryptStatus::CryptoError;
   // The key derivation is slow on purpose, and the files may be large: off
-  // the window's thread.
-  RunSlowWork([&] {
-    st = AesCryptDecryptFile(std::filesystem::path(encrypted), std::filesystem::path(decrypted), utf8, &io);
-  });
+  // the window's thread, under the busy window, the progress following the
+  // decryption's steps.
+  DefaultsHooks* frame = ui.frame;
+  if (frame) {
+    frame->ShowBusy(kBusyJournalDecrypting);
+    frame->SetWaitState(kFlagClear);
+    frame->ProgressStart(kAesCryptDecryptFileSteps, 0, kProgressJournalDecrypting);
+  }
+  RunSlowWork(
+      [&](SlowWorkSteps& steps) {
+        st = AesCryptDecryptFile(std::filesystem::path(encrypted), std::filesystem::path(decrypted), utf8, &io,
+                                 [&steps] { steps.StepDone(); });
+      },
+      [frame] {
+        if (frame) frame->ProgressStep();
+      });
   WipeSecret(utf8);
+  if (frame) {
+    frame->SetWaitState(kFlagSet);
+    frame->HideBusy();
+    frame->ProgressEnd();
+  }
   if (st != AesCryptStatus::Ok) {
     const std::string& file = io.writing ? decrypted : encrypted;
     Tell(app, FileFailureMessage(kFailedText, file, FailureOfAesCrypt(st, io, kMaxAesCryptFileSize, file)));

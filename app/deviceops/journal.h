@@ -14,7 +14,11 @@
 //   appears only when every check of the format passed; the outcome message
 //   follows the decryption's own result. The cipher key comes from the
 //   Zengin TCP/IP editor through `JournalCipherKeySource` (empty: no key
-//   read yet).
+//   read yet). An output name over an existing file is asked about first
+//   (the window asks only about a name the save dialog has not asked
+//   about). A journal may be large: the decryption runs off the window's
+//   thread under the busy window, its progress in the status bar, as the
+//   device work does.
 //
 //   Every message has an OK button and the title AppTitle. Texts are CP932;
 //   paths are file-system paths. No Qt; single GUI thread.
@@ -26,6 +30,7 @@
 #include <string>
 
 #include "app/services/appstate.h"
+#include "app/setupdata/defaults.h"
 
 namespace kiptel {
 
@@ -48,11 +53,25 @@ std::string JournalPassword(const std::string& cipherKey);
 // (-1 when nothing was sent for another protocol).
 std::int32_t RequestJournalTransmit(const AppState& app);
 
-enum class JournalDecryptResult { Done, NoInput, NoOutput, NoKey, Failed };
+enum class JournalDecryptResult { Done, NoInput, NoOutput, NoKey, Kept, Failed };
+
+// The busy window's and the status bar's texts of the decryption.
+inline const std::string kBusyJournalDecrypting = Cp("ｼﾞｬｰﾅﾙﾌｧｲﾙ復号中");
+inline const std::string kProgressJournalDecrypting = Cp("復号中です");
+
+// What the decryption asks of the window; each may be empty.
+struct JournalDecryptUi {
+  // The long-operation frame: busy window, wait state, progress.
+  DefaultsHooks* frame = nullptr;
+  // Asked when something is already there under the output name: true
+  // replaces it, false keeps it (nothing is decrypted).
+  std::function<bool(const std::string& decrypted)> confirmReplace;
+};
 
 // The decrypt button: checks both names, the cipher key of app.CurSlot,
-// decrypts `encrypted` into `decrypted` and shows the outcome message.
+// asks before an existing output is replaced, decrypts `encrypted` into
+// `decrypted` and shows the outcome message.
 JournalDecryptResult DecryptJournalFile(const AppState& app, const std::string& encrypted,
-                                        const std::string& decrypted);
+                                        const std::string& decrypted, const JournalDecryptUi& ui = {});
 
 }  // namespace kiptel

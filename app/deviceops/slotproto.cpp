@@ -89,7 +89,7 @@ void ProLanModel::Load() {
     const SlotTableEntry& t = app.ini.SlotTable[static_cast<std::size_t>(s)];
     if (t.bEnable != 0) {
       const int pos = LoadPositionOfCode(t.itejun, s, model);
-      if (pos >= 0 && pos < static_cast<int>(row.entries.size())) Select(s, pos);
+      if (pos >= 0 && pos < static_cast<int>(row.entries.size())) Place(s, pos);
     } else {
       row.enabled = false;
     }
@@ -114,6 +114,14 @@ void ProLanModel::Select(int slot, int position) {
   if (slot < 1 || slot >= kProLanSlots) return;
   ProLanRow& row = rows[static_cast<std::size_t>(slot)];
   if (position < -1 || position >= static_cast<int>(row.entries.size())) return;
+  Place(slot, position);
+  row.chosen = true;
+}
+
+void ProLanModel::Place(int slot, int position) {
+  if (slot < 1 || slot >= kProLanSlots) return;
+  ProLanRow& row = rows[static_cast<std::size_t>(slot)];
+  if (position < -1 || position >= static_cast<int>(row.entries.size())) return;
   row.selected = position;
   // The TQ-5160's custom protocol always runs on port 999.
   if (App().ModelKind == kModelTq5160 && slot >= 13) {
@@ -126,7 +134,7 @@ void ProLanModel::Select(int slot, int position) {
 std::int32_t ProLanModel::ChosenKind(int slot) const {
   if (slot == 0) return 1;
   const ProLanRow& row = rows[static_cast<std::size_t>(slot)];
-  if (row.selected < 0 || row.selected >= static_cast<int>(row.entries.size()))
+  if (!row.chosen || row.selected < 0 || row.selected >= static_cast<int>(row.entries.size()))
     return App().SlotProtocol[static_cast<std::size_t>(slot)];
   return ProtocolEntries()[static_cast<std::size_t>(row.entries[static_cast<std::size_t>(row.selected)])].slotProtocol;
 }
@@ -136,7 +144,8 @@ void ProLanModel::SetProtocolCombos(const std::array<std::int32_t, kProLanSlots>
   for (int s = 1; s < kProLanSlots; ++s) {
     const std::int32_t kind = kinds[static_cast<std::size_t>(s)];
     const int pos = PositionOfKind(kind, s);
-    if (pos >= 0 && pos < static_cast<int>(rows[static_cast<std::size_t>(s)].entries.size())) Select(s, pos);
+    if (pos >= 0 && pos < static_cast<int>(rows[static_cast<std::size_t>(s)].entries.size())) Place(s, pos);
+    rows[static_cast<std::size_t>(s)].chosen = false;
     if (IsZenginCryptKind(kind))
       app.ZgCryptState[static_cast<std::size_t>(s)] = savedCrypt_[static_cast<std::size_t>(s)];
   }
@@ -190,7 +199,7 @@ bool ProLanModel::Ok(const ProLanHooks& hooks) {
   for (int s = 1; s < kProLanSlots; ++s) {
     const std::size_t i = static_cast<std::size_t>(s);
     const ProLanRow& row = rows[i];
-    if (app.ini.SlotTable[i].bEnable == 0) continue;
+    if (app.ini.SlotTable[i].bEnable == 0 || !row.chosen) continue;
     if (row.selected < 0 || row.selected >= static_cast<int>(row.entries.size())) continue;
     const ProtocolEntry& e = ProtocolEntries()[static_cast<std::size_t>(row.entries[static_cast<std::size_t>(row.selected)])];
     app.ini.SlotTable[i].itejun = static_cast<std::int16_t>(e.itejun);

@@ -11,8 +11,9 @@
 //   Load reads the run state (ini slot table, SlotProtocol, LAN addresses,
 //   ZgCryptState). Ok asks before clearing the data of slots whose protocol
 //   changes while their setup or maintenance data is loaded, then stores the
-//   protocol (`itejun`, `SlotProtocol`, `SlotLayoutX25`) and the address of
-//   every slot. Everything stays in memory; the ini file is written when the
+//   protocol (`itejun`, `SlotProtocol`, `SlotLayoutX25`) of every slot whose
+//   list the user chose in (a row left alone keeps its code) and the address
+//   of every slot. Everything stays in memory; the ini file is written when the
 //   program ends.
 //
 //   Ports are kept within 1..32767 and address octets within 0..255; a box
@@ -58,6 +59,7 @@ struct ProLanRow {
   bool portEnabled = true;      // the port box
   std::vector<int> entries;     // ProtocolEntries() index of each list position (empty for the MCU)
   int selected = -1;            // list position, -1 none
+  bool chosen = false;          // the user chose in the list (a row left alone keeps its code)
   std::array<std::string, 5> boxes;  // octets 0..3, port
 };
 
@@ -76,7 +78,10 @@ class ProLanModel {
   // Fills the rows from the run state and keeps a copy of each slot's
   // encryption state.
   void Load();
-  // A list selection by the user (PCombo_Click).
+  // A list selection by the user (PCombo_Click). Only a row the user chose
+  // in changes its slot's protocol at OK: a row left alone keeps the code it
+  // has, also one its list has no entry for (a custom slot of the TQ-5180,
+  // shown as "全銀TLS").
   void Select(int slot, int position);
   // OK: true when the dialog is to close; false after No to the question
   // (lists restored, nothing stored).
@@ -88,6 +93,9 @@ class ProLanModel {
   static std::string ClearQuestion();
 
  private:
+  // Shows `position` in the slot's list as a selection does (the port rule
+  // of the TQ-5160 included), without counting it as the user's choice.
+  void Place(int slot, int position);
   void SetProtocolCombos(const std::array<std::int32_t, kProLanSlots>& kinds);
   std::int32_t ChosenKind(int slot) const;
   std::array<ZgCryptStateEntry, kProLanSlots> savedCrypt_{};

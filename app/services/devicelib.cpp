@@ -123,7 +123,7 @@ void SetDeviceCallRunner(DeviceCallRunner runner) {
   Runner() = std::move(runner);
 }
 
-std::int32_t RunDeviceCall(const std::function<std::int32_t()>& call) {
+std::int32_t RunDeviceCall(const std::function<std::int32_t()>& call, const std::function<void()>& turn) {
   DeviceCallRunner runner;
   {
     std::lock_guard<std::mutex> lock(RunnerMutex());
@@ -131,7 +131,7 @@ std::int32_t RunDeviceCall(const std::function<std::int32_t()>& call) {
   }
   if (!runner) return call();
   std::int32_t rc = kDeviceBusy;
-  if (!runner([&] { rc = call(); })) return kDeviceBusy;
+  if (!runner([&] { rc = call(); }, turn)) return kDeviceBusy;
   return rc;
 }
 

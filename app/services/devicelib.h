@@ -33,12 +33,15 @@ inline constexpr std::int32_t kDeviceBadBuffer = 397;      // a buffer smaller t
 inline constexpr std::int32_t kDeviceBusy = 396;           // refused: another export call is still running
 
 // Carries out one export call and returns true, or refuses it (false) without
-// running it.
-using DeviceCallRunner = std::function<bool(const std::function<void()>&)>;
+// running it. While the call runs elsewhere, `turn` (when set) is called on
+// the calling thread now and then (at least every 50 ms) and once more at
+// the end.
+using DeviceCallRunner = std::function<bool(const std::function<void()>& call, const std::function<void()>& turn)>;
 // Installs the runner of every later export call; an empty one runs calls in place.
 void SetDeviceCallRunner(DeviceCallRunner runner);
-// `call` through the installed runner: its result, or kDeviceBusy when refused.
-std::int32_t RunDeviceCall(const std::function<std::int32_t()>& call);
+// `call` through the installed runner (with `turn`, see above): its result,
+// or kDeviceBusy when refused.
+std::int32_t RunDeviceCall(const std::function<std::int32_t()>& call, const std::function<void()>& turn = {});
 
 class DeviceLibrary {
  public:

@@ -17,10 +17,28 @@
 //   meanwhile: copies, or the state of an operation that holds the input.
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 namespace kiptel {
 
 void RunSlowWork(const std::function<void()>& work);
+
+// The steps of slow work done so far, counted by the work on its own thread.
+class SlowWorkSteps {
+ public:
+  void StepDone() { done_.fetch_add(1); }
+  int Done() const { return done_.load(); }
+
+ private:
+  std::atomic<int> done_{0};
+};
+
+// Slow work that tells how far it has come: `work` is handed the count of its
+// steps, which it raises as each step ends; `stepShown` is called on the
+// calling thread once for each step done, as the steps end (a step the
+// window's thread has not seen yet, once the work has ended, before this
+// returns), so that the window's progress follows the work.
+void RunSlowWork(const std::function<void(SlowWorkSteps&)>& work, const std::function<void()>& stepShown);
 
 }  // namespace kiptel

@@ -169,13 +169,13 @@ void DeviceCallsOnWorker(bool worker) {
     SetDeviceCallRunner({});
     return;
   }
-  SetDeviceCallRunner([](const std::function<void()>& call) {
+  SetDeviceCallRunner([](const std::function<void()>& call, const std::function<void()>& turn) {
     ui::LongOpFrame* frame = ui::LongOpFrame::Current();
     if (frame == nullptr) {
       call();
       return true;
     }
-    return frame->RunDeviceWork(call);
+    return frame->RunDeviceWork(call, turn);
   });
 }
 

@@ -117,7 +117,8 @@ TEST_F(ClockFixture, SetSendsOneTimeToEverySlotAndGoesOnAfterAFailure) {
   EXPECT_EQ(setup.SlotFailed[7], 0);
   // The continue question names the code.
   EXPECT_NE(ui.dialogs.messages().at(0).text.find("335"), std::string::npos);
-  EXPECT_EQ(ui.mainWindow.Status(1), "\xBD\xDB\xAF\xC4" "7 [10.0.0.7]");
+  // The panel named the slots as they were set, and names the current one after.
+  EXPECT_EQ(ui.mainWindow.Status(1), "\xBD\xDB\xAF\xC4" "3 [10.0.0.3]");
   EXPECT_EQ(hooks.calls, (std::vector<std::string>{"front", "start 3 0", "wait-on", "step", "step", "step",
                                                    "wait-off", "end", "result"}));
   EXPECT_EQ(dialogEnabled, (std::vector<bool>{false, true}));

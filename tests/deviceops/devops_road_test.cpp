@@ -1,6 +1,8 @@
 // The device commands as a user reaches them: the menu item on the real main
 // window, the program's dialogs, the real libraries and the device simulator,
 // over the LAN and the serial line. Each failure names its own cause.
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
@@ -146,6 +148,79 @@ TEST_P(AccessCodeRoad, TheCheckLetsTheWindowLiveAndAnswersAsBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, AccessCodeRoad, ::testing::Values(Road{"lan", true}),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+
+// The long-operation frame as a user meets it over the LAN.
+class LongOpRoad : public DevOpsRoad {};
+
+// Whether a window system offers the title-bar button `button` to a window
+// of `flags`: a window that names none of its buttons is given all of them.
+bool Offers(Qt::WindowFlags flags, Qt::WindowType button) {
+  const Qt::WindowFlags buttons = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+  if (!flags.testFlag(Qt::CustomizeWindowHint)) return button == Qt::WindowCloseButtonHint;
+  return (flags & buttons) == 0 || flags.testFlag(button);
+}
+
+// The busy window of a setup read through the data menu offers no minimise
+// and no maximise (minimised, it took the main window with it); a window
+// manager that minimises or maximises it all the same finds it back at its
+// size.
+TEST_P(LongOpRoad, TheBusyWindowOffersNoMinimiseOrMaximise) {
+  bool seen = false;
+  QTimer watch;
+  watch.setInterval(1);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* busy = W().findChild<QDialog*>(QStringLiteral("frmBusy"));
+    if (seen || busy == nullptr || !busy->isVisible()) return;
+    seen = true;
+    const Qt::WindowFlags flags = busy->windowFlags();
+    EXPECT_FALSE(Offers(flags, Qt::WindowMinimizeButtonHint)) << "minimise offered";
+    EXPECT_FALSE(Offers(flags, Qt::WindowMaximizeButtonHint)) << "maximise offered";
+    EXPECT_TRUE(Offers(flags, Qt::WindowCloseButtonHint)) << "no close box";
+    for (Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized}) {
+      busy->setWindowState(state);
+      testing::hands_detail::WaitFor([busy] { return busy->windowState() == Qt::WindowNoState; });
+      EXPECT_EQ(busy->windowState(), Qt::WindowNoState) << "after the window manager's state " << state;
+    }
+  });
+  watch.start();
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({1}));
+  EXPECT_TRUE(seen) << "no busy window during the read";
+}
+
+// "ﾘｱﾙﾀｲﾏ設定" → "設定" over several slots: the first panel of the status
+// bar names each slot as it is set, and the current slot once the set has
+// ended, not the last slot set.
+TEST_P(LongOpRoad, TheStatusBarNamesTheCurrentSlotAfterAClockSet) {
+  SelectSlot(0);
+  QLabel* panel = W().Panel(1);
+  ASSERT_NE(panel, nullptr);
+  const QString current = panel->text();
+  ASSERT_TRUE(current.startsWith(QStringLiteral("MCU ["))) << current.toStdString();
+  QStringList named;
+  QTimer watch;
+  watch.setInterval(1);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (named.isEmpty() || named.back() != panel->text()) named << panel->text();
+  });
+  watch.start();
+  testing::WithModal(
+      [&](QWidget* dlg) {
+        picker_.ExpectOk({0, 11, 12});
+        ui::DialogScript script;
+        script.ExpectMessage({}, {});  // the result list
+        EXPECT_TRUE(testing::Click(dlg, "cmdSet"));
+        EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+        EXPECT_EQ(panel->text().toStdString(), current.toStdString()) << "after the set, with the dialog still open";
+        EXPECT_TRUE(testing::Click(dlg, "cmdCancel"));
+      },
+      [&] { Trigger("menuMainSetupTimer"); });
+  EXPECT_TRUE(named.contains(QStringLiteral("ｽﾛｯﾄC [127.0.0.1]"))) << named.join(" | ").toStdString();
+  EXPECT_EQ(panel->text().toStdString(), current.toStdString());
+  EXPECT_EQ(App().CurSlot, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, LongOpRoad, ::testing::Values(Road{"lan", true}),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
 
 class TauFromRoad : public testing::ProgramRoad {

@@ -45,6 +45,7 @@
 #include "tests/maint/test_util.h"
 #include "tests/support/tab_of.h"
 #include "tests/support/device_e2e.h"
+#include "tests/support/real_boxes.h"
 #include "tests/support/simulator_ini.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
@@ -638,6 +639,41 @@ TEST_P(MaintWindowRoad, FileSaveWritesOffTheWindowThreadAndAsksAsBefore) {
     EXPECT_EQ(order, expected);
     EXPECT_EQ(fs::exists(c.file), saved);
   }
+}
+
+// ﾒﾝﾃﾅﾝｽ情報 opened from its menu item, then the first KOBからの読込 from the
+// menu and OK on the real result box with Enter: the focus stands on a
+// control of the sheet shown that shows it, and Tab goes on from there into
+// the sheet, not to "閉じる". (The window gave its first focus to the
+// read-source label, which shows none.)
+TEST_P(MaintWindowRoad, TheFocusIsShownInTheSheetAfterTheFirstRead) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  MaintInfoWindow* win = OpenWindow();
+  ASSERT_NE(win, nullptr);
+  auto* tabs = win->findChild<QTabWidget*>("stabMaint");
+  ASSERT_NE(tabs, nullptr);
+  const auto focusIn = [&](const char* when) {
+    QWidget* f = QApplication::focusWidget();
+    ASSERT_NE(f, nullptr) << when;
+    EXPECT_TRUE(tabs->currentWidget()->isAncestorOf(f) && (f->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+        << when << ": the focus is on " << f->objectName().toStdString();
+  };
+  testing::hands_detail::WaitFor([] { return QApplication::focusWidget() != nullptr; });
+  focusIn("opened");
+  {
+    testing::RealBoxes boxes(w.get());
+    ConfirmPicker(true);
+    Trigger("menuDataKobRead");
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" | ").toStdString();
+    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("正常終了"))) << boxes.texts[0].toStdString();
+  }
+  testing::hands_detail::WaitFor([] { return QApplication::focusWidget() != nullptr; });
+  focusIn("after the read");
+  ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
+  QWidget* next = QApplication::focusWidget();
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next->objectName(), QStringLiteral("cmdClose"));
+  EXPECT_TRUE(tabs->currentWidget()->isAncestorOf(next)) << "Tab goes to " << next->objectName().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, MaintWindowRoad,

@@ -6,7 +6,8 @@
 // sideways, no label or button cut, no child outside the window or the page
 // that scrolls, no two controls on each other; each dialog checked at rest
 // as shown, whole on an 800 x 600 screen and as wide as its title needs
-// (every other dialog a test opens too); Tab goes round each dialog and
+// (every other dialog a test opens too); the file dialog's list and side
+// list show every text whole; Tab goes round each dialog and
 // sheet, reaching every control, and a choice in a list keeps the focus
 // there (testing::TabWalk). KIPTEL_LAYOUT_SHOTS saves each
 // window checked as a PNG.
@@ -15,6 +16,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QTranslator>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -33,6 +39,8 @@
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
+#include "app/services/qt/filedlg.h"
+#include "app/services/qt/translations.h"
 #include "app/services/device_api.h"
 #include "app/sheets/mismatch.h"
 #include "app/shell/qt/slotpicker.h"
@@ -41,6 +49,7 @@
 #include "tests/support/layout_wheel.h"
 #include "tests/support/service_road.h"
 #include "tests/support/tab_of.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
 
@@ -161,6 +170,13 @@ class DialogLayout : public testing::EditorRoad<Case> {
         click);
     EXPECT_TRUE(opened);
   }
+  // The child window the menu item opens (the active one of the child
+  // area); null when none is.
+  QMdiSubWindow* OpenChild(const char* menu) {
+    Menu(menu);
+    QApplication::processEvents();
+    return W().Mdi()->activeSubWindow();
+  }
   // The button, on whatever tab of `w` holds it.
   void Click(QWidget* w, const char* name) { ASSERT_TRUE(testing::ClickOnItsTab(w, name)) << name; }
   // The editor's sheet under `caption`, shown: the page checked as a whole
@@ -238,6 +254,12 @@ TEST_P(DialogLayout, NetworkSheetsAndTheDialogsOfTheStandardEditor) {
     if (use->isEnabled()) {
       ASSERT_TRUE(testing::ShowTabOf(use));
       ASSERT_TRUE(testing::ChooseItem(use, 0));
+      // Tab goes round the sheet with every control on (the agent's texts
+      // among them), each showing the focus.
+      {
+        SCOPED_TRACE("SNMP on");
+        ExpectNone(testing::TabWalk(ed));
+      }
       CheckDialog("snmp_traps", [&] { Click(ed, "cmdSnmp_5"); });
     }
   });
@@ -301,9 +323,7 @@ TEST_P(DialogLayout, OptionParameterWindowOpensAtAPageOfItsGrid) {
   ASSERT_NO_FATAL_FAILURE(StartOn(0));
   Run([&] {
     ASSERT_NE(OpenEditor(), nullptr);
-    Menu("menuMainCeComm");
-    QApplication::processEvents();
-    QMdiSubWindow* sub = W().Mdi()->activeSubWindow();
+    QMdiSubWindow* sub = OpenChild("menuMainCeComm");
     ASSERT_NE(sub, nullptr);
     QWidget* win = sub->widget();
     ASSERT_EQ(win->objectName(), QStringLiteral("frmOptionPara"));
@@ -351,15 +371,37 @@ TEST_P(DialogLayout, MaintenanceWindowsWithGrids) {
     ASSERT_TRUE(testing::EnterServiceMode(W()));
     for (const char* menu : {"menuMainMaintMaint", "menuMainCeMemory", "menuMainCeNacAct"}) {
       SCOPED_TRACE(menu);
-      Menu(menu);
-      QApplication::processEvents();
-      QMdiSubWindow* sub = W().Mdi()->activeSubWindow();
+      QMdiSubWindow* sub = OpenChild(menu);
       ASSERT_NE(sub, nullptr);
       EXPECT_TRUE(W().Mdi()->viewport()->rect().contains(sub->geometry()));
       ExpectNothingCut(sub->widget());
       Shot(sub, Tag(std::string("maint_") + menu));
       CloseWindow(sub->widget());
     }
+  });
+}
+
+// The security window from its menu item, each of its tabs in turn: Tab
+// goes round the tab and the window's button, every control (the log box
+// among them) showing the focus.
+TEST_P(DialogLayout, SecurityWindowTabs) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(0));
+  Run([&] {
+    QMdiSubWindow* sub = OpenChild("menuMainSecurity");
+    ASSERT_NE(sub, nullptr);
+    QWidget* win = sub->widget();
+    ASSERT_EQ(win->objectName(), QStringLiteral("frmSecurity"));
+    auto* tabs = win->findChild<QTabWidget*>(QStringLiteral("stabSecurity"));
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < tabs->count(); ++i) {
+      SCOPED_TRACE(tabs->tabText(i).toStdString());
+      ASSERT_TRUE(testing::ChooseTab(tabs, i));
+      QApplication::processEvents();
+      ExpectNothingCut(win);
+      ExpectNone(testing::TabWalk(win));
+      Shot(sub, Tag("security_" + std::to_string(i)));
+    }
+    CloseWindow(win);
   });
 }
 
@@ -408,6 +450,45 @@ TEST_P(DialogLayout, ProtocolDialogShowsEveryPortWhole) {
     EXPECT_TRUE(opened);
   });
   Ui().slotPicker = nullptr;
+}
+
+// The file dialog as the program shows it (a maintenance file's), over a
+// folder that holds a file of 100 bytes and a folder: every column of its
+// list (name, "100 バイト", "mnt3 ﾌｧｲﾙ", the time) and every entry of its
+// side list ("コンピュータ") shows its whole text, the dialog at rest, whole
+// on a small screen.
+TEST_P(DialogLayout, FileDialogShowsEveryTextWhole) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(0));
+  testing::TempFolder folder("kiptel-file-dialog");
+  std::filesystem::create_directory(folder.path / "sub");
+  std::ofstream(folder.path / "maint.mnt3", std::ios::binary) << std::string(100, 'x');
+  std::ofstream(folder.path / "old.mnt2", std::ios::binary) << std::string(1000, 'x');
+  // Qt's Japanese texts ("コンピュータ"), as the program installs them at its start.
+  QTranslator* japanese = ui::InstallQtTranslations();
+  struct Remove {
+    QTranslator* t;
+    ~Remove() {
+      if (t != nullptr) QCoreApplication::removeTranslator(t);
+      delete t;
+    }
+  } remove{japanese};
+  Run([&] {
+    for (int mode : {0, 1}) {
+      SCOPED_TRACE(mode == 0 ? "open" : "save");
+      std::unique_ptr<QFileDialog> dlg = ui::Dialogs::FileDialogBox(
+          &W(), mode, QString::fromStdString(folder.path.string()), QString::fromUtf8(ui::kMaintFilter));
+      dlg->show();
+      auto* list = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_NE(list, nullptr);
+      // The folder is read on a thread of Qt's own: its rows come when they come.
+      ASSERT_TRUE(testing::hands_detail::WaitFor([list] { return list->model()->rowCount(list->rootIndex()) == 3; }));
+      ExpectNone(testing::AsSeen(dlg.get()));
+      ExpectNone(testing::OverScreen(dlg.get()));
+      ExpectNone(testing::ListsCut(dlg.get()));
+      Shot(dlg.get(), Tag(mode == 0 ? "file_dialog_open" : "file_dialog_save"));
+      dlg->reject();
+    }
+  });
 }
 
 // Message boxes with short texts under the program's titles: each box as

@@ -7,6 +7,8 @@
 // channel copy leaves the slot copy to be pressed; Space on a cipher suite's
 // row switches it.
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -32,6 +34,8 @@
 
 #include "app/services/appstate.h"
 #include "app/services/qt/dialogs.h"
+#include "app/services/qt/printer.h"
+#include "app/shell/qt/slotpicker.h"
 #include "app/setupdata/slot_state.h"
 #include "app/zgpkg/record.h"
 #include "tests/devsim/devsim.h"
@@ -181,6 +185,144 @@ TEST_P(KeyboardDemo, TheArrowKeysChooseTheModel) {
     EXPECT_EQ(App().NextModelKind, focused + 1);
   }
   App().ModelKind = inForce;
+}
+
+// ｵﾌﾟｼｮﾝ → 機種選択 with each model in force: the dialog opens with the
+// focus on the model chosen, so that Space changes nothing, and Enter keeps
+// it for the next start.
+TEST_P(KeyboardDemo, TheModelDialogOpensOnTheChosenModel) {
+  const std::int16_t inForce = App().ModelKind;
+  for (std::int16_t model : {1, 2, 3}) {
+    SCOPED_TRACE("model in force " + std::to_string(model));
+    App().ModelKind = model;
+    const QString chosen = QStringLiteral("optTqSelect_%1").arg(model == 1 ? 0 : model == 3 ? 2 : 1);
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          [&] {
+            ASSERT_TRUE(testing::hands_detail::WaitFor([dlg] {
+              return QApplication::focusWidget() != nullptr && QApplication::focusWidget()->window() == dlg;
+            }));
+            // (a focus that is moved on is moved once the events have run)
+            QApplication::processEvents();
+            EXPECT_EQ(NameOf(QApplication::focusWidget()).toStdString(), chosen.toStdString());
+            ASSERT_TRUE(PressKey(Qt::Key_Space));
+            auto* option = dlg->findChild<QRadioButton*>(chosen);
+            ASSERT_NE(option, nullptr);
+            EXPECT_TRUE(option->isChecked()) << "Space changed the model";
+            ASSERT_TRUE(PressKey(Qt::Key_Return));
+          }();
+          if (dlg->isVisible()) {
+            ADD_FAILURE() << "Enter leaves the model dialog open";
+            static_cast<QDialog*>(dlg)->reject();
+          }
+        },
+        [&] { Trigger("menuOptionChange"); });
+    EXPECT_EQ(App().NextModelKind, model);
+  }
+  App().ModelKind = inForce;
+}
+
+// In every dialog Enter presses the button that has the focus, and
+// elsewhere the dialog's default button, or its OK where it has none: the
+// clock dialog's 読込 and 設定 (each reached with Tab), ﾒﾝﾃﾅﾝｽ情報の印刷's
+// 印刷実行 (reached with Tab, and from a ticked check box), the slot picker's
+// OK from a ticked check box.
+TEST_P(KeyboardDemo, EnterPressesTheFocusedButtonElseTheDialogsOwn) {
+  // Reached with Tab, then Enter; false when Tab never reaches it.
+  const auto enterOn = [](QWidget* target) {
+    if (!TabTo(target)) return false;
+    return PressKey(Qt::Key_Return);
+  };
+  SCOPED_TRACE("ﾘｱﾙﾀｲﾏ設定");
+  testing::WithModal(
+      [&](QWidget* dlg) {
+        [&] {
+          auto* read = dlg->findChild<QPushButton*>(QStringLiteral("cmdRead"));
+          auto* set = dlg->findChild<QPushButton*>(QStringLiteral("cmdSet"));
+          auto* date = dlg->findChild<QLabel*>(QStringLiteral("lblKobDate"));
+          ASSERT_TRUE(read != nullptr && set != nullptr && date != nullptr);
+          ASSERT_TRUE(date->text().isEmpty());
+          ASSERT_TRUE(enterOn(read));
+          EXPECT_FALSE(date->text().isEmpty()) << "Enter on 読込 read no clock";
+          picker_.ExpectCancel();
+          ASSERT_TRUE(enterOn(set));
+          EXPECT_EQ(picker_.pending(), 0u) << "Enter on 設定 asked for no slots";
+        }();
+        EscapeFrom(dlg);
+      },
+      [&] { Trigger("menuMainSetupTimer"); });
+
+  // The maintenance information of slot 1, then its printout.
+  SelectSlot(1);
+  Trigger("menuMainMaintMaint");
+  {
+    ui::DialogScript script;
+    script.ExpectMessage({}, {});  // the result list
+    picker_.ExpectOk({1});
+    Trigger("menuDataKobRead");
+    ASSERT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  const std::filesystem::path pdf = dir_.path / "maint.pdf";
+  setenv(ui::kPrintPdfEnv, pdf.c_str(), 1);
+  struct Unset {
+    ~Unset() { unsetenv(ui::kPrintPdfEnv); }
+  } unset;
+  const struct {
+    const char* how;
+    bool onBox;
+  } prints[] = {{"Enter on 印刷実行", false}, {"Enter on a ticked check box", true}};
+  for (const auto& way : prints) {
+    SCOPED_TRACE(way.how);
+    std::filesystem::remove(pdf);
+    bool printing = false;
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          [&] {
+            ASSERT_EQ(dlg->objectName(), QStringLiteral("frmMaintPrint"));
+            auto* version = dlg->findChild<QCheckBox*>(QStringLiteral("chkVersionInfo"));
+            auto* print = dlg->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+            ASSERT_TRUE(version != nullptr && print != nullptr);
+            ASSERT_TRUE(TabTo(version));
+            ASSERT_TRUE(PressKey(Qt::Key_Space));
+            ASSERT_TRUE(version->isChecked());
+            printing = way.onBox ? PressKey(Qt::Key_Return) : enterOn(print);
+          }();
+          if (dlg->isVisible()) {
+            ADD_FAILURE() << "Enter leaves the print dialog open";
+            EscapeFrom(dlg);
+          }
+        },
+        [&] { Trigger("menuPrintExec"); });
+    EXPECT_TRUE(printing);
+    EXPECT_TRUE(std::filesystem::exists(pdf)) << "nothing printed";
+  }
+
+  // ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定: the real picker, OK from a ticked check box.
+  SCOPED_TRACE("ｽﾛｯﾄの設定");
+  QtSlotPicker realPicker;
+  SlotPicker* before = Ui().slotPicker;
+  Ui().slotPicker = &realPicker;
+  bool accepted = false;
+  testing::WithModal(
+      [&](QWidget* dlg) {
+        [&] {
+          auto* box = dlg->findChild<QCheckBox*>(QStringLiteral("chkSlot_1"));
+          ASSERT_NE(box, nullptr);
+          ASSERT_TRUE(TabTo(box));
+          if (!box->isChecked()) {
+            ASSERT_TRUE(PressKey(Qt::Key_Space));
+          }
+          ASSERT_TRUE(PressKey(Qt::Key_Return));
+          accepted = !dlg->isVisible() && static_cast<QDialog*>(dlg)->result() == QDialog::Accepted;
+        }();
+        if (dlg->isVisible()) {
+          ADD_FAILURE() << "Enter on a check box leaves the slot picker open";
+          EscapeFrom(dlg);
+        }
+      },
+      [&] { Trigger("menuOptionSlot"); });
+  Ui().slotPicker = before;
+  EXPECT_TRUE(accepted);
 }
 
 // The destination dialog of the standard layout (the BSC slot 1's network

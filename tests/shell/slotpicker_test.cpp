@@ -11,6 +11,7 @@
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
+#include "app/services/qt/keyrules.h"
 #include "app/setupdata/slot_state.h"
 
 namespace kiptel {
@@ -82,22 +83,28 @@ TEST(SlotPickerTest, ChooseModeRefusesAnEmptyChoice) {
   ExpectNoFailures(script);
 }
 
-// The keyboard alone: Enter presses the button that has the focus (全選択,
-// then OK), and does nothing on a check box.
-TEST(SlotPickerTest, EnterPressesTheFocusedButton) {
+// The keyboard alone, under the program's key rules: Enter presses the
+// button that has the focus (全選択, then OK), and on a check box the
+// picker's OK (with nothing ticked it says so and stays open).
+TEST(SlotPickerTest, EnterPressesTheFocusedButtonElseOk) {
   Env env(kModelTq5180);
+  ui::InstallKeyRules();
   PickFlags sel{};
   SlotPickerDialog dlg(kPickModeChoose, sel);
   dlg.show();
+  ui::DialogScript script;
+  script.ExpectMessage("ｽﾛｯﾄが選択されていません。", "ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ");
   Box(dlg, 1)->setFocus();
   QTest::keyClick(Box(dlg, 1), Qt::Key_Return);
   EXPECT_TRUE(dlg.isVisible());
   EXPECT_EQ(Box(dlg, 1)->checkState(), Qt::Unchecked);
+  ExpectNoFailures(script);
   Btn(dlg, "cmdAll")->setFocus();
   QTest::keyClick(Btn(dlg, "cmdAll"), Qt::Key_Return);
   EXPECT_EQ(Box(dlg, 1)->checkState(), Qt::Checked);
-  Btn(dlg, "cmdOk")->setFocus();
-  QTest::keyClick(Btn(dlg, "cmdOk"), Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_TRUE(dlg.isVisible());
+  Box(dlg, 2)->setFocus();
+  QTest::keyClick(Box(dlg, 2), Qt::Key_Enter, Qt::KeypadModifier);
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   EXPECT_EQ(sel[1], -1);
   EXPECT_EQ(App().PickCancelled, 0);

@@ -1,7 +1,9 @@
 // GoogleTest main for the window tests: one QApplication for the process,
 // headless unless a platform is named (test discovery runs without the
-// test environment), and serial ports of the process's own.
+// test environment), and serial ports and Qt settings of the process's own.
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -45,6 +47,14 @@ int main(int argc, char** argv) {
 #endif
   ::testing::InitGoogleTest(&argc, argv);
   OwnSerialPorts();
+  // Qt's file dialog keeps how it last looked (its column widths, its side
+  // list, the folders) in the user's settings, which the runs before and the
+  // test programs that run side by side share: a dialog would open as
+  // another test left it. This process keeps its own, removed at its end.
+  QTemporaryDir settings;
+  if (settings.isValid())
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+      QSettings::setPath(format, QSettings::UserScope, settings.path());
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();

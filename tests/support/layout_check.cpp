@@ -36,6 +36,8 @@
 #include <QAbstractItemDelegate>
 #include <QTabBar>
 #include <QTableView>
+#include <QTreeView>
+#include <QListView>
 #include <QWindow>
 #include <QTableWidget>
 #include <QWheelEvent>
@@ -79,6 +81,30 @@ QList<const QTableView*> Grids(const QWidget* root) {
 // The room a header section gives its text.
 int HeaderMargin(const QHeaderView* h) { return 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h); }
 
+// The faults of column `c` of `v` (its heading in `h`): narrower than
+// `need`, what its widest cell (`widest`) needs, or than its heading's text
+// where the heading shows.
+void ColumnCut(const QAbstractItemView* v, const QHeaderView* h, const QWidget* root, int c, int need,
+               const QString& widest, QStringList& faults) {
+  if (need > h->sectionSize(c))
+    faults << QString("%1: column %2 is %3 wide, its text \"%4\" needs %5")
+                  .arg(Name(v))
+                  .arg(c)
+                  .arg(h->sectionSize(c))
+                  .arg(widest)
+                  .arg(need);
+  if (!h->isVisibleTo(root)) return;
+  const QAbstractItemModel* m = v->model();
+  const QString text = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  const int w = TextWidth(FontOf(m->headerData(c, Qt::Horizontal, Qt::FontRole), h->font()), text) + HeaderMargin(h);
+  if (!text.isEmpty() && w > h->sectionSize(c))
+    faults << QString("%1: heading \"%2\" of column %3 is %4 wide, needs %5")
+                  .arg(Name(v), text)
+                  .arg(c)
+                  .arg(h->sectionSize(c))
+                  .arg(w);
+}
+
 }  // namespace
 
 QStringList NarrowColumns(const QWidget* root) {
@@ -115,25 +141,7 @@ QStringList NarrowColumns(const QWidget* root) {
           widest = text;
         }
       }
-      if (need > v->columnWidth(c))
-        faults << QString("%1: column %2 is %3 wide, its text \"%4\" needs %5")
-                      .arg(Name(v))
-                      .arg(c)
-                      .arg(v->columnWidth(c))
-                      .arg(widest)
-                      .arg(need);
-      const QHeaderView* h = v->horizontalHeader();
-      if (h->isVisibleTo(root)) {
-        const QString text = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        const int w = TextWidth(FontOf(m->headerData(c, Qt::Horizontal, Qt::FontRole), h->font()), text) +
-                      HeaderMargin(h);
-        if (!text.isEmpty() && w > h->sectionSize(c))
-          faults << QString("%1: heading \"%2\" of column %3 is %4 wide, needs %5")
-                        .arg(Name(v), text)
-                        .arg(c)
-                        .arg(h->sectionSize(c))
-                        .arg(w);
-      }
+      ColumnCut(v, v->horizontalHeader(), root, c, need, widest, faults);
     }
     const QHeaderView* h = v->verticalHeader();
     if (h->isVisibleTo(root)) {
@@ -145,6 +153,42 @@ QStringList NarrowColumns(const QWidget* root) {
         if (!text.isEmpty() && w > h->width())
           faults << QString("%1: row heading \"%2\" is %3 wide, needs %4").arg(Name(v), text).arg(h->width()).arg(w);
       }
+    }
+  }
+  return faults;
+}
+
+QStringList ListsCut(const QWidget* root) {
+  QStringList faults;
+  for (const QAbstractItemView* v : root->findChildren<const QAbstractItemView*>()) {
+    if (!v->isVisibleTo(root) || v->model() == nullptr || qobject_cast<const QTableView*>(v) != nullptr) continue;
+    const QAbstractItemModel* m = v->model();
+    const QModelIndex top = v->rootIndex();
+    if (const auto* tree = qobject_cast<const QTreeView*>(v)) {
+      const QHeaderView* h = tree->header();
+      for (int c = 0; c < m->columnCount(top); ++c) {
+        if (tree->isColumnHidden(c)) continue;
+        int need = 0;
+        QString widest;
+        for (int r = 0; r < m->rowCount(top); ++r) {
+          const QModelIndex i = m->index(r, c, top);
+          const int w = tree->sizeHintForIndex(i).width() + (c == 0 ? tree->indentation() * (tree->rootIsDecorated() ? 1 : 0) : 0);
+          if (w > need) {
+            need = w;
+            widest = i.data().toString();
+          }
+        }
+        ColumnCut(v, h, root, c, need, widest, faults);
+      }
+      continue;
+    }
+    if (qobject_cast<const QListView*>(v) == nullptr) continue;
+    const int room = v->viewport()->width();
+    for (int r = 0; r < m->rowCount(top); ++r) {
+      const QModelIndex i = m->index(r, 0, top);
+      const int need = v->sizeHintForIndex(i).width();
+      if (need > room)
+        faults << QString("%1: is %2 wide, its entry \"%3\" needs %4").arg(Name(v)).arg(room).arg(i.data().toString()).arg(need);
     }
   }
   return faults;
@@ -695,10 +739,13 @@ QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list
     }
     // How the control shows with the focus, to compare with it without.
     const QImage focused = Picture(at);
-    // A text of many lines takes Tab as a character: Ctrl+Tab leaves it.
+    // A text of many lines takes Tab as a character: Ctrl+Tab leaves it (one
+    // that is only read takes no character: Tab leaves it, and Ctrl+Tab
+    // changes the sheet).
     const auto* text = qobject_cast<const QPlainTextEdit*>(at);
     const auto* rich = qobject_cast<const QTextEdit*>(at);
-    if ((text != nullptr && !text->tabChangesFocus()) || (rich != nullptr && !rich->tabChangesFocus())) {
+    if ((text != nullptr && !text->tabChangesFocus() && !text->isReadOnly()) ||
+        (rich != nullptr && !rich->tabChangesFocus() && !rich->isReadOnly())) {
       KeyOnFocus(Qt::Key_Tab, Qt::ControlModifier);
     } else {
       KeyOnFocus(Qt::Key_Tab);

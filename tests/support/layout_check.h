@@ -53,6 +53,11 @@ namespace kiptel::testing {
 
 QStringList NarrowColumns(const QWidget* root);
 
+// A list or tree that cuts its texts (the file dialogs' file list and side
+// list): a column of a tree narrower than its widest cell or heading, a list
+// narrower than its widest entry. `tree` and `list` name them in the faults.
+QStringList ListsCut(const QWidget* root);
+
 // The rows a grid must show (-1: all of them); whether a grid may scroll its
 // columns within itself (a list wider than the window).
 using RowsWanted = std::function<int(const QAbstractItemView* grid)>;

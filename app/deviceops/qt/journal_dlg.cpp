@@ -31,7 +31,7 @@ QPushButton* Button(QWidget* parent, int index, const QString& caption) {
 
 }  // namespace
 
-JournalWindow::JournalWindow(MainWindowBase&) {
+JournalWindow::JournalWindow(MainWindowBase& main) : main_(main) {
   setObjectName(QStringLiteral("frmJournalOperation"));
   setWindowTitle(QStringLiteral("ﾒﾝﾃﾅﾝｽ情報"));
   auto* top = new QVBoxLayout(this);
@@ -59,7 +59,9 @@ JournalWindow::JournalWindow(MainWindowBase&) {
     grid->addWidget(e, k, 1);
     grid->addWidget(pick, k, 2);
     connect(pick, &QPushButton::clicked, this, [this, k] {
-      names_[static_cast<std::size_t>(k)]->setText(k == 0 ? ui::SelectAnyDataFile() : ui::SelectZipFile());
+      const QString name = k == 0 ? ui::SelectAnyDataFile() : ui::SelectZipFile();
+      if (k == 1) chosenOutput_ = name;
+      names_[static_cast<std::size_t>(k)]->setText(name);
     });
   }
   auto* run = Button(decrypt, 2, QStringLiteral("実行"));
@@ -82,9 +84,17 @@ JournalWindow::JournalWindow(MainWindowBase&) {
 }
 
 void JournalWindow::OnDecrypt() {
-  // Decryption runs in-process and does not return to the event loop until
-  // it is done, so the window cannot be closed under it.
-  DecryptJournalFile(App(), names_[0]->text().toStdString(), names_[1]->text().toStdString());
+  // The decryption runs under the busy window with the windows waiting, so
+  // that this one cannot be closed under it.
+  const std::unique_ptr<DefaultsHooks> frame = main_.MakeDefaultsHooks();
+  JournalDecryptUi ui;
+  ui.frame = frame.get();
+  ui.confirmReplace = [this](const std::string& decrypted) {
+    const QString name = QString::fromStdString(decrypted);
+    // (the save dialog asked about the name it gave)
+    return (!chosenOutput_.isEmpty() && name == chosenOutput_) || ui::ConfirmReplace(this, name);
+  };
+  DecryptJournalFile(App(), names_[0]->text().toStdString(), names_[1]->text().toStdString(), ui);
 }
 
 void OpenJournalWindow(MainWindowBase& main) {

@@ -27,7 +27,10 @@ class JournalWindow : public QWidget, public ChildWindowInterface {
  private:
   void OnDecrypt();
 
+  MainWindowBase& main_;
   std::array<QLineEdit*, 2> names_{};
+  // The output name the save dialog gave (it asked before replacing a file).
+  QString chosenOutput_;
 };
 
 // The menu command: brings an open journal window forward, or closes the

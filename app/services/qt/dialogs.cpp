@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QListView>
 #include <QTreeView>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -19,6 +20,7 @@
 #include <QMessageBox>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -266,9 +268,19 @@ std::unique_ptr<QFileDialog> Dialogs::FileDialogBox(QWidget* parent, int mode, c
                                                     const QString& filter, const QString& defaultSuffix) {
   auto dlg = std::make_unique<QFileDialog>(parent);
   dlg->setProxyModel(new JapaneseFileList(dlg.get()));
-  // The time column as wide as its texts, so that a date shows whole.
+  // The size, type and time columns as wide as their texts (Qt sizes them
+  // for English texts, "128.88 GB", "mp3Folder"), so that "100 バイト",
+  // "mnt3 ﾌｧｲﾙ" and a date show whole.
   if (auto* view = dlg->findChild<QTreeView*>(QStringLiteral("treeView")))
-    view->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    for (int column = 1; column <= 3; ++column)
+      view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  // The side list at least as wide as its widest entry ("コンピュータ").
+  if (auto* side = dlg->findChild<QListView*>(QStringLiteral("sidebar")); side != nullptr && side->model() != nullptr) {
+    int widest = 0;
+    for (int row = 0; row < side->model()->rowCount(side->rootIndex()); ++row)
+      widest = std::max(widest, side->sizeHintForIndex(side->model()->index(row, 0, side->rootIndex())).width());
+    if (widest > 0) side->setMinimumWidth(widest + 2 * side->frameWidth() + 2 * side->spacing());
+  }
   dlg->setDirectory(folder);
   dlg->setNameFilters(QtNameFilters(filter));
   if (mode == 0) {

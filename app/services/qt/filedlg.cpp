@@ -4,12 +4,16 @@
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
 #include "app/services/filecause.h"
+#include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/sheetwidgets.h"
 #include "app/setupdata/progfile_check.h"
 #include "platform/cp932.h"
 #include "platform/readfile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
 
 namespace kiptel::ui {
 
@@ -82,6 +86,20 @@ std::string CsvEntryUnwritableText(int number) {
 QString SelectAnyDataFile() { return ShowFileDialog(0, kRelativeData, U(kAnyFilter)); }
 
 QString SelectZipFile() { return ShowFileDialog(1, kRelativeData, U(kZipFilter)); }
+
+bool ConfirmReplace(QWidget* parent, const QString& path) {
+  const QFileInfo info(path);
+  // Only a file is replaced: what is there and is no file (a folder, a FIFO,
+  // a device) the writing refuses with its cause, without a question first.
+  const bool danglingLink = info.isSymLink() && !info.exists();
+  if (!info.isFile() && !danglingLink) return true;
+  // The save dialog's own question (Qt's Japanese text).
+  const QString text = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                           .arg(info.fileName());
+  const QString title = LongOpFrame::Current() ? LongOpFrame::Current()->AppTitle() : FromCp932(App().AppTitle);
+  return Dialogs::Message(parent, text, title, DlgButtons::YesNo, DlgIcon::Exclamation, DlgAnswer::No) ==
+         DlgAnswer::Yes;
+}
 
 QString SelectProgramFile(int mode, int kind) {
   if (kind != 0 && kind != 1 && kind != 8) return {};

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -26,6 +28,11 @@ QString SelectDumpFileSave();  // the memory-dump window's file input (open dial
 QString SelectCsvFile(int mode);
 QString SelectAnyDataFile();
 QString SelectZipFile();
+// A name typed, not chosen in a save dialog, of a file to write: when a
+// file (or a link that leads nowhere) is already there, asks in the save dialog's words whether to
+// replace it (Yes and No, No the default; the program's title). True when
+// nothing is there or the answer is Yes.
+bool ConfirmReplace(QWidget* parent, const QString& path);
 // kind 0 program image, 1 boot image, 8 program image of a Zengin board; the
 // chosen image's path without ".pgm" after its checks, else the empty text
 // (the reason has been shown).

@@ -13,6 +13,8 @@
 #include <QRegion>
 #include <QEvent>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -78,8 +80,26 @@ void ScrollIntoView(QWidget* w) {
   }
 }
 
+// A control of a window's own that takes the focus only from a click (a
+// label whose text a click selects): Tab does not stop at it, and it shows
+// no focus.
+bool NotAStop(const QWidget* w) {
+  const Qt::FocusPolicy policy = w->focusPolicy();
+  return policy != Qt::NoFocus && (policy & Qt::TabFocus) == 0 && !w->isWindow() &&
+         qobject_cast<const QMdiSubWindow*>(w) == nullptr;
+}
+
+// A text of many lines that is only read shows no cursor: it shows the
+// focus with the ring too.
+bool ReadOnlyText(const QWidget* w) {
+  if (const auto* p = qobject_cast<const QPlainTextEdit*>(w)) return p->isReadOnly();
+  if (const auto* t = qobject_cast<const QTextEdit*>(w)) return t->isReadOnly();
+  return false;
+}
+
 bool Ringed(const QWidget* w) {
-  return qobject_cast<const QAbstractItemView*>(w) != nullptr || qobject_cast<const QPushButton*>(w) != nullptr;
+  return qobject_cast<const QAbstractItemView*>(w) != nullptr || qobject_cast<const QPushButton*>(w) != nullptr ||
+         ReadOnlyText(w);
 }
 
 FocusRing* RingOf(QWidget* view) {
@@ -96,6 +116,19 @@ class FocusReturn : public QObject {
     if (!watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
     if (e->type() == QEvent::FocusIn) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+      if (NotAStop(w) && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason &&
+          reason != Qt::MenuBarFocusReason) {
+        // Moved on once the focus change under way has ended.
+        QPointer<QWidget> from(w);
+        QTimer::singleShot(0, w, [from] {
+          if (from == nullptr || !from->hasFocus()) return;
+          FocusMemo memo;
+          memo.Note(from);
+          memo.Restore();
+        });
+        return false;
+      }
       // The style draws the focus once a key moved it in the window: every
       // focus counts so, a click's and the program's too.
       QWidget* top = w->window();
@@ -109,7 +142,6 @@ class FocusReturn : public QObject {
       // A control reached with Tab scrolls into view, whole where it fits,
       // whatever passed the focus on (the scroll areas see to it only when
       // the focus moves within them), once their own scrolling is done.
-      const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
       if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
         QPointer<QWidget> reached(w);
         QMetaObject::invokeMethod(
@@ -215,9 +247,16 @@ void FocusMemo::Clear() {
 
 QWidget* FocusMemo::Target() const {
   if (pane_.isNull() || !Reachable(pane_)) return nullptr;
-  if (Reachable(was_)) return was_;
-  if (!tabs_.isNull() && Reachable(tabs_))
-    if (QWidget* first = FirstTabStop(tabs_->currentWidget())) return first;
+  if (!was_.isNull() && TakesTab(was_)) return was_;
+  if (auto* rule = dynamic_cast<SheetFocusRule*>(pane_.data()))
+    if (QWidget* own = rule->SheetFocusTarget(); own != nullptr && pane_->isAncestorOf(own) && TakesTab(own)) return own;
+  // (the tab set around the control, else the pane's own)
+  QTabWidget* tabs = tabs_;
+  if (tabs == nullptr)
+    for (QTabWidget* t : pane_->findChildren<QTabWidget*>())
+      if (tabs == nullptr && Reachable(t) && t->currentWidget() != nullptr) tabs = t;
+  if (tabs != nullptr && Reachable(tabs))
+    if (QWidget* first = FirstTabStop(tabs->currentWidget())) return first;
   return FirstTabStop(pane_);
 }
 

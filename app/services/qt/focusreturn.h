@@ -10,16 +10,23 @@
 // first control of the sheet the tab set around it shows, else to the first
 // control of its window. A control that is disabled only for a wait (the
 // long-operation frame disables the windows) is given back when the wait
-// ends, by the frame through the same memo. What the program does after the
+// ends, by the frame through the same memo. A window with a rule of its own
+// for the control a sheet's focus goes to when the sheet is chosen (an
+// editor's channel list) states it (SheetFocusRule), and that control stands
+// for the sheet's first one. What the program does after the
 // dialog returns (a check that puts the focus on the faulty entry) comes
-// after and stands.
+// after and stands. A control Tab does not stop at (a label whose text a
+// click selects) is not one the user was in: a focus that comes to it other
+// than by a click (a child window made active gives it its first control
+// that takes a click) goes on to the sheet's first control.
 //
 // The same filter has every control show the focus from the moment it has
 // it: the desktop's style draws its focus frames and highlights only once a
 // key has moved the focus in the window, so a dialog opened with the focus
 // on a check box, or a window the focus came back to, showed none; a grid
-// or list, which shows it only on its current cell, and a button (a dialog's
-// default button looks the same with it as without) get a ring round them;
+// or list, which shows it only on its current cell, a button (a dialog's
+// default button looks the same with it as without) and a text of many
+// lines that is only read (it shows no cursor) get a ring round them;
 // and a control Tab reaches is scrolled into view.
 #pragma once
 
@@ -34,6 +41,15 @@ namespace kiptel::ui {
 // nothing). The main window installs it at its creation.
 void InstallFocusReturn();
 
+// A window (or child window) whose sheets have a control of their own that
+// the focus goes to when the sheet is chosen.
+class SheetFocusRule {
+ public:
+  virtual ~SheetFocusRule() = default;
+  // That control on the sheet shown now; null: the sheet's first control.
+  virtual QWidget* SheetFocusTarget() = 0;
+};
+
 // The control the focus goes back to, noted once and given back once.
 class FocusMemo {
  public:
@@ -42,10 +58,11 @@ class FocusMemo {
   void Note(QWidget* focus);
   bool Noted() const { return !pane_.isNull(); }
   void Clear();
-  // The control to give the focus to now: the noted one when it is shown and
-  // enabled, else the first control the user can reach with Tab in the sheet
-  // shown, else in the pane; null when none can take it (its window hidden or
-  // disabled).
+  // The control to give the focus to now: the noted one when it is shown,
+  // enabled and a Tab stop, else the sheet's own control (SheetFocusRule) or
+  // the first control the user can reach with Tab in the sheet shown (of the
+  // tab set around the control, else of the pane's), else in the pane; null
+  // when none can take it (its window hidden or disabled).
   QWidget* Target() const;
   // Gives the focus to Target (nothing when null); the control given it.
   QWidget* Restore();

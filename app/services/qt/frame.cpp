@@ -33,13 +33,13 @@ std::atomic<LongOpFrame*>& CurrentFrame() {
 }
 
 // Every export call of the device libraries goes through the running frame.
-bool RunOnCurrentFrame(const std::function<void()>& call) {
+bool RunOnCurrentFrame(const std::function<void()>& call, const std::function<void()>& turn) {
   LongOpFrame* frame = CurrentFrame().load();
   if (frame == nullptr) {
     call();
     return true;
   }
-  return frame->RunDeviceWork(call);
+  return frame->RunDeviceWork(call, turn);
 }
 
 // The frame texts of longop.h are CP932.
@@ -132,7 +132,10 @@ BusyWindow::BusyWindow(const QString& text, const QString& caption, QWidget* ser
   setWindowTitle(caption);
   setModal(false);
   setAttribute(Qt::WA_DeleteOnClose, false);
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // A title and the close box (which the window refuses), nothing more: a
+  // window that names none of its buttons is given every one by the window
+  // system, and its minimise button took the main window away with it.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   label_ = new QLabel(text, this);
   label_->setObjectName(QStringLiteral("lblBusyMsg"));
   label_->setAlignment(Qt::AlignCenter);
@@ -142,6 +145,14 @@ BusyWindow::BusyWindow(const QString& text, const QString& caption, QWidget* ser
 }
 
 QString BusyWindow::Text() const { return label_->text(); }
+
+void BusyWindow::changeEvent(QEvent* e) {
+  QDialog::changeEvent(e);
+  // A window manager that minimises or maximises it all the same (by a key
+  // of its own) finds it back as it was.
+  if (e->type() == QEvent::WindowStateChange && (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) != 0)
+    QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)); });
+}
 
 void BusyWindow::closeEvent(QCloseEvent* e) {
   // Only the program (HideBusy) removes the busy window, without a close
@@ -175,7 +186,7 @@ LongOpFrame::~LongOpFrame() {
 
 LongOpFrame* LongOpFrame::Current() { return CurrentFrame().load(); }
 
-bool LongOpFrame::RunDeviceWork(const std::function<void()>& work) {
+bool LongOpFrame::RunDeviceWork(const std::function<void()>& work, const std::function<void()>& turn) {
   if (QThread::currentThread() != thread()) {
     work();
     return true;
@@ -187,11 +198,20 @@ bool LongOpFrame::RunDeviceWork(const std::function<void()>& work) {
     ~Running() { flag = false; }
   } running{deviceWork_};
   if (!worker_) worker_ = std::make_unique<DeviceWorker>(QAbstractEventDispatcher::instance(thread()));
+  // The caller's turns, on this thread while the work runs.
+  QTimer turns;
+  if (turn) {
+    turns.setInterval(50);
+    connect(&turns, &QTimer::timeout, this, [&turn] { turn(); });
+    turns.start();
+  }
   worker_->Start(work);
   // Repaints, timers and the window system's requests go on; clicks and keys
   // stay queued for after the work (the ExcludeUserInputEvents flag).
   while (!worker_->Done())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+  turns.stop();
+  if (turn) turn();
   worker_->Rethrow();
   return true;
 }
@@ -278,7 +298,9 @@ void LongOpFrame::ProgressStart(std::int16_t total, std::int16_t current, const 
 void LongOpFrame::ProgressStep() {
   if (current_ < total_) ++current_;
   SetPercentPanel();
-  QCoreApplication::processEvents();
+  // (a step shown while device work runs: its loop turns already, and keeps
+  // the user's input for after the work)
+  if (!deviceWork_) QCoreApplication::processEvents();
 }
 
 void LongOpFrame::ProgressEnd() {
@@ -316,7 +338,13 @@ void LongOpFrame::WaitTimerSteps(int intervalMs, int count) { WaitTimer(interval
 void LongOpFrame::BringMainToFront() {
   if (host_.main) {
     host_.main->raise();
-    host_.main->activateWindow();
+    // A modal window still open over it (the dialog the command was started
+    // from) stays the window the keys go to: the main window cannot take
+    // them while it is open.
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* active = modal != nullptr && modal != host_.main && modal->isVisible() ? modal : host_.main;
+    active->raise();
+    active->activateWindow();
   }
 }
 

@@ -47,7 +47,9 @@ namespace kiptel::ui {
 // frmBusy: one centred line of text; refuses the user's close requests. It
 // belongs to the window it serves (`served`, the main window), so that the
 // window system keeps it in front of that window: a click there during the
-// operation does not hide it.
+// operation does not hide it. It offers no minimise or maximise (minimised,
+// it took the main window with it) and goes back to its size when a window
+// manager does either all the same.
 class BusyWindow : public QDialog {
   Q_OBJECT
  public:
@@ -58,6 +60,7 @@ class BusyWindow : public QDialog {
   void reject() override {}  // Escape does not close it
 
  protected:
+  void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 
  private:
@@ -112,16 +115,20 @@ class LongOpFrame : public QObject {
                           std::array<std::int16_t, 16>& restart, const std::function<std::int32_t(int)>& resetSlot);
   void ShowSlotErrorList(const QString& text, SlotFlagArray& failed);
 
+  // Raises the main window and makes it the active window, or the modal
+  // window open over it when there is one (the keys go there).
   void BringMainToFront();
   QString AppTitle() const;
 
   // Runs `work` on the device worker thread and returns once it has ended,
   // turning this thread's event loop meanwhile without user input (above);
-  // an exception `work` throws is thrown here. Called off the GUI thread (on
-  // the worker itself included), `work` runs in place. A call while another
-  // one runs (from an event handled in the meantime) is refused: false, and
-  // `work` is not run.
-  bool RunDeviceWork(const std::function<void()>& work);
+  // an exception `work` throws is thrown here. `turn` (when set) is called
+  // on this thread every 50 ms while the work runs, and once at its end (the
+  // progress of work that tells how far it has come). Called off the GUI
+  // thread (on the worker itself included), `work` runs in place. A call
+  // while another one runs (from an event handled in the meantime) is
+  // refused: false, and `work` is not run.
+  bool RunDeviceWork(const std::function<void()>& work, const std::function<void()>& turn = {});
   // True while RunDeviceWork waits for its work.
   bool DeviceWorkRunning() const { return deviceWork_; }
 

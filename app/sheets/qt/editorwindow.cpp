@@ -390,11 +390,16 @@ QWidget* SetupEditorWindow::FocusTarget(int tab) { return ChannelCombo(tab); }
 
 void SetupEditorWindow::FormSetFocus() {
   if (EditLocked()) return;
+  if (tabs_->currentIndex() == 0) tabs_->setFocus();
+  if (QWidget* target = SheetFocusTarget()) target->setFocus();
+}
+
+QWidget* SetupEditorWindow::SheetFocusTarget() {
+  if (EditLocked()) return nullptr;
   const int tab = tabs_->currentIndex();
   const auto named = [this](const char* name) { return findChild<QWidget*>(QString::fromLatin1(name)); };
   QWidget* target = nullptr;
   if (tab == 0) {
-    tabs_->setFocus();
     target = overview_;
   } else if (tab == 1) {
     const std::string own = "txtJikAdress" + GetLayout().netSuffix + "_0";
@@ -411,7 +416,7 @@ void SetupEditorWindow::FormSetFocus() {
   } else {
     target = FocusTarget(tab);
   }
-  if (target) target->setFocus();
+  return target;
 }
 
 void SetupEditorWindow::ApplyModel3() {

@@ -33,6 +33,7 @@
 // menu).
 #pragma once
 
+#include "app/services/qt/focusreturn.h"
 #include "app/sheets/editorframe.h"
 #include "app/sheets/netgrid.h"
 #include "app/sheets/qt/formaccess.h"
@@ -92,7 +93,7 @@ struct FormHolder {
 };
 }  // namespace detail
 
-class SetupEditorWindow : public QWidget, private detail::FormHolder, public EditorFrame {
+class SetupEditorWindow : public QWidget, private detail::FormHolder, public EditorFrame, public ui::SheetFocusRule {
  public:
   // `objectName` e.g. "frmSetupInfo"; `caption` the window caption (UTF-8);
   // the tab captions of tabs 1 and 2 follow `fullWidthParens` ("（1）" or "(1)").
@@ -158,6 +159,10 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   void SetForm();
   // FormSetFocus.
   void FormSetFocus();
+  // Where FormSetFocus puts the focus on the sheet shown (null: nowhere);
+  // the focus comes back there after a dialog or a wait when the control
+  // the user was in has gone.
+  QWidget* SheetFocusTarget() override;
   // The model-3 restrictions (nothing on other models).
   void ApplyModel3();
   // The first showing: tab choice and the buttons of parameter mode.

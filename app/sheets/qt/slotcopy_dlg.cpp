@@ -4,9 +4,13 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "app/services/errmsg.h"
 #include "app/services/qt/coredialogs.h"
@@ -29,6 +33,55 @@ void SetWaitState(bool on) {
 
 }  // namespace
 
+// The destination list ("ｺﾋﾟｰ先"): an item is chosen from its list (opened,
+// or with the arrow keys or the wheel on the closed list); text typed or
+// pasted into its box chooses none, also when it spells an item, until an
+// item is chosen again. Typed text is never added to the list.
+class CopyDestinationList : public QComboBox {
+ public:
+  explicit CopyDestinationList(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { typed_ = true; });
+    connect(this, &QComboBox::activated, this, [this] {
+      if (choosing_) typed_ = false;
+    });
+  }
+  // The position chosen from the list; -1 when none is, or text was typed
+  // since.
+  int Chosen() const {
+    const int position = currentIndex();
+    if (typed_ || position < 0 || currentText() != itemText(position)) return -1;
+    return position;
+  }
+
+ protected:
+  void hidePopup() override {
+    // (an item chosen in the open list is taken as the list closes)
+    choosing_ = true;
+    QComboBox::hidePopup();
+    QTimer::singleShot(0, this, [this] { choosing_ = false; });
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool moves = e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_PageUp ||
+                       e->key() == Qt::Key_PageDown;
+    const bool was = choosing_;
+    choosing_ = choosing_ || moves;
+    QComboBox::keyPressEvent(e);
+    choosing_ = was;
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    const bool was = choosing_;
+    choosing_ = true;
+    QComboBox::wheelEvent(e);
+    choosing_ = was;
+  }
+
+ private:
+  bool typed_ = false;
+  bool choosing_ = false;
+};
+
 CopyDialog::CopyDialog(bool slotCopy, int curCh, CopyPackageHooks* hooks, QWidget* parent)
     : QDialog(parent), slotCopy_(slotCopy), curCh_(curCh), hooks_(hooks) {
   setObjectName(QStringLiteral("frmCopy"));
@@ -43,9 +96,8 @@ CopyDialog::CopyDialog(bool slotCopy, int curCh, CopyPackageHooks* hooks, QWidge
   src->hide();
   auto* destLabel = new QLabel(ui::FromCp932(CopyDestHeading(slotCopy)), this);
   destLabel->setObjectName(QStringLiteral("lblCopy_1"));
-  dest_ = new QComboBox(this);
+  dest_ = new CopyDestinationList(this);
   dest_->setObjectName(QStringLiteral("cboCopy_1"));
-  dest_->setEditable(true);
   const auto items = slotCopy ? SlotCopyList(App().SlotRange) : ChannelCopyList(App().ModelKind);
   for (const CopyListItem& item : items) {
     dest_->addItem(ui::FromCp932(item.text), item.value);
@@ -73,9 +125,8 @@ CopyDialog::CopyDialog(bool slotCopy, int curCh, CopyPackageHooks* hooks, QWidge
 void CopyDialog::OnOk() {
   SetWaitState(false);
   App().PickCancelled = 1;
-  // Typed text that names no list entry chooses nothing.
-  int position = dest_->currentIndex();
-  if (position >= 0 && dest_->currentText() != dest_->itemText(position)) position = -1;
+  // Typed text chooses nothing, also when it spells an entry.
+  const int position = dest_->Chosen();
   SetupCtx ctx = ProgramSetupCtx();
   const int src = slotCopy_ ? App().CurSlot : curCh_;
   const std::int32_t rc = slotCopy_ ? RunSlotCopy(ctx, position, hooks_) : RunChannelCopy(ctx, curCh_, position, hooks_);

@@ -8,9 +8,9 @@
 
 #include "app/sheets/slotcopy.h"
 
-class QComboBox;
-
 namespace kiptel {
+
+class CopyDestinationList;
 
 class CopyDialog : public QDialog {
   Q_OBJECT
@@ -26,7 +26,7 @@ class CopyDialog : public QDialog {
   bool slotCopy_;
   int curCh_;
   CopyPackageHooks* hooks_;
-  QComboBox* dest_ = nullptr;
+  CopyDestinationList* dest_ = nullptr;
 };
 
 }  // namespace kiptel

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/keyrules.h"
 #include "app/services/qt/sheetwidgets.h"
 #include "app/services/ui_services.h"
 
@@ -48,10 +49,13 @@ UserInfoDialog::UserInfoDialog(QWidget* parent, UserInfoRecord* record)
   ok->setObjectName(QStringLiteral("cmdOk"));
   auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
   cancel->setObjectName(QStringLiteral("cmdCancel"));
+  // Neither button is the dialog's default or cancel button: Enter presses
+  // the button that has the focus, and does nothing in a box.
   for (QPushButton* b : {ok, cancel}) {
     b->setAutoDefault(false);
     b->setDefault(false);
   }
+  ui::NoDefaultButton(this);
   buttons->addStretch();
   buttons->addWidget(ok);
   buttons->addWidget(cancel);

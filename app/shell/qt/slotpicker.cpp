@@ -129,19 +129,6 @@ void SlotPickerDialog::OnOk() {
   accept();
 }
 
-void SlotPickerDialog::keyPressEvent(QKeyEvent* event) {
-  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-    if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button != nullptr && button->isEnabled()) {
-      button->click();
-      return;
-    }
-    event->accept();
-    return;
-  }
-  QDialog::keyPressEvent(event);
-}
-
 void SlotPickerDialog::reject() {
   g_pickMode = 0;
   QDialog::reject();

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QKeyEvent>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -32,11 +31,6 @@ class SlotPickerDialog : public QDialog {
 
  public slots:
   void reject() override;
-
- protected:
-  // Enter presses the button that has the focus, as Space does; elsewhere
-  // it does nothing (the picker has no default button).
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Refresh();

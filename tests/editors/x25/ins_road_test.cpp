@@ -6,9 +6,12 @@
 // slot's INS flag and the speed 56K, which becomes 48K; ticking: CH1 becomes
 // an INS-C line at its highest speed) and marks the slot modified, so that
 // the following ﾌｧｲﾙからの読込 asks before it replaces them.
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 #include "app/setupdata/slot_state.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/program_road.h"
+#include "tests/support/real_boxes.h"
 #include "tests/support/user_hands.h"
 
 namespace kiptel {
@@ -67,22 +71,27 @@ class DemoInsBox : public testing::ProgramRoad {
         << script.seen().back().text.toStdString();
   }
 
+  // The device's CH1 on an HSD line of the INS direct connection at 56K (in
+  // PVC mode when `pvc`); the slot's editor opened through the menus.
+  QWidget* InsEditor(bool pvc) {
+    const std::uint8_t on[] = {1}, hsd[] = {'8'}, speed56k[] = {35}, pvcMode[] = {0x95};
+    sim.memory(kSlot).write(0x3000, kImage + kInsFlag, on);
+    sim.memory(kSlot).write(0x3000, kImage + kLineAttr, hsd);
+    sim.memory(kSlot).write(0x3000, kImage + kSpeed, speed56k);
+    if (pvc) sim.memory(kSlot).write(0x3000, kImage + kPlpMode, pvcMode);
+    EXPECT_TRUE(ChooseMenu(W(), "menuSlotCheck_5"));
+    if (ActiveEditor(W()) == nullptr) {
+      EXPECT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
+    }
+    return ActiveEditor(W());
+  }
+
   std::string file_ = (dir_.path / "x25.cfg5").string();
 };
 
 TEST_P(DemoInsBox, EachClickThatChangesBytesMarksTheSlot) {
   ASSERT_EQ(devsim::demo_codes().at(kSlot), 4);
-  const std::uint8_t on[] = {1}, hsd[] = {'8'}, speed56k[] = {35}, pvc[] = {0x95};
-  sim.memory(kSlot).write(0x3000, kImage + kInsFlag, on);
-  sim.memory(kSlot).write(0x3000, kImage + kLineAttr, hsd);
-  sim.memory(kSlot).write(0x3000, kImage + kSpeed, speed56k);
-  sim.memory(kSlot).write(0x3000, kImage + kPlpMode, pvc);
-
-  ASSERT_TRUE(ChooseMenu(W(), "menuSlotCheck_5"));
-  if (ActiveEditor(W()) == nullptr) {
-    ASSERT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
-  }
-  QWidget* ed = ActiveEditor(W());
+  QWidget* ed = InsEditor(true);
   ASSERT_NE(ed, nullptr);
   ASSERT_EQ(ed->objectName(), "frmSetupInfoX25");
   {
@@ -131,6 +140,42 @@ TEST_P(DemoInsBox, EachClickThatChangesBytesMarksTheSlot) {
   EXPECT_EQ(Ch1(kLineAttr), '5');
   EXPECT_EQ(Ch1(kInsFlag), 1);
   EXPECT_EQ(kiptel::Setup().SlotModified[kSlot], kFlagSet);
+}
+
+// The INS details of CH1 (通信(1), "詳細") reached with Tab, then a read of
+// the shown slot after the device's CH1 has left the INS direct connection:
+// the button is off once the result box is closed with Enter, and the focus
+// goes to the control the sheet gives it, its channel list, not the sheet's
+// grid.
+TEST_P(DemoInsBox, AReadThatTakesTheFocusedControlAwayLeavesTheFocusOnTheChannelList) {
+  QWidget* ed = InsEditor(false);
+  ASSERT_NE(ed, nullptr);
+  // The read through the data menu; the texts of its boxes, the result list
+  // last.
+  const auto read = [&] {
+    testing::RealBoxes boxes(&W());
+    picker_.ExpectOk({kSlot});
+    EXPECT_TRUE(ChooseMenu(W(), "menuDataKobRead"));
+    return boxes.texts;
+  };
+  ASSERT_EQ(read().join(" | ").toStdString(), "正常終了\r  ｽﾛｯﾄ5");
+  ASSERT_TRUE(ChooseTab(ed->findChild<QTabWidget*>("stabSetupX25"), kTabCom1));
+  auto* details = ed->findChild<QPushButton*>("cmdINSX25");
+  auto* channels = ed->findChild<QComboBox*>("cboX25Ch");
+  ASSERT_TRUE(details != nullptr && channels != nullptr);
+  ASSERT_TRUE(details->isEnabled());
+  for (int i = 0; i < 50 && QApplication::focusWidget() != details; ++i) ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
+  ASSERT_EQ(QApplication::focusWidget(), details);
+
+  const std::uint8_t off[] = {0};
+  sim.memory(kSlot).write(0x3000, kImage + kInsFlag, off);
+  const QStringList texts = read();
+  ASSERT_FALSE(texts.isEmpty());
+  EXPECT_EQ(texts.back().toStdString(), "正常終了\r  ｽﾛｯﾄ5") << texts.join(" | ").toStdString();
+  EXPECT_FALSE(details->isEnabled());
+  testing::hands_detail::WaitFor([] { return QApplication::focusWidget() != nullptr; });
+  QWidget* focus = QApplication::focusWidget();
+  EXPECT_EQ(focus, channels) << "the focus is on " << (focus != nullptr ? focus->objectName().toStdString() : "nothing");
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, DemoInsBox, ::testing::Values(testing::Road{"lan", true}),

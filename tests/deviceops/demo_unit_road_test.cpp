@@ -1,0 +1,270 @@
+// The demo unit (a TQ-5180 whose slots hold every protocol) read from the
+// device simulator into the real main window, driven by a user's hands:
+//   - the journal window's decryption (its journal board, slot A, brings
+//     its cipher key): "ｼﾞｬｰﾅﾙﾌｧｲﾙ操作" from the maintenance menu, the names
+//     typed into the window's boxes and "実行" clicked. A large journal
+//     decrypts under the busy window with its progress in the status bar;
+//     an output name typed over a file that is there is asked about in the
+//     save dialog's words (No keeps the file and decrypts nothing), while a
+//     name the save dialog gave (it asked already) is not asked about again;
+//   - ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定 → ﾌﾟﾛﾄｺﾙ / LAN設定 and OK with nothing changed:
+//     slot B keeps its custom protocol (82), which its list cannot show;
+//   - ｽﾛｯﾄｺﾋﾟｰ: a destination typed or pasted into the list is refused as no
+//     destination, also when it spells an item; one chosen from the list is
+//     taken.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTranslator>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/deviceops/journal.h"
+#include "app/services/qt/dialogs.h"
+#include "app/services/qt/translations.h"
+#include "app/setupdata/slot_state.h"
+#include "app/shell/qt/slotpicker.h"
+#include "platform/aescrypt.h"
+#include "platform/cp932.h"
+#include "tests/devsim/devsim.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/program_road.h"
+#include "tests/support/user_hands.h"
+#include "tests/support/with_modal.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Road;
+
+constexpr int kSlotA = 10;  // the demo unit's journal board (code 81)
+
+class DemoUnitRoad : public testing::ProgramRoad {
+ protected:
+  DemoUnitRoad() : ProgramRoad({"demo_unit_road", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
+  void WriteProgramFiles() override {
+    for (const auto& e : fs::directory_iterator(KIPTEL_STAGE))
+      if (e.path().extension() == ".def") fs::copy_file(e.path(), dir_.path / e.path().filename());
+  }
+  void SetUp() override {
+    ProgramRoad::SetUp();
+    // Qt's Japanese texts, as the program installs them at its start.
+    translator_ = ui::InstallQtTranslations();
+  }
+  void TearDown() override {
+    if (translator_ != nullptr) {
+      QCoreApplication::removeTranslator(translator_);
+      delete translator_;
+    }
+    ProgramRoad::TearDown();
+  }
+
+  // `box` of the journal window holds `text`, typed over what it held.
+  void TypeInto(QWidget* win, const char* box, const fs::path& text) {
+    auto* e = win->findChild<QLineEdit*>(QString::fromLatin1(box));
+    ASSERT_TRUE(testing::ClickInto(e));
+    ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Delete));
+    ASSERT_TRUE(testing::Type(QString::fromStdString(text.string())));
+    ASSERT_EQ(e->text().toStdString(), text.string());
+  }
+
+  QTranslator* translator_ = nullptr;
+};
+
+// The busy window and the status bar as they show while the decryption
+// runs.
+struct Watched {
+  QStringList busy;      // the busy window's texts, as it shows
+  QStringList progress;  // the texts of status-bar panels 2 and 3
+};
+
+TEST_P(DemoUnitRoad, ALargeJournalDecryptsUnderTheBusyWindowAndAReplacedOutputIsAsked) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
+  SelectSlot(kSlotA);
+  Trigger("menuMaintJournalOperation");
+  QWidget* win = W().findChild<QWidget*>(QStringLiteral("frmJournalOperation"));
+  ASSERT_NE(win, nullptr);
+
+  // A journal of 8 MB, sealed with the slot's key as the board seals it.
+  const std::string key = JournalCipherKeySource()(kSlotA);
+  ASSERT_FALSE(key.empty()) << "the read brought no journal key";
+  std::vector<std::uint8_t> plain(8u << 20);
+  for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<std::uint8_t>('A' + i % 26);
+  const fs::path journal = dir_.path / "Data" / "CodedJTS.bin";
+  const fs::path out = dir_.path / "Data" / "journal.txt";
+  ASSERT_EQ(AesCryptEncryptToFile(plain, Cp932ToUtf8Lossy(JournalPassword(key)), journal), AesCryptStatus::Ok);
+  testing::WriteBytes(out, std::string("kept"));
+
+  Watched seen;
+  QTimer watch;
+  watch.setInterval(1);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto* busy = W().findChild<QDialog*>(QStringLiteral("frmBusy")); busy != nullptr && busy->isVisible()) {
+      const QString text = busy->findChild<QLabel*>(QStringLiteral("lblBusyMsg"))->text();
+      if (seen.busy.isEmpty() || seen.busy.back() != text) seen.busy << text;
+    }
+    const QString panels = W().Panel(2)->text() + QLatin1Char('|') + W().Panel(3)->text();
+    if (panels != QStringLiteral("|") && (seen.progress.isEmpty() || seen.progress.back() != panels)) seen.progress << panels;
+  });
+  watch.start();
+
+  ASSERT_NO_FATAL_FAILURE(TypeInto(win, "txtJnlOpe_0", journal));
+  ASSERT_NO_FATAL_FAILURE(TypeInto(win, "txtJnlOpe_1", out));
+  const QString question =
+      QStringLiteral("%1 は既に存在します。\n置き換えますか?").arg(QString::fromStdString(out.filename().string()));
+  // No: the file stays, nothing is decrypted.
+  {
+    ui::DialogScript script;
+    script.ExpectMessage(question, {}, ui::DlgAnswer::No);
+    ASSERT_TRUE(testing::Click(win, "cmdJnlOpe_2"));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    ASSERT_FALSE(script.seen().empty());
+    EXPECT_EQ(script.seen()[0].defaultAnswer, ui::DlgAnswer::No);
+    EXPECT_EQ(script.seen()[0].buttons, ui::DlgButtons::YesNo);
+  }
+  EXPECT_TRUE(testing::ReadBytes(out) == "kept") << "the file kept is gone";
+  EXPECT_TRUE(seen.busy.isEmpty());
+  // Yes: decrypted under the busy window, the progress going up.
+  {
+    ui::DialogScript script;
+    script.ExpectMessage(question, {}, ui::DlgAnswer::Yes);
+    script.ExpectMessage(QStringLiteral("ｼﾞｬｰﾅﾙﾌｧｲﾙを復号しました。"), {});
+    ASSERT_TRUE(testing::Click(win, "cmdJnlOpe_2"));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  EXPECT_EQ(seen.busy, QStringList{QStringLiteral("ｼﾞｬｰﾅﾙﾌｧｲﾙ復号中")});
+  ASSERT_FALSE(seen.progress.isEmpty());
+  for (const QString& p : seen.progress)
+    EXPECT_TRUE(p.startsWith(QStringLiteral("復号中です|"))) << p.toStdString();
+  EXPECT_TRUE(seen.progress.join(' ').contains(QStringLiteral("%"))) << seen.progress.join(" / ").toStdString();
+  EXPECT_EQ(W().findChild<QDialog*>(QStringLiteral("frmBusy")), nullptr);
+  EXPECT_TRUE(W().Panel(2)->text().isEmpty());
+  const std::string decrypted = testing::ReadBytes(out);
+  EXPECT_TRUE(decrypted.size() == plain.size() && std::equal(plain.begin(), plain.end(), decrypted.begin()));
+
+  // The name the save dialog gave: no second question.
+  seen = {};
+  fs::remove(out);
+  testing::WriteBytes(out, std::string("kept"));
+  {
+    ui::DialogScript script;
+    script.Expect(ui::DlgKind::SaveFile, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(out.string())});
+    script.ExpectMessage(QStringLiteral("ｼﾞｬｰﾅﾙﾌｧｲﾙを復号しました。"), {});
+    ASSERT_TRUE(testing::Click(win, "cmdJnlOpe_1"));
+    ASSERT_TRUE(testing::Click(win, "cmdJnlOpe_2"));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  EXPECT_EQ(testing::ReadBytes(out).size(), plain.size()) << "not decrypted";
+}
+
+// ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定 → ﾌﾟﾛﾄｺﾙ / LAN設定, OK with nothing changed: slot B
+// holds the custom protocol (82), which the lists of slots 1 to C do not
+// offer (its row shows "全銀TLS"); it keeps 82, in memory and in the ini
+// file, and no question comes.
+TEST_P(DemoUnitRoad, OkInTheProtocolDialogKeepsTheCodeOfARowLeftAlone) {
+  constexpr int kSlotB = 11;
+  ASSERT_EQ(App().ini.SlotTable[kSlotB].itejun, 82);
+  QtSlotPicker realPicker;
+  Ui().slotPicker = &realPicker;
+  bool shown = false;
+  {
+    ui::DialogScript none;  // no question, no message
+    testing::WithModal(
+        [&](QWidget* pick) {
+          testing::WithModal(
+              [&](QWidget* dlg) {
+                shown = true;
+                auto* row = dlg->findChild<QComboBox*>(QStringLiteral("PCombo_%1").arg(kSlotB - 1));
+                EXPECT_TRUE(row != nullptr && row->currentText() == QStringLiteral("全銀TLS"));
+                EXPECT_TRUE(testing::Click(dlg, "cmdOk"));
+              },
+              [&] { EXPECT_TRUE(testing::Click(pick, "cmdProtLanSt")); });
+          EXPECT_TRUE(testing::Click(pick, "cmdCancel"));
+        },
+        [&] { Trigger("menuOptionSlot"); });
+    EXPECT_TRUE(none.failures().isEmpty()) << none.failures().join('\n').toStdString();
+  }
+  Ui().slotPicker = &picker_;
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(App().ini.SlotTable[kSlotB].itejun, 82);
+  EXPECT_EQ(App().SlotProtocol[kSlotB], 82);
+  EXPECT_EQ(GetIniString("SLOT_INFO_11", "itejun", App().paths.IniPath), "82");
+}
+
+// ｽﾛｯﾄｺﾋﾟｰ of slot 1 (BSC): "ｽﾛｯﾄA" typed, or pasted, into "ｺﾋﾟｰ先 ｽﾛｯﾄ" and
+// OK is "ｺﾋﾟｰ先が不正です。" and copies nothing, the dialog staying open;
+// ｽﾛｯﾄA chosen from the list and OK goes on to the copy (the question a
+// copy between protocols asks, answered No).
+TEST_P(DemoUnitRoad, ACopyTargetTypedIntoTheListIsNoTarget) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
+  SelectSlot(1);
+  QWidget* ed = ActiveChild();
+  ASSERT_NE(ed, nullptr);
+  const auto slotA = [] {
+    const auto bytes = std::as_const(kiptel::Setup()).Record(kSlotA).Bytes();
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+  };
+  const std::vector<std::uint8_t> before = slotA();
+  const QString name = QStringLiteral("ｽﾛｯﾄA");
+  const QString refused = QStringLiteral("ｺﾋﾟｰ先が不正です。");
+  testing::WithModal(
+      [&](QWidget* dlg) {
+        auto* list = dlg->findChild<QComboBox*>(QStringLiteral("cboCopy_1"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(list->findText(name), 0);
+        const struct {
+          const char* how;
+          bool paste;
+        } ways[] = {{"typed", false}, {"pasted", true}};
+        for (const auto& way : ways) {
+          SCOPED_TRACE(way.how);
+          ASSERT_TRUE(testing::ClickInto(list));
+          ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+          ASSERT_TRUE(testing::PressKey(Qt::Key_Delete));
+          if (way.paste) {
+            QApplication::clipboard()->setText(name);
+            ASSERT_TRUE(testing::PressKey(Qt::Key_V, Qt::ControlModifier));
+          } else {
+            ASSERT_TRUE(testing::Type(name));
+          }
+          ASSERT_EQ(list->currentText().toStdString(), name.toStdString());
+          ui::DialogScript script;
+          script.ExpectMessage(refused, {});
+          ASSERT_TRUE(testing::Click(dlg, "cmdOk"));
+          EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+          EXPECT_TRUE(dlg->isVisible());
+        }
+        // Chosen from the list: the copy goes on to its question.
+        ASSERT_TRUE(testing::ChooseItem(list, list->findText(name)));
+        {
+          ui::DialogScript script;
+          script.ExpectMessage(QStringLiteral("異なるプロトコルの通信パラメータがコピーされてしまいます。\r\n続行しますか？"),
+                               {}, ui::DlgAnswer::No);
+          ASSERT_TRUE(testing::Click(dlg, "cmdOk"));
+          EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+        }
+        EXPECT_TRUE(testing::Click(dlg, "cmdCancel"));
+      },
+      [&] { ASSERT_TRUE(testing::Click(ed, "cmdSlotCopy")); });
+  EXPECT_TRUE(slotA() == before) << "slot A was copied over";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, DemoUnitRoad, ::testing::Values(Road{"lan", true}),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+
+}  // namespace
+}  // namespace kiptel
