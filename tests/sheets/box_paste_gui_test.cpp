@@ -3,9 +3,11 @@
 // and the main menu open, on the real main window. Over each box's whole
 // text, hostile texts (full-width and half-width kana, kanji, comma,
 // quotes, tab, line breaks, only characters the box refuses, one character
-// longer than the box with a double-byte character across its end) are
-// typed key by key, then pasted by Ctrl+V, by Shift+Insert and by the box's
-// own menu: each paste leaves the box, the slot's stored bytes and its
+// longer than the box with a double-byte character across its end; in the
+// memory dump's and the option parameters' boxes also an emoji, a
+// character of two UTF-16 units and the euro sign, none of which CP932
+// holds) are typed key by key, then pasted by Ctrl+V, by Shift+Insert and
+// by the box's own menu: each paste leaves the box, the slot's stored bytes and its
 // modified mark exactly as the typing did, and the box never holds a
 // control character, a character CP932 lacks, or more than its limit.
 #include <QAbstractButton>
@@ -53,6 +55,11 @@ using testing::PasteWay;
 const QString kMixed = QString::fromUtf8("ID漢字ｶﾀｶﾅ,全角ＩＤ ab,c\"d'e\tf\ng\r\nh１２3/4");
 const QString kRefused = QString::fromUtf8("\t漢ｶ,\r\n");
 const QString kStart = QStringLiteral("7");
+// Texts with characters CP932 lacks (a character of two UTF-16 units, the
+// euro sign) among digits, kana, kanji, a tab and line breaks, for the
+// boxes whose text is read as CP932: none of them may show there.
+const QStringList kBeyondCp932{QString::fromUtf8("1😀"), QString::fromUtf8("𠮷12"), QString::fromUtf8("3€"),
+                               QString::fromUtf8("漢ｶ\t4\r\n😀5\n")};
 
 // The boxes' texts to try: the mixed and the refused texts, and for a box
 // with a limit, as many digits as fit less one, a double-byte character,
@@ -125,8 +132,9 @@ std::string Faults(const QLineEdit* box) {
 
 // Every box of `scope` a user can reach, each hostile text typed over its
 // whole text and then pasted over it in each way: the same outcome.
-// Returns the number of boxes tried.
-int PasteWalk(QWidget* scope, const std::string& where) {
+// `more`: texts to try besides the hostile ones. Returns the number of
+// boxes tried.
+int PasteWalk(QWidget* scope, const std::string& where, const QStringList& more = {}) {
   std::vector<QPointer<QLineEdit>> boxes;
   for (QLineEdit* e : scope->findChildren<QLineEdit*>())
     if (IsTextBox(e)) boxes.emplace_back(e);
@@ -137,7 +145,7 @@ int PasteWalk(QWidget* scope, const std::string& where) {
     const QObject* named = box->objectName().isEmpty() ? box->parentWidget() : box.data();
     const std::string name = where + " " + named->objectName().toStdString();
     ++tried;
-    for (const QString& text : HostileTexts(box)) {
+    for (const QString& text : HostileTexts(box) + more) {
       SCOPED_TRACE(name + " \"" + text.toStdString() + "\"");
       // Each way starts from a digit typed over the box (a text every box
       // takes), so that a paste refused whole shows.
@@ -408,13 +416,22 @@ TEST_P(MenuDialogPaste, APasteStoresWhatTypingStores) {
     Ui().slotPicker = nullptr;
     Dialog("NUVKO.CE", [&] { Menu("menuOptionCe"); });
     ASSERT_TRUE(testing::EnterServiceMode(W()));
-    // The windows of the menus, each walked in the child area.
-    for (const char* menu : {"menuMainSecurity", "menuMaintJournalOperation", "menuMainCeMemory", "menuMainCeComm"}) {
-      SCOPED_TRACE(menu);
-      Menu(menu);
+    // The windows of the menus, each walked in the child area; the memory
+    // dump's and the option parameters' boxes, read as CP932, also with
+    // characters CP932 lacks.
+    const struct {
+      const char* menu;
+      QStringList more;
+    } windows[] = {{"menuMainSecurity", {}},
+                   {"menuMaintJournalOperation", {}},
+                   {"menuMainCeMemory", kBeyondCp932},
+                   {"menuMainCeComm", kBeyondCp932}};
+    for (const auto& w : windows) {
+      SCOPED_TRACE(w.menu);
+      Menu(w.menu);
       QMdiSubWindow* sub = W().Mdi()->activeSubWindow();
       ASSERT_NE(sub, nullptr);
-      EXPECT_GT(PasteWalk(sub->widget(), menu), 0);
+      EXPECT_GT(PasteWalk(sub->widget(), w.menu, w.more), 0);
     }
     EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
   });

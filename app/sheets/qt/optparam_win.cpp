@@ -77,6 +77,8 @@ OptionParamWindow::OptionParamWindow(MainWindowBase& main) : main_(main) {
   addr_ = new QLabel(this);
   addr_->setObjectName(QStringLiteral("lblAddr"));
   data_ = ui::NamedEdit(this, QStringLiteral("txtData"), 3);
+  // Read as CP932: a character it lacks is not taken, typed or pasted.
+  ui::LimitTypingCp932(data_, 3);
   ui::StartsNewValue(data_, [](char32_t c, const QString& text) {
     return OptionKeyStartsNewValue(static_cast<int>(c), ui::ToCp932(text));
   });
@@ -234,7 +236,7 @@ void OptionParamWindow::Apply(bool fromButton) {
   const int tab = tabs_->currentIndex();
   QTableWidget* grid = grids_[static_cast<std::size_t>(tab)];
   OptionCell cell{App().CurSlot, tab, grid->currentRow() + 1, grid->currentColumn() + 1};
-  const std::string text = data_->text().toStdString();
+  const std::string text = ui::ToCp932(data_->text());
   const OptionEntryResult r = ApplyOptionEntry(ProgramSetupCtx(), cell, rows_, text);
   if (r == OptionEntryResult::Ignored || r == OptionEntryResult::Cancelled) return;
   QTableWidgetItem* item = grid->item(cell.row - 1, cell.column - 1);
