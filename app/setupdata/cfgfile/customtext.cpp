@@ -67,13 +67,6 @@ std::size_t Next(std::string_view data, std::string_view line) {
   return end;
 }
 
-// Blanks and tabs removed at both ends (no copy: this runs over whole files).
-std::string_view Trimmed(std::string_view t) {
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-  return t;
-}
-
 // Walks the lines of `data` from `from` (the body of a section when
 // `inSection`) and hands each text it finds to `found`, which returns false
 // to stop the walk.
@@ -85,7 +78,7 @@ void WalkTexts(std::string_view data, std::size_t from, bool inSection, F&& foun
   TextSpan span{};
   ForEachLine(data.substr(std::min(from, data.size())), [&](std::string_view line) {
     if (at == At::Text) {
-      if (Trimmed(line) != kMarker) return true;
+      if (BlankTrimmed(line) != kMarker) return true;
       span.end = Begin(data, line);
       at = At::Section;
       return found(span);
@@ -97,7 +90,7 @@ void WalkTexts(std::string_view data, std::size_t from, bool inSection, F&& foun
       return true;
     }
     if (at != At::Section) return true;
-    const std::string_view trimmed = Trimmed(line);
+    const std::string_view trimmed = BlankTrimmed(line);
     if (trimmed.empty()) {
       at = At::Outside;
     } else if (!hadText && trimmed == kMarker) {
@@ -119,7 +112,7 @@ CustomLineCheck CheckCustomLines(const std::vector<std::string>& lines) {
     for (;;) {
       const std::size_t cr = rest.find('\r');
       const std::string_view piece = rest.substr(0, cr);
-      if (Trimmed(piece) == kMarker) return {CustomLineFault::Marker, static_cast<int>(i)};
+      if (BlankTrimmed(piece) == kMarker) return {CustomLineFault::Marker, static_cast<int>(i)};
       if (HoldsSectionName(piece)) return {CustomLineFault::SectionLine, static_cast<int>(i)};
       if (cr == std::string_view::npos) break;
       rest.remove_prefix(cr + 1);

@@ -123,12 +123,14 @@ int ParseKeyIndex(std::string& key) {
   return a * 256;
 }
 
-std::string TrimBlanks(std::string_view text) {
+std::string TrimBlanks(std::string_view text) { return std::string(BlankTrimmed(text)); }
+
+std::string_view BlankTrimmed(std::string_view text) {
   std::size_t b = 0;
   std::size_t e = text.size();
   while (b < e && IsBlank(text[b])) ++b;
   while (e > b && IsBlank(text[e - 1])) --e;
-  return std::string(text.substr(b, e - b));
+  return text.substr(b, e - b);
 }
 
 bool IsHexText(std::string_view text) {

@@ -52,6 +52,8 @@ int ParseKeyIndex(std::string& key);
 
 // Blanks and tabs removed at both ends.
 std::string TrimBlanks(std::string_view text);
+// The same without a copy (for walks over whole files).
+std::string_view BlankTrimmed(std::string_view text);
 // True for a non-empty text of hexadecimal digits only.
 bool IsHexText(std::string_view text);
 // Hexadecimal value of a text of hex digits; nullopt when it is not one or
