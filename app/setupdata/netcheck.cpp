@@ -6,6 +6,7 @@
 #include "app/setupdata/linemode.h"
 #include "app/setupdata/x25rules.h"
 
+#include <array>
 #include <algorithm>
 #include <bit>
 
@@ -58,11 +59,7 @@ std::int32_t CheckAddressRules(const SetupCtx& c, const SetupSlotRecord& rec, in
   }
   for (const cfgfile::DestKey& key : cfgfile::DestKeys(rec.IsX25(), c.app.SlotProtocol[static_cast<std::size_t>(slot)],
                                                        c.app.ModelKind)) {
-    std::array<std::int32_t, 5> fields{};
-    for (std::size_t f = 0; f < fields.size(); ++f)
-      fields[f] = static_cast<std::int32_t>(
-          GetLE32(cb, kCbDest + kDestEntrySize * static_cast<std::size_t>(key.entry) + 4 * f));
-    if (DestFieldOutOfRange(fields) >= 0) return kErrDestIp;
+    if (DestEntryOutOfRange(cb, key.entry) >= 0) return kErrDestIp;
   }
   // 5. TLS connection count
   if (tls && (ch0[117] < 1 || ch0[117] > kTlsConnectItems)) return kErrBadSetting;
@@ -127,6 +124,14 @@ int DestFieldOutOfRange(std::span<const std::int32_t, 5> fields) {
   for (std::size_t f = 0; f < fields.size(); ++f)
     if (fields[f] < 0 || fields[f] > kDestFieldMax) return static_cast<int>(f);
   return -1;
+}
+
+int DestEntryOutOfRange(std::span<const std::uint8_t> commonBlock, int entry) {
+  std::array<std::int32_t, 5> fields{};
+  for (std::size_t f = 0; f < fields.size(); ++f)
+    fields[f] = static_cast<std::int32_t>(
+        GetLE32(commonBlock, kCbDest + kDestEntrySize * static_cast<std::size_t>(entry) + 4 * f));
+  return DestFieldOutOfRange(fields);
 }
 
 std::string TcpWarningText(const std::string& item) {

@@ -54,6 +54,8 @@ inline constexpr std::int32_t kDestFieldMax = 255;
 // The first of a destination's five fields (octets 0..3, PA) outside
 // 0..kDestFieldMax, or -1 when all hold.
 int DestFieldOutOfRange(std::span<const std::int32_t, 5> fields);
+// The same for destination `entry` of a record's common block.
+int DestEntryOutOfRange(std::span<const std::uint8_t> commonBlock, int entry);
 
 // Rule 4 judges the channel destinations (valid, not broadcast) and every
 // destination the slot keeps (each field by DestFieldOutOfRange).

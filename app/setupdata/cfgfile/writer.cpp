@@ -184,10 +184,8 @@ std::optional<DestFault> FirstDestFault(const SetupFileContent& content) {
     const SetupFileSlot& s = content.slotData[static_cast<std::size_t>(slot)];
     if (!s.write || !s.record.Valid()) continue;
     for (const DestKey& key : DestKeys(s.record.x25, s.slotProtocol, content.modelKind)) {
-      std::array<std::int32_t, 5> fields{};
-      for (std::size_t f = 0; f < fields.size(); ++f)
-        fields[f] = s.record.Cmn32(kCmnDest + kDestEntrySize * static_cast<std::size_t>(key.entry) + 4 * f);
-      if (const int field = DestFieldOutOfRange(fields); field >= 0) return DestFault{slot, key, field};
+      if (const int field = DestEntryOutOfRange(s.record.Common(), key.entry); field >= 0)
+        return DestFault{slot, key, field};
     }
   }
   return std::nullopt;
