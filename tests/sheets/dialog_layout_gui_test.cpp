@@ -24,6 +24,8 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -456,7 +458,8 @@ TEST_P(DialogLayout, ProtocolDialogShowsEveryPortWhole) {
 // folder that holds a file of 100 bytes and a folder: every column of its
 // list (name, "100 バイト", "mnt3 ﾌｧｲﾙ", the time) and every entry of its
 // side list ("コンピュータ") shows its whole text, the dialog at rest, whole
-// on a small screen.
+// on a small screen; the type list shows the longest description (the setup
+// files') whole, as the program words it.
 TEST_P(DialogLayout, FileDialogShowsEveryTextWhole) {
   ASSERT_NO_FATAL_FAILURE(StartOn(0));
   testing::TempFolder folder("kiptel-file-dialog");
@@ -488,6 +491,22 @@ TEST_P(DialogLayout, FileDialogShowsEveryTextWhole) {
       Shot(dlg.get(), Tag(mode == 0 ? "file_dialog_open" : "file_dialog_save"));
       dlg->reject();
     }
+    // The type list with the longest description of all, the setup files'.
+    std::unique_ptr<QFileDialog> dlg = ui::Dialogs::FileDialogBox(
+        &W(), 0, QString::fromStdString(folder.path.string()), QString::fromUtf8(ui::kSetupOpenFilter));
+    dlg->show();
+    ExpectNone(testing::AsSeen(dlg.get()));
+    auto* types = dlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(types->currentText().toStdString(),
+              "ｾｯﾄｱｯﾌﾟﾌｧｲﾙ(*.cfg5;*.cfg4;*.cfg3;*.cfg2;*.cfg)");
+    QStyleOptionComboBox opt;
+    opt.initFrom(types);
+    opt.frame = types->hasFrame();
+    opt.currentText = types->currentText();
+    const int room = types->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, types).width();
+    EXPECT_LE(types->fontMetrics().horizontalAdvance(types->currentText()), room) << types->currentText().toStdString();
+    dlg->reject();
   });
 }
 

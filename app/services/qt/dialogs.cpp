@@ -282,6 +282,10 @@ std::unique_ptr<QFileDialog> Dialogs::FileDialogBox(QWidget* parent, int mode, c
     if (widest > 0) side->setMinimumWidth(widest + 2 * side->frameWidth() + 2 * side->spacing());
   }
   dlg->setDirectory(folder);
+  // The type list shows each description as the program words it, which
+  // names its patterns already ("ｾｯﾄｱｯﾌﾟﾌｧｲﾙ(*.cfg5;*.cfg4;...)"): Qt's own
+  // copy of them after it would cut the text on a small screen.
+  dlg->setOption(QFileDialog::HideNameFilterDetails);
   dlg->setNameFilters(QtNameFilters(filter));
   if (mode == 0) {
     dlg->setAcceptMode(QFileDialog::AcceptOpen);
