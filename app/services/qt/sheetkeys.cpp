@@ -91,10 +91,10 @@ void GiveKeys(QTabWidget* tabs) {
         MoveFocus(focus, step);
         return;
       }
-      QTabWidget* tabs = TabsOf(pane);
-      if (tabs == nullptr) return;
-      const int to = NextSheet(tabs, step);
-      if (to != tabs->currentIndex()) tabs->tabBar()->setCurrentIndex(to);
+      QTabWidget* sheets = TabsOf(pane);
+      if (sheets == nullptr) return;
+      const int to = NextSheet(sheets, step);
+      if (to != sheets->currentIndex()) sheets->tabBar()->setCurrentIndex(to);
     });
   }
 }
