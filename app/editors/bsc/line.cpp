@@ -1,5 +1,6 @@
 #include "app/editors/bsc/line.h"
 
+#include "app/services/textutil.h"
 #include "app/setupdata/linemode.h"
 #include "app/setupdata/record.h"
 #include "platform/cp932.h"
@@ -190,7 +191,7 @@ std::string TextToBytes(std::string_view text, int maxLen, std::span<std::uint8_
   put(lenPos, 0);
   for (int i = 0; i < n; ++i) put(dataPos + i, 0);
   std::string kept;
-  for (char c : text) {
+  for (char c : NarrowNumberText(text)) {
     if (static_cast<int>(kept.size()) >= n) break;
     if (c >= '0' && c <= '9') kept.push_back(c);
   }

@@ -257,7 +257,8 @@ void SlotTableSheet::ChooseCell(int slot, int col, const std::string& text, bool
 
 void SlotTableSheet::TypeOwnIp(int slot, const std::array<std::string, 4>& boxes) {
   if (slot < 1 || slot > kTableSlots) return;
-  grid_[slot][kColOwnIp] = boxes[0] + "." + boxes[1] + "." + boxes[2] + "." + boxes[3];
+  // Full-width digits go into the grid as the digits they show.
+  grid_[slot][kColOwnIp] = NarrowNumberText(boxes[0] + "." + boxes[1] + "." + boxes[2] + "." + boxes[3]);
   MarkPending();
 }
 
