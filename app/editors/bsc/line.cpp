@@ -1,6 +1,5 @@
 #include "app/editors/bsc/line.h"
 
-#include "app/services/textutil.h"
 #include "app/setupdata/linemode.h"
 #include "app/setupdata/record.h"
 #include "platform/cp932.h"
@@ -191,7 +190,7 @@ std::string TextToBytes(std::string_view text, int maxLen, std::span<std::uint8_
   put(lenPos, 0);
   for (int i = 0; i < n; ++i) put(dataPos + i, 0);
   std::string kept;
-  for (char c : NarrowNumberText(text)) {
+  for (char c : text) {
     if (static_cast<int>(kept.size()) >= n) break;
     if (c >= '0' && c <= '9') kept.push_back(c);
   }

@@ -141,8 +141,7 @@ std::vector<std::uint8_t> CopyBytesOut(std::span<const std::uint8_t> src, int fi
 // Copies `src` into `dst` from `at`; elements past the end of `dst` are dropped.
 void CopyBytesIn(std::span<std::uint8_t> dst, std::span<const std::uint8_t> src, int at);
 
-// Keeps the first `maxLen` decimal digits of `text` (full-width digits as
-// the digits they show) and stores them as a
+// Keeps the first `maxLen` decimal digits of `text` and stores them as a
 // counted string: the count at `lenPos`, the digits from `dataPos` (the
 // `maxLen` data bytes cleared first; positions outside `dst` are skipped).
 // Returns the digits kept (the box's new text).

@@ -257,8 +257,7 @@ void SlotTableSheet::ChooseCell(int slot, int col, const std::string& text, bool
 
 void SlotTableSheet::TypeOwnIp(int slot, const std::array<std::string, 4>& boxes) {
   if (slot < 1 || slot > kTableSlots) return;
-  // Full-width digits go into the grid as the digits they show.
-  grid_[slot][kColOwnIp] = NarrowNumberText(boxes[0] + "." + boxes[1] + "." + boxes[2] + "." + boxes[3]);
+  grid_[slot][kColOwnIp] = boxes[0] + "." + boxes[1] + "." + boxes[2] + "." + boxes[3];
   MarkPending();
 }
 
@@ -275,7 +274,8 @@ void SlotTableSheet::ChangeSlot(bool newFormat) {
     const std::string ip = cell(kColOwnIp);
     int stored = 0;
     for (int k = 0; k < 4; ++k) {
-      const std::string field = GetDelimField(ip, k, '.');
+      // (full-width digits, as the box shows them, are digits)
+      const std::string field = NarrowNumberText(GetDelimField(ip, k, '.'));
       if (field.empty() || !IsDigitStarText(field)) continue;
       st_.SlotDefaultIp[s][k] = LeadingDigits(field);
       ++stored;

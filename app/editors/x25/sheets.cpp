@@ -291,13 +291,10 @@ std::string CellText(Field f, ConstImage img) {
   return {};
 }
 
-Typed StoreTyped(Field f, Image img, std::string_view typed) {
+Typed StoreTyped(Field f, Image img, std::string_view text) {
   Typed out;
   const TextRule* t = TextOf(f);
   if (t == nullptr) return out;
-  // Full-width digits and letters count as the ones they show ("１２" is 12,
-  // "Ａ" is the letter A).
-  const std::string text = NarrowNumberText(typed);
   const bool letterA = IsLetterA(t->exactA ? text : Trimmed(text));
   out.stored = true;
   switch (t->kind) {

@@ -192,8 +192,7 @@ std::string StoreMaintenance(Image img, int box, std::string_view text) {
   return std::to_string(v);
 }
 
-std::string StorePhone(Image img, int box, std::string_view typed) {
-  const std::string cp932 = NarrowNumberText(typed);
+std::string StorePhone(Image img, int box, std::string_view cp932) {
   std::string digits;
   for (std::size_t pos = 0; pos < cp932.size();) {
     const std::size_t len = std::max<std::size_t>(1, Cp932CharLength(cp932, pos));
