@@ -7,6 +7,7 @@
 //   - ﾒﾝﾃﾅﾝｽ → ﾙｰﾌﾟﾊﾞｯｸ起動: "１０" in the first address box, the loopback
 //     request goes to the NAC entry of 10.20.30 (none holds 0.20.30);
 //   - ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定 → ﾌﾟﾛﾄｺﾙ / LAN設定: an address octet and a port;
+//   - ｵﾌﾟｼｮﾝ → TFTP通信ﾎﾟｰﾄの設定: the port;
 //   - the MU editor's own address, left with Tab, in its record;
 //   - the Zengin TCP/IP editor's journal sheet, the external LAN address;
 //   - parameter mode (BSC): the network mask's last octet, saved into the
@@ -164,6 +165,20 @@ class FullWidthDigitsRoad : public testing::ProgramRoadOn<NumberBox> {
   std::int64_t ProtocolDialogOctet(const QString& typed) { return ProtocolDialog(typed, 0); }
   std::int64_t ProtocolDialogPort(const QString& typed) { return ProtocolDialog(typed, 4); }
 
+  // ｵﾌﾟｼｮﾝ → TFTP通信ﾎﾟｰﾄの設定: `typed`, OK: the port the program keeps.
+  std::int64_t TftpPort(const QString& typed) {
+    bool shown = false;
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          shown = true;
+          EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(dlg, QStringLiteral("OptTxt")), typed));
+          EXPECT_TRUE(testing::Click(dlg, "cmdOk"));
+        },
+        [&] { Trigger("menuOptionTftpPort_1"); });
+    EXPECT_TRUE(shown);
+    return App().ini.iTftpPortNo;
+  }
+
   // The MU editor on the slot read from the unit: `typed` into the own
   // address's first octet, the box left with Tab: the octet in the record,
   // and the box shows it.
@@ -219,6 +234,7 @@ const NumberBox kBoxes[] = {
     {"loopback_address", QStringLiteral("１０"), 10, &FullWidthDigitsRoad::Loopback},
     {"protocol_lan_octet", QStringLiteral("１２７"), 127, &FullWidthDigitsRoad::ProtocolDialogOctet},
     {"protocol_lan_port", QStringLiteral("５００１"), 5001, &FullWidthDigitsRoad::ProtocolDialogPort},
+    {"tftp_port", QStringLiteral("６９００"), 6900, &FullWidthDigitsRoad::TftpPort},
     {"mu_own_address", QStringLiteral("１７２"), 172, &FullWidthDigitsRoad::MuOwnAddress},
     {"zengin_journal_lan", QStringLiteral("１７２"), 172, &FullWidthDigitsRoad::ZenginJournalLan},
     {"param_net_mask", QStringLiteral("１２８"), 128, &FullWidthDigitsRoad::ParamNetMask},
