@@ -32,7 +32,7 @@ std::string Trimmed(const std::string& s) {
 
 // A box's text as a signed 32-bit number; nullopt when it holds none.
 std::optional<std::int32_t> Number(const std::string& text) {
-  const std::string t = Trimmed(text);
+  const std::string t = Trimmed(NarrowNumberText(text));
   if (t.empty()) return std::nullopt;
   std::int32_t v = 0;
   const char* begin = t.data() + (t[0] == '+' ? 1 : 0);

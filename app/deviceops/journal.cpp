@@ -91,9 +91,18 @@ std::int32_t RequestJournalTransmit(const AppState& app) {
 JournalDecryptResult DecryptJournalFile(const AppState& app, const std::string& encrypted,
                                         const std::string& decrypted, const JournalDecryptUi& ui) {
   if (const std::optional<FileFailure> why = InputFailure(encrypted)) {
-    // A name with nothing behind it is "not found"; anything else in its
-    // place is named with its cause.
-    Tell(app, why->cause == FileCause::NotFound ? kNoInputText : FileFailureMessage(kFailedText, encrypted, *why));
+    // A name with nothing behind it is "not found" and no more. A name that
+    // leads to no file (a folder, a FIFO, a device, a link that leads
+    // nowhere or round in a loop) is "not found" too, with the name and
+    // what is there; a file that is there but cannot be read is a failed
+    // decryption, with its cause.
+    if (why->cause == FileCause::NotFound) {
+      Tell(app, kNoInputText);
+    } else {
+      const bool noFile = why->cause == FileCause::NotAFile || why->cause == FileCause::DanglingLink ||
+                          why->cause == FileCause::LinkLoop;
+      Tell(app, FileFailureMessage(noFile ? kNoInputText : kFailedText, encrypted, *why));
+    }
     return JournalDecryptResult::NoInput;
   }
   if (decrypted.empty()) {

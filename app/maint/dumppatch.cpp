@@ -59,7 +59,8 @@ int HexValue(char c) {
 }
 
 // Up to `maxDigits` hex digits, nothing else.
-std::optional<std::int32_t> ParseHex(std::string_view text, std::size_t maxDigits) {
+std::optional<std::int32_t> ParseHex(std::string_view typed, std::size_t maxDigits) {
+  const std::string text = NarrowNumberText(typed);
   if (text.empty() || text.size() > maxDigits) return std::nullopt;
   std::int32_t v = 0;
   for (char c : text) {

@@ -115,7 +115,45 @@ std::int16_t DivTenths(double value, double unit) {
 
 // ---- text to number -----------------------------------------------------------
 
-double ValText(std::string_view text) {
+namespace {
+
+// The ASCII form of the full-width character of CP932 bytes `lead`, `trail`
+// that NarrowNumberText writes narrow; 0 for any other character.
+char NarrowForm(std::uint8_t lead, std::uint8_t trail) {
+  if (lead == 0x82) {
+    if (trail >= 0x4F && trail <= 0x58) return static_cast<char>('0' + (trail - 0x4F));
+    if (trail >= 0x60 && trail <= 0x79) return static_cast<char>('A' + (trail - 0x60));
+    if (trail >= 0x81 && trail <= 0x9A) return static_cast<char>('a' + (trail - 0x81));
+  } else if (lead == 0x81) {
+    switch (trail) {
+      case 0x40: return ' ';
+      case 0x44: return '.';
+      case 0x7B: return '+';
+      case 0x7C: return '-';
+      default: break;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string NarrowNumberText(std::string_view cp932) {
+  std::string out;
+  out.reserve(cp932.size());
+  for (std::size_t pos = 0; pos < cp932.size();) {
+    const std::size_t n = Cp932CharLength(cp932, pos);
+    const char narrow =
+        n == 2 ? NarrowForm(static_cast<std::uint8_t>(cp932[pos]), static_cast<std::uint8_t>(cp932[pos + 1])) : 0;
+    if (narrow != 0) out += narrow;
+    else out.append(cp932.substr(pos, n));
+    pos += n;
+  }
+  return out;
+}
+
+double ValText(std::string_view typed) {
+  const std::string text = NarrowNumberText(typed);
   std::string s;
   for (char c : text)
     if (c != ' ' && c != '\t' && c != '\n') s += c;
@@ -152,7 +190,8 @@ double ValText(std::string_view text) {
   return std::isfinite(v) ? v : 0;
 }
 
-std::optional<std::int32_t> ClngText(std::string_view text) {
+std::optional<std::int32_t> ClngText(std::string_view typed) {
+  const std::string text = NarrowNumberText(typed);
   std::string_view t = text;
   while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
   while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
@@ -180,7 +219,8 @@ std::optional<std::int32_t> ClngText(std::string_view text) {
   return static_cast<std::int32_t>(v);
 }
 
-std::int32_t HexValText(std::string_view text) {
+std::int32_t HexValText(std::string_view typed) {
+  const std::string text = NarrowNumberText(typed);
   std::uint32_t v = 0;
   for (std::size_t i = 0; i < text.size() && i < 8; ++i) {
     int d = HexDigit(text[i]);

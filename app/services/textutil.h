@@ -54,6 +54,14 @@ std::int16_t DivTenths(double value, double unit);
 
 // ---- text to number -----------------------------------------------------------
 
+// The text with the full-width forms of the characters a number is written
+// with (the digits "０" to "９", the letters "Ａ" to "Ｚ" and "ａ" to "ｚ", "＋",
+// "－", "．" and the blank "　", CP932 two-byte characters) written as their
+// ASCII forms, every other character as it is: a Japanese input method types
+// digits full-width, and a digit the box shows is the digit the program
+// reads. Every reader below goes through it; a caller that walks digits
+// itself does too.
+std::string NarrowNumberText(std::string_view cp932);
 // Mode 0: the longest leading decimal number (sign, digits, one point,
 // exponent; blanks, tabs and line feeds skipped; "&H"/"&O" prefixes for hex
 // and octal); 0 when there is none.

@@ -10,7 +10,8 @@
 
 namespace kiptel {
 
-std::optional<std::int32_t> ParseOctetBox(const std::string& text) {
+std::optional<std::int32_t> ParseOctetBox(const std::string& typed) {
+  const std::string text = NarrowNumberText(typed);
   const auto first = text.find_first_not_of(' ');
   if (first == std::string::npos) return std::nullopt;
   const auto last = text.find_last_not_of(' ');

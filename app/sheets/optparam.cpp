@@ -62,7 +62,8 @@ int OptionPageTop(OptPage page, int topRow, int rows) {
   return topRow;
 }
 
-std::optional<std::uint8_t> OptionEntryValue(std::string_view text) {
+std::optional<std::uint8_t> OptionEntryValue(std::string_view typed) {
+  const std::string text = NarrowNumberText(typed);
   if (text.empty() || text.size() > 3) return std::nullopt;
   unsigned v = 0;
   for (char c : text) {

@@ -20,10 +20,10 @@ std::optional<std::int64_t> WholeNumber(std::string_view text) {
   return static_cast<std::int64_t>(r);
 }
 
-std::int64_t HexNumber(std::string_view text) {
+std::int64_t HexNumber(std::string_view typed) {
   std::int64_t v = 0;
   int digits = 0;
-  for (char ch : text) {
+  for (char ch : NarrowNumberText(typed)) {
     int d;
     if (ch >= '0' && ch <= '9') d = ch - '0';
     else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;

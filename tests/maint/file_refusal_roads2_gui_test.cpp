@@ -1129,7 +1129,16 @@ TEST_P(FileRefusalRoad, JournalDecryptionNamesFileAndCause) {
     const fs::path file = Hostiles() / (std::string(HostileName(h)) + ".jnl");
     MakeHostile(file, h, journal);
     testing::HangWatch watch(std::string("journal ") + HostileName(h), 60);
-    ExpectFileRefusal(decrypt(file, out), file);
+    const std::string box = decrypt(file, out);
+    ExpectFileRefusal(box, file);
+    // A name that leads to no file (a folder, a FIFO, a device, a socket, a
+    // link that leads nowhere or round) is the window's "not found", the
+    // name and what is there after it; a file that is there but no journal
+    // is a failed decryption.
+    const bool noFile = h == Hostile::Folder || h == Hostile::Fifo || h == Hostile::DevZero || h == Hostile::Socket ||
+                        h == Hostile::Dangling || h == Hostile::LinkLoop;
+    const std::string headline = noFile ? "暗号ｼﾞｬｰﾅﾙﾌｧｲﾙが見つかりません。\r\n" : "ｼﾞｬｰﾅﾙﾌｧｲﾙの復号に失敗しました。\r\n";
+    EXPECT_EQ(box.rfind(headline, 0), 0u) << box;
     EXPECT_FALSE(fs::exists(out));
   }
   {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/services/appstate.h"
+#include "platform/cp932.h"
 #include "tests/services/temp_dir.h"
 #include "tests/support/fake_ui.h"
 
@@ -56,6 +57,31 @@ TEST(TextUtil, TextToNumber) {
   EXPECT_EQ(CheckNumText("01F4"), 500);
   EXPECT_EQ(CheckNumText("7FFF"), 32767);
   EXPECT_EQ(CheckNumText("8000"), -32768);
+}
+
+// What an input method types full-width is read as the digits it shows, in
+// every reader; a two-byte character whose trail byte is a digit's code
+// stays what it is.
+TEST(TextUtil, FullWidthDigitsAreTheDigitsShown) {
+  const auto cp = [](const char* utf8) { return Utf8ToCp932Lossy(utf8); };
+  const std::pair<const char*, const char*> narrow[] = {
+      {"１２７", "127"}, {"－３．５", "-3.5"}, {"＋１", "+1"}, {"　１０　", " 10 "}, {"ＦＦｆｆ", "FFff"},
+      {"１ﾀ２", "1ﾀ2"}, {"表１", "表1"}, {"", ""}, {"12", "12"},
+  };
+  for (const auto& [text, ascii] : narrow) EXPECT_EQ(NarrowNumberText(cp(text)), cp(ascii)) << text;
+  // "グ" (83 4F) and "ポ" (83 7C) end in the trail bytes of "０" and "－";
+  // "ー" (81 5B) and "＠" (81 97) are no number characters.
+  EXPECT_EQ(NarrowNumberText(cp("グポー＠")), cp("グポー＠"));
+
+  const std::pair<const char*, double> val[] = {
+      {"１２７", 127}, {"１０abc", 10}, {"－３．５", -3.5}, {"１　２", 12}, {"＆Ｈｆｆ", 0}, {"&Hｆｆ", 255}, {"１Ｅ２", 100},
+  };
+  for (const auto& [text, v] : val) EXPECT_DOUBLE_EQ(ValText(cp(text)), v) << text;
+  EXPECT_EQ(ClngText(cp("　５００１　")), 5001);
+  EXPECT_EQ(ClngText(cp("１２ｘ")), std::nullopt);
+  EXPECT_EQ(HexValText(cp("ＦＦ")), 255);
+  EXPECT_EQ(HexValText(cp("１ａ")), 26);
+  EXPECT_EQ(TextToValue(cp("１２８"), 0), 128);
 }
 
 TEST(TextUtil, TypedTextChecks) {

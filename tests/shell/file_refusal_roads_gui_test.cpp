@@ -162,15 +162,7 @@ Memory Take() {
 }
 
 // The command line of parameter mode on the BSC slot with these files.
-StartParams ParamMode(const fs::path& uct, const fs::path& net) {
-  StartParams p;
-  p.CmdLineMode = -1;
-  p.UctFile = uct.string();
-  p.NetFile = net.string();
-  p.Slot = kSlot;
-  p.Protocol = 0;
-  return p;
-}
+StartParams ParamMode(const fs::path& uct, const fs::path& net) { return testing::ParamModeOn(uct, net, kSlot, 0); }
 
 // The slot picker ticks these slots.
 class TickingSlots : public SlotPicker {

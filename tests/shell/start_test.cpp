@@ -150,6 +150,32 @@ TEST_F(StartTest, CommandLineRefusals) {
   }
 }
 
+// The toolkit's own options are the program's items like any other: each
+// command line below is one or two items, a wrong count; none of them starts
+// the program (mirrored, on another platform or with another style).
+TEST_F(StartTest, ToolkitOptionsAreCountedAsItems) {
+  const char* count = "ﾊﾟﾗﾒｰﾀｰの数が不正です。";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {"reverse", {"-reverse"}, count},
+      {"platform", {"-platform", "xcb"}, count},
+      {"style", {"-style", "fusion"}, count},
+      {"nograb", {"-nograb"}, count},
+      // Joined by its blank to the first item of seven, which it spoils.
+      {"reverse before seven items", {"-reverse", "Y,a,b,0,1,3,2"}, "ﾊﾟﾗﾒｰﾀｰの「ﾃﾞﾌｫﾙﾄﾓｰﾄﾞ」が不正です。"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = "toolkit" + std::to_string(n++) + ".log";
+    EXPECT_EQ(Run(c.args, log), 1);
+    EXPECT_EQ(Log(log), std::vector<std::string>{Logged(c.message)});
+  }
+}
+
 TEST_F(StartTest, AcceptedAndInteractiveStartsShowTheMainWindow) {
   const std::string uct = File("u.uct", 4096), net = NetFile("n.net");
   struct C {

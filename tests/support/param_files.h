@@ -1,9 +1,26 @@
 // Parameter-mode files for the tests that start Kiptel2 in parameter mode.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
+#include "app/shell/startparams.h"
+
 namespace kiptel::testing {
+
+// The command line of parameter mode on `slot` (protocol `protocol`) with
+// these UCT and NET files, not in default mode.
+inline StartParams ParamModeOn(const std::filesystem::path& uct, const std::filesystem::path& net, int slot,
+                               std::int32_t protocol) {
+  StartParams p;
+  p.CmdLineMode = -1;
+  p.UctFile = uct.string();
+  p.NetFile = net.string();
+  p.Slot = slot;
+  p.Protocol = protocol;
+  return p;
+}
 
 // A NET file (5,100 bytes) whose own NAC entry 1 is 192.168.1 with octet 10.
 inline std::string ParamNetFile() {

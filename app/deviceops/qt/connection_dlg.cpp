@@ -10,6 +10,7 @@
 
 #include "app/deviceops/connsettings.h"
 #include "app/services/appstate.h"
+#include "app/services/qt/coredialogs.h"
 #include "app/services/qt/sheetwidgets.h"
 #include "app/services/qt/titlebar.h"
 
@@ -88,12 +89,12 @@ TftpSetupDialog::TftpSetupDialog(QWidget* parent) : QDialog(parent) {
 
 void TftpSetupDialog::OnEdited(const QString& text) {
   // Brought into 1..65535 when the port is taken, not at each keystroke.
-  const QString shown = QString::fromStdString(TftpPortText(text.toStdString()));
+  const QString shown = QString::fromStdString(TftpPortText(ui::ToCp932(text)));
   if (shown != text) ui::ShowWhenTaken(box_, shown);  // comes back here once with the same text
 }
 
 void TftpSetupDialog::OnOk() {
-  App().ini.iTftpPortNo = TftpPortOfText(box_->text().toStdString());
+  App().ini.iTftpPortNo = TftpPortOfText(ui::ToCp932(box_->text()));
   accept();
   SaveSettings();
 }

@@ -125,7 +125,7 @@ void ProLanSetupDialog::Show() {
     }
     for (int k = 0; k < 5; ++k) {
       QLineEdit* box = boxes_[static_cast<std::size_t>(5 * s + k)];
-      const QString text = QString::fromStdString(row.boxes[static_cast<std::size_t>(k)]);
+      const QString text = ui::FromCp932(row.boxes[static_cast<std::size_t>(k)]);
       if (box->text() != text) box->setText(text);
       box->setEnabled(row.enabled && (k < 4 || row.portEnabled));
     }
@@ -137,7 +137,7 @@ void ProLanSetupDialog::Collect() {
   for (int s = 0; s < kProLanSlots; ++s)
     for (int k = 0; k < 5; ++k)
       model_.rows[static_cast<std::size_t>(s)].boxes[static_cast<std::size_t>(k)] =
-          boxes_[static_cast<std::size_t>(5 * s + k)]->text().toStdString();
+          ui::ToCp932(boxes_[static_cast<std::size_t>(5 * s + k)]->text());
 }
 
 void ProLanSetupDialog::OnOk() {

@@ -274,7 +274,8 @@ void SlotTableSheet::ChangeSlot(bool newFormat) {
     const std::string ip = cell(kColOwnIp);
     int stored = 0;
     for (int k = 0; k < 4; ++k) {
-      const std::string field = GetDelimField(ip, k, '.');
+      // (full-width digits, as the box shows them, are digits)
+      const std::string field = NarrowNumberText(GetDelimField(ip, k, '.'));
       if (field.empty() || !IsDigitStarText(field)) continue;
       st_.SlotDefaultIp[s][k] = LeadingDigits(field);
       ++stored;

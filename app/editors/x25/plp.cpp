@@ -25,15 +25,17 @@ std::string_view Trim(std::string_view t) {
   return t;
 }
 
-// "なし", as the dialog shows a blocking size of 0, counts as "0".
-std::string_view BlockingNumber(std::string_view text) {
+// "なし", as the dialog shows a blocking size of 0, counts as "0"; full-width
+// digits count as the digits they show.
+std::string BlockingNumber(std::string_view text) {
   static const std::string kNone = Cp("なし");
-  return Trim(text) == kNone ? std::string_view("0") : text;
+  return Trim(text) == kNone ? std::string("0") : NarrowNumberText(text);
 }
 
 }  // namespace
 
-bool IsNumberText(std::string_view text) {
+bool IsNumberText(std::string_view typed) {
+  const std::string text = NarrowNumberText(typed);
   const std::string_view t = Trim(text);
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
@@ -175,7 +177,7 @@ PlpDetail::Check PlpDetail::Validate(int packetIndex, std::string_view blockingT
   };
   if (p_.insDirect && p_.insC && mode_ == 1)
     return refuse(Refusal::InsCPvc, "回線属性がINS-Cである為、PVCは選択出来ません", kTitleInput);
-  const std::string_view block = BlockingNumber(blockingText);
+  const std::string block = BlockingNumber(blockingText);
   if (!IsNumberText(block)) return refuse(Refusal::Blocking, "受信ﾊﾞｯﾌｧｻｲｽﾞの値が不正です", kTitleInput);
   const long packet = 128L << std::clamp(packetIndex, 0, 5);
   const double n = std::trunc(ValText(block));
@@ -232,7 +234,7 @@ int PlpDetail::Store(int packetIndex, int windowIndex, std::string_view blocking
     for (int k = 0; k < Count(g) && entry < capacity; ++k) SetLcnCode(img, entry++, code);
   }
   // S9 receive blocking size
-  const std::string_view block = BlockingNumber(blockingText);
+  const std::string block = BlockingNumber(blockingText);
   double r = Trim(block) == "0" ? 0 : std::nearbyint(ValText(block));
   if (!(r >= packet)) r = packet;
   if (r >= 4096) r = 4096;

@@ -41,7 +41,9 @@ std::int32_t StrToPort(std::string_view text) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(TypedNumber(text), 1, 65535));
 }
 
-std::optional<long> BoxNumber(std::string_view text) {
+std::optional<long> BoxNumber(std::string_view typed) {
+  const std::string narrow = NarrowNumberText(typed);
+  std::string_view text = narrow;
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   if (text.empty() || text.size() > 12) return std::nullopt;

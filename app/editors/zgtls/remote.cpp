@@ -39,7 +39,9 @@ RemoteInputs ClearedRemoteInputs() {
   return in;
 }
 
-std::optional<int> RemoteNumber(std::string_view text) {
+std::optional<int> RemoteNumber(std::string_view typed) {
+  const std::string narrow = NarrowNumberText(typed);
+  std::string_view text = narrow;
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   if (text.empty() || text.size() > 3) return std::nullopt;

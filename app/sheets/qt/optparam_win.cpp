@@ -336,7 +336,7 @@ void OptionParamWindow::UpdateOptionPara(int slot) {
     for (int r = 0; r < grid->rowCount(); ++r)
       for (int c = 0; c < kOptColumns; ++c)
         if (QTableWidgetItem* item = grid->item(r, c))
-          cells[static_cast<std::size_t>(r * kOptColumns + c)] = item->text().toStdString();
+          cells[static_cast<std::size_t>(r * kOptColumns + c)] = ui::ToCp932(item->text());
     texts.push_back(std::move(cells));
   }
   kiptel::UpdateOptionPara(kiptel::Setup(), slot, App().SlotProtocol[static_cast<std::size_t>(slot)], texts);

@@ -227,6 +227,13 @@ TEST_F(SlotTableTest, CancelGivesBackTheOwnAddresses) {
   s.TypeOwnIp(4, {"9", "9", "9", "9"});
   s.ChooseCell(4, kColGroup, "3", true);  // ChangeSlot takes the typed address over
   EXPECT_EQ(st.SlotDefaultIp[4][0], 9);
+  // Full-width digits, as an input method types them, are the digits the
+  // boxes show; the cell keeps the boxes' texts.
+  s.TypeOwnIp(4, {Cp("１７２"), "16", Cp("０"), "9"});
+  EXPECT_EQ(s.Cell(4, kColOwnIp), Cp("１７２.16.０.9"));
+  s.ChooseCell(4, kColGroup, "2", true);
+  EXPECT_EQ(st.SlotDefaultIp[4], (std::array<std::int16_t, 4>{172, 16, 0, 9}));
+  EXPECT_EQ(st.SlotDefaultIpValid[4], kFlagSet);
   s.Cancel();
   EXPECT_FALSE(s.Pending());
   EXPECT_EQ(st.SlotDefaultIp[4], (std::array<std::int16_t, 4>{1, 2, 3, 4}));

@@ -184,16 +184,16 @@ void PlpDetailDialog::OnLcgn() {
   if (loading_) return;
   const int g = std::max(lcgn_->currentIndex(), 0);
   lcn_->setText(QString::number(model_->Count(g)));
-  left_->setText(QString::number(model_->RemainingFor(lcn_->text().toStdString())));
+  left_->setText(QString::number(model_->RemainingFor(ui::ToCp932(lcn_->text()))));
   if (isVisible()) lcn_->setFocus();
 }
 
 void PlpDetailDialog::CommitCount() {
   const int g = std::max(lcgn_->currentIndex(), 0);
-  const std::string typed = lcn_->text().toStdString();
+  const std::string typed = ui::ToCp932(lcn_->text());
   const auto number = CountOfText(typed);
   const std::string text = model_->CommitCount(g, typed);
-  lcn_->setText(QString::fromStdString(text));
+  lcn_->setText(ui::FromCp932(text));
   if (!number) return;  // not a number: the box alone goes back to "0"
   SetCell(g + 1, model_->Count(g));
   // A refused count leaves the remaining count as it was.

@@ -1,0 +1,252 @@
+// Full-width digits in the number boxes, typed the way a Japanese input
+// method types them ("１２７"): the demo unit on the device simulator over
+// the serial line (the loopback test runs there only), the real main window
+// and its menus. A number the box shows is the number the program uses: the
+// request that goes to the unit, what the dialog stores, what the sheet
+// stores and what reaches the saved parameter files.
+//   - ﾒﾝﾃﾅﾝｽ → ﾙｰﾌﾟﾊﾞｯｸ起動: "１０" in the first address box, the loopback
+//     request goes to the NAC entry of 10.20.30 (none holds 0.20.30);
+//   - ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定 → ﾌﾟﾛﾄｺﾙ / LAN設定: an address octet and a port;
+//   - ｵﾌﾟｼｮﾝ → TFTP通信ﾎﾟｰﾄの設定: the port;
+//   - the MU editor's own address, left with Tab, in its record;
+//   - the Zengin TCP/IP editor's journal sheet, the external LAN address;
+//   - parameter mode (BSC): the network mask's last octet, saved into the
+//     NET file.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/services/appstate.h"
+#include "app/services/qt/dialogs.h"
+#include "app/setupdata/record.h"
+#include "app/setupdata/slot_state.h"
+#include "app/shell/qt/slotpicker.h"
+#include "devlib/common/netdata.h"
+#include "tests/devsim/devsim.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/param_files.h"
+#include "tests/support/program_road.h"
+#include "tests/support/tab_of.h"
+#include "tests/support/user_hands.h"
+#include "tests/support/with_modal.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSlotMu = 2;     // the demo unit's MU board
+constexpr int kSlotZtep = 10;  // its Zengin TCP/IP board with journal transfer (code 81)
+constexpr int kSlotBsc = 1;    // its BSC board, the slot of parameter mode
+constexpr int kNacEntry = 77;  // the NAC entry the loopback test is meant to reach
+constexpr std::size_t kNetMaskOctet4 = 1564;  // the NET file's last network-mask octet
+
+class FullWidthDigitsRoad;
+
+// One number box: typing `typed` into it the user's way and doing what puts
+// the number to use gives the number the program used (-1: none reached
+// its place).
+struct NumberBox {
+  const char* name;
+  QString typed;
+  std::int64_t shown;  // the number `typed` shows
+  std::int64_t (FullWidthDigitsRoad::*use)(const QString& typed);
+  bool lan = false;  // the road to the unit: the serial line
+};
+
+void PrintTo(const NumberBox& b, std::ostream* os) { *os << b.name; }
+
+// Answers every box (Yes to a question) and keeps the texts.
+class Answers {
+ public:
+  Answers() {
+    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
+      texts.push_back(r.text);
+      return ui::DialogResponse{r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok, {}};
+    });
+  }
+  ~Answers() { ui::Dialogs::SetAnswerer(nullptr); }
+  Answers(const Answers&) = delete;
+  Answers& operator=(const Answers&) = delete;
+  QStringList texts;
+};
+
+class FullWidthDigitsRoad : public testing::ProgramRoadOn<NumberBox> {
+ protected:
+  FullWidthDigitsRoad() : ProgramRoadOn({"fullwidth_digits_road", devsim::demo_codes(), true, true, true}) {
+    devsim::load_demo(sim);
+  }
+  void WriteProgramFiles() override {
+    for (const auto& e : fs::directory_iterator(KIPTEL_STAGE))
+      if (e.path().extension() == ".def") fs::copy_file(e.path(), dir_.path / e.path().filename());
+  }
+
+  // The slot made the current one, its editor open.
+  void OpenEditorOn(int slot) {
+    SelectSlot(slot);
+    if (ActiveChild() == nullptr) Trigger("menuMainSetupEdit");
+    ASSERT_NE(ActiveChild(), nullptr);
+  }
+
+  template <typename T>
+  static T* Child(QWidget* root, const QString& name) {
+    T* w = root != nullptr ? root->findChild<T*>(name) : nullptr;
+    EXPECT_NE(w, nullptr) << name.toStdString();
+    return w;
+  }
+
+ public:
+  // The ways of the table (below).
+
+  // ﾙｰﾌﾟﾊﾞｯｸ起動, single test from slot MU to `typed`.20.30.40: the NAC
+  // entry the request went to, read back as its first octet.
+  std::int64_t Loopback(const QString& typed) {
+    const std::vector<std::uint8_t> entry = {10, 20, 30};
+    sim.memory(kSlotMu).write(devlib::kNetSegment, static_cast<std::uint16_t>(devlib::kNacOff + 3 * kNacEntry), entry);
+    SelectSlot(kSlotMu);
+    Answers answers;
+    bool shown = false;
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          shown = true;
+          const QString octets[4] = {typed, QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("40")};
+          for (int k = 0; k < 4; ++k)
+            EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(dlg, QStringLiteral("txtIpAddr_%1").arg(k)), octets[k]));
+          EXPECT_TRUE(testing::Click(dlg, "cmdOk"));
+          EXPECT_TRUE(testing::Click(dlg, "cmdCancel"));
+        },
+        [&] { Trigger("menuMainMaintLoop"); });
+    EXPECT_TRUE(shown);
+    for (const devsim::LogEntry& e : sim.log()) {
+      if (e.code != 0xF7 || e.message.size() < 18) continue;
+      EXPECT_EQ(e.message[17], 40);
+      if (e.message[16] != kNacEntry) return -1;
+      return entry[0];
+    }
+    ADD_FAILURE() << "no loopback request: " << answers.texts.join('|').toStdString();
+    return -1;
+  }
+
+  // ﾌﾟﾛﾄｺﾙ / LAN設定: `typed` into box `box` of the MU slot's row (0 to 3
+  // the address octets, 4 the port), OK: the value stored.
+  std::int64_t ProtocolDialog(const QString& typed, int box) {
+    QtSlotPicker realPicker;
+    Ui().slotPicker = &realPicker;
+    bool shown = false;
+    {
+      Answers answers;
+      testing::WithModal(
+          [&](QWidget* pick) {
+            testing::WithModal(
+                [&](QWidget* dlg) {
+                  shown = true;
+                  EXPECT_TRUE(testing::TypeInto(
+                      Child<QLineEdit>(dlg, QStringLiteral("Text1_%1").arg(5 * kSlotMu + box)), typed));
+                  EXPECT_TRUE(testing::Click(dlg, "cmdOk"));
+                },
+                [&] { EXPECT_TRUE(testing::Click(pick, "cmdProtLanSt")); });
+            EXPECT_TRUE(testing::Click(pick, "cmdCancel"));
+          },
+          [&] { Trigger("menuOptionSlot"); });
+      EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join('|').toStdString();
+    }
+    Ui().slotPicker = &picker_;
+    EXPECT_TRUE(shown);
+    const LanAddr& a = App().ini.SlotLanAddr[kSlotMu];
+    return box < 4 ? a.ip[box] : a.port;
+  }
+  std::int64_t ProtocolDialogOctet(const QString& typed) { return ProtocolDialog(typed, 0); }
+  std::int64_t ProtocolDialogPort(const QString& typed) { return ProtocolDialog(typed, 4); }
+
+  // ｵﾌﾟｼｮﾝ → TFTP通信ﾎﾟｰﾄの設定: `typed`, OK: the port the program keeps.
+  std::int64_t TftpPort(const QString& typed) {
+    bool shown = false;
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          shown = true;
+          EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(dlg, QStringLiteral("OptTxt")), typed));
+          EXPECT_TRUE(testing::Click(dlg, "cmdOk"));
+        },
+        [&] { Trigger("menuOptionTftpPort_1"); });
+    EXPECT_TRUE(shown);
+    return App().ini.iTftpPortNo;
+  }
+
+  // The MU editor on the slot read from the unit: `typed` into the own
+  // address's first octet, the box left with Tab: the octet in the record,
+  // and the box shows it.
+  std::int64_t MuOwnAddress(const QString& typed) {
+    EXPECT_NO_FATAL_FAILURE(ReadSetupFromDevice({kSlotMu}));
+    OpenEditorOn(kSlotMu);
+    QLineEdit* box = Child<QLineEdit>(ActiveChild(), QStringLiteral("txtJikAdressMu_0"));
+    EXPECT_TRUE(testing::TypeInto(box, typed));
+    EXPECT_TRUE(testing::PressKey(Qt::Key_Tab));
+    const auto cb = std::as_const(kiptel::Setup()).Record(kSlotMu).CommonBlock();
+    const std::int64_t stored = cb[kCbIp] | (cb[kCbIp + 1] << 8);
+    EXPECT_EQ(box->text(), QString::number(stored)) << "the box shows what the record holds";
+    return stored;
+  }
+
+  // The Zengin TCP/IP editor (journal transfer) on the slot read from the
+  // unit: `typed` into the journal sheet's external LAN address, first
+  // octet: the octet in the channel images.
+  std::int64_t ZenginJournalLan(const QString& typed) {
+    EXPECT_NO_FATAL_FAILURE(ReadSetupFromDevice({kSlotZtep}));
+    OpenEditorOn(kSlotZtep);
+    EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(ActiveChild(), QStringLiteral("txtJnl3_0")), typed));
+    EXPECT_TRUE(testing::PressKey(Qt::Key_Tab));
+    const auto& rec = std::as_const(kiptel::Setup()).Record(kSlotZtep);
+    const std::int64_t stored = rec.ChImage(0)[512];
+    for (int ch = 1; ch < 4; ++ch) EXPECT_EQ(rec.ChImage(ch)[512], stored) << "channel " << ch;
+    return stored;
+  }
+
+  // Parameter mode on the BSC slot (network mask 255.255.255.0 in the NET
+  // file): `typed` into the mask's last octet, ﾌｧｲﾙへの保存: the octet in
+  // the NET file saved.
+  std::int64_t ParamNetMask(const QString& typed) {
+    const fs::path net = dir_.path / "n.net";
+    const fs::path uct = dir_.path / "u.uct";
+    std::string netBytes = testing::ParamNetFile();
+    for (std::size_t i = 0; i < 3; ++i) netBytes[kNetMaskOctet4 - 3 + i] = static_cast<char>(255);
+    testing::WriteBytes(net, netBytes);
+    testing::WriteBytes(uct, std::string(4096, '\x11'));
+    Answers answers;
+    EXPECT_NO_FATAL_FAILURE(Start(testing::ParamModeOn(uct, net, kSlotBsc, 0)));
+    QWidget* ed = ActiveChild();
+    EXPECT_NE(ed, nullptr) << answers.texts.join('|').toStdString();
+    EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(ed, QStringLiteral("txtNetMasuku_3")), typed));
+    Trigger("menuDataFileSave");
+    const std::string saved = testing::ReadBytes(net);
+    EXPECT_EQ(saved.size(), 5100u) << answers.texts.join('|').toStdString();
+    return saved.size() > kNetMaskOctet4 ? static_cast<std::uint8_t>(saved[kNetMaskOctet4]) : -1;
+  }
+};
+
+const NumberBox kBoxes[] = {
+    {"loopback_address", QStringLiteral("１０"), 10, &FullWidthDigitsRoad::Loopback},
+    {"protocol_lan_octet", QStringLiteral("１２７"), 127, &FullWidthDigitsRoad::ProtocolDialogOctet},
+    {"protocol_lan_port", QStringLiteral("５００１"), 5001, &FullWidthDigitsRoad::ProtocolDialogPort},
+    {"tftp_port", QStringLiteral("６９００"), 6900, &FullWidthDigitsRoad::TftpPort},
+    {"mu_own_address", QStringLiteral("１７２"), 172, &FullWidthDigitsRoad::MuOwnAddress},
+    {"zengin_journal_lan", QStringLiteral("１７２"), 172, &FullWidthDigitsRoad::ZenginJournalLan},
+    {"param_net_mask", QStringLiteral("１２８"), 128, &FullWidthDigitsRoad::ParamNetMask},
+};
+
+TEST_P(FullWidthDigitsRoad, TheNumberShownIsTheNumberUsed) {
+  const NumberBox& b = GetParam();
+  EXPECT_EQ((this->*b.use)(b.typed), b.shown) << b.typed.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, FullWidthDigitsRoad, ::testing::ValuesIn(kBoxes),
+                         [](const ::testing::TestParamInfo<NumberBox>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace kiptel
