@@ -3,12 +3,16 @@
 // opened from its menu item, maintenance information read through the data
 // menu and the real slot picker, the error log and a trace paged through,
 // the interpretation switched, printed, saved as ".mnt3", closed by its
-// close box, and the file opened again in a fresh program.
+// close box, and the file opened again in a fresh program. A print given up
+// in its choice dialog writes no file.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -45,6 +49,7 @@
 #include "tests/maint/test_util.h"
 #include "tests/support/tab_of.h"
 #include "tests/support/device_e2e.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/real_boxes.h"
 #include "tests/support/simulator_ini.h"
 #include "tests/support/user_hands.h"
@@ -441,6 +446,93 @@ TEST_P(MaintWindowRoad, NameWithoutExtensionIsSavedAsMnt3) {
   OpenFile(saved);
   EXPECT_EQ(Rows(win->findChild<QTableWidget*>("grdMente")), rows);
   EXPECT_EQ(App().MaintInfoPresent[kSlot], -1);
+}
+
+// 印刷実行 into a PDF file, then ｷｬﾝｾﾙ or Esc in ﾒﾝﾃﾅﾝｽ情報の印刷 (a box
+// ticked first): nothing is printed. The file, chosen in the print dialog
+// (typed over its file name, its replacing confirmed when it is there) or
+// given by KIPTEL_PRINT_PDF, stays as it was, none is made where there was
+// none, and nothing is left beside it. The same print with 印刷実行 then
+// writes the file.
+TEST_P(MaintWindowRoad, PrintGivenUpInTheChoiceWritesNoFile) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NE(OpenWindow(), nullptr);
+  ReadFromDevice();
+  const fs::path folder = dir.path / "printouts";
+  fs::create_directories(folder);
+  const fs::path pdf = folder / "maint.pdf";
+  // 印刷実行 through the print dialog or with the PDF file of the
+  // environment; `choice` answers ﾒﾝﾃﾅﾝｽ情報の印刷.
+  const auto print = [&](bool dialog, const std::function<void(QWidget*)>& choice) {
+    testing::OnModalNamed(QStringLiteral("frmMaintPrint"), choice);
+    if (!dialog) {
+      const testing::PdfPrinter printer(pdf);
+      Trigger("menuPrintExec");
+      return;
+    }
+    const bool there = fs::exists(pdf);
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          auto* file = dlg->findChild<QLineEdit*>(QStringLiteral("filename"));
+          auto* buttons = dlg->findChild<QDialogButtonBox*>();
+          ASSERT_TRUE(file != nullptr && buttons != nullptr) << "no file name or buttons in the print dialog";
+          ASSERT_TRUE(testing::ClickInto(file));
+          ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+          ASSERT_TRUE(testing::Type(QString::fromStdString(pdf.string())));
+          if (!there) {
+            EXPECT_TRUE(testing::Click(buttons->button(QDialogButtonBox::Ok)));
+            return;
+          }
+          testing::WithModal(
+              [](QWidget* question) {
+                auto* box = qobject_cast<QMessageBox*>(question);
+                ASSERT_NE(box, nullptr);
+                EXPECT_TRUE(testing::Click(box->button(QMessageBox::Yes)));
+              },
+              [&] { EXPECT_TRUE(testing::Click(buttons->button(QDialogButtonBox::Ok))); });
+        },
+        [&] { Trigger("menuPrintExec"); });
+  };
+  struct Case {
+    bool dialog;
+    bool escape;
+    bool oldFile;
+  };
+  for (const Case c : {Case{true, false, true}, Case{true, true, true}, Case{true, false, false}, Case{true, true, false},
+                       Case{false, false, true}, Case{false, true, true}, Case{false, false, false},
+                       Case{false, true, false}}) {
+    SCOPED_TRACE(::testing::Message() << (c.dialog ? "print dialog" : "KIPTEL_PRINT_PDF") << ", "
+                                      << (c.escape ? "Esc" : "ｷｬﾝｾﾙ") << ", " << (c.oldFile ? "old file" : "no file"));
+    fs::remove(pdf);
+    if (c.oldFile) testing::WriteBytes(pdf, "old printout");
+    print(c.dialog, [&c](QWidget* dlg) {
+      EXPECT_TRUE(testing::Click(dlg, "chkVersionInfo"));
+      if (c.escape) {
+        EXPECT_TRUE(testing::PressKey(Qt::Key_Escape));
+      } else {
+        EXPECT_TRUE(testing::Click(dlg, "cmdCancel"));
+      }
+    });
+    ASSERT_TRUE(testing::hands_detail::WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(App().PickCancelled, 1);
+    EXPECT_EQ(fs::exists(pdf), c.oldFile);
+    if (c.oldFile) {
+      const std::string bytes = testing::ReadBytes(pdf);
+      EXPECT_TRUE(bytes == "old printout") << "rewritten, now " << bytes.size() << " bytes";
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), c.oldFile ? 1 : 0);
+    EXPECT_FALSE(w->Frame().Waiting());
+  }
+  for (const bool dialog : {true, false}) {
+    SCOPED_TRACE(dialog ? "print dialog, printed" : "KIPTEL_PRINT_PDF, printed");
+    testing::WriteBytes(pdf, "old printout");
+    print(dialog, [](QWidget* dlg) {
+      EXPECT_TRUE(testing::Click(dlg, "chkVersionInfo"));
+      EXPECT_TRUE(testing::Click(dlg, "cmdOK"));
+    });
+    const std::string text = testing::Squeeze(testing::PdfText(pdf, dir.path / "maint.txt"));
+    EXPECT_NE(text.find("ﾒﾝﾃﾅﾝｽ情報-ﾊﾞｰｼﾞｮﾝ"), std::string::npos) << text;
+  }
 }
 
 // A save the disk refuses says that the file could not be written, and the
