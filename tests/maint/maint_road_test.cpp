@@ -453,7 +453,8 @@ TEST_P(MaintWindowRoad, NameWithoutExtensionIsSavedAsMnt3) {
 // (typed over its file name, its replacing confirmed when it is there) or
 // given by KIPTEL_PRINT_PDF, stays as it was, none is made where there was
 // none, and nothing is left beside it. The same print with 印刷実行 then
-// writes the file.
+// writes the file, the page break after its last section making no empty
+// page.
 TEST_P(MaintWindowRoad, PrintGivenUpInTheChoiceWritesNoFile) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_NE(OpenWindow(), nullptr);
@@ -527,11 +528,17 @@ TEST_P(MaintWindowRoad, PrintGivenUpInTheChoiceWritesNoFile) {
     SCOPED_TRACE(dialog ? "print dialog, printed" : "KIPTEL_PRINT_PDF, printed");
     testing::WriteBytes(pdf, "old printout");
     print(dialog, [](QWidget* dlg) {
-      EXPECT_TRUE(testing::Click(dlg, "chkVersionInfo"));
+      EXPECT_TRUE(testing::Click(dlg, "chkErrLogInfo"));
+      EXPECT_TRUE(testing::Click(dlg, "chkHistoryInfo"));
       EXPECT_TRUE(testing::Click(dlg, "cmdOK"));
     });
-    const std::string text = testing::Squeeze(testing::PdfText(pdf, dir.path / "maint.txt"));
-    EXPECT_NE(text.find("ﾒﾝﾃﾅﾝｽ情報-ﾊﾞｰｼﾞｮﾝ"), std::string::npos) << text;
+    const std::string text = testing::PdfText(pdf, dir.path / "maint.txt");
+    EXPECT_NE(testing::Squeeze(text).find("ﾒﾝﾃﾅﾝｽ情報-ｴﾗｰﾛｸﾞ"), std::string::npos) << text;
+    EXPECT_NE(testing::Squeeze(text).find("ﾒﾝﾃﾅﾝｽ情報-ﾋｽﾄﾘ"), std::string::npos) << text;
+    // Each section ends with a page break: the last one makes no empty page.
+    const std::vector<std::string> pages = testing::PdfPages(text);
+    ASSERT_GE(pages.size(), 2u);
+    for (std::size_t n = 0; n < pages.size(); ++n) EXPECT_FALSE(testing::BlankPage(pages[n])) << "page " << n + 1;
   }
 }
 
