@@ -448,25 +448,27 @@ TEST_P(MaintWindowRoad, NameWithoutExtensionIsSavedAsMnt3) {
   EXPECT_EQ(App().MaintInfoPresent[kSlot], -1);
 }
 
-// 印刷実行 into a PDF file, then ｷｬﾝｾﾙ or Esc in ﾒﾝﾃﾅﾝｽ情報の印刷 (a box
-// ticked first): nothing is printed. The file, chosen in the print dialog
-// (typed over its file name, its replacing confirmed when it is there) or
-// given by KIPTEL_PRINT_PDF, stays as it was, none is made where there was
-// none, and nothing is left beside it. The same print with 印刷実行 then
-// writes the file, the page break after its last section making no empty
-// page.
-TEST_P(MaintWindowRoad, PrintGivenUpInTheChoiceWritesNoFile) {
+// 印刷実行 into a PDF file, given up at any step: ｷｬﾝｾﾙ in the print dialog
+// (the file's name typed), or ｷｬﾝｾﾙ or Esc in ﾒﾝﾃﾅﾝｽ情報の印刷 (a box ticked
+// first): nothing is printed. The file, chosen in the print dialog (typed
+// over its file name, its replacing confirmed when it is there) or given by
+// KIPTEL_PRINT_PDF, stays as it was, none is made where there was none, and
+// nothing is left beside it. The same print with 印刷実行 then writes the
+// file, the page break after its last section making no empty page.
+TEST_P(MaintWindowRoad, PrintGivenUpAtAnyStepWritesNoFile) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_NE(OpenWindow(), nullptr);
   ReadFromDevice();
   const fs::path folder = dir.path / "printouts";
   fs::create_directories(folder);
   const fs::path pdf = folder / "maint.pdf";
+  enum class Way { Dialog, DialogCancelled, Env };
   // 印刷実行 through the print dialog or with the PDF file of the
-  // environment; `choice` answers ﾒﾝﾃﾅﾝｽ情報の印刷.
-  const auto print = [&](bool dialog, const std::function<void(QWidget*)>& choice) {
-    testing::OnModalNamed(QStringLiteral("frmMaintPrint"), choice);
-    if (!dialog) {
+  // environment; `choice` answers ﾒﾝﾃﾅﾝｽ情報の印刷 (none when the print dialog
+  // is cancelled).
+  const auto print = [&](Way way, const std::function<void(QWidget*)>& choice) {
+    if (way != Way::DialogCancelled) testing::OnModalNamed(QStringLiteral("frmMaintPrint"), choice);
+    if (way == Way::Env) {
       const testing::PdfPrinter printer(pdf);
       Trigger("menuPrintExec");
       return;
@@ -480,6 +482,10 @@ TEST_P(MaintWindowRoad, PrintGivenUpInTheChoiceWritesNoFile) {
           ASSERT_TRUE(testing::ClickInto(file));
           ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
           ASSERT_TRUE(testing::Type(QString::fromStdString(pdf.string())));
+          if (way == Way::DialogCancelled) {
+            EXPECT_TRUE(testing::Click(buttons->button(QDialogButtonBox::Cancel)));
+            return;
+          }
           if (!there) {
             EXPECT_TRUE(testing::Click(buttons->button(QDialogButtonBox::Ok)));
             return;
@@ -495,18 +501,25 @@ TEST_P(MaintWindowRoad, PrintGivenUpInTheChoiceWritesNoFile) {
         [&] { Trigger("menuPrintExec"); });
   };
   struct Case {
-    bool dialog;
+    Way way;
     bool escape;
     bool oldFile;
   };
-  for (const Case c : {Case{true, false, true}, Case{true, true, true}, Case{true, false, false}, Case{true, true, false},
-                       Case{false, false, true}, Case{false, true, true}, Case{false, false, false},
-                       Case{false, true, false}}) {
-    SCOPED_TRACE(::testing::Message() << (c.dialog ? "print dialog" : "KIPTEL_PRINT_PDF") << ", "
-                                      << (c.escape ? "Esc" : "ｷｬﾝｾﾙ") << ", " << (c.oldFile ? "old file" : "no file"));
+  const Case cases[] = {
+      {Way::DialogCancelled, false, true}, {Way::DialogCancelled, false, false},
+      {Way::Dialog, false, true},          {Way::Dialog, true, true},
+      {Way::Dialog, false, false},         {Way::Dialog, true, false},
+      {Way::Env, false, true},             {Way::Env, true, true},
+      {Way::Env, false, false},            {Way::Env, true, false},
+  };
+  for (const Case& c : cases) {
+    const char* way = c.way == Way::Env ? "KIPTEL_PRINT_PDF" : c.way == Way::Dialog ? "print dialog" : "print dialog cancelled";
+    SCOPED_TRACE(::testing::Message() << way << ", " << (c.escape ? "Esc" : "ｷｬﾝｾﾙ") << ", "
+                                      << (c.oldFile ? "old file" : "no file"));
     fs::remove(pdf);
     if (c.oldFile) testing::WriteBytes(pdf, "old printout");
-    print(c.dialog, [&c](QWidget* dlg) {
+    App().PickCancelled = 0;
+    print(c.way, [&c](QWidget* dlg) {
       EXPECT_TRUE(testing::Click(dlg, "chkVersionInfo"));
       if (c.escape) {
         EXPECT_TRUE(testing::PressKey(Qt::Key_Escape));
@@ -515,7 +528,7 @@ TEST_P(MaintWindowRoad, PrintGivenUpInTheChoiceWritesNoFile) {
       }
     });
     ASSERT_TRUE(testing::hands_detail::WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
-    EXPECT_EQ(App().PickCancelled, 1);
+    EXPECT_EQ(App().PickCancelled, c.way == Way::DialogCancelled ? 0 : 1);
     EXPECT_EQ(fs::exists(pdf), c.oldFile);
     if (c.oldFile) {
       const std::string bytes = testing::ReadBytes(pdf);
@@ -524,10 +537,10 @@ TEST_P(MaintWindowRoad, PrintGivenUpInTheChoiceWritesNoFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), c.oldFile ? 1 : 0);
     EXPECT_FALSE(w->Frame().Waiting());
   }
-  for (const bool dialog : {true, false}) {
-    SCOPED_TRACE(dialog ? "print dialog, printed" : "KIPTEL_PRINT_PDF, printed");
+  for (const Way way : {Way::Dialog, Way::Env}) {
+    SCOPED_TRACE(way == Way::Dialog ? "print dialog, printed" : "KIPTEL_PRINT_PDF, printed");
     testing::WriteBytes(pdf, "old printout");
-    print(dialog, [](QWidget* dlg) {
+    print(way, [](QWidget* dlg) {
       EXPECT_TRUE(testing::Click(dlg, "chkErrLogInfo"));
       EXPECT_TRUE(testing::Click(dlg, "chkHistoryInfo"));
       EXPECT_TRUE(testing::Click(dlg, "cmdOK"));
