@@ -73,6 +73,12 @@ void QtPrintSink::Prepare() {
   if (pdfPath_.isEmpty()) {
     printer_ = Support().NewPrinter(QString(), printerName_);
   } else {
+    // The file's temporary file first: a file that cannot be made stops the
+    // printout before it asks or prints anything.
+    const std::filesystem::path file(QFile::encodeName(NextPdfPath()).toStdString());
+    auto out = std::make_unique<AtomicFile>(file, kSharedFileMode);
+    if (!out->Open()) throw PrintFileError(file, FailureOfErrno(out->Error(), file));
+    pdfFile_ = std::move(out);
     pdfBytes_.close();
     pdfBytes_.setData(QByteArray());
     pdfBytes_.open(QIODevice::WriteOnly);
@@ -88,12 +94,6 @@ void QtPrintSink::Prepare() {
 void QtPrintSink::BeginDoc() {
   if (active_) return;
   Prepare();
-  if (!pdfPath_.isEmpty()) {
-    const std::filesystem::path file(QFile::encodeName(NextPdfPath()).toStdString());
-    auto out = std::make_unique<AtomicFile>(file, kSharedFileMode);
-    if (!out->Open()) throw PrintFileError(file, FailureOfErrno(out->Error(), file));
-    pdfFile_ = std::move(out);
-  }
   ++begun_;
   if (!painter_.begin(&printer_->Paged())) throw PrintError("the printer refused the document");
   active_ = true;
@@ -134,9 +134,11 @@ void QtPrintSink::EndDoc() {
   y_ = 0;
   pageBreak_ = false;
   if (!active_) {
-    // Nothing was printed: no document goes out, no file is written.
+    // Nothing was printed: no document goes out; the temporary file goes
+    // and an old file of that name stays as it was.
     printer_.reset();
     pdfBytes_.close();
+    pdfFile_.reset();
     return;
   }
   active_ = false;

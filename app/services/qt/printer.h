@@ -16,10 +16,11 @@
 // first document to the given path and each later one beside it with "-2",
 // "-3" ... before the extension. A PDF document is made in memory and goes
 // to its file whole when it ends (platform/atomicfile.h): its temporary file
-// beside the target is opened when the document begins, so that a file that
-// cannot be made stops the printout before its first line of text; a
-// failure leaves no part of the document and an old file of that name as it
-// was, and is thrown as PrintFileError.
+// beside the target is opened at the first line, blank or not (the line the
+// print job opens with), so that a file that cannot be made stops the
+// printout before the window's print procedure asks or prints anything; a
+// failure, like a document with nothing printed, leaves no part of it and an
+// old file of that name as it was; the failure is thrown as PrintFileError.
 #pragma once
 
 #include "app/services/filecause.h"
@@ -84,8 +85,8 @@ class QtPrintSink : public PrintSink {
 
  private:
   QtPrintSink(const QString& pdfPath, const QString& printerName);
-  // The printer of the next document and the metrics of its font and page,
-  // before the document begins.
+  // The printer of the next document (for PDF output its file's temporary
+  // file) and the metrics of its font and page, before the document begins.
   void Prepare();
   // Begins the document at its first text.
   void BeginDoc();
