@@ -7,12 +7,9 @@
 // in its choice dialog writes no file.
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -50,6 +47,7 @@
 #include "tests/support/tab_of.h"
 #include "tests/support/device_e2e.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/print_dialog.h"
 #include "tests/support/real_boxes.h"
 #include "tests/support/simulator_ini.h"
 #include "tests/support/user_hands.h"
@@ -473,32 +471,8 @@ TEST_P(MaintWindowRoad, PrintGivenUpAtAnyStepWritesNoFile) {
       Trigger("menuPrintExec");
       return;
     }
-    const bool there = fs::exists(pdf);
-    testing::WithModal(
-        [&](QWidget* dlg) {
-          auto* file = dlg->findChild<QLineEdit*>(QStringLiteral("filename"));
-          auto* buttons = dlg->findChild<QDialogButtonBox*>();
-          ASSERT_TRUE(file != nullptr && buttons != nullptr) << "no file name or buttons in the print dialog";
-          ASSERT_TRUE(testing::ClickInto(file));
-          ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
-          ASSERT_TRUE(testing::Type(QString::fromStdString(pdf.string())));
-          if (way == Way::DialogCancelled) {
-            EXPECT_TRUE(testing::Click(buttons->button(QDialogButtonBox::Cancel)));
-            return;
-          }
-          if (!there) {
-            EXPECT_TRUE(testing::Click(buttons->button(QDialogButtonBox::Ok)));
-            return;
-          }
-          testing::WithModal(
-              [](QWidget* question) {
-                auto* box = qobject_cast<QMessageBox*>(question);
-                ASSERT_NE(box, nullptr);
-                EXPECT_TRUE(testing::Click(box->button(QMessageBox::Yes)));
-              },
-              [&] { EXPECT_TRUE(testing::Click(buttons->button(QDialogButtonBox::Ok))); });
-        },
-        [&] { Trigger("menuPrintExec"); });
+    testing::WithModal([&](QWidget* dlg) { testing::AnswerPrintDialog(dlg, pdf, way == Way::Dialog); },
+                       [&] { Trigger("menuPrintExec"); });
   };
   struct Case {
     Way way;
