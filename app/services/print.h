@@ -57,10 +57,13 @@ class PrintSink {
   // Prints one line at the current position, then moves y down one line and
   // x to the left edge (0); breaks the page first when the line does not fit.
   virtual void PrintLine(std::string_view cp932) = 0;
-  // Ejects the page printed so far and begins the next one.
+  // Ends the page printed so far: the next text goes on a new page. A page
+  // with no text on it is never made (a break right before the end of the
+  // document, or before its first text).
   virtual void NewPage() = 0;
-  // Ends the document: everything printed since it began goes out. The next
-  // line begins a new document.
+  // Ends the document: everything printed since it began goes out; a
+  // document with no text on it goes nowhere (a printout given up before its
+  // first line). The next line begins a new document.
   virtual void EndDoc() = 0;
   virtual std::int16_t CurrentX() const = 0;
   virtual std::int16_t CurrentY() const = 0;

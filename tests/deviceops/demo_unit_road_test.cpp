@@ -11,7 +11,9 @@
 //     slot B keeps its custom protocol (82), which its list cannot show;
 //   - ｽﾛｯﾄｺﾋﾟｰ: a destination typed or pasted into the list is refused as no
 //     destination, also when it spells an item; one chosen from the list is
-//     taken.
+//     taken;
+//   - 印刷実行 while the journal window, which prints nothing, is the active
+//     one: no PDF file is written.
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -38,6 +40,7 @@
 #include "app/shell/qt/slotpicker.h"
 #include "platform/aescrypt.h"
 #include "platform/cp932.h"
+#include "app/services/qt/printer.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_road.h"
@@ -261,6 +264,29 @@ TEST_P(DemoUnitRoad, ACopyTargetTypedIntoTheListIsNoTarget) {
       },
       [&] { ASSERT_TRUE(testing::Click(ed, "cmdSlotCopy")); });
   EXPECT_TRUE(slotA() == before) << "slot A was copied over";
+}
+
+// 印刷実行 into a PDF file (KIPTEL_PRINT_PDF) while the journal window is the
+// active one: the window has nothing to print, so no file is written; an
+// old file of that name stays as it was.
+TEST_P(DemoUnitRoad, APrintOfTheJournalWindowWritesNoFile) {
+  SelectSlot(kSlotA);
+  Trigger("menuMaintJournalOperation");
+  ASSERT_NE(W().findChild<QWidget*>(QStringLiteral("frmJournalOperation")), nullptr);
+  const fs::path pdf = dir_.path / "Data" / "journal.pdf";
+  for (const bool oldFile : {true, false}) {
+    SCOPED_TRACE(oldFile ? "old file" : "no file");
+    fs::remove(pdf);
+    if (oldFile) testing::WriteBytes(pdf, "old printout");
+    setenv(ui::kPrintPdfEnv, pdf.c_str(), 1);
+    Trigger("menuPrintExec");
+    unsetenv(ui::kPrintPdfEnv);
+    EXPECT_EQ(fs::exists(pdf), oldFile);
+    if (oldFile) {
+      const std::string bytes = testing::ReadBytes(pdf);
+      EXPECT_TRUE(bytes == "old printout") << "rewritten, now " << bytes.size() << " bytes";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, DemoUnitRoad, ::testing::Values(Road{"lan", true}),

@@ -9,12 +9,10 @@
 // disk for the saves); each row checks the message (ExpectFileRefusal) and
 // that nothing in memory, on disk or on the device changed.
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -62,6 +60,7 @@
 #include "tests/support/named_child.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/user_hands.h"
+#include "tests/support/print_dialog.h"
 #include "tests/support/with_modal.h"
 #include "tests/support/program_road.h"
 #include "tests/support/repeatable_random.h"
@@ -1234,21 +1233,7 @@ TEST_P(FileRefusalRoad, PrintToPdfOnFullDiskNamesFileAndKeepsTheOldOne) {
       unsetenv(ui::kPrintPdfEnv);
       return;
     }
-    testing::WithModal(
-        [&](QWidget* dlg) {
-          auto* file = dlg->findChild<QLineEdit*>(QStringLiteral("filename"));
-          auto* buttons = dlg->findChild<QDialogButtonBox*>();
-          ASSERT_TRUE(file != nullptr && buttons != nullptr) << "no file name or buttons in the print dialog";
-          ASSERT_NO_FATAL_FAILURE(TypeInto(file, QString::fromStdString(pdf.string())));
-          testing::WithModal(
-              [](QWidget* question) {
-                auto* box = qobject_cast<QMessageBox*>(question);
-                ASSERT_NE(box, nullptr);
-                EXPECT_TRUE(testing::Click(box->button(QMessageBox::Yes)));
-              },
-              [&] { EXPECT_TRUE(testing::Click(buttons->button(QDialogButtonBox::Ok))); });
-        },
-        [&] { Choose("menuPrintExec"); });
+    testing::WithModal([&](QWidget* dlg) { testing::AnswerPrintDialog(dlg, pdf); }, [&] { Choose("menuPrintExec"); });
   };
   for (const bool dialog : {true, false}) {
     SCOPED_TRACE(dialog ? "print dialog" : "KIPTEL_PRINT_PDF");

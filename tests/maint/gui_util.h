@@ -96,28 +96,49 @@ class GuiProgram {
   std::unique_ptr<MainWindow> w;
 };
 
+namespace gui_detail {
+
+// Runs `act` on the first active modal window that `taken` accepts, polled
+// in the event loop; a failure named `name` when none comes.
+inline void OnModalWhere(std::function<bool(QWidget*)> taken, const QString& name,
+                         std::function<void(QWidget*)> act) {
+  auto* poll = new QTimer;
+  poll->setInterval(5);
+  const QDeadlineTimer deadline(20000);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, taken, name, act] {
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool found = modal != nullptr && taken(modal);
+    if (!found && !deadline.hasExpired()) return;
+    poll->stop();
+    poll->deleteLater();
+    if (!found) {
+      ADD_FAILURE() << "no modal window opened: " << name.toStdString();
+      return;
+    }
+    act(modal);
+  });
+  poll->start();
+}
+
+}  // namespace gui_detail
+
 // Runs `act` on the modal dialog named `name` once it is shown, inside the
 // dialog's own event loop (a menu chosen through its menus turns the event
 // loop before the dialog shows: it is waited for). A modal window already
 // open when this is called is not taken for it.
 inline void OnModal(const QString& name, std::function<void(QWidget*)> act) {
   QPointer<QWidget> before = QApplication::activeModalWidget();
-  auto* poll = new QTimer;
-  poll->setInterval(5);
-  const QDeadlineTimer deadline(20000);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, before, deadline, name, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if ((modal == nullptr || modal == before) && !deadline.hasExpired()) return;
-    poll->stop();
-    poll->deleteLater();
-    if (modal == nullptr || modal == before) {
-      ADD_FAILURE() << "no modal window opened: " << name.toStdString();
-      return;
-    }
-    EXPECT_EQ(modal->objectName(), name);
-    act(modal);
-  });
-  poll->start();
+  gui_detail::OnModalWhere([before](QWidget* modal) { return modal != before; }, name,
+                           [name, act](QWidget* modal) {
+                             EXPECT_EQ(modal->objectName(), name);
+                             act(modal);
+                           });
+}
+
+// The same on the modal window named `name`, however many other modal
+// windows come and go before it (a print dialog and its questions).
+inline void OnModalNamed(const QString& name, std::function<void(QWidget*)> act) {
+  gui_detail::OnModalWhere([name](QWidget* modal) { return modal->objectName() == name; }, name, std::move(act));
 }
 
 // Printouts go into `pdf` while it lives.

@@ -3,7 +3,8 @@
 // opened from its menu item, maintenance information read through the data
 // menu and the real slot picker, the error log and a trace paged through,
 // the interpretation switched, printed, saved as ".mnt3", closed by its
-// close box, and the file opened again in a fresh program.
+// close box, and the file opened again in a fresh program. A print given up
+// in its choice dialog writes no file.
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -45,6 +46,8 @@
 #include "tests/maint/test_util.h"
 #include "tests/support/tab_of.h"
 #include "tests/support/device_e2e.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/print_dialog.h"
 #include "tests/support/real_boxes.h"
 #include "tests/support/simulator_ini.h"
 #include "tests/support/user_hands.h"
@@ -441,6 +444,89 @@ TEST_P(MaintWindowRoad, NameWithoutExtensionIsSavedAsMnt3) {
   OpenFile(saved);
   EXPECT_EQ(Rows(win->findChild<QTableWidget*>("grdMente")), rows);
   EXPECT_EQ(App().MaintInfoPresent[kSlot], -1);
+}
+
+// 印刷実行 into a PDF file, given up at any step: ｷｬﾝｾﾙ in the print dialog
+// (the file's name typed), or ｷｬﾝｾﾙ or Esc in ﾒﾝﾃﾅﾝｽ情報の印刷 (a box ticked
+// first): nothing is printed. The file, chosen in the print dialog (typed
+// over its file name, its replacing confirmed when it is there) or given by
+// KIPTEL_PRINT_PDF, stays as it was, none is made where there was none, and
+// nothing is left beside it. The same print with 印刷実行 then writes the
+// file, the page break after its last section making no empty page.
+TEST_P(MaintWindowRoad, PrintGivenUpAtAnyStepWritesNoFile) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NE(OpenWindow(), nullptr);
+  ReadFromDevice();
+  const fs::path folder = dir.path / "printouts";
+  fs::create_directories(folder);
+  const fs::path pdf = folder / "maint.pdf";
+  enum class Way { Dialog, DialogCancelled, Env };
+  // 印刷実行 through the print dialog or with the PDF file of the
+  // environment; `choice` answers ﾒﾝﾃﾅﾝｽ情報の印刷 (none when the print dialog
+  // is cancelled).
+  const auto print = [&](Way way, const std::function<void(QWidget*)>& choice) {
+    if (way != Way::DialogCancelled) testing::OnModalNamed(QStringLiteral("frmMaintPrint"), choice);
+    if (way == Way::Env) {
+      const testing::PdfPrinter printer(pdf);
+      Trigger("menuPrintExec");
+      return;
+    }
+    testing::WithModal([&](QWidget* dlg) { testing::AnswerPrintDialog(dlg, pdf, way == Way::Dialog); },
+                       [&] { Trigger("menuPrintExec"); });
+  };
+  struct Case {
+    Way way;
+    bool escape;
+    bool oldFile;
+  };
+  const Case cases[] = {
+      {Way::DialogCancelled, false, true}, {Way::DialogCancelled, false, false},
+      {Way::Dialog, false, true},          {Way::Dialog, true, true},
+      {Way::Dialog, false, false},         {Way::Dialog, true, false},
+      {Way::Env, false, true},             {Way::Env, true, true},
+      {Way::Env, false, false},            {Way::Env, true, false},
+  };
+  for (const Case& c : cases) {
+    const char* way = c.way == Way::Env ? "KIPTEL_PRINT_PDF" : c.way == Way::Dialog ? "print dialog" : "print dialog cancelled";
+    SCOPED_TRACE(::testing::Message() << way << ", " << (c.escape ? "Esc" : "ｷｬﾝｾﾙ") << ", "
+                                      << (c.oldFile ? "old file" : "no file"));
+    fs::remove(pdf);
+    if (c.oldFile) testing::WriteBytes(pdf, "old printout");
+    App().PickCancelled = 0;
+    print(c.way, [&c](QWidget* dlg) {
+      EXPECT_TRUE(testing::Click(dlg, "chkVersionInfo"));
+      if (c.escape) {
+        EXPECT_TRUE(testing::PressKey(Qt::Key_Escape));
+      } else {
+        EXPECT_TRUE(testing::Click(dlg, "cmdCancel"));
+      }
+    });
+    ASSERT_TRUE(testing::hands_detail::WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(App().PickCancelled, c.way == Way::DialogCancelled ? 0 : 1);
+    EXPECT_EQ(fs::exists(pdf), c.oldFile);
+    if (c.oldFile) {
+      const std::string bytes = testing::ReadBytes(pdf);
+      EXPECT_TRUE(bytes == "old printout") << "rewritten, now " << bytes.size() << " bytes";
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), c.oldFile ? 1 : 0);
+    EXPECT_FALSE(w->Frame().Waiting());
+  }
+  for (const Way way : {Way::Dialog, Way::Env}) {
+    SCOPED_TRACE(way == Way::Dialog ? "print dialog, printed" : "KIPTEL_PRINT_PDF, printed");
+    testing::WriteBytes(pdf, "old printout");
+    print(way, [](QWidget* dlg) {
+      EXPECT_TRUE(testing::Click(dlg, "chkErrLogInfo"));
+      EXPECT_TRUE(testing::Click(dlg, "chkHistoryInfo"));
+      EXPECT_TRUE(testing::Click(dlg, "cmdOK"));
+    });
+    const std::string text = testing::PdfText(pdf, dir.path / "maint.txt");
+    EXPECT_NE(testing::Squeeze(text).find("ﾒﾝﾃﾅﾝｽ情報-ｴﾗｰﾛｸﾞ"), std::string::npos) << text;
+    EXPECT_NE(testing::Squeeze(text).find("ﾒﾝﾃﾅﾝｽ情報-ﾋｽﾄﾘ"), std::string::npos) << text;
+    // Each section ends with a page break: the last one makes no empty page.
+    const std::vector<std::string> pages = testing::PdfPages(text);
+    ASSERT_GE(pages.size(), 2u);
+    for (std::size_t n = 0; n < pages.size(); ++n) EXPECT_FALSE(testing::BlankPage(pages[n])) << "page " << n + 1;
+  }
 }
 
 // A save the disk refuses says that the file could not be written, and the

@@ -287,16 +287,14 @@ TEST(MaintWindow, PrintChoiceReachesThePrintout) {
   const fs::path pdf = dir.path / "out.pdf";
   const testing::PdfPrinter printer(pdf);
 
-  // Closing the choice by its close box prints nothing.
+  // Closing the choice by its close box prints nothing: no file is written.
   OnModal("frmMaintPrint", [](QWidget* dlg) {
     EXPECT_TRUE(testing::Click(dlg, "chkErrLogInfo"));
     dlg->close();
   });
   p.Trigger("menuPrintExec");
   EXPECT_EQ(App().PickCancelled, 1);
-  if (fs::exists(pdf)) {
-    EXPECT_EQ(testing::PdfText(pdf, dir.path / "out.txt").find("ﾒﾝﾃﾅﾝｽ"), std::string::npos);
-  }
+  EXPECT_FALSE(fs::exists(pdf));
 
   // Only the history: one section headed by the history tab's caption.
   OnModal("frmMaintPrint", [](QWidget* dlg) {

@@ -5,6 +5,7 @@
 
 #include "platform/cp932.h"
 #include "tests/support/fake_ui.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/temp_folder.h"
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace kiptel::ui {
@@ -75,6 +77,87 @@ TEST_F(PdfTest, LongPrintoutsBreakPagesByThemselves) {
   EXPECT_NE(text.find("line 149"), std::string::npos);
 }
 
+// A page begins with its first text: a page break right before the end of
+// the document, or before its first text, makes no empty page, and a
+// document in which nothing was printed goes nowhere (no file; an old file
+// of that name stays as it was; no name of the "-2" kind taken).
+TEST_F(PdfTest, PagesAndDocumentsBeginWithTheirFirstText) {
+  using Steps = std::function<void(PrintSink&)>;
+  struct Case {
+    const char* name;
+    Steps steps;
+    int pages;  // 0: no document
+  };
+  const auto blankLines = [](PrintSink& out, int n) { PrintLines(out, "", n); };
+  const Case cases[] = {
+      {"a break right before the end", [](PrintSink& out) {
+         PrintText(out, "a");
+         PrintPageStart(out);
+       }, 1},
+      {"a break and blank lines before the end", [&](PrintSink& out) {
+         PrintText(out, "a");
+         PrintPageStart(out);
+         blankLines(out, 2);
+       }, 1},
+      {"a break as the first thing", [](PrintSink& out) {
+         PrintPageStart(out);
+         PrintText(out, "a");
+       }, 1},
+      {"blank lines past the page's end", [&](PrintSink& out) {
+         PrintText(out, "a");
+         blankLines(out, 300);
+       }, 1},
+      {"two breaks between two texts", [](PrintSink& out) {
+         PrintText(out, "a");
+         PrintPageStart(out);
+         PrintPageStart(out);
+         PrintText(out, "b");
+         PrintPageStart(out);
+       }, 2},
+      {"nothing but blank lines and a break", [&](PrintSink& out) {
+         blankLines(out, 3);
+         PrintPageStart(out);
+       }, 0},
+      {"lines of blanks", [](PrintSink& out) {
+         PrintText(out, "   ");
+         PrintText(out, Sj("　　"));
+       }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path pdf = dir / "case.pdf";
+    kiptel::testing::WriteBytes(pdf, "old printout");
+    auto sink = QtPrintSink::ToPdf(QString::fromStdString(pdf.string()));
+    PreparePrintJob(*sink);
+    c.steps(*sink);
+    PrintNewPage(*sink);
+    sink->Finish();
+    if (c.pages == 0) {
+      EXPECT_TRUE(sink->Documents().isEmpty());
+      EXPECT_EQ(kiptel::testing::ReadBytes(pdf), "old printout");
+    } else {
+      ASSERT_EQ(sink->Documents().size(), 1);
+      const std::vector<std::string> pages = kiptel::testing::PdfPages(PdfText(pdf));
+      EXPECT_EQ(static_cast<int>(pages.size()), c.pages);
+      for (const std::string& page : pages) EXPECT_FALSE(kiptel::testing::BlankPage(page));
+    }
+    fs::remove(dir / "out.txt");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "nothing beside the PDF";
+    fs::remove(pdf);
+  }
+
+  // A document that printed nothing takes no file name: the next one is the
+  // first file.
+  const fs::path pdf = dir / "first.pdf";
+  auto sink = QtPrintSink::ToPdf(QString::fromStdString(pdf.string()));
+  PreparePrintJob(*sink);
+  PrintNewPage(*sink);
+  PrintText(*sink, "printed");
+  PrintNewPage(*sink);
+  ASSERT_EQ(sink->Documents().size(), 1);
+  EXPECT_EQ(sink->Documents()[0].toStdString(), pdf.string());
+}
+
 TEST_F(PdfTest, OptionReportPages) {
   OptionReport report;
   report.title = Sj("オプションパラメータ設定（プロトコル：BSC　スロット：3）");
@@ -120,6 +203,15 @@ TEST_F(PdfTest, PrintJobOfTheMainWindow) {
   EXPECT_EQ(Pages(text), 2);
   EXPECT_NE(text.find("second sheet"), std::string::npos);
   EXPECT_THROW(Printer(), PrintError);
+
+  // A printout that printed nothing (given up before its first line) writes
+  // no file: an old one stays as it was.
+  kiptel::testing::WriteBytes(pdf, "old printout");
+  EXPECT_TRUE(RunPrintJob([] {}));
+  EXPECT_EQ(kiptel::testing::ReadBytes(pdf), "old printout");
+  fs::remove(pdf);
+  EXPECT_TRUE(RunPrintJob([] { PrintPageStart(); }));
+  EXPECT_FALSE(fs::exists(pdf));
 
   // A failing printout ends with the printer message.
   ui.dialogs.ExpectMessage(kAnswerOk);

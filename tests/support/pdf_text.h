@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace kiptel::testing {
 
@@ -29,6 +30,20 @@ inline std::string Squeeze(std::string s) {
   for (const char* blank : {" ", "\xE3\x80\x80"})
     for (std::size_t p; (p = s.find(blank)) != std::string::npos;) s.erase(p, std::strlen(blank));
   return s;
+}
+
+// The pages of such a text: pdftotext ends each page with a form feed.
+inline std::vector<std::string> PdfPages(const std::string& text) {
+  std::vector<std::string> pages;
+  std::size_t begin = 0;
+  for (std::size_t ff; (ff = text.find('\f', begin)) != std::string::npos; begin = ff + 1)
+    pages.push_back(text.substr(begin, ff - begin));
+  return pages;
+}
+
+// Whether a page of such a text shows nothing (blanks and line ends only).
+inline bool BlankPage(const std::string& page) {
+  return Squeeze(page).find_first_not_of("\r\n") == std::string::npos;
 }
 
 }  // namespace kiptel::testing

@@ -68,46 +68,63 @@ QString QtPrintSink::NextPdfPath() const {
          QLatin1Char('.') + fi.suffix();
 }
 
-void QtPrintSink::BeginDoc() {
-  if (active_) return;
-  printer_.reset();
+void QtPrintSink::Prepare() {
+  if (printer_ != nullptr) return;
   if (pdfPath_.isEmpty()) {
     printer_ = Support().NewPrinter(QString(), printerName_);
   } else {
+    // The file's temporary file first: a file that cannot be made stops the
+    // printout before it asks or prints anything.
     const std::filesystem::path file(QFile::encodeName(NextPdfPath()).toStdString());
     auto out = std::make_unique<AtomicFile>(file, kSharedFileMode);
     if (!out->Open()) throw PrintFileError(file, FailureOfErrno(out->Error(), file));
+    pdfFile_ = std::move(out);
     pdfBytes_.close();
     pdfBytes_.setData(QByteArray());
     pdfBytes_.open(QIODevice::WriteOnly);
     printer_ = Support().NewPdf(pdfBytes_);
-    pdfFile_ = std::move(out);
   }
-  ++begun_;
   QPagedPaintDevice& device = printer_->Paged();
-  if (!painter_.begin(&device)) throw PrintError("the printer refused the document");
-  active_ = true;
-  painter_.setFont(font_);
   const QFontMetricsF fm(font_, &device);
   const double res = printer_->Resolution();
   lineTwips_ = fm.lineSpacing() * 1440.0 / res;
   pageTwips_ = device.pageLayout().paintRectPixels(static_cast<int>(res)).height() * 1440.0 / res;
 }
 
+void QtPrintSink::BeginDoc() {
+  if (active_) return;
+  Prepare();
+  ++begun_;
+  if (!painter_.begin(&printer_->Paged())) throw PrintError("the printer refused the document");
+  active_ = true;
+  pageBreak_ = false;
+  painter_.setFont(font_);
+}
+
 void QtPrintSink::PrintLine(std::string_view cp932) {
-  BeginDoc();
+  Prepare();
   if (y_ > 0 && y_ + lineTwips_ > pageTwips_) NewPage();
-  const QFontMetricsF fm(font_, &printer_->Paged());
   const QString text = QString::fromStdString(ShownText(cp932));
-  if (!text.isEmpty()) painter_.drawText(QPointF(TwipsToPx(x_), TwipsToPx(y_) + fm.ascent()), text);
+  // A line of blanks only moves the position: a page, and a document, begin
+  // with their first text.
+  if (!text.trimmed().isEmpty()) {
+    BeginDoc();
+    if (pageBreak_) {
+      if (!printer_->Paged().newPage()) throw PrintError("the printer could not start a new page");
+      pageBreak_ = false;
+    }
+    const QFontMetricsF fm(font_, &printer_->Paged());
+    painter_.drawText(QPointF(TwipsToPx(x_), TwipsToPx(y_) + fm.ascent()), text);
+  }
   x_ = 0;
   const double next = y_ + lineTwips_;
   y_ = static_cast<std::int16_t>(next > 32767 ? 32767 : next);
 }
 
 void QtPrintSink::NewPage() {
-  BeginDoc();
-  if (!printer_->Paged().newPage()) throw PrintError("the printer could not start a new page");
+  // The page is ejected when the next one gets its first text; a page that
+  // gets none (a break right before the end) is never made.
+  if (active_) pageBreak_ = true;
   x_ = 0;
   y_ = 0;
 }
@@ -115,9 +132,19 @@ void QtPrintSink::NewPage() {
 void QtPrintSink::EndDoc() {
   x_ = 0;
   y_ = 0;
-  if (!active_) return;
+  pageBreak_ = false;
+  if (!active_) {
+    // Nothing was printed: no document goes out; the temporary file goes
+    // and an old file of that name stays as it was.
+    printer_.reset();
+    pdfBytes_.close();
+    pdfFile_.reset();
+    return;
+  }
   active_ = false;
-  if (!painter_.end()) throw PrintError("the printer could not finish the document");
+  const bool ended = painter_.end();
+  printer_.reset();
+  if (!ended) throw PrintError("the printer could not finish the document");
   if (pdfFile_ == nullptr) return;
   const std::unique_ptr<AtomicFile> out = std::move(pdfFile_);
   const QByteArray& bytes = pdfBytes_.data();
@@ -126,9 +153,7 @@ void QtPrintSink::EndDoc() {
   documents_.push_back(QFile::decodeName(out->Target().c_str()));
 }
 
-void QtPrintSink::Finish() {
-  if (active_) EndDoc();
-}
+void QtPrintSink::Finish() { EndDoc(); }
 
 std::unique_ptr<QtPrintSink> MakeProgramPrinter(const PrintTarget& target) {
   const char* pdf = std::getenv(kPrintPdfEnv);

@@ -5,15 +5,22 @@
 // printable area and prints each line in a fixed-pitch Japanese font in which
 // a full-width character is two half-width cells wide ("IPAGothic", 9 point,
 // as the user-information window asks for; another fixed-pitch font where it
-// is missing). A document begins with its first line and ends with EndDoc;
-// the next line begins another one. PDF output writes the first document to
-// the given path and each later one beside it with "-2", "-3" ... before the
-// extension. A PDF document is made in memory and goes to its file whole
-// when it ends (platform/atomicfile.h): its temporary file beside the target
-// is opened when the document begins, so that a file that cannot be made
-// stops the printout before its first line; a failure leaves no part of the
-// document and an old file of that name as it was, and is thrown as
-// PrintFileError.
+// is missing). A document begins with its first line of text and ends with
+// EndDoc; the next line of text begins another one. Lines of blanks before
+// it only move the position, so that a document in which nothing was
+// printed (a printout given up before its first line) goes nowhere: no
+// printer job, no file. Likewise a page begins with its first text: a page
+// break (NewPage, or a line that no longer fits) ejects the page when the
+// next one gets text, so that a break right before the end of the document,
+// or before its first text, makes no empty page. PDF output writes the
+// first document to the given path and each later one beside it with "-2",
+// "-3" ... before the extension. A PDF document is made in memory and goes
+// to its file whole when it ends (platform/atomicfile.h): its temporary file
+// beside the target is opened at the first line, blank or not (the line the
+// print job opens with), so that a file that cannot be made stops the
+// printout before the window's print procedure asks or prints anything; a
+// failure, like a document with nothing printed, leaves no part of it and an
+// old file of that name as it was; the failure is thrown as PrintFileError.
 #pragma once
 
 #include "app/services/filecause.h"
@@ -72,12 +79,16 @@ class QtPrintSink : public PrintSink {
 
   // Files written so far (PDF output).
   const QStringList& Documents() const { return documents_; }
-  // Ends the document when one is open (EndDoc), so that a printout that did
-  // not end its last document still goes out, its failures thrown.
+  // Ends the document (EndDoc), so that a printout that did not end its last
+  // document still goes out, its failures thrown.
   void Finish();
 
  private:
   QtPrintSink(const QString& pdfPath, const QString& printerName);
+  // The printer of the next document (for PDF output its file's temporary
+  // file) and the metrics of its font and page, before the document begins.
+  void Prepare();
+  // Begins the document at its first text.
   void BeginDoc();
   // The PDF file of the next document.
   QString NextPdfPath() const;
@@ -91,7 +102,8 @@ class QtPrintSink : public PrintSink {
   int begun_ = 0;                     // documents begun
   QPainter painter_;
   QFont font_;
-  bool active_ = false;
+  bool active_ = false;     // a document has begun
+  bool pageBreak_ = false;  // the page ends before the next text
   double lineTwips_ = 240;
   double pageTwips_ = 16000;
   std::int16_t x_ = 0;

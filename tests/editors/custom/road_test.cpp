@@ -5,7 +5,8 @@
 // leave the program running and the text within its limit; a character the
 // setup file cannot hold never gets in; a line the setup file would take for
 // one of its own is refused by name, from the editor and from the save, and
-// a file an earlier save wrote with such lines reads back whole.
+// a file an earlier save wrote with such lines reads back whole. The
+// printout into a PDF file has as many pages as its text fills, none empty.
 #include <QApplication>
 #include <QClipboard>
 #include <QMdiArea>
@@ -35,6 +36,7 @@
 #include "tests/devsim/handlers/xfer.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/mismatch_watch.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/program_road.h"
 #include "tests/support/user_hands.h"
 
@@ -318,6 +320,39 @@ TEST_P(CustomRoad, AnEarlierFileWithSuchLinesInATextReadsWhole) {
   EXPECT_EQ(kiptel::Setup().SlotLoaded[7], kFlagClear);
   EXPECT_TRUE(e->TextBox()->toPlainText().contains(
       QStringLiteral("protocol=CUSTOM\n[BEGIN_SETUP_05]\nPROTCOLKIND=8\n[BEGIN_SETUP_7]\nPROTCOLKIND=8\n[BEGIN_SETUP]\n")));
+}
+
+// 印刷実行 into a PDF file (KIPTEL_PRINT_PDF): the heading and the slot's
+// text, the box's last line included, on as many pages as they fill; the
+// page break the printout asks for at its end makes no empty page. The text
+// as read from the device (one page), then one of 150 lines pasted over it
+// (more than one page).
+TEST_P(CustomRoad, ThePrintoutHasNoEmptyPage) {
+  QPlainTextEdit* box = BoxAtTheEnd(false);
+  ASSERT_NE(box, nullptr);
+  QString many;
+  for (int n = 1; n <= 150; ++n) many += QStringLiteral("line%1=%2\n").arg(n).arg(n * 7);
+  const fs::path pdf = dir_.path / "custom.pdf";
+  for (const bool longText : {false, true}) {
+    SCOPED_TRACE(longText ? "150 lines" : "the text from the device");
+    if (longText) {
+      ASSERT_TRUE(PressKey(Qt::Key_A, Qt::ControlModifier));
+      ASSERT_TRUE(testing::Paste(many, testing::PasteWay::CtrlV));
+    }
+    const QStringList lines = box->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    fs::remove(pdf);
+    setenv("KIPTEL_PRINT_PDF", pdf.c_str(), 1);
+    Trigger("menuPrintExec");
+    unsetenv("KIPTEL_PRINT_PDF");
+    const std::vector<std::string> pages = testing::PdfPages(testing::PdfText(pdf, dir_.path / "custom.txt"));
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages.size() > 1, longText) << pages.size();
+    for (std::size_t n = 0; n < pages.size(); ++n) EXPECT_FALSE(testing::BlankPage(pages[n])) << "page " << n + 1;
+    EXPECT_NE(testing::Squeeze(pages.front()).find("ｾｯﾄｱｯﾌﾟ情報（ｶｽﾀﾑ）-ｶｽﾀﾑ"), std::string::npos) << pages.front();
+    const std::string last = testing::Squeeze(lines.back().toStdString());
+    EXPECT_NE(testing::Squeeze(pages.back()).find(last), std::string::npos) << last << "\n" << pages.back();
+  }
 }
 
 // The same under X with another program: xclip takes the clipboard with a
