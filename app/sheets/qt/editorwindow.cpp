@@ -23,6 +23,7 @@
 #include "app/sheets/sheetprint.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -392,6 +393,14 @@ void SetupEditorWindow::FormSetFocus() {
   if (EditLocked()) return;
   if (tabs_->currentIndex() == 0) tabs_->setFocus();
   if (QWidget* target = SheetFocusTarget()) target->setFocus();
+  // The control that has the focus in sight, on the sheet's first showing
+  // too: its grids take their sizes and its layout runs first, so that the
+  // sheet scrolls to where the control comes to stand.
+  QWidget* sheet = tabs_->currentWidget();
+  QWidget* focus = QApplication::focusWidget();
+  if (sheet == nullptr || focus == nullptr || !sheet->isAncestorOf(focus)) return;
+  FitGridsNow(sheet);
+  ScrollIntoView(focus);
 }
 
 QWidget* SetupEditorWindow::SheetFocusTarget() {
@@ -413,9 +422,9 @@ QWidget* SetupEditorWindow::SheetFocusTarget() {
   } else if (tab == GetLayout().sntpTab) {
     QWidget* b = named("txtSntpIp_0");
     target = b && b->isEnabled() ? b : named("cboSntp");
-  } else {
-    target = FocusTarget(tab);
   }
+  // (an editor whose sheet lacks the shared rule's control has its own)
+  if (target == nullptr) target = FocusTarget(tab);
   return target;
 }
 
