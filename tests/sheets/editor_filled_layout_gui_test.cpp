@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "app/editors/zgtcp/com4.h"
@@ -47,6 +48,7 @@
 #include "tests/sheets/form_rows.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/program_road.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
 
 namespace kiptel {
@@ -180,21 +182,27 @@ class FilledLists : public ProgramRoad {
     EXPECT_EQ(ztls->findChild<QTableWidget*>("grdRemoteinfo")->rowCount(), 1 + kEntries);
   }
 
+  // `visit` with each slot of the demo unit: its editor chosen through the
+  // slot menu, and the tabs it shows.
+  void EachEditor(const std::function<void(int slot, QWidget* ed, QTabWidget* tabs)>& visit) {
+    for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
+      SCOPED_TRACE("slot " + std::to_string(d.slot) + " code " + std::to_string(d.protocol));
+      QWidget* ed = EditorOf(d.slot);
+      ASSERT_NE(ed, nullptr);
+      QTabWidget* tabs = testing::ShownTabs(ed);
+      ASSERT_NE(tabs, nullptr);
+      visit(d.slot, ed, tabs);
+      if (HasFatalFailure()) return;
+    }
+  }
+
   // Every tab of every slot's editor on a main window of `size`.
   void WalkAll(QSize size) {
     W().resize(size);
     QApplication::processEvents();
     ASSERT_NO_FATAL_FAILURE(Fill());
     const QString sizeName = QString("%1x%2").arg(size.width()).arg(size.height());
-    for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
-      SCOPED_TRACE("slot " + std::to_string(d.slot) + " code " + std::to_string(d.protocol));
-      QWidget* ed = EditorOf(d.slot);
-      ASSERT_NE(ed, nullptr);
-      // The tabs the editor shows (the custom editor shows its own).
-      QTabWidget* tabs = nullptr;
-      for (QTabWidget* t : ed->findChildren<QTabWidget*>())
-        if (tabs == nullptr && t->isVisible()) tabs = t;
-      ASSERT_NE(tabs, nullptr);
+    EachEditor([&](int slot, QWidget* ed, QTabWidget* tabs) {
       for (int i = 0; i < tabs->count(); ++i) {
         const QString caption = tabs->tabText(i);
         SCOPED_TRACE(std::to_string(i) + " " + caption.toStdString());
@@ -209,7 +217,7 @@ class FilledLists : public ProgramRoad {
             EXPECT_TRUE(testing::ChooseItem(c, 0)) << c->objectName().toStdString();
           }
         const QString name = QString("Filled_%1_%2_%3_%4")
-                                 .arg(d.slot, 2, 10, QLatin1Char('0'))
+                                 .arg(slot, 2, 10, QLatin1Char('0'))
                                  .arg(sizeName)
                                  .arg(i, 2, 10, QLatin1Char('0'))
                                  .arg(caption);
@@ -230,12 +238,13 @@ class FilledLists : public ProgramRoad {
         const QStringList moved = testing::MovesWhileTyping(ed, sheet);
         EXPECT_TRUE(moved.isEmpty()) << moved.join("\n").toStdString();
       }
-    }
+    });
   }
 
   // The unit read on a main window of `size`; each slot's editor chosen,
-  // its first sheet a user can choose clicked, then every other one reached with Ctrl+Tab,
-  // the input-order notice answered with Enter: the focus in sight on each.
+  // its first sheet a user can choose clicked, then every other one reached
+  // with Ctrl+Tab, the input-order notice answered with Enter: the focus in
+  // sight on each.
   void VisitAll(QSize size) {
     W().resize(size);
     QApplication::processEvents();
@@ -251,15 +260,8 @@ class FilledLists : public ProgramRoad {
       testing::PressKey(Qt::Key_Return);
     });
     answer.start();
-    for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
-      SCOPED_TRACE("slot " + std::to_string(d.slot) + " code " + std::to_string(d.protocol));
-      QWidget* ed = EditorOf(d.slot);
-      ASSERT_NE(ed, nullptr);
-      QTabWidget* tabs = nullptr;
-      for (QTabWidget* t : ed->findChildren<QTabWidget*>())
-        if (tabs == nullptr && t->isVisible()) tabs = t;
-      ASSERT_NE(tabs, nullptr);
-      if (!tabs->tabBar()->isVisible()) continue;
+    EachEditor([&](int, QWidget* ed, QTabWidget* tabs) {
+      if (!tabs->tabBar()->isVisible()) return;
       int first = 0;
       while (first < tabs->count() && !(tabs->isTabVisible(first) && tabs->isTabEnabled(first))) ++first;
       ASSERT_LT(first, tabs->count());
@@ -273,7 +275,7 @@ class FilledLists : public ProgramRoad {
         const QStringList unseen = testing::FocusOutOfView(ed);
         EXPECT_TRUE(unseen.isEmpty()) << unseen.join("\n").toStdString();
       }
-    }
+    });
     // (the BSC editor's communication sheets bring the notice)
     EXPECT_GT(notices, 0);
   }

@@ -411,8 +411,8 @@ QWidget* SetupEditorWindow::SheetFocusTarget() {
   if (tab == 0) {
     target = overview_;
   } else if (tab == 1) {
-    const std::string own = "txtJikAdress" + GetLayout().netSuffix + "_0";
-    target = named(Env().app.CmdLineMode != 0 ? "Command1_0" : own.c_str());
+    const std::string address = "txtJikAdress" + GetLayout().netSuffix + "_0";
+    target = named(Env().app.CmdLineMode != 0 ? "Command1_0" : address.c_str());
   } else if (tab == 2) {
     auto* sec = findChild<QRadioButton*>("OptDouituNet_0");
     target = sec && sec->isChecked() ? sec : named("OptDouituNet_1");
@@ -422,9 +422,13 @@ QWidget* SetupEditorWindow::SheetFocusTarget() {
   } else if (tab == GetLayout().sntpTab) {
     QWidget* b = named("txtSntpIp_0");
     target = b && b->isEnabled() ? b : named("cboSntp");
+  } else {
+    return FocusTarget(tab);
   }
-  // (an editor whose sheet lacks the shared rule's control has its own)
-  if (target == nullptr) target = FocusTarget(tab);
+  // A shared sheet whose control of the frame's rule the editor keeps
+  // disabled (the Zengin editors' network (2)): the editor's own rule.
+  if (target == nullptr || !target->isEnabled())
+    if (QWidget* own = FocusTarget(tab)) target = own;
   return target;
 }
 
