@@ -25,8 +25,8 @@ namespace {
 
 constexpr const char* kWholeWidth = "kiptelWholeWidth";
 
-// A row whose cells a text box shows and the user types (ui::ShowsCell)
-// keeps in each channel column the room of this many digits at most (fewer
+// A row whose cells a text box shows and the user types (ui::ShowsCell,
+// KeepRoomForTyping) keeps in each channel column the room of this many digits at most (fewer
 // where the box takes fewer): the column is as wide whatever is typed, and
 // a longer value shows cut in its cell, whole in its box.
 constexpr int kTypedRowDigits = 8;
@@ -180,9 +180,9 @@ class GridFitter : public QObject {
     });
   }
 
-  // What column `c` asks when the rows `typed` keep their room: the other
-  // rows' cells as the grid draws them, its heading, and the rooms (the
-  // first column holds the rows' captions, no typed value).
+  // What column `c` asks when the rows `typed` keep their room in the
+  // channels' columns: the other cells as the grid draws them, its heading,
+  // and the rooms.
   static int AsksBesideTyped(QTableWidget* g, int c, const std::map<int, TypedRow>& typed) {
     const auto* view = static_cast<const QAbstractItemView*>(g);
     int asks = 0;
