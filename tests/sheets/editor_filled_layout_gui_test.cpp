@@ -12,13 +12,21 @@
 //     dialogs);
 //   - every box that shows a grid cell shows the whole value of that cell;
 //   - every grid scrolled to its end with the mouse wheel keeps its headings
-//     in sight.
+//     in sight;
+//   - a long value typed into each text box moves nothing: no frame, control
+//     or grid column changes its place or size while the text grows.
+// And on the unit just read, each slot's editor chosen and its sheets
+// visited in turn with Ctrl+Tab, the input-order notice answered with Enter
+// where it comes: on every visit, the first one included, the control that
+// has the focus is in sight.
 // With KIPTEL_LAYOUT_SHOTS naming a folder, every tab is saved there as a
 // PNG of the main window ("Filled_..."), and once more scrolled to the ends
 // of its grids where one of them scrolls ("..._end").
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -28,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "app/editors/zgtcp/com4.h"
@@ -39,6 +48,7 @@
 #include "tests/sheets/form_rows.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/program_road.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
 
 namespace kiptel {
@@ -139,8 +149,8 @@ class FilledLists : public ProgramRoad {
     EXPECT_TRUE(script.done()) << name;
   }
 
-  // The unit read from the device, the lists filled.
-  void Fill() {
+  // The unit read from the device.
+  void Read() {
     ASSERT_NE(EditorOf(1), nullptr);
     picker_.ExpectOk(devsim::demo_slots());
     {
@@ -150,7 +160,11 @@ class FilledLists : public ProgramRoad {
       ASSERT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
     }
     for (int s : devsim::demo_slots()) ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(s)], kFlagSet) << s;
+  }
 
+  // The unit read from the device, the lists filled.
+  void Fill() {
+    ASSERT_NO_FATAL_FAILURE(Read());
     QWidget* ztcp = EditorOf(kZtcpSlot);
     ASSERT_NE(ztcp, nullptr);
     const bool twoWay = zgtcp::RemoteRulesOf(kiptel::Setup().Record(kZtcpSlot), ZgPkg().ztcp[kZtcpSlot], false).twoWay;
@@ -168,21 +182,27 @@ class FilledLists : public ProgramRoad {
     EXPECT_EQ(ztls->findChild<QTableWidget*>("grdRemoteinfo")->rowCount(), 1 + kEntries);
   }
 
+  // `visit` with each slot of the demo unit: its editor chosen through the
+  // slot menu, and the tabs it shows.
+  void EachEditor(const std::function<void(int slot, QWidget* ed, QTabWidget* tabs)>& visit) {
+    for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
+      SCOPED_TRACE("slot " + std::to_string(d.slot) + " code " + std::to_string(d.protocol));
+      QWidget* ed = EditorOf(d.slot);
+      ASSERT_NE(ed, nullptr);
+      QTabWidget* tabs = testing::ShownTabs(ed);
+      ASSERT_NE(tabs, nullptr);
+      visit(d.slot, ed, tabs);
+      if (HasFatalFailure()) return;
+    }
+  }
+
   // Every tab of every slot's editor on a main window of `size`.
   void WalkAll(QSize size) {
     W().resize(size);
     QApplication::processEvents();
     ASSERT_NO_FATAL_FAILURE(Fill());
     const QString sizeName = QString("%1x%2").arg(size.width()).arg(size.height());
-    for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
-      SCOPED_TRACE("slot " + std::to_string(d.slot) + " code " + std::to_string(d.protocol));
-      QWidget* ed = EditorOf(d.slot);
-      ASSERT_NE(ed, nullptr);
-      // The tabs the editor shows (the custom editor shows its own).
-      QTabWidget* tabs = nullptr;
-      for (QTabWidget* t : ed->findChildren<QTabWidget*>())
-        if (tabs == nullptr && t->isVisible()) tabs = t;
-      ASSERT_NE(tabs, nullptr);
+    EachEditor([&](int slot, QWidget* ed, QTabWidget* tabs) {
       for (int i = 0; i < tabs->count(); ++i) {
         const QString caption = tabs->tabText(i);
         SCOPED_TRACE(std::to_string(i) + " " + caption.toStdString());
@@ -197,7 +217,7 @@ class FilledLists : public ProgramRoad {
             EXPECT_TRUE(testing::ChooseItem(c, 0)) << c->objectName().toStdString();
           }
         const QString name = QString("Filled_%1_%2_%3_%4")
-                                 .arg(d.slot, 2, 10, QLatin1Char('0'))
+                                 .arg(slot, 2, 10, QLatin1Char('0'))
                                  .arg(sizeName)
                                  .arg(i, 2, 10, QLatin1Char('0'))
                                  .arg(caption);
@@ -215,10 +235,54 @@ class FilledLists : public ProgramRoad {
         if (scrolls) {
           EXPECT_TRUE(testing::Shot(&W(), name + "_end"));
         }
+        const QStringList moved = testing::MovesWhileTyping(ed, sheet);
+        EXPECT_TRUE(moved.isEmpty()) << moved.join("\n").toStdString();
       }
-    }
+    });
+  }
+
+  // The unit read on a main window of `size`; each slot's editor chosen,
+  // its first sheet a user can choose clicked, then every other one reached
+  // with Ctrl+Tab, the input-order notice answered with Enter: the focus in
+  // sight on each.
+  void VisitAll(QSize size) {
+    W().resize(size);
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(Read());
+    ComNotice().ComNoticeOff = 0;
+    int notices = 0;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* notice = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (notice == nullptr || notice->objectName() != "frmWarningCom" || !notice->isVisible()) return;
+      ++notices;
+      testing::PressKey(Qt::Key_Return);
+    });
+    answer.start();
+    EachEditor([&](int, QWidget* ed, QTabWidget* tabs) {
+      if (!tabs->tabBar()->isVisible()) return;
+      int first = 0;
+      while (first < tabs->count() && !(tabs->isTabVisible(first) && tabs->isTabEnabled(first))) ++first;
+      ASSERT_LT(first, tabs->count());
+      ASSERT_TRUE(testing::ChooseTab(tabs, first));
+      for (int press = 1; press < tabs->count(); ++press) {
+        const int from = tabs->currentIndex();
+        ASSERT_TRUE(testing::PressKey(Qt::Key_Tab, Qt::ControlModifier));
+        for (int k = 0; k < 3; ++k) QApplication::processEvents();
+        if (tabs->currentIndex() <= from) break;
+        SCOPED_TRACE(std::to_string(tabs->currentIndex()) + " " + tabs->tabText(tabs->currentIndex()).toStdString());
+        const QStringList unseen = testing::FocusOutOfView(ed);
+        EXPECT_TRUE(unseen.isEmpty()) << unseen.join("\n").toStdString();
+      }
+    });
+    // (the BSC editor's communication sheets bring the notice)
+    EXPECT_GT(notices, 0);
   }
 };
+
+TEST_P(FilledLists, FocusInSightOnFirstVisitsOfALargeWindow) { VisitAll(QSize(1024, 768)); }
+TEST_P(FilledLists, FocusInSightOnFirstVisitsOfASmallWindow) { VisitAll(QSize(800, 600)); }
 
 TEST_P(FilledLists, EveryTabOnALargeWindow) { WalkAll(QSize(1024, 768)); }
 TEST_P(FilledLists, EveryTabOnASmallWindow) { WalkAll(QSize(800, 600)); }

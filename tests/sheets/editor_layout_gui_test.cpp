@@ -13,7 +13,8 @@
 // window's child area whole and follows it when the main window is sized to
 // the other size, its buttons in view. In normal mode Tab goes round every
 // sheet and the editor's buttons, reaching every control, and a choice in a
-// list keeps the focus there (testing::TabWalk). With KIPTEL_LAYOUT_SHOTS naming a
+// list keeps the focus there (testing::TabWalk); the control a sheet puts
+// the focus on as it is chosen is in sight, from its first visit on. With KIPTEL_LAYOUT_SHOTS naming a
 // folder, every tab is saved there as a PNG of the main window.
 #include <QAbstractItemView>
 #include <QApplication>
@@ -116,6 +117,10 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
       // The grids take their sizes, then the sheet its layout.
       for (int k = 0; k < 3; ++k) QApplication::processEvents();
       ASSERT_EQ(tabs->currentIndex(), i) << seen.join("|").toStdString();
+      // The control the sheet puts the focus on shows, on this first visit
+      // of the sheet too.
+      const QStringList unseen = testing::FocusOutOfView(ed);
+      EXPECT_TRUE(unseen.isEmpty()) << unseen.join("\n").toStdString();
       if (!c.read) {
         EXPECT_TRUE(testing::Shot(&W(), QString("%1_%2x%3_%4_%5")
                                              .arg(c.editor.label)

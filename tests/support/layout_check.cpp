@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMap>
 #include <QImage>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -115,12 +116,18 @@ QStringList NarrowColumns(const QWidget* root) {
     const int grid = v->showGrid() ? 1 : 0;
     // Without a delegate: a margin on each side of the text.
     const int margin = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+    // The rows whose values the user types keep their room whatever is
+    // typed: there a value may show cut (its box shows it whole).
+    QMap<int, int> typedFrom;
+    for (const QVariant& mark : v->property("kiptelTypedRows").toList())
+      typedFrom[mark.toPoint().x()] = mark.toPoint().y();
     for (int c = 0; c < m->columnCount(top); ++c) {
       if (v->isColumnHidden(c)) continue;
       int need = 0;
       QString widest;
       for (int r = 0; r < m->rowCount(top); ++r) {
         if (v->isRowHidden(r) || v->columnSpan(r, c) != 1) continue;
+        if (typedFrom.contains(r) && c >= typedFrom.value(r)) continue;
         const QModelIndex i = m->index(r, c, top);
         const QString text = m->data(i, Qt::DisplayRole).toString();
         if (text.isEmpty()) continue;
@@ -503,6 +510,11 @@ QStringList HeadingsOutOfSight(QWidget* root) {
     for (int r = m->rowCount(v->rootIndex()) - 1; r >= 0 && last < 0; --r)
       if (!v->isRowHidden(r)) last = r;
     if (last < 0) continue;
+    // (from the top of the grid and of its sheet, as a user who scrolled
+    // elsewhere scrolls back up first)
+    for (QWidget* p = v; p != nullptr && !p->isWindow(); p = p->parentWidget())
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(p)) area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+    QApplication::processEvents();
     QWidget* port = v->viewport();
     bool reached = false;
     for (int turn = 0; turn < 1000 && !reached; ++turn) {
@@ -641,17 +653,18 @@ QImage Picture(QWidget* w) {
   return top->grab(around).toImage();
 }
 
-// `w`, just reached with Tab, not in sight: no part of it shows, or it would
-// fit whole in the room its parents give it and a part of it is cut.
-QString OutOfView(const QWidget* w) {
+// `w` not in sight: no part of it shows, or it would fit whole in the room
+// its parents give it and a part of it is cut. `how` says how it came to
+// have the focus ("Tab reaches").
+QString OutOfView(const QWidget* w, const QString& how = QStringLiteral("Tab reaches")) {
   const QRect shown = hands_detail::ShownPart(w, w->rect());
-  if (shown.isEmpty()) return QString("Tab reaches %1 out of sight (not scrolled into view)").arg(Name(w));
+  if (shown.isEmpty()) return QString("%1 %2 out of sight (not scrolled into view)").arg(how, Name(w));
   QSize room = w->window()->size();
   for (const QWidget* p = w->parentWidget(); p != nullptr && !p->isWindow(); p = p->parentWidget())
     if (const auto* area = qobject_cast<const QAbstractScrollArea*>(p)) room = room.boundedTo(area->viewport()->size());
   if (shown != w->rect() && w->width() <= room.width() && w->height() <= room.height())
-    return QString("Tab reaches %1 cut (%2 of %3 in sight at %4,%5)")
-        .arg(Name(w), Size(shown.size()), Size(w->size()))
+    return QString("%1 %2 cut (%3 of %4 in sight at %5,%6)")
+        .arg(how, Name(w), Size(shown.size()), Size(w->size()))
         .arg(shown.x())
         .arg(shown.y());
   return {};
@@ -786,6 +799,117 @@ QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list
     bool groupReached = false;
     for (const QWidget* m : GroupOf(w)) groupReached = groupReached || reached.contains(m);
     if (!groupReached) faults << QString("%1 is never reached with Tab").arg(Name(w));
+  }
+  return faults;
+}
+
+QStringList FocusOutOfView(const QWidget* scope) {
+  const QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr || !scope->isAncestorOf(focus)) return {};
+  if (QString why = OutOfView(focus, QStringLiteral("the focus stands on")); !why.isEmpty()) return {why};
+  return {};
+}
+
+namespace {
+
+// Where the shown controls of `scope` stand: each one's place in its parent
+// (a scrolled page: its size, as it scrolls), and the column widths of each
+// grid.
+struct Places {
+  QMap<const QWidget*, QRect> at;
+  QMap<const QWidget*, QList<int>> columns;
+};
+
+void Note(const QWidget* root, const QWidget* w, Places& places) {
+  for (const QObject* o : w->children()) {
+    const auto* c = qobject_cast<const QWidget*>(o);
+    if (c == nullptr || c->isWindow() || !c->isVisibleTo(root) || NotAControl(c)) continue;
+    places.at[c] = c->geometry();
+    if (const auto* sa = qobject_cast<const QScrollArea*>(c)) {
+      if (const QWidget* page = sa->widget(); page != nullptr && page->isVisibleTo(root)) {
+        places.at[page] = QRect(QPoint(), page->size());
+        Note(root, page, places);
+      }
+      continue;
+    }
+    if (const auto* grid = qobject_cast<const QTableView*>(c)) {
+      QList<int>& widths = places.columns[grid];
+      for (int k = 0; k < grid->horizontalHeader()->count(); ++k) widths << grid->columnWidth(k);
+    }
+    if (!OwnParts(c)) Note(root, c, places);
+  }
+}
+
+Places PlacesOf(const QWidget* scope) {
+  Places places;
+  Note(scope, scope, places);
+  return places;
+}
+
+// The events a change of text sets going (a grid's fit, the layouts after
+// it) run.
+void Settle() {
+  for (int k = 0; k < 4; ++k) QApplication::processEvents();
+}
+
+}  // namespace
+
+QStringList MovesWhileTyping(QWidget* scope, QWidget* sheet, const QString& text) {
+  QStringList faults;
+  QList<QPointer<QLineEdit>> boxes;
+  for (QLineEdit* box : sheet->findChildren<QLineEdit*>()) {
+    // (the text fields of number boxes and lists are parts of their own)
+    const QWidget* owner = box->parentWidget();
+    if (qobject_cast<const QAbstractSpinBox*>(owner) != nullptr || qobject_cast<const QComboBox*>(owner) != nullptr)
+      continue;
+    boxes << box;
+  }
+  ModalCloser closer(QApplication::activeModalWidget());
+  for (const QPointer<QLineEdit>& box : boxes) {
+    if (box == nullptr || !box->isVisible() || !box->isEnabled() || box->isReadOnly() ||
+        (box->focusPolicy() & Qt::ClickFocus) == 0)
+      continue;
+    if (!ClickInto(box) || !box->hasFocus()) continue;
+    const QString was = box->text();
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    Settle();
+    const Places before = PlacesOf(scope);
+    Type(text);
+    Settle();
+    const Places after = PlacesOf(scope);
+    const QString typed = box != nullptr ? box->text() : QString();
+    const qsizetype found = faults.size();
+    for (auto it = before.at.begin(); it != before.at.end(); ++it) {
+      const QRect now = after.at.value(it.key());
+      if (after.at.contains(it.key()) && now == it.value()) continue;
+      faults << QString("typing \"%1\" into %2 moves %3 from %4 to %5")
+                    .arg(typed, Name(box), Name(it.key()), Rect(it.value()),
+                         after.at.contains(it.key()) ? Rect(now) : QStringLiteral("out of sight"));
+    }
+    for (auto it = before.columns.begin(); it != before.columns.end(); ++it) {
+      const QList<int> now = after.columns.value(it.key());
+      for (int k = 0; k < it.value().size() && k < now.size(); ++k)
+        if (now[k] != it.value()[k])
+          faults << QString("typing \"%1\" into %2 makes column %3 of %4 %5 wide (was %6)")
+                        .arg(typed, Name(box))
+                        .arg(k)
+                        .arg(Name(it.key()))
+                        .arg(now[k])
+                        .arg(it.value()[k]);
+    }
+    // (the first few of one box's moves tell the fault)
+    constexpr qsizetype kShown = 4;
+    if (faults.size() - found > kShown) {
+      const qsizetype more = faults.size() - found - kShown;
+      faults.erase(faults.begin() + found + kShown, faults.end());
+      faults << QString("... and %1 more with %2").arg(more).arg(Name(box));
+    }
+    // The box's own text back, as a user types it.
+    if (box == nullptr || !box->hasFocus()) continue;
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    if (was.isEmpty()) PressKey(Qt::Key_Backspace);
+    else Type(was);
+    Settle();
   }
   return faults;
 }

@@ -4,7 +4,9 @@
 // the sizes that do not fit:
 //   - NarrowColumns: a grid (QTableView and its kinds) whose column is
 //     narrower than its widest cell text or heading, or whose row headings
-//     are narrower than their widest label (the text would be elided);
+//     are narrower than their widest label (the text would be elided); the
+//     cells of a row whose values the user types (the grid's property
+//     kiptelTypedRows: row, first column) keep their room and may cut;
 //   - SqueezedGrids: a grid whose viewport shows fewer rows than it holds
 //     (or than `rowsWanted` gives for it), or not all its columns (unless
 //     `columnsScroll` lets it scroll them);
@@ -24,7 +26,8 @@
 //     sees it, whole on a small screen, its title whole, an editor taking the
 //     child area it is given (see each).
 //   - HeadingsOutOfSight: every grid (`root` too when it is one; not a
-//     disabled one) scrolled to its last row with the mouse wheel as a user
+//     disabled one), from the top of it and of its sheet, scrolled to its
+//     last row with the mouse wheel as a user
 //     scrolls it (the wheel over its rows: the grid scrolls, and at its end
 //     the sheet around it): a grid whose headings (its
 //     heading bar, or its row 0 where it shows no bar) are then not whole
@@ -138,6 +141,22 @@ QStringList HeadingsOutOfSight(QWidget* root);
 QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list)>& focusMoves = {});
 
 QStringList BoxesShortOfCells(const QWidget* root);
+
+// Each shown, enabled text box of `sheet` that takes typing, in turn: clicked
+// into, its text selected, `text` typed over it as a user types it (the keys
+// the box refuses are refused, its limit cuts it), then its own text typed
+// back. Faults: a control of `scope` (a frame, a box, a grid, a button) whose
+// place or size, or a grid column whose width, is not the same once the
+// box's text has grown: the window's arrangement follows its size, never
+// the text being typed.
+QStringList MovesWhileTyping(QWidget* scope, QWidget* sheet,
+                             const QString& text = QStringLiteral("ATDT0312345678ATDT0312345678ATDT0312345678"));
+
+// The control that has the focus, when it lies in `scope`, out of sight: no
+// part of it shows, or it would fit whole in the room its scroll areas give
+// it and a part of it is cut. Run after a sheet is shown (its first visit
+// too) with the events run.
+QStringList FocusOutOfView(const QWidget* scope);
 
 // The folder of KIPTEL_LAYOUT_SHOTS, empty when unset.
 QString ShotsFolder();

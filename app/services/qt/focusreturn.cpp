@@ -60,9 +60,12 @@ class FocusRing : public QFocusFrame {
   static constexpr int kWidth = 2;
 };
 
-// Every scroll area around `w` scrolled to show it, the innermost first:
-// whole where it fits, with a margin as room allows.
+}  // namespace
+
 void ScrollIntoView(QWidget* w) {
+  // (a layout that runs may ask for another: the parts of a sheet set one
+  // below the other make its page taller)
+  for (int pass = 0; pass < 3; ++pass) QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   for (QWidget* p = w->parentWidget(); p != nullptr && !p->isWindow(); p = p->parentWidget()) {
     auto* area = qobject_cast<QScrollArea*>(p);
     if (area == nullptr || area->widget() == nullptr || !area->widget()->isAncestorOf(w)) continue;
@@ -79,6 +82,8 @@ void ScrollIntoView(QWidget* w) {
     area->ensureVisible(centre.x(), centre.y(), x, y);
   }
 }
+
+namespace {
 
 // A control of a window's own that takes the focus only from a click (a
 // label whose text a click selects): Tab does not stop at it, and it shows

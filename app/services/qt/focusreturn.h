@@ -73,6 +73,12 @@ class FocusMemo {
   QPointer<QWidget> pane_;
 };
 
+// Every scroll area around `w` scrolled to show it, the innermost first:
+// whole where it fits, with a margin as room allows. The layouts waiting to
+// run (a sheet shown for the first time, grids fitted to their texts) run
+// first, so that it scrolls to where `w` comes to stand.
+void ScrollIntoView(QWidget* w);
+
 // The first control below `root` that Tab stops at and a user can reach
 // (shown, enabled), in the order of the focus chain; null when none.
 QWidget* FirstTabStop(QWidget* root);

@@ -23,6 +23,7 @@
 #include "app/sheets/sheetprint.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -392,6 +393,14 @@ void SetupEditorWindow::FormSetFocus() {
   if (EditLocked()) return;
   if (tabs_->currentIndex() == 0) tabs_->setFocus();
   if (QWidget* target = SheetFocusTarget()) target->setFocus();
+  // The control that has the focus in sight, on the sheet's first showing
+  // too: its grids take their sizes and its layout runs first, so that the
+  // sheet scrolls to where the control comes to stand.
+  QWidget* sheet = tabs_->currentWidget();
+  QWidget* focus = QApplication::focusWidget();
+  if (sheet == nullptr || focus == nullptr || !sheet->isAncestorOf(focus)) return;
+  FitGridsNow(sheet);
+  ScrollIntoView(focus);
 }
 
 QWidget* SetupEditorWindow::SheetFocusTarget() {
@@ -402,8 +411,8 @@ QWidget* SetupEditorWindow::SheetFocusTarget() {
   if (tab == 0) {
     target = overview_;
   } else if (tab == 1) {
-    const std::string own = "txtJikAdress" + GetLayout().netSuffix + "_0";
-    target = named(Env().app.CmdLineMode != 0 ? "Command1_0" : own.c_str());
+    const std::string address = "txtJikAdress" + GetLayout().netSuffix + "_0";
+    target = named(Env().app.CmdLineMode != 0 ? "Command1_0" : address.c_str());
   } else if (tab == 2) {
     auto* sec = findChild<QRadioButton*>("OptDouituNet_0");
     target = sec && sec->isChecked() ? sec : named("OptDouituNet_1");
@@ -414,8 +423,12 @@ QWidget* SetupEditorWindow::SheetFocusTarget() {
     QWidget* b = named("txtSntpIp_0");
     target = b && b->isEnabled() ? b : named("cboSntp");
   } else {
-    target = FocusTarget(tab);
+    return FocusTarget(tab);
   }
+  // A shared sheet whose control of the frame's rule the editor keeps
+  // disabled (the Zengin editors' network (2)): the editor's own rule.
+  if (target == nullptr || !target->isEnabled())
+    if (QWidget* own = FocusTarget(tab)) target = own;
   return target;
 }
 

@@ -142,7 +142,9 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   virtual void DispSheets() {}
   // The sheet of `tab` being entered (the frame fills its own sheets).
   virtual void DispTab(int /*tab*/) {}
-  // Where the focus goes on one of the editor's own tabs (null: nowhere).
+  // Where the focus goes on one of the editor's own tabs (null: nowhere),
+  // and on a shared sheet whose control of the frame's rule it keeps
+  // disabled.
   virtual QWidget* FocusTarget(int tab);
   // The editor's part of setForm, after the frame's.
   virtual void SetFormExtra() {}

@@ -1,10 +1,14 @@
 #include "app/sheets/qt/sheetgrid.h"
 
 #include "app/services/qt/gridfit.h"
+#include "app/services/qt/sheetwidgets.h"
 
 #include <QEvent>
 #include <QHeaderView>
 #include <QLayout>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QStyle>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -12,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace kiptel::setup {
@@ -19,6 +24,37 @@ namespace kiptel::setup {
 namespace {
 
 constexpr const char* kWholeWidth = "kiptelWholeWidth";
+
+// A row whose cells a text box shows and the user types (ui::ShowsCell,
+// KeepRoomForTyping) keeps in each channel column the room of this many digits at most (fewer
+// where the box takes fewer): the column is as wide whatever is typed, and
+// a longer value shows cut in its cell, whole in its box.
+constexpr int kTypedRowDigits = 8;
+
+// The window (or child window) `grid` lies in, where its boxes are.
+QWidget* PaneOf(QWidget* grid) {
+  QWidget* top = grid;
+  while (top->parentWidget() != nullptr && !top->isWindow() &&
+         qobject_cast<QMdiSubWindow*>(top->parentWidget()) == nullptr)
+    top = top->parentWidget();
+  return top;
+}
+
+// Where a typed row keeps its room: in each column from `firstColumn` on
+// (the channels' columns), `room` pixels.
+struct TypedRow {
+  int room = 0;
+  int firstColumn = 1;
+};
+
+// The room of `chars` typed characters (kTypedRowDigits at most) in a cell
+// of `grid`: their digits, the cell's margins and grid line.
+int TypedRoom(const QTableWidget* grid, int chars) {
+  const int digits = chars > 0 ? std::min(chars, kTypedRowDigits) : kTypedRowDigits;
+  const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) +
+                      (grid->showGrid() ? 1 : 0) + 1;
+  return QFontMetrics(grid->font()).horizontalAdvance(QString(digits, QLatin1Char('0'))) + margins;
+}
 
 bool KeepAtTop(QLayout* l, QWidget* w);
 void KeepAtTop(QWidget* w) {
@@ -70,6 +106,12 @@ class GridFitter : public QObject {
   // A change since the last fit waits for its fit.
   bool Pending() const { return pending_; }
 
+  // Row `row` shows typed values of `chars` characters from `firstColumn` on.
+  void Typed(int row, int chars, int firstColumn) {
+    typed_[row] = {chars, firstColumn};
+    Later();
+  }
+
   void Fit() {
     pending_ = false;
     QTableWidget* g = grid_;
@@ -77,9 +119,17 @@ class GridFitter : public QObject {
     // Every column as wide as its texts ask, measured once: the grid's size
     // adds up the same widths (a stretched last column asks no more).
     std::vector<int> asked(static_cast<std::size_t>(g->columnCount()), 0);
+    const std::map<int, TypedRow> typed = TypedRows(g);
+    // (a typed value is one line, cut where it is longer than its cell)
+    if (!typed.empty() && g->wordWrap()) g->setWordWrap(false);
+    // A check of the window reads which cells may show their values cut:
+    // (row, first column) of each typed row.
+    QVariantList marks;
+    for (const auto& [row, t] : typed) marks << QPoint(row, t.firstColumn);
+    g->setProperty("kiptelTypedRows", marks);
     for (int c = 0; c < g->columnCount(); ++c) {
       if (g->isColumnHidden(c)) continue;
-      asked[static_cast<std::size_t>(c)] = ui::ColumnAsks(g, c);
+      asked[static_cast<std::size_t>(c)] = typed.empty() ? ui::ColumnAsks(g, c) : AsksBesideTyped(g, c, typed);
       g->setColumnWidth(c, asked[static_cast<std::size_t>(c)]);
     }
     if (rows_ < 0) {
@@ -130,6 +180,39 @@ class GridFitter : public QObject {
     });
   }
 
+  // What column `c` asks when the rows `typed` keep their room in the
+  // channels' columns: the other cells as the grid draws them, its heading,
+  // and the rooms.
+  static int AsksBesideTyped(QTableWidget* g, int c, const std::map<int, TypedRow>& typed) {
+    const auto* view = static_cast<const QAbstractItemView*>(g);
+    int asks = 0;
+    for (int r = 0; r < g->rowCount(); ++r) {
+      if (g->isRowHidden(r)) continue;
+      const auto room = typed.find(r);
+      if (room != typed.end() && c >= room->second.firstColumn) {
+        asks = std::max(asks, room->second.room);
+        continue;
+      }
+      asks = std::max(asks, view->sizeHintForIndex(g->model()->index(r, c)).width() + (g->showGrid() ? 1 : 0));
+    }
+    const QHeaderView* top = g->horizontalHeader();
+    return std::max(asks, top->isHidden() ? 0 : top->sectionSizeHint(c));
+  }
+
+  // The rows typed into: those named by Typed, and those that a text box
+  // marked as showing a cell of the grid (ui::ShowsCell: the first column
+  // holds the rows' captions) shows.
+  std::map<int, TypedRow> TypedRows(QTableWidget* g) const {
+    std::map<int, TypedRow> rows;
+    for (const auto& [row, typed] : typed_) rows[row] = {TypedRoom(g, typed.first), typed.second};
+    for (const QLineEdit* box : PaneOf(g)->findChildren<QLineEdit*>()) {
+      if (box->property("kiptelCellGrid").value<QObject*>() != g) continue;
+      TypedRow& kept = rows[box->property("kiptelCellRow").toInt()];
+      kept.room = std::max(kept.room, TypedRoom(g, ui::TypingLimit(box)));
+    }
+    return rows;
+  }
+
   // A list's entries are a line of text each: every row takes the height
   // the rows it shows ask, however many entries it holds (measuring each of
   // thousands of entries stalls the window).
@@ -150,6 +233,7 @@ class GridFitter : public QObject {
   static constexpr int kWideLeast = 320;
 
   QPointer<QTableWidget> grid_;
+  std::map<int, std::pair<int, int>> typed_;  // row -> (characters, first column)
   int rows_;
   bool wide_;
   bool pending_ = false;
@@ -180,6 +264,11 @@ GridFitter* FitterOf(QTableWidget* grid) {
 
 void ShowGridWhole(QTableWidget* grid, int rows, bool wide) {
   if (FitterOf(grid) == nullptr) new GridFitter(grid, rows, wide);
+}
+
+void KeepRoomForTyping(QTableWidget* grid, int row, int chars, int firstColumn) {
+  ShowGridWhole(grid);
+  FitterOf(grid)->Typed(row, chars, firstColumn);
 }
 
 int WholeWidth(const QWidget* w) { return w == nullptr ? 0 : w->property(kWholeWidth).toInt(); }

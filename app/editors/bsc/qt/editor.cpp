@@ -318,6 +318,7 @@ void BscEditorWindow::BuildCom1_2Page() {
     com1_2Text_[i] = new QLineEdit(host);
     com1_2Text_[i]->setObjectName(QString("txtCom1_2Data_%1").arg(i));
     ui::LimitTyping(com1_2Text_[i], kCom2TextMaxLen[static_cast<std::size_t>(i)]);
+    KeepRoomForTyping(p.grid, Com2TextRow(i), kCom2TextMaxLen[static_cast<std::size_t>(i)], 0);
     if (i == 5) ui::FilterKeys(com1_2Text_[i], ui::DigitKey);
     // (the grid's row says "ﾀｲﾑﾌｨﾗｰ文字", the box the count it holds)
     pairs[static_cast<std::size_t>(Com2TextRow(i))] = {new QLabel(i == 5 ? U("ﾀｲﾑﾌｨﾗｰ文字数") : U(r.caption), host),
@@ -353,6 +354,7 @@ void BscEditorWindow::BuildCom2Page() {
     com2Text_[i] = new QLineEdit(fra.box);
     com2Text_[i]->setObjectName(QString("txtCom2Data_%1").arg(i));
     ui::LimitTyping(com2Text_[i], 5);
+    KeepRoomForTyping(p.grid, Com3TextRow(i), 5, 0);
     pairs[static_cast<std::size_t>(Com3TextRow(i))] = {Com3Label(fra.box, Com3TextRow(i)), com2Text_[i]};
     connect(com2Text_[i], &QLineEdit::textChanged, this, [this, i] { OnCom2Text(i); });
     RedrawOnLeaving(com2Text_[i], kTabCom2);

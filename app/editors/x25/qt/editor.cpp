@@ -205,6 +205,8 @@ void X25EditorWindow::BuildComPage(int sheet) {
       // to their first ".".
       if (r.field != Field::Dte && r.field != Field::SubAddr)
         ui::ShowsCell(e, w.grid, static_cast<int>(index) + 1, w.selector);
+      else
+        KeepRoomForTyping(w.grid, static_cast<int>(index) + 1, r.maxLength);
       e->setEnabled(!r.readOnly);
       // The addresses keep their digits (the sub-address letters too): the
       // keys refuse the rest, and a paste drops it before it is cut.
