@@ -226,6 +226,31 @@ TEST_P(MntCrashRoad, TheNextReadRemovesWhatASaveEndedBeforeItsCommitLeft) {
   EXPECT_TRUE(now == oldSet) << "the temporary files are gone, the old set whole: " << names;
 }
 
+// The same save ended before its commit, and the program started again at
+// once (within the second of the end, as a user restarts it): the next read
+// of a maintenance file there removes the temporary files, for no running
+// program holds them, however young they are.
+TEST_P(MntCrashRoad, ARestartRightAfterASaveEndedBeforeItsCommitThenAReadLeavesNoTemporaries) {
+  if (RanAsChild()) return;
+  const fs::path sources = dir_.path / "sources";
+  const fs::path site = dir_.path / "site";
+  const Files oldSet = FirstSave(sources, site);
+  ASSERT_FALSE(HasFailure());
+
+  ASSERT_EQ(RunChild(0, site, sources / "new.mnt3"), kEndedAtStep);
+  ASSERT_EQ(Listing(site, true).size(), 2 * oldSet.size()) << "a temporary file for each file of the set";
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NE(OpenMaintWindow(), nullptr);
+  const QStringList read = Data("menuDataFileRead", site / "T.mnt3");
+  ASSERT_EQ(read.size(), 1) << read.join('|').toStdString();
+  EXPECT_TRUE(read.back().contains(QStringLiteral("正常終了"))) << read.back().toStdString();
+  const Files now = Listing(site, true);
+  std::string names;
+  for (const auto& [name, content] : now) names += name + " ";
+  EXPECT_TRUE(now == oldSet) << "the temporary files are gone, the old set whole: " << names;
+}
+
 INSTANTIATE_TEST_SUITE_P(Lan, MntCrashRoad, ::testing::Values(testing::Road{"lan", true}),
                          [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
 

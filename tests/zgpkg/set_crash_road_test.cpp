@@ -221,6 +221,40 @@ TEST_P(SetCrashRoad, AProgramEndedInASaveLeavesTheOldSetOrTheNew) {
   ::umask(mask);
 }
 
+// The save ended before its commit began (every file of the set under its
+// temporary name, no journal yet), the program started again at once, and
+// the file read: the read removes the temporary files beside it (no running
+// program holds them, however young they are) and gives the old set.
+TEST_P(SetCrashRoad, ARestartRightAfterASaveEndedBeforeItsCommitThenAReadLeavesNoTemporaries) {
+  if (const char* step = std::getenv(kStepVar)) {
+    const char* folder = std::getenv(kFolderVar);
+    ASSERT_NE(folder, nullptr);
+    SaveAgainAndEndAt(std::atoi(step), folder);
+    return;
+  }
+  const fs::path site = dir_.path / "site";
+  fs::create_directory(site);
+  RepeatableRandom();
+  TypeSlot(kSecret);
+  ASSERT_NO_FATAL_FAILURE(SetPassword(kPasswordA));
+  ASSERT_NO_FATAL_FAILURE(OpenOptionWindow());
+  ASSERT_EQ(Data("menuDataFileSave", site / "m.cfg5").size(), 1);
+  const Files oldSet = Listing(site, true);
+  ASSERT_EQ(oldSet.size(), 3u) << "m.cfg5, its package text and its password file";
+
+  ASSERT_EQ(RunChild(0, site), kEndedAtStep);
+  ASSERT_EQ(Listing(site, true).size(), 2 * oldSet.size()) << "a temporary file for each file of the set";
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  RepeatableRandom();
+  ASSERT_NO_FATAL_FAILURE(OpenOptionWindow());
+  EXPECT_TRUE(ReadWith(site / "m.cfg5", kPasswordA)) << "the old set reads under A";
+  const Files now = Listing(site, true);
+  std::string names;
+  for (const auto& [name, content] : now) names += name + " ";
+  EXPECT_TRUE(now == oldSet) << "the temporary files are gone, the old set whole: " << names;
+}
+
 INSTANTIATE_TEST_SUITE_P(Lan, SetCrashRoad, ::testing::Values(testing::Road{"lan", true}),
                          [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
 
