@@ -262,9 +262,14 @@ bool ReplaceFolder(const fs::path& target, const fs::path& fresh) {
   // another one, nor removed in its place) or missing.
   bool ok = IsDir(fresh) && (!Exists(target) || IsDir(target));
   if (ok && Exists(target)) {
+    // The old tree keeps its keys private while it waits, under the fresh
+    // folder's hidden name, to be removed.
+    struct stat before{};
+    const bool knownMode = ::lstat(target.c_str(), &before) == 0;
+    ::chmod(target.c_str(), 0700);
+    AtStep(1, fresh);
     // One exchange: the new tree takes the slot's name and the old one the
     // fresh folder's; at no moment is the slot without a folder.
-    AtStep(1, fresh);
     if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
       AtStep(2, fresh);
     } else {
@@ -279,6 +284,7 @@ bool ReplaceFolder(const fs::path& target, const fs::path& fresh) {
         ok = false;
       }
     }
+    if (!ok && knownMode) ::chmod(target.c_str(), before.st_mode & 07777);
   } else if (ok) {
     AtStep(1, fresh);
     ok = ::rename(fresh.c_str(), target.c_str()) == 0;

@@ -627,7 +627,7 @@ TEST_P(TlsKillRoad, AReadKilledMidwayLeavesNoCertificateFolderBehind) {
     EXPECT_FALSE(FilesBelow(left[0]).empty());
 
     // The program started again on that folder, against the same unit.
-    WriteSimulatorIni(folder / "Kiptel2.ini", lan_, sim, all, options_.codes);
+    testing::WriteSimulatorIni(folder / "Kiptel2.ini", lan_, sim, all, options_.codes);
     setenv("KIPTELDIR", folder.c_str(), 1);
     // After step 2 the leftover is kept away from the start, so that the
     // read meets it.
