@@ -164,6 +164,24 @@ class PackageRoad : public testing::ProgramRoad {
     Trigger("menuDataKobRead");
     ExpectDone(script, expectInResult);
   }
+  // The slot read from the device through the data menu, a read that
+  // fails: the box that tells why (answered Yes: go on), then the result
+  // list, which says ｴﾗｰ終了. The first box's text.
+  QString ReadThatFails(int slot) {
+    kiptel::Setup().ClearAll(kiptel::Setup().SlotFailed);
+    picker_.ExpectOk({slot});
+    DialogScript script;
+    script.ExpectMessage({}, {}, DlgAnswer::Yes);  // what failed, and go on
+    script.ExpectMessage({}, {});                  // the result list
+    Trigger("menuDataKobRead");
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    if (script.seen().size() != 2u) {
+      ADD_FAILURE() << script.seen().size() << " boxes";
+      return {};
+    }
+    EXPECT_TRUE(script.seen()[1].text.contains(QStringLiteral("ｴﾗｰ終了")));
+    return script.seen()[0].text;
+  }
   static void ExpectDone(const DialogScript& script, const char* resultText) {
     EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
     EXPECT_TRUE(script.done());
@@ -378,16 +396,8 @@ TEST_P(PackageRoad, TlsReadReplacesTheCertificateFolderWhole) {
     PutFiles(certs.slot, before);
     const std::map<std::string, std::string> held = FilesBelow(certs.slot);
     ASSERT_NO_FATAL_FAILURE(f.arrange());
-    kiptel::Setup().ClearAll(kiptel::Setup().SlotFailed);
-    picker_.ExpectOk({kSlotTls});
-    DialogScript script;
-    script.ExpectMessage({}, {}, DlgAnswer::Yes);  // what failed, and go on
-    script.ExpectMessage({}, {});                  // the result list
-    Trigger("menuDataKobRead");
-    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
-    ASSERT_EQ(script.seen().size(), 2u);
-    EXPECT_TRUE(script.seen()[0].text.contains(QString::fromUtf8(f.told))) << script.seen()[0].text.toStdString();
-    EXPECT_TRUE(script.seen()[1].text.contains(QStringLiteral("ｴﾗｰ終了")));
+    const QString told = ReadThatFails(kSlotTls);
+    EXPECT_TRUE(told.contains(QString::fromUtf8(f.told))) << told.toStdString();
     EXPECT_EQ(FilesBelow(certs.slot), held);
     EXPECT_EQ(std::distance(fs::directory_iterator(App().paths.CertDir), fs::directory_iterator()), 1);
     sim.clear_faults();
@@ -554,20 +564,11 @@ TEST_P(PackageRoad, AFullDiskDuringATlsReadIsToldWithItsFolderAndCause) {
     // full at once, and the package's arrival in Temp fails first.
     const fs::path told = disk.Tmpfs() && c.full == App().paths.CertDir ? certs.slot : App().paths.TempDir;
     disk.Fill();
-    kiptel::Setup().ClearAll(kiptel::Setup().SlotFailed);
-    picker_.ExpectOk({kSlotTls});
-    DialogScript script;
-    script.ExpectMessage({}, {}, DlgAnswer::Yes);  // what failed, and go on
-    script.ExpectMessage({}, {});                  // the result list
-    Trigger("menuDataKobRead");
+    const std::string shown = ReadThatFails(kSlotTls).toStdString();
     disk.Free();
-    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
-    ASSERT_EQ(script.seen().size(), 2u);
-    const std::string shown = script.seen()[0].text.toStdString();
     EXPECT_NE(shown.find("\r\n" + told.string() + "\r\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("ﾃﾞｨｽｸの空き容量が足りません。"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("通信ｴﾗｰ"), std::string::npos) << shown;
-    EXPECT_TRUE(script.seen()[1].text.contains(QStringLiteral("ｴﾗｰ終了")));
     // Nothing of the slot changed.
     EXPECT_EQ(FilesBelow(certs.slot), held);
     EXPECT_TRUE(HiddenBelow(App().paths.CertDir).empty());

@@ -149,27 +149,39 @@ class SetCrashRoad : public testing::ProgramRoad {
     return testing::RunThisTestInAChild({{kStepVar, std::to_string(step)}, {kFolderVar, folder.string()}},
                                         dir_.path / ("child" + std::to_string(step)));
   }
+
+  // In the child (the step in its environment): its save, ended after
+  // that step. False in the test itself.
+  bool RanAsChild() {
+    const char* step = std::getenv(kStepVar);
+    if (step == nullptr) return false;
+    const char* folder = std::getenv(kFolderVar);
+    EXPECT_NE(folder, nullptr);
+    if (folder != nullptr) SaveAgainAndEndAt(std::atoi(step), folder);
+    return true;
+  }
+
+  // The first save: m.cfg5 and its package under password A, into `folder`
+  // (made here), a folder of the user's own; what it left there.
+  Files FirstSave(const fs::path& folder) {
+    fs::create_directory(folder);
+    RepeatableRandom();
+    TypeSlot(kSecret);
+    SetPassword(kPasswordA);
+    OpenOptionWindow();
+    EXPECT_EQ(Data("menuDataFileSave", folder / "m.cfg5").size(), 1);
+    const Files saved = Listing(folder, true);
+    EXPECT_EQ(saved.size(), 3u) << "m.cfg5, its package text and its password file";
+    return saved;
+  }
 };
 
 TEST_P(SetCrashRoad, AProgramEndedInASaveLeavesTheOldSetOrTheNew) {
-  if (const char* step = std::getenv(kStepVar)) {
-    const char* folder = std::getenv(kFolderVar);
-    ASSERT_NE(folder, nullptr);
-    SaveAgainAndEndAt(std::atoi(step), folder);
-    return;
-  }
+  if (RanAsChild()) return;
   const mode_t mask = ::umask(022);
-  // The first save: m.cfg5 and its package under password A, in a folder of
-  // the user's own.
   const fs::path pristine = dir_.path / "first";
-  fs::create_directory(pristine);
-  RepeatableRandom();
-  TypeSlot(kSecret);
-  ASSERT_NO_FATAL_FAILURE(SetPassword(kPasswordA));
-  ASSERT_NO_FATAL_FAILURE(OpenOptionWindow());
-  ASSERT_EQ(Data("menuDataFileSave", pristine / "m.cfg5").size(), 1);
-  const Files oldSet = Listing(pristine, true);
-  ASSERT_EQ(oldSet.size(), 3u) << "m.cfg5, its package text and its password file";
+  const Files oldSet = FirstSave(pristine);
+  ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(oldSet.count("m-system09.conf") && oldSet.count("m-encrypt09.pwd"));
 
   const fs::path data = dir_.path / "Data";
@@ -226,21 +238,10 @@ TEST_P(SetCrashRoad, AProgramEndedInASaveLeavesTheOldSetOrTheNew) {
 // the file read: the read removes the temporary files beside it (no running
 // program holds them, however young they are) and gives the old set.
 TEST_P(SetCrashRoad, ARestartRightAfterASaveEndedBeforeItsCommitThenAReadLeavesNoTemporaries) {
-  if (const char* step = std::getenv(kStepVar)) {
-    const char* folder = std::getenv(kFolderVar);
-    ASSERT_NE(folder, nullptr);
-    SaveAgainAndEndAt(std::atoi(step), folder);
-    return;
-  }
+  if (RanAsChild()) return;
   const fs::path site = dir_.path / "site";
-  fs::create_directory(site);
-  RepeatableRandom();
-  TypeSlot(kSecret);
-  ASSERT_NO_FATAL_FAILURE(SetPassword(kPasswordA));
-  ASSERT_NO_FATAL_FAILURE(OpenOptionWindow());
-  ASSERT_EQ(Data("menuDataFileSave", site / "m.cfg5").size(), 1);
-  const Files oldSet = Listing(site, true);
-  ASSERT_EQ(oldSet.size(), 3u) << "m.cfg5, its package text and its password file";
+  const Files oldSet = FirstSave(site);
+  ASSERT_FALSE(HasFailure());
 
   ASSERT_EQ(RunChild(0, site), kEndedAtStep);
   ASSERT_EQ(Listing(site, true).size(), 2 * oldSet.size()) << "a temporary file for each file of the set";
