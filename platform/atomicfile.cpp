@@ -130,7 +130,43 @@ bool IsRandomPart(std::string_view s) {
   return true;
 }
 
+// The file systems that take no lock say so with one of these.
+bool NoLocksHere(int err) { return err == ENOLCK || err == EOPNOTSUPP || err == EINVAL || err == ENOSYS; }
+
+// mkostemp with the file held (HoldNew) before anyone can take it for
+// abandoned: a name a cleanup removed in between is given up for another.
+int MakeHeldTemp(std::string& tmpl) {
+  const std::string pattern = tmpl;
+  for (int tries = 0; tries < 8; ++tries) {
+    tmpl = pattern;
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);  // created 0600
+    if (fd < 0) return -1;
+    if (HoldNew(fd)) return fd;
+    ::close(fd);
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 }  // namespace
+
+bool HoldNew(int fd) {
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  // (Where no lock is taken, the clock judges instead: see TakeIfAbandoned.)
+  struct stat st{};
+  return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+}
+
+bool TakeIfAbandoned(int fd) {
+  struct stat st{};
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+  if (!NoLocksHere(errno)) return false;  // held: its process still works on it
+  // A file system without locks: only what was last changed before this
+  // process started can be an earlier run's.
+  const std::optional<std::time_t> start = ProcessStartTime();
+  return start && ::fstat(fd, &st) == 0 && st.st_nlink > 0 && st.st_mtim.tv_sec < *start - kStaleMarginSeconds;
+}
 
 AtomicFile::AtomicFile(std::filesystem::path target, mode_t newFileMode, ReplacedMode replaced)
     : target_(std::move(target)), newMode_(newFileMode & 07777), replaced_(replaced) {}
@@ -148,7 +184,7 @@ bool AtomicFile::Open() {
   if (const int err = NotAFileAt(target_)) return Failed(err);
   SweepOnce(FolderOf(target_));
   std::string tmpl = (FolderOf(target_) / HiddenName(target_, kTempMark)).string();
-  const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);  // created 0600
+  const int fd = MakeHeldTemp(tmpl);
   if (fd < 0) {
     if (error_ == 0) error_ = errno;
     return false;
@@ -184,6 +220,9 @@ bool AtomicFile::Flush() {
   bool ok = ::fchmod(fd_, ModeFor(replaces ? &st : nullptr, replaced_, newMode_)) == 0;
   ok = ok && (skipDiskFlush_ || ::fsync(fd_) == 0);
   if (!ok) Failed(errno);
+  // The lock stays with a copy of the descriptor until the file has its
+  // name or is gone.
+  if (ok && lockFd_ < 0) lockFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   const bool closed = ::close(fd_) == 0;
   if (!closed) Failed(errno);
   fd_ = -1;
@@ -203,7 +242,13 @@ bool AtomicFile::Rename() {
   }
   temp_.clear();
   flushed_ = false;
+  ReleaseHold();
   return true;
+}
+
+void AtomicFile::ReleaseHold() {
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = -1;
 }
 
 bool AtomicFile::Commit() {
@@ -222,6 +267,7 @@ void AtomicFile::Abandon() {
     ::unlink(temp_.c_str());
     temp_.clear();
   }
+  ReleaseHold();
   flushed_ = false;
   errno = saved;
 }
@@ -639,9 +685,6 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder) {
   // could not be put back) stays.
   RecoverAt(dirHandle.get());
   const std::set<std::string> named = NamedByJournals(dirHandle.get());
-  const std::optional<std::time_t> start = ProcessStartTime();
-  if (!start) return 0;
-  const std::time_t cutoff = *start - kStaleMarginSeconds;
   const int dirFd = ::dup(dirHandle.get());
   if (dirFd < 0) return 0;
   DIR* dir = ::fdopendir(dirFd);
@@ -657,16 +700,25 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder) {
     const bool temp = HasMark(name, kTempMark);
     if ((!temp && !HasMark(name, kBackupMark)) || named.count(e->d_name) != 0) continue;
     struct stat st{};
-    if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me ||
-        st.st_mtim.tv_sec >= cutoff)
+    if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me)
       continue;
     if (!temp) {
-      // A backup goes only when the file it kept is in place again.
+      // A backup that no journal names goes only when the file it kept is
+      // in place again.
       const std::size_t tail = kBackupMark.size() + kRandomChars;
       const std::string target(name.substr(1, name.size() - tail - 1));
       struct stat t{};
       if (::fstatat(dirFd, target.c_str(), &t, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (::unlinkat(dirFd, e->d_name, 0) == 0) ++removed;
+      continue;
     }
+    // A temporary file goes when no live process holds it: its writer holds
+    // it from its making until it has its name or is gone.
+    const UniqueFd held(::openat(dirFd, e->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat now{};
+    if (!held.valid() || ::fstat(held.get(), &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev ||
+        !TakeIfAbandoned(held.get()))
+      continue;
     if (::unlinkat(dirFd, e->d_name, 0) == 0) ++removed;
   }
   ::closedir(dir);
@@ -781,11 +833,11 @@ class SetJournal {
   bool Write(const std::filesystem::path& named, const std::string& text, const std::string& exact = {}) {
     for (int tries = 0; tries < 8; ++tries) {
       std::string tmpl = (FolderOf(named) / HiddenName(named, kTempMark)).string();
-      const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);  // created 0600
-      if (fd < 0) return false;
       // Locked before it has its name: no one finds it unlocked while the
       // commit runs.
-      bool ok = ::flock(fd, LOCK_EX) == 0 || errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL;
+      const int fd = MakeHeldTemp(tmpl);
+      if (fd < 0) return false;
+      bool ok = true;
       std::size_t done = 0;
       while (ok && done < text.size()) {
         const ssize_t w = ::write(fd, text.data() + done, text.size() - done);

@@ -25,12 +25,17 @@
 //   Error() keeps the errno of the first failure (ENOSPC on a full disk).
 //
 //   A process killed during a save leaves its temporary file behind. The
-//   first Open() of a run in a folder therefore removes the temporary files
-//   of this writer (its name pattern only, regular files of this user) that
-//   are older than the running process; RemoveStaleTemporaries() does the same
-//   on demand (the program folder and the data folder at start, the folders
-//   of the parameter files at a parameter-mode start, a maintenance file's
-//   folder when it is read). The old file
+//   writer holds its temporary file (an exclusive flock, taken as the file
+//   is made, before anyone else can take it) from Open() until the file has
+//   the target's name or is gone, and a process's locks end with it; so the
+//   first Open() of a run in a folder removes the temporary files of this
+//   writer (its name pattern only, regular files of this user) that no live
+//   process holds, however young they are; RemoveStaleTemporaries() does the
+//   same on demand (the program folder and the data folder at start, the
+//   folders of the parameter files at a parameter-mode start, a setup file's
+//   and a maintenance file's folder when it is read). Only on a file system
+//   that takes no lock does the clock judge: there a temporary file goes
+//   when it is older than the running process. The old file
 //   that a set's commit kept under a backup name (".kiptel-old-") is removed
 //   only when its target is in place and no journal names it, for it may be
 //   the only copy of that file.
@@ -154,12 +159,14 @@ class AtomicFile {
 
  private:
   bool Failed(int err);
+  void ReleaseHold();
 
   std::filesystem::path target_;
   std::filesystem::path temp_;
   mode_t newMode_;
   ReplacedMode replaced_;
   int fd_ = -1;
+  int lockFd_ = -1;  // holds the temporary file's lock once fd_ is closed
   int error_ = 0;
   bool failed_ = false;
   bool flushed_ = false;
@@ -256,11 +263,27 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, m
 bool CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::path& target,
                     mode_t newFileMode = 0600, ReplacedMode replaced = ReplacedMode::Keep);
 
-// Removes this writer's temporary files in `folder` that are older than the
-// running process (see above), after putting back the sets a killed commit
-// left there (RecoverInterruptedSets); returns how many files were removed.
-// Nothing is removed when the process's start cannot be told.
+// Removes this writer's temporary files in `folder` that no live process
+// holds (see above), and the old files kept by a set's commit that no
+// journal names and whose target is in place, after putting back the sets a
+// killed commit left there (RecoverInterruptedSets); returns how many files
+// were removed.
 int RemoveStaleTemporaries(const std::filesystem::path& folder);
+
+// Work files and folders of the program (this writer's temporary files, the
+// certificate folders a package read fills) are held by the process that
+// makes them for as long as it works on them; a cleanup removes only what
+// no live process holds.
+//
+// Holds the file or folder just made and open at fd (the hold lasts while
+// a descriptor of that opening stays open). False when a cleanup removed it
+// before the hold was taken: make another.
+bool HoldNew(int fd);
+// True when no live process holds the file or folder open at fd, which this
+// process then holds (until fd is closed) and may remove. Where the file
+// system takes no lock: true when it was last changed before this process
+// started.
+bool TakeIfAbandoned(int fd);
 
 // Puts back the old set of every set commit in `folder` whose process ended
 // before all its members were in place (its journal is left unfinished and

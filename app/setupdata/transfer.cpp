@@ -4,6 +4,7 @@
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
 #include "app/services/tempfolder.h"
+#include "app/services/workfile.h"
 #include "app/services/textutil.h"
 #include "app/setupdata/linemode.h"
 
@@ -136,9 +137,11 @@ void EndPass(DefaultsHooks& h) {
 bool Yes(std::int16_t answer) { return answer != kAnswerNo; }
 
 // The question after a package result: package codes by their own box, a
-// Temp that could not be made private with the folder and its cause.
+// Temp that could not be made private, or a folder that could not take the
+// received package, with the folder and its cause.
 std::int16_t AskAfterPackage(const TransferCtx& t, std::int32_t result, int slot) {
   if (result == kErrTempFolder) return AskContinueAfterPackageText(TempFolderMessage(t.c.app.paths.TempDir), slot);
+  if (result == kErrWorkFileWrite) return AskContinueAfterPackageText(WorkFileFailureText(), slot);
   if (result >= 30000) return GetAuthErrMsg(result, false, slot);
   return AskContinueOnCommError(result);
 }

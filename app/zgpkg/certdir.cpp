@@ -12,6 +12,7 @@
 
 #include "app/services/textutil.h"
 #include "app/zgpkg/temp.h"
+#include "platform/atomicfile.h"
 #include "platform/zipfile.h"
 
 namespace kiptel {
@@ -178,18 +179,82 @@ bool ExtractCertArchive(const std::vector<std::uint8_t>& archive, const std::vec
   return ZipExtractBuffer(archive, files, slotFolder, kMaxMember) == ZipError::None;
 }
 
-fs::path MakeFreshFolderBeside(const fs::path& target) {
+namespace {
+
+constexpr std::string_view kFreshMark = ".new.";
+constexpr std::size_t kRandomChars = 6;
+
+// The steps of a replacement, for the tests that end the program there.
+certdir_testing::StepHook g_stepHook;
+
+void AtStep(int step, const fs::path& fresh) {
+  if (g_stepHook) g_stepHook(step, fresh);
+}
+
+// "." + a slot folder's name ("Slot" + one hexadecimal digit) + ".new." +
+// six characters of mkdtemp: a fresh folder of a package read.
+bool IsFreshFolderName(std::string_view n) {
+  constexpr std::string_view kSlot = ".Slot";
+  if (n.size() != kSlot.size() + 1 + kFreshMark.size() + kRandomChars || n.substr(0, kSlot.size()) != kSlot) return false;
+  const char digit = n[kSlot.size()];
+  if (!((digit >= '0' && digit <= '9') || (digit >= 'A' && digit <= 'F'))) return false;
+  if (n.substr(kSlot.size() + 1, kFreshMark.size()) != kFreshMark) return false;
+  for (char c : n.substr(n.size() - kRandomChars))
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
+}
+
+}  // namespace
+
+namespace certdir_testing {
+void SetStepHook(StepHook hook) { g_stepHook = std::move(hook); }
+}  // namespace certdir_testing
+
+fs::path MakeFreshFolderBeside(const fs::path& target, UniqueFd* hold) {
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
-  std::string tmpl = (target.parent_path() / ("." + target.filename().string() + ".new.XXXXXX")).string();
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  if (::mkdtemp(buf.data()) == nullptr) return {};
-  // mkdtemp makes it 0700; once swapped in it is an ordinary folder.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(buf.data(), 0777 & ~mask);
-  return fs::path(buf.data());
+  const std::string pattern =
+      (target.parent_path() / ("." + target.filename().string() + std::string(kFreshMark) + "XXXXXX")).string();
+  for (int tries = 0; tries < 8; ++tries) {
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    // Made private (0700): it holds keys until it takes the slot's place.
+    if (::mkdtemp(buf.data()) == nullptr) return {};
+    if (hold == nullptr) return fs::path(buf.data());
+    // Held before a cleanup can take it for a killed read's.
+    UniqueFd fd = UniqueFd::Open(buf.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (fd.valid() && HoldNew(fd.get())) {
+      *hold = std::move(fd);
+      return fs::path(buf.data());
+    }
+    if (!fd.valid()) {
+      ::rmdir(buf.data());
+      return {};
+    }
+  }
+  return {};
+}
+
+FreshFolder::FreshFolder(const fs::path& target) : path_(MakeFreshFolderBeside(target, &hold_)) {}
+
+FreshFolder::~FreshFolder() {
+  if (!path_.empty()) RemoveTreeNoFollow(path_);
+}
+
+int RemoveLeftoverCertFolders(const fs::path& root) {
+  std::error_code ec;
+  std::vector<fs::path> found;
+  for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+    if (IsFreshFolderName(it->path().filename().string())) found.push_back(it->path());
+  int removed = 0;
+  for (const fs::path& p : found) {
+    const UniqueFd fd = UniqueFd::Open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    struct stat st{};
+    // A folder of this user's that no live process holds: a killed read's.
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || st.st_uid != ::geteuid() || !TakeIfAbandoned(fd.get())) continue;
+    if (RemoveTreeNoFollow(p)) ++removed;
+  }
+  return removed;
 }
 
 bool ReplaceFolder(const fs::path& target, const fs::path& fresh) {
@@ -197,22 +262,38 @@ bool ReplaceFolder(const fs::path& target, const fs::path& fresh) {
   // another one, nor removed in its place) or missing.
   bool ok = IsDir(fresh) && (!Exists(target) || IsDir(target));
   if (ok && Exists(target)) {
+    // The old tree keeps its keys private while it waits, under the fresh
+    // folder's hidden name, to be removed.
+    struct stat before{};
+    const bool knownMode = ::lstat(target.c_str(), &before) == 0;
+    ::chmod(target.c_str(), 0700);
+    AtStep(1, fresh);
     // One exchange: the new tree takes the slot's name and the old one the
     // fresh folder's; at no moment is the slot without a folder.
-    if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+    if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+      AtStep(2, fresh);
+    } else {
       // A file system without the exchange: the old tree aside first, put
       // back when the new one cannot take its place.
-      const fs::path aside = MakeFreshFolderBeside(target);
-      bool keepAside = false;  // the old tree could not go back: it stays there
+      FreshFolder held(target);
+      const fs::path aside = held.path();
       ok = !aside.empty() && ::rename(target.c_str(), aside.c_str()) == 0;
       if (ok && ::rename(fresh.c_str(), target.c_str()) != 0) {
-        keepAside = ::rename(aside.c_str(), target.c_str()) != 0;
+        // The old tree could not go back: it stays there.
+        if (::rename(aside.c_str(), target.c_str()) != 0) held.Keep();
         ok = false;
       }
-      if (!aside.empty() && !keepAside) RemoveTreeNoFollow(aside);
     }
+    if (!ok && knownMode) ::chmod(target.c_str(), before.st_mode & 07777);
   } else if (ok) {
+    AtStep(1, fresh);
     ok = ::rename(fresh.c_str(), target.c_str()) == 0;
+  }
+  // In the slot's place the tree is an ordinary folder of the user's.
+  if (ok) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(target.c_str(), 0777 & ~mask);
   }
   // After the exchange the fresh folder's name holds the old tree.
   RemoveTreeNoFollow(fresh);

@@ -19,7 +19,11 @@
 //   slot's folder: the folder then holds exactly what the device sent (the
 //   empty tree when its package carried no archive), and a certificate it
 //   held before cannot travel in the next write. A read that fails leaves
-//   the folder as it was.
+//   the folder as it was. The fresh folder is private (0700) while it is
+//   filled, and held (a lock) by the process that fills it: what a killed
+//   read left beside the slots' folders is removed by the next start and
+//   the next package read or write (RemoveLeftoverCertFolders), never a
+//   folder a running program still holds.
 //
 //   An archive from outside is taken only when every entry is a safe
 //   relative name below "Scert", "Rcert" or "Ccert" and every member is a
@@ -35,10 +39,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/zgpkg/record.h"
+#include "platform/unique_fd.h"
 
 namespace kiptel {
 
@@ -116,7 +122,41 @@ bool ExtractCertArchive(const std::vector<std::uint8_t>& archive, const std::vec
 // `target` is a link or anything but a folder, or the exchange fails;
 // `fresh` is removed in both cases.
 bool ReplaceFolder(const std::filesystem::path& target, const std::filesystem::path& fresh);
-// A new empty folder beside `target` for ReplaceFolder; empty on failure.
-std::filesystem::path MakeFreshFolderBeside(const std::filesystem::path& target);
+// A new empty folder beside `target` for ReplaceFolder, private (0700):
+// "." + its name + ".new." + six characters; empty on failure. With `hold`,
+// this process holds it (HoldNew, platform/atomicfile.h) for as long as
+// *hold stays open.
+std::filesystem::path MakeFreshFolderBeside(const std::filesystem::path& target, UniqueFd* hold = nullptr);
+
+// A fresh folder beside `target` that this process holds while it fills
+// it; what is still under its name goes with the object.
+class FreshFolder {
+ public:
+  explicit FreshFolder(const std::filesystem::path& target);
+  ~FreshFolder();
+  FreshFolder(const FreshFolder&) = delete;
+  FreshFolder& operator=(const FreshFolder&) = delete;
+  // Empty when it could not be made.
+  const std::filesystem::path& path() const { return path_; }
+  // What its name holds stays there.
+  void Keep() { path_.clear(); }
+
+ private:
+  UniqueFd hold_;
+  std::filesystem::path path_;
+};
+
+// Removes the fresh folders below the certificate root `root` that a
+// killed package read left (the hidden names above, of this user, that no
+// live process holds); returns how many.
+int RemoveLeftoverCertFolders(const std::filesystem::path& root);
+
+namespace certdir_testing {
+// Called by ReplaceFolder with 1 when the fresh tree is whole beside the
+// slot's folder, and with 2 after the exchange, when the fresh folder's name
+// holds the old tree: a test ends the process there.
+using StepHook = std::function<void(int step, const std::filesystem::path& fresh)>;
+void SetStepHook(StepHook hook);
+}  // namespace certdir_testing
 
 }  // namespace kiptel

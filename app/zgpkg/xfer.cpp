@@ -7,6 +7,7 @@
 
 #include "app/services/slowwork.h"
 #include "app/services/tempfolder.h"
+#include "app/services/workfile.h"
 #include "app/zgpkg/certdir.h"
 #include "app/zgpkg/crypt.h"
 #include "app/zgpkg/journal.h"
@@ -67,6 +68,15 @@ void Wipe(PackageFiles& f) {
   }
 }
 
+// `failed`, or kErrWorkFileWrite when `probed` takes no new bytes now (the
+// folder `named` and the cause noted for the message, workfile.h).
+std::int32_t WhenFolderRefusesWrites(const fs::path& probed, const fs::path& named, std::int32_t failed) {
+  return NoteIfFolderRefusesWrites(probed, named) ? kErrWorkFileWrite : failed;
+}
+
+// The block transfer could not create (390) or write (392) the file on the PC.
+bool IsReceiveFileFailure(std::int32_t r) { return r >= 500 && (r % 500 == 390 || r % 500 == 392); }
+
 // Receives the slot's package and gives it the archive name `zip`.
 std::int32_t Receive(const ZgXferCtx& c, int slot, const fs::path& zip) {
   const fs::path tmp = c.tempDir / "ExParamete.tmp";
@@ -75,6 +85,8 @@ std::int32_t Receive(const ZgXferCtx& c, int slot, const fs::path& zip) {
                          : c.device->GetZgSetupData(tmp.string(), static_cast<std::int16_t>(slot), 0, 0);
   if (r != 0) {
     DeleteWorkFile(tmp);
+    // A Temp that takes no more bytes is told as such, not as the line's fault.
+    if (IsReceiveFileFailure(r)) RunSlowWork([&] { r = WhenFolderRefusesWrites(c.tempDir, c.tempDir, r); });
     return r;
   }
   std::error_code ec;
@@ -214,7 +226,9 @@ std::int32_t ReadTlsArchive(const ZgXferCtx& c, int slot, const fs::path& archiv
   // The files are written and read off the window's thread (its questions,
   // the passwords of parameter mode, stay on it).
   std::int32_t r = kZgNoText;
-  RunSlowWork([&] { r = UnpackPackage(c.tempDir, archive, true, files) ? 0 : kZgNoText; });
+  RunSlowWork([&] {
+    r = UnpackPackage(c.tempDir, archive, true, files) ? 0 : WhenFolderRefusesWrites(c.tempDir, c.tempDir, kZgNoText);
+  });
   bool decrypted = false;
   if (r == 0) r = ZgDecrypt(crypt, files, DecryptOptions(c, ZgVariant::Tls), decrypted);
 
@@ -226,22 +240,26 @@ std::int32_t ReadTlsArchive(const ZgXferCtx& c, int slot, const fs::path& archiv
   // The slot's certificate folder is made afresh beside it from the
   // package's archive (the empty tree without one) and takes the folder's
   // place, whole, only when the whole package was read: the folder then
-  // holds what the device sent and nothing else.
+  // holds what the device sent and nothing else. The fresh folder is
+  // private and held by this process while it is filled; what a killed read
+  // left beside it goes first. Certificates that do not fit (a full disk)
+  // are told with the slot's folder and the cause, not as a fault of the
+  // package.
   RunSlowWork([&] {
-    fs::path fresh;
-    if (r == 0) {
-      fresh = MakeFreshFolderBeside(folders.slot);
-      if (fresh.empty()) r = kZgCertFolder;
-    }
+    if (r != 0) return;
+    RemoveLeftoverCertFolders(c.certRoot);
+    const FreshFolder held(folders.slot);
+    const fs::path& fresh = held.path();
+    const auto unwritten = [&](std::int32_t failed) { return WhenFolderRefusesWrites(c.certRoot, folders.slot, failed); };
+    if (fresh.empty()) r = unwritten(kZgCertFolder);
     if (r == 0 && files.cert) {
       std::vector<std::string> members;
-      if (CheckCertArchive(*files.cert, members) != CertArchiveCheck::Ok ||
-          !ExtractCertArchive(*files.cert, members, fresh) || !TakeCertTexts(CertFoldersIn(fresh), rec))
-        r = kZgNoText;
+      if (CheckCertArchive(*files.cert, members) != CertArchiveCheck::Ok) r = kZgNoText;
+      else if (!ExtractCertArchive(*files.cert, members, fresh)) r = unwritten(kZgNoText);
+      else if (!TakeCertTexts(CertFoldersIn(fresh), rec)) r = kZgNoText;
     }
-    if (r == 0 && !MakeUnitCertFolder(CertFoldersIn(fresh), c.certRoot)) r = kZgCertFolder;
+    if (r == 0 && !MakeUnitCertFolder(CertFoldersIn(fresh), c.certRoot)) r = unwritten(kZgCertFolder);
     if (r == 0 && !ReplaceFolder(folders.slot, fresh)) r = kZgCertFolder;
-    if (!fresh.empty()) RemoveTreeNoFollow(fresh);
   });
   if (r == 0) {
     c.data->ztls[s] = std::move(rec);
@@ -260,6 +278,7 @@ std::int32_t BuildTlsPackage(const ZgXferCtx& c, int slot, const fs::path& zip) 
   const auto s = static_cast<std::size_t>(slot);
   const ZtlsExtRecord& rec = c.data->ztls[s];
   const CertFolders folders = CertFoldersOf(c.certRoot, slot);
+  RemoveLeftoverCertFolders(c.certRoot);
   MakeUnitCertFolder(folders, c.certRoot);
 
   std::string text, crl, suites;

@@ -27,9 +27,14 @@
 //   Every transfer first makes Temp private (tempfolder.h) and refuses with
 //   kErrTempFolder, touching nothing there, when it cannot be.
 //
+//   A received package that the PC cannot take (Temp, or for TLS the
+//   certificate folder, refuses new bytes: a full disk) is returned as
+//   kErrWorkFileWrite with the folder and its cause noted (workfile.h),
+//   nothing of the slot changed.
+//
 //   Results: 0, the device's code, 393 (a work file could not take its
-//   name), kErrTempFolder, or a package code (30000 to 30010). GUI thread
-//   only; no Qt.
+//   name), kErrTempFolder, kErrWorkFileWrite, or a package code (30000 to
+//   30010). GUI thread only; no Qt.
 #pragma once
 
 #include <array>

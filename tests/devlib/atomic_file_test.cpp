@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -264,18 +265,20 @@ TEST(AtomicFile, KeepPrivateModes) {
 
 // What a kill during a save leaves beside its target is removed at the next
 // save into that folder (or on demand): the writer's own names only, regular
-// files older than the running process, and an old file kept by a set's
-// commit only when its target is in place.
+// files that no live process holds (however young), and an old file kept by
+// a set's commit only when its target is in place.
 TEST(AtomicFile, StaleTemporariesGoAtTheNextSave) {
   TempFolder dir("atomic-stale");
   struct Case {
     const char* name;
     bool old;
     bool removed;
+    bool held = false;  // a writer holds it (its lock)
   };
   const Case cases[] = {
       {".a.cfg5.kiptel-tmp-AbC123", true, true},    // left by a kill
-      {".a.cfg5.kiptel-tmp-AbC124", false, false},  // being written now
+      {".a.cfg5.kiptel-tmp-AbC127", false, true},   // left by a kill a moment ago
+      {".a.cfg5.kiptel-tmp-AbC124", false, false, true},  // being written now
       {".a.cfg5.kiptel-old-Xy9Xy9", true, true},    // its target a.cfg5 is in place
       {".b.cfg5.kiptel-old-Xy9Xy9", true, false},   // the only copy of b.cfg5
       {".a.cfg5.kiptel-tmp-AbC12", true, false},    // not the writer's pattern
@@ -285,9 +288,14 @@ TEST(AtomicFile, StaleTemporariesGoAtTheNextSave) {
       {".kiptel-tmp-AbC123", true, false},          // no target name
   };
   WriteBytes(dir.path / "a.cfg5", "whole");
+  std::vector<int> holds;
   for (const Case& c : cases) {
     WriteBytes(dir.path / c.name, "part");
     if (c.old) age_of(dir.path / c.name, 3600);
+    if (c.held) {
+      holds.push_back(::open((dir.path / c.name).c_str(), O_RDONLY | O_CLOEXEC));
+      ASSERT_EQ(::flock(holds.back(), LOCK_EX), 0);
+    }
   }
   // Neither a link nor a folder of that name is touched.
   fs::create_symlink("a.cfg5", dir.path / ".l.kiptel-tmp-AbC125");
@@ -297,16 +305,55 @@ TEST(AtomicFile, StaleTemporariesGoAtTheNextSave) {
 
   ASSERT_TRUE(kiptel::WriteFileAtomic(dir.path / "other.txt", bytes_of("saved")));
   for (const Case& c : cases) EXPECT_EQ(fs::exists(dir.path / c.name), !c.removed) << c.name;
+  for (int fd : holds) ::close(fd);
   EXPECT_TRUE(fs::is_symlink(dir.path / ".l.kiptel-tmp-AbC125"));
   EXPECT_TRUE(fs::is_directory(dir.path / ".d.kiptel-tmp-AbC126"));
   EXPECT_EQ(ReadBytes(dir.path / "a.cfg5"), "whole");
 
-  // On demand too (the program folder at start); a second sweep finds nothing.
+  // On demand too (the program folder at start): the file its writer no
+  // longer holds goes with the new one; a second sweep finds nothing.
   WriteBytes(dir.path / ".Kiptel2.ini.kiptel-tmp-Zz9Zz9", "part");
   age_of(dir.path / ".Kiptel2.ini.kiptel-tmp-Zz9Zz9", 3600);
-  EXPECT_EQ(kiptel::RemoveStaleTemporaries(dir.path), 1);
+  EXPECT_EQ(kiptel::RemoveStaleTemporaries(dir.path), 2);
   EXPECT_EQ(kiptel::RemoveStaleTemporaries(dir.path), 0);
   EXPECT_EQ(kiptel::RemoveStaleTemporaries(dir.path / "missing"), 0);
+}
+
+// The writer holds its temporary file from Open() until the file has its
+// name: no sweep takes it meanwhile, not even after Flush() closed it. A
+// process ended during its save holds nothing: the next sweep takes its
+// file at once, whatever the clock says.
+TEST(AtomicFile, AFileBeingWrittenIsHeldUntilItHasItsName) {
+  TempFolder dir("atomic-held");
+  const fs::path target = dir.path / "a.cfg5";
+  {
+    AtomicFile f(target);
+    ASSERT_TRUE(f.Open() && f.Write("new", 3));
+    EXPECT_EQ(kiptel::RemoveStaleTemporaries(dir.path), 0);
+    ASSERT_TRUE(f.Flush());
+    EXPECT_EQ(kiptel::RemoveStaleTemporaries(dir.path), 0);
+    EXPECT_TRUE(fs::exists(f.TempPath()));
+    ASSERT_TRUE(f.Rename());
+  }
+  EXPECT_EQ(ReadBytes(target), "new");
+  EXPECT_EQ(names(dir.path), std::vector<std::string>{"a.cfg5"});
+  for (const bool flushed : {false, true}) {
+    SCOPED_TRACE(flushed ? "ended after the flush" : "ended while writing");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      auto* f = new AtomicFile(target);  // never destroyed: the process ends as a kill ends it
+      if (!f->Open() || !f->Write("part", 4) || (flushed && !f->Flush())) ::_exit(1);
+      ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+    ASSERT_EQ(names(dir.path).size(), 2u);
+    EXPECT_EQ(kiptel::RemoveStaleTemporaries(dir.path), 1);
+    EXPECT_EQ(names(dir.path), std::vector<std::string>{"a.cfg5"});
+    EXPECT_EQ(ReadBytes(target), "new");
+  }
 }
 
 namespace {

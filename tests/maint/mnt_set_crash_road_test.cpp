@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,28 @@ class MntCrashRoad : public testing::ProgramRoad {
     return oldSet;
   }
 
+  // T.mnt3 saved into "site", then saved again by a child ended before
+  // the commit began; `between` runs (given the files the child left), then
+  // T.mnt3 is read there: the old set must stand alone.
+  void ReadAfterASaveEndedBeforeItsCommit(const std::function<void(const Files& left)>& between) {
+    const fs::path sources = dir_.path / "sources";
+    const fs::path site = dir_.path / "site";
+    const Files oldSet = FirstSave(sources, site);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(RunChild(0, site, sources / "new.mnt3"), kEndedAtStep);
+    const Files left = Listing(site, true);
+    ASSERT_EQ(left.size(), 2 * oldSet.size()) << "a temporary file for each file of the set";
+    ASSERT_NO_FATAL_FAILURE(between(left));
+
+    const QStringList read = Data("menuDataFileRead", site / "T.mnt3");
+    ASSERT_EQ(read.size(), 1) << read.join('|').toStdString();
+    EXPECT_TRUE(read.back().contains(QStringLiteral("正常終了"))) << read.back().toStdString();
+    const Files now = Listing(site, true);
+    std::string names;
+    for (const auto& [name, content] : now) names += name + " ";
+    EXPECT_TRUE(now == oldSet) << "the temporary files are gone, the old set whole: " << names;
+  }
+
   // This test again in a child process that ends after `step`; its exit status.
   int RunChild(int step, const fs::path& folder, const fs::path& source) {
     return testing::RunThisTestInAChild(
@@ -203,27 +226,24 @@ TEST_P(MntCrashRoad, AProgramEndedInASaveLeavesTheOldSetOrTheNew) {
 // removes those temporary files, and the old set stays as it was.
 TEST_P(MntCrashRoad, TheNextReadRemovesWhatASaveEndedBeforeItsCommitLeft) {
   if (RanAsChild()) return;
-  const fs::path sources = dir_.path / "sources";
-  const fs::path site = dir_.path / "site";
-  const Files oldSet = FirstSave(sources, site);
-  ASSERT_FALSE(HasFailure());
+  ReadAfterASaveEndedBeforeItsCommit([this](const Files& left) {
+    // The run that was ended lies back in time, as it does for every later
+    // run.
+    const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& [name, content] : left)
+      if (name.front() == '.') fs::last_write_time(dir_.path / "site" / name, earlier);
+  });
+}
 
-  ASSERT_EQ(RunChild(0, site, sources / "new.mnt3"), kEndedAtStep);
-  const Files left = Listing(site, true);
-  ASSERT_EQ(left.size(), 2 * oldSet.size()) << "a temporary file for each file of the set";
-  // The run that was ended lies back in time, as it does for every later
-  // run: the program tells what an earlier run left by its age.
-  const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(1);
-  for (const auto& [name, content] : left)
-    if (oldSet.count(name) == 0) fs::last_write_time(site / name, earlier);
-
-  const QStringList read = Data("menuDataFileRead", site / "T.mnt3");
-  ASSERT_EQ(read.size(), 1) << read.join('|').toStdString();
-  EXPECT_TRUE(read.back().contains(QStringLiteral("正常終了"))) << read.back().toStdString();
-  const Files now = Listing(site, true);
-  std::string names;
-  for (const auto& [name, content] : now) names += name + " ";
-  EXPECT_TRUE(now == oldSet) << "the temporary files are gone, the old set whole: " << names;
+// The program started again at once (within the second of the end, as a
+// user restarts it): the read removes the temporary files all the same,
+// for no running program holds them, however young they are.
+TEST_P(MntCrashRoad, ARestartRightAfterASaveEndedBeforeItsCommitThenAReadLeavesNoTemporaries) {
+  if (RanAsChild()) return;
+  ReadAfterASaveEndedBeforeItsCommit([this](const Files&) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NE(OpenMaintWindow(), nullptr);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, MntCrashRoad, ::testing::Values(testing::Road{"lan", true}),

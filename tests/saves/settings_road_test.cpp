@@ -15,6 +15,7 @@
 #include <QtTest/QTest>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
@@ -34,6 +36,7 @@
 #include "tests/support/main_window_road.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/with_modal.h"
+#include "platform/unique_fd.h"
 
 namespace kiptel {
 namespace {
@@ -145,16 +148,23 @@ TEST_F(SettingsRoad, StaleTemporariesOfTheProgramFolderGoAtStart) {
     const char* name;
     bool old;
     bool removed;
+    bool held = false;  // a running program writes it (holds its lock)
   };
   const Leftover files[] = {
       {".Kiptel2.ini.kiptel-tmp-Ab12Cd", true, true},   // a save killed before the rename
       {".Kiptel2.ini.kiptel-old-Ab12Cd", true, true},   // kept old copy, the ini in place
-      {".Kiptel2.ini.kiptel-tmp-Ef34Gh", false, false}, // newer than this run
+      {".Kiptel2.ini.kiptel-tmp-Ij56Kl", false, true},  // a save killed a moment ago
+      {".Kiptel2.ini.kiptel-tmp-Ef34Gh", false, false, true},  // being written now
       {".Kiptel2.ini.Ab12Cd", true, false},             // no name of the writer's
       {"Kiptel2.ini.bak", true, false},
   };
+  std::vector<UniqueFd> holds;
   for (const Leftover& f : files) {
     WriteBytes(tmp_.path / f.name, "part");
+    if (f.held) {
+      holds.push_back(UniqueFd::Open((tmp_.path / f.name).c_str(), O_RDONLY | O_CLOEXEC));
+      ASSERT_EQ(::flock(holds.back().get(), LOCK_EX), 0);
+    }
     if (!f.old) continue;
     timespec times[2]{};
     times[0].tv_sec = times[1].tv_sec = 1000000000;  // 2001

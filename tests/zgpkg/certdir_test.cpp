@@ -173,6 +173,45 @@ TEST(ZgPkgCertDir, ReplaceTakesTheFreshTreeWhole) {
   }
 }
 
+// A fresh folder is private (0700) while it is filled and held by the
+// process that fills it: a cleanup of the certificate root removes the
+// fresh folders no live process holds (a killed read's, however young),
+// never a held one, nor a folder or name of the user's. In the slot's place
+// the tree is an ordinary folder again.
+TEST(ZgPkgCertDir, FreshFoldersArePrivateAndGoOnlyWhenNoProcessHoldsThem) {
+  testing::TempFolder t("certdir");
+  const fs::path target = t.path / "SlotC";
+  const auto mode = [](const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0u;
+  };
+  for (const char* own : {".SlotC.new.back-up", ".notes", "SlotC.new.AbC123", ".Slotc.new.AbC123"})
+    fs::create_directory(t.path / own);
+  const fs::path killed = MakeFreshFolderBeside(target);  // nobody holds it: as a killed read left it
+  ASSERT_FALSE(killed.empty());
+  WriteBytes(killed / "key.pem", "key");
+  {
+    const FreshFolder held(target);
+    ASSERT_FALSE(held.path().empty());
+    EXPECT_EQ(mode(held.path()), 0700u);
+    WriteBytes(held.path() / "key.pem", "key");
+    EXPECT_EQ(RemoveLeftoverCertFolders(t.path), 1);
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_TRUE(fs::exists(held.path() / "key.pem"));
+    EXPECT_EQ(RemoveLeftoverCertFolders(t.path), 0);
+    ASSERT_TRUE(ReplaceFolder(target, held.path()));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(mode(target), 0777u & ~mask);
+  }
+  std::vector<std::string> top;
+  for (const auto& e : fs::directory_iterator(t.path)) top.push_back(e.path().filename().string());
+  std::sort(top.begin(), top.end());
+  EXPECT_EQ(top, (std::vector<std::string>{".SlotC.new.back-up", ".Slotc.new.AbC123", ".notes", "SlotC",
+                                           "SlotC.new.AbC123"}));
+  EXPECT_EQ(ReadBytes(target / "key.pem"), "key");
+}
+
 // A replacement that cannot take the folder's place (the fresh tree on
 // another file system, where neither the exchange nor a rename reaches)
 // leaves the old tree whole, and nothing beside it.

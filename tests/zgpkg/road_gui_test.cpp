@@ -39,6 +39,8 @@
 #include "platform/inifile.h"
 #include "platform/zipfile.h"
 #include "tests/devsim/handlers/xfer.h"
+#include "tests/support/crash_steps.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/repeatable_random.h"
 #include "tests/support/tab_of.h"
 #include "tests/support/device_e2e.h"
@@ -161,6 +163,24 @@ class PackageRoad : public testing::ProgramRoad {
     script.ExpectMessage({}, {});
     Trigger("menuDataKobRead");
     ExpectDone(script, expectInResult);
+  }
+  // The slot read from the device through the data menu, a read that
+  // fails: the box that tells why (answered Yes: go on), then the result
+  // list, which says ｴﾗｰ終了. The first box's text.
+  QString ReadThatFails(int slot) {
+    kiptel::Setup().ClearAll(kiptel::Setup().SlotFailed);
+    picker_.ExpectOk({slot});
+    DialogScript script;
+    script.ExpectMessage({}, {}, DlgAnswer::Yes);  // what failed, and go on
+    script.ExpectMessage({}, {});                  // the result list
+    Trigger("menuDataKobRead");
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    if (script.seen().size() != 2u) {
+      ADD_FAILURE() << script.seen().size() << " boxes";
+      return {};
+    }
+    EXPECT_TRUE(script.seen()[1].text.contains(QStringLiteral("ｴﾗｰ終了")));
+    return script.seen()[0].text;
   }
   static void ExpectDone(const DialogScript& script, const char* resultText) {
     EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
@@ -376,16 +396,8 @@ TEST_P(PackageRoad, TlsReadReplacesTheCertificateFolderWhole) {
     PutFiles(certs.slot, before);
     const std::map<std::string, std::string> held = FilesBelow(certs.slot);
     ASSERT_NO_FATAL_FAILURE(f.arrange());
-    kiptel::Setup().ClearAll(kiptel::Setup().SlotFailed);
-    picker_.ExpectOk({kSlotTls});
-    DialogScript script;
-    script.ExpectMessage({}, {}, DlgAnswer::Yes);  // what failed, and go on
-    script.ExpectMessage({}, {});                  // the result list
-    Trigger("menuDataKobRead");
-    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
-    ASSERT_EQ(script.seen().size(), 2u);
-    EXPECT_TRUE(script.seen()[0].text.contains(QString::fromUtf8(f.told))) << script.seen()[0].text.toStdString();
-    EXPECT_TRUE(script.seen()[1].text.contains(QStringLiteral("ｴﾗｰ終了")));
+    const QString told = ReadThatFails(kSlotTls);
+    EXPECT_TRUE(told.contains(QString::fromUtf8(f.told))) << told.toStdString();
     EXPECT_EQ(FilesBelow(certs.slot), held);
     EXPECT_EQ(std::distance(fs::directory_iterator(App().paths.CertDir), fs::directory_iterator()), 1);
     sim.clear_faults();
@@ -508,6 +520,133 @@ TEST_P(PackageRoad, TlsWriteWithoutTheCertificatesItNamesIsRefused) {
     const std::string member = fs::relative(c.missing / c.file, certs.slot).generic_string();
     const std::vector<std::uint8_t> sent = Member(zip, member.c_str());
     EXPECT_EQ(std::string(sent.begin(), sent.end()), "certificate");
+  }
+}
+
+// The hidden entries below a folder (what a package read keeps beside the
+// slots' folders while it works).
+std::vector<fs::path> HiddenBelow(const fs::path& folder) {
+  std::vector<fs::path> hidden;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().front() == '.') hidden.push_back(e.path());
+  return hidden;
+}
+
+// A TLS read on a full disk (Temp, where the package arrives, or the
+// certificate folder, where its certificates go) is told as what it is:
+// the folder that could not take it and "ﾃﾞｨｽｸの空き容量が足りません。",
+// not a fault of the line; the slot keeps its settings and its
+// certificates, and nothing is left beside its folder.
+TEST_P(PackageRoad, AFullDiskDuringATlsReadIsToldWithItsFolderAndCause) {
+  LoadSlot(kSlotTls, 2);
+  OpenOptionWindow();
+  const CertFolders certs = CertFoldersOf(App().paths.CertDir, kSlotTls);
+  const CertFiles before = {{"Rcert/ca.pem", "ca certificate"}, {"Scert/scert001/server.pem", "server certificate"}};
+  const CertFiles sent = {{"Scert/scert001/server.pem", std::string(256 * 1024, 's')},
+                          {"Ccert/ccert001/client.pem", std::string(256 * 1024, 'c')}};
+  const std::string text = "filever=1\nserver_cert=2\n";
+  struct Case {
+    const char* name;
+    fs::path full;  // the folder on the full disk
+  } cases[] = {{"Temp", App().paths.TempDir}, {"the certificate folder", App().paths.CertDir}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZtlsExtRecord& tls = ZgPkg().ztls[kSlotTls];
+    InitExpParamTlsRecord(tls);
+    tls.Crl[0] = {"http://crl.example/kept.crl", 60, 3};
+    const ZtlsExtRecord kept = tls;
+    testing::FullDisk disk(c.full);
+    ASSERT_TRUE(MakeUnitCertFolder(certs, App().paths.CertDir));
+    PutFiles(certs.slot, before);
+    const std::map<std::string, std::string> held = FilesBelow(certs.slot);
+    DeviceValue(kSlotTls, devsim::xfer::kPackageOut) = BoardTlsPackage(text, sent);
+    // Where the disk is no file system of the test's own, every file is
+    // full at once, and the package's arrival in Temp fails first.
+    const fs::path told = disk.Tmpfs() && c.full == App().paths.CertDir ? certs.slot : App().paths.TempDir;
+    disk.Fill();
+    const std::string shown = ReadThatFails(kSlotTls).toStdString();
+    disk.Free();
+    EXPECT_NE(shown.find("\r\n" + told.string() + "\r\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("ﾃﾞｨｽｸの空き容量が足りません。"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("通信ｴﾗｰ"), std::string::npos) << shown;
+    // Nothing of the slot changed.
+    EXPECT_EQ(FilesBelow(certs.slot), held);
+    EXPECT_TRUE(HiddenBelow(App().paths.CertDir).empty());
+    EXPECT_EQ(tls.ServerCert, kept.ServerCert);
+    EXPECT_EQ(tls.Crl[0].Url, kept.Crl[0].Url);
+    EXPECT_EQ(kiptel::Setup().SlotSource[kSlotTls], "typed");
+    EXPECT_EQ(kiptel::Setup().Record(kSlotTls).ChImage(0)[200], 2);
+  }
+}
+
+// A TLS read ended by a kill while it fills the slot's new certificate
+// folder beside the old one (1), or just after the two changed places and
+// the old tree waits under the new one's hidden name (2), leaves that
+// hidden folder private (0700: it holds keys). The next start of the
+// program on its folder removes it, and so does the next read when it is
+// there all the same; the read then leaves the slot's folder alone below
+// the certificate root, holding what the device sent.
+class TlsKillRoad : public PackageRoad {};
+
+constexpr char kKillStepVar[] = "KIPTEL_TEST_TLS_KILL_STEP";
+
+TEST_P(TlsKillRoad, AReadKilledMidwayLeavesNoCertificateFolderBehind) {
+  const std::string text = "filever=1\nserver_cert=1\n";
+  const CertFiles before = {{"Rcert/ca.pem", "ca certificate"}, {"Ccert/ccert001/old.pem", "old client key"}};
+  const CertFiles sent = {{"Scert/scert001/server.pem", "server key and certificate"},
+                          {"Ccert/ccert001/client.pem", "client key"}};
+  if (const char* step = std::getenv(kKillStepVar)) {
+    // The child: the read of slot 6, ended at that step.
+    LoadSlot(kSlotTls, 2);
+    PutFiles(CertFoldersOf(App().paths.CertDir, kSlotTls).slot, before);
+    OpenOptionWindow();
+    DeviceValue(kSlotTls, devsim::xfer::kPackageOut) = BoardTlsPackage(text, sent);
+    const int at = std::atoi(step);
+    certdir_testing::SetStepHook([at](int s, const fs::path&) {
+      if (s == at) ::_exit(testing::kEndedAtStep);
+    });
+    picker_.ExpectOk({kSlotTls});
+    Trigger("menuDataKobRead");
+    ADD_FAILURE() << "the read was not ended";
+    return;
+  }
+  std::vector<int> all(15);
+  for (int n = 0; n < 15; ++n) all[static_cast<std::size_t>(n)] = n;
+  for (int step : {1, 2}) {
+    SCOPED_TRACE("ended at step " + std::to_string(step));
+    const fs::path childTmp = dir_.path / ("child" + std::to_string(step));
+    ASSERT_EQ(testing::RunThisTestInAChild({{kKillStepVar, std::to_string(step)}}, childTmp), testing::kEndedAtStep);
+    // The program folder the ended program ran on.
+    fs::path folder;
+    for (const auto& e : fs::directory_iterator(childTmp))
+      if (e.path().filename().string().rfind(options_.folder, 0) == 0) folder = e.path();
+    ASSERT_FALSE(folder.empty());
+    const fs::path root = folder / "Cert";
+    const std::vector<fs::path> left = HiddenBelow(root);
+    ASSERT_EQ(left.size(), 1u) << "the ended read left its folder beside the slot's";
+    EXPECT_EQ(fs::symlink_status(left[0]).permissions() & fs::perms::all, fs::perms::owner_all) << left[0];
+    EXPECT_FALSE(FilesBelow(left[0]).empty());
+
+    // The program started again on that folder, against the same unit.
+    testing::WriteSimulatorIni(folder / "Kiptel2.ini", lan_, sim, all, options_.codes);
+    setenv("KIPTELDIR", folder.c_str(), 1);
+    // After step 2 the leftover is kept away from the start, so that the
+    // read meets it.
+    const fs::path aside = folder / "aside";
+    if (step == 2) fs::rename(left[0], aside);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(HiddenBelow(root).empty()) << "the start removes what the ended read left";
+    if (step == 2) fs::rename(aside, left[0]);
+    LoadSlot(kSlotTls, 2);
+    OpenOptionWindow();
+    DeviceValue(kSlotTls, devsim::xfer::kPackageOut) = BoardTlsPackage(text, sent);
+    ReadFromDevice({kSlotTls});
+    EXPECT_TRUE(HiddenBelow(root).empty()) << "the read removes what the ended read left";
+    std::vector<std::string> top;
+    for (const auto& e : fs::directory_iterator(root)) top.push_back(e.path().filename().string());
+    EXPECT_EQ(top, std::vector<std::string>{CertFoldersOf(root, kSlotTls).slot.filename().string()});
+    EXPECT_EQ(FilesBelow(CertFoldersOf(root, kSlotTls).slot),
+              (std::map<std::string, std::string>(sent.begin(), sent.end())));
   }
 }
 
@@ -786,6 +925,9 @@ INSTANTIATE_TEST_SUITE_P(Lan, PackageFileRoad, ::testing::Values(testing::Road{"
                          [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Roads, PackageRoad, ::testing::Values(testing::Road{"lan", true}, testing::Road{"serial", false}),
+                         [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Lan, TlsKillRoad, ::testing::Values(testing::Road{"lan", true}),
                          [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Roads, UpperSlotRoad,

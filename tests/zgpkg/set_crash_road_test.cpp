@@ -149,27 +149,39 @@ class SetCrashRoad : public testing::ProgramRoad {
     return testing::RunThisTestInAChild({{kStepVar, std::to_string(step)}, {kFolderVar, folder.string()}},
                                         dir_.path / ("child" + std::to_string(step)));
   }
+
+  // In the child (the step in its environment): its save, ended after
+  // that step. False in the test itself.
+  bool RanAsChild() {
+    const char* step = std::getenv(kStepVar);
+    if (step == nullptr) return false;
+    const char* folder = std::getenv(kFolderVar);
+    EXPECT_NE(folder, nullptr);
+    if (folder != nullptr) SaveAgainAndEndAt(std::atoi(step), folder);
+    return true;
+  }
+
+  // The first save: m.cfg5 and its package under password A, into `folder`
+  // (made here), a folder of the user's own; what it left there.
+  Files FirstSave(const fs::path& folder) {
+    fs::create_directory(folder);
+    RepeatableRandom();
+    TypeSlot(kSecret);
+    SetPassword(kPasswordA);
+    OpenOptionWindow();
+    EXPECT_EQ(Data("menuDataFileSave", folder / "m.cfg5").size(), 1);
+    const Files saved = Listing(folder, true);
+    EXPECT_EQ(saved.size(), 3u) << "m.cfg5, its package text and its password file";
+    return saved;
+  }
 };
 
 TEST_P(SetCrashRoad, AProgramEndedInASaveLeavesTheOldSetOrTheNew) {
-  if (const char* step = std::getenv(kStepVar)) {
-    const char* folder = std::getenv(kFolderVar);
-    ASSERT_NE(folder, nullptr);
-    SaveAgainAndEndAt(std::atoi(step), folder);
-    return;
-  }
+  if (RanAsChild()) return;
   const mode_t mask = ::umask(022);
-  // The first save: m.cfg5 and its package under password A, in a folder of
-  // the user's own.
   const fs::path pristine = dir_.path / "first";
-  fs::create_directory(pristine);
-  RepeatableRandom();
-  TypeSlot(kSecret);
-  ASSERT_NO_FATAL_FAILURE(SetPassword(kPasswordA));
-  ASSERT_NO_FATAL_FAILURE(OpenOptionWindow());
-  ASSERT_EQ(Data("menuDataFileSave", pristine / "m.cfg5").size(), 1);
-  const Files oldSet = Listing(pristine, true);
-  ASSERT_EQ(oldSet.size(), 3u) << "m.cfg5, its package text and its password file";
+  const Files oldSet = FirstSave(pristine);
+  ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(oldSet.count("m-system09.conf") && oldSet.count("m-encrypt09.pwd"));
 
   const fs::path data = dir_.path / "Data";
@@ -219,6 +231,29 @@ TEST_P(SetCrashRoad, AProgramEndedInASaveLeavesTheOldSetOrTheNew) {
   EXPECT_TRUE(mixtureSeen) << "no step left the new password file beside the old package";
   testing::ExpectTheOldSetThenTheNew(after, oldSet, newSet);
   ::umask(mask);
+}
+
+// The save ended before its commit began (every file of the set under its
+// temporary name, no journal yet), the program started again at once, and
+// the file read: the read removes the temporary files beside it (no running
+// program holds them, however young they are) and gives the old set.
+TEST_P(SetCrashRoad, ARestartRightAfterASaveEndedBeforeItsCommitThenAReadLeavesNoTemporaries) {
+  if (RanAsChild()) return;
+  const fs::path site = dir_.path / "site";
+  const Files oldSet = FirstSave(site);
+  ASSERT_FALSE(HasFailure());
+
+  ASSERT_EQ(RunChild(0, site), kEndedAtStep);
+  ASSERT_EQ(Listing(site, true).size(), 2 * oldSet.size()) << "a temporary file for each file of the set";
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  RepeatableRandom();
+  ASSERT_NO_FATAL_FAILURE(OpenOptionWindow());
+  EXPECT_TRUE(ReadWith(site / "m.cfg5", kPasswordA)) << "the old set reads under A";
+  const Files now = Listing(site, true);
+  std::string names;
+  for (const auto& [name, content] : now) names += name + " ";
+  EXPECT_TRUE(now == oldSet) << "the temporary files are gone, the old set whole: " << names;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, SetCrashRoad, ::testing::Values(testing::Road{"lan", true}),

@@ -455,8 +455,9 @@ std::string ReadCustomText(std::string_view data, int slot) {
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string* error) {
   // A save killed between the renames of its files left them mixed: the old
-  // set comes back before anything of it is read.
-  RecoverInterruptedSets(path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path());
+  // set comes back before anything of it is read; what a killed save or
+  // read left there beside it (its temporary files) goes.
+  RemoveStaleTemporaries(path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path());
   int err = 0;
   const FileReadStatus st = ReadRegularFile(path, kMaxSetupFileSize, out, &err);
   if (st == FileReadStatus::Ok) return true;

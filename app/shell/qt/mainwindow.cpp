@@ -360,6 +360,9 @@ bool MainWindow::Load() {
   FileFailure tempWhy;
   const bool tempReady = PrepareTempFolder(app.paths.TempDir, &tempWhy);
   if (tempReady) DeleteTempFiles(app.paths.TempDir, true, true);
+  // The certificate folders a killed package read left half filled beside
+  // the slots' folders.
+  RemoveLeftoverCertFolders(app.paths.CertDir);
   if (!params_.CmdLineMode && Ui().ztls) Ui().ztls->MakeCertificateFolder();
   // Parameter mode on a TLS slot prepares that slot's certificate folder,
   // also where the program defaults fill the slot.

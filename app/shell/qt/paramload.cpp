@@ -12,6 +12,7 @@
 #include "app/services/filecause.h"
 #include "app/services/pathtext.h"
 #include "app/services/tempfolder.h"
+#include "app/services/workfile.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/cfgfile/state.h"
 #include "app/setupdata/defaults.h"
@@ -151,6 +152,11 @@ bool LoadParamSlot(const StartParams& params, std::string* whyOut) {
       if (rc == kErrTempFolder) {
         // The package goes through Temp, which is not the program's own.
         why = FileAndCauseUtf8(ctx.app.paths.TempDir, TempFolderFailure(ctx.app.paths.TempDir));
+        return false;
+      }
+      if (rc == kErrWorkFileWrite) {
+        // The package or its certificates did not fit (a full disk).
+        why = WorkFileFailureUtf8();
         return false;
       }
       if (rc != 0) {
