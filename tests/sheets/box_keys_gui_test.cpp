@@ -5,11 +5,13 @@
 // where the box's own rule names the key, kRefusedKeys); a combination with
 // Alt that names no menu or control types nothing; a paste of nothing (the
 // clipboard's owner gone) over the selected text changes nothing, by
-// Ctrl+V, Shift+Insert or the box's menu (the box, the slot's stored bytes
-// and its modified mark). And the package password dialogs: Enter presses
+// Ctrl+V, Shift+Insert, the box's menu or, under X, the middle button (the
+// box, the slot's stored bytes and its modified mark). And the package password dialogs: Enter presses
 // 設定, Esc cancels.
 #include <QAbstractButton>
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,8 +131,11 @@ bool TryKeys(QWidget* box) {
     EXPECT_TRUE(Now(TextOf(box)) == before)
         << "Alt+" << QKeySequence(key).toString().toStdString() << " typed: \"" << TextOf(box).toStdString() << "\"";
   }
-  // A paste of nothing over the whole text, selected.
-  for (PasteWay way : {PasteWay::CtrlV, PasteWay::ShiftInsert, PasteWay::Menu}) {
+  // A paste of nothing over the whole text, selected (by the middle button
+  // where the window system has a selection).
+  std::vector<PasteWay> ways{PasteWay::CtrlV, PasteWay::ShiftInsert, PasteWay::Menu};
+  if (QGuiApplication::clipboard()->supportsSelection()) ways.push_back(PasteWay::MiddleButton);
+  for (PasteWay way : ways) {
     if (!testing::TypeInto(box, testing::kStartText)) return false;
     const Left before = Now(TextOf(box));
     if (!testing::ClickInto(box) || !testing::PressKey(Qt::Key_A, Qt::ControlModifier) || !testing::PasteNothing(way))

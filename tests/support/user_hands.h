@@ -351,13 +351,16 @@ inline bool Type(const QString& text) {
 }
 
 // The ways a user pastes the clipboard.
-enum class PasteWay { CtrlV, ShiftInsert, Menu };
+// (the middle button pastes the X selection: only where the window system
+// has one, QClipboard::supportsSelection)
+enum class PasteWay { CtrlV, ShiftInsert, Menu, MiddleButton };
 
 inline const char* PasteWayName(PasteWay way) {
   switch (way) {
     case PasteWay::CtrlV: return "Ctrl+V";
     case PasteWay::ShiftInsert: return "Shift+Insert";
     case PasteWay::Menu: return "the box's menu";
+    case PasteWay::MiddleButton: return "the middle button";
   }
   return "";
 }
@@ -398,9 +401,21 @@ inline bool PasteByMenu(QWidget* target, const QString& what, const std::functio
 }
 
 // The clipboard as it is once the program that owned it has quit: no text.
-inline void ClipboardOwnerGone() {
-  QGuiApplication::clipboard()->clear();
+inline void ClipboardOwnerGone(QClipboard::Mode mode = QClipboard::Clipboard) {
+  QGuiApplication::clipboard()->clear(mode);
   QApplication::processEvents();
+}
+
+// A click of the middle button on `target` through the window system.
+inline bool MiddleClick(QWidget* target, const QString& what) {
+  QPoint at;
+  if (QString why = PointToClick(target, target->rect(), at); !why.isEmpty())
+    return Fail(what + QStringLiteral(": %1 %2").arg(Named(target), why));
+  QWindow* window = target->window()->windowHandle();
+  if (window == nullptr) return Fail(what + QStringLiteral(": %1 has no window").arg(Named(target)));
+  QTest::mouseClick(window, Qt::MiddleButton, Qt::NoModifier, target->mapTo(target->window(), at));
+  QApplication::processEvents();
+  return true;
 }
 
 }  // namespace hands_detail
@@ -417,12 +432,16 @@ inline bool Paste(const QString& text, PasteWay way) {
   QGuiApplication::clipboard()->setText(text);
   if (way == PasteWay::CtrlV) return PressKey(Qt::Key_V, Qt::ControlModifier);
   if (way == PasteWay::ShiftInsert) return PressKey(Qt::Key_Insert, Qt::ShiftModifier);
+  if (way == PasteWay::MiddleButton) {
+    QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+    return MiddleClick(target, what);
+  }
   return PasteByMenu(target, what, {});
 }
 
 // A paste of nothing into the box that has the focus in the way `way`: the
-// program that owned the clipboard has quit. By the keys the clipboard
-// holds no text; by the box's menu it held one when the menu opened (the
+// program that owned the clipboard has quit. By the keys (and the middle
+// button, the X selection) the clipboard holds no text; by the box's menu it held one when the menu opened (the
 // menu offers a paste) and its owner quits before the paste item is
 // clicked.
 inline bool PasteNothing(PasteWay way) {
@@ -430,13 +449,17 @@ inline bool PasteNothing(PasteWay way) {
   QWidget* target = KeyTarget();
   const QString what = QStringLiteral("paste nothing by %1").arg(QString::fromLatin1(PasteWayName(way)));
   if (target == nullptr) return Fail(what + QStringLiteral(": no widget has the focus"));
+  if (way == PasteWay::MiddleButton) {
+    ClipboardOwnerGone(QClipboard::Selection);
+    return MiddleClick(target, what);
+  }
   if (way != PasteWay::Menu) {
     ClipboardOwnerGone();
     return PressKey(way == PasteWay::CtrlV ? Qt::Key_V : Qt::Key_Insert,
                     way == PasteWay::CtrlV ? Qt::ControlModifier : Qt::ShiftModifier);
   }
   QGuiApplication::clipboard()->setText(QStringLiteral("7"));
-  return PasteByMenu(target, what, ClipboardOwnerGone);
+  return PasteByMenu(target, what, [] { ClipboardOwnerGone(); });
 }
 
 namespace hands_detail {
