@@ -367,16 +367,23 @@ inline const char* PasteWayName(PasteWay way) {
 
 namespace hands_detail {
 
-// A paste by the menu of `target`: a right click on the box through the
-// window system, then, once `beforeChoosing` has run, a click on the paste
-// item of the menu that opens.
-inline bool PasteByMenu(QWidget* target, const QString& what, const std::function<void()>& beforeChoosing) {
+// A click of `button` on `target` through the window system; false after a
+// failure naming `what`.
+inline bool ClickThroughWindow(QWidget* target, Qt::MouseButton button, const QString& what) {
   QPoint at;
   if (QString why = PointToClick(target, target->rect(), at); !why.isEmpty())
     return Fail(what + QStringLiteral(": %1 %2").arg(Named(target), why));
   QWindow* window = target->window()->windowHandle();
   if (window == nullptr) return Fail(what + QStringLiteral(": %1 has no window").arg(Named(target)));
-  QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, target->mapTo(target->window(), at));
+  QTest::mouseClick(window, button, Qt::NoModifier, target->mapTo(target->window(), at));
+  return true;
+}
+
+// A paste by the menu of `target`: a right click on the box through the
+// window system, then, once `beforeChoosing` has run, a click on the paste
+// item of the menu that opens.
+inline bool PasteByMenu(QWidget* target, const QString& what, const std::function<void()>& beforeChoosing) {
+  if (!ClickThroughWindow(target, Qt::RightButton, what)) return false;
   QMenu* menu = nullptr;
   if (!WaitFor([&menu] {
         menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -408,12 +415,7 @@ inline void ClipboardOwnerGone(QClipboard::Mode mode = QClipboard::Clipboard) {
 
 // A click of the middle button on `target` through the window system.
 inline bool MiddleClick(QWidget* target, const QString& what) {
-  QPoint at;
-  if (QString why = PointToClick(target, target->rect(), at); !why.isEmpty())
-    return Fail(what + QStringLiteral(": %1 %2").arg(Named(target), why));
-  QWindow* window = target->window()->windowHandle();
-  if (window == nullptr) return Fail(what + QStringLiteral(": %1 has no window").arg(Named(target)));
-  QTest::mouseClick(window, Qt::MiddleButton, Qt::NoModifier, target->mapTo(target->window(), at));
+  if (!ClickThroughWindow(target, Qt::MiddleButton, what)) return false;
   QApplication::processEvents();
   return true;
 }
