@@ -10,18 +10,10 @@
 // by the box's own menu: each paste leaves the box, the slot's stored bytes and its
 // modified mark exactly as the typing did, and the box never holds a
 // control character, a character CP932 lacks, or more than its limit.
-#include <QAbstractButton>
-#include <QAbstractSpinBox>
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDialog>
 #include <QDialogButtonBox>
-#include <QLineEdit>
-#include <QMdiSubWindow>
-#include <QPointer>
 #include <QPushButton>
-#include <QTabWidget>
+#include <QLineEdit>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -31,30 +23,24 @@
 #include <vector>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/dialogs.h"
 #include "app/services/qt/sheetwidgets.h"
-#include "app/setupdata/slot_state.h"
-#include "app/shell/qt/slotpicker.h"
-#include "app/shell/qt/startup.h"
-#include "app/zgpkg/record.h"
 #include "platform/cp932.h"
+#include "tests/sheets/box_walk.h"
 #include "tests/sheets/every_editor.h"
-#include "tests/support/editor_road.h"
-#include "tests/support/service_road.h"
-#include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
 
 namespace kiptel {
 namespace {
 
+using testing::Left;
+using testing::Now;
 using testing::PasteWay;
 
 // Texts with something for every box to refuse, and (HostileTexts) one a
 // character longer than the box.
 const QString kMixed = QString::fromUtf8("ID漢字ｶﾀｶﾅ,全角ＩＤ ab,c\"d'e\tf\ng\r\nh１２3/4");
 const QString kRefused = QString::fromUtf8("\t漢ｶ,\r\n");
-const QString kStart = QStringLiteral("7");
 // Texts with characters CP932 lacks (a character of two UTF-16 units, the
 // euro sign) among digits, kana, kanji, a tab and line breaks, for the
 // boxes whose text is read as CP932: none of them may show there.
@@ -80,21 +66,6 @@ QString Typeable(const QString& text) {
   return out;
 }
 
-// A box a user types into (not the text box of a number box, which belongs
-// to it; the text box of an editable list is the list's).
-bool IsTextBox(const QLineEdit* e) {
-  return !e->isReadOnly() && qobject_cast<QAbstractSpinBox*>(e->parentWidget()) == nullptr;
-}
-
-// What a box's edit leaves: the box's text, the current slot's record and
-// its modified mark.
-struct Left {
-  QString text;
-  std::vector<std::uint8_t> bytes;
-  std::int16_t modified = 0;
-  bool operator==(const Left&) const = default;
-};
-
 // The first byte in which two records differ, for the failure's text.
 std::string FirstDifference(const Left& a, const Left& b) {
   for (std::size_t i = 0; i < a.bytes.size() && i < b.bytes.size(); ++i)
@@ -102,12 +73,6 @@ std::string FirstDifference(const Left& a, const Left& b) {
       return "byte " + std::to_string(i) + ": " + std::to_string(a.bytes[i]) + " typed, " + std::to_string(b.bytes[i]) +
              " pasted";
   return "the modified mark: " + std::to_string(a.modified) + " typed, " + std::to_string(b.modified) + " pasted";
-}
-
-Left Now(const QString& text) {
-  const int slot = App().CurSlot;
-  const auto b = Setup().Record(slot).Bytes();
-  return {text, {b.begin(), b.end()}, Setup().SlotModified[static_cast<std::size_t>(slot)]};
 }
 
 void ExpectSame(const Left& typed, const Left& pasted, PasteWay way) {
@@ -135,26 +100,21 @@ std::string Faults(const QLineEdit* box) {
 // `more`: texts to try besides the hostile ones. Returns the number of
 // boxes tried.
 int PasteWalk(QWidget* scope, const std::string& where, const QStringList& more = {}) {
-  std::vector<QPointer<QLineEdit>> boxes;
-  for (QLineEdit* e : scope->findChildren<QLineEdit*>())
-    if (IsTextBox(e)) boxes.emplace_back(e);
   int tried = 0;
-  for (const QPointer<QLineEdit>& box : boxes) {
-    if (!box || !box->isVisible() || !box->isEnabled()) continue;
-    // (the text box of an editable list goes by the list's name)
-    const QObject* named = box->objectName().isEmpty() ? box->parentWidget() : box.data();
-    const std::string name = where + " " + named->objectName().toStdString();
+  for (const QPointer<QLineEdit>& box : testing::TextBoxes(scope)) {
+    if (!testing::Reachable(box)) continue;
+    const std::string name = testing::BoxName(where, box);
     ++tried;
     for (const QString& text : HostileTexts(box) + more) {
       SCOPED_TRACE(name + " \"" + text.toStdString() + "\"");
       // Each way starts from a digit typed over the box (a text every box
       // takes), so that a paste refused whole shows.
-      if (!testing::TypeInto(box, kStart) || !testing::TypeInto(box, Typeable(text))) return tried;
+      if (!testing::TypeInto(box, testing::kStartText) || !testing::TypeInto(box, Typeable(text))) return tried;
       const Left typed = Now(box->text());
       EXPECT_EQ(Faults(box), "") << "typed";
       for (PasteWay way : {PasteWay::CtrlV, PasteWay::ShiftInsert, PasteWay::Menu}) {
-        if (!box || !box->isVisible() || !box->isEnabled()) break;
-        const bool pasted = testing::TypeInto(box, kStart) && testing::ClickInto(box) &&
+        if (!testing::Reachable(box)) break;
+        const bool pasted = testing::TypeInto(box, testing::kStartText) && testing::ClickInto(box) &&
                             testing::PressKey(Qt::Key_A, Qt::ControlModifier) && testing::Paste(text, way);
         if (!pasted) return tried;
         ExpectSame(typed, Now(box->text()), way);
@@ -165,121 +125,18 @@ int PasteWalk(QWidget* scope, const std::string& where, const QStringList& more 
   return tried;
 }
 
-// The lists that switch a sheet's boxes on: SNMP and SNTP in use, the
-// shown SNMP manager and trap entries enabled.
-bool SwitchesBoxesOn(const QComboBox* c) {
-  for (const char* name : {"cboSnmp", "cboSnmpEnb_0", "cboSnmpEnb_1", "cboSntp"})
-    if (c->objectName() == QLatin1String(name)) return true;
-  return false;
-}
-
-// The lists of `scope` that show nothing, each given its first item as a
-// user chooses it (the channel choices, without which a channel sheet's
-// boxes store nothing), and the lists that switch boxes on set to "有効".
-void ChooseBoxesOn(QWidget* scope) {
-  std::vector<QPointer<QComboBox>> lists;
-  for (QComboBox* c : scope->findChildren<QComboBox*>()) lists.emplace_back(c);
-  for (const QPointer<QComboBox>& c : lists) {
-    if (!c || !c->isVisible() || !c->isEnabled() || c->isEditable() || c->count() == 0) continue;
-    if (SwitchesBoxesOn(c)) {
-      const int on = c->findText(QStringLiteral("有効"));
-      if (on >= 0 && c->currentIndex() != on) {
-        EXPECT_TRUE(testing::ChooseItem(c, on));
-      }
-    } else if (c->currentIndex() < 0) {
-      EXPECT_TRUE(testing::ChooseItem(c, 0));
-    }
-  }
-}
-
-std::string EditorName(const ::testing::TestParamInfo<testing::SetupEditor>& p) { return p.param.label; }
-
-class PasteRoad : public testing::EditorRoad<testing::SetupEditor> {
+// Every box, each hostile text typed and then pasted in each way.
+class PasteRoad : public testing::BoxRoad {
  protected:
-  void SetUp() override {
-    testing::EditorRoad<testing::SetupEditor>::SetUp();
-    InstallPackageServices();
-    ZgPkgReset();
+  int Walk(QWidget* scope, const std::string& where, const QStringList& more) override {
+    return PasteWalk(scope, where, more);
   }
-  void TearDown() override {
-    testing::EditorRoad<testing::SetupEditor>::TearDown();
-    ZgPkgReset();
-  }
-  // The modal dialog `open` shows: its lists that switch boxes on chosen,
-  // its boxes walked, then closed by `close` or, without it, its cancel
-  // button or the Esc key.
-  void Dialog(const std::string& name, const std::function<void()>& open,
-              const std::function<void(QWidget*)>& close = {}) {
-    SCOPED_TRACE(name);
-    int tried = 0;
-    testing::WithModal(
-        [&](QWidget* dlg) {
-          ChooseBoxesOn(dlg);
-          tried = PasteWalk(dlg, name);
-          if (close) {
-            close(dlg);
-          } else {
-            CloseModal(dlg);
-          }
-        },
-        open);
-    EXPECT_GT(tried, 0) << name << ": no box";
-  }
-  static void CloseModal(QWidget* modal) {
-    for (const char* text : {"ｷｬﾝｾﾙ", "キャンセル", "閉じる", "OK"})
-      for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
-        if (b->isVisible() && b->isEnabled() && b->text() == QString::fromUtf8(text)) {
-          EXPECT_TRUE(testing::Click(b));
-          return;
-        }
-    EXPECT_TRUE(testing::PressKey(Qt::Key_Escape));
-  }
+  void SnmpText(QWidget* page, int button) override;
 };
-
-// Every box of every sheet of the editor, on the slot's program defaults.
-using EditorPaste = PasteRoad;
-
-TEST_P(EditorPaste, APasteStoresWhatTypingTheSameCharactersStores) {
-  const testing::SetupEditor& e = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Start(e.model, e.slot, e.code));
-  Run([&] {
-    QWidget* ed = OpenEditor(e.code != 82);
-    ASSERT_NE(ed, nullptr);
-    QTabWidget* tabs = testing::ShownTabs(ed);
-    ASSERT_NE(tabs, nullptr);
-    int boxes = 0;
-    for (int tab = 0; tab < tabs->count(); ++tab) {
-      if (!tabs->isTabEnabled(tab) || !tabs->isTabVisible(tab)) continue;
-      LoadSlot(e.code);
-      seen.clear();
-      if (tabs->tabBar()->isVisible()) {
-        ASSERT_TRUE(testing::ChooseTab(tabs, tab));
-      }
-      const std::string sheet = tabs->tabText(tab).toStdString();
-      ChooseBoxesOn(tabs->widget(tab));
-      boxes += PasteWalk(tabs->widget(tab), sheet);
-      EXPECT_TRUE(seen.isEmpty()) << sheet << ": " << seen.join("|").toStdString();
-      seen.clear();
-    }
-    EXPECT_GT(boxes, 0);
-  });
-}
-
-// Every editor but the custom one, whose only box is its multi-line text.
-std::vector<testing::SetupEditor> EditorsWithBoxes() {
-  std::vector<testing::SetupEditor> out;
-  for (const testing::SetupEditor& e : testing::kEverySetupEditor)
-    if (e.code != 82) out.push_back(e);
-  return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Editors, EditorPaste, ::testing::ValuesIn(EditorsWithBoxes()),
-                         EditorName);
-
 
 // The SNMP text behind the sheet's button `button` (its input dialog, OK):
 // each hostile text typed, then pasted in each way, stores the same.
-void SnmpTextPaste(QWidget* page, int button) {
+void PasteRoad::SnmpText(QWidget* page, int button) {
   auto* b = page->findChild<QAbstractButton*>(QStringLiteral("cmdSnmp_%1").arg(button));
   ASSERT_NE(b, nullptr);
   SCOPED_TRACE(b->text().toStdString());
@@ -315,130 +172,41 @@ void SnmpTextPaste(QWidget* page, int button) {
   }
 }
 
-// The dialogs of the standard editor's sheets: ﾕｰｻﾞｰ情報, the gateway table,
-// the SNMP trap entries and the SNMP texts' input.
+// Every box of every sheet of the editor, on the slot's program defaults.
+using EditorPaste = PasteRoad;
+
+TEST_P(EditorPaste, APasteStoresWhatTypingTheSameCharactersStores) { EditorSheets(); }
+
+// Every editor but the custom one, whose only box is its multi-line text.
+std::vector<testing::SetupEditor> EditorsWithBoxes() {
+  std::vector<testing::SetupEditor> out;
+  for (const testing::SetupEditor& e : testing::kEverySetupEditor)
+    if (e.code != 82) out.push_back(e);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, EditorPaste, ::testing::ValuesIn(EditorsWithBoxes()), testing::EditorName);
+
+// The dialogs of the standard editor's sheets.
 using SheetDialogPaste = PasteRoad;
 
-TEST_P(SheetDialogPaste, APasteStoresWhatTypingStores) {
-  const testing::SetupEditor& e = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Start(e.model, e.slot, e.code));
-  // The SNMP texts' input dialog shows, for the test to type and paste into.
-  const ui::DialogAnswerer others = testing::AnswerYesOrOk(seen);
-  ui::Dialogs::SetAnswerer([others](const ui::DialogRequest& r) {
-    if (r.kind != ui::DlgKind::Input) return others(r);
-    ui::DialogResponse shown;
-    shown.show = true;
-    return shown;
-  });
-  Run([&] {
-    QWidget* ed = OpenEditor();
-    ASSERT_NE(ed, nullptr);
-    Dialog("ﾕｰｻﾞｰ情報", [&] { EXPECT_TRUE(testing::ClickOnItsTab(ed, "cmdUser")); });
-    Dialog("gateway", [&] { EXPECT_TRUE(testing::ClickOnItsTab(ed, "Command1_4")); });
-    auto* use = ed->findChild<QComboBox*>(QStringLiteral("cboSnmp"));
-    ASSERT_NE(use, nullptr);
-    ASSERT_TRUE(testing::ShowTabOf(use));
-    QWidget* page = testing::ShownTabs(ed)->currentWidget();
-    ChooseBoxesOn(page);
-    // The trap entries: the entry switched off again before OK, which
-    // refuses an enabled entry without its community.
-    Dialog("SNMP traps", [&] { EXPECT_TRUE(testing::Click(ed, "cmdSnmp_5")); },
-           [](QWidget* dlg) {
-             auto* enable = dlg->findChild<QComboBox*>(QStringLiteral("cboSnmpEnb_1"));
-             ASSERT_NE(enable, nullptr);
-             EXPECT_TRUE(testing::ChooseItem(enable, enable->findText(QStringLiteral("無効"))));
-             EXPECT_TRUE(testing::Click(dlg, "cmdOk"));
-           });
-    for (int button = 0; button <= 3; ++button) SnmpTextPaste(page, button);
-    EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
-  });
-}
+TEST_P(SheetDialogPaste, APasteStoresWhatTypingStores) { SheetDialogs(); }
 
-INSTANTIATE_TEST_SUITE_P(Once, SheetDialogPaste, ::testing::Values(testing::SetupEditor{"BSC", 13, 0, 2}),
-                         EditorName);
+INSTANTIATE_TEST_SUITE_P(Once, SheetDialogPaste, ::testing::Values(testing::kSheetDialogsEditor), testing::EditorName);
 
-// The X.25 editor's dialogs: the packet-level detail and INS直収設定.
+// The X.25 editor's dialogs.
 using X25DialogPaste = PasteRoad;
 
-TEST_P(X25DialogPaste, APasteStoresWhatTypingStores) {
-  const testing::SetupEditor& e = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Start(e.model, e.slot, e.code));
-  Run([&] {
-    QWidget* ed = OpenEditor();
-    ASSERT_NE(ed, nullptr);
-    auto* detail = ed->findChild<QAbstractButton*>(QStringLiteral("cmdLCGNX25"));
-    ASSERT_NE(detail, nullptr);
-    ASSERT_TRUE(testing::ShowTabOf(detail));
-    ChooseBoxesOn(detail->parentWidget());
-    Dialog("packet level", [&] { EXPECT_TRUE(testing::Click(detail)); });
-    auto* ins = ed->findChild<QCheckBox*>(QStringLiteral("chkINSX25"));
-    ASSERT_NE(ins, nullptr);
-    if (!ins->isChecked()) {
-      EXPECT_TRUE(testing::ShowTabOf(ins) && testing::Click(ins));
-    }
-    Dialog("INS直収設定", [&] { EXPECT_TRUE(testing::ClickOnItsTab(ed, "cmdINSX25")); });
-    EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
-  });
-}
+TEST_P(X25DialogPaste, APasteStoresWhatTypingStores) { X25Dialogs(); }
 
-INSTANTIATE_TEST_SUITE_P(Once, X25DialogPaste, ::testing::Values(testing::SetupEditor{"X25", 13, 4, 2}),
-                         EditorName);
+INSTANTIATE_TEST_SUITE_P(Once, X25DialogPaste, ::testing::Values(testing::kX25DialogsEditor), testing::EditorName);
 
-// The dialogs and windows of the main menu: the package passwords and the
-// journal files of a Zengin slot, the TFTP port, the service mode's access
-// code, the slots' protocol and LAN settings, the security passwords, and
-// the windows of the service menu.
+// The dialogs and windows of the main menu.
 using MenuDialogPaste = PasteRoad;
 
-TEST_P(MenuDialogPaste, APasteStoresWhatTypingStores) {
-  const testing::SetupEditor& e = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Start(e.model, e.slot, e.code));
-  Run([&] {
-    ASSERT_NE(OpenEditor(), nullptr);
-    // The encryption's password set (the access control is offered then).
-    Dialog("暗号化ﾊﾟｽﾜｰﾄﾞ", [&] { Menu("menuOptionAuSel_1"); },
-           [](QWidget* dlg) {
-             for (const char* box : {"PassText_0", "PassText_1"}) {
-               EXPECT_TRUE(testing::TypeInto(dlg->findChild<QLineEdit*>(QLatin1String(box)), "authpw99"));
-             }
-             EXPECT_TRUE(testing::Click(dlg, "cmdOK"));
-           });
-    Dialog("ｱｸｾｽ制御ﾊﾟｽﾜｰﾄﾞ", [&] { Menu("menuOptionConSel_1"); });
-    Dialog("TFTP", [&] { Menu("menuOptionTftpPort_1"); });
-    QtSlotPicker picker;
-    Ui().slotPicker = &picker;
-    testing::WithModal(
-        [&](QWidget* pick) {
-          Dialog("ﾌﾟﾛﾄｺﾙ/LAN設定", [&] { EXPECT_TRUE(testing::Click(pick, "cmdProtLanSt")); });
-          CloseModal(pick);
-        },
-        [&] { Menu("menuOptionSlot"); });
-    Ui().slotPicker = nullptr;
-    Dialog("NUVKO.CE", [&] { Menu("menuOptionCe"); });
-    ASSERT_TRUE(testing::EnterServiceMode(W()));
-    // The windows of the menus, each walked in the child area; the memory
-    // dump's and the option parameters' boxes, read as CP932, also with
-    // characters CP932 lacks.
-    const struct {
-      const char* menu;
-      QStringList more;
-    } windows[] = {{"menuMainSecurity", {}},
-                   {"menuMaintJournalOperation", {}},
-                   {"menuMainCeMemory", kBeyondCp932},
-                   {"menuMainCeComm", kBeyondCp932}};
-    for (const auto& w : windows) {
-      SCOPED_TRACE(w.menu);
-      Menu(w.menu);
-      QMdiSubWindow* sub = W().Mdi()->activeSubWindow();
-      ASSERT_NE(sub, nullptr);
-      EXPECT_GT(PasteWalk(sub->widget(), w.menu, w.more), 0);
-    }
-    EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
-  });
-}
+TEST_P(MenuDialogPaste, APasteStoresWhatTypingStores) { MenuDialogs(kBeyondCp932); }
 
-INSTANTIATE_TEST_SUITE_P(Once, MenuDialogPaste, ::testing::Values(testing::SetupEditor{"ZtcpJournal", 13, 81, 2}),
-                         EditorName);
+INSTANTIATE_TEST_SUITE_P(Once, MenuDialogPaste, ::testing::Values(testing::kMenuDialogsEditor), testing::EditorName);
 
 }  // namespace
 }  // namespace kiptel

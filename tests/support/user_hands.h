@@ -13,7 +13,8 @@
 //     the item with the arrow keys and presses Enter;
 //   - Paste puts the clipboard into the box that has the focus by Ctrl+V, by
 //     Shift+Insert or by the box's own menu (a right click on the box, then
-//     a click on its paste item).
+//     a click on its paste item); PasteNothing pastes the same ways after
+//     the clipboard's owner has quit.
 // Each fails the test, naming what the user could not do, and returns false
 // when it could not be done. A press that opens a modal window returns when
 // that window closes (drive it with WithModal or the dialog answerer).
@@ -312,12 +313,17 @@ inline QWidget* KeyTarget() {
   return QApplication::focusWidget();
 }
 
-// `key` pressed and released on the widget that has the focus.
+// `key` pressed and released on the widget that has the focus, with the
+// text the keyboard gives it (Delete gives the DEL character, 127, where the
+// test library gives none).
 inline bool PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
   QWidget* target = KeyTarget();
   if (target == nullptr)
     return hands_detail::Fail(QStringLiteral("press key %1: no widget has the focus").arg(key, 0, 16));
-  QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
+  if (key == Qt::Key_Delete && (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0)
+    QTest::sendKeyEvent(QTest::Click, target, Qt::Key_Delete, QString(QChar(0x7f)), mods);
+  else
+    QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
   QApplication::processEvents();
   return true;
 }
@@ -345,35 +351,39 @@ inline bool Type(const QString& text) {
 }
 
 // The ways a user pastes the clipboard.
-enum class PasteWay { CtrlV, ShiftInsert, Menu };
+// (the middle button pastes the X selection: only where the window system
+// has one, QClipboard::supportsSelection)
+enum class PasteWay { CtrlV, ShiftInsert, Menu, MiddleButton };
 
 inline const char* PasteWayName(PasteWay way) {
   switch (way) {
     case PasteWay::CtrlV: return "Ctrl+V";
     case PasteWay::ShiftInsert: return "Shift+Insert";
     case PasteWay::Menu: return "the box's menu";
+    case PasteWay::MiddleButton: return "the middle button";
   }
   return "";
 }
 
-// `text` put on the clipboard, as a user copies it elsewhere, then pasted
-// into the box that has the focus in the way `way`: by its keys, or by a
-// right click on the box through the window system and a click on the
-// paste item of the menu that opens.
-inline bool Paste(const QString& text, PasteWay way) {
-  using namespace hands_detail;
-  QWidget* target = KeyTarget();
-  const QString what = QStringLiteral("paste by %1").arg(QString::fromLatin1(PasteWayName(way)));
-  if (target == nullptr) return Fail(what + QStringLiteral(": no widget has the focus"));
-  QGuiApplication::clipboard()->setText(text);
-  if (way == PasteWay::CtrlV) return PressKey(Qt::Key_V, Qt::ControlModifier);
-  if (way == PasteWay::ShiftInsert) return PressKey(Qt::Key_Insert, Qt::ShiftModifier);
+namespace hands_detail {
+
+// A click of `button` on `target` through the window system; false after a
+// failure naming `what`.
+inline bool ClickThroughWindow(QWidget* target, Qt::MouseButton button, const QString& what) {
   QPoint at;
   if (QString why = PointToClick(target, target->rect(), at); !why.isEmpty())
     return Fail(what + QStringLiteral(": %1 %2").arg(Named(target), why));
   QWindow* window = target->window()->windowHandle();
   if (window == nullptr) return Fail(what + QStringLiteral(": %1 has no window").arg(Named(target)));
-  QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, target->mapTo(target->window(), at));
+  QTest::mouseClick(window, button, Qt::NoModifier, target->mapTo(target->window(), at));
+  return true;
+}
+
+// A paste by the menu of `target`: a right click on the box through the
+// window system, then, once `beforeChoosing` has run, a click on the paste
+// item of the menu that opens.
+inline bool PasteByMenu(QWidget* target, const QString& what, const std::function<void()>& beforeChoosing) {
+  if (!ClickThroughWindow(target, Qt::RightButton, what)) return false;
   QMenu* menu = nullptr;
   if (!WaitFor([&menu] {
         menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -390,10 +400,68 @@ inline bool Paste(const QString& text, PasteWay way) {
     CloseMenus();
     return Fail(what + QStringLiteral(": the menu of %1 offers no paste").arg(Named(target)));
   }
+  if (beforeChoosing) beforeChoosing();
   QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
   WaitFor([] { return QApplication::activePopupWidget() == nullptr; });
   QApplication::processEvents();
   return true;
+}
+
+// The clipboard as it is once the program that owned it has quit: no text.
+inline void ClipboardOwnerGone(QClipboard::Mode mode = QClipboard::Clipboard) {
+  QGuiApplication::clipboard()->clear(mode);
+  QApplication::processEvents();
+}
+
+// A click of the middle button on `target` through the window system.
+inline bool MiddleClick(QWidget* target, const QString& what) {
+  if (!ClickThroughWindow(target, Qt::MiddleButton, what)) return false;
+  QApplication::processEvents();
+  return true;
+}
+
+}  // namespace hands_detail
+
+// `text` put on the clipboard, as a user copies it elsewhere, then pasted
+// into the box that has the focus in the way `way`: by its keys, or by a
+// right click on the box through the window system and a click on the
+// paste item of the menu that opens.
+inline bool Paste(const QString& text, PasteWay way) {
+  using namespace hands_detail;
+  QWidget* target = KeyTarget();
+  const QString what = QStringLiteral("paste by %1").arg(QString::fromLatin1(PasteWayName(way)));
+  if (target == nullptr) return Fail(what + QStringLiteral(": no widget has the focus"));
+  QGuiApplication::clipboard()->setText(text);
+  if (way == PasteWay::CtrlV) return PressKey(Qt::Key_V, Qt::ControlModifier);
+  if (way == PasteWay::ShiftInsert) return PressKey(Qt::Key_Insert, Qt::ShiftModifier);
+  if (way == PasteWay::MiddleButton) {
+    QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+    return MiddleClick(target, what);
+  }
+  return PasteByMenu(target, what, {});
+}
+
+// A paste of nothing into the box that has the focus in the way `way`: the
+// program that owned the clipboard has quit. By the keys (and the middle
+// button, the X selection) the clipboard holds no text; by the box's menu it held one when the menu opened (the
+// menu offers a paste) and its owner quits before the paste item is
+// clicked.
+inline bool PasteNothing(PasteWay way) {
+  using namespace hands_detail;
+  QWidget* target = KeyTarget();
+  const QString what = QStringLiteral("paste nothing by %1").arg(QString::fromLatin1(PasteWayName(way)));
+  if (target == nullptr) return Fail(what + QStringLiteral(": no widget has the focus"));
+  if (way == PasteWay::MiddleButton) {
+    ClipboardOwnerGone(QClipboard::Selection);
+    return MiddleClick(target, what);
+  }
+  if (way != PasteWay::Menu) {
+    ClipboardOwnerGone();
+    return PressKey(way == PasteWay::CtrlV ? Qt::Key_V : Qt::Key_Insert,
+                    way == PasteWay::CtrlV ? Qt::ControlModifier : Qt::ShiftModifier);
+  }
+  QGuiApplication::clipboard()->setText(QStringLiteral("7"));
+  return PasteByMenu(target, what, [] { ClipboardOwnerGone(); });
 }
 
 namespace hands_detail {

@@ -3,7 +3,12 @@
 #include "app/services/qt/gridfit.h"
 #include "platform/cp932.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -11,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -23,6 +29,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kiptel::ui {
 
@@ -74,35 +81,6 @@ std::u32string CharsOf(const QString& text) {
   return {ucs.begin(), ucs.end()};
 }
 
-class KeyFilter : public QObject {
- public:
-  KeyFilter(QObject* box, std::function<bool(char32_t)> accept) : QObject(box), accept_(std::move(accept)) {
-    box->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::KeyPress) {
-      auto* k = static_cast<QKeyEvent*>(e);
-      for (auto seq : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
-                       QKeySequence::Redo, QKeySequence::SelectAll})
-        if (k->matches(seq)) return false;
-      // Tab and Shift+Tab move the focus: no typing.
-      if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;
-      const std::u32string t = CharsOf(k->text());
-      return !t.empty() && !accept_(t.front());
-    }
-    if (e->type() == QEvent::InputMethod) {
-      for (char32_t c : CharsOf(static_cast<QInputMethodEvent*>(e)->commitString()))
-        if (!accept_(c)) return true;
-    }
-    return false;
-  }
-
- private:
-  std::function<bool(char32_t)> accept_;
-};
-
 // What a key can put into a one-line box: a printable character, no line
 // or paragraph separator.
 bool Typeable(char32_t c) {
@@ -134,9 +112,12 @@ class BoxRule : public QValidator {
     if (r == nullptr) {
       r = new BoxRule(box);
       box->setValidator(r);
+      InstallGate(box, r);
     }
     return r;
   }
+  // (defined below KeyGate)
+  static void InstallGate(QLineEdit* box, BoxRule* rule);
 
   int Limit() const { return limit_; }
   void SetLimit(int limit, bool bytes, bool cp932) {
@@ -145,6 +126,10 @@ class BoxRule : public QValidator {
     cp932_ = bytes || cp932;
   }
   void SetAccept(std::function<bool(char32_t)> accept) { accept_ = std::move(accept); }
+  // Whether the box's key filter lets a key type `c`.
+  bool Takes(char32_t c) const { return !accept_ || accept_(c); }
+  void Refuse(int key) { refusedKeys_.push_back(key); }
+  bool Refuses(int key) const { return std::find(refusedKeys_.begin(), refusedKeys_.end(), key) != refusedKeys_.end(); }
   void SetStartsNew(std::function<bool(char32_t, const QString&)> starts) { startsNew_ = std::move(starts); }
 
   State validate(QString& input, int& pos) const override {
@@ -259,8 +244,115 @@ class BoxRule : public QValidator {
   bool cp932_ = false;   // a character CP932 lacks is not taken
   std::function<bool(char32_t)> accept_;
   std::function<bool(char32_t, const QString&)> startsNew_;
+  std::vector<int> refusedKeys_;  // keys the box's own rule takes from it
   mutable bool rewriting_ = false;
 };
+
+// The keys that move in or edit what a box holds, and the keys of its
+// window (Enter, Esc, Tab): a box's key filter says which characters a key
+// may type, and never takes these.
+bool EditingKey(int key) {
+  switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The paste item of a box's own menu.
+bool IsPasteItem(const QAction* a) {
+  return a->objectName() == QLatin1String("edit-paste") ||
+         a->text().section(QLatin1Char('\t'), 0, 0) == QCoreApplication::translate("QLineEdit", "&Paste");
+}
+
+// Every key, input-method text and menu of one text box (and of the
+// editable list it belongs to) before the box's own handling: what a key
+// types goes by the box's rule; the editing and window keys always reach
+// the box; a combination with Alt types nothing; a paste of nothing (the
+// clipboard holds no text, its owner gone) changes nothing.
+class KeyGate : public QObject {
+ public:
+  KeyGate(QObject* on, QLineEdit* box, const BoxRule* rule) : QObject(on), box_(box), rule_(rule) {
+    on->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::KeyPress:
+        return Swallows(static_cast<QKeyEvent*>(e));
+      case QEvent::InputMethod:
+        for (char32_t c : CharsOf(static_cast<QInputMethodEvent*>(e)->commitString()))
+          if (!rule_->Takes(c)) return true;
+        return false;
+      case QEvent::ContextMenu:
+        if (obj != box_) return false;
+        ShowMenu(static_cast<QContextMenuEvent*>(e));
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  bool Swallows(const QKeyEvent* k) const {
+    if (rule_->Refuses(k->key())) return true;
+    if (k->matches(QKeySequence::Paste)) return !box_->isReadOnly() && NothingToPaste();
+    for (auto seq : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
+                     QKeySequence::SelectAll})
+      if (k->matches(seq)) return false;
+    if (EditingKey(k->key())) return false;
+    if (TypesNothing(k)) return true;
+    const std::u32string t = CharsOf(k->text());
+    return !t.empty() && !rule_->Takes(t.front());
+  }
+
+  static bool NothingToPaste() { return QGuiApplication::clipboard()->text().isEmpty(); }
+
+  // The box's own menu, whose paste item pastes only a text.
+  void ShowMenu(const QContextMenuEvent* e) {
+    QMenu* menu = box_->createStandardContextMenu();
+    if (menu == nullptr) return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction* a : menu->actions()) {
+      if (!IsPasteItem(a)) continue;
+      QObject::disconnect(a, nullptr, box_, nullptr);
+      QObject::connect(a, &QAction::triggered, box_, [b = box_] {
+        if (!NothingToPaste()) b->paste();
+      });
+    }
+    menu->popup(e->globalPos());
+  }
+
+  QLineEdit* box_;
+  const BoxRule* rule_;
+};
+
+void BoxRule::InstallGate(QLineEdit* box, BoxRule* rule) {
+  new KeyGate(box, box, rule);
+  // An editable list hands keys on to its text box past the box's filters.
+  if (auto* list = qobject_cast<QComboBox*>(box->parentWidget()); list != nullptr && list->lineEdit() == box)
+    new KeyGate(list, box, rule);
+}
+
+BoxRule* RuleOf(QWidget* box) {
+  auto* list = qobject_cast<QComboBox*>(box);
+  QLineEdit* edit = list != nullptr ? list->lineEdit() : qobject_cast<QLineEdit*>(box);
+  return edit != nullptr ? BoxRule::For(edit) : nullptr;
+}
 
 // The correction waiting for the user to leave one text box.
 class PendingCorrection : public QObject {
@@ -382,14 +474,18 @@ void FilterKeys(QLineEdit* box, std::function<bool(int key)> accept) {
 bool DigitKey(int key) { return (key >= 0 && key < 32) || (key >= '0' && key <= '9'); }
 
 void FilterChars(QWidget* box, std::function<bool(char32_t c)> accept) {
-  // An editable list types into its own text box (and hands keys on to it
-  // past the event filters).
-  auto* list = qobject_cast<QComboBox*>(box);
-  QLineEdit* edit = list != nullptr ? list->lineEdit() : qobject_cast<QLineEdit*>(box);
-  if (edit == nullptr) return;
-  new KeyFilter(edit, accept);
-  if (list != nullptr) new KeyFilter(list, accept);
-  BoxRule::For(edit)->SetAccept(std::move(accept));
+  // (an editable list types into its own text box)
+  if (BoxRule* r = RuleOf(box)) r->SetAccept(std::move(accept));
+}
+
+void RefuseKey(QWidget* box, int key) {
+  if (BoxRule* r = RuleOf(box)) r->Refuse(key);
+}
+
+bool TypesNothing(const QKeyEvent* k) {
+  if ((k->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) == 0) return false;
+  const std::u32string t = CharsOf(k->text());
+  return !t.empty() && Typeable(t.front());
 }
 
 QLineEdit* NamedEdit(QWidget* parent, const QString& name, int maxLength) {

@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QEvent;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -113,11 +114,24 @@ void WatchOption(QRadioButton* option, ControlHandler onClick);
 
 // A key filter of a text box: a typed character reaches the box only when
 // `accept` takes its code (0..127; -1 for any other character, as a
-// double-byte one); keys without text (movement) and the editing shortcuts
-// (copy, cut, paste, undo, select all) always pass, input-method text only
-// when `accept` takes every character of it. A paste or a drop keeps the
-// characters `accept` takes (TakeAsTyped).
+// double-byte one); input-method text only when `accept` takes every
+// character of it. A paste or a drop keeps the characters `accept` takes
+// (TakeAsTyped). What every box gets whatever its filter (its rule, from
+// TakeAsTyped on): the keys without text, the editing and window keys
+// (Backspace, Delete, Enter, Esc, Tab, the arrows, Home, End) and the
+// editing shortcuts (copy, cut, paste, undo, select all) always reach it; a
+// combination with Alt or Meta that names no menu or control types nothing
+// (TypesNothing); a paste that brings no text (the clipboard holds none, its
+// owner gone) changes nothing, by its keys or by the box's own menu.
 void FilterKeys(QLineEdit* box, std::function<bool(int key)> accept);
+// A box whose own rule names a key: `key` does nothing in it (a list of
+// numbers that refuses Backspace). A text box, or the text of an editable
+// list.
+void RefuseKey(QWidget* box, int key);
+// True for a key pressed with Alt or Meta that would type a character: a
+// combination that reaches a box names no menu or control (those take it
+// before the box), and types nothing.
+bool TypesNothing(const QKeyEvent* k);
 // A key filter's rule: the control codes (below 32) and the digits.
 bool DigitKey(int key);
 // The same with the character itself (a text box, or the text of an

@@ -4,6 +4,7 @@
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
+#include "app/services/qt/sheetwidgets.h"
 #include "platform/cp932.h"
 
 #include <QInputMethodEvent>
@@ -111,6 +112,11 @@ void TextArea::insertFromMimeData(const QMimeData* source) {
 }
 
 void TextArea::keyPressEvent(QKeyEvent* e) {
+  if (!isReadOnly() && TypesNothing(e)) {
+    // A combination with Alt that names no menu or control.
+    e->accept();
+    return;
+  }
   if (!isReadOnly()) {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     const QString typed = enter ? QStringLiteral("\n") : e->text();

@@ -598,6 +598,8 @@ void ZtlsEditorWindow::BuildCom3Page() {
     });
   }
   FilterKeys(cboClientCERT_, AcceptCertKey);
+  // (Backspace too: the number is retyped, not edited)
+  ui::RefuseKey(cboClientCERT_, Qt::Key_Backspace);
   ui::LimitTyping(cboClientCERT_->lineEdit(), kCertDigits);
   OnFocusLeft(cboClientCERT_, [this] { OnCertLeft(); });
   connect(done, &QPushButton::clicked, this, [this] { OnRemoteConfirm(); });
