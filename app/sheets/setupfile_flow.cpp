@@ -9,6 +9,7 @@
 #include "app/services/tempfolder.h"
 #include "app/setupdata/cfgfile/customtext.h"
 #include "app/setupdata/linemode.h"
+#include "app/sheets/userinfo.h"
 #include "app/shell/slotpick.h"
 #include "platform/cp932.h"
 
@@ -87,6 +88,7 @@ struct PackageSave {
   int unwritableSlot = -1;  // a slot holding a custom text its section cannot carry
   int refusedTextSlot = -1;  // a custom slot whose text holds a line the file cannot carry
   std::string refusedText;   // ... the message that names it
+  bool refusedPackage = false;  // ... a Zengin package's line rather than a custom text
 };
 
 // True when the slot holds a custom text with a line to write.
@@ -128,6 +130,16 @@ PackageSave MakePackages(SetupFileEnv& env, const cfgfile::SetupFileContent& con
       env.cus->WriteExpParamCus(out, s, true);
     } else if (code == 83 && env.ztls != nullptr) {
       env.ztls->WriteExpParam(out, s, true, true);
+    }
+    // Nor a package line with a text the readers would take for a section
+    // of the file (an ID, a name, a URL of the Zengin tables).
+    if (code != 82) {
+      if (const std::optional<cfgfile::PackageTextFault> fault = cfgfile::FirstPackageTextFault(out)) {
+        p.refusedTextSlot = n;
+        p.refusedPackage = true;
+        p.refusedText = cfgfile::PackageTextMessage(*fault);
+        return p;
+      }
     }
     // A custom text travels only in a section of protocol code 82: a slot
     // loaded under another code cannot keep a text typed for it.
@@ -498,6 +510,18 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
     ShowOk(env, SetupFileWriteFailedText(path) + "\r\n" + cfgfile::DestFaultText(*fault), MsgIcon::Exclamation);
     return false;
   }
+  // Nor is user information the file's readers would take for a section of
+  // the file (whichever road it came by: the dialog refuses it, an earlier
+  // file may hold it).
+  const std::vector<std::string> userTexts = UserInfoTexts(content.user);
+  if (const int field = FirstUserInfoFault(userTexts); field >= 0) {
+    st.SlotSelected = selectedBefore;
+    ShowOk(env,
+           SetupFileWriteFailedText(path) + "\r\n" + Cp932("ﾕｰｻﾞｰ情報は保存できません。") + "\r\n" +
+               UserInfoFaultMessage(userTexts, field),
+           MsgIcon::Exclamation);
+    return false;
+  }
   // A name that keeps no files beside it cannot hold the keys and logins
   // that only those files hold: said before anything is written (unless an
   // encrypted package refuses the name anyway, below).
@@ -558,8 +582,10 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
                       Cp932("のｶｽﾀﾑﾃﾞｰﾀは、ﾌﾟﾛﾄｺﾙがｶｽﾀﾑでないため保存できません。"),
              MsgIcon::Critical);
     } else if (packages.refusedTextSlot >= 0) {
-      ShowOk(env, SetupFileWriteFailedText({}) + "\r\n" + GetSlotName(packages.refusedTextSlot) +
-                      Cp932("のｶｽﾀﾑﾃﾞｰﾀは保存できません。") + "\r\n" + packages.refusedText,
+      ShowOk(env,
+             SetupFileWriteFailedText({}) + "\r\n" + GetSlotName(packages.refusedTextSlot) +
+                 Cp932(packages.refusedPackage ? "の拡張ﾊﾟﾗﾒｰﾀは保存できません。" : "のｶｽﾀﾑﾃﾞｰﾀは保存できません。") +
+                 "\r\n" + packages.refusedText,
              MsgIcon::Critical);
     } else {
       ShowOk(env, SetupFileSaveFailedText(target, saved.file, saved.failure), MsgIcon::Critical);

@@ -1,5 +1,6 @@
 #include "app/sheets/userinfo.h"
 
+#include "app/setupdata/cfgfile/customtext.h"
 #include "platform/cp932.h"
 
 namespace kiptel {
@@ -37,6 +38,33 @@ void SetUserInfoTexts(UserInfoRecord& r, const std::vector<std::string>& texts) 
   r.sysName = next();
   for (auto& p : r.party)
     for (std::string* s : {&p.name, &p.userCode, &p.syozoku, &p.gohoName, &p.tel, &p.inTel, &p.fax}) *s = next();
+}
+
+std::string UserInfoFieldName(std::size_t index) {
+  static const char* const kRequest[] = {"ご依頼番号", "年月日(年)", "年月日(月)", "年月日(日)", "ｼｽﾃﾑ名"};
+  static const char* const kParty[] = {"", "ﾕｰｻﾞｰｺｰﾄﾞ", "所属", "ご芳名", "ＴＥＬ", "内線", "ＦＡＸ"};
+  static const char* const kHead[] = {"お客様", "ｴﾝﾄﾞﾕｰｻﾞｰ様"};
+  constexpr std::size_t kRequestCount = std::size(kRequest);
+  constexpr std::size_t kPartyCount = std::size(kParty);
+  if (index < kRequestCount) return Cp(kRequest[index]);
+  const std::size_t c = (index - kRequestCount) / kPartyCount;
+  const std::size_t f = (index - kRequestCount) % kPartyCount;
+  if (c >= std::size(kHead)) return {};
+  std::string name = Cp(kHead[c]);
+  if (f > 0) name += " " + Cp(kParty[f]);
+  return name;
+}
+
+int FirstUserInfoFault(const std::vector<std::string>& texts) {
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    if (cfgfile::HoldsSectionName(texts[i])) return static_cast<int>(i);
+  return -1;
+}
+
+std::string UserInfoFaultMessage(const std::vector<std::string>& texts, int field) {
+  if (field < 0 || static_cast<std::size_t>(field) >= texts.size()) return {};
+  const auto i = static_cast<std::size_t>(field);
+  return cfgfile::FreeTextMessage(UserInfoFieldName(i), texts[i]);
 }
 
 std::string CleanUserInfoText(const std::string& cp932) {

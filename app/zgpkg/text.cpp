@@ -215,22 +215,36 @@ PackageReadStats ReadKeyLines(std::string_view text, Line line) {
 
 }  // namespace
 
-bool NextTableLine(std::string_view text, std::size_t& pos, std::string& line) {
+namespace {
+
+// The line of `text` at `pos`, at most `maxBytes` of it, trailing CR and LF
+// removed; `pos` moves past it. False at the end of the text.
+bool TakeLine(std::string_view text, std::size_t& pos, std::string& line, std::size_t maxBytes) {
   line.clear();
   if (pos >= text.size()) return false;
   std::size_t end = text.find('\n', pos);
   end = end == std::string_view::npos ? text.size() : end + 1;
-  if (end - pos > kMaxLineBytes) end = pos + kMaxLineBytes;
+  if (end - pos > maxBytes) end = pos + maxBytes;
   line.assign(text.substr(pos, end - pos));
   pos = end;
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   return true;
 }
 
-bool NextPackageLine(std::string_view text, std::size_t& pos, std::string& line) {
-  if (!NextTableLine(text, pos, line)) return false;
+void CutAtNul(std::string& line) {
   const std::size_t nul = line.find('\0');
   if (nul != std::string::npos) line.resize(nul);
+}
+
+}  // namespace
+
+bool NextTableLine(std::string_view text, std::size_t& pos, std::string& line) {
+  return TakeLine(text, pos, line, kMaxLineBytes);
+}
+
+bool NextPackageLine(std::string_view text, std::size_t& pos, std::string& line) {
+  if (!NextTableLine(text, pos, line)) return false;
+  CutAtNul(line);
   return true;
 }
 
@@ -314,6 +328,12 @@ void WriteExpParamText(std::string& out, const ZtcpExtRecord& r, bool crlf) {
   WriteCom4Data(out, r, crlf);
 }
 
+std::optional<cfgfile::PackageTextFault> ZtcpSetupTextFault(const ZtcpExtRecord& r) {
+  std::string text;
+  WriteExpParamText(text, r, true);
+  return cfgfile::FirstPackageTextFault(text);
+}
+
 PackageReadStats ReadCom3Data(ZtcpExtRecord& r, std::string_view text) {
   return ReadKeyLines(text, [&](std::string_view key, std::string_view value) -> std::optional<bool> {
     for (const EntryLine* kind : {&kInOptLine, &kInAuthLine})
@@ -382,7 +402,12 @@ std::vector<std::string> CusTextLines(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t pos = 0;
   std::string line;
-  while (NextPackageLine(text, pos, line)) lines.push_back(line);
+  // Every line whole, however long: a line the box took comes back as it
+  // was typed, through the setup file and through the board.
+  while (TakeLine(text, pos, line, std::string_view::npos)) {
+    CutAtNul(line);
+    lines.push_back(line);
+  }
   // Every line read ends with its line end, the last one too: the text box
   // shows it, and what is typed at the end starts a line of its own.
   if (!lines.empty()) lines.emplace_back();

@@ -13,10 +13,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/setupdata/cfgfile/customtext.h"
 #include "app/zgpkg/record.h"
 
 namespace kiptel {
@@ -27,6 +29,11 @@ void WriteCom3Data(std::string& out, const ZtcpExtRecord& r, bool crlf);
 void WriteCom4Data(std::string& out, const ZtcpExtRecord& r, bool crlf);
 // The whole text: WriteCom3Data then WriteCom4Data.
 void WriteExpParamText(std::string& out, const ZtcpExtRecord& r, bool crlf);
+// The first line of that text, as a setup file's section holds it, with a
+// text the file's readers would take for a section of the file (an ID, a
+// password, a telephone number: cfgfile::FirstPackageTextFault); nullopt
+// when none. The editor's check and every setup-file save refuse it.
+std::optional<cfgfile::PackageTextFault> ZtcpSetupTextFault(const ZtcpExtRecord& r);
 
 // Counts of what a reader did, for callers and tests.
 struct PackageReadStats {
@@ -58,6 +65,9 @@ void ApplySetupFileItems(ZtcpExtRecord& r, const std::vector<std::vector<std::st
 // (crlf, between two "filever=2" lines) or LF; and the lines of a text read
 // from a package or a setup file, each with its line end, so that a text of
 // lines ends in an empty last entry (a text without lines stays empty).
+// The text's lines are read whole whatever their length (the other package
+// texts are read 1,023 bytes at a time, as NextPackageLine says), each cut
+// at its first NUL.
 void WriteCusText(std::string& out, const std::vector<std::string>& lines, bool crlf);
 std::vector<std::string> CusTextLines(std::string_view text);
 

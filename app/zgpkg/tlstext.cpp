@@ -204,6 +204,12 @@ void WriteTlsSetupText(std::string& out, const ZtlsExtRecord& r, bool crlf) {
   WriteCipherSuitesText(out, r, crlf);
 }
 
+std::optional<cfgfile::PackageTextFault> ZtlsSetupTextFault(const ZtlsExtRecord& r) {
+  std::string text;
+  WriteTlsSetupText(text, r, true);
+  return cfgfile::FirstPackageTextFault(text);
+}
+
 ParamLine ParseParamLine(std::string_view line) {
   ParamLine p;
   std::string_view rest = line;

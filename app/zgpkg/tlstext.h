@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/setupdata/cfgfile/customtext.h"
 #include "app/zgpkg/record.h"
 
 namespace kiptel {
@@ -46,6 +47,10 @@ void WriteCipherSuitesText(std::string& out, const ZtlsExtRecord& r, bool crlf);
 // The lines of a setup file's section: parameter text ("tlsfilever"), crl
 // lines, ciphersuite lines.
 void WriteTlsSetupText(std::string& out, const ZtlsExtRecord& r, bool crlf);
+// The first line of that text with a text the file's readers would take
+// for a section of the file (a name, a URL: cfgfile::FirstPackageTextFault);
+// nullopt when none. The editor's check and every setup-file save refuse it.
+std::optional<cfgfile::PackageTextFault> ZtlsSetupTextFault(const ZtlsExtRecord& r);
 
 // One line split by ParseParamLine.
 struct ParamLine {

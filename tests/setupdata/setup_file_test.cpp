@@ -1,9 +1,11 @@
 // Setup files: golden file, write/read round trips, reader deviations, saving.
 #include "app/setupdata/cfgfile/check.h"
+#include "app/setupdata/cfgfile/customtext.h"
 #include "app/setupdata/cfgfile/items.h"
 #include "app/setupdata/cfgfile/reader.h"
 #include "app/setupdata/cfgfile/writer.h"
 #include "platform/aescrypt.h"
+#include "platform/cp932.h"
 #include "tests/setupdata/files_support.h"
 
 #include <gtest/gtest.h>
@@ -485,6 +487,75 @@ TEST(SetupFileReader, CustomTextLinesAreNeverTheFilesOwn) {
   EXPECT_FALSE(scan.anyMismatch);
   EXPECT_EQ(scan.table[7].fileName, kProtocolNotFound);
   EXPECT_EQ(NotSetupFileReason(file), "");
+}
+
+// The user information of a file an earlier version wrote with section
+// names in it is never taken for the file's own lines either: every slot
+// reads from its own section, the user information as written.
+TEST(SetupFileReader, UserInformationLinesAreNeverTheFilesOwn) {
+  std::mt19937 rng(53);
+  Record bsc, mu;
+  const std::vector<std::uint8_t> carried[] = {Seed(bsc, rng, 0, 1, 0), Seed(mu, rng, 1, 1, 0)};
+  SetupFileContent content;
+  content.user.sysName = "[BEGIN_SETUP_3]";
+  content.user.iraiNo = "[BEGIN_SETUP]";
+  content.user.party[0].syozoku = "[END_USER]";
+  content.user.party[1].fax = "[BEGIN_SETUP_13]";
+  content.slotData[3] = {true, bsc.View(), 0};
+  content.slotData[13] = {true, mu.View(), 0};
+  const std::string file = BuildSetupFileText(content, true);
+
+  Record read[2];
+  SetupFileReadContext ctx;
+  ctx.records[3] = read[0].View();
+  ctx.records[13] = read[1].View();
+  ctx.iniProtocolCode = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+  const SetupFileReadResult res = ReadSetupFileData(file, ctx);
+  EXPECT_FALSE(res.positional);
+  ASSERT_TRUE(res.user);
+  EXPECT_EQ(res.user->sysName, "[BEGIN_SETUP_3]");
+  EXPECT_EQ(res.user->iraiNo, "[BEGIN_SETUP]");
+  EXPECT_EQ(res.user->party[0].syozoku, "[END_USER]");
+  EXPECT_EQ(res.user->party[0].gohoName, "");
+  EXPECT_EQ(res.user->party[1].fax, "[BEGIN_SETUP_13]");
+  for (int n = 0; n < kSlotCount; ++n) {
+    const bool held = n == 3 || n == 13;
+    EXPECT_EQ(res.outcome[static_cast<std::size_t>(n)], held ? SlotOutcome::Loaded : SlotOutcome::NoSection)
+        << n << ": " << res.failReason[static_cast<std::size_t>(n)];
+  }
+  for (int k = 0; k < 2; ++k) EXPECT_TRUE(read[k].bytes == carried[k]) << k;
+  std::array<bool, kSlotCount> enabled;
+  enabled.fill(true);
+  EXPECT_FALSE(ScanSetupFileProtocols(file, enabled, ctx.iniProtocolCode).anyMismatch);
+  EXPECT_EQ(NotSetupFileReason(file), "");
+  // A user section that ends early (a line without a comma): the line after
+  // it is what it says.
+  const std::string early = "[BEGIN_USER]\r\n[BEGIN_SETUP_3]\r\nPROTCOLKIND=0\r\n";
+  EXPECT_EQ(HideFreeTexts(early), early);
+}
+
+// Every free text the file carries on a line of its own making: a section
+// name in it, in any case, blanks aside, anywhere, is one the readers take.
+TEST(SetupFileFreeTexts, SectionNamesAreFoundInAnyFieldOfAPackageLine) {
+  for (const char* text : {"[BEGIN_SETUP_3]", "[begin_user]", "x [ END_USER ] y", "[BEGIN_SETUP]", "a[End_Setup"})
+    EXPECT_TRUE(HoldsSectionName(text)) << text;
+  for (const char* text : {"", "BEGIN_SETUP_3", "[global]", "[KEY_SETUP_03]", "(BEGIN_USER)"})
+    EXPECT_FALSE(HoldsSectionName(text)) << text;
+
+  EXPECT_FALSE(FirstPackageTextFault("filever=1\r\nin_auth=1,id,pw\r\n"));
+  const auto fault = FirstPackageTextFault("filever=1\r\nin_auth=1,id,pw\r\nin_auth=2,id2,[BEGIN_USER]x\r\n");
+  ASSERT_TRUE(fault);
+  EXPECT_EQ(fault->key, "in_auth=2");
+  EXPECT_EQ(fault->field, 3);
+  EXPECT_EQ(fault->text, "[BEGIN_USER]x");
+  EXPECT_EQ(Cp932ToUtf8Lossy(PackageTextMessage(*fault)),
+            "ｾｯﾄｱｯﾌﾟﾌｧｲﾙのｾｸｼｮﾝ名([BEGIN_SETUP_n]、[BEGIN_USER]など)を含む文字列は設定できません。\r\n"
+            "in_auth=2の3番目の項目：[BEGIN_USER]x");
+  // The number in the key (a TLS line) stays as it is.
+  const auto tls = FirstPackageTextFault("scert1=ON,[END_SETUP],OFF,0\r\n");
+  ASSERT_TRUE(tls);
+  EXPECT_EQ(tls->key, "scert1");
+  EXPECT_EQ(tls->field, 2);
 }
 
 TEST(SetupFileReader, PackageItemsAreCollected) {

@@ -199,7 +199,8 @@ namespace {
 
 // The custom text of a package or a setup file: every line read ends with
 // its line end, the last one too (an empty last entry); empty lines stay;
-// a line of 1,500 characters arrives as two; written back, empty lines go.
+// a line of 1,500 characters comes whole, a NUL cutting it; written back,
+// empty lines go.
 TEST(ZgPkgText, CustomTextKeepsTheLineEndOfItsLastLine) {
   using Lines = std::vector<std::string>;
   struct Case {
@@ -212,7 +213,9 @@ TEST(ZgPkgText, CustomTextKeepsTheLineEndOfItsLastLine) {
       {"timer=30\n", {"timer=30", ""}},
       {"x\r\n\r\ny\r\n", {"x", "", "y", ""}},
       {"no end", {"no end", ""}},
-      {longLine + "\n", {longLine.substr(0, 1023), longLine.substr(1023), ""}},
+      {longLine + "\n", {longLine, ""}},
+      {longLine + "\r\n" + longLine, {longLine, longLine, ""}},
+      {longLine + std::string(1, '\0') + "tail\nb\n", {longLine, "b", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 20));

@@ -115,7 +115,7 @@ std::string GetFileKeyValue(std::string_view data, std::string_view section, std
 
 int JudgeFileModel(std::string_view data) {
   // (the sections of the file, none from inside a custom text)
-  const std::string shown = HideCustomTexts(data);
+  const std::string shown = HideFreeTexts(data);
   if (!GetFileKeyValue(shown, "BEGIN_SETUP_14", "PROTCOLKIND").empty()) return 2;
   if (GetFileKeyValue(shown, "BEGIN_SETUP_13", "PROTCOLKIND").empty()) return 1;
   const std::string ch3 = GetFileKeyValue(shown, "BEGIN_SETUP_13", "PARAMETER_CH3");
@@ -145,7 +145,7 @@ ProtocolScanResult ScanSetupFileProtocols(std::string_view data, const std::arra
   constexpr std::string_view kHeader = "[BEGIN_SETUP_";
   int pendingSlot = -1;  // the slot whose header was the previous line
   // (the headers of the file, none from inside a custom text)
-  ForEachLine(HideCustomTexts(data), [&](std::string_view line) {
+  ForEachLine(HideFreeTexts(data), [&](std::string_view line) {
     if (pendingSlot >= 0) {
       // The line after a header: its value from the 13th character on.
       if (line.size() > 12) {

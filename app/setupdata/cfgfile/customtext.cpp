@@ -38,11 +38,13 @@ std::string Loosest(std::string_view line) {
   return out;
 }
 
-bool HoldsSectionName(std::string_view line) {
-  const std::string loose = Loosest(line);
-  for (std::string_view name : kSectionNames)
-    if (loose.find(name) != std::string::npos) return true;
-  return false;
+// A text shown in a message: a CR as a blank, cut after kNamedColumns.
+std::string Named(std::string_view raw) {
+  std::string text(raw);
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  const std::string_view shown = Cp932TruncateToWidth(text, kNamedColumns);
+  return std::string(shown) + (shown.size() < text.size() ? "..." : "");
 }
 
 // A header line of a numbered section, where FindSection looks: before any ";".
@@ -106,6 +108,57 @@ void WalkTexts(std::string_view data, std::size_t from, bool inSection, F&& foun
 
 }  // namespace
 
+bool HoldsSectionName(std::string_view text) {
+  const std::string loose = Loosest(text);
+  for (std::string_view name : kSectionNames)
+    if (loose.find(name) != std::string::npos) return true;
+  return false;
+}
+
+std::string FreeTextMessage(std::string_view field, std::string_view text) {
+  return GetErrMsg(kCodeFreeTextSectionName) + "\r\n" + std::string(field) + Cp("：") + Named(text);
+}
+
+std::optional<PackageTextFault> FirstPackageTextFault(std::string_view lines) {
+  std::optional<PackageTextFault> fault;
+  ForEachLine(lines, [&fault](std::string_view line) {
+    if (!HoldsSectionName(line)) return true;
+    const std::size_t eq = line.find('=');
+    PackageTextFault f;
+    f.key = std::string(BlankTrimmed(line.substr(0, eq == std::string_view::npos ? 0 : eq)));
+    std::string_view rest = eq == std::string_view::npos ? line : line.substr(eq + 1);
+    // The field that holds the name; the line itself when no one field does
+    // (a name the key runs into).
+    f.text = std::string(line);
+    // A line whose entry number is its first value is named with it
+    // ("in_auth=1"), as the file shows it.
+    const std::string_view first = rest.substr(0, rest.find(','));
+    if (!f.key.empty() && !first.empty() && first.size() < rest.size() &&
+        std::all_of(first.begin(), first.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      f.key += "=" + std::string(first);
+    for (int n = 1;; ++n) {
+      const std::size_t comma = rest.find(',');
+      const std::string_view value = rest.substr(0, comma);
+      if (HoldsSectionName(value)) {
+        f.field = n;
+        f.text = std::string(value);
+        break;
+      }
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+    }
+    fault = std::move(f);
+    return false;
+  });
+  return fault;
+}
+
+std::string PackageTextMessage(const PackageTextFault& fault) {
+  std::string field = fault.key;
+  if (fault.field > 0) field += Cp("の") + std::to_string(fault.field) + Cp("番目の項目");
+  return FreeTextMessage(field, fault.text);
+}
+
 CustomLineCheck CheckCustomLines(const std::vector<std::string>& lines) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string_view rest = lines[i];
@@ -133,21 +186,31 @@ std::int32_t CustomLineCode(const CustomLineCheck& check) {
 std::string CustomLineMessage(const std::vector<std::string>& lines, const CustomLineCheck& check) {
   const std::int32_t code = CustomLineCode(check);
   if (code == 0 || check.line < 0 || static_cast<std::size_t>(check.line) >= lines.size()) return {};
-  std::string text = lines[static_cast<std::size_t>(check.line)];
-  for (char& c : text)
-    if (c == '\r') c = ' ';
-  const std::string_view shown = Cp932TruncateToWidth(text, kNamedColumns);
-  return GetErrMsg(code) + "\r\n" + std::to_string(check.line + 1) + Cp("行目：") + std::string(shown) +
-         (shown.size() < text.size() ? "..." : "");
+  return GetErrMsg(code) + "\r\n" + std::to_string(check.line + 1) + Cp("行目：") +
+         Named(lines[static_cast<std::size_t>(check.line)]);
 }
 
-std::string HideCustomTexts(std::string_view data) {
+std::string HideFreeTexts(std::string_view data) {
   std::string out(data);
-  WalkTexts(data, 0, false, [&out](const TextSpan& s) {
-    for (std::size_t i = s.first; i < s.end; ++i)
+  auto blank = [&out](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
       if (out[i] != '\r' && out[i] != '\n') out[i] = ' ';
+  };
+  WalkTexts(data, 0, false, [&blank](const TextSpan& s) {
+    blank(s.first, s.end);
     return true;
   });
+  // The user information's lines, as ReadUserSection takes them; the writer
+  // joins each line's fields with commas, so a line without one (a file
+  // whose user section ends early) is left to be what it says.
+  if (const std::optional<std::size_t> user = FindSection(out, "BEGIN_USER")) {
+    int lines = 0;
+    ForEachLine(data.substr(*user), [&](std::string_view line) {
+      if (line == "[END_USER]" || lines++ == 3 || line.find(',') == std::string_view::npos) return false;
+      blank(Begin(data, line), Begin(data, line) + line.size());
+      return true;
+    });
+  }
   return out;
 }
 

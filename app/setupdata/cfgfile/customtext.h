@@ -13,7 +13,7 @@
 //     section of the file (a slot read from inside another slot's text, a
 //     protocol found for a slot the file does not hold, another model);
 //   - the readers look for sections, headers and keys only outside the texts
-//     (HideCustomTexts), so that a file written before such lines were
+//     (HideFreeTexts, which hides the user information's lines too), so that a file written before such lines were
 //     refused still reads whole: every slot from its own section, and the
 //     text with its lines as they stand (CustomTextOf).
 // Texts are CP932 bytes.
@@ -52,13 +52,44 @@ inline constexpr std::int32_t kCodeCustomSectionLine = 200052;
 // cut); empty when the text passes.
 std::string CustomLineMessage(const std::vector<std::string>& lines, const CustomLineCheck& check);
 
-// `data` (a whole setup file) with every line of every custom text made of
-// blanks, its line ends and its length kept: a search for the file's own
-// lines in it finds them where the file's readers take them, and a position
-// in it is the same position in `data`. The text of a section runs from the
-// section's first line "filever=2" to the next one; a section runs from its
-// header line ("[BEGIN_SETUP_" in it) to an empty line outside its text.
-std::string HideCustomTexts(std::string_view data);
+// The same rule for every other free text the file carries on a line of its
+// own making (the user information, the texts of the Zengin packages'
+// lines): a text that holds a section name of the file in brackets, in any
+// letter case, blanks aside, is refused where it is entered and by every
+// save, named by its field (FreeTextMessage).
+bool HoldsSectionName(std::string_view text);
+inline constexpr std::int32_t kCodeFreeTextSectionName = 200053;
+// The message of that refusal (CP932): the code's text, then the field's
+// name (CP932), "：" and the text, cut after 64 columns as above.
+std::string FreeTextMessage(std::string_view field, std::string_view text);
+
+// A package text's line (key=value, the value's fields split at ",") that
+// holds a section name: the line's key (with its entry number when that is
+// the first field: "in_auth=1"), the field's number (from 1) and its text.
+struct PackageTextFault {
+  std::string key;
+  int field = 0;
+  std::string text;
+};
+// The first such line of `lines` (the package lines of a slot's section);
+// nullopt when none holds one.
+std::optional<PackageTextFault> FirstPackageTextFault(std::string_view lines);
+// Its message: FreeTextMessage with the field named by the line's key and
+// the field's number ("in_auth=5の2番目の項目").
+std::string PackageTextMessage(const PackageTextFault& fault);
+
+// `data` (a whole setup file) with every line of every custom text, and the
+// lines of the user information, made of blanks, its line ends and its
+// length kept: a search for the file's own lines in it finds them where the
+// file's readers take them, and a position in it is the same position in
+// `data`. The text of a section runs from the section's first line
+// "filever=2" to the next one; a section runs from its header line
+// ("[BEGIN_SETUP_" in it) to an empty line outside its text. The user
+// information is the three lines after the first line with "[BEGIN_USER]"
+// outside the texts, up to a line "[END_USER]" or one without a comma
+// (which the writer never makes there). So a file written before
+// such texts were refused still reads every slot from its own section.
+std::string HideFreeTexts(std::string_view data);
 
 // The custom text of the section whose body starts at `sectionStart` (the
 // position after its header line): each line of it followed by CR LF, a

@@ -449,7 +449,7 @@ UserInfo ReadUserSection(std::string_view data, std::size_t pos) {
 }
 
 std::string ReadCustomText(std::string_view data, int slot) {
-  const auto start = FindSection(HideCustomTexts(data), "BEGIN_SETUP_" + std::to_string(slot));
+  const auto start = FindSection(HideFreeTexts(data), "BEGIN_SETUP_" + std::to_string(slot));
   return start ? CustomTextOf(data, *start).value_or(std::string()) : std::string();
 }
 
@@ -469,7 +469,7 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::str
 std::string NotSetupFileReason(std::string_view data) {
   if (data.empty()) return Cp932ToUtf8Lossy(FileCauseText(Failure(FileCause::Empty)));
   if (LooksLikeUtf16(data)) return BadItemReason("UTF-16で書かれています");
-  const std::string shown = HideCustomTexts(data);
+  const std::string shown = HideFreeTexts(data);
   if (FindSection(shown, "BEGIN_SETUP")) return {};
   for (int n = 0; n < kSlotCount; ++n)
     if (FindSection(shown, "BEGIN_SETUP_" + std::to_string(n))) return {};
@@ -557,7 +557,7 @@ KeyFileRead ReadKeyFile(const std::filesystem::path& setupFile, std::string_view
 SetupFileReadResult ReadSetupFileData(std::string_view data, const SetupFileReadContext& ctx) {
   SetupFileReadResult result;
   // No line of a custom text is taken for a line of the file.
-  const std::string shown = HideCustomTexts(data);
+  const std::string shown = HideFreeTexts(data);
   if (auto user = FindSection(shown, "BEGIN_USER")) result.user = ReadUserSection(data, *user);
   if (FindSection(shown, "BEGIN_SETUP")) {
     result.positional = true;

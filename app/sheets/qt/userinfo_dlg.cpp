@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/keyrules.h"
 #include "app/services/qt/sheetwidgets.h"
@@ -140,6 +141,21 @@ void UserInfoDialog::keyPressEvent(QKeyEvent* event) {
 void UserInfoDialog::OnOk() {
   std::vector<std::string> texts;
   for (QLineEdit* box : boxes_) texts.push_back(CleanUserInfoText(ui::ToCp932(box->text())));
+  // A text the setup file would take for a section of its own is refused
+  // here, by its field, and the dialog stays open on that box.
+  if (const int field = FirstUserInfoFault(texts); field >= 0) {
+    if (Ui().dialogs) {
+      MessageRequest req;
+      req.text = UserInfoFaultMessage(texts, field);
+      req.title = App().AppTitle;
+      req.icon = MsgIcon::Exclamation;
+      Ui().dialogs->Message(req);
+    }
+    QLineEdit* box = boxes_[static_cast<std::size_t>(field)];
+    box->setFocus();
+    box->selectAll();
+    return;
+  }
   SetUserInfoTexts(*record_, texts);
   accept();
 }

@@ -108,6 +108,16 @@ class CustomRoad : public testing::ProgramRoad {
     }
     return box;
   }
+  // A fresh program, slot B's editor open and the slot read from `file`.
+  setup::CusEditorWindow* FreshFromFile(const fs::path& file) {
+    Start();
+    EXPECT_TRUE(ChooseMenu(W(), "menuSlotCheck_11"));
+    EXPECT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
+    auto* e = dynamic_cast<setup::CusEditorWindow*>(ActiveChild());
+    EXPECT_NE(e, nullptr);
+    EXPECT_TRUE(DataCommand("menuDataFileRead", {kSlot}, file).contains(QStringLiteral("正常終了")));
+    return e;
+  }
   // The slot's stored text is what its box shows.
   static void ExpectStoredAsShown(const QPlainTextEdit* box) {
     EXPECT_EQ(ZgPkg().cusText[kSlot], custom::LinesOfText(ui::ToCp932(box->toPlainText())));
@@ -245,12 +255,9 @@ TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedByName) {
   const QString typed = box->toPlainText();
   EXPECT_TRUE(DataCommand("menuDataFileSave", {kSlot}, file, ui::DlgKind::SaveFile).contains(QStringLiteral("正常終了")));
 
-  ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_TRUE(ChooseMenu(W(), "menuSlotCheck_11"));
-  ASSERT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
-  auto* e = dynamic_cast<setup::CusEditorWindow*>(ActiveChild());
+  setup::CusEditorWindow* e = nullptr;
+  ASSERT_NO_FATAL_FAILURE(e = FreshFromFile(file));
   ASSERT_NE(e, nullptr);
-  EXPECT_TRUE(DataCommand("menuDataFileRead", {kSlot}, file).contains(QStringLiteral("正常終了")));
   EXPECT_EQ(e->TextBox()->toPlainText().toStdString(), (typed + u'\n').toStdString());
 }
 
@@ -353,6 +360,50 @@ TEST_P(CustomRoad, ThePrintoutHasNoEmptyPage) {
     const std::string last = testing::Squeeze(lines.back().toStdString());
     EXPECT_NE(testing::Squeeze(pages.back()).find(last), std::string::npos) << last << "\n" << pages.back();
   }
+}
+
+// A line of 1,500 characters, pasted into the box, is saved whole and comes
+// back whole: from the setup file into a fresh program, and from the board
+// after a device write and read (not as lines of 1,023 and 477 characters).
+TEST_P(CustomRoad, ALongLineComesBackWholeFromTheFileAndTheDevice) {
+  // (the text read ends with its line end: the paste starts a line)
+  QPlainTextEdit* box = BoxAtTheEnd(false);
+  ASSERT_NE(box, nullptr);
+  QString line = QStringLiteral("route=");
+  for (int i = 0; line.size() < 1500; ++i) line += QChar(u'a' + i % 26);
+  ASSERT_EQ(line.size(), 1500);
+  QApplication::clipboard()->setText(line);
+  ASSERT_TRUE(PressKey(Qt::Key_V, Qt::ControlModifier));
+  ASSERT_TRUE(PressKey(Qt::Key_Return));
+  const QString typed = box->toPlainText();
+  ASSERT_TRUE(typed.endsWith(line + u'\n'));
+  ExpectStoredAsShown(box);
+
+  // Through the setup file.
+  const fs::path file = dir_.path / "Data" / "long.cfg5";
+  EXPECT_TRUE(DataCommand("menuDataFileSave", {kSlot}, file, ui::DlgKind::SaveFile).contains(QStringLiteral("正常終了")));
+  ASSERT_NE(testing::ReadBytes(file).find("\r\n" + line.toStdString() + "\r\n"), std::string::npos);
+  setup::CusEditorWindow* e = nullptr;
+  ASSERT_NO_FATAL_FAILURE(e = FreshFromFile(file));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->TextBox()->toPlainText().toStdString(), typed.toStdString());
+
+  // Through the board: written, the text cleared, read back.
+  {
+    ui::DialogScript script;
+    script.ExpectMessage({}, {});  // the result list
+    script.ExpectMessage(QStringLiteral("ｽﾛｯﾄBを再起動しますか？"), {}, ui::DlgAnswer::No);
+    picker_.ExpectOk({kSlot});
+    ASSERT_TRUE(ChooseMenu(W(), "menuDataKobWrite"));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    ASSERT_FALSE(script.seen().empty());
+    EXPECT_TRUE(script.seen().front().text.contains(QStringLiteral("正常終了")));
+  }
+  ZgPkg().cusText[kSlot].clear();
+  EXPECT_TRUE(DataCommand("menuDataKobRead", {kSlot}).contains(QStringLiteral("正常終了")));
+  EXPECT_EQ(e->TextBox()->toPlainText().toStdString(), typed.toStdString());
+  const std::vector<std::string> lines = ZgPkg().cusText[kSlot];
+  EXPECT_NE(std::find(lines.begin(), lines.end(), line.toStdString()), lines.end());
 }
 
 // The same under X with another program: xclip takes the clipboard with a

@@ -20,6 +20,7 @@
 #include "app/sheets/qt/snmp_sheet.h"
 #include "app/sheets/sheetprint.h"
 #include "app/sheets/userinfo.h"
+#include "app/zgpkg/text.h"
 #include "platform/atomicfile.h"
 
 #include <QComboBox>
@@ -176,7 +177,19 @@ std::int32_t ZtcpEditorWindow::DataDefault() {
   return SetupEditorWindow::DataDefault();
 }
 
-std::int32_t ZtcpEditorWindow::CheckOwnSheets(std::int16_t slot) { return CheckOwnTab(kTabCom2, slot); }
+std::int32_t ZtcpEditorWindow::CheckOwnSheets(std::int16_t slot) {
+  if (const std::int32_t code = CheckOwnTab(kTabCom2, slot); code != 0) return code;
+  // A text of the tables the setup file would take for a section of its own.
+  return ZtcpSetupTextFault(ZgPkg().ztcp[static_cast<std::size_t>(slot)]) ? cfgfile::kCodeFreeTextSectionName : 0;
+}
+
+std::string ZtcpEditorWindow::CheckMessage(std::int32_t code, std::int16_t slot) {
+  if (code == cfgfile::kCodeFreeTextSectionName && slot >= 0 && slot < kSetupSlotCount) {
+    if (const auto fault = ZtcpSetupTextFault(ZgPkg().ztcp[static_cast<std::size_t>(slot)]))
+      return cfgfile::PackageTextMessage(*fault);
+  }
+  return SetupEditorWindow::CheckMessage(code, slot);
+}
 
 std::int32_t ZtcpEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {
   if (tab != kTabCom2) return 0;

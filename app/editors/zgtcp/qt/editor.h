@@ -30,6 +30,8 @@ class ZtcpEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   void DataFileRead() override;
   std::int32_t DataDefault() override;
   std::int32_t CheckOwnSheets(std::int16_t slot) override;
+  // A text of the tables refused by the check is named after its message.
+  std::string CheckMessage(std::int32_t code, std::int16_t slot) override;
   std::int32_t CheckOwnTab(int tab, std::int16_t slot) override;
   bool Activated() override;
 

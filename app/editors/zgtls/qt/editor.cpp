@@ -11,6 +11,7 @@
 #include "app/services/childwin.h"
 #include "app/services/errmsg.h"
 #include "app/services/print.h"
+#include "app/zgpkg/tlstext.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/filedlg.h"
 #include "app/services/qt/mainwindow_base.h"
@@ -863,8 +864,19 @@ void ZtlsEditorWindow::SlotChange(std::int16_t& oldSlot) {
 }
 
 std::int32_t ZtlsEditorWindow::CheckOwnSheets(std::int16_t slot) {
-  const std::int32_t code = zgtls::CheckSetupCom1(Env().setup.Record(slot));
-  return code != 0 ? code : CheckSetupCom2(ZgPkg().ztls[static_cast<std::size_t>(slot)]);
+  std::int32_t code = zgtls::CheckSetupCom1(Env().setup.Record(slot));
+  if (code == 0) code = CheckSetupCom2(ZgPkg().ztls[static_cast<std::size_t>(slot)]);
+  if (code != 0) return code;
+  // A name or URL the setup file would take for a section of its own.
+  return ZtlsSetupTextFault(ZgPkg().ztls[static_cast<std::size_t>(slot)]) ? cfgfile::kCodeFreeTextSectionName : 0;
+}
+
+std::string ZtlsEditorWindow::CheckMessage(std::int32_t code, std::int16_t slot) {
+  if (code == cfgfile::kCodeFreeTextSectionName && slot >= 0 && slot < kSetupSlotCount) {
+    if (const auto fault = ZtlsSetupTextFault(ZgPkg().ztls[static_cast<std::size_t>(slot)]))
+      return cfgfile::PackageTextMessage(*fault);
+  }
+  return SetupEditorWindow::CheckMessage(code, slot);
 }
 
 std::int32_t ZtlsEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {

@@ -41,6 +41,8 @@ class ZtlsEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   void SlotChange(std::int16_t& oldSlot) override;
   void PrintProc() override;
   std::int32_t CheckOwnSheets(std::int16_t slot) override;
+  // A name or URL refused by the check is named after its message.
+  std::string CheckMessage(std::int32_t code, std::int16_t slot) override;
   std::int32_t CheckOwnTab(int tab, std::int16_t slot) override;
 
   // Sheet procedures.
