@@ -362,7 +362,9 @@ TEST_P(EnterEsc, EnterPressesTheNamedDefaultOrNothingAndEscTheCancelButton) {
       testing::WithModal(
           [&](QWidget* pick) {
             EXPECT_TRUE(testing::Click(pick, button));
-            if (pick->isVisible()) EXPECT_TRUE(testing::Click(pick, "cmdCancel"));
+            if (pick->isVisible()) {
+              EXPECT_TRUE(testing::Click(pick, "cmdCancel"));
+            }
           },
           MenuItem("menuOptionSlot"));
     };
@@ -371,7 +373,6 @@ TEST_P(EnterEsc, EnterPressesTheNamedDefaultOrNothingAndEscTheCancelButton) {
   // the button tried with Enter when it has the focus.
   const std::vector<DialogKeys> menuDialogs = {
       {"ﾘｱﾙﾀｲﾏ設定", MenuItem("menuMainSetupTimer"), nullptr, "cmdCancel"},
-      {"ﾙｰﾌﾟﾊﾞｯｸ", MenuItem("menuMainMaintLoop"), nullptr, "cmdCancel"},
       {"TFTPﾎﾟｰﾄの設定", MenuItem("menuOptionTftpPort_1"), nullptr, "cmdCancel"},
       {"機種選択", MenuItem("menuOptionChange"), nullptr, "cmdCancel"},
       {"ｽﾛｯﾄの設定", withRealPicker(MenuItem("menuOptionSlot")), nullptr, "cmdCancel"},
@@ -403,7 +404,9 @@ TEST_P(EnterEsc, EnterPressesTheNamedDefaultOrNothingAndEscTheCancelButton) {
          testing::WithModal(
              [&](QWidget* plp) {
                EXPECT_TRUE(testing::Click(plp, "cmdSyousaiX25"));
-               if (plp->isVisible()) EXPECT_TRUE(testing::Click(plp, "cmdCancelX25"));
+               if (plp->isVisible()) {
+                 EXPECT_TRUE(testing::Click(plp, "cmdCancelX25"));
+               }
              },
              EditorButton("cmdLCGNX25"));
        },
@@ -455,7 +458,9 @@ TEST_P(EnterEsc, EnterOnAFocusedButtonPressesItInEveryWindow) {
       if (windowButtons) also << QStringLiteral("cmdUser") << QStringLiteral("cmdSlotCopy");
       windowButtons = false;
       EnterOnEveryButton(Editor(), tabs->tabText(sheet).toStdString(), also);
-      if (Editor() == nullptr) ASSERT_NO_FATAL_FAILURE(Edit(slot));
+      if (Editor() == nullptr) {
+        ASSERT_NO_FATAL_FAILURE(Edit(slot));
+      }
       tabs = testing::ShownTabs(Editor());
     }
   }

@@ -151,7 +151,7 @@ class KeyRules : public QObject {
     const bool enter = IsEnter(key);
     if (!enter && !IsEscape(key)) return false;
     if (QtsOwnDialog(w->window())) return false;
-    if (enter && IsPushed(w) && w->hasFocus() && Reachable(w)) {
+    if (enter && IsPushed(w) && w->window()->focusWidget() == w && Reachable(w)) {
       static_cast<QAbstractButton*>(w)->click();
       return true;
     }
