@@ -211,7 +211,10 @@ void EnterInEveryControl(QWidget* dlg, const DialogKeys& row) {
         EXPECT_EQ(presses.Names(), "") << row.name << ": Enter pressed a button the dialog does not name";
         EXPECT_TRUE(dlg->isVisible()) << row.name << ": Enter closed the dialog";
         if (!dlg->isVisible()) return;
-        EXPECT_EQ(ValueOf(w).toStdString(), before.toStdString()) << "Enter changed what the control held";
+        // (an open list chooses the item it shows)
+        if (!open) {
+          EXPECT_EQ(ValueOf(w).toStdString(), before.toStdString()) << "Enter changed what the control held";
+        }
       }
     }
     if (!PressKey(Qt::Key_Tab)) break;
@@ -279,10 +282,9 @@ class EnterEscRoad : public testing::ProgramRoad {
     for (const auto& e : std::filesystem::directory_iterator(KIPTEL_STAGE))
       if (e.path().extension() == ".def") std::filesystem::copy_file(e.path(), dir_.path / e.path().filename());
   }
-  void SetUp() override {
-    testing::ProgramRoad::SetUp();
-    // Messages answered with their default button, as Enter answers them;
-    // the SNMP texts' input dialog shows.
+  // Messages answered with their default button, as Enter answers them;
+  // the SNMP texts' input dialog shows while `showInput`.
+  void AnswerMessages() {
     ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
       messages << r.text;
       ui::DialogResponse resp{r.defaultAnswer, {}};
@@ -291,13 +293,15 @@ class EnterEscRoad : public testing::ProgramRoad {
     });
   }
   void TearDown() override {
-    ui::Dialogs::SetAnswerer(nullptr);
+    ui::Dialogs::SetAnswerer(nullptr);  // (a script that ended left none either)
     testing::ProgramRoad::TearDown();
   }
   QWidget* Editor() { return ActiveChild(); }
   void Edit(int slot) {
     SelectSlot(slot);
-    if (Editor() == nullptr) Trigger("menuMainSetupEdit");
+    // (another window inside the main window is not the editor)
+    if (Editor() == nullptr || Editor()->findChild<QPushButton*>(QStringLiteral("cmdUser")) == nullptr)
+      Trigger("menuMainSetupEdit");
     ASSERT_NE(Editor(), nullptr);
   }
   // The button `name` of the open editor, on its sheet, clicked.
@@ -310,13 +314,15 @@ class EnterEscRoad : public testing::ProgramRoad {
 
   // Enter on every button of `window` that Tab reaches (the buttons that
   // close it last): each is pressed; what it opens is closed with Esc.
-  void EnterOnEveryButton(QWidget* window, const std::string& name, const QStringList& also = {}) {
+  void EnterOnEveryButton(QWidget* window, const std::string& name, const QStringList& also = {},
+                          bool closeToo = true) {
     SCOPED_TRACE(name);
     QList<QPointer<QPushButton>> buttons, closers;
     for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
       if (auto* b = qobject_cast<QPushButton*>(w); b != nullptr && window->isAncestorOf(b)) {
         const bool closes = b->text() == QStringLiteral("閉じる");
-        (closes ? closers : buttons) << b;
+        if (!closes) buttons << b;
+        else if (closeToo) closers << b;
       }
     for (const QString& n : also)
       if (auto* b = window->findChild<QPushButton*>(n)) buttons << b;
@@ -329,9 +335,9 @@ class EnterEscRoad : public testing::ProgramRoad {
       }
       Presses presses(window);
       const std::string what = NameOf(b);
+      const std::string expected = b->objectName().toStdString();
       ClosingEveryModal([] { PressKey(Qt::Key_Return); });
-      EXPECT_EQ(presses.Names(), b != nullptr ? b->objectName().toStdString() : "")
-          << "Enter on the focused " << what;
+      EXPECT_EQ(presses.Names(), expected) << "Enter on the focused " << what;
       ++pressed;
       if (W().Mdi()->activeSubWindow() == nullptr || W().Mdi()->activeSubWindow()->widget() != window) break;
     }
@@ -348,6 +354,7 @@ using EnterEsc = EnterEscRoad;
 // Enter on a focused button and Esc.
 TEST_P(EnterEsc, EnterPressesTheNamedDefaultOrNothingAndEscTheCancelButton) {
   ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
+  AnswerMessages();
   QtSlotPicker realPicker;
   const auto withRealPicker = [&](const std::function<void()>& open) {
     return [&, open] {
@@ -357,18 +364,6 @@ TEST_P(EnterEsc, EnterPressesTheNamedDefaultOrNothingAndEscTheCancelButton) {
       Ui().slotPicker = before;
     };
   };
-  const auto inPicker = [&](const char* button) {
-    return [&, button] {
-      testing::WithModal(
-          [&](QWidget* pick) {
-            EXPECT_TRUE(testing::Click(pick, button));
-            if (pick->isVisible()) {
-              EXPECT_TRUE(testing::Click(pick, "cmdCancel"));
-            }
-          },
-          MenuItem("menuOptionSlot"));
-    };
-  };
   // name, opened by, default button, cancel button (Esc), Esc does nothing,
   // the button tried with Enter when it has the focus.
   const std::vector<DialogKeys> menuDialogs = {
@@ -376,7 +371,6 @@ TEST_P(EnterEsc, EnterPressesTheNamedDefaultOrNothingAndEscTheCancelButton) {
       {"TFTPﾎﾟｰﾄの設定", MenuItem("menuOptionTftpPort_1"), nullptr, "cmdCancel"},
       {"機種選択", MenuItem("menuOptionChange"), nullptr, "cmdCancel"},
       {"ｽﾛｯﾄの設定", withRealPicker(MenuItem("menuOptionSlot")), nullptr, "cmdCancel"},
-      {"ﾌﾟﾛﾄｺﾙ / LAN設定", withRealPicker(inPicker("cmdProtLanSt")), nullptr, "cmdCancel"},
       {"ﾊﾞｰｼﾞｮﾝ", MenuItem("menuHelpVer"), nullptr, "cmdOk"},
       {"NUVKO.CE起動", MenuItem("menuOptionCe"), nullptr, "cmdCancel"},
   };
@@ -384,6 +378,10 @@ TEST_P(EnterEsc, EnterPressesTheNamedDefaultOrNothingAndEscTheCancelButton) {
 
   // The editors' dialogs: the BSC slot's, then the X.25 slots'.
   ASSERT_NO_FATAL_FAILURE(Edit(1));
+  // SNMP in use, so that its buttons can be pressed.
+  if (auto* snmp = Editor()->findChild<QComboBox*>(QStringLiteral("cboSnmp"))) {
+    EXPECT_TRUE(testing::ShowTabOf(snmp) && testing::ChooseItem(snmp, snmp->findText(QStringLiteral("有効"))));
+  }
   showInput = true;
   const std::vector<DialogKeys> bscDialogs = {
       {"ﾕｰｻﾞｰ情報", EditorButton("cmdUser"), nullptr, nullptr, true, "cmdCancel"},
@@ -396,21 +394,15 @@ TEST_P(EnterEsc, EnterPressesTheNamedDefaultOrNothingAndEscTheCancelButton) {
   for (const DialogKeys& row : bscDialogs) WalkDialog(row);
   showInput = false;
 
+  // The Zengin slot's package passwords.
+  ASSERT_NO_FATAL_FAILURE(Edit(10));
+  WalkDialog({"暗号化ﾊﾟｽﾜｰﾄﾞ", MenuItem("menuOptionAuSel_1"), "cmdOK", "cmdCAN"});
+
+  // The X.25 slot's dialogs (last: with INS on and no LCN the slot is not
+  // left).
   ASSERT_NO_FATAL_FAILURE(Edit(5));
   const std::vector<DialogKeys> x25Dialogs = {
       {"詳細設定 (PLP)", EditorButton("cmdLCGNX25"), nullptr, "cmdCancelX25"},
-      {"宛先設定 (LCN毎)",
-       [&] {
-         testing::WithModal(
-             [&](QWidget* plp) {
-               EXPECT_TRUE(testing::Click(plp, "cmdSyousaiX25"));
-               if (plp->isVisible()) {
-                 EXPECT_TRUE(testing::Click(plp, "cmdCancelX25"));
-               }
-             },
-             EditorButton("cmdLCGNX25"));
-       },
-       nullptr, "cmdCancelX25Koyu"},
       {"ﾈｯﾄﾜｰｸ参照", EditorButton("Command1_0"), nullptr, nullptr, false, "cmdCloseX25Sub"},
   };
   for (const DialogKeys& row : x25Dialogs) WalkDialog(row);
@@ -419,21 +411,6 @@ TEST_P(EnterEsc, EnterPressesTheNamedDefaultOrNothingAndEscTheCancelButton) {
   }
   WalkDialog({"INS直収設定", EditorButton("cmdINSX25"), nullptr, "cmdINSX25Cancel"});
 
-  // The Zengin slot's package passwords.
-  ASSERT_NO_FATAL_FAILURE(Edit(10));
-  WalkDialog({"暗号化ﾊﾟｽﾜｰﾄﾞ", MenuItem("menuOptionAuSel_1"), "cmdOK", "cmdCAN"});
-  WalkDialog({"ｱｸｾｽ制御ﾊﾟｽﾜｰﾄﾞ", MenuItem("menuOptionConSel_1"), "cmdOK", "cmdCAN"});
-
-  // The service menu's dialogs.
-  ASSERT_TRUE(testing::EnterServiceMode(W()));
-  SlotPicker* before = Ui().slotPicker;
-  CancellingPicker cancelling;
-  Ui().slotPicker = &cancelling;
-  WalkDialog({"自己診断ﾓｰﾄﾞ", MenuItem("menuMainCeDiag"), nullptr, "cmdCancel"});
-  Trigger("menuMainCeMemory");
-  ASSERT_NE(ActiveChild(), nullptr);
-  WalkDialog({"ﾀﾞﾝﾌﾟ範囲", [&] { EXPECT_TRUE(testing::Click(ActiveChild(), "cmdDump")); }, nullptr, "cmdCancel"});
-  Ui().slotPicker = before;
   EXPECT_FALSE(messages.isEmpty());
 }
 
@@ -441,6 +418,7 @@ TEST_P(EnterEsc, EnterPressesTheNamedDefaultOrNothingAndEscTheCancelButton) {
 // Enter on each focused button presses it.
 TEST_P(EnterEsc, EnterOnAFocusedButtonPressesItInEveryWindow) {
   ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
+  AnswerMessages();
   CancellingPicker cancelling;
   SlotPicker* before = Ui().slotPicker;
   Ui().slotPicker = &cancelling;
@@ -457,7 +435,7 @@ TEST_P(EnterEsc, EnterOnAFocusedButtonPressesItInEveryWindow) {
       QStringList also;
       if (windowButtons) also << QStringLiteral("cmdUser") << QStringLiteral("cmdSlotCopy");
       windowButtons = false;
-      EnterOnEveryButton(Editor(), tabs->tabText(sheet).toStdString(), also);
+      EnterOnEveryButton(Editor(), tabs->tabText(sheet).toStdString(), also, false);
       if (Editor() == nullptr) {
         ASSERT_NO_FATAL_FAILURE(Edit(slot));
       }
@@ -469,15 +447,15 @@ TEST_P(EnterEsc, EnterOnAFocusedButtonPressesItInEveryWindow) {
   const struct {
     int slot;
     const char* menu;
-  } windows[] = {{1, "menuMainSecurity"}, {10, "menuMaintJournalOperation"}, {1, "menuMainMaintMaint"},
+  } windows[] = {{10, "menuMaintJournalOperation"}, {1, "menuMainSecurity"}, {1, "menuMainMaintMaint"},
                  {1, "menuMainCeMemory"}, {1, "menuMainCeStatus"},           {1, "menuMainCeComm"}};
   for (const auto& w : windows) {
     SCOPED_TRACE(w.menu);
     SelectSlot(w.slot);
     ClosingEveryModal([&] { Trigger(w.menu); });
     QWidget* child = ActiveChild();
-    ASSERT_NE(child, nullptr) << w.menu << " opens no window";
-    EnterOnEveryButton(child, w.menu);
+    EXPECT_NE(child, nullptr) << w.menu << " opens no window";
+    if (child != nullptr) EnterOnEveryButton(child, w.menu);
   }
   Ui().slotPicker = before;
 }

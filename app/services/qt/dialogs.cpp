@@ -222,10 +222,18 @@ std::optional<QString> Dialogs::Input(QWidget* parent, const QString& prompt, co
     if (maxBytes > 0) LimitTypingBytes(box, maxBytes);
   }
   dlg.setTextValue(defaultText);
-  // OK is the default button, ｷｬﾝｾﾙ the cancel button.
+  // OK is the default button, ｷｬﾝｾﾙ the cancel button (the dialog makes its
+  // buttons when it is first measured).
+  (void)dlg.sizeHint();
   if (auto* buttons = dlg.findChild<QDialogButtonBox*>()) {
-    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) DefaultButton(ok);
-    if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel)) CancelButton(cancel);
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
+      ok->setObjectName(QStringLiteral("cmdOk"));
+      DefaultButton(ok);
+    }
+    if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel)) {
+      cancel->setObjectName(QStringLiteral("cmdCancel"));
+      CancelButton(cancel);
+    }
   }
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   return dlg.textValue();
