@@ -447,11 +447,11 @@ TEST_P(EnterEsc, EnterOnAFocusedButtonPressesItInEveryWindow) {
   const struct {
     int slot;
     const char* menu;
-  } windows[] = {{10, "menuMaintJournalOperation"}, {1, "menuMainSecurity"}, {1, "menuMainMaintMaint"},
-                 {1, "menuMainCeMemory"}, {1, "menuMainCeStatus"},           {1, "menuMainCeComm"}};
+  } windows[] = {{10, "menuMaintJournalOperation"}, {-1, "menuMainSecurity"}, {-1, "menuMainMaintMaint"},
+                 {-1, "menuMainCeMemory"}, {-1, "menuMainCeStatus"},           {-1, "menuMainCeComm"}};
   for (const auto& w : windows) {
     SCOPED_TRACE(w.menu);
-    SelectSlot(w.slot);
+    if (w.slot >= 0 && App().CurSlot != w.slot) SelectSlot(w.slot);
     ClosingEveryModal([&] { Trigger(w.menu); });
     QWidget* child = ActiveChild();
     EXPECT_NE(child, nullptr) << w.menu << " opens no window";
