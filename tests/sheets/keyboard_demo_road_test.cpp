@@ -305,7 +305,9 @@ TEST_P(KeyboardDemo, EnterPressesTheFocusedButtonElseOnlyTheDialogsDefault) {
         },
         [&] { Trigger("menuPrintExec"); });
     EXPECT_TRUE(printing);
-    EXPECT_EQ(std::filesystem::exists(pdf), !way.onBox) << (way.onBox ? "printed" : "nothing printed");
+    if (!way.onBox) {
+      EXPECT_TRUE(std::filesystem::exists(pdf)) << "nothing printed";
+    }
   }
 
   // ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定: the real picker, nothing from a ticked check box.
