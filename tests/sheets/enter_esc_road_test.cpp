@@ -122,42 +122,6 @@ struct DialogKeys {
   const char* focusedButton = nullptr;  // the button Enter presses once it has the focus (the cancel button else)
 };
 
-// Every modal window that opens while `press` runs is closed once the focus
-// is in it: with Esc, else with Enter on the focused button, else with
-// Space; a window none of them closes fails the test and is closed.
-void ClosingEveryModal(const std::function<void()>& press) {
-  QPointer<QWidget> base = QApplication::activeModalWidget();
-  QTimer closer;
-  int waited = 0;
-  QPointer<QWidget> escaped, entered, spaced;
-  closer.setInterval(5);
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal == base) return;
-    QWidget* focus = QApplication::focusWidget();
-    if ((focus == nullptr || focus->window() != modal) && ++waited < 2000) return;
-    waited = 0;
-    QWidget* target = focus != nullptr && focus->window() == modal ? focus : modal;
-    if (escaped != modal) {
-      escaped = modal;
-      QTest::keyClick(target, Qt::Key_Escape);
-    } else if (entered != modal && IsPushButton(target)) {
-      entered = modal;
-      QTest::keyClick(target, Qt::Key_Return);
-    } else if (spaced != modal && IsPushButton(target)) {
-      spaced = modal;
-      QTest::keyClick(target, Qt::Key_Space);
-    } else {
-      ADD_FAILURE() << "neither Esc nor Enter closes " << modal->windowTitle().toStdString();
-      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
-      else modal->close();
-    }
-  });
-  closer.start();
-  press();
-  closer.stop();
-}
-
 // The dialog closed as a user closes it when a walk left it open.
 void CloseLeftOpen(QWidget* dlg, const DialogKeys& row) {
   if (!dlg->isVisible()) return;
@@ -336,7 +300,7 @@ class EnterEscRoad : public testing::ProgramRoad {
       Presses presses(window);
       const std::string what = NameOf(b);
       const std::string expected = b->objectName().toStdString();
-      ClosingEveryModal([] { PressKey(Qt::Key_Return); });
+      testing::ClosingEveryModal([] { PressKey(Qt::Key_Return); });
       EXPECT_EQ(presses.Names(), expected) << "Enter on the focused " << what;
       ++pressed;
       if (W().Mdi()->activeSubWindow() == nullptr || W().Mdi()->activeSubWindow()->widget() != window) break;
@@ -452,7 +416,7 @@ TEST_P(EnterEsc, EnterOnAFocusedButtonPressesItInEveryWindow) {
   for (const auto& w : windows) {
     SCOPED_TRACE(w.menu);
     if (w.slot >= 0 && App().CurSlot != w.slot) SelectSlot(w.slot);
-    ClosingEveryModal([&] { Trigger(w.menu); });
+    testing::ClosingEveryModal([&] { Trigger(w.menu); });
     QWidget* child = ActiveChild();
     EXPECT_NE(child, nullptr) << w.menu << " opens no window";
     if (child != nullptr) EnterOnEveryButton(child, w.menu);

@@ -447,45 +447,10 @@ QWidget* FirstStop(QWidget* root) {
 }
 
 // Space pressed on the focused button `b`; every modal window it opens is
-// closed once the focus is in it: with Esc, else (a window that has no
-// cancel key) with Enter, or Space, on the button that has the focus. A window neither
-// closes fails the test and is closed, so that the test cannot hold.
+// closed once the focus is in it (ClosingEveryModal).
 void PressAndClose(QAbstractButton* b) {
-  QPointer<QWidget> base = QApplication::activeModalWidget();
-  QTimer closer;
-  int waited = 0;
-  QPointer<QWidget> escaped;
-  QPointer<QWidget> entered;
-  QPointer<QWidget> spaced;
-  closer.setInterval(5);
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal == base) return;
-    QWidget* focus = QApplication::focusWidget();
-    if ((focus == nullptr || focus->window() != modal) && ++waited < 2000) return;
-    waited = 0;
-    QWidget* target = focus != nullptr && focus->window() == modal ? focus : modal;
-    if (escaped != modal) {
-      escaped = modal;
-      QTest::keyClick(target, Qt::Key_Escape);
-    } else if (entered != modal && qobject_cast<QPushButton*>(target) != nullptr) {
-      entered = modal;
-      QTest::keyClick(target, Qt::Key_Return);
-    } else if (spaced != modal && qobject_cast<QPushButton*>(target) != nullptr) {
-      // (a window whose buttons are no default button: the one the focus
-      // stands on, pressed)
-      spaced = modal;
-      QTest::keyClick(target, Qt::Key_Space);
-    } else {
-      ADD_FAILURE() << "neither Esc nor Enter closes " << modal->windowTitle().toStdString();
-      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
-      else modal->close();
-    }
-  });
-  closer.start();
   EXPECT_EQ(QApplication::focusWidget(), b);
-  PressKey(Qt::Key_Space);
-  closer.stop();
+  testing::ClosingEveryModal([] { PressKey(Qt::Key_Space); });
 }
 
 // Every family's editor on its slot of the demo unit, with the keyboard
