@@ -19,6 +19,7 @@
 #include "app/deviceops/slotproto.h"
 #include "app/services/devicelib.h"
 #include "app/services/qt/dialogs.h"
+#include "app/services/qt/keyrules.h"
 #include "app/services/qt/sheetwidgets.h"
 #include "app/shell/qt/mainwindow.h"
 #include "tests/deviceops/settings_fixture.h"
@@ -160,6 +161,7 @@ TEST_F(SettingsDialogs, ModelDialog) {
 }
 
 TEST_F(SettingsDialogs, ServiceModeDialog) {
+  ui::InstallKeyRules();
   {
     NuvkoCeDialog d;
     d.show();
@@ -168,7 +170,13 @@ TEST_F(SettingsDialogs, ServiceModeDialog) {
     EXPECT_EQ(ui::TypingLimit(box), 11);
     EXPECT_EQ(box->echoMode(), QLineEdit::Password);
     QTest::keyClicks(box, "/tmavrl.ce");
-    QTest::keyClick(box, Qt::Key_Return);  // Enter cancels
+    // Enter in the box presses nothing (it would throw the typed code away
+    // were it ｷｬﾝｾﾙ); Esc presses ｷｬﾝｾﾙ.
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(box->text(), "/tmavrl.ce");
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_EQ(App().ServiceMode, 0);
   }

@@ -146,8 +146,9 @@ TEST_P(KeyboardDemo, AChosenKindKeepsTheFocusInItsList) {
 
 // ｵﾌﾟｼｮﾝ → 機種選択, with each model in force: from OK, Down, Up, Up reach
 // the models; the model the focus stands on is the chosen one, and the
-// arrow keys choose as they move; Enter keeps the model chosen for the next
-// start.
+// arrow keys choose as they move; Enter on a model presses nothing (the
+// dialog names no default button), Enter on OK keeps the model chosen for
+// the next start.
 TEST_P(KeyboardDemo, TheArrowKeysChooseTheModel) {
   const std::int16_t inForce = App().ModelKind;
   for (std::int16_t model : {1, 2, 3}) {
@@ -171,6 +172,10 @@ TEST_P(KeyboardDemo, TheArrowKeysChooseTheModel) {
       ASSERT_TRUE(PressKey(focused == 2 ? Qt::Key_Up : Qt::Key_Down));
       focused = shown();
       ASSERT_TRUE(PressKey(Qt::Key_Return));
+      EXPECT_TRUE(dlg->isVisible()) << "Enter on a model closed the dialog";
+      EXPECT_EQ(shown(), focused);
+      ASSERT_TRUE(TabTo(ok));
+      ASSERT_TRUE(PressKey(Qt::Key_Return));
     };
     testing::WithModal(
         [&](QWidget* dlg) {
@@ -188,8 +193,8 @@ TEST_P(KeyboardDemo, TheArrowKeysChooseTheModel) {
 }
 
 // ｵﾌﾟｼｮﾝ → 機種選択 with each model in force: the dialog opens with the
-// focus on the model chosen, so that Space changes nothing, and Enter keeps
-// it for the next start.
+// focus on the model chosen, so that Space changes nothing, and Enter on OK
+// keeps it for the next start.
 TEST_P(KeyboardDemo, TheModelDialogOpensOnTheChosenModel) {
   const std::int16_t inForce = App().ModelKind;
   for (std::int16_t model : {1, 2, 3}) {
@@ -209,6 +214,9 @@ TEST_P(KeyboardDemo, TheModelDialogOpensOnTheChosenModel) {
             auto* option = dlg->findChild<QRadioButton*>(chosen);
             ASSERT_NE(option, nullptr);
             EXPECT_TRUE(option->isChecked()) << "Space changed the model";
+            auto* ok = dlg->findChild<QPushButton*>(QStringLiteral("cmdOk"));
+            ASSERT_NE(ok, nullptr);
+            ASSERT_TRUE(TabTo(ok));
             ASSERT_TRUE(PressKey(Qt::Key_Return));
           }();
           if (dlg->isVisible()) {
@@ -223,11 +231,11 @@ TEST_P(KeyboardDemo, TheModelDialogOpensOnTheChosenModel) {
 }
 
 // In every dialog Enter presses the button that has the focus, and
-// elsewhere the dialog's default button, or its OK where it has none: the
-// clock dialog's 読込 and 設定 (each reached with Tab), ﾒﾝﾃﾅﾝｽ情報の印刷's
-// 印刷実行 (reached with Tab, and from a ticked check box), the slot picker's
-// OK from a ticked check box.
-TEST_P(KeyboardDemo, EnterPressesTheFocusedButtonElseTheDialogsOwn) {
+// elsewhere only the dialog's default button, nothing where it names none:
+// the clock dialog's 読込 and 設定 (each reached with Tab), ﾒﾝﾃﾅﾝｽ情報の印刷's
+// 印刷実行 (reached with Tab; from a ticked check box nothing is printed and
+// the dialog stays), the slot picker from a ticked check box (it stays).
+TEST_P(KeyboardDemo, EnterPressesTheFocusedButtonElseOnlyTheDialogsDefault) {
   // Reached with Tab, then Enter; false when Tab never reaches it.
   const auto enterOn = [](QWidget* target) {
     if (!TabTo(target)) return false;
@@ -287,17 +295,22 @@ TEST_P(KeyboardDemo, EnterPressesTheFocusedButtonElseTheDialogsOwn) {
             ASSERT_TRUE(version->isChecked());
             printing = way.onBox ? PressKey(Qt::Key_Return) : enterOn(print);
           }();
-          if (dlg->isVisible()) {
+          if (way.onBox) {
+            EXPECT_TRUE(dlg->isVisible()) << "Enter on a check box closed the print dialog";
+            if (dlg->isVisible()) EscapeFrom(dlg);
+          } else if (dlg->isVisible()) {
             ADD_FAILURE() << "Enter leaves the print dialog open";
             EscapeFrom(dlg);
           }
         },
         [&] { Trigger("menuPrintExec"); });
     EXPECT_TRUE(printing);
-    EXPECT_TRUE(std::filesystem::exists(pdf)) << "nothing printed";
+    if (!way.onBox) {
+      EXPECT_TRUE(std::filesystem::exists(pdf)) << "nothing printed";
+    }
   }
 
-  // ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定: the real picker, OK from a ticked check box.
+  // ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定: the real picker, nothing from a ticked check box.
   SCOPED_TRACE("ｽﾛｯﾄの設定");
   QtSlotPicker realPicker;
   SlotPicker* before = Ui().slotPicker;
@@ -315,14 +328,12 @@ TEST_P(KeyboardDemo, EnterPressesTheFocusedButtonElseTheDialogsOwn) {
           ASSERT_TRUE(PressKey(Qt::Key_Return));
           accepted = !dlg->isVisible() && static_cast<QDialog*>(dlg)->result() == QDialog::Accepted;
         }();
-        if (dlg->isVisible()) {
-          ADD_FAILURE() << "Enter on a check box leaves the slot picker open";
-          EscapeFrom(dlg);
-        }
+        EXPECT_TRUE(dlg->isVisible()) << "Enter on a check box closed the slot picker";
+        if (dlg->isVisible()) EscapeFrom(dlg);
       },
       [&] { Trigger("menuOptionSlot"); });
   Ui().slotPicker = before;
-  EXPECT_TRUE(accepted);
+  EXPECT_FALSE(accepted);
 }
 
 // The destination dialog of the standard layout (the BSC slot 1's network
@@ -436,45 +447,10 @@ QWidget* FirstStop(QWidget* root) {
 }
 
 // Space pressed on the focused button `b`; every modal window it opens is
-// closed once the focus is in it: with Esc, else (a window that has no
-// cancel key) with Enter, or Space, on the button that has the focus. A window neither
-// closes fails the test and is closed, so that the test cannot hold.
+// closed once the focus is in it (ClosingEveryModal).
 void PressAndClose(QAbstractButton* b) {
-  QPointer<QWidget> base = QApplication::activeModalWidget();
-  QTimer closer;
-  int waited = 0;
-  QPointer<QWidget> escaped;
-  QPointer<QWidget> entered;
-  QPointer<QWidget> spaced;
-  closer.setInterval(5);
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal == base) return;
-    QWidget* focus = QApplication::focusWidget();
-    if ((focus == nullptr || focus->window() != modal) && ++waited < 2000) return;
-    waited = 0;
-    QWidget* target = focus != nullptr && focus->window() == modal ? focus : modal;
-    if (escaped != modal) {
-      escaped = modal;
-      QTest::keyClick(target, Qt::Key_Escape);
-    } else if (entered != modal && qobject_cast<QPushButton*>(target) != nullptr) {
-      entered = modal;
-      QTest::keyClick(target, Qt::Key_Return);
-    } else if (spaced != modal && qobject_cast<QPushButton*>(target) != nullptr) {
-      // (a window whose buttons are no default button: the one the focus
-      // stands on, pressed)
-      spaced = modal;
-      QTest::keyClick(target, Qt::Key_Space);
-    } else {
-      ADD_FAILURE() << "neither Esc nor Enter closes " << modal->windowTitle().toStdString();
-      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
-      else modal->close();
-    }
-  });
-  closer.start();
   EXPECT_EQ(QApplication::focusWidget(), b);
-  PressKey(Qt::Key_Space);
-  closer.stop();
+  testing::ClosingEveryModal([] { PressKey(Qt::Key_Space); });
 }
 
 // Every family's editor on its slot of the demo unit, with the keyboard

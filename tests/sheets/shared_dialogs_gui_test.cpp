@@ -17,6 +17,7 @@
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/snmp.h"
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/keyrules.h"
 #include "app/services/qt/sheetwidgets.h"
 #include "app/sheets/qt/mismatch_dlg.h"
 #include "app/sheets/qt/slotcopy_dlg.h"
@@ -60,6 +61,7 @@ class SharedDialogs : public ::testing::Test {
 };
 
 TEST_F(SharedDialogs, UserInfoOkStoresCancelKeeps) {
+  ui::InstallKeyRules();  // (the program's key rules, which the main window installs)
   ProgramUserInfo().iraiNo = "R1";
   {
     UserInfoDialog dlg;

@@ -84,16 +84,16 @@ TEST(SlotPickerTest, ChooseModeRefusesAnEmptyChoice) {
 }
 
 // The keyboard alone, under the program's key rules: Enter presses the
-// button that has the focus (全選択, then OK), and on a check box the
-// picker's OK (with nothing ticked it says so and stays open).
-TEST(SlotPickerTest, EnterPressesTheFocusedButtonElseOk) {
+// button that has the focus (全選択, then OK); the picker has no default
+// button, so that Enter on a check box presses nothing (no message, the
+// picker stays open with the boxes as they were); Esc presses ｷｬﾝｾﾙ.
+TEST(SlotPickerTest, EnterPressesTheFocusedButtonAndNothingElse) {
   Env env(kModelTq5180);
   ui::InstallKeyRules();
   PickFlags sel{};
   SlotPickerDialog dlg(kPickModeChoose, sel);
   dlg.show();
   ui::DialogScript script;
-  script.ExpectMessage("ｽﾛｯﾄが選択されていません。", "ﾒﾝﾃﾅﾝｽﾕｰﾃｨﾘﾃｨ");
   Box(dlg, 1)->setFocus();
   QTest::keyClick(Box(dlg, 1), Qt::Key_Return);
   EXPECT_TRUE(dlg.isVisible());
@@ -105,9 +105,24 @@ TEST(SlotPickerTest, EnterPressesTheFocusedButtonElseOk) {
   EXPECT_TRUE(dlg.isVisible());
   Box(dlg, 2)->setFocus();
   QTest::keyClick(Box(dlg, 2), Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_FALSE(Btn(dlg, "cmdOk")->isDefault());
+  EXPECT_FALSE(Btn(dlg, "cmdCancel")->isDefault());
+  Btn(dlg, "cmdOk")->setFocus();
+  QTest::keyClick(Btn(dlg, "cmdOk"), Qt::Key_Return);
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   EXPECT_EQ(sel[1], -1);
   EXPECT_EQ(App().PickCancelled, 0);
+  ExpectNoFailures(script);
+
+  PickFlags again{};
+  SlotPickerDialog esc(kPickModeChoose, again);
+  esc.show();
+  Box(esc, 1)->setFocus();
+  QTest::keyClick(Box(esc, 1), Qt::Key_Escape);
+  EXPECT_FALSE(esc.isVisible());
+  EXPECT_EQ(esc.result(), QDialog::Rejected);
+  EXPECT_NE(App().PickCancelled, 0);
 }
 
 TEST(SlotPickerTest, ConfirmModeShowsThePresetGreyed) {

@@ -2,12 +2,16 @@
 // `open` shows, in a pass of that window's own event loop. The window is
 // waited for (`open` may turn the event loop before it shows the window, as
 // a user's click through the menus does); one that was already open when
-// this was called is not taken for it.
+// this was called is not taken for it. ClosingEveryModal closes with the
+// keyboard every modal window a press opens.
 #pragma once
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -38,6 +42,45 @@ inline void WithModal(const std::function<void(QWidget*)>& inside, const std::fu
   // A window `open` leaves to a later pass of the event loop is still
   // waited for after it returns.
   open();
+}
+
+// Every modal window that opens while `press` runs is closed once the focus
+// is in it: with Esc, else (a window that has no cancel key) with Enter on
+// the button that has the focus, else with Space on it (a window whose
+// buttons are no default button). A window none of them closes fails the
+// test and is closed, so that the test cannot hold.
+inline void ClosingEveryModal(const std::function<void()>& press) {
+  QPointer<QWidget> base = QApplication::activeModalWidget();
+  QTimer closer;
+  int waited = 0;
+  QPointer<QWidget> escaped, entered, spaced;
+  closer.setInterval(5);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == base) return;
+    QWidget* focus = QApplication::focusWidget();
+    if ((focus == nullptr || focus->window() != modal) && ++waited < 2000) return;
+    waited = 0;
+    QWidget* target = focus != nullptr && focus->window() == modal ? focus : modal;
+    const bool onButton = qobject_cast<QPushButton*>(target) != nullptr;
+    if (escaped != modal) {
+      escaped = modal;
+      QTest::keyClick(target, Qt::Key_Escape);
+    } else if (entered != modal && onButton) {
+      entered = modal;
+      QTest::keyClick(target, Qt::Key_Return);
+    } else if (spaced != modal && onButton) {
+      spaced = modal;
+      QTest::keyClick(target, Qt::Key_Space);
+    } else {
+      ADD_FAILURE() << "neither Esc nor Enter closes " << modal->windowTitle().toStdString();
+      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+      else modal->close();
+    }
+  });
+  closer.start();
+  press();
+  closer.stop();
 }
 
 }  // namespace kiptel::testing

@@ -1,4 +1,5 @@
 #include "app/destins/qt/destdlg.h"
+#include "app/services/qt/keyrules.h"
 
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
@@ -127,10 +128,8 @@ DestinationDialog::DestinationDialog(const SetupCtx& c, const DestinationOpen& o
   buttons->addStretch();
   QPushButton* close = ui::NamedButton(this, "cmdCloseX25Sub", U("閉じる"));
   QPushButton* cancel = ui::NamedButton(this, "cmdCancelX25Koyu", U("ｷｬﾝｾﾙ"));
-  for (QPushButton* b : {close, cancel}) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
+  for (QPushButton* b : {close, cancel}) buttons->addWidget(b);
+  ui::CancelButton(cancel);
   top->addLayout(buttons);
   // Tab follows the rows: the two options (one stop: the arrow keys choose
   // between them), the boxes of the same destination, the lists, the boxes
@@ -328,7 +327,7 @@ InsDialog::InsDialog(const SetupCtx& c, int slot, InsEditorHooks hooks, QWidget*
   buttons->addStretch();
   QPushButton* end = ui::NamedButton(this, "cmdINSX25End", U("閉じる"));
   QPushButton* cancel = ui::NamedButton(this, "cmdINSX25Cancel", U("キャンセル"));
-  end->setAutoDefault(false);
+  ui::CancelButton(cancel);
   buttons->addWidget(end);
   buttons->addWidget(cancel);
   top->addLayout(buttons);

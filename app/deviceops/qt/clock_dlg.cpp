@@ -1,5 +1,6 @@
 // Real-time clock dialog; see clock_dlg.h.
 #include "app/deviceops/qt/clock_dlg.h"
+#include "app/services/qt/keyrules.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,7 +26,6 @@ QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text) {
 QPushButton* NamedButton(QWidget* parent, const char* name, const QString& text) {
   auto* b = new QPushButton(text, parent);
   b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
   return b;
 }
 
@@ -56,6 +56,7 @@ ClockDialog::ClockDialog(MainWindowBase& main) : QDialog(&main), main_(main) {
   auto* read = NamedButton(this, "cmdRead", QStringLiteral("読込"));
   auto* set = NamedButton(this, "cmdSet", QStringLiteral("設定"));
   auto* cancel = NamedButton(this, "cmdCancel", QStringLiteral("ｷｬﾝｾﾙ"));
+  ui::CancelButton(cancel);
   buttons->addWidget(read);
   buttons->addWidget(set);
   buttons->addWidget(cancel);

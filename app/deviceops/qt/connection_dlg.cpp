@@ -1,4 +1,5 @@
 #include "app/deviceops/qt/connection_dlg.h"
+#include "app/services/qt/keyrules.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,8 +24,8 @@ QHBoxLayout* OkCancelRow(QDialog* d, QPushButton*& ok) {
   ok->setObjectName(QStringLiteral("cmdOk"));
   auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), d);
   cancel->setObjectName(QStringLiteral("cmdCancel"));
-  cancel->setAutoDefault(false);
-  QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);  // also Escape
+  ui::CancelButton(cancel);
+  QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
   row->addStretch();
   row->addWidget(ok);
   row->addWidget(cancel);

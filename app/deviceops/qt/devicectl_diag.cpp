@@ -1,5 +1,6 @@
 // The self-diagnosis mode dialog.
 #include "app/deviceops/qt/devicectl_diag.h"
+#include "app/services/qt/keyrules.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,9 +29,9 @@ DiagModeDialog::DiagModeDialog(QWidget* parent) : QDialog(parent) {
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("cmdOK"));
-  ok->setDefault(true);
   auto* cancel = new QPushButton(QString::fromUtf8("ｷｬﾝｾﾙ"), this);
   cancel->setObjectName(QStringLiteral("cmdCancel"));
+  ui::CancelButton(cancel);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -1,5 +1,6 @@
 // Loopback test dialog; see loopback_dlg.h.
 #include "app/deviceops/qt/loopback_dlg.h"
+#include "app/services/qt/keyrules.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -63,10 +64,9 @@ LoopbackDialog::LoopbackDialog(MainWindowBase& main) : QDialog(&main) {
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("cmdOk"));
-  ok->setAutoDefault(false);
   cancel_ = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
   cancel_->setObjectName(QStringLiteral("cmdCancel"));
-  cancel_->setAutoDefault(false);
+  ui::CancelButton(cancel_);
   buttons->addWidget(ok);
   buttons->addWidget(cancel_);
   top->addLayout(buttons);

@@ -1,4 +1,5 @@
 #include "app/deviceops/qt/model_dlg.h"
+#include "app/services/qt/keyrules.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,7 +39,7 @@ TqChangeDialog::TqChangeDialog(QWidget* parent) : QDialog(parent) {
   ok->setObjectName(QStringLiteral("cmdOk"));
   auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
   cancel->setObjectName(QStringLiteral("cmdCancel"));
-  cancel->setAutoDefault(false);
+  ui::CancelButton(cancel);
   row->addStretch();
   row->addWidget(ok);
   row->addWidget(cancel);

@@ -1,4 +1,5 @@
 #include "app/deviceops/qt/servicemode_dlg.h"
+#include "app/services/qt/keyrules.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,10 +36,11 @@ NuvkoCeDialog::NuvkoCeDialog(QWidget* parent) : QDialog(parent) {
   auto* row = new QHBoxLayout;
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("cmdOk"));
-  ok->setAutoDefault(false);
   auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
   cancel->setObjectName(QStringLiteral("cmdCancel"));
-  cancel->setDefault(true);  // Enter presses it
+  // Esc presses ｷｬﾝｾﾙ; Enter in the box presses nothing, so that it never
+  // throws the typed code away.
+  ui::CancelButton(cancel);
   row->addStretch();
   row->addWidget(ok);
   row->addWidget(cancel);

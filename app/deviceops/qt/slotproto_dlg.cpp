@@ -1,4 +1,5 @@
 #include "app/deviceops/qt/slotproto_dlg.h"
+#include "app/services/qt/keyrules.h"
 
 #include "app/services/childwin.h"
 
@@ -95,7 +96,7 @@ ProLanSetupDialog::ProLanSetupDialog(const ProLanHooks& hooks, QWidget* parent) 
   ok->setObjectName(QStringLiteral("cmdOk"));
   auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
   cancel->setObjectName(QStringLiteral("cmdCancel"));
-  cancel->setAutoDefault(false);
+  ui::CancelButton(cancel);
   buttons->addStretch();
   buttons->addWidget(ok);
   buttons->addWidget(cancel);

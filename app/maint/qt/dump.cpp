@@ -1,4 +1,5 @@
 #include "app/maint/qt/dump.h"
+#include "app/services/qt/keyrules.h"
 
 #include <algorithm>
 
@@ -67,6 +68,7 @@ std::optional<std::pair<QString, QString>> ShowRangeDialog(QWidget* parent, cons
   ok->setObjectName(QStringLiteral("cmdOk"));
   auto* cancel = buttons->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
   cancel->setObjectName(QStringLiteral("cmdCancel"));
+  ui::CancelButton(cancel);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
   form->addRow(buttons);

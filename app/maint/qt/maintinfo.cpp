@@ -1,4 +1,5 @@
 #include "app/maint/qt/maintinfo.h"
+#include "app/services/qt/keyrules.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -721,8 +722,7 @@ std::optional<MaintPrintItems> AskMaintPrintChoice(QWidget* parent, const MaintP
   buttons->addStretch(1);
   QPushButton* ok = ui::NamedButton(&dlg, QStringLiteral("cmdOK"), QStringLiteral("印刷実行"));
   QPushButton* cancel = ui::NamedButton(&dlg, QStringLiteral("cmdCancel"), QStringLiteral("ｷｬﾝｾﾙ"));
-  ok->setAutoDefault(false);
-  cancel->setAutoDefault(false);
+  ui::CancelButton(cancel);
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   v->addLayout(buttons);

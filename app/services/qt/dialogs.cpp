@@ -1,10 +1,12 @@
 // Dialogs: the real Qt dialogs, the log-file answerer and the test script.
 #include "app/services/qt/dialogs.h"
 
+#include "app/services/qt/keyrules.h"
 #include "app/services/qt/sheetwidgets.h"
 #include "app/services/qt/titlebar.h"
 
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -18,6 +20,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTextStream>
 
 #include <algorithm>
@@ -219,6 +222,19 @@ std::optional<QString> Dialogs::Input(QWidget* parent, const QString& prompt, co
     if (maxBytes > 0) LimitTypingBytes(box, maxBytes);
   }
   dlg.setTextValue(defaultText);
+  // OK is the default button, ｷｬﾝｾﾙ the cancel button (the dialog makes its
+  // buttons when it is first measured).
+  (void)dlg.sizeHint();
+  if (auto* buttons = dlg.findChild<QDialogButtonBox*>()) {
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
+      ok->setObjectName(QStringLiteral("cmdOk"));
+      DefaultButton(ok);
+    }
+    if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel)) {
+      cancel->setObjectName(QStringLiteral("cmdCancel"));
+      CancelButton(cancel);
+    }
+  }
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   return dlg.textValue();
 }

@@ -8,11 +8,13 @@
 #include <QTableView>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,7 +24,9 @@ namespace kiptel::ui {
 
 namespace {
 
-constexpr char kNoDefault[] = "kiptelNoDefaultButton";
+constexpr char kDefault[] = "kiptelDefaultButton";
+constexpr char kCancel[] = "kiptelCancelButton";
+constexpr char kNoEscape[] = "kiptelNoEscape";
 
 // The chosen option of the group of `b` (its button group, else the options
 // of its parent that exclude each other), or null.
@@ -36,33 +40,67 @@ QAbstractButton* ChosenOfGroup(const QRadioButton* b) {
 
 bool Reachable(const QWidget* w) { return w != nullptr && w->isVisible() && w->isEnabled(); }
 
-// Enter, without a modifier (the keypad's Enter counts as Enter).
+// `key` without a modifier (the keypad's Enter counts as Enter).
+bool Plain(const QKeyEvent* key) { return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
 bool IsEnter(const QKeyEvent* key) {
-  return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-         (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && Plain(key);
+}
+bool IsEscape(const QKeyEvent* key) { return key->key() == Qt::Key_Escape && Plain(key); }
+
+// Qt's own dialogs (files, messages, printing), which keep their own keys.
+bool QtsOwnDialog(const QWidget* window) {
+  return qobject_cast<const QFileDialog*>(window) != nullptr || qobject_cast<const QMessageBox*>(window) != nullptr ||
+         window->inherits("QAbstractPrintDialog") || window->inherits("QPageSetupDialog") ||
+         window->inherits("QPrintPreviewDialog");
 }
 
-// The dialog `w` lies in whose keys follow the rule (not a file dialog,
-// which keeps its own); null for any other window.
+// The dialog whose keys follow the rules, when `w` is one; null for any
+// other window.
 QDialog* RuledDialog(QWidget* w) {
-  auto* dialog = qobject_cast<QDialog*>(w->window());
-  if (dialog == nullptr || qobject_cast<QFileDialog*>(dialog) != nullptr) return nullptr;
+  auto* dialog = qobject_cast<QDialog*>(w);
+  if (dialog == nullptr || !dialog->isWindow() || QtsOwnDialog(dialog)) return nullptr;
   return dialog;
 }
 
-// The button Enter presses in `dialog` when the focus is on no button: its
-// default button, else its OK; null when it has neither (or is marked to
-// have none).
-QPushButton* EnterButton(QDialog* dialog) {
-  if (dialog->property(kNoDefault).toBool()) return nullptr;
-  const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
-  for (QPushButton* b : buttons)
-    if (b->isDefault() && b->window() == dialog && b->isVisible()) return b;
-  for (QPushButton* b : buttons)
-    if (b->objectName().compare(QLatin1String("cmdOk"), Qt::CaseInsensitive) == 0 && b->window() == dialog &&
-        b->isVisible())
-      return b;
+// A button Enter presses when it has the focus: a push button, not a check
+// box or an option, which Enter leaves to the window.
+bool IsPushed(const QWidget* w) {
+  return qobject_cast<const QAbstractButton*>(w) != nullptr && qobject_cast<const QCheckBox*>(w) == nullptr &&
+         qobject_cast<const QRadioButton*>(w) == nullptr;
+}
+
+// The buttons of `dialog` itself (not of a window it holds).
+QList<QPushButton*> ButtonsOf(QDialog* dialog) {
+  QList<QPushButton*> out;
+  for (QPushButton* b : dialog->findChildren<QPushButton*>())
+    if (b->window() == dialog) out << b;
+  return out;
+}
+
+// The shown button of `dialog` marked `mark`, or null.
+QPushButton* Marked(QDialog* dialog, const char* mark) {
+  for (QPushButton* b : ButtonsOf(dialog))
+    if (b->property(mark).toBool() && b->isVisible()) return b;
   return nullptr;
+}
+
+// The button Esc presses in `dialog`: its cancel button, else its
+// "ｷｬﾝｾﾙ"; null when it has neither.
+QPushButton* EscapeButton(QDialog* dialog) {
+  if (QPushButton* b = Marked(dialog, kCancel)) return b;
+  const QString cancels[] = {QString::fromUtf8("ｷｬﾝｾﾙ"), QString::fromUtf8("キャンセル")};
+  for (QPushButton* b : ButtonsOf(dialog))
+    if (b->isVisible() && (b->text() == cancels[0] || b->text() == cancels[1])) return b;
+  return nullptr;
+}
+
+// Only the marked default button of `dialog` is its default; no button is
+// one by Qt's choice.
+void KeepOnlyTheNamedDefault(QDialog* dialog) {
+  for (QPushButton* b : ButtonsOf(dialog)) {
+    b->setAutoDefault(false);
+    b->setDefault(b->property(kDefault).toBool());
+  }
 }
 
 class KeyRules : public QObject {
@@ -76,9 +114,19 @@ class KeyRules : public QObject {
       if (auto* grid = qobject_cast<QTableView*>(watched);
           grid != nullptr && grid->editTriggers() == QAbstractItemView::NoEditTriggers)
         grid->setTabKeyNavigation(false);
+      // (a button is polished when its dialog first shows, or when it is
+      // added to a dialog already shown)
+      if (auto* b = qobject_cast<QPushButton*>(watched); b != nullptr && RuledDialog(b->window()) != nullptr)
+        b->setAutoDefault(false);
       return false;
     }
-    if (e->type() == QEvent::KeyPress && watched->isWidgetType()) return Enter(static_cast<QWidget*>(watched), e);
+    // (a dialog's show event comes after its children's, among them a
+    // button box's, which makes its OK the default)
+    if (e->type() == QEvent::Show && watched->isWidgetType()) {
+      if (QDialog* dialog = RuledDialog(static_cast<QWidget*>(watched))) KeepOnlyTheNamedDefault(dialog);
+      return false;
+    }
+    if (e->type() == QEvent::KeyPress && watched->isWidgetType()) return Key(static_cast<QWidget*>(watched), e);
     if (e->type() != QEvent::FocusIn) return false;
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
     // (a click and the option's shortcut key choose the option themselves)
@@ -96,23 +144,24 @@ class KeyRules : public QObject {
   }
 
  private:
-  // Enter in a dialog: the focused button, else the dialog's own button.
-  // The press reaches the control that has the focus first, and the dialog
-  // only when that control leaves it.
-  static bool Enter(QWidget* w, QEvent* e) {
+  // Enter on a focused button presses it, in any window; Enter and Esc that
+  // no control took reach the dialog, which presses its own button.
+  static bool Key(QWidget* w, QEvent* e) {
     const auto* key = static_cast<QKeyEvent*>(e);
-    if (!IsEnter(key)) return false;
-    QDialog* dialog = RuledDialog(w);
-    if (dialog == nullptr) return false;
-    if (w == dialog) {
-      QPushButton* button = EnterButton(dialog);
-      if (button == nullptr) return false;
-      if (button->isEnabled()) button->click();
+    const bool enter = IsEnter(key);
+    if (!enter && !IsEscape(key)) return false;
+    if (QtsOwnDialog(w->window())) return false;
+    if (enter && IsPushed(w) && w->window()->focusWidget() == w && Reachable(w)) {
+      static_cast<QAbstractButton*>(w)->click();
       return true;
     }
-    auto* button = qobject_cast<QPushButton*>(w);
-    if (button == nullptr || dialog->focusWidget() != button || !Reachable(button)) return false;
-    button->click();
+    QDialog* dialog = RuledDialog(w);
+    if (dialog == nullptr) return false;
+    if (!enter && dialog->property(kNoEscape).toBool()) return true;
+    QPushButton* button = enter ? Marked(dialog, kDefault) : EscapeButton(dialog);
+    // (Esc in a dialog without a cancel button closes it as its close box)
+    if (button == nullptr) return enter;
+    if (button->isEnabled()) button->click();
     return true;
   }
 };
@@ -123,6 +172,14 @@ void InstallKeyRules() {
   InstallAppFilterOnce(QStringLiteral("kiptelKeyRules"), [](QObject* app) { return new KeyRules(app); });
 }
 
-void NoDefaultButton(QDialog* dialog) { dialog->setProperty(kNoDefault, true); }
+void DefaultButton(QPushButton* button) {
+  button->setProperty(kDefault, true);
+  button->setAutoDefault(false);
+  button->setDefault(true);
+}
+
+void CancelButton(QPushButton* button) { button->setProperty(kCancel, true); }
+
+void NoEscape(QDialog* dialog) { dialog->setProperty(kNoEscape, true); }
 
 }  // namespace kiptel::ui

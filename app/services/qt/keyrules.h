@@ -13,16 +13,26 @@
 //     it) is left with Tab: the arrow keys move within it, Tab goes on to
 //     the next control, where Qt's grids took Tab from cell to cell and
 //     never let it go;
-//   - in a dialog Enter presses the button that has the focus, as Space
-//     does; elsewhere in the dialog (a box, a list, a check box) it presses
-//     the dialog's default button, or its OK ("cmdOk") where it has none. A
-//     control that takes Enter for itself (a text of many lines, an open
-//     list) keeps it, and the file dialogs keep their own keys. A dialog
-//     marked with NoDefaultButton presses nothing on Enter but a button that
-//     has the focus.
+//   - Enter presses the button that has the focus, as Space does, in every
+//     window: the dialogs and the windows inside the main window alike;
+//   - elsewhere in a dialog (a box, a list, a check box, an option) Enter
+//     presses the dialog's default button, the one its window marked with
+//     DefaultButton, and nothing where it marked none. No other button is
+//     the default or drawn as one: Qt's own choice of a default (the first
+//     button of a dialog, a button that once had the focus, a button box's
+//     OK) is undone, so that Enter in a box can never press a cancel or a
+//     close button and throw away what was typed;
+//   - Esc in a dialog presses its cancel button: the one marked with
+//     CancelButton, else its "ｷｬﾝｾﾙ" button; a dialog marked with NoEscape
+//     does nothing on Esc; a dialog without either closes as its close box
+//     closes it.
+// A control that takes Enter or Esc for itself (a text of many lines, an
+// open list, a box with a rule of its own for the key) keeps it, and Qt's
+// own dialogs (files, messages, printing) keep their own keys.
 #pragma once
 
 class QDialog;
+class QPushButton;
 
 namespace kiptel::ui {
 
@@ -30,8 +40,14 @@ namespace kiptel::ui {
 // nothing). The main window installs them at its creation.
 void InstallKeyRules();
 
-// Enter in `dialog` presses only a button that has the focus: the dialog has
-// no default button, and its OK is not pressed in its stead.
-void NoDefaultButton(QDialog* dialog);
+// `button` is its dialog's default button: Enter in the dialog presses it
+// when the focus is on no other button, and it is drawn as the default.
+void DefaultButton(QPushButton* button);
+
+// `button` is its dialog's cancel button: Esc in the dialog presses it.
+void CancelButton(QPushButton* button);
+
+// Esc in `dialog` does nothing.
+void NoEscape(QDialog* dialog);
 
 }  // namespace kiptel::ui

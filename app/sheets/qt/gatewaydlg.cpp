@@ -1,4 +1,5 @@
 #include "app/sheets/qt/gatewaydlg.h"
+#include "app/services/qt/keyrules.h"
 
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/gridfit.h"
@@ -44,6 +45,7 @@ GatewayDialogWindow::GatewayDialogWindow(SetupState& setup, std::int16_t curSlot
   grid->addWidget(table, 5, 0, 1, 2);
   QPushButton* cancel = NamedButton(this, "cmdCancelX25Koyu", QString::fromUtf8("ｷｬﾝｾﾙ"));
   QPushButton* close = NamedButton(this, "cmdCloseX25Sub", QString::fromUtf8("閉じる"));
+  ui::CancelButton(cancel);
   grid->addWidget(cancel, 6, 0);
   grid->addWidget(close, 6, 1);
 

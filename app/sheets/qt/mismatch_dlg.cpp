@@ -1,4 +1,5 @@
 #include "app/sheets/qt/mismatch_dlg.h"
+#include "app/services/qt/keyrules.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -67,7 +68,7 @@ ComNoticeDialog::ComNoticeDialog(QWidget* parent, ComNoticeState* state)
   layout->addWidget(next_);
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("cmdOk"));
-  ok->setDefault(true);
+  ui::CancelButton(ok);  // Esc presses OK
   auto* row = new QHBoxLayout;
   row->addStretch();
   row->addWidget(ok);

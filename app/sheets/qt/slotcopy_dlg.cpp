@@ -1,4 +1,5 @@
 #include "app/sheets/qt/slotcopy_dlg.h"
+#include "app/services/qt/keyrules.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -114,6 +115,7 @@ CopyDialog::CopyDialog(bool slotCopy, int curCh, CopyPackageHooks* hooks, QWidge
   ok->setObjectName(QStringLiteral("cmdOk"));
   auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
   cancel->setObjectName(QStringLiteral("cmdCancel"));
+  ui::CancelButton(cancel);
   row->addStretch();
   row->addWidget(ok);
   row->addWidget(cancel);

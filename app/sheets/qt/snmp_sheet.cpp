@@ -1,4 +1,5 @@
 #include "app/sheets/qt/snmp_sheet.h"
+#include "app/services/qt/keyrules.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -255,7 +256,7 @@ SnmpTrapDialog::SnmpTrapDialog(QWidget* parent) : QDialog(parent), form_(this, k
   layout->addWidget(frame);
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("cmdOk"));
-  ok->setDefault(true);
+  ui::DefaultButton(ok);
   auto* row = new QHBoxLayout;
   row->addStretch();
   row->addWidget(ok);

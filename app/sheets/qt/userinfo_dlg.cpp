@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,12 +50,9 @@ UserInfoDialog::UserInfoDialog(QWidget* parent, UserInfoRecord* record)
   auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
   cancel->setObjectName(QStringLiteral("cmdCancel"));
   // Neither button is the dialog's default or cancel button: Enter presses
-  // the button that has the focus, and does nothing in a box.
-  for (QPushButton* b : {ok, cancel}) {
-    b->setAutoDefault(false);
-    b->setDefault(false);
-  }
-  ui::NoDefaultButton(this);
+  // the button that has the focus, and does nothing in a box; Esc does
+  // nothing.
+  ui::NoEscape(this);
   buttons->addStretch();
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
@@ -124,18 +120,6 @@ void UserInfoDialog::DispForm() {
 void UserInfoDialog::showEvent(QShowEvent* event) {
   DispForm();
   QDialog::showEvent(event);
-}
-
-void UserInfoDialog::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      event->accept();
-      return;
-    default:
-      QDialog::keyPressEvent(event);
-  }
 }
 
 void UserInfoDialog::OnOk() {

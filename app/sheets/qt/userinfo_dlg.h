@@ -24,7 +24,6 @@ class UserInfoDialog : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void OnOk();

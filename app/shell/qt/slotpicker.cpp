@@ -1,5 +1,6 @@
 // frmSlotSetup: the slot picker window.
 #include "app/shell/qt/slotpicker.h"
+#include "app/services/qt/keyrules.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -65,6 +66,7 @@ SlotPickerDialog::SlotPickerDialog(std::int16_t mode, PickFlags& selected, QWidg
   okRow->addStretch();
   QPushButton* ok = Button(this, "cmdOk", "OK");
   QPushButton* cancel = Button(this, "cmdCancel", "ｷｬﾝｾﾙ");
+  ui::CancelButton(cancel);
   okRow->addWidget(ok);
   okRow->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);

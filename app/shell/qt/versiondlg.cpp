@@ -1,5 +1,6 @@
 // frmVersion: model and version of the program.
 #include "app/shell/qt/versiondlg.h"
+#include "app/services/qt/keyrules.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,7 +38,7 @@ VersionDialog::VersionDialog(QWidget* parent) : QDialog(parent) {
   row->addStretch();
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("cmdOk"));
-  ok->setDefault(true);
+  ui::CancelButton(ok);  // Esc presses OK
   row->addWidget(ok);
   layout->addLayout(row);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);

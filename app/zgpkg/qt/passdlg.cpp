@@ -1,4 +1,5 @@
 #include "app/zgpkg/qt/passdlg.h"
+#include "app/services/qt/keyrules.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -47,9 +48,10 @@ ZgPassDialog::ZgPassDialog(ZgPassKind kind, int slot, QWidget* parent) : QDialog
 
   auto* ok = new QPushButton(ui::FromCp932(kZgPassOk), this);
   ok->setObjectName("cmdOK");
-  ok->setDefault(true);
+  ui::DefaultButton(ok);
   auto* cancel = new QPushButton(ui::FromCp932(kZgPassCancel), this);
   cancel->setObjectName("cmdCAN");
+  ui::CancelButton(cancel);
   connect(ok, &QPushButton::clicked, this, [this] { OnOk(); });
   connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
 

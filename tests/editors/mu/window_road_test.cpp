@@ -526,13 +526,13 @@ TEST_P(MuWindowRoadModel1, EnterInAnOpenListOnlyChoosesTheItem) {
       EXPECT_EQ(grid->item(3, 4)->text(), "5");
     }
 
-    // Enter on the sheet (the closed list has the focus) presses ｷｬﾝｾﾙ.
+    // Enter on the sheet (the closed list has the focus) presses neither
+    // ｷｬﾝｾﾙ nor 設定: the edits stay.
     ASSERT_EQ(QApplication::focusWidget(), Named<QComboBox>(e, "cboMuSlot"));
     PressKey(Qt::Key_Return);
-    ASSERT_EQ(seen.size(), 1);
-    EXPECT_EQ(seen[0], QString::fromUtf8("入力値を無効にします。よろしいですか?"));
-    EXPECT_FALSE(e->SlotTable().Pending());
-    EXPECT_NE(grid->item(3, 4)->text(), "5");
+    EXPECT_TRUE(seen.isEmpty()) << "asked: " << seen.join("|").toStdString();
+    EXPECT_TRUE(e->SlotTable().Pending());
+    EXPECT_EQ(grid->item(3, 4)->text(), "5");
   });
 }
 

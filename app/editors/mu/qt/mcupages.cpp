@@ -13,11 +13,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -245,12 +243,8 @@ void MuEditorWindow::BuildSlotPage() {
   gl->addWidget(cancel, r, 1);
   connect(set, &QPushButton::clicked, this, [this] { OnSetSlotTable(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancelSlotTable(); });
-  // "ｷｬﾝｾﾙ" is the sheet's default button: the Enter key presses it.
-  for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-    auto* enter = new QShortcut(QKeySequence(key), frame);
-    enter->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(enter, &QShortcut::activated, cancel, &QPushButton::click);
-  }
+  // Enter in the frame presses neither button: "ｷｬﾝｾﾙ" would throw away
+  // every cell typed, "設定" takes them in only when asked for.
   AddPage(page, U(TabCaption(kTabSlot)));
 }
 

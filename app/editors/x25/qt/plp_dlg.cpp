@@ -1,4 +1,5 @@
 #include "app/editors/x25/qt/plp_dlg.h"
+#include "app/services/qt/keyrules.h"
 
 #include "app/destins/qt/destdlg.h"
 #include "app/editors/x25/netref.h"
@@ -135,6 +136,7 @@ PlpDetailDialog::PlpDetailDialog(const SetupCtx& c, int slot, int ch, Variant va
   close_->setEnabled(m.CloseEnabled());
   QPushButton* cancel = ui::NamedButton(this, "cmdCancelX25", U("ｷｬﾝｾﾙ"));
   for (QPushButton* b : {dest, close_, cancel}) buttons->addWidget(b);
+  ui::CancelButton(cancel);
   top->addLayout(buttons);
 
   connect(lcgn_, &QComboBox::currentIndexChanged, this, [this] { OnLcgn(); });
