@@ -16,7 +16,7 @@
 //   - a long value typed into each text box moves nothing: no frame, control
 //     or grid column changes its place or size while the text grows.
 // And on the unit just read, each slot's editor chosen and its sheets
-// visited in turn with Ctrl+Tab, the input-order notice answered with Enter
+// visited in turn with Ctrl+Tab, the input-order notice answered with Esc (its OK)
 // where it comes: on every visit, the first one included, the control that
 // has the focus is in sight.
 // With KIPTEL_LAYOUT_SHOTS naming a folder, every tab is saved there as a
@@ -243,8 +243,8 @@ class FilledLists : public ProgramRoad {
 
   // The unit read on a main window of `size`; each slot's editor chosen,
   // its first sheet a user can choose clicked, then every other one reached
-  // with Ctrl+Tab, the input-order notice answered with Enter: the focus in
-  // sight on each.
+  // with Ctrl+Tab, the input-order notice answered with Esc (its OK): the
+  // focus in sight on each.
   void VisitAll(QSize size) {
     W().resize(size);
     QApplication::processEvents();
@@ -257,7 +257,7 @@ class FilledLists : public ProgramRoad {
       auto* notice = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (notice == nullptr || notice->objectName() != "frmWarningCom" || !notice->isVisible()) return;
       ++notices;
-      testing::PressKey(Qt::Key_Return);
+      testing::PressKey(Qt::Key_Escape);
     });
     answer.start();
     EachEditor([&](int, QWidget* ed, QTabWidget* tabs) {
