@@ -27,16 +27,6 @@ bool TakesTabAsText(const QWidget* w) {
   return false;
 }
 
-// The window, or the child window of the main window's child area, that
-// `w` lies in.
-QWidget* PaneOf(QWidget* w) {
-  QWidget* pane = w;
-  while (!pane->isWindow() && pane->parentWidget() != nullptr &&
-         qobject_cast<QMdiSubWindow*>(pane->parentWidget()) == nullptr)
-    pane = pane->parentWidget();
-  return pane;
-}
-
 // The tab set of `pane` the keys change: the one around the focus, else the
 // first one shown with sheets to change.
 QTabWidget* TabsOf(QWidget* pane) {
@@ -148,6 +138,14 @@ bool ChosenByBarKeys(const QTabBar* bar) { return bar->property(kByKeys).toBool(
 
 void InstallSheetKeys() {
   InstallAppFilterOnce(QStringLiteral("kiptelSheetKeys"), [](QObject* app) { return new SheetKeys(app); });
+}
+
+QWidget* PaneOf(QWidget* w) {
+  QWidget* pane = w;
+  while (!pane->isWindow() && pane->parentWidget() != nullptr &&
+         qobject_cast<QMdiSubWindow*>(pane->parentWidget()) == nullptr)
+    pane = pane->parentWidget();
+  return pane;
 }
 
 }  // namespace kiptel::ui

@@ -12,6 +12,7 @@
 
 class QTabBar;
 class QTabWidget;
+class QWidget;
 
 namespace kiptel::ui {
 
@@ -32,5 +33,9 @@ int NextSheet(const QTabWidget* tabs, int step);
 
 // True while the sheet of `bar` is being changed with the arrow keys on it.
 bool ChosenByBarKeys(const QTabBar* bar);
+
+// The window, or the child window of the main window's child area, that
+// `w` lies in.
+QWidget* PaneOf(QWidget* w);
 
 }  // namespace kiptel::ui

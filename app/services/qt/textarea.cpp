@@ -112,12 +112,12 @@ void TextArea::insertFromMimeData(const QMimeData* source) {
 }
 
 void TextArea::keyPressEvent(QKeyEvent* e) {
-  if (!isReadOnly() && TypesNothing(e)) {
-    // A combination with Alt that names no menu or control.
-    e->accept();
-    return;
-  }
   if (!isReadOnly()) {
+    if (TypesNothing(e)) {
+      // A combination with Alt that names no menu or control.
+      e->accept();
+      return;
+    }
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     const QString typed = enter ? QStringLiteral("\n") : e->text();
     // (what the text control would type: no Ctrl shortcut, no control

@@ -1,13 +1,13 @@
 #include "app/sheets/qt/sheetgrid.h"
 
 #include "app/services/qt/gridfit.h"
+#include "app/services/qt/sheetkeys.h"
 #include "app/services/qt/sheetwidgets.h"
 
 #include <QEvent>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QStyle>
 #include <QPointer>
 #include <QScrollBar>
@@ -30,15 +30,6 @@ constexpr const char* kWholeWidth = "kiptelWholeWidth";
 // where the box takes fewer): the column is as wide whatever is typed, and
 // a longer value shows cut in its cell, whole in its box.
 constexpr int kTypedRowDigits = 8;
-
-// The window (or child window) `grid` lies in, where its boxes are.
-QWidget* PaneOf(QWidget* grid) {
-  QWidget* top = grid;
-  while (top->parentWidget() != nullptr && !top->isWindow() &&
-         qobject_cast<QMdiSubWindow*>(top->parentWidget()) == nullptr)
-    top = top->parentWidget();
-  return top;
-}
 
 // Where a typed row keeps its room: in each column from `firstColumn` on
 // (the channels' columns), `room` pixels.
@@ -205,7 +196,7 @@ class GridFitter : public QObject {
   std::map<int, TypedRow> TypedRows(QTableWidget* g) const {
     std::map<int, TypedRow> rows;
     for (const auto& [row, typed] : typed_) rows[row] = {TypedRoom(g, typed.first), typed.second};
-    for (const QLineEdit* box : PaneOf(g)->findChildren<QLineEdit*>()) {
+    for (const QLineEdit* box : ui::PaneOf(g)->findChildren<QLineEdit*>()) {
       if (box->property("kiptelCellGrid").value<QObject*>() != g) continue;
       TypedRow& kept = rows[box->property("kiptelCellRow").toInt()];
       kept.room = std::max(kept.room, TypedRoom(g, ui::TypingLimit(box)));
