@@ -6,15 +6,21 @@
 // that reads back wrong; a file an earlier version wrote with such a text
 // reads every slot from its own section. (The custom text has the same rule
 // in tests/editors/custom/road_test.cpp; the SNMP texts travel as the bytes
-// of the extension area, which no reader takes for a line.)
+// of the extension area, which no reader takes for a line.) The Zengin
+// tables take no such text in: the CSV import names its line and changes
+// nothing, "確定" names its box and stores nothing.
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,7 +45,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ChooseMenu;
 
-constexpr int kSlotTcp = 9;  // the demo unit's Zengin TCP/IP board
+constexpr int kSlotTcp = 9;   // the demo unit's Zengin TCP/IP board
+constexpr int kSlotTls = 12;  // ... and its Zengin TLS board
 
 // The refusal of a text holding a section name: the rule, then the field
 // and the text.
@@ -47,6 +54,91 @@ QString Refused(const QString& field, const QString& text) {
   return QStringLiteral("ｾｯﾄｱｯﾌﾟﾌｧｲﾙのｾｸｼｮﾝ名([BEGIN_SETUP_n]、[BEGIN_USER]など)を含む文字列は設定できません。\r\n") +
          field + QStringLiteral("：") + text;
 }
+// The same refusal of a password box: the field alone, not its text.
+QString RefusedHidden(const QString& field) {
+  return QStringLiteral("ｾｯﾄｱｯﾌﾟﾌｧｲﾙのｾｸｼｮﾝ名([BEGIN_SETUP_n]、[BEGIN_USER]など)を含む文字列は設定できません。\r\n") +
+         field;
+}
+
+// The texts of a grid's cells, row by row.
+QStringList GridTexts(const QTableWidget* grid) {
+  QStringList rows;
+  for (int r = 0; r < grid->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < grid->columnCount(); ++c) cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+    rows << cells.join('|');
+  }
+  return rows;
+}
+
+// While it lives, the program's file dialogs show for real, for the test's
+// hands to use; its messages are kept and answered with OK.
+class ShownFileDialogs {
+ public:
+  ShownFileDialogs() {
+    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
+      ui::DialogResponse a;
+      if (r.kind == ui::DlgKind::OpenFile || r.kind == ui::DlgKind::SaveFile) {
+        a.show = true;
+      } else if (r.kind == ui::DlgKind::Message) {
+        messages << r.text;
+        a.answer = ui::DlgAnswer::Ok;
+      } else {
+        ADD_FAILURE() << "unexpected dialog: " << r.text.toStdString();
+        a.answer = ui::DlgAnswer::Cancel;
+      }
+      return a;
+    });
+  }
+  ~ShownFileDialogs() { ui::Dialogs::SetAnswerer(nullptr); }
+  ShownFileDialogs(const ShownFileDialogs&) = delete;
+  ShownFileDialogs& operator=(const ShownFileDialogs&) = delete;
+
+  QStringList messages;
+};
+
+// The CSV file `file` imported the user's way: the button `button` of the
+// editor clicked, the file's path typed into the file dialog's name box and
+// Enter pressed. The messages the import shows.
+QStringList ImportCsv(QWidget* editor, const char* button, const fs::path& file) {
+  ShownFileDialogs dialogs;
+  bool chosen = false;
+  testing::WithModal(
+      [&](QWidget* modal) {
+        auto* dlg = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dlg, nullptr) << modal->metaObject()->className();
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_TRUE(testing::ClickInto(name));
+        ASSERT_TRUE(testing::Type(QString::fromStdString(file.string())));
+        // The names the box offers while typing are put away first, as a
+        // user puts them away, so that Enter is the dialog's.
+        if (name->completer() != nullptr && name->completer()->popup()->isVisible()) {
+          ASSERT_TRUE(testing::PressKey(Qt::Key_Escape));
+        }
+        ASSERT_TRUE(testing::PressKey(Qt::Key_Return));
+        if (dlg->isVisible()) {
+          ADD_FAILURE() << "Enter did not choose the file";
+          dlg->reject();
+          return;
+        }
+        chosen = true;
+      },
+      [&] { ASSERT_TRUE(testing::ClickOnItsTab(editor, button)); });
+  EXPECT_TRUE(chosen);
+  return dialogs.messages;
+}
+
+// Messages as one text, for a failure to show.
+std::string Texts(const QStringList& texts) { return texts.join(QStringLiteral("\n--\n")).toStdString(); }
+
+// "確定" clicked; the messages it shows (each answered with OK).
+QStringList Confirm(QWidget* editor, const char* button) {
+  ShownFileDialogs dialogs;
+  EXPECT_TRUE(testing::ClickOnItsTab(editor, button));
+  return dialogs.messages;
+}
+
 const QString kSaveFailed = QStringLiteral("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを保存できませんでした。元のﾌｧｲﾙは変更していません。");
 
 class FreeTextsRoad : public testing::ProgramRoad {
@@ -75,7 +167,34 @@ class FreeTextsRoad : public testing::ProgramRoad {
     EXPECT_TRUE(script.done() && script.failures().isEmpty()) << menu << script.failures().join('\n').toStdString();
     return list && !script.seen().empty() ? script.seen().back().text : QString();
   }
+
+  // The editor of `slot` from the main menu: the slot chosen in the slot
+  // menu, the editor opened when the window shown is another one.
+  QWidget* EditorOf(int slot, const QString& name) {
+    SelectSlot(slot);
+    if (ActiveChild() == nullptr || ActiveChild()->objectName() != name) Trigger("menuMainSetupEdit");
+    QWidget* e = ActiveChild();
+    return e != nullptr && e->objectName() == name ? e : nullptr;
+  }
+  // The `chosen` slots saved to a setup file through the data menu, which
+  // clears their modified marks (the read from the device sets them).
+  void SaveSlots(const std::vector<int>& chosen) {
+    const fs::path file = dir_.path / "Data" / "saved.cfg5";
+    EXPECT_TRUE(DataCommand("menuDataFileSave", chosen, file, ui::DlgKind::SaveFile).contains(QStringLiteral("正常終了")));
+    for (int slot : chosen) EXPECT_EQ(kiptel::Setup().SlotModified[static_cast<std::size_t>(slot)], 0) << slot;
+  }
+  static QLineEdit* Box(QWidget* editor, const char* name) {
+    return editor->findChild<QLineEdit*>(QString::fromLatin1(name));
+  }
 };
+
+// The TLS remote entries compared field by field.
+bool SameTlsRemote(const std::vector<TlsRemoteEntry>& a, const std::vector<TlsRemoteEntry>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TlsRemoteEntry& x, const TlsRemoteEntry& y) {
+    return x.Number == y.Number && x.Phone == y.Phone && x.Address == y.Address && x.Port == y.Port &&
+           x.ClientCert == y.ClientCert;
+  });
+}
 
 // Every box of the user information that can hold a section name refuses
 // one at OK, typed or pasted, naming its field and the text; the dialog
@@ -228,6 +347,180 @@ TEST_P(FreeTextsRoad, AZenginPackageTextWithASectionNameIsNotSaved) {
   EXPECT_EQ(App().CurSlot, kSlotTcp);
   kiptel::Setup().SlotModified.fill(0);
   ZgPkg().ztcp[kSlotTcp].InAuth[0].Id = "id";
+}
+
+// The Zengin TCP/IP tables import no text the setup file would take for a
+// section of its own: the user's CSV file with one in a user ID, a password
+// or a KOB login is refused naming its line, whatever the other lines, and
+// the table, its list and the slot's modified mark stay as they were; a
+// file of near misses imports whole.
+TEST_P(FreeTextsRoad, TheZenginTcpTablesImportNoSectionName) {
+  ReadSlots({1, kSlotTcp});
+  QWidget* editor = EditorOf(kSlotTcp, QStringLiteral("frmSetupInfoZtcp"));
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NO_FATAL_FAILURE(SaveSlots({1, kSlotTcp}));
+  auto* authGrid = editor->findChild<QTableWidget*>(QStringLiteral("grdComDataZtcp3"));
+  auto* remoteGrid = editor->findChild<QTableWidget*>(QStringLiteral("grdComDataZtcp4"));
+  ASSERT_NE(authGrid, nullptr);
+  ASSERT_NE(remoteGrid, nullptr);
+  ASSERT_TRUE(testing::ShowTabOf(authGrid));
+  const ZtcpExtRecord before = ZgPkg().ztcp[kSlotTcp];
+  const QStringList authRows = GridTexts(authGrid);
+  const QStringList remoteRows = GridTexts(remoteGrid);
+  ASSERT_EQ(authRows.size(), 3);  // the headings, entries 1 and 2
+  ASSERT_EQ(remoteRows.size(), 3);
+  ASSERT_EQ(kiptel::Setup().SlotModified[kSlotTcp], 0);
+
+  const std::string remote1 = "1,0311,10.0.0.1,5020,CHAP,,ON,ON,OFF,1,,KOBID1,kp1\r\n";
+  const struct {
+    const char* button;
+    std::string text;
+    QString message;
+  } cases[] = {
+      {"cmdImpExt1_0", "1,user01,pw01\r\n2,[BEGIN_SETUP_05],pw02\r\n3,user03,pw03\r\n",
+       QStringLiteral("2行目が不正です。")},
+      {"cmdImpExt1_0", "1,user01,pw01\r\n2,user02,pw02\r\n3,[END_USER],pw03\r\n", QStringLiteral("3行目が不正です。")},
+      {"cmdImpExt1_0", "1,user01,x[end_setup]\n", QStringLiteral("1行目が不正です。")},
+      {"cmdImpExt1_3", remote1 + "2,0312,10.0.0.2,5020,CHAP,,ON,ON,OFF,1,,[BEGIN_USER],kp2\r\n",
+       QStringLiteral("2行目が不正です。")},
+      {"cmdImpExt1_3", remote1 + "2,0312,10.0.0.2,5020,CHAP,,ON,ON,OFF,1,,KOBID2,[ END_SETUP ]\r\n",
+       QStringLiteral("2行目が不正です。")},
+  };
+  const fs::path file = dir_.path / "Data" / "table.csv";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    testing::WriteBytes(file, c.text);
+    EXPECT_EQ(Texts(ImportCsv(editor, c.button, file)), Texts({c.message}));
+    EXPECT_TRUE(ZgPkg().ztcp[kSlotTcp].InAuth == before.InAuth);
+    EXPECT_TRUE(ZgPkg().ztcp[kSlotTcp].OutRemote == before.OutRemote);
+    EXPECT_EQ(GridTexts(authGrid).join('\n').toStdString(), authRows.join('\n').toStdString());
+    EXPECT_EQ(GridTexts(remoteGrid).join('\n').toStdString(), remoteRows.join('\n').toStdString());
+    EXPECT_EQ(kiptel::Setup().SlotModified[kSlotTcp], 0);
+  }
+
+  // Names without their brackets, or brackets around other words, import.
+  testing::WriteBytes(file, "1,BEGIN_SETUP_05,pw01\r\n2,[END],pw02\r\n3,user03,[BEGIN]_USER\r\n");
+  EXPECT_EQ(Texts(ImportCsv(editor, "cmdImpExt1_0", file)),
+            Texts({QStringLiteral("正常終了\r\n3件のレコードを取得しました。")}));
+  EXPECT_EQ(ZgPkg().ztcp[kSlotTcp].InAuth[1].Id, "[END]");
+  EXPECT_EQ(GridTexts(authGrid).size(), 4);
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// "確定" of the Zengin TCP/IP tables stores no text the setup file would
+// take for a section of its own: it names the box by its caption and the
+// text (a password box by its caption alone: the user typed it masked),
+// stores nothing, leaves the slot's modified mark as it was and the focus
+// in that box, whose text stays for the user to put right.
+TEST_P(FreeTextsRoad, TheZenginTcpTablesConfirmNoSectionName) {
+  ReadSlots({1, kSlotTcp});
+  QWidget* editor = EditorOf(kSlotTcp, QStringLiteral("frmSetupInfoZtcp"));
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NO_FATAL_FAILURE(SaveSlots({1, kSlotTcp}));
+  auto* authGrid = editor->findChild<QTableWidget*>(QStringLiteral("grdComDataZtcp3"));
+  auto* remoteGrid = editor->findChild<QTableWidget*>(QStringLiteral("grdComDataZtcp4"));
+  ASSERT_NE(authGrid, nullptr);
+  ASSERT_NE(remoteGrid, nullptr);
+  const ZtcpExtRecord before = ZgPkg().ztcp[kSlotTcp];
+  ASSERT_EQ(kiptel::Setup().SlotModified[kSlotTcp], 0);
+  const struct {
+    const char* number;  // the number box of the table
+    const char* box;
+    QString text;
+    QString message;
+    bool hidden;  // a password box
+  } cases[] = {
+      {"txtCom3Data_0", "txtCom3Data_1", QStringLiteral("x[END_SETUP]"),
+       Refused(QStringLiteral("認証ﾕｰｻﾞID"), QStringLiteral("x[END_SETUP]")), false},
+      {"txtCom3Data_0", "txtCom3Data_2", QStringLiteral("[BEGIN_SETUP_05]"), RefusedHidden(QStringLiteral("認証ﾊﾟｽﾜｰﾄﾞ")),
+       true},
+      {"txtCom4Data_0", "txtCom4Data_5", QStringLiteral("KOB[end_user]"),
+       Refused(QStringLiteral("KOB ID"), QStringLiteral("KOB[end_user]")), false},
+      {"txtCom4Data_0", "txtCom4Data_6", QStringLiteral("[ BEGIN_USER ]"), RefusedHidden(QStringLiteral("KOB ﾊﾟｽﾜｰﾄﾞ")),
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    const bool auth = QByteArray(c.box).startsWith("txtCom3");
+    // Entry 2 loaded by its number, then the box typed over.
+    ASSERT_TRUE(testing::TypeInto(Box(editor, c.number), "2"));
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Return));
+    QLineEdit* box = Box(editor, c.box);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isEnabled());
+    const QString loaded = box->text();
+    ASSERT_FALSE(loaded.isEmpty());
+    ASSERT_TRUE(testing::TypeInto(box, c.text));
+    ASSERT_EQ(box->text().toStdString(), c.text.toStdString());
+    const QStringList shown = Confirm(editor, auth ? "cmdDone3" : "cmdDone4");
+    EXPECT_EQ(Texts(shown), Texts({c.message}));
+    if (c.hidden) {
+      EXPECT_FALSE(shown.join('\n').contains(c.text));
+    }
+    EXPECT_TRUE(ZgPkg().ztcp[kSlotTcp].InAuth == before.InAuth);
+    EXPECT_TRUE(ZgPkg().ztcp[kSlotTcp].OutRemote == before.OutRemote);
+    EXPECT_EQ(kiptel::Setup().SlotModified[kSlotTcp], 0);
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->text().toStdString(), c.text.toStdString());
+    EXPECT_EQ(box->selectedText().toStdString(), c.text.toStdString());
+    ASSERT_TRUE(testing::TypeInto(box, loaded));
+  }
+  // The texts put right, "確定" stores them.
+  ASSERT_TRUE(testing::TypeInto(Box(editor, "txtCom4Data_5"), "KOB-END_USER"));
+  EXPECT_EQ(Texts(Confirm(editor, "cmdDone4")), Texts({}));
+  EXPECT_EQ(ZgPkg().ztcp[kSlotTcp].OutRemote[1].KobId, "KOB-END_USER");
+  EXPECT_TRUE(GridTexts(remoteGrid).join('\n').contains(QStringLiteral("KOB-END_USER")));
+  ASSERT_TRUE(testing::TypeInto(Box(editor, "txtCom3Data_1"), "user[2]"));
+  EXPECT_EQ(Texts(Confirm(editor, "cmdDone3")), Texts({}));
+  EXPECT_EQ(ZgPkg().ztcp[kSlotTcp].InAuth[1].Id, "user[2]");
+  EXPECT_TRUE(GridTexts(authGrid).join('\n').contains(QStringLiteral("user[2]")));
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// The remote table of the Zengin TLS board has no box that could hold such
+// a text: its phone box takes digits and "/", its port box digits, typed or
+// pasted (the box keeps what it held); and a CSV line with one is refused by its line number like any
+// bad line, the table, its list and the modified mark unchanged.
+TEST_P(FreeTextsRoad, TheZenginTlsRemoteTableTakesNoSectionName) {
+  ReadSlots({1, kSlotTls});
+  QWidget* editor = EditorOf(kSlotTls, QStringLiteral("frmSetupInfoZtls"));
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NO_FATAL_FAILURE(SaveSlots({1, kSlotTls}));
+  auto* grid = editor->findChild<QTableWidget*>(QStringLiteral("grdRemoteinfo"));
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(testing::ShowTabOf(grid));
+  const std::vector<TlsRemoteEntry> before = ZgPkg().ztls[kSlotTls].Remote;
+  const QStringList rows = GridTexts(grid);
+  ASSERT_EQ(kiptel::Setup().SlotModified[kSlotTls], 0);
+  const struct {
+    std::string text;
+    QString message;
+  } cases[] = {
+      {"1,0311,10.0.0.1,5020,ccert001\r\n2,[END_USER],10.0.0.2,5020,ccert002\r\n", QStringLiteral("2行目が不正です。")},
+      {"1,0311,10.0.0.1,5020,ccert001\r\n2,0312,10.0.0.2,[BEGIN_SETUP_1],ccert002\r\n",
+       QStringLiteral("2行目が不正です。")},
+  };
+  const fs::path file = dir_.path / "Data" / "remote.csv";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    testing::WriteBytes(file, c.text);
+    EXPECT_EQ(Texts(ImportCsv(editor, "cmdImpExt1_3", file)), Texts({c.message}));
+    EXPECT_TRUE(SameTlsRemote(ZgPkg().ztls[kSlotTls].Remote, before));
+    EXPECT_EQ(GridTexts(grid).join('\n').toStdString(), rows.join('\n').toStdString());
+    EXPECT_EQ(kiptel::Setup().SlotModified[kSlotTls], 0);
+  }
+  for (const char* name : {"txtCom4Data_1", "txtCom4Data_2"}) {
+    SCOPED_TRACE(name);
+    QLineEdit* box = Box(editor, name);
+    ASSERT_NE(box, nullptr);
+    const std::string was = box->text().toStdString();
+    ASSERT_TRUE(testing::TypeInto(box, "[END_USER]"));
+    EXPECT_EQ(box->text().toStdString(), was);
+    ASSERT_TRUE(testing::Paste(QStringLiteral("[END_USER]"), testing::PasteWay::CtrlV));
+    EXPECT_EQ(box->text().toStdString(), was);
+  }
+  EXPECT_TRUE(SameTlsRemote(ZgPkg().ztls[kSlotTls].Remote, before));
+  EXPECT_EQ(kiptel::Setup().SlotModified[kSlotTls], 0);
 }
 
 // The SNMP agent texts travel as the bytes of the slot's extension area,

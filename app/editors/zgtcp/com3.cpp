@@ -141,10 +141,17 @@ bool InAuthEditor::Clear(const ZtcpExtRecord& ext, std::string_view number) {
   return true;
 }
 
+std::optional<BoxRefusal> InAuthRefusal(const ZtcpExtRecord& ext, std::string_view number, std::string_view id,
+                                        std::string_view password, bool locked) {
+  if (locked || !InAuthNumber(ext, number)) return std::nullopt;
+  if (auto refused = SectionNameRefusal(1, "認証ﾕｰｻﾞID", id, false)) return refused;
+  return SectionNameRefusal(2, "認証ﾊﾟｽﾜｰﾄﾞ", password, true);
+}
+
 bool InAuthEditor::Confirm(ZtcpExtRecord& ext, std::string_view number, std::string_view id,
                            std::string_view password, bool locked) {
   const auto n = InAuthNumber(ext, number);
-  if (!n) return false;
+  if (!n || InAuthRefusal(ext, number, id, password, locked)) return false;
   InAuthEntry& e = ext.InAuth[static_cast<std::size_t>(*n - 1)];
   e.Used = clearPending_ ? 0 : kInAuthUsed;
   clearPending_ = false;

@@ -14,7 +14,9 @@
 //   empties the two boxes and marks a pending clear, "確定" stores the boxes
 //   and marks the entry used, or frees it when a clear is pending. A key taken
 //   in the ID or password box, or Enter on the number, cancels the pending
-//   clear (`InAuthEditor`).
+//   clear (`InAuthEditor`). A user ID or password the setup file would take
+//   for a section of its own ("[END_USER]") is refused by "確定", which then
+//   stores nothing (`InAuthRefusal`).
 //
 //   In the package's access-controlled states (4 and 5) the IDs and
 //   passwords are neither shown nor stored; the used flags stay editable.
@@ -66,6 +68,13 @@ std::string InAuthNumberText(int number);
 // The entry number in the number box: 1..count, nullopt otherwise.
 std::optional<int> InAuthNumber(const ZtcpExtRecord& ext, std::string_view text);
 
+// The ID or password box (1, 2) whose text "確定" refuses (BoxRefusal),
+// named "認証ﾕｰｻﾞID" or "認証ﾊﾟｽﾜｰﾄﾞ" (the password's text not shown);
+// nullopt when "確定" stores the texts, or stores none (no valid number, the
+// texts locked).
+std::optional<BoxRefusal> InAuthRefusal(const ZtcpExtRecord& ext, std::string_view number, std::string_view id,
+                                        std::string_view password, bool locked);
+
 // The entry editor of the authentication table (its clear-pending flag
 // belongs to the window, not to a slot).
 class InAuthEditor {
@@ -77,7 +86,8 @@ class InAuthEditor {
   bool Clear(const ZtcpExtRecord& ext, std::string_view number);
   // A key taken in the ID or password box.
   void KeyTaken() { clearPending_ = false; }
-  // "確定": stores the entry; false when the number is not valid.
+  // "確定": stores the entry; false when the number is not valid or a text
+  // is refused (InAuthRefusal): nothing is stored then, a pending clear stays.
   bool Confirm(ZtcpExtRecord& ext, std::string_view number, std::string_view id, std::string_view password,
                bool locked);
   bool ClearPending() const { return clearPending_; }

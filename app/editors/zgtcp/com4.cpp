@@ -15,6 +15,8 @@ namespace {
 constexpr std::string_view kHeadings[] = {"端末電話番号", "接続先IPｱﾄﾞﾚｽ", "接続先ﾎﾟｰﾄ番号", "認証方式",
                                           "認証ﾕｰｻﾞID",   "認証ﾊﾟｽﾜｰﾄﾞ",   "ｱﾄﾞﾚｽﾌｨｰﾙﾄﾞ圧縮", "TCP/IPﾍｯﾀﾞ圧縮",
                                           "ﾏｼﾞｯｸﾅﾝﾊﾞｰ使用", "発信時IPｱﾄﾞﾚｽ", "KOB ID",          "KOB ﾊﾟｽﾜｰﾄﾞ"};
+constexpr std::string_view kTextCaptions[kRemoteTexts] = {"編集対象 No.", "端末電話番号", "接続先ﾎﾟｰﾄ番号", "認証ﾕｰｻﾞID",
+                                                           "認証ﾊﾟｽﾜｰﾄﾞ",  "KOB ID",       "KOB ﾊﾟｽﾜｰﾄﾞ"};
 constexpr std::string_view kMethod[] = {"CHAP", "PAP", "認証なし"};
 constexpr std::string_view kComp[] = {"圧縮あり", "圧縮なし"};
 constexpr std::string_view kUse[] = {"使用する", "使用しない"};
@@ -150,9 +152,26 @@ std::string ClampRemotePortText(std::string_view text) {
   return std::string(text);
 }
 
+std::string_view RemoteTextCaption(int k) {
+  return k >= 0 && k < kRemoteTexts ? kTextCaptions[k] : std::string_view();
+}
+
+std::optional<BoxRefusal> RemoteRefusal(const ZtcpExtRecord& ext, const RemoteInputs& in, const RemoteRules& rules) {
+  if (!RemoteIndex(ext, in.texts[0])) return std::nullopt;
+  for (int k = 1; k < kRemoteTexts; ++k) {
+    // The boxes "確定" stores: phone and port always, the user ID and
+    // password, the KOB ID and password where they apply.
+    if ((k == 3 || k == 4) && !rules.UserApplies()) continue;
+    if ((k == 5 || k == 6) && !rules.KobApplies()) continue;
+    if (auto refused = SectionNameRefusal(k, kTextCaptions[k], in.texts[static_cast<std::size_t>(k)], k == 4 || k == 6))
+      return refused;
+  }
+  return std::nullopt;
+}
+
 bool ConfirmRemote(ZtcpExtRecord& ext, RemoteInputs& in, const RemoteRules& rules) {
   const auto index = RemoteIndex(ext, in.texts[0]);
-  if (!index) return false;
+  if (!index || RemoteRefusal(ext, in, rules)) return false;
   OutRemoteEntry& e = ext.OutRemote[static_cast<std::size_t>(*index)];
   e.Phone = in.texts[1];
   in.texts[2] = ClampRemotePortText(in.texts[2]);

@@ -14,7 +14,9 @@
 //   KOB ID and KOB password only with authentication per destination
 //   (package file version 3), and none of these four in the package's
 //   access-controlled states (4 and 5), where the stored texts are neither
-//   shown nor changed.
+//   shown nor changed. A text the setup file would take for a section of
+//   its own ("[END_USER]") is refused by "確定", which then stores nothing
+//   (`RemoteRefusal`).
 //
 //   Texts are CP932. No Qt.
 #pragma once
@@ -85,9 +87,19 @@ std::optional<RemoteLoad> LoadRemote(ZtcpExtRecord& ext, std::string_view number
 // "65535", other texts stay.
 std::string ClampRemotePortText(std::string_view text);
 
+// The caption of text box `k` (0..6, UTF-8): "編集対象 No.", "端末電話番号"...
+std::string_view RemoteTextCaption(int k);
+
+// The text box (1..6) whose text "確定" refuses (BoxRefusal), named by its
+// caption (a password's text not shown): of the boxes whose texts "確定"
+// stores, the first in the order of the boxes; nullopt when none is refused
+// or the number is not valid.
+std::optional<BoxRefusal> RemoteRefusal(const ZtcpExtRecord& ext, const RemoteInputs& in, const RemoteRules& rules);
+
 // "確定": the inputs into the entry of their number; the port and address
 // texts are normalised in `in` first (what the boxes then show). False when
-// the number is not valid (nothing changed).
+// the number is not valid or a text is refused (RemoteRefusal): nothing
+// changed, in the record or in `in`.
 bool ConfirmRemote(ZtcpExtRecord& ext, RemoteInputs& in, const RemoteRules& rules);
 
 }  // namespace kiptel::zgtcp

@@ -1,6 +1,7 @@
 #include "app/editors/zgtcp/common.h"
 
 #include "app/services/textutil.h"
+#include "app/setupdata/cfgfile/customtext.h"
 #include "platform/cp932.h"
 
 #include <algorithm>
@@ -39,6 +40,13 @@ std::uint8_t StrToIP(std::string_view text) {
 
 std::int32_t StrToPort(std::string_view text) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(TypedNumber(text), 1, 65535));
+}
+
+std::optional<BoxRefusal> SectionNameRefusal(int box, std::string_view captionUtf8, std::string_view text,
+                                             bool hidden) {
+  if (!cfgfile::HoldsSectionName(text)) return std::nullopt;
+  const std::string caption = Cp(captionUtf8);
+  return BoxRefusal{box, hidden ? cfgfile::HiddenTextMessage(caption) : cfgfile::FreeTextMessage(caption, text)};
 }
 
 std::optional<long> BoxNumber(std::string_view typed) {

@@ -73,6 +73,21 @@ bool IsDigitSlashText(std::string_view text);
 // The empty text passes.
 bool IsCsvText(std::string_view cp932);
 
+// A box whose text "確定" refuses: a text the setup file would take for a
+// section of its own ("[END_USER]": cfgfile::HoldsSectionName), which no
+// save of the slot could carry. `box` is the index of the box among the
+// sheet's input boxes; `message` (CP932) names it by its caption and shows
+// its text, except for a password box (`hidden`), whose text the user typed
+// masked.
+struct BoxRefusal {
+  int box = 0;
+  std::string message;
+};
+// The refusal of the box `box` captioned `captionUtf8` when `text` holds a
+// section name; nullopt otherwise.
+std::optional<BoxRefusal> SectionNameRefusal(int box, std::string_view captionUtf8, std::string_view text,
+                                             bool hidden);
+
 // The text of a fixed record field: its bytes up to the first zero byte.
 std::string FieldText(ConstImage img, std::size_t off, std::size_t size);
 // The text into a field of `size` bytes: the field zeroed, then at most

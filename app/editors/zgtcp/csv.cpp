@@ -2,6 +2,7 @@
 
 #include "app/editors/zgtcp/common.h"
 #include "app/services/textutil.h"
+#include "app/setupdata/cfgfile/customtext.h"
 #include "app/zgpkg/text.h"
 
 #include <algorithm>
@@ -41,7 +42,12 @@ std::optional<int> Number(std::string_view t, int lo, int hi) {
   return v;
 }
 
-bool CsvText(std::string_view t) { return IsCsvText(t) && t.size() <= kMaxCsvText; }
+// A text field (a user ID, a password, a KOB login): CSV-safe, at most 30
+// characters, and no text the setup file would take for a section of its
+// own ("[END_USER]"): the table could not be saved with it.
+bool CsvText(std::string_view t) {
+  return IsCsvText(t) && t.size() <= kMaxCsvText && !cfgfile::HoldsSectionName(t);
+}
 
 bool Phone(std::string_view t) { return IsCsvText(t) && t.size() <= kMaxPhone && IsDigitSlashText(t); }
 

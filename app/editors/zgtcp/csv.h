@@ -28,7 +28,10 @@
 //     one-way authentication.
 //   Format 3 (TLS remote): number, phone, address, port as format 2, and the
 //     client certificate "ccert" + number 0-500 ("NONE": none, 0).
-//   Every text field is CSV-safe (IsCsvText) and at most 30 characters.
+//   Every text field is CSV-safe (IsCsvText) and at most 30 characters, and
+//   holds no text the setup file would take for a section of its own
+//   ("[BEGIN_SETUP_05]", "[END_USER]": cfgfile::HoldsSectionName), which no
+//   save of the slot could carry: such a line is bad like any other.
 //
 //   No Qt.
 #pragma once

@@ -119,6 +119,10 @@ std::string FreeTextMessage(std::string_view field, std::string_view text) {
   return GetErrMsg(kCodeFreeTextSectionName) + "\r\n" + std::string(field) + Cp("：") + Named(text);
 }
 
+std::string HiddenTextMessage(std::string_view field) {
+  return GetErrMsg(kCodeFreeTextSectionName) + "\r\n" + std::string(field);
+}
+
 std::optional<PackageTextFault> FirstPackageTextFault(std::string_view lines) {
   std::optional<PackageTextFault> fault;
   ForEachLine(lines, [&fault](std::string_view line) {

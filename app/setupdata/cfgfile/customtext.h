@@ -62,6 +62,9 @@ inline constexpr std::int32_t kCodeFreeTextSectionName = 200053;
 // The message of that refusal (CP932): the code's text, then the field's
 // name (CP932), "：" and the text, cut after 64 columns as above.
 std::string FreeTextMessage(std::string_view field, std::string_view text);
+// The same refusal of a box whose text is not shown (a password, typed
+// masked): the code's text and the field's name alone.
+std::string HiddenTextMessage(std::string_view field);
 
 // A package text's line (key=value, the value's fields split at ",") that
 // holds a section name: the line's key (with its entry number when that is

@@ -1,5 +1,8 @@
 #include "app/editors/zgtcp/com3.h"
+#include "app/services/errmsg.h"
+#include "app/setupdata/cfgfile/customtext.h"
 #include "app/zgpkg/text.h"
+#include "platform/cp932.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +84,38 @@ TEST_F(AuthFixture, ConfirmMarksAndClearFrees) {
   EXPECT_EQ(ext.InAuth[4].Used, kInAuthUsed);
   EXPECT_EQ(ext.InAuth[4].Id, "new");
   EXPECT_FALSE(ed.Clear(ext, "x"));
+}
+
+// A user ID or password the setup file would take for a section of its
+// own is refused, named by its box (a password without its text); nothing
+// is stored and a pending clear stays.
+TEST_F(AuthFixture, ConfirmRefusesASectionName) {
+  const std::string rule = GetErrMsg(cfgfile::kCodeFreeTextSectionName);
+  ext.InAuth[4] = {kInAuthUsed, "old", "pw"};
+  const ZtcpExtRecord before = ext;
+  ed.Clear(ext, "5");
+  struct Case {
+    std::string id, password;
+    int box;
+    std::string message;
+  } cases[] = {
+      {"x[END_SETUP]", "pw", 1, rule + "\r\n" + Cp("認証ﾕｰｻﾞID：") + "x[END_SETUP]"},
+      {"[begin_setup_05]", "[END_USER]", 1, rule + "\r\n" + Cp("認証ﾕｰｻﾞID：") + "[begin_setup_05]"},
+      {"id", "a [ END_USER ]", 2, rule + "\r\n" + Cp("認証ﾊﾟｽﾜｰﾄﾞ")},
+  };
+  for (const Case& c : cases) {
+    const auto refused = InAuthRefusal(ext, "5", c.id, c.password, false);
+    ASSERT_TRUE(refused) << c.id;
+    EXPECT_EQ(refused->box, c.box) << c.id;
+    EXPECT_EQ(refused->message, c.message) << c.id;
+    EXPECT_FALSE(ed.Confirm(ext, "5", c.id, c.password, false)) << c.id;
+    EXPECT_EQ(ext.InAuth, before.InAuth) << c.id;
+    EXPECT_TRUE(ed.ClearPending()) << c.id;
+  }
+  // No number to store into, or texts that are not stored (locked): nothing to refuse.
+  EXPECT_FALSE(InAuthRefusal(ext, "3001", "[END_USER]", "", false));
+  EXPECT_FALSE(InAuthRefusal(ext, "5", "[END_USER]", "", true));
+  EXPECT_FALSE(InAuthRefusal(ext, "5", "END_USER", "[BEGIN]", false));
 }
 
 TEST_F(AuthFixture, EnterLoadsAndCancelsAPendingClear) {

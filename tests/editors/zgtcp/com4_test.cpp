@@ -1,5 +1,8 @@
 #include "app/editors/zgtcp/com1.h"
 #include "app/editors/zgtcp/com4.h"
+#include "app/services/errmsg.h"
+#include "app/setupdata/cfgfile/customtext.h"
+#include "platform/cp932.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +93,44 @@ TEST_F(RemoteFixture, ConfirmNormalisesAndStores) {
   EXPECT_EQ(ext.OutRemote[6].Phone, "0311");
   in.texts[0] = "501";
   EXPECT_FALSE(ConfirmRemote(ext, in, rules));
+}
+
+// A text the setup file would take for a section of its own is refused in
+// every box "確定" stores, named by its caption (a password without its
+// text); the record and the inputs stay as they were. A box that is not
+// stored (the user ID with one-way authentication, the KOB login with
+// version 1) refuses nothing.
+TEST_F(RemoteFixture, ConfirmRefusesASectionName) {
+  const std::string rule = GetErrMsg(cfgfile::kCodeFreeTextSectionName) + "\r\n";
+  const auto rules = Rules(true, 3, false);
+  const ZtcpExtRecord before = ext;
+  struct Case {
+    int box;
+    std::string message;
+  } cases[] = {
+      {1, rule + Cp("端末電話番号：[END_USER]")},     {2, rule + Cp("接続先ﾎﾟｰﾄ番号：[END_USER]")},
+      {3, rule + Cp("認証ﾕｰｻﾞID：[END_USER]")},       {4, rule + Cp("認証ﾊﾟｽﾜｰﾄﾞ")},
+      {5, rule + Cp("KOB ID：[END_USER]")},           {6, rule + Cp("KOB ﾊﾟｽﾜｰﾄﾞ")},
+  };
+  for (const Case& c : cases) {
+    RemoteInputs in = ClearedRemoteInputs();
+    in.texts = {"7", "0311", "0", "newid", "newpw", "k", "kp"};
+    in.texts[static_cast<std::size_t>(c.box)] = "[END_USER]";
+    const RemoteInputs typed = in;
+    const auto refused = RemoteRefusal(ext, in, rules);
+    ASSERT_TRUE(refused) << c.box;
+    EXPECT_EQ(refused->box, c.box);
+    EXPECT_EQ(refused->message, c.message);
+    EXPECT_FALSE(ConfirmRemote(ext, in, rules)) << c.box;
+    EXPECT_EQ(ext.OutRemote, before.OutRemote) << c.box;
+    EXPECT_EQ(in.texts, typed.texts) << c.box;
+  }
+  RemoteInputs in = ClearedRemoteInputs();
+  in.texts = {"7", "0311", "80", "[BEGIN_SETUP_1]", "", "[BEGIN_USER]", ""};
+  EXPECT_FALSE(RemoteRefusal(ext, in, Rules(false, 1, false)));
+  EXPECT_FALSE(RemoteRefusal(ext, in, Rules(true, 3, true)));
+  in.texts[0] = "501";
+  EXPECT_FALSE(RemoteRefusal(ext, in, Rules(true, 3, false)));
 }
 
 TEST(RemoteSheet, PortAndClearedInputs) {

@@ -62,6 +62,19 @@ TEST(ZtcpCsv, LinesOfEachFormat) {
       {4, "7,03/1234,10.0.0.1,5020,CHAP,uid,ON,OFF,OFF,0,pw", true},
       {3, r + ",k\"id,kpw", false},
       {2, "501" + r.substr(1), false},
+      // A text the setup file would take for a section of its own, in any
+      // letter case, blanks aside: no save of the slot could carry it.
+      {1, "1,[BEGIN_SETUP_05],pw", false},
+      {1, "1,user,[END_USER]", false},
+      {1, "1,x[end_setup],pw", false},
+      {1, "1,[ BEGIN_USER ],pw", false},
+      {1, "1,[BEGIN_SETUP,pw", false},
+      {1, "1,BEGIN_SETUP_05,pw", true},
+      {1, "1,[BEGIN],[SETUP]", true},
+      {4, "7,03/1234,10.0.0.1,5020,CHAP,[END_USER],ON,OFF,OFF,0,pw", false},
+      {4, "7,03/1234,10.0.0.1,5020,CHAP,uid,ON,OFF,OFF,0,[BEGIN_SETUP_1]", false},
+      {3, r + ",[BEGIN_USER],kpw", false},
+      {3, r + ",kid,a[End_Setup]", false},
   };
   for (const Case& c : cases) {
     ZtcpExtRecord ext = Fresh();
@@ -153,6 +166,9 @@ TEST(ZtcpCsv, ExportRefusesAnEntryThatWouldNotReadBack) {
       {"remote method outside its list", 2, {}, with([](OutRemoteEntry& e) { e.AuthMethod = 7; }), false},
       {"remote KOB password with a comma", 4, {}, with([](OutRemoteEntry& e) { e.KobPassword = "k,p"; }), false},
       {"remote KOB ID", 4, {}, with([](OutRemoteEntry& e) { e.KobId = "kob"; }), true},
+      // (from a device package: the import would refuse it)
+      {"auth section name", 1, {kInAuthUsed, "[END_USER]", "pass7"}, {}, false},
+      {"remote KOB ID section name", 4, {}, with([](OutRemoteEntry& e) { e.KobId = "[BEGIN_SETUP_1]"; }), false},
   };
   for (const Case& c : cases) {
     ZtcpExtRecord ext = Fresh();

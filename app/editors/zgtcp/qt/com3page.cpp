@@ -1,6 +1,7 @@
 // Tab 5 "通信(3)": incoming PPP options and the incoming authentication table.
 #include "app/editors/zgtcp/qt/pages.h"
 #include "app/sheets/qt/sheetgrid.h"
+#include "app/services/pathtext.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
@@ -266,6 +267,16 @@ void Com3Page::OnClear() {
 
 void Com3Page::OnConfirm() {
   if (c_.Filling() || !c_.Loaded()) return;
+  // A text no save of the slot could carry is refused here, naming its box;
+  // nothing is stored and the box keeps the focus.
+  if (const auto refused = InAuthRefusal(c_.Ext(), ui::ToCp932(authBoxes_[0]->text()), ui::ToCp932(authBoxes_[1]->text()),
+                                         ui::ToCp932(authBoxes_[2]->text()), c_.Locked())) {
+    c_.Message(ShownText(refused->message), {}, MsgIcon::Exclamation);
+    QLineEdit* box = authBoxes_[static_cast<std::size_t>(refused->box)];
+    box->setFocus();
+    box->selectAll();
+    return;
+  }
   if (!editor_.Confirm(c_.Ext(), ui::ToCp932(authBoxes_[0]->text()), ui::ToCp932(authBoxes_[1]->text()),
                        ui::ToCp932(authBoxes_[2]->text()), c_.Locked()))
     return;

@@ -1,6 +1,7 @@
 // Tab 6 "通信(4)": the outgoing remote table.
 #include "app/editors/zgtcp/qt/pages.h"
 #include "app/sheets/qt/sheetgrid.h"
+#include "app/services/pathtext.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
@@ -29,10 +30,11 @@ struct Box {
   const char* caption;
   int length;
 };
+// (the captions: RemoteTextCaption)
 constexpr Box kTexts[kRemoteTexts] = {
-    {"lblHensyu4", "編集対象 No.", 3}, {"lbltellNumber", "端末電話番号", 40}, {"LblConnectport", "接続先ﾎﾟｰﾄ番号", 5},
-    {"lblUserId2", "認証ﾕｰｻﾞID", 30},  {"Label1", "認証ﾊﾟｽﾜｰﾄﾞ", 30},     {"LblKOBId", "KOB ID", 30},
-    {"LblKOBPass", "KOB ﾊﾟｽﾜｰﾄﾞ", 30},
+    {"lblHensyu4", nullptr, 3}, {"lbltellNumber", nullptr, 40}, {"LblConnectport", nullptr, 5},
+    {"lblUserId2", nullptr, 30}, {"Label1", nullptr, 30},        {"LblKOBId", nullptr, 30},
+    {"LblKOBPass", nullptr, 30},
 };
 constexpr Box kLists[kRemoteLists] = {
     {"LblCerf", "認証方式", 0},          {"lblAddresFeeldComp", "ｱﾄﾞﾚｽﾌｨｰﾙﾄﾞ圧縮", 0},
@@ -65,7 +67,7 @@ Com4Page::Com4Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
     ++item;
   };
   const auto text = [&](int k) {
-    QLabel* label = ui::NamedLabel(frame, kTexts[k].label, U(kTexts[k].caption));
+    QLabel* label = ui::NamedLabel(frame, kTexts[k].label, U(RemoteTextCaption(k)));
     QLineEdit* e = ui::NamedEdit(frame, QString("txtCom4Data_%1").arg(k), kTexts[k].length);
     texts_[static_cast<std::size_t>(k)] = e;
     place(label, e);
@@ -216,7 +218,17 @@ void Com4Page::OnEnter() {
 void Com4Page::OnConfirm() {
   if (c_.Filling() || !c_.Loaded()) return;
   RemoteInputs in = Inputs();
-  if (!ConfirmRemote(c_.Ext(), in, RemoteRulesOf(c_.Record(), c_.Ext(), c_.Locked()))) return;
+  const RemoteRules rules = RemoteRulesOf(c_.Record(), c_.Ext(), c_.Locked());
+  // A text no save of the slot could carry is refused here, naming its box;
+  // nothing is stored and the box keeps the focus.
+  if (const auto refused = RemoteRefusal(c_.Ext(), in, rules)) {
+    c_.Message(ShownText(refused->message), {}, MsgIcon::Exclamation);
+    QLineEdit* box = texts_[static_cast<std::size_t>(refused->box)];
+    box->setFocus();
+    box->selectAll();
+    return;
+  }
+  if (!ConfirmRemote(c_.Ext(), in, rules)) return;
   {
     DispGuard guard(c_.DispFlag());
     texts_[2]->setText(ui::FromCp932(in.texts[2]));
