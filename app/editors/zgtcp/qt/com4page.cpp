@@ -30,11 +30,14 @@ struct Box {
   const char* caption;
   int length;
 };
-// (the captions: RemoteTextCaption)
-constexpr Box kTexts[kRemoteTexts] = {
-    {"lblHensyu4", nullptr, 3}, {"lbltellNumber", nullptr, 40}, {"LblConnectport", nullptr, 5},
-    {"lblUserId2", nullptr, 30}, {"Label1", nullptr, 30},        {"LblKOBId", nullptr, 30},
-    {"LblKOBPass", nullptr, 30},
+// The text boxes' labels and lengths (their captions: RemoteTextCaption).
+struct TextBox {
+  const char* label;
+  int length;
+};
+constexpr TextBox kTexts[kRemoteTexts] = {
+    {"lblHensyu4", 3}, {"lbltellNumber", 40}, {"LblConnectport", 5}, {"lblUserId2", 30},
+    {"Label1", 30},    {"LblKOBId", 30},      {"LblKOBPass", 30},
 };
 constexpr Box kLists[kRemoteLists] = {
     {"LblCerf", "認証方式", 0},          {"lblAddresFeeldComp", "ｱﾄﾞﾚｽﾌｨｰﾙﾄﾞ圧縮", 0},
