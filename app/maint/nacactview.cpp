@@ -275,7 +275,7 @@ std::string NacActCutText(const std::string& path, const std::vector<int>& slots
 }
 
 std::string NacActDamagedText(const std::string& path, const NacActFileOutcome& outcome) {
-  return cfgfile::DamagedSlotsText(path, outcome.read, outcome.damaged, "NAC/ACTﾃｰﾌﾞﾙは変更していません。");
+  return cfgfile::DamagedSlotsText(path, outcome.read, outcome.damaged, "NAC/ACTﾃｰﾌﾞﾙ");
 }
 
 }  // namespace kiptel

@@ -153,8 +153,8 @@ std::string NacActReadFailedText(const std::string& detail);
 // The box of a file cut short inside chosen slots (CP932): the file, the
 // cause and those slots, whose tables stay.
 std::string NacActCutText(const std::string& path, const std::vector<int>& slots);
-// The box of the damaged sections (CP932): the file and each slot's name and
-// why; their tables stay (cfgfile::DamagedSlotsText).
+// The box of the damaged sections (CP932): that these slots' tables did not
+// change, the file and each slot's name and why (cfgfile::DamagedSlotsText).
 std::string NacActDamagedText(const std::string& path, const NacActFileOutcome& outcome);
 
 }  // namespace kiptel

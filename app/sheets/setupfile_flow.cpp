@@ -338,7 +338,7 @@ std::string SetupFileCutText(const std::string& path, const std::vector<int>& sl
 }
 std::string SetupFileDamagedText(const std::string& path, const cfgfile::SetupFileReadResult& result,
                                  const std::vector<int>& slots) {
-  return cfgfile::DamagedSlotsText(path, result, slots, "ｾｯﾄｱｯﾌﾟ情報は変更していません。");
+  return cfgfile::DamagedSlotsText(path, result, slots, "ｾｯﾄｱｯﾌﾟ情報");
 }
 std::string KeysNeedCfg5Question(const std::string& path, const std::vector<std::string>& lost) {
   std::string text = PathText(path) + "\r\n" + Cp932("次の情報は、拡張子が.cfg5のﾌｧｲﾙにだけ保存できます。");

@@ -115,7 +115,9 @@ std::string SetupFileSaveFailedText(const std::filesystem::path& chosen, const s
 // keep what they held (cfgfile::CutShortText).
 std::string SetupFileCutText(const std::string& path, const std::vector<int>& slots);
 // A read that left chosen slots whose sections are damaged as they were:
-// the file and, for each slot, its name and why (cfgfile::DamagedSlotsText).
+// that these slots' setup did not change (the whole setup's, when the read
+// replaced no slot), the file and, for each slot, its name and why
+// (cfgfile::DamagedSlotsText).
 std::string SetupFileDamagedText(const std::string& path, const cfgfile::SetupFileReadResult& result,
                                  const std::vector<int>& slots);
 // Asked before a save under a name that is not "*.cfg5" (which keeps no

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "app/services/textutil.h"
+#include "platform/atomicfile.h"
 #include "platform/cp932.h"
 
 namespace kiptel {
@@ -46,6 +47,10 @@ std::vector<std::string> TempFileNames(bool setup, bool maint) {
   if (setup) {
     for (const char* n : {"ExParamete.zip", "ExParamete.tmp", "ExParameteTemp.zip", "system.conf"}) names.emplace_back(n);
     for (int s = 0; s < 15; ++s) names.push_back("id_rsa" + SlotDigits2(s) + ".pub");
+    // What a TLS package read killed on its way leaves: the slot's received
+    // package and the certificate archive unpacked from it.
+    for (int s = 0; s < 15; ++s) names.push_back("ExParamete" + SlotHexDigit(s) + ".zip");
+    names.emplace_back("cert.zip");
   }
   if (maint) {
     for (int s = 0; s < 15; ++s) {
@@ -66,6 +71,13 @@ std::vector<std::string> TempFileNames(bool setup, bool maint) {
 }
 
 void DeleteTempFiles(const fs::path& tempDir, bool setup, bool maint) {
+  // Only a real folder: a link is not followed out of the program's own.
+  std::error_code linkEc;
+  if ((!setup && !maint) || !fs::is_directory(fs::symlink_status(tempDir, linkEc))) return;
+  // The files a received package, an unpacked member or a maintenance archive
+  // was being written into when its program was killed (the atomic writer's
+  // hidden names); one that a live program is writing stays.
+  RemoveStaleTemporaries(tempDir);
   const std::vector<std::string> names = TempFileNames(setup, maint);
   // One look at the folder instead of one per name: a run mostly finds none
   // of them. A folder that cannot be listed is asked name by name.

@@ -34,7 +34,11 @@ void DeleteFileAndTmp(const std::filesystem::path& path);
 
 // The names DeleteTempFiles removes.
 std::vector<std::string> TempFileNames(bool setup, bool maint);
-// Program start: the package, maintenance, journal and encryption groups.
+// Program start: the package (the TLS packages and their certificate
+// archive included), maintenance, journal and encryption groups, and (with
+// either group) the atomic writer's temporary files that no live process
+// holds (RemoveStaleTemporaries: regular files of this user, links left
+// alone).
 void DeleteTempFiles(const std::filesystem::path& tempDir, bool setup, bool maint);
 // Before a maintenance read of a Zengin slot: its three archives and
 // "LogTrace.tmp".

@@ -921,10 +921,11 @@ TEST_P(FileRefusalRoad, NacActFromCutSetupFileTellsTheChosenSlotsNotRead) {
 // ﾌｧｲﾙからの読込 of a setup file holding a damaged section beside whole ones,
 // every slot of the model chosen: the setup editors' read and the NAC/ACT
 // view's each name the file and, for the damaged slot, why it was not read,
-// before a result list that shows that slot under ｴﾗｰ終了 and the others
-// under 正常終了; the damaged slot keeps its setup, and its tables in the view.
-// Damages: 64 NUL bytes inside slot 4's first channel block, and a
-// destination octet of 999 in slot 5's section.
+// saying that this slot (not the whole setup: the others are read) kept what
+// it held, before a result list that shows that slot under ｴﾗｰ終了 and the
+// others under 正常終了; the damaged slot keeps its setup, and its tables in
+// the view. Damages: 64 NUL bytes inside slot 4's first channel block, a
+// destination octet of 999 in slot 5's section, and LA=999 in slot 1's.
 TEST_P(FileRefusalRoad, ADamagedSectionIsNamedWithWhy) {
   const int last = App().SlotRange.last;
   std::vector<int> inRange;
@@ -948,6 +949,12 @@ TEST_P(FileRefusalRoad, ADamagedSectionIsNamedWithWhy) {
          return text.replace(line, 12, "DEST(CH3)=999");
        },
        "ﾌｧｲﾙの形式が正しくありません(DESTの値が範囲外です)。"},
+      {"LA out of range", 1,
+       [](std::string text) {
+         const std::size_t line = text.find("\r\nLA=", text.find("[BEGIN_SETUP_1]"));
+         return text.replace(line, 6, "\r\nLA=999");
+       },
+       "ﾌｧｲﾙの形式が正しくありません(LAの値が範囲外です)。"},
   };
   // The box names the file and, on a line of its own, the slot and why; the
   // result list after it shows that slot under ｴﾗｰ終了, slot 3 under 正常終了.
@@ -981,7 +988,8 @@ TEST_P(FileRefusalRoad, ADamagedSectionIsNamedWithWhy) {
     a.file = fileOf(d.name);
     picker_.ExpectOk(inRange);
     Choose("menuDataFileRead");
-    told(a.texts, a.file, "ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。ｾｯﾄｱｯﾌﾟ情報は変更していません。", d.slot, d.why);
+    told(a.texts, a.file, "ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。これらのｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報は変更していません。",
+         d.slot, d.why);
     EXPECT_TRUE(record() == before) << "the damaged slot's setup changed";
     kiptel::Setup().SlotModified.fill(0);
   }
@@ -1007,7 +1015,8 @@ TEST_P(FileRefusalRoad, ADamagedSectionIsNamedWithWhy) {
     a.file = fileOf(d.name);
     picker_.ExpectOk(inRange);
     Choose("menuDataFileRead");
-    told(a.texts, a.file, "ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。NAC/ACTﾃｰﾌﾞﾙは変更していません。", d.slot, d.why);
+    told(a.texts, a.file, "ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。これらのｽﾛｯﾄのNAC/ACTﾃｰﾌﾞﾙは変更していません。",
+         d.slot, d.why);
     EXPECT_EQ(NacActTables().nac[i], held.nac[i]);
     EXPECT_EQ(NacActTables().act[i], held.act[i]);
     EXPECT_EQ(NacActTables().nacLoaded[i], -1);

@@ -286,10 +286,52 @@ TEST_F(SetupFileFlowTest, DamagedFileLeavesTheRecords) {
     if (c.slot1Failed) {
       ASSERT_FALSE(ui.dialogs.messages().empty());
       const std::string box = Cp932ToUtf8Lossy(ui.dialogs.messages().back().text);
-      EXPECT_EQ(box.rfind("ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。ｾｯﾄｱｯﾌﾟ情報は変更していません。", 0), 0u) << box;
+      EXPECT_EQ(box.rfind("ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。これらのｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報は変更していません。", 0), 0u)
+          << box;
       EXPECT_NE(box.find(path.string()), std::string::npos) << box;
       EXPECT_NE(box.find("ｽﾛｯﾄ1: ﾌｧｲﾙの形式が正しくありません(PARAMETER_CHの値が範囲外です)。"), std::string::npos) << box;
     }
+  }
+}
+
+// The box of a damaged section says that the named slots kept their setup
+// when the read replaced others, and that the setup did not change when it
+// replaced none (the one whole section's package could not be read).
+TEST_F(SetupFileFlowTest, DamagedSlotsBoxSaysWhatTheReadLeft) {
+  env.ztcp = &ui.ztcp;
+  app.ini.SlotTable[2].itejun = 8;
+  struct Case {
+    const char* name;
+    std::int32_t package;  // slot 2's package read
+    const char* headline;
+  };
+  const Case cases[] = {
+      {"slot 2 read", 0, "ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。これらのｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報は変更していません。\r\n"},
+      {"nothing read", 30001, "ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。ｾｯﾄｱｯﾌﾟ情報は変更していません。\r\n"},
+  };
+  std::string whole = WholeSection(2);
+  whole.replace(whole.find("PROTCOLKIND=1"), 13, "PROTCOLKIND=8");
+  const fs::path path = tmp.path / "damaged.cfg5";
+  WriteBytes(path, "[BEGIN_SETUP_1]\r\nPROTCOLKIND=1\r\nPARAMETER_CH1=ZZ,00\r\n" + whole);
+  chosen = path.string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.dialogs.Clear();
+    st.Record(2).SetProtocolCode(8);
+    st.Record(2).ChImage(0)[9] = 0x77;
+    Load({1, 2});
+    ui.ztcp.results["ReadSetupFilePackage"] = c.package;
+    ui.slotPicker.ExpectOk({1, 2});
+    ui.dialogs.ExpectMessage(kAnswerOk);                      // the edits are given up
+    if (c.package != 0) ui.dialogs.ExpectMessage(kAnswerOk);  // slot 2's package
+    ui.dialogs.ExpectMessage(kAnswerOk);                      // the damaged slot, with why
+    ASSERT_TRUE(ReadSetupFileFlow(env, false));
+    EXPECT_EQ(st.Record(2).ChImage(0)[9], c.package == 0 ? 0x00 : 0x77);
+    ASSERT_FALSE(ui.dialogs.messages().empty());
+    const std::string box = Cp932ToUtf8Lossy(ui.dialogs.messages().back().text);
+    EXPECT_EQ(box.rfind(c.headline + path.string() + "\r\n", 0), 0u) << box;
+    EXPECT_NE(box.find("\r\nｽﾛｯﾄ1: ﾌｧｲﾙの形式が正しくありません(PARAMETER_CHの値が範囲外です)。"), std::string::npos)
+        << box;
   }
 }
 

@@ -13,6 +13,8 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,6 +27,7 @@
 #include "app/services/process.h"
 #include "app/zgpkg/temp.h"
 #include "platform/cp932.h"
+#include "platform/unique_fd.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 
@@ -263,6 +266,55 @@ TEST_F(StartTest, UnusableTempFolderIsSaidOnce) {
                                                   PortOpenFailed()}));
   }
   std::ifstream kept(elsewhere / "system.conf");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+}
+
+// What a package operation killed on its way left in Temp goes at the next
+// start: the atomic writer's temporary files of a received package and of
+// an unpacked member, the slots' received TLS packages and the certificate
+// archive unpacked from one. A temporary file that a running program writes
+// (holds) stays; a link is removed as a link or left, never followed.
+TEST_F(StartTest, LeftoversOfAKilledPackageOperationGoAtStart) {
+  const fs::path temp = root_ / "app" / "Temp";
+  const fs::path elsewhere = root_ / "elsewhere";
+  fs::create_directories(temp);
+  ASSERT_EQ(::chmod(temp.c_str(), 0700), 0);
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "victim") << "kept";
+  struct Leftover {
+    const char* name;
+    bool removed;
+    bool held = false;  // a running program writes it
+    bool link = false;  // a link to a file outside Temp
+  };
+  const Leftover files[] = {
+      {".ExParamete.tmp.kiptel-tmp-Ab12Cd", true},  // a receive killed
+      {".system.conf.kiptel-tmp-Ef34Gh", true},     // an unpack killed
+      {"ExParameteC.zip", true},                    // slot 12's TLS package
+      {"ExParamete0.zip", true},
+      {"cert.zip", true},
+      {".ExParamete.tmp.kiptel-tmp-Ij56Kl", false, true},  // being received now
+      {"ExParamete1.zip", true, false, true},              // the link goes, not its file
+      {".cert.zip.kiptel-tmp-Mn78Op", false, false, true}, // no file of the writer's
+      {"notes.txt", false},
+  };
+  std::vector<UniqueFd> holds;
+  for (const Leftover& f : files) {
+    const fs::path p = temp / f.name;
+    if (f.link) {
+      fs::create_symlink(elsewhere / "victim", p);
+      continue;
+    }
+    std::ofstream(p, std::ios::binary) << "part";
+    if (!f.held) continue;
+    holds.push_back(UniqueFd::Open(p.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(holds.back().get(), LOCK_EX), 0);
+  }
+  EXPECT_EQ(Run({}, "start.log"), 0);
+  EXPECT_EQ(Log("start.log"), std::vector<std::string>{PortOpenFailed()});
+  for (const Leftover& f : files)
+    EXPECT_EQ(fs::exists(fs::symlink_status(temp / f.name)), !f.removed) << f.name;
+  std::ifstream kept(elsewhere / "victim");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
 

@@ -618,12 +618,15 @@ INSTANTIATE_TEST_SUITE_P(
 enum class Input { None, Missing, Empty, OneByte, TwoBytes, Folder, Unreadable, Fixture };
 enum class Output {
   Absent, Plain, SameAsInput, LinkToInput, MissingFolder, ReadOnlyFolder, Full, Existing,
+  Folder,     // the listing's name is a folder's
+  UnderAFile, // the listing's folder is a file
   ExistingOnFullDisk,  // an earlier listing, and no room for the new one
   LinkToListing,       // a link to an earlier listing
   LinkToNewListing,    // a link to a listing not there yet
 };
-// TraceOnly: the output path is the trace; Old: the earlier listing, untouched.
-enum class Leaves { Nothing, Heading, Listing, TraceOnly, Old };
+// TraceOnly: the output path is the trace; Old: the earlier listing,
+// untouched; EmptyFolder: the folder named as the listing, still empty.
+enum class Leaves { Nothing, Heading, Listing, TraceOnly, Old, EmptyFolder };
 
 struct CommandCase {
   const char* name;
@@ -635,6 +638,7 @@ struct CommandCase {
   Leaves leaves;       // what the listing file holds afterwards
   const char* stdout_text;
   const char* note;    // expected on stderr; "" for none
+  bool names_listing = false;  // the note is the whole line "program: listing: note"
 };
 
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
@@ -679,6 +683,8 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
       expected_entries.insert("alias.txt");
       break;
     case Output::MissingFolder: out = dir.path() / "no-such-folder" / "trace.txt"; break;
+    case Output::Folder: fs::create_directory(out); break;
+    case Output::UnderAFile: out = in / "trace.txt"; break;
     case Output::ReadOnlyFolder:
       fs::create_directory(dir.path() / "locked");
       out = dir.path() / "locked" / "trace.txt";
@@ -714,6 +720,8 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
   EXPECT_EQ(r.out, c.stdout_text);
   if (*c.note == '\0') {
     EXPECT_EQ(r.err, "");
+  } else if (c.names_listing) {
+    EXPECT_EQ(r.err, std::string(c.program) + ": " + out.string() + ": " + c.note + "\n");
   } else {
     EXPECT_THAT(r.err, HasSubstr(c.note));
   }
@@ -729,6 +737,7 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
     case Leaves::Listing: EXPECT_EQ(ReadFile(out), listing); break;
     case Leaves::TraceOnly: break;
     case Leaves::Old: EXPECT_EQ(ReadFile(out), std::string(5000, 'z')); break;
+    case Leaves::EmptyFolder: EXPECT_TRUE(fs::is_directory(out) && fs::is_empty(out)) << out; break;
   }
   if (c.output == Output::LinkToListing || c.output == Output::LinkToNewListing) {
     EXPECT_TRUE(fs::is_symlink(out)) << "the link leads to the new listing";
@@ -762,8 +771,17 @@ INSTANTIATE_TEST_SUITE_P(
                     Leaves::Heading, "", "the file ends inside the file header (1 of 2 bytes)"},
         CommandCase{"morvask_two_byte_input", "morvask", Input::TwoBytes, 2, Output::Plain, tx::kExitOk,
                     Leaves::Heading, "", ""},
+        // A listing that cannot be made names itself and why.
         CommandCase{"morvask_output_folder_missing", "morvask", Input::Fixture, 2, Output::MissingFolder,
-                    tx::kExitFailure, Leaves::Nothing, "", ""},
+                    tx::kExitFailure, Leaves::Nothing, "", "ﾌｧｲﾙが見つかりません。", true},
+        CommandCase{"tmorvask_output_folder_missing", "tmorvask", Input::Fixture, 2, Output::MissingFolder,
+                    tx::kExitFailure, Leaves::Nothing, "", "ﾌｧｲﾙが見つかりません。", true},
+        CommandCase{"morvask_output_is_a_folder", "morvask", Input::Fixture, 2, Output::Folder, tx::kExitFailure,
+                    Leaves::EmptyFolder, "", "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。", true},
+        CommandCase{"tmorvask_output_is_a_folder", "tmorvask", Input::Empty, 2, Output::Folder, tx::kExitFailure,
+                    Leaves::EmptyFolder, "", "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。", true},
+        CommandCase{"morvask_output_under_a_file", "morvask", Input::Fixture, 2, Output::UnderAFile,
+                    tx::kExitFailure, Leaves::Nothing, "", "ﾌｧｲﾙが見つかりません。", true},
         CommandCase{"morvask_output_denied", "morvask", Input::Fixture, 2, Output::ReadOnlyFolder,
                     tx::kExitOutputDenied, Leaves::Nothing, "", ""},
         CommandCase{"morvask_output_is_input", "morvask", Input::Fixture, 2, Output::SameAsInput, tx::kExitFailure,

@@ -26,8 +26,12 @@ std::set<std::string> Names(const fs::path& dir) {
 }
 
 TEST(ZgPkgTemp, DeleteTempFilesByFlags) {
+  // The atomic writer's temporary file (no process holds it) goes with
+  // either group.
+  const std::string killed = ".ExParamete.tmp.kiptel-tmp-Ab12Cd";
   const std::set<std::string> all{"ExParamete.zip", "id_rsa14.pub", "LogTrace03.zip", "LogTrace.tmp",
-                                  "CodedJTS.bin",   "access.pwd",   "id_rsa.pub",     "keep.txt"};
+                                  "CodedJTS.bin",   "access.pwd",   "id_rsa.pub",     "keep.txt",
+                                  "ExParameteC.zip", "cert.zip",    killed};
   struct Case {
     bool setup, maint;
     std::set<std::string> left;
@@ -35,7 +39,9 @@ TEST(ZgPkgTemp, DeleteTempFilesByFlags) {
   const Case cases[] = {
       {true, true, {"keep.txt"}},
       {true, false, {"keep.txt", "LogTrace03.zip", "LogTrace.tmp"}},
-      {false, true, {"keep.txt", "ExParamete.zip", "id_rsa14.pub", "CodedJTS.bin", "access.pwd", "id_rsa.pub"}},
+      {false, true,
+       {"keep.txt", "ExParamete.zip", "id_rsa14.pub", "CodedJTS.bin", "access.pwd", "id_rsa.pub", "ExParameteC.zip",
+        "cert.zip"}},
       {false, false, all},
   };
   for (const Case& c : cases) {

@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/services/filecause.h"
 #include "platform/atomicfile.h"
+#include "platform/cp932.h"
 #include "platform/unique_fd.h"
 #include "tools/tracexlate/tracexlate.h"
 
@@ -92,6 +94,18 @@ int OutputOpenStatus(int error) {
   return kExitFailure;
 }
 
+// A listing that cannot be created (errno `error`): its status, and for the
+// general failure a note that names the file and why, in the cause sentences
+// of the program's file messages. A name with no file name in it (ending in
+// "/") names a folder.
+int OutputRefused(int error, const std::filesystem::path& listing, std::vector<std::string>& notes) {
+  const int status = OutputOpenStatus(error);
+  if (status != kExitFailure) return status;
+  const FileFailure why = error == 0 ? Failure(FileCause::NotAFile) : FailureOfErrno(error, listing);
+  notes.push_back(listing.string() + ": " + Cp932ToUtf8Lossy(FileCauseText(why)));
+  return status;
+}
+
 // The file a listing name stands for: links are followed (also one to a file
 // not there yet), so that the file they point to gets the listing, as an
 // in-place write gave it.
@@ -164,7 +178,7 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
   // A device or pipe (no regular file, no name to replace) is written in place.
   if (::stat(output_path, &output_stat) == 0 && !S_ISREG(output_stat.st_mode)) {
     UniqueFd output = UniqueFd::Open(output_path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (output.get() < 0) return OutputOpenStatus(errno);
+    if (output.get() < 0) return OutputRefused(errno, output_path, notes);
     FileSink sink(output.get());
     int status = WriteListing(variant, mode, source, sink, notes);
     if (!output.Close() && status == kExitOk) status = kExitWriteFailed;
@@ -177,14 +191,15 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
   // in-place write refused it.
   if (::stat(output_path, &output_stat) == 0) {
     const UniqueFd probe = UniqueFd::Open(output_path, O_WRONLY);
-    if (probe.get() < 0) return OutputOpenStatus(errno);
+    if (probe.get() < 0) return OutputRefused(errno, output_path, notes);
   }
-  AtomicFile output(ListingTarget(output_path), NewListingMode());
+  const std::filesystem::path target = ListingTarget(output_path);
+  AtomicFile output(target, NewListingMode());
   // A listing is made again from its trace at any time: the run does not wait
   // for its hundreds of megabytes to reach the disk.
   output.SkipDiskFlush();
   errno = 0;
-  if (!output.Open()) return OutputOpenStatus(errno);
+  if (!output.Open()) return OutputRefused(output.Error() != 0 ? output.Error() : errno, target, notes);
   AtomicSink sink(output);
   int status = WriteListing(variant, mode, source, sink, notes);
   if (status == kExitWriteFailed) return status;  // the old listing stays

@@ -29,7 +29,10 @@
 //   The run does not wait for the listing to reach the disk (no fsync): it is
 //   made again from the trace, which the programs never change.
 //
-// The exit codes below are the programs' only report of a failure.
+// The exit codes below report every failure. Besides, stderr tells the
+// notes above, an input that is a folder, a listing that is the trace
+// itself, and a listing that cannot be created for any cause but a refused
+// access (the file and why).
 #pragma once
 
 #include <cstddef>

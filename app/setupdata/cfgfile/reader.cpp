@@ -13,6 +13,7 @@
 #include "platform/cp932.h"
 #include "platform/readfile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -511,8 +512,12 @@ std::string DamagedSlotsText(const std::string& path, const SetupFileReadResult&
                              std::string_view kept) {
   std::string lines;
   for (int n : slots) lines += "\r\n" + RefusedSlotLine(result, n);
-  return Utf8ToCp932Lossy("ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。" + std::string(kept)) + "\r\n" +
-         PathText(path) + Utf8ToCp932Lossy(lines);
+  // Beside slots the read replaced, "unchanged" holds for the named ones only.
+  const bool othersRead = std::any_of(result.outcome.begin(), result.outcome.end(),
+                                      [](SlotOutcome o) { return o == SlotOutcome::Loaded; });
+  return Utf8ToCp932Lossy("ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。" +
+                          std::string(othersRead ? "これらのｽﾛｯﾄの" : "") + std::string(kept) + "は変更していません。") +
+         "\r\n" + PathText(path) + Utf8ToCp932Lossy(lines);
 }
 
 std::vector<int> ChosenSlotsNotHeld(const SetupFileReadResult& result, const std::array<bool, kSlotCount>& chosen) {

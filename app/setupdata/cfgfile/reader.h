@@ -126,10 +126,12 @@ std::string NoChosenSlotReason(const SetupFileReadResult& result, const std::arr
 // ascending order.
 std::vector<int> ChosenSlotsDamaged(const SetupFileReadResult& result, const std::array<bool, kSlotCount>& chosen);
 // The box of a read that left such slots as they were (CP932):
-// "ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。" followed by `kept` (UTF-8:
-// what the reader left as it was), the file, then each slot's name and why
+// "ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。" followed by what the reader
+// left as it was (`kept`, UTF-8, such as "ｾｯﾄｱｯﾌﾟ情報") and
+// "は変更していません。", the file, then each slot's name and why
 // ("ｽﾛｯﾄ6: ﾌｧｲﾙの形式が正しくありません(DESTの値が範囲外です)。"), each on a
-// line of its own.
+// line of its own. When the read replaced other slots, the box says that
+// only these slots kept what they held ("これらのｽﾛｯﾄの" before `kept`).
 std::string DamagedSlotsText(const std::string& path, const SetupFileReadResult& result, const std::vector<int>& slots,
                              std::string_view kept);
 
