@@ -151,6 +151,44 @@ TEST_P(TabOrder, FollowsTheScreenOnEverySheetOfEveryEditor) {
   }
 }
 
+// The Zengin TLS editor's remote information (通信(3)): from the number box
+// Tab goes down its rows (the address between the phone number and the
+// port, as the screen shows it) and along its buttons as they stand, Import
+// left of Export; what a user types after Tab from the phone box goes into
+// the address.
+TEST_P(TabOrder, RemoteSheetOfTheTlsEditorGoesDownItsRows) {
+  ASSERT_NO_FATAL_FAILURE(ReadUnit());
+  QWidget* ed = EditorOf(12);
+  ASSERT_NE(ed, nullptr);
+  QTabWidget* tabs = testing::ShownTabs(ed);
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_TRUE(testing::ChooseTabCaptioned(tabs, QString::fromUtf8("通信(3)")));
+  auto* number = ed->findChild<QLineEdit*>(QStringLiteral("txtCom4Data_0"));
+  ASSERT_NE(number, nullptr);
+  ASSERT_TRUE(testing::ClickInto(number));
+  QStringList reached;
+  for (int i = 0; i < 11; ++i) {
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
+    QWidget* at = QApplication::focusWidget();
+    ASSERT_NE(at, nullptr);
+    reached << at->objectName();
+  }
+  EXPECT_EQ(reached.join(QLatin1Char(' ')).toStdString(),
+            "txtCom4Data_1 txtKobetuCh1_4 txtKobetuCh1_5 txtKobetuCh1_6 txtKobetuCh1_7 txtCom4Data_2 cboClientCERT "
+            "CmdNinsyouClear cmdDone4 cmdImpExt1_3 cmdImpExt1_2");
+  // The phone box, then Tab and the first octet typed.
+  auto* phone = ed->findChild<QLineEdit*>(QStringLiteral("txtCom4Data_1"));
+  auto* octet = ed->findChild<QLineEdit*>(QStringLiteral("txtKobetuCh1_4"));
+  auto* port = ed->findChild<QLineEdit*>(QStringLiteral("txtCom4Data_2"));
+  ASSERT_TRUE(phone != nullptr && octet != nullptr && port != nullptr);
+  const QString portBefore = port->text();
+  ASSERT_TRUE(testing::ClickInto(phone));
+  ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
+  ASSERT_TRUE(testing::Type(QStringLiteral("192")));
+  EXPECT_EQ(octet->text().toStdString(), "192");
+  EXPECT_EQ(port->text().toStdString(), portBefore.toStdString());
+}
+
 TEST_P(TabOrder, FollowsTheScreenInEveryDialogAndWindow) {
   ASSERT_NO_FATAL_FAILURE(ReadUnit());
   // The dialogs of the menus.

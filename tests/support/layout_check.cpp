@@ -901,7 +901,11 @@ QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list
     if (!round || !TakesTab(w) || reached.contains(w)) continue;
     bool groupReached = false;
     for (const QWidget* m : GroupOf(w)) groupReached = groupReached || reached.contains(m);
-    if (!groupReached) faults << QString("%1 is never reached with Tab").arg(Name(w));
+    if (!groupReached) {
+      QStringList went;
+      for (const QWidget* r : order) went << Name(r);
+      faults << QString("%1 is never reached with Tab (Tab goes %2)").arg(Name(w), went.join(QStringLiteral(" > ")));
+    }
   }
   return faults;
 }
