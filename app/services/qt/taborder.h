@@ -10,7 +10,10 @@
 //     for the sheets of a tab set, whose tab bar comes first, and for the
 //     page of a scroll area;
 //   - the parts of a compound control (the box of a number box, the cell
-//     editor of a grid) right after it.
+//     editor of a grid) right after it;
+//   - of a group of options with a choice, the chosen option alone, in its
+//     place (Tab onto another option would go on to the chosen one, back
+//     to where the group stands).
 // The controls are ordered as a window shows and again as a key moves the
 // focus with Tab, so that controls shown, hidden or moved since (a sheet
 // chosen, a frame shown by a choice, a row laid out anew) take their places.
