@@ -32,6 +32,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QAbstractItemDelegate>
@@ -44,6 +45,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <vector>
 #include <utility>
 
 #include "tests/support/user_hands.h"
@@ -698,6 +700,107 @@ QStringList OutOfScreenOrder(QWidget* scope, const QList<QWidget*>& round) {
   return faults;
 }
 
+// The places the order of Tab is held to. The screen's parts that go
+// together: a frame, a tab set, a sheet of a tab set and the page of a
+// scroll area; each takes its place among the controls around it as a
+// whole.
+bool ScreenPart(const QWidget* w) {
+  if (qobject_cast<const QGroupBox*>(w) != nullptr || qobject_cast<const QTabWidget*>(w) != nullptr ||
+      qobject_cast<const QScrollArea*>(w) != nullptr)
+    return true;
+  const QWidget* stack = w->parentWidget();
+  return stack != nullptr && qobject_cast<const QStackedWidget*>(stack) != nullptr &&
+         qobject_cast<const QTabWidget*>(stack->parentWidget()) != nullptr;
+}
+
+// Where `w` stands among the controls of `part` (an ancestor of it that is
+// `scope` or a ScreenPart): the place of `w`, or of the outermost part
+// between it and `part` that holds it, in the coordinates of `part` (of its
+// page for a scroll area).
+QRect PlaceIn(const QWidget* part, const QWidget* w) {
+  const QWidget* item = w;
+  for (const QWidget* p = w->parentWidget(); p != nullptr && p != part; p = p->parentWidget())
+    if (ScreenPart(p)) item = p;
+  const QWidget* origin = part;
+  if (const auto* area = qobject_cast<const QScrollArea*>(part); area != nullptr && area->widget() != nullptr &&
+                                                                 area->widget()->isAncestorOf(item))
+    origin = area->widget();
+  return QRect(item->mapTo(origin, QPoint(0, 0)), item->size());
+}
+
+// The innermost part of the screen (or `scope`) that holds both `a` and `b`.
+const QWidget* CommonPart(const QWidget* scope, const QWidget* a, const QWidget* b) {
+  for (const QWidget* p = a->parentWidget(); p != nullptr && p != scope; p = p->parentWidget())
+    if (ScreenPart(p) && p->isAncestorOf(b)) return p;
+  return scope;
+}
+
+// Controls that overlap by no more than this along an axis stand apart along
+// it (neighbours laid out with no room between them may meet).
+constexpr int kOrderSlack = 2;
+
+// Why `b` stands before `a` on the screen (in the rows of their common part
+// from top to bottom, in a row from left to right): wholly above it where
+// the two share columns, or wholly left of it where they share rows; empty
+// when it does not.
+QString StandsBefore(const QWidget* scope, const QWidget* b, const QWidget* a) {
+  const QWidget* part = CommonPart(scope, a, b);
+  const QRect pa = PlaceIn(part, a);
+  const QRect pb = PlaceIn(part, b);
+  const auto overlap = [](int from1, int to1, int from2, int to2) {
+    return std::min(to1, to2) - std::max(from1, from2) > kOrderSlack;
+  };
+  const bool columns = overlap(pa.left(), pa.left() + pa.width(), pb.left(), pb.left() + pb.width());
+  const bool rows = overlap(pa.top(), pa.top() + pa.height(), pb.top(), pb.top() + pb.height());
+  if (columns && pb.top() + pb.height() <= pa.top() + kOrderSlack) return QStringLiteral("above");
+  if (rows && pb.left() + pb.width() <= pa.left() + kOrderSlack) return QStringLiteral("left of");
+  return {};
+}
+
+// The round of Tab (`round`, as Tab reached the controls, going round)
+// against the controls' places: from the control where the round fits the
+// screen best, no control Tab reaches later may stand before one it reached
+// earlier. One line for the first such pair, with the count of all.
+QStringList OutOfPlaces(QWidget* scope, const QList<QWidget*>& round) {
+  const int n = static_cast<int>(round.size());
+  if (n < 2) return {};
+  // before[i][j]: round[j] stands before round[i]
+  std::vector<std::vector<QString>> before(static_cast<std::size_t>(n), std::vector<QString>(static_cast<std::size_t>(n)));
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      if (i != j) before[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = StandsBefore(scope, round[j], round[i]);
+  int bestStart = 0;
+  int bestCount = -1;
+  for (int start = 0; start < n; ++start) {
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+      for (int j = i + 1; j < n; ++j)
+        if (!before[static_cast<std::size_t>((start + i) % n)][static_cast<std::size_t>((start + j) % n)].isEmpty())
+          ++count;
+    if (bestCount < 0 || count < bestCount) {
+      bestCount = count;
+      bestStart = start;
+    }
+    if (count == 0) break;
+  }
+  if (bestCount == 0) return {};
+  for (int j = 1; j < n; ++j) {
+    for (int i = 0; i < j; ++i) {
+      const QWidget* earlier = round[(bestStart + i) % n];
+      const QWidget* later = round[(bestStart + j) % n];
+      const QString& why = before[static_cast<std::size_t>((bestStart + i) % n)][static_cast<std::size_t>((bestStart + j) % n)];
+      if (why.isEmpty()) continue;
+      QStringList path;
+      for (int k = i; k <= j; ++k) path << Name(round[(bestStart + k) % n]);
+      return {QString("Tab reaches %1 after %2, but %1 stands %3 it on the screen (%4 pairs out of order; Tab goes %5)")
+                  .arg(Name(later), Name(earlier), why)
+                  .arg(bestCount)
+                  .arg(path.join(QStringLiteral(" > ")))};
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list)>& focusMoves) {
@@ -791,15 +894,81 @@ QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list
   }
   hands_detail::CloseMenus();
   if (!round && faults.isEmpty()) faults << QString("Tab never comes back to %1").arg(Name(start));
-  if (round) faults << OutOfScreenOrder(scope, order);
+  if (round) faults << OutOfScreenOrder(scope, order) << OutOfPlaces(scope, order);
   // What a user can reach now (a choice may have enabled or disabled
   // parts), once the round is whole.
   for (QWidget* w : controls) {
     if (!round || !TakesTab(w) || reached.contains(w)) continue;
     bool groupReached = false;
     for (const QWidget* m : GroupOf(w)) groupReached = groupReached || reached.contains(m);
-    if (!groupReached) faults << QString("%1 is never reached with Tab").arg(Name(w));
+    if (!groupReached) {
+      QStringList went;
+      for (const QWidget* r : order) went << Name(r);
+      faults << QString("%1 is never reached with Tab (Tab goes %2)").arg(Name(w), went.join(QStringLiteral(" > ")));
+    }
   }
+  return faults;
+}
+
+QStringList TabOrderFaults(QWidget* scope, const QString& where) {
+  QStringList faults;
+  QWidget* top = scope->window();
+  hands_detail::Activate(scope);
+  QApplication::processEvents();
+  QList<QWidget*> controls;
+  for (QWidget* w : scope->findChildren<QWidget*>())
+    if (TakesTab(w) && w->window() == top) controls << w;
+  if (controls.size() < 2) return faults;
+  QWidget* start = QApplication::focusWidget();
+  if (start == nullptr || !scope->isAncestorOf(start)) {
+    start = nullptr;
+    for (QWidget* w = scope->nextInFocusChain(); w != scope && start == nullptr; w = w->nextInFocusChain())
+      if (controls.contains(w)) start = w;
+    if (start == nullptr) start = controls.front();
+    start->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    start = QApplication::focusWidget();
+    if (start == nullptr) return faults << QString("%1: no control takes the focus").arg(where);
+  }
+  // (a window a control opens as Tab leaves it is closed with Esc)
+  ModalCloser closer(QApplication::activeModalWidget());
+  // The round starts at a control Tab stops at (the focus may stand where
+  // only a click or the program puts it).
+  if (!controls.contains(start)) {
+    KeyOnFocus(Qt::Key_Tab);
+    start = QApplication::focusWidget();
+    if (start == nullptr || !controls.contains(start))
+      return faults << QString("%1: Tab from the focus goes to no control of the window").arg(where);
+  }
+  QList<QWidget*> order;
+  QSet<const QWidget*> reached{start};
+  QWidget* at = start;
+  bool round = false;
+  const int limit = 2 * static_cast<int>(top->findChildren<QWidget*>().size()) + 10;
+  for (int press = 0; press < limit; ++press) {
+    // (a text of many lines that takes Tab as a character is left with Ctrl+Tab)
+    const auto* text = qobject_cast<const QPlainTextEdit*>(at);
+    const auto* rich = qobject_cast<const QTextEdit*>(at);
+    if ((text != nullptr && !text->tabChangesFocus() && !text->isReadOnly()) ||
+        (rich != nullptr && !rich->tabChangesFocus() && !rich->isReadOnly()))
+      KeyOnFocus(Qt::Key_Tab, Qt::ControlModifier);
+    else
+      KeyOnFocus(Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    if (next == nullptr) return faults << QString("%1: the focus is lost after Tab on %2").arg(where, Name(at));
+    if (next == at) return faults << QString("%1: Tab is trapped in %2").arg(where, Name(at));
+    if (scope->isAncestorOf(at)) order << at;
+    if (next == start) {
+      round = true;
+      break;
+    }
+    if (reached.contains(next) && scope->isAncestorOf(next))
+      return faults << QString("%1: Tab goes round through %2 and never comes back to %3").arg(where, Name(next), Name(start));
+    reached.insert(next);
+    at = next;
+  }
+  if (!round) return faults << QString("%1: Tab never comes back to %2").arg(where, Name(start));
+  for (const QString& f : OutOfScreenOrder(scope, order) + OutOfPlaces(scope, order)) faults << where + ": " + f;
   return faults;
 }
 

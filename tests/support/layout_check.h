@@ -137,8 +137,23 @@ QStringList HeadingsOutOfSight(QWidget* root);
 // reaches out of sight (not scrolled into view, or cut where it would fit),
 // and an order that does not follow the screen: Tab leaves the sheet shown,
 // or a frame, and comes back into it (the window's buttons between a
-// sheet's rows).
+// sheet's rows), or reaches a control after one it stands before (as
+// TabOrderFaults).
 QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list)>& focusMoves = {});
+
+// The order of Tab in `scope` (a dialog, or an editor's window with the
+// sheet it shows) against the screen: Tab pressed from the control that has
+// the focus (the first control of `scope` when none of it has) until the
+// focus comes back there, nothing chosen on the way; the controls reached
+// compared with their places: rows from top to bottom, in a row from left
+// to right, the controls of a frame, a sheet or a scrolled page together
+// and the frame as a whole in its place among the controls around it.
+// Faults, each after `where`: Tab trapped, the focus lost, the round not
+// closing, a frame or sheet left and come back to, and the first control
+// Tab reaches after one it stands before (above it where the two share
+// columns, left of it where they share a row), with the way Tab went
+// between them; the round is taken from where it fits the screen best.
+QStringList TabOrderFaults(QWidget* scope, const QString& where);
 
 QStringList BoxesShortOfCells(const QWidget* root);
 

@@ -131,13 +131,6 @@ DestinationDialog::DestinationDialog(const SetupCtx& c, const DestinationOpen& o
   for (QPushButton* b : {close, cancel}) buttons->addWidget(b);
   ui::CancelButton(cancel);
   top->addLayout(buttons);
-  // Tab follows the rows: the two options (one stop: the arrow keys choose
-  // between them), the boxes of the same destination, the lists, the boxes
-  // of the individual destination and its "確定", the grid, the buttons.
-  QWidget* order[] = {same_,     individual_, boxes_[0], boxes_[1], boxes_[2], boxes_[3], boxes_[4],
-                      ch_,       lcgn_,       lcn_,      boxes_[5], boxes_[6], boxes_[7], boxes_[8],
-                      boxes_[9], confirm_,    grid_,     close,     cancel};
-  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   connect(same_, &QRadioButton::clicked, this, [this] {
     model_->SelectSame();

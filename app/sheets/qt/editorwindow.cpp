@@ -9,6 +9,7 @@
 #include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetkeys.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/taborder.h"
 #include "app/services/slotstate_ui.h"
 #include "app/services/textutil.h"
 #include "app/setupdata/optionkind.h"
@@ -134,45 +135,6 @@ QScrollArea* Scrolled(QWidget* page) {
   // the area, which would take the focus and show none.
   area->setFocusPolicy(Qt::NoFocus);
   return area;
-}
-
-// The layout below `layout` that holds `w` directly; null when none does.
-QLayout* RowOf(QLayout* layout, QWidget* w) {
-  if (layout == nullptr) return nullptr;
-  if (layout->indexOf(w) >= 0) return layout;
-  for (int i = 0; i < layout->count(); ++i)
-    if (QLayout* found = RowOf(layout->itemAt(i)->layout(), w)) return found;
-  return nullptr;
-}
-
-// The order of Tab as the screen shows the window: the tab bar, the
-// controls of each sheet (in their own order, a sheet's together), then the
-// window's own buttons (the row of `lastButton`). The controls of a sheet
-// made before the tab set, or after the buttons, came out of that order.
-void TabOrderOfScreen(QWidget* window, QTabWidget* tabs, QWidget* lastButton) {
-  QList<QWidget*> order{tabs->tabBar()};
-  std::vector<QList<QWidget*>> sheets(static_cast<std::size_t>(tabs->count()));
-  const auto stop = [](const QWidget* w) {
-    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->focusProxy() == nullptr;
-  };
-  for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
-    if (!stop(w)) continue;
-    for (int i = 0; i < tabs->count(); ++i) {
-      QWidget* page = tabs->widget(i);
-      if (w != page && !page->isAncestorOf(w)) continue;
-      // (the parts of a compound control go with it)
-      bool part = false;
-      if (w != page)
-        for (QWidget* p = w->parentWidget(); p != page && !part; p = p->parentWidget()) part = stop(p);
-      if (!part) sheets[static_cast<std::size_t>(i)] << w;
-    }
-  }
-  for (const QList<QWidget*>& sheet : sheets) order << sheet;
-  if (QLayout* row = RowOf(window->layout(), lastButton)) {
-    for (int i = 0; i < row->count(); ++i)
-      if (QWidget* b = row->itemAt(i)->widget(); b != nullptr && stop(b)) order << b;
-  }
-  for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 }  // namespace
@@ -527,7 +489,9 @@ bool SetupEditorWindow::Activated() {
   if (!fitted_) {
     fitted_ = true;
     FitGridsNow(this);
-    TabOrderOfScreen(this, tabs_, findChild<QPushButton*>("cmdClose"));
+    // Tab as the screen shows the window: the tab bar, the sheet, the
+    // window's own buttons.
+    OrderTabByScreen(this);
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (sub != nullptr && sub->mdiArea() != nullptr) {
       sub->mdiArea()->viewport()->installEventFilter(this);

@@ -12,6 +12,7 @@
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/keyrules.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/taborder.h"
 #include "app/services/ui_services.h"
 
 namespace kiptel {
@@ -99,7 +100,9 @@ UserInfoDialog::UserInfoDialog(QWidget* parent, UserInfoRecord* record)
     layout->addWidget(group);
   }
 
-  // Keyboard order: OK, Cancel, then the boxes in the record's order.
+  // Keyboard order: OK, Cancel, then the boxes in the record's order (the
+  // dialog's own, not the screen's).
+  ui::KeepOwnTabOrder(this);
   setTabOrder(ok, cancel);
   QWidget* prev = cancel;
   for (QLineEdit* box : boxes_) {

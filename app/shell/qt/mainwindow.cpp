@@ -31,6 +31,7 @@
 #include "app/services/qt/keyrules.h"
 #include "app/services/qt/focusreturn.h"
 #include "app/services/qt/sheetkeys.h"
+#include "app/services/qt/taborder.h"
 #include "app/services/childwin.h"
 #include "app/setupdata/defs.h"
 #include "app/services/devicelib.h"
@@ -144,6 +145,8 @@ MainWindow::MainWindow(const StartParams& params, DeviceLibs& devices, QWidget* 
   // Ctrl+Tab and its kin change the sheet; the focus comes back after a dialog.
   ui::InstallSheetKeys();
   ui::InstallFocusReturn();
+  // Tab goes as the screen shows each window.
+  ui::InstallScreenTabOrder();
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName(QStringLiteral("mdiUtilMain"));
   setCentralWidget(mdi_);

@@ -4,6 +4,7 @@
 #include "app/editors/bsc/line.h"
 #include "app/services/appstate.h"
 #include "app/services/print.h"
+#include "app/services/qt/taborder.h"
 #include "app/sheets/mismatch.h"
 #include "app/sheets/userinfo.h"
 #include "tests/support/fake_ui.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -366,9 +368,9 @@ std::vector<QWidget*> TabOrderIn(QWidget* first, const std::vector<QWidget*>& fr
 }
 
 // The edit panels of communication (2) and (3) set out their rows in columns
-// beside the grid; the tab key goes down each column, then down the next
-// one, from frame to frame.
-TEST_F(BscEditorTest, EditPanelsTabDownEachColumnThenTheNext) {
+// beside the grid; the tab key goes as the screen shows them: frame by
+// frame, along each row from left to right, the rows from top to bottom.
+TEST_F(BscEditorTest, EditPanelsTabAlongEachRowThenTheNext) {
   auto w = Make();
   w->resize(1000, 700);
   struct Sheet {
@@ -385,26 +387,31 @@ TEST_F(BscEditorTest, EditPanelsTabDownEachColumnThenTheNext) {
     SCOPED_TRACE(s.channel);
     w->Tabs()->setCurrentIndex(s.tab);
     QApplication::processEvents();
+    // (the order Tab goes in, as the program's first Tab on the sheet puts it)
+    ui::OrderTabByScreen(w.get());
     std::vector<QWidget*> frames;
     for (const char* f : s.frames) frames.push_back(Child<QWidget>(w.get(), f));
     const std::vector<QWidget*> order = TabOrderIn(Child<QWidget>(w.get(), s.channel), frames);
     ASSERT_EQ(order.size(), s.boxes);
-    // As the user sees them: frame by frame, column by column, top to bottom.
+    // As the user sees them: frame by frame, row by row of the frame's
+    // layout, left to right (the channel list heads the first frame).
     std::vector<QWidget*> seen = order;
     const auto place = [&](QWidget* b) {
       std::size_t f = 0;
       while (!frames[f]->isAncestorOf(b)) ++f;
-      const QPoint at = b->mapTo(frames[f], QPoint(0, 0));
-      return std::tuple(f, at.x(), at.y());
+      int row = -1, column = -1, rows = 0, columns = 0;
+      for (auto* g : frames[f]->findChildren<QGridLayout*>())
+        if (const int i = g->indexOf(b); i >= 0) g->getItemPosition(i, &row, &column, &rows, &columns);
+      return std::tuple(f, row, column);
     };
     std::stable_sort(seen.begin(), seen.end(), [&](QWidget* a, QWidget* b) { return place(a) < place(b); });
     for (std::size_t i = 0; i < order.size(); ++i)
       EXPECT_EQ(order[i]->objectName().toStdString(), seen[i]->objectName().toStdString()) << i;
     // The rows are in more than one column.
-    int columns = 0;
+    int besides = 0;
     for (std::size_t i = 1; i < seen.size(); ++i)
-      if (std::get<1>(place(seen[i])) != std::get<1>(place(seen[i - 1]))) ++columns;
-    EXPECT_GE(columns, 1);
+      if (std::get<1>(place(seen[i])) == std::get<1>(place(seen[i - 1]))) ++besides;
+    EXPECT_GE(besides, 1);
   }
 }
 

@@ -126,10 +126,8 @@ void ClearGrid(QTableWidget* g) {
 
 // The label and box pairs of an edit frame set out in `columns` columns from
 // `firstRow` of `gl` on: the pairs (in the order of their rows) fill the
-// first column top to bottom, then the next one beside it, and the tab key
-// goes the same way, on from `before`. Returns the last box.
-QWidget* FlowPairs(QGridLayout* gl, int firstRow, const std::vector<std::pair<QWidget*, QWidget*>>& pairs,
-                   int columns, QWidget* before) {
+// first column top to bottom, then the next one beside it.
+void FlowPairs(QGridLayout* gl, int firstRow, const std::vector<std::pair<QWidget*, QWidget*>>& pairs, int columns) {
   const int n = static_cast<int>(pairs.size());
   const int perColumn = (n + columns - 1) / columns;
   // Each column a label and its box, a gap between the columns.
@@ -138,14 +136,11 @@ QWidget* FlowPairs(QGridLayout* gl, int firstRow, const std::vector<std::pair<QW
     const int col = 3 * (i / perColumn);
     gl->addWidget(pairs[static_cast<std::size_t>(i)].first, firstRow + i % perColumn, col);
     gl->addWidget(pairs[static_cast<std::size_t>(i)].second, firstRow + i % perColumn, col + 1);
-    if (before != nullptr) QWidget::setTabOrder(before, pairs[static_cast<std::size_t>(i)].second);
-    before = pairs[static_cast<std::size_t>(i)].second;
   }
   for (int c = 0; c < columns; ++c) {
     gl->setColumnStretch(3 * c + 1, 1);
     if (c > 0) gl->setColumnMinimumWidth(3 * c - 1, kGap);
   }
-  return before;
 }
 
 // Gives the label columns of the frames' layouts (as FlowPairs sets them out,
@@ -330,8 +325,8 @@ void BscEditorWindow::BuildCom1_2Page() {
   constexpr std::size_t kFirstRowOf2 = 16;  // the first row of the second frame
   const std::vector<std::pair<QWidget*, QWidget*>> first(pairs.begin(), pairs.begin() + kFirstRowOf2);
   const std::vector<std::pair<QWidget*, QWidget*>> second(pairs.begin() + kFirstRowOf2, pairs.end());
-  QWidget* last = FlowPairs(g1, 1, first, 2, cboCom1_2Ch_);
-  FlowPairs(g2, 0, second, 2, last);
+  FlowPairs(g1, 1, first, 2);
+  FlowPairs(g2, 0, second, 2);
   auto* fillerNote = new QLabel(U("※0を設定した場合は、1秒毎にﾌｨﾗｰ挿入"), fra2);
   fillerNote->setObjectName("lblTimeFillerNote");
   fillerNote->setWordWrap(true);
@@ -368,7 +363,7 @@ void BscEditorWindow::BuildCom2Page() {
     connect(com2Data_[j], &QComboBox::currentIndexChanged, this, [this, j] { OnCom2Item(j); });
   }
   // The rows in two columns, so that the frame shows beside the grid.
-  FlowPairs(fra.rows, 1, pairs, 2, cboCom2Ch_);
+  FlowPairs(fra.rows, 1, pairs, 2);
   frames_[5] = fra.box;
   AddChannelPage(p, U("通信(3)"));
 }

@@ -1,0 +1,288 @@
+// Tab goes as the screen shows, on the demo unit read from the device
+// simulator through the real main window: on every sheet of every slot's
+// editor (each editor chosen through the slot menu, each of its tabs
+// clicked, its channel lists on CH1 as a user chooses a channel to edit),
+// in every dialog the menus and the editors open and in every window of the
+// menus (each tab of the security window), Tab is pressed from the control
+// that has the focus round to it again, and the controls it reaches are held
+// to their places (testing::TabOrderFaults): rows from top to bottom, in a
+// row from left to right, the controls of a frame or a sheet together, the
+// editor's tab bar first and its own buttons last. A failure names the
+// window, the sheet and the first two controls out of order.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/services/appstate.h"
+#include "app/services/qt/dialogs.h"
+#include "app/shell/qt/slotpicker.h"
+#include "tests/devsim/devsim.h"
+#include "tests/support/layout_check.h"
+#include "tests/support/program_road.h"
+#include "tests/support/service_road.h"
+#include "tests/support/tab_of.h"
+#include "tests/support/user_hands.h"
+#include "tests/support/with_modal.h"
+
+namespace kiptel {
+namespace {
+
+using testing::Road;
+
+void ExpectNone(const QStringList& faults) { EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString(); }
+
+// The name of a window in a failure: its object name and title.
+QString WindowName(const QWidget* w) { return w->objectName() + " \"" + w->windowTitle() + "\""; }
+
+class TabOrderRoad : public testing::ProgramRoad {
+ protected:
+  TabOrderRoad() : ProgramRoad({"taborder", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
+  void WriteProgramFiles() override {
+    for (const auto& e : std::filesystem::directory_iterator(KIPTEL_STAGE))
+      if (e.path().extension() == ".def") std::filesystem::copy_file(e.path(), dir_.path / e.path().filename());
+  }
+  // The unit read from the device; then messages answered with their
+  // default button, and the SNMP texts' input dialog shown while
+  // `showInput`.
+  void ReadUnit() {
+    ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
+    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
+      ui::DialogResponse resp{r.defaultAnswer, {}};
+      if (r.kind == ui::DlgKind::Input) resp.show = showInput;
+      return resp;
+    });
+  }
+  void TearDown() override {
+    ui::Dialogs::SetAnswerer(nullptr);
+    testing::ProgramRoad::TearDown();
+  }
+
+  QWidget* Editor() { return ActiveChild(); }
+  // The editor of `slot`, chosen through the slot menu (opened through the
+  // setup menu when no editor is open).
+  QWidget* EditorOf(int slot) {
+    SelectSlot(slot);
+    if (Editor() == nullptr || Editor()->findChild<QPushButton*>(QStringLiteral("cmdUser")) == nullptr)
+      Trigger("menuMainSetupEdit");
+    QApplication::processEvents();
+    return Editor();
+  }
+  std::function<void()> EditorButton(const char* name) {
+    return [this, name] { EXPECT_TRUE(testing::ClickOnItsTab(Editor(), name)) << name; };
+  }
+  std::function<void()> MenuItem(const char* name) {
+    return [this, name] { Trigger(name); };
+  }
+  static void CloseModal(QWidget* modal) {
+    for (const char* text : {"ｷｬﾝｾﾙ", "キャンセル", "閉じる", "OK"})
+      for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->isEnabled() && b->window() == modal && b->text() == QString::fromUtf8(text)) {
+          EXPECT_TRUE(testing::Click(b));
+          return;
+        }
+    EXPECT_TRUE(testing::PressKey(Qt::Key_Escape));
+  }
+  // The modal dialog `open` shows, named `name`: its order checked, then
+  // `inside` (a dialog it opens in turn), then closed.
+  void Dialog(const std::string& name, const std::function<void()>& open,
+              const std::function<void(QWidget*)>& inside = {}) {
+    SCOPED_TRACE(name);
+    bool opened = false;
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          opened = true;
+          ExpectNone(testing::AsSeen(dlg));
+          ExpectNone(testing::TabOrderFaults(dlg, QString::fromStdString(name) + " " + WindowName(dlg)));
+          if (inside) inside(dlg);
+          if (dlg->isVisible()) CloseModal(dlg);
+        },
+        open);
+    EXPECT_TRUE(opened) << name << " does not open";
+  }
+  // Every sheet of the window `win` (every tab of its tab set, or the one
+  // window), its channel lists on CH1.
+  void EverySheet(QWidget* win, const QString& where) {
+    QTabWidget* tabs = testing::ShownTabs(win);
+    if (tabs == nullptr) {
+      ExpectNone(testing::TabOrderFaults(win, where));
+      return;
+    }
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i)) continue;
+      if (tabs->tabBar()->isVisible()) {
+        ASSERT_TRUE(testing::ChooseTab(tabs, i)) << tabs->tabText(i).toStdString();
+      }
+      for (int k = 0; k < 3; ++k) QApplication::processEvents();
+      QWidget* sheet = tabs->currentWidget();
+      for (QComboBox* c : sheet->findChildren<QComboBox*>())
+        if (c->isVisible() && c->isEnabled() && c->currentIndex() < 0 && c->count() > 0 &&
+            c->itemText(0) == QStringLiteral("CH1")) {
+          EXPECT_TRUE(testing::ChooseItem(c, 0)) << c->objectName().toStdString();
+        }
+      ExpectNone(testing::TabOrderFaults(win, where + " / " + tabs->tabText(i)));
+    }
+  }
+
+  bool showInput = false;
+};
+
+using TabOrder = TabOrderRoad;
+
+TEST_P(TabOrder, FollowsTheScreenOnEverySheetOfEveryEditor) {
+  ASSERT_NO_FATAL_FAILURE(ReadUnit());
+  for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
+    SCOPED_TRACE("slot " + std::to_string(d.slot) + " code " + std::to_string(d.protocol));
+    QWidget* ed = EditorOf(d.slot);
+    ASSERT_NE(ed, nullptr);
+    EverySheet(ed, QString("slot %1 %2").arg(d.slot).arg(WindowName(ed)));
+  }
+}
+
+// The Zengin TLS editor's remote information (通信(3)): from the number box
+// Tab goes down its rows (the address between the phone number and the
+// port, as the screen shows it) and along its buttons as they stand, Import
+// left of Export; what a user types after Tab from the phone box goes into
+// the address.
+TEST_P(TabOrder, RemoteSheetOfTheTlsEditorGoesDownItsRows) {
+  ASSERT_NO_FATAL_FAILURE(ReadUnit());
+  QWidget* ed = EditorOf(12);
+  ASSERT_NE(ed, nullptr);
+  QTabWidget* tabs = testing::ShownTabs(ed);
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_TRUE(testing::ChooseTabCaptioned(tabs, QString::fromUtf8("通信(3)")));
+  auto* number = ed->findChild<QLineEdit*>(QStringLiteral("txtCom4Data_0"));
+  ASSERT_NE(number, nullptr);
+  ASSERT_TRUE(testing::ClickInto(number));
+  QStringList reached;
+  for (int i = 0; i < 11; ++i) {
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
+    QWidget* at = QApplication::focusWidget();
+    ASSERT_NE(at, nullptr);
+    reached << at->objectName();
+  }
+  EXPECT_EQ(reached.join(QLatin1Char(' ')).toStdString(),
+            "txtCom4Data_1 txtKobetuCh1_4 txtKobetuCh1_5 txtKobetuCh1_6 txtKobetuCh1_7 txtCom4Data_2 cboClientCERT "
+            "CmdNinsyouClear cmdDone4 cmdImpExt1_3 cmdImpExt1_2");
+  // The phone box, then Tab and the first octet typed.
+  auto* phone = ed->findChild<QLineEdit*>(QStringLiteral("txtCom4Data_1"));
+  auto* octet = ed->findChild<QLineEdit*>(QStringLiteral("txtKobetuCh1_4"));
+  auto* port = ed->findChild<QLineEdit*>(QStringLiteral("txtCom4Data_2"));
+  ASSERT_TRUE(phone != nullptr && octet != nullptr && port != nullptr);
+  const QString portBefore = port->text();
+  ASSERT_TRUE(testing::ClickInto(phone));
+  ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
+  ASSERT_TRUE(testing::Type(QStringLiteral("192")));
+  EXPECT_EQ(octet->text().toStdString(), "192");
+  EXPECT_EQ(port->text().toStdString(), portBefore.toStdString());
+}
+
+TEST_P(TabOrder, FollowsTheScreenInEveryDialogAndWindow) {
+  ASSERT_NO_FATAL_FAILURE(ReadUnit());
+  // The dialogs of the menus.
+  QtSlotPicker realPicker;
+  for (const char* menu : {"menuMainSetupTimer", "menuOptionTftpPort_1", "menuOptionChange", "menuHelpVer",
+                           "menuOptionCe", "menuOptionCommPort"})
+    Dialog(menu, MenuItem(menu));
+  Ui().slotPicker = &realPicker;
+  Dialog("menuOptionSlot", MenuItem("menuOptionSlot"),
+         [&](QWidget* pick) { Dialog("cmdProtLanSt", [&] { EXPECT_TRUE(testing::Click(pick, "cmdProtLanSt")); }); });
+  Ui().slotPicker = &picker_;
+
+  // The standard editor's dialogs, SNMP in use.
+  ASSERT_NE(EditorOf(1), nullptr);
+  if (auto* snmp = Editor()->findChild<QComboBox*>(QStringLiteral("cboSnmp"))) {
+    EXPECT_TRUE(testing::ShowTabOf(snmp) && testing::ChooseItem(snmp, snmp->findText(QStringLiteral("有効"))));
+  }
+  showInput = true;
+  for (const char* button : {"cmdUser", "cmdSlotCopy", "Command1_4", "Command1_0", "cmdSnmp_5", "cmdSnmp_0"})
+    Dialog(button, EditorButton(button));
+  showInput = false;
+  // The input-order notice of the communication sheets.
+  {
+    ComNotice().ComNoticeOff = 0;
+    QTabWidget* tabs = testing::ShownTabs(Editor());
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_TRUE(testing::ChooseTab(tabs, 0));
+    int comTab = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+      if (comTab < 0 && tabs->tabText(i).startsWith(QString::fromUtf8("通信"))) comTab = i;
+    ASSERT_GE(comTab, 0);
+    Dialog("input-order notice", [&] { EXPECT_TRUE(testing::ChooseTab(tabs, comTab)); });
+    ComNotice().ComNoticeOff = -1;
+  }
+
+  // The Zengin slot's package passwords.
+  ASSERT_NE(EditorOf(10), nullptr);
+  // (the encryption's password set: the access control is offered then)
+  Dialog("menuOptionAuSel_1", MenuItem("menuOptionAuSel_1"), [](QWidget* dlg) {
+    for (const char* box : {"PassText_0", "PassText_1"}) {
+      EXPECT_TRUE(testing::TypeInto(dlg->findChild<QLineEdit*>(QLatin1String(box)), "authpw99"));
+    }
+    EXPECT_TRUE(testing::Click(dlg, "cmdOK"));
+  });
+  Dialog("menuOptionConSel_1", MenuItem("menuOptionConSel_1"));
+
+  // The windows of the menus, each sheet of them.
+  ASSERT_TRUE(testing::EnterServiceMode(W()));
+  const struct {
+    int slot;
+    const char* menu;
+  } windows[] = {{10, "menuMaintJournalOperation"}, {-1, "menuMainSecurity"}, {-1, "menuMainMaintMaint"},
+                 {-1, "menuMainCeMemory"},           {-1, "menuMainCeStatus"}, {-1, "menuMainCeComm"},
+                 {-1, "menuMainCeNacAct"}};
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.menu);
+    if (w.slot >= 0 && App().CurSlot != w.slot) SelectSlot(w.slot);
+    testing::ClosingEveryModal([&] { Trigger(w.menu); });
+    QWidget* child = ActiveChild();
+    ASSERT_NE(child, nullptr) << w.menu << " opens no window";
+    EverySheet(child, QString::fromLatin1(w.menu) + " " + WindowName(child));
+  }
+
+  // The X.25 slots' dialogs (INS last: with INS on and no LCN the slot is
+  // not left).
+  ASSERT_NE(EditorOf(6), nullptr);
+  {
+    // (the four-channel board's detail belongs to the channel chosen beside it)
+    auto* detail = Editor()->findChild<QAbstractButton*>(QStringLiteral("cmdLCGNX25"));
+    ASSERT_NE(detail, nullptr);
+    for (QComboBox* c : detail->parentWidget()->findChildren<QComboBox*>())
+      if (c->count() > 0 && c->itemText(0) == QStringLiteral("CH1") && c->currentIndex() < 0) {
+        EXPECT_TRUE(testing::ShowTabOf(c) && testing::ChooseItem(c, 0));
+      }
+    Dialog("cmdLCGNX25 (four channels)", EditorButton("cmdLCGNX25"));
+  }
+  ASSERT_NE(EditorOf(5), nullptr);
+  Dialog("cmdLCGNX25", EditorButton("cmdLCGNX25"), [&](QWidget* plp) {
+    auto* lcn = plp->findChild<QLineEdit*>(QStringLiteral("txtLCN"));
+    ASSERT_NE(lcn, nullptr);
+    if (lcn->text().isEmpty() || lcn->text() == QStringLiteral("0")) {
+      EXPECT_TRUE(testing::ClickInto(lcn) && testing::Type(QStringLiteral("8")));
+    }
+    Dialog("cmdSyousaiX25", [&] { EXPECT_TRUE(testing::Click(plp, "cmdSyousaiX25")); });
+  });
+  Dialog("Command1_0", EditorButton("Command1_0"));
+  if (auto* ins = Editor()->findChild<QCheckBox*>(QStringLiteral("chkINSX25")); ins != nullptr && !ins->isChecked()) {
+    EXPECT_TRUE(testing::ShowTabOf(ins) && testing::Click(ins));
+  }
+  Dialog("cmdINSX25", EditorButton("cmdINSX25"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, TabOrder, ::testing::Values(Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace kiptel
