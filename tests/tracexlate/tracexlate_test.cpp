@@ -18,12 +18,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tools/tracexlate/tracexlate.h"
@@ -44,12 +45,41 @@ extern "C" int fdatasync(int fd) {
   return static_cast<int>(::syscall(SYS_fdatasync, fd));
 }
 
+// While g_refused_size is not 0, an allocation of that many bytes or more
+// fails: with std::bad_alloc, as when memory runs out, or with another
+// exception that no check of the programs names.
+namespace {
+std::size_t g_refused_size = 0;
+bool g_refuse_with_length_error = false;
+}  // namespace
+void* operator new(std::size_t size) {
+  if (g_refused_size != 0 && size >= g_refused_size) {
+    if (g_refuse_with_length_error) throw std::length_error("refused by the test");
+    throw std::bad_alloc();
+  }
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return ::operator new(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+// What these allocate, free() gives back.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
 namespace {
 
 namespace fs = std::filesystem;
 namespace tx = kiptel::tracexlate;
 using Bytes = std::vector<std::uint8_t>;
-using ::testing::HasSubstr;
 
 constexpr std::int32_t kTime = 1700000000;  // 2023/11/14 22:13:20 UTC
 constexpr const char* kHeading = "No.   Time                e/st              size  Data\r\n";
@@ -424,7 +454,7 @@ struct RecordCase {
   const char* option;
   std::string lines;  // listing lines after the heading (UTF-8)
   int exit;
-  const char* note;   // expected on stderr; "" for none
+  const char* note;   // expected on stderr after "<program>: <trace>: "; "" for none
 };
 
 void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
@@ -440,12 +470,7 @@ TEST_P(TracexlateRecords, ListAndExit) {
   const Outcome r = RunTool(c.program, {in.string(), out.string(), c.option});
   EXPECT_EQ(r.exit, c.exit);
   EXPECT_EQ(ReadFile(out), Cp932(kHeading + c.lines));
-  if (*c.note == '\0') {
-    EXPECT_EQ(r.err, "");
-  } else {
-    EXPECT_THAT(r.err, HasSubstr(c.note));
-    EXPECT_THAT(r.err, HasSubstr(std::string(c.program) + ": "));
-  }
+  EXPECT_EQ(r.err, *c.note == '\0' ? "" : std::string(c.program) + ": " + in.string() + ": " + c.note + "\n");
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"trace.bin", "trace.txt"}));
 }
 
@@ -463,13 +488,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Length fields larger than the data buffer end the listing: no overrun.
         RecordCase{"morvask_length_over_limit", "morvask",
                    Morvask({{'E', 1, 0, 2, {0x01, 0x02}}, {'E', 0, 0, 9, Bytes(5000, 0x41)}}), "0", kLine1E2,
-                   tx::kExitFailure, "record 2: data length 5000 exceeds the limit of 4097 bytes"},
+                   tx::kExitFailure,
+                   "ﾌｧｲﾙの形式が正しくありません(ﾚｺｰﾄﾞ2のﾃﾞｰﾀ長 5000ﾊﾞｲﾄが上限 4097ﾊﾞｲﾄを超えています)。"},
         RecordCase{"morvask_length_at_limit", "morvask", Morvask({{'F', 0, 0, 1, Bytes(4097, 0x41)}}), "1",
                    "00001 2023/11/14 22:13:20 F 00        <---     1  < Send Complete >\r\n", tx::kExitOk, ""},
         RecordCase{"tmorvask_length_over_limit", "tmorvask", Tmorvask({{'D', 0, 0, 17, Sequence(0, 17)}}), "1", "",
-                   tx::kExitFailure, "record 1: data length 17 exceeds the limit of 16 bytes"},
+                   tx::kExitFailure, "ﾌｧｲﾙの形式が正しくありません(ﾚｺｰﾄﾞ1のﾃﾞｰﾀ長 17ﾊﾞｲﾄが上限 16ﾊﾞｲﾄを超えています)。"},
         RecordCase{"tmorvask_length_huge", "tmorvask", Tmorvask({{'D', 0, 0, 1, {}, 0x7FFFFFFF}}), "0", "",
-                   tx::kExitFailure, "data length 2147483647 exceeds"},
+                   tx::kExitFailure,
+                   "ﾌｧｲﾙの形式が正しくありません(ﾚｺｰﾄﾞ1のﾃﾞｰﾀ長 2147483647ﾊﾞｲﾄが上限 16ﾊﾞｲﾄを超えています)。"},
         RecordCase{"tmorvask_length_at_limit", "tmorvask", Tmorvask({{'D', 0, 0, 16, Sequence(0, 16)}}), "1",
                    "00001 2023/11/14 22:13:20 D 00        <---    16  < Receive Control Data     TTC(00)  05 [06] >\r\n",
                    tx::kExitOk, ""},
@@ -477,16 +504,16 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"morvask_cut_in_data_hex", "morvask",
                    Cut(Morvask({{'E', 0, 0, 7, {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10}}}), 4), "0",
                    "00001 2023/11/14 22:13:20 E 00        <---     7  0x0A 0B 0C \r\n", tx::kExitOk,
-                   "record 1: the file ends inside the record data (3 of 7 bytes)"},
+                   "ﾌｧｲﾙが途中で切れています(ﾚｺｰﾄﾞ1のﾃﾞｰﾀ 7ﾊﾞｲﾄ中3ﾊﾞｲﾄ)。"},
         RecordCase{"morvask_cut_in_data_extra_left_out", "morvask",
                    Cut(Morvask({{'E', 0, 0, 7, {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10}}}), 4), "1",
                    "00001 2023/11/14 22:13:20 E 00        <---     7  < Receive Data           >\r\n", tx::kExitOk,
-                   "ends inside the record data"},
+                   "ﾌｧｲﾙが途中で切れています(ﾚｺｰﾄﾞ1のﾃﾞｰﾀ 7ﾊﾞｲﾄ中3ﾊﾞｲﾄ)。"},
         // A partial record header is not listed.
         RecordCase{"morvask_cut_in_header", "morvask", Cut(Morvask({{'E', 1, 0, 2, {0x01, 0x02}}, {'N'}}), 6), "0",
-                   kLine1E2, tx::kExitOk, "record 2: the file ends inside the record header (5 of 11 bytes)"},
+                   kLine1E2, tx::kExitOk, "ﾌｧｲﾙが途中で切れています(ﾚｺｰﾄﾞ2のﾍｯﾀﾞ 11ﾊﾞｲﾄ中5ﾊﾞｲﾄ)。"},
         RecordCase{"tmorvask_two_bytes", "tmorvask", Bytes{0x01, 0x00}, "0", "", tx::kExitOk,
-                   "record 1: the file ends inside the record header (2 of 16 bytes)"},
+                   "ﾌｧｲﾙが途中で切れています(ﾚｺｰﾄﾞ1のﾍｯﾀﾞ 16ﾊﾞｲﾄ中2ﾊﾞｲﾄ)。"},
         // A negative length carries no data; the next header follows at once.
         RecordCase{"morvask_negative_length", "morvask", Morvask({{'R', 0, 0, 3, {}, -1}, {'N', 0, 0, 0}}), "0",
                    "00001 2023/11/14 22:13:20 R 00    --->         3  0x\r\n"
@@ -624,6 +651,8 @@ enum class Output {
   LinkToListing,       // a link to an earlier listing
   LinkToNewListing,    // a link to a listing not there yet
 };
+// The file a note names: the trace or the listing, as the command line gives it.
+enum class About { Trace, Listing };
 // TraceOnly: the output path is the trace; Old: the earlier listing,
 // untouched; EmptyFolder: the folder named as the listing, still empty.
 enum class Leaves { Nothing, Heading, Listing, TraceOnly, Old, EmptyFolder };
@@ -637,8 +666,8 @@ struct CommandCase {
   int exit;
   Leaves leaves;       // what the listing file holds afterwards
   const char* stdout_text;
-  const char* note;    // expected on stderr; "" for none
-  bool names_listing = false;  // the note is the whole line "program: listing: note"
+  const char* note;    // expected on stderr after "<program>: <file>: "; "" for none
+  About about = About::Trace;  // the file the note names
 };
 
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
@@ -718,13 +747,8 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
 
   EXPECT_EQ(r.exit, c.exit);
   EXPECT_EQ(r.out, c.stdout_text);
-  if (*c.note == '\0') {
-    EXPECT_EQ(r.err, "");
-  } else if (c.names_listing) {
-    EXPECT_EQ(r.err, std::string(c.program) + ": " + out.string() + ": " + c.note + "\n");
-  } else {
-    EXPECT_THAT(r.err, HasSubstr(c.note));
-  }
+  const fs::path& named = c.about == About::Listing ? out : in;
+  EXPECT_EQ(r.err, *c.note == '\0' ? "" : std::string(c.program) + ": " + named.string() + ": " + c.note + "\n");
   EXPECT_EQ(Entries(dir.path()), expected_entries);
   if (c.input != Input::None && c.input != Input::Missing && c.input != Input::Folder) {
     fs::permissions(in, fs::perms::owner_read | fs::perms::owner_write);
@@ -762,32 +786,33 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"morvask_unreadable_input", "morvask", Input::Unreadable, 2, Output::Plain,
                     tx::kExitInputDenied, Leaves::Nothing, "", ""},
         CommandCase{"morvask_folder_as_input", "morvask", Input::Folder, 2, Output::Plain, tx::kExitFailure,
-                    Leaves::Nothing, "", "not a trace file"},
+                    Leaves::Nothing, "", "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。"},
         CommandCase{"morvask_empty_input", "morvask", Input::Empty, 2, Output::Plain, tx::kExitNoInput,
                     Leaves::Nothing, "", ""},
         CommandCase{"tmorvask_empty_input", "tmorvask", Input::Empty, 2, Output::Plain, tx::kExitOk,
                     Leaves::Heading, "", ""},
         CommandCase{"morvask_one_byte_input", "morvask", Input::OneByte, 2, Output::Plain, tx::kExitOk,
-                    Leaves::Heading, "", "the file ends inside the file header (1 of 2 bytes)"},
+                    Leaves::Heading, "", "ﾌｧｲﾙが途中で切れています(ﾌｧｲﾙﾍｯﾀﾞ 2ﾊﾞｲﾄ中1ﾊﾞｲﾄ)。"},
         CommandCase{"morvask_two_byte_input", "morvask", Input::TwoBytes, 2, Output::Plain, tx::kExitOk,
                     Leaves::Heading, "", ""},
         // A listing that cannot be made names itself and why.
         CommandCase{"morvask_output_folder_missing", "morvask", Input::Fixture, 2, Output::MissingFolder,
-                    tx::kExitFailure, Leaves::Nothing, "", "ﾌｧｲﾙが見つかりません。", true},
+                    tx::kExitFailure, Leaves::Nothing, "", "ﾌｧｲﾙが見つかりません。", About::Listing},
         CommandCase{"tmorvask_output_folder_missing", "tmorvask", Input::Fixture, 2, Output::MissingFolder,
-                    tx::kExitFailure, Leaves::Nothing, "", "ﾌｧｲﾙが見つかりません。", true},
+                    tx::kExitFailure, Leaves::Nothing, "", "ﾌｧｲﾙが見つかりません。", About::Listing},
         CommandCase{"morvask_output_is_a_folder", "morvask", Input::Fixture, 2, Output::Folder, tx::kExitFailure,
-                    Leaves::EmptyFolder, "", "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。", true},
+                    Leaves::EmptyFolder, "", "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。", About::Listing},
         CommandCase{"tmorvask_output_is_a_folder", "tmorvask", Input::Empty, 2, Output::Folder, tx::kExitFailure,
-                    Leaves::EmptyFolder, "", "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。", true},
+                    Leaves::EmptyFolder, "", "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。", About::Listing},
         CommandCase{"morvask_output_under_a_file", "morvask", Input::Fixture, 2, Output::UnderAFile,
-                    tx::kExitFailure, Leaves::Nothing, "", "ﾌｧｲﾙが見つかりません。", true},
+                    tx::kExitFailure, Leaves::Nothing, "", "ﾌｧｲﾙが見つかりません。", About::Listing},
         CommandCase{"morvask_output_denied", "morvask", Input::Fixture, 2, Output::ReadOnlyFolder,
                     tx::kExitOutputDenied, Leaves::Nothing, "", ""},
         CommandCase{"morvask_output_is_input", "morvask", Input::Fixture, 2, Output::SameAsInput, tx::kExitFailure,
-                    Leaves::TraceOnly, "", "the listing file is the trace file itself"},
+                    Leaves::TraceOnly, "", "出力ﾌｧｲﾙがﾄﾚｰｽﾌｧｲﾙと同じです。何も書き込んでいません。", About::Listing},
         CommandCase{"tmorvask_output_links_to_input", "tmorvask", Input::Fixture, 2, Output::LinkToInput,
-                    tx::kExitFailure, Leaves::TraceOnly, "", "the listing file is the trace file itself"},
+                    tx::kExitFailure, Leaves::TraceOnly, "", "出力ﾌｧｲﾙがﾄﾚｰｽﾌｧｲﾙと同じです。何も書き込んでいません。",
+                    About::Listing},
         CommandCase{"morvask_output_full", "morvask", Input::Fixture, 2, Output::Full, tx::kExitWriteFailed,
                     Leaves::Nothing, "", ""},
         CommandCase{"tmorvask_output_full", "tmorvask", Input::Empty, 2, Output::Full, tx::kExitWriteFailed,
@@ -836,7 +861,7 @@ TEST_P(TracexlateRecordCap, ListsAtMostTwentyThousand) {
   const std::string last = "20000 2023/11/14 22:13:20 N 00    --->         1  0x5A \r\n";
   EXPECT_EQ(listing.substr(listing.size() - last.size()), last);
   if (c.note) {
-    EXPECT_THAT(r.err, HasSubstr("listing stopped after 20000 records"));
+    EXPECT_EQ(r.err, std::string(c.program) + ": " + in.string() + ": 20000ﾚｺｰﾄﾞで一覧を終えました。残りは読んでいません。\n");
   } else {
     EXPECT_EQ(r.err, "");
   }
@@ -957,6 +982,45 @@ TEST(TracexlateProgram, ListingReplacedWithoutWaitingForTheDisk) {
   EXPECT_EQ(g_disk_flushes, 0);
   EXPECT_EQ(ReadFile(listing), kM1Hex);
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"m1.trc", "m1.txt"}));
+}
+
+// A fault that no check names ends the run with the general failure status
+// and a note in Japanese on the trace, never the exception's English text;
+// no listing is made.
+TEST(TracexlateProgram, UnexpectedFaultToldInJapanese) {
+  const struct {
+    const char* name;
+    bool length_error;
+    const char* note;
+  } cases[] = {{"memory exhausted", false, "ﾒﾓﾘが足りません。"},
+               {"another exception", true, "予期しないｴﾗｰが発生しました。"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path trace = dir.path() / "m1.trc";
+    const fs::path listing = dir.path() / "m1.txt";
+    WriteFile(trace, M1());
+    const std::string in = trace.string(), out = listing.string();
+    const char* const argv[] = {"morvask", in.c_str(), out.c_str(), "0"};
+    std::FILE* usage = std::tmpfile();
+    std::FILE* errors = std::tmpfile();
+    ASSERT_NE(usage, nullptr);
+    ASSERT_NE(errors, nullptr);
+    // The read buffer of the trace (256 KiB) is the first allocation this large.
+    g_refuse_with_length_error = c.length_error;
+    g_refused_size = 200 * 1024;
+    const int status = tx::RunTranslator(tx::MorvaskVariant(), 4, argv, usage, errors);
+    g_refused_size = 0;
+    EXPECT_EQ(status, tx::kExitFailure);
+    std::string text(4096, '\0');
+    std::rewind(errors);
+    text.resize(std::fread(text.data(), 1, text.size(), errors));
+    EXPECT_EQ(text, "morvask: " + in + ": " + c.note + "\n");
+    EXPECT_EQ(std::ftell(usage), 0L);
+    std::fclose(usage);
+    std::fclose(errors);
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"m1.trc"}));
+  }
 }
 
 // A sink that refuses every write: the listing ends with the write status.

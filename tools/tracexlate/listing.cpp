@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "tools/tracexlate/notes.h"
 #include "tools/tracexlate/tracexlate.h"
 
 namespace kiptel::tracexlate {
@@ -45,11 +46,12 @@ void AppendFormatted(std::string& out, const char* format, int value) {
   if (size > 0) out.append(text, static_cast<std::size_t>(size));
 }
 
-std::string Describe(const char* format, unsigned long a, unsigned long b, unsigned long c) {
-  char text[160];
-  std::snprintf(text, sizeof text, format, a, b, c);
-  return text;
+// "<what> <size>ﾊﾞｲﾄ中<got>ﾊﾞｲﾄ": how much of a part of the file was there.
+std::string PartRead(const std::string& what, std::size_t size, std::size_t got) {
+  return what + " " + std::to_string(size) + "ﾊﾞｲﾄ中" + std::to_string(got) + "ﾊﾞｲﾄ";
 }
+
+std::string RecordText(std::uint32_t sequence) { return "ﾚｺｰﾄﾞ" + std::to_string(sequence); }
 
 }  // namespace
 
@@ -187,7 +189,7 @@ std::ptrdiff_t MemorySource::Read(std::uint8_t* dst, std::size_t size) {
 }
 
 int WriteListing(const Variant& variant, Mode mode, TraceSource& source, ListingSink& sink,
-                 std::vector<std::string>& notes) {
+                 std::vector<std::string>& notes, std::string_view trace) {
   std::string buffer;
   // Room for the heading and one record's lines; the buffer grows towards the
   // flush size with the listing, so a short file costs no large block.
@@ -210,8 +212,8 @@ int WriteListing(const Variant& variant, Mode mode, TraceSource& source, Listing
     if (sequence > kRecordCap) {
       std::uint8_t probe;
       if (source.Read(&probe, 1) > 0) {
-        notes.push_back(Describe("listing stopped after %lu records; the rest of the file was not read",
-                                 kRecordCap, 0, 0));
+        notes.push_back(
+            FileNote(trace, std::to_string(kRecordCap) + "ﾚｺｰﾄﾞで一覧を終えました。残りは読んでいません。"));
       }
       break;
     }
@@ -222,9 +224,9 @@ int WriteListing(const Variant& variant, Mode mode, TraceSource& source, Listing
     }
     if (got == 0) break;
     if (static_cast<std::size_t>(got) < header.size()) {
-      notes.push_back(Describe("record %lu: the file ends inside the record header (%lu of %lu bytes); "
-                               "the record is not listed",
-                               sequence, static_cast<unsigned long>(got), header.size()));
+      notes.push_back(FileNote(trace, CauseUtf8(FileCause::CutShort,
+                                                PartRead(RecordText(sequence) + "のﾍｯﾀﾞ", header.size(),
+                                                         static_cast<std::size_t>(got)))));
       break;
     }
     Record record;
@@ -235,9 +237,10 @@ int WriteListing(const Variant& variant, Mode mode, TraceSource& source, Listing
     if (record.header.length > 0) {
       const auto length = static_cast<std::size_t>(record.header.length);
       if (length > variant.data_limit) {
-        notes.push_back(Describe("record %lu: data length %lu exceeds the limit of %lu bytes; "
-                                 "the file is damaged and the listing ends here",
-                                 sequence, length, variant.data_limit));
+        notes.push_back(FileNote(trace, CauseUtf8(FileCause::NotItsFormat,
+                                                  RecordText(sequence) + "のﾃﾞｰﾀ長 " + std::to_string(length) +
+                                                      "ﾊﾞｲﾄが上限 " + std::to_string(variant.data_limit) +
+                                                      "ﾊﾞｲﾄを超えています")));
         status = kExitFailure;
         break;
       }
@@ -249,9 +252,8 @@ int WriteListing(const Variant& variant, Mode mode, TraceSource& source, Listing
       carried = static_cast<std::size_t>(read);
       cut_short = carried < length;
       if (cut_short) {
-        notes.push_back(Describe("record %lu: the file ends inside the record data (%lu of %lu bytes); "
-                                 "the record is listed with the bytes read",
-                                 sequence, carried, length));
+        notes.push_back(FileNote(trace, CauseUtf8(FileCause::CutShort,
+                                                  PartRead(RecordText(sequence) + "のﾃﾞｰﾀ", length, carried))));
       }
     }
     record.data = std::span<const std::uint8_t>(data.data(), carried);

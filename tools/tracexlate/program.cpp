@@ -9,12 +9,14 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "app/services/filecause.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
 #include "platform/unique_fd.h"
+#include "tools/tracexlate/notes.h"
 #include "tools/tracexlate/tracexlate.h"
 
 namespace kiptel::tracexlate {
@@ -102,7 +104,7 @@ int OutputRefused(int error, const std::filesystem::path& listing, std::vector<s
   const int status = OutputOpenStatus(error);
   if (status != kExitFailure) return status;
   const FileFailure why = error == 0 ? Failure(FileCause::NotAFile) : FailureOfErrno(error, listing);
-  notes.push_back(listing.string() + ": " + Cp932ToUtf8Lossy(FileCauseText(why)));
+  notes.push_back(FileNote(listing.string(), Cp932ToUtf8Lossy(FileCauseText(why))));
   return status;
 }
 
@@ -150,7 +152,7 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
   struct stat input_stat {};
   if (::fstat(input.get(), &input_stat) != 0) return kExitFailure;
   if (S_ISDIR(input_stat.st_mode)) {
-    notes.push_back("the input is a folder, not a trace file");
+    notes.push_back(FileNote(input_path, CauseUtf8(FileCause::NotAFile)));
     return kExitFailure;
   }
 
@@ -161,8 +163,9 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
     if (got < 0) return kExitFailure;
     if (got == 0) return kExitNoInput;
     if (static_cast<std::size_t>(got) < variant.file_header_size) {
-      notes.push_back("the file ends inside the file header (" + std::to_string(got) + " of " +
-                      std::to_string(variant.file_header_size) + " bytes)");
+      notes.push_back(FileNote(input_path, CauseUtf8(FileCause::CutShort,
+                                                     "ﾌｧｲﾙﾍｯﾀﾞ " + std::to_string(variant.file_header_size) +
+                                                         "ﾊﾞｲﾄ中" + std::to_string(got) + "ﾊﾞｲﾄ")));
     }
   }
 
@@ -171,7 +174,7 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
   struct stat output_stat {};
   if (::stat(output_path, &output_stat) == 0 && output_stat.st_dev == input_stat.st_dev &&
       output_stat.st_ino == input_stat.st_ino) {
-    notes.push_back("the listing file is the trace file itself; nothing was written");
+    notes.push_back(FileNote(output_path, "出力ﾌｧｲﾙがﾄﾚｰｽﾌｧｲﾙと同じです。何も書き込んでいません。"));
     return kExitFailure;
   }
 
@@ -180,7 +183,7 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
     UniqueFd output = UniqueFd::Open(output_path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (output.get() < 0) return OutputRefused(errno, output_path, notes);
     FileSink sink(output.get());
-    int status = WriteListing(variant, mode, source, sink, notes);
+    int status = WriteListing(variant, mode, source, sink, notes, input_path);
     if (!output.Close() && status == kExitOk) status = kExitWriteFailed;
     return status;
   }
@@ -201,7 +204,7 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
   errno = 0;
   if (!output.Open()) return OutputRefused(output.Error() != 0 ? output.Error() : errno, target, notes);
   AtomicSink sink(output);
-  int status = WriteListing(variant, mode, source, sink, notes);
+  int status = WriteListing(variant, mode, source, sink, notes, input_path);
   if (status == kExitWriteFailed) return status;  // the old listing stays
   if (!output.Commit() && status == kExitOk) status = kExitWriteFailed;
   return status;
@@ -223,10 +226,13 @@ int RunTranslator(const Variant& variant, int argc, const char* const* argv, std
   int status = kExitFailure;
   try {
     status = Run(variant, argv[1], argv[2], mode, notes);
-  } catch (const std::exception& e) {
+  } catch (const std::bad_alloc&) {
     // Any fault that no check names (memory exhausted, for one) ends the run
-    // with the general failure status rather than an abort.
-    notes.push_back(e.what());
+    // with the general failure status rather than an abort, told in the
+    // program's words: never the exception's English text.
+    notes.push_back(FileNote(argv[1], "ﾒﾓﾘが足りません。"));
+  } catch (const std::exception&) {
+    notes.push_back(FileNote(argv[1], "予期しないｴﾗｰが発生しました。"));
   }
   for (const std::string& note : notes) std::fprintf(errors, "%s: %s\n", variant.program, note.c_str());
   std::fflush(errors);

@@ -30,9 +30,13 @@
 //   made again from the trace, which the programs never change.
 //
 // The exit codes below report every failure. Besides, stderr tells the
-// notes above, an input that is a folder, a listing that is the trace
-// itself, and a listing that cannot be created for any cause but a refused
-// access (the file and why).
+// notes above, a morvask file header cut short, an input that is a folder, a
+// listing that is the trace itself, a listing that cannot be created for any
+// cause but a refused access, and a fault no check names (memory exhausted,
+// for one): each on a line of its own, "<program>: <file>: <cause>", the file
+// the trace or the listing and the cause a Japanese sentence (UTF-8), in the
+// cause sentences of the program's file messages where one fits
+// (tools/tracexlate/notes.h). No English text of the system is shown.
 #pragma once
 
 #include <cstddef>
@@ -146,9 +150,11 @@ class MemorySource final : public TraceSource {
 // the caller has consumed any file header). Stops at the end of the input, at
 // the first failure or after kRecordCap records. Returns the exit status;
 // notes receives one line per irregularity worth telling the user
-// (damaged or cut-short record, records left unread after the cap).
+// (damaged or cut-short record, records left unread after the cap): a
+// Japanese sentence (UTF-8) after "<trace>: ", or alone when no trace name
+// is given.
 int WriteListing(const Variant& variant, Mode mode, TraceSource& source, ListingSink& sink,
-                 std::vector<std::string>& notes);
+                 std::vector<std::string>& notes, std::string_view trace = {});
 
 // The whole program: command line, files, listing. argv[0] is not used.
 // usage receives the usage text, errors the notes (prefixed by the program).
