@@ -5,10 +5,12 @@
 // shows in it; and a paste or a drop takes what typing the same characters
 // one by one takes.
 #include <QApplication>
+#include <QComboBox>
 #include <QMimeData>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -260,6 +262,56 @@ TEST(TakeAsTyped, APasteOrADropTakesWhatTypingTakes) {
     Drop(box, text);
     EXPECT_EQ(box->text(), kept == QStringLiteral("9") ? QString() : kept) << "dropped";
   }
+}
+
+
+// A box that stores into the channel chosen in its sheet's channel list:
+// without a channel it takes no edit of the user's, whichever way it comes
+// (keys, Delete and Backspace, a paste, a drop), and shows what the program
+// set; once a channel is chosen it takes them all again.
+TEST(NeedsChannel, WithoutAChannelTheBoxTakesNoEdit) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  QComboBox* channels = ui::NamedCombo(&window, "cboCh", {"CH1", "CH2"});
+  QLineEdit* box = ui::NamedEdit(&window, "txtData", 3);
+  layout->addWidget(channels);
+  layout->addWidget(box);
+  ui::NeedsChannel(box, channels);
+  channels->setCurrentIndex(-1);
+  window.show();
+  QApplication::processEvents();
+
+  for (const QString& shown : {QString(), QStringLiteral("12")}) {
+    SCOPED_TRACE("showing \"" + shown.toStdString() + "\"");
+    box->setText(shown);
+    EXPECT_EQ(box->text(), shown) << "the program's text shows";
+    ASSERT_TRUE(testing::ClickInto(box));
+    ASSERT_TRUE(testing::PressKey(Qt::Key_End));
+    ASSERT_TRUE(testing::Type("77"));
+    EXPECT_EQ(box->text(), shown) << "typed";
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Backspace));
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Home));
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Delete));
+    EXPECT_EQ(box->text(), shown) << "deleted";
+    ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+    ASSERT_TRUE(testing::Paste(QStringLiteral("5"), testing::PasteWay::CtrlV));
+    EXPECT_EQ(box->text(), shown) << "pasted";
+    Drop(box, QStringLiteral("6"));
+    EXPECT_EQ(box->text(), shown) << "dropped";
+  }
+
+  // A channel chosen (by the program, its signals held, as a display does):
+  // the box takes typing again.
+  {
+    const QSignalBlocker quiet(channels);
+    channels->setCurrentIndex(1);
+  }
+  box->setText(QString());
+  ASSERT_TRUE(testing::ClickInto(box));
+  ASSERT_TRUE(testing::Type("77"));
+  EXPECT_EQ(box->text(), "77");
+  ASSERT_TRUE(testing::PressKey(Qt::Key_Backspace));
+  EXPECT_EQ(box->text(), "7");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -131,6 +132,8 @@ class BoxRule : public QValidator {
   void Refuse(int key) { refusedKeys_.push_back(key); }
   bool Refuses(int key) const { return std::find(refusedKeys_.begin(), refusedKeys_.end(), key) != refusedKeys_.end(); }
   void SetStartsNew(std::function<bool(char32_t, const QString&)> starts) { startsNew_ = std::move(starts); }
+  // While `shut` says so, the box takes no edit of the user's at all.
+  void SetShut(std::function<bool()> shut) { shut_ = std::move(shut); }
 
   State validate(QString& input, int& pos) const override {
     // While the program sets a text the box is not modified; a text this
@@ -142,6 +145,7 @@ class BoxRule : public QValidator {
       }
       return Acceptable;
     }
+    if (shut_ && shut_() && input != before_) return Invalid;
     const Edit e = EditOf(input, pos);
     const QStringView inserted = QStringView(input).mid(e.prefix, input.size() - e.prefix - e.suffix);
     if (inserted.isEmpty()) return Acceptable;  // only deleted
@@ -245,6 +249,7 @@ class BoxRule : public QValidator {
   std::function<bool(char32_t)> accept_;
   std::function<bool(char32_t, const QString&)> startsNew_;
   std::vector<int> refusedKeys_;  // keys the box's own rule takes from it
+  std::function<bool()> shut_;    // the box takes no edit (no channel chosen)
   mutable bool rewriting_ = false;
 };
 
@@ -427,9 +432,17 @@ void ShowsCell(QWidget* box, QTableWidget* grid, int row, QWidget* chooser) {
   box->setProperty("kiptelCellGrid", QVariant::fromValue(static_cast<QObject*>(grid)));
   box->setProperty("kiptelCellRow", row);
   box->setProperty("kiptelCellChooser", QVariant::fromValue(static_cast<QObject*>(chooser)));
-  auto* list = qobject_cast<QComboBox*>(box);
   auto* channels = qobject_cast<QComboBox*>(chooser);
-  if (list != nullptr && channels != nullptr) NeedsChannel(list, channels);
+  if (channels == nullptr) return;
+  if (auto* list = qobject_cast<QComboBox*>(box)) NeedsChannel(list, channels);
+  if (auto* text = qobject_cast<QLineEdit*>(box)) NeedsChannel(text, channels);
+}
+
+void NeedsChannel(QLineEdit* box, QComboBox* chooser) {
+  // Asked at each edit, so that the box follows the list however its
+  // choice changed (by the user, the program or a dialog).
+  QPointer<QComboBox> list(chooser);
+  BoxRule::For(box)->SetShut([list] { return list == nullptr || list->currentIndex() < 0; });
 }
 
 void NeedsChannel(QComboBox* list, QComboBox* chooser) {

@@ -88,14 +88,19 @@ void FitDigits(QLineEdit* box, int chars);
 // the channel chosen in `chooser` (its list index + 1): the box shows that
 // cell's value whole (blanks around it aside). A check of the window reads
 // the mark (properties kiptelCellGrid, kiptelCellRow, kiptelCellChooser).
-// A list marked so also keeps what it shows while `chooser` has no channel
-// chosen (NeedsChannel).
+// A list or a text box marked so also takes nothing from the user while
+// `chooser` (a list) has no channel chosen (NeedsChannel).
 void ShowsCell(QWidget* box, QTableWidget* grid, int row, QWidget* chooser);
 // A list that stores into the channel chosen in `chooser`: while no channel
 // is chosen, a choice of the user's (keys, wheel, mouse) stores nothing, and
 // the list goes back to showing nothing. A check of the window reads the
 // mark (property kiptelListChooser).
 void NeedsChannel(QComboBox* list, QComboBox* chooser);
+// A text box that stores into the channel chosen in `chooser`: while no
+// channel is chosen, it takes no typing, paste, drop or deletion of the
+// user's (its text stays as the program set it, empty when the display
+// emptied it), so that nothing is typed that goes nowhere.
+void NeedsChannel(QLineEdit* box, QComboBox* chooser);
 // Chooses in `list` the item that shows `cell`, blanks around either aside
 // (an item may end in a blank that its grid cell does not keep: "無 ﾃﾞﾘﾐﾀ ");
 // no item when none shows it.

@@ -2,16 +2,21 @@
 // slot's program defaults: the channel copy stays off on every sheet where
 // the sheets only show (read mode, protocol code 3), a protocol chosen on
 // slot 0's communication (1) sheet reloads CH1 from the BSC definition file,
-// and ticking the line type INS direct moves nothing the user works in out
-// of view.
+// ticking the line type INS direct moves nothing the user works in out of
+// view, and an adapter pattern that leaves out the channel being edited
+// leaves no channel chosen, with nothing shown or typed in its inputs.
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "app/services/appstate.h"
 #include "app/shell/windowopen.h"
@@ -178,6 +183,52 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BscInsDirectRoad, ::testing::Values(Size{800, 60
                          [](const ::testing::TestParamInfo<Size>& i) {
                            return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
                          });
+
+class BscAdapterPatternRoad : public testing::EditorRoad<int> {};
+
+// INS直収 ticked and CH2 chosen on communication (1), then the adapter
+// pattern "CH1" chosen, which leaves CH2 out: no channel is chosen on the
+// channel sheets, the lists of communication (1) show no value, and a box of
+// communication (1-2), which now has no channel either, takes no typing.
+TEST_P(BscAdapterPatternRoad, APatternWithoutTheChosenChannelLeavesNothingToEdit) {
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, 0));
+  Run([&] {
+    QWidget* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    QTabWidget* tabs = Tabs(ed, "stabSetup");
+    ASSERT_TRUE(testing::ChooseTab(tabs, 3));
+    ASSERT_TRUE(testing::Click(Child<QRadioButton>(ed, "optLTU")));
+    auto* channel = Child<QComboBox>(ed, "cboCom1Ch");
+    auto* tach = Child<QComboBox>(ed, "cboTACH");
+    ASSERT_TRUE(channel != nullptr && tach != nullptr);
+    std::vector<QComboBox*> lists;
+    for (int i = 0; i < 13; ++i) lists.push_back(Child<QComboBox>(ed, QString("cboCom1Data_%1").arg(i).toLatin1().constData()));
+    ASSERT_TRUE(testing::ChooseItem(channel, 1));
+    int shown = 0;
+    for (QComboBox* l : lists) shown += l->currentIndex() >= 0 ? 1 : 0;
+    ASSERT_GT(shown, 0) << "CH2's values show";
+
+    ASSERT_FALSE(tach->itemText(0).contains("CH2")) << tach->itemText(0).toStdString();
+    ASSERT_TRUE(testing::ChooseItem(tach, 0));
+    EXPECT_EQ(channel->currentIndex(), -1);
+    for (QComboBox* l : lists)
+      EXPECT_EQ(l->currentIndex(), -1) << l->objectName().toStdString() << " shows " << l->currentText().toStdString();
+
+    ASSERT_TRUE(testing::ChooseTab(tabs, 4));
+    EXPECT_EQ(Child<QComboBox>(ed, "cboCom1_2Ch")->currentIndex(), -1);
+    auto* box = Child<QLineEdit>(ed, "txtCom1_2Data_0");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->text().toStdString(), "");
+    const auto bytes = Bytes();
+    const std::vector<std::uint8_t> before(bytes.begin(), bytes.end());
+    ASSERT_TRUE(testing::ClickInto(box));
+    ASSERT_TRUE(testing::Type("7"));
+    EXPECT_EQ(box->text().toStdString(), "");
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), Bytes().begin()));
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Model2, BscAdapterPatternRoad, ::testing::Values(0));
 
 }  // namespace
 }  // namespace kiptel

@@ -202,8 +202,10 @@ BscEditorWindow::BscEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> ho
   }
   for (QWidget* f : frames_) AddEditFrame(f);
   for (const ChannelSheet& s : sheets_) AddModel3Grid(s.grid, 0, 0, s.cellFocusRule);
-  for (const ChannelSheet& s : sheets_)
+  for (const ChannelSheet& s : sheets_) {
     for (QComboBox* list : s.lists) ui::NeedsChannel(list, s.channel);
+    for (QLineEdit* box : s.boxes) ui::NeedsChannel(box, s.channel);
+  }
 
   // The terminal-adapter patterns of the model.
   {
@@ -811,7 +813,8 @@ void BscEditorWindow::OnTach() {
   if (idx < 0) return;
   const QString text = cboTach_->itemText(idx);
   if (!text.contains(cboCom1Ch_->currentText(), Qt::CaseSensitive)) {
-    DispGuard guard(DispFlag());
+    // A channel the pattern does not use is no longer chosen: each sheet's
+    // choice of no channel runs as the user's does and empties its inputs.
     cboCom1Ch_->setCurrentIndex(-1);
     cboCom1_2Ch_->setCurrentIndex(-1);
     cboCom2Ch_->setCurrentIndex(-1);

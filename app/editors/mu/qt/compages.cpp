@@ -110,6 +110,7 @@ void MuEditorWindow::BuildCom2Page() {
     QLineEdit* e = ui::NamedEdit(p.frame, QString("txtComDataMu2_%1").arg(box), Com2TextMaxLength(box));
     rowBoxes[static_cast<std::size_t>(kTextRow[box])]->addWidget(e);
     p.texts.push_back(e);
+    ui::NeedsChannel(e, p.channel);
     ui::WatchBox(e, [this, box](const std::string&) { OnCom2Text(box); }, {});
     OnFocusLeft(e, [this] { RedrawChosen(2); });
   }

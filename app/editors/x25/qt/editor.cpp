@@ -207,6 +207,8 @@ void X25EditorWindow::BuildComPage(int sheet) {
         ui::ShowsCell(e, w.grid, static_cast<int>(index) + 1, w.selector);
       else
         KeepRoomForTyping(w.grid, static_cast<int>(index) + 1, r.maxLength);
+      // Without a channel chosen the box takes no typing.
+      ui::NeedsChannel(e, w.selector);
       e->setEnabled(!r.readOnly);
       // The addresses keep their digits (the sub-address letters too): the
       // keys refuse the rest, and a paste drops it before it is cut.
@@ -552,10 +554,10 @@ void X25EditorWindow::OnInsSettings() {
   destins::InsEditorHooks hooks;
   hooks.refreshComSheet1 = [this] { RefreshComSheet1(); };
   hooks.selectedChannel = [this] { return sheets_[0].selector->currentIndex(); };
-  hooks.clearChannel = [this] {
-    DispGuard guard(DispFlag());
-    sheets_[0].selector->setCurrentIndex(-1);
-  };
+  // A channel left without a line is no longer chosen: the choice of no
+  // channel runs as the user's does, so that the sheet's inputs are emptied
+  // and no channel is edited.
+  hooks.clearChannel = [this] { sheets_[0].selector->setCurrentIndex(-1); };
   hooks.setDetailButton = [this](int index, bool enabled) {
     Widgets().SetEnabled("Command1_" + std::to_string(index), enabled);
   };

@@ -70,6 +70,7 @@ Com3Page::Com3Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
     QComboBox* c = ui::NamedCombo(edit, QString("cboCom3Data_%1").arg(box), Items(Com3ListItems(box)));
     lists_[static_cast<std::size_t>(box)] = c;
     el->addWidget(c, row, 1);
+    ui::NeedsChannel(c, channel_);
     connect(c, &QComboBox::currentIndexChanged, this, [this, box] { OnList(box); });
   }
   lists_[6]->installEventFilter(this);
@@ -80,6 +81,7 @@ Com3Page::Com3Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   for (int k = 0; k < 4; ++k) {
     QLineEdit* e = ui::NamedEdit(octets, QString("txtWariateAdress_%1").arg(k), 3);
     address_[static_cast<std::size_t>(k)] = e;
+    ui::NeedsChannel(e, channel_);
     oh->addWidget(e);
     ui::WatchBox(e, [this, k](const std::string&) { OnAddress(k); }, [this, k](const std::string&) { OnAddressLeft(k); });
   }

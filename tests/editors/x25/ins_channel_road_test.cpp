@@ -1,0 +1,155 @@
+// The four-channel board's chosen channel and the INS direct connection
+// with a user's hands: slot 6 of the demo unit read from the device
+// simulator through the data menu, CH2 chosen on 通信(1), INS直収 ticked and
+// the line pattern "(03) HSD * INS-C *" chosen in INS直収設定, which leaves
+// CH2 without a line. Once the dialog is closed no channel is chosen in
+// 編集対象 CH, the sheet's inputs show nothing, and what the user types
+// into them goes into no box and no channel.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/services/appstate.h"
+#include "app/setupdata/slot_state.h"
+#include "tests/devsim/devsim.h"
+#include "tests/support/program_road.h"
+#include "tests/support/real_boxes.h"
+#include "tests/support/user_hands.h"
+#include "tests/support/with_modal.h"
+
+namespace kiptel {
+namespace {
+
+using testing::ChooseItem;
+using testing::ChooseMenu;
+using testing::ChooseTab;
+using testing::Click;
+
+constexpr int kSlot = 6;     // the demo unit's four-channel X.25 board
+constexpr int kTabCom1 = 3;  // "通信(1)"
+constexpr int kBoxes = 6;    // txtX25ComData_0 .. _5
+constexpr std::size_t kOwnAddr = 82;
+
+QWidget* ActiveEditor(MainWindow& w) {
+  QMdiSubWindow* sub = w.Mdi()->activeSubWindow();
+  return sub != nullptr ? sub->widget() : nullptr;
+}
+
+std::vector<std::uint8_t> Record() {
+  const auto bytes = std::as_const(kiptel::Setup()).x25Records[kSlot].Bytes();
+  return {bytes.begin(), bytes.end()};
+}
+
+class DemoFourChannelIns : public testing::ProgramRoad {
+ protected:
+  DemoFourChannelIns() : ProgramRoad({"x25ins4", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
+};
+
+TEST_P(DemoFourChannelIns, AChannelThePatternLeavesOutIsNoLongerEdited) {
+  ASSERT_EQ(devsim::demo_codes().at(kSlot), 5);
+  ASSERT_TRUE(ChooseMenu(W(), "menuSlotCheck_6"));
+  if (ActiveEditor(W()) == nullptr) {
+    ASSERT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
+  }
+  QWidget* ed = ActiveEditor(W());
+  ASSERT_NE(ed, nullptr);
+  ASSERT_EQ(ed->objectName(), "frmSetupInfoX25_4CH");
+  {
+    testing::RealBoxes boxes(&W());  // the result list
+    picker_.ExpectOk({kSlot});
+    ASSERT_TRUE(ChooseMenu(W(), "menuDataKobRead"));
+  }
+  ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlot], kFlagSet);
+
+  ASSERT_TRUE(ChooseTab(ed->findChild<QTabWidget*>("stabSetupX25"), kTabCom1));
+  auto* channels = ed->findChild<QComboBox*>("cboX25Ch");
+  auto* speed = ed->findChild<QComboBox*>("cboComDataX25");
+  auto* ins = ed->findChild<QCheckBox*>("chkINSX25");
+  std::vector<QLineEdit*> boxes;
+  for (int i = 0; i < kBoxes; ++i) boxes.push_back(ed->findChild<QLineEdit*>(QString("txtX25ComData_%1").arg(i)));
+  ASSERT_TRUE(channels != nullptr && speed != nullptr && ins != nullptr);
+  ASSERT_TRUE(std::none_of(boxes.begin(), boxes.end(), [](QLineEdit* b) { return b == nullptr; }));
+  QLineEdit* own = boxes[0];  // 自己ｱﾄﾞﾚｽ
+
+  // CH2 chosen (INS direct off: every channel may be chosen); its values show.
+  ASSERT_FALSE(ins->isChecked());
+  ASSERT_TRUE(ChooseItem(channels, 1));
+  EXPECT_FALSE(own->text().isEmpty());
+  // INS直収 ticked, with the notices it brings.
+  {
+    testing::RealBoxes notices(&W());
+    ASSERT_TRUE(Click(ins));
+  }
+  ASSERT_TRUE(ins->isChecked());
+  ASSERT_EQ(channels->currentIndex(), 1);
+
+  // INS直収設定: "(03) HSD * INS-C *" chosen and stored with 閉じる.
+  QString opened;
+  bool closed = false;
+  {
+    testing::RealBoxes notices(&W());
+    bool clicked = false;
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          opened = dlg->objectName();
+          auto* pattern = dlg->findChild<QComboBox*>("cboINSX25Patern");
+          EXPECT_TRUE(pattern != nullptr && ChooseItem(pattern, 2));
+          EXPECT_TRUE(pattern == nullptr || pattern->currentText().startsWith("(03)"));
+          EXPECT_TRUE(Click(dlg, "cmdINSX25End"));
+          closed = !dlg->isVisible();
+          if (!closed) static_cast<QDialog*>(dlg)->reject();
+        },
+        [&] { clicked = Click(ed, "cmdINSX25"); });
+    ASSERT_TRUE(clicked);
+    EXPECT_TRUE(notices.texts.isEmpty()) << notices.texts.join(" | ").toStdString();
+  }
+  ASSERT_EQ(opened, "frmINSX25");
+  ASSERT_TRUE(closed) << "閉じる left the dialog open";
+
+  // No channel is chosen, and no input shows a value.
+  EXPECT_EQ(channels->currentIndex(), -1);
+  EXPECT_EQ(speed->currentIndex(), -1) << speed->currentText().toStdString();
+  for (QLineEdit* b : boxes) EXPECT_EQ(b->text().toStdString(), "") << b->objectName().toStdString();
+
+  // "77" typed into 自己ｱﾄﾞﾚｽ: no channel takes it, and the box does not
+  // show it either.
+  const std::vector<std::uint8_t> before = Record();
+  const std::int16_t modified = kiptel::Setup().SlotModified[kSlot];
+  ASSERT_TRUE(testing::ClickInto(own));
+  ASSERT_EQ(QApplication::focusWidget(), own);
+  ASSERT_TRUE(testing::Type("77"));
+  ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
+  EXPECT_EQ(own->text().toStdString(), "");
+  EXPECT_EQ(Record(), before);
+  EXPECT_EQ(kiptel::Setup().SlotModified[kSlot], modified);
+  for (int ch = 0; ch < 4; ++ch)
+    EXPECT_NE(kiptel::Setup().x25Records[kSlot].ChImage(ch)[kOwnAddr], 77) << "CH" << ch + 1;
+
+  // CH1, which keeps its line, is chosen again and edited as before.
+  ASSERT_TRUE(ChooseItem(channels, 0));
+  EXPECT_FALSE(own->text().isEmpty());
+  ASSERT_TRUE(testing::ClickInto(own));
+  ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+  ASSERT_TRUE(testing::Type("77"));
+  ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
+  EXPECT_EQ(own->text().toStdString(), "77");
+  EXPECT_EQ(kiptel::Setup().x25Records[kSlot].ChImage(0)[kOwnAddr], 77);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, DemoFourChannelIns, ::testing::Values(testing::Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<testing::Road>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace kiptel
