@@ -217,35 +217,35 @@ PackageReadStats ReadKeyLines(std::string_view text, Line line) {
 
 namespace {
 
-// The line of `text` at `pos`, at most `maxBytes` of it, trailing CR and LF
-// removed; `pos` moves past it. False at the end of the text.
-bool TakeLine(std::string_view text, std::size_t& pos, std::string& line, std::size_t maxBytes) {
+// What the device library's text reader takes of `text` at `pos` in one
+// call: the line up to and including its line feed, at most `maxBytes` of
+// it; `pos` moves past it. Then, with `cutAtNul`, the line ends at its first
+// NUL, as a C string does; only after that are the trailing CR and LF
+// removed, so that a CR just before a NUL goes with the line end and no
+// value read keeps a CR at its end (a writer's line end after it would not
+// read back). False at the end of the text.
+bool TakeLine(std::string_view text, std::size_t& pos, std::string& line, std::size_t maxBytes, bool cutAtNul) {
   line.clear();
   if (pos >= text.size()) return false;
   std::size_t end = text.find('\n', pos);
   end = end == std::string_view::npos ? text.size() : end + 1;
   if (end - pos > maxBytes) end = pos + maxBytes;
-  line.assign(text.substr(pos, end - pos));
+  std::string_view piece = text.substr(pos, end - pos);
   pos = end;
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  if (cutAtNul) piece = piece.substr(0, piece.find('\0'));
+  while (!piece.empty() && (piece.back() == '\n' || piece.back() == '\r')) piece.remove_suffix(1);
+  line.assign(piece);
   return true;
-}
-
-void CutAtNul(std::string& line) {
-  const std::size_t nul = line.find('\0');
-  if (nul != std::string::npos) line.resize(nul);
 }
 
 }  // namespace
 
 bool NextTableLine(std::string_view text, std::size_t& pos, std::string& line) {
-  return TakeLine(text, pos, line, kMaxLineBytes);
+  return TakeLine(text, pos, line, kMaxLineBytes, false);
 }
 
 bool NextPackageLine(std::string_view text, std::size_t& pos, std::string& line) {
-  if (!NextTableLine(text, pos, line)) return false;
-  CutAtNul(line);
-  return true;
+  return TakeLine(text, pos, line, kMaxLineBytes, true);
 }
 
 bool HasControlByte(std::string_view text) {
@@ -404,10 +404,7 @@ std::vector<std::string> CusTextLines(std::string_view text) {
   std::string line;
   // Every line whole, however long: a line the box took comes back as it
   // was typed, through the setup file and through the board.
-  while (TakeLine(text, pos, line, std::string_view::npos)) {
-    CutAtNul(line);
-    lines.push_back(line);
-  }
+  while (TakeLine(text, pos, line, std::string_view::npos, true)) lines.push_back(line);
   // Every line read ends with its line end, the last one too: the text box
   // shows it, and what is typed at the end starts a line of its own.
   if (!lines.empty()) lines.emplace_back();

@@ -66,15 +66,16 @@ void ApplySetupFileItems(ZtcpExtRecord& r, const std::vector<std::vector<std::st
 // from a package or a setup file, each with its line end, so that a text of
 // lines ends in an empty last entry (a text without lines stays empty).
 // The text's lines are read whole whatever their length (the other package
-// texts are read 1,023 bytes at a time, as NextPackageLine says), each cut
-// at its first NUL.
+// texts are read 1,023 bytes at a time), each cut at its first NUL and
+// its line end removed as NextPackageLine does.
 void WriteCusText(std::string& out, const std::vector<std::string>& lines, bool crlf);
 std::vector<std::string> CusTextLines(std::string_view text);
 
 // Helpers shared with the other package texts.
 // The line of `text` at `pos` as the device library's text reader gives it:
-// at most 1,023 bytes, trailing CR and LF removed, cut at the first NUL;
-// `pos` moves past it. False at the end of the text.
+// at most 1,023 bytes, cut at its first NUL, then its trailing CR and LF
+// removed (a CR before the NUL goes too); `pos` moves past it. False at the
+// end of the text.
 bool NextPackageLine(std::string_view text, std::size_t& pos, std::string& line);
 // The same line as a table file (CSV) gives it: not cut at a NUL, so that
 // the reader sees every byte the line holds.

@@ -39,6 +39,11 @@ TEST(ZgPkgJournal, JtsTextLines) {
   ReadJtsText(partial, "ID1=x\r\npasswd2= sp\r\nnoequals\r\nkey=\r\n");
   EXPECT_EQ(partial, (JournalKeyEntry{"", "keep", "", "", " sp"}));
   EXPECT_EQ(JtsText(JournalKeyEntry{}), "key=\nid1=\npasswd1=\nid2=\npasswd2=\n");
+  // A line cut at a NUL loses the CR before it with its line end.
+  JournalKeyEntry cut;
+  ReadJtsText(cut, std::string("passwd2=pw\r\0x\n", 14));
+  EXPECT_EQ(cut.passwd2, "pw");
+  EXPECT_EQ(JtsText(cut), "key=\nid1=\npasswd1=\nid2=\npasswd2=pw\n");
 }
 
 TEST(ZgPkgJournal, CipherKeySettingsBySlot) {

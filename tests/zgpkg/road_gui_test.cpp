@@ -86,9 +86,9 @@ constexpr std::uint16_t kChannels = 0xF000;
 // Files below a certificate folder: name relative to it, content.
 using CertFiles = std::vector<std::pair<std::string, std::string>>;
 
-// A TLS package as a board answers it: plain "system.conf" and, when there
+// A package as a board answers it: plain "system.conf" and, when there
 // is one, "cert.zip" holding `cert`.
-std::vector<std::uint8_t> BoardTlsPackage(const std::string& text, const std::optional<CertFiles>& cert) {
+std::vector<std::uint8_t> BoardPackage(const std::string& text, const std::optional<CertFiles>& cert) {
   using Entries = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
   const auto bytes = [](const std::string& t) { return std::vector<std::uint8_t>(t.begin(), t.end()); };
   Entries members{{"system.conf", bytes(text)}};
@@ -362,7 +362,7 @@ TEST_P(PackageRoad, TlsReadReplacesTheCertificateFolderWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PutFiles(certs.slot, before);
-    DeviceValue(kSlotTls, devsim::xfer::kPackageOut) = BoardTlsPackage(text, c.archive);
+    DeviceValue(kSlotTls, devsim::xfer::kPackageOut) = BoardPackage(text, c.archive);
     ReadFromDevice({kSlotTls});
     EXPECT_EQ(FilesBelow(certs.slot), (std::map<std::string, std::string>(c.after.begin(), c.after.end())));
     EXPECT_EQ(ZgPkg().ztls[kSlotTls].Crl[0].Url, c.archive ? "http://crl.example/n.crl" : "");
@@ -386,7 +386,7 @@ TEST_P(PackageRoad, TlsReadReplacesTheCertificateFolderWhole) {
        "拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙ異常。"},
       {"the device refuses the package",
        [&] {
-         DeviceValue(kSlotTls, devsim::xfer::kPackageOut) = BoardTlsPackage(text, renewed);
+         DeviceValue(kSlotTls, devsim::xfer::kPackageOut) = BoardPackage(text, renewed);
          sim.inject({devsim::Fault::kStatus, 0x21, 0xED});
        },
        ""},
@@ -559,7 +559,7 @@ TEST_P(PackageRoad, AFullDiskDuringATlsReadIsToldWithItsFolderAndCause) {
     ASSERT_TRUE(MakeUnitCertFolder(certs, App().paths.CertDir));
     PutFiles(certs.slot, before);
     const std::map<std::string, std::string> held = FilesBelow(certs.slot);
-    DeviceValue(kSlotTls, devsim::xfer::kPackageOut) = BoardTlsPackage(text, sent);
+    DeviceValue(kSlotTls, devsim::xfer::kPackageOut) = BoardPackage(text, sent);
     // Where the disk is no file system of the test's own, every file is
     // full at once, and the package's arrival in Temp fails first.
     const fs::path told = disk.Tmpfs() && c.full == App().paths.CertDir ? certs.slot : App().paths.TempDir;
@@ -600,7 +600,7 @@ TEST_P(TlsKillRoad, AReadKilledMidwayLeavesNoCertificateFolderBehind) {
     LoadSlot(kSlotTls, 2);
     PutFiles(CertFoldersOf(App().paths.CertDir, kSlotTls).slot, before);
     OpenOptionWindow();
-    DeviceValue(kSlotTls, devsim::xfer::kPackageOut) = BoardTlsPackage(text, sent);
+    DeviceValue(kSlotTls, devsim::xfer::kPackageOut) = BoardPackage(text, sent);
     const int at = std::atoi(step);
     certdir_testing::SetStepHook([at](int s, const fs::path&) {
       if (s == at) ::_exit(testing::kEndedAtStep);
@@ -639,7 +639,7 @@ TEST_P(TlsKillRoad, AReadKilledMidwayLeavesNoCertificateFolderBehind) {
     if (step == 2) fs::rename(aside, left[0]);
     LoadSlot(kSlotTls, 2);
     OpenOptionWindow();
-    DeviceValue(kSlotTls, devsim::xfer::kPackageOut) = BoardTlsPackage(text, sent);
+    DeviceValue(kSlotTls, devsim::xfer::kPackageOut) = BoardPackage(text, sent);
     ReadFromDevice({kSlotTls});
     EXPECT_TRUE(HiddenBelow(root).empty()) << "the read removes what the ended read left";
     std::vector<std::string> top;
@@ -799,6 +799,53 @@ TEST_P(PackageFileRoad, SetupFileRoundTripGivesTheSameFiles) {
               ReadBytes(dir_.path / "Data" / (std::string("site") + role)))
         << role;
   }
+}
+
+// A package line from the board whose last value ends in CR NUL: the value
+// is read without the CR, and the slot goes to the board and through a
+// setup file's save and read unchanged, saved twice byte for byte alike.
+TEST_P(PackageFileRoad, ALineEndingInCrNulFromTheBoardReadsBackAsWritten) {
+  using namespace std::string_literals;
+  LoadSlot(kSlotZtcp, 1);
+  const std::string line = "out_remote=500,,1.2.3.4,,NONE,,ON,ON,ON,0,a,b";
+  DeviceValue(kSlotZtcp, devsim::xfer::kPackageOut) = BoardPackage("filever=1\n" + line + "\r\0"s, std::nullopt);
+  OpenOptionWindow();
+  ReadFromDevice({kSlotZtcp});
+  const ZtcpExtRecord read = ZgPkg().ztcp[kSlotZtcp];
+  EXPECT_EQ(read.OutRemote[499].AuthPassword, "a,b");
+
+  WriteToDevice({kSlotZtcp});
+  const std::vector<std::uint8_t> sent = Member(DeviceValue(kSlotZtcp, devsim::xfer::kPackageIn), "system.conf");
+  EXPECT_NE(std::string(sent.begin(), sent.end()).find(line + "\n"), std::string::npos);
+
+  const fs::path first = dir_.path / "Data" / "crnul.cfg5";
+  {
+    DialogScript script;
+    SaveAs(first, script, {kSlotZtcp}, 1);  // the result list
+    ExpectDone(script, "正常終了");
+  }
+  const std::string text = ReadBytes(first);
+  EXPECT_NE(text.find(line + "\r\n"), std::string::npos);
+
+  Start();
+  OpenOptionWindow();
+  picker_.ExpectOk({kSlotZtcp});
+  {
+    DialogScript script;
+    script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(first.string())});
+    script.ExpectMessage({}, {});
+    Trigger("menuDataFileRead");
+    ExpectDone(script, "正常終了");
+  }
+  EXPECT_EQ(ZgPkg().ztcp[kSlotZtcp].OutRemote[499].AuthPassword, "a,b");
+  EXPECT_TRUE(ZgPkg().ztcp[kSlotZtcp].OutRemote == read.OutRemote);
+  const fs::path second = dir_.path / "Data" / "again.cfg5";
+  {
+    DialogScript script;
+    SaveAs(second, script, {kSlotZtcp}, 1);
+    ExpectDone(script, "正常終了");
+  }
+  EXPECT_EQ(ReadBytes(second), text);
 }
 
 TEST_P(PackageFileRoad, FailedSaveKeepsTheOldFilesAndListsTheSlots) {

@@ -167,6 +167,73 @@ TEST(ZgPkgText, LongLinesAreReadInChunksAndNulCutsALine) {
   EXPECT_EQ(lines[3], "last");
 }
 
+// A line is cut at its first NUL before its line end is removed: a CR just
+// before the NUL goes with the line end, as it would in the text the reader
+// of the device library hands over; a CR inside the line stays.
+TEST(ZgPkgText, ACrBeforeANulGoesWithTheLineEnd) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"b\r\0\n"s, {"b"}},
+      {"b\r\0"s, {"b"}},
+      {"b\r\0\r\n"s, {"b"}},
+      {"b\r\r\0\n"s, {"b"}},
+      {"b\0\r\n"s, {"b"}},
+      {"b\r\0x\r\ny\n"s, {"b", "y"}},
+      {"\r\0\n"s, {""}},
+      {"a\rb\0\n"s, {"a\rb"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t pos = 0;
+    while (NextPackageLine(c.text, pos, line)) lines.push_back(line);
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+// A package line whose last value ends in CR NUL (from the device or a
+// package file): read, written, read and written again, the record and the
+// text stay the same.
+TEST(ZgPkgText, ALastValueEndingInCrNulReadsBackAsWritten) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    std::string password;  // as read: the last value of its line
+  };
+  const Case cases[] = {
+      {"out_remote=500,,1.2.3.4,,NONE,,ON,ON,ON,0,a,b\r\0"s, "a,b"},
+      {"out_remote=500,,1.2.3.4,,NONE,,ON,ON,ON,0,a,b\r\0\n"s, "a,b"},
+      {"out_remote=500,,1.2.3.4,,NONE,,ON,ON,ON,0,a,b\r\0\r\n"s, "a,b"},
+      {"in_auth=7,id,pw\r\0\n"s, "pw"},
+      {"filever=3\nout_remote=1,1,1.2.3.4,1,CHAP,a,ON,ON,ON,0,x,y,kpw\r\0\n"s, "kpw"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    ZtcpExtRecord r = Defaulted();
+    PackageReadStats s3, s4;
+    ReadBoth(r, c.text, &s3, &s4);
+    EXPECT_EQ(s3.stored + s4.stored - (c.text.starts_with("filever") ? 1 : 0), 1);
+    const std::string& read = c.text.starts_with("in_auth")   ? r.InAuth[6].Password
+                              : c.text.starts_with("filever") ? r.OutRemote[0].KobPassword
+                                                              : r.OutRemote[499].AuthPassword;
+    EXPECT_EQ(read, c.password);
+    std::string first;
+    WriteExpParamText(first, r, false);
+    ZtcpExtRecord back = Defaulted();
+    ReadBoth(back, first);
+    EXPECT_EQ(back.InAuth, r.InAuth);
+    EXPECT_EQ(back.OutRemote, r.OutRemote);
+    std::string second;
+    WriteExpParamText(second, back, false);
+    EXPECT_EQ(second, first);
+  }
+}
+
 TEST(ZgPkgText, ArrayParsers) {
   ZtcpExtRecord r = Defaulted();
   EXPECT_TRUE(PerseCom3And4Data(r, {"in_opt", "4", "PAP", "OFF", "ON", "ON", "9.8.7.6", "1"}));
@@ -216,6 +283,7 @@ TEST(ZgPkgText, CustomTextKeepsTheLineEndOfItsLastLine) {
       {longLine + "\n", {longLine, ""}},
       {longLine + "\r\n" + longLine, {longLine, longLine, ""}},
       {longLine + std::string(1, '\0') + "tail\nb\n", {longLine, "b", ""}},
+      {std::string("x\r\0y\r\nz\n", 8), {"x", "z", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 20));

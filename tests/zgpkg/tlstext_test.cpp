@@ -123,6 +123,21 @@ TEST(ZgPkgTlsText, ReaderQuirksAndRefusals) {
   EXPECT_FALSE(ReadCipherSuitesText(r, 1, many));
 }
 
+// The last value of a line that ends in CR NUL reads without the CR, as the
+// TCP/IP package text does: the line is cut at the NUL, then its line end
+// goes.
+TEST(ZgPkgTlsText, ALastValueEndingInCrNulReadsWithoutTheCr) {
+  using namespace std::string_literals;
+  ZtlsExtRecord r = Default();
+  ASSERT_TRUE(ReadTlsParamText(r, "scert1=OFF,pp,ON,12\r\0\nout_remote=3,1,1.2.3.4,80,ccert002\r\0\n"s));
+  EXPECT_EQ(r.TlsVersion, 12);
+  EXPECT_EQ(r.Remote[2].ClientCert, 2);
+  ASSERT_TRUE(ReadCrlText(r, "crl1=http://crl/a,60,ON,ON\r\0\r\n"s));
+  EXPECT_EQ(r.Crl[0].Target, 3);
+  ASSERT_TRUE(ReadCipherSuitesText(r, 1, "ciphersuite=AES128,ON\r\0\n"s));
+  EXPECT_EQ(r.ServerCertBlocks[0].Suites[0].Selected, -1);
+}
+
 // An entry without a port (an earlier version's sheet kept the box empty)
 // is written with the default port and read as it, in the package as in a
 // setup file's section: what is written always reads back.
