@@ -154,7 +154,12 @@ class OptionEntryDemo : public NumberBoundsRoad {
  protected:
   QWidget* OpenOptionParam() {
     SelectSlot(kSlotSdlc);
+    // (the setup editor open on a slot marked modified asks first: OK)
+    ui::DialogScript script;
+    script.ExpectMessage(QStringLiteral("ｾｯﾄｱｯﾌﾟ画面で編集中です。ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀ画面に切り替えますか?"), {},
+                         ui::DlgAnswer::Ok);
     Trigger("menuMainCeComm");
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
     QWidget* win = W().findChild<QWidget*>(QStringLiteral("frmOptionPara"));
     EXPECT_NE(win, nullptr) << "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの編集 opens";
     return win;
