@@ -138,7 +138,9 @@ TEST_P(NumberBoundsDemo, ANumberBeyondTheRangeStoresTheNearestBound) {
     auto* channel = Named<QComboBox>(ed, b.channel);
     ASSERT_TRUE(box != nullptr && channel != nullptr);
     ASSERT_TRUE(testing::ShowTabOf(channel));
-    if (channel->currentIndex() != 0) ASSERT_TRUE(testing::ChooseItem(channel, 0));
+    if (channel->currentIndex() != 0) {
+      ASSERT_TRUE(testing::ChooseItem(channel, 0));
+    }
     ASSERT_TRUE(testing::TypeInto(box, QString::fromUtf8(e.typed)));
     EXPECT_EQ(Stored(b), e.stored) << "typed, the box holding \"" << box->text().toStdString() << "\"";
     ASSERT_TRUE(PressKey(Qt::Key_Tab));
