@@ -66,10 +66,7 @@ void ApplyComPort(int newPort) {
 }
 
 std::int32_t TftpPortOfText(std::string_view text) {
-  const double v = ValText(text);
-  if (!(v > 1.0)) return 1;  // also NaN
-  if (v >= 65535.0) return 65535;
-  return static_cast<std::int32_t>(std::nearbyint(v));  // the default rounding: halves to even
+  return HeldValText(text, 1, 65535);
 }
 
 std::string TftpPortText(std::string_view text) { return std::to_string(TftpPortOfText(text)); }

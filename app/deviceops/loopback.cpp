@@ -26,10 +26,7 @@ std::int32_t LoopbackAddrFromBoxes(const std::array<std::string, 4>& boxes, std:
   if (allEmpty) return kErrBadDestAddr;
   std::array<std::int32_t, 4> v{};
   for (std::size_t k = 0; k < 4; ++k) {
-    double d = std::nearbyint(ValText(boxes[k]));
-    if (!(d >= std::numeric_limits<std::int32_t>::min())) d = std::numeric_limits<std::int32_t>::min();
-    if (d > std::numeric_limits<std::int32_t>::max()) d = std::numeric_limits<std::int32_t>::max();
-    v[k] = static_cast<std::int32_t>(d);
+    v[k] = HeldValText(boxes[k], std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
   }
   addr = v;
   if (v[0] == 255 && v[1] == 255 && v[2] == 255 && v[3] == 255) return kErrBadDestAddr;

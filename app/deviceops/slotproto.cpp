@@ -64,10 +64,7 @@ int PositionOfKind(std::int32_t kind, int slot) {
 }
 
 std::int32_t BoxValue(const std::string& text, std::int32_t lo, std::int32_t hi) {
-  const double v = ValText(text);
-  if (std::isnan(v) || v <= lo) return lo;
-  if (v >= hi) return hi;
-  return static_cast<std::int32_t>(std::nearbyint(v));
+  return HeldValText(text, lo, hi);
 }
 
 std::string ProLanModel::ClearQuestion() {

@@ -107,10 +107,12 @@ std::string ScaleToText(std::int32_t value, double factor) {
 std::int16_t DivTenths(double value, double unit) {
   const double a = std::trunc(value * 10.0);
   const double b = std::trunc(unit * 10.0);
-  if (b == 0 || !std::isfinite(a) || !std::isfinite(b)) return 0;
+  if (b == 0 || std::isnan(a) || !std::isfinite(b)) return 0;
   const double q = std::trunc(a / b);
-  if (q < std::numeric_limits<std::int16_t>::min() || q > std::numeric_limits<std::int16_t>::max()) return 0;
-  return static_cast<std::int16_t>(q);
+  if (std::isnan(q)) return 0;
+  return static_cast<std::int16_t>(
+      std::clamp(q, static_cast<double>(std::numeric_limits<std::int16_t>::min()),
+                 static_cast<double>(std::numeric_limits<std::int16_t>::max())));
 }
 
 // ---- text to number -----------------------------------------------------------
@@ -186,8 +188,29 @@ double ValText(std::string_view typed) {
     while (j < s.size() && s[j] >= '0' && s[j] <= '9') exp += s[j++], expDigits = true;
     if (expDigits) num += exp;
   }
-  double v = std::strtod(num.c_str(), nullptr);
-  return std::isfinite(v) ? v : 0;
+  // Beyond a double's range strtod gives the infinity of the sign.
+  const double v = std::strtod(num.c_str(), nullptr);
+  return std::isnan(v) ? 0 : v;
+}
+
+std::int32_t HeldNumber(double v, std::int32_t lo, std::int32_t hi) {
+  if (std::isnan(v)) v = 0;
+  if (hi < lo) hi = lo;
+  // Compared as doubles before any conversion: every int32 is exact in one.
+  const double r = std::nearbyint(v);  // the default rounding: halves to even
+  if (!(r > static_cast<double>(lo))) return lo;
+  if (!(r < static_cast<double>(hi))) return hi;
+  return static_cast<std::int32_t>(r);
+}
+
+std::int32_t HeldValText(std::string_view text, std::int32_t lo, std::int32_t hi) {
+  return HeldNumber(ValText(text), lo, hi);
+}
+
+double HeldReal(double v, double lo, double hi) {
+  if (std::isnan(v)) v = 0;
+  if (hi < lo) hi = lo;
+  return v < lo ? lo : (v > hi ? hi : v);
 }
 
 std::optional<std::int32_t> ClngText(std::string_view typed) {

@@ -49,7 +49,9 @@ std::string TrimNum(std::int64_t value);
 // "1.5", "2", "0.3".
 std::string ScaleToText(std::int32_t value, double factor);
 // trunc(value x 10) / trunc(unit x 10), truncated: a time in seconds as a
-// count of 0.1 s or 0.5 s units. 0 when the unit is below 0.1.
+// count of 0.1 s or 0.5 s units. 0 when the unit is below 0.1 or the value
+// is no number (NaN); a count beyond 16 bits, an infinite value's too, is
+// held at the nearest 16-bit bound.
 std::int16_t DivTenths(double value, double unit);
 
 // ---- text to number -----------------------------------------------------------
@@ -64,8 +66,21 @@ std::int16_t DivTenths(double value, double unit);
 std::string NarrowNumberText(std::string_view cp932);
 // Mode 0: the longest leading decimal number (sign, digits, one point,
 // exponent; blanks, tabs and line feeds skipped; "&H"/"&O" prefixes for hex
-// and octal); 0 when there is none.
+// and octal); 0 when there is none. A number too large for a double
+// ("9e999", "-1e400") gives the infinity of its sign, never NaN: held to a
+// range (HeldNumber) it gives the nearest bound.
 double ValText(std::string_view text);
+// `v` rounded to the nearest integer, halves to the even one, and held to
+// lo..hi: a number beyond the range, of either sign and however large (an
+// infinity too), gives the nearest bound; NaN gives what 0 gives. Every
+// number box that keeps its value in a range converts through here, so that
+// no double outside an integer's range is ever converted to one.
+std::int32_t HeldNumber(double v, std::int32_t lo, std::int32_t hi);
+// The leading decimal number of a typed text (ValText) held so.
+std::int32_t HeldValText(std::string_view text, std::int32_t lo, std::int32_t hi);
+// `v` held to lo..hi as it is (no rounding): for the boxes that keep a
+// fraction (seconds in 0.1 s or 0.5 s units); NaN gives what 0 gives.
+double HeldReal(double v, double lo, double hi);
 // Mode 2: the text as a 32-bit integer (decimal, or hex after "&H"; halves
 // round to even); nullopt when it is no number or does not fit.
 std::optional<std::int32_t> ClngText(std::string_view text);

@@ -78,10 +78,17 @@ std::optional<std::uint8_t> OptionEntryValue(std::string_view typed) {
   return static_cast<std::uint8_t>(v);
 }
 
-bool OptionKeyStartsNewValue(int keyCode, std::string_view boxText) { return keyCode > 47 && boxText.size() >= 2; }
+bool OptionKeyStartsNewValue(std::string_view key, std::string_view boxText) {
+  const std::string narrow = NarrowNumberText(key);
+  // Any other character of two bytes lies above '/' as well.
+  const bool above = narrow.size() != 1 || static_cast<unsigned char>(narrow[0]) > 47;
+  std::size_t chars = 0;
+  for (std::size_t pos = 0; pos < boxText.size(); pos += Cp932CharLength(boxText, pos)) ++chars;
+  return !narrow.empty() && above && chars >= 2;
+}
 
 std::string OptionChangeQuestion(const std::string& addrLabel, std::uint8_t stored, std::string_view entered) {
-  std::string typed(entered);
+  std::string typed = NarrowNumberText(entered);
   while (typed.size() < 2) typed.insert(typed.begin(), '0');
   return Utf8ToCp932Lossy("アドレス ") + addrLabel.substr(0, 4) + Utf8ToCp932Lossy("h の ") + HexDigits(stored, 2) +
          Utf8ToCp932Lossy("h を ") + typed + Utf8ToCp932Lossy("h に変更します。\r\nよろしいですか？");

@@ -56,11 +56,14 @@ int OptionPageTop(OptPage page, int topRow, int rows);
 // The value of an entry: hexadecimal text (either case), at most FF; nullopt
 // for anything else (the entry is ignored).
 std::optional<std::uint8_t> OptionEntryValue(std::string_view text);
-// Whether a typed key empties the entry box first: a character above '/'
-// while the box already holds 2 or more bytes.
-bool OptionKeyStartsNewValue(int keyCode, std::string_view boxText);
+// Whether a typed character (`key`, its CP932 bytes) empties the entry box
+// first: a character above '/' while the box already holds 2 or more
+// characters. A full-width digit or letter counts as its ASCII form and as
+// one character, as the user sees it: "１" then "Ｆ" leave "１Ｆ".
+bool OptionKeyStartsNewValue(std::string_view key, std::string_view boxText);
 
-// The question before a change: "アドレス 0012h の 05h を 07h に変更します。\r\nよろしいですか？".
+// The question before a change: "アドレス 0012h の 05h を 07h に変更します。\r\nよろしいですか？";
+// the entry in its ASCII form ("５" asks for 05h).
 std::string OptionChangeQuestion(const std::string& addrLabel, std::uint8_t stored, std::string_view entered);
 
 // Where the editor works: the record's slot and channel, and the cell.

@@ -337,10 +337,7 @@ std::optional<std::size_t> SnmpTextFieldOffset(FormAccess& form, int button, boo
 // ---- edits of the sheet and the trap dialog ------------------------------------------------
 
 std::int32_t SnmpBoxValue(int box, std::string_view text) {
-  const double max = box == 8 ? kSnmpPortMax : 255;
-  const double v = std::nearbyint(ValText(text));
-  if (!(v > 0)) return 0;  // also NaN
-  return static_cast<std::int32_t>(std::min(v, max));
+  return HeldValText(text, 0, box == 8 ? kSnmpPortMax : 255);
 }
 
 bool StoreSnmpIpBox(FormAccess& form, SetupState& setup, int slot, int box, std::string_view text) {

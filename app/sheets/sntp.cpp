@@ -161,10 +161,7 @@ std::int32_t CheckSntpInput(FormAccess& form, int /*slot*/) {
 // ---- edits of the sheet -------------------------------------------------------------------
 
 std::int32_t SntpBoxValue(int box, std::string_view text) {
-  const double max = box == 4 ? 32767 : 255;
-  const double v = std::nearbyint(ValText(text));
-  if (!(v > 0)) return 0;  // also NaN
-  return static_cast<std::int32_t>(std::min(v, max));
+  return HeldValText(text, 0, box == 4 ? 32767 : 255);
 }
 
 bool StoreSntpIpBox(SetupState& setup, int slot, int box, std::string_view text) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
+#include <tuple>
 
 #include "app/services/appstate.h"
 #include "platform/cp932.h"
@@ -57,6 +59,45 @@ TEST(TextUtil, TextToNumber) {
   EXPECT_EQ(CheckNumText("01F4"), 500);
   EXPECT_EQ(CheckNumText("7FFF"), 32767);
   EXPECT_EQ(CheckNumText("8000"), -32768);
+}
+
+// A number beyond a range, of either sign and however large, gives the
+// nearest bound: a double's overflow too, which reads as the infinity of its
+// sign and never as 0; what is no number gives what 0 gives.
+TEST(TextUtil, NumbersBeyondARangeGiveTheNearestBound) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::pair<const char*, double> val[] = {
+      {"9e999", inf}, {"1e400", inf}, {"-9e999", -inf}, {"-1e400", -inf}, {"1e-400", 0},
+      {"inf", 0},     {"nan", 0},     {"-inf", 0},      {"9e99", 9e99},
+  };
+  for (const auto& [text, v] : val) EXPECT_EQ(ValText(text), v) << text;
+  EXPECT_EQ(ValText(Utf8ToCp932Lossy("－９ｅ９９９")), -inf);
+
+  const std::tuple<const char*, std::int32_t, std::int32_t, std::int32_t> held[] = {
+      {"9e999", 1, 254, 254},       {"1e400", 0, 65535, 65535},   {"-9e999", 0, 65535, 0},
+      {"-1e400", 1, 4096, 1},       {"9e99", 1, 255, 255},        {"-9e99", 1, 255, 1},
+      {"2.5", 0, 255, 2},           {"3.5", 0, 255, 4},           {"-0.5", -5, 5, 0},
+      {"", 1, 255, 1},              {"inf", 1, 255, 1},           {"nan", 0, 255, 0},
+      {"300", 0, 255, 255},         {"2147483648", -5, 2147483647, 2147483647},
+      {"-9e999", -2147483647 - 1, 2147483647, -2147483647 - 1},
+  };
+  for (const auto& [text, lo, hi, v] : held) EXPECT_EQ(HeldValText(text, lo, hi), v) << text << " " << lo << ".." << hi;
+  EXPECT_EQ(HeldNumber(std::numeric_limits<double>::quiet_NaN(), 1, 9), 1);
+  EXPECT_EQ(HeldNumber(std::numeric_limits<double>::quiet_NaN(), -9, 9), 0);
+  EXPECT_EQ(HeldNumber(-inf, -9, 9), -9);
+  EXPECT_EQ(HeldNumber(1e300, -9, 9), 9);
+
+  EXPECT_EQ(HeldReal(inf, 0.5, 127), 127);
+  EXPECT_EQ(HeldReal(-inf, 0.5, 127), 0.5);
+  EXPECT_EQ(HeldReal(1.3, 0.5, 127), 1.3);
+  EXPECT_EQ(HeldReal(std::numeric_limits<double>::quiet_NaN(), 0.5, 127), 0.5);
+
+  // A count of units beyond 16 bits is held at the bound, not wrapped or 0.
+  EXPECT_EQ(DivTenths(inf, 0.5), 32767);
+  EXPECT_EQ(DivTenths(-inf, 0.5), -32768);
+  EXPECT_EQ(DivTenths(1e300, 0.1), 32767);
+  EXPECT_EQ(DivTenths(std::numeric_limits<double>::quiet_NaN(), 0.5), 0);
+  EXPECT_EQ(DivTenths(127, 0.5), 254);
 }
 
 // What an input method types full-width is read as the digits it shows, in

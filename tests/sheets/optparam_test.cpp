@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <tuple>
+
 namespace kiptel {
 namespace {
 
@@ -44,14 +47,35 @@ TEST(OptionGrid, EntryValues) {
     const auto v = OptionEntryValue(c.text);
     EXPECT_EQ(v ? int(*v) : -1, c.want) << c.text;
   }
-  EXPECT_TRUE(OptionKeyStartsNewValue('3', "1F"));
-  EXPECT_FALSE(OptionKeyStartsNewValue(8, "1F"));  // Backspace
-  EXPECT_FALSE(OptionKeyStartsNewValue('3', "1"));
+  EXPECT_TRUE(OptionKeyStartsNewValue("3", "1F"));
+  EXPECT_FALSE(OptionKeyStartsNewValue("\b", "1F"));  // Backspace
+  EXPECT_FALSE(OptionKeyStartsNewValue("3", "1"));
 }
 
 TEST(OptionGrid, Question) {
   EXPECT_EQ(Cp932ToUtf8Lossy(OptionChangeQuestion("0012 = ", 5, "7")),
             "アドレス 0012h の 05h を 07h に変更します。\r\nよろしいですか？");
+  // A full-width entry is asked for in its ASCII form.
+  EXPECT_EQ(Cp932ToUtf8Lossy(OptionChangeQuestion("0012 = ", 5, Utf8ToCp932Lossy("５"))),
+            "アドレス 0012h の 05h を 05h に変更します。\r\nよろしいですか？");
+  EXPECT_EQ(Cp932ToUtf8Lossy(OptionChangeQuestion("0012 = ", 5, Utf8ToCp932Lossy("１Ｆ"))),
+            "アドレス 0012h の 05h を 1Fh に変更します。\r\nよろしいですか？");
+}
+
+// The box's two-digit room counts the characters the user sees: a
+// full-width digit or letter is one character, above '/' as its ASCII form.
+TEST(OptionGrid, FullWidthKeysCountAsTheirAsciiForms) {
+  const auto cp = [](const char* utf8) { return Utf8ToCp932Lossy(utf8); };
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"Ｆ", "１", false}, {"５", "０", false}, {"Ｆ", "1", false}, {"F", "１", false},
+      {"１", "1F", true},  {"３", "１Ｆ", true}, {"3", "１Ｆ", true}, {"ａ", "ｆｆ", true},
+      {"－", "１Ｆ", false},  // as "-", below '0'
+      {"あ", "1F", true},   // any other character of two bytes
+  };
+  for (const auto& [key, box, starts] : cases)
+    EXPECT_EQ(OptionKeyStartsNewValue(cp(key), cp(box)), starts) << key << " into " << box;
+  EXPECT_EQ(OptionEntryValue(cp("１Ｆ")), std::optional<std::uint8_t>(0x1F));
+  EXPECT_EQ(OptionEntryValue(cp("０５")), std::optional<std::uint8_t>(0x05));
 }
 
 class OptionEntryTest : public ::testing::Test {

@@ -66,12 +66,7 @@ void SetWord(BscChannels& chs, int ch, std::size_t off, std::int32_t v) {
 }
 
 // The typed number bounded to [lo, hi], halves to even.
-std::int32_t Bounded(std::string_view text, std::int32_t lo, std::int32_t hi) {
-  double v = ValText(text);
-  if (std::isnan(v)) v = 0;
-  v = std::clamp(v, static_cast<double>(lo), static_cast<double>(hi));
-  return std::clamp(static_cast<std::int32_t>(std::nearbyint(v)), lo, hi);
-}
+std::int32_t Bounded(std::string_view text, std::int32_t lo, std::int32_t hi) { return HeldValText(text, lo, hi); }
 
 bool IsA(std::string_view text) { return text == "A" || text == "a"; }
 
@@ -137,10 +132,7 @@ void WriteCom3Text(BscChannels& chs, int ch, int box, std::string_view text) {
   const Row& r = kRows[row];
   switch (r.kind) {
     case Kind::HalfStep: {
-      double x = ValText(text);
-      if (std::isnan(x)) x = 0;
-      x = std::clamp(x, 0.5, 127.0);
-      const auto v = static_cast<std::uint8_t>(DivTenths(x, 0.5));
+      const auto v = static_cast<std::uint8_t>(DivTenths(HeldReal(ValText(text), 0.5, 127), 0.5));
       chs.Set(ch, r.offset, v);
       if (row == 0) chs.Set(ch, r.offset + 1, v);
       break;

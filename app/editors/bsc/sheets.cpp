@@ -91,10 +91,7 @@ bool Family(const BscChannels& chs, int ch) {
 // A typed decimal or hexadecimal text as a 16-bit integer (halves to even;
 // no number counts as 0; values beyond 16 bits are held at the bounds).
 std::int32_t Value16(std::string_view text, bool hex) {
-  double v = hex ? static_cast<double>(HexValText(text)) : ValText(text);
-  if (!std::isfinite(v)) v = v > 0 ? 32767.0 : (v < 0 ? -32768.0 : 0.0);
-  v = std::clamp(v, -32768.0, 32767.0);
-  return static_cast<std::int32_t>(std::nearbyint(v));
+  return HeldNumber(hex ? static_cast<double>(HexValText(text)) : ValText(text), -32768, 32767);
 }
 
 std::string_view Trim(std::string_view s) {

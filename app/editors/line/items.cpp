@@ -31,17 +31,14 @@ std::string_view TrimBlanks(std::string_view t) {
   return t;
 }
 
+// The leading number of the text; one too large for a double is the
+// infinity of its sign, beyond every bound.
 double LeadingNumber(std::string_view text) {
   double v = ValText(text);
   return std::isnan(v) ? 0.0 : v;
 }
 
 }  // namespace
-
-std::int32_t RoundedNumber(std::string_view text) {
-  double v = std::nearbyint(LeadingNumber(text));  // default rounding: half to even
-  return static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
 
 int ListIndex(const LineItem& item, ConstImage img) {
   if (item.codec == Codec::CodeList) {
@@ -138,7 +135,7 @@ void StoreTyped(const LineItem& item, Image img, std::string_view text) {
       PutValue(item, img, std::clamp(HexValText(text), item.lo, item.hi));
       return;
     case Codec::Number:
-      PutValue(item, img, zero ? 0 : std::clamp(RoundedNumber(text), item.lo, item.hi));
+      PutValue(item, img, zero ? 0 : HeldValText(text, item.lo, item.hi));
       return;
     case Codec::UnitTimer:
       StoreTimer(item, img, text, (At(img, item.offset) & 0x80) != 0);

@@ -115,10 +115,6 @@ void StoreTimer(const LineItem& item, Image img, std::string_view text, bool fif
 
 // ---- helpers -----------------------------------------------------------------
 
-// The leading decimal number of a text rounded half to even, saturated to
-// the 32-bit range.
-std::int32_t RoundedNumber(std::string_view text);
-
 // A communication grid: row 0 headings, column 0 row headings, columns 1..4
 // the channels. Cells are CP932.
 using Grid = std::vector<std::vector<std::string>>;

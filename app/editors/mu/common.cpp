@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kiptel::mu {
 
@@ -60,10 +61,7 @@ std::size_t AtTextLength(ConstImage img, std::size_t field) {
 }
 
 std::int64_t RoundedNumber(std::string_view text) {
-  double v = ValText(text);
-  if (std::isnan(v)) v = 0;
-  v = std::nearbyint(v);  // the default rounding: halves to even
-  return static_cast<std::int64_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+  return HeldValText(text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
 }
 
 std::int32_t TenthsUnits(double seconds, int unitTenths) {

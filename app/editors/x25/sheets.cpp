@@ -161,19 +161,8 @@ std::string_view Trimmed(std::string_view t) {
 
 bool IsLetterA(std::string_view t) { return t == "A" || t == "a"; }
 
-// The leading number of the text (0 when none), not rounded.
-double Leading(std::string_view text) {
-  const double v = ValText(text);
-  return std::isfinite(v) ? v : (std::isnan(v) ? 0.0 : v);
-}
-
 // The leading number rounded half to even and held to lo..hi.
-long Held(std::string_view text, long lo, long hi) {
-  const double v = std::nearbyint(Leading(text));
-  if (!(v >= static_cast<double>(lo))) return lo;
-  if (v > static_cast<double>(hi)) return hi;
-  return static_cast<long>(v);
-}
+long Held(std::string_view text, std::int32_t lo, std::int32_t hi) { return HeldValText(text, lo, hi); }
 
 std::string Decimal(long v) { return std::to_string(v); }
 
@@ -307,10 +296,7 @@ Typed StoreTyped(Field f, Image img, std::string_view text) {
     case TextKind::Timer: Put(img, t->off, letterA ? 0 : static_cast<std::uint8_t>(Held(text, 1, 255))); break;
     case TextKind::CountA: Put(img, t->off, letterA ? 255 : static_cast<std::uint8_t>(Held(text, 1, 254))); break;
     case TextKind::Resp: {
-      double s = Leading(text);
-      if (!(s >= 0.5)) s = 0.5;
-      if (s > 127) s = 127;
-      Put(img, t->off, static_cast<std::uint8_t>(DivTenths(s, 0.5)));
+      Put(img, t->off, static_cast<std::uint8_t>(DivTenths(HeldReal(ValText(text), 0.5, 127), 0.5)));
       break;
     }
     case TextKind::Idle: PutWord(img, t->off, letterA ? 0 : static_cast<std::uint16_t>(Held(text, 1, 65535))); break;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 
 namespace kiptel::zgtcp {
@@ -28,10 +29,7 @@ void SetBitAll(SetupSlotRecord& rec, std::size_t off, std::uint8_t mask, bool on
 }
 
 std::int64_t TypedNumber(std::string_view text) {
-  double v = ValText(text);
-  if (std::isnan(v)) return 0;
-  v = std::clamp(v, -4.0e9, 4.0e9);
-  return static_cast<std::int64_t>(std::nearbyint(v));
+  return HeldValText(text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
 }
 
 std::uint8_t StrToIP(std::string_view text) {

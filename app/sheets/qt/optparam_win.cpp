@@ -25,6 +25,7 @@
 #include "app/services/qt/mainwindow_base.h"
 #include "app/services/qt/sheetwidgets.h"
 #include "app/services/slotstate_ui.h"
+#include "app/services/textutil.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/defaults.h"
 #include "app/setupdata/transfer.h"
@@ -80,7 +81,7 @@ OptionParamWindow::OptionParamWindow(MainWindowBase& main) : main_(main) {
   // Read as CP932: a character it lacks is not taken, typed or pasted.
   ui::LimitTypingCp932(data_, 3);
   ui::StartsNewValue(data_, [](char32_t c, const QString& text) {
-    return OptionKeyStartsNewValue(static_cast<int>(c), ui::ToCp932(text));
+    return OptionKeyStartsNewValue(ui::ToCp932(QString::fromUcs4(&c, 1)), ui::ToCp932(text));
   });
   data_->setFixedWidth(data_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
   data_->installEventFilter(this);
@@ -251,7 +252,8 @@ void OptionParamWindow::Apply(bool fromButton) {
     item->setForeground(QColor(255, 0, 0));
     grid->setFocus();
   }
-  item->setText(data_->text());
+  // The entry as typed, a full-width digit or letter in its ASCII form.
+  item->setText(ui::FromCp932(NarrowNumberText(text)));
   if (fromButton) {
     grid->setFocus();
     // "ﾃﾞｰﾀ変更" shows the selected cell in the highlight text colour again.

@@ -1,0 +1,237 @@
+// Numbers typed the user's way into the demo unit read from the device
+// simulator through the real main window:
+//   - the number boxes of the SDLC (slot 8), LAPB (slot 3) and X.25 (slot 5)
+//     editors, channel CH1: a number beyond the box's range, of either sign
+//     and however large ("9e999", "1e400", a double's overflow), stores the
+//     nearest bound, as "9e99" does, and the box shows that bound once left;
+//   - the entry box of "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの編集" (the setup menu): full-width
+//     digits and letters, typed or pasted with Ctrl+V, give what their ASCII
+//     forms give ("１Ｆ" stores 1Fh), the box's two-digit room counting the
+//     characters the user sees.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/services/appstate.h"
+#include "app/services/qt/dialogs.h"
+#include "app/setupdata/slot_state.h"
+#include "tests/devsim/devsim.h"
+#include "tests/support/program_road.h"
+#include "tests/support/tab_of.h"
+#include "tests/support/user_hands.h"
+
+namespace kiptel {
+namespace {
+
+using testing::PasteWay;
+using testing::PressKey;
+using testing::Road;
+
+constexpr int kSlotLapb = 3;
+constexpr int kSlotX25 = 5;
+constexpr int kSlotSdlc = 8;
+
+class NumberBoundsRoad : public testing::ProgramRoad {
+ protected:
+  NumberBoundsRoad() : ProgramRoad({"numbounds", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
+  // The definition files installed beside the program.
+  void WriteProgramFiles() override {
+    for (const auto& e : std::filesystem::directory_iterator(KIPTEL_STAGE))
+      if (e.path().extension() == ".def") std::filesystem::copy_file(e.path(), dir_.path / e.path().filename());
+  }
+
+  // Every slot of the unit from the device.
+  void ReadAll() {
+    ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
+    for (int s : devsim::demo_slots()) ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(s)], kFlagSet) << s;
+  }
+  // The setup editor of `slot`, through the slot menu and the setup menu.
+  QWidget* EditorOf(int slot) {
+    SelectSlot(slot);
+    if (ActiveChild() == nullptr) Trigger("menuMainSetupEdit");
+    QApplication::processEvents();
+    return ActiveChild();
+  }
+  template <typename T>
+  static T* Named(QWidget* root, const char* name) {
+    T* w = root != nullptr ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+};
+
+using NumberBoundsDemo = NumberBoundsRoad;
+
+// One number box of channel CH1 and where it stores.
+struct NumberBox {
+  const char* editor;
+  int slot;
+  const char* box;
+  const char* channel;  // the sheet's "編集対象 CH" list
+  std::size_t offset;   // in the channel image
+  int width;            // stored bytes, low first
+};
+
+constexpr NumberBox kSdlcResponse{"SDLC *応答監視ﾀｲﾏｰ（1次局）", kSlotSdlc, "txtCom3Data_1", "cboCom3Ch", 88, 1};
+constexpr NumberBox kSdlcTotal{"SDLC *送信ﾄｰﾀﾙﾀｲﾏｰ", kSlotSdlc, "txtCom3Data_3", "cboCom3Ch", 90, 1};
+constexpr NumberBox kSdlcPolling{"SDLC ﾎﾟｰﾘﾝｸﾞ間隔（１次局）", kSlotSdlc, "txtCom3Data_5", "cboCom3Ch", 71, 2};
+constexpr NumberBox kSdlcFrame{"SDLC 最大Iﾌｨｰﾙﾄﾞ長", kSlotSdlc, "txtCom2Data_1", "cboCom2Ch", 23, 2};
+constexpr NumberBox kLapbResponse{"LAPB 応答確認用ﾀｲﾏｰ", kSlotLapb, "txtLapbComData2_0", "cboLapbCh2", 88, 1};
+constexpr NumberBox kLapbRetries{"LAPB *最大 I 再送回数", kSlotLapb, "txtLapbComData2_5", "cboLapbCh2", 92, 1};
+constexpr NumberBox kX25Idle{"X.25 *無通信ﾀｲﾏ-", kSlotX25, "txtX25ComData2_6", "cboX25Ch3", 570, 2};
+constexpr NumberBox kX25Response{"X.25 応答監視ﾀｲﾏ-", kSlotX25, "txtX25ComData_4", "cboX25Ch", 88, 1};
+
+// What typing a text into the box stores and what the box shows once left.
+struct Entry {
+  const NumberBox* box;
+  const char* typed;
+  std::int32_t stored;
+  const char* shown;
+};
+
+// The boxes of five characters take a double's overflow whole; "-9e999"
+// keeps its first five there ("-9e99"), as typing cuts it.
+const Entry kEntries[] = {
+    {&kSdlcResponse, "9e999", 254, "127"},   {&kSdlcResponse, "1e400", 254, "127"},
+    {&kSdlcResponse, "9e99", 254, "127"},    {&kSdlcResponse, "-9e999", 1, "0.5"},
+    {&kSdlcResponse, "1.7", 3, "1.5"},       {&kSdlcTotal, "1e400", 254, "127"},
+    {&kSdlcTotal, "A", 0, "A"},              {&kSdlcPolling, "9e999", 65535, "65535"},
+    {&kSdlcPolling, "1e400", 65535, "65535"}, {&kSdlcPolling, "9e99", 65535, "65535"},
+    {&kSdlcPolling, "-9e999", 0, "0"},       {&kSdlcPolling, "300", 300, "300"},
+    {&kSdlcFrame, "9e99", 4096, "4096"},     {&kSdlcFrame, "-9e9", 1, "1"},
+    {&kSdlcFrame, "2.5", 2, "2"},            {&kLapbResponse, "9e999", 254, "127"},
+    {&kLapbResponse, "1e400", 254, "127"},   {&kLapbResponse, "-9e999", 1, "0.5"},
+    {&kLapbResponse, "2.5", 5, "2.5"},       {&kLapbRetries, "9e9", 254, "254"},
+    {&kLapbRetries, "-99", 1, "1"},          {&kX25Idle, "9e999", 65535, "65535"},
+    {&kX25Idle, "1e400", 65535, "65535"},    {&kX25Idle, "-9e999", 1, "1"},
+    {&kX25Idle, "600", 600, "600"},          {&kX25Response, "9e99", 254, "127"},
+    {&kX25Response, "-9e9", 1, "0.5"},
+};
+
+std::int32_t Stored(const NumberBox& b) {
+  const auto img = kiptel::Setup().Record(b.slot).ChImage(0);
+  std::int32_t v = img[b.offset];
+  if (b.width == 2) v |= static_cast<std::int32_t>(img[b.offset + 1]) << 8;
+  return v;
+}
+
+TEST_P(NumberBoundsDemo, ANumberBeyondTheRangeStoresTheNearestBound) {
+  ASSERT_NO_FATAL_FAILURE(ReadAll());
+  for (const Entry& e : kEntries) {
+    const NumberBox& b = *e.box;
+    SCOPED_TRACE(std::string(b.editor) + " \"" + e.typed + "\"");
+    QWidget* ed = EditorOf(b.slot);
+    ASSERT_NE(ed, nullptr);
+    auto* box = Named<QLineEdit>(ed, b.box);
+    auto* channel = Named<QComboBox>(ed, b.channel);
+    ASSERT_TRUE(box != nullptr && channel != nullptr);
+    ASSERT_TRUE(testing::ShowTabOf(channel));
+    if (channel->currentIndex() != 0) {
+      ASSERT_TRUE(testing::ChooseItem(channel, 0));
+    }
+    ASSERT_TRUE(testing::TypeInto(box, QString::fromUtf8(e.typed)));
+    EXPECT_EQ(Stored(b), e.stored) << "typed, the box holding \"" << box->text().toStdString() << "\"";
+    ASSERT_TRUE(PressKey(Qt::Key_Tab));
+    EXPECT_NE(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->text().toStdString(), e.shown) << "the box left";
+    EXPECT_EQ(Stored(b), e.stored) << "the box left";
+  }
+}
+
+// The option-parameter window of slot 8 through the setup menu; a cell of
+// CH1 chosen with a click, then Enter puts the focus into the entry box.
+class OptionEntryDemo : public NumberBoundsRoad {
+ protected:
+  QWidget* OpenOptionParam() {
+    SelectSlot(kSlotSdlc);
+    // (the setup editor open on a slot marked modified asks first: OK)
+    ui::DialogScript script;
+    script.ExpectMessage(QStringLiteral("ｾｯﾄｱｯﾌﾟ画面で編集中です。ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀ画面に切り替えますか?"), {},
+                         ui::DlgAnswer::Ok);
+    Trigger("menuMainCeComm");
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    QWidget* win = W().findChild<QWidget*>(QStringLiteral("frmOptionPara"));
+    EXPECT_NE(win, nullptr) << "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの編集 opens";
+    return win;
+  }
+};
+
+TEST_P(OptionEntryDemo, FullWidthDigitsTypedOrPastedGiveWhatTheirAsciiFormsGive) {
+  ASSERT_NO_FATAL_FAILURE(ReadAll());
+  QWidget* win = OpenOptionParam();
+  ASSERT_NE(win, nullptr);
+  auto* grid = Named<QTableWidget>(win, "grdOption_0");
+  auto* box = Named<QLineEdit>(win, "txtData");
+  auto* addr = Named<QLabel>(win, "lblAddr");
+  ASSERT_TRUE(grid != nullptr && box != nullptr && addr != nullptr);
+  const auto image = kiptel::Setup().Record(kSlotSdlc).ChImage(0);
+
+  struct Case {
+    const char* how;
+    bool paste;  // Ctrl+V, else typed key by key
+    const char* text;
+    const char* inBox;  // what the box holds then
+    std::uint8_t want;
+    const char* asked;  // the value the question names
+    const char* cell;   // the cell's text afterwards
+  } cases[] = {
+      {"paste", true, "１Ｆ", "１Ｆ", 0x1F, "1Fh", "1F"},  {"paste", true, "０５", "０５", 0x05, "05h", "05"},
+      {"paste", true, "ａ", "ａ", 0x0A, "0ah", "a"},       {"type", false, "１Ｆ", "１Ｆ", 0x1F, "1Fh", "1F"},
+      {"type", false, "５", "５", 0x05, "05h", "5"},       {"paste", true, "1F", "1F", 0x1F, "1Fh", "1F"},
+  };
+  // Offsets 0x05 on: Enter moves to the next cell each time.
+  constexpr int kFirst = 5;
+  ASSERT_TRUE(testing::ClickCell(grid, grid->model()->index(0, kFirst)));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const std::size_t off = kFirst + i;
+    SCOPED_TRACE(std::string(c.how) + " \"" + c.text + "\" at " + std::to_string(off));
+    ASSERT_EQ(grid->currentRow(), 0);
+    ASSERT_EQ(grid->currentColumn(), static_cast<int>(off));
+    // (the value stored now differs from the one entered, so that it is asked)
+    image[off] = static_cast<std::uint8_t>(c.want ^ 0x80);
+    // The box shows the cell; Enter in the grid puts the focus there.
+    if (QApplication::focusWidget() != box) {
+      ASSERT_EQ(QApplication::focusWidget(), grid);
+      ASSERT_TRUE(PressKey(Qt::Key_Return));
+    }
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    ASSERT_EQ(box->text().size(), 2) << "the box holds the cell's two digits";
+    if (c.paste)
+      ASSERT_TRUE(testing::Paste(QString::fromUtf8(c.text), PasteWay::CtrlV));
+    else
+      ASSERT_TRUE(testing::Type(QString::fromUtf8(c.text)));
+    EXPECT_EQ(box->text(), QString::fromUtf8(c.inBox));
+    ui::DialogScript script;
+    script.ExpectMessage({}, {}, ui::DlgAnswer::Ok);
+    ASSERT_TRUE(PressKey(Qt::Key_Return));
+    ASSERT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    ASSERT_EQ(script.seen().size(), 1u) << "the change is asked";
+    const QString question = script.seen()[0].text;
+    EXPECT_TRUE(question.contains(QStringLiteral("h を %1 に変更します。").arg(QString::fromUtf8(c.asked))))
+        << question.toStdString();
+    EXPECT_EQ(image[off], c.want);
+    EXPECT_EQ(grid->item(0, static_cast<int>(off))->text(), QString::fromUtf8(c.cell));
+    EXPECT_EQ(addr->text(), QStringLiteral("%1 = ").arg(off + 1, 4, 16, QLatin1Char('0')).toUpper());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, NumberBoundsDemo, ::testing::Values(Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lan, OptionEntryDemo, ::testing::Values(Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace kiptel
