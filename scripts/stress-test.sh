@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The release build's tests (gcc, as the first step of scripts/test.sh) run
-# while every core is busy with a load of the script's own: stress-ng's
-# processor workers, one a core, and a few I/O workers. A test that holds
-# only on a quiet machine (a time-out that a stalled process overruns, a wait
-# that counts on a quick turn of the event loop) fails here. The load starts
+# while the machine is busier than it has cores to be: stress-ng's processor
+# workers, three a core, with I/O workers and memory workers beside them (a
+# machine that builds and tests in parallel runs at such a load). A test that
+# holds only on a quiet machine (a time-out that a stalled process overruns,
+# a wait that counts on a quick turn of the event loop or on the window
+# system answering at once) fails here. The load starts
 # once the build is done and stops on every way out of the script; the exit
 # code is ctest's. Arguments go to ctest (e.g. -R road).
 #   bash scripts/stress-test.sh [ctest arguments...]
@@ -38,7 +40,7 @@ stop_load() {
 trap stop_load EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM HUP
-load="stress-ng --cpu $jobs --io 2 --timeout 4h --quiet"
+load="stress-ng --cpu $((3 * jobs)) --io 4 --vm 2 --vm-bytes 512M --timeout 4h --quiet"
 $load &
 load_pid=$!
 echo "load: $load (process $load_pid)"

@@ -16,16 +16,21 @@
 //   - a long value typed into each text box moves nothing: no frame, control
 //     or grid column changes its place or size while the text grows.
 // And on the unit just read, each slot's editor chosen and its sheets
-// visited in turn with Ctrl+Tab, the input-order notice answered with Esc (its OK)
-// where it comes: on every visit, the first one included, the control that
-// has the focus is in sight.
+// visited in turn with Ctrl+Tab, the input-order notice answered where it
+// comes as a user answers it (once it is in front of the sheet drawn behind
+// it; with Esc, or with a click on its OK): on every visit, the first one
+// included, the control that has the focus is in sight once the editor is
+// in front again.
 // With KIPTEL_LAYOUT_SHOTS naming a folder, every tab is saved there as a
 // PNG of the main window ("Filled_..."), and once more scrolled to the ends
 // of its grids where one of them scrolls ("..._end").
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -109,6 +114,80 @@ std::string TlsCsv() {
   }
   return out;
 }
+
+// How a user answers the input-order notice.
+enum class NoticeAnswer { Esc, ClickOk };
+
+// Answers every input-order notice that opens while it lives as a user
+// does: once the notice has come up in front (the active window, the focus
+// on one of its controls) and the sheet behind it, the one chosen, has been
+// drawn, and the user has read it; with Esc, or with a click on its OK.
+class NoticeAnswerer : public QObject {
+ public:
+  explicit NoticeAnswerer(NoticeAnswer answer) : answer_(answer) {
+    qApp->installEventFilter(this);
+    poll_.setInterval(5);
+    connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
+    poll_.start();
+  }
+  ~NoticeAnswerer() override { qApp->removeEventFilter(this); }
+
+  int Answered() const { return answered_; }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (!o->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(o);
+    if (e->type() == QEvent::Show && w->objectName() == "frmWarningCom" && w->parentWidget() != nullptr) {
+      // (the sheet chosen stands behind it)
+      const auto* tabs = w->parentWidget()->findChild<QTabWidget*>();
+      notice_ = w;
+      sheet_ = tabs != nullptr ? tabs->currentWidget() : nullptr;
+      drawn_ = false;
+      deadline_ = QDeadlineTimer(20000);
+    } else if (e->type() == QEvent::Paint && sheet_ != nullptr && (w == sheet_ || sheet_->isAncestorOf(w))) {
+      drawn_ = true;
+    }
+    return false;
+  }
+
+ private:
+  void Poll() {
+    if (notice_ == nullptr || !notice_->isVisible() || QApplication::activeModalWidget() != notice_) return;
+    const QWidget* focus = QApplication::focusWidget();
+    const bool inFront = QApplication::activeWindow() == notice_ && focus != nullptr && focus->window() == notice_;
+    if (!(inFront && drawn_)) {
+      if (!deadline_.hasExpired()) return;
+      ADD_FAILURE() << "the notice never came up in front of its drawn sheet";
+    } else {
+      // (and the user reads it: the window system meanwhile does what it
+      // does with a window that came up)
+      if (!read_.isValid()) read_.start();
+      if (read_.elapsed() < kReadingMs) return;
+    }
+    read_.invalidate();
+    QWidget* notice = notice_;
+    notice_ = nullptr;
+    ++answered_;
+    if (answer_ == NoticeAnswer::Esc) {
+      testing::PressKey(Qt::Key_Escape);
+    } else {
+      testing::Click(notice, "cmdOk");
+    }
+  }
+
+  // The least time a user takes to read the notice.
+  static constexpr int kReadingMs = 500;
+
+  NoticeAnswer answer_;
+  QTimer poll_;
+  QPointer<QWidget> notice_;
+  QPointer<QWidget> sheet_;
+  bool drawn_ = false;
+  QDeadlineTimer deadline_;
+  QElapsedTimer read_;
+  int answered_ = 0;
+};
 
 class FilledLists : public ProgramRoad {
  protected:
@@ -243,23 +322,15 @@ class FilledLists : public ProgramRoad {
 
   // The unit read on a main window of `size`; each slot's editor chosen,
   // its first sheet a user can choose clicked, then every other one reached
-  // with Ctrl+Tab, the input-order notice answered with Esc (its OK): the
-  // focus in sight on each.
-  void VisitAll(QSize size) {
+  // with Ctrl+Tab, the input-order notice answered as a user answers it
+  // (`answer`): the focus in sight on each, once the editor is in front
+  // again.
+  void VisitAll(QSize size, NoticeAnswer answer) {
     W().resize(size);
     QApplication::processEvents();
     ASSERT_NO_FATAL_FAILURE(Read());
     ComNotice().ComNoticeOff = 0;
-    int notices = 0;
-    QTimer answer;
-    answer.setInterval(5);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-      auto* notice = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (notice == nullptr || notice->objectName() != "frmWarningCom" || !notice->isVisible()) return;
-      ++notices;
-      testing::PressKey(Qt::Key_Escape);
-    });
-    answer.start();
+    NoticeAnswerer answerer(answer);
     EachEditor([&](int, QWidget* ed, QTabWidget* tabs) {
       if (!tabs->tabBar()->isVisible()) return;
       int first = 0;
@@ -269,6 +340,11 @@ class FilledLists : public ProgramRoad {
       for (int press = 1; press < tabs->count(); ++press) {
         const int from = tabs->currentIndex();
         ASSERT_TRUE(testing::PressKey(Qt::Key_Tab, Qt::ControlModifier));
+        // (what a user looks at: the editor in front again, the focus in it)
+        EXPECT_TRUE(testing::hands_detail::WaitFor([ed] {
+          QWidget* focus = QApplication::focusWidget();
+          return QApplication::activeModalWidget() == nullptr && focus != nullptr && ed->isAncestorOf(focus);
+        })) << "the focus is not in the editor";
         for (int k = 0; k < 3; ++k) QApplication::processEvents();
         if (tabs->currentIndex() <= from) break;
         SCOPED_TRACE(std::to_string(tabs->currentIndex()) + " " + tabs->tabText(tabs->currentIndex()).toStdString());
@@ -276,13 +352,16 @@ class FilledLists : public ProgramRoad {
         EXPECT_TRUE(unseen.isEmpty()) << unseen.join("\n").toStdString();
       }
     });
-    // (the BSC editor's communication sheets bring the notice)
-    EXPECT_GT(notices, 0);
+    // (the communication sheets of the editors bring the notice)
+    EXPECT_GT(answerer.Answered(), 0);
   }
 };
 
-TEST_P(FilledLists, FocusInSightOnFirstVisitsOfALargeWindow) { VisitAll(QSize(1024, 768)); }
-TEST_P(FilledLists, FocusInSightOnFirstVisitsOfASmallWindow) { VisitAll(QSize(800, 600)); }
+TEST_P(FilledLists, FocusInSightOnFirstVisitsOfALargeWindow) { VisitAll(QSize(1024, 768), NoticeAnswer::Esc); }
+TEST_P(FilledLists, FocusInSightOnFirstVisitsOfASmallWindow) { VisitAll(QSize(800, 600), NoticeAnswer::Esc); }
+TEST_P(FilledLists, FocusInSightOnFirstVisitsOfASmallWindowTheNoticeClickedAway) {
+  VisitAll(QSize(800, 600), NoticeAnswer::ClickOk);
+}
 
 TEST_P(FilledLists, EveryTabOnALargeWindow) { WalkAll(QSize(1024, 768)); }
 TEST_P(FilledLists, EveryTabOnASmallWindow) { WalkAll(QSize(800, 600)); }

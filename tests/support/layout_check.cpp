@@ -643,8 +643,9 @@ class ModalCloser : public QObject {
 void KeyOnFocus(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
   if (QWidget* f = QApplication::focusWidget()) QTest::keyClick(f, static_cast<Qt::Key>(key), mods);
   QApplication::processEvents();
-  // (a closed list's window hands the focus back through the window system)
-  hands_detail::WaitFor([] { return QApplication::focusWidget() != nullptr; }, 1000);
+  // (a closed list's window hands the focus back through the window system,
+  // in its own time)
+  hands_detail::WaitFor([] { return QApplication::focusWidget() != nullptr; });
 }
 
 // A picture of `w` as it shows now in its window, with a margin round it

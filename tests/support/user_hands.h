@@ -65,10 +65,9 @@ inline QString Named(const QObject* o) {
 }
 
 // Turns the event loop until `done` or `limitMs` have gone. The default is
-// for what must come (a menu or a list that opens or closes): long enough for
-// a loaded machine, and no longer than it takes when it comes. A wait for
-// what may well not come (the window system activating a window) passes a
-// short limit.
+// for what must come (a menu or a list that opens or closes, the window
+// system bringing a window forward): long enough for a loaded machine, and
+// no longer than it takes when it comes.
 inline bool WaitFor(const std::function<bool()>& done, int limitMs = 20000) {
   QDeadlineTimer deadline(limitMs);
   while (!done()) {
@@ -146,13 +145,17 @@ inline QRect ClickArea(const QAbstractButton* b) {
   return area.isEmpty() ? b->rect() : area & b->rect();
 }
 
-// A click brings the window forward, as a window manager does.
+// A click brings the window forward, as a window manager does; the user
+// sees it come forward before going on. (The window system does it in its
+// own time: after a dialog has closed, the window below becomes active
+// again only once the window manager has got round to it, which a busy
+// machine delays by seconds.)
 inline void Activate(QWidget* w) {
   QWidget* top = w->window();
   if (QApplication::activeWindow() == top) return;
   top->raise();
   top->activateWindow();
-  WaitFor([top] { return QApplication::activeWindow() == top; }, 1000);
+  WaitFor([top] { return QApplication::activeWindow() == top; });
 }
 
 inline bool Fail(const QString& what) {
@@ -313,11 +316,27 @@ inline QWidget* KeyTarget() {
   return QApplication::focusWidget();
 }
 
+// Where keys go once a user can press them: a window in front (the active
+// one, or an open list's popup) with a control shown in it that has the
+// focus. A user waits for that: after a dialog has closed, the window below
+// has no focus until the window system has made it active again, and the
+// dialog's control keeps it until then although it is gone. Null when
+// none comes.
+inline QWidget* ReadyKeyTarget() {
+  const auto ready = [] {
+    QWidget* t = KeyTarget();
+    return t != nullptr && t->isVisible() &&
+           (QApplication::activePopupWidget() != nullptr || t->window() == QApplication::activeWindow());
+  };
+  hands_detail::WaitFor(ready);
+  return ready() ? KeyTarget() : nullptr;
+}
+
 // `key` pressed and released on the widget that has the focus, with the
 // text the keyboard gives it (Delete gives the DEL character, 127, where the
 // test library gives none).
 inline bool PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QWidget* target = KeyTarget();
+  QWidget* target = ReadyKeyTarget();
   if (target == nullptr)
     return hands_detail::Fail(QStringLiteral("press key %1: no widget has the focus").arg(key, 0, 16));
   if (key == Qt::Key_Delete && (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0)
@@ -330,7 +349,7 @@ inline bool PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
 
 // The keys of `text` typed into the widget that has the focus.
 inline bool Type(const QString& text) {
-  QWidget* target = KeyTarget();
+  QWidget* target = ReadyKeyTarget();
   if (target == nullptr) return hands_detail::Fail(QStringLiteral("type \"%1\": no widget has the focus").arg(text));
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar ch = text.at(i);
@@ -428,7 +447,7 @@ inline bool MiddleClick(QWidget* target, const QString& what) {
 // paste item of the menu that opens.
 inline bool Paste(const QString& text, PasteWay way) {
   using namespace hands_detail;
-  QWidget* target = KeyTarget();
+  QWidget* target = ReadyKeyTarget();
   const QString what = QStringLiteral("paste by %1").arg(QString::fromLatin1(PasteWayName(way)));
   if (target == nullptr) return Fail(what + QStringLiteral(": no widget has the focus"));
   QGuiApplication::clipboard()->setText(text);
@@ -448,7 +467,7 @@ inline bool Paste(const QString& text, PasteWay way) {
 // clicked.
 inline bool PasteNothing(PasteWay way) {
   using namespace hands_detail;
-  QWidget* target = KeyTarget();
+  QWidget* target = ReadyKeyTarget();
   const QString what = QStringLiteral("paste nothing by %1").arg(QString::fromLatin1(PasteWayName(way)));
   if (target == nullptr) return Fail(what + QStringLiteral(": no widget has the focus"));
   if (way == PasteWay::MiddleButton) {

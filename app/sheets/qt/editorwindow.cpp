@@ -48,6 +48,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -355,12 +356,18 @@ void SetupEditorWindow::FormSetFocus() {
   if (EditLocked()) return;
   if (tabs_->currentIndex() == 0) tabs_->setFocus();
   if (QWidget* target = SheetFocusTarget()) target->setFocus();
+  ScrollFocusIntoView();
+}
+
+void SetupEditorWindow::ScrollFocusIntoView() {
   // The control that has the focus in sight, on the sheet's first showing
   // too: its grids take their sizes and its layout runs first, so that the
-  // sheet scrolls to where the control comes to stand.
+  // sheet scrolls to where the control comes to stand. (The window's own
+  // focus: while a dialog that has just closed still leaves no window
+  // active, the control the window gives the focus to as it comes back.)
   QWidget* sheet = tabs_->currentWidget();
-  QWidget* focus = QApplication::focusWidget();
-  if (sheet == nullptr || focus == nullptr || !sheet->isAncestorOf(focus)) return;
+  QWidget* focus = focusWidget();
+  if (sheet == nullptr || focus == nullptr || !sheet->isAncestorOf(focus) || !focus->isVisible()) return;
   FitGridsNow(sheet);
   ScrollIntoView(focus);
 }
@@ -590,7 +597,8 @@ void SetupEditorWindow::OnTabChanged(int index) {
   }
   lastTab_ = index;
   SetForm();
-  if (IsNoticeTab(index) && ShowComNoticeIfWanted(this, true)) raise();
+  const bool noticed = IsNoticeTab(index) && ShowComNoticeIfWanted(this, true);
+  if (noticed) raise();
   {
     // The channel chosen on one channel sheet carries to the next.
     DispGuard guard(DispFlag());
@@ -607,6 +615,15 @@ void SetupEditorWindow::OnTabChanged(int index) {
   });
   if (!byTabBar) FormSetFocus();
   ApplyModel3();
+  if (noticed && !byTabBar) {
+    // The sheet was shown and drawn behind the notice with what it held
+    // before; filled now, it settles once the changes it posted have run
+    // (its grids fitted to their new texts, its layouts): the focus is
+    // brought into view once more then.
+    QTimer::singleShot(0, this, [this, sheet = QPointer<QWidget>(tabs_->currentWidget())] {
+      if (sheet != nullptr && sheet == tabs_->currentWidget()) ScrollFocusIntoView();
+    });
+  }
 }
 
 void SetupEditorWindow::CloseByCode() {

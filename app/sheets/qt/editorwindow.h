@@ -161,6 +161,9 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   void SetForm();
   // FormSetFocus.
   void FormSetFocus();
+  // The control of the current sheet that has the window's focus scrolled
+  // into view (nothing when the focus is elsewhere).
+  void ScrollFocusIntoView();
   // Where FormSetFocus puts the focus on the sheet shown (null: nowhere);
   // the focus comes back there after a dialog or a wait when the control
   // the user was in has gone.
