@@ -1,9 +1,12 @@
 // The memory dump/patch window on the real main window, with a scripted
 // device, slot picker and dialogs.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -169,6 +172,28 @@ TEST(DumpWindow, PatchAndFiles) {
     EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join("\n").toStdString();
   }
   EXPECT_EQ(HeldDumpPage().length, 2048);
+}
+
+// Full-width digits and letters, typed or pasted, fill the data box as
+// their ASCII forms do: two characters shown are a whole value.
+TEST(DumpWindow, FullWidthDataEntryKeepsBothCharacters) {
+  Fixture f;
+  auto* data = f.child->findChild<QLineEdit*>("txtData");
+  ASSERT_NE(data, nullptr);
+  data->setFocus();
+  const auto type = [data](const char* utf8) {
+    for (const QChar c : QString::fromUtf8(utf8))
+      QTest::sendKeyEvent(QTest::Click, data, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  };
+  type("１Ｆ");
+  EXPECT_EQ(data->text(), QString::fromUtf8("１Ｆ"));
+  type("０");  // a third starts anew
+  EXPECT_EQ(data->text(), QString::fromUtf8("０"));
+  data->clear();
+  QApplication::clipboard()->setText(QString::fromUtf8("０５"));
+  QTest::keyClick(data, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(data->text(), QString::fromUtf8("０５"));
+  EXPECT_EQ(ParseDumpByte(ui::ToCp932(data->text())), std::optional<std::uint8_t>(0x05));
 }
 
 }  // namespace

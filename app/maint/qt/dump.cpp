@@ -159,8 +159,9 @@ DumpPatchWindow::DumpPatchWindow(MainWindowBase& main) : MaintWindowBase(main) {
   data_ = ui::NamedEdit(this, QStringLiteral("txtData"), 3);
   // Read as CP932: a character it lacks is not taken, typed or pasted.
   ui::LimitTypingCp932(data_, 3);
-  // A new character starts a new value once the box holds two or more.
-  ui::StartsNewValue(data_, [](char32_t c, const QString& text) { return c > 0x2F && ui::ToCp932(text).size() >= 2; });
+  // A new character starts a new value once the box shows two or more
+  // (a full-width digit counts as the one character it shows).
+  ui::StartsNewValue(data_, [](char32_t c, const QString& text) { return c > 0x2F && text.size() >= 2; });
   data_->installEventFilter(this);
   write_ = new QPushButton(QStringLiteral("ﾃﾞｰﾀ変更"), this);
   write_->setObjectName(QStringLiteral("cmdWrite"));
