@@ -354,8 +354,13 @@ QWidget* SetupEditorWindow::FocusTarget(int tab) { return ChannelCombo(tab); }
 
 void SetupEditorWindow::FormSetFocus() {
   if (EditLocked()) return;
-  if (tabs_->currentIndex() == 0) tabs_->setFocus();
-  if (QWidget* target = SheetFocusTarget()) target->setFocus();
+  // (a window that covers the frame's sheets with its own, the custom
+  // editor's, keeps the focus where the user can see it)
+  const auto give = [this](QWidget* w) {
+    if (w != nullptr && w->isVisibleTo(this)) w->setFocus();
+  };
+  if (tabs_->currentIndex() == 0) give(tabs_);
+  give(SheetFocusTarget());
   ScrollFocusIntoView();
 }
 

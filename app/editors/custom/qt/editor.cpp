@@ -15,6 +15,8 @@
 #include "app/sheets/userinfo.h"
 #include "app/zgpkg/record.h"
 
+#include <QApplication>
+#include <QTabBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -69,10 +71,21 @@ CusEditorWindow::CusEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> ho
   auto* top = qobject_cast<QVBoxLayout*>(layout());
   top->insertWidget(top->indexOf(Tabs()), sstab_, 1);
   connect(cusText_, &QPlainTextEdit::textChanged, this, [this] { OnTextChanged(); });
+  // The frame gives the focus to its covered sheets' tab bar (the window
+  // brought forward, the first sheet chosen): the text takes it, where the
+  // user sees it.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now != nullptr && now == Tabs()->tabBar() && !Tabs()->isVisible() && cusText_->isEnabled())
+      cusText_->setFocus(Qt::OtherFocusReason);
+  });
   if (Env().mainWindow) Env().mainWindow->SetMenu("menuMaintJournalOperation", MenuProp::Enabled, false);
 }
 
 CusEditorWindow::~CusEditorWindow() = default;
+
+QWidget* CusEditorWindow::SheetFocusTarget() {
+  return EditLocked() ? nullptr : cusText_;
+}
 
 void CusEditorWindow::DispSheets() {
   // DispCom1Sheet: the slot's text, also for a slot without data.
