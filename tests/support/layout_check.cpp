@@ -802,31 +802,47 @@ QStringList OutOfPlaces(QWidget* scope, const QList<QWidget*>& round) {
   return {};
 }
 
+// The controls of `scope` that Tab must reach, and the one a Tab walk
+// starts from: the focused one when it lies in `scope`, else the first of
+// the focus chain there, given the focus. False when no control takes it.
+struct TabRound {
+  QList<QWidget*> controls;
+  QWidget* start = nullptr;
+};
+
+bool StartTabRound(QWidget* scope, TabRound& round) {
+  QWidget* top = scope->window();
+  hands_detail::Activate(scope);
+  QApplication::processEvents();
+  // The controls, in the order of the focus chain.
+  for (QWidget* w : scope->findChildren<QWidget*>())
+    if (TakesTab(w) && w->window() == top) round.controls << w;
+  // (a window of one control has no round to go)
+  if (round.controls.size() < 2) return true;
+  QWidget* start = QApplication::focusWidget();
+  if (start == nullptr || !scope->isAncestorOf(start)) {
+    start = nullptr;
+    for (QWidget* w = scope->nextInFocusChain(); w != scope && start == nullptr; w = w->nextInFocusChain())
+      if (round.controls.contains(w)) start = w;
+    if (start == nullptr) start = round.controls.front();
+    start->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    start = QApplication::focusWidget();
+  }
+  round.start = start;
+  return start != nullptr;
+}
+
 }  // namespace
 
 QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list)>& focusMoves) {
   QStringList faults;
+  TabRound tab;
+  if (!StartTabRound(scope, tab)) return faults << QString("%1: no control takes the focus").arg(Name(scope));
+  if (tab.controls.size() < 2) return faults;
+  QList<QWidget*>& controls = tab.controls;
+  QWidget* start = tab.start;
   QWidget* top = scope->window();
-  hands_detail::Activate(scope);
-  QApplication::processEvents();
-  // The controls Tab must reach, in the order of the focus chain.
-  QList<QWidget*> controls;
-  for (QWidget* w : scope->findChildren<QWidget*>())
-    if (TakesTab(w) && w->window() == top) controls << w;
-  // (a window of one control has no round to go)
-  if (controls.size() < 2) return faults;
-  QWidget* start = QApplication::focusWidget();
-  if (start == nullptr || !scope->isAncestorOf(start)) {
-    // The first control of the chain that lies in `scope`.
-    start = nullptr;
-    for (QWidget* w = scope->nextInFocusChain(); w != scope && start == nullptr; w = w->nextInFocusChain())
-      if (controls.contains(w)) start = w;
-    if (start == nullptr) start = controls.front();
-    start->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    start = QApplication::focusWidget();
-    if (start == nullptr) return faults << QString("%1: no control takes the focus").arg(Name(scope));
-  }
   QWidget* modalBase = QApplication::activeModalWidget();
   ModalCloser closer(modalBase);
   QSet<const QWidget*> reached{start};
@@ -913,24 +929,12 @@ QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list
 
 QStringList TabOrderFaults(QWidget* scope, const QString& where) {
   QStringList faults;
+  TabRound tab;
+  if (!StartTabRound(scope, tab)) return faults << QString("%1: no control takes the focus").arg(where);
+  if (tab.controls.size() < 2) return faults;
+  QList<QWidget*>& controls = tab.controls;
+  QWidget* start = tab.start;
   QWidget* top = scope->window();
-  hands_detail::Activate(scope);
-  QApplication::processEvents();
-  QList<QWidget*> controls;
-  for (QWidget* w : scope->findChildren<QWidget*>())
-    if (TakesTab(w) && w->window() == top) controls << w;
-  if (controls.size() < 2) return faults;
-  QWidget* start = QApplication::focusWidget();
-  if (start == nullptr || !scope->isAncestorOf(start)) {
-    start = nullptr;
-    for (QWidget* w = scope->nextInFocusChain(); w != scope && start == nullptr; w = w->nextInFocusChain())
-      if (controls.contains(w)) start = w;
-    if (start == nullptr) start = controls.front();
-    start->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    start = QApplication::focusWidget();
-    if (start == nullptr) return faults << QString("%1: no control takes the focus").arg(where);
-  }
   // (a window a control opens as Tab leaves it is closed with Esc)
   ModalCloser closer(QApplication::activeModalWidget());
   // The round starts at a control Tab stops at (the focus may stand where

@@ -332,13 +332,24 @@ inline QWidget* ReadyKeyTarget() {
   return ready() ? KeyTarget() : nullptr;
 }
 
+// Why no key can be pressed now: what holds the focus, and where.
+inline QString NoKeyTarget() {
+  QWidget* t = KeyTarget();
+  if (t == nullptr) return QStringLiteral("no widget has the focus");
+  QWidget* active = QApplication::activeWindow();
+  return QStringLiteral("the focus is on %1 (%2, in %3 while %4 is active)")
+      .arg(hands_detail::Named(t), t->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"),
+           hands_detail::Named(t->window()),
+           active != nullptr ? hands_detail::Named(active) : QStringLiteral("no window"));
+}
+
 // `key` pressed and released on the widget that has the focus, with the
 // text the keyboard gives it (Delete gives the DEL character, 127, where the
 // test library gives none).
 inline bool PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
   QWidget* target = ReadyKeyTarget();
   if (target == nullptr)
-    return hands_detail::Fail(QStringLiteral("press key %1: no widget has the focus").arg(key, 0, 16));
+    return hands_detail::Fail(QStringLiteral("press key %1: %2").arg(key, 0, 16).arg(NoKeyTarget()));
   if (key == Qt::Key_Delete && (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0)
     QTest::sendKeyEvent(QTest::Click, target, Qt::Key_Delete, QString(QChar(0x7f)), mods);
   else
@@ -350,7 +361,7 @@ inline bool PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
 // The keys of `text` typed into the widget that has the focus.
 inline bool Type(const QString& text) {
   QWidget* target = ReadyKeyTarget();
-  if (target == nullptr) return hands_detail::Fail(QStringLiteral("type \"%1\": no widget has the focus").arg(text));
+  if (target == nullptr) return hands_detail::Fail(QStringLiteral("type \"%1\": %2").arg(text, NoKeyTarget()));
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar ch = text.at(i);
     // A key of its own for what the test library knows (ASCII), else the
@@ -449,7 +460,7 @@ inline bool Paste(const QString& text, PasteWay way) {
   using namespace hands_detail;
   QWidget* target = ReadyKeyTarget();
   const QString what = QStringLiteral("paste by %1").arg(QString::fromLatin1(PasteWayName(way)));
-  if (target == nullptr) return Fail(what + QStringLiteral(": no widget has the focus"));
+  if (target == nullptr) return Fail(what + QStringLiteral(": ") + NoKeyTarget());
   QGuiApplication::clipboard()->setText(text);
   if (way == PasteWay::CtrlV) return PressKey(Qt::Key_V, Qt::ControlModifier);
   if (way == PasteWay::ShiftInsert) return PressKey(Qt::Key_Insert, Qt::ShiftModifier);
@@ -469,7 +480,7 @@ inline bool PasteNothing(PasteWay way) {
   using namespace hands_detail;
   QWidget* target = ReadyKeyTarget();
   const QString what = QStringLiteral("paste nothing by %1").arg(QString::fromLatin1(PasteWayName(way)));
-  if (target == nullptr) return Fail(what + QStringLiteral(": no widget has the focus"));
+  if (target == nullptr) return Fail(what + QStringLiteral(": ") + NoKeyTarget());
   if (way == PasteWay::MiddleButton) {
     ClipboardOwnerGone(QClipboard::Selection);
     return MiddleClick(target, what);
