@@ -22,10 +22,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/editors/zgtls/frame.h"
 #include "app/services/errmsg.h"
+#include "app/services/slotstate_ui.h"
 #include "app/sheets/userinfo.h"
 #include "app/zgpkg/record.h"
 #include "platform/cp932.h"
@@ -523,6 +526,235 @@ TEST_P(FreeTextsRoad, TheZenginTlsRemoteTableTakesNoSectionName) {
   EXPECT_EQ(kiptel::Setup().SlotModified[kSlotTls], 0);
 }
 
+// The text of `box` replaced by `text` as a user replaces it: all of it
+// selected, then typed over (or deleted).
+bool Retype(QLineEdit* box, const QString& text) {
+  return testing::TypeInto(box, text) && (!text.isEmpty() || testing::PressKey(Qt::Key_Delete));
+}
+
+// The messages a dialog script saw, as one text.
+std::string Seen(const ui::DialogScript& script) {
+  QStringList texts;
+  for (const ui::DialogRequest& r : script.seen()) texts << r.text;
+  return Texts(texts);
+}
+
+// The revocation-list entries and server-certificate passphrases of a TLS record.
+std::vector<std::string> Com2Texts(const ZtlsExtRecord& r) {
+  std::vector<std::string> out;
+  for (const CrlEntry& c : r.Crl) out.push_back(c.Url);
+  for (const ServerCertBlock& b : r.ServerCertBlocks) out.push_back(b.Passphrase);
+  return out;
+}
+
+// The TLS sheet 通信(2) of slot C, entry CRL002 and certificate scert002
+// chosen, saved (which clears the modified mark the choice set).
+class TlsSheetRoad : public FreeTextsRoad {
+ protected:
+  QWidget* OpenSheet() {
+    ReadSlots({1, kSlotTls});
+    QWidget* editor = EditorOf(kSlotTls, QStringLiteral("frmSetupInfoZtls"));
+    if (editor == nullptr) return nullptr;
+    auto* crl = editor->findChild<QComboBox*>(QStringLiteral("cboCRLindex"));
+    auto* cert = editor->findChild<QComboBox*>(QStringLiteral("cboConfSCERT"));
+    EXPECT_TRUE(testing::ShowTabOf(crl));
+    EXPECT_TRUE(testing::ChooseItem(crl, 1));
+    EXPECT_TRUE(testing::ChooseItem(cert, 1));
+    SaveSlots({1, kSlotTls});
+    return editor;
+  }
+};
+
+// The boxes of the TLS sheet 通信(2), the road: a URL or passphrase
+// holding a section name, typed, is refused on leaving the box by Tab,
+// named by the box's caption (the passphrase, shown masked, by its caption
+// alone); nothing is stored (the grid, the record and the modified mark as
+// they were) and the box keeps the text, selected, with the focus. The
+// proxy boxes take numbers: such a text stores the bound, no text.
+TEST_P(TlsSheetRoad, TheTlsBoxesRefuseASectionNameOnLeaving) {
+  QWidget* editor = OpenSheet();
+  ASSERT_NE(editor, nullptr);
+  auto* grid = editor->findChild<QTableWidget*>(QStringLiteral("grdCRList"));
+  ASSERT_NE(grid, nullptr);
+  const struct {
+    const char* box;
+    QString text;
+    QString message;  // empty: none
+    QString shownAfter;
+  } cases[] = {
+      {"txtCRLaddress", QStringLiteral("http://x/[END_USER]?a=12"),
+       Refused(QStringLiteral("URL"), QStringLiteral("http://x/[END_USER]?a=12")), {}},
+      {"txtPassphrase", QStringLiteral("p[END_USER]"), RefusedHidden(QStringLiteral("ﾊﾟｽﾌﾚｰｽﾞ")), {}},
+      {"txtPassphrase", QStringLiteral("[begin_setup_05]"), RefusedHidden(QStringLiteral("ﾊﾟｽﾌﾚｰｽﾞ")), {}},
+      {"txtProxyIP_0", QStringLiteral("[END_USER]"), {}, QStringLiteral("0")},
+      {"txtProxyPort", QStringLiteral("[END_USER]"), {}, QStringLiteral("1")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    QLineEdit* box = Box(editor, c.box);
+    ASSERT_NE(box, nullptr);
+    const std::vector<std::string> before = Com2Texts(ZgPkg().ztls[kSlotTls]);
+    const QStringList rows = GridTexts(grid);
+    const auto modified = kiptel::Setup().SlotModified[kSlotTls];
+    const QString was = box->text();
+    ASSERT_TRUE(testing::TypeInto(box, c.text));
+    // (the proxy boxes take 3 and 5 characters)
+    if (!c.message.isEmpty()) {
+      ASSERT_EQ(box->text().toStdString(), c.text.toStdString());
+    }
+    {
+      ui::DialogScript script;
+      if (!c.message.isEmpty()) script.ExpectMessage(c.message, {});
+      ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
+      QApplication::processEvents();
+      EXPECT_TRUE(script.done() && script.failures().isEmpty()) << Seen(script);
+      if (box->echoMode() == QLineEdit::Password) {
+        EXPECT_EQ(Seen(script).find(c.text.toStdString()), std::string::npos);
+      }
+    }
+    EXPECT_EQ(Com2Texts(ZgPkg().ztls[kSlotTls]), before);
+    EXPECT_EQ(GridTexts(grid).join('\n').toStdString(), rows.join('\n').toStdString());
+    if (c.message.isEmpty()) {
+      EXPECT_EQ(box->text().toStdString(), c.shownAfter.toStdString());
+      ASSERT_TRUE(Retype(box, was));
+      ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
+      continue;
+    }
+    EXPECT_EQ(kiptel::Setup().SlotModified[kSlotTls], modified);
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->text().toStdString(), c.text.toStdString());
+    EXPECT_EQ(box->selectedText().toStdString(), c.text.toStdString());
+    ASSERT_TRUE(Retype(box, was));
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
+  }
+  // Put right, the URL is taken as it is typed and shows in the grid.
+  ASSERT_TRUE(testing::TypeInto(Box(editor, "txtCRLaddress"), "http://x/END_USER?a=12"));
+  {
+    ui::DialogScript script;
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
+    QApplication::processEvents();
+    EXPECT_TRUE(script.seen().empty()) << Seen(script);
+  }
+  EXPECT_EQ(ZgPkg().ztls[kSlotTls].Crl[1].Url, "http://x/END_USER?a=12");
+  EXPECT_TRUE(GridTexts(grid).join('\n').contains(QStringLiteral("http://x/END_USER?a=12")));
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// However the user leaves the URL box holding a refused text (a click into
+// another box, another tab, 閉じる, a save, another slot), the refusal
+// shows once, naming the box; the window, its sheet and the slot stay, the
+// box keeps the text, selected, with the focus, and nothing is stored.
+TEST_P(TlsSheetRoad, EveryWayOutOfTheUrlBoxRefusesItsSectionName) {
+  QWidget* editor = OpenSheet();
+  ASSERT_NE(editor, nullptr);
+  auto* tabs = editor->findChild<QTabWidget*>(QStringLiteral("stabSetup"));
+  ASSERT_NE(tabs, nullptr);
+  QLineEdit* box = Box(editor, "txtCRLaddress");
+  const QString text = QStringLiteral("http://x/[END_USER]?a=12");
+  ASSERT_TRUE(testing::TypeInto(box, text));
+  const int sheet = tabs->currentIndex();
+  const std::vector<std::string> before = Com2Texts(ZgPkg().ztls[kSlotTls]);
+  const struct {
+    const char* way;
+    std::function<bool()> leave;
+  } ways[] = {
+      {"click into the interval", [&] { return testing::ClickInto(Box(editor, "txtCRLinterval")); }},
+      {"another tab", [&] { return testing::ClickTab(tabs, zgtls::kTabCom3); }},
+      {"閉じる", [&] { return testing::Click(editor, "cmdClose"); }},
+      {"save", [&] { return ChooseMenu(W(), "menuDataFileSave"); }},
+      {"another slot", [&] { return ChooseMenu(W(), "menuSlotCheck_1"); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    {
+      ui::DialogScript script;
+      script.ExpectMessage(Refused(QStringLiteral("URL"), text), {});
+      ASSERT_TRUE(w.leave());
+      QApplication::processEvents();
+      EXPECT_TRUE(script.done() && script.failures().isEmpty()) << Seen(script);
+    }
+    ASSERT_EQ(ActiveChild(), editor);
+    EXPECT_EQ(App().CurSlot, kSlotTls);
+    EXPECT_EQ(tabs->currentIndex(), sheet);
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->text().toStdString(), text.toStdString());
+    EXPECT_EQ(box->selectedText().toStdString(), text.toStdString());
+    EXPECT_EQ(Com2Texts(ZgPkg().ztls[kSlotTls]), before);
+    EXPECT_EQ(kiptel::Setup().SlotModified[kSlotTls], 0);
+  }
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// A ZIP package with the member "system.conf" `text` and the other members
+// of `zip` as they are.
+std::vector<std::uint8_t> WithSystemConf(const std::vector<std::uint8_t>& zip, const std::string& text) {
+  std::vector<ZipEntry> entries;
+  EXPECT_EQ(ZipListBuffer(zip, entries), ZipError::None);
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> members{
+      {"system.conf", std::vector<std::uint8_t>(text.begin(), text.end())}};
+  for (const ZipEntry& e : entries) {
+    if (e.name == "system.conf") continue;
+    std::vector<std::uint8_t> bytes;
+    EXPECT_EQ(ZipReadMemberFromBuffer(zip, e.name, 1 << 20, bytes), ZipError::None);
+    members.emplace_back(e.name, std::move(bytes));
+  }
+  std::vector<std::uint8_t> out;
+  EXPECT_EQ(ZipWriteBuffer(members, out), ZipError::None);
+  return out;
+}
+
+// A secret holding a section name in a package from the board (the TLS
+// passphrase of scert002, an authentication password of the TCP/IP
+// board): the save and 閉じる refuse it naming its field alone; no message
+// shows the secret.
+TEST_P(FreeTextsRoad, ASecretFromTheBoardIsNamedWithoutItsText) {
+  const std::vector<std::uint8_t> tls = sim.memory(kSlotTls).values[devsim::xfer::kPackageOut];
+  std::string conf;
+  {
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(ZipReadMemberFromBuffer(tls, "system.conf", 1 << 20, bytes), ZipError::None);
+    conf.assign(bytes.begin(), bytes.end());
+  }
+  const std::size_t scert2 = conf.find("scert2=ON,");
+  ASSERT_NE(scert2, std::string::npos) << conf;
+  conf.insert(scert2 + 10, "p[END_USER]");
+  const struct {
+    int slot;
+    const char* editor;
+    std::vector<std::uint8_t> package;
+    std::string secret;
+    QString field;
+    std::function<void()> putRight;  // (the record, for the next case)
+  } cases[] = {
+      {kSlotTls, "frmSetupInfoZtls", WithSystemConf(tls, conf), "p[END_USER]", QStringLiteral("scert2の2番目の項目"),
+       [] { ZgPkg().ztls[kSlotTls].ServerCertBlocks[1].Passphrase.clear(); }},
+      {kSlotTcp, "frmSetupInfoZtcp", WithSystemConf(ZipEmptyArchive(), "filever=1\nin_auth=1,user01,pw[END_USER]\n"),
+       "pw[END_USER]", QStringLiteral("in_auth=1の3番目の項目"),
+       [] { ZgPkg().ztcp[kSlotTcp].InAuth[0].Password = "pw"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.editor);
+    sim.memory(c.slot).values[devsim::xfer::kPackageOut] = c.package;
+    ReadSlots({1, c.slot});
+    const fs::path file = dir_.path / "Data" / "secret.cfg5";
+    const QString list =
+        DataCommand("menuDataFileSave", {1, c.slot}, file, ui::DlgKind::SaveFile,
+                    {kSaveFailed + QStringLiteral("\r\n") + ui::FromCp932(GetSlotName(c.slot)) + QStringLiteral("の拡張ﾊﾟﾗﾒｰﾀは保存できません。\r\n") +
+                     RefusedHidden(c.field)});
+    EXPECT_TRUE(list.contains(QStringLiteral("ｴﾗｰ終了"))) << list.toStdString();
+    QWidget* editor = EditorOf(c.slot, QString::fromLatin1(c.editor));
+    ASSERT_NE(editor, nullptr);
+    ShownFileDialogs dialogs;
+    ASSERT_TRUE(testing::Click(editor, "cmdClose"));
+    EXPECT_EQ(Texts(dialogs.messages), Texts({RefusedHidden(c.field)}));
+    EXPECT_EQ(ActiveChild(), editor);
+    for (const QString& m : dialogs.messages) EXPECT_FALSE(m.contains(QString::fromStdString(c.secret)));
+    c.putRight();
+    kiptel::Setup().SlotModified.fill(0);
+    ASSERT_NO_FATAL_FAILURE(SelectSlot(1));
+  }
+}
+
 // The SNMP agent texts travel as the bytes of the slot's extension area,
 // which no reader takes for a line: a section name entered as one comes
 // back whole from the file, and every slot with it.
@@ -570,6 +802,8 @@ TEST_P(FreeTextsRoad, AnSnmpTextWithASectionNameReadsBackWholeWithEverySlot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, FreeTextsRoad, ::testing::Values(testing::Road{"lan", true}),
+                         [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lan, TlsSheetRoad, ::testing::Values(testing::Road{"lan", true}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -548,14 +548,44 @@ TEST(SetupFileFreeTexts, SectionNamesAreFoundInAnyFieldOfAPackageLine) {
   EXPECT_EQ(fault->key, "in_auth=2");
   EXPECT_EQ(fault->field, 3);
   EXPECT_EQ(fault->text, "[BEGIN_USER]x");
+  // (a password: its text is not shown)
+  EXPECT_TRUE(fault->hidden);
   EXPECT_EQ(Cp932ToUtf8Lossy(PackageTextMessage(*fault)),
             "ｾｯﾄｱｯﾌﾟﾌｧｲﾙのｾｸｼｮﾝ名([BEGIN_SETUP_n]、[BEGIN_USER]など)を含む文字列は設定できません。\r\n"
-            "in_auth=2の3番目の項目：[BEGIN_USER]x");
+            "in_auth=2の3番目の項目");
   // The number in the key (a TLS line) stays as it is.
   const auto tls = FirstPackageTextFault("scert1=ON,[END_SETUP],OFF,0\r\n");
   ASSERT_TRUE(tls);
   EXPECT_EQ(tls->key, "scert1");
   EXPECT_EQ(tls->field, 2);
+}
+
+// A secret of a package line (a password or passphrase, typed masked) is
+// named by its field alone, never shown; a secret with a comma in it runs
+// into the fields after it, which are named so too. Every other field is
+// named with its text.
+TEST(SetupFileFreeTexts, ASecretOfAPackageLineIsNamedWithoutItsText) {
+  const std::string rule = "ｾｯﾄｱｯﾌﾟﾌｧｲﾙのｾｸｼｮﾝ名([BEGIN_SETUP_n]、[BEGIN_USER]など)を含む文字列は設定できません。\r\n";
+  const struct {
+    const char* line;
+    const char* named;  // what the message names after the rule
+  } cases[] = {
+      {"in_auth=5,[END_USER],pw", "in_auth=5の2番目の項目：[END_USER]"},
+      {"in_auth=5,id,p[END_USER]", "in_auth=5の3番目の項目"},
+      {"in_auth=5,id,p,w[END_USER]", "in_auth=5の4番目の項目"},
+      {"out_remote=7,0311,10.0.0.1,80,CHAP,[BEGIN_USER],ON,ON,OFF,1,pw", "out_remote=7の6番目の項目：[BEGIN_USER]"},
+      {"out_remote=7,0311,10.0.0.1,80,CHAP,id,ON,ON,OFF,1,[BEGIN_USER]", "out_remote=7の11番目の項目"},
+      {"out_remote=7,0311,10.0.0.1,80,CHAP,id,ON,ON,OFF,1,pw,kob,k[End_Setup]", "out_remote=7の13番目の項目"},
+      {"out_remote=7,[END_SETUP]1,10.0.0.1,80,ccert001", "out_remote=7の2番目の項目：[END_SETUP]1"},
+      {"scert2=ON,p[END_USER],OFF,2", "scert2の2番目の項目"},
+      {"crl2=http://x/[END_USER]?a=12,60,ON,ON", "crl2の1番目の項目：http://x/[END_USER]?a=12"},
+      {"ciphersuite=[BEGIN_SETUP_1],ON", "ciphersuiteの1番目の項目：[BEGIN_SETUP_1]"},
+  };
+  for (const auto& c : cases) {
+    const auto fault = FirstPackageTextFault(std::string(c.line) + "\r\n");
+    ASSERT_TRUE(fault) << c.line;
+    EXPECT_EQ(Cp932ToUtf8Lossy(PackageTextMessage(*fault)), rule + c.named) << c.line;
+  }
 }
 
 TEST(SetupFileReader, PackageItemsAreCollected) {

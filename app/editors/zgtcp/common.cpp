@@ -5,6 +5,7 @@
 #include "platform/cp932.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <limits>
 #include <cstdlib>
@@ -42,9 +43,9 @@ std::int32_t StrToPort(std::string_view text) {
 
 std::optional<BoxRefusal> SectionNameRefusal(int box, std::string_view captionUtf8, std::string_view text,
                                              bool hidden) {
-  if (!cfgfile::HoldsSectionName(text)) return std::nullopt;
-  const std::string caption = Cp(captionUtf8);
-  return BoxRefusal{box, hidden ? cfgfile::HiddenTextMessage(caption) : cfgfile::FreeTextMessage(caption, text)};
+  std::optional<std::string> message = cfgfile::BoxTextRefusal(Cp(captionUtf8), text, hidden);
+  if (!message) return std::nullopt;
+  return BoxRefusal{box, std::move(*message)};
 }
 
 std::optional<long> BoxNumber(std::string_view typed) {

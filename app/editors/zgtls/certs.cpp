@@ -2,9 +2,11 @@
 
 #include "app/editors/zgtls/fields.h"
 #include "app/services/textutil.h"
+#include "app/setupdata/cfgfile/customtext.h"
 #include "platform/cp932.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kiptel::zgtls {
 
@@ -81,6 +83,33 @@ bool SetPassphrase(ZtlsExtRecord& r, int cert, std::string_view cp932) {
   if (b == nullptr) return false;
   b->Passphrase = Filtered(cp932, kPassphraseMax);
   return true;
+}
+
+std::string_view Com2BoxCaption(Com2Box box) { return box == Com2Box::CrlUrl ? "URL" : "ﾊﾟｽﾌﾚｰｽﾞ"; }
+
+void Com2BoxText::Shown(int index, std::string value) {
+  index_ = index;
+  shown_ = std::move(value);
+  changed_ = false;
+}
+
+void Com2BoxText::Changing(std::int16_t mark) {
+  if (changed_) return;
+  changed_ = true;
+  markBefore_ = mark;
+}
+
+std::string_view Com2BoxText::Taken(std::string_view typed) const {
+  return cfgfile::HoldsSectionName(typed) ? std::string_view(shown_) : typed;
+}
+
+std::optional<std::string> Com2BoxText::Refusal(std::string_view typed) const {
+  if (typed == shown_) return std::nullopt;
+  return cfgfile::BoxTextRefusal(Cp(Com2BoxCaption(box_)), typed, box_ == Com2Box::Passphrase);
+}
+
+bool Com2BoxText::Keeps(std::string_view typed, int index, std::string_view value) const {
+  return index == index_ && value == shown_ && Refusal(typed).has_value();
 }
 
 CrlInputs CrlInputsOf(const ZtlsExtRecord& r, int entry) {

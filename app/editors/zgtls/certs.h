@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,6 +46,53 @@ bool SetCrlTarget(ZtlsExtRecord& r, int entry, int listIndex);
 bool SetValidServerCert(ZtlsExtRecord& r, int listIndex);
 bool SetEraseFlag(ZtlsExtRecord& r, int cert, bool erase);
 bool SetPassphrase(ZtlsExtRecord& r, int cert, std::string_view cp932);
+
+// ---- the URL and passphrase boxes ----------------------------------------------
+// Both store as they are typed. A text the setup file would take for a
+// section of its own ("[END_USER]": cfgfile::HoldsSectionName), which no
+// save of the slot could carry, is never stored: the field keeps the value
+// the box showed and the slot's modified mark what it was before the
+// typing (what the typing stored on the way is taken back), the box keeps
+// the text for the user to put right, and
+// leaving the box (or the sheet, the slot, the window, before a save or a
+// device write) refuses it, naming the box by its caption, the passphrase
+// (typed masked) without its text.
+enum class Com2Box { CrlUrl, Passphrase };
+// The caption of the box (UTF-8): "URL", "ﾊﾟｽﾌﾚｰｽﾞ".
+std::string_view Com2BoxCaption(Com2Box box);
+
+// The text of one such box against the value it shows.
+class Com2BoxText {
+ public:
+  explicit Com2BoxText(Com2Box box) : box_(box) {}
+  // The box shows `value` (CP932), the field of the entry or certificate
+  // `index` (-1: none chosen).
+  void Shown(int index, std::string value);
+  // A change of the box's text: the first since the box showed its value
+  // notes `mark`, the slot's modified mark before it.
+  void Changing(std::int16_t mark);
+  // The modified mark a refused text leaves: the one noted.
+  std::int16_t MarkBefore() const { return markBefore_; }
+  // The text the field takes for the box's text `typed` (CP932): `typed`,
+  // or the value shown when `typed` is refused.
+  std::string_view Taken(std::string_view typed) const;
+  // The refusal (CP932) of `typed` when the user typed it and the field did
+  // not take it: a text other than the value shown that holds a section
+  // name; nullopt otherwise (a value of the record shown as it stands is
+  // the save's to refuse).
+  std::optional<std::string> Refusal(std::string_view typed) const;
+  // True when a redisplay of the field of `index`, which holds `value`,
+  // leaves `typed` in the box: a refused text, its field unchanged since the
+  // box showed it.
+  bool Keeps(std::string_view typed, int index, std::string_view value) const;
+
+ private:
+  Com2Box box_;
+  int index_ = -1;
+  std::string shown_;
+  bool changed_ = false;  // the text changed since the box showed its value
+  std::int16_t markBefore_ = 0;
+};
 
 // What the CRL inputs show for the chosen entry: URL, interval and target
 // item (-1 none).

@@ -38,6 +38,27 @@ std::string Loosest(std::string_view line) {
   return out;
 }
 
+// The secrets of the package lines a setup file carries: the line's key
+// (its number aside) and the field from which on the line holds one.
+struct SecretFields {
+  std::string_view key;
+  int from;
+};
+constexpr SecretFields kSecretFields[] = {
+    {"in_auth", 3},      // the password, the rest of the line
+    {"out_remote", 11},  // the authentication password, the KOB login (TCP/IP, which alone has these fields)
+    {"scert", 2},        // the passphrase of a server certificate
+};
+
+// The field `field` (0: the line as a whole) of a line keyed `key` holds a secret.
+bool SecretField(std::string_view key, int field) {
+  key = key.substr(0, key.find('='));
+  while (!key.empty() && key.back() >= '0' && key.back() <= '9') key.remove_suffix(1);
+  for (const SecretFields& s : kSecretFields)
+    if (key == s.key) return field == 0 || field >= s.from;
+  return false;
+}
+
 // A text shown in a message: a CR as a blank, cut after kNamedColumns.
 std::string Named(std::string_view raw) {
   std::string text(raw);
@@ -123,6 +144,11 @@ std::string HiddenTextMessage(std::string_view field) {
   return GetErrMsg(kCodeFreeTextSectionName) + "\r\n" + std::string(field);
 }
 
+std::optional<std::string> BoxTextRefusal(std::string_view caption, std::string_view text, bool hidden) {
+  if (!HoldsSectionName(text)) return std::nullopt;
+  return hidden ? HiddenTextMessage(caption) : FreeTextMessage(caption, text);
+}
+
 std::optional<PackageTextFault> FirstPackageTextFault(std::string_view lines) {
   std::optional<PackageTextFault> fault;
   ForEachLine(lines, [&fault](std::string_view line) {
@@ -151,6 +177,7 @@ std::optional<PackageTextFault> FirstPackageTextFault(std::string_view lines) {
       if (comma == std::string_view::npos) break;
       rest.remove_prefix(comma + 1);
     }
+    f.hidden = SecretField(f.key, f.field);
     fault = std::move(f);
     return false;
   });
@@ -160,7 +187,7 @@ std::optional<PackageTextFault> FirstPackageTextFault(std::string_view lines) {
 std::string PackageTextMessage(const PackageTextFault& fault) {
   std::string field = fault.key;
   if (fault.field > 0) field += Cp("の") + std::to_string(fault.field) + Cp("番目の項目");
-  return FreeTextMessage(field, fault.text);
+  return fault.hidden ? HiddenTextMessage(field) : FreeTextMessage(field, fault.text);
 }
 
 CustomLineCheck CheckCustomLines(const std::vector<std::string>& lines) {

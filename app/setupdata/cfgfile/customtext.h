@@ -65,20 +65,33 @@ std::string FreeTextMessage(std::string_view field, std::string_view text);
 // The same refusal of a box whose text is not shown (a password, typed
 // masked): the code's text and the field's name alone.
 std::string HiddenTextMessage(std::string_view field);
+// The refusal of a box captioned `caption` (CP932) whose text `text` holds
+// a section name: FreeTextMessage, or HiddenTextMessage for a box whose
+// text is `hidden` (typed masked); nullopt when the text holds none. Every
+// box that refuses such a text where it is entered says it so.
+std::optional<std::string> BoxTextRefusal(std::string_view caption, std::string_view text, bool hidden);
 
 // A package text's line (key=value, the value's fields split at ",") that
 // holds a section name: the line's key (with its entry number when that is
 // the first field: "in_auth=1"), the field's number (from 1) and its text.
+// `hidden` marks a secret (a password or passphrase, typed masked), whose
+// text no message shows: the Zengin package lines hold them from a field on
+// to the line's end ("in_auth" from field 3, the TCP/IP "out_remote" from
+// field 11, "scert1" and "scert2" from field 2), for a secret may hold a
+// comma that splits it into the fields after it; a name found in no single
+// field of such a line (field 0) counts as one too.
 struct PackageTextFault {
   std::string key;
   int field = 0;
   std::string text;
+  bool hidden = false;
 };
 // The first such line of `lines` (the package lines of a slot's section);
 // nullopt when none holds one.
 std::optional<PackageTextFault> FirstPackageTextFault(std::string_view lines);
 // Its message: FreeTextMessage with the field named by the line's key and
-// the field's number ("in_auth=5の2番目の項目").
+// the field's number ("in_auth=5の2番目の項目"); for a hidden field the
+// field alone (HiddenTextMessage).
 std::string PackageTextMessage(const PackageTextFault& fault);
 
 // `data` (a whole setup file) with every line of every custom text, and the

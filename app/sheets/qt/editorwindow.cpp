@@ -597,7 +597,8 @@ void SetupEditorWindow::OnTabChanged(int index) {
       DispGuard guard(DispFlag());
       tabs_->setCurrentIndex(prev);
     }
-    ShowErrMsg(code);
+    // (the message of the editor's check, which may name what it refused)
+    ShowErrText(CheckMessage(code, Env().app.CurSlot));
     return;
   }
   lastTab_ = index;

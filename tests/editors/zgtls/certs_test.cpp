@@ -98,6 +98,58 @@ TEST(TlsCerts, GridRowsAndInputs) {
   EXPECT_EQ(CrlInputsOf(r, 2).target, -1);
 }
 
+// The URL and passphrase boxes take no text the setup file would take for
+// a section of its own: the field keeps the value the box showed, the
+// refusal names the box by its caption (the passphrase without its text),
+// and a redisplay leaves the refused text in the box while its field is
+// unchanged. A value of the record shown as it stands is not the box's to
+// refuse.
+TEST(TlsCerts, UrlAndPassphraseBoxesTakeNoSectionName) {
+  const std::string rule = "ｾｯﾄｱｯﾌﾟﾌｧｲﾙのｾｸｼｮﾝ名([BEGIN_SETUP_n]、[BEGIN_USER]など)を含む文字列は設定できません。\r\n";
+  const struct {
+    Com2Box box;
+    const char* typed;
+    const char* refusal;  // nullptr: taken
+  } cases[] = {
+      {Com2Box::CrlUrl, "http://x/[END_USER]?a=12", "URL：http://x/[END_USER]?a=12"},
+      {Com2Box::CrlUrl, "http://x/[begin_setup_05]", "URL：http://x/[begin_setup_05]"},
+      {Com2Box::CrlUrl, "http://x/END_USER", nullptr},
+      {Com2Box::CrlUrl, "http://x/[END]", nullptr},
+      {Com2Box::Passphrase, "p[END_USER]", "ﾊﾟｽﾌﾚｰｽﾞ"},
+      {Com2Box::Passphrase, "[BEGIN_SETUP", "ﾊﾟｽﾌﾚｰｽﾞ"},
+      {Com2Box::Passphrase, "p[END]", nullptr},
+  };
+  for (const auto& c : cases) {
+    Com2BoxText text(c.box);
+    text.Shown(1, "old");
+    const auto refusal = text.Refusal(c.typed);
+    ASSERT_EQ(refusal.has_value(), c.refusal != nullptr) << c.typed;
+    EXPECT_EQ(text.Taken(c.typed), refusal ? "old" : c.typed) << c.typed;
+    EXPECT_EQ(text.Keeps(c.typed, 1, "old"), refusal.has_value()) << c.typed;
+    if (!refusal) continue;
+    EXPECT_EQ(Cp932ToUtf8Lossy(*refusal), rule + c.refusal) << c.typed;
+    // Another entry, or the field changed meanwhile: the box shows the record.
+    EXPECT_FALSE(text.Keeps(c.typed, 2, "old")) << c.typed;
+    EXPECT_FALSE(text.Keeps(c.typed, 1, "new")) << c.typed;
+  }
+  EXPECT_EQ(Com2BoxCaption(Com2Box::CrlUrl), "URL");
+  EXPECT_EQ(Com2BoxCaption(Com2Box::Passphrase), "ﾊﾟｽﾌﾚｰｽﾞ");
+  // The record's own value (from the board) shown as it stands.
+  Com2BoxText shown(Com2Box::CrlUrl);
+  shown.Shown(0, "http://x/[END_USER]");
+  EXPECT_FALSE(shown.Refusal("http://x/[END_USER]"));
+  EXPECT_EQ(shown.Taken("http://y/[END_USER]"), "http://x/[END_USER]");
+  EXPECT_TRUE(shown.Refusal("http://y/[END_USER]"));
+  // The modified mark a refused text leaves: the one before the first change
+  // since the box showed its value.
+  shown.Changing(0);
+  shown.Changing(-1);
+  EXPECT_EQ(shown.MarkBefore(), 0);
+  shown.Shown(0, "http://x/");
+  shown.Changing(-1);
+  EXPECT_EQ(shown.MarkBefore(), -1);
+}
+
 TEST(TlsCerts, LeftCharsCountsDoubleByteCharactersOnce) {
   const std::string text = Utf8ToCp932Lossy("あいうabc");
   EXPECT_EQ(LeftChars(text, 2), Utf8ToCp932Lossy("あい"));

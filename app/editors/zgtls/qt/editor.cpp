@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -391,7 +392,7 @@ void ZtlsEditorWindow::BuildCom2Page() {
   chkEraseSCERT_->hide();
   txtPassphrase_ = ui::NamedEdit(com2CertFrame_, "txtPassphrase", static_cast<int>(kPassphraseMax));
   txtPassphrase_->setEchoMode(QLineEdit::Password);
-  Row(c, row, ui::NamedLabel(com2CertFrame_, "lblPassphrase", U("ﾊﾟｽﾌﾚｰｽﾞ")), txtPassphrase_);
+  Row(c, row, ui::NamedLabel(com2CertFrame_, "lblPassphrase", U(Com2BoxCaption(Com2Box::Passphrase))), txtPassphrase_);
 
   auto* lists = new QGroupBox(page);
   lists->setObjectName("fraSetup_4");
@@ -409,7 +410,7 @@ void ZtlsEditorWindow::BuildCom2Page() {
   cboCRLindex_ = ui::NamedCombo(lists, "cboCRLindex", names);
   g->addWidget(cboCRLindex_, row++, 0);
   txtCRLaddress_ = ui::NamedEdit(lists, "txtCRLaddress", static_cast<int>(kCrlUrlMax));
-  Row(g, row, ui::NamedLabel(lists, "lblCRLaddress", U("URL")), txtCRLaddress_);
+  Row(g, row, ui::NamedLabel(lists, "lblCRLaddress", U(Com2BoxCaption(Com2Box::CrlUrl))), txtCRLaddress_);
   txtCRLinterval_ = ui::NamedEdit(lists, "txtCRLinterval", 5);
   Row(g, row, ui::NamedLabel(lists, "lblCRLinterval", U("ｲﾝﾀｰﾊﾞﾙ(分)")), txtCRLinterval_);
   cboCRLTarget_ = ui::NamedCombo(lists, "cboCRLTarget", Items(CrlTargetItems()));
@@ -425,16 +426,15 @@ void ZtlsEditorWindow::BuildCom2Page() {
   for (QLineEdit* e : proxy) WatchFieldBox(e, true, redisplay);
   WatchFieldBox(proxyPort, true, redisplay);
   for (QLineEdit* e : {txtCRLaddress_, txtPassphrase_}) FilterKeys(e, AcceptUrlKey);
-  for (QLineEdit* e : {txtCRLaddress_, txtCRLinterval_, txtPassphrase_}) {
-    SelectOnFocus(e);
-    OnFocusLeft(e, [this] {
-      if (Loaded()) DispCom2Sheet();
-    });
+  for (QLineEdit* e : {txtCRLaddress_, txtCRLinterval_, txtPassphrase_}) SelectOnFocus(e);
+  OnFocusLeft(txtCRLinterval_, [this] {
+    if (Loaded()) DispCom2Sheet();
+  });
+  for (Com2Box box : {Com2Box::CrlUrl, Com2Box::Passphrase}) {
+    OnFocusLeft(Com2BoxWidget(box), [this, box] { OnCom2BoxLeft(box); });
+    connect(Com2BoxWidget(box), &QLineEdit::textChanged, this, [this, box](const QString& t) { OnCom2Text(box, t); });
   }
   connect(cboCRLindex_, &QComboBox::currentIndexChanged, this, [this] { OnCrlIndex(); });
-  connect(txtCRLaddress_, &QLineEdit::textChanged, this, [this](const QString& t) {
-    if (Editing() && SetCrlUrl(Tls(), cboCRLindex_->currentIndex(), ToCp932(t))) MarkModified();
-  });
   connect(txtCRLinterval_, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (Editing() && SetCrlInterval(Tls(), cboCRLindex_->currentIndex(), ToCp932(t))) MarkModified();
   });
@@ -450,10 +450,69 @@ void ZtlsEditorWindow::BuildCom2Page() {
   connect(chkEraseSCERT_, &QCheckBox::toggled, this, [this](bool on) {
     if (Editing() && SetEraseFlag(Tls(), cboConfSCERT_->currentIndex(), on)) MarkModified();
   });
-  connect(txtPassphrase_, &QLineEdit::textChanged, this, [this](const QString& t) {
-    if (Editing() && SetPassphrase(Tls(), cboConfSCERT_->currentIndex(), ToCp932(t))) MarkModified();
-  });
   AddPage(page, U("通信(2)"));
+}
+
+QLineEdit* ZtlsEditorWindow::Com2BoxWidget(Com2Box box) {
+  return box == Com2Box::CrlUrl ? txtCRLaddress_ : txtPassphrase_;
+}
+
+Com2BoxText& ZtlsEditorWindow::Com2Text(Com2Box box) {
+  return box == Com2Box::CrlUrl ? crlUrlText_ : passphraseText_;
+}
+
+void ZtlsEditorWindow::OnCom2Text(Com2Box box, const QString& text) {
+  if (!Editing()) return;
+  Com2BoxText& t = Com2Text(box);
+  std::int16_t& mark = Env().setup.SlotModified[static_cast<std::size_t>(Env().app.CurSlot)];
+  t.Changing(mark);
+  const std::string typed = ToCp932(text);
+  // A refused text is not stored: the field keeps what the box showed, and
+  // the slot's modified mark what it was before the typing.
+  const std::string_view taken = t.Taken(typed);
+  const bool stored = box == Com2Box::CrlUrl ? SetCrlUrl(Tls(), cboCRLindex_->currentIndex(), taken)
+                                             : SetPassphrase(Tls(), cboConfSCERT_->currentIndex(), taken);
+  if (!stored) return;
+  if (taken == typed) MarkModified();
+  else mark = t.MarkBefore();
+}
+
+void ZtlsEditorWindow::OnCom2BoxLeft(Com2Box box) {
+  if (!Loaded()) return;
+  QLineEdit* w = Com2BoxWidget(box);
+  if (!Com2Text(box).Refusal(ToCp932(w->text()))) {
+    // Each box shows the stored value.
+    DispCom2Sheet();
+    return;
+  }
+  // The text stays in the box. The refusal comes once the focus has gone
+  // where it went: a click on a button has then done what it does, and a
+  // check it ran (閉じる, another tab) has refused the text itself.
+  com2RefusalShown_ = false;
+  QTimer::singleShot(0, w, [this, box, w] {
+    if (com2RefusalShown_ || w->hasFocus() || !w->isVisible() || !Loaded()) return;
+    if (const auto refusal = Com2Text(box).Refusal(ToCp932(w->text()))) {
+      PresentRefusedBox(box);
+      Message(*refusal);
+      // (again after the message, in case what it left behind moved it)
+      PresentRefusedBox(box);
+    }
+  });
+}
+
+std::optional<ZtlsEditorWindow::Com2Refused> ZtlsEditorWindow::RefusedCom2Text() {
+  if (!Loaded()) return std::nullopt;
+  for (Com2Box box : {Com2Box::CrlUrl, Com2Box::Passphrase})
+    if (auto refusal = Com2Text(box).Refusal(ToCp932(Com2BoxWidget(box)->text())))
+      return Com2Refused{box, std::move(*refusal)};
+  return std::nullopt;
+}
+
+void ZtlsEditorWindow::PresentRefusedBox(Com2Box box) {
+  com2RefusalShown_ = true;
+  QLineEdit* w = Com2BoxWidget(box);
+  w->setFocus(Qt::OtherFocusReason);
+  w->selectAll();
 }
 
 void ZtlsEditorWindow::OnCrlIndex() {
@@ -475,8 +534,13 @@ void ZtlsEditorWindow::OnConfCert() {
 
 void ZtlsEditorWindow::ShowCrlInputs() {
   DispGuard guard(DispFlag());
-  const CrlInputs in = CrlInputsOf(Tls(), cboCRLindex_->currentIndex());
-  txtCRLaddress_->setText(FromCp932(in.url));
+  const int entry = cboCRLindex_->currentIndex();
+  const CrlInputs in = CrlInputsOf(Tls(), entry);
+  // A refused URL the user is putting right stays while its entry is unchanged.
+  if (!crlUrlText_.Keeps(ToCp932(txtCRLaddress_->text()), entry, in.url)) {
+    txtCRLaddress_->setText(FromCp932(in.url));
+    crlUrlText_.Shown(entry, in.url);
+  }
   txtCRLinterval_->setText(FromCp932(in.interval));
   cboCRLTarget_->setCurrentIndex(in.target);
 }
@@ -487,11 +551,16 @@ void ZtlsEditorWindow::ShowCertInputs() {
   if (cert < 0 || cert >= kServerCerts) {
     chkEraseSCERT_->setChecked(false);
     txtPassphrase_->clear();
+    passphraseText_.Shown(-1, {});
     return;
   }
   const ServerCertBlock& b = Tls().ServerCertBlocks[static_cast<std::size_t>(cert)];
   chkEraseSCERT_->setChecked(b.Erase == 1);
-  txtPassphrase_->setText(FromCp932(b.Passphrase));
+  // A refused passphrase the user is putting right stays while its certificate's is unchanged.
+  if (!passphraseText_.Keeps(ToCp932(txtPassphrase_->text()), cert, b.Passphrase)) {
+    txtPassphrase_->setText(FromCp932(b.Passphrase));
+    passphraseText_.Shown(cert, b.Passphrase);
+  }
 }
 
 void ZtlsEditorWindow::DispCom2Sheet() {
@@ -512,6 +581,8 @@ void ZtlsEditorWindow::DispCom2Inp(bool loaded) {
     for (QComboBox* c : {cboCRLindex_, cboCRLTarget_, cboValidSCERT_, cboConfSCERT_, cboClientAuth_, cboTLSv_})
       c->setCurrentIndex(-1);
     for (QLineEdit* e : {txtCRLaddress_, txtCRLinterval_, txtPassphrase_}) e->clear();
+    crlUrlText_.Shown(-1, {});
+    passphraseText_.Shown(-1, {});
     for (int k = 0; k < 4; ++k) Widgets().SetText(ControlName("txtProxyIP", k), {});
     Widgets().SetText("txtProxyPort", {});
     chkEraseSCERT_->setChecked(false);
@@ -865,7 +936,7 @@ void ZtlsEditorWindow::SlotChange(std::int16_t& oldSlot) {
 
 std::int32_t ZtlsEditorWindow::CheckOwnSheets(std::int16_t slot) {
   std::int32_t code = zgtls::CheckSetupCom1(Env().setup.Record(slot));
-  if (code == 0) code = CheckSetupCom2(ZgPkg().ztls[static_cast<std::size_t>(slot)]);
+  if (code == 0) code = CheckOwnTab(kTabCom2, slot);
   if (code != 0) return code;
   // A name or URL the setup file would take for a section of its own.
   return ZtlsSetupTextFault(ZgPkg().ztls[static_cast<std::size_t>(slot)]) ? cfgfile::kCodeFreeTextSectionName : 0;
@@ -873,6 +944,15 @@ std::int32_t ZtlsEditorWindow::CheckOwnSheets(std::int16_t slot) {
 
 std::string ZtlsEditorWindow::CheckMessage(std::int32_t code, std::int16_t slot) {
   if (code == cfgfile::kCodeFreeTextSectionName && slot >= 0 && slot < kSetupSlotCount) {
+    // A text the user typed into the URL or passphrase box and the box
+    // kept: that box by its caption, the focus put in it (the program gives
+    // the focus back to it after the message).
+    if (slot == Env().app.CurSlot) {
+      if (auto refused = RefusedCom2Text()) {
+        PresentRefusedBox(refused->box);
+        return std::move(refused->message);
+      }
+    }
     if (const auto fault = ZtlsSetupTextFault(ZgPkg().ztls[static_cast<std::size_t>(slot)]))
       return cfgfile::PackageTextMessage(*fault);
   }
@@ -882,7 +962,11 @@ std::string ZtlsEditorWindow::CheckMessage(std::int32_t code, std::int16_t slot)
 std::int32_t ZtlsEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {
   switch (CheckOfTab(tab)) {
     case TabCheck::Com1: return zgtls::CheckSetupCom1(Env().setup.Record(slot));
-    case TabCheck::Com2: return CheckSetupCom2(ZgPkg().ztls[static_cast<std::size_t>(slot)]);
+    case TabCheck::Com2:
+      // A text typed into the URL or passphrase box that was not taken is
+      // refused before the sheet is left.
+      if (slot == Env().app.CurSlot && RefusedCom2Text()) return cfgfile::kCodeFreeTextSectionName;
+      return CheckSetupCom2(ZgPkg().ztls[static_cast<std::size_t>(slot)]);
     case TabCheck::None: break;
   }
   return 0;

@@ -7,6 +7,7 @@
 // rules live in app/editors/zgtls.
 #pragma once
 
+#include "app/editors/zgtls/certs.h"
 #include "app/editors/zgtls/frame.h"
 #include "app/editors/zgtls/remote.h"
 #include "app/setupdata/defaults.h"
@@ -41,7 +42,9 @@ class ZtlsEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   void SlotChange(std::int16_t& oldSlot) override;
   void PrintProc() override;
   std::int32_t CheckOwnSheets(std::int16_t slot) override;
-  // A name or URL refused by the check is named after its message.
+  // A name or URL refused by the check is named after its message; a text
+  // refused in the URL or passphrase box names that box, which gets the
+  // focus.
   std::string CheckMessage(std::int32_t code, std::int16_t slot) override;
   std::int32_t CheckOwnTab(int tab, std::int16_t slot) override;
 
@@ -90,6 +93,23 @@ class ZtlsEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   void ShowCertInputs();
   void OnCrlIndex();
   void OnConfCert();
+  // The URL and passphrase boxes (zgtls::Com2BoxText): a change stores what
+  // the field takes; leaving a box with a refused text keeps the text and
+  // refuses it once the focus has gone where it went (a button clicked
+  // first runs its own check, which refuses it itself).
+  void OnCom2Text(zgtls::Com2Box box, const QString& text);
+  void OnCom2BoxLeft(zgtls::Com2Box box);
+  QLineEdit* Com2BoxWidget(zgtls::Com2Box box);
+  zgtls::Com2BoxText& Com2Text(zgtls::Com2Box box);
+  // The first of the two boxes holding a text the user typed that is
+  // refused, with its refusal; nullopt when none does.
+  struct Com2Refused {
+    zgtls::Com2Box box;
+    std::string message;
+  };
+  std::optional<Com2Refused> RefusedCom2Text();
+  // The box of a refusal shown now: the focus in it, its text selected.
+  void PresentRefusedBox(zgtls::Com2Box box);
   zgtls::RemoteInputs ReadRemoteInputs();
   void ShowRemoteInputs(const zgtls::RemoteInputs& in);
   void OnRemoteEnter();
@@ -123,6 +143,10 @@ class ZtlsEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   QTableWidget* grdCiphersuite_ = nullptr;
   QCheckBox* chkCiphersuite_ = nullptr;
   bool firstActivation_ = true;
+  zgtls::Com2BoxText crlUrlText_{zgtls::Com2Box::CrlUrl};
+  zgtls::Com2BoxText passphraseText_{zgtls::Com2Box::Passphrase};
+  // The refusal of a box's text was shown since the box was last left.
+  bool com2RefusalShown_ = false;
 };
 
 // Registers the editor as the child window of kind 16.
