@@ -58,6 +58,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::OnModal;
+using testing::Rows;
 
 constexpr int kSlot = 3;
 constexpr int kEntries = 60;  // error-log entries the device holds
@@ -94,16 +95,6 @@ std::vector<std::uint8_t> TraceReply() {
     r.insert(r.end(), rec, rec + 8);
   }
   return r;
-}
-
-QStringList Rows(const QTableWidget* g) {
-  QStringList rows;
-  for (int r = 0; r < g->rowCount(); ++r) {
-    QStringList cells;
-    for (int c = 0; c < g->columnCount(); ++c) cells << (g->item(r, c) ? g->item(r, c)->text() : QString());
-    rows << cells.join(QLatin1Char('|'));
-  }
-  return rows;
 }
 
 void ClickTab(QTabWidget* tabs, int index) {

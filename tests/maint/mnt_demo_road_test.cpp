@@ -22,6 +22,7 @@
 #include "app/services/qt/dialogs.h"
 #include "app/shell/windowopen.h"
 #include "tests/devsim/devsim.h"
+#include "tests/maint/gui_util.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_road.h"
 #include "tests/support/service_road.h"
@@ -31,20 +32,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Road;
+using testing::Rows;
 
 // Slots whose views are compared: a BSC board, a four-channel X.25 board
 // (twelve trace blocks in the file) and a Zengin board (its history).
 const std::vector<int> kShownSlots = {1, 6, 10};
-
-QStringList Rows(const QTableWidget* g) {
-  QStringList rows;
-  for (int r = 0; r < g->rowCount(); ++r) {
-    QStringList cells;
-    for (int c = 0; c < g->columnCount(); ++c) cells << (g->item(r, c) ? g->item(r, c)->text() : QString());
-    rows << cells.join(QLatin1Char('|'));
-  }
-  return rows;
-}
 
 // The files of the folder by name.
 std::vector<std::string> Names(const fs::path& dir) {
