@@ -48,7 +48,8 @@ std::vector<std::string> Names(const fs::path& dir) {
 
 class DemoMaintFiles : public testing::ProgramRoad {
  protected:
-  DemoMaintFiles() : ProgramRoad({"demomnt", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
+  // (The boards' archives come by TFTP on a port of each run's own.)
+  DemoMaintFiles() : ProgramRoad({"demomnt", devsim::demo_codes(), true, true, true, 0}) { devsim::load_demo(sim); }
 
   MaintInfoWindow* Window() { return W().findChild<MaintInfoWindow*>(QStringLiteral("frmMaintInfo")); }
   // "ﾒﾝﾃﾅﾝｽ情報(&M)" from its menu, on slot 1.
