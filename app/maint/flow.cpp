@@ -202,14 +202,14 @@ std::int16_t MaintDataFileRead(MaintWindowCtx& ctx, const std::string& fileName,
     Message(ctx, why.cause == FileCause::NotFound ? kNoSuchFile : ReadErrorText(MntError::Io, fileName, why));
     return 0;
   }
-  const MntFormat format = MntFormatForName(fileName);
   if (!PickFileSlots(ctx)) return 0;
   ctx.failed.fill(0);
   hooks.ShowBusy(kBusyMaintReading);
   hooks.SetWaitState(kFlagClear);
   hooks.ProgressStart(kMaintSlots, 0, kProgressReadingText);
   FileFailure why;
-  const MntError e = LoadMaintFile(fileName, format, ctx.layout, ctx.st, ctx.present, &why);
+  // The older formats by the name; a file of the current format whatever its name.
+  const MntError e = LoadMaintFile(fileName, MntFormatForName(fileName), ctx.layout, ctx.st, ctx.present, &why);
   if (e != MntError::None) {
     ctx.selected.fill(0);
     LeaveFrame(ctx, hooks);

@@ -141,6 +141,13 @@ std::vector<std::uint8_t> EncodeMaintFile(const MaintState& st, const MaintFlags
   return std::move(w.out);
 }
 
+MntFormat MntFormatOfImage(std::span<const std::uint8_t> file, MntFormat byName, const MntLayout& layout) {
+  if (file.size() < 2) return byName;
+  const auto tag = static_cast<std::int16_t>(file[0] | file[1] << 8);
+  if (tag != kDateTagDate && tag != kDateTagNone) return byName;
+  return file.size() == MntFileSize(MntFormat::Mnt3, layout, tag == kDateTagDate) ? MntFormat::Mnt3 : byName;
+}
+
 MntError DecodeMaintFile(std::span<const std::uint8_t> file, MntFormat format, const MntLayout& layout,
                          MaintState& st, MaintFlags& present) {
   Reader r(file);
@@ -229,18 +236,20 @@ MntError SaveMaintFile(const std::filesystem::path& path, const MaintState& st, 
   return MntError::Io;
 }
 
-MntError LoadMaintFile(const std::filesystem::path& path, MntFormat format, const MntLayout& layout, MaintState& st,
+MntError LoadMaintFile(const std::filesystem::path& path, MntFormat byName, const MntLayout& layout, MaintState& st,
                        MaintFlags& present, FileFailure* why) {
-  // Bytes past the largest file of the format (every slot with twelve trace
-  // blocks) are never read: take at most one byte more (which tells a file
-  // too large for any configuration), and only from a regular file (a FIFO
-  // would block, a device never end).
+  // Bytes past the largest file of a format (every slot with twelve trace
+  // blocks) are never read: take at most one byte more than the largest
+  // ".mnt3" file, the largest of all (which tells a file too large for any
+  // configuration), and only from a regular file (a FIFO would block, a
+  // device never end).
   MntLayout largest{};
   for (MntSlotLayout& s : largest) s.twelveBlocks = true;
-  const std::size_t bound = MntFileSize(format, largest, true);
   std::vector<std::uint8_t> bytes;
   int err = 0;
-  const FileReadStatus read = ReadRegularFileHead(path, bound + 1, bytes, &err);
+  const FileReadStatus read = ReadRegularFileHead(path, MntFileSize(MntFormat::Mnt3, largest, true) + 1, bytes, &err);
+  const MntFormat format = MntFormatOfImage(bytes, byName, layout);
+  const std::size_t bound = MntFileSize(format, largest, true);
   FileFailure failure;
   MntError e = MntError::Io;
   if (read != FileReadStatus::Ok) {

@@ -8,7 +8,13 @@
 //   A slot's record has twelve trace blocks when the slot is an enabled
 //   four-channel X.25 board, else four; the layout is taken from the slot
 //   configuration in force (`MntLayout`), at saving and again at reading.
-//   The format is recognised by the file name only.
+//   A file whose size is that of a ".mnt3" file under the layout is read as
+//   one, whatever its name says (a save may be given any name); any other
+//   file is read in the format its name gives. The sizes cannot be taken
+//   for one another: under the same date form a ".mnt3" file is 90 bytes
+//   longer than a ".mnt2" file of the same layout and 229,590 bytes longer
+//   than a ".mnt" one, and layouts differ by whole multiples of eight trace
+//   blocks (16,672 bytes), which neither difference is.
 //
 //   Reading decodes into a copy and commits only when the whole file was
 //   understood: a file whose size is not the size of the layout its name
@@ -59,6 +65,10 @@ enum class MntError { None, Short, Long, BadDate, Io };
 
 // The ".mnt3" image of the state.
 std::vector<std::uint8_t> EncodeMaintFile(const MaintState& st, const MaintFlags& present, const MntLayout& layout);
+// The format a file image is read in: ".mnt3" when the image has the size
+// of a ".mnt3" file under the layout (with the date form its first two
+// bytes give), else `byName` (the format its name gives).
+MntFormat MntFormatOfImage(std::span<const std::uint8_t> file, MntFormat byName, const MntLayout& layout);
 // Decodes a file image into st and present; on any error nothing changes.
 MntError DecodeMaintFile(std::span<const std::uint8_t> file, MntFormat format, const MntLayout& layout,
                          MaintState& st, MaintFlags& present);
@@ -77,11 +87,12 @@ struct MntSideArchive {
 // file cannot be read. On any error other than None, *why (when given) holds
 // the cause the user reads: the system's (a save, a file that cannot be
 // read), empty, cut short (Short), not its format (Long, BadDate), or too
-// large for any slot configuration of its format.
+// large for any slot configuration of its format. The load reads the file
+// in the format MntFormatOfImage gives with `byName`.
 MntError SaveMaintFile(const std::filesystem::path& path, const MaintState& st, const MaintFlags& present,
                        const MntLayout& layout, FileFailure* why = nullptr,
                        std::span<const MntSideArchive> sides = {}, std::filesystem::path* failedFile = nullptr);
-MntError LoadMaintFile(const std::filesystem::path& path, MntFormat format, const MntLayout& layout, MaintState& st,
+MntError LoadMaintFile(const std::filesystem::path& path, MntFormat byName, const MntLayout& layout, MaintState& st,
                        MaintFlags& present, FileFailure* why = nullptr);
 
 // Whether a slot holds anything to show: its history, error-log or version

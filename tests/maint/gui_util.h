@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
+#include <QStringList>
+#include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -39,6 +41,17 @@ struct ConfirmingPicker : SlotPicker {
     return App().PickCancelled = 0;
   }
 };
+
+// The grid's rows as it shows them, each its cells joined by '|'.
+inline QStringList Rows(const QTableWidget* g) {
+  QStringList rows;
+  for (int r = 0; r < g->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < g->columnCount(); ++c) cells << (g->item(r, c) ? g->item(r, c)->text() : QString());
+    rows << cells.join(QLatin1Char('|'));
+  }
+  return rows;
+}
 
 // The main window's menu item as the user chooses it, through its open
 // menus.

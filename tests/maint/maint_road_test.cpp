@@ -58,6 +58,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::OnModal;
+using testing::Rows;
 
 constexpr int kSlot = 3;
 constexpr int kEntries = 60;  // error-log entries the device holds
@@ -94,16 +95,6 @@ std::vector<std::uint8_t> TraceReply() {
     r.insert(r.end(), rec, rec + 8);
   }
   return r;
-}
-
-QStringList Rows(const QTableWidget* g) {
-  QStringList rows;
-  for (int r = 0; r < g->rowCount(); ++r) {
-    QStringList cells;
-    for (int c = 0; c < g->columnCount(); ++c) cells << (g->item(r, c) ? g->item(r, c)->text() : QString());
-    rows << cells.join(QLatin1Char('|'));
-  }
-  return rows;
 }
 
 void ClickTab(QTabWidget* tabs, int index) {
@@ -418,8 +409,9 @@ TEST_P(MaintWindowRoad, FailedRereadKeepsWhatTheSlotShowed) {
 }
 
 // "ﾌｧｲﾙへの保存" of a name typed without extension saves ".mnt3", which reads
-// back whole; a ".mnt3" image under a name of the oldest format does not fit
-// that format and is refused with nothing changed.
+// back whole, and so does a copy of it under a name of the oldest format (a
+// file of the current format is told by its size); a file that fits no
+// format under that name is refused with nothing changed.
 TEST_P(MaintWindowRoad, NameWithoutExtensionIsSavedAsMnt3) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   MaintInfoWindow* win = OpenWindow();
@@ -434,16 +426,20 @@ TEST_P(MaintWindowRoad, NameWithoutExtensionIsSavedAsMnt3) {
   EXPECT_EQ(win->findChild<QLabel*>("lblSource")->text(), QString::fromStdString(saved.string()));
 
   fs::copy_file(saved, typed);
+  const fs::path longer = dir.path / "Data" / "longer";
+  testing::WriteBytes(longer, testing::ReadBytes(saved) + std::string(1, '\0'));
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   win = OpenWindow();
   ASSERT_NE(win, nullptr);
-  OpenFile(typed, QStringLiteral("ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。\r\n") + QString::fromStdString(typed.string()) +
-                     QStringLiteral("\r\nﾌｧｲﾙの形式が正しくありません。"));
+  OpenFile(longer, QStringLiteral("ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。\r\n") + QString::fromStdString(longer.string()) +
+                       QStringLiteral("\r\nﾌｧｲﾙの形式が正しくありません。"));
   EXPECT_EQ(win->findChild<QTableWidget*>("grdMente")->item(0, 1), nullptr);
   EXPECT_EQ(App().MaintInfoPresent[kSlot], 0);
-  OpenFile(saved);
+  OpenFile(typed);
   EXPECT_EQ(Rows(win->findChild<QTableWidget*>("grdMente")), rows);
   EXPECT_EQ(App().MaintInfoPresent[kSlot], -1);
+  OpenFile(saved);
+  EXPECT_EQ(Rows(win->findChild<QTableWidget*>("grdMente")), rows);
 }
 
 // 印刷実行 into a PDF file, given up at any step: ｷｬﾝｾﾙ in the print dialog

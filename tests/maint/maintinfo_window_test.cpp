@@ -327,9 +327,11 @@ TEST(MaintWindow, PrintChoiceOffersWhatTheSlotHas) {
     SCOPED_TRACE(c.code);
     GuiProgram p(c.slot);
     p.SetCode(c.slot, c.code);
-    App().MaintInfoPresent[static_cast<std::size_t>(c.slot)] = -1;
     MaintInfoWindow* win = p.OpenMaintWindow();
     ASSERT_NE(win, nullptr);
+    // The slot holds maintenance information: printing is offered.
+    App().MaintInfoPresent[static_cast<std::size_t>(c.slot)] = -1;
+    win->DispForm();
     OnModal("frmMaintPrint", [&c](QWidget* dlg) {
       EXPECT_EQ(dlg->findChild<QCheckBox*>("chkErrLogInfo")->isEnabled(), c.errLog);
       for (int k = 0; k < 4; ++k)

@@ -213,6 +213,55 @@ TEST(MaintMntFile, OlderFormats) {
   }
 }
 
+// No file of an older format has the size of a current-format file, whatever
+// the layouts of the two: a current-format file is told by its size.
+TEST(MaintMntFile, NoOlderFileHasTheSizeOfACurrentOne) {
+  auto withTwelve = [](int n) {
+    MntLayout l{};
+    for (int s = 0; s < n; ++s) l[static_cast<std::size_t>(s)].twelveBlocks = true;
+    return l;
+  };
+  for (const bool dated : {false, true})
+    for (int a = 0; a <= 15; ++a)
+      for (int b = 0; b <= 15; ++b)
+        for (const MntFormat older : {MntFormat::Mnt2, MntFormat::Mnt})
+          EXPECT_NE(MntFileSize(MntFormat::Mnt3, withTwelve(a), dated), MntFileSize(older, withTwelve(b), dated))
+              << a << " " << b;
+}
+
+// The format a file is read in: a current-format image of the layout by its
+// size whatever its name says; any other image as its name says.
+TEST(MaintMntFile, FormatOfImage) {
+  const MntLayout layout = Layout();
+  MaintState undated = Filled();
+  undated.DataDate.reset();
+  const Bytes current = EncodeMaintFile(Filled(), MaintFlags{}, layout);
+  Bytes badTag = current;
+  badTag[0] = 5;
+  struct Row {
+    const char* name;
+    Bytes bytes;
+    MntFormat byName;
+    MntFormat format;
+  } const rows[] = {
+      {".mnt3 named .mnt3", current, MntFormat::Mnt3, MntFormat::Mnt3},
+      {".mnt3 named .mnt2", current, MntFormat::Mnt2, MntFormat::Mnt3},
+      {".mnt3 named otherwise", current, MntFormat::Mnt, MntFormat::Mnt3},
+      {"undated .mnt3 named otherwise", EncodeMaintFile(undated, MaintFlags{}, layout), MntFormat::Mnt,
+       MntFormat::Mnt3},
+      {".mnt2", OldFile(MntFormat::Mnt2, layout, 1, 1), MntFormat::Mnt2, MntFormat::Mnt2},
+      {".mnt", OldFile(MntFormat::Mnt, layout, 1, 1), MntFormat::Mnt, MntFormat::Mnt},
+      {".mnt2 named .mnt3", OldFile(MntFormat::Mnt2, layout, 1, 1), MntFormat::Mnt3, MntFormat::Mnt3},
+      {".mnt3 of another layout", EncodeMaintFile(Filled(), MaintFlags{}, MntLayout{}), MntFormat::Mnt2,
+       MntFormat::Mnt2},
+      {"one byte more", [&] { Bytes b = current; b.push_back(0); return b; }(), MntFormat::Mnt, MntFormat::Mnt},
+      {"no such date tag", badTag, MntFormat::Mnt2, MntFormat::Mnt2},
+      {"one byte", {7}, MntFormat::Mnt, MntFormat::Mnt},
+      {"empty", {}, MntFormat::Mnt2, MntFormat::Mnt2},
+  };
+  for (const Row& r : rows) EXPECT_EQ(MntFormatOfImage(r.bytes, r.byName, layout), r.format) << r.name;
+}
+
 TEST(MaintMntFile, DamagedFilesChangeNothing) {
   const MntLayout layout = Layout();
   const Bytes good = EncodeMaintFile(Filled(), MaintFlags{}, layout);
@@ -278,6 +327,36 @@ TEST(MaintMntFile, SaveAndLoadThroughFiles) {
   EXPECT_EQ(st.records[13].OpTime(), 1000013);
   EXPECT_EQ(LoadMaintFile(dir.path / "missing.mnt3", MntFormat::Mnt3, layout, st, back), MntError::Io);
   EXPECT_EQ(SaveMaintFile(dir.path / "no-such-dir" / "a.mnt3", st, back, layout), MntError::Io);
+}
+
+// A save under any name, the older formats' endings and none included,
+// loads back through the format its name gives with the same records; the
+// older formats' files load as ever.
+TEST(MaintMntFile, ASaveUnderAnyNameLoadsBack) {
+  MaintDir dir{"maint-names"};
+  const MntLayout layout = Layout();
+  MaintFlags present{};
+  present[4] = -1;
+  for (const char* name : {"a.mnt3", "旧形式.mnt2", "a.MNT2", "a.mnt", "a.bak", "noext"}) {
+    SCOPED_TRACE(name);
+    const fs::path p = dir.path / name;
+    ASSERT_EQ(SaveMaintFile(p, Filled(), present, layout), MntError::None);
+    MaintState st;
+    MaintFlags back{};
+    ASSERT_EQ(LoadMaintFile(p, MntFormatForName(p.string()), layout, st, back), MntError::None);
+    EXPECT_EQ(back, present);
+    EXPECT_EQ(EncodeMaintFile(st, back, layout), ReadAll(p));
+  }
+  for (const MntFormat format : {MntFormat::Mnt2, MntFormat::Mnt}) {
+    const fs::path p = dir.path / (format == MntFormat::Mnt ? "old.mnt" : "old.mnt2");
+    WriteAll(p, OldFile(format, layout, 12, 3));
+    MaintState st = Filled();
+    MaintFlags back{};
+    ASSERT_EQ(LoadMaintFile(p, MntFormatForName(p.string()), layout, st, back), MntError::None);
+    EXPECT_EQ(st.records[0].ErrCount(), 12);
+    EXPECT_EQ(st.records[0].OpTime(), 0);
+    EXPECT_EQ(st.OpTimeValid[1], -1);  // kept: the older formats have none
+  }
 }
 
 // A file that cannot be loaded says why, in the terms of the cause table,

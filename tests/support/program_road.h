@@ -41,6 +41,7 @@ struct ProgramRoadOptions {
   bool fakePicker = true;         // the slot picker is the scripted fake
   bool quietComNotice = false;    // the input-order notice has its own test
   bool eventsAfterTrigger = false;  // a menu command's queued events run before Trigger returns
+  int tftpPort = 69;              // the ini's TFTP port (0: one the system chooses, free for each run)
 };
 
 // The fixture over any parameter that says the road to the device (`lan`).
@@ -55,7 +56,7 @@ class ProgramRoadOn : public ::testing::TestWithParam<Param>, protected DeviceBe
     if (!lan_) UseSimulatorCom();
     std::vector<int> all(15);
     for (int n = 0; n < 15; ++n) all[static_cast<std::size_t>(n)] = n;
-    WriteSimulatorIni(dir_.path / "Kiptel2.ini", lan_, sim, all, options_.codes);
+    WriteSimulatorIni(dir_.path / "Kiptel2.ini", lan_, sim, all, options_.codes, options_.tftpPort);
     ASSERT_NO_FATAL_FAILURE(WriteProgramFiles());
     setenv("KIPTELDIR", dir_.path.c_str(), 1);
     Start();

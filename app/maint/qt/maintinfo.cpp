@@ -349,6 +349,9 @@ MaintInfoWindow::MaintInfoWindow(MainWindowBase& main) : MaintWindowBase(main) {
   }
 
   // Load: nothing drawn yet (activation draws), the tabs of the current slot.
+  // A new window holds no maintenance information for any slot, and its
+  // saving and printing are offered only once some is read.
+  App().MaintInfoPresent.fill(0);
   listNumber_ = -1;
   refreshing_ = false;
   for (QComboBox* box : channels_)

@@ -6,7 +6,8 @@
 //
 // The window owns the fifteen maintenance records and their flags while it
 // is open; the program-wide "slot holds maintenance information" flags are
-// App().MaintInfoPresent. The data commands run the core flows (flow.h)
+// App().MaintInfoPresent, cleared when a window starts (it starts with
+// empty records: nothing to save or print). The data commands run the core flows (flow.h)
 // inside the long-operation frame; the window only shows what they leave.
 // The grids keep what the views drew: printing repeats their texts.
 #pragma once

@@ -1,0 +1,178 @@
+// The maintenance window on the demo unit, driven through the real main
+// window and its menus against the device simulator: whatever "ﾌｧｲﾙへの
+// 保存" saves under a name the file dialog offers (".mnt3", ".mnt2", ".mnt")
+// "ﾌｧｲﾙからの読込" reads back with the same records, the boards' archives
+// beside it named after the file as ever; and a window opened again after
+// another window closed it holds nothing, so it offers nothing to save or
+// print until something is read.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/maint/qt/maintinfo.h"
+#include "app/services/appstate.h"
+#include "app/services/qt/dialogs.h"
+#include "app/shell/windowopen.h"
+#include "tests/devsim/devsim.h"
+#include "tests/maint/gui_util.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/program_road.h"
+#include "tests/support/service_road.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Road;
+using testing::Rows;
+
+// Slots whose views are compared: a BSC board, a four-channel X.25 board
+// (twelve trace blocks in the file) and a Zengin board (its history).
+const std::vector<int> kShownSlots = {1, 6, 10};
+
+// The files of the folder by name.
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class DemoMaintFiles : public testing::ProgramRoad {
+ protected:
+  // (The boards' archives come by TFTP on a port of each run's own.)
+  DemoMaintFiles() : ProgramRoad({"demomnt", devsim::demo_codes(), true, true, true, 0}) { devsim::load_demo(sim); }
+
+  MaintInfoWindow* Window() { return W().findChild<MaintInfoWindow*>(QStringLiteral("frmMaintInfo")); }
+  // "ﾒﾝﾃﾅﾝｽ情報(&M)" from its menu, on slot 1.
+  MaintInfoWindow* OpenWindow() {
+    Trigger("menuMainMaintMaint");
+    SelectSlot(1);
+    return Window();
+  }
+  // A command of the data menu that ends in the per-slot result list (or
+  // the box that refuses it), the picker's OK on `ticked`; that box's text.
+  QString Command(const char* item, const std::vector<int>& ticked, ui::DlgKind fileKind = ui::DlgKind::Message,
+                  const fs::path& file = {}) {
+    ui::DialogScript script;
+    if (fileKind != ui::DlgKind::Message)
+      script.Expect(fileKind, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(file.string())});
+    script.ExpectMessage({}, {});
+    picker_.ExpectOk(ticked);
+    Trigger(item);
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_TRUE(script.done());
+    return script.seen().empty() ? QString() : script.seen().back().text;
+  }
+  QString SaveAs(const fs::path& file) { return Command("menuDataFileSave", {}, ui::DlgKind::SaveFile, file); }
+  QString Open(const fs::path& file) { return Command("menuDataFileRead", {}, ui::DlgKind::OpenFile, file); }
+  // What the window shows of each compared slot: the error log, the line
+  // trace, the history with its date and the versions, line by line.
+  std::string Shown() {
+    QStringList shown;
+    for (int s : kShownSlots) {
+      SelectSlot(s);
+      MaintInfoWindow* win = Window();
+      if (win == nullptr) return "no window";
+      shown << QString::number(s);
+      for (const char* grid : {"grdMente", "grdTrace", "grdHistory"})
+        shown += Rows(win->findChild<QTableWidget*>(QString::fromLatin1(grid)));
+      shown << win->findChild<QLabel*>(QStringLiteral("lblHistDataDate"))->text();
+      for (int r = 1; r < 5; ++r)
+        for (const char* column : {"lblType", "lblVerName", "lblVerVer", "lblVerSakudei"})
+          shown << win->findChild<QLabel*>(QStringLiteral("%1_%2").arg(QLatin1String(column)).arg(r))->text();
+    }
+    SelectSlot(1);
+    return shown.join(QLatin1Char('\n')).toStdString();
+  }
+  bool Offered(const char* item) { return W().Action(QString::fromLatin1(item))->isEnabled(); }
+};
+
+// Saved as ".mnt3" and under the older formats' endings the dialog offers
+// too: each file reads back in a fresh program with the same records (the
+// views show what they showed, and saved again it is the ".mnt3" file byte
+// for byte). The boards' archives are written beside the ".mnt3" file under
+// its name only.
+TEST_P(DemoMaintFiles, EverySaveReadsBackWithTheSameRecords) {
+  ASSERT_NE(OpenWindow(), nullptr);
+  const std::vector<int> all = devsim::demo_slots();
+  ASSERT_TRUE(Command("menuDataKobRead", all).startsWith(QStringLiteral("正常終了")));
+  const std::string before = Shown();
+  const fs::path out = dir_.path / "out";
+  fs::create_directories(out);
+  const fs::path reference = out / "ref.mnt3";
+  ASSERT_TRUE(SaveAs(reference).startsWith(QStringLiteral("正常終了")));
+  const std::string refBytes = testing::ReadBytes(reference);
+  ASSERT_FALSE(refBytes.empty());
+  // Slots 9 to 12 are the Zengin boards: their three archives each.
+  std::vector<std::string> expected = {"ref.mnt3"};
+  for (const char* tag : {"-zcd", "-ztm", "-zts"})
+    for (int s = 9; s <= 12; ++s) expected.push_back("ref" + std::string(tag) + (s < 10 ? "0" : "") + std::to_string(s) + ".zip");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(out), expected);
+
+  const std::vector<fs::path> older = {out / "旧形式.mnt2", out / "old.mnt"};
+  for (const fs::path& file : older) {
+    ASSERT_TRUE(SaveAs(file).startsWith(QStringLiteral("正常終了")));
+    expected.push_back(file.filename().string());
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(out), expected);  // no archive beside a name without "mnt3"
+
+  for (const fs::path& file : older) {
+    SCOPED_TRACE(file.filename().string());
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NE(OpenWindow(), nullptr);
+    EXPECT_TRUE(Open(file).startsWith(QStringLiteral("正常終了")));
+    EXPECT_EQ(Shown(), before);
+    const fs::path again = dir_.path / "again.mnt3";
+    fs::remove(again);
+    ASSERT_TRUE(SaveAs(again).startsWith(QStringLiteral("正常終了")));
+    EXPECT_TRUE(testing::ReadBytes(again) == refBytes);
+  }
+}
+
+// Maintenance information read, ﾒﾓﾘﾀﾞﾝﾌﾟ opened (which closes the window),
+// ﾒﾝﾃﾅﾝｽ情報 opened again: the window shows nothing and offers nothing to
+// save or print, on any slot; a read offers both again.
+TEST_P(DemoMaintFiles, AReopenedWindowOffersNothingToSaveOrPrint) {
+  ASSERT_NE(OpenWindow(), nullptr);
+  ASSERT_TRUE(Command("menuDataKobRead", devsim::demo_slots()).startsWith(QStringLiteral("正常終了")));
+  EXPECT_TRUE(Offered("menuDataFileSave"));
+  EXPECT_TRUE(Offered("menuPrint"));
+
+  ASSERT_TRUE(testing::EnterServiceMode(W()));
+  Trigger("menuMainCeMemory");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(App().WindowRegistry.IsWindowOpen(static_cast<int>(ChildKind::MaintInfo)));
+  Trigger("menuMainMaintMaint");
+  MaintInfoWindow* win = Window();
+  ASSERT_NE(win, nullptr);
+  for (int s : kShownSlots) {
+    SCOPED_TRACE(s);
+    SelectSlot(s);
+    EXPECT_EQ(win->findChild<QTableWidget*>(QStringLiteral("grdHistory"))->item(0, 1), nullptr);
+    EXPECT_TRUE(Offered("menuDataFileRead"));
+    EXPECT_FALSE(Offered("menuDataFileSave"));
+    EXPECT_FALSE(Offered("menuPrint"));
+  }
+
+  SelectSlot(1);
+  ASSERT_TRUE(Command("menuDataKobRead", {1}).startsWith(QStringLiteral("正常終了")));
+  EXPECT_TRUE(Offered("menuDataFileSave"));
+  EXPECT_TRUE(Offered("menuPrint"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, DemoMaintFiles, ::testing::Values(Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace kiptel
