@@ -16,13 +16,10 @@ void Tell(FileReadStatus* status, int* err, FileReadStatus s, int e) {
   if (err) *err = e;
 }
 
+// The bytes of the regular file open at `fd`, from where it stands.
 template <typename Buffer>
-FileReadStatus ReadBounded(const std::filesystem::path& path, std::size_t maxBytes, Buffer& out, int* err,
-                           bool headOnly = false) {
+FileReadStatus ReadBoundedFd(const UniqueFd& fd, std::size_t maxBytes, Buffer& out, int* err, bool headOnly = false) {
   out.clear();
-  FileReadStatus status = FileReadStatus::Ok;
-  const UniqueFd fd = OpenRegularFile(path, &status, err);
-  if (!fd.valid()) return status;
   struct stat st{};
   if (::fstat(fd.get(), &st) != 0) {
     Tell(nullptr, err, FileReadStatus::Error, errno);
@@ -52,6 +49,16 @@ FileReadStatus ReadBounded(const std::filesystem::path& path, std::size_t maxByt
     out.insert(out.end(), buf, buf + n);
   }
   return FileReadStatus::Ok;
+}
+
+template <typename Buffer>
+FileReadStatus ReadBounded(const std::filesystem::path& path, std::size_t maxBytes, Buffer& out, int* err,
+                           bool headOnly = false) {
+  out.clear();
+  FileReadStatus status = FileReadStatus::Ok;
+  const UniqueFd fd = OpenRegularFile(path, &status, err);
+  if (!fd.valid()) return status;
+  return ReadBoundedFd(fd, maxBytes, out, err, headOnly);
 }
 
 }  // namespace
@@ -95,6 +102,10 @@ FileReadStatus ReadRegularFile(const std::filesystem::path& path, std::size_t ma
 FileReadStatus ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
                                int* err) {
   return ReadBounded(path, maxBytes, out, err);
+}
+
+FileReadStatus ReadOpenFile(const UniqueFd& fd, std::size_t maxBytes, std::string& out, int* err) {
+  return ReadBoundedFd(fd, maxBytes, out, err);
 }
 
 FileReadStatus ReadRegularFileHead(const std::filesystem::path& path, std::size_t maxBytes,

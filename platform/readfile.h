@@ -56,6 +56,10 @@ FileReadStatus ReadRegularFile(const std::filesystem::path& path, std::size_t ma
 FileReadStatus ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes,
                                std::vector<std::uint8_t>& out, int* err = nullptr);
 
+// The same for a file opened by OpenRegularFile, read from where its
+// descriptor stands: for a caller that acts on the very file it read.
+FileReadStatus ReadOpenFile(const UniqueFd& fd, std::size_t maxBytes, std::string& out, int* err = nullptr);
+
 // At most `maxBytes` bytes from the start of the regular file at `path` (the
 // rest of a longer file is not read, and is no failure).
 FileReadStatus ReadRegularFileHead(const std::filesystem::path& path, std::size_t maxBytes,

@@ -1,6 +1,9 @@
 // Program folder, ini file and run state; see appstate.h.
 #include "app/services/appstate.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +18,8 @@
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
 #include "platform/inifile.h"
+#include "platform/readfile.h"
+#include "platform/wipe.h"
 
 namespace kiptel {
 namespace {
@@ -111,6 +116,26 @@ bool HoldsSecret(const IniFile& file) {
 // mode it had (a new file readable by others, as a user's files are).
 bool SaveIni(const IniFile& file, const fs::path& path, int* error) {
   return HoldsSecret(file) ? file.SavePrivate(path, error) : file.Save(path, error);
+}
+
+// An ini file found holding a secret while the group or others may read it
+// becomes private at once (their bits taken away, the owner's kept), not
+// only at the next save; its content is not written. Only a regular file of
+// the user who runs the program is changed: the one the name leads to (a
+// link is followed to such a file, never to another's), and only after the
+// secret is found in what that very descriptor reads, so that a name
+// swapped meanwhile changes nothing else. A file that cannot be changed
+// (another user's, a read-only place) stays as it is, quietly: the start
+// goes on, and a settings write makes a private file in its place.
+void KeepSecretIniPrivate(const fs::path& path) {
+  const UniqueFd fd = OpenRegularFile(path);
+  struct stat st{};
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || (st.st_mode & 077) == 0 || st.st_uid != ::geteuid()) return;
+  std::string text;
+  if (ReadOpenFile(fd, kMaxIniFileSize, text) != FileReadStatus::Ok) return;
+  const bool secret = HoldsSecret(IniFile::Parse(text));
+  WipeSecret(text);
+  if (secret) (void)::fchmod(fd.get(), st.st_mode & 0700);
 }
 
 // A damaged ini file goes beside the new one as "<name>.bad" (an older one
@@ -297,6 +322,8 @@ void ReadIniFile() {
     ResetToDefaults(app);
     return;
   }
+  // A secret it holds is not left for others to read until the next save.
+  KeepSecretIniPrivate(path);
 
   IniSettings& s = app.ini;
   for (int n = 0; n < kAppSlots; ++n) {

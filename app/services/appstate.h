@@ -28,7 +28,10 @@
 //   of the older form is replaced by the new form when the file is saved.
 //   A file that holds a secret (the access code's digest, the key file's or
 //   the package's password) is written private (0600) whatever its mode
-//   was; any other keeps its mode (a new one readable by others).
+//   was; any other keeps its mode (a new one readable by others). A start
+//   that finds such a file open to the group or others takes their access
+//   away at once, without writing it (the user's own file only; one that
+//   cannot be changed stays as it is, and the start goes on).
 //
 //   Model code 0 in the ini file means TQ-5180: the run's `ModelKind` is
 //   always 1, 2 or 3, while the ini file keeps the code it was given.
@@ -265,7 +268,8 @@ std::string IniWriteFailedMessage(const std::string& reason, const std::filesyst
 // file is set aside and DamagedIniMessage shown with its cause (OK, titled
 // with AppTitle);
 // so is a name that is no regular file (a FIFO, a link to a device) and a
-// file larger than any ini file (kMaxIniFileSize).
+// file larger than any ini file (kMaxIniFileSize). A file read that holds a
+// secret is made private when others may read it (see above).
 void ReadIniFile();
 // Writes App().ini and NewMcuFormat to App().paths.IniPath; false when the
 // file could not be written (or is a damaged file that is kept). Silent.

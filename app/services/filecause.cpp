@@ -88,6 +88,7 @@ std::string FileCauseText(const FileFailure& f) {
     case FileCause::ReadOnly: return Cp("読み取り専用の場所です。");
     case FileCause::WrongPassword: return Cp("ﾊﾟｽﾜｰﾄﾞが一致しないか、ﾌｧｲﾙが壊れています。");
     case FileCause::NotAFolder: return Cp("ﾌｫﾙﾀﾞではありません(ﾌｧｲﾙまたはﾘﾝｸ)。");
+    case FileCause::FolderNotFound: return Cp("ﾌｫﾙﾀﾞが見つかりません。");
     case FileCause::System: break;
   }
   return Cp("ｼｽﾃﾑｴﾗｰが発生しました(ｴﾗｰ番号 " + std::to_string(f.err) + ")。");

@@ -39,6 +39,7 @@ enum class FileCause {
   ReadOnly,      // a read-only place
   WrongPassword, // an encrypted file whose password does not open it (or whose header is damaged)
   NotAFolder,    // a file or a link where the program keeps a folder of its own
+  FolderNotFound, // no such folder: the one a file was to go into
   System,        // any other system error (`err`, its number)
 };
 

@@ -15,7 +15,8 @@
 //   parameter files the NET and UCT files at a parameter-mode start, and
 //                   the editor's save into them
 //   Kiptel2.ini     at start (set aside as .bad), and a settings write; the
-//                   mode of an ini holding a secret when it is written
+//                   mode of an ini holding a secret when it is written, and
+//                   at a start that writes nothing
 #include <QAction>
 #include <QApplication>
 
@@ -487,7 +488,19 @@ INSTANTIATE_TEST_SUITE_P(Files, FileRefusalRoads, ::testing::ValuesIn(Rows()),
 // Kiptel2.ini that others may read: a file that holds a secret becomes
 // private (0600), the one whose older access-code digest the program itself
 // converts and writes too; a file without one keeps its mode.
-using IniSecrets = FileRefusalRoads;
+class IniSecrets : public FileRefusalRoads {
+ protected:
+  // A program folder of its own for the next case; `ini` its Kiptel2.ini.
+  void NextProgramFolder(fs::path& ini) {
+    const fs::path dir = tmp_.path / std::to_string(folders_++);
+    fs::create_directory(dir);
+    ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(dir, 1, kSlot, 0));
+    ini = dir / "Kiptel2.ini";
+  }
+
+ private:
+  int folders_ = 0;
+};
 
 TEST_P(IniSecrets, AnIniHoldingASecretIsWrittenPrivate) {
   const struct {
@@ -500,13 +513,10 @@ TEST_P(IniSecrets, AnIniHoldingASecretIsWrittenPrivate) {
        "[EXPPARAM]\r\nsServiceCodeSha256=5e884898da28047151d0e56f8dc6292773603d0d6aabbdd62a11ef721d1542d8\r\n", 0600},
       {"no secret", "[EXPPARAM]\r\niDelayUnZip=10\r\n", 0644},
   };
-  int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path dir = tmp_.path / std::to_string(n++);
-    fs::create_directory(dir);
-    ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(dir, 1, kSlot, 0));
-    const fs::path ini = dir / "Kiptel2.ini";
+    fs::path ini;
+    ASSERT_NO_FATAL_FAILURE(NextProgramFolder(ini));
     testing::WriteBytes(ini, testing::ReadBytes(ini) + c.lines);
     ASSERT_EQ(::chmod(ini.c_str(), 0644), 0);
     ASSERT_TRUE(Start());
@@ -523,6 +533,53 @@ TEST_P(IniSecrets, AnIniHoldingASecretIsWrittenPrivate) {
     if (std::string(c.lines).find("sServiceCodeSha256") != std::string::npos) {
       EXPECT_NE(text.find("sServiceCode=pbkdf2-sha256$"), std::string::npos) << text;
     }
+    testing::InLoop([&] { window_->close(); });
+    window_.reset();
+  }
+}
+
+// A start alone, which writes nothing, on a Kiptel2.ini that the group or
+// others may read: a file that holds a secret is private when the main
+// window is up (its owner's bits kept), its bytes as they were; one the name
+// leads to through a link is the user's own and becomes private too, the
+// link left a link; a file without a secret keeps its mode.
+TEST_P(IniSecrets, AStartMakesAnIniHoldingASecretPrivate) {
+  const struct {
+    const char* name;
+    const char* lines;  // added to the ini file of the program folder
+    mode_t before;
+    mode_t after;
+    bool link = false;  // Kiptel2.ini a link to the file, in a folder beside
+  } cases[] = {
+      {"key-file password", "[EXPPARAM]\r\nsKeyFilePassword=7654321\r\n", 0644, 0600},
+      {"package password", "[EXPPARAM]\r\nsPackagePassword=0123456789abcdef0123456789abcdef\r\n", 0640, 0600},
+      {"older access-code digest",
+       "[EXPPARAM]\r\nsServiceCodeSha256=5e884898da28047151d0e56f8dc6292773603d0d6aabbdd62a11ef721d1542d8\r\n", 0604,
+       0600},
+      {"read-only for its owner", "[EXPPARAM]\r\nsKeyFilePassword=7654321\r\n", 0444, 0400},
+      {"through a link", "[EXPPARAM]\r\nsKeyFilePassword=7654321\r\n", 0644, 0600, true},
+      {"no secret", "[EXPPARAM]\r\niDelayUnZip=10\r\n", 0644, 0644},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path ini;
+    ASSERT_NO_FATAL_FAILURE(NextProgramFolder(ini));
+    fs::path file = ini;
+    if (c.link) {
+      fs::create_directory(ini.parent_path() / "own");
+      file = ini.parent_path() / "own" / "Kiptel2.ini";
+      fs::rename(ini, file);
+      fs::create_symlink(fs::path("own") / "Kiptel2.ini", ini);
+    }
+    const std::string text = testing::ReadBytes(file) + c.lines;
+    testing::WriteBytes(file, text);
+    ASSERT_EQ(::chmod(file.c_str(), c.before), 0);
+    ASSERT_TRUE(Start());
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.after);
+    EXPECT_EQ(testing::ReadBytes(file), text) << "the file was written";
+    EXPECT_EQ(fs::symlink_status(ini).type(), c.link ? fs::file_type::symlink : fs::file_type::regular);
     testing::InLoop([&] { window_->close(); });
     window_.reset();
   }

@@ -23,6 +23,8 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -642,17 +644,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- command line and the files each run leaves --------------------------------
 
-enum class Input { None, Missing, Empty, OneByte, TwoBytes, Folder, Unreadable, Fixture };
+enum class Input {
+  None, Missing, Empty, OneByte, TwoBytes, Folder, Unreadable, Fixture,
+  Fifo,     // a named pipe: a writer waits for a reader and gives it nothing
+  DevZero,  // a link to /dev/zero, which never ends
+};
 enum class Output {
   Absent, Plain, SameAsInput, LinkToInput, MissingFolder, ReadOnlyFolder, Full, Existing,
-  Folder,     // the listing's name is a folder's
-  UnderAFile, // the listing's folder is a file
+  Folder,          // the listing's name is a folder's
+  UnderAFile,      // the listing's folder is a file
+  MissingFolders,  // neither the listing's folder nor the one above it is there
   ExistingOnFullDisk,  // an earlier listing, and no room for the new one
   LinkToListing,       // a link to an earlier listing
   LinkToNewListing,    // a link to a listing not there yet
 };
-// The file a note names: the trace or the listing, as the command line gives it.
-enum class About { Trace, Listing };
+// The file a note names: the trace or the listing, as the command line gives
+// it, or the folder on the listing's way that is missing or is a file (the
+// first below the test's folder).
+enum class About { Trace, Listing, ListingFolder };
 // TraceOnly: the output path is the trace; Old: the earlier listing,
 // untouched; EmptyFolder: the folder named as the listing, still empty.
 enum class Leaves { Nothing, Heading, Listing, TraceOnly, Old, EmptyFolder };
@@ -671,6 +680,34 @@ struct CommandCase {
 };
 
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+// The note on a trace, or a listing, that is no regular file.
+constexpr const char* kNotAFile = "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。";
+
+// A writer on a FIFO, waiting in a thread of its own for a reader and
+// closing its end as soon as one comes: a program that opens the FIFO to
+// read and would wait for a writer for ever gets an empty input instead, so
+// that it ends (and the test sees what it did) rather than hanging. The
+// destructor comes as a reader itself, so the writer is let go whether or
+// not the program opened the FIFO.
+class FifoWriter {
+ public:
+  explicit FifoWriter(fs::path fifo) : fifo_(std::move(fifo)), thread_([this] {
+    const int fd = ::open(fifo_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  }) {}
+  ~FifoWriter() {
+    const int reader = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    thread_.join();
+    if (reader >= 0) ::close(reader);
+  }
+  FifoWriter(const FifoWriter&) = delete;
+  FifoWriter& operator=(const FifoWriter&) = delete;
+
+ private:
+  fs::path fifo_;
+  std::thread thread_;
+};
 
 class TracexlateCommandLine : public ::testing::TestWithParam<CommandCase> {};
 
@@ -696,8 +733,13 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
     case Input::Folder: fs::create_directory(in); break;
     case Input::Unreadable: input_bytes = fixture; break;
     case Input::Fixture: input_bytes = fixture; break;
+    case Input::Fifo: ASSERT_EQ(::mkfifo(in.c_str(), 0600), 0) << std::strerror(errno); break;
+    case Input::DevZero: fs::create_symlink("/dev/zero", in); break;
   }
-  if (c.input != Input::None && c.input != Input::Missing && c.input != Input::Folder) WriteFile(in, input_bytes);
+  // A file the test writes, and reads back afterwards.
+  const bool regular_input = c.input != Input::None && c.input != Input::Missing && c.input != Input::Folder &&
+                             c.input != Input::Fifo && c.input != Input::DevZero;
+  if (regular_input) WriteFile(in, input_bytes);
   if (c.input == Input::Unreadable) fs::permissions(in, fs::perms::none);
 
   std::set<std::string> expected_entries;
@@ -714,6 +756,7 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
     case Output::MissingFolder: out = dir.path() / "no-such-folder" / "trace.txt"; break;
     case Output::Folder: fs::create_directory(out); break;
     case Output::UnderAFile: out = in / "trace.txt"; break;
+    case Output::MissingFolders: out = dir.path() / "no-such-folder" / "nor-this" / "trace.txt"; break;
     case Output::ReadOnlyFolder:
       fs::create_directory(dir.path() / "locked");
       out = dir.path() / "locked" / "trace.txt";
@@ -743,14 +786,19 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
   std::vector<std::string> args;
   if (c.args >= 1) args.push_back(in.string());
   if (c.args >= 2) args.push_back(out.string());
+  std::optional<FifoWriter> writer;
+  if (c.input == Input::Fifo) writer.emplace(in);
   const Outcome r = RunTool(c.program, args, {}, unprivileged, c.output == Output::ExistingOnFullDisk ? 100 : 0);
+  writer.reset();
 
   EXPECT_EQ(r.exit, c.exit);
   EXPECT_EQ(r.out, c.stdout_text);
-  const fs::path& named = c.about == About::Listing ? out : in;
+  const fs::path named = c.about == About::Listing         ? out
+                         : c.about == About::ListingFolder ? dir.path() / *out.lexically_relative(dir.path()).begin()
+                                                           : in;
   EXPECT_EQ(r.err, *c.note == '\0' ? "" : std::string(c.program) + ": " + named.string() + ": " + c.note + "\n");
   EXPECT_EQ(Entries(dir.path()), expected_entries);
-  if (c.input != Input::None && c.input != Input::Missing && c.input != Input::Folder) {
+  if (regular_input) {
     fs::permissions(in, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(ReadFile(in), std::string(input_bytes.begin(), input_bytes.end())) << "the trace was changed";
   }
@@ -785,8 +833,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Leaves::Nothing, "", ""},
         CommandCase{"morvask_unreadable_input", "morvask", Input::Unreadable, 2, Output::Plain,
                     tx::kExitInputDenied, Leaves::Nothing, "", ""},
+        // A trace that is no regular file is refused at once: nothing waits for a
+        // FIFO's writer, nothing lists a device that never ends.
         CommandCase{"morvask_folder_as_input", "morvask", Input::Folder, 2, Output::Plain, tx::kExitFailure,
-                    Leaves::Nothing, "", "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。"},
+                    Leaves::Nothing, "", kNotAFile},
+        CommandCase{"morvask_fifo_as_input", "morvask", Input::Fifo, 2, Output::Plain, tx::kExitFailure,
+                    Leaves::Nothing, "", kNotAFile},
+        CommandCase{"tmorvask_fifo_as_input", "tmorvask", Input::Fifo, 2, Output::Plain, tx::kExitFailure,
+                    Leaves::Nothing, "", kNotAFile},
+        CommandCase{"morvask_link_to_dev_zero_as_input", "morvask", Input::DevZero, 2, Output::Plain,
+                    tx::kExitFailure, Leaves::Nothing, "", kNotAFile},
+        CommandCase{"tmorvask_link_to_dev_zero_as_input", "tmorvask", Input::DevZero, 2, Output::Plain,
+                    tx::kExitFailure, Leaves::Nothing, "", kNotAFile},
         CommandCase{"morvask_empty_input", "morvask", Input::Empty, 2, Output::Plain, tx::kExitNoInput,
                     Leaves::Nothing, "", ""},
         CommandCase{"tmorvask_empty_input", "tmorvask", Input::Empty, 2, Output::Plain, tx::kExitOk,
@@ -795,17 +853,21 @@ INSTANTIATE_TEST_SUITE_P(
                     Leaves::Heading, "", "ﾌｧｲﾙが途中で切れています(ﾌｧｲﾙﾍｯﾀﾞ 2ﾊﾞｲﾄ中1ﾊﾞｲﾄ)。"},
         CommandCase{"morvask_two_byte_input", "morvask", Input::TwoBytes, 2, Output::Plain, tx::kExitOk,
                     Leaves::Heading, "", ""},
-        // A listing that cannot be made names itself and why.
+        // A listing that cannot be made names itself and why; one whose folder
+        // is missing, or is a file, names that folder.
         CommandCase{"morvask_output_folder_missing", "morvask", Input::Fixture, 2, Output::MissingFolder,
-                    tx::kExitFailure, Leaves::Nothing, "", "ﾌｧｲﾙが見つかりません。", About::Listing},
+                    tx::kExitFailure, Leaves::Nothing, "", "ﾌｫﾙﾀﾞが見つかりません。", About::ListingFolder},
         CommandCase{"tmorvask_output_folder_missing", "tmorvask", Input::Fixture, 2, Output::MissingFolder,
-                    tx::kExitFailure, Leaves::Nothing, "", "ﾌｧｲﾙが見つかりません。", About::Listing},
+                    tx::kExitFailure, Leaves::Nothing, "", "ﾌｫﾙﾀﾞが見つかりません。", About::ListingFolder},
+        CommandCase{"morvask_output_folders_missing", "morvask", Input::Fixture, 2, Output::MissingFolders,
+                    tx::kExitFailure, Leaves::Nothing, "", "ﾌｫﾙﾀﾞが見つかりません。", About::ListingFolder},
         CommandCase{"morvask_output_is_a_folder", "morvask", Input::Fixture, 2, Output::Folder, tx::kExitFailure,
-                    Leaves::EmptyFolder, "", "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。", About::Listing},
+                    Leaves::EmptyFolder, "", kNotAFile, About::Listing},
         CommandCase{"tmorvask_output_is_a_folder", "tmorvask", Input::Empty, 2, Output::Folder, tx::kExitFailure,
-                    Leaves::EmptyFolder, "", "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。", About::Listing},
+                    Leaves::EmptyFolder, "", kNotAFile, About::Listing},
         CommandCase{"morvask_output_under_a_file", "morvask", Input::Fixture, 2, Output::UnderAFile,
-                    tx::kExitFailure, Leaves::Nothing, "", "ﾌｧｲﾙが見つかりません。", About::Listing},
+                    tx::kExitFailure, Leaves::Nothing, "", "ﾌｫﾙﾀﾞではありません(ﾌｧｲﾙまたはﾘﾝｸ)。",
+                    About::ListingFolder},
         CommandCase{"morvask_output_denied", "morvask", Input::Fixture, 2, Output::ReadOnlyFolder,
                     tx::kExitOutputDenied, Leaves::Nothing, "", ""},
         CommandCase{"morvask_output_is_input", "morvask", Input::Fixture, 2, Output::SameAsInput, tx::kExitFailure,

@@ -10,11 +10,13 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "app/services/filecause.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
+#include "platform/readfile.h"
 #include "platform/unique_fd.h"
 #include "tools/tracexlate/notes.h"
 #include "tools/tracexlate/tracexlate.h"
@@ -96,13 +98,43 @@ int OutputOpenStatus(int error) {
   return kExitFailure;
 }
 
+// When the folder a listing goes into is not there, or is no folder, the
+// first folder on its way that is missing (or is a file) and why; nothing
+// when the listing's folder is there.
+struct FolderFault {
+  std::filesystem::path folder;
+  FileCause cause;
+};
+std::optional<FolderFault> ListingFolderFault(const std::filesystem::path& listing) {
+  std::filesystem::path missing;
+  for (std::filesystem::path folder = listing.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return FolderFault{folder, FileCause::NotAFolder};
+      break;
+    }
+    if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
+    missing = folder;
+    if (folder == folder.parent_path()) break;
+  }
+  if (missing.empty()) return std::nullopt;
+  return FolderFault{missing, FileCause::FolderNotFound};
+}
+
 // A listing that cannot be created (errno `error`): its status, and for the
 // general failure a note that names the file and why, in the cause sentences
-// of the program's file messages. A name with no file name in it (ending in
-// "/") names a folder.
+// of the program's file messages; a listing whose folder is missing (or is a
+// file) names that folder. A name with no file name in it (ending in "/")
+// names a folder.
 int OutputRefused(int error, const std::filesystem::path& listing, std::vector<std::string>& notes) {
   const int status = OutputOpenStatus(error);
   if (status != kExitFailure) return status;
+  if (error == ENOENT || error == ENOTDIR) {
+    if (const std::optional<FolderFault> fault = ListingFolderFault(listing)) {
+      notes.push_back(FileNote(fault->folder.string(), CauseUtf8(fault->cause)));
+      return status;
+    }
+  }
   const FileFailure why = error == 0 ? Failure(FileCause::NotAFile) : FailureOfErrno(error, listing);
   notes.push_back(FileNote(listing.string(), Cp932ToUtf8Lossy(FileCauseText(why))));
   return status;
@@ -143,18 +175,23 @@ void PrintUsage(const Variant& variant, std::FILE* usage) {
 
 int Run(const Variant& variant, const char* input_path, const char* output_path, Mode mode,
         std::vector<std::string>& notes) {
-  UniqueFd input = UniqueFd::Open(input_path, O_RDONLY);
-  if (input.get() < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return kExitNoInput;
-    if (errno == EACCES || errno == EPERM) return kExitInputDenied;
+  // Only a regular file is a trace: a FIFO would keep the run waiting for a
+  // writer, and a device such as /dev/zero never ends. The open does not
+  // block, and what it opened is looked at through the descriptor.
+  FileReadStatus opened = FileReadStatus::Ok;
+  int open_error = 0;
+  UniqueFd input = OpenRegularFile(input_path, &opened, &open_error);
+  if (!input.valid()) {
+    if (opened == FileReadStatus::Missing) return kExitNoInput;
+    if (opened == FileReadStatus::NotRegular) {
+      notes.push_back(FileNote(input_path, CauseUtf8(FileCause::NotAFile)));
+      return kExitFailure;
+    }
+    if (open_error == EACCES || open_error == EPERM) return kExitInputDenied;
     return kExitFailure;
   }
   struct stat input_stat {};
   if (::fstat(input.get(), &input_stat) != 0) return kExitFailure;
-  if (S_ISDIR(input_stat.st_mode)) {
-    notes.push_back(FileNote(input_path, CauseUtf8(FileCause::NotAFile)));
-    return kExitFailure;
-  }
 
   FileSource source(input.get());
   if (variant.file_header_size > 0) {
