@@ -30,6 +30,14 @@ std::size_t Utf8CharLength(std::string_view s, std::size_t pos) {
   return n;
 }
 
+// Length of the kept character (the mark and its UTF-8 character) at `pos`;
+// 0 when none starts there (a stray mark is a byte the codec cannot read).
+std::size_t KeptCharLength(std::string_view cp932, std::size_t pos) {
+  if (pos + 1 >= cp932.size() || cp932[pos] != kKeptCharMark) return 0;
+  const std::size_t n = Utf8CharLength(cp932, pos + 1);
+  return n > 1 ? 1 + n : 0;
+}
+
 }  // namespace
 
 std::string CpKeepingNames(std::string_view utf8) {
@@ -80,18 +88,29 @@ std::string ShownText(std::string_view cp932) {
        pos = cp932.find(kKeptCharMark, pos)) {
     // The mark is never a lead or trail byte: it cannot stand inside a
     // CP932 character.
-    const std::size_t n = pos + 1 < cp932.size() ? Utf8CharLength(cp932, pos + 1) : 0;
-    if (n <= 1) {  // a stray mark: shown as the codec shows a byte it cannot read
+    const std::size_t n = KeptCharLength(cp932, pos);
+    if (n == 0) {  // a stray mark: shown as the codec shows a byte it cannot read
       ++pos;
       continue;
     }
     out += Cp932ToUtf8Lossy(cp932.substr(from, pos - from));
-    out += cp932.substr(pos + 1, n);
-    pos += 1 + n;
+    out += cp932.substr(pos + 1, n - 1);
+    pos += n;
     from = pos;
   }
   out += Cp932ToUtf8Lossy(cp932.substr(from));
   return out;
+}
+
+ShownChar ShownCharAt(std::string_view cp932, std::size_t pos) {
+  if (pos >= cp932.size()) return {};
+  if (const std::size_t kept = KeptCharLength(cp932, pos)) return {kept, 2};
+  const std::size_t n = Cp932CharLength(cp932, pos);
+  // As Cp932ToUtf8Lossy reads it: a character that does not decode is its
+  // first byte, shown as U+FFFD.
+  if (!Cp932ToUtf8(cp932.substr(pos, n))) return {1, 2};
+  const auto b = static_cast<std::uint8_t>(cp932[pos]);
+  return {n, n == 1 && (b < 0x80 || Cp932IsHalfWidthKana(b)) ? 1 : 2};
 }
 
 }  // namespace kiptel

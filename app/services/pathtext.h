@@ -26,6 +26,7 @@
 // Thread-safe (no shared state).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -55,5 +56,16 @@ std::string CpKeepingNames(std::string_view utf8);
 // The program's CP932 text -> UTF-8 for a window or the printer: each kept
 // character given back, each byte that is no CP932 character U+FFFD.
 std::string ShownText(std::string_view cp932);
+
+// One character of the program's CP932 text as ShownText shows it: its
+// length in bytes (0 past the end) and the cells it takes in the fixed-pitch
+// font of printouts, 1 for an ASCII or half-width katakana character, 2 for
+// every other (a full-width character, a kept character, a byte shown as
+// U+FFFD: none is wider).
+struct ShownChar {
+  std::size_t bytes = 0;
+  int cells = 0;
+};
+ShownChar ShownCharAt(std::string_view cp932, std::size_t pos);
 
 }  // namespace kiptel

@@ -1,10 +1,12 @@
 // Line printing: the primitives over the installed print sink.
 #include "app/services/print.h"
 
+#include "app/services/pathtext.h"
 #include "app/services/textutil.h"
 #include "platform/cp932.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kiptel {
 
@@ -21,16 +23,24 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-// Byte length of the first `count` characters of a CP932 text (a lead byte
-// whose trail byte is missing counts as one character).
-std::size_t CharsPrefixBytes(std::string_view s, int count) {
+constexpr int kNoBound = std::numeric_limits<int>::max();
+
+// Byte length of the longest prefix of a CP932 text of at most `count`
+// characters and at most `cells` cells, its characters as the page shows
+// them (ShownCharAt); at least one character of a text that is not empty.
+std::size_t PrefixBytes(std::string_view s, int count, int cells) {
   std::size_t pos = 0;
+  int used = 0;
   for (int i = 0; i < count && pos < s.size(); ++i) {
-    const std::size_t n = Cp932CharLength(s, pos);
-    pos += n > 0 ? n : 1;
+    const ShownChar c = ShownCharAt(s, pos);
+    if (i > 0 && used + c.cells > cells) break;
+    used += c.cells;
+    pos += c.bytes;
   }
-  return std::min(pos, s.size());
+  return pos;
 }
+
+bool AllBlanks(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 int Cells(std::string_view s) { return static_cast<int>(s.size()); }
 
@@ -59,7 +69,10 @@ void PrintNewPage(PrintSink& out) {
 
 void PrintText(PrintSink& out, std::string_view text) {
   const std::int16_t x = out.CurrentX();
-  out.PrintLine(text);
+  for (std::string_view line : WrapCells(text, out.LineCells(x))) {
+    out.SetCurrentX(x);
+    out.PrintLine(line);
+  }
   out.SetCurrentX(x);
 }
 
@@ -69,7 +82,7 @@ void PrintLines(PrintSink& out, std::string_view text, int blankLines) {
 }
 
 std::vector<std::string> TableLines(int indent, int labelEnd, int valueWidth, std::string_view label,
-                                    std::string_view value) {
+                                    std::string_view value, int lineCells) {
   const int width = std::max(valueWidth, 0);
   std::string labelText(labelEnd == 0 ? label : TrimBlanks(label));
   std::string_view rest = width == 0 ? value : TrimBlanks(value);
@@ -78,20 +91,48 @@ std::vector<std::string> TableLines(int indent, int labelEnd, int valueWidth, st
   const int lead = std::max(indent, 0);
   const int gap = std::max(labelEnd - (indent + Cells(labelText)), 0);
   const int fill = std::max(width - Cells(rest), 0);
+  // The cells left for the value beside its column: a line never runs past
+  // the edge while the column holds a full-width character.
+  const int room = lineCells - (lead + ShownCells(labelText) + gap + fill);
+  const bool bounded = lineCells > 0 && room >= 2;
 
   std::vector<std::string> lines;
   do {
-    const std::size_t take = width == 0 ? rest.size() : CharsPrefixBytes(rest, width);
+    const std::size_t take = PrefixBytes(rest, width == 0 ? kNoBound : width, bounded ? room : kNoBound);
     lines.push_back(Blanks(lead) + labelText + Blanks(gap + fill) + std::string(rest.substr(0, take)));
     labelText = Blanks(Cells(labelText));
-    rest.remove_prefix(width == 0 ? 0 : take);
-  } while (width != 0 && !rest.empty());
+    rest.remove_prefix(take);
+    if (bounded && AllBlanks(rest)) break;
+  } while (!rest.empty());
+  return lines;
+}
+
+int ShownCells(std::string_view text) {
+  int cells = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const ShownChar c = ShownCharAt(text, pos);
+    cells += c.cells;
+    pos += c.bytes;
+  }
+  return cells;
+}
+
+std::vector<std::string_view> WrapCells(std::string_view text, int cells) {
+  if (cells < 1 || ShownCells(text) <= cells) return {text};
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t take = PrefixBytes(text, kNoBound, cells);
+    lines.push_back(text.substr(0, take));
+    text.remove_prefix(take);
+    if (AllBlanks(text)) break;
+  }
   return lines;
 }
 
 void PrintTable(PrintSink& out, int indent, int labelEnd, int valueWidth, std::string_view label,
                 std::string_view value, int blankLines) {
-  for (const std::string& line : TableLines(indent, labelEnd, valueWidth, label, value))
+  for (const std::string& line :
+       TableLines(indent, labelEnd, valueWidth, label, value, out.LineCells(out.CurrentX())))
     PrintLines(out, line, blankLines);
 }
 

@@ -18,6 +18,11 @@
 //   A cell is one byte of the CP932 text: half-width characters take one,
 //   full-width characters two. Texts are CP932 bytes throughout.
 //
+//   No character is printed past the right edge of the page. The sink says
+//   how many cells a line holds from a position (`LineCells`); a line that
+//   is wider goes on over further lines at the same position (`WrapCells`),
+//   and a label/value line of PrintTable goes on under its value column.
+//
 //   The program installs its printer with `SetPrintSink`; the primitives
 //   without a sink argument use it. A failure of the printer (none installed,
 //   a printer error) is thrown as `PrintError` and passes to the caller; the
@@ -69,7 +74,17 @@ class PrintSink {
   virtual std::int16_t CurrentY() const = 0;
   virtual void SetCurrentX(std::int16_t x) = 0;
   virtual void SetCurrentY(std::int16_t y) = 0;
+  // How many cells a line printed at x holds before the right edge of the
+  // printable area (a cell the width of a half-width character of the
+  // sink's font; see ShownCharAt). May open the printer, as a line does.
+  virtual int LineCells(std::int16_t x) = 0;
 };
+
+// The printable width of the program's A4 page (the page less the printer's
+// margins) and the width of a cell of its 9-point font, in twips: the
+// recorder's page by default, as the printer lays out the PDF.
+inline constexpr std::int16_t kPrintPageWidth = 11499;
+inline constexpr std::int16_t kPrintCellWidth = 90;
 
 // Installs the program's printer (null: none); the primitives without a sink
 // argument use it.
@@ -109,9 +124,23 @@ inline void PrintEndDoc() { PrintNewPage(); }
 void PreparePrintJob(PrintSink& out);
 
 // The lines PrintTable prints (without the blank lines), for callers that
-// build their own output.
+// build their own output. With `lineCells` (the cells a line holds, as
+// LineCells says) a piece of the value that would run past it ends before
+// the first character that does not fit and the value goes on on the next
+// line, under its column (blanks at its end that do not fit are left out);
+// 0 puts no bound on the line, as does a value column too close to the
+// edge to hold a full-width character.
 std::vector<std::string> TableLines(int indent, int labelEnd, int valueWidth, std::string_view label,
-                                    std::string_view value);
+                                    std::string_view value, int lineCells = 0);
+
+// Cells a text takes on the page (ShownCharAt of each character).
+int ShownCells(std::string_view text);
+// The text as the lines of at most `cells` cells that PrintText prints: the
+// whole text (even empty) when it fits; else cut before each character that
+// does not fit, no character split, each line holding at least one
+// character; blanks at the end that do not fit are left out (they show
+// nothing). With `cells` below 1 the text stays whole.
+std::vector<std::string_view> WrapCells(std::string_view text, int cells);
 
 // The grid listing of the setup editors' printouts: one line per row of
 // `grid` (row 0 the headings, CP932 cells); each cell left-aligned in a field
@@ -128,7 +157,8 @@ std::vector<std::string> GridListingLines(const PrintGrid& grid, std::span<const
 // ---- recorder -------------------------------------------------------------------
 
 // A sink that keeps what was printed, for tests and previews. Lines are
-// `lineHeight` twips high; a page holds `pageHeight` twips.
+// `lineHeight` twips high; a page holds `pageHeight` twips, a line
+// `pageWidth` twips in cells of `cellWidth`.
 class RecordingPrintSink : public PrintSink {
  public:
   struct Entry {
@@ -139,8 +169,9 @@ class RecordingPrintSink : public PrintSink {
     bool operator==(const Entry&) const = default;
   };
 
-  explicit RecordingPrintSink(std::int16_t lineHeight = 240, std::int16_t pageHeight = 16000)
-      : lineHeight_(lineHeight), pageHeight_(pageHeight) {}
+  explicit RecordingPrintSink(std::int16_t lineHeight = 240, std::int16_t pageHeight = 16000,
+                              std::int16_t pageWidth = kPrintPageWidth, std::int16_t cellWidth = kPrintCellWidth)
+      : lineHeight_(lineHeight), pageHeight_(pageHeight), pageWidth_(pageWidth), cellWidth_(cellWidth) {}
 
   void PrintLine(std::string_view cp932) override;
   void NewPage() override;
@@ -149,6 +180,7 @@ class RecordingPrintSink : public PrintSink {
   std::int16_t CurrentY() const override { return y_; }
   void SetCurrentX(std::int16_t x) override { x_ = x; }
   void SetCurrentY(std::int16_t y) override { y_ = y; }
+  int LineCells(std::int16_t x) override { return cellWidth_ > 0 ? (pageWidth_ - x) / cellWidth_ : 0; }
 
   const std::vector<Entry>& entries() const { return entries_; }
   // The printed lines in order; page ends show as "<page>", document ends as
@@ -161,6 +193,8 @@ class RecordingPrintSink : public PrintSink {
  private:
   std::int16_t lineHeight_;
   std::int16_t pageHeight_;
+  std::int16_t pageWidth_;
+  std::int16_t cellWidth_;
   std::int16_t x_ = 0;
   std::int16_t y_ = 0;
   std::vector<Entry> entries_;

@@ -77,6 +77,37 @@ TEST_F(PdfTest, LongPrintoutsBreakPagesByThemselves) {
   EXPECT_NE(text.find("line 149"), std::string::npos);
 }
 
+// Lines wider than the page, of each kind of character, come back whole
+// from the paper: the printer counts the cells its font and page hold, at
+// the margin and at the page's left edge, and a value goes on under its
+// column.
+TEST_F(PdfTest, LinesWiderThanThePageComeBackWhole) {
+  const fs::path pdf = dir / "wide.pdf";
+  auto sink = QtPrintSink::ToPdf(QString::fromStdString(pdf.string()));
+  PreparePrintJob(*sink);
+  // The recorder's page is this one.
+  RecordingPrintSink recorder;
+  for (std::int16_t x : {std::int16_t{0}, kPrintLeftMargin}) EXPECT_EQ(sink->LineCells(x), recorder.LineCells(x)) << x;
+  std::string ascii, kana, kanji, mixed;
+  for (int i = 0; i < 200; ++i) {
+    ascii += static_cast<char>('a' + i % 26);
+    kana += Sj("ｱ");
+    kanji += Sj("漢");
+    mixed += Sj(i % 3 == 0 ? "x" : "鍵");
+  }
+  for (const std::string& line : {ascii, kana, kanji}) PrintText(*sink, line);
+  PrintTable(*sink, 4, 25, 0, "L", mixed, 0);
+  sink->SetCurrentX(0);
+  PrintText(*sink, kanji);
+  PrintNewPage(*sink);
+
+  std::string text = Squeeze(PdfText(pdf));
+  std::erase(text, '\n');
+  for (const std::string& line : {ascii, kana, kanji, "L" + mixed})
+    EXPECT_NE(text.find(*Cp932ToUtf8(line)), std::string::npos) << *Cp932ToUtf8(line) << "\n" << text;
+  EXPECT_EQ(QString::fromStdString(text).count(QStringLiteral("漢")), 400);
+}
+
 // A page begins with its first text: a page break right before the end of
 // the document, or before its first text, makes no empty page, and a
 // document in which nothing was printed goes nowhere (no file; an old file

@@ -12,6 +12,8 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 
@@ -88,7 +90,22 @@ void QtPrintSink::Prepare() {
   const QFontMetricsF fm(font_, &device);
   const double res = printer_->Resolution();
   lineTwips_ = fm.lineSpacing() * 1440.0 / res;
-  pageTwips_ = device.pageLayout().paintRectPixels(static_cast<int>(res)).height() * 1440.0 / res;
+  const QRect page = device.pageLayout().paintRectPixels(static_cast<int>(res));
+  pageTwips_ = page.height() * 1440.0 / res;
+  widthTwips_ = page.width() * 1440.0 / res;
+  // The widest cell of the font: a fallback font for the characters it
+  // lacks may draw them wider than its own.
+  double cell = 0;
+  for (const QString& half : {QStringLiteral("0"), QStringLiteral("W"), QStringLiteral("ｱ")})
+    cell = std::max(cell, fm.horizontalAdvance(half));
+  for (const QString& full : {QStringLiteral("漢"), QStringLiteral("Ｗ"), QString(QChar(0xFFFD))})
+    cell = std::max(cell, fm.horizontalAdvance(full) / 2);
+  cellTwips_ = cell * 1440.0 / res;
+}
+
+int QtPrintSink::LineCells(std::int16_t x) {
+  Prepare();
+  return cellTwips_ > 0 ? static_cast<int>(std::floor((widthTwips_ - x) / cellTwips_ + 1e-6)) : 0;
 }
 
 void QtPrintSink::BeginDoc() {

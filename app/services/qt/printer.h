@@ -5,7 +5,10 @@
 // printable area and prints each line in a fixed-pitch Japanese font in which
 // a full-width character is two half-width cells wide ("IPAGothic", 9 point,
 // as the user-information window asks for; another fixed-pitch font where it
-// is missing). A document begins with its first line of text and ends with
+// is missing). A line holds the cells that fit into the printable width of
+// the page, a cell as wide as the widest of the font's half-width
+// characters, half its full-width ones and half the mark of a byte that is
+// no character. A document begins with its first line of text and ends with
 // EndDoc; the next line of text begins another one. Lines of blanks before
 // it only move the position, so that a document in which nothing was
 // printed (a printout given up before its first line) goes nowhere: no
@@ -76,6 +79,7 @@ class QtPrintSink : public PrintSink {
   std::int16_t CurrentY() const override { return y_; }
   void SetCurrentX(std::int16_t x) override { x_ = x; }
   void SetCurrentY(std::int16_t y) override { y_ = y; }
+  int LineCells(std::int16_t x) override;
 
   // Files written so far (PDF output).
   const QStringList& Documents() const { return documents_; }
@@ -106,6 +110,8 @@ class QtPrintSink : public PrintSink {
   bool pageBreak_ = false;  // the page ends before the next text
   double lineTwips_ = 240;
   double pageTwips_ = 16000;
+  double widthTwips_ = kPrintPageWidth;
+  double cellTwips_ = kPrintCellWidth;
   std::int16_t x_ = 0;
   std::int16_t y_ = 0;
   QStringList documents_;
