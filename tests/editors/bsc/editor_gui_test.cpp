@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -417,6 +418,33 @@ TEST_F(BscEditorTest, EditPanelsTabDownEachColumnThenTheNext) {
       if (order[i]->mapTo(w.get(), QPoint(0, 0)).x() > order[i - 1]->mapTo(w.get(), QPoint(0, 0)).x()) ++columns;
     EXPECT_GE(columns, 1);
   }
+}
+
+// A sheet chosen while another window is the active one (as under a window
+// manager a dialog just closed leaves the window below not active yet): the
+// control the window gives the focus to is scrolled into view, the window's
+// own focus, whatever has the application's.
+TEST_F(BscEditorTest, TheWindowsOwnFocusIsBroughtIntoViewWhileAnotherWindowIsActive) {
+  auto w = Make();
+  // (narrow and low: the edit frames stand below the grid, out of view)
+  w->resize(520, 420);
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  for (int i = 0; i < 2000 && QApplication::activeWindow() != &other; ++i)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_EQ(QApplication::activeWindow(), &other);
+  w->Tabs()->setCurrentIndex(BscEditorWindow::kTabCom1_2);
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), &other);
+  auto* channel = Child<QComboBox>(w.get(), "cboCom1_2Ch");
+  EXPECT_EQ(w->focusWidget(), channel);
+  auto* area = qobject_cast<QScrollArea*>(w->Tabs()->currentWidget());
+  ASSERT_NE(area, nullptr);
+  const QRect at(channel->mapTo(area->viewport(), QPoint(0, 0)), channel->size());
+  EXPECT_TRUE(area->viewport()->rect().contains(at))
+      << "the channel list stands at " << at.y() << ".." << at.bottom() << ", the sheet shows 0.."
+      << area->viewport()->height() - 1;
 }
 
 }  // namespace
