@@ -171,9 +171,10 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   // The control of the current sheet that has the window's focus scrolled
   // into view (nothing when the focus is elsewhere).
   void ScrollFocusIntoView();
-  // Where FormSetFocus puts the focus on the sheet shown (null: nowhere);
-  // the focus comes back there after a dialog or a wait when the control
-  // the user was in has gone.
+  // Where FormSetFocus puts the focus on the sheet shown (null: nowhere; the
+  // cover's control where the sheets are covered); the focus comes back
+  // there after a dialog or a wait when the control the user was in has
+  // gone.
   QWidget* SheetFocusTarget() override;
   // The model-3 restrictions (nothing on other models).
   void ApplyModel3();
