@@ -1,16 +1,21 @@
 // The overlap check of the window tests: two shown controls of one parent
 // whose visible parts cover each other are a fault; a frame and the controls
 // inside it, a hidden control, a stack's other pages and controls that only
-// touch are not.
+// touch are not. And the Tab-order check in a frame that sets one list out
+// in columns: the list's order, down each column, then the next.
 #include <QApplication>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "tests/support/layout_check.h"
 
@@ -52,6 +57,50 @@ TEST(LayoutOverlaps, SiblingsThatCoverEachOther) {
   EXPECT_TRUE(faults[1].startsWith(QStringLiteral("lblBit0 ")) && faults[1].contains(QStringLiteral("lblBit1")) &&
               faults[1].endsWith(QStringLiteral("fraLock")))
       << faults[1].toStdString();
+}
+
+// Four boxes of one list in a frame, two a column, and a box below it: Tab
+// down the columns keeps the list's order; Tab along the rows is out of it
+// where the frame says it sets a list out in columns, and follows the screen
+// where it does not.
+TEST(TabOrderCheck, AListSetOutInColumnsIsHeldToTheListsOrder) {
+  const struct {
+    bool inColumns;
+    std::vector<const char*> tab;
+    bool fault;
+  } cases[] = {
+      {true, {"one", "two", "three", "four", "below"}, false},
+      {true, {"one", "three", "two", "four", "below"}, true},
+      {false, {"one", "three", "two", "four", "below"}, false},
+  };
+  for (const auto& c : cases) {
+    QWidget root;
+    auto* frame = new QGroupBox(QStringLiteral("ﾃﾞｰﾀ編集"), &root);
+    frame->setProperty("kiptelListInColumns", c.inColumns);
+    auto* grid = new QGridLayout(frame);
+    const char* names[] = {"one", "two", "three", "four"};
+    for (int i = 0; i < 4; ++i) {
+      auto* box = new QLineEdit(frame);
+      box->setObjectName(QString::fromLatin1(names[i]));
+      grid->addWidget(box, i % 2, i / 2);
+    }
+    auto* below = new QLineEdit(&root);
+    below->setObjectName(QStringLiteral("below"));
+    auto* column = new QVBoxLayout(&root);
+    column->addWidget(frame);
+    column->addWidget(below);
+    for (std::size_t i = 1; i < c.tab.size(); ++i)
+      QWidget::setTabOrder(root.findChild<QWidget*>(QLatin1String(c.tab[i - 1])),
+                           root.findChild<QWidget*>(QLatin1String(c.tab[i])));
+    root.show();
+    QApplication::processEvents();
+    root.findChild<QWidget*>(QStringLiteral("one"))->setFocus();
+    const QStringList faults = testing::TabOrderFaults(&root, QStringLiteral("root"));
+    EXPECT_EQ(!faults.isEmpty(), c.fault) << c.inColumns << " " << c.tab[1] << ": " << faults.join('\n').toStdString();
+    if (c.fault && !faults.isEmpty()) {
+      EXPECT_TRUE(faults[0].contains(QStringLiteral("Tab reaches two after three"))) << faults[0].toStdString();
+    }
+  }
 }
 
 }  // namespace

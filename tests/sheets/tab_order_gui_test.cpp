@@ -22,9 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/services/appstate.h"
 #include "app/services/qt/dialogs.h"
@@ -187,6 +189,64 @@ TEST_P(TabOrder, RemoteSheetOfTheTlsEditorGoesDownItsRows) {
   ASSERT_TRUE(testing::Type(QStringLiteral("192")));
   EXPECT_EQ(octet->text().toStdString(), "192");
   EXPECT_EQ(port->text().toStdString(), portBefore.toStdString());
+}
+
+// Where a sheet sets the rows of its item list out in columns (BSC 通信(2),
+// "B改半二重" 通信(1)), Tab goes in the order of the rows, as the input-order
+// notice asks them entered: from the channel list down the first column,
+// then down the next, past the rows that are not to be entered now (their
+// boxes disabled).
+TEST_P(TabOrder, AListSetOutInColumnsTabsDownEachColumnThenTheNext) {
+  ASSERT_NO_FATAL_FAILURE(ReadUnit());
+  const struct {
+    int slot;
+    const char* tab;
+    const char* channel;
+    std::vector<const char*> rows;  // the control of each row, in the rows' order
+  } sheets[] = {
+      {1, "通信(2)", "cboCom1_2Ch",
+       {"cboCom1_2Data_0", "cboCom1_2Data_1", "txtCom1_2Data_0", "txtCom1_2Data_1", "cboCom1_2Data_2",
+        "txtCom1_2Data_2", "cboCom1_2Data_3", "cboCom1_2Data_4", "cboCom1_2Data_5", "cboCom1_2Data_6",
+        "cboCom1_2Data_7", "cboCom1_2Data_8", "cboCom1_2Data_9", "cboCom1_2Data_10", "txtCom1_2Data_3",
+        "txtCom1_2Data_4", "cboCom1_2Data_11", "cboCom1_2Data_12", "txtCom1_2Data_5", "txtCom1_2Data_6",
+        "cboCom1_2Data_13", "txtCom1_2Data_7"}},
+      {7, "通信(1)", "cboCom1Ch",
+       {"cboCom1Data_0", "cboCom1Data_1", "cboCom1Data_2", "cboCom1Data_3", "cboCom1Data_4", "cboCom1Data_5",
+        "cboCom1Data_6", "cboCom1Data_7", "cboCom1Data_8", "cboCom1Data_9", "txtCom1Data_2", "txtCom1Data_0",
+        "cboCom1Data_10", "cboCom1Data_11", "cboCom1Data_12", "txtCom1Data_1"}},
+  };
+  for (const auto& s : sheets) {
+    SCOPED_TRACE(std::string("slot ") + std::to_string(s.slot) + " " + s.tab);
+    QWidget* ed = EditorOf(s.slot);
+    ASSERT_NE(ed, nullptr);
+    ASSERT_TRUE(testing::ChooseTabCaptioned(testing::ShownTabs(ed), s.tab));
+    // (the sheet gives the focus to its channel list: CH1 chosen with the
+    // arrow key)
+    auto* channel = ed->findChild<QComboBox*>(QLatin1String(s.channel));
+    ASSERT_NE(channel, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), channel);
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Down));
+    ASSERT_EQ(channel->currentIndex(), 0);
+    QStringList expected;
+    QList<int> lefts;  // where each row's control stands
+    for (const char* name : s.rows) {
+      auto* w = ed->findChild<QWidget*>(QLatin1String(name));
+      ASSERT_NE(w, nullptr) << name;
+      if (!w->isVisible() || !w->isEnabled()) continue;
+      expected << w->objectName();
+      lefts << w->mapTo(ed, QPoint(0, 0)).x();
+    }
+    // (the rows to be entered stand in more than one column)
+    ASSERT_NE(*std::min_element(lefts.begin(), lefts.end()), *std::max_element(lefts.begin(), lefts.end()));
+    QStringList reached;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+      ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
+      QWidget* at = QApplication::focusWidget();
+      ASSERT_NE(at, nullptr);
+      reached << at->objectName();
+    }
+    EXPECT_EQ(reached.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+  }
 }
 
 TEST_P(TabOrder, FollowsTheScreenInEveryDialogAndWindow) {

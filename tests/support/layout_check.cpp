@@ -673,16 +673,22 @@ QString OutOfView(const QWidget* w, const QString& how = QStringLiteral("Tab rea
   return {};
 }
 
+// A frame that sets one list out in columns (ui::FlowsInColumns): Tab goes
+// down its first column, then down the next.
+bool ListInColumns(const QWidget* w) { return w->property("kiptelListInColumns").toBool(); }
+
 // The parts of `scope` whose controls the screen shows together: the sheet a
-// tab set shows and every frame (a group box). Tab reaches the controls of
-// each in one run: a fault for each part Tab leaves and comes back to.
+// tab set shows, every frame (a group box) and every list set out in
+// columns. Tab reaches the controls of each in one run: a fault for each
+// part Tab leaves and comes back to.
 QStringList OutOfScreenOrder(QWidget* scope, const QList<QWidget*>& round) {
   QStringList faults;
   QList<QWidget*> parts;
   for (auto* tabs : scope->findChildren<QTabWidget*>())
     if (tabs->isVisible() && tabs->currentWidget() != nullptr) parts << tabs->currentWidget();
-  for (auto* frame : scope->findChildren<QGroupBox*>())
-    if (frame->isVisible()) parts << frame;
+  for (auto* frame : scope->findChildren<QWidget*>())
+    if (frame->isVisible() && (qobject_cast<QGroupBox*>(frame) != nullptr || ListInColumns(frame)))
+      parts << frame;
   const int n = static_cast<int>(round.size());
   for (QWidget* part : parts) {
     int runs = 0;
@@ -702,12 +708,12 @@ QStringList OutOfScreenOrder(QWidget* scope, const QList<QWidget*>& round) {
 }
 
 // The places the order of Tab is held to. The screen's parts that go
-// together: a frame, a tab set, a sheet of a tab set and the page of a
-// scroll area; each takes its place among the controls around it as a
-// whole.
+// together: a frame, a tab set, a sheet of a tab set, the page of a scroll
+// area and a list set out in columns; each takes its place among the
+// controls around it as a whole.
 bool ScreenPart(const QWidget* w) {
   if (qobject_cast<const QGroupBox*>(w) != nullptr || qobject_cast<const QTabWidget*>(w) != nullptr ||
-      qobject_cast<const QScrollArea*>(w) != nullptr)
+      qobject_cast<const QScrollArea*>(w) != nullptr || ListInColumns(w))
     return true;
   const QWidget* stack = w->parentWidget();
   return stack != nullptr && qobject_cast<const QStackedWidget*>(stack) != nullptr &&
@@ -743,7 +749,8 @@ constexpr int kOrderSlack = 2;
 // Why `b` stands before `a` on the screen (in the rows of their common part
 // from top to bottom, in a row from left to right): wholly above it where
 // the two share columns, or wholly left of it where they share rows; empty
-// when it does not.
+// when it does not. In a list set out in columns the list's order: wholly
+// left of it (in a column before its own) or above it in its column.
 QString StandsBefore(const QWidget* scope, const QWidget* b, const QWidget* a) {
   const QWidget* part = CommonPart(scope, a, b);
   const QRect pa = PlaceIn(part, a);
@@ -754,6 +761,8 @@ QString StandsBefore(const QWidget* scope, const QWidget* b, const QWidget* a) {
   const bool columns = overlap(pa.left(), pa.left() + pa.width(), pb.left(), pb.left() + pb.width());
   const bool rows = overlap(pa.top(), pa.top() + pa.height(), pb.top(), pb.top() + pb.height());
   if (columns && pb.top() + pb.height() <= pa.top() + kOrderSlack) return QStringLiteral("above");
+  if (ListInColumns(part) && !columns && pb.left() + pb.width() <= pa.left() + kOrderSlack)
+    return QStringLiteral("in a column of its list left of");
   if (rows && pb.left() + pb.width() <= pa.left() + kOrderSlack) return QStringLiteral("left of");
   return {};
 }

@@ -147,7 +147,9 @@ QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list
 // focus comes back there, nothing chosen on the way; the controls reached
 // compared with their places: rows from top to bottom, in a row from left
 // to right, the controls of a frame, a sheet or a scrolled page together
-// and the frame as a whole in its place among the controls around it.
+// and the frame as a whole in its place among the controls around it; in a
+// frame that sets one list out in columns (ui::FlowsInColumns) the list's
+// order, down the first column, then down the next.
 // Faults, each after `where`: Tab trapped, the focus lost, the round not
 // closing, a frame or sheet left and come back to, and the first control
 // Tab reaches after one it stands before (above it where the two share

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSet>
@@ -22,27 +23,32 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace kiptel::ui {
 
 namespace {
 
 constexpr char kOwnOrder[] = "kiptelOwnTabOrder";
+constexpr char kInColumns[] = "kiptelListInColumns";
+constexpr char kOptionWatched[] = "kiptelTabOrderOptionWatched";
 
 // Controls that overlap by no more than this (in pixels) along an axis
 // stand apart along it: the edges of neighbours laid out with no room
 // between them may meet.
 constexpr int kSlack = 2;
 
+bool FlowedInColumns(const QWidget* w) { return w->property(kInColumns).toBool(); }
+
 bool IsStop(const QWidget* w) {
   return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->focusProxy() == nullptr;
 }
 
 // A part of the screen whose controls go together: a frame, a tab set, the
-// page of a scroll area.
+// page of a scroll area, a list set out in columns.
 bool IsGroup(const QWidget* w) {
   return qobject_cast<const QGroupBox*>(w) != nullptr || qobject_cast<const QTabWidget*>(w) != nullptr ||
-         qobject_cast<const QScrollArea*>(w) != nullptr;
+         qobject_cast<const QScrollArea*>(w) != nullptr || FlowedInColumns(w);
 }
 
 // A widget of the pane's own, not another window nor a child window of a
@@ -113,6 +119,17 @@ void Sort(Items& items) {
   });
 }
 
+// A list set out in columns: its columns (the controls that stand one below
+// the other) from left to right, each from the top.
+void SortDownColumns(Items& items) {
+  QList<Items> columns = Runs(items, false);
+  items.clear();
+  for (Items& column : columns) {
+    Sort(column);
+    items << column;
+  }
+}
+
 void Order(const QWidget* pane, QWidget* container, QList<QWidget*>& out);
 
 // `w` and what goes with it: a group's controls in their order, a control's
@@ -132,7 +149,7 @@ void Expand(const QWidget* pane, QWidget* w, QList<QWidget*>& out) {
     if (QWidget* page = area->widget(); page != nullptr && page->isVisibleTo(pane)) Order(pane, page, out);
     return;
   }
-  if (qobject_cast<QGroupBox*>(w) != nullptr) {
+  if (qobject_cast<QGroupBox*>(w) != nullptr || FlowedInColumns(w)) {
     Order(pane, w, out);
     return;
   }
@@ -143,7 +160,8 @@ void Expand(const QWidget* pane, QWidget* w, QList<QWidget*>& out) {
 void Order(const QWidget* pane, QWidget* container, QList<QWidget*>& out) {
   Items items;
   Collect(pane, container, container, items);
-  Sort(items);
+  if (FlowedInColumns(container)) SortDownColumns(items);
+  else Sort(items);
   for (const Item& i : items) Expand(pane, i.w, out);
 }
 
@@ -191,6 +209,22 @@ QWidget* RuledPane(QWidget* w) {
   return pane;
 }
 
+// A widget whose showing, hiding, move or size can change the order of its
+// pane: a control Tab stops at, a group, or one that holds other widgets;
+// not a window or a child window (moved whole), nor, as it moves, the page a
+// scroll area scrolls.
+bool Placed(const QWidget* w, QEvent::Type type) {
+  if (w->isWindow() || qobject_cast<const QMdiSubWindow*>(w) != nullptr) return false;
+  if (type == QEvent::Move && w->parentWidget() != nullptr)
+    if (const auto* area = qobject_cast<const QScrollArea*>(w->parentWidget()->parentWidget());
+        area != nullptr && area->widget() == w)
+      return false;
+  if (IsStop(w) || IsGroup(w)) return true;
+  for (const QObject* o : w->children())
+    if (o->isWidgetType()) return true;
+  return false;
+}
+
 class ScreenTabOrderRule : public QObject {
  public:
   explicit ScreenTabOrderRule(QObject* parent) : QObject(parent) {}
@@ -199,19 +233,65 @@ class ScreenTabOrderRule : public QObject {
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (!watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
-    if (e->type() == QEvent::KeyPress) {
-      // Before Tab moves the focus: the places of now.
-      const int key = static_cast<QKeyEvent*>(e)->key();
-      if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
-        if (QWidget* pane = RuledPane(w)) OrderTabByScreen(pane);
-      return false;
+    switch (e->type()) {
+      case QEvent::KeyPress: {
+        // A Tab before the events under way have run: what they changed is
+        // ordered first.
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+          if (QWidget* pane = PaneOf(w); pending_.contains(pane)) Order(pane);
+        return false;
+      }
+      case QEvent::Show:
+        // A window (or a child window) as it shows, laid out: the control a
+        // window gives the focus to first is its first in the order.
+        if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget()) != nullptr) {
+          Order(PaneOf(w));
+          return false;
+        }
+        [[fallthrough]];
+      case QEvent::Hide:
+      case QEvent::Move:
+      case QEvent::Resize:
+        if (Placed(w, e->type())) Later(PaneOf(w));
+        return false;
+      default:
+        return false;
     }
-    // A window (or a child window) as it shows, laid out: the control a
-    // window gives the focus to first is its first in the order.
-    if (e->type() == QEvent::Show && (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget()) != nullptr))
-      if (QWidget* pane = RuledPane(w)) OrderTabByScreen(pane);
-    return false;
   }
+
+ private:
+  void Order(QWidget* pane) {
+    pending_.removeAll(pane);
+    QWidget* ruled = RuledPane(pane);
+    if (ruled == nullptr) return;
+    OrderTabByScreen(ruled);
+    // Another option chosen changes which one of its group Tab stops at.
+    for (QRadioButton* b : ruled->findChildren<QRadioButton*>()) {
+      if (b->property(kOptionWatched).toBool()) continue;
+      b->setProperty(kOptionWatched, true);
+      connect(b, &QAbstractButton::toggled, this, [this, b] { Later(PaneOf(b)); });
+    }
+  }
+  // `pane` ordered once the events under way have run, with every other
+  // pane whose controls changed meanwhile.
+  void Later(QWidget* pane) {
+    if (!pending_.contains(pane)) pending_ << pane;
+    if (posted_) return;
+    posted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          posted_ = false;
+          // (a pane not shown is ordered as it shows)
+          for (const QPointer<QWidget>& p : std::exchange(pending_, {}))
+            if (p != nullptr && p->isVisible()) Order(p);
+        },
+        Qt::QueuedConnection);
+  }
+
+  QList<QPointer<QWidget>> pending_;
+  bool posted_ = false;
 };
 
 }  // namespace
@@ -222,6 +302,8 @@ void InstallScreenTabOrder() {
 }
 
 void KeepOwnTabOrder(QWidget* window) { window->setProperty(kOwnOrder, true); }
+
+void FlowsInColumns(QWidget* frame) { frame->setProperty(kInColumns, true); }
 
 QList<QWidget*> ScreenTabOrder(QWidget* pane) {
   QList<QWidget*> out;

@@ -13,10 +13,15 @@
 //     editor of a grid) right after it;
 //   - of a group of options with a choice, the chosen option alone, in its
 //     place (Tab onto another option would go on to the chosen one, back
-//     to where the group stands).
-// The controls are ordered as a window shows and again as a key moves the
-// focus with Tab, so that controls shown, hidden or moved since (a sheet
-// chosen, a frame shown by a choice, a row laid out anew) take their places.
+//     to where the group stands);
+//   - the controls of a frame that sets one list out in columns
+//     (FlowsInColumns) in the order of the list: down the first column, then
+//     down the next, as the list is entered from its first item on.
+// The controls are ordered as a window shows and again, once the events under
+// way have run, when controls of it are shown, hidden, moved or sized (a sheet
+// chosen, a frame shown by a choice, a row laid out anew) or another option
+// of a group is chosen: a Tab key finds the order made (one pressed before
+// those events have run has their window ordered first).
 // A window whose design names an order of its own keeps it (KeepOwnTabOrder).
 // Qt's own dialogs (files, messages, printing) and pop-ups are left as they
 // are.
@@ -34,6 +39,12 @@ void InstallScreenTabOrder();
 
 // `window` keeps the Tab order its code gives it.
 void KeepOwnTabOrder(QWidget* window);
+
+// `frame` sets one list out in columns, each column's controls one below the
+// other: Tab goes down its first column, then down the next (the frame takes
+// its place among the controls around it as a whole). The layout checks read
+// the mark (property kiptelListInColumns).
+void FlowsInColumns(QWidget* frame);
 
 // The controls of `pane` (a window, or the window of a child window) that
 // Tab stops at and that are shown, in the order the screen shows them.

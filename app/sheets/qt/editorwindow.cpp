@@ -278,6 +278,17 @@ void SetupEditorWindow::AddModel3Grid(QTableWidget* grid, int firstRow, int firs
           });
 }
 
+void SetupEditorWindow::CoverSheets(QWidget* cover, QWidget* focus) {
+  auto* top = qobject_cast<QBoxLayout*>(layout());
+  top->insertWidget(top->indexOf(tabs_), cover, 1);
+  tabs_->hide();
+  // (the window gives a window's first focus, and a child window's as it
+  // comes forward, to the first control of its focus chain, shown or not:
+  // the covered tab bar hands it on)
+  tabs_->tabBar()->setFocusProxy(focus);
+  coverFocus_ = focus;
+}
+
 QComboBox* SetupEditorWindow::ChannelCombo(int tab) const {
   const auto it = channelTabs_.find(tab);
   return it == channelTabs_.end() ? nullptr : it->second;
@@ -354,8 +365,7 @@ QWidget* SetupEditorWindow::FocusTarget(int tab) { return ChannelCombo(tab); }
 
 void SetupEditorWindow::FormSetFocus() {
   if (EditLocked()) return;
-  // (a window that covers the frame's sheets with its own, the custom
-  // editor's, keeps the focus where the user can see it)
+  // (only a control the window shows: not the sheets an editor covers)
   const auto give = [this](QWidget* w) {
     if (w != nullptr && w->isVisibleTo(this)) w->setFocus();
   };
@@ -379,6 +389,7 @@ void SetupEditorWindow::ScrollFocusIntoView() {
 
 QWidget* SetupEditorWindow::SheetFocusTarget() {
   if (EditLocked()) return nullptr;
+  if (coverFocus_ != nullptr) return coverFocus_;
   const int tab = tabs_->currentIndex();
   const auto named = [this](const char* name) { return findChild<QWidget*>(QString::fromLatin1(name)); };
   QWidget* target = nullptr;

@@ -21,6 +21,7 @@
 //     (fill the sheet of a tab being entered), FocusTarget (where the focus
 //     goes on its tabs), ChCopyOffered (its part of the channel copy's
 //     state), CheckOwnSheets / CheckOwnTab and PrintProc.
+//   - or cover the frame's sheets with a tab set of its own (CoverSheets).
 // The frame then gives every editor: its place, the whole child area of the
 // main window, which it follows as the main window is sized (a window the
 // user has sized or moved keeps its place, moved back into a smaller area
@@ -115,6 +116,12 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   // `firstChColumn` + c, data rows from `firstRow`; `focusRule` hides the
   // focus frame in those columns.
   void AddModel3Grid(QTableWidget* grid, int firstRow, int firstChColumn, bool focusRule);
+  // Covers the frame's sheets with the editor's own `cover` (a tab set put in
+  // their place): they are not shown, and the focus the window would give
+  // them (as it shows or comes forward, a sheet chosen, a dialog or a wait
+  // over) goes to `focus`, the cover's control, which the frame's focus rule
+  // names for every sheet.
+  void CoverSheets(QWidget* cover, QWidget* focus);
 
   NetSheet1Page& Net1() { return *net1_; }
   NetSheet2Page& Net2() { return *net2_; }
@@ -164,9 +171,10 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   // The control of the current sheet that has the window's focus scrolled
   // into view (nothing when the focus is elsewhere).
   void ScrollFocusIntoView();
-  // Where FormSetFocus puts the focus on the sheet shown (null: nowhere);
-  // the focus comes back there after a dialog or a wait when the control
-  // the user was in has gone.
+  // Where FormSetFocus puts the focus on the sheet shown (null: nowhere; the
+  // cover's control where the sheets are covered); the focus comes back
+  // there after a dialog or a wait when the control the user was in has
+  // gone.
   QWidget* SheetFocusTarget() override;
   // The model-3 restrictions (nothing on other models).
   void ApplyModel3();
@@ -209,6 +217,7 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   SheetBinder binder_;
   std::vector<QMetaObject::Connection> editWatch_;  // WatchEdits' connections
   QTabWidget* tabs_ = nullptr;
+  QWidget* coverFocus_ = nullptr;  // CoverSheets
   QTableWidget* overview_ = nullptr;
   NetSheet1Page* net1_ = nullptr;
   NetSheet2Page* net2_ = nullptr;

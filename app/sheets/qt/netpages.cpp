@@ -2,6 +2,7 @@
 
 #include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/taborder.h"
 #include "app/sheets/qt/formaccess.h"
 
 #include <QComboBox>
@@ -223,8 +224,9 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
   grid->addWidget(garp, row++, 0, 1, 4);
   // Two columns: sending and its log, then the resending and its timer with
   // the timer's range beside it, so that the sheet shows whole on a
-  // 1024 x 768 window.
+  // 1024 x 768 window. Tab goes down the first column, then the second.
   auto* g = new QGridLayout(garp);
+  FlowsInColumns(garp);
   static constexpr const char* kGarpLabels[] = {"送信制御", "ﾛｸﾞ出力", "再送", "再送タイマ", "（3～127）"};
   static constexpr int kGarpRow[] = {0, 1, 0, 1, 1};
   static constexpr int kGarpColumn[] = {0, 0, 3, 3, 5};

@@ -1,6 +1,7 @@
 // frmSlotSetup: the slot picker window.
 #include "app/shell/qt/slotpicker.h"
 #include "app/services/qt/keyrules.h"
+#include "app/services/qt/taborder.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -43,9 +44,15 @@ SlotPickerDialog::SlotPickerDialog(std::int16_t mode, PickFlags& selected, QWidg
   setObjectName(QStringLiteral("frmSlotSetup"));
   setWindowTitle(QStringLiteral("ｽﾛｯﾄの設定"));
   setModal(true);
-  auto* grid = new QGridLayout;
+  // The slots in columns of five, in their order down each column; Tab
+  // takes them so.
+  auto* slotBoxes = new QWidget(this);
+  slotBoxes->setObjectName(QStringLiteral("slotBoxes"));
+  ui::FlowsInColumns(slotBoxes);
+  auto* grid = new QGridLayout(slotBoxes);
+  grid->setContentsMargins(0, 0, 0, 0);
   for (int s = 0; s < kAppSlots; ++s) {
-    auto* box = new QCheckBox(QString::fromUtf8(kBoxCaptions[s]), this);
+    auto* box = new QCheckBox(QString::fromUtf8(kBoxCaptions[s]), slotBoxes);
     box->setObjectName(QStringLiteral("chkSlot_%1").arg(s));
     box->setTristate(true);
     connect(box, &QCheckBox::clicked, this, [this, s] {
@@ -70,7 +77,7 @@ SlotPickerDialog::SlotPickerDialog(std::int16_t mode, PickFlags& selected, QWidg
   okRow->addWidget(ok);
   okRow->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(grid);
+  layout->addWidget(slotBoxes);
   layout->addLayout(selectRow);
   layout->addLayout(okRow);
 

@@ -1,7 +1,9 @@
 #include "app/editors/bsc/qt/editor.h"
 
 #include "app/editors/bsc/check.h"
+#include "app/editors/bsc/com3.h"
 #include "app/editors/bsc/line.h"
+#include "app/editors/bsc/sheets.h"
 #include "app/services/appstate.h"
 #include "app/services/print.h"
 #include "app/services/qt/taborder.h"
@@ -12,18 +14,17 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <tuple>
+#include <string>
 #include <vector>
 
 namespace kiptel::setup {
@@ -368,20 +369,27 @@ std::vector<QWidget*> TabOrderIn(QWidget* first, const std::vector<QWidget*>& fr
 }
 
 // The edit panels of communication (2) and (3) set out their rows in columns
-// beside the grid; the tab key goes as the screen shows them: frame by
-// frame, along each row from left to right, the rows from top to bottom.
-TEST_F(BscEditorTest, EditPanelsTabAlongEachRowThenTheNext) {
+// beside the grid; the tab key goes in the order of the rows, as the rows
+// are to be entered: the channel list, then down the first column, then
+// down the next one, from frame to frame.
+TEST_F(BscEditorTest, EditPanelsTabDownEachColumnThenTheNext) {
   auto w = Make();
   w->resize(1000, 700);
   struct Sheet {
     int tab;
     const char* channel;
     std::vector<const char*> frames;
-    std::size_t boxes;  // the channel list and a box for each grid row
+    int rows;
+    int (*listRow)(int);  // the grid row (from 0) of list i, of box i
+    int (*boxRow)(int);
+    const char* list;
+    const char* box;
   };
   const Sheet sheets[] = {
-      {BscEditorWindow::kTabCom1_2, "cboCom1_2Ch", {"fraCom1_2Data", "fraCom1_2_2Data"}, 1 + 22},
-      {BscEditorWindow::kTabCom2, "cboCom2Ch", {"fraCom2Data"}, 1 + 20},
+      {BscEditorWindow::kTabCom1_2, "cboCom1_2Ch", {"fraCom1_2Data", "fraCom1_2_2Data"}, 22, Com2ListRow, Com2TextRow,
+       "cboCom1_2Data_%1", "txtCom1_2Data_%1"},
+      {BscEditorWindow::kTabCom2, "cboCom2Ch", {"fraCom2Data"}, kCom3Rows, Com3ListRow, Com3TextRow, "cboCom2Data_%1",
+       "txtCom2Data_%1"},
   };
   for (const Sheet& s : sheets) {
     SCOPED_TRACE(s.channel);
@@ -392,27 +400,51 @@ TEST_F(BscEditorTest, EditPanelsTabAlongEachRowThenTheNext) {
     std::vector<QWidget*> frames;
     for (const char* f : s.frames) frames.push_back(Child<QWidget>(w.get(), f));
     const std::vector<QWidget*> order = TabOrderIn(Child<QWidget>(w.get(), s.channel), frames);
-    ASSERT_EQ(order.size(), s.boxes);
-    // As the user sees them: frame by frame, row by row of the frame's
-    // layout, left to right (the channel list heads the first frame).
-    std::vector<QWidget*> seen = order;
-    const auto place = [&](QWidget* b) {
-      std::size_t f = 0;
-      while (!frames[f]->isAncestorOf(b)) ++f;
-      int row = -1, column = -1, rows = 0, columns = 0;
-      for (auto* g : frames[f]->findChildren<QGridLayout*>())
-        if (const int i = g->indexOf(b); i >= 0) g->getItemPosition(i, &row, &column, &rows, &columns);
-      return std::tuple(f, row, column);
-    };
-    std::stable_sort(seen.begin(), seen.end(), [&](QWidget* a, QWidget* b) { return place(a) < place(b); });
-    for (std::size_t i = 0; i < order.size(); ++i)
-      EXPECT_EQ(order[i]->objectName().toStdString(), seen[i]->objectName().toStdString()) << i;
+    // The rows' order: the channel list, then the box of each row.
+    std::vector<std::string> rows(static_cast<std::size_t>(s.rows));
+    for (int i = 0; i < s.rows; ++i) {
+      for (int k = 0; k < s.rows; ++k) {
+        if (s.listRow(k) == i) rows[static_cast<std::size_t>(i)] = QString::fromLatin1(s.list).arg(k).toStdString();
+        if (s.boxRow(k) == i) rows[static_cast<std::size_t>(i)] = QString::fromLatin1(s.box).arg(k).toStdString();
+      }
+    }
+    std::vector<std::string> reached;
+    for (QWidget* b : order) reached.push_back(b->objectName().toStdString());
+    rows.insert(rows.begin(), s.channel);
+    EXPECT_EQ(reached, rows);
     // The rows are in more than one column.
-    int besides = 0;
-    for (std::size_t i = 1; i < seen.size(); ++i)
-      if (std::get<1>(place(seen[i])) == std::get<1>(place(seen[i - 1]))) ++besides;
-    EXPECT_GE(besides, 1);
+    int columns = 0;
+    for (std::size_t i = 1; i < order.size(); ++i)
+      if (order[i]->mapTo(w.get(), QPoint(0, 0)).x() > order[i - 1]->mapTo(w.get(), QPoint(0, 0)).x()) ++columns;
+    EXPECT_GE(columns, 1);
   }
+}
+
+// A sheet chosen while another window is the active one (as under a window
+// manager a dialog just closed leaves the window below not active yet): the
+// control the window gives the focus to is scrolled into view, the window's
+// own focus, whatever has the application's.
+TEST_F(BscEditorTest, TheWindowsOwnFocusIsBroughtIntoViewWhileAnotherWindowIsActive) {
+  auto w = Make();
+  // (narrow and low: the edit frames stand below the grid, out of view)
+  w->resize(520, 420);
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  for (int i = 0; i < 2000 && QApplication::activeWindow() != &other; ++i)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_EQ(QApplication::activeWindow(), &other);
+  w->Tabs()->setCurrentIndex(BscEditorWindow::kTabCom1_2);
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), &other);
+  auto* channel = Child<QComboBox>(w.get(), "cboCom1_2Ch");
+  EXPECT_EQ(w->focusWidget(), channel);
+  auto* area = qobject_cast<QScrollArea*>(w->Tabs()->currentWidget());
+  ASSERT_NE(area, nullptr);
+  const QRect at(channel->mapTo(area->viewport(), QPoint(0, 0)), channel->size());
+  EXPECT_TRUE(area->viewport()->rect().contains(at))
+      << "the channel list stands at " << at.y() << ".." << at.bottom() << ", the sheet shows 0.."
+      << area->viewport()->height() - 1;
 }
 
 }  // namespace

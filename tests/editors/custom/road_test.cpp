@@ -39,6 +39,7 @@
 #include "tests/support/pdf_text.h"
 #include "tests/support/program_road.h"
 #include "tests/support/user_hands.h"
+#include "tests/support/with_modal.h"
 
 namespace kiptel {
 namespace {
@@ -123,6 +124,39 @@ class CustomRoad : public testing::ProgramRoad {
     EXPECT_EQ(ZgPkg().cusText[kSlot], custom::LinesOfText(ui::ToCp932(box->toPlainText())));
   }
 };
+
+// The window gives the focus only ever to a control it shows, never to the
+// network and channel sheets its text covers: as it opens through the
+// menus (on the text) and its slot is read, after a dialog of its own (back
+// on the button pressed), and as it opens again after another slot's
+// editor (on the text).
+TEST_P(CustomRoad, TheFocusGoesOnlyToWhatTheWindowShows) {
+  QStringList hidden;
+  QObject watch;
+  QObject::connect(qApp, &QApplication::focusChanged, &watch, [&hidden](QWidget*, QWidget* now) {
+    if (now == nullptr || now->isVisible()) return;
+    for (QWidget* p = now; p != nullptr; p = p->parentWidget())
+      if (dynamic_cast<setup::CusEditorWindow*>(p) != nullptr)
+        hidden << now->objectName() + "/" + now->metaObject()->className();
+  });
+  const auto focusOn = [this](const char* after, const char* name) {
+    auto* e = dynamic_cast<setup::CusEditorWindow*>(ActiveChild());
+    ASSERT_NE(e, nullptr) << after;
+    QWidget* expected = e->findChild<QWidget*>(QLatin1String(name));
+    EXPECT_TRUE(testing::hands_detail::WaitFor([expected] { return QApplication::focusWidget() == expected; }))
+        << "after " << after << " the focus is on "
+        << testing::hands_detail::Named(QApplication::focusWidget()).toStdString() << ", not " << name;
+  };
+  setup::CusEditorWindow* e = ReadSlotB();
+  ASSERT_NE(e, nullptr);
+  focusOn("the editor opened and its slot read", "cusText");
+  testing::ClosingEveryModal([e] { EXPECT_TRUE(testing::Click(e, "cmdUser")); });
+  focusOn("the user information closed", "cmdUser");
+  ASSERT_TRUE(ChooseMenu(W(), "menuSlotCheck_12"));
+  ASSERT_TRUE(ChooseMenu(W(), "menuSlotCheck_11"));
+  focusOn("another slot's editor and back", "cusText");
+  EXPECT_TRUE(hidden.isEmpty()) << "the focus went to " << hidden.join(", ").toStdString();
+}
 
 TEST_P(CustomRoad, PastesWhileTheClipboardChangesHandsAcrossTheLimit) {
   // Slot B without data takes nothing, a paste no more than a key.

@@ -21,6 +21,7 @@
 #include "app/shell/windowopen.h"
 #include "app/services/qt/mainwindow_base.h"
 #include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/taborder.h"
 #include "app/sheets/qt/setupfile_ops.h"
 #include "platform/cp932.h"
 
@@ -126,8 +127,10 @@ void ClearGrid(QTableWidget* g) {
 
 // The label and box pairs of an edit frame set out in `columns` columns from
 // `firstRow` of `gl` on: the pairs (in the order of their rows) fill the
-// first column top to bottom, then the next one beside it.
+// first column top to bottom, then the next one beside it. Tab takes them in
+// that order, as the rows are to be entered.
 void FlowPairs(QGridLayout* gl, int firstRow, const std::vector<std::pair<QWidget*, QWidget*>>& pairs, int columns) {
+  ui::FlowsInColumns(gl->parentWidget());
   const int n = static_cast<int>(pairs.size());
   const int perColumn = (n + columns - 1) / columns;
   // Each column a label and its box, a gap between the columns.

@@ -15,12 +15,9 @@
 #include "app/sheets/userinfo.h"
 #include "app/zgpkg/record.h"
 
-#include <QApplication>
-#include <QTabBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace kiptel::setup {
 
@@ -56,7 +53,6 @@ CusEditorWindow::CusEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> ho
       SetupEditorWindow(CusLayout(), "frmSetupInfoCus", QString::fromUtf8("ｾｯﾄｱｯﾌﾟ情報（ｶｽﾀﾑ）"), env, false, parent) {
   // The frame's sheets stay covered: nothing fills or stores network (2).
   Net2().Sheet().SetInert(true);
-  Tabs()->hide();
   sstab_ = new QTabWidget(this);
   sstab_->setObjectName("SSTab1");
   cusText_ = new ui::TextArea;
@@ -68,24 +64,12 @@ CusEditorWindow::CusEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> ho
   cusText_->setLineWrapMode(QPlainTextEdit::NoWrap);
   cusText_->setAttribute(Qt::WA_InputMethodEnabled, false);
   sstab_->addTab(cusText_, QString::fromUtf8("ｶｽﾀﾑ"));
-  auto* top = qobject_cast<QVBoxLayout*>(layout());
-  top->insertWidget(top->indexOf(Tabs()), sstab_, 1);
+  CoverSheets(sstab_, cusText_);
   connect(cusText_, &QPlainTextEdit::textChanged, this, [this] { OnTextChanged(); });
-  // The frame gives the focus to its covered sheets' tab bar (the window
-  // brought forward, the first sheet chosen): the text takes it, where the
-  // user sees it.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now != nullptr && now == Tabs()->tabBar() && !Tabs()->isVisible() && cusText_->isEnabled())
-      cusText_->setFocus(Qt::OtherFocusReason);
-  });
   if (Env().mainWindow) Env().mainWindow->SetMenu("menuMaintJournalOperation", MenuProp::Enabled, false);
 }
 
 CusEditorWindow::~CusEditorWindow() = default;
-
-QWidget* CusEditorWindow::SheetFocusTarget() {
-  return EditLocked() ? nullptr : cusText_;
-}
 
 void CusEditorWindow::DispSheets() {
   // DispCom1Sheet: the slot's text, also for a slot without data.

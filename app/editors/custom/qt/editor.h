@@ -39,8 +39,6 @@ class CusEditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   void SetFormExtra() override;
   // The custom protocol has no channel sheets to copy.
   bool ChCopyOffered(int /*tab*/) override { return false; }
-  // The custom text: the frame's sheets stay covered.
-  QWidget* SheetFocusTarget() override;
 
  private:
   void OnTextChanged();

@@ -4,6 +4,7 @@
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/sheetwidgets.h"
 #include "app/services/qt/gridfit.h"
+#include "app/services/qt/taborder.h"
 
 #include <algorithm>
 #include <utility>
@@ -69,8 +70,12 @@ LineComPage::LineComPage(std::span<const line::LineItem> items, std::span<const 
     if (c > 0) form->setColumnMinimumWidth(3 * c - 1, 16);
   }
   // Rows in columns stand below a wide grid: close together, so that the
-  // frame shows whole below it.
-  if (columns > 1) form->setVerticalSpacing(2);
+  // frame shows whole below it. Tab takes them in the order of the rows, as
+  // they are to be entered.
+  if (columns > 1) {
+    form->setVerticalSpacing(2);
+    ui::FlowsInColumns(frame);
+  }
   form->addWidget(new QLabel(QString::fromUtf8("編集対象 CH"), frame), 0, 0);
   selector_ = new QComboBox(frame);
   selector_->setObjectName(names.selector);
