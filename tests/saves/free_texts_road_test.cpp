@@ -685,6 +685,31 @@ TEST_P(TlsSheetRoad, EveryWayOutOfTheUrlBoxRefusesItsSectionName) {
   kiptel::Setup().SlotModified.fill(0);
 }
 
+// A device read of another slot while the URL box holds a refused text
+// (the window waits, disabled, and shows again) refuses nothing: the box
+// keeps the text and, after the read, the focus; the entry its value.
+TEST_P(TlsSheetRoad, ADeviceReadLeavesTheUrlBoxsRefusedTextWithoutAWord) {
+  QWidget* editor = OpenSheet();
+  ASSERT_NE(editor, nullptr);
+  QLineEdit* box = Box(editor, "txtCRLaddress");
+  const QString text = QStringLiteral("http://x/[END_USER]?a=12");
+  ASSERT_TRUE(testing::TypeInto(box, text));
+  const std::vector<std::string> before = Com2Texts(ZgPkg().ztls[kSlotTls]);
+  {
+    ui::DialogScript script;
+    script.ExpectMessage({}, {});  // the result list
+    picker_.ExpectOk({1});
+    ASSERT_TRUE(ChooseMenu(W(), "menuDataKobRead"));
+    QApplication::processEvents();
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << Seen(script);
+    EXPECT_EQ(script.seen().size(), 1u) << Seen(script);
+  }
+  EXPECT_TRUE(box->hasFocus());
+  EXPECT_EQ(box->text().toStdString(), text.toStdString());
+  EXPECT_EQ(Com2Texts(ZgPkg().ztls[kSlotTls]), before);
+  kiptel::Setup().SlotModified.fill(0);
+}
+
 // A ZIP package with the member "system.conf" `text` and the other members
 // of `zip` as they are.
 std::vector<std::uint8_t> WithSystemConf(const std::vector<std::uint8_t>& zip, const std::string& text) {

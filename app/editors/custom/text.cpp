@@ -47,6 +47,14 @@ std::string CheckText(const std::vector<std::string>& lines) {
   return cfgfile::CustomLineMessage(lines, cfgfile::CheckCustomLines(lines));
 }
 
+int RefusedLine(const std::vector<std::string>& lines) { return cfgfile::CheckCustomLines(lines).line; }
+
+std::optional<std::string> BoxTextRefusal(std::string_view text) {
+  std::string message = CheckText(LinesOfText(text));
+  if (message.empty()) return std::nullopt;
+  return message;
+}
+
 bool ReadZGTCPCUSDefault(const SetupCtx& c, int slot, std::vector<std::string>& cusText) {
   if (slot < 0 || slot >= kSetupSlotCount) return false;
   std::array<std::uint8_t, kDefImageSize> image{};

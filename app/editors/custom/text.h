@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,11 @@ inline constexpr std::int32_t kCodeSectionLine = cfgfile::kCodeCustomSectionLine
 // The message of that refusal (CP932): the code's text, then the line by
 // its number and text; empty when the text passes.
 std::string CheckText(const std::vector<std::string>& lines);
+// The index of that line; -1 when the text passes.
+int RefusedLine(const std::vector<std::string>& lines);
+// The refusal of the text box's text `text` (CP932, its lines ended by LF):
+// CheckText of its lines; nullopt when it passes.
+std::optional<std::string> BoxTextRefusal(std::string_view text);
 
 // ReadZGTCPCUSDefault: "hcuZtcp.def" of the program folder into the four
 // channel images of `slot` (byte 5 of each the channel number 1 to 4), the

@@ -6,7 +6,6 @@
 #include "platform/cp932.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace kiptel::zgtls {
 
@@ -87,30 +86,10 @@ bool SetPassphrase(ZtlsExtRecord& r, int cert, std::string_view cp932) {
 
 std::string_view Com2BoxCaption(Com2Box box) { return box == Com2Box::CrlUrl ? "URL" : "ﾊﾟｽﾌﾚｰｽﾞ"; }
 
-void Com2BoxText::Shown(int index, std::string value) {
-  index_ = index;
-  shown_ = std::move(value);
-  changed_ = false;
-}
-
-void Com2BoxText::Changing(std::int16_t mark) {
-  if (changed_) return;
-  changed_ = true;
-  markBefore_ = mark;
-}
-
-std::string_view Com2BoxText::Taken(std::string_view typed) const {
-  return cfgfile::HoldsSectionName(typed) ? std::string_view(shown_) : typed;
-}
-
-std::optional<std::string> Com2BoxText::Refusal(std::string_view typed) const {
-  if (typed == shown_) return std::nullopt;
-  return cfgfile::BoxTextRefusal(Cp(Com2BoxCaption(box_)), typed, box_ == Com2Box::Passphrase);
-}
-
-bool Com2BoxText::Keeps(std::string_view typed, int index, std::string_view value) const {
-  return index == index_ && value == shown_ && Refusal(typed).has_value();
-}
+Com2BoxText::Com2BoxText(Com2Box box)
+    : EnteredText([box](std::string_view typed) {
+        return cfgfile::BoxTextRefusal(Cp(Com2BoxCaption(box)), typed, box == Com2Box::Passphrase);
+      }) {}
 
 CrlInputs CrlInputsOf(const ZtlsExtRecord& r, int entry) {
   if (entry < 0 || entry >= kTlsCrlEntries) return {};

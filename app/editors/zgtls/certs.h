@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/sheets/enteredtext.h"
 #include "app/zgpkg/record.h"
 
 namespace kiptel::zgtls {
@@ -61,37 +62,11 @@ enum class Com2Box { CrlUrl, Passphrase };
 // The caption of the box (UTF-8): "URL", "ﾊﾟｽﾌﾚｰｽﾞ".
 std::string_view Com2BoxCaption(Com2Box box);
 
-// The text of one such box against the value it shows.
-class Com2BoxText {
+// The text of one such box against the value it shows (EnteredText: the
+// index is the entry or certificate, -1 none chosen).
+class Com2BoxText : public EnteredText {
  public:
-  explicit Com2BoxText(Com2Box box) : box_(box) {}
-  // The box shows `value` (CP932), the field of the entry or certificate
-  // `index` (-1: none chosen).
-  void Shown(int index, std::string value);
-  // A change of the box's text: the first since the box showed its value
-  // notes `mark`, the slot's modified mark before it.
-  void Changing(std::int16_t mark);
-  // The modified mark a refused text leaves: the one noted.
-  std::int16_t MarkBefore() const { return markBefore_; }
-  // The text the field takes for the box's text `typed` (CP932): `typed`,
-  // or the value shown when `typed` is refused.
-  std::string_view Taken(std::string_view typed) const;
-  // The refusal (CP932) of `typed` when the user typed it and the field did
-  // not take it: a text other than the value shown that holds a section
-  // name; nullopt otherwise (a value of the record shown as it stands is
-  // the save's to refuse).
-  std::optional<std::string> Refusal(std::string_view typed) const;
-  // True when a redisplay of the field of `index`, which holds `value`,
-  // leaves `typed` in the box: a refused text, its field unchanged since the
-  // box showed it.
-  bool Keeps(std::string_view typed, int index, std::string_view value) const;
-
- private:
-  Com2Box box_;
-  int index_ = -1;
-  std::string shown_;
-  bool changed_ = false;  // the text changed since the box showed its value
-  std::int16_t markBefore_ = 0;
+  explicit Com2BoxText(Com2Box box);
 };
 
 // What the CRL inputs show for the chosen entry: URL, interval and target

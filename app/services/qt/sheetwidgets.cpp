@@ -480,6 +480,35 @@ bool LeftForAnother(const QEvent* e) {
 
 void OnFocusLeft(QWidget* control, std::function<void()> left) { new FocusLeft(control, std::move(left)); }
 
+RefusalOnLeaving::RefusalOnLeaving(QWidget* box, Hooks hooks) : QObject(box), box_(box), hooks_(std::move(hooks)) {
+  OnFocusLeft(box, [this] { Left(); });
+}
+
+void RefusalOnLeaving::Present() {
+  shown_ = true;
+  hooks_.present();
+}
+
+void RefusalOnLeaving::Left() {
+  if (!hooks_.refusal()) {
+    if (hooks_.accepted) hooks_.accepted();
+    return;
+  }
+  // The text stays in the box; its refusal comes once the focus has gone
+  // where it went. (The focus a wait takes, the window disabled, comes back.)
+  if (!box_->isEnabled()) return;
+  shown_ = false;
+  QTimer::singleShot(0, box_, [this] {
+    if (shown_ || box_->hasFocus() || !box_->isVisible()) return;
+    if (const std::optional<std::string> refusal = hooks_.refusal()) {
+      Present();
+      hooks_.say(*refusal);
+      // (again after the message, in case what it left behind moved it)
+      Present();
+    }
+  });
+}
+
 void FilterKeys(QLineEdit* box, std::function<bool(int key)> accept) {
   FilterChars(box, [accept = std::move(accept)](char32_t c) { return accept(KeyCode(c)); });
 }

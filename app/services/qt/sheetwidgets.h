@@ -3,10 +3,12 @@
 // the whole text, lost focus).
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +38,36 @@ bool LeftForAnother(const QEvent* e);
 // program (the focus moving to a popup such as a list's drop down, to
 // another window or to a message box does not count).
 void OnFocusLeft(QWidget* control, std::function<void()> left);
+
+// A box whose text is checked where it enters (app/sheets/enteredtext.h):
+// when the focus leaves `box` for another control of the program (as
+// OnFocusLeft; not the focus a wait takes from its disabled window), a text that `hooks.refusal` refuses (CP932; nullopt: none,
+// `hooks.accepted` then runs at once) stays in the box and is refused once
+// the focus has gone where it went: a click on a button has then done what
+// it does, and a check of the window that it ran and that refused the text
+// itself (Present) leaves no second message. The refusal shows through
+// `hooks.say`, the box presented before and after it (`hooks.present`: the
+// focus in the box, what it refuses selected). Lives as long as the box.
+class RefusalOnLeaving : public QObject {
+ public:
+  struct Hooks {
+    std::function<std::optional<std::string>()> refusal;
+    std::function<void()> present;
+    std::function<void(const std::string&)> say;
+    std::function<void()> accepted;
+  };
+  RefusalOnLeaving(QWidget* box, Hooks hooks);
+  // The box's refusal shown now by a check of the window (its message the
+  // check's): the box presented, and no refusal of its own on leaving.
+  void Present();
+
+ private:
+  void Left();
+
+  QWidget* box_;
+  Hooks hooks_;
+  bool shown_ = false;  // the refusal was shown since the box was last left
+};
 
 // A text box that takes what a user types (TakeAsTyped), limited to
 // `maxLength` characters when it is above 0 (LimitTyping).

@@ -295,6 +295,78 @@ TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedByName) {
   EXPECT_EQ(e->TextBox()->toPlainText().toStdString(), (typed + u'\n').toStdString());
 }
 
+// Such a line typed at the end of the text is refused where it is typed:
+// leaving the box (Tab, 閉じる or a save, whose own checks refuse it) shows
+// the check's message once, puts the focus back in the box with the line
+// selected, and keeps the window. Meanwhile the slot's text is the one read
+// (no save can carry the box's) and the slot stays marked (the typing is
+// not saved); the box keeps the typing, through a redisplay too. Put right,
+// the text is taken as it stands.
+TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedOnLeavingTheBox) {
+  QPlainTextEdit* box = BoxAtTheEnd(false);
+  ASSERT_NE(box, nullptr);
+  auto* e = dynamic_cast<setup::CusEditorWindow*>(ActiveChild());
+  ASSERT_NE(e, nullptr);
+  const QString read = box->toPlainText();
+  const std::vector<std::string> stored = ZgPkg().cusText[kSlot];
+  const int number = static_cast<int>(read.count(u'\n')) + 1;  // the line typed at the end
+  const struct {
+    const char* way;
+    std::function<bool()> leave;
+  } ways[] = {
+      {"Tab", [] { return PressKey(Qt::Key_Tab); }},
+      {"閉じる", [e] { return testing::Click(e, "cmdClose"); }},
+      {"ﾌｧｲﾙへの保存", [this] { return ChooseMenu(W(), "menuDataFileSave"); }},
+  };
+  for (const QString& line : {QStringLiteral("[END_SETUP]"), QStringLiteral("filever=2")}) {
+    for (const auto& w : ways) {
+      SCOPED_TRACE(line.toStdString() + ", " + w.way);
+      ASSERT_TRUE(testing::Type(line));
+      ASSERT_EQ(box->toPlainText().toStdString(), (read + line).toStdString());
+      EXPECT_EQ(ZgPkg().cusText[kSlot], stored);
+      EXPECT_EQ(kiptel::Setup().SlotModified[kSlot], kFlagSet);
+      {
+        ui::DialogScript script;
+        script.ExpectMessage(RefusedLine(line, number), {});
+        ASSERT_TRUE(w.leave());
+        QApplication::processEvents();
+        EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+        EXPECT_EQ(script.seen().size(), 1u);
+      }
+      ASSERT_EQ(ActiveChild(), e);
+      EXPECT_TRUE(box->hasFocus());
+      EXPECT_EQ(box->textCursor().selectedText().toStdString(), line.toStdString());
+      EXPECT_EQ(box->toPlainText().toStdString(), (read + line).toStdString());
+      EXPECT_EQ(ZgPkg().cusText[kSlot], stored);
+      EXPECT_EQ(kiptel::Setup().SlotModified[kSlot], kFlagSet);
+      ASSERT_TRUE(PressKey(Qt::Key_Delete));
+      ASSERT_EQ(box->toPlainText().toStdString(), read.toStdString());
+    }
+  }
+  // A read of another slot from the device, which shows the window again,
+  // leaves the typing in the box and the slot's text as it was.
+  ASSERT_TRUE(testing::Type(QStringLiteral("[END_SETUP]")));
+  EXPECT_TRUE(DataCommand("menuDataKobRead", {1}).contains(QStringLiteral("正常終了")));
+  EXPECT_EQ(box->toPlainText().toStdString(), (read + QStringLiteral("[END_SETUP]")).toStdString());
+  EXPECT_EQ(ZgPkg().cusText[kSlot], stored);
+  // Put right, the line is taken as it is typed, and the box is left without a word.
+  ASSERT_TRUE(ClickInto(box));
+  ASSERT_TRUE(PressKey(Qt::Key_End, Qt::ControlModifier));
+  ASSERT_TRUE(PressKey(Qt::Key_Home, Qt::ShiftModifier));
+  ASSERT_TRUE(testing::Type(QStringLiteral("END_SETUP")));
+  ASSERT_EQ(box->toPlainText().toStdString(), (read + QStringLiteral("END_SETUP")).toStdString());
+  ExpectStoredAsShown(box);
+  {
+    ui::DialogScript script;
+    ASSERT_TRUE(PressKey(Qt::Key_Tab));
+    QApplication::processEvents();
+    EXPECT_TRUE(script.seen().empty()) << script.seen().front().text.toStdString();
+  }
+  EXPECT_FALSE(box->hasFocus());
+  ExpectStoredAsShown(box);
+  kiptel::Setup().SlotModified.fill(0);
+}
+
 // A text from the device that holds such a line (the board's package is the
 // board's) is not saved, whichever editor saves it: the save names the slot
 // and the line, and the file and the other slots stay as they were.

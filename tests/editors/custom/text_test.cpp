@@ -75,6 +75,9 @@ TEST(CustomText, LinesTheSetupFileWouldTakeForItsOwnAreRefused) {
     const Lines lines{"protocol=CUSTOM", c.line, "timer=30"};
     EXPECT_EQ(CheckSetupCom1(lines), c.code) << c.line;
     const std::string text = CheckText(lines);
+    // The text box's text: the same refusal, and the line to show.
+    EXPECT_EQ(BoxTextRefusal(TextOfLines(lines)).value_or(""), text) << c.line;
+    EXPECT_EQ(RefusedLine(lines), c.code == 0 ? -1 : 1) << c.line;
     if (c.code == 0) {
       EXPECT_EQ(text, "") << c.line;
       continue;

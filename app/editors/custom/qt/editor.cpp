@@ -7,6 +7,7 @@
 #include "app/services/print.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/mainwindow_base.h"
+#include "app/services/qt/sheetwidgets.h"
 #include "app/services/qt/textarea.h"
 #include "app/services/slotstate_ui.h"
 #include "app/setupdata/defaults.h"
@@ -17,6 +18,8 @@
 
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 
 namespace kiptel::setup {
@@ -50,7 +53,8 @@ std::vector<std::string>& TextOf(int slot) {
 
 CusEditorWindow::CusEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
     : detail::EditorHooksHolder(std::move(hooks)),
-      SetupEditorWindow(CusLayout(), "frmSetupInfoCus", QString::fromUtf8("ｾｯﾄｱｯﾌﾟ情報（ｶｽﾀﾑ）"), env, false, parent) {
+      SetupEditorWindow(CusLayout(), "frmSetupInfoCus", QString::fromUtf8("ｾｯﾄｱｯﾌﾟ情報（ｶｽﾀﾑ）"), env, false, parent),
+      entered_(custom::BoxTextRefusal) {
   // The frame's sheets stay covered: nothing fills or stores network (2).
   Net2().Sheet().SetInert(true);
   sstab_ = new QTabWidget(this);
@@ -63,6 +67,13 @@ CusEditorWindow::CusEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> ho
   cusText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   cusText_->setLineWrapMode(QPlainTextEdit::NoWrap);
   cusText_->setAttribute(Qt::WA_InputMethodEnabled, false);
+  // Leaving the box with a text the slot's text did not take refuses it;
+  // a text that passes is the box's value from then on.
+  const auto passed = [this] {
+    if (CurSlotLoaded()) entered_.Shown(Env().app.CurSlot, ToCp932(cusText_->toPlainText()));
+  };
+  leaving_ = new ui::RefusalOnLeaving(cusText_, {[this] { return RefusedText(); }, [this] { PresentRefusedLine(); },
+                                                 [](const std::string& refusal) { ShowErrText(refusal); }, passed});
   sstab_->addTab(cusText_, QString::fromUtf8("ｶｽﾀﾑ"));
   CoverSheets(sstab_, cusText_);
   connect(cusText_, &QPlainTextEdit::textChanged, this, [this] { OnTextChanged(); });
@@ -74,7 +85,12 @@ CusEditorWindow::~CusEditorWindow() = default;
 void CusEditorWindow::DispSheets() {
   // DispCom1Sheet: the slot's text, also for a slot without data.
   DispGuard guard(DispFlag());
-  cusText_->setPlainText(FromCp932(custom::TextOfLines(TextOf(Env().app.CurSlot))));
+  const int slot = Env().app.CurSlot;
+  const std::string text = custom::TextOfLines(TextOf(slot));
+  // A refused text the user is putting right stays while the slot's text is unchanged.
+  if (entered_.Keeps(ToCp932(cusText_->toPlainText()), slot, text)) return;
+  cusText_->setPlainText(FromCp932(text));
+  entered_.Shown(slot, text);
 }
 
 void CusEditorWindow::SetFormExtra() {}
@@ -92,16 +108,47 @@ void CusEditorWindow::OnTextChanged() {
     return;
   }
   // (the box keeps the user to its maximum length itself: nothing here
-  // replaces the text inside its own change)
-  TextOf(Env().app.CurSlot) = custom::LinesOfText(ToCp932(cusText_->toPlainText()));
+  // replaces the text inside its own change) A text with a line the setup
+  // file would take for one of its own is not stored: the slot's text keeps
+  // what the box showed or last took. The slot is marked all the same, for
+  // the typing is not saved.
+  TextOf(Env().app.CurSlot) = custom::LinesOfText(entered_.Taken(ToCp932(cusText_->toPlainText())));
   Env().setup.SlotModified[static_cast<std::size_t>(Env().app.CurSlot)] = kFlagSet;
 }
 
-std::int32_t CusEditorWindow::CheckOwnSheets(std::int16_t slot) { return custom::CheckSetupCom1(TextOf(slot)); }
+std::optional<std::string> CusEditorWindow::RefusedText() {
+  if (!CurSlotLoaded()) return std::nullopt;
+  return entered_.Refusal(ToCp932(cusText_->toPlainText()));
+}
+
+std::vector<std::string> CusEditorWindow::CheckedLines(std::int16_t slot) {
+  if (slot == Env().app.CurSlot && RefusedText()) return custom::LinesOfText(ToCp932(cusText_->toPlainText()));
+  return TextOf(slot);
+}
+
+void CusEditorWindow::PresentRefusedLine() {
+  cusText_->setFocus(Qt::OtherFocusReason);
+  const int line = custom::RefusedLine(custom::LinesOfText(ToCp932(cusText_->toPlainText())));
+  if (line < 0) return;
+  // (the cursor at the line's start, which the message shows)
+  const QTextBlock block = cusText_->document()->findBlockByNumber(line);
+  QTextCursor c(block);
+  c.setPosition(block.position() + block.length() - 1);
+  c.setPosition(block.position(), QTextCursor::KeepAnchor);
+  cusText_->setTextCursor(c);
+  cusText_->ensureCursorVisible();
+}
+
+std::int32_t CusEditorWindow::CheckOwnSheets(std::int16_t slot) { return custom::CheckSetupCom1(CheckedLines(slot)); }
 
 std::string CusEditorWindow::CheckMessage(std::int32_t code, std::int16_t slot) {
   if (code == custom::kCodeMarkerLine || code == custom::kCodeSectionLine) {
-    if (std::string text = custom::CheckText(TextOf(slot)); !text.empty()) return text;
+    const bool typed = slot == Env().app.CurSlot && RefusedText();
+    if (std::string text = custom::CheckText(CheckedLines(slot)); !text.empty()) {
+      // (the program gives the focus back to the box after the message)
+      if (typed) leaving_->Present();
+      return text;
+    }
   }
   return SetupEditorWindow::CheckMessage(code, slot);
 }

@@ -3,16 +3,30 @@
 // but covered: nothing of the slot's network or channel data is shown or
 // edited, and the network checks do not run; the text is checked for the
 // line a setup file cannot hold (app/editors/custom/text.h). The text goes
-// straight into ZgPkg().cusText of the current slot.
+// straight into ZgPkg().cusText of the current slot as it is typed, but for
+// a text with such a line (app/sheets/enteredtext.h): the slot's text keeps
+// what the box showed or last took, the box keeps the text, and leaving the
+// box (or the slot or window, before a save, a device write or a slot copy)
+// refuses it with the check's message, the focus back in the box and the
+// line selected. The slot stays marked as changed meanwhile: the typing is
+// not saved, and the program's end asks before it goes.
 #pragma once
 
 #include "app/services/qt/textarea.h"
 #include "app/setupdata/defaults.h"
+#include "app/sheets/enteredtext.h"
 #include "app/sheets/qt/editorwindow.h"
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 class QTabWidget;
+
+namespace kiptel::ui {
+class RefusalOnLeaving;
+}
 
 namespace kiptel::setup {
 
@@ -27,8 +41,11 @@ class CusEditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   std::int32_t DataDefault() override;
   void SlotChange(std::int16_t& oldSlot) override;
   void PrintProc() override;
+  // The slot's text; the current slot's, while the box holds a text it did
+  // not take, the box's.
   std::int32_t CheckOwnSheets(std::int16_t slot) override;
-  // A refused line of the text is named after the check's message.
+  // A refused line of the text is named after the check's message; a line
+  // of the box's is selected, the focus in the box.
   std::string CheckMessage(std::int32_t code, std::int16_t slot) override;
 
   ui::TextArea* TextBox() const { return cusText_; }
@@ -42,9 +59,18 @@ class CusEditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
 
  private:
   void OnTextChanged();
+  // The refusal of the text the box holds when the slot's text did not take
+  // it; nullopt otherwise.
+  std::optional<std::string> RefusedText();
+  // The lines the checks of `slot` look at (see CheckOwnSheets).
+  std::vector<std::string> CheckedLines(std::int16_t slot);
+  // The box with the focus, its refused line selected and in view.
+  void PresentRefusedLine();
 
   QTabWidget* sstab_ = nullptr;
   ui::TextArea* cusText_ = nullptr;
+  EnteredText entered_;
+  ui::RefusalOnLeaving* leaving_ = nullptr;
 };
 
 // Registers the editor as the child window of kind 15.

@@ -37,7 +37,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -431,8 +430,23 @@ void ZtlsEditorWindow::BuildCom2Page() {
     if (Loaded()) DispCom2Sheet();
   });
   for (Com2Box box : {Com2Box::CrlUrl, Com2Box::Passphrase}) {
-    OnFocusLeft(Com2BoxWidget(box), [this, box] { OnCom2BoxLeft(box); });
-    connect(Com2BoxWidget(box), &QLineEdit::textChanged, this, [this, box](const QString& t) { OnCom2Text(box, t); });
+    QLineEdit* w = Com2BoxWidget(box);
+    // Leaving a box with a refused text keeps the text; each box shows the
+    // stored value otherwise.
+    Com2Leaving(box) = new ui::RefusalOnLeaving(
+        w, {[this, box, w]() -> std::optional<std::string> {
+              if (!Loaded()) return std::nullopt;
+              return Com2Text(box).Refusal(ToCp932(w->text()));
+            },
+            [w] {
+              w->setFocus(Qt::OtherFocusReason);
+              w->selectAll();
+            },
+            [this](const std::string& refusal) { Message(refusal); },
+            [this] {
+              if (Loaded()) DispCom2Sheet();
+            }});
+    connect(w, &QLineEdit::textChanged, this, [this, box](const QString& t) { OnCom2Text(box, t); });
   }
   connect(cboCRLindex_, &QComboBox::currentIndexChanged, this, [this] { OnCrlIndex(); });
   connect(txtCRLinterval_, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -477,27 +491,8 @@ void ZtlsEditorWindow::OnCom2Text(Com2Box box, const QString& text) {
   else mark = t.MarkBefore();
 }
 
-void ZtlsEditorWindow::OnCom2BoxLeft(Com2Box box) {
-  if (!Loaded()) return;
-  QLineEdit* w = Com2BoxWidget(box);
-  if (!Com2Text(box).Refusal(ToCp932(w->text()))) {
-    // Each box shows the stored value.
-    DispCom2Sheet();
-    return;
-  }
-  // The text stays in the box. The refusal comes once the focus has gone
-  // where it went: a click on a button has then done what it does, and a
-  // check it ran (閉じる, another tab) has refused the text itself.
-  com2RefusalShown_ = false;
-  QTimer::singleShot(0, w, [this, box, w] {
-    if (com2RefusalShown_ || w->hasFocus() || !w->isVisible() || !Loaded()) return;
-    if (const auto refusal = Com2Text(box).Refusal(ToCp932(w->text()))) {
-      PresentRefusedBox(box);
-      Message(*refusal);
-      // (again after the message, in case what it left behind moved it)
-      PresentRefusedBox(box);
-    }
-  });
+ui::RefusalOnLeaving*& ZtlsEditorWindow::Com2Leaving(Com2Box box) {
+  return box == Com2Box::CrlUrl ? crlUrlLeaving_ : passphraseLeaving_;
 }
 
 std::optional<ZtlsEditorWindow::Com2Refused> ZtlsEditorWindow::RefusedCom2Text() {
@@ -506,13 +501,6 @@ std::optional<ZtlsEditorWindow::Com2Refused> ZtlsEditorWindow::RefusedCom2Text()
     if (auto refusal = Com2Text(box).Refusal(ToCp932(Com2BoxWidget(box)->text())))
       return Com2Refused{box, std::move(*refusal)};
   return std::nullopt;
-}
-
-void ZtlsEditorWindow::PresentRefusedBox(Com2Box box) {
-  com2RefusalShown_ = true;
-  QLineEdit* w = Com2BoxWidget(box);
-  w->setFocus(Qt::OtherFocusReason);
-  w->selectAll();
 }
 
 void ZtlsEditorWindow::OnCrlIndex() {
@@ -949,7 +937,7 @@ std::string ZtlsEditorWindow::CheckMessage(std::int32_t code, std::int16_t slot)
     // the focus back to it after the message).
     if (slot == Env().app.CurSlot) {
       if (auto refused = RefusedCom2Text()) {
-        PresentRefusedBox(refused->box);
+        Com2Leaving(refused->box)->Present();
         return std::move(refused->message);
       }
     }

@@ -29,6 +29,9 @@ class QTableWidget;
 namespace kiptel {
 class PrintSink;
 }
+namespace kiptel::ui {
+class RefusalOnLeaving;
+}
 
 namespace kiptel::setup {
 
@@ -96,11 +99,11 @@ class ZtlsEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   // The URL and passphrase boxes (zgtls::Com2BoxText): a change stores what
   // the field takes; leaving a box with a refused text keeps the text and
   // refuses it once the focus has gone where it went (a button clicked
-  // first runs its own check, which refuses it itself).
+  // first runs its own check, which refuses it itself: ui::RefusalOnLeaving).
   void OnCom2Text(zgtls::Com2Box box, const QString& text);
-  void OnCom2BoxLeft(zgtls::Com2Box box);
   QLineEdit* Com2BoxWidget(zgtls::Com2Box box);
   zgtls::Com2BoxText& Com2Text(zgtls::Com2Box box);
+  ui::RefusalOnLeaving*& Com2Leaving(zgtls::Com2Box box);
   // The first of the two boxes holding a text the user typed that is
   // refused, with its refusal; nullopt when none does.
   struct Com2Refused {
@@ -108,8 +111,6 @@ class ZtlsEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
     std::string message;
   };
   std::optional<Com2Refused> RefusedCom2Text();
-  // The box of a refusal shown now: the focus in it, its text selected.
-  void PresentRefusedBox(zgtls::Com2Box box);
   zgtls::RemoteInputs ReadRemoteInputs();
   void ShowRemoteInputs(const zgtls::RemoteInputs& in);
   void OnRemoteEnter();
@@ -145,8 +146,8 @@ class ZtlsEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   bool firstActivation_ = true;
   zgtls::Com2BoxText crlUrlText_{zgtls::Com2Box::CrlUrl};
   zgtls::Com2BoxText passphraseText_{zgtls::Com2Box::Passphrase};
-  // The refusal of a box's text was shown since the box was last left.
-  bool com2RefusalShown_ = false;
+  ui::RefusalOnLeaving* crlUrlLeaving_ = nullptr;
+  ui::RefusalOnLeaving* passphraseLeaving_ = nullptr;
 };
 
 // Registers the editor as the child window of kind 16.
