@@ -8,13 +8,6 @@ namespace kiptel {
 void EnteredText::Shown(int index, std::string value) {
   index_ = index;
   shown_ = std::move(value);
-  changed_ = false;
-}
-
-void EnteredText::Changing(std::int16_t mark) {
-  if (changed_) return;
-  changed_ = true;
-  markBefore_ = mark;
 }
 
 std::string_view EnteredText::Taken(std::string_view typed) const {

@@ -16,7 +16,6 @@
 //   Texts are CP932. No Qt.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,11 +33,6 @@ class EnteredText {
   // The box shows `value`, the field of the entry `index` (-1: none
   // chosen), or took it as typed.
   void Shown(int index, std::string value);
-  // A change of the box's text: the first since the box showed its value
-  // notes `mark`, the slot's modified mark before it.
-  void Changing(std::int16_t mark);
-  // The modified mark a refused text leaves: the one noted.
-  std::int16_t MarkBefore() const { return markBefore_; }
   // The text the field takes for the box's text `typed`: `typed`, or the
   // value shown when `typed` is refused.
   std::string_view Taken(std::string_view typed) const;
@@ -55,8 +49,6 @@ class EnteredText {
   Check check_;
   int index_ = -1;
   std::string shown_;
-  bool changed_ = false;  // the text changed since the box showed its value
-  std::int16_t markBefore_ = 0;
 };
 
 }  // namespace kiptel

@@ -568,8 +568,9 @@ class TlsSheetRoad : public FreeTextsRoad {
 // The boxes of the TLS sheet 通信(2), the road: a URL or passphrase
 // holding a section name, typed, is refused on leaving the box by Tab,
 // named by the box's caption (the passphrase, shown masked, by its caption
-// alone); nothing is stored (the grid, the record and the modified mark as
-// they were) and the box keeps the text, selected, with the focus. The
+// alone); nothing is stored (the grid and the record as they were; the slot
+// marked, its typing not saved) and the box keeps the text, selected, with
+// the focus. The
 // proxy boxes take numbers: such a text stores the bound, no text.
 TEST_P(TlsSheetRoad, TheTlsBoxesRefuseASectionNameOnLeaving) {
   QWidget* editor = OpenSheet();
@@ -595,7 +596,7 @@ TEST_P(TlsSheetRoad, TheTlsBoxesRefuseASectionNameOnLeaving) {
     ASSERT_NE(box, nullptr);
     const std::vector<std::string> before = Com2Texts(ZgPkg().ztls[kSlotTls]);
     const QStringList rows = GridTexts(grid);
-    const auto modified = kiptel::Setup().SlotModified[kSlotTls];
+    kiptel::Setup().SlotModified.fill(0);
     const QString was = box->text();
     ASSERT_TRUE(testing::TypeInto(box, c.text));
     // (the proxy boxes take 3 and 5 characters)
@@ -620,7 +621,7 @@ TEST_P(TlsSheetRoad, TheTlsBoxesRefuseASectionNameOnLeaving) {
       ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
       continue;
     }
-    EXPECT_EQ(kiptel::Setup().SlotModified[kSlotTls], modified);
+    EXPECT_EQ(kiptel::Setup().SlotModified[kSlotTls], -1);
     EXPECT_TRUE(box->hasFocus());
     EXPECT_EQ(box->text().toStdString(), c.text.toStdString());
     EXPECT_EQ(box->selectedText().toStdString(), c.text.toStdString());
@@ -680,7 +681,7 @@ TEST_P(TlsSheetRoad, EveryWayOutOfTheUrlBoxRefusesItsSectionName) {
     EXPECT_EQ(box->text().toStdString(), text.toStdString());
     EXPECT_EQ(box->selectedText().toStdString(), text.toStdString());
     EXPECT_EQ(Com2Texts(ZgPkg().ztls[kSlotTls]), before);
-    EXPECT_EQ(kiptel::Setup().SlotModified[kSlotTls], 0);
+    EXPECT_EQ(kiptel::Setup().SlotModified[kSlotTls], -1);
   }
   kiptel::Setup().SlotModified.fill(0);
 }

@@ -52,9 +52,9 @@ bool SetPassphrase(ZtlsExtRecord& r, int cert, std::string_view cp932);
 // Both store as they are typed. A text the setup file would take for a
 // section of its own ("[END_USER]": cfgfile::HoldsSectionName), which no
 // save of the slot could carry, is never stored: the field keeps the value
-// the box showed and the slot's modified mark what it was before the
-// typing (what the typing stored on the way is taken back), the box keeps
-// the text for the user to put right, and
+// the box showed (what the typing stored on the way is taken back), the box
+// keeps the text for the user to put right, the slot is marked modified
+// (an exit asks, as for any typing not saved), and
 // leaving the box (or the sheet, the slot, the window, before a save or a
 // device write) refuses it, naming the box by its caption, the passphrase
 // (typed masked) without its text.

@@ -140,14 +140,6 @@ TEST(TlsCerts, UrlAndPassphraseBoxesTakeNoSectionName) {
   EXPECT_FALSE(shown.Refusal("http://x/[END_USER]"));
   EXPECT_EQ(shown.Taken("http://y/[END_USER]"), "http://x/[END_USER]");
   EXPECT_TRUE(shown.Refusal("http://y/[END_USER]"));
-  // The modified mark a refused text leaves: the one before the first change
-  // since the box showed its value.
-  shown.Changing(0);
-  shown.Changing(-1);
-  EXPECT_EQ(shown.MarkBefore(), 0);
-  shown.Shown(0, "http://x/");
-  shown.Changing(-1);
-  EXPECT_EQ(shown.MarkBefore(), -1);
 }
 
 TEST(TlsCerts, LeftCharsCountsDoubleByteCharactersOnce) {

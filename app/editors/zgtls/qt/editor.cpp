@@ -477,18 +477,14 @@ Com2BoxText& ZtlsEditorWindow::Com2Text(Com2Box box) {
 
 void ZtlsEditorWindow::OnCom2Text(Com2Box box, const QString& text) {
   if (!Editing()) return;
-  Com2BoxText& t = Com2Text(box);
-  std::int16_t& mark = Env().setup.SlotModified[static_cast<std::size_t>(Env().app.CurSlot)];
-  t.Changing(mark);
   const std::string typed = ToCp932(text);
-  // A refused text is not stored: the field keeps what the box showed, and
-  // the slot's modified mark what it was before the typing.
-  const std::string_view taken = t.Taken(typed);
+  // A refused text is not stored: the field keeps what the box showed. The
+  // slot is marked all the same, as the custom text's is: the box holds
+  // typing no save has taken, which an exit must not drop without a word.
+  const std::string_view taken = Com2Text(box).Taken(typed);
   const bool stored = box == Com2Box::CrlUrl ? SetCrlUrl(Tls(), cboCRLindex_->currentIndex(), taken)
                                              : SetPassphrase(Tls(), cboConfSCERT_->currentIndex(), taken);
-  if (!stored) return;
-  if (taken == typed) MarkModified();
-  else mark = t.MarkBefore();
+  if (stored) MarkModified();
 }
 
 ui::RefusalOnLeaving*& ZtlsEditorWindow::Com2Leaving(Com2Box box) {
