@@ -16,6 +16,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -141,6 +143,54 @@ TEST_P(KeyboardDemo, AChosenKindKeepsTheFocusInItsList) {
     EXPECT_EQ(QApplication::focusWidget(), kind)
         << "the focus is on " << NameOf(QApplication::focusWidget()).toStdString();
     EXPECT_EQ(channel->currentIndex(), 1);
+  }
+}
+
+// A box half out of sight on a sheet that scrolls, at 800 x 600: a click on
+// its half in sight gives it the focus and brings it whole into view, as Tab
+// brings a box it reaches; on the BSC editor's 通信(3) (ﾀｲﾏｰ0 below the
+// grid, once a channel is chosen) and on another editor's network (1) sheet.
+TEST_P(KeyboardDemo, AClickedBoxHalfOutOfSightComesIntoView) {
+  const struct {
+    int slot;
+    const char* sheet;
+    const char* channel;  // the channel list the sheet's boxes wait for
+    const char* box;
+  } cases[] = {{1, "通信(3)", "cboCom2Ch", "txtCom2Data_0"}, {2, "ﾈｯﾄﾜｰｸ(1)", nullptr, "txtNetMasukuMu_3"}};
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
+  W().resize(800, 600);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    SelectSlot(c.slot);
+    if (Editor() == nullptr) Trigger("menuMainSetupEdit");
+    ASSERT_NE(Editor(), nullptr);
+    QTabWidget* tabs = testing::ShownTabs(Editor());
+    ASSERT_NE(tabs, nullptr);
+    int sheet = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabText(i) == QString::fromUtf8(c.sheet)) sheet = i;
+    ASSERT_TRUE(sheet >= 0 && testing::ChooseTab(tabs, sheet));
+    if (c.channel != nullptr) {
+      ASSERT_TRUE(testing::ChooseItem(Named<QComboBox>(c.channel), 0));
+    }
+    auto* box = Named<QLineEdit>(c.box);
+    ASSERT_NE(box, nullptr);
+    // The sheet scrolled (its scroll bar dragged) until half the box shows
+    // at the bottom of the sheet.
+    auto* area = qobject_cast<QScrollArea*>(tabs->currentWidget());
+    ASSERT_NE(area, nullptr);
+    QApplication::processEvents();
+    const int top = box->mapTo(area->widget(), QPoint(0, 0)).y();
+    area->verticalScrollBar()->setValue(top + box->height() / 2 - area->viewport()->height());
+    QApplication::processEvents();
+    const QRect before = testing::hands_detail::ShownPart(box, box->rect());
+    ASSERT_TRUE(!before.isEmpty() && before != box->rect()) << "the box is not half in sight: " << before.height()
+                                                            << " of " << box->height();
+    ASSERT_TRUE(testing::ClickIntoShown(box));
+    EXPECT_EQ(QApplication::focusWidget(), box) << NameOf(QApplication::focusWidget()).toStdString();
+    const QRect after = testing::hands_detail::ShownPart(box, box->rect());
+    EXPECT_EQ(after, box->rect()) << "the clicked box is not whole in sight: " << after.height() << " of "
+                                  << box->height();
   }
 }
 
