@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@
 #include "app/setupdata/slot_state.h"
 #include "app/zgpkg/record.h"
 #include "tests/devsim/devsim.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/param_files.h"
 #include "tests/support/program_road.h"
 #include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
@@ -191,6 +194,48 @@ TEST_P(KeyboardDemo, AClickedBoxHalfOutOfSightComesIntoView) {
     const QRect after = testing::hands_detail::ShownPart(box, box->rect());
     EXPECT_EQ(after, box->rect()) << "the clicked box is not whole in sight: " << after.height() << " of "
                                   << box->height();
+  }
+}
+
+// Parameter mode on the BSC board with a NET file whose network mask is 0:
+// leaving ﾈｯﾄﾜｰｸ（1） for another sheet, and 保存, are refused with
+// "ﾈｯﾄﾏｽｸが不正です。"; after OK the focus is on the mask's first box, in
+// sight at the bottom of the sheet on an 800 x 600 main window.
+TEST_P(KeyboardDemo, AfterTheMaskIsRefusedTheFocusIsOnTheMask) {
+  const std::filesystem::path net = dir_.path / "n.net";
+  const std::filesystem::path uct = dir_.path / "u.uct";
+  testing::WriteBytes(net, testing::ParamNetFile());
+  testing::WriteBytes(uct, std::string(4096, '\x11'));
+  QStringList messages;
+  ui::Dialogs::SetAnswerer([&messages](const ui::DialogRequest& r) {
+    messages << r.text;
+    return ui::DialogResponse{ui::DlgAnswer::Ok, {}};
+  });
+  struct Unanswer {
+    ~Unanswer() { ui::Dialogs::SetAnswerer(nullptr); }
+  } unanswer;
+  ASSERT_NO_FATAL_FAILURE(Start(testing::ParamModeOn(uct, net, 1, 0)));
+  W().resize(800, 600);
+  ASSERT_NE(Editor(), nullptr) << messages.join('|').toStdString();
+  QTabWidget* tabs = testing::ShownTabs(Editor());
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_TRUE(testing::ChooseTab(tabs, 1));
+  auto* mask = Named<QLineEdit>("txtNetMasuku_0");
+  ASSERT_NE(mask, nullptr);
+  const std::function<void()> refused[] = {[&] { EXPECT_TRUE(testing::ClickTab(tabs, 2)); },
+                                           [&] { Trigger("menuDataFileSave"); }};
+  for (const auto& refuse : refused) {
+    SCOPED_TRACE(&refuse == &refused[0] ? "leaving the sheet" : "保存");
+    // (the focus on the destinations' 詳細... first, the mask out of sight)
+    ASSERT_TRUE(TabTo(Named<QPushButton>("Command1_0")));
+    messages.clear();
+    refuse();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("ﾈｯﾄﾏｽｸが不正です。")});
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    QWidget* focus = testing::ReadyKeyTarget();
+    EXPECT_EQ(focus, mask) << NameOf(focus).toStdString();
+    const QRect shown = testing::hands_detail::ShownPart(mask, mask->rect());
+    EXPECT_EQ(shown, mask->rect()) << "the mask is not whole in sight: " << shown.height() << " of " << mask->height();
   }
 }
 
