@@ -249,7 +249,22 @@ TEST_P(DialogLayout, NetworkSheetsAndTheDialogsOfTheStandardEditor) {
     CheckDialog("input_order_notice", [&] { EXPECT_TRUE(testing::ChooseTab(tabs, com)); });
     ComNotice().ComNoticeOff = -1;
     CheckDialog("user_information", [&] { Click(ed, "cmdUser"); });
-    CheckDialog("slot_copy", [&] { Click(ed, "cmdSlotCopy"); });
+    CheckDialog("slot_copy", [&] { Click(ed, "cmdSlotCopy"); },
+                [&](QWidget* dlg) {
+                  // The destination list's drop-down, opened with its key: in
+                  // the dialog's font, every entry whole, "MCU" first.
+                  auto* list = dlg->findChild<QComboBox*>(QStringLiteral("cboCopy_1"));
+                  ASSERT_NE(list, nullptr);
+                  ASSERT_TRUE(testing::ClickInto(list) && testing::PressKey(Qt::Key_F4));
+                  QWidget* drop = list->view()->window();
+                  ASSERT_TRUE(testing::hands_detail::WaitFor([drop] { return drop->isVisible(); }));
+                  EXPECT_EQ(list->view()->font().toString(), dlg->font().toString());
+                  EXPECT_EQ(list->itemText(0), QStringLiteral("MCU"));
+                  ExpectNone(testing::ListsCut(drop));
+                  Shot(drop, Tag("slot_copy_list"));
+                  EXPECT_TRUE(testing::PressKey(Qt::Key_Escape));
+                  EXPECT_FALSE(drop->isVisible());
+                });
     // The SNMP trap entries, with SNMP switched on.
     auto* use = ed->findChild<QComboBox*>(QStringLiteral("cboSnmp"));
     ASSERT_NE(use, nullptr);

@@ -102,7 +102,10 @@ bool ReadOnlyText(const QWidget* w) {
   return false;
 }
 
+// (the drop-down of a list shows the focus on its chosen entry: a ring
+// would cover the edges of its first and last entries)
 bool Ringed(const QWidget* w) {
+  if ((w->window()->windowFlags() & Qt::Popup) == Qt::Popup) return false;
   return qobject_cast<const QAbstractItemView*>(w) != nullptr || qobject_cast<const QPushButton*>(w) != nullptr ||
          ReadOnlyText(w);
 }
