@@ -871,10 +871,38 @@ bool StartTabRound(QWidget* scope, TabRound& round) {
 
 }  // namespace
 
+namespace {
+
+// A window of one control Tab stops at (a list with its 閉じる alone): Tab
+// keeps the focus on it, and it shows the focus.
+QStringList LoneStopFaults(QWidget* only) {
+  QStringList faults;
+  if (QApplication::focusWidget() != only) {
+    only->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+  }
+  KeyOnFocus(Qt::Key_Tab);
+  QWidget* now = QApplication::focusWidget();
+  if (now != only)
+    return faults << QString("Tab on %1, the window's one control, leaves the focus on %2").arg(Name(only), Name(now));
+  const QImage focused = Picture(only);
+  only->clearFocus();
+  QApplication::processEvents();
+  const QImage unfocused = Picture(only);
+  only->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  if (focused == unfocused) faults << QString("%1 does not show the focus").arg(Name(only));
+  if (QString why = OutOfView(only); !why.isEmpty()) faults << why;
+  return faults;
+}
+
+}  // namespace
+
 QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list)>& focusMoves) {
   QStringList faults;
   TabRound tab;
   if (!StartTabRound(scope, tab)) return faults << QString("%1: no control takes the focus").arg(Name(scope));
+  if (tab.controls.size() == 1) return LoneStopFaults(tab.controls.front());
   if (tab.controls.size() < 2) return faults;
   QList<QWidget*>& controls = tab.controls;
   QWidget* start = tab.start;

@@ -137,6 +137,8 @@ QStringList HeadingsOutOfSight(QWidget* root);
 // trapped (the focus does not move, or goes round without coming back), a
 // control that shows the same with the focus as without it, a control Tab
 // reaches out of sight (not scrolled into view, or cut where it would fit),
+// in a window of one control Tab leaving the focus elsewhere or that control
+// not showing it,
 // and an order that does not follow the screen: Tab leaves the sheet shown,
 // or a frame, and comes back into it (the window's buttons between a
 // sheet's rows), or reaches a control after one it stands before (as
