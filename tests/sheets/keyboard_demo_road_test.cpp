@@ -104,6 +104,13 @@ class KeyboardRoad : public testing::ProgramRoad {
     QApplication::processEvents();
     ASSERT_NE(Editor(), nullptr);
   }
+  // The editor of `slot` (opened through the menu when none is), and its
+  // tab set; null when either is missing.
+  QTabWidget* EditorTabsOn(int slot) {
+    SelectSlot(slot);
+    if (Editor() == nullptr) Trigger("menuMainSetupEdit");
+    return Editor() != nullptr ? testing::ShownTabs(Editor()) : nullptr;
+  }
   template <typename T>
   T* Named(const char* name) {
     auto* w = Editor()->findChild<T*>(QString::fromLatin1(name));
@@ -164,10 +171,7 @@ TEST_P(KeyboardDemo, AClickedBoxHalfOutOfSightComesIntoView) {
   W().resize(800, 600);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box);
-    SelectSlot(c.slot);
-    if (Editor() == nullptr) Trigger("menuMainSetupEdit");
-    ASSERT_NE(Editor(), nullptr);
-    QTabWidget* tabs = testing::ShownTabs(Editor());
+    QTabWidget* tabs = EditorTabsOn(c.slot);
     ASSERT_NE(tabs, nullptr);
     int sheet = -1;
     for (int i = 0; i < tabs->count(); ++i)
@@ -569,10 +573,7 @@ TEST_P(KeyboardDemo, TheKeysGoThroughTheSheetsAndTheFocusComesBackAfterEachDialo
   } unanswer;
   for (const Family& family : kFamilies) {
     SCOPED_TRACE(family.name);
-    SelectSlot(family.slot);
-    if (Editor() == nullptr) Trigger("menuMainSetupEdit");
-    ASSERT_NE(Editor(), nullptr);
-    QTabWidget* tabs = testing::ShownTabs(Editor());
+    QTabWidget* tabs = EditorTabsOn(family.slot);
     ASSERT_NE(tabs, nullptr);
     QTabBar* bar = tabs->tabBar();
     const auto stored = [&] {
