@@ -178,7 +178,10 @@ std::string EditorFrame::CheckMessage(std::int32_t code, std::int16_t /*slot*/) 
 
 std::int32_t EditorFrame::QuerySlotChange(std::int16_t& slot) {
   const std::int32_t code = CheckSetupData(slot);
-  if (code != 0) ShowErrText(CheckMessage(code, slot));
+  if (code != 0) {
+    ShowErrText(CheckMessage(code, slot));
+    PointAtFault(code);
+  }
   return code;
 }
 
@@ -188,6 +191,7 @@ bool EditorFrame::QueryClose(CloseMode mode) {
   const std::int32_t code = CheckSetupData(env_.app.CurSlot);
   if (code != 0) {
     ShowErrText(CheckMessage(code, env_.app.CurSlot));
+    PointAtFault(code);
     return false;
   }
   return true;

@@ -166,6 +166,10 @@ class EditorFrame : public ChildWindowInterface {
   virtual std::string CheckMessage(std::int32_t code, std::int16_t slot);
   // The check of one of the editor's own sheets when the user leaves its tab.
   virtual std::int32_t CheckOwnTab(int /*tab*/, std::int16_t /*slot*/) { return 0; }
+  // After the message of a check that refused with `code`: the focus on the
+  // control of the sheet shown that holds what was refused, where the user
+  // mends it (nothing by default; the window's).
+  virtual void PointAtFault(std::int32_t /*code*/) {}
   // The SNMP and SNTP checks (CheckSnmpInput, CheckSntpInput); a window
   // runs them through its sheets, so that what they select is stored.
   virtual std::int32_t CheckSnmpSheet(std::int16_t slot);

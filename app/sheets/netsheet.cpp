@@ -29,6 +29,18 @@ std::string NetSheet1::Name(std::string_view array, int index) const {
 }
 std::string NetSheet1::Name(std::string_view control) const { return std::string(control) + suffix_; }
 
+std::string NetSheet1::FaultControl(std::int32_t code) const {
+  switch (code) {
+    case kErrOwnIp: return Name("txtJikAdress", 0);
+    case kErrDestIp: return ControlName("Command1", 0);
+    case kErrGatewayIp:
+    case kErrDestNet: return ControlName("Command1", 4);
+    case kErrNetMask: return Name("txtNetMasuku", 0);
+    case kErrMonitorIp: return Name("txtKansisouti", 0);
+    default: return {};
+  }
+}
+
 void NetSheet1::SetOctets(std::string_view array, std::span<const std::uint8_t> cb, std::size_t offset) {
   for (int k = 0; k < 4; ++k) {
     b_.Form().SetText(Name(array, k), std::to_string(Octet(cb, offset + 4 * static_cast<std::size_t>(k))));

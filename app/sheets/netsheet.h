@@ -62,6 +62,12 @@ class NetSheet1 {
   // Leaving an own IP, net mask or monitoring-device box: redisplay.
   void OnLostFocus(const std::string& control);
 
+  // The control of the sheet that holds what the network (1) check refused
+  // with `code`: the first box of the address (own, net mask, monitoring
+  // device), the 詳細... button of the dialog that edits the destinations
+  // or the gateway table; empty for a code of no control of the sheet.
+  std::string FaultControl(std::int32_t code) const;
+
   // Object name of an item of a control array of this sheet.
   std::string Name(std::string_view array, int index) const;
   std::string Name(std::string_view control) const;

@@ -199,6 +199,28 @@ TEST_P(SecurityRoad, PasswordBoxesTakeOnlyWhatTheRequestCarries) {
   EXPECT_TRUE(locked.contains(kOk)) << locked.join('|').toStdString();
 }
 
+// The window opens with the focus on the box the user fills first, the old
+// password, and Tab takes the controls as the screen shows them: both
+// passwords, the log, the tab's buttons below them, 閉じる, then the tab bar
+// and round to the old password.
+TEST_P(SecurityRoad, OpensOnTheFirstPasswordAndTabGoesDownTheWindow) {
+  if (!lan_) GTEST_SKIP() << "the window works over the LAN only";
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const auto focus = [] {
+    QWidget* f = testing::ReadyKeyTarget();
+    return f != nullptr ? f->objectName() : QStringLiteral("(nothing)");
+  };
+  ASSERT_EQ(focus(), "txtPass_0");
+  const QStringList want = {"txtPass_1", "txtLog_0", "cmdSet_0", "cmdClear_0", "cmdClose", "qt_tabwidget_tabbar",
+                            "txtPass_0"};
+  QStringList reached;
+  for (qsizetype i = 0; i < want.size(); ++i) {
+    ASSERT_TRUE(PressKey(Qt::Key_Tab));
+    reached << focus();
+  }
+  EXPECT_EQ(reached, want) << reached.join(" > ").toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, SecurityRoad, ::testing::Values(Road{"lan", true}, Road{"serial", false}),
                          [](const ::testing::TestParamInfo<Road>& i) { return std::string(i.param.name); });
 

@@ -28,6 +28,9 @@
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +50,7 @@
 #include "app/sheets/mismatch.h"
 #include "app/shell/qt/slotpicker.h"
 #include "tests/support/editor_road.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/layout_wheel.h"
 #include "tests/support/service_road.h"
@@ -157,20 +161,24 @@ class DialogLayout : public testing::EditorRoad<Case> {
     WithModal(
         [&](QWidget* modal) {
           opened = true;
-          // What the user sees: the window at rest, whole on a small
-          // screen, its title whole.
-          ExpectNone(testing::AsSeen(modal));
-          ExpectNone(testing::OverScreen(modal));
-          ExpectNone(testing::TitleCut(modal));
-          ExpectNothingCut(modal);
-          if (more) more(modal);
-          // Tab goes round the dialog, reaching every control.
-          ExpectNone(testing::TabWalk(modal, MovesFocusByDesign));
-          Shot(modal, Tag(name));
-          CloseModal(modal);
+          CheckModal(name, modal, more);
         },
         click);
     EXPECT_TRUE(opened);
+  }
+  // The window checks on the modal dialog `modal`, then `more`, then closes it.
+  void CheckModal(const std::string& name, QWidget* modal, const std::function<void(QWidget*)>& more = {}) {
+    // What the user sees: the window at rest, whole on a small screen, its
+    // title whole.
+    ExpectNone(testing::AsSeen(modal));
+    ExpectNone(testing::OverScreen(modal));
+    ExpectNone(testing::TitleCut(modal));
+    ExpectNothingCut(modal);
+    if (more) more(modal);
+    // Tab goes round the dialog, reaching every control.
+    ExpectNone(testing::TabWalk(modal, MovesFocusByDesign));
+    Shot(modal, Tag(name));
+    CloseModal(modal);
   }
   // The child window the menu item opens (the active one of the child
   // area); null when none is.
@@ -249,7 +257,22 @@ TEST_P(DialogLayout, NetworkSheetsAndTheDialogsOfTheStandardEditor) {
     CheckDialog("input_order_notice", [&] { EXPECT_TRUE(testing::ChooseTab(tabs, com)); });
     ComNotice().ComNoticeOff = -1;
     CheckDialog("user_information", [&] { Click(ed, "cmdUser"); });
-    CheckDialog("slot_copy", [&] { Click(ed, "cmdSlotCopy"); });
+    CheckDialog("slot_copy", [&] { Click(ed, "cmdSlotCopy"); },
+                [&](QWidget* dlg) {
+                  // The destination list's drop-down, opened with its key: in
+                  // the dialog's font, every entry whole, "MCU" first.
+                  auto* list = dlg->findChild<QComboBox*>(QStringLiteral("cboCopy_1"));
+                  ASSERT_NE(list, nullptr);
+                  ASSERT_TRUE(testing::ClickInto(list) && testing::PressKey(Qt::Key_F4));
+                  QWidget* drop = list->view()->window();
+                  ASSERT_TRUE(testing::hands_detail::WaitFor([drop] { return drop->isVisible(); }));
+                  EXPECT_EQ(list->view()->font().toString(), dlg->font().toString());
+                  EXPECT_EQ(list->itemText(0), QStringLiteral("MCU"));
+                  ExpectNone(testing::ListsCut(drop));
+                  Shot(drop, Tag("slot_copy_list"));
+                  EXPECT_TRUE(testing::PressKey(Qt::Key_Escape));
+                  EXPECT_FALSE(drop->isVisible());
+                });
     // The SNMP trap entries, with SNMP switched on.
     auto* use = ed->findChild<QComboBox*>(QStringLiteral("cboSnmp"));
     ASSERT_NE(use, nullptr);
@@ -404,6 +427,67 @@ TEST_P(DialogLayout, SecurityWindowTabs) {
       Shot(sub, Tag("security_" + std::to_string(i)));
     }
     CloseWindow(win);
+  });
+}
+
+// The protocol-mismatch list ("ファイル読込") a setup-file read shows when
+// the file's protocol of a slot differs from the slot's: a BSC slot saved to
+// a file that then says SDLC, read back through the data menu, the file
+// typed into the file dialog and the slot confirmed in the picker. The list
+// opens while the read's busy window is in front; it shows its row whole,
+// and Tab keeps the focus on its 閉じる, which shows it.
+TEST_P(DialogLayout, ProtocolMismatchListOfAFileRead) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(0));
+  testing::TempFolder folder("kiptel-mismatch-list");
+  const std::filesystem::path file = folder.path / "other.cfg5";
+  ui::Dialogs::SetAnswerer([&](const ui::DialogRequest& r) {
+    ui::DialogResponse resp;
+    resp.answer = r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok;
+    if (r.kind == ui::DlgKind::SaveFile) resp.text = QString::fromStdString(file.string());
+    resp.show = r.kind == ui::DlgKind::OpenFile;
+    return resp;
+  });
+  QtSlotPicker picker;
+  Run([&] {
+    ASSERT_NE(OpenEditor(), nullptr);
+    Menu("menuDataFileSave");
+    std::string bytes = testing::ReadBytes(file);
+    const std::string bsc = "[BEGIN_SETUP_1]\r\nPROTCOLKIND=0\r\n";
+    ASSERT_NE(bytes.find(bsc), std::string::npos);
+    bytes.replace(bytes.find(bsc), bsc.size(), "[BEGIN_SETUP_1]\r\nPROTCOLKIND=7\r\n");
+    testing::WriteBytes(file, bytes);
+    // The read's windows, each answered as it comes.
+    SlotPicker* ticking = Ui().slotPicker;
+    Ui().slotPicker = &picker;
+    bool listed = false;
+    QPointer<QWidget> answered;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || modal == answered) return;
+      answered = modal;
+      if (auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        EXPECT_TRUE(testing::ClickInto(name) && testing::Type(QString::fromStdString(file.string())) &&
+                    testing::PressKey(Qt::Key_Return));
+      } else if (modal->objectName() == QStringLiteral("frmSlotSetup")) {
+        EXPECT_TRUE(testing::Click(modal, "cmdOk"));
+      } else {
+        listed = modal->objectName() == QStringLiteral("frmReadErrProtcol");
+        CheckModal("protocol_mismatch", modal, [](QWidget* list) {
+          auto* slot = list->findChild<QLabel*>(QStringLiteral("lblSlotNo_0"));
+          auto* inFile = list->findChild<QLabel*>(QStringLiteral("lblFileProtcol_0"));
+          ASSERT_TRUE(slot != nullptr && inFile != nullptr);
+          EXPECT_EQ(slot->text(), QStringLiteral("1"));
+          EXPECT_EQ(inFile->text(), QStringLiteral("SDLC"));
+        });
+      }
+    });
+    answer.start();
+    Menu("menuDataFileRead");
+    answer.stop();
+    Ui().slotPicker = ticking;
+    EXPECT_TRUE(listed);
   });
 }
 

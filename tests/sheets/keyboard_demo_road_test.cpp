@@ -16,6 +16,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -29,6 +31,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,8 @@
 #include "app/setupdata/slot_state.h"
 #include "app/zgpkg/record.h"
 #include "tests/devsim/devsim.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/param_files.h"
 #include "tests/support/program_road.h"
 #include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
@@ -99,6 +104,13 @@ class KeyboardRoad : public testing::ProgramRoad {
     QApplication::processEvents();
     ASSERT_NE(Editor(), nullptr);
   }
+  // The editor of `slot` (opened through the menu when none is), and its
+  // tab set; null when either is missing.
+  QTabWidget* EditorTabsOn(int slot) {
+    SelectSlot(slot);
+    if (Editor() == nullptr) Trigger("menuMainSetupEdit");
+    return Editor() != nullptr ? testing::ShownTabs(Editor()) : nullptr;
+  }
   template <typename T>
   T* Named(const char* name) {
     auto* w = Editor()->findChild<T*>(QString::fromLatin1(name));
@@ -141,6 +153,93 @@ TEST_P(KeyboardDemo, AChosenKindKeepsTheFocusInItsList) {
     EXPECT_EQ(QApplication::focusWidget(), kind)
         << "the focus is on " << NameOf(QApplication::focusWidget()).toStdString();
     EXPECT_EQ(channel->currentIndex(), 1);
+  }
+}
+
+// A box half out of sight on a sheet that scrolls, at 800 x 600: a click on
+// its half in sight gives it the focus and brings it whole into view, as Tab
+// brings a box it reaches; on the BSC editor's 通信(3) (ﾀｲﾏｰ0 below the
+// grid, once a channel is chosen) and on another editor's network (1) sheet.
+TEST_P(KeyboardDemo, AClickedBoxHalfOutOfSightComesIntoView) {
+  const struct {
+    int slot;
+    const char* sheet;
+    const char* channel;  // the channel list the sheet's boxes wait for
+    const char* box;
+  } cases[] = {{1, "通信(3)", "cboCom2Ch", "txtCom2Data_0"}, {2, "ﾈｯﾄﾜｰｸ(1)", nullptr, "txtNetMasukuMu_3"}};
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
+  W().resize(800, 600);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    QTabWidget* tabs = EditorTabsOn(c.slot);
+    ASSERT_NE(tabs, nullptr);
+    int sheet = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabText(i) == QString::fromUtf8(c.sheet)) sheet = i;
+    ASSERT_TRUE(sheet >= 0 && testing::ChooseTab(tabs, sheet));
+    if (c.channel != nullptr) {
+      ASSERT_TRUE(testing::ChooseItem(Named<QComboBox>(c.channel), 0));
+    }
+    auto* box = Named<QLineEdit>(c.box);
+    ASSERT_NE(box, nullptr);
+    // The sheet scrolled (its scroll bar dragged) until half the box shows
+    // at the bottom of the sheet.
+    auto* area = qobject_cast<QScrollArea*>(tabs->currentWidget());
+    ASSERT_NE(area, nullptr);
+    QApplication::processEvents();
+    const int top = box->mapTo(area->widget(), QPoint(0, 0)).y();
+    area->verticalScrollBar()->setValue(top + box->height() / 2 - area->viewport()->height());
+    QApplication::processEvents();
+    const QRect before = testing::hands_detail::ShownPart(box, box->rect());
+    ASSERT_TRUE(!before.isEmpty() && before != box->rect()) << "the box is not half in sight: " << before.height()
+                                                            << " of " << box->height();
+    ASSERT_TRUE(testing::ClickIntoShown(box));
+    EXPECT_EQ(QApplication::focusWidget(), box) << NameOf(QApplication::focusWidget()).toStdString();
+    const QRect after = testing::hands_detail::ShownPart(box, box->rect());
+    EXPECT_EQ(after, box->rect()) << "the clicked box is not whole in sight: " << after.height() << " of "
+                                  << box->height();
+  }
+}
+
+// Parameter mode on the BSC board with a NET file whose network mask is 0:
+// leaving ﾈｯﾄﾜｰｸ（1） for another sheet, and 保存, are refused with
+// "ﾈｯﾄﾏｽｸが不正です。"; after OK the focus is on the mask's first box, in
+// sight at the bottom of the sheet on an 800 x 600 main window.
+TEST_P(KeyboardDemo, AfterTheMaskIsRefusedTheFocusIsOnTheMask) {
+  const std::filesystem::path net = dir_.path / "n.net";
+  const std::filesystem::path uct = dir_.path / "u.uct";
+  testing::WriteBytes(net, testing::ParamNetFile());
+  testing::WriteBytes(uct, std::string(4096, '\x11'));
+  QStringList messages;
+  ui::Dialogs::SetAnswerer([&messages](const ui::DialogRequest& r) {
+    messages << r.text;
+    return ui::DialogResponse{ui::DlgAnswer::Ok, {}};
+  });
+  struct Unanswer {
+    ~Unanswer() { ui::Dialogs::SetAnswerer(nullptr); }
+  } unanswer;
+  ASSERT_NO_FATAL_FAILURE(Start(testing::ParamModeOn(uct, net, 1, 0)));
+  W().resize(800, 600);
+  ASSERT_NE(Editor(), nullptr) << messages.join('|').toStdString();
+  QTabWidget* tabs = testing::ShownTabs(Editor());
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_TRUE(testing::ChooseTab(tabs, 1));
+  auto* mask = Named<QLineEdit>("txtNetMasuku_0");
+  ASSERT_NE(mask, nullptr);
+  const std::function<void()> refused[] = {[&] { EXPECT_TRUE(testing::ClickTab(tabs, 2)); },
+                                           [&] { Trigger("menuDataFileSave"); }};
+  for (const auto& refuse : refused) {
+    SCOPED_TRACE(&refuse == &refused[0] ? "leaving the sheet" : "保存");
+    // (the focus on the destinations' 詳細... first, the mask out of sight)
+    ASSERT_TRUE(TabTo(Named<QPushButton>("Command1_0")));
+    messages.clear();
+    refuse();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("ﾈｯﾄﾏｽｸが不正です。")});
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    QWidget* focus = testing::ReadyKeyTarget();
+    EXPECT_EQ(focus, mask) << NameOf(focus).toStdString();
+    const QRect shown = testing::hands_detail::ShownPart(mask, mask->rect());
+    EXPECT_EQ(shown, mask->rect()) << "the mask is not whole in sight: " << shown.height() << " of " << mask->height();
   }
 }
 
@@ -474,10 +573,7 @@ TEST_P(KeyboardDemo, TheKeysGoThroughTheSheetsAndTheFocusComesBackAfterEachDialo
   } unanswer;
   for (const Family& family : kFamilies) {
     SCOPED_TRACE(family.name);
-    SelectSlot(family.slot);
-    if (Editor() == nullptr) Trigger("menuMainSetupEdit");
-    ASSERT_NE(Editor(), nullptr);
-    QTabWidget* tabs = testing::ShownTabs(Editor());
+    QTabWidget* tabs = EditorTabsOn(family.slot);
     ASSERT_NE(tabs, nullptr);
     QTabBar* bar = tabs->tabBar();
     const auto stored = [&] {

@@ -157,6 +157,20 @@ TEST_F(NetSheetTest, Net1SuffixedNamesForOtherEditors) {
   EXPECT_EQ(GetLE32(Cb(), kCbIp), 11u);
 }
 
+// Each refusal of the network (1) check names the control the user mends
+// it in; the LA (display only) and the codes of other checks none.
+TEST_F(NetSheetTest, Net1FaultControlOfEachRefusal) {
+  NetSheet1 s(binder, app, "X25");
+  const std::pair<std::int32_t, const char*> cases[] = {
+      {kErrOwnIp, "txtJikAdressX25_0"}, {kErrLa, ""},
+      {kErrDestIp, "Command1_0"},        {kErrGatewayIp, "Command1_4"},
+      {kErrDestNet, "Command1_4"},       {kErrNetMask, "txtNetMasukuX25_0"},
+      {kErrMonitorIp, "txtKansisoutiX25_0"}, {kErrBadSetting, ""},
+      {kErrPvcOnInsC, ""},
+  };
+  for (const auto& [code, name] : cases) EXPECT_EQ(s.FaultControl(code), name) << code;
+}
+
 TEST_F(NetSheetTest, Net1StylesOfTheX25Editors) {
   PutLE32(Cb(), kCbLa, 42);
   for (int e : {1, 16, 32, 48}) PutLE32(Cb(), kCbDest + kDestEntrySize * static_cast<std::size_t>(e), e);

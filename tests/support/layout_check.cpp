@@ -167,6 +167,25 @@ QStringList NarrowColumns(const QWidget* root) {
   return faults;
 }
 
+namespace {
+
+// The shown child of the view `v` that covers part of `rect` (in `v`'s
+// coordinates), but for the view's own parts (its viewport, its scroll
+// bars); empty when none does.
+QString CoveringPart(const QAbstractItemView* v, const QRect& rect) {
+  for (const QObject* o : v->children()) {
+    const auto* c = qobject_cast<const QWidget*>(o);
+    if (c == nullptr || !c->isVisible() || c == v->viewport() || c->isWindow() ||
+        qobject_cast<const QScrollBar*>(c) != nullptr || c->findChild<const QScrollBar*>() != nullptr)
+      continue;
+    const QRegion over = c->mask().isEmpty() ? QRegion(c->geometry()) : c->mask().translated(c->pos());
+    if (over.intersects(rect)) return Name(c);
+  }
+  return {};
+}
+
+}  // namespace
+
 QStringList ListsCut(const QWidget* root) {
   QStringList faults;
   for (const QAbstractItemView* v : root->findChildren<const QAbstractItemView*>()) {
@@ -193,12 +212,20 @@ QStringList ListsCut(const QWidget* root) {
     }
     if (qobject_cast<const QListView*>(v) == nullptr) continue;
     const int room = v->viewport()->width();
+    const int line = QFontMetrics(v->font()).height();
+    QString covered;
     for (int r = 0; r < m->rowCount(top); ++r) {
       const QModelIndex i = m->index(r, 0, top);
       const int need = v->sizeHintForIndex(i).width();
       if (need > room)
         faults << QString("%1: is %2 wide, its entry \"%3\" needs %4").arg(Name(v)).arg(room).arg(i.data().toString()).arg(need);
+      const QRect row = v->visualRect(i);
+      if (row.height() < line)
+        faults << QString("%1: its entry \"%2\" is %3 high, its font's line %4").arg(Name(v), i.data().toString()).arg(row.height()).arg(line);
+      if (const QString over = CoveringPart(v, row.translated(v->viewport()->pos())); !over.isEmpty() && covered.isEmpty())
+        covered = QString("%1: its entry \"%2\" lies partly under %3").arg(Name(v), i.data().toString(), over);
     }
+    if (!covered.isEmpty()) faults << covered;
   }
   return faults;
 }
@@ -844,10 +871,38 @@ bool StartTabRound(QWidget* scope, TabRound& round) {
 
 }  // namespace
 
+namespace {
+
+// A window of one control Tab stops at (a list with its 閉じる alone): Tab
+// keeps the focus on it, and it shows the focus.
+QStringList LoneStopFaults(QWidget* only) {
+  QStringList faults;
+  if (QApplication::focusWidget() != only) {
+    only->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+  }
+  KeyOnFocus(Qt::Key_Tab);
+  QWidget* now = QApplication::focusWidget();
+  if (now != only)
+    return faults << QString("Tab on %1, the window's one control, leaves the focus on %2").arg(Name(only), Name(now));
+  const QImage focused = Picture(only);
+  only->clearFocus();
+  QApplication::processEvents();
+  const QImage unfocused = Picture(only);
+  only->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  if (focused == unfocused) faults << QString("%1 does not show the focus").arg(Name(only));
+  if (QString why = OutOfView(only); !why.isEmpty()) faults << why;
+  return faults;
+}
+
+}  // namespace
+
 QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list)>& focusMoves) {
   QStringList faults;
   TabRound tab;
   if (!StartTabRound(scope, tab)) return faults << QString("%1: no control takes the focus").arg(Name(scope));
+  if (tab.controls.size() == 1) return LoneStopFaults(tab.controls.front());
   if (tab.controls.size() < 2) return faults;
   QList<QWidget*>& controls = tab.controls;
   QWidget* start = tab.start;

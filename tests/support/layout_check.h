@@ -57,8 +57,10 @@ namespace kiptel::testing {
 QStringList NarrowColumns(const QWidget* root);
 
 // A list or tree that cuts its texts (the file dialogs' file list and side
-// list): a column of a tree narrower than its widest cell or heading, a list
-// narrower than its widest entry. `tree` and `list` name them in the faults.
+// list, a list's drop-down): a column of a tree narrower than its widest
+// cell or heading, a list narrower than its widest entry, an entry of a list
+// lower than a line of the list's font, a list whose entry something shown
+// over the list covers in part. `tree` and `list` name them in the faults.
 QStringList ListsCut(const QWidget* root);
 
 // The rows a grid must show (-1: all of them); whether a grid may scroll its
@@ -135,6 +137,8 @@ QStringList HeadingsOutOfSight(QWidget* root);
 // trapped (the focus does not move, or goes round without coming back), a
 // control that shows the same with the focus as without it, a control Tab
 // reaches out of sight (not scrolled into view, or cut where it would fit),
+// in a window of one control Tab leaving the focus elsewhere or that control
+// not showing it,
 // and an order that does not follow the screen: Tab leaves the sheet shown,
 // or a frame, and comes back into it (the window's buttons between a
 // sheet's rows), or reaches a control after one it stands before (as

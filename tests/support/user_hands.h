@@ -5,7 +5,8 @@
 //     moment;
 //   - Click, ChooseTab and ClickInto press with the mouse at a point of the
 //     control that the user sees: the control visible and enabled, the point
-//     inside its window (a scroll area is scrolled to it, as a user scrolls)
+//     inside its window (a scroll area is scrolled to it, as a user scrolls;
+//     ClickIntoShown clicks what shows of a box as the sheet stands)
 //     and not covered by another widget, and the control in the modal window
 //     when one is open;
 //   - PressKey and Type send keys to the widget that has the focus (an open
@@ -292,12 +293,13 @@ inline bool ChooseTab(QTabWidget* tabs, int index) {
   return true;
 }
 
-// A click into `w` (a box, a list, a grid), which gives it the focus.
-inline bool ClickInto(QWidget* w) {
+// A click into what shows of `w` (a box, a list, a grid) where it stands,
+// its sheet not scrolled first (a box half out of sight clicked on its half
+// in sight), which gives it the focus.
+inline bool ClickIntoShown(QWidget* w) {
   using namespace hands_detail;
   if (w == nullptr) return Fail(QStringLiteral("click into a control that does not exist"));
   if (QString why = Unreachable(w); !why.isEmpty()) return Fail(QStringLiteral("click into %1: it %2").arg(Named(w), why));
-  ScrollTo(w);
   QWidget* target = w;
   if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) target = area->viewport();
   QPoint at;
@@ -307,6 +309,13 @@ inline bool ClickInto(QWidget* w) {
   QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
   QApplication::processEvents();
   return true;
+}
+
+// A click into `w` (a box, a list, a grid), which gives it the focus; its
+// sheet scrolled to it first, as a user scrolls.
+inline bool ClickInto(QWidget* w) {
+  if (w != nullptr && hands_detail::Unreachable(w).isEmpty()) hands_detail::ScrollTo(w);
+  return ClickIntoShown(w);
 }
 
 // Where keys go: the open popup's focus (an open list), else the focus.

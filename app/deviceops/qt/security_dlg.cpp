@@ -16,10 +16,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <ctime>
 
 #include "app/services/menustate.h"
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/focusreturn.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/mainwindow_base.h"
 #include "app/services/qt/sheetwidgets.h"
@@ -33,6 +35,9 @@ constexpr int kKind = static_cast<int>(ChildKind::Security);
 
 const char* const kLockNames[8] = {"0：ACTﾃｰﾌﾞﾙﾛｰﾄﾞ", "1：ﾘｾｯﾄ要求", "2：Reserve", "3：Reserve",
                                    "4：Reserve",       "5：Reserve", "6：Reserve", "7：Reserve"};
+
+// The password box of each tab (none on the lock state's).
+constexpr int kTabPassBox[4] = {0, 2, 3, -1};
 
 QLineEdit* PasswordBox(QWidget* parent, int index) {
   QLineEdit* e = ui::NamedEdit(parent, QStringLiteral("txtPass_%1").arg(index), 15);
@@ -177,6 +182,11 @@ bool SecurityWindow::Activated() {
   DispForm();
   DispLog();
   main_.Frame().SetWaitState(true);
+  // The user starts on the box filled first: the tab's password box, else
+  // the tab's first control.
+  const int box = kTabPassBox[std::max(tabs_->currentIndex(), 0)];
+  QWidget* first = box >= 0 ? pass_[static_cast<std::size_t>(box)] : ui::FirstTabStop(tabs_->currentWidget());
+  if (first != nullptr) first->setFocus(Qt::OtherFocusReason);
   return false;  // the main window's menu state of an active child
 }
 
@@ -210,10 +220,8 @@ void SecurityWindow::DispLog() {
 
 void SecurityWindow::OnTabChanged(int tab) {
   const std::string& last = session_.LastPassword();
-  if (!last.empty()) {
-    static constexpr int kBox[4] = {0, 2, 3, -1};
-    if (tab >= 0 && tab < 4 && kBox[tab] >= 0) pass_[static_cast<std::size_t>(kBox[tab])]->setText(ui::FromCp932(last));
-  }
+  if (!last.empty() && tab >= 0 && tab < 4 && kTabPassBox[tab] >= 0)
+    pass_[static_cast<std::size_t>(kTabPassBox[tab])]->setText(ui::FromCp932(last));
   DispLog();
 }
 

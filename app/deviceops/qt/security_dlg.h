@@ -33,7 +33,8 @@ class SecurityWindow : public QWidget, public ChildWindowInterface {
   void SlotChange(std::int16_t& oldSlot) override;
 
   void DispForm() override;
-  // Every activation starts on tab 0 and shows the slot again.
+  // Every activation starts on tab 0 and shows the slot again, the focus on
+  // the box the user fills first (the old password).
   bool Activated() override;
   void SetLockBit(int mode, std::uint8_t bits);
   std::uint8_t GetLockBit(int mode) const;

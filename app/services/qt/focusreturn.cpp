@@ -102,7 +102,10 @@ bool ReadOnlyText(const QWidget* w) {
   return false;
 }
 
+// (the drop-down of a list shows the focus on its chosen entry: a ring
+// would cover the edges of its first and last entries)
 bool Ringed(const QWidget* w) {
+  if ((w->window()->windowFlags() & Qt::Popup) == Qt::Popup) return false;
   return qobject_cast<const QAbstractItemView*>(w) != nullptr || qobject_cast<const QPushButton*>(w) != nullptr ||
          ReadOnlyText(w);
 }
@@ -156,6 +159,12 @@ class FocusReturn : public QObject {
             },
             Qt::QueuedConnection);
       }
+      // A control a click gives the focus to comes into view the same way,
+      // once the click is done: the button pressed takes its release where
+      // it was pressed, and a list that opened on the press closes first.
+      if (reason == Qt::MouseFocusReason) clicked_ = w;
+      else if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        clicked_ = nullptr;
       if (Ringed(w)) {
         FocusRing* ring = RingOf(w);
         if (ring == nullptr) ring = new FocusRing(w);
@@ -163,6 +172,11 @@ class FocusReturn : public QObject {
         ring->show();
       }
       return false;
+    }
+    if (e->type() == QEvent::MouseButtonRelease || (e->type() == QEvent::Hide && w->isWindow())) {
+      if (clicked_ != nullptr)
+        QMetaObject::invokeMethod(this, &FocusReturn::ClickDone, Qt::QueuedConnection);
+      if (e->type() == QEvent::MouseButtonRelease) return false;
     }
     if (e->type() == QEvent::FocusOut || e->type() == QEvent::Resize) {
       if (FocusRing* ring = Ringed(w) ? RingOf(w) : nullptr) {
@@ -213,11 +227,29 @@ class FocusReturn : public QObject {
   }
 
  private:
+  // The click that gave the focus is done (no button held, no list open):
+  // its control into view, when it fits the room its sheets give it (of a
+  // larger one, a grid, the user sees the part clicked).
+  void ClickDone() {
+    QWidget* w = clicked_;
+    if (w == nullptr || QApplication::mouseButtons() != Qt::NoButton || QApplication::activePopupWidget() != nullptr)
+      return;
+    clicked_ = nullptr;
+    if (w->hasFocus() && FitsItsSheets(w)) ScrollIntoView(w);
+  }
+  static bool FitsItsSheets(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p != nullptr && !p->isWindow(); p = p->parentWidget())
+      if (const auto* area = qobject_cast<const QScrollArea*>(p))
+        if (w->width() > area->viewport()->width() || w->height() > area->viewport()->height()) return false;
+    return true;
+  }
+
   struct Open {
     QPointer<QWidget> window;
     FocusMemo memo;
   };
   std::vector<Open> open_;
+  QPointer<QWidget> clicked_;
 };
 
 }  // namespace

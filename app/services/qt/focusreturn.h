@@ -26,8 +26,11 @@
 // on a check box, or a window the focus came back to, showed none; a grid
 // or list, which shows it only on its current cell, a button (a dialog's
 // default button looks the same with it as without) and a text of many
-// lines that is only read (it shows no cursor) get a ring round them;
-// and a control Tab reaches is scrolled into view.
+// lines that is only read (it shows no cursor) get a ring round them (not
+// a list's drop-down, which shows it on its chosen entry); and a control
+// Tab reaches is scrolled into view, as is one a click gives the focus to
+// once the click is done (one larger than its sheet shows the part
+// clicked).
 #pragma once
 
 #include <QPointer>

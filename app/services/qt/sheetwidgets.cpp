@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QStyleOptionMenuItem>
+#include <QStyledItemDelegate>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -545,6 +547,35 @@ QComboBox* NamedCombo(QWidget* parent, const QString& name, const QStringList& i
   c->setCurrentIndex(-1);
   return c;
 }
+
+namespace {
+
+// The rows of an editable list's drop-down: as high as the style makes an
+// entry of a menu (as the drop-down of a list that takes no typing shows
+// its entries), at least what the entry itself needs.
+class MenuRoomRows : public QStyledItemDelegate {
+ public:
+  explicit MenuRoomRows(QComboBox* list) : QStyledItemDelegate(list), list_(list) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionMenuItem entry;
+    entry.initFrom(list_);
+    entry.font = list_->font();
+    entry.fontMetrics = QFontMetrics(entry.font);
+    entry.menuItemType = QStyleOptionMenuItem::Normal;
+    entry.text = index.data(Qt::DisplayRole).toString();
+    const QSize text(entry.fontMetrics.horizontalAdvance(entry.text), entry.fontMetrics.height());
+    const QSize own = QStyledItemDelegate::sizeHint(option, index);
+    const QSize menu = list_->style()->sizeFromContents(QStyle::CT_MenuItem, &entry, text, list_);
+    return {own.width(), std::max(own.height(), menu.height())};
+  }
+
+ private:
+  QComboBox* list_;
+};
+
+}  // namespace
+
+void EntriesAsInEveryList(QComboBox* list) { list->setItemDelegate(new MenuRoomRows(list)); }
 
 QLabel* NamedLabel(QWidget* parent, const QString& name, const QString& caption) {
   auto* l = new QLabel(caption, parent);

@@ -73,6 +73,11 @@ class RefusalOnLeaving : public QObject {
 // `maxLength` characters when it is above 0 (LimitTyping).
 QLineEdit* NamedEdit(QWidget* parent, const QString& name, int maxLength);
 QComboBox* NamedCombo(QWidget* parent, const QString& name, const QStringList& items);
+// A list the user may also type into (an editable combo box) sets out its
+// drop-down as the other lists do theirs: in the list's own font, each
+// entry in a row with the room of a menu's entry, so that every entry shows
+// whole (the style's plain rows of such a list are lower than the text).
+void EntriesAsInEveryList(QComboBox* list);
 QLabel* NamedLabel(QWidget* parent, const QString& name, const QString& caption);
 QPushButton* NamedButton(QWidget* parent, const QString& name, const QString& caption);
 QRadioButton* NamedOption(QWidget* parent, const QString& name, const QString& caption);

@@ -417,6 +417,17 @@ QWidget* SetupEditorWindow::SheetFocusTarget() {
   return target;
 }
 
+void SetupEditorWindow::PointAtFault(std::int32_t code) {
+  if (tabs_->currentIndex() != 1) return;
+  const std::string name = net1_->Sheet().FaultControl(code);
+  auto* w = name.empty() ? nullptr : findChild<QWidget*>(QString::fromStdString(name));
+  if (w == nullptr || !w->isVisibleTo(this) || !w->isEnabled()) return;
+  // (the window's own focus: after the message the window is active again
+  // only once the window system has got round to it)
+  w->setFocus(Qt::OtherFocusReason);
+  ScrollFocusIntoView();
+}
+
 void SetupEditorWindow::ApplyModel3() {
   if (Env().app.ModelKind != 3) return;
   DispGuard guard(DispFlag());
@@ -610,6 +621,7 @@ void SetupEditorWindow::OnTabChanged(int index) {
     }
     // (the message of the editor's check, which may name what it refused)
     ShowErrText(CheckMessage(code, Env().app.CurSlot));
+    PointAtFault(code);
     return;
   }
   lastTab_ = index;

@@ -163,6 +163,9 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   // The checks the frame runs through the SNMP and SNTP sheets.
   std::int32_t CheckSnmpSheet(std::int16_t slot) override;
   std::int32_t CheckSntpSheet(std::int16_t slot) override;
+  // The refusals of the network (1) check, on its sheet: the focus on the
+  // control that holds what was refused, in view.
+  void PointAtFault(std::int32_t code) override;
 
   // setForm: copy buttons, edit frames.
   void SetForm();

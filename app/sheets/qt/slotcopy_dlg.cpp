@@ -15,6 +15,7 @@
 
 #include "app/services/errmsg.h"
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/sheetwidgets.h"
 #include "app/services/ui_services.h"
 
 namespace kiptel {
@@ -43,6 +44,7 @@ class CopyDestinationList : public QComboBox {
   explicit CopyDestinationList(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    ui::EntriesAsInEveryList(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { typed_ = true; });
     connect(this, &QComboBox::activated, this, [this] {
       if (choosing_) typed_ = false;

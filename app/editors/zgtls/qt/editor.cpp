@@ -627,6 +627,7 @@ void ZtlsEditorWindow::BuildCom3Page() {
   cboClientCERT_->setEditable(true);
   cboClientCERT_->setInsertPolicy(QComboBox::NoInsert);
   cboClientCERT_->setCompleter(nullptr);
+  ui::EntriesAsInEveryList(cboClientCERT_);
   for (int i = 0; i < kClientCertItems; ++i) cboClientCERT_->addItem(FromCp932(CertItemText(i)));
   auto* cert = new QWidget(com3Frame_);
   auto* ch = new QHBoxLayout(cert);
