@@ -197,13 +197,25 @@ TEST_P(LongOpRoad, TheStatusBarNamesTheCurrentSlotAfterAClockSet) {
   ASSERT_NE(panel, nullptr);
   const QString current = panel->text();
   ASSERT_TRUE(current.startsWith(QStringLiteral("MCU ["))) << current.toStdString();
-  QStringList named;
-  QTimer watch;
-  watch.setInterval(1);
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (named.isEmpty() || named.back() != panel->text()) named << panel->text();
-  });
-  watch.start();
+  // What the panel shows after each time the program sets it (the window's
+  // own port, passed through; no sampling that a quick set slips past).
+  struct PanelWatch : MainWindowPort {
+    MainWindowPort* port;
+    QLabel* panel;
+    QStringList shown;
+    PanelWatch(MainWindowPort* p, QLabel* l) : port(p), panel(l) {}
+    void SetMenu(const std::string& item, MenuProp prop, bool value) override { port->SetMenu(item, prop, value); }
+    void SetStatusText(int n, const std::string& text) override {
+      port->SetStatusText(n, text);
+      if (n == 1 && (shown.isEmpty() || shown.back() != panel->text())) shown << panel->text();
+    }
+    void SetEnabled(bool enabled) override { port->SetEnabled(enabled); }
+    void SetActiveChildEnabled(bool enabled) override { port->SetActiveChildEnabled(enabled); }
+    void BringToFront() override { port->BringToFront(); }
+  } watch(Ui().mainWindow, panel);
+  ASSERT_NE(watch.port, nullptr);
+  Ui().mainWindow = &watch;
+  const QStringList& named = watch.shown;
   testing::WithModal(
       [&](QWidget* dlg) {
         picker_.ExpectOk({0, 11, 12});
@@ -215,6 +227,7 @@ TEST_P(LongOpRoad, TheStatusBarNamesTheCurrentSlotAfterAClockSet) {
         EXPECT_TRUE(testing::Click(dlg, "cmdCancel"));
       },
       [&] { Trigger("menuMainSetupTimer"); });
+  Ui().mainWindow = watch.port;
   EXPECT_TRUE(named.contains(QStringLiteral("ｽﾛｯﾄC [127.0.0.1]"))) << named.join(" | ").toStdString();
   EXPECT_EQ(panel->text().toStdString(), current.toStdString());
   EXPECT_EQ(App().CurSlot, 0);

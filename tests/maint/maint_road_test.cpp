@@ -129,7 +129,7 @@ class MaintWindowRoad : public ::testing::TestWithParam<testing::Road> {
 
   void SetUp() override {
     ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run through ctest (modem-line shim)";
-    testing::WriteSimulatorIni(dir.path / "Kiptel2.ini", GetParam().lan, sim, {kSlot}, Codes());
+    testing::WriteSimulatorIni(dir.path / "Kiptel2.ini", GetParam().lan, sim, {kSlot}, Codes(), /*tftpPort=*/0);
     setenv("KIPTELDIR", dir.path.c_str(), 1);
     // The slot's maintenance information in the device.
     devsim::SlotMemory& mem = sim.memory(kSlot);
