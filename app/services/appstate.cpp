@@ -120,22 +120,18 @@ bool SaveIni(const IniFile& file, const fs::path& path, int* error) {
 
 // An ini file found holding a secret while the group or others may read it
 // becomes private at once (their bits taken away, the owner's kept), not
-// only at the next save; its content is not written. Only a regular file of
-// the user who runs the program is changed: the one the name leads to (a
-// link is followed to such a file, never to another's), and only after the
-// secret is found in what that very descriptor reads, so that a name
-// swapped meanwhile changes nothing else. A file that cannot be changed
-// (another user's, a read-only place) stays as it is, quietly: the start
-// goes on, and a settings write makes a private file in its place.
-void KeepSecretIniPrivate(const fs::path& path) {
-  const UniqueFd fd = OpenRegularFile(path);
+// only at the next save; its content is not written. `fd` is the descriptor
+// the settings `file` were read from, so that the file changed is the very
+// one that holds the secret (a link is followed, as the read follows it), and
+// only a file of the user who runs the program is changed. A file that
+// cannot be changed (another user's, a read-only place) stays as it is,
+// quietly: the start goes on, and a settings write makes a private file in
+// its place.
+void KeepSecretIniPrivate(const UniqueFd& fd, const IniFile& file) {
   struct stat st{};
-  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || (st.st_mode & 077) == 0 || st.st_uid != ::geteuid()) return;
-  std::string text;
-  if (ReadOpenFile(fd, kMaxIniFileSize, text) != FileReadStatus::Ok) return;
-  const bool secret = HoldsSecret(IniFile::Parse(text));
-  WipeSecret(text);
-  if (secret) (void)::fchmod(fd.get(), st.st_mode & 0700);
+  if (!HoldsSecret(file) || ::fstat(fd.get(), &st) != 0 || (st.st_mode & 077) == 0 || st.st_uid != ::geteuid())
+    return;
+  (void)::fchmod(fd.get(), st.st_mode & 0700);
 }
 
 // A damaged ini file goes beside the new one as "<name>.bad" (an older one
@@ -314,7 +310,11 @@ void ReadIniFile() {
   }
   FileReadStatus status = FileReadStatus::Ok;
   int err = 0;
-  if (!file.Load(path, &status, &err) || status == FileReadStatus::Missing) {
+  // One descriptor for the read and for the file's access below.
+  const UniqueFd fd = OpenRegularFile(path, &status, &err);
+  std::string raw;
+  if (fd.valid()) status = ReadOpenFile(fd, kMaxIniFileSize, raw, &err);
+  if (!fd.valid() || status != FileReadStatus::Ok) {
     // There, but it cannot be read: damaged. A name that is there but leads
     // to no file (a link whose target is gone) is told as such, not as an
     // empty file.
@@ -322,8 +322,10 @@ void ReadIniFile() {
     ResetToDefaults(app);
     return;
   }
+  file = IniFile::Parse(raw);
+  WipeSecret(raw);
   // A secret it holds is not left for others to read until the next save.
-  KeepSecretIniPrivate(path);
+  KeepSecretIniPrivate(fd, file);
 
   IniSettings& s = app.ini;
   for (int n = 0; n < kAppSlots; ++n) {
