@@ -22,6 +22,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <utility>
+
 namespace kiptel::setup {
 
 using ui::FromCp932;
@@ -143,12 +145,15 @@ std::int32_t CusEditorWindow::CheckOwnSheets(std::int16_t slot) { return custom:
 
 std::string CusEditorWindow::CheckMessage(std::int32_t code, std::int16_t slot) {
   if (code == custom::kCodeMarkerLine || code == custom::kCodeSectionLine) {
-    const bool typed = slot == Env().app.CurSlot && RefusedText();
-    if (std::string text = custom::CheckText(CheckedLines(slot)); !text.empty()) {
-      // (the program gives the focus back to the box after the message)
-      if (typed) leaving_->Present();
-      return text;
+    // A text the box holds and did not take: its refusal, the box presented
+    // (the program gives the focus back to it after the message).
+    if (slot == Env().app.CurSlot) {
+      if (std::optional<std::string> refused = RefusedText()) {
+        leaving_->Present();
+        return std::move(*refused);
+      }
     }
+    if (std::string text = custom::CheckText(TextOf(slot)); !text.empty()) return text;
   }
   return SetupEditorWindow::CheckMessage(code, slot);
 }
