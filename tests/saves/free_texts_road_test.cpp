@@ -686,6 +686,39 @@ TEST_P(TlsSheetRoad, EveryWayOutOfTheUrlBoxRefusesItsSectionName) {
   kiptel::Setup().SlotModified.fill(0);
 }
 
+// Leaving the URL box with a refused text for a button that opens a dialog
+// (ﾕｰｻﾞｰ情報): the dialog opens with its own focus and no refusal over it;
+// once it is closed the refusal comes, and the box has the focus again.
+TEST_P(TlsSheetRoad, ADialogAButtonOpensComesBeforeTheRefusal) {
+  QWidget* editor = OpenSheet();
+  ASSERT_NE(editor, nullptr);
+  QLineEdit* box = Box(editor, "txtCRLaddress");
+  const QString text = QStringLiteral("http://x/[END_USER]?a=12");
+  ASSERT_TRUE(testing::TypeInto(box, text));
+  ui::DialogScript script;
+  script.ExpectMessage(Refused(QStringLiteral("URL"), text), {});
+  bool opened = false;
+  testing::WithModal(
+      [&](QWidget* dlg) {
+        opened = true;
+        EXPECT_TRUE(script.seen().empty()) << Seen(script);
+        // (the dialog's focus, once the window system has made it active)
+        EXPECT_TRUE(testing::hands_detail::WaitFor([dlg] { return QApplication::activeWindow() == dlg; }));
+        QApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus != nullptr && dlg->isAncestorOf(focus));
+        EXPECT_TRUE(script.seen().empty()) << Seen(script);
+        ASSERT_TRUE(testing::Click(dlg, "cmdCancel"));
+      },
+      [&] { ASSERT_TRUE(testing::Click(editor, "cmdUser")); });
+  QApplication::processEvents();
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(script.done() && script.failures().isEmpty()) << Seen(script);
+  EXPECT_TRUE(box->hasFocus());
+  EXPECT_EQ(box->text().toStdString(), text.toStdString());
+  kiptel::Setup().SlotModified.fill(0);
+}
+
 // A device read of another slot while the URL box holds a refused text
 // (the window waits, disabled, and shows again) refuses nothing: the box
 // keeps the text and, after the read, the focus; the entry its value.

@@ -4,6 +4,7 @@
 #include "platform/cp932.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QStyleOptionMenuItem>
@@ -500,15 +501,35 @@ void RefusalOnLeaving::Left() {
   // where it went. (The focus a wait takes, the window disabled, comes back.)
   if (!box_->isEnabled()) return;
   shown_ = false;
-  QTimer::singleShot(0, box_, [this] {
-    if (shown_ || box_->hasFocus() || !box_->isVisible()) return;
-    if (const std::optional<std::string> refusal = hooks_.refusal()) {
-      Present();
-      hooks_.say(*refusal);
-      // (again after the message, in case what it left behind moved it)
-      Present();
-    }
-  });
+  QTimer::singleShot(0, box_, [this] { Refuse(); });
+}
+
+void RefusalOnLeaving::Refuse() {
+  if (shown_ || box_->hasFocus() || !box_->isVisible()) return;
+  // A dialog the control the user went to opened (a button's) keeps its own
+  // focus: the refusal comes once it has closed.
+  if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && !modal->isAncestorOf(box_)) {
+    if (dialog_ != nullptr) dialog_->removeEventFilter(this);
+    dialog_ = modal;
+    modal->installEventFilter(this);
+    return;
+  }
+  if (const std::optional<std::string> refusal = hooks_.refusal()) {
+    Present();
+    hooks_.say(*refusal);
+    // (again after the message, in case what it left behind moved it)
+    Present();
+  }
+}
+
+bool RefusalOnLeaving::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == dialog_ && e->type() == QEvent::Hide) {
+    dialog_->removeEventFilter(this);
+    dialog_ = nullptr;
+    // (once the focus is back where the dialog leaves it)
+    QTimer::singleShot(0, box_, [this] { Refuse(); });
+  }
+  return false;
 }
 
 void FilterKeys(QLineEdit* box, std::function<bool(int key)> accept) {

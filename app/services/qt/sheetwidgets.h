@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -45,9 +46,11 @@ void OnFocusLeft(QWidget* control, std::function<void()> left);
 // `hooks.accepted` then runs at once) stays in the box and is refused once
 // the focus has gone where it went: a click on a button has then done what
 // it does, and a check of the window that it ran and that refused the text
-// itself (Present) leaves no second message. The refusal shows through
-// `hooks.say`, the box presented before and after it (`hooks.present`: the
-// focus in the box, what it refuses selected). Lives as long as the box.
+// itself (Present) leaves no second message; a dialog it opened keeps the
+// focus, and the refusal comes once the dialog has closed. The refusal shows
+// through `hooks.say`, the box presented before and after it
+// (`hooks.present`: the focus in the box, what it refuses selected). Lives
+// as long as the box.
 class RefusalOnLeaving : public QObject {
  public:
   struct Hooks {
@@ -61,12 +64,18 @@ class RefusalOnLeaving : public QObject {
   // check's): the box presented, and no refusal of its own on leaving.
   void Present();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
  private:
   void Left();
+  // The refusal, unless the box was presented or taken again meanwhile.
+  void Refuse();
 
   QWidget* box_;
   Hooks hooks_;
   bool shown_ = false;  // the refusal was shown since the box was last left
+  QPointer<QWidget> dialog_;  // a dialog in front whose closing the refusal waits for
 };
 
 // A text box that takes what a user types (TakeAsTyped), limited to
