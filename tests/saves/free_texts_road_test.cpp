@@ -563,6 +563,16 @@ class TlsSheetRoad : public FreeTextsRoad {
     SaveSlots({1, kSlotTls});
     return editor;
   }
+  // The sheet opened as OpenSheet opens it, its URL box holding kRefusedUrl,
+  // typed; null when it does not open.
+  QLineEdit* UrlBoxWithRefusedText(QWidget*& editor) {
+    editor = OpenSheet();
+    if (editor == nullptr) return nullptr;
+    QLineEdit* box = Box(editor, "txtCRLaddress");
+    EXPECT_TRUE(testing::TypeInto(box, kRefusedUrl));
+    return box;
+  }
+  const QString kRefusedUrl = QStringLiteral("http://x/[END_USER]?a=12");
 };
 
 // The boxes of the TLS sheet 通信(2), the road: a URL or passphrase
@@ -646,13 +656,12 @@ TEST_P(TlsSheetRoad, TheTlsBoxesRefuseASectionNameOnLeaving) {
 // shows once, naming the box; the window, its sheet and the slot stay, the
 // box keeps the text, selected, with the focus, and nothing is stored.
 TEST_P(TlsSheetRoad, EveryWayOutOfTheUrlBoxRefusesItsSectionName) {
-  QWidget* editor = OpenSheet();
-  ASSERT_NE(editor, nullptr);
+  QWidget* editor = nullptr;
+  QLineEdit* box = UrlBoxWithRefusedText(editor);
+  ASSERT_NE(box, nullptr);
   auto* tabs = editor->findChild<QTabWidget*>(QStringLiteral("stabSetup"));
   ASSERT_NE(tabs, nullptr);
-  QLineEdit* box = Box(editor, "txtCRLaddress");
-  const QString text = QStringLiteral("http://x/[END_USER]?a=12");
-  ASSERT_TRUE(testing::TypeInto(box, text));
+  const QString& text = kRefusedUrl;
   const int sheet = tabs->currentIndex();
   const std::vector<std::string> before = Com2Texts(ZgPkg().ztls[kSlotTls]);
   const struct {
@@ -690,11 +699,10 @@ TEST_P(TlsSheetRoad, EveryWayOutOfTheUrlBoxRefusesItsSectionName) {
 // (ﾕｰｻﾞｰ情報): the dialog opens with its own focus and no refusal over it;
 // once it is closed the refusal comes, and the box has the focus again.
 TEST_P(TlsSheetRoad, ADialogAButtonOpensComesBeforeTheRefusal) {
-  QWidget* editor = OpenSheet();
-  ASSERT_NE(editor, nullptr);
-  QLineEdit* box = Box(editor, "txtCRLaddress");
-  const QString text = QStringLiteral("http://x/[END_USER]?a=12");
-  ASSERT_TRUE(testing::TypeInto(box, text));
+  QWidget* editor = nullptr;
+  QLineEdit* box = UrlBoxWithRefusedText(editor);
+  ASSERT_NE(box, nullptr);
+  const QString& text = kRefusedUrl;
   ui::DialogScript script;
   script.ExpectMessage(Refused(QStringLiteral("URL"), text), {});
   bool opened = false;
@@ -723,11 +731,10 @@ TEST_P(TlsSheetRoad, ADialogAButtonOpensComesBeforeTheRefusal) {
 // (the window waits, disabled, and shows again) refuses nothing: the box
 // keeps the text and, after the read, the focus; the entry its value.
 TEST_P(TlsSheetRoad, ADeviceReadLeavesTheUrlBoxsRefusedTextWithoutAWord) {
-  QWidget* editor = OpenSheet();
-  ASSERT_NE(editor, nullptr);
-  QLineEdit* box = Box(editor, "txtCRLaddress");
-  const QString text = QStringLiteral("http://x/[END_USER]?a=12");
-  ASSERT_TRUE(testing::TypeInto(box, text));
+  QWidget* editor = nullptr;
+  QLineEdit* box = UrlBoxWithRefusedText(editor);
+  ASSERT_NE(box, nullptr);
+  const QString& text = kRefusedUrl;
   const std::vector<std::string> before = Com2Texts(ZgPkg().ztls[kSlotTls]);
   {
     ui::DialogScript script;
