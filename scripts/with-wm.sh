@@ -14,12 +14,16 @@ if command -v openbox >/dev/null 2>&1; then
   rm -f "$ready"
   openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
   wm=$!
-  # The manager has taken the display once its start-up command has run.
-  for _ in $(seq 100); do
+  # The manager has taken the display once its start-up command has run. A
+  # loaded machine may take long to start it: the windows must not show
+  # before it manages them, so the wait ends only when it is ready, when it
+  # has ended, or after two minutes (a manager that never starts).
+  for _ in $(seq 2400); do
     [ -e "$ready" ] && break
     kill -0 "$wm" 2>/dev/null || break
     sleep 0.05
   done
+  [ -e "$ready" ] || echo "openbox did not start: the windows show without a window manager" >&2
   rm -f "$ready"
 else
   echo "no openbox: the windows show without a window manager" >&2
