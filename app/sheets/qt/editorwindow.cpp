@@ -420,6 +420,7 @@ void SetupEditorWindow::PointAtFault(const FaultPlace& place) {
   // shows it (but without the check of the sheet left: the user is on the
   // way to put it right).
   const int tab = place.tab;
+  const bool wasShown = tab < 0 || tabs_->currentIndex() == tab;
   if (tab >= 0) {
     if (tab >= tabs_->count() || !tabs_->isTabEnabled(tab)) return;
     if (tabs_->currentIndex() != tab) {
@@ -431,8 +432,17 @@ void SetupEditorWindow::PointAtFault(const FaultPlace& place) {
       EnterSheet(prev, tab, false, false);
     }
   }
-  // Its control, else the control the sheet gives the focus to.
   const auto takes = [this](QWidget* w) { return w != nullptr && w->isVisibleTo(this) && w->isEnabled(); };
+  // A check of the sheet shown that names no control of its own (it went
+  // over every channel) leaves the focus where the user is on that sheet.
+  if (place.control.empty() && wasShown && tab >= 0) {
+    QWidget* sheet = tabs_->currentWidget();
+    if (QWidget* at = focusWidget(); takes(at) && sheet != nullptr && sheet->isAncestorOf(at)) {
+      ScrollFocusIntoView();
+      return;
+    }
+  }
+  // Its control, else the control the sheet gives the focus to.
   QWidget* w = place.control.empty() ? nullptr : findChild<QWidget*>(QString::fromStdString(place.control));
   if (!takes(w)) w = SheetFocusTarget();
   if (!takes(w)) return;

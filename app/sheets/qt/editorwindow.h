@@ -166,7 +166,8 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   // After a refusal of the checks, from whatever sheet is shown: the sheet
   // of `place` shown (as a user's choice of it shows it, without the
   // input-order notice) and the focus on its control, in view; on the
-  // control the sheet gives the focus to where that control cannot take it.
+  // control the sheet gives the focus to where that control cannot take it
+  // or the place names none (unless the focus is on that sheet already).
   void PointAtFault(const FaultPlace& place) override;
 
   // setForm: copy buttons, edit frames.
