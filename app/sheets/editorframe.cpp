@@ -128,30 +128,64 @@ void EditorFrame::DispForm() {
 }
 
 std::int32_t EditorFrame::CheckSetupData(std::int16_t slot) {
+  fault_.reset();
   if (slot < 0 || slot >= kSetupSlotCount || env_.setup.SlotLoaded[slot] == 0) return 0;
   const SetupCtx c = Ctx();
+  // Each check in the order of its sheet; the first refusal is the one said.
+  const auto refused = [&](int tab, std::int32_t code) {
+    if (code == 0) return false;
+    fault_ = PlaceOf(tab, code, slot);
+    return true;
+  };
   std::int32_t code = 0;
   if (layout_.netAddrCheck) {
     code = layout_.x25NetCheck ? CheckNetAddrSetupX25(c, slot) : CheckNetAddrSetup(c, slot);
-    if (code != 0) return code;
+    if (refused(1, code)) return code;
   }
   if (layout_.tcpRangeCheck) {
     code = CheckTcpParamRange(c, slot);
-    if (code != 0) return code;
+    if (refused(2, code)) return code;
   }
   if (layout_.ownChecksInSetupData) {
     code = CheckOwnSheets(slot);
-    if (code != 0) return code;
+    if (code != 0) {
+      fault_ = OwnFault(code, slot);
+      return code;
+    }
   }
   if (TabEnabled(layout_.snmpTab)) {
     code = CheckSnmpSheet(slot);
-    if (code != 0) return code;
+    if (refused(layout_.snmpTab, code)) return code;
   }
   if (TabEnabled(layout_.sntpTab)) {
     code = CheckSntpSheet(slot);
-    if (code != 0) return code;
+    if (refused(layout_.sntpTab, code)) return code;
   }
   return 0;
+}
+
+std::optional<FaultPlace> EditorFrame::OwnFault(std::int32_t code, std::int16_t slot) {
+  const int count = form_.ListCount(layout_.tabs).value_or(0);
+  for (int tab = 3; tab < count; ++tab) {
+    if (tab == layout_.snmpTab || tab == layout_.sntpTab) continue;
+    if (CheckOwnTab(tab, slot) == code) return FaultPlace{tab, {}};
+  }
+  return std::nullopt;
+}
+
+std::optional<FaultPlace> EditorFrame::PlaceOf(int tab, std::int32_t code, std::int16_t slot) {
+  if (tab == 1) {
+    std::string control = NetSheet1::FaultControl(code, layout_.netSuffix);
+    if (!control.empty()) return FaultPlace{1, std::move(control)};
+    // (the X.25 board's rules of its own sheets in the same check)
+    if (auto own = OwnFault(code, slot)) return own;
+    return FaultPlace{1, {}};
+  }
+  // (the check selected the manager entry it refused in this list)
+  if (tab == layout_.snmpTab) return FaultPlace{tab, ControlName("cboSnmpNo", 0)};
+  if (tab == 2 || tab == layout_.sntpTab) return FaultPlace{tab, {}};
+  if (auto own = OwnFault(code, slot); own && own->tab == tab) return own;
+  return FaultPlace{tab, {}};
 }
 
 std::int32_t EditorFrame::CheckSnmpSheet(std::int16_t slot) { return CheckSnmpInput(form_, env_.setup, slot); }
@@ -159,19 +193,24 @@ std::int32_t EditorFrame::CheckSnmpSheet(std::int16_t slot) { return CheckSnmpIn
 std::int32_t EditorFrame::CheckSntpSheet(std::int16_t slot) { return CheckSntpInput(form_, slot); }
 
 std::int32_t EditorFrame::CheckTab(int tab, std::int16_t slot) {
+  fault_.reset();
   if (slot < 0 || slot >= kSetupSlotCount || env_.setup.SlotLoaded[slot] == 0 || ReadMode()) return 0;
   const SetupCtx c = Ctx();
+  std::int32_t code = 0;
   switch (tab) {
-    case 0: return 0;
+    case 0: break;
     case 1:
-      if (!layout_.netTabCheck) return 0;
-      return layout_.x25NetCheck ? CheckNetAddrSetupX25(c, slot) : CheckNetAddrSetup(c, slot);
-    case 2: return layout_.tcpRangeCheck && layout_.netTabCheck ? CheckTcpParamRange(c, slot) : 0;
-    default: break;
+      if (layout_.netTabCheck) code = layout_.x25NetCheck ? CheckNetAddrSetupX25(c, slot) : CheckNetAddrSetup(c, slot);
+      break;
+    case 2: code = layout_.tcpRangeCheck && layout_.netTabCheck ? CheckTcpParamRange(c, slot) : 0; break;
+    default:
+      if (tab == layout_.snmpTab) code = TabEnabled(tab) ? CheckSnmpSheet(slot) : 0;
+      else if (tab == layout_.sntpTab) code = TabEnabled(tab) ? CheckSntpSheet(slot) : 0;
+      else code = CheckOwnTab(tab, slot);
+      break;
   }
-  if (tab == layout_.snmpTab) return TabEnabled(tab) ? CheckSnmpSheet(slot) : 0;
-  if (tab == layout_.sntpTab) return TabEnabled(tab) ? CheckSntpSheet(slot) : 0;
-  return CheckOwnTab(tab, slot);
+  if (code != 0) fault_ = PlaceOf(tab, code, slot);
+  return code;
 }
 
 std::string EditorFrame::CheckMessage(std::int32_t code, std::int16_t /*slot*/) { return GetErrMsg(code); }
@@ -179,8 +218,9 @@ std::string EditorFrame::CheckMessage(std::int32_t code, std::int16_t /*slot*/) 
 std::int32_t EditorFrame::QuerySlotChange(std::int16_t& slot) {
   const std::int32_t code = CheckSetupData(slot);
   if (code != 0) {
+    const std::optional<FaultPlace> fault = fault_;
     ShowErrText(CheckMessage(code, slot));
-    PointAtFault(code);
+    if (fault) PointAtFault(*fault);
   }
   return code;
 }
@@ -190,8 +230,9 @@ bool EditorFrame::QueryClose(CloseMode mode) {
   if (mode == CloseMode::CloseBox && env_.app.CmdLineMode != 0) return false;
   const std::int32_t code = CheckSetupData(env_.app.CurSlot);
   if (code != 0) {
+    const std::optional<FaultPlace> fault = fault_;
     ShowErrText(CheckMessage(code, env_.app.CurSlot));
-    PointAtFault(code);
+    if (fault) PointAtFault(*fault);
     return false;
   }
   return true;

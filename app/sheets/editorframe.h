@@ -46,6 +46,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,17 @@ class EditorPrintJob {
 inline const std::string kReadSourceCaption = Cp("読込元：");
 inline const std::string kReadSourceCaptionSpaced = Cp("読込元 ：");
 
+// Where a refusal of the checks leads the user: the tab of the sheet that
+// holds what was refused (-1: the editor's own tab set that covers the
+// frame's sheets) and on it the control to put it right in (object name;
+// empty: the control the sheet gives the focus to, its channel list where
+// the check went over every channel).
+struct FaultPlace {
+  int tab = -1;
+  std::string control;
+  bool operator==(const FaultPlace&) const = default;
+};
+
 // "-- -- -- -- -- --": the MAC label of a loaded slot in parameter mode.
 inline constexpr char kMacHiddenText[] = "-- -- -- -- -- --";
 
@@ -166,10 +178,16 @@ class EditorFrame : public ChildWindowInterface {
   virtual std::string CheckMessage(std::int32_t code, std::int16_t slot);
   // The check of one of the editor's own sheets when the user leaves its tab.
   virtual std::int32_t CheckOwnTab(int /*tab*/, std::int16_t /*slot*/) { return 0; }
-  // After the message of a check that refused with `code`: the focus on the
-  // control of the sheet shown that holds what was refused, where the user
-  // mends it (nothing by default; the window's).
-  virtual void PointAtFault(std::int32_t /*code*/) {}
+  // Where the refusal `code` of one of the editor's own checks for `slot`
+  // leads (and of a code of the network (1) check that no control of that
+  // sheet holds, the X.25 board's); nullopt: nowhere. By default the first
+  // of the editor's own tabs whose check (CheckOwnTab) refuses with `code`,
+  // at the control that sheet gives the focus to.
+  virtual std::optional<FaultPlace> OwnFault(std::int32_t code, std::int16_t slot);
+  // After the message of a check that refused: the sheet of `place` shown
+  // and the focus on its control, where the user puts it right (nothing by
+  // default; the window's).
+  virtual void PointAtFault(const FaultPlace& /*place*/) {}
   // The SNMP and SNTP checks (CheckSnmpInput, CheckSntpInput); a window
   // runs them through its sheets, so that what they select is stored.
   virtual std::int32_t CheckSnmpSheet(std::int16_t slot);
@@ -193,12 +211,18 @@ class EditorFrame : public ChildWindowInterface {
   void SlotChange(std::int16_t& oldSlot) override;
 
   // ---- frame procedures ----
+  // The whole-slot check; a refusal notes its place (Fault).
   std::int32_t CheckSetupData(std::int16_t slot);
   // The check that runs when the user leaves tab `tab` (the network (1) and
   // (2), SNMP and SNTP sheets; the editor's own through CheckOwnTab); 0 for a
   // slot without data and in read mode. The caller shows the message and
-  // returns to the tab.
+  // returns to the tab. A refusal notes its place (Fault).
   std::int32_t CheckTab(int tab, std::int16_t slot);
+  // Where the last refusal of CheckSetupData or CheckTab leads: the sheet of
+  // the check that refused, and its control: the network (1) sheet's
+  // address or 詳細... button, the SNMP sheet's manager list, the editor's
+  // own (OwnFault); nullopt after a check that passed.
+  const std::optional<FaultPlace>& Fault() const { return fault_; }
   // Form_QueryUnload: true when the window may close.
   bool QueryClose(CloseMode mode);
   void SetMenuBar(bool on);
@@ -258,7 +282,12 @@ class EditorFrame : public ChildWindowInterface {
   Layout layout_;
   SheetForm& form_;
   FrameEnv env_;
+  // The place of the check's refusal `code` on `tab` (its own sheet's for
+  // the editor's checks).
+  std::optional<FaultPlace> PlaceOf(int tab, std::int32_t code, std::int16_t slot);
+
   std::int16_t dispFlag_ = 0;
+  std::optional<FaultPlace> fault_;
   std::vector<std::uint8_t> seenBytes_;
   int seenSlot_ = -1;
   bool showing_ = false;  // inside MarkingCorrections

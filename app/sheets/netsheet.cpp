@@ -29,14 +29,15 @@ std::string NetSheet1::Name(std::string_view array, int index) const {
 }
 std::string NetSheet1::Name(std::string_view control) const { return std::string(control) + suffix_; }
 
-std::string NetSheet1::FaultControl(std::int32_t code) const {
+std::string NetSheet1::FaultControl(std::int32_t code, std::string_view suffix) {
+  const auto first = [suffix](std::string_view array) { return ControlName(std::string(array) + std::string(suffix), 0); };
   switch (code) {
-    case kErrOwnIp: return Name("txtJikAdress", 0);
+    case kErrOwnIp: return first("txtJikAdress");
     case kErrDestIp: return ControlName("Command1", 0);
     case kErrGatewayIp:
     case kErrDestNet: return ControlName("Command1", 4);
-    case kErrNetMask: return Name("txtNetMasuku", 0);
-    case kErrMonitorIp: return Name("txtKansisouti", 0);
+    case kErrNetMask: return first("txtNetMasuku");
+    case kErrMonitorIp: return first("txtKansisouti");
     default: return {};
   }
 }

@@ -66,7 +66,9 @@ class NetSheet1 {
   // with `code`: the first box of the address (own, net mask, monitoring
   // device), the 詳細... button of the dialog that edits the destinations
   // or the gateway table; empty for a code of no control of the sheet.
-  std::string FaultControl(std::int32_t code) const;
+  std::string FaultControl(std::int32_t code) const { return FaultControl(code, suffix_); }
+  // The same for the sheet whose names carry `suffix`.
+  static std::string FaultControl(std::int32_t code, std::string_view suffix);
 
   // Object name of an item of a control array of this sheet.
   std::string Name(std::string_view array, int index) const;

@@ -266,6 +266,16 @@ TEST_P(DemoUnitRoad, ACopyTargetTypedIntoTheListIsNoTarget) {
   EXPECT_TRUE(slotA() == before) << "slot A was copied over";
 }
 
+// ｼﾞｬｰﾅﾙﾌｧｲﾙ操作 opens the journal window with the focus on the box the user
+// fills first, the encrypted journal's name (not on the window's one tab).
+TEST_P(DemoUnitRoad, TheJournalWindowOpensOnTheEncryptedJournalsName) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
+  SelectSlot(kSlotA);
+  Trigger("menuMaintJournalOperation");
+  ASSERT_NE(W().findChild<QWidget*>(QStringLiteral("frmJournalOperation")), nullptr);
+  EXPECT_EQ(testing::hands_detail::Named(testing::ReadyKeyTarget()).toStdString(), "txtJnlOpe_0");
+}
+
 // 印刷実行 into a PDF file (KIPTEL_PRINT_PDF) while the journal window is the
 // active one: the window has nothing to print, so no file is written; an
 // old file of that name stays as it was.

@@ -2,6 +2,7 @@
 
 #include "app/services/appstate.h"
 #include "app/setupdata/netcheck.h"
+#include "app/setupdata/record.h"
 #include "app/shell/windowopen.h"
 #include "tests/sheets/map_form.h"
 #include "tests/support/fake_ui.h"
@@ -295,6 +296,83 @@ TEST_F(EditorFrameTest, EditNoteMarksChangedBytesOnly) {
     flag = 0;
     EXPECT_EQ(setup.SlotModified[1], c.expected);
   }
+}
+
+}  // namespace
+}  // namespace kiptel
+
+namespace kiptel {
+namespace {
+
+// A refusal of the whole-slot check or of a tab's check leads to the sheet
+// of the check that refused and its control; the message comes first, then
+// the window is pointed there (a save, a slot change, a close alike).
+TEST_F(EditorFrameTest, ARefusalLeadsToTheSheetAndControlOfItsCheck) {
+  struct Pointing : TestEditor {
+    using TestEditor::TestEditor;
+    std::int32_t CheckOwnTab(int tab, std::int16_t) override { return tab == 5 ? ownCode : 0; }
+    void PointAtFault(const FaultPlace& place) override { pointed.push_back(place); }
+    std::vector<FaultPlace> pointed;
+  };
+  ui.dialogs.AnswerAllMessages(kAnswerOk);
+  setup.SlotLoaded[1] = kFlagSet;
+  // A net mask of all ones.
+  auto cb = setup.stdRecords[1].CommonBlock();
+  PutLE32(cb, kCbLa, 1);
+  for (std::size_t k = 0; k < 4; ++k) PutLE32(cb, kCbMskAdr + 4 * k, 255);
+  const SetupCtx c{app, setup, nullptr};
+  ASSERT_EQ(CheckNetAddrSetup(c, 1), kErrNetMask);
+  const struct {
+    const char* what;
+    bool netCheck;
+    std::string suffix;
+    std::int32_t own;  // the code of the editor's own check on tab 5
+    std::optional<FaultPlace> place;
+  } cases[] = {
+      {"the mask", true, "", 0, FaultPlace{1, "txtNetMasuku_0"}},
+      {"the mask, suffixed names", true, "X25", 0, FaultPlace{1, "txtNetMasukuX25_0"}},
+      {"the editor's check of tab 5", false, "", 777, FaultPlace{5, ""}},
+      {"nothing refused", false, "", 0, std::nullopt},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    EditorFrame::Layout l;
+    l.netAddrCheck = k.netCheck;
+    l.netSuffix = k.suffix;
+    l.tcpRangeCheck = false;
+    FrameEnv env(app, setup, &ui.dialogs, hooks);
+    Pointing e(l, form, env);
+    e.ownCode = k.own;
+    app.CurSlot = 1;
+    std::int16_t slot = 1;
+    const std::int32_t code = e.QuerySlotChange(slot);
+    EXPECT_EQ(code != 0, k.place.has_value());
+    EXPECT_EQ(e.Fault(), k.place);
+    EXPECT_EQ(e.QueryClose(CloseMode::Code), !k.place.has_value());
+    const std::vector<FaultPlace> want = k.place ? std::vector<FaultPlace>{*k.place, *k.place} : std::vector<FaultPlace>{};
+    EXPECT_EQ(e.pointed, want);
+    // Leaving the sheet of the check: that sheet.
+    const int tab = k.place ? k.place->tab : 5;
+    EXPECT_EQ(e.CheckTab(tab, 1) != 0, k.place.has_value());
+    EXPECT_EQ(e.Fault(), k.place);
+  }
+  // A code of the editor's own check that none of its tabs' checks gives
+  // leads nowhere.
+  struct Elsewhere : TestEditor {
+    using TestEditor::TestEditor;
+    void PointAtFault(const FaultPlace&) override { ++pointed; }
+    int pointed = 0;
+  };
+  EditorFrame::Layout l;
+  l.netAddrCheck = false;
+  l.tcpRangeCheck = false;
+  FrameEnv env(app, setup, &ui.dialogs, hooks);
+  Elsewhere e(l, form, env);
+  e.ownCode = 888;
+  EXPECT_EQ(e.CheckSetupData(1), 888);
+  EXPECT_EQ(e.Fault(), std::nullopt);
+  EXPECT_FALSE(e.QueryClose(CloseMode::Code));
+  EXPECT_EQ(e.pointed, 0);
 }
 
 }  // namespace

@@ -243,6 +243,56 @@ TEST_P(KeyboardDemo, AfterTheMaskIsRefusedTheFocusIsOnTheMask) {
   }
 }
 
+// The X.25 board (slot 5), whose network sheets are left without their
+// checks: the mask typed as 255.255.255.255 on ﾈｯﾄﾜｰｸ(1), then ﾈｯﾄ情報
+// shown. ﾃﾞｰﾀ → ﾌｧｲﾙへの保存, 閉じる and another slot chosen in the slot
+// menu are each refused with "ﾈｯﾄﾏｽｸが不正です。"; after OK the editor shows
+// ﾈｯﾄﾜｰｸ(1) with the focus on the mask's first box, whole in sight on an
+// 800 x 600 main window, and the slot and the window are as they were.
+TEST_P(KeyboardDemo, ARefusalFromAnotherSheetShowsTheRefusedMaskWithTheFocus) {
+  ASSERT_NO_FATAL_FAILURE(ReadAllAndEdit(5));
+  W().resize(800, 600);
+  QWidget* editor = Editor();
+  QTabWidget* tabs = testing::ShownTabs(editor);
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_TRUE(testing::ChooseTabCaptioned(tabs, "ﾈｯﾄﾜｰｸ(1)"));
+  const int net1 = tabs->currentIndex();
+  for (int k = 0; k < 4; ++k) {
+    const std::string box = "txtNetMasukuX25_" + std::to_string(k);
+    ASSERT_TRUE(testing::TypeInto(Named<QLineEdit>(box.c_str()), "255")) << box;
+  }
+  auto* mask = Named<QLineEdit>("txtNetMasukuX25_0");
+  ASSERT_NE(mask, nullptr);
+  QStringList messages;
+  ui::Dialogs::SetAnswerer([&messages](const ui::DialogRequest& r) {
+    messages << r.text;
+    return ui::DialogResponse{ui::DlgAnswer::Ok, {}};
+  });
+  struct Unanswer {
+    ~Unanswer() { ui::Dialogs::SetAnswerer(nullptr); }
+  } unanswer;
+  const struct {
+    const char* how;
+    std::function<void()> refuse;
+  } ways[] = {{"ﾌｧｲﾙへの保存", [&] { Trigger("menuDataFileSave"); }},
+              {"閉じる", [&] { EXPECT_TRUE(testing::Click(editor, "cmdClose")); }},
+              {"slot 1 chosen", [&] { Trigger("menuSlotCheck_1"); }}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    ASSERT_TRUE(testing::ChooseTabCaptioned(tabs, "ﾈｯﾄ情報"));
+    messages.clear();
+    way.refuse();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("ﾈｯﾄﾏｽｸが不正です。")});
+    ASSERT_EQ(Editor(), editor);
+    EXPECT_EQ(App().CurSlot, 5);
+    EXPECT_EQ(tabs->currentIndex(), net1);
+    QWidget* focus = testing::ReadyKeyTarget();
+    EXPECT_EQ(focus, mask) << NameOf(focus).toStdString();
+    const QRect shown = testing::hands_detail::ShownPart(mask, mask->rect());
+    EXPECT_EQ(shown, mask->rect()) << "the mask is not whole in sight: " << shown.height() << " of " << mask->height();
+  }
+}
+
 // ｵﾌﾟｼｮﾝ → 機種選択, with each model in force: from OK, Down, Up, Up reach
 // the models; the model the focus stands on is the chosen one, and the
 // arrow keys choose as they move; Enter on a model presses nothing (the

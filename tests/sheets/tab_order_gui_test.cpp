@@ -249,6 +249,53 @@ TEST_P(TabOrder, AListSetOutInColumnsTabsDownEachColumnThenTheNext) {
   }
 }
 
+// The slot picker, as ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定 opens it, sets its slots out in
+// columns of five (MCU, ｽﾛｯﾄ 1 … ｽﾛｯﾄ 4, then ｽﾛｯﾄ 5 …): Tab from the first
+// slot it offers goes down each column, then down the next, past the slots
+// it does not offer.
+TEST_P(TabOrder, TheSlotPickerTabsDownEachColumnOfSlots) {
+  ASSERT_NO_FATAL_FAILURE(ReadUnit());
+  QtSlotPicker realPicker;
+  Ui().slotPicker = &realPicker;
+  bool opened = false;
+  testing::WithModal(
+      [&](QWidget* pick) {
+        opened = true;
+        // (the picker closed whatever the walk found)
+        const auto walk = [&] {
+          QStringList expected;
+          QList<int> lefts;  // where each offered slot stands
+          for (int s = 0; s < 15; ++s) {
+            auto* box = pick->findChild<QCheckBox*>(QStringLiteral("chkSlot_%1").arg(s));
+            ASSERT_NE(box, nullptr) << s;
+            if (!box->isVisible() || !box->isEnabled()) continue;
+            expected << box->objectName();
+            lefts << box->mapTo(pick, QPoint(0, 0)).x();
+          }
+          // (the slots offered stand in more than one column)
+          ASSERT_GE(expected.size(), 2);
+          ASSERT_NE(*std::min_element(lefts.begin(), lefts.end()), *std::max_element(lefts.begin(), lefts.end()));
+          testing::hands_detail::WaitFor([pick] { return QApplication::activeWindow() == pick; });
+          auto* first = pick->findChild<QWidget*>(expected.front());
+          for (int i = 0; i < 40 && QApplication::focusWidget() != first; ++i) ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
+          ASSERT_EQ(QApplication::focusWidget(), first);
+          QStringList reached{expected.front()};
+          for (qsizetype i = 1; i < expected.size(); ++i) {
+            ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
+            QWidget* at = QApplication::focusWidget();
+            ASSERT_NE(at, nullptr);
+            reached << at->objectName();
+          }
+          EXPECT_EQ(reached.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+        };
+        walk();
+        if (pick->isVisible()) CloseModal(pick);
+      },
+      [&] { Trigger("menuOptionSlot"); });
+  Ui().slotPicker = &picker_;
+  EXPECT_TRUE(opened) << "ｽﾛｯﾄの設定 does not open the slot picker";
+}
+
 TEST_P(TabOrder, FollowsTheScreenInEveryDialogAndWindow) {
   ASSERT_NO_FATAL_FAILURE(ReadUnit());
   // The dialogs of the menus.

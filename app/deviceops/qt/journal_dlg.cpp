@@ -83,6 +83,14 @@ JournalWindow::JournalWindow(MainWindowBase& main) : main_(main) {
   });
 }
 
+bool JournalWindow::Activated() {
+  if (!opened_) {
+    opened_ = true;
+    names_[0]->setFocus(Qt::OtherFocusReason);
+  }
+  return false;  // the main window's menu state of an active child
+}
+
 void JournalWindow::OnDecrypt() {
   // The decryption runs under the busy window with the windows waiting, so
   // that this one cannot be closed under it.

@@ -23,6 +23,10 @@ class JournalWindow : public QWidget, public ChildWindowInterface {
   int Kind() const override { return static_cast<int>(ChildKind::JournalOperation); }
   std::int32_t QuerySlotChange(std::int16_t&) override { return 0; }
   void SlotChange(std::int16_t&) override {}
+  // The first activation (the window opened) puts the focus on the box the
+  // user fills first, the encrypted journal's name; a later one leaves it
+  // where the user left it.
+  bool Activated() override;
 
  private:
   void OnDecrypt();
@@ -31,6 +35,7 @@ class JournalWindow : public QWidget, public ChildWindowInterface {
   std::array<QLineEdit*, 2> names_{};
   // The output name the save dialog gave (it asked before replacing a file).
   QString chosenOutput_;
+  bool opened_ = false;
 };
 
 // The menu command: brings an open journal window forward, or closes the

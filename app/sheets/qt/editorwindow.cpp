@@ -286,7 +286,6 @@ void SetupEditorWindow::CoverSheets(QWidget* cover, QWidget* focus) {
   // comes forward, to the first control of its focus chain, shown or not:
   // the covered tab bar hands it on)
   tabs_->tabBar()->setFocusProxy(focus);
-  coverFocus_ = focus;
 }
 
 QComboBox* SetupEditorWindow::ChannelCombo(int tab) const {
@@ -389,7 +388,6 @@ void SetupEditorWindow::ScrollFocusIntoView() {
 
 QWidget* SetupEditorWindow::SheetFocusTarget() {
   if (EditLocked()) return nullptr;
-  if (coverFocus_ != nullptr) return coverFocus_;
   const int tab = tabs_->currentIndex();
   const auto named = [this](const char* name) { return findChild<QWidget*>(QString::fromLatin1(name)); };
   QWidget* target = nullptr;
@@ -417,15 +415,46 @@ QWidget* SetupEditorWindow::SheetFocusTarget() {
   return target;
 }
 
-void SetupEditorWindow::PointAtFault(std::int32_t code) {
-  if (tabs_->currentIndex() != 1) return;
-  const std::string name = net1_->Sheet().FaultControl(code);
-  auto* w = name.empty() ? nullptr : findChild<QWidget*>(QString::fromStdString(name));
-  if (w == nullptr || !w->isVisibleTo(this) || !w->isEnabled()) return;
+void SetupEditorWindow::PointAtFault(const FaultPlace& place) {
+  // The sheet that holds what was refused, shown as a user's choice of it
+  // shows it (but without the check of the sheet left: the user is on the
+  // way to put it right).
+  const int tab = place.tab;
+  const bool wasShown = tab < 0 || tabs_->currentIndex() == tab;
+  if (tab >= 0) {
+    if (tab >= tabs_->count() || !tabs_->isTabEnabled(tab)) return;
+    if (tabs_->currentIndex() != tab) {
+      const int prev = tabs_->currentIndex();
+      {
+        DispGuard guard(DispFlag());
+        tabs_->setCurrentIndex(tab);
+      }
+      EnterSheet(prev, tab, false, false);
+    }
+  }
+  const auto takes = [this](QWidget* w) { return w != nullptr && w->isVisibleTo(this) && w->isEnabled(); };
+  // A check of the sheet shown that names no control of its own (it went
+  // over every channel) leaves the focus where the user is on that sheet.
+  if (place.control.empty() && wasShown && tab >= 0) {
+    QWidget* sheet = tabs_->currentWidget();
+    if (QWidget* at = focusWidget(); takes(at) && sheet != nullptr && sheet->isAncestorOf(at)) {
+      ScrollFocusIntoView();
+      return;
+    }
+  }
+  // Its control, else the control the sheet gives the focus to.
+  QWidget* w = place.control.empty() ? nullptr : findChild<QWidget*>(QString::fromStdString(place.control));
+  if (!takes(w)) w = SheetFocusTarget();
+  if (!takes(w)) return;
   // (the window's own focus: after the message the window is active again
   // only once the window system has got round to it)
   w->setFocus(Qt::OtherFocusReason);
   ScrollFocusIntoView();
+  // A sheet shown for the first time settles once the changes it posted
+  // have run (its grids fitted, its layouts): the focus into view again.
+  QTimer::singleShot(0, this, [this, sheet = QPointer<QWidget>(tabs_->currentWidget())] {
+    if (sheet != nullptr && sheet == tabs_->currentWidget()) ScrollFocusIntoView();
+  });
 }
 
 void SetupEditorWindow::ApplyModel3() {
@@ -619,14 +648,19 @@ void SetupEditorWindow::OnTabChanged(int index) {
       DispGuard guard(DispFlag());
       tabs_->setCurrentIndex(prev);
     }
+    const std::optional<FaultPlace> fault = Fault();
     // (the message of the editor's check, which may name what it refused)
     ShowErrText(CheckMessage(code, Env().app.CurSlot));
-    PointAtFault(code);
+    if (fault) PointAtFault(*fault);
     return;
   }
+  EnterSheet(prev, index, true, !byTabBar);
+}
+
+void SetupEditorWindow::EnterSheet(int prev, int index, bool notice, bool focus) {
   lastTab_ = index;
   SetForm();
-  const bool noticed = IsNoticeTab(index) && ShowComNoticeIfWanted(this, true);
+  const bool noticed = notice && IsNoticeTab(index) && ShowComNoticeIfWanted(this, true);
   if (noticed) raise();
   {
     // The channel chosen on one channel sheet carries to the next.
@@ -642,9 +676,9 @@ void SetupEditorWindow::OnTabChanged(int index) {
     else if (index == GetLayout().sntpTab && sntp_) sntp_->DispSntpSheet();
     else DispTab(index);
   });
-  if (!byTabBar) FormSetFocus();
+  if (focus) FormSetFocus();
   ApplyModel3();
-  if (noticed && !byTabBar) {
+  if (noticed && focus) {
     // The sheet was shown and drawn behind the notice with what it held
     // before; filled now, it settles once the changes it posted have run
     // (its grids fitted to their new texts, its layouts): the focus is

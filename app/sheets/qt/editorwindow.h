@@ -117,10 +117,10 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   // focus frame in those columns.
   void AddModel3Grid(QTableWidget* grid, int firstRow, int firstChColumn, bool focusRule);
   // Covers the frame's sheets with the editor's own `cover` (a tab set put in
-  // their place): they are not shown, and the focus the window would give
-  // them (as it shows or comes forward, a sheet chosen, a dialog or a wait
-  // over) goes to `focus`, the cover's control, which the frame's focus rule
-  // names for every sheet.
+  // their place): they are not shown, and the focus the window gives as it
+  // shows or comes forward goes to `focus`, the cover's control (after a
+  // dialog or a wait the focus comes back to the first control of the
+  // cover's sheet where the control the user was in has gone).
   void CoverSheets(QWidget* cover, QWidget* focus);
 
   NetSheet1Page& Net1() { return *net1_; }
@@ -163,9 +163,12 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   // The checks the frame runs through the SNMP and SNTP sheets.
   std::int32_t CheckSnmpSheet(std::int16_t slot) override;
   std::int32_t CheckSntpSheet(std::int16_t slot) override;
-  // The refusals of the network (1) check, on its sheet: the focus on the
-  // control that holds what was refused, in view.
-  void PointAtFault(std::int32_t code) override;
+  // After a refusal of the checks, from whatever sheet is shown: the sheet
+  // of `place` shown (as a user's choice of it shows it, without the
+  // input-order notice) and the focus on its control, in view; on the
+  // control the sheet gives the focus to where that control cannot take it
+  // or the place names none (unless the focus is on that sheet already).
+  void PointAtFault(const FaultPlace& place) override;
 
   // setForm: copy buttons, edit frames.
   void SetForm();
@@ -174,10 +177,9 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   // The control of the current sheet that has the window's focus scrolled
   // into view (nothing when the focus is elsewhere).
   void ScrollFocusIntoView();
-  // Where FormSetFocus puts the focus on the sheet shown (null: nowhere; the
-  // cover's control where the sheets are covered); the focus comes back
-  // there after a dialog or a wait when the control the user was in has
-  // gone.
+  // Where FormSetFocus puts the focus on the sheet shown (null: nowhere);
+  // the focus comes back there after a dialog or a wait when the control
+  // the user was in has gone.
   QWidget* SheetFocusTarget() override;
   // The model-3 restrictions (nothing on other models).
   void ApplyModel3();
@@ -212,6 +214,11 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   void WatchEdits();
   void OnSlotCopy(bool slotCopy);
   void OnTabChanged(int index);
+  // The sheet `index` entered from `prev` once the check of `prev` passed:
+  // the copy buttons, the input-order notice (with `notice`), the channel
+  // carried, the sheet filled, the focus put on it (with `focus`), the
+  // model-3 restrictions.
+  void EnterSheet(int prev, int index, bool notice, bool focus);
   void OnGateways();
   void OnDestinations();
   void OnGridCell(QTableWidget* grid, int firstChColumn, int column);
@@ -220,7 +227,6 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   SheetBinder binder_;
   std::vector<QMetaObject::Connection> editWatch_;  // WatchEdits' connections
   QTabWidget* tabs_ = nullptr;
-  QWidget* coverFocus_ = nullptr;  // CoverSheets
   QTableWidget* overview_ = nullptr;
   NetSheet1Page* net1_ = nullptr;
   NetSheet2Page* net2_ = nullptr;

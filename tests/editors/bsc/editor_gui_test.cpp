@@ -7,6 +7,7 @@
 #include "app/services/appstate.h"
 #include "app/services/print.h"
 #include "app/services/qt/taborder.h"
+#include "app/setupdata/record.h"
 #include "app/sheets/mismatch.h"
 #include "app/sheets/userinfo.h"
 #include "tests/support/fake_ui.h"
@@ -445,6 +446,47 @@ TEST_F(BscEditorTest, TheWindowsOwnFocusIsBroughtIntoViewWhileAnotherWindowIsAct
   EXPECT_TRUE(area->viewport()->rect().contains(at))
       << "the channel list stands at " << at.y() << ".." << at.bottom() << ", the sheet shows 0.."
       << area->viewport()->height() - 1;
+}
+
+// A refusal of one of the editor's own checks by a save or a slot change
+// (QuerySlotChange) or a close while another sheet is shown: after the
+// message the sheet of that check is shown, the focus on its channel list
+// (the check went over every channel); a refusal on the sheet shown keeps
+// it.
+TEST_F(BscEditorTest, ARefusalShowsTheSheetOfTheRefusedCheck) {
+  ui.dialogs.AnswerAllMessages(kAnswerOk);
+  // (the network sheets pass: an own station number)
+  PutLE32(setup.stdRecords[1].CommonBlock(), kCbLa, 1);
+  const struct {
+    const char* what;
+    std::size_t offset;  // of CH2, made faulty
+    std::uint8_t value;
+    int tab;
+    const char* channel;
+  } cases[] = {
+      {"header kind", kOffHeader, 0x01, BscEditorWindow::kTabCom1, "cboCom1Ch"},
+      {"transmission code", kOffTransCode, 2, BscEditorWindow::kTabCom1_2, "cboCom1_2Ch"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto img = setup.stdRecords[1].ChImage(1);
+    const std::uint8_t kept = img[k.offset];
+    img[k.offset] = k.value;
+    for (int from : {0, 2, k.tab}) {
+      for (const bool close : {false, true}) {
+        SCOPED_TRACE(std::string("from tab ") + std::to_string(from) + (close ? ", closed" : ", slot left"));
+        auto w = Make();
+        w->Tabs()->setCurrentIndex(from);
+        QApplication::processEvents();
+        std::int16_t slot = 1;
+        if (close) EXPECT_FALSE(w->QueryClose(CloseMode::Code));
+        else EXPECT_NE(w->QuerySlotChange(slot), 0);
+        EXPECT_EQ(w->Tabs()->currentIndex(), k.tab);
+        EXPECT_EQ(w->focusWidget(), Child<QComboBox>(w.get(), k.channel));
+      }
+    }
+    img[k.offset] = kept;
+  }
 }
 
 }  // namespace

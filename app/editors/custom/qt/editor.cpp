@@ -158,6 +158,10 @@ std::string CusEditorWindow::CheckMessage(std::int32_t code, std::int16_t slot) 
   return SetupEditorWindow::CheckMessage(code, slot);
 }
 
+std::optional<FaultPlace> CusEditorWindow::OwnFault(std::int32_t /*code*/, std::int16_t /*slot*/) {
+  return FaultPlace{-1, cusText_->objectName().toStdString()};
+}
+
 std::int32_t CusEditorWindow::DataDefault() {
   const int slot = Env().app.CurSlot;
   if (slot < 0 || slot >= kSetupSlotCount) return 0;

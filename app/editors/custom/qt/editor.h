@@ -47,6 +47,8 @@ class CusEditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   // A refused line of the text is named after the check's message; a line
   // of the box's is selected, the focus in the box.
   std::string CheckMessage(std::int32_t code, std::int16_t slot) override;
+  // A refused line leads to the text.
+  std::optional<FaultPlace> OwnFault(std::int32_t code, std::int16_t slot) override;
 
   ui::TextArea* TextBox() const { return cusText_; }
 

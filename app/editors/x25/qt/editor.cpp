@@ -13,6 +13,7 @@
 #include "app/services/qt/sheetwidgets.h"
 #include "app/services/textutil.h"
 #include "app/setupdata/linemode.h"
+#include "app/setupdata/netcheck.h"
 #include "app/setupdata/x25rules.h"
 #include "app/sheets/qt/mismatch_dlg.h"
 #include "app/sheets/qt/setupfile_ops.h"
@@ -264,6 +265,15 @@ void X25EditorWindow::BuildCommonExtras(QWidget* frame, QGridLayout* grid, int& 
   cmdLcgn_->setEnabled(false);
   grid->addWidget(cmdLcgn_, row++, 0);
   connect(cmdLcgn_, &QPushButton::clicked, this, [this] { OnPlpDetail(); });
+}
+
+std::optional<FaultPlace> X25EditorWindow::OwnFault(std::int32_t code, std::int16_t slot) {
+  switch (code) {
+    case kErrPvcOnInsC:
+    case kErrLcnTotal:
+    case kErrAddrConversion: return FaultPlace{kTabCom1, {}};
+    default: return SetupEditorWindow::OwnFault(code, slot);
+  }
 }
 
 void X25EditorWindow::FillSpeeds() {

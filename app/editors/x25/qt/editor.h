@@ -68,6 +68,11 @@ class X25EditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   int PlpModeIndex() const { return plpModeIndex_; }
 
  protected:
+  // The rules of the network (1) check over the board's channels (a PVC on
+  // an INS-C channel, the LCN total, the address conversion) lead to the
+  // channel list of the common sheet, where the speed, INS direct and the
+  // packet details are set.
+  std::optional<FaultPlace> OwnFault(std::int32_t code, std::int16_t slot) override;
   // The five communication sheets, the line-attribute correction and the
   // INS state of a whole redisplay.
   void DispSheets() override;

@@ -191,6 +191,14 @@ std::string ZtcpEditorWindow::CheckMessage(std::int32_t code, std::int16_t slot)
   return SetupEditorWindow::CheckMessage(code, slot);
 }
 
+std::optional<FaultPlace> ZtcpEditorWindow::OwnFault(std::int32_t code, std::int16_t slot) {
+  if (code == cfgfile::kCodeFreeTextSectionName && slot >= 0 && slot < kSetupSlotCount) {
+    if (const auto fault = ZtcpSetupTextFault(ZgPkg().ztcp[static_cast<std::size_t>(slot)]))
+      return FaultPlace{fault->key == "out_remote" ? kTabCom4 : kTabCom3, {}};
+  }
+  return SetupEditorWindow::OwnFault(code, slot);
+}
+
 std::int32_t ZtcpEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {
   if (tab != kTabCom2) return 0;
   // CheckSetupCom2 never fails; the speeds it puts right are a change of the slot.

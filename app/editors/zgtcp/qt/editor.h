@@ -33,6 +33,9 @@ class ZtcpEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   // A text of the tables refused by the check is named after its message.
   std::string CheckMessage(std::int32_t code, std::int16_t slot) override;
   std::int32_t CheckOwnTab(int tab, std::int16_t slot) override;
+  // A text of the tables refused leads to its table: the incoming options
+  // and authentications (通信(3)), the remote entries (通信(4)).
+  std::optional<FaultPlace> OwnFault(std::int32_t code, std::int16_t slot) override;
   bool Activated() override;
 
   ztcp::Com1Page& Com1() { return *com1_; }

@@ -11,6 +11,7 @@
 #include "app/services/childwin.h"
 #include "app/services/errmsg.h"
 #include "app/services/print.h"
+#include "app/setupdata/netcheck.h"
 #include "app/zgpkg/tlstext.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/filedlg.h"
@@ -942,6 +943,28 @@ std::string ZtlsEditorWindow::CheckMessage(std::int32_t code, std::int16_t slot)
       return cfgfile::PackageTextMessage(*fault);
   }
   return SetupEditorWindow::CheckMessage(code, slot);
+}
+
+std::optional<FaultPlace> ZtlsEditorWindow::OwnFault(std::int32_t code, std::int16_t slot) {
+  if (slot < 0 || slot >= kSetupSlotCount) return std::nullopt;
+  if (code == kErrBadSetting) {
+    const SetupSlotRecord& rec = Env().setup.Record(slot);
+    const int connections = GetByteComData(rec, 117);
+    const int facility = GetByteComData(rec, 126);
+    if (connections < 1 || connections > kTlsConnectItems) return FaultPlace{kTabNet1, "cboConnect_c"};
+    if (facility < 10 || facility > 9 + kTlsLogFacilityItems) return FaultPlace{kTabNet1, "cbologFacility"};
+    return FaultPlace{kTabNet1, "cbologLevel"};
+  }
+  if (code == cfgfile::kCodeFreeTextSectionName) {
+    if (slot == Env().app.CurSlot)
+      if (const auto refused = RefusedCom2Text())
+        return FaultPlace{kTabCom2, Com2BoxWidget(refused->box)->objectName().toStdString()};
+    if (const auto fault = ZtlsSetupTextFault(ZgPkg().ztls[static_cast<std::size_t>(slot)])) {
+      const int tab = fault->key == "out_remote" ? kTabCom3 : fault->key == "ciphersuite" ? kTabCipher : kTabCom2;
+      return FaultPlace{tab, {}};
+    }
+  }
+  return SetupEditorWindow::OwnFault(code, slot);
 }
 
 std::int32_t ZtlsEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {

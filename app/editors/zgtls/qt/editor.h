@@ -50,6 +50,11 @@ class ZtlsEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   // focus.
   std::string CheckMessage(std::int32_t code, std::int16_t slot) override;
   std::int32_t CheckOwnTab(int tab, std::int16_t slot) override;
+  // The refusals of the TLS rules of the network (1) check lead to their
+  // list there (connections, syslog facility, level); a text refused in
+  // the URL or passphrase box to that box, one of the slot's texts to its
+  // sheet (remote entries 通信(3), cipher suites, the rest 通信(2)).
+  std::optional<FaultPlace> OwnFault(std::int32_t code, std::int16_t slot) override;
 
   // Sheet procedures.
   void DispNetExtras();     // connections and syslog of network (1)
