@@ -194,44 +194,60 @@ inline bool ChooseMenu(QMainWindow& w, const QString& name) {
     if (!a->isVisible()) return Fail(QStringLiteral("choose %1: %2 is hidden").arg(Named(item), Named(a)));
     if (!a->isEnabled()) return Fail(QStringLiteral("choose %1: %2 is disabled").arg(Named(item), Named(a)));
   }
-  Activate(bar);
   bool chosen = false;
   QPointer<QAction> guard(item);
   const auto connection = QObject::connect(item, &QAction::triggered, [&chosen] { chosen = true; });
-
-  // The menu bar's menu, then each menu down to the item.
+  // The window system may take the application's activation away for a
+  // moment and give it back (a window manager catching up with a dialog
+  // that closed, late on a loaded machine); that closes the open menus, as
+  // it would a user's, who then opens them again.
+  bool deactivated = false;
+  const auto watch = QObject::connect(qApp, &QGuiApplication::applicationStateChanged,
+                                      [&deactivated](Qt::ApplicationState s) {
+                                        if (s != Qt::ApplicationActive) deactivated = true;
+                                      });
+  const auto done = [&](bool ok, const QString& why) {
+    QObject::disconnect(watch);
+    if (guard != nullptr) QObject::disconnect(connection);
+    if (!ok) {
+      CloseMenus();
+      return Fail(QStringLiteral("choose %1: %2").arg(Named(item), why));
+    }
+    QApplication::processEvents();
+    return true;
+  };
   const QRect onBar = bar->actionGeometry(path.front());
-  if (onBar.isEmpty()) {
-    QObject::disconnect(connection);
-    return Fail(QStringLiteral("choose %1: %2 has no place on the menu bar").arg(Named(item), Named(path.front())));
-  }
-  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, onBar.center());
-  for (std::size_t i = 0; i + 1 < path.size() && !chosen; ++i) {
-    QMenu* menu = path[i]->menu();
-    if (!WaitFor([menu] { return menu->isVisible(); })) {
-      QObject::disconnect(connection);
+  if (onBar.isEmpty()) return done(false, QStringLiteral("%1 has no place on the menu bar").arg(Named(path.front())));
+  QString why;
+  for (int attempt = 0; attempt < 5 && !chosen; ++attempt) {
+    if (attempt > 0) {
       CloseMenus();
-      return Fail(QStringLiteral("choose %1: %2 does not open").arg(Named(item), Named(path[i])));
+      WaitFor([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
     }
-    QAction* next = path[i + 1];
-    const QRect r = menu->actionGeometry(next);
-    if (r.isEmpty()) {
-      QObject::disconnect(connection);
-      CloseMenus();
-      return Fail(QStringLiteral("choose %1: %2 is not in its open menu").arg(Named(item), Named(next)));
+    Activate(bar);
+    deactivated = false;
+    why.clear();
+    // The menu bar's menu, then each menu down to the item.
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, onBar.center());
+    for (std::size_t i = 0; i + 1 < path.size() && !chosen; ++i) {
+      QMenu* menu = path[i]->menu();
+      if (!WaitFor([menu, &deactivated] { return menu->isVisible() || deactivated; }) || !menu->isVisible()) {
+        why = QStringLiteral("%1 does not open").arg(Named(path[i]));
+        break;
+      }
+      QAction* next = path[i + 1];
+      const QRect r = menu->actionGeometry(next);
+      if (r.isEmpty()) return done(false, QStringLiteral("%1 is not in its open menu").arg(Named(next)));
+      QTest::mouseMove(menu, r.center());
+      // A click on the item: the last one chooses it (and returns when the
+      // window it opens closes); a menu's item opens its menu.
+      QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, r.center());
     }
-    QTest::mouseMove(menu, r.center());
-    // A click on the item: the last one chooses it (and returns when the
-    // window it opens closes); a menu's item opens its menu.
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, r.center());
+    if (!chosen && why.isEmpty()) why = QStringLiteral("clicking it did nothing");
+    // Only a menu the window system closed is opened again.
+    if (!deactivated) break;
   }
-  if (guard != nullptr) QObject::disconnect(connection);
-  if (!chosen) {
-    CloseMenus();
-    return Fail(QStringLiteral("choose %1: clicking it did nothing").arg(Named(item)));
-  }
-  QApplication::processEvents();
-  return true;
+  return done(chosen, why);
 }
 inline bool ChooseMenu(QMainWindow& w, const char* name) { return ChooseMenu(w, QString::fromLatin1(name)); }
 
