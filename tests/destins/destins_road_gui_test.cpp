@@ -213,21 +213,21 @@ TEST_P(DestinationDemo, ACharacterCp932LacksIsNotTakenAndNoBoxShowsAQuestionMark
           const QString text = QString::fromUtf8(r.text);
           ASSERT_TRUE(testing::ClickInto(b) && testing::PressKey(Qt::Key_A, Qt::ControlModifier));
           ASSERT_TRUE(r.paste ? testing::Paste(text, testing::PasteWay::CtrlV) : testing::Type(text));
-          EXPECT_EQ(b->text(), want) << "entered";
+          EXPECT_EQ(b->text().toStdString(), want.toStdString()) << "entered";
           EXPECT_TRUE(testing::Click(dest->findChild<QPushButton*>("cmdKakutei")));
           EXPECT_TRUE(script.seen().empty()) << script.failures().join('|').toStdString();
-          EXPECT_EQ(b->text(), want) << "after 確定";
+          EXPECT_EQ(b->text().toStdString(), want.toStdString()) << "after 確定";
           // What "確定" stored: the boxes' values, in the record and the grid.
           QStringList octets;
           std::array<std::int32_t, 5> shown{};
           for (int k = 0; k < 5; ++k) {
             const QString t = box(5 + k)->text();
-            EXPECT_FALSE(t.contains(QLatin1Char('?'))) << "box " << 5 + k;
+            EXPECT_FALSE(t.contains(QLatin1Char('?'))) << "box " << 5 + k << ": " << t.toStdString();
             shown[static_cast<std::size_t>(k)] = t.toInt();
             if (k < 4) octets << Padded(t);
           }
-          EXPECT_EQ(grid->item(1, 1)->text(), octets.join('.'));
-          EXPECT_EQ(grid->item(1, 2)->text(), Padded(box(9)->text()));
+          EXPECT_EQ(grid->item(1, 1)->text().toStdString(), octets.join('.').toStdString());
+          EXPECT_EQ(grid->item(1, 2)->text().toStdString(), Padded(box(9)->text()).toStdString());
           const auto cb = std::as_const(kiptel::Setup()).Record(kDemoBsc).CommonBlock();
           for (std::size_t f = 0; f < 5; ++f)
             EXPECT_EQ(static_cast<std::int32_t>(GetLE32(cb, kCbDest + 4 * f)), shown[f]) << "field " << f;

@@ -203,13 +203,13 @@ TEST_P(NumberBoundsDemo, ACharacterCp932LacksIsNotTakenAndNoBoxOrCellShowsAQuest
           ASSERT_TRUE(testing::ClickInto(box) && PressKey(Qt::Key_A, Qt::ControlModifier));
           ASSERT_TRUE(paste ? testing::Paste(text, PasteWay::CtrlV) : testing::Type(text));
           ASSERT_EQ(QApplication::focusWidget(), box);
-          EXPECT_EQ(box->text(), shown) << "with the focus";
-          EXPECT_EQ(CellOf(box), cell) << "with the focus";
+          EXPECT_EQ(box->text().toStdString(), shown.toStdString()) << "with the focus";
+          EXPECT_EQ(CellOf(box).toStdString(), cell.toStdString()) << "with the focus";
           EXPECT_TRUE(std::equal(stored.begin(), stored.end(), image.begin(), image.end())) << "with the focus";
           ASSERT_TRUE(PressKey(Qt::Key_Tab));
           EXPECT_NE(QApplication::focusWidget(), box);
-          EXPECT_EQ(box->text(), shown) << "the box left";
-          EXPECT_EQ(CellOf(box), cell) << "the box left";
+          EXPECT_EQ(box->text().toStdString(), shown.toStdString()) << "the box left";
+          EXPECT_EQ(CellOf(box).toStdString(), cell.toStdString()) << "the box left";
           EXPECT_FALSE(box->text().contains(QLatin1Char('?')) || CellOf(box).contains(QLatin1Char('?')));
         }
       }
