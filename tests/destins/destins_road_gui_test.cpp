@@ -1,7 +1,9 @@
 // The destination dialog from the network (1) sheet of the BSC editor, on the
 // real main window against the device simulator over the LAN: the user gives
 // channel 2 its own destination, the device write carries it, and a read from
-// the device brings it back.
+// the device brings it back; on the demo unit read through the data menu, a
+// character CP932 lacks typed or pasted into a box of CH1's destination is
+// not taken, and neither a box nor the grid shows a "?" for it.
 #include <QApplication>
 #include <QAction>
 #include <QComboBox>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -33,10 +36,12 @@
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/windowopen.h"
 #include "tests/devsim/devsim.h"
+#include "tests/support/program_road.h"
 #include "tests/support/tab_of.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/simulator_ini.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/with_modal.h"
 
 namespace kiptel {
 namespace {
@@ -147,6 +152,96 @@ TEST(DestinationRoad, IndividualDestinationReachesTheDevice) {
   ResetShellState();
   ResetAppState();
 }
+
+// ---- a character CP932 lacks, on the demo unit -------------------------------------
+
+// The BSC slot of the demo unit.
+constexpr int kDemoBsc = 1;
+
+class DestinationDemo : public testing::ProgramRoad {
+ protected:
+  DestinationDemo() : ProgramRoad({"destdemo", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
+  // The definition files installed beside the program.
+  void WriteProgramFiles() override {
+    for (const auto& e : fs::directory_iterator(KIPTEL_STAGE))
+      if (e.path().extension() == ".def") fs::copy_file(e.path(), dir_.path / e.path().filename());
+  }
+};
+
+// A box's text as the grid shows it: three digits with leading zeros.
+QString Padded(const QString& box) { return QStringLiteral("%1").arg(box.toInt(), 3, 10, QLatin1Char('0')); }
+
+// The BSC slot read from the device, its network (1) sheet's "詳細...", "個別"
+// and CH1 chosen; over the text of an octet's or the PA's box a text with a
+// character CP932 lacks ("😀", "€", "𠮷") typed or pasted with Ctrl+V, then
+// "確定": the box takes only what CP932 holds (nothing of "😀", "25" of
+// "2😀5"), so the box keeps its last value or shows what was taken, "確定"
+// stores what the boxes show without a message, and neither a box nor the
+// grid ever shows a "?".
+TEST_P(DestinationDemo, ACharacterCp932LacksIsNotTakenAndNoBoxShowsAQuestionMark) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({kDemoBsc}));
+  QWidget* ed = ActiveChild();
+  ASSERT_NE(ed, nullptr);
+  ASSERT_EQ(App().CurSlot, kDemoBsc);
+  auto* details = ed->findChild<QPushButton*>("Command1_0");
+  ASSERT_TRUE(testing::ShowTabOf(details));
+  const struct {
+    int box;  // 5..8 the octets, 9 the PA
+    bool paste;
+    const char* text;
+    const char* kept;  // what the box then shows (null: what it showed)
+  } rows[] = {
+      {5, false, "\U0001F600", nullptr}, {5, true, "\U0001F600", nullptr}, {6, false, "2\U0001F6005", "25"},
+      {6, true, "1\U0001F6009", "19"},    {7, true, "€", nullptr},           {8, false, "\U00020BB7", nullptr},
+      {9, true, "\U00020BB7", nullptr},   {9, false, "€7", "7"},
+  };
+  ui::DialogScript script;  // no message is expected
+  bool walked = false;
+  testing::WithModal(
+      [&](QWidget* dest) {
+        ASSERT_EQ(dest->objectName(), "frmSetupInfoX25Koyu");
+        const auto box = [dest](int b) { return dest->findChild<QLineEdit*>(QStringLiteral("IPAdressX25_%1").arg(b)); };
+        auto* grid = dest->findChild<QTableWidget*>("NetGrid1");
+        ASSERT_NE(grid, nullptr);
+        EXPECT_TRUE(testing::Click(dest->findChild<QRadioButton*>("KobetuOption1")));
+        EXPECT_TRUE(testing::ChooseItem(dest->findChild<QComboBox*>("cboCH"), 0));
+        for (const auto& r : rows) {
+          SCOPED_TRACE(std::to_string(r.box) + (r.paste ? " pasted \"" : " typed \"") + r.text + "\"");
+          QLineEdit* b = box(r.box);
+          ASSERT_NE(b, nullptr);
+          const QString want = r.kept != nullptr ? QString::fromUtf8(r.kept) : b->text();
+          const QString text = QString::fromUtf8(r.text);
+          ASSERT_TRUE(testing::ClickInto(b) && testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+          ASSERT_TRUE(r.paste ? testing::Paste(text, testing::PasteWay::CtrlV) : testing::Type(text));
+          EXPECT_EQ(b->text().toStdString(), want.toStdString()) << "entered";
+          EXPECT_TRUE(testing::Click(dest->findChild<QPushButton*>("cmdKakutei")));
+          EXPECT_TRUE(script.seen().empty()) << script.failures().join('|').toStdString();
+          EXPECT_EQ(b->text().toStdString(), want.toStdString()) << "after 確定";
+          // What "確定" stored: the boxes' values, in the record and the grid.
+          QStringList octets;
+          std::array<std::int32_t, 5> shown{};
+          for (int k = 0; k < 5; ++k) {
+            const QString t = box(5 + k)->text();
+            EXPECT_FALSE(t.contains(QLatin1Char('?'))) << "box " << 5 + k << ": " << t.toStdString();
+            shown[static_cast<std::size_t>(k)] = t.toInt();
+            if (k < 4) octets << Padded(t);
+          }
+          EXPECT_EQ(grid->item(1, 1)->text().toStdString(), octets.join('.').toStdString());
+          EXPECT_EQ(grid->item(1, 2)->text().toStdString(), Padded(box(9)->text()).toStdString());
+          const auto cb = std::as_const(kiptel::Setup()).Record(kDemoBsc).CommonBlock();
+          for (std::size_t f = 0; f < 5; ++f)
+            EXPECT_EQ(static_cast<std::int32_t>(GetLE32(cb, kCbDest + 4 * f)), shown[f]) << "field " << f;
+        }
+        walked = true;
+        EXPECT_TRUE(testing::Click(dest->findChild<QPushButton*>("cmdCancelX25Koyu")));
+      },
+      [&] { EXPECT_TRUE(testing::Click(details)); });
+  EXPECT_TRUE(walked);
+  EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, DestinationDemo, ::testing::Values(testing::Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<testing::Road>& p) { return std::string(p.param.name); });
 
 // The INS dialog's window as an X.25 editor opens it: a pattern and a TEI
 // chosen by the user, a refused close, then the store and the editor's refresh.

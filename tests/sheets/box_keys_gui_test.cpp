@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Once, X25DialogKeys, ::testing::Values(testing::kX25Dia
 
 using MenuDialogKeys = KeysRoad;
 
-TEST_P(MenuDialogKeys, BackspaceAndDeleteEditAltTypesNothingAndAPasteOfNothingChangesNothing) { MenuDialogs({}); }
+TEST_P(MenuDialogKeys, BackspaceAndDeleteEditAltTypesNothingAndAPasteOfNothingChangesNothing) { MenuDialogs(); }
 
 INSTANTIATE_TEST_SUITE_P(Once, MenuDialogKeys, ::testing::Values(testing::kMenuDialogsEditor), testing::EditorName);
 

@@ -3,13 +3,13 @@
 // and the main menu open, on the real main window. Over each box's whole
 // text, hostile texts (full-width and half-width kana, kanji, comma,
 // quotes, tab, line breaks, only characters the box refuses, one character
-// longer than the box with a double-byte character across its end; in the
-// memory dump's and the option parameters' boxes also an emoji, a
-// character of two UTF-16 units and the euro sign, none of which CP932
-// holds) are typed key by key, then pasted by Ctrl+V, by Shift+Insert and
-// by the box's own menu: each paste leaves the box, the slot's stored bytes and its
-// modified mark exactly as the typing did, and the box never holds a
-// control character, a character CP932 lacks, or more than its limit.
+// longer than the box with a double-byte character across its end; in
+// every box but a file's name also an emoji, a character of two UTF-16
+// units and the euro sign, none of which CP932 holds) are typed key by
+// key, then pasted by Ctrl+V, by Shift+Insert and by the box's own menu:
+// each paste leaves the box, the slot's stored bytes and its modified mark
+// exactly as the typing did, and the box never holds a control character,
+// a character CP932 lacks, or more than its limit.
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QLineEdit>
@@ -42,8 +42,9 @@ using testing::PasteWay;
 const QString kMixed = QString::fromUtf8("ID漢字ｶﾀｶﾅ,全角ＩＤ ab,c\"d'e\tf\ng\r\nh１２3/4");
 const QString kRefused = QString::fromUtf8("\t漢ｶ,\r\n");
 // Texts with characters CP932 lacks (a character of two UTF-16 units, the
-// euro sign) among digits, kana, kanji, a tab and line breaks, for the
-// boxes whose text is read as CP932: none of them may show there.
+// euro sign) among digits, kana, kanji, a tab and line breaks, for every
+// box whose text is read as CP932 (all but a file's name): none of them
+// may show there, nor a "?" in their place.
 const QStringList kBeyondCp932{QString::fromUtf8("1😀"), QString::fromUtf8("𠮷12"), QString::fromUtf8("3€"),
                                QString::fromUtf8("漢ｶ\t4\r\n😀5\n")};
 
@@ -97,15 +98,16 @@ std::string Faults(const QLineEdit* box) {
 
 // Every box of `scope` a user can reach, each hostile text typed over its
 // whole text and then pasted over it in each way: the same outcome.
-// `more`: texts to try besides the hostile ones. Returns the number of
-// boxes tried.
+// `more`: texts to try besides the hostile ones, before them (the box is
+// left with what the hostile ones leave, which its sheet's checks take).
+// Returns the number of boxes tried.
 int PasteWalk(QWidget* scope, const std::string& where, const QStringList& more = {}) {
   int tried = 0;
   for (const QPointer<QLineEdit>& box : testing::TextBoxes(scope)) {
     if (!testing::Reachable(box)) continue;
     const std::string name = testing::BoxName(where, box);
     ++tried;
-    for (const QString& text : HostileTexts(box) + more) {
+    for (const QString& text : more + HostileTexts(box)) {
       SCOPED_TRACE(name + " \"" + text.toStdString() + "\"");
       // Each way starts from a digit typed over the box (a text every box
       // takes), so that a paste refused whole shows.
@@ -128,6 +130,7 @@ int PasteWalk(QWidget* scope, const std::string& where, const QStringList& more 
 // Every box, each hostile text typed and then pasted in each way.
 class PasteRoad : public testing::BoxRoad {
  protected:
+  PasteRoad() { beyondCp932 = kBeyondCp932; }
   int Walk(QWidget* scope, const std::string& where, const QStringList& more) override {
     return PasteWalk(scope, where, more);
   }
@@ -204,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Once, X25DialogPaste, ::testing::Values(testing::kX25Di
 // The dialogs and windows of the main menu.
 using MenuDialogPaste = PasteRoad;
 
-TEST_P(MenuDialogPaste, APasteStoresWhatTypingStores) { MenuDialogs(kBeyondCp932); }
+TEST_P(MenuDialogPaste, APasteStoresWhatTypingStores) { MenuDialogs(); }
 
 INSTANTIATE_TEST_SUITE_P(Once, MenuDialogPaste, ::testing::Values(testing::kMenuDialogsEditor), testing::EditorName);
 

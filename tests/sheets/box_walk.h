@@ -120,9 +120,13 @@ class BoxRoad : public EditorRoad<SetupEditor> {
     ZgPkgReset();
   }
 
+  // Texts with characters CP932 lacks, which the walk gives every box
+  // besides its own (empty: none).
+  QStringList beyondCp932;
+
   // What the test does to every box of `scope` (`where` names it in a
-  // failure; `more`: the texts the memory dump's and the option
-  // parameters' boxes also take); the number of boxes tried.
+  // failure; `more`: the texts with characters CP932 lacks that every box
+  // but a file's name also takes, beyondCp932); the number of boxes tried.
   virtual int Walk(QWidget* scope, const std::string& where, const QStringList& more) = 0;
   // What the test does to the SNMP text behind button `button` of the
   // sheet `page` (its input dialog shows).
@@ -138,7 +142,7 @@ class BoxRoad : public EditorRoad<SetupEditor> {
     WithModal(
         [&](QWidget* dlg) {
           ChooseBoxesOn(dlg);
-          tried = Walk(dlg, name, {});
+          tried = Walk(dlg, name, beyondCp932);
           if (close) {
             close(dlg);
           } else {
@@ -177,7 +181,7 @@ class BoxRoad : public EditorRoad<SetupEditor> {
         }
         const std::string sheet = tabs->tabText(tab).toStdString();
         ChooseBoxesOn(tabs->widget(tab));
-        boxes += Walk(tabs->widget(tab), sheet, {});
+        boxes += Walk(tabs->widget(tab), sheet, beyondCp932);
         EXPECT_TRUE(seen.isEmpty()) << sheet << ": " << seen.join("|").toStdString();
         seen.clear();
       }
@@ -185,8 +189,9 @@ class BoxRoad : public EditorRoad<SetupEditor> {
     });
   }
 
-  // The dialogs of the standard editor's sheets: ﾕｰｻﾞｰ情報, the gateway
-  // table, the SNMP trap entries and the SNMP texts' input.
+  // The dialogs of the standard editor's sheets: ﾕｰｻﾞｰ情報, the
+  // destinations, the gateway table, the SNMP trap entries and the SNMP
+  // texts' input.
   void SheetDialogs() {
     const SetupEditor& e = GetParam();
     ASSERT_NO_FATAL_FAILURE(Start(e.model, e.slot, e.code));
@@ -202,6 +207,7 @@ class BoxRoad : public EditorRoad<SetupEditor> {
       QWidget* ed = OpenEditor();
       ASSERT_NE(ed, nullptr);
       Dialog("ﾕｰｻﾞｰ情報", [&] { EXPECT_TRUE(ClickOnItsTab(ed, "cmdUser")); });
+      Dialog("destinations", [&] { EXPECT_TRUE(ClickOnItsTab(ed, "Command1_0")); });
       Dialog("gateway", [&] { EXPECT_TRUE(ClickOnItsTab(ed, "Command1_4")); });
       auto* use = ed->findChild<QComboBox*>(QStringLiteral("cboSnmp"));
       ASSERT_NE(use, nullptr);
@@ -248,8 +254,9 @@ class BoxRoad : public EditorRoad<SetupEditor> {
   // the journal files of a Zengin slot, the TFTP port, the service mode's
   // access code, the slots' protocol and LAN settings, the security
   // passwords, and the windows of the service menu (the memory dump's and
-  // the option parameters' boxes, read as CP932, also with `cp932More`).
-  void MenuDialogs(const QStringList& cp932More) {
+  // the option parameters' boxes). The journal files' names are the
+  // system's, not CP932 (no beyondCp932 there).
+  void MenuDialogs() {
     const SetupEditor& e = GetParam();
     ASSERT_NO_FATAL_FAILURE(Start(e.model, e.slot, e.code));
     Run([&] {
@@ -279,10 +286,10 @@ class BoxRoad : public EditorRoad<SetupEditor> {
       const struct {
         const char* menu;
         QStringList more;
-      } windows[] = {{"menuMainSecurity", {}},
+      } windows[] = {{"menuMainSecurity", beyondCp932},
                      {"menuMaintJournalOperation", {}},
-                     {"menuMainCeMemory", cp932More},
-                     {"menuMainCeComm", cp932More}};
+                     {"menuMainCeMemory", beyondCp932},
+                     {"menuMainCeComm", beyondCp932}};
       for (const auto& w : windows) {
         SCOPED_TRACE(w.menu);
         Menu(w.menu);

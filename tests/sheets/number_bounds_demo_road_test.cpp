@@ -4,6 +4,12 @@
 //     editors, channel CH1: a number beyond the box's range, of either sign
 //     and however large ("9e999", "1e400", a double's overflow), stores the
 //     nearest bound, as "9e99" does, and the box shows that bound once left;
+//   - every number box of the LAPB (slot 3), "B改半二重" (slot 7) and SDLC
+//     (slot 8) editors' communication sheets, channel CH1: a character
+//     CP932 lacks ("😀", "€", "𠮷"), typed or pasted with Ctrl+V over the
+//     box's text, is not taken: the box, the grid cell that shows its value
+//     and the stored bytes stay as they were, with the focus in the box and
+//     after Tab has left it, and neither ever shows a "?";
 //   - the entry box of "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの編集" (the setup menu): full-width
 //     digits and letters, typed or pasted with Ctrl+V, give what their ASCII
 //     forms give ("１Ｆ" stores 1Fh), the box's two-digit room counting the
@@ -19,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -41,6 +48,7 @@ using testing::Road;
 
 constexpr int kSlotLapb = 3;
 constexpr int kSlotX25 = 5;
+constexpr int kSlotBkai = 7;
 constexpr int kSlotSdlc = 8;
 
 class NumberBoundsRoad : public testing::ProgramRoad {
@@ -147,6 +155,66 @@ TEST_P(NumberBoundsDemo, ANumberBeyondTheRangeStoresTheNearestBound) {
     EXPECT_NE(QApplication::focusWidget(), box);
     EXPECT_EQ(box->text().toStdString(), e.shown) << "the box left";
     EXPECT_EQ(Stored(b), e.stored) << "the box left";
+  }
+}
+
+// The line editors whose communication sheets' number boxes are tried.
+const struct {
+  const char* name;
+  int slot;
+} kLineEditors[] = {{"LAPB", kSlotLapb}, {"B改半二重", kSlotBkai}, {"SDLC", kSlotSdlc}};
+// Characters CP932 lacks: an emoji, the euro sign, a kanji of two UTF-16
+// units.
+const char* const kLackedByCp932[] = {"\U0001F600", "€", "\U00020BB7"};
+
+// The cell of `box`'s grid that shows its value on the chosen channel.
+QString CellOf(const QLineEdit* box) {
+  auto* grid = qobject_cast<QTableWidget*>(box->property("kiptelCellGrid").value<QObject*>());
+  auto* channel = qobject_cast<QComboBox*>(box->property("kiptelCellChooser").value<QObject*>());
+  if (grid == nullptr || channel == nullptr) return QStringLiteral("(no cell)");
+  const QTableWidgetItem* cell = grid->item(box->property("kiptelCellRow").toInt(), channel->currentIndex() + 1);
+  return cell != nullptr ? cell->text() : QString();
+}
+
+TEST_P(NumberBoundsDemo, ACharacterCp932LacksIsNotTakenAndNoBoxOrCellShowsAQuestionMark) {
+  ASSERT_NO_FATAL_FAILURE(ReadAll());
+  for (const auto& editor : kLineEditors) {
+    SCOPED_TRACE(editor.name);
+    QWidget* ed = EditorOf(editor.slot);
+    ASSERT_NE(ed, nullptr);
+    const auto image = kiptel::Setup().Record(editor.slot).ChImage(0);
+    int tried = 0;
+    for (QLineEdit* box : ed->findChildren<QLineEdit*>()) {
+      auto* channel = qobject_cast<QComboBox*>(box->property("kiptelCellChooser").value<QObject*>());
+      if (channel == nullptr) continue;
+      ASSERT_TRUE(testing::ShowTabOf(box));
+      if (channel->currentIndex() != 0) {
+        ASSERT_TRUE(testing::ChooseItem(channel, 0));
+      }
+      if (!box->isVisible() || !box->isEnabled()) continue;  // (a timer not in use)
+      ++tried;
+      for (const char* lacked : kLackedByCp932) {
+        for (const bool paste : {false, true}) {
+          const QString text = QString::fromUtf8(lacked);
+          SCOPED_TRACE(box->objectName().toStdString() + (paste ? " pasted \"" : " typed \"") + lacked + "\"");
+          const QString shown = box->text();
+          const QString cell = CellOf(box);
+          const std::vector<std::uint8_t> stored(image.begin(), image.end());
+          ASSERT_TRUE(testing::ClickInto(box) && PressKey(Qt::Key_A, Qt::ControlModifier));
+          ASSERT_TRUE(paste ? testing::Paste(text, PasteWay::CtrlV) : testing::Type(text));
+          ASSERT_EQ(QApplication::focusWidget(), box);
+          EXPECT_EQ(box->text().toStdString(), shown.toStdString()) << "with the focus";
+          EXPECT_EQ(CellOf(box).toStdString(), cell.toStdString()) << "with the focus";
+          EXPECT_TRUE(std::equal(stored.begin(), stored.end(), image.begin(), image.end())) << "with the focus";
+          ASSERT_TRUE(PressKey(Qt::Key_Tab));
+          EXPECT_NE(QApplication::focusWidget(), box);
+          EXPECT_EQ(box->text().toStdString(), shown.toStdString()) << "the box left";
+          EXPECT_EQ(CellOf(box).toStdString(), cell.toStdString()) << "the box left";
+          EXPECT_FALSE(box->text().contains(QLatin1Char('?')) || CellOf(box).contains(QLatin1Char('?')));
+        }
+      }
+    }
+    EXPECT_GT(tried, 0) << "no number box";
   }
 }
 

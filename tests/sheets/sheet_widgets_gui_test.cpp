@@ -2,8 +2,9 @@
 // its headings keeps them in view while its rows scroll (and keeps its row
 // numbers, its cells and its heading texts as the program writes them); a
 // text box's maximum length limits what is typed, never what the program
-// shows in it; and a paste or a drop takes what typing the same characters
-// one by one takes.
+// shows in it; a paste or a drop takes what typing the same characters
+// one by one takes; and no box but a file's name takes a character CP932
+// lacks.
 #include <QApplication>
 #include <QComboBox>
 #include <QMimeData>
@@ -225,6 +226,26 @@ const PasteCase kPasteCases[] = {
      }, "\tｶ漢\r\n", "9"},
     // Any text: only the line breaks and tabs go.
     {"any text", [](QLineEdit* b) { ui::TakeAsTyped(b); }, "a,\"b\tc\r\nd 漢ｶ", "a,\"bcd 漢ｶ"},
+    // A character CP932 lacks (an emoji, the euro sign, a kanji of two
+    // UTF-16 units) is taken by no box, whatever its kind: the box shows
+    // what the user entered, never a "?" for it.
+    {"any text", [](QLineEdit* b) { ui::TakeAsTyped(b); }, "a\U0001F600b€c\U00020BB7", "abc"},
+    {"any text", [](QLineEdit* b) { ui::TakeAsTyped(b); }, "\U0001F600€\U00020BB7", "9"},
+    {"4 characters", [](QLineEdit* b) { ui::LimitTyping(b, 4); }, "1\U0001F6002€3\U00020BB745", "1234"},
+    {"double-byte filter", [](QLineEdit* b) {
+       ui::LimitTyping(b, 30);
+       ui::FilterKeys(b, [](int k) { return k != ','; });
+     }, "ｶ\U0001F600,漢€\U00020BB7x", "ｶ漢x"},
+    {"new value per key", [](QLineEdit* b) {
+       ui::LimitTyping(b, 3);
+       ui::StartsNewValue(b, [](char32_t, const QString& t) { return t.size() >= 2; });
+     }, "1\U0001F600€2", "12"},
+    // A file's name as the system spells it takes every character a key
+    // can type.
+    {"file name", [](QLineEdit* b) {
+       ui::LimitTyping(b, 255);
+       ui::HoldsFileName(b);
+     }, "a\U0001F600\tb€\U00020BB7.zip", "a\U0001F600b€\U00020BB7.zip"},
 };
 
 TEST(TakeAsTyped, APasteOrADropTakesWhatTypingTakes) {

@@ -182,7 +182,10 @@ void DestinationDialog::Sync() {
   same_->setEnabled(m.sameEnabled);
   individual_->setEnabled(m.individualEnabled);
   for (int b = 0; b < 10; ++b) {
-    boxes_[b]->setText(FromCp932(m.boxes[static_cast<std::size_t>(b)]));
+    // A box keeps the characters the user entered while they are the text
+    // the dialog holds (a refused "¥12" stays so, not "\12").
+    const std::string& text = m.boxes[static_cast<std::size_t>(b)];
+    if (ToCp932(boxes_[b]->text()) != text) boxes_[b]->setText(FromCp932(text));
     boxes_[b]->setEnabled(m.boxEnabled[static_cast<std::size_t>(b)]);
   }
   SetList(ch_, m.chItems, m.chIndex);

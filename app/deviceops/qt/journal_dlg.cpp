@@ -54,6 +54,7 @@ JournalWindow::JournalWindow(MainWindowBase& main) : main_(main) {
     l->setObjectName(QStringLiteral("Label1_%1").arg(k));
     QLineEdit* e = ui::NamedEdit(decrypt, QStringLiteral("txtJnlOpe_%1").arg(k), 255);
     names_[static_cast<std::size_t>(k)] = e;
+    ui::HoldsFileName(e);
     auto* pick = Button(decrypt, k, QStringLiteral("ﾌｧｲﾙ名指定"));
     grid->addWidget(l, k, 0);
     grid->addWidget(e, k, 1);

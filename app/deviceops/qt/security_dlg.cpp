@@ -41,8 +41,6 @@ constexpr int kTabPassBox[4] = {0, 2, 3, -1};
 
 QLineEdit* PasswordBox(QWidget* parent, int index) {
   QLineEdit* e = ui::NamedEdit(parent, QStringLiteral("txtPass_%1").arg(index), 15);
-  // The request carries the password in CP932: what it lacks is not taken.
-  ui::LimitTypingCp932(e, 15);
   e->setEchoMode(QLineEdit::Password);
   return e;
 }

@@ -107,7 +107,6 @@ DumpPatchWindow::DumpPatchWindow(MainWindowBase& main) : MaintWindowBase(main) {
   for (int i = 0; i < 2; ++i) {
     QLineEdit*& addr = addr_[static_cast<std::size_t>(i)];
     addr = ui::NamedEdit(this, QStringLiteral("txtMemAddr_%1").arg(i), 4);
-    ui::LimitTypingCp932(addr, 4);  // read as CP932, as the data box below
     top->addWidget(addr);
   }
   layout->addLayout(top);
@@ -157,8 +156,6 @@ DumpPatchWindow::DumpPatchWindow(MainWindowBase& main) : MaintWindowBase(main) {
   auto* label1 = new QLabel(QStringLiteral("ﾃﾞｰﾀ入力 ："), this);
   label1->setObjectName(QStringLiteral("Label1"));
   data_ = ui::NamedEdit(this, QStringLiteral("txtData"), 3);
-  // Read as CP932: a character it lacks is not taken, typed or pasted.
-  ui::LimitTypingCp932(data_, 3);
   // A new character starts a new value once the box shows two or more
   // (a full-width digit counts as the one character it shows).
   ui::StartsNewValue(data_, [](char32_t c, const QString& text) { return c > 0x2F && text.size() >= 2; });

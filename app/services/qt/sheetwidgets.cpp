@@ -124,11 +124,12 @@ class BoxRule : public QValidator {
   static void InstallGate(QLineEdit* box, BoxRule* rule);
 
   int Limit() const { return limit_; }
-  void SetLimit(int limit, bool bytes, bool cp932) {
+  void SetLimit(int limit, bool bytes) {
     limit_ = limit;
     bytes_ = bytes;
-    cp932_ = bytes || cp932;
   }
+  // A file's name: any character, also one CP932 lacks.
+  void TakeAnyCharacter() { anyCharacter_ = true; }
   void SetAccept(std::function<bool(char32_t)> accept) { accept_ = std::move(accept); }
   // Whether the box's key filter lets a key type `c`.
   bool Takes(char32_t c) const { return !accept_ || accept_(c); }
@@ -191,8 +192,8 @@ class BoxRule : public QValidator {
 
   // The size of `c` as the box counts it; nothing when the box cannot hold it.
   std::optional<qsizetype> Size(char32_t c) const {
-    if (!cp932_) return c > 0xFFFF ? 2 : 1;
     const QString one = QString::fromUcs4(&c, 1);
+    if (anyCharacter_ && !bytes_) return one.size();
     const auto cp = Utf8ToCp932(one.toStdString());
     if (!cp) return std::nullopt;
     if (!bytes_) return one.size();
@@ -248,7 +249,7 @@ class BoxRule : public QValidator {
   qsizetype start_ = 0;  // where the edit starts: the selection's start, else the cursor
   int limit_ = 0;       // 0: none
   bool bytes_ = false;   // the limit counts CP932 bytes
-  bool cp932_ = false;   // a character CP932 lacks is not taken
+  bool anyCharacter_ = false;  // a file's name: a character CP932 lacks is taken too
   std::function<bool(char32_t)> accept_;
   std::function<bool(char32_t, const QString&)> startsNew_;
   std::vector<int> refusedKeys_;  // keys the box's own rule takes from it
@@ -400,11 +401,11 @@ class PendingCorrection : public QObject {
 
 void TakeAsTyped(QLineEdit* box) { BoxRule::For(box); }
 
-void LimitTyping(QLineEdit* box, int maxLength) { BoxRule::For(box)->SetLimit(maxLength, false, false); }
+void HoldsFileName(QLineEdit* box) { BoxRule::For(box)->TakeAnyCharacter(); }
 
-void LimitTypingBytes(QLineEdit* box, int maxBytes) { BoxRule::For(box)->SetLimit(maxBytes, true, true); }
+void LimitTyping(QLineEdit* box, int maxLength) { BoxRule::For(box)->SetLimit(maxLength, false); }
 
-void LimitTypingCp932(QLineEdit* box, int maxLength) { BoxRule::For(box)->SetLimit(maxLength, false, true); }
+void LimitTypingBytes(QLineEdit* box, int maxBytes) { BoxRule::For(box)->SetLimit(maxBytes, true); }
 
 void StartsNewValue(QLineEdit* box, std::function<bool(char32_t c, const QString& text)> starts) {
   BoxRule::For(box)->SetStartsNew(std::move(starts));

@@ -99,10 +99,19 @@ QTableWidget* NamedGrid(QWidget* parent, const QString& name, int rows, int cols
 // types into goes through here. A paste (Ctrl+V, Shift+Insert, the box's
 // menu, the middle button) and a drop are taken as if their characters were
 // typed one by one: what a key could not put there is dropped (a tab, a line
-// break or another control character, and what the box's key filter
-// refuses), and what does not fit keeps what fits, cut between characters.
-// A paste of which nothing is taken changes nothing, as a refused key does.
+// break or another control character, a character CP932 lacks, and what the
+// box's key filter refuses), and what does not fit keeps what fits, cut
+// between characters. A paste of which nothing is taken changes nothing, as
+// a refused key does. A box's text goes to records, files and the device
+// in CP932: a character CP932 lacks ("😀", "€", "𠮷") is never taken, so
+// that no box, and no grid cell that shows a box's value, shows in its
+// place a character the user never entered (a "?"). Only a box that holds
+// a file's name takes it (HoldsFileName).
 void TakeAsTyped(QLineEdit* box);
+// A box whose text is the name of a file as the system spells it, never
+// converted to CP932: it takes every character a key can type, also one
+// CP932 lacks.
+void HoldsFileName(QLineEdit* box);
 // The maximum length of a text box, as the forms' boxes have it: what the
 // user types, pastes or drops may not make the text longer than `maxLength`
 // characters (0: no limit); a longer paste keeps what fits. A text the
@@ -112,12 +121,8 @@ void TakeAsTyped(QLineEdit* box);
 void LimitTyping(QLineEdit* box, int maxLength);
 // The same for a box whose text is stored as the bytes of a record field:
 // the length is counted in CP932 bytes (a double-byte character counts
-// two), and a character CP932 lacks is not taken.
+// two).
 void LimitTypingBytes(QLineEdit* box, int maxBytes);
-// The same for a box whose text is stored or sent in CP932 but counted in
-// characters: a character CP932 lacks is not taken (typed or pasted), so
-// that what goes out is what the box shows.
-void LimitTypingCp932(QLineEdit* box, int maxLength);
 // A box that holds one short value at a time: a character for which
 // `starts` is true, given the text the key meets, replaces that text (typed
 // or pasted alike) rather than joining it.

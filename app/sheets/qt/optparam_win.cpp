@@ -78,8 +78,6 @@ OptionParamWindow::OptionParamWindow(MainWindowBase& main) : main_(main) {
   addr_ = new QLabel(this);
   addr_->setObjectName(QStringLiteral("lblAddr"));
   data_ = ui::NamedEdit(this, QStringLiteral("txtData"), 3);
-  // Read as CP932: a character it lacks is not taken, typed or pasted.
-  ui::LimitTypingCp932(data_, 3);
   ui::StartsNewValue(data_, [](char32_t c, const QString& text) {
     return OptionKeyStartsNewValue(ui::ToCp932(QString::fromUcs4(&c, 1)), ui::ToCp932(text));
   });

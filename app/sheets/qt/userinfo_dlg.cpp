@@ -23,8 +23,6 @@ QLineEdit* Box(QWidget* parent, const UserInfoField& f) {
   QLineEdit* box = ui::NamedEdit(
       parent, QString::fromStdString(f.index < 0 ? std::string(f.control) : ControlName(f.control, f.index)),
       f.maxLength);
-  // The record holds CP932 texts: what CP932 lacks is not taken.
-  ui::LimitTypingCp932(box, f.maxLength);
   if (f.maxLength > 0) {
     box->setFixedWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (f.maxLength + 2) + 8);
   }
