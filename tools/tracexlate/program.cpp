@@ -98,29 +98,6 @@ int OutputOpenStatus(int error) {
   return kExitFailure;
 }
 
-// When the folder a listing goes into is not there, or is no folder, the
-// first folder on its way that is missing (or is a file) and why; nothing
-// when the listing's folder is there.
-struct FolderFault {
-  std::filesystem::path folder;
-  FileCause cause;
-};
-std::optional<FolderFault> ListingFolderFault(const std::filesystem::path& listing) {
-  std::filesystem::path missing;
-  for (std::filesystem::path folder = listing.parent_path(); !folder.empty(); folder = folder.parent_path()) {
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) return FolderFault{folder, FileCause::NotAFolder};
-      break;
-    }
-    if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
-    missing = folder;
-    if (folder == folder.parent_path()) break;
-  }
-  if (missing.empty()) return std::nullopt;
-  return FolderFault{missing, FileCause::FolderNotFound};
-}
-
 // A listing that cannot be created (errno `error`): its status, and for the
 // general failure a note that names the file and why, in the cause sentences
 // of the program's file messages; a listing whose folder is missing (or is a
@@ -130,7 +107,7 @@ int OutputRefused(int error, const std::filesystem::path& listing, std::vector<s
   const int status = OutputOpenStatus(error);
   if (status != kExitFailure) return status;
   if (error == ENOENT || error == ENOTDIR) {
-    if (const std::optional<FolderFault> fault = ListingFolderFault(listing)) {
+    if (const std::optional<FileFailure> fault = FolderFailureOf(listing)) {
       notes.push_back(FileNote(fault->folder.string(), CauseUtf8(fault->cause)));
       return status;
     }
