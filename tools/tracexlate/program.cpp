@@ -159,12 +159,18 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
   int open_error = 0;
   UniqueFd input = OpenRegularFile(input_path, &opened, &open_error);
   if (!input.valid()) {
-    if (opened == FileReadStatus::Missing) return kExitNoInput;
-    if (opened == FileReadStatus::NotRegular) {
-      notes.push_back(FileNote(input_path, CauseUtf8(FileCause::NotAFile)));
-      return kExitFailure;
+    // The status alone tells a trace that is not there (10) and one that may
+    // not be read (11). A link that leads nowhere is not there either, but
+    // its name is: the note says why. Every other trace that cannot be
+    // opened (no regular file, links that lead round in a circle, any other
+    // system error) names itself and its cause.
+    const FileFailure why = FailureOfRead(opened, open_error, 0, input_path);
+    if (opened == FileReadStatus::Missing) {
+      if (why.cause != FileCause::NotFound) notes.push_back(FileNote(input_path, Cp932ToUtf8Lossy(FileCauseText(why))));
+      return kExitNoInput;
     }
     if (open_error == EACCES || open_error == EPERM) return kExitInputDenied;
+    notes.push_back(FileNote(input_path, Cp932ToUtf8Lossy(FileCauseText(why))));
     return kExitFailure;
   }
   struct stat input_stat {};
