@@ -91,17 +91,16 @@ std::int32_t RequestJournalTransmit(const AppState& app) {
 JournalDecryptResult DecryptJournalFile(const AppState& app, const std::string& encrypted,
                                         const std::string& decrypted, const JournalDecryptUi& ui) {
   if (const std::optional<FileFailure> why = InputFailure(encrypted)) {
-    // A name with nothing behind it is "not found" and no more. A name that
-    // leads to no file (a folder, a FIFO, a device, a link that leads
-    // nowhere or round in a loop) is "not found" too, with the name and
-    // what is there; a file that is there but cannot be read is a failed
-    // decryption, with its cause.
+    // A name with nothing behind it is "not found" and no more; a link that
+    // leads nowhere is "not found" too, with the name and why. Anything else
+    // in the name's place (a folder, a FIFO, a device, links that lead round
+    // in a circle, a file that may not be read) is there: a failed
+    // decryption, with the name and its cause.
     if (why->cause == FileCause::NotFound) {
       Tell(app, kNoInputText);
     } else {
-      const bool noFile = why->cause == FileCause::NotAFile || why->cause == FileCause::DanglingLink ||
-                          why->cause == FileCause::LinkLoop;
-      Tell(app, FileFailureMessage(noFile ? kNoInputText : kFailedText, encrypted, *why));
+      const bool missing = why->cause == FileCause::DanglingLink;
+      Tell(app, FileFailureMessage(missing ? kNoInputText : kFailedText, encrypted, *why));
     }
     return JournalDecryptResult::NoInput;
   }

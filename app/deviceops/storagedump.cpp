@@ -75,7 +75,7 @@ std::int32_t SDump(DevOpCtx& c, const std::string& path) {
   c.hooks.ProgressEnd();
   if (rc == kErrDumpFileWrite || rc == kErrDumpNoEnd) {
     const std::string text = rc == kErrDumpFileWrite
-                                 ? FileFailureMessage(kDumpFileWriteFailed, path, FailureOfErrno(file.Error(), path))
+                                 ? FileFailureMessage(kDumpFileWriteFailed, path, FailureOfWrite(file.Error(), path))
                                  : DumpNoEndMessage();
     if (Ui().dialogs) Ui().dialogs->Message(MessageRequest{text, c.app.AppTitle});
   } else if (rc != 0) {

@@ -1,12 +1,10 @@
 #include "app/maint/dumppatch.h"
 
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 #include "app/services/textutil.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
+#include "platform/readfile.h"
 
 namespace kiptel {
 
@@ -282,23 +280,25 @@ std::int32_t PatchDumpRange(DeviceApi& dev, bool lan, const LanAddr& addr, std::
   return rc != 0 ? rc : end;
 }
 
-DmpResult WriteDmpFile(const std::filesystem::path& path, const DumpPage& page) {
-  return WriteFileAtomic(path, DmpText(page), kSharedFileMode) ? DmpResult::Ok : DmpResult::IoError;
+DmpResult WriteDmpFile(const std::filesystem::path& path, const DumpPage& page, FileFailure* why) {
+  int err = 0;
+  if (WriteFileAtomic(path, DmpText(page), kSharedFileMode, &err)) return DmpResult::Ok;
+  if (why) *why = FailureOfWrite(err, path);
+  return DmpResult::IoError;
 }
 
-DmpResult ReadDmpFile(const std::filesystem::path& path, DumpPage& page) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return DmpResult::Missing;
+DmpResult ReadDmpFile(const std::filesystem::path& path, DumpPage& page, FileFailure* why) {
   // A valid file is at most 128 full lines; anything larger is refused unread.
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return DmpResult::IoError;
-  if (size > kDmpMaxLines * (kDmpFullLineLen + 2)) return DmpResult::Invalid;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return DmpResult::IoError;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return DmpResult::IoError;
-  return ParseDmpText(ss.str(), page) ? DmpResult::Ok : DmpResult::Invalid;
+  std::string text;
+  int err = 0;
+  const FileReadStatus status = ReadRegularFile(path, kDmpMaxLines * (kDmpFullLineLen + 2), text, &err);
+  if (status == FileReadStatus::TooLarge) return DmpResult::Invalid;
+  if (status != FileReadStatus::Ok) {
+    const FileFailure failure = FailureOfRead(status, err, 0, path);
+    if (why) *why = failure;
+    return failure.cause == FileCause::NotFound ? DmpResult::Missing : DmpResult::IoError;
+  }
+  return ParseDmpText(text, page) ? DmpResult::Ok : DmpResult::Invalid;
 }
 
 }  // namespace kiptel

@@ -23,6 +23,7 @@
 
 #include "app/maint/view.h"
 #include "app/services/device_api.h"
+#include "app/services/filecause.h"
 #include "platform/cp932.h"
 
 namespace kiptel {
@@ -125,6 +126,9 @@ bool ParseDmpText(std::string_view text, DumpPage& page);
 
 // ﾀﾞﾝﾌﾟﾌｧｲﾙを書き込めませんでした。 (a ".dmp" file that could not be written)
 inline const std::string kMsgDmpWriteFailed = Cp("ﾀﾞﾝﾌﾟﾌｧｲﾙを書き込めませんでした。");
+// ﾀﾞﾝﾌﾟﾌｧｲﾙを読み込めませんでした。 (something other than a file under the
+// name of a ".dmp" file, or a file that may not be read)
+inline const std::string kMsgDmpReadFailed = Cp("ﾀﾞﾝﾌﾟﾌｧｲﾙを読み込めませんでした。");
 
 // Message code of a value the window cannot use (設定値が不正です。).
 inline constexpr std::int32_t kErrDumpBadValue = 20003;
@@ -143,8 +147,14 @@ std::int32_t PatchDumpRange(DeviceApi& dev, bool lan, const LanAddr& addr, std::
 
 enum class DmpResult { Ok, Missing, Invalid, IoError };
 // Saves the page as a ".dmp" text through AtomicFile: IoError leaves the old
-// file as it was.
-DmpResult WriteDmpFile(const std::filesystem::path& path, const DumpPage& page);
-DmpResult ReadDmpFile(const std::filesystem::path& path, DumpPage& page);
+// file as it was, *why (when given) saying why.
+DmpResult WriteDmpFile(const std::filesystem::path& path, const DumpPage& page, FileFailure* why = nullptr);
+// Reads a ".dmp" file into `page` (unchanged unless Ok). Missing only when
+// nothing is there under the name; IoError, *why (when given) saying why,
+// when something else is (a folder, a FIFO, a device, a link that leads
+// nowhere or round in a circle) or the file may not be read; Invalid for a
+// file that is no ".dmp" file (also one larger than any). Only a regular
+// file is opened, and never waited for.
+DmpResult ReadDmpFile(const std::filesystem::path& path, DumpPage& page, FileFailure* why = nullptr);
 
 }  // namespace kiptel

@@ -40,10 +40,14 @@ std::string ReadErrorText(MntError e, const std::string& fileName, const FileFai
 }
 
 // The box of a failed save, which left the file and its archives as they
-// were: the file chosen, then the file of the set that failed when that is
-// an archive beside it, then the cause.
+// were (that the file did not change is said only when one is there): the
+// file chosen, then the file of the set that failed when that is an archive
+// beside it, then the cause.
 std::string SaveErrorText(const std::string& fileName, const fs::path& failed, const FileFailure& why) {
-  return FileSetFailureMessage(Utf8ToCp932Lossy("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。元のﾌｧｲﾙは変更していません。"),
+  std::error_code ec;
+  const bool kept = fs::is_regular_file(fileName, ec);
+  return FileSetFailureMessage(Utf8ToCp932Lossy(kept ? "ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。元のﾌｧｲﾙは変更していません。"
+                                                     : "ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。"),
                                fileName, failed, why);
 }
 

@@ -231,7 +231,7 @@ MntError SaveMaintFile(const std::filesystem::path& path, const MaintState& st, 
   set.Add(path, bytes, kSharedFileMode);
   if (set.Commit()) return MntError::None;
   const std::filesystem::path failed = set.FailedFile().empty() ? path : set.FailedFile();
-  if (why) *why = FailureOfErrno(set.FailedErrno(), failed);
+  if (why) *why = FailureOfWrite(set.FailedErrno(), failed);
   if (failedFile) *failedFile = failed;
   return MntError::Io;
 }
@@ -255,7 +255,7 @@ MntError LoadMaintFile(const std::filesystem::path& path, MntFormat byName, cons
   if (read != FileReadStatus::Ok) {
     failure = FailureOfRead(read, err, bound, path);
   } else if (bytes.size() > bound) {
-    failure = {FileCause::TooLarge, 0, bound};
+    failure = {FileCause::TooLarge, 0, bound, {}};
   } else {
     e = DecodeMaintFile(bytes, format, layout, st, present);
     failure = Failure(bytes.empty() ? FileCause::Empty

@@ -35,15 +35,37 @@ FileFailure FailureOfErrno(int err, const std::filesystem::path& path) {
     case EDQUOT:
     case EFBIG: return Failure(FileCause::DiskFull);
     case EROFS: return Failure(FileCause::ReadOnly);
-    default: return {FileCause::System, err, 0};
+    default: return {FileCause::System, err, 0, {}};
   }
+}
+
+std::optional<FileFailure> FolderFailureOf(const std::filesystem::path& file) {
+  std::filesystem::path missing;
+  for (std::filesystem::path folder = file.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+    struct stat st{};
+    if (::stat(folder.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return FileFailure{FileCause::NotAFolder, 0, 0, folder};
+      break;
+    }
+    if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
+    missing = folder;
+    if (folder == folder.parent_path()) break;
+  }
+  if (missing.empty()) return std::nullopt;
+  return FileFailure{FileCause::FolderNotFound, 0, 0, missing};
+}
+
+FileFailure FailureOfWrite(int err, const std::filesystem::path& file) {
+  if (err == ENOENT || err == ENOTDIR)
+    if (std::optional<FileFailure> folder = FolderFailureOf(file)) return *std::move(folder);
+  return FailureOfErrno(err, file);
 }
 
 FileFailure FailureOfRead(FileReadStatus status, int err, std::uintmax_t limit, const std::filesystem::path& path) {
   switch (status) {
     case FileReadStatus::Missing: return err != 0 ? FailureOfErrno(err, path) : Failure(MissingCause(path));
     case FileReadStatus::NotRegular: return Failure(FileCause::NotAFile);
-    case FileReadStatus::TooLarge: return {FileCause::TooLarge, 0, limit};
+    case FileReadStatus::TooLarge: return {FileCause::TooLarge, 0, limit, {}};
     case FileReadStatus::Ok:
     case FileReadStatus::Error: break;
   }
@@ -68,7 +90,7 @@ FileFailure FailureOfAesCrypt(AesCryptStatus status, const AesCryptFileIo& io, s
     case AesCryptStatus::Ok:
     case AesCryptStatus::CryptoError: break;
   }
-  return {FileCause::System, io.err, 0};
+  return {FileCause::System, io.err, 0, {}};
 }
 
 std::string FileCauseText(const FileFailure& f) {
@@ -94,14 +116,27 @@ std::string FileCauseText(const FileFailure& f) {
   return Cp("ｼｽﾃﾑｴﾗｰが発生しました(ｴﾗｰ番号 " + std::to_string(f.err) + ")。");
 }
 
+namespace {
+
+// The folder a failure tells, on a line of its own before the cause; nothing
+// when it tells none.
+bool TellsFolder(const FileFailure& f) {
+  return !f.folder.empty() && (f.cause == FileCause::FolderNotFound || f.cause == FileCause::NotAFolder);
+}
+
+}  // namespace
+
 std::string FileAndCauseUtf8(const std::filesystem::path& file, const FileFailure& failure) {
-  return PathUtf8(file) + "\r\n" + Cp932ToUtf8Lossy(FileCauseText(failure));
+  std::string text = PathUtf8(file);
+  if (TellsFolder(failure) && failure.folder != file) text += "\r\n" + PathUtf8(failure.folder);
+  return text + "\r\n" + Cp932ToUtf8Lossy(FileCauseText(failure));
 }
 
 std::string FileFailureMessage(std::string_view headline, const std::filesystem::path& file,
                                const FileFailure& failure) {
   std::string text(headline);
   if (!file.empty()) text += "\r\n" + PathText(file);
+  if (TellsFolder(failure) && failure.folder != file) text += "\r\n" + PathText(failure.folder);
   text += "\r\n" + FileCauseText(failure);
   return text;
 }
@@ -110,7 +145,11 @@ std::string FileSetFailureMessage(std::string_view headline, const std::filesyst
                                   const std::filesystem::path& failed, const FileFailure& failure) {
   std::string text(headline);
   text += "\r\n" + PathText(chosen);
-  if (!failed.empty() && failed != chosen) text += "\r\n" + Cp("次のﾌｧｲﾙを書き込めませんでした。") + "\r\n" + PathText(failed);
+  if (TellsFolder(failure)) {
+    if (failure.folder != chosen) text += "\r\n" + PathText(failure.folder);
+  } else if (!failed.empty() && failed != chosen) {
+    text += "\r\n" + Cp("次のﾌｧｲﾙを書き込めませんでした。") + "\r\n" + PathText(failed);
+  }
   return text + "\r\n" + FileCauseText(failure);
 }
 

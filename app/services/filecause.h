@@ -8,15 +8,19 @@
 //   any other file call (`FailureOfErrno`), or directly by the reader that
 //   found the contents wrong (empty, cut short, not its format). The path,
 //   where given, tells a dangling link and a link loop from a plain missing
-//   file. `FileCauseText` turns the classification into one sentence (CP932,
-//   ending with "。"); `FileFailureMessage` puts the headline, the file and
-//   the cause on lines of their own, as every file-failure box shows them.
+//   file. A write refused because the file's folder is not there, or is a
+//   file (`FailureOfWrite`), is the failure of that folder, which it names.
+//   `FileCauseText` turns the classification into one sentence (CP932,
+//   ending with "。"); `FileFailureMessage` puts the headline, the file (and
+//   the folder a write failed for) and the cause on lines of their own, as
+//   every file-failure box shows them.
 //
 // Thread-safe (no shared state).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +51,7 @@ struct FileFailure {
   FileCause cause = FileCause::System;
   int err = 0;                 // the errno behind a System cause
   std::uintmax_t limit = 0;    // the bound of a TooLarge file (0: not told)
+  std::filesystem::path folder;  // of FolderNotFound and NotAFolder: that folder (empty: not told)
 };
 
 // The failure behind errno `err` of a call on `path` (an empty path: no
@@ -56,7 +61,17 @@ FileFailure FailureOfErrno(int err, const std::filesystem::path& path = {});
 // kind holds at most `limit` bytes.
 FileFailure FailureOfRead(FileReadStatus status, int err, std::uintmax_t limit,
                           const std::filesystem::path& path = {});
-inline FileFailure Failure(FileCause cause) { return {cause, 0, 0}; }
+inline FileFailure Failure(FileCause cause) { return {cause, 0, 0, {}}; }
+
+// When the folder that `file` is to go into is not there, or is no folder:
+// the first folder on its way that is missing (FolderNotFound, `folder` that
+// one) or that is a file or a link to one (NotAFolder); nothing when the
+// file's folder is there (or the system does not tell).
+std::optional<FileFailure> FolderFailureOf(const std::filesystem::path& file);
+// The failure behind errno `err` of a write that was to create or replace
+// `file`: the folder's failure (FolderFailureOf) when it is that folder that
+// is missing or no folder; else FailureOfErrno.
+FileFailure FailureOfWrite(int err, const std::filesystem::path& file);
 
 // The failure behind an AES Crypt file function's status (not Ok) for the
 // file `path` (the source; the target when io.writing), whose kind holds at
@@ -67,17 +82,20 @@ FileFailure FailureOfAesCrypt(AesCryptStatus status, const AesCryptFileIo& io, s
 // One sentence (CP932, ending with "。") for the failure.
 std::string FileCauseText(const FileFailure& failure);
 // The file and, on a line of its own, the cause (UTF-8): the detail that a
-// program text written in UTF-8 puts under its headline.
+// program text written in UTF-8 puts under its headline. The folder of a
+// failure that tells one stands on a line of its own before the cause.
 std::string FileAndCauseUtf8(const std::filesystem::path& file, const FileFailure& failure);
-// `headline` (CP932), the file on a line of its own, then the cause: the text
-// of a file-failure box. CR LF between the lines.
+// `headline` (CP932), the file on a line of its own (then the folder of a
+// failure that tells one), then the cause: the text of a file-failure box.
+// CR LF between the lines.
 std::string FileFailureMessage(std::string_view headline, const std::filesystem::path& file,
                                const FileFailure& failure);
 // The text of a failed save of files committed as one set (a file and the
 // files saved beside it), after which every file is as it was: `headline`
 // (CP932, saying so), the file chosen, then, when another file of the set
-// failed, "次のﾌｧｲﾙを書き込めませんでした。" and that file, then the cause.
-// CR LF between the lines.
+// failed, "次のﾌｧｲﾙを書き込めませんでした。" and that file (not for a folder's
+// failure, which is the whole set's), then the folder of a failure that
+// tells one, then the cause. CR LF between the lines.
 std::string FileSetFailureMessage(std::string_view headline, const std::filesystem::path& chosen,
                                   const std::filesystem::path& failed, const FileFailure& failure);
 

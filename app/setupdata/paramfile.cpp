@@ -229,7 +229,7 @@ ParamWriteResult WriteParamOutputFiles(const ParamPaths& paths, ParamSlot& p,
   if (!set.Commit()) {
     r.ok = false;
     const std::filesystem::path failed = set.FailedFile().empty() ? paths.net : set.FailedFile();
-    r.error = FileAndCauseUtf8(failed, FailureOfErrno(set.FailedErrno(), failed));
+    r.error = FileAndCauseUtf8(failed, FailureOfWrite(set.FailedErrno(), failed));
   }
   return r;
 }

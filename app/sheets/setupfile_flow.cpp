@@ -326,12 +326,17 @@ std::string NotSetupFileText(const std::string& path, const std::string& reason)
   return WithDetail("ｾｯﾄｱｯﾌﾟﾌｧｲﾙとして読み込めませんでした。ｾｯﾄｱｯﾌﾟ情報は変更していません。",
                     path + "\r\n" + reason);
 }
-std::string SetupFileWriteFailedText(const std::string& detail) {
-  return WithDetail("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを保存できませんでした。元のﾌｧｲﾙは変更していません。", detail);
+std::string SetupFileWriteFailedText(bool fileKept, const std::string& detail) {
+  return WithDetail(fileKept ? "ｾｯﾄｱｯﾌﾟﾌｧｲﾙを保存できませんでした。元のﾌｧｲﾙは変更していません。"
+                             : "ｾｯﾄｱｯﾌﾟﾌｧｲﾙを保存できませんでした。",
+                    detail);
 }
 std::string SetupFileSaveFailedText(const std::filesystem::path& chosen, const std::filesystem::path& failed,
                                     const FileFailure& why) {
-  return FileSetFailureMessage(SetupFileWriteFailedText({}), chosen, failed, why);
+  // A failed save leaves the chosen name as it was: a file there is the old one.
+  std::error_code ec;
+  return FileSetFailureMessage(SetupFileWriteFailedText(std::filesystem::is_regular_file(chosen, ec)), chosen, failed,
+                               why);
 }
 std::string SetupFileCutText(const std::string& path, const std::vector<int>& slots) {
   return cfgfile::CutShortText(path, slots, "ｾｯﾄｱｯﾌﾟ情報は変更していません。");
@@ -503,11 +508,15 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   cfgfile::KeepChosenSlots(content, st.SlotSelected);
   const SlotMask written = WrittenSlots(content);
   const std::filesystem::path target(path);
+  // Whether a file is there under the name, which a refused save leaves
+  // as it was (a new name has none to speak of).
+  std::error_code ec;
+  const bool fileThere = std::filesystem::is_regular_file(target, ec);
   // A destination that no setup file holds (a field outside 0..255) is
   // refused before anything is written: the file would not read back.
   if (const std::optional<cfgfile::DestFault> fault = cfgfile::FirstDestFault(content)) {
     st.SlotSelected = selectedBefore;
-    ShowOk(env, SetupFileWriteFailedText(path) + "\r\n" + cfgfile::DestFaultText(*fault), MsgIcon::Exclamation);
+    ShowOk(env, SetupFileWriteFailedText(fileThere, path) + "\r\n" + cfgfile::DestFaultText(*fault), MsgIcon::Exclamation);
     return false;
   }
   // Nor is user information the file's readers would take for a section of
@@ -517,7 +526,7 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   if (const int field = FirstUserInfoFault(userTexts); field >= 0) {
     st.SlotSelected = selectedBefore;
     ShowOk(env,
-           SetupFileWriteFailedText(path) + "\r\n" + Cp932("ﾕｰｻﾞｰ情報は保存できません。") + "\r\n" +
+           SetupFileWriteFailedText(fileThere, path) + "\r\n" + Cp932("ﾕｰｻﾞｰ情報は保存できません。") + "\r\n" +
                UserInfoFaultMessage(userTexts, field),
            MsgIcon::Exclamation);
     return false;
@@ -573,17 +582,17 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
     env.hooks.ProgressEnd();
     env.hooks.HideBusy();
     if (packages.failedSlot >= 0 && packages.notCfg5) {
-      ShowOk(env, SetupFileWriteFailedText(path) + "\r\n" + GetSlotName(packages.failedSlot) + kEncryptedNeedsCfg5Text,
+      ShowOk(env, SetupFileWriteFailedText(fileThere, path) + "\r\n" + GetSlotName(packages.failedSlot) + kEncryptedNeedsCfg5Text,
              MsgIcon::Critical);
     } else if (packages.failedSlot >= 0) {
       GetAuthErrMsg(packages.failedCode, true, packages.failedSlot);
     } else if (packages.unwritableSlot >= 0) {
-      ShowOk(env, SetupFileWriteFailedText({}) + "\r\n" + GetSlotName(packages.unwritableSlot) +
+      ShowOk(env, SetupFileWriteFailedText(fileThere) + "\r\n" + GetSlotName(packages.unwritableSlot) +
                       Cp932("のｶｽﾀﾑﾃﾞｰﾀは、ﾌﾟﾛﾄｺﾙがｶｽﾀﾑでないため保存できません。"),
              MsgIcon::Critical);
     } else if (packages.refusedTextSlot >= 0) {
       ShowOk(env,
-             SetupFileWriteFailedText({}) + "\r\n" + GetSlotName(packages.refusedTextSlot) +
+             SetupFileWriteFailedText(fileThere) + "\r\n" + GetSlotName(packages.refusedTextSlot) +
                  Cp932(packages.refusedPackage ? "の拡張ﾊﾟﾗﾒｰﾀは保存できません。" : "のｶｽﾀﾑﾃﾞｰﾀは保存できません。") +
                  "\r\n" + packages.refusedText,
              MsgIcon::Critical);

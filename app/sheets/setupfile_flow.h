@@ -104,7 +104,9 @@ std::string SetupFileReadFailedText(const std::string& detail);
 // The chosen file is no setup file, or holds no section read whole for a
 // chosen slot: the file and why; nothing was read.
 std::string NotSetupFileText(const std::string& path, const std::string& reason);
-std::string SetupFileWriteFailedText(const std::string& detail);
+// A save refused or failed: says that the file there under the name did not
+// change only when one is there (`fileKept`); then the detail.
+std::string SetupFileWriteFailedText(bool fileKept, const std::string& detail = {});
 // A save that failed: the file the user chose and, when another file of the
 // set failed (a file saved beside it), "次のﾌｧｲﾙを書き込めませんでした。" and
 // that file; then the cause.

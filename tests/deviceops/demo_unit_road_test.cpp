@@ -7,6 +7,8 @@
 //     an output name typed over a file that is there is asked about in the
 //     save dialog's words (No keeps the file and decrypts nothing), while a
 //     name the save dialog gave (it asked already) is not asked about again;
+//     a name under which a FIFO, a folder or a link to /dev/zero is, is
+//     told as what it is, not as a journal not found;
 //   - ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定 → ﾌﾟﾛﾄｺﾙ / LAN設定 and OK with nothing changed:
 //     slot B keeps its custom protocol (82), which its list cannot show;
 //   - ｽﾛｯﾄｺﾋﾟｰ: a destination typed or pasted into the list is refused as no
@@ -43,6 +45,7 @@
 #include "app/services/qt/printer.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/program_road.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
@@ -172,6 +175,47 @@ TEST_P(DemoUnitRoad, ALargeJournalDecryptsUnderTheBusyWindowAndAReplacedOutputIs
     EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
   }
   EXPECT_EQ(testing::ReadBytes(out).size(), plain.size()) << "not decrypted";
+}
+
+// "実行" of the decryption with a name under which something other than a
+// file is (a FIFO, never waited for; a folder; a link to /dev/zero): the box
+// names it and says what it is, under the window's headline of a failed
+// decryption, never "not found"; a name with nothing behind it is "not
+// found" and no more. Nothing is written under the output name.
+TEST_P(DemoUnitRoad, AJournalNameThatIsNoFileIsNotCalledMissing) {
+  SelectSlot(kSlotA);
+  Trigger("menuMaintJournalOperation");
+  QWidget* win = W().findChild<QWidget*>(QStringLiteral("frmJournalOperation"));
+  ASSERT_NE(win, nullptr);
+  const fs::path dir = dir_.path / "Data";
+  const fs::path out = dir / "journal.txt";
+  ASSERT_NO_FATAL_FAILURE(TypeInto(win, "txtJnlOpe_1", out));
+  const QString notAFile = QStringLiteral("通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。");
+  const struct {
+    const char* name;
+    testing::Hostile kind;  // (the missing name: none made)
+    bool missing;
+  } cases[] = {
+      {"fifo", testing::Hostile::Fifo, false},
+      {"folder", testing::Hostile::Folder, false},
+      {"link to /dev/zero", testing::Hostile::DevZero, false},
+      {"nothing", testing::Hostile::Empty, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path journal = dir / (std::string(testing::HostileName(c.kind)) + ".bin");
+    if (!c.missing) testing::MakeHostile(journal, c.kind);
+    ASSERT_NO_FATAL_FAILURE(TypeInto(win, "txtJnlOpe_0", journal));
+    ui::DialogScript script;
+    script.ExpectMessage(c.missing ? QStringLiteral("暗号ｼﾞｬｰﾅﾙﾌｧｲﾙが見つかりません。")
+                                   : QStringLiteral("ｼﾞｬｰﾅﾙﾌｧｲﾙの復号に失敗しました。\r\n") +
+                                         QString::fromStdString(journal.string()) + QStringLiteral("\r\n") + notAFile,
+                         {});
+    testing::HangWatch watch(std::string("decryption of ") + c.name, 60);
+    ASSERT_TRUE(testing::Click(win, "cmdJnlOpe_2"));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_FALSE(fs::exists(out));
+  }
 }
 
 // ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定 → ﾌﾟﾛﾄｺﾙ / LAN設定, OK with nothing changed: slot B

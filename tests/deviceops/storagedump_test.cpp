@@ -78,8 +78,10 @@ TEST_F(StorageDumpTest, FailedStartEndsTheLineAndUnwritableFileSaysSo) {
   const std::string unwritable = (tmp.path / "no-such-folder" / "a.nmi").string();
   EXPECT_EQ(SDump(c, unwritable), kErrDumpFileWrite);
   EXPECT_TRUE(dev.calls().empty());
+  // The folder that is not there is named, not the file.
   EXPECT_EQ(Messages(), (std::vector<std::string>{kDumpFileWriteFailed + "\r\n" + unwritable + "\r\n" +
-                                                  Cp("ﾌｧｲﾙが見つかりません。")}));
+                                                  (tmp.path / "no-such-folder").string() + "\r\n" +
+                                                  Cp("ﾌｫﾙﾀﾞが見つかりません。")}));
   EXPECT_EQ(FileCount(tmp.path), 0);
 }
 

@@ -1,6 +1,7 @@
 // Memory dump page: notations, page commands, patch range and ".dmp" files.
 #include "app/maint/dumppatch.h"
 #include "tests/maint/test_util.h"
+#include "tests/support/hostile_files.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -188,6 +189,49 @@ TEST(DumpPatch, DmpFiles) {
   }
   EXPECT_EQ(kiptel::testing::ReadAll(dir / "a.dmp"), old);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
+}
+
+// Only a name with nothing behind it is a missing ".dmp" file; whatever
+// else is there and cannot be read says why (a FIFO never waited for), and
+// nothing changes the page. A save into a folder that is not there names
+// that folder.
+TEST(DumpPatch, DmpFilesThatCannotBeReadSayWhy) {
+  const kiptel::testing::TempFolder tmp("maintwin_dmp_hostile");
+  using kiptel::testing::Hostile;
+  const struct {
+    Hostile kind;
+    DmpResult result;
+    FileCause cause;
+  } cases[] = {
+      {Hostile::Fifo, DmpResult::IoError, FileCause::NotAFile},
+      {Hostile::Folder, DmpResult::IoError, FileCause::NotAFile},
+      {Hostile::DevZero, DmpResult::IoError, FileCause::NotAFile},
+      {Hostile::Socket, DmpResult::IoError, FileCause::NotAFile},
+      {Hostile::LinkLoop, DmpResult::IoError, FileCause::LinkLoop},
+      {Hostile::Dangling, DmpResult::IoError, FileCause::DanglingLink},
+      {Hostile::Huge, DmpResult::Invalid, FileCause::System},  // (no cause: not a ".dmp" file)
+      {Hostile::Random, DmpResult::Invalid, FileCause::System},
+  };
+  const DumpPage before = MakePage(0x1111, 0x20, 5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(kiptel::testing::HostileName(c.kind));
+    const std::filesystem::path file = tmp.path / (std::string(kiptel::testing::HostileName(c.kind)) + ".dmp");
+    kiptel::testing::MakeHostile(file, c.kind, "3000:0000 00\r\n");
+    DumpPage page = before;
+    FileFailure why;
+    kiptel::testing::HangWatch watch("reading a " + std::string(kiptel::testing::HostileName(c.kind)), 60);
+    EXPECT_EQ(ReadDmpFile(file, page, &why), c.result);
+    EXPECT_EQ(why.cause, c.cause);
+    EXPECT_EQ(page.segment, 0x1111);
+    EXPECT_EQ(page.length, 5);
+  }
+  FileFailure why;
+  DumpPage page = before;
+  EXPECT_EQ(ReadDmpFile(tmp.path / "none.dmp", page, &why), DmpResult::Missing);
+  EXPECT_EQ(why.cause, FileCause::NotFound);
+  EXPECT_EQ(WriteDmpFile(tmp.path / "none" / "a.dmp", before, &why), DmpResult::IoError);
+  EXPECT_EQ(why.cause, FileCause::FolderNotFound);
+  EXPECT_EQ(why.folder, tmp.path / "none");
 }
 
 }  // namespace

@@ -1139,13 +1139,12 @@ TEST_P(FileRefusalRoad, JournalDecryptionNamesFileAndCause) {
     testing::HangWatch watch(std::string("journal ") + HostileName(h), 60);
     const std::string box = decrypt(file, out);
     ExpectFileRefusal(box, file);
-    // A name that leads to no file (a folder, a FIFO, a device, a socket, a
-    // link that leads nowhere or round) is the window's "not found", the
-    // name and what is there after it; a file that is there but no journal
-    // is a failed decryption.
-    const bool noFile = h == Hostile::Folder || h == Hostile::Fifo || h == Hostile::DevZero || h == Hostile::Socket ||
-                        h == Hostile::Dangling || h == Hostile::LinkLoop;
-    const std::string headline = noFile ? "暗号ｼﾞｬｰﾅﾙﾌｧｲﾙが見つかりません。\r\n" : "ｼﾞｬｰﾅﾙﾌｧｲﾙの復号に失敗しました。\r\n";
+    // A link that leads nowhere is the window's "not found", the name and
+    // why after it; anything that is there in the name's place (a folder, a
+    // FIFO, a device, a socket, links that lead round, a file that is no
+    // journal) is a failed decryption, never "not found".
+    const bool missing = h == Hostile::Dangling;
+    const std::string headline = missing ? "暗号ｼﾞｬｰﾅﾙﾌｧｲﾙが見つかりません。\r\n" : "ｼﾞｬｰﾅﾙﾌｧｲﾙの復号に失敗しました。\r\n";
     EXPECT_EQ(box.rfind(headline, 0), 0u) << box;
     EXPECT_FALSE(fs::exists(out));
   }

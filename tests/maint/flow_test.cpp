@@ -86,7 +86,9 @@ TEST(MaintFlow, CancelledCommandsChangeNothing) {
 }
 
 // A save that cannot write says so (not that a file could not be read) and
-// marks no slot as coming from the file.
+// marks no slot as coming from the file. A new name in a folder that is not
+// there: the folder is named, and nothing is said of an old file that never
+// was.
 TEST(MaintFlow, FailedSaveSaysTheFileCouldNotBeWritten) {
   Fixture f;
   f.st.HistoryValid[2] = -1;
@@ -97,7 +99,8 @@ TEST(MaintFlow, FailedSaveSaysTheFileCouldNotBeWritten) {
   EXPECT_EQ(MaintDataFileSave(f.ctx, name, f.hooks), 0);
   ASSERT_EQ(f.ui.dialogs.messages().size(), 1u);
   EXPECT_EQ(f.ui.dialogs.messages()[0].text,
-            Utf8ToCp932Lossy("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。元のﾌｧｲﾙは変更していません。\r\n" + name + "\r\nﾌｧｲﾙが見つかりません。"));
+            Utf8ToCp932Lossy("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。\r\n" + name + "\r\n" + f.File("no-such-folder") +
+                             "\r\nﾌｫﾙﾀﾞが見つかりません。"));
   EXPECT_FALSE(fs::exists(name));
   EXPECT_EQ(f.selected, MaintFlags{});
   EXPECT_EQ(f.st.SourceText[2], "");

@@ -4,7 +4,8 @@
 // "ﾌｧｲﾙからの読込" reads back with the same records, the boards' archives
 // beside it named after the file as ever; and a window opened again after
 // another window closed it holds nothing, so it offers nothing to save or
-// print until something is read.
+// print until something is read; and the dump window's ﾌｧｲﾙ入力 names a
+// name it cannot read a file from, and why.
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include "tests/devsim/devsim.h"
 #include "tests/maint/gui_util.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/program_road.h"
 #include "tests/support/service_road.h"
 
@@ -169,6 +171,60 @@ TEST_P(DemoMaintFiles, AReopenedWindowOffersNothingToSaveOrPrint) {
   ASSERT_TRUE(Command("menuDataKobRead", {1}).startsWith(QStringLiteral("正常終了")));
   EXPECT_TRUE(Offered("menuDataFileSave"));
   EXPECT_TRUE(Offered("menuPrint"));
+}
+
+// ﾒﾓﾘﾀﾞﾝﾌﾟ/ﾊﾟｯﾁ → ﾌｧｲﾙ入力 of a name under which no ".dmp" file can be read:
+// only a name with nothing behind it is "該当ファイルが存在しません。"; a FIFO
+// (never waited for), a folder, a link to /dev/zero, a socket, links that
+// lead round and a link that leads nowhere are each named with their cause.
+// The page read before stays on the screen.
+TEST_P(DemoMaintFiles, TheDumpWindowNamesAFileItCannotReadAndWhy) {
+  ASSERT_TRUE(testing::EnterServiceMode(W()));
+  Trigger("menuMainCeMemory");
+  QWidget* win = W().findChild<QWidget*>(QStringLiteral("frmDumpPatch"));
+  ASSERT_NE(win, nullptr);
+  auto* grid = win->findChild<QTableWidget*>(QStringLiteral("grdMem"));
+  ASSERT_NE(grid, nullptr);
+  const fs::path dir = dir_.path / "dumps";
+  fs::create_directories(dir);
+  // ﾌｧｲﾙ入力, `file` given in the open dialog: the boxes that followed.
+  const auto fileIn = [&](const fs::path& file, bool box) {
+    ui::DialogScript script;
+    script.Expect(ui::DlgKind::OpenFile, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(file.string())});
+    if (box) script.ExpectMessage({}, {});
+    testing::HangWatch watch("ﾌｧｲﾙ入力 of " + file.filename().string(), 60);
+    EXPECT_TRUE(testing::Click(win, "cmdIn"));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    QStringList texts;
+    for (std::size_t i = 1; i < script.seen().size(); ++i) texts << script.seen()[i].text;
+    return texts;
+  };
+  const fs::path good = dir / "good.dmp";
+  testing::WriteBytes(good, "3000:1B50 00 01 02 03 04 05 06 07-08 09 0A 0B 0C 0D 0E 0F\r\n");
+  ASSERT_TRUE(fileIn(good, false).isEmpty());
+  const QStringList page = Rows(grid);
+  ASSERT_TRUE(page.join(' ').contains(QStringLiteral("3000:1B50"))) << page.join('\n').toStdString();
+
+  EXPECT_EQ(fileIn(dir / "none.dmp", true).join('|').toStdString(), "\r\n該当ファイルが存在しません。\r\n");
+  const struct {
+    testing::Hostile kind;
+    const char* cause;
+  } cases[] = {
+      {testing::Hostile::Fifo, "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。"},
+      {testing::Hostile::Folder, "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。"},
+      {testing::Hostile::DevZero, "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。"},
+      {testing::Hostile::Socket, "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。"},
+      {testing::Hostile::LinkLoop, "ﾘﾝｸが循環しています。"},
+      {testing::Hostile::Dangling, "ﾘﾝｸ先のﾌｧｲﾙがありません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::HostileName(c.kind));
+    const fs::path file = dir / (std::string(testing::HostileName(c.kind)) + ".dmp");
+    testing::MakeHostile(file, c.kind);
+    EXPECT_EQ(fileIn(file, true).join('|').toStdString(),
+              "ﾀﾞﾝﾌﾟﾌｧｲﾙを読み込めませんでした。\r\n" + file.string() + "\r\n" + c.cause);
+    EXPECT_EQ(Rows(grid), page);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, DemoMaintFiles, ::testing::Values(Road{"lan", true}),

@@ -142,7 +142,10 @@ QStringList Confirm(QWidget* editor, const char* button) {
   return dialogs.messages;
 }
 
+// The headline of a refused save: over a file that is there (which stays),
+// and under a new name.
 const QString kSaveFailed = QStringLiteral("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを保存できませんでした。元のﾌｧｲﾙは変更していません。");
+const QString kNewSaveFailed = QStringLiteral("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを保存できませんでした。");
 
 class FreeTextsRoad : public testing::ProgramRoad {
  protected:
@@ -305,7 +308,7 @@ TEST_P(FreeTextsRoad, UserInformationFromAnEarlierFileReadsWholeAndIsNotSavedAga
 
   const fs::path again = dir_.path / "Data" / "again.cfg5";
   DataCommand("menuDataFileSave", {1, 2, 3, 4}, again, ui::DlgKind::SaveFile,
-              {kSaveFailed + QStringLiteral("\r\n") + QString::fromStdString(again.string()) +
+              {kNewSaveFailed + QStringLiteral("\r\n") + QString::fromStdString(again.string()) +
                QStringLiteral("\r\nﾕｰｻﾞｰ情報は保存できません。\r\n") +
                Refused(QStringLiteral("ｼｽﾃﾑ名"), QStringLiteral("[BEGIN_SETUP_3]"))},
               false);
@@ -805,7 +808,7 @@ TEST_P(FreeTextsRoad, ASecretFromTheBoardIsNamedWithoutItsText) {
     const fs::path file = dir_.path / "Data" / "secret.cfg5";
     const QString list =
         DataCommand("menuDataFileSave", {1, c.slot}, file, ui::DlgKind::SaveFile,
-                    {kSaveFailed + QStringLiteral("\r\n") + ui::FromCp932(GetSlotName(c.slot)) + QStringLiteral("の拡張ﾊﾟﾗﾒｰﾀは保存できません。\r\n") +
+                    {kNewSaveFailed + QStringLiteral("\r\n") + ui::FromCp932(GetSlotName(c.slot)) + QStringLiteral("の拡張ﾊﾟﾗﾒｰﾀは保存できません。\r\n") +
                      RefusedHidden(c.field)});
     EXPECT_TRUE(list.contains(QStringLiteral("ｴﾗｰ終了"))) << list.toStdString();
     QWidget* editor = EditorOf(c.slot, QString::fromLatin1(c.editor));

@@ -59,7 +59,7 @@ TEST(FileCause, HostileFilesReadAsTheirCause) {
 
 TEST(FileCause, EveryCauseIsOneJapaneseSentence) {
   for (int c = static_cast<int>(FileCause::NotFound); c <= static_cast<int>(FileCause::System); ++c) {
-    const std::string text = Cp932ToUtf8Lossy(FileCauseText({static_cast<FileCause>(c), EIO, 0}));
+    const std::string text = Cp932ToUtf8Lossy(FileCauseText({static_cast<FileCause>(c), EIO, 0, {}}));
     SCOPED_TRACE(text);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.substr(text.size() - 3), "。");
@@ -73,6 +73,51 @@ TEST(FileCause, EveryCauseIsOneJapaneseSentence) {
   EXPECT_NE(Cp932ToUtf8Lossy(FileErrorText(EIO)).find("ｴﾗｰ番号 5"), std::string::npos);
   EXPECT_EQ(FailureOfErrno(ENOSPC).cause, FileCause::DiskFull);
   EXPECT_EQ(FailureOfErrno(EACCES).cause, FileCause::NoPermission);
+}
+
+// A write refused because the file's folder is not there, or is a file,
+// is that folder's failure, naming the first folder on the way that is;
+// every other refusal is the file's own.
+TEST(FileCause, AWriteIntoNoFolderNamesThatFolder) {
+  testing::TempFolder dir("kiptel-cause-write");
+  testing::MakeHostile(dir.path / "afile", Hostile::Random);
+  std::filesystem::create_symlink("afile", dir.path / "link-to-file");
+  std::filesystem::create_directory(dir.path / "there");
+  struct Row {
+    const char* name;
+    std::filesystem::path file;
+    int err;
+    FileCause cause;
+    std::filesystem::path folder;  // the folder told (empty: none)
+  } const rows[] = {
+      {"missing folder", dir.path / "none" / "x.pdf", ENOENT, FileCause::FolderNotFound, dir.path / "none"},
+      {"two missing", dir.path / "none" / "nor" / "x.pdf", ENOENT, FileCause::FolderNotFound, dir.path / "none"},
+      {"folder is a file", dir.path / "afile" / "x.pdf", ENOTDIR, FileCause::NotAFolder, dir.path / "afile"},
+      {"under a file", dir.path / "afile" / "sub" / "x.pdf", ENOTDIR, FileCause::NotAFolder, dir.path / "afile"},
+      {"link to a file", dir.path / "link-to-file" / "x.pdf", ENOTDIR, FileCause::NotAFolder,
+       dir.path / "link-to-file"},
+      {"folder there", dir.path / "there" / "x.pdf", ENOENT, FileCause::NotFound, {}},
+      {"read-only", dir.path / "none" / "x.pdf", EROFS, FileCause::ReadOnly, {}},
+      {"full", dir.path / "there" / "x.pdf", ENOSPC, FileCause::DiskFull, {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const FileFailure f = FailureOfWrite(r.err, r.file);
+    EXPECT_EQ(f.cause, r.cause);
+    EXPECT_EQ(f.folder, r.folder);
+    const std::string text = Cp932ToUtf8Lossy(FileFailureMessage(Cp("書けません。"), r.file, f));
+    testing::ExpectFileRefusal(text, r.file);
+    // The folder stands on a line of its own right before the cause.
+    if (!r.folder.empty())
+      EXPECT_NE(text.find("\r\n" + r.folder.string() + "\r\nﾌｫﾙﾀﾞ"), std::string::npos) << text;
+  }
+  // A set whose folder is missing: the folder, not a member of the set, is
+  // what could not be written into.
+  const std::filesystem::path chosen = dir.path / "none" / "m.mnt3";
+  const std::string set = Cp932ToUtf8Lossy(FileSetFailureMessage(
+      Cp("保存できません。"), chosen, dir.path / "none" / "m-side.zip", FailureOfWrite(ENOENT, chosen)));
+  EXPECT_EQ(set, "保存できません。\r\n" + chosen.string() + "\r\n" + (dir.path / "none").string() +
+                     "\r\nﾌｫﾙﾀﾞが見つかりません。");
 }
 
 // Every outcome of an AES Crypt file reads as a cause of the table: the

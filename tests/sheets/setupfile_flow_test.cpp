@@ -204,7 +204,7 @@ TEST_F(SetupFileFlowTest, FailedSaveKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path), fs::directory_iterator()), 1);  // no temporary left
   ASSERT_EQ(ui.dialogs.messages().size(), 1u);
   const MessageRequest m = ui.dialogs.messages()[0];
-  EXPECT_EQ(m.text.rfind(SetupFileWriteFailedText(""), 0), 0u);
+  EXPECT_EQ(m.text.rfind(SetupFileWriteFailedText(false), 0), 0u);  // a folder is no old file
   EXPECT_EQ(m.icon, MsgIcon::Critical);
   EXPECT_EQ(st.SlotModified[1], kFlagSet);
   EXPECT_EQ(st.SlotSource[1], "before");
@@ -689,7 +689,7 @@ TEST_F(SetupFileFlowTest, ADestinationNoFileKeepsIsRefusedBeforeWriting) {
     EXPECT_EQ(fs::exists(path), c.why == nullptr);
     if (c.why) {
       ASSERT_EQ(ui.dialogs.messages().size(), 1u);
-      EXPECT_EQ(ui.dialogs.messages()[0].text, SetupFileWriteFailedText(path) + "\r\n" + Utf8ToCp932Lossy(c.why));
+      EXPECT_EQ(ui.dialogs.messages()[0].text, SetupFileWriteFailedText(false, path) + "\r\n" + Utf8ToCp932Lossy(c.why));
       EXPECT_EQ(st.SlotModified[3], kFlagSet);
       EXPECT_EQ(st.SlotModified[1], kFlagSet);
     }

@@ -96,7 +96,7 @@ std::string RowName(const Row& r) {
 // The cause a refused setup-file save must give.
 FileCause SaveCause(const Row& r) {
   if (r.extra == Extra::FullDisk) return FileCause::DiskFull;
-  if (r.extra == Extra::ParentIsFile) return FileCause::NotFound;
+  if (r.extra == Extra::ParentIsFile) return FileCause::NotAFolder;  // the folder on its way is a file
   return FileCause::NotAFile;
 }
 

@@ -266,11 +266,12 @@ TEST(ShellCommandsTest, PdfFileIsAPrinterWithoutAnInstalledOne) {
     RecordingChild* child = win.Add(1);
     child->onPrint = [] { Printer().PrintLine("ABC"); };
     ui::DialogScript script;
-    // A file that cannot be made is named with its cause before the
-    // window prints anything.
+    // A file that cannot be made is named with its cause (the folder that
+    // is not there) before the window prints anything.
     if (!c.writable)
       script.ExpectMessage(QStringLiteral("PDFﾌｧｲﾙを書き込めませんでした。\r\n") + QString::fromStdString(out.string()) +
-                               QStringLiteral("\r\nﾌｧｲﾙが見つかりません。"),
+                               QStringLiteral("\r\n") + QString::fromStdString((dir.path / "none").string()) +
+                               QStringLiteral("\r\nﾌｫﾙﾀﾞが見つかりません。"),
                            "TQPlw");
     win.A("menuPrintExec")->trigger();
     EXPECT_EQ(env.dialogs, 1) << c.name;

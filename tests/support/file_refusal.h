@@ -18,10 +18,12 @@ namespace kiptel::testing {
 // system Palwyn, the NAC/ACT tables, the TAU-FROM firmware and the "OPEN" of
 // its message, the program's own "Kiptel2.ini" and its set-aside ".bad"
 // copy, the PDF file a printout goes to; the file extensions and the program's name are in the file's path,
-// which is taken out first).
+// which is taken out first, and so are the folders on its way, which a
+// message names when one of them is missing or is no folder).
 inline bool HasEnglishWord(std::string utf8, const std::filesystem::path& file = {}) {
-  if (!file.empty())
-    for (std::size_t at; (at = utf8.find(file.string())) != std::string::npos;) utf8.erase(at, file.string().size());
+  for (std::filesystem::path named = file; !named.empty() && named != named.parent_path();
+       named = named.parent_path())
+    for (std::size_t at; (at = utf8.find(named.string())) != std::string::npos;) utf8.erase(at, named.string().size());
   for (const char* own :
        {"FIFO", "UTF-16", "KOB", "MCU", "TLS", "TCP", "NAC/ACT", "TAU-FROM", "OPEN", "Palwyn", "Kiptel2.ini", ".bad",
                           "PDF"})
@@ -37,7 +39,7 @@ inline bool HasEnglishWord(std::string utf8, const std::filesystem::path& file =
 // The cause sentences of the table, in UTF-8.
 inline bool HasFileCause(const std::string& utf8) {
   for (int c = static_cast<int>(FileCause::NotFound); c <= static_cast<int>(FileCause::System); ++c) {
-    std::string cause = Cp932ToUtf8Lossy(FileCauseText({static_cast<FileCause>(c), 0, 0}));
+    std::string cause = Cp932ToUtf8Lossy(FileCauseText(Failure(static_cast<FileCause>(c))));
     // Matched up to a figure inside or the closing "。".
     const std::size_t open = cause.find('(');
     if (open != std::string::npos) cause.resize(open);

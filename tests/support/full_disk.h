@@ -29,6 +29,18 @@
 
 namespace kiptel::testing {
 
+// The thread that runs the program's slow work (this one when there is
+// none) enters the calling thread's mount namespace; false when the system
+// does not let it.
+inline bool SlowWorkJoinsMountNamespace() {
+  const int ns = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
+  if (ns < 0) return false;
+  bool joined = false;
+  RunSlowWork([&] { joined = ::unshare(CLONE_FS) == 0 && ::setns(ns, CLONE_NEWNS) == 0; });
+  ::close(ns);
+  return joined;
+}
+
 class FullDisk {
  public:
   explicit FullDisk(std::filesystem::path folder) : folder_(std::move(folder)) {
@@ -37,7 +49,7 @@ class FullDisk {
                ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=1m,mode=0700") == 0;
     // The program writes some files from its worker thread (slowwork.h):
     // that thread joins the namespace, or the file-size limit stands in.
-    if (mounted_ && !WorkerJoins()) {
+    if (mounted_ && !SlowWorkJoinsMountNamespace()) {
       ::umount2(folder_.c_str(), MNT_DETACH);
       mounted_ = false;
     }
@@ -97,17 +109,6 @@ class FullDisk {
   }
 
  private:
-  // The thread that runs the program's slow work (this one when there is
-  // none) enters this thread's mount namespace.
-  static bool WorkerJoins() {
-    const int ns = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
-    if (ns < 0) return false;
-    bool joined = false;
-    RunSlowWork([&] { joined = ::unshare(CLONE_FS) == 0 && ::setns(ns, CLONE_NEWNS) == 0; });
-    ::close(ns);
-    return joined;
-  }
-
   std::filesystem::path folder_;
   bool mounted_ = false;
   bool full_ = false;

@@ -648,6 +648,8 @@ enum class Input {
   None, Missing, Empty, OneByte, TwoBytes, Folder, Unreadable, Fixture,
   Fifo,     // a named pipe: a writer waits for a reader and gives it nothing
   DevZero,  // a link to /dev/zero, which never ends
+  LinkLoop,  // a link to a second link that leads back to it
+  Dangling,  // a link to a file that is not there
 };
 enum class Output {
   Absent, Plain, SameAsInput, LinkToInput, MissingFolder, ReadOnlyFolder, Full, Existing,
@@ -735,15 +737,22 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
     case Input::Fixture: input_bytes = fixture; break;
     case Input::Fifo: ASSERT_EQ(::mkfifo(in.c_str(), 0600), 0) << std::strerror(errno); break;
     case Input::DevZero: fs::create_symlink("/dev/zero", in); break;
+    case Input::LinkLoop:
+      fs::create_symlink("other.bin", in);
+      fs::create_symlink("trace.bin", dir.path() / "other.bin");
+      break;
+    case Input::Dangling: fs::create_symlink("gone.bin", in); break;
   }
   // A file the test writes, and reads back afterwards.
   const bool regular_input = c.input != Input::None && c.input != Input::Missing && c.input != Input::Folder &&
-                             c.input != Input::Fifo && c.input != Input::DevZero;
+                             c.input != Input::Fifo && c.input != Input::DevZero && c.input != Input::LinkLoop &&
+                             c.input != Input::Dangling;
   if (regular_input) WriteFile(in, input_bytes);
   if (c.input == Input::Unreadable) fs::permissions(in, fs::perms::none);
 
   std::set<std::string> expected_entries;
   if (c.input != Input::None && c.input != Input::Missing) expected_entries.insert("trace.bin");
+  if (c.input == Input::LinkLoop) expected_entries.insert("other.bin");
   switch (c.output) {
     case Output::Absent:
     case Output::Plain: break;
@@ -845,6 +854,20 @@ INSTANTIATE_TEST_SUITE_P(
                     tx::kExitFailure, Leaves::Nothing, "", kNotAFile},
         CommandCase{"tmorvask_link_to_dev_zero_as_input", "tmorvask", Input::DevZero, 2, Output::Plain,
                     tx::kExitFailure, Leaves::Nothing, "", kNotAFile},
+        // Links that lead round in a circle name the trace and say so; a link
+        // that leads nowhere is a missing trace, its note saying why.
+        CommandCase{"morvask_link_loop_as_input", "morvask", Input::LinkLoop, 2, Output::Plain, tx::kExitFailure,
+                    Leaves::Nothing, "", "ﾘﾝｸが循環しています。"},
+        CommandCase{"tmorvask_link_loop_as_input", "tmorvask", Input::LinkLoop, 2, Output::Plain, tx::kExitFailure,
+                    Leaves::Nothing, "", "ﾘﾝｸが循環しています。"},
+        CommandCase{"morvask_dangling_link_as_input", "morvask", Input::Dangling, 2, Output::Plain,
+                    tx::kExitNoInput, Leaves::Nothing, "", "ﾘﾝｸ先のﾌｧｲﾙがありません。"},
+        CommandCase{"tmorvask_dangling_link_as_input", "tmorvask", Input::Dangling, 2, Output::Plain,
+                    tx::kExitNoInput, Leaves::Nothing, "", "ﾘﾝｸ先のﾌｧｲﾙがありません。"},
+        CommandCase{"tmorvask_folder_as_input", "tmorvask", Input::Folder, 2, Output::Plain, tx::kExitFailure,
+                    Leaves::Nothing, "", kNotAFile},
+        CommandCase{"tmorvask_unreadable_input", "tmorvask", Input::Unreadable, 2, Output::Plain,
+                    tx::kExitInputDenied, Leaves::Nothing, "", ""},
         CommandCase{"morvask_empty_input", "morvask", Input::Empty, 2, Output::Plain, tx::kExitNoInput,
                     Leaves::Nothing, "", ""},
         CommandCase{"tmorvask_empty_input", "tmorvask", Input::Empty, 2, Output::Plain, tx::kExitOk,

@@ -98,29 +98,6 @@ int OutputOpenStatus(int error) {
   return kExitFailure;
 }
 
-// When the folder a listing goes into is not there, or is no folder, the
-// first folder on its way that is missing (or is a file) and why; nothing
-// when the listing's folder is there.
-struct FolderFault {
-  std::filesystem::path folder;
-  FileCause cause;
-};
-std::optional<FolderFault> ListingFolderFault(const std::filesystem::path& listing) {
-  std::filesystem::path missing;
-  for (std::filesystem::path folder = listing.parent_path(); !folder.empty(); folder = folder.parent_path()) {
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) return FolderFault{folder, FileCause::NotAFolder};
-      break;
-    }
-    if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
-    missing = folder;
-    if (folder == folder.parent_path()) break;
-  }
-  if (missing.empty()) return std::nullopt;
-  return FolderFault{missing, FileCause::FolderNotFound};
-}
-
 // A listing that cannot be created (errno `error`): its status, and for the
 // general failure a note that names the file and why, in the cause sentences
 // of the program's file messages; a listing whose folder is missing (or is a
@@ -130,7 +107,7 @@ int OutputRefused(int error, const std::filesystem::path& listing, std::vector<s
   const int status = OutputOpenStatus(error);
   if (status != kExitFailure) return status;
   if (error == ENOENT || error == ENOTDIR) {
-    if (const std::optional<FolderFault> fault = ListingFolderFault(listing)) {
+    if (const std::optional<FileFailure> fault = FolderFailureOf(listing)) {
       notes.push_back(FileNote(fault->folder.string(), CauseUtf8(fault->cause)));
       return status;
     }
@@ -182,12 +159,18 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
   int open_error = 0;
   UniqueFd input = OpenRegularFile(input_path, &opened, &open_error);
   if (!input.valid()) {
-    if (opened == FileReadStatus::Missing) return kExitNoInput;
-    if (opened == FileReadStatus::NotRegular) {
-      notes.push_back(FileNote(input_path, CauseUtf8(FileCause::NotAFile)));
-      return kExitFailure;
+    // The status alone tells a trace that is not there (10) and one that may
+    // not be read (11). A link that leads nowhere is not there either, but
+    // its name is: the note says why. Every other trace that cannot be
+    // opened (no regular file, links that lead round in a circle, any other
+    // system error) names itself and its cause.
+    const FileFailure why = FailureOfRead(opened, open_error, 0, input_path);
+    if (opened == FileReadStatus::Missing) {
+      if (why.cause != FileCause::NotFound) notes.push_back(FileNote(input_path, Cp932ToUtf8Lossy(FileCauseText(why))));
+      return kExitNoInput;
     }
     if (open_error == EACCES || open_error == EPERM) return kExitInputDenied;
+    notes.push_back(FileNote(input_path, Cp932ToUtf8Lossy(FileCauseText(why))));
     return kExitFailure;
   }
   struct stat input_stat {};

@@ -34,15 +34,17 @@
 // for a FIFO's writer.
 //
 // The exit codes below report every failure. Besides, stderr tells the
-// notes above, a morvask file header cut short, an input that is no regular
-// file, a listing that is the trace itself, a listing that cannot be created
-// for any cause but a refused access (a folder on its way that is missing or
-// is a file is named as that folder), and a fault no check names (memory
-// exhausted, for one): each on a line of its own, "<program>: <file>:
-// <cause>", the file the trace, the listing or its folder and the cause a
-// Japanese sentence (UTF-8), in the cause sentences of the program's file
-// messages where one fits (tools/tracexlate/notes.h). No English text of the
-// system is shown.
+// notes above, a morvask file header cut short, an input that cannot be
+// opened for any cause but its absence or a refused access (no regular file,
+// links that lead round in a circle, ...; also a link that leads nowhere,
+// whose status says the input is missing), a listing that is the trace
+// itself, a listing that cannot be created for any cause but a refused
+// access (a folder on its way that is missing or is a file is named as that
+// folder), and a fault no check names (memory exhausted, for one): each on a
+// line of its own, "<program>: <file>: <cause>", the file the trace, the
+// listing or its folder and the cause a Japanese sentence (UTF-8), in the
+// cause sentences of the program's file messages where one fits
+// (tools/tracexlate/notes.h). No English text of the system is shown.
 #pragma once
 
 #include <cstddef>

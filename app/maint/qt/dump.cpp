@@ -355,13 +355,14 @@ void DumpPatchWindow::FileOut() {
   auto& frame = main_.Frame();
   frame.ShowBusy(QStringLiteral("ﾀﾞﾝﾌﾟﾌｧｲﾙ書込中"));
   frame.SetWaitState(false);
-  const DmpResult r = WriteDmpFile(path.toStdString(), HeldDumpPage());
+  FileFailure why;
+  const DmpResult r = WriteDmpFile(path.toStdString(), HeldDumpPage(), &why);
   frame.SetWaitState(true);
   frame.HideBusy();
   // The old file is kept when the new one could not be written.
   if (r != DmpResult::Ok && Ui().dialogs) {
     MessageRequest req;
-    req.text = kMsgDmpWriteFailed;
+    req.text = FileFailureMessage(kMsgDmpWriteFailed, path.toStdString(), why);
     req.title = ui::ToCp932(frame.AppTitle());
     Ui().dialogs->Message(req);
   }
@@ -372,10 +373,13 @@ void DumpPatchWindow::FileIn() {
   if (path.isEmpty()) return;
   auto& frame = main_.Frame();
   DumpPage page = HeldDumpPage();
-  const DmpResult r = ReadDmpFile(path.toStdString(), page);
-  if (r == DmpResult::Missing) {
+  FileFailure why;
+  const DmpResult r = ReadDmpFile(path.toStdString(), page, &why);
+  // Only a name with nothing behind it is "no such file"; anything else in
+  // its place that cannot be read is named with its cause.
+  if (r == DmpResult::Missing || r == DmpResult::IoError) {
     MessageRequest req;
-    req.text = kMsgFileMissing;
+    req.text = r == DmpResult::Missing ? kMsgFileMissing : FileFailureMessage(kMsgDmpReadFailed, path.toStdString(), why);
     req.title = ui::ToCp932(frame.AppTitle());
     if (Ui().dialogs) Ui().dialogs->Message(req);
     return;

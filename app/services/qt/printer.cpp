@@ -79,7 +79,7 @@ void QtPrintSink::Prepare() {
     // printout before it asks or prints anything.
     const std::filesystem::path file(QFile::encodeName(NextPdfPath()).toStdString());
     auto out = std::make_unique<AtomicFile>(file, kSharedFileMode);
-    if (!out->Open()) throw PrintFileError(file, FailureOfErrno(out->Error(), file));
+    if (!out->Open()) throw PrintFileError(file, FailureOfWrite(out->Error(), file));
     pdfFile_ = std::move(out);
     pdfBytes_.close();
     pdfBytes_.setData(QByteArray());
@@ -166,7 +166,7 @@ void QtPrintSink::EndDoc() {
   const std::unique_ptr<AtomicFile> out = std::move(pdfFile_);
   const QByteArray& bytes = pdfBytes_.data();
   if (!out->Write(bytes.constData(), static_cast<std::size_t>(bytes.size())) || !out->Commit())
-    throw PrintFileError(out->Target(), FailureOfErrno(out->Error(), out->Target()));
+    throw PrintFileError(out->Target(), FailureOfWrite(out->Error(), out->Target()));
   documents_.push_back(QFile::decodeName(out->Target().c_str()));
 }
 

@@ -132,8 +132,9 @@ std::unique_ptr<QtPrintSink> MakeProgramPrinter(const PrintTarget& target = {});
 // the printer for `target`, installs it (SetPrintSink), opens the document
 // (one empty line, x = 567, y = 0), runs `printProc` and removes the printer
 // again, after ending a document left open. A PDF file that cannot be
-// written shows kMsgPdfWriteFailed with the file and its cause (title
-// "TQPlw", critical icon); any other failure on the way (no such printer, a
+// written shows kMsgPdfWriteFailed with the file and its cause (and the
+// folder on its way that is missing or is no folder; title "TQPlw",
+// critical icon); any other failure on the way (no such printer, a
 // printer error) shows kMsgNoPrinter (the same title and icon). Both return
 // false.
 bool RunPrintJob(const std::function<void()>& printProc, const PrintTarget& target = {});

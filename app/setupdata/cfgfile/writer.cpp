@@ -278,11 +278,11 @@ std::span<const std::uint8_t> AsBytes(const std::string& s) {
 // atomic writer, for this file and for each file beside it.)
 std::optional<FileFailure> PlaceRefusal(const std::filesystem::path& path) {
   struct stat st{};
-  if (::lstat(path.c_str(), &st) != 0 && errno != ENOENT) return FailureOfErrno(errno, path);
+  if (::lstat(path.c_str(), &st) != 0 && errno != ENOENT) return FailureOfWrite(errno, path);
   std::filesystem::path dir = path.parent_path();
   if (dir.empty()) dir = ".";
-  if (::stat(dir.c_str(), &st) != 0) return FailureOfErrno(errno, path);
-  if (!S_ISDIR(st.st_mode)) return FailureOfErrno(ENOTDIR, path);
+  if (::stat(dir.c_str(), &st) != 0) return FailureOfWrite(errno, path);
+  if (!S_ISDIR(st.st_mode)) return FailureOfWrite(ENOTDIR, path);
   if (::access(dir.c_str(), W_OK | X_OK) != 0) return FailureOfErrno(errno, path);
   return std::nullopt;
 }
@@ -348,7 +348,7 @@ SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileConte
   if (!set.Commit(&result.detail)) {
     result.status = SaveStatus::WriteFailed;
     result.file = set.FailedFile().empty() ? path : set.FailedFile();
-    result.failure = FailureOfErrno(set.FailedErrno(), result.file);
+    result.failure = FailureOfWrite(set.FailedErrno(), result.file);
   }
   return result;
 }

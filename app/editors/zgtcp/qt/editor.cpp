@@ -263,7 +263,7 @@ void ZtcpEditorWindow::ExportCsv(bool remote) {
   // User IDs and passwords: private, also over a file that others could read.
   const bool ok = WriteFileAtomic(path, text, 0600, &err, ReplacedMode::KeepPrivate);
   Env().hooks.HideBusy();
-  ShowText(ok ? CsvExportedText(count) : ShownText(ui::CsvFileUnwrittenText(path, FailureOfErrno(err, path))));
+  ShowText(ok ? CsvExportedText(count) : ShownText(ui::CsvFileUnwrittenText(path, FailureOfWrite(err, path))));
 }
 
 void ZtcpEditorWindow::ImportCsv(bool remote) {

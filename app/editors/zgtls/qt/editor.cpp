@@ -768,7 +768,7 @@ void ZtlsEditorWindow::ExportTlsRemoteCsv() {
   // The destinations stay private, also over a file that others could read.
   const bool written = WriteFileAtomic(path, csv.text, 0600, &err, ReplacedMode::KeepPrivate);
   Env().hooks.HideBusy();
-  Message(written ? CsvExportedText(csv.lines) : ui::CsvFileUnwrittenText(path, FailureOfErrno(err, path)));
+  Message(written ? CsvExportedText(csv.lines) : ui::CsvFileUnwrittenText(path, FailureOfWrite(err, path)));
 }
 
 void ZtlsEditorWindow::ImportTlsRemoteCsv() {

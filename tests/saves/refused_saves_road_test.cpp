@@ -1,0 +1,159 @@
+// Saves and printouts that cannot be written say only what is so, the
+// user's way on the demo unit read from the device simulator through the
+// real main window:
+//   - ﾌｧｲﾙへの保存 of the setup editor and of the maintenance window into a
+//     folder no file may be made in: under a new name the box names the file
+//     and the cause and says nothing of an old file, since there was none;
+//     over a file that is there it says that file did not change, and it
+//     did not;
+//   - 印刷実行 into a PDF file whose folder is not there, or is a file: the box
+//     names that folder and says so, not that a file was not found.
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/services/qt/dialogs.h"
+#include "app/services/qt/frame.h"
+#include "app/services/qt/printer.h"
+#include "tests/devsim/devsim.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/program_road.h"
+#include "tests/support/read_only_folder.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The cause of a file refused in a read-only folder: a read-only mount, or
+// a folder without write permission.
+bool SaysReadOnly(const QString& text) {
+  return text.endsWith(QStringLiteral("\r\n読み取り専用の場所です。")) ||
+         text.endsWith(QStringLiteral("\r\nｱｸｾｽが許可されていません。"));
+}
+
+class RefusedSavesRoad : public testing::ProgramRoad {
+ protected:
+  RefusedSavesRoad() : ProgramRoad({"refusedsaves", devsim::demo_codes(), true, true, true, 0}) {
+    devsim::load_demo(sim);
+  }
+
+  // A data command of the active window, its file dialog answered with
+  // `file`, the picker's OK on `chosen`: the texts of the boxes that
+  // followed (`boxes` of them).
+  QStringList DataCommand(const char* menu, const std::vector<int>& chosen, const fs::path& file, ui::DlgKind dialog,
+                          int boxes) {
+    ui::DialogScript script;
+    script.Expect(dialog, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(file.string())});
+    for (int n = 0; n < boxes; ++n) script.ExpectMessage({}, {});
+    picker_.ExpectOk(chosen);
+    EXPECT_TRUE(testing::ChooseMenu(W(), menu)) << menu;
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << menu << script.failures().join('\n').toStdString();
+    QStringList texts;
+    for (std::size_t i = 1; i < script.seen().size(); ++i) texts << script.seen()[i].text;
+    return texts;
+  }
+
+  // ﾌｧｲﾙへの保存 of the active window into a read-only folder, under a new
+  // name and then over a file that is there: the box begins with
+  // `headline` (and says the old file did not change only over the file),
+  // names the file and says why; `boxes` boxes come (the refusal, and the
+  // result list after it).
+  void ExpectReadOnlyRefusals(const QString& headline, const char* extension, const std::vector<int>& chosen,
+                              int boxes) {
+    const fs::path locked = dir_.path / "locked";
+    fs::create_directories(locked);
+    const fs::path old = locked / (std::string("old") + extension);
+    testing::WriteBytes(old, "the file saved before");
+    const fs::path fresh = locked / (std::string("new") + extension);
+    testing::ReadOnlyFolder folder(locked);
+    if (!folder.Holds()) GTEST_SKIP() << "no folder can be made read-only here";
+    const QString kept = QStringLiteral("元のﾌｧｲﾙは変更していません。");
+    {
+      SCOPED_TRACE("new name");
+      const QStringList texts = DataCommand("menuDataFileSave", chosen, fresh, ui::DlgKind::SaveFile, boxes);
+      ASSERT_EQ(texts.size(), boxes);
+      EXPECT_TRUE(texts[0].startsWith(headline + QStringLiteral("\r\n") + QString::fromStdString(fresh.string()) +
+                                      QStringLiteral("\r\n")))
+          << texts[0].toStdString();
+      EXPECT_FALSE(texts[0].contains(kept)) << texts[0].toStdString();
+      EXPECT_TRUE(SaysReadOnly(texts[0])) << texts[0].toStdString();
+      EXPECT_FALSE(fs::exists(fresh));
+    }
+    {
+      SCOPED_TRACE("file there");
+      const QStringList texts = DataCommand("menuDataFileSave", chosen, old, ui::DlgKind::SaveFile, boxes);
+      ASSERT_EQ(texts.size(), boxes);
+      EXPECT_TRUE(texts[0].startsWith(headline + kept + QStringLiteral("\r\n") +
+                                      QString::fromStdString(old.string()) + QStringLiteral("\r\n")))
+          << texts[0].toStdString();
+      EXPECT_TRUE(SaysReadOnly(texts[0])) << texts[0].toStdString();
+      EXPECT_EQ(testing::ReadBytes(old), "the file saved before");
+    }
+  }
+};
+
+TEST_P(RefusedSavesRoad, ASetupFileSaveIntoAReadOnlyFolderSpeaksOfAnOldFileOnlyWhenThereIsOne) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({1}));
+  ExpectReadOnlyRefusals(QStringLiteral("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを保存できませんでした。"), ".cfg5", {1}, 2);
+}
+
+TEST_P(RefusedSavesRoad, AMaintenanceSaveIntoAReadOnlyFolderSpeaksOfAnOldFileOnlyWhenThereIsOne) {
+  Trigger("menuMainMaintMaint");
+  SelectSlot(1);
+  {
+    ui::DialogScript script;
+    script.ExpectMessage({}, {});  // the result list
+    picker_.ExpectOk({1});
+    Trigger("menuDataKobRead");
+    ASSERT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    ASSERT_TRUE(script.seen().back().text.startsWith(QStringLiteral("正常終了"))) << script.seen().back().text.toStdString();
+  }
+  ExpectReadOnlyRefusals(QStringLiteral("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。"), ".mnt3", {}, 1);
+}
+
+// 印刷実行 of the setup editor into a PDF file whose folder is not there (also
+// two folders deep), or is a file: one box names that folder, and nothing is
+// written.
+TEST_P(RefusedSavesRoad, APrintoutIntoNoFolderNamesThatFolder) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({1}));
+  const fs::path afile = dir_.path / "afile";
+  testing::WriteBytes(afile, "a file, not a folder");
+  const struct {
+    const char* name;
+    fs::path pdf;
+    fs::path folder;  // the folder the box names
+    const char* cause;
+  } cases[] = {
+      {"missing folder", dir_.path / "none" / "p.pdf", dir_.path / "none", "ﾌｫﾙﾀﾞが見つかりません。"},
+      {"two missing", dir_.path / "none" / "nor" / "p.pdf", dir_.path / "none", "ﾌｫﾙﾀﾞが見つかりません。"},
+      {"folder is a file", afile / "p.pdf", afile, "ﾌｫﾙﾀﾞではありません(ﾌｧｲﾙまたはﾘﾝｸ)。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::DialogScript script;
+    script.ExpectMessage(QStringLiteral("PDFﾌｧｲﾙを書き込めませんでした。\r\n") + QString::fromStdString(c.pdf.string()) +
+                             QStringLiteral("\r\n") + QString::fromStdString(c.folder.string()) +
+                             QStringLiteral("\r\n") + QString::fromUtf8(c.cause),
+                         QStringLiteral("TQPlw"));
+    setenv(ui::kPrintPdfEnv, c.pdf.c_str(), 1);
+    Trigger("menuPrintExec");
+    unsetenv(ui::kPrintPdfEnv);
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_FALSE(fs::exists(c.pdf));
+  }
+  EXPECT_EQ(testing::ReadBytes(afile), "a file, not a folder");
+  EXPECT_FALSE(W().Frame().Waiting());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, RefusedSavesRoad, ::testing::Values(testing::Road{"lan", true}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace kiptel
