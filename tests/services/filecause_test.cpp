@@ -108,8 +108,9 @@ TEST(FileCause, AWriteIntoNoFolderNamesThatFolder) {
     const std::string text = Cp932ToUtf8Lossy(FileFailureMessage(Cp("書けません。"), r.file, f));
     testing::ExpectFileRefusal(text, r.file);
     // The folder stands on a line of its own right before the cause.
-    if (!r.folder.empty())
+    if (!r.folder.empty()) {
       EXPECT_NE(text.find("\r\n" + r.folder.string() + "\r\nﾌｫﾙﾀﾞ"), std::string::npos) << text;
+    }
   }
   // A set whose folder is missing: the folder, not a member of the set, is
   // what could not be written into.
