@@ -698,35 +698,48 @@ TEST_P(TlsSheetRoad, EveryWayOutOfTheUrlBoxRefusesItsSectionName) {
   kiptel::Setup().SlotModified.fill(0);
 }
 
-// Leaving the URL box with a refused text for a button that opens a dialog
-// (ﾕｰｻﾞｰ情報): the dialog opens with its own focus and no refusal over it;
-// once it is closed the refusal comes, and the box has the focus again.
-TEST_P(TlsSheetRoad, ADialogAButtonOpensComesBeforeTheRefusal) {
+// A click on ﾕｰｻﾞｰ情報 while the URL box holds a refused text, at any pace
+// (a quick click whose release comes before or after the program has turned
+// to its press, a slow press): the refusal comes first, once, and the
+// button does nothing (no dialog opens); the box keeps the text, selected,
+// with the focus. The quick click again and again, so that a dependence on
+// its timing shows. Put right, the same click opens the dialog.
+TEST_P(TlsSheetRoad, AClickOnUserInformationAtAnyPaceComesAfterTheRefusal) {
+  using testing::ClickPace;
   QWidget* editor = nullptr;
   QLineEdit* box = UrlBoxWithRefusedText(editor);
   ASSERT_NE(box, nullptr);
+  auto* user = editor->findChild<QAbstractButton*>(QStringLiteral("cmdUser"));
+  ASSERT_NE(user, nullptr);
   const QString& text = kRefusedUrl;
-  ui::DialogScript script;
-  script.ExpectMessage(Refused(QStringLiteral("URL"), text), {});
-  bool opened = false;
-  testing::WithModal(
-      [&](QWidget* dlg) {
-        opened = true;
-        EXPECT_TRUE(script.seen().empty()) << Seen(script);
-        // (the dialog's focus, once the window system has made it active)
-        EXPECT_TRUE(testing::hands_detail::WaitFor([dlg] { return QApplication::activeWindow() == dlg; }));
-        QApplication::processEvents();
-        QWidget* focus = QApplication::focusWidget();
-        EXPECT_TRUE(focus != nullptr && dlg->isAncestorOf(focus));
-        EXPECT_TRUE(script.seen().empty()) << Seen(script);
-        ASSERT_TRUE(testing::Click(dlg, "cmdCancel"));
-      },
-      [&] { ASSERT_TRUE(testing::Click(editor, "cmdUser")); });
-  QApplication::processEvents();
-  EXPECT_TRUE(opened);
-  EXPECT_TRUE(script.done() && script.failures().isEmpty()) << Seen(script);
-  EXPECT_TRUE(box->hasFocus());
-  EXPECT_EQ(box->text().toStdString(), text.toStdString());
+  const struct {
+    ClickPace pace;
+    int times;
+  } paces[] = {{ClickPace::Quick, 20}, {ClickPace::QuickEventsBetween, 3}, {ClickPace::Slow, 3}};
+  for (const auto& p : paces) {
+    for (int i = 0; i < p.times; ++i) {
+      SCOPED_TRACE(std::string(testing::ClickPaceName(p.pace)) + " #" + std::to_string(i + 1));
+      ui::DialogScript script;
+      script.ExpectMessage(Refused(QStringLiteral("URL"), text), {});
+      const QStringList opened = testing::ClosingEveryModal([&] {
+        EXPECT_TRUE(testing::ClickAtPace(user, p.pace, [&script] { return !script.seen().empty(); }));
+      });
+      QApplication::processEvents();
+      EXPECT_TRUE(script.done() && script.failures().isEmpty()) << Seen(script);
+      EXPECT_EQ(script.seen().size(), 1u) << Seen(script);
+      EXPECT_TRUE(opened.isEmpty()) << opened.join(QStringLiteral(", ")).toStdString();
+      ASSERT_EQ(ActiveChild(), editor);
+      EXPECT_TRUE(box->hasFocus());
+      EXPECT_EQ(box->text().toStdString(), text.toStdString());
+      EXPECT_EQ(box->selectedText().toStdString(), text.toStdString());
+    }
+  }
+  ASSERT_TRUE(Retype(box, QStringLiteral("http://x/END_USER?a=12")));
+  ui::DialogScript none;
+  const QStringList opened =
+      testing::ClosingEveryModal([&] { EXPECT_TRUE(testing::ClickAtPace(user, ClickPace::Quick)); });
+  EXPECT_EQ(opened.join(QStringLiteral(", ")).toStdString(), "frmUserInfo");
+  EXPECT_TRUE(none.seen().empty()) << Seen(none);
   kiptel::Setup().SlotModified.fill(0);
 }
 

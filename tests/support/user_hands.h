@@ -48,6 +48,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace kiptel::testing {
@@ -275,6 +276,53 @@ inline bool Click(QWidget* root, const QString& name) {
 }
 inline bool Click(QWidget* root, const char* name) { return Click(root, QString::fromLatin1(name)); }
 
+// How the press and the release of a click fall against the events the
+// press sets going in the program: a quick click the window system hands
+// over whole before the program turns to them, a quick click whose release
+// comes once they have run, and a slow press, held until what the press
+// brought has come.
+enum class ClickPace { Quick, QuickEventsBetween, Slow };
+
+inline const char* ClickPaceName(ClickPace pace) {
+  switch (pace) {
+    case ClickPace::Quick: return "a quick click";
+    case ClickPace::QuickEventsBetween: return "a quick click, the events run before its release";
+    case ClickPace::Slow: return "a slow press";
+  }
+  return "";
+}
+
+// `b` clicked with the mouse through the window system at the pace `pace`,
+// as Click checks a user can click it. A slow press lets go once `letGo` is
+// true (the user waits to see what the press brought: a press that brings
+// nothing fails the test, and the button is let go).
+inline bool ClickAtPace(QAbstractButton* b, ClickPace pace, const std::function<bool()>& letGo = {}) {
+  using namespace hands_detail;
+  if (b == nullptr) return Fail(QStringLiteral("click a button that does not exist"));
+  const QString what = QStringLiteral("click %1 (%2)").arg(Named(b), QString::fromLatin1(ClickPaceName(pace)));
+  if (QString why = Unreachable(b); !why.isEmpty()) return Fail(what + QStringLiteral(": it ") + why);
+  ScrollTo(b);
+  QPoint at;
+  if (QString why = PointToClick(b, ClickArea(b), at); !why.isEmpty()) return Fail(what + QStringLiteral(": it ") + why);
+  Activate(b);
+  QWindow* window = b->window()->windowHandle();
+  if (window == nullptr) return Fail(what + QStringLiteral(": it has no window"));
+  const QPoint point = b->mapTo(b->window(), at);
+  bool done = true;
+  if (pace == ClickPace::Quick) {
+    // (press and release at once; the events run after both)
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, point);
+  } else {
+    // (the events run after the press)
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, point);
+    if (pace == ClickPace::Slow && (!letGo || !WaitFor(letGo)))
+      done = Fail(what + QStringLiteral(": the press brings nothing"));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, point);
+  }
+  QApplication::processEvents();
+  return done;
+}
+
 namespace hands_detail {
 
 // A click on tab `index` in the tab bar of `tabs`; `verb` names the press in
@@ -379,6 +427,24 @@ inline bool PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::sendKeyEvent(QTest::Click, target, Qt::Key_Delete, QString(QChar(0x7f)), mods);
   else
     QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
+  QApplication::processEvents();
+  return true;
+}
+
+// `keys` pressed one after the other as quickly as the window system hands
+// them over, each on the widget that has the focus as it comes: no event of
+// the program's runs between them (a quick hand's keys, queued together);
+// the events run after the last.
+inline bool PressKeysAtOnce(std::initializer_list<int> keys) {
+  bool first = true;
+  for (const int key : keys) {
+    // (the first once a user can press it)
+    QWidget* target = first ? ReadyKeyTarget() : KeyTarget();
+    first = false;
+    if (target == nullptr)
+      return hands_detail::Fail(QStringLiteral("press key %1: %2").arg(key, 0, 16).arg(NoKeyTarget()));
+    QTest::keyClick(target, static_cast<Qt::Key>(key));
+  }
   QApplication::processEvents();
   return true;
 }

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -48,16 +49,23 @@ inline void WithModal(const std::function<void(QWidget*)>& inside, const std::fu
 // is in it: with Esc, else (a window that has no cancel key) with Enter on
 // the button that has the focus, else with Space on it (a window whose
 // buttons are no default button). A window none of them closes fails the
-// test and is closed, so that the test cannot hold.
-inline void ClosingEveryModal(const std::function<void()>& press) {
+// test and is closed, so that the test cannot hold. The names of the
+// windows it closed (their class for one without a name), in order.
+inline QStringList ClosingEveryModal(const std::function<void()>& press) {
   QPointer<QWidget> base = QApplication::activeModalWidget();
   QTimer closer;
   int waited = 0;
-  QPointer<QWidget> escaped, entered, spaced;
+  QPointer<QWidget> noted, escaped, entered, spaced;
+  QStringList closed;
   closer.setInterval(5);
   QObject::connect(&closer, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || modal == base) return;
+    if (noted != modal) {
+      noted = modal;
+      closed << (modal->objectName().isEmpty() ? QString::fromLatin1(modal->metaObject()->className())
+                                               : modal->objectName());
+    }
     QWidget* focus = QApplication::focusWidget();
     if ((focus == nullptr || focus->window() != modal) && ++waited < 2000) return;
     waited = 0;
@@ -81,6 +89,7 @@ inline void ClosingEveryModal(const std::function<void()>& press) {
   closer.start();
   press();
   closer.stop();
+  return closed;
 }
 
 }  // namespace kiptel::testing

@@ -490,6 +490,7 @@ RefusalOnLeaving::RefusalOnLeaving(QWidget* box, Hooks hooks) : QObject(box), bo
 
 void RefusalOnLeaving::Present() {
   shown_ = true;
+  Hold(false);
   hooks_.present();
 }
 
@@ -498,17 +499,59 @@ void RefusalOnLeaving::Left() {
     if (hooks_.accepted) hooks_.accepted();
     return;
   }
-  // The text stays in the box; its refusal comes once the focus has gone
-  // where it went. (The focus a wait takes, the window disabled, comes back.)
+  // The text stays in the box; its refusal comes as soon as the focus
+  // change is over. (The focus a wait takes, the window disabled, comes
+  // back.)
   if (!box_->isEnabled()) return;
   shown_ = false;
+  // The press that took the focus (and its release, however soon it comes)
+  // does nothing: the refusal comes first.
+  Hold(true);
   QTimer::singleShot(0, box_, [this] { Refuse(); });
 }
 
+void RefusalOnLeaving::Hold(bool on) {
+  if (on == held_) return;
+  held_ = on;
+  if (on) {
+    withheld_ = false;
+    qApp->installEventFilter(this);
+  } else {
+    qApp->removeEventFilter(this);
+  }
+}
+
+bool RefusalOnLeaving::Withheld(QObject* receiver, const QEvent* e) const {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+      break;
+    default:
+      return false;
+  }
+  // (a shortcut's own object stands for the widget it belongs to; the
+  // window system's window, which hands the events on, is let be)
+  QObject* o = receiver;
+  if (e->type() == QEvent::Shortcut)
+    while (o != nullptr && !o->isWidgetType()) o = o->parent();
+  if (o == nullptr || !o->isWidgetType()) return false;
+  auto* w = static_cast<QWidget*>(o);
+  return w->window() == box_->window() && w != box_ && !box_->isAncestorOf(w);
+}
+
 void RefusalOnLeaving::Refuse() {
-  if (shown_ || box_->hasFocus() || !box_->isVisible()) return;
-  // A dialog the control the user went to opened (a button's) keeps its own
-  // focus: the refusal comes once it has closed.
+  Hold(false);
+  // The box with the focus again is refused all the same when a press of
+  // the user's went nowhere meanwhile (a click on the tab bar, which takes
+  // no focus of its own, gives the focus back to the box through its child
+  // window).
+  if (shown_ || (box_->hasFocus() && !withheld_) || !box_->isVisible()) return;
+  // A dialog in front (the program's: a button of the window waited) keeps
+  // its own focus: the refusal comes once it has closed.
   if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && !modal->isAncestorOf(box_)) {
     if (dialog_ != nullptr) dialog_->removeEventFilter(this);
     dialog_ = modal;
@@ -524,6 +567,11 @@ void RefusalOnLeaving::Refuse() {
 }
 
 bool RefusalOnLeaving::eventFilter(QObject* watched, QEvent* e) {
+  if (held_ && Withheld(watched, e)) {
+    // (a release alone starts nothing)
+    if (e->type() != QEvent::MouseButtonRelease && e->type() != QEvent::KeyRelease) withheld_ = true;
+    return true;
+  }
   if (watched == dialog_ && e->type() == QEvent::Hide) {
     dialog_->removeEventFilter(this);
     dialog_ = nullptr;

@@ -42,12 +42,15 @@ void OnFocusLeft(QWidget* control, std::function<void()> left);
 
 // A box whose text is checked where it enters (app/sheets/enteredtext.h):
 // when the focus leaves `box` for another control of the program (as
-// OnFocusLeft; not the focus a wait takes from its disabled window), a text that `hooks.refusal` refuses (CP932; nullopt: none,
-// `hooks.accepted` then runs at once) stays in the box and is refused once
-// the focus has gone where it went: a click on a button has then done what
-// it does, and a check of the window that it ran and that refused the text
-// itself (Present) leaves no second message; a dialog it opened keeps the
-// focus, and the refusal comes once the dialog has closed. The refusal shows
+// OnFocusLeft; not the focus a wait takes from its disabled window), a text
+// that `hooks.refusal` refuses (CP932; nullopt: none, `hooks.accepted` then
+// runs at once) stays in the box and is refused first, before anything the
+// user pressed to leave it does what it does: from the focus change until
+// the refusal has come, the presses and keys of the box's window go nowhere
+// (the button clicked, quick or slow, is not clicked; a key pressed on it
+// does nothing). A check of the window that refused the text itself
+// (Present) leaves no second message, and a dialog in front keeps the
+// focus: the refusal then comes once it has closed. The refusal shows
 // through `hooks.say`, the box presented before and after it
 // (`hooks.present`: the focus in the box, what it refuses selected). Lives
 // as long as the box.
@@ -71,10 +74,16 @@ class RefusalOnLeaving : public QObject {
   void Left();
   // The refusal, unless the box was presented or taken again meanwhile.
   void Refuse();
+  // While on, the user's presses and keys for the other controls of the
+  // box's window are dropped.
+  void Hold(bool on);
+  bool Withheld(QObject* receiver, const QEvent* e) const;
 
   QWidget* box_;
   Hooks hooks_;
   bool shown_ = false;  // the refusal was shown since the box was last left
+  bool held_ = false;   // the refusal is due: the window's presses wait for it
+  bool withheld_ = false;  // ... and one went nowhere
   QPointer<QWidget> dialog_;  // a dialog in front whose closing the refusal waits for
 };
 

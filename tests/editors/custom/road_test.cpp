@@ -367,6 +367,68 @@ TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedOnLeavingTheBox) {
   kiptel::Setup().SlotModified.fill(0);
 }
 
+// ﾕｰｻﾞｰ情報 pressed while the text holds such a line, however the press
+// falls against the program's turn to the box left: clicked at any pace (a
+// quick click whose release comes before or after the program has turned
+// to its press, a slow press), or reached with Tab and pressed with Space
+// at once. The refusal comes first, once, and the button does nothing (no
+// dialog opens); the box keeps the line, selected, with the focus. Each
+// again and again, so that a dependence on the timing shows.
+TEST_P(CustomRoad, UserInformationPressedAtAnyPaceComesAfterTheRefusal) {
+  using testing::ClickPace;
+  QPlainTextEdit* box = BoxAtTheEnd(false);
+  ASSERT_NE(box, nullptr);
+  auto* e = dynamic_cast<setup::CusEditorWindow*>(ActiveChild());
+  ASSERT_NE(e, nullptr);
+  auto* user = e->findChild<QAbstractButton*>(QStringLiteral("cmdUser"));
+  ASSERT_NE(user, nullptr);
+  const QString line = QStringLiteral("[END_SETUP]");
+  const int number = static_cast<int>(box->toPlainText().count(u'\n')) + 1;
+  ASSERT_TRUE(testing::Type(line));
+  const QString typed = box->toPlainText();
+  const auto click = [user](ClickPace pace) {
+    return [user, pace](const ui::DialogScript& script) {
+      return testing::ClickAtPace(user, pace, [&script] { return !script.seen().empty(); });
+    };
+  };
+  const struct {
+    std::string way;
+    std::function<bool(const ui::DialogScript&)> press;
+    int times;
+  } ways[] = {
+      {testing::ClickPaceName(ClickPace::Quick), click(ClickPace::Quick), 20},
+      {testing::ClickPaceName(ClickPace::QuickEventsBetween), click(ClickPace::QuickEventsBetween), 3},
+      {testing::ClickPaceName(ClickPace::Slow), click(ClickPace::Slow), 3},
+      {"Tab and Space at once", [](const ui::DialogScript&) { return testing::PressKeysAtOnce({Qt::Key_Tab, Qt::Key_Space}); },
+       10},
+  };
+  // Where each press took the focus from the box (Tab too: to ﾕｰｻﾞｰ情報).
+  QWidget* reached = nullptr;
+  QObject watch;
+  QObject::connect(qApp, &QApplication::focusChanged, &watch, [&reached, box](QWidget* old, QWidget* now) {
+    if (old == box && reached == nullptr) reached = now;
+  });
+  for (const auto& w : ways) {
+    for (int i = 0; i < w.times; ++i) {
+      SCOPED_TRACE(w.way + " #" + std::to_string(i + 1));
+      reached = nullptr;
+      ui::DialogScript script;
+      script.ExpectMessage(RefusedLine(line, number), {});
+      const QStringList opened = testing::ClosingEveryModal([&] { EXPECT_TRUE(w.press(script)); });
+      QApplication::processEvents();
+      EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+      EXPECT_EQ(script.seen().size(), 1u);
+      EXPECT_TRUE(opened.isEmpty()) << opened.join(QStringLiteral(", ")).toStdString();
+      EXPECT_EQ(reached, user) << testing::hands_detail::Named(reached).toStdString();
+      ASSERT_EQ(ActiveChild(), e);
+      EXPECT_TRUE(box->hasFocus());
+      EXPECT_EQ(box->textCursor().selectedText().toStdString(), line.toStdString());
+      EXPECT_EQ(box->toPlainText().toStdString(), typed.toStdString());
+    }
+  }
+  kiptel::Setup().SlotModified.fill(0);
+}
+
 // A text from the device that holds such a line (the board's package is the
 // board's) is not saved, whichever editor saves it: the save names the slot
 // and the line, and the file and the other slots stay as they were.
