@@ -3,17 +3,22 @@
 // numbers, its cells and its heading texts as the program writes them); a
 // text box's maximum length limits what is typed, never what the program
 // shows in it; a paste or a drop takes what typing the same characters
-// one by one takes; and no box but a file's name takes a character CP932
-// lacks.
+// one by one takes; no box but a file's name takes a character CP932
+// lacks; and a label of a long path shows what fits and the path on hover.
 #include <QApplication>
 #include <QComboBox>
 #include <QMimeData>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QScreen>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/services/qt/elidinglabel.h"
 #include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
 #include "app/sheets/qt/sheetgrid.h"
@@ -174,6 +180,66 @@ TEST(TypedLength, LimitsTypingNotWhatTheProgramShows) {
   EXPECT_EQ(box->text(), "78");
 }
 
+
+// A label of a path wider than its room shows what fits, the path's start
+// and its file name with "…" between them, and the path whole where the
+// mouse rests on it, in lines no wider than the screen when the path is
+// wider; the labels beside it keep their room. Given the room, it shows the
+// path whole and offers no tip.
+TEST(ElidingLabel, ShowsWhatFitsAndTheWholeTextOnHover) {
+  QWidget window;
+  auto* row = new QHBoxLayout(&window);
+  row->addWidget(new QLabel(QStringLiteral("読込元："), &window));
+  const QString folder = QStringLiteral("/home/利用者/設定");
+  const QString name = QStringLiteral("/東京第二データセンター向け.cfg5");
+  ui::ElidingLabel* source = ui::NamedElidingLabel(&window, "lblRead", folder + name);
+  row->addWidget(source);
+  QLabel* mac = ui::NamedLabel(&window, "lblMacAddr", QStringLiteral("00:80:45:12:34:56"));
+  row->addWidget(mac);
+  row->addStretch();
+  window.resize(mac->sizeHint().width() * 3, 40);
+  window.show();
+  QApplication::processEvents();
+  // (the tip hovering brings, once the one before has gone)
+  const auto tip = [source] {
+    const QPoint at = source->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, at, source->mapToGlobal(at));
+    QApplication::sendEvent(source, &hover);
+    const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    testing::hands_detail::WaitFor([] { return !QToolTip::isVisible(); });
+    return text;
+  };
+
+  EXPECT_EQ(source->text().toStdString(), (folder + name).toStdString());
+  ASSERT_TRUE(source->Shortened());
+  const QString shown = source->ShownText();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("/h")) && shown.endsWith(QStringLiteral(".cfg5")) &&
+              shown.contains(QChar(0x2026)))
+      << shown.toStdString();
+  EXPECT_GE(mac->width(), mac->sizeHint().width());
+  EXPECT_EQ(tip().toStdString(), (folder + name).toStdString());
+  const QStringList cut = testing::OutOfReach(&window);
+  EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+
+  // A path wider than the screen: its tip in lines that fit the screen.
+  const QString deep = (folder + QStringLiteral("/下位フォルダ")).repeated(40) + name;
+  source->setText(deep);
+  QApplication::processEvents();
+  const QString lines = tip();
+  EXPECT_EQ(QString(lines).remove(QLatin1Char('\n')).toStdString(), deep.toStdString());
+  const QFontMetrics fm(QToolTip::font());
+  for (const QString& line : lines.split(QLatin1Char('\n')))
+    EXPECT_LE(fm.horizontalAdvance(line), source->screen()->availableGeometry().width()) << line.toStdString();
+
+  // Room for the whole path: shown whole, no tip.
+  source->setText(folder + name);
+  window.resize(window.sizeHint().width() + 20, 40);
+  QApplication::processEvents();
+  EXPECT_FALSE(source->Shortened());
+  EXPECT_EQ(source->ShownText().toStdString(), (folder + name).toStdString());
+  EXPECT_EQ(tip().toStdString(), "");
+}
 
 // A drop of `text` onto the middle of `box`, as the window system delivers a
 // drag from another program.

@@ -12,6 +12,7 @@
 //   - PressKey and Type send keys to the widget that has the focus (an open
 //     list's popup included); ChooseItem opens a list with a click, moves to
 //     the item with the arrow keys and presses Enter;
+//   - RestOn rests the mouse on a control and reads the tip that comes;
 //   - Paste puts the clipboard into the box that has the focus by Ctrl+V, by
 //     Shift+Insert or by the box's own menu (a right click on the box, then
 //     a click on its paste item); PasteNothing pastes the same ways after
@@ -42,6 +43,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 #include <QWidget>
 #include <QWindow>
 
@@ -380,6 +382,45 @@ inline bool ClickIntoShown(QWidget* w) {
 inline bool ClickInto(QWidget* w) {
   if (w != nullptr && hands_detail::Unreachable(w).isEmpty()) hands_detail::ScrollTo(w);
   return ClickIntoShown(w);
+}
+
+// The mouse moved onto what shows of `w` through the window system and
+// rested there, as a user rests it to read a tip: the text of the tip that
+// comes (a tip of several lines with its line breaks), once it shows.
+// Fails, and gives an empty text, when none comes.
+inline QString RestOn(QWidget* w) {
+  using namespace hands_detail;
+  if (w == nullptr) {
+    Fail(QStringLiteral("rest the mouse on a control that does not exist"));
+    return {};
+  }
+  if (!w->isVisible()) {
+    Fail(QStringLiteral("rest the mouse on %1: it is not shown").arg(Named(w)));
+    return {};
+  }
+  ScrollTo(w);
+  QPoint at;
+  if (QString why = PointToClick(w, w->rect(), at); !why.isEmpty()) {
+    Fail(QStringLiteral("rest the mouse on %1: it %2").arg(Named(w), why));
+    return {};
+  }
+  QWindow* window = w->window()->windowHandle();
+  if (window == nullptr) {
+    Fail(QStringLiteral("rest the mouse on %1: it has no window").arg(Named(w)));
+    return {};
+  }
+  Activate(w);
+  // (a tip shown before goes as the mouse leaves for the window's corner,
+  // a moment after)
+  QToolTip::hideText();
+  QTest::mouseMove(window, QPoint(1, 1));
+  WaitFor([] { return !QToolTip::isVisible(); });
+  QTest::mouseMove(window, w->mapTo(w->window(), at));
+  if (!WaitFor([] { return QToolTip::isVisible(); })) {
+    Fail(QStringLiteral("read a tip over %1: none shows where the mouse rests").arg(Named(w)));
+    return {};
+  }
+  return QToolTip::text();
 }
 
 // Where keys go: the open popup's focus (an open list), else the focus.

@@ -3,6 +3,7 @@
 
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/elidinglabel.h"
 #include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
 #include "app/services/qt/titlebar.h"
@@ -71,7 +72,7 @@ DestinationDialog::DestinationDialog(const SetupCtx& c, const DestinationOpen& o
   auto* top = new QVBoxLayout(this);
   auto* labels = new QHBoxLayout;
   labels->addWidget(ui::NamedLabel(this, "lblYomimoto", U("読込元 ：")));
-  labels->addWidget(ui::NamedLabel(this, "lblYomikomi", QString()));
+  labels->addWidget(ui::NamedElidingLabel(this, "lblYomikomi", QString()));
   labels->addWidget(ui::NamedLabel(this, "lblMacAddX25Sub", U("MACｱﾄﾞﾚｽ：")));
   labels->addWidget(ui::NamedLabel(this, "lblMacAddrX25Sub", QString()));
   labels->addStretch();

@@ -6,6 +6,7 @@
 #include "app/services/errmsg.h"
 #include "app/services/print.h"
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/elidinglabel.h"
 #include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetkeys.h"
 #include "app/services/qt/sheetwidgets.h"
@@ -180,7 +181,9 @@ SetupEditorWindow::SetupEditorWindow(Layout layout, const QString& objectName, c
   auto* top = new QVBoxLayout(this);
   auto* labels = new QHBoxLayout;
   labels->addWidget(NamedLabel(this, "lblYomimoto", FromCp932(GetLayout().readSourceCaption)));
-  labels->addWidget(NamedLabel(this, QString::fromStdString(GetLayout().readSourceLabel), QString()));
+  // The source, a file's path as often as not, shows what fits beside the
+  // MAC address and the whole path on hover.
+  labels->addWidget(ui::NamedElidingLabel(this, QString::fromStdString(GetLayout().readSourceLabel), QString()));
   labels->addWidget(NamedLabel(this, "Label1", QString::fromUtf8("MACｱﾄﾞﾚｽ：")));
   labels->addWidget(NamedLabel(this, "lblMacAddr", QString()));
   labels->addStretch();

@@ -20,6 +20,7 @@
 #include "app/services/appstate.h"
 #include "app/services/menustate.h"
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/elidinglabel.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/gridfit.h"
 #include "app/services/qt/mainwindow_base.h"
@@ -62,8 +63,8 @@ OptionParamWindow::OptionParamWindow(MainWindowBase& main) : main_(main) {
   auto* sourceRow = new QHBoxLayout;
   auto* readLabel = new QLabel(QStringLiteral("読込元 ："), this);
   readLabel->setObjectName(QStringLiteral("lblRead"));
-  source_ = new QLabel(this);
-  source_->setObjectName(QStringLiteral("lblReadHyouji"));
+  // (a file's path: what fits, the whole path on hover)
+  source_ = ui::NamedElidingLabel(this, QStringLiteral("lblReadHyouji"), QString());
   auto* close = new QPushButton(QStringLiteral("閉じる"), this);
   close->setObjectName(QStringLiteral("btnClose"));
   close->setEnabled(App().CmdLineMode == 0);

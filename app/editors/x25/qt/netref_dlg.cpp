@@ -2,6 +2,7 @@
 
 #include "app/editors/x25/netref.h"
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/elidinglabel.h"
 #include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
 #include "app/services/qt/titlebar.h"
@@ -24,7 +25,7 @@ NetRefDialog::NetRefDialog(const SetupCtx& c, int slot, int ch, QWidget* parent)
   auto* top = new QVBoxLayout(this);
   auto* labels = new QHBoxLayout;
   labels->addWidget(ui::NamedLabel(this, "lblYomimoto", QString::fromUtf8("読込元 ：")));
-  labels->addWidget(ui::NamedLabel(this, "lblYomikomi", ui::FromCp932(v.readSource)));
+  labels->addWidget(ui::NamedElidingLabel(this, "lblYomikomi", ui::FromCp932(v.readSource)));
   labels->addWidget(ui::NamedLabel(this, "lblMacAddX25Sub", QString::fromUtf8("MACｱﾄﾞﾚｽ：")));
   labels->addWidget(ui::NamedLabel(this, "lblMacAddrX25Sub", QString::fromStdString(v.mac)));
   labels->addStretch();

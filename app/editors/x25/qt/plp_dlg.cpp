@@ -6,6 +6,7 @@
 #include "app/editors/x25/sheets.h"
 #include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/elidinglabel.h"
 #include "app/services/qt/gridfit.h"
 #include "app/services/qt/sheetwidgets.h"
 #include "app/services/qt/titlebar.h"
@@ -67,7 +68,7 @@ PlpDetailDialog::PlpDetailDialog(const SetupCtx& c, int slot, int ch, Variant va
     mac = c.app.CmdLineMode != 0 ? "-- -- -- -- -- --"
                                   : MacAddrToText(std::as_const(c.setup).Record(slot).CommonBlock().subspan<kCbMacAdr, 6>());
   labels->addWidget(new QLabel(U("読込元 ："), this));
-  labels->addWidget(ui::NamedLabel(this, "lblYomikomi", ui::FromCp932(c.setup.SlotSource[s])));
+  labels->addWidget(ui::NamedElidingLabel(this, "lblYomikomi", ui::FromCp932(c.setup.SlotSource[s])));
   labels->addWidget(new QLabel(U("MACｱﾄﾞﾚｽ："), this));
   labels->addWidget(ui::NamedLabel(this, "lblMacAddrX25Sub", QString::fromStdString(mac)));
   labels->addStretch();

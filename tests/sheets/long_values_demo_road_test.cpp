@@ -1,0 +1,135 @@
+// Boxes and labels show their longest values, the user's way on the demo
+// unit read from the device simulator through the real main window:
+//   - 読込元 of every editor family after ﾌｧｲﾙへの保存 and ﾌｧｲﾙからの読込 of a
+//     setup file whose folder and name are long Japanese texts, the name
+//     typed into the file dialog: on an 800 x 600 and a 1024 x 768 main
+//     window the MAC address and its caption show whole beside it, nothing
+//     of the editor is cut, and resting the mouse on the source shows the
+//     whole path.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "app/services/qt/dialogs.h"
+#include "tests/devsim/devsim.h"
+#include "tests/support/layout_check.h"
+#include "tests/support/program_road.h"
+#include "tests/support/user_hands.h"
+#include "tests/support/with_modal.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+
+void ExpectNone(const QStringList& faults) { EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString(); }
+
+// One editor family on its slot of the demo unit.
+struct Family {
+  const char* label;
+  int slot;
+  bool lan = true;  // the road to the device
+};
+void PrintTo(const Family& f, std::ostream* os) { *os << f.label; }
+
+constexpr Family kFamilies[] = {
+    {"MCU", 0},     {"BSC", 1},  {"MU", 2},    {"LAPB", 3},  {"X25", 5},    {"X25_4CH", 6},
+    {"Bkaihan", 7}, {"SDLC", 8}, {"Ztcp", 9},  {"Custom", 11}, {"Ztls", 12},
+};
+
+class LongValuesRoad : public testing::ProgramRoadOn<Family> {
+ protected:
+  LongValuesRoad() : ProgramRoadOn({"longvalues", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
+  void TearDown() override {
+    ui::Dialogs::SetAnswerer(nullptr);
+    ProgramRoadOn::TearDown();
+  }
+
+  // The demo unit's slot `slot` read from the device into its editor; from
+  // then on every question answered yes, every message OK, the file dialogs
+  // shown for the test's hands, but a save's, which is given `file_`.
+  void ReadSlot(int slot) {
+    ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({slot}));
+    ASSERT_NO_FATAL_FAILURE(SelectSlot(slot));
+    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
+      ui::DialogResponse a;
+      a.answer = r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok;
+      if (r.kind == ui::DlgKind::SaveFile) a.text = QString::fromStdString(file_.string());
+      a.show = r.kind == ui::DlgKind::OpenFile;
+      return a;
+    });
+  }
+
+  fs::path file_;
+};
+
+// ---- the data source of every editor ----------------------------------------------
+
+class SourceRoad : public LongValuesRoad {
+ protected:
+  int Slot() const { return GetParam().slot; }
+};
+
+TEST_P(SourceRoad, ALongJapanesePathLeavesTheMacAddressWholeAndShowsWholeOnHover) {
+  ASSERT_NO_FATAL_FAILURE(ReadSlot(Slot()));
+  // A folder and a file named as a user names them, each longer than the
+  // room the editor's top line has beside the MAC address.
+  const fs::path folder = dir_.path / "東京本社営業部ネットワーク設定保管用フォルダ二〇二六年度版";
+  fs::create_directories(folder);
+  file_ = folder / "全銀協手順ＴＣＰＩＰ接続設定東京第二データセンター向け正式版.cfg5";
+  const QString path = QString::fromStdString(file_.string());
+
+  picker_.ExpectOk({Slot()});
+  Trigger("menuDataFileSave");
+  ASSERT_TRUE(fs::exists(file_));
+  // The file read back, its path typed into the file dialog.
+  picker_.ExpectOk({Slot()});
+  testing::WithModal(
+      [&](QWidget* dlg) {
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_TRUE(testing::ClickInto(name) && testing::PressKey(Qt::Key_A, Qt::ControlModifier) &&
+                    testing::Type(path) && testing::PressKey(Qt::Key_Return));
+      },
+      [&] { Trigger("menuDataFileRead"); });
+
+  QWidget* editor = ActiveChild();
+  ASSERT_NE(editor, nullptr);
+  // (the LAPB editor names its source label as its sheets print it)
+  auto* source = editor->findChild<QLabel*>(QStringLiteral("lblRead"));
+  if (source == nullptr) source = editor->findChild<QLabel*>(QStringLiteral("lblYomikomi"));
+  ASSERT_NE(source, nullptr);
+  ASSERT_EQ(source->text().toStdString(), path.toStdString());
+  for (const QSize size : {QSize(800, 600), QSize(1024, 768)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    W().resize(size);
+    ExpectNone(testing::AsSeen(&W()));
+    ExpectNone(testing::ChildAreaUnfilled(editor));
+    ExpectNone(testing::OutOfReach(editor));
+    // The MAC address and its caption whole, inside the editor.
+    for (const char* name : {"Label1", "lblMacAddr"}) {
+      SCOPED_TRACE(name);
+      auto* label = editor->findChild<QLabel*>(QString::fromLatin1(name));
+      ASSERT_NE(label, nullptr);
+      EXPECT_FALSE(label->text().isEmpty());
+      EXPECT_GE(label->width(), label->sizeHint().width());
+      EXPECT_TRUE(editor->rect().contains(QRect(label->mapTo(editor, QPoint(0, 0)), label->size())));
+    }
+    // The path whole where the mouse rests on the source.
+    EXPECT_EQ(testing::RestOn(source).remove(QLatin1Char('\n')).toStdString(), path.toStdString());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, SourceRoad, ::testing::ValuesIn(kFamilies),
+                         [](const auto& i) { return std::string(i.param.label); });
+
+}  // namespace
+}  // namespace kiptel
