@@ -1,5 +1,10 @@
 // Boxes and labels show their longest values, the user's way on the demo
 // unit read from the device simulator through the real main window:
+//   - the user information from the editor's "ﾕｰｻﾞｰ情報": the year box takes
+//     "２０２６" typed key by key, the month "１２" pasted, the day "３１"
+//     typed, and each box shows its value whole, in the program's font and
+//     in a larger one the desktop gives (also at a desktop scale of 1.5: the
+//     test program runs a second time so);
 //   - 読込元 of every editor family after ﾌｧｲﾙへの保存 and ﾌｧｲﾙからの読込 of a
 //     setup file whose folder and name are long Japanese texts, the name
 //     typed into the file dialog: on an 800 x 600 and a 1024 x 768 main
@@ -7,6 +12,7 @@
 //     of the editor is cut, and resting the mouse on the source shows the
 //     whole path.
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -18,9 +24,12 @@
 #include <ostream>
 #include <string>
 
+#include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
+#include "app/sheets/userinfo.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/layout_wheel.h"
 #include "tests/support/program_road.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
@@ -70,6 +79,64 @@ class LongValuesRoad : public testing::ProgramRoadOn<Family> {
 
   fs::path file_;
 };
+
+// ---- the user information's date --------------------------------------------------
+
+// The year, month and day at their longest, each as a user enters it.
+struct DateEntry {
+  const char* box;
+  QString value;
+  bool paste;
+};
+
+class DateRoad : public LongValuesRoad {};
+
+TEST_P(DateRoad, TheUserInformationDateShowsItsLongestValuesWhole) {
+  ASSERT_NO_FATAL_FAILURE(ReadSlot(1));
+  QWidget* editor = ActiveChild();
+  ASSERT_NE(editor, nullptr);
+  const DateEntry entries[] = {
+      {"txtDate_0", QStringLiteral("２０２６"), false},
+      {"txtDate_1", QStringLiteral("１２"), true},
+      {"txtDate_2", QStringLiteral("３１"), false},
+  };
+  // The program's font, and one half as large again that a desktop may give.
+  const QFont program = QApplication::font();
+  QFont larger = program;
+  larger.setPointSizeF(program.pointSizeF() * 1.5);
+  for (const QFont& font : {program, larger}) {
+    SCOPED_TRACE(font.toString().toStdString());
+    QApplication::setFont(font);
+    ProgramUserInfo() = {};
+    bool opened = false;
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          opened = true;
+          for (const DateEntry& e : entries) {
+            SCOPED_TRACE(e.box);
+            auto* box = dlg->findChild<QLineEdit*>(QString::fromLatin1(e.box));
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(testing::ClickInto(box));
+            EXPECT_TRUE(e.paste ? testing::Paste(e.value, testing::PasteWay::CtrlV) : testing::Type(e.value));
+            EXPECT_EQ(box->text().toStdString(), e.value.toStdString());
+          }
+          // (the box left for the next, each shows its value from its start)
+          ASSERT_TRUE(testing::ClickInto(dlg->findChild<QLineEdit*>(QStringLiteral("txtIraiNo"))));
+          ExpectNone(testing::BoxesCut(dlg));
+          ExpectNone(testing::OutOfReach(dlg));
+          EXPECT_TRUE(testing::Click(dlg, "cmdOk"));
+        },
+        [&] { EXPECT_TRUE(testing::Click(editor, "cmdUser")); });
+    EXPECT_TRUE(opened);
+    for (std::size_t i = 0; i < std::size(entries); ++i)
+      EXPECT_EQ(ui::FromCp932(ProgramUserInfo().date[i]).toStdString(), entries[i].value.toStdString()) << i;
+  }
+  QApplication::setFont(program);
+  ProgramUserInfo() = {};
+}
+
+INSTANTIATE_TEST_SUITE_P(Bsc, DateRoad, ::testing::Values(kFamilies[1]),
+                         [](const auto& i) { return std::string(i.param.label); });
 
 // ---- the data source of every editor ----------------------------------------------
 

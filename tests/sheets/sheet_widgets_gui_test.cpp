@@ -4,7 +4,8 @@
 // text box's maximum length limits what is typed, never what the program
 // shows in it; a paste or a drop takes what typing the same characters
 // one by one takes; no box but a file's name takes a character CP932
-// lacks; and a label of a long path shows what fits and the path on hover.
+// lacks; a box of a few characters shows its longest value in any font; and
+// a label of a long path shows what fits and the path on hover.
 #include <QApplication>
 #include <QComboBox>
 #include <QMimeData>
@@ -32,6 +33,7 @@
 #include "app/services/qt/sheetwidgets.h"
 #include "app/sheets/qt/sheetgrid.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/layout_wheel.h"
 #include "tests/support/user_hands.h"
 
 namespace kiptel {
@@ -180,6 +182,33 @@ TEST(TypedLength, LimitsTypingNotWhatTheProgramShows) {
   EXPECT_EQ(box->text(), "78");
 }
 
+
+// A box of a few characters of any kind: its longest value, typed, shows
+// whole, in the font it has at first and after the font has changed (a
+// desktop's larger font, or its own smaller one).
+TEST(FitWidestChars, TheLongestValueShowsWholeInAnyFont) {
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  QLineEdit* year = ui::NamedEdit(&window, "txtDate_0", 4);
+  ui::FitWidestChars(year, 4);
+  layout->addWidget(year);
+  layout->addStretch();
+  window.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(testing::ClickInto(year));
+  ASSERT_TRUE(testing::Type(QStringLiteral("２０２６")));
+  ASSERT_EQ(year->text().toStdString(), "２０２６");
+  const QFont program = window.font();
+  for (const qreal scale : {1.0, 2.0, 0.75}) {
+    QFont font = program;
+    font.setPointSizeF(program.pointSizeF() * scale);
+    window.setFont(font);
+    QApplication::processEvents();
+    SCOPED_TRACE(font.toString().toStdString());
+    const QStringList cut = testing::BoxesCut(&window);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+  }
+}
 
 // A label of a path wider than its room shows what fits, the path's start
 // and its file name with "…" between them, and the path whole where the

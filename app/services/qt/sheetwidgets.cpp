@@ -13,9 +13,11 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +33,8 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -416,11 +420,13 @@ int TypingLimit(const QLineEdit* box) {
   return r != nullptr ? r->Limit() : 0;
 }
 
-void FitDigits(QLineEdit* box, int chars) {
-  // What QLineEdit needs to show a text without scrolling it: the text and
-  // a pixel for the cursor, inside the content rect its style leaves, less
-  // the box's text margins and its own two pixels a side.
-  const int text = box->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0'))) + 1;
+namespace {
+
+// The width `box` needs to show a text of `textWidth` without scrolling it:
+// as QLineEdit lays it out, the text and a pixel for the cursor, inside the
+// content rect its style leaves, less the box's text margins and its own
+// two pixels a side.
+int BoxWidthFor(const QLineEdit* box, int textWidth) {
   QStyleOptionFrame opt;
   opt.initFrom(box);
   opt.rect = QRect(0, 0, 400, std::max(box->sizeHint().height(), 20));
@@ -429,7 +435,78 @@ void FitDigits(QLineEdit* box, int chars) {
   opt.state |= QStyle::State_Sunken;
   const int frame = opt.rect.width() - box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box).width();
   const QMargins margins = box->textMargins();
-  box->setFixedWidth(text + frame + margins.left() + margins.right() + 2 * 2);
+  return textWidth + 1 + frame + margins.left() + margins.right() + 2 * 2;
+}
+
+// The characters of CP932 (but the control codes) whose widths may stand
+// out: the one-byte characters and the rows of symbols, letters and kana
+// (lead bytes 0x81 to 0x87) whole; of the rows of kanji, which a font draws
+// as wide as one another, a sample (every sixteenth).
+const std::vector<QChar>& Cp932Candidates() {
+  static const std::vector<QChar> chars = [] {
+    std::vector<QChar> out;
+    const auto add = [&out](std::string_view bytes) {
+      const auto utf8 = Cp932ToUtf8(bytes);
+      if (!utf8) return;
+      const QString c = QString::fromStdString(*utf8);
+      if (c.size() == 1) out.push_back(c.front());
+    };
+    for (int b = 0x20; b < 0x7F; ++b) add(std::string(1, static_cast<char>(b)));
+    for (int b = 0xA1; b <= 0xDF; ++b) add(std::string(1, static_cast<char>(b)));
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+      if (!Cp932IsLeadByte(static_cast<std::uint8_t>(lead))) continue;
+      for (int trail = 0x40; trail <= 0xFC; ++trail)
+        if (Cp932IsTrailByte(static_cast<std::uint8_t>(trail)) && (lead <= 0x87 || trail % 16 == 0))
+          add(std::string{static_cast<char>(lead), static_cast<char>(trail)});
+    }
+    return out;
+  }();
+  return chars;
+}
+
+// The advance of the widest of them in `font` (a character the font lacks
+// drawn from the font that has it), measured once per font.
+qreal WidestCp932Char(const QFont& font) {
+  static QHash<QString, qreal> widest;
+  const QString key = font.key();
+  if (const auto it = widest.constFind(key); it != widest.constEnd()) return *it;
+  const QFontMetricsF fm(font);
+  qreal w = 0;
+  for (const QChar c : Cp932Candidates()) w = std::max(w, fm.horizontalAdvance(c));
+  widest.insert(key, w);
+  return w;
+}
+
+// Sizes a box again whenever its font or style changes.
+class RefitOnFontChange : public QObject {
+ public:
+  RefitOnFontChange(QLineEdit* box, std::function<void()> fit) : QObject(box), fit_(std::move(fit)) {
+    box->installEventFilter(this);
+    fit_();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) fit_();
+    return false;
+  }
+
+ private:
+  std::function<void()> fit_;
+};
+
+}  // namespace
+
+void FitDigits(QLineEdit* box, int chars) {
+  box->setFixedWidth(BoxWidthFor(box, box->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0')))));
+}
+
+void FitWidestChars(QLineEdit* box, int chars) {
+  // (a fraction of a pixel of each character counts: at a desktop scale of
+  // 1.5 the characters are not whole pixels wide)
+  new RefitOnFontChange(box, [box, chars] {
+    box->setFixedWidth(BoxWidthFor(box, static_cast<int>(std::ceil(WidestCp932Char(box->font()) * chars))));
+  });
 }
 
 void ShowsCell(QWidget* box, QTableWidget* grid, int row, QWidget* chooser) {

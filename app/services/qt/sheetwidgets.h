@@ -143,6 +143,12 @@ int TypingLimit(const QLineEdit* box);
 // small screen, where Qt's width for a text box would not), and never
 // squeezed below that by a layout.
 void FitDigits(QLineEdit* box, int chars);
+// Makes `box` as wide as `chars` characters of the widest that CP932 holds
+// need to show whole (in the box's font: a full-width character, or a wider
+// one where the font has it), as FitDigits does for digits, and again each
+// time the box's font or style changes: a box of a few characters of any
+// kind shows its longest value whole ("２０２６").
+void FitWidestChars(QLineEdit* box, int chars);
 
 // Marks `box` as showing the cell of `grid` in row `row`, in the column of
 // the channel chosen in `chooser` (its list index + 1): the box shows that

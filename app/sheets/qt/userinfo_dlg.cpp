@@ -23,9 +23,9 @@ QLineEdit* Box(QWidget* parent, const UserInfoField& f) {
   QLineEdit* box = ui::NamedEdit(
       parent, QString::fromStdString(f.index < 0 ? std::string(f.control) : ControlName(f.control, f.index)),
       f.maxLength);
-  if (f.maxLength > 0) {
-    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (f.maxLength + 2) + 8);
-  }
+  // A box of a few characters (the date's) is as wide as its longest value:
+  // that many of the widest character it takes ("２０２６").
+  if (f.maxLength > 0) ui::FitWidestChars(box, f.maxLength);
   return box;
 }
 
@@ -110,7 +110,8 @@ UserInfoDialog::UserInfoDialog(QWidget* parent, UserInfoRecord* record)
   connect(ok, &QPushButton::clicked, this, &UserInfoDialog::OnOk);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   ok->setFocus();
-  setFixedSize(sizeHint());
+  // Fixed at the size its boxes need, also after a change of the font.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void UserInfoDialog::DispForm() {
