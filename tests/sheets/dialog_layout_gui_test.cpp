@@ -3,8 +3,10 @@
 // 1024 x 768 and an 800 x 600 main window, and checked from its widgets:
 // every grid's columns as wide as their texts and headings, at least the
 // rows its form gives it shown, nothing reachable only by scrolling
-// sideways, no label or button cut, no child outside the window or the page
-// that scrolls, no two controls on each other; each dialog checked at rest
+// sideways, no label or button cut (a label narrower than its text shows
+// it whole on hover), no child outside the window or the page that scrolls,
+// no two controls on each other, every box of a width of its own showing
+// the longest value a user can type into it; each dialog checked at rest
 // as shown, whole on an 800 x 600 screen and as wide as its title needs
 // (every other dialog a test opens too); the file dialog's list and side
 // list show every text whole; Tab goes round each dialog and
@@ -174,6 +176,11 @@ class DialogLayout : public testing::EditorRoad<Case> {
     ExpectNone(testing::OverScreen(modal));
     ExpectNone(testing::TitleCut(modal));
     ExpectNothingCut(modal);
+    // Every box of a width of its own shows the longest value it takes (but
+    // the address and port boxes of the protocol and LAN dialog, as wide as
+    // their digits typed narrow: a row of them as wide as full-width digits
+    // need would make the dialog wider than a small screen).
+    if (name != "protocol_lan") ExpectNone(testing::LongestValuesCut(modal));
     if (more) more(modal);
     // Tab goes round the dialog, reaching every control.
     ExpectNone(testing::TabWalk(modal, MovesFocusByDesign));

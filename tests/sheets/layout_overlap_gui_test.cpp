@@ -1,8 +1,10 @@
 // The overlap check of the window tests: two shown controls of one parent
 // whose visible parts cover each other are a fault; a frame and the controls
 // inside it, a hidden control, a stack's other pages and controls that only
-// touch are not. And the Tab-order check in a frame that sets one list out
-// in columns: the list's order, down each column, then the next.
+// touch are not. A label narrower than its text is cut where hovering over
+// it does not show the whole text. And the Tab-order check in a frame that
+// sets one list out in columns: the list's order, down each column, then
+// the next.
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -56,6 +58,32 @@ TEST(LayoutOverlaps, SiblingsThatCoverEachOther) {
       << faults[0].toStdString();
   EXPECT_TRUE(faults[1].startsWith(QStringLiteral("lblBit0 ")) && faults[1].contains(QStringLiteral("lblBit1")) &&
               faults[1].endsWith(QStringLiteral("fraLock")))
+      << faults[1].toStdString();
+}
+
+// A label narrower than its text is cut unless hovering over it shows the
+// whole text; a label as wide as its text is whole, tip or not.
+TEST(LabelCutCheck, ANarrowLabelShowsItsWholeTextOnHover) {
+  const QString path = QStringLiteral("/home/利用者/東京第二データセンター向け設定.cfg5");
+  QWidget root;
+  root.resize(600, 200);
+  Place(new QLabel(path, &root), "lblBare", {10, 10, 80, 20});
+  auto* tipped = Place(new QLabel(path, &root), "lblTipped", {10, 40, 80, 20});
+  tipped->setToolTip(path);
+  auto* other = Place(new QLabel(path, &root), "lblOtherTip", {10, 70, 80, 20});
+  other->setToolTip(QStringLiteral("読込元"));
+  auto* whole = new QLabel(path, &root);
+  Place(whole, "lblWhole", {10, 100, whole->sizeHint().width(), 20});
+  whole->setToolTip(QStringLiteral("読込元"));
+  root.show();
+  QApplication::processEvents();
+
+  const QStringList faults = testing::OutOfReach(&root);
+  ASSERT_EQ(faults.size(), 2) << faults.join('\n').toStdString();
+  EXPECT_TRUE(faults[0].startsWith(QStringLiteral("lblBare ")) && faults[0].endsWith(QStringLiteral("shows nothing")))
+      << faults[0].toStdString();
+  EXPECT_TRUE(faults[1].startsWith(QStringLiteral("lblOtherTip ")) &&
+              faults[1].endsWith(QStringLiteral("shows \"読込元\"")))
       << faults[1].toStdString();
 }
 

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -42,6 +43,7 @@
 #include <QListView>
 #include <QWindow>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -288,6 +290,20 @@ bool Labelled(const QWidget* w) {
          qobject_cast<const QGroupBox*>(w) != nullptr;
 }
 
+// What hovering over `w` shows: the tip that comes (its own, or its
+// parent's where it has none), a text of lines; empty when none comes.
+QString HoverTip(const QWidget* w) {
+  // (a tip goes a moment after it is told to: the one before is waited out)
+  hands_detail::WaitFor([] { return !QToolTip::isVisible(); });
+  const QPoint at = w->rect().center();
+  QHelpEvent hover(QEvent::ToolTip, at, w->mapToGlobal(at));
+  QApplication::sendEvent(const_cast<QWidget*>(w), &hover);
+  const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+  QToolTip::hideText();
+  hands_detail::WaitFor([] { return !QToolTip::isVisible(); });
+  return tip;
+}
+
 void Walk(const QWidget* root, const QWidget* w, bool sideways, QStringList& faults) {
   for (const QObject* o : w->children()) {
     const auto* c = qobject_cast<const QWidget*>(o);
@@ -298,7 +314,19 @@ void Walk(const QWidget* root, const QWidget* w, bool sideways, QStringList& fau
                     .arg(c->x())
                     .arg(c->y())
                     .arg(Name(w), Size(w->size()));
-    if (Labelled(c)) {
+    if (const auto* label = qobject_cast<const QLabel*>(c); label != nullptr && Labelled(c)) {
+      // A label narrower than its text shows the whole text on hover.
+      const QSize need = label->sizeHint();
+      if (c->height() < need.height())
+        faults << QString("%1 is %2, its text needs %3").arg(Name(c), Size(c->size()), Size(need));
+      if (c->width() < need.width()) {
+        const QString tip = HoverTip(label);
+        if (QString(tip).remove(QLatin1Char('\n')) != label->text())
+          faults << QString("%1 is %2, its text \"%3\" needs %4, and hovering over it shows %5")
+                        .arg(Name(c), Size(c->size()), label->text(), Size(need),
+                             tip.isEmpty() ? QStringLiteral("nothing") : QString("\"%1\"").arg(tip));
+      }
+    } else if (Labelled(c)) {
       const QSize least = c->minimumSizeHint();
       if (c->width() < least.width() || c->height() < least.height())
         faults << QString("%1 is %2, its text needs %3").arg(Name(c), Size(c->size()), Size(least));

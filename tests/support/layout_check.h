@@ -14,8 +14,10 @@
 //     not all its columns, or that scrolls sideways;
 //   - OutOfReach: a shown control that lies outside its parent (cut off)
 //     where no scroll area scrolls it into view, a control narrower or
-//     lower than the least its text needs, and a scroll area that would need
-//     a sideways scroll (`sideways` false) to show its page.
+//     lower than the least its text needs (a label narrower than its text
+//     only when hovering over it does not show the whole text), and a
+//     scroll area that would need a sideways scroll (`sideways` false) to
+//     show its page.
 //   - ScrollsDown: a sheet (a scroll area) that needs a vertical scroll to
 //     show its page whole;
 //   - Overlaps: two shown controls of one parent (labels and buttons

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "app/services/qt/sheetwidgets.h"
 #include "tests/support/user_hands.h"
 
 namespace kiptel::testing {
@@ -115,24 +116,61 @@ QStringList WheelWalk(QWidget* scope) {
   return faults;
 }
 
+namespace {
+
+// The fault of `box` when it shows less than its whole text: the room
+// QLineEdit gives its text, the content rect of its style less its text
+// margins and two pixels a side, short of the text's width and a pixel
+// for the cursor. Empty when it shows it whole.
+QString ShortOfText(const QLineEdit* box) {
+  QStyleOptionFrame opt;
+  opt.initFrom(box);
+  opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+  opt.midLineWidth = 0;
+  opt.state |= QStyle::State_Sunken;
+  const QMargins margins = box->textMargins();
+  const int room = box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box).width() - margins.left() -
+                   margins.right() - 2 * 2;
+  const int need = box->fontMetrics().horizontalAdvance(box->text()) + 1;
+  if (need <= room) return {};
+  return QString("%1: shows %2 of width, its text \"%3\" needs %4").arg(Name(box)).arg(room).arg(box->text()).arg(need);
+}
+
+}  // namespace
+
+QStringList LongestValuesCut(QWidget* scope) {
+  QStringList faults;
+  QList<QPointer<QLineEdit>> boxes;
+  for (QLineEdit* box : scope->findChildren<QLineEdit*>())
+    if (ui::TypingLimit(box) > 0 && box->minimumWidth() == box->maximumWidth()) boxes << box;
+  for (const QPointer<QLineEdit>& box : boxes) {
+    if (box.isNull() || !box->isVisible() || !box->isEnabled() || box->isReadOnly() ||
+        box->echoMode() != QLineEdit::Normal || !ClickInto(box) || !box->hasFocus())
+      continue;
+    const QString was = box->text();
+    const int limit = ui::TypingLimit(box);
+    QString cut;
+    for (const QChar c : QStringLiteral("Ｗ２W9")) {
+      PressKey(Qt::Key_A, Qt::ControlModifier);
+      Type(QString(limit, c));
+      if (box.isNull() || !box->hasFocus()) break;
+      if (cut.isEmpty()) cut = ShortOfText(box);
+    }
+    if (!cut.isEmpty()) faults << cut;
+    // The box's own text back, as a user types it.
+    if (box.isNull() || !box->hasFocus()) continue;
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    if (was.isEmpty()) PressKey(Qt::Key_Backspace);
+    else Type(was);
+  }
+  return faults;
+}
+
 QStringList BoxesCut(const QWidget* root) {
   QStringList faults;
   for (const QLineEdit* box : root->findChildren<const QLineEdit*>()) {
     if (!box->isVisibleTo(root) || box->text().isEmpty() || box->echoMode() != QLineEdit::Normal) continue;
-    // The room QLineEdit gives its text: the content rect of its style, less
-    // its text margins and two pixels a side; the text needs its width and
-    // a pixel for the cursor.
-    QStyleOptionFrame opt;
-    opt.initFrom(box);
-    opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
-    opt.midLineWidth = 0;
-    opt.state |= QStyle::State_Sunken;
-    const QMargins margins = box->textMargins();
-    const int room = box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box).width() - margins.left() -
-                     margins.right() - 2 * 2;
-    const int need = box->fontMetrics().horizontalAdvance(box->text()) + 1;
-    if (need > room)
-      faults << QString("%1: shows %2 of width, its text \"%3\" needs %4").arg(Name(box)).arg(room).arg(box->text()).arg(need);
+    if (QString fault = ShortOfText(box); !fault.isEmpty()) faults << fault;
   }
   return faults;
 }

@@ -2,7 +2,9 @@
 // the layout checks (layout_check.h), each returning one line per fault:
 //   - WheelWalk: the wheel turned over every list and box of `scope` that
 //     does not have the focus, as a user turns it while scrolling;
-//   - BoxesCut: a text box that shows less than its whole text.
+//   - BoxesCut: a text box that shows less than its whole text;
+//   - LongestValuesCut: a box of a fixed width that cannot show the longest
+//     value it takes from a user.
 #pragma once
 
 #include <QStringList>
@@ -27,5 +29,13 @@ QStringList WheelWalk(QWidget* scope);
 // the text's width and the cursor's pixel, so that the box scrolls its text
 // and cuts off a character.
 QStringList BoxesCut(const QWidget* root);
+
+// Each shown, enabled text box of `scope` that has a typing limit
+// (ui::TypingLimit) and a width of its own (no layout stretches it):
+// clicked into, then filled to its limit with each of a few wide characters
+// a user types ("Ｗ", "２", "W", "9"), as a user types them (what the box
+// refuses is refused), and its own text typed back. Faults: a box that
+// then shows less than its whole text (as BoxesCut).
+QStringList LongestValuesCut(QWidget* scope);
 
 }  // namespace kiptel::testing
