@@ -15,6 +15,21 @@ enum class ChildKind : int {
 };
 inline constexpr int kChildKinds = 17;
 
+// The main window's data and print commands, one bit each, as a child window
+// names those it carries out (ChildWindowInterface::Commands).
+enum ChildCommand : std::uint32_t {
+  kCmdKobRead = 1u << 0,     // "KOBからの読込": DataKobRead
+  kCmdKobWrite = 1u << 1,    // "KOBへの書込": DataKobWrite
+  kCmdParamWrite = 1u << 2,  // the service menu's parameter write: DataKobWrite2
+  kCmdFileRead = 1u << 3,    // "ﾌｧｲﾙからの読込": DataFileRead
+  kCmdFileSave = 1u << 4,    // "ﾌｧｲﾙへの保存": DataFileSave
+  kCmdDefault = 1u << 5,     // "ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ": DataDefault
+  kCmdPrint = 1u << 6,       // "印刷実行": PrintProc
+};
+using ChildCommands = std::uint32_t;
+// The commands of the data menu "ﾃﾞｰﾀ".
+inline constexpr ChildCommands kDataMenuCommands =
+    kCmdKobRead | kCmdKobWrite | kCmdFileRead | kCmdFileSave | kCmdDefault;
 
 // True for the setup-editor kinds 0, 6-11, 13, 15, 16.
 bool IsSetupEditorKind(int kind);
@@ -54,7 +69,8 @@ enum class CloseMode {
 };
 
 // What the main window's data, print and slot commands call on the active
-// child. Every method has a do-nothing default for windows it does not apply to.
+// child. Every method has a do-nothing default for windows it does not apply
+// to; the main window calls only those that Commands() names.
 class ChildWindowInterface {
  public:
   virtual ~ChildWindowInterface() = default;
@@ -63,8 +79,14 @@ class ChildWindowInterface {
   virtual void DispForm() {}
   // The window became the active child. A window that shows its slot and
   // sets the main menus itself returns true; false leaves the menus to the
-  // main window (the main state with the data and print menus enabled).
+  // main window (the main state, with the data and print items of the
+  // commands the window carries out).
   virtual bool Activated() { return false; }
+  // The data and print commands the window carries out. While it is the
+  // active child the main window offers these and greys every other one, so
+  // that no command reaches a window that would do nothing with it. None by
+  // default.
+  virtual ChildCommands Commands() const { return 0; }
   // The close that follows is the program's (`mode` Code or Shutdown).
   void MarkClose(CloseMode mode) { closeMark_ = mode; }
   // How the window is being closed; the mark holds for one close only.

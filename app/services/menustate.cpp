@@ -37,6 +37,20 @@ constexpr const char* kParamModeHidden[] = {"menuMainSetupTimer", "menuMainSecur
 
 int ClampSlot(int s) { return s < 0 ? 0 : (s >= kMenuSlots ? kMenuSlots - 1 : s); }
 
+// The items that reach a command of the active child, and the commands for
+// which each is offered.
+struct ChildItem {
+  std::string_view item;
+  ChildCommands commands;
+};
+constexpr ChildItem kChildItems[] = {
+    {"menuData", kDataMenuCommands},        {"menuDataKobRead", kCmdKobRead},
+    {"menuDataKobWrite", kCmdKobWrite},     {"menuDataFileRead", kCmdFileRead},
+    {"menuDataFileSave", kCmdFileSave},     {"menuDataDefault", kCmdDefault},
+    {"menuPrint", kCmdPrint},               {"menuPrintExec", kCmdPrint},
+    {"menuMainCeParamWrite", kCmdParamWrite},
+};
+
 }  // namespace
 
 std::string MenuArrayName(const std::string& array, int index) {
@@ -62,6 +76,12 @@ MenuInputs MenuInputsOfApp() {
   return in;
 }
 
+bool ChildMayOffer(std::string_view item, ChildCommands commands) {
+  for (const ChildItem& c : kChildItems)
+    if (c.item == item) return (commands & c.commands) != 0;
+  return true;
+}
+
 MenuStateResult ComputeMainMenuState(const MenuInputs& in) {
   MenuStateResult r;
   Out o{r.settings};
@@ -84,10 +104,13 @@ MenuStateResult ComputeMainMenuState(const MenuInputs& in) {
   o.enabled("menuMainSecurity", in.connIsLan);
   o.enabled("menuMainCeConvert", false);
   o.enabled("menuZtisMentSelect", HasTcpSlot(in));
-  // Items an active child sets for itself, as a fresh window has them.
-  for (const char* item : {"menuDataKobRead", "menuDataKobWrite", "menuDataFileRead", "menuDataFileSave",
-                           "menuPrintExec", "menuMainCeParamWrite"})
-    o.enabled(item, true);
+  // The commands of the active child: those it carries out (the program
+  // default not for a custom-protocol slot).
+  const bool custom = p == 82;
+  for (const ChildItem& c : kChildItems) {
+    const bool offered = (in.childCommands & c.commands) != 0;
+    o.enabled(std::string(c.item), c.item == "menuDataDefault" ? offered && !custom : offered);
+  }
   for (int i = 0; i < kMenuSlots; ++i) {
     o.checked(MenuArrayName("menuSlotCheck", i), false);
     o.enabled(MenuArrayName("menuSlotCheck", i), in.slotEnabled[i]);
@@ -111,11 +134,9 @@ MenuStateResult ComputeMainMenuState(const MenuInputs& in) {
     o.enabled("menuMainCeProgram", in.connIsLan);
   }
 
-  const bool custom = p == 82;
   o.enabled("menuMainCeComm", !custom);
   o.enabled("menuMainCeParam", !custom);
   o.enabled("menuMainCeStrage", !custom);
-  o.enabled("menuDataDefault", !custom);
   o.enabled("menuMainCeMemory", true);
 
   o.enabled("menuMaintJournalOperation", p == 81);

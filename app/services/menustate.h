@@ -5,17 +5,20 @@
 //
 // Every rule that ties a menu item to the program state (model, current slot
 // and its protocol, connection kind, service mode, encryption mode, parameter
-// mode) is computed here, without Qt, as an ordered list of settings. The main
-// window applies the list to its actions by object name, so the same table of
-// cases that tests this file also drives the real menus. Items of a control
-// array are named "<array>_<index>", e.g. "menuSlotCheck_13".
+// mode, the commands the active child carries out) is computed here, without
+// Qt, as an ordered list of settings. The main window applies the list to its
+// actions by object name, so the same table of cases that tests this file
+// also drives the real menus. Items of a control array are named
+// "<array>_<index>", e.g. "menuSlotCheck_13".
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/services/childwin.h"
 #include "app/services/ui_services.h"
 
 namespace kiptel {
@@ -34,6 +37,9 @@ struct MenuInputs {
   int cryptMode = 0;               // current slot: 0 none, 1 encrypted, 2 with access control
   bool paramMode = false;          // started with parameters (CmdLineMode)
   bool viewOnly = false;           // parameter mode without the save command (the main window's)
+  // The data and print commands the active child carries out (none while
+  // no child is active).
+  ChildCommands childCommands = 0;
 };
 
 struct MenuSetting {
@@ -52,14 +58,25 @@ struct MenuStateResult {
 std::string MenuArrayName(const std::string& array, int index);
 
 // The inputs as the running program has them (App()): the current slot's
-// encryption mode is App().ZgCryptState[CurSlot].Mode.
+// encryption mode is App().ZgCryptState[CurSlot].Mode. The active child's
+// commands are the main window's to add.
 MenuInputs MenuInputsOfApp();
+
+// Whether `item` may be enabled while the active child carries out
+// `commands`: an item of the data and print menus, or the service menu's
+// parameter write, only when it reaches a command the child carries out (the
+// data and print menus themselves when one of their items does); any other
+// item is not the child's to decide. The main window holds every setting of
+// an item to this, whoever makes it, so that a command the active child
+// cannot carry out is greyed, never a slot picker whose OK does nothing.
+bool ChildMayOffer(std::string_view item, ChildCommands commands);
 
 // The main menu state for the current slot (the shared part every window's
 // menu set-up starts with). Every item a rule ties to these inputs gets its
-// value both ways, so the state never depends on an earlier one; the items
-// that an active child sets for itself (the data items, printing, the
-// parameter write) start from the state a fresh window gives them.
+// value both ways, so the state never depends on an earlier one. The data
+// and print menus, their items and the parameter write are enabled exactly
+// for the commands the active child carries out (ChildMayOffer); a child that
+// sets them for itself narrows them by what it holds.
 MenuStateResult ComputeMainMenuState(const MenuInputs& in);
 
 // The options menu's encryption items for the current slot, part of the

@@ -166,6 +166,12 @@ class EditorFrame : public ChildWindowInterface {
   EditorFrame(Layout layout, SheetForm& form, FrameEnv env);
 
   int Kind() const override { return layout_.kind; }
+  // Every data command and printing; the parameter write where the layout
+  // offers it.
+  ChildCommands Commands() const override {
+    const ChildCommands all = kCmdKobRead | kCmdKobWrite | kCmdFileRead | kCmdFileSave | kCmdDefault | kCmdPrint;
+    return layout_.paramWrite ? all | kCmdParamWrite : all;
+  }
 
   // ---- supplied by the editor ----
   // Fills every sheet, the frame labels and the menus (ending with

@@ -15,8 +15,13 @@
 //     destination, also when it spells an item; one chosen from the list is
 //     taken;
 //   - 印刷実行 while the journal window, which prints nothing, is the active
-//     one: no PDF file is written.
+//     one: it is grey, and no PDF file is written;
+//   - each child window, the security window first: the data and print
+//     commands it cannot carry out are grey while it is the active one (no
+//     slot picker whose OK does nothing); a setup editor opened next offers
+//     them again, and KOBからの読込 reads.
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -47,6 +52,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/program_road.h"
+#include "tests/support/service_road.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
 
@@ -321,25 +327,138 @@ TEST_P(DemoUnitRoad, TheJournalWindowOpensOnTheEncryptedJournalsName) {
 }
 
 // 印刷実行 into a PDF file (KIPTEL_PRINT_PDF) while the journal window is the
-// active one: the window has nothing to print, so no file is written; an
-// old file of that name stays as it was.
+// active one: the window has nothing to print, so 印刷 is grey and a user
+// cannot start a printout; an old file of that name stays as it was.
 TEST_P(DemoUnitRoad, APrintOfTheJournalWindowWritesNoFile) {
   SelectSlot(kSlotA);
   Trigger("menuMaintJournalOperation");
   ASSERT_NE(W().findChild<QWidget*>(QStringLiteral("frmJournalOperation")), nullptr);
   const fs::path pdf = dir_.path / "Data" / "journal.pdf";
-  for (const bool oldFile : {true, false}) {
-    SCOPED_TRACE(oldFile ? "old file" : "no file");
-    fs::remove(pdf);
-    if (oldFile) testing::WriteBytes(pdf, "old printout");
-    setenv(ui::kPrintPdfEnv, pdf.c_str(), 1);
-    Trigger("menuPrintExec");
-    unsetenv(ui::kPrintPdfEnv);
-    EXPECT_EQ(fs::exists(pdf), oldFile);
-    if (oldFile) {
-      const std::string bytes = testing::ReadBytes(pdf);
-      EXPECT_TRUE(bytes == "old printout") << "rewritten, now " << bytes.size() << " bytes";
-    }
+  testing::WriteBytes(pdf, "old printout");
+  setenv(ui::kPrintPdfEnv, pdf.c_str(), 1);
+  EXPECT_FALSE(testing::MenuItemOffered(W(), "menuPrint"));
+  EXPECT_FALSE(testing::MenuItemOffered(W(), "menuPrintExec"));
+  unsetenv(ui::kPrintPdfEnv);
+  const std::string bytes = testing::ReadBytes(pdf);
+  EXPECT_TRUE(bytes == "old printout") << "rewritten, now " << bytes.size() << " bytes";
+}
+
+// The data and print commands, and the service menu's parameter write, as
+// the menus offer them: which of them a user can choose now.
+const char* const kChildCommandItems[] = {"menuDataKobRead",  "menuDataKobWrite", "menuDataFileRead",
+                                          "menuDataFileSave", "menuDataDefault",  "menuPrintExec",
+                                          "menuMainCeParamWrite"};
+
+// One mark per item above: 'x' offered, '.' grey (or in a grey menu), '?'
+// either (what the window holds from an earlier test of the run decides).
+std::string OfferedItems(MainWindow& w) {
+  std::string marks;
+  for (const char* item : kChildCommandItems) marks += testing::MenuItemOffered(w, item) ? 'x' : '.';
+  return marks;
+}
+
+bool SameMarks(const std::string& seen, const std::string& want) {
+  if (seen.size() != want.size()) return false;
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    if (want[i] != '?' && want[i] != seen[i]) return false;
+  return true;
+}
+
+// The closed window's events run (its deletion included, which the
+// registry follows).
+void Settle() {
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+}
+
+// ｾｷｭﾘﾃｨ opened over the LAN: its window sends its requests through its own
+// buttons and carries out no data or print command, so while it is the
+// active one the data menu and 印刷 are grey (before, KOBからの読込 showed the
+// slot picker, whose OK did nothing). The setup editor opened next (the
+// security window goes) offers them again, and KOBからの読込 reads the slot
+// chosen in the picker.
+TEST_P(DemoUnitRoad, TheSecurityWindowOffersNoDataCommandAndTheEditorReadsAgain) {
+  SelectSlot(1);
+  Trigger("menuMainSecurity");
+  ASSERT_NE(W().findChild<QWidget*>(QStringLiteral("frmSecurity")), nullptr);
+  ASSERT_EQ(App().WindowRegistry.FindActiveWindow(), static_cast<int>(ChildKind::Security));
+  for (const char* item : {"menuData", "menuDataKobRead", "menuDataKobWrite", "menuDataFileRead", "menuDataFileSave",
+                           "menuDataDefault", "menuPrint", "menuPrintExec"})
+    EXPECT_FALSE(testing::MenuItemOffered(W(), item)) << item;
+
+  Trigger("menuMainSetupEdit");
+  Settle();
+  EXPECT_FALSE(App().WindowRegistry.IsWindowOpen(static_cast<int>(ChildKind::Security)));
+  ASSERT_EQ(App().WindowRegistry.FindActiveWindow(), static_cast<int>(ChildKind::SetupInfo));
+  for (const char* item : {"menuDataKobRead", "menuDataFileRead", "menuDataDefault"})
+    EXPECT_TRUE(testing::MenuItemOffered(W(), item)) << item;
+  ASSERT_EQ(kiptel::Setup().SlotLoaded[1], kFlagClear);
+  QtSlotPicker realPicker;
+  Ui().slotPicker = &realPicker;
+  bool picked = false;
+  {
+    ui::DialogScript script;
+    script.ExpectMessage({}, {});  // the result list
+    testing::WithModal(
+        [&](QWidget* pick) {
+          picked = true;
+          for (int s = 0; s < 15; ++s) {
+            auto* box = pick->findChild<QCheckBox*>(QStringLiteral("chkSlot_%1").arg(s));
+            ASSERT_NE(box, nullptr);
+            if ((box->checkState() == Qt::Checked) != (s == 1)) ASSERT_TRUE(testing::Click(box));
+          }
+          EXPECT_TRUE(testing::Click(pick, "cmdOk"));
+        },
+        [&] { Trigger("menuDataKobRead"); });
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  Ui().slotPicker = &picker_;
+  EXPECT_TRUE(picked);
+  EXPECT_EQ(kiptel::Setup().SlotLoaded[1], kFlagSet);
+  // The slot holds data now: the write, the save and printing too.
+  EXPECT_EQ(OfferedItems(W()), "xxxxxx.");  // the service menu is hidden
+}
+
+// Each child window through its menu item on the demo unit (service mode,
+// slot 1 read): the data and print commands it carries out are offered as its
+// own rules give them, every other one is grey.
+TEST_P(DemoUnitRoad, EachWindowOffersOnlyTheCommandsItCarriesOut) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({1}));
+  const struct {
+    const char* open;    // its menu item
+    const char* window;
+    const char* close;   // its close button
+    int slot;
+    const char* offered;  // marks of kChildCommandItems
+  } windows[] = {
+      {"menuMainSetupEdit", "frmSetupInfo", "cmdClose", 1, "xxxxxxx"},
+      // The custom protocol: no program default, no parameter write; slot B holds no data.
+      {"menuMainSetupEdit", "frmSetupInfoCus", "cmdClose", 11, "xxxx..."},
+      {"menuMainCeComm", "frmOptionPara", "btnClose", 1, "xxxxxx."},
+      {"menuMainMaintMaint", "frmMaintInfo", "cmdClose", 1, "x.x...."},
+      {"menuMainCeMemory", "frmDumpPatch", "cmdClose", 1, ".....?."},
+      {"menuMainCeNacAct", "frmNacActTbl", "btnClose", 1, "x.x...."},
+      {"menuMainCeStatus", "frmStatusRequest", "cmdClose", 1, "x......"},
+      {"menuMainSecurity", "frmSecurity", "cmdClose", 1, "......."},
+      {"menuMaintJournalOperation", "frmJournalOperation", "cmdClose", kSlotA, "......."},
+  };
+  ASSERT_TRUE(testing::EnterServiceMode(W()));
+  for (const auto& x : windows) {
+    SCOPED_TRACE(x.window);
+    ui::DialogScript none;  // no window asks anything as it opens
+    SelectSlot(x.slot);
+    Trigger(x.open);
+    Settle();
+    QWidget* win = ActiveChild();
+    ASSERT_NE(win, nullptr);
+    ASSERT_EQ(win->objectName().toStdString(), x.window);
+    const std::string seen = OfferedItems(W());
+    EXPECT_TRUE(SameMarks(seen, x.offered)) << "offered " << seen << ", want " << x.offered;
+    ASSERT_TRUE(testing::Click(win, x.close));
+    Settle();
+    ASSERT_TRUE(App().WindowRegistry.NoChildWindowOpen());
+    EXPECT_TRUE(none.failures().isEmpty()) << none.failures().join('\n').toStdString();
   }
 }
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace kiptel {
 namespace {
 
@@ -67,6 +70,59 @@ TEST(MenuStateTest, ParamModeHidesMenus) {
     EXPECT_EQ(list.size(), 11u);
     EXPECT_EQ(list.back(), (MenuSetting{"menuDataFileSave", MenuProp::Visible, !viewOnly}));
   }
+}
+
+// The data and print menus, their items and the service menu's parameter
+// write follow the commands the active child carries out: a command it
+// cannot carry out is grey, never an item whose command does nothing. The
+// program default stays grey on a custom-protocol slot whoever offers it;
+// items that are not the child's keep their own rules.
+TEST(MenuStateTest, ChildItemsFollowTheActiveChildsCommands) {
+  const char* const items[] = {"menuData",         "menuDataKobRead", "menuDataKobWrite", "menuDataFileRead",
+                               "menuDataFileSave", "menuDataDefault", "menuPrint",        "menuPrintExec",
+                               "menuMainCeParamWrite"};
+  constexpr ChildCommands kEditor =
+      kCmdKobRead | kCmdKobWrite | kCmdFileRead | kCmdFileSave | kCmdDefault | kCmdPrint | kCmdParamWrite;
+  struct C {
+    const char* name;
+    ChildCommands commands;
+    std::int32_t protocol;  // of the current slot
+    const char* enabled;    // one mark per item above: 'x' enabled, '.' grey
+  } cases[] = {
+      {"no child, or one that carries out nothing", 0, 0, "........."},
+      {"every command", kEditor, 0, "xxxxxxxxx"},
+      {"every command on a custom slot", kEditor, 82, "xxxxx.xxx"},
+      {"reads and saves, printing", kCmdKobRead | kCmdFileRead | kCmdFileSave | kCmdPrint, 0, "xx.xx.xx."},
+      {"the device read alone", kCmdKobRead, 0, "xx......."},
+      {"the program default alone", kCmdDefault, 0, "x....x..."},
+      {"the program default alone, custom slot", kCmdDefault, 82, "x........"},
+      {"printing alone", kCmdPrint, 0, "......xx."},
+      {"the parameter write alone", kCmdParamWrite, 0, "........x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuInputs in;
+    in.curSlot = 3;
+    in.slotProtocol[3] = c.protocol;
+    in.childCommands = c.commands;
+    const MenuStateResult r = ComputeMainMenuState(in);
+    std::string marks;
+    for (const char* item : items) {
+      std::optional<bool> enabled;  // the last setting wins
+      for (const MenuSetting& s : r.settings)
+        if (s.item == item && s.prop == MenuProp::Enabled) enabled = s.value;
+      EXPECT_TRUE(enabled.has_value()) << item << " is not set";
+      marks += enabled.value_or(false) ? 'x' : '.';
+    }
+    EXPECT_EQ(marks, c.enabled);
+  }
+  // What the main window holds every later setting to: the child's items
+  // to its commands, any other item to nothing.
+  EXPECT_FALSE(ChildMayOffer("menuDataKobRead", kCmdPrint));
+  EXPECT_TRUE(ChildMayOffer("menuData", kCmdFileSave));
+  EXPECT_FALSE(ChildMayOffer("menuData", kCmdPrint | kCmdParamWrite));
+  for (const char* other : {"menuMainSetupEdit", "menuMainCeParam", "menuSlotCheck_1", "menuHelpVer"})
+    EXPECT_TRUE(ChildMayOffer(other, 0)) << other;
 }
 
 TEST(ChildRegistryTest, Lookups) {

@@ -311,6 +311,9 @@ class RecordingChild : public QWidget, public ChildWindowInterface {
  public:
   explicit RecordingChild(int kind, std::vector<std::string>& calls) : kind_(kind), calls_(calls) {}
   int Kind() const override { return kind_; }
+  ChildCommands Commands() const override {
+    return kCmdKobRead | kCmdKobWrite | kCmdFileRead | kCmdFileSave | kCmdDefault | kCmdPrint;
+  }
   void DataKobRead() override { calls_.push_back("DataKobRead"); }
   void DataKobWrite() override { calls_.push_back("DataKobWrite"); }
   void DataFileRead() override { calls_.push_back("DataFileRead"); }

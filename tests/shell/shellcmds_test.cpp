@@ -40,10 +40,14 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
+constexpr ChildCommands kAllCommands =
+    kCmdKobRead | kCmdKobWrite | kCmdParamWrite | kCmdFileRead | kCmdFileSave | kCmdDefault | kCmdPrint;
+
 class RecordingChild : public QWidget, public ChildWindowInterface {
  public:
   RecordingChild(int kind, Calls& calls) : kind_(kind), calls_(calls) {}
   int Kind() const override { return kind_; }
+  ChildCommands Commands() const override { return commands; }
   void DataKobRead() override { calls_.push_back("DataKobRead"); }
   void DataKobWrite() override { calls_.push_back("DataKobWrite"); }
   void DataFileRead() override { calls_.push_back("DataFileRead"); }
@@ -61,8 +65,10 @@ class RecordingChild : public QWidget, public ChildWindowInterface {
     return 0;
   }
   void SlotChange(std::int16_t& oldSlot) override { calls_.push_back("SlotChange " + std::to_string(oldSlot)); }
+  void DataKobWrite2() override { calls_.push_back("DataKobWrite2"); }
   void DispForm() override { calls_.push_back("DispForm"); }
   std::function<void()> onPrint;
+  ChildCommands commands = kAllCommands;  // what it says it carries out
 
  private:
   int kind_;
@@ -219,6 +225,48 @@ struct PrintEnv {
     unsetenv(ui::kPrintPdfEnv);
   }
 };
+
+// A command the active child does not carry out is grey while it is active,
+// also after something enables the item (as a window's own menu rules do), and
+// it reaches the child nowhere: no slot picker, no printer dialog, no call,
+// even when the item's signal comes without the menu. The other commands
+// stay offered.
+TEST(ShellCommandsTest, ACommandTheChildDoesNotCarryOutIsGreyAndAsksNothing) {
+  const struct {
+    const char* item;
+    ChildCommand command;
+  } items[] = {{"menuDataKobRead", kCmdKobRead},   {"menuDataKobWrite", kCmdKobWrite},
+               {"menuDataFileRead", kCmdFileRead}, {"menuDataFileSave", kCmdFileSave},
+               {"menuDataDefault", kCmdDefault},   {"menuPrintExec", kCmdPrint},
+               {"menuMainCeParamWrite", kCmdParamWrite}};
+  for (const auto& c : items) {
+    SCOPED_TRACE(c.item);
+    PrintEnv env{ui::PrintTarget{}};
+    Window win;
+    kiptel::Setup().SlotLoaded[0] = -1;
+    RecordingChild* child = win.Add(0);
+    child->commands = kAllCommands & ~static_cast<ChildCommands>(c.command);
+    win.w->Host().SetMainMenuState();
+    EXPECT_FALSE(win.A(c.item)->isEnabled());
+    win.w->SetMenu(c.item, MenuProp::Enabled, true);
+    EXPECT_FALSE(win.A(c.item)->isEnabled());
+    emit win.A(c.item)->triggered(false);
+    EXPECT_TRUE(win.calls.empty()) << ::testing::PrintToString(win.calls);
+    EXPECT_TRUE(win.picker.modes.empty());
+    EXPECT_EQ(env.dialogs, 0);
+    for (const auto& other : items)
+      if (other.command != c.command) EXPECT_TRUE(win.A(other.item)->isEnabled()) << other.item;
+    EXPECT_TRUE(win.A("menuData")->isEnabled());
+    EXPECT_EQ(win.A("menuPrint")->isEnabled(), c.command != kCmdPrint);
+  }
+  // A child that carries out none of them (the security and journal
+  // windows): the data and print menus are grey as a whole.
+  Window win;
+  win.Add(static_cast<int>(ChildKind::Security))->commands = 0;
+  win.w->Host().SetMainMenuState();
+  EXPECT_FALSE(win.A("menuData")->isEnabled());
+  EXPECT_FALSE(win.A("menuPrint")->isEnabled());
+}
 
 TEST(ShellCommandsTest, PrintRunsTheChildInsideTheBusyWindow) {
   PrintEnv env{ui::PrintTarget{}};

@@ -2,7 +2,7 @@
 // through here, and only what a user could press gets pressed.
 //   - ChooseMenu opens the menus from the menu bar down to an item and clicks
 //     it, each menu on the way and the item visible and enabled at that
-//     moment;
+//     moment; MenuItemOffered says whether it could (a grey item is not);
 //   - Click, ChooseTab and ClickInto press with the mouse at a point of the
 //     control that the user sees: the control visible and enabled, the point
 //     inside its window (a scroll area is scrolled to it, as a user scrolls;
@@ -167,17 +167,9 @@ inline bool Fail(const QString& what) {
   return false;
 }
 
-}  // namespace hands_detail
-
-// The menu item `name` (its QAction's objectName) of the main window `w`,
-// chosen as a user does: the menus opened from the menu bar, then the item
-// clicked. The events it queued run before this returns.
-inline bool ChooseMenu(QMainWindow& w, const QString& name) {
-  using namespace hands_detail;
-  QAction* item = w.findChild<QAction*>(name);
-  if (item == nullptr) return Fail(QStringLiteral("choose %1: there is no such menu item").arg(name));
-  QMenuBar* bar = w.menuBar();
-  // The path from the menu bar: each menu's item, outermost first.
+// The way from the menu bar to `item`: each menu's item, outermost first,
+// then `item` itself; empty when `item` is in no menu of the bar.
+inline std::vector<QAction*> MenuPath(QMenuBar* bar, QAction* item) {
   std::vector<QAction*> path{item};
   for (;;) {
     QAction* a = path.front();
@@ -187,10 +179,40 @@ inline bool ChooseMenu(QMainWindow& w, const QString& name) {
       if (o == bar) onBar = true;
       if (auto* m = qobject_cast<QMenu*>(o); m != nullptr && m != a->menu()) holder = m;
     }
-    if (onBar) break;
-    if (holder == nullptr) return Fail(QStringLiteral("choose %1: it is in no menu of the menu bar").arg(Named(item)));
+    if (onBar) return path;
+    if (holder == nullptr) return {};
     path.insert(path.begin(), holder->menuAction());
   }
+}
+
+}  // namespace hands_detail
+
+// Whether a user can choose the menu item `name` of `w` now: the menu bar
+// reachable, the item and every menu on its way shown and enabled (what
+// ChooseMenu asks before it presses). A grey item, or one in a grey menu, is
+// not offered. Fails nothing.
+inline bool MenuItemOffered(QMainWindow& w, const QString& name) {
+  using namespace hands_detail;
+  QAction* item = w.findChild<QAction*>(name);
+  if (item == nullptr) return false;
+  const std::vector<QAction*> path = MenuPath(w.menuBar(), item);
+  if (path.empty() || !Unreachable(w.menuBar()).isEmpty()) return false;
+  for (const QAction* a : path)
+    if (!a->isVisible() || !a->isEnabled()) return false;
+  return true;
+}
+inline bool MenuItemOffered(QMainWindow& w, const char* name) { return MenuItemOffered(w, QString::fromLatin1(name)); }
+
+// The menu item `name` (its QAction's objectName) of the main window `w`,
+// chosen as a user does: the menus opened from the menu bar, then the item
+// clicked. The events it queued run before this returns.
+inline bool ChooseMenu(QMainWindow& w, const QString& name) {
+  using namespace hands_detail;
+  QAction* item = w.findChild<QAction*>(name);
+  if (item == nullptr) return Fail(QStringLiteral("choose %1: there is no such menu item").arg(name));
+  QMenuBar* bar = w.menuBar();
+  const std::vector<QAction*> path = MenuPath(bar, item);
+  if (path.empty()) return Fail(QStringLiteral("choose %1: it is in no menu of the menu bar").arg(Named(item)));
   if (QString why = Unreachable(bar); !why.isEmpty())
     return Fail(QStringLiteral("choose %1: the menu bar %2").arg(Named(item), why));
   for (QAction* a : path) {

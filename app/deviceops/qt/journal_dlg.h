@@ -21,6 +21,8 @@ class JournalWindow : public QWidget, public ChildWindowInterface {
   explicit JournalWindow(MainWindowBase& main);
 
   int Kind() const override { return static_cast<int>(ChildKind::JournalOperation); }
+  // The window's own buttons do its work: it carries out no data or print
+  // command (Commands: none).
   std::int32_t QuerySlotChange(std::int16_t&) override { return 0; }
   void SlotChange(std::int16_t&) override {}
   // The first activation (the window opened) puts the focus on the box the

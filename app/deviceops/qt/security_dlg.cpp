@@ -189,7 +189,7 @@ bool SecurityWindow::Activated() {
 }
 
 void SecurityWindow::DispForm() {
-  main_.ApplyMenuState(ComputeMainMenuState(MainWindowBase::CurrentMenuInputs()));
+  main_.ApplyMenuState(ComputeMainMenuState(main_.CurrentMenuInputs()));
 }
 
 void SecurityWindow::SetLockBit(int mode, std::uint8_t bits) {

@@ -29,6 +29,8 @@ class SecurityWindow : public QWidget, public ChildWindowInterface {
   ~SecurityWindow() override;
 
   int Kind() const override { return static_cast<int>(ChildKind::Security); }
+  // The window's own buttons send its requests: it carries out no data or
+  // print command (Commands: none).
   std::int32_t QuerySlotChange(std::int16_t&) override { return 0; }
   void SlotChange(std::int16_t& oldSlot) override;
 

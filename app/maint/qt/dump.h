@@ -25,6 +25,8 @@ class DumpPatchWindow : public MaintWindowBase {
   explicit DumpPatchWindow(MainWindowBase& main);
 
   int Kind() const override { return static_cast<int>(ChildKind::DumpPatch); }
+  // Printing alone: the window reads and patches through its own buttons.
+  ChildCommands Commands() const override { return kCmdPrint; }
   void PrintProc() override;
   void SlotChange(std::int16_t& oldSlot) override;
 

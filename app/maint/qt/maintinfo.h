@@ -37,6 +37,7 @@ class MaintInfoWindow : public MaintWindowBase {
   explicit MaintInfoWindow(MainWindowBase& main);
 
   int Kind() const override { return static_cast<int>(ChildKind::MaintInfo); }
+  ChildCommands Commands() const override { return kCmdKobRead | kCmdFileRead | kCmdFileSave | kCmdPrint; }
   void DataKobRead() override;
   void DataFileRead() override;
   void DataFileSave() override;

@@ -15,6 +15,7 @@ class NacActWindow : public MaintWindowBase {
   explicit NacActWindow(MainWindowBase& main);
 
   int Kind() const override { return static_cast<int>(ChildKind::NacActTbl); }
+  ChildCommands Commands() const override { return kCmdKobRead | kCmdFileRead | kCmdPrint; }
   void DataKobRead() override;
   void DataFileRead() override;
   void PrintProc() override;

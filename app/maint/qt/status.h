@@ -14,6 +14,7 @@ class StatusRequestWindow : public MaintWindowBase {
   explicit StatusRequestWindow(MainWindowBase& main);
 
   int Kind() const override { return static_cast<int>(ChildKind::StatusRequest); }
+  ChildCommands Commands() const override { return kCmdKobRead | kCmdPrint; }
   void DataKobRead() override;
   void PrintProc() override;
   void SlotChange(std::int16_t& oldSlot) override;

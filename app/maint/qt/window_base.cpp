@@ -81,7 +81,7 @@ void MaintWindowBase::ShowSlotResults() {
 }
 
 void MaintWindowBase::SetAction(const char* name, bool enabled) {
-  if (QAction* a = main_.Action(QString::fromLatin1(name))) a->setEnabled(enabled);
+  main_.SetMenu(name, MenuProp::Enabled, enabled);
 }
 
 void MaintWindowBase::SetWindowMenus(bool on, std::initializer_list<const char*> enabled,

@@ -3,6 +3,9 @@
 
 #include <map>
 
+#include "app/services/appstate.h"
+#include "app/services/childwin.h"
+
 namespace kiptel {
 namespace {
 
@@ -22,6 +25,16 @@ const MainWindowBase::ChildFactory* MainWindowBase::FactoryOf(int kind) {
   return it != Factories().end() && it->second ? &it->second : nullptr;
 }
 
-MenuInputs MainWindowBase::CurrentMenuInputs() { return MenuInputsOfApp(); }
+MenuInputs MainWindowBase::CurrentMenuInputs() const {
+  MenuInputs in = MenuInputsOfApp();
+  in.childCommands = ActiveChildCommands();
+  return in;
+}
+
+ChildCommands MainWindowBase::ActiveChildCommands() const {
+  if (App().WindowRegistry.NoChildWindowOpen()) return 0;
+  const ChildWindowInterface* child = ActiveChild();
+  return child != nullptr ? child->Commands() : 0;
+}
 
 }  // namespace kiptel

@@ -86,8 +86,11 @@ class MainWindowBase : public QMainWindow, public MainWindowPort, public ChildWi
   virtual void ApplyMenuSettings(const std::vector<MenuSetting>& settings) = 0;
   // The settings and the slot panel text of a computed menu state.
   virtual void ApplyMenuState(const MenuStateResult& r) = 0;
-  // The menu inputs of the run state.
-  static MenuInputs CurrentMenuInputs();
+  // The menu inputs of the run state and the commands of the active child.
+  MenuInputs CurrentMenuInputs() const;
+  // The data and print commands of the active child (none while no child
+  // is open or none is active).
+  ChildCommands ActiveChildCommands() const;
 
  protected:
   // The factory registered for `kind` (nullptr when none).

@@ -293,8 +293,12 @@ bool OptionParamWindow::Activated() {
   }
   if (App().CurSlot == 0 && tabs_->currentIndex() != 0) tabs_->setCurrentIndex(0);
   // The activation that shows the window opened a moment ago finds it
-  // showing the slot already; every later one shows it again.
-  if (!shownAtOpening_) DispForm();
+  // showing the slot already; every later one shows it again. The menus are
+  // the active child's from now on: set them either way.
+  if (shownAtOpening_)
+    SetMenuBar(true);
+  else
+    DispForm();
   shownAtOpening_ = false;
   return true;
 }
@@ -358,14 +362,11 @@ void OptionParamWindow::SetMenuBar(bool on) {
     main_.SetMenuBar();
     return;
   }
-  main_.ApplyMenuState(ComputeMainMenuState(MainWindowBase::CurrentMenuInputs()));
-  for (const char* name : {"menuData", "menuDataKobRead", "menuDataKobWrite", "menuDataFileRead"})
-    if (QAction* a = main_.Action(QString::fromLatin1(name))) a->setEnabled(true);
+  main_.ApplyMenuState(ComputeMainMenuState(main_.CurrentMenuInputs()));
+  auto set = [&](const char* name, bool enabled) { main_.SetMenu(name, MenuProp::Enabled, enabled); };
+  for (const char* name : {"menuData", "menuDataKobRead", "menuDataKobWrite", "menuDataFileRead"}) set(name, true);
   const SetupState& st = kiptel::Setup();
   const bool none = NoSlotLoaded(st.SlotLoaded);
-  auto set = [&](const char* name, bool enabled) {
-    if (QAction* a = main_.Action(QString::fromLatin1(name))) a->setEnabled(enabled);
-  };
   if (none) {
     set("menuDataKobWrite", false);
     set("menuDataFileSave", false);

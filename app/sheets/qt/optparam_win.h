@@ -28,6 +28,9 @@ class OptionParamWindow : public QWidget, public ChildWindowInterface {
   ~OptionParamWindow() override;
 
   int Kind() const override { return static_cast<int>(ChildKind::OptionPara); }
+  ChildCommands Commands() const override {
+    return kCmdKobRead | kCmdKobWrite | kCmdFileRead | kCmdFileSave | kCmdDefault | kCmdPrint;
+  }
   void DataKobRead() override;
   void DataKobWrite() override;
   void DataFileRead() override;

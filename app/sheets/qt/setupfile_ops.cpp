@@ -109,7 +109,7 @@ FrameEnv ProgramFrameEnv(MainWindowBase& main, DefaultsHooks& hooks) {
   env.device = Device();
   env.mainWindow = &main;
   env.mainSetMenuBar = [&main] { main.SetMenuBar(); };
-  env.setMainMenuState = [&main] { main.ApplyMenuState(ComputeMainMenuState(MainWindowBase::CurrentMenuInputs())); };
+  env.setMainMenuState = [&main] { main.ApplyMenuState(ComputeMainMenuState(main.CurrentMenuInputs())); };
   env.files = EditorSetupFileOps();
   env.updateChAddrFlags = [](int slot) { UpdateChAddrFlags(ProgramSetupCtx(), slot); };
   env.ztcp = Ui().ztcp;

@@ -100,6 +100,7 @@ void InstallDeviceCommands(MainWindow& w) {
   On(w, "menuMainCeDiag", [&w] { Run(w, [](DevOpCtx& c) { DiagCommand(c); }); });
   On(w, "menuMainCeTbl", [&w] { Run(w, [](DevOpCtx& c) { InitTblCommand(c); }); });
   On(w, "menuMainCeParamWrite", [&w] {
+    if ((w.ActiveChildCommands() & kCmdParamWrite) == 0) return;  // the item is grey
     const int kind = App().WindowRegistry.FindActiveWindow();
     Run(w, [kind](DevOpCtx& c) { ParamWriteCommand(c, kind); });
   });

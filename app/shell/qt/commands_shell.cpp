@@ -68,10 +68,11 @@ bool FiltersUnprepared(int kind) {
 
 constexpr int kKindOption = static_cast<int>(ChildKind::OptionPara);
 
-// The active child, or nullptr while no child window is open or none is active.
-ChildWindowInterface* ActiveChildOf(MainWindow& w) {
-  if (App().WindowRegistry.NoChildWindowOpen()) return nullptr;
-  return w.ActiveChild();
+// The active child when it carries out `command`; nullptr while no child
+// window is open, none is active or the active one does not carry it out
+// (its menu item is grey then).
+ChildWindowInterface* ActiveChildFor(MainWindow& w, ChildCommand command) {
+  return (w.ActiveChildCommands() & command) != 0 ? w.ActiveChild() : nullptr;
 }
 
 // Shows the slot picker; true when the user confirmed.
@@ -83,7 +84,7 @@ bool PickSlots(MainWindow& w, std::int16_t mode) {
 }
 
 void DataKobRead(MainWindow& w) {
-  ChildWindowInterface* child = ActiveChildOf(w);
+  ChildWindowInterface* child = ActiveChildFor(w, kCmdKobRead);
   if (child == nullptr) return;
   const std::int16_t mode = App().WindowRegistry.IsWindowActive(kKindOption) ? kPickModeChooseNoCustom : kPickModeChoose;
   if (!PickSlots(w, mode)) return;
@@ -91,7 +92,7 @@ void DataKobRead(MainWindow& w) {
 }
 
 void DataKobWrite(MainWindow& w) {
-  ChildWindowInterface* child = ActiveChildOf(w);
+  ChildWindowInterface* child = ActiveChildFor(w, kCmdKobWrite);
   if (child == nullptr) return;
   const int kind = child->Kind();
   if (AskedBeforeWrite(kind)) {
@@ -110,7 +111,7 @@ void DataKobWrite(MainWindow& w) {
 }
 
 void DataFileSave(MainWindow& w) {
-  ChildWindowInterface* child = ActiveChildOf(w);
+  ChildWindowInterface* child = ActiveChildFor(w, kCmdFileSave);
   if (child == nullptr) return;
   if (AskedBeforeSave(child->Kind())) {
     std::int16_t slot = App().CurSlot;
@@ -120,7 +121,7 @@ void DataFileSave(MainWindow& w) {
 }
 
 void PrintExec(MainWindow& w) {
-  ChildWindowInterface* child = ActiveChildOf(w);
+  ChildWindowInterface* child = ActiveChildFor(w, kCmdPrint);
   if (child == nullptr) return;
   // The option-parameter window prints its own report.
   if (child->Kind() == kKindOption) {
@@ -178,11 +179,11 @@ void InstallShellCommands(MainWindow& w) {
   static const Item kItems[] = {
       {"menuDataDefault",
        [](MainWindow& m) {
-         if (ChildWindowInterface* c = ActiveChildOf(m)) c->DataDefault();
+         if (ChildWindowInterface* c = ActiveChildFor(m, kCmdDefault)) c->DataDefault();
        }},
       {"menuDataFileRead",
        [](MainWindow& m) {
-         if (ChildWindowInterface* c = ActiveChildOf(m)) c->DataFileRead();
+         if (ChildWindowInterface* c = ActiveChildFor(m, kCmdFileRead)) c->DataFileRead();
        }},
       {"menuDataFileSave", DataFileSave},
       {"menuDataKobRead", DataKobRead},

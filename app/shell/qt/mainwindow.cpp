@@ -109,16 +109,9 @@ class MainChildHost : public ChildHost {
   void BringToFront(int kind) override { w_.BringChildToFront(kind); }
   bool Open(int kind) override { return w_.OpenChild(kind); }
   bool CanOpen(int kind) override { return MainWindow::HasChildWindow(kind); }
-  void SetMainMenuState() override {
-    w_.ApplyMenuState(ComputeMainMenuState(MainWindow::CurrentMenuInputs()));
-    // The data and print menus belong to an active child.
-    const bool active = App().WindowRegistry.FindActiveWindow() >= 0;
-    w_.Action("menuData")->setEnabled(active);
-    w_.Action("menuPrint")->setEnabled(active);
-  }
-  void SetMenuEnabled(const char* item, bool enabled) override {
-    if (QAction* a = w_.Action(QLatin1String(item))) a->setEnabled(enabled);
-  }
+  // The data and print menus follow the active child's commands.
+  void SetMainMenuState() override { w_.ApplyMenuState(ComputeMainMenuState(w_.CurrentMenuInputs())); }
+  void SetMenuEnabled(const char* item, bool enabled) override { w_.SetMenu(item, MenuProp::Enabled, enabled); }
   void SetWaitState(bool enabled) override { w_.Frame().SetWaitState(enabled); }
   void ProgressPreparing() override { w_.Frame().ProgressStart(0, 0, ui::FromCp932(kMsgPreparing)); }
   void ProgressEnd() override { w_.Frame().ProgressEnd(); }
@@ -264,7 +257,9 @@ void MainWindow::SetMenu(const std::string& item, MenuProp prop, bool value) {
   QAction* a = Action(QString::fromStdString(item));
   if (!a) return;
   switch (prop) {
-    case MenuProp::Enabled: a->setEnabled(value); break;
+    // An item of a command the active child does not carry out stays grey,
+    // whoever enables it.
+    case MenuProp::Enabled: a->setEnabled(value && ChildMayOffer(item, ActiveChildCommands())); break;
     case MenuProp::Visible: a->setVisible(value); break;
     case MenuProp::Checked: a->setChecked(value); break;
   }
@@ -507,12 +502,10 @@ void MainWindow::OnSubWindowActivated(QMdiSubWindow* sub) {
   if (!ok) return;
   reg.SetActive(kind, true);
   // The child shows its slot and sets the menus itself; otherwise the main
-  // state with its data and print items.
+  // state with the data and print items of the commands it carries out.
   auto* child = dynamic_cast<ChildWindowInterface*>(sub->widget());
   if (child != nullptr && child->Activated()) return;
   ApplyMenuState(ComputeMainMenuState(CurrentMenuInputs()));
-  Action("menuData")->setEnabled(true);
-  Action("menuPrint")->setEnabled(true);
 }
 
 QMdiSubWindow* MainWindow::SubWindowOf(int kind) const {
