@@ -2,6 +2,20 @@
 
 add_compile_options(-Wall -Wextra -Wshadow)
 
+# Debug sections written compressed: each of the hundred-odd test programs
+# carries the debug information of the libraries it links, several
+# gigabytes in all uncompressed. Debuggers read them as they are.
+include(CheckCXXSourceCompiles)
+set(CMAKE_REQUIRED_FLAGS -gz)
+set(CMAKE_REQUIRED_LINK_OPTIONS -gz)
+check_cxx_source_compiles("int main() { return 0; }" KIPTEL_HAS_GZ)
+unset(CMAKE_REQUIRED_FLAGS)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+if(KIPTEL_HAS_GZ)
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
+
 if(KIPTEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -12,7 +12,10 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 export TZ=UTC
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# (line tables only: a failing test's backtrace names its lines, and the
+# build of every test program stays within a small disk)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest -j "$jobs" --output-on-failure --timeout 300)
 # The layout tests once more under X (Xvfb, the real Japanese fonts): the
