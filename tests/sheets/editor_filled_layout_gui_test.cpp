@@ -25,7 +25,11 @@
 // comes as a user answers it (once it is in front of the sheet drawn behind
 // it; with Esc, or with a click on its OK): on every visit, the first one
 // included, the control that has the focus is in sight once the editor is
-// in front again.
+// in front again, and no grid's heading bar shows in part. Besides the two
+// sizes, a main window 50 pixels lower than 800 x 600 (the room a desktop
+// with taller title and menu bars leaves there): its "B改半二重" 通信(1)
+// scrolls its focused channel list into sight by about the height of the
+// grid's heading bar.
 // With KIPTEL_LAYOUT_SHOTS naming a folder, every tab is saved there as a
 // PNG of the main window ("Filled_..."), and once more scrolled to the ends
 // of its grids where one of them scrolls ("..._end").
@@ -359,6 +363,8 @@ class FilledLists : public ProgramRoad {
         SCOPED_TRACE(std::to_string(tabs->currentIndex()) + " " + tabs->tabText(tabs->currentIndex()).toStdString());
         const QStringList unseen = testing::FocusOutOfView(ed);
         EXPECT_TRUE(unseen.isEmpty()) << unseen.join("\n").toStdString();
+        const QStringList cut = testing::HeadingsCut(tabs->currentWidget());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
       }
     });
     // (the communication sheets of the editors bring the notice)
@@ -370,6 +376,9 @@ TEST_P(FilledLists, FocusInSightOnFirstVisitsOfALargeWindow) { VisitAll(QSize(10
 TEST_P(FilledLists, FocusInSightOnFirstVisitsOfASmallWindow) { VisitAll(QSize(800, 600), NoticeAnswer::Esc); }
 TEST_P(FilledLists, FocusInSightOnFirstVisitsOfASmallWindowTheNoticeClickedAway) {
   VisitAll(QSize(800, 600), NoticeAnswer::ClickOk);
+}
+TEST_P(FilledLists, FocusInSightOnFirstVisitsOfAWindowLowerThanSmall) {
+  VisitAll(QSize(800, 550), NoticeAnswer::Esc);
 }
 
 // The unit with the definition files installed beside the program (the

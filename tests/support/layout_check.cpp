@@ -567,6 +567,26 @@ QStringList HeadingsOutOfSight(QWidget* root) {
   return faults;
 }
 
+QStringList HeadingsCut(const QWidget* root) {
+  QStringList faults;
+  for (const QTableView* v : Grids(root)) {
+    const QHeaderView* bar = v->horizontalHeader();
+    if (!v->isVisible() || bar->isHidden()) continue;
+    if (bar->height() < bar->sizeHint().height())
+      faults << QString("%1: its heading bar is %2 high, its headings need %3")
+                    .arg(Name(v))
+                    .arg(bar->height())
+                    .arg(bar->sizeHint().height());
+    const QRect seen = ShownPart(bar, bar->rect());
+    if (!seen.isEmpty() && (seen.top() != 0 || seen.bottom() != bar->rect().bottom()))
+      faults << QString("%1: its heading bar shows %2 of its %3 rows of pixels")
+                    .arg(Name(v))
+                    .arg(seen.height())
+                    .arg(bar->height());
+  }
+  return faults;
+}
+
 ShownWindows::ShownWindows() { QApplication::instance()->installEventFilter(this); }
 
 ShownWindows::~ShownWindows() { QApplication::instance()->removeEventFilter(this); }

@@ -120,6 +120,12 @@ class ShownWindows : public QObject {
 
 QStringList HeadingsOutOfSight(QWidget* root);
 
+// Every shown grid below `root` whose heading bar shows in part: lower
+// than its headings need, or cut at the top or the bottom by what scrolls it
+// (a bar wholly out of sight, its sheet scrolled on, is not cut). Run as the
+// sheet shows, its first visit too.
+QStringList HeadingsCut(const QWidget* root);
+
 // The keyboard's round of `scope` (a dialog, or an editor's window with the
 // sheet it shows): its window made active as a user's click makes it, Tab
 // pressed from the control that has the focus (the first control of
