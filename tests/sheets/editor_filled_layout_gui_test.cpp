@@ -15,12 +15,21 @@
 //     in sight;
 //   - a long value typed into each text box moves nothing: no frame, control
 //     or grid column changes its place or size while the text grows.
+// And on the unit just read, on the 800 x 600 main window, each summary grid
+// of each editor filled with the longest values its lists and boxes give
+// (testing::CutWhenFilled: every channel, every list at its widest item,
+// every box typed full with the widest character it takes, full-width ones
+// included): no cell shows its value cut.
 // And on the unit just read, each slot's editor chosen and its sheets
 // visited in turn with Ctrl+Tab, the input-order notice answered where it
 // comes as a user answers it (once it is in front of the sheet drawn behind
 // it; with Esc, or with a click on its OK): on every visit, the first one
 // included, the control that has the focus is in sight once the editor is
-// in front again.
+// in front again, and no grid's heading bar shows in part. Besides the two
+// sizes, a main window 50 pixels lower than 800 x 600 (the room a desktop
+// with taller title and menu bars leaves there): its "B改半二重" 通信(1)
+// scrolls its focused channel list into sight by about the height of the
+// grid's heading bar.
 // With KIPTEL_LAYOUT_SHOTS naming a folder, every tab is saved there as a
 // PNG of the main window ("Filled_..."), and once more scrolled to the ends
 // of its grids where one of them scrolls ("..._end").
@@ -74,7 +83,11 @@ constexpr int kZtlsSlot = 12;
 // The outgoing-remote list of 13 columns scrolls its columns within it on
 // the small window, and on the large one too once its texts (KOB logins,
 // user IDs of 30 characters) are wider than the window.
-bool ColumnsScroll(const QAbstractItemView* grid) { return grid->objectName() == "grdComDataZtcp4"; }
+// And a grid whose columns are wider than the room its sheet leaves it
+// scrolls them.
+bool ColumnsScroll(const QAbstractItemView* grid) {
+  return grid->objectName() == "grdComDataZtcp4" || testing::ColumnsBeyondTheirRoom(grid);
+}
 
 bool SharedSheet(const QString& caption) {
   return caption.startsWith(QString::fromUtf8("ﾈｯﾄﾜｰｸ")) || caption == "SNMP" || caption == "SNTP";
@@ -350,6 +363,8 @@ class FilledLists : public ProgramRoad {
         SCOPED_TRACE(std::to_string(tabs->currentIndex()) + " " + tabs->tabText(tabs->currentIndex()).toStdString());
         const QStringList unseen = testing::FocusOutOfView(ed);
         EXPECT_TRUE(unseen.isEmpty()) << unseen.join("\n").toStdString();
+        const QStringList cut = testing::HeadingsCut(tabs->currentWidget());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
       }
     });
     // (the communication sheets of the editors bring the notice)
@@ -362,10 +377,63 @@ TEST_P(FilledLists, FocusInSightOnFirstVisitsOfASmallWindow) { VisitAll(QSize(80
 TEST_P(FilledLists, FocusInSightOnFirstVisitsOfASmallWindowTheNoticeClickedAway) {
   VisitAll(QSize(800, 600), NoticeAnswer::ClickOk);
 }
+TEST_P(FilledLists, FocusInSightOnFirstVisitsOfAWindowLowerThanSmall) {
+  VisitAll(QSize(800, 550), NoticeAnswer::Esc);
+}
+
+// The unit with the definition files installed beside the program (the
+// choices of a line kind read them); every message a choice or a typed
+// value brings shows, and is closed as a user closes it.
+class FilledGrids : public FilledLists {
+ protected:
+  void WriteProgramFiles() override {
+    for (const auto& e : fs::directory_iterator(KIPTEL_STAGE))
+      if (e.path().extension() == ".def") fs::copy_file(e.path(), dir_.path / e.path().filename());
+  }
+  // From now on every message shows.
+  static void ShowMessages() {
+    ui::Dialogs::SetAnswerer([](const ui::DialogRequest&) {
+      ui::DialogResponse shown;
+      shown.show = true;
+      return shown;
+    });
+  }
+  void TearDown() override {
+    ui::Dialogs::SetAnswerer(nullptr);
+    FilledLists::TearDown();
+  }
+};
+
+// Each summary grid of each editor of the unit just read on the small
+// window, filled with the longest values its lists and boxes give: no cell
+// shows its value cut.
+TEST_P(FilledGrids, EveryGridShowsItsLongestValuesWhole) {
+  W().resize(800, 600);
+  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(Read());
+  ShowMessages();
+  int filled = 0;
+  EachEditor([&](int, QWidget*, QTabWidget* tabs) {
+    for (int i = 0; i < tabs->count(); ++i) {
+      const QString caption = tabs->tabText(i);
+      if (SharedSheet(caption) || !tabs->isTabVisible(i) || !tabs->isTabEnabled(i)) continue;
+      SCOPED_TRACE(std::to_string(i) + " " + caption.toStdString());
+      ASSERT_TRUE(testing::ChooseTab(tabs, i));
+      for (int k = 0; k < 3; ++k) QApplication::processEvents();
+      QWidget* sheet = tabs->currentWidget();
+      if (sheet->findChild<QTableWidget*>() != nullptr) ++filled;
+      const QStringList cut = testing::CutWhenFilled(sheet);
+      EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
+    }
+  });
+  EXPECT_GT(filled, 0);
+}
 
 TEST_P(FilledLists, EveryTabOnALargeWindow) { WalkAll(QSize(1024, 768)); }
 TEST_P(FilledLists, EveryTabOnASmallWindow) { WalkAll(QSize(800, 600)); }
 
+INSTANTIATE_TEST_SUITE_P(Lan, FilledGrids, ::testing::Values(Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<Road>& tpi) { return std::string(tpi.param.name); });
 INSTANTIATE_TEST_SUITE_P(Lan, FilledLists, ::testing::Values(Road{"lan", true}),
                          [](const ::testing::TestParamInfo<Road>& tpi) { return std::string(tpi.param.name); });
 

@@ -39,9 +39,11 @@ constexpr Editor kEditors[] = {{"MCU", 0, 1},  {"BSC", 1, 0},     {"MU", 1, 1},
                                {"ZenginTcpJournal", 1, 81},       {"Ztls", 1, 83}};
 
 // Main windows: the small one the user met, and one whose child area holds
-// every editor whole.
+// every editor whole (grids whose columns keep the room of the longest
+// values their boxes take: 40 letters of an address for each of four
+// channels).
 constexpr QSize kSmall(800, 600);
-constexpr QSize kLarge(1600, 1200);
+constexpr QSize kLarge(2800, 1200);
 
 struct Case {
   Editor editor;

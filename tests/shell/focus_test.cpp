@@ -7,11 +7,13 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "app/services/qt/focusreturn.h"
 #include "app/services/qt/taborder.h"
@@ -183,6 +186,77 @@ struct Boxes {
     return now != nullptr ? now->objectName() : QStringLiteral("(none)");
   }
 };
+
+// A sheet that scrolls: a grid with its heading bar at the top of the page
+// (below the page's margin), a box below it that lies `beyond` pixels past
+// the bottom of the area until it scrolls, and more of the page below.
+struct ScrolledSheet {
+  static constexpr int kHigh = 200;
+  static constexpr int kMargin = 9;
+  static constexpr int kGrid = 80;
+  static constexpr int kBox = 24;
+  QWidget window;
+  QScrollArea& area = *new QScrollArea;
+  QTableWidget* grid = new QTableWidget(3, 2);
+  QLineEdit* box = new QLineEdit;
+  explicit ScrolledSheet(int beyond) {
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, kMargin, 0, 0);
+    column->setSpacing(0);
+    grid->setHorizontalHeaderLabels({QStringLiteral("CH1"), QStringLiteral("CH2")});
+    grid->setFixedHeight(kGrid);
+    column->addWidget(grid);
+    auto* gap = new QWidget;
+    gap->setFixedHeight(kHigh + beyond - kBox - kMargin - kGrid);
+    column->addWidget(gap);
+    box->setFixedHeight(kBox);
+    column->addWidget(box);
+    auto* rest = new QWidget;
+    rest->setFixedHeight(2 * kHigh);
+    column->addWidget(rest);
+    area.setFrameShape(QFrame::NoFrame);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.setWidgetResizable(true);
+    area.setWidget(page);
+    area.setFixedSize(300, kHigh);
+    auto* host = new QVBoxLayout(&window);
+    host->setContentsMargins(0, 0, 0, 0);
+    host->addWidget(&area);
+    window.show();
+    QApplication::processEvents();
+  }
+  // Where `w` stands in the area's sight: its top and bottom.
+  std::pair<int, int> Seen(const QWidget* w) const {
+    const int top = w->mapTo(area.viewport(), QPoint(0, 0)).y();
+    return {top, top + w->height() - 1};
+  }
+};
+
+// The focus brought into sight on a sheet: the box whole, with air round it
+// where that cuts no heading bar; a heading bar is never shown in part, but
+// whole, or (where the box shows only past it) out of sight.
+TEST(ScrollIntoView, TheBoxShowsWholeAndNoHeadingBarShowsInPart) {
+  struct Case {
+    int beyond;        // the box's pixels below the area's bottom
+    bool headingsSeen;  // the heading bar whole in sight; else out of it
+  } cases[] = {{5, true}, {ScrolledSheet::kMargin - 1, true}, {ScrolledSheet::kMargin + 6, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.beyond);
+    ScrolledSheet sheet(c.beyond);
+    ui::ScrollIntoView(sheet.box);
+    const int high = sheet.area.viewport()->height();
+    const auto [boxTop, boxBottom] = sheet.Seen(sheet.box);
+    EXPECT_GE(boxTop, 0);
+    EXPECT_LT(boxBottom, high);
+    const auto [barTop, barBottom] = sheet.Seen(sheet.grid->horizontalHeader());
+    if (c.headingsSeen) {
+      EXPECT_GE(barTop, 0);
+    } else {
+      EXPECT_LT(barBottom, 0);
+    }
+  }
+}
 
 TEST(ScreenTabOrder, TheFirstTabAfterAWindowShowsOrItsControlsChangeFollowsTheScreen) {
   ui::InstallScreenTabOrder();

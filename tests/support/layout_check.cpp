@@ -120,18 +120,12 @@ QStringList NarrowColumns(const QWidget* root) {
     const int grid = v->showGrid() ? 1 : 0;
     // Without a delegate: a margin on each side of the text.
     const int margin = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
-    // The rows whose values the user types keep their room whatever is
-    // typed: there a value may show cut (its box shows it whole).
-    QMap<int, int> typedFrom;
-    for (const QVariant& mark : v->property("kiptelTypedRows").toList())
-      typedFrom[mark.toPoint().x()] = mark.toPoint().y();
     for (int c = 0; c < m->columnCount(top); ++c) {
       if (v->isColumnHidden(c)) continue;
       int need = 0;
       QString widest;
       for (int r = 0; r < m->rowCount(top); ++r) {
         if (v->isRowHidden(r) || v->columnSpan(r, c) != 1) continue;
-        if (typedFrom.contains(r) && c >= typedFrom.value(r)) continue;
         const QModelIndex i = m->index(r, c, top);
         const QString text = m->data(i, Qt::DisplayRole).toString();
         if (text.isEmpty()) continue;
@@ -597,6 +591,26 @@ QStringList HeadingsOutOfSight(QWidget* root) {
                               : v->rowViewportPosition(0) >= 0 &&
                                     WholeHeightSeen(port, QRect(0, v->rowViewportPosition(0), port->width(), v->rowHeight(0)));
     if (!headings) faults << QString("%1: its headings are out of sight once its last row (%2) shows").arg(Name(v)).arg(last);
+  }
+  return faults;
+}
+
+QStringList HeadingsCut(const QWidget* root) {
+  QStringList faults;
+  for (const QTableView* v : Grids(root)) {
+    const QHeaderView* bar = v->horizontalHeader();
+    if (!v->isVisible() || bar->isHidden()) continue;
+    if (bar->height() < bar->sizeHint().height())
+      faults << QString("%1: its heading bar is %2 high, its headings need %3")
+                    .arg(Name(v))
+                    .arg(bar->height())
+                    .arg(bar->sizeHint().height());
+    const QRect seen = ShownPart(bar, bar->rect());
+    if (!seen.isEmpty() && (seen.top() != 0 || seen.bottom() != bar->rect().bottom()))
+      faults << QString("%1: its heading bar shows %2 of its %3 rows of pixels")
+                    .arg(Name(v))
+                    .arg(seen.height())
+                    .arg(bar->height());
   }
   return faults;
 }
@@ -1118,23 +1132,71 @@ void Settle() {
   for (int k = 0; k < 4; ++k) QApplication::processEvents();
 }
 
-}  // namespace
-
-QStringList MovesWhileTyping(QWidget* scope, QWidget* sheet, const QString& text) {
-  QStringList faults;
+// The text boxes of `sheet` a user types into (the text fields of number
+// boxes and lists are parts of their own).
+QList<QPointer<QLineEdit>> TypedBoxes(QWidget* sheet) {
   QList<QPointer<QLineEdit>> boxes;
   for (QLineEdit* box : sheet->findChildren<QLineEdit*>()) {
-    // (the text fields of number boxes and lists are parts of their own)
     const QWidget* owner = box->parentWidget();
     if (qobject_cast<const QAbstractSpinBox*>(owner) != nullptr || qobject_cast<const QComboBox*>(owner) != nullptr)
       continue;
     boxes << box;
   }
+  return boxes;
+}
+
+bool TakesTyping(const QLineEdit* box) {
+  return box != nullptr && box->isVisible() && box->isEnabled() && !box->isReadOnly() &&
+         (box->focusPolicy() & Qt::ClickFocus) != 0;
+}
+
+// The characters tried in a box: every sign, digit and letter, the
+// half-width katakana and a few full-width characters.
+QStringList Candidates() {
+  QStringList out;
+  for (char16_t c = 0x21; c < 0x7F; ++c) out << QString(QChar(c));
+  for (char16_t c : {u'ｱ', u'ﾑ', u'ﾜ', u'ﾟ', u'Ｗ', u'＠', u'０', u'漢', u'あ', u'ア', u'■'}) out << QString(QChar(c));
+  return out;
+}
+
+// The widest text `box` (which has the focus) takes of one character typed
+// over and over: each candidate typed alone over the box's text tells
+// whether the box takes it; of those it takes, the widest of the single
+// width and of the double width characters, typed until the box is full.
+// (more than any box of the sheets takes)
+constexpr int kLongestFill = 80;
+
+QString WidestFill(const QPointer<QLineEdit>& box, const QFontMetrics& fm) {
+  QString half;
+  QString full;
+  for (const QString& c : Candidates()) {
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    Type(c);
+    if (box == nullptr || !box->hasFocus()) return {};
+    if (box->text() != c) continue;
+    QString& widest = c.at(0).unicode() < 0x3000 || (c.at(0).unicode() >= 0xFF61 && c.at(0).unicode() <= 0xFF9F) ? half : full;
+    if (widest.isEmpty() || fm.horizontalAdvance(c) > fm.horizontalAdvance(widest)) widest = c;
+  }
+  QString fill;
+  for (const QString& c : {half, full}) {
+    if (c.isEmpty()) continue;
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    Type(c.repeated(kLongestFill));
+    if (box == nullptr || !box->hasFocus()) return {};
+    if (fm.horizontalAdvance(box->text()) > fm.horizontalAdvance(fill)) fill = box->text();
+  }
+  return fill;
+}
+
+
+}  // namespace
+
+QStringList MovesWhileTyping(QWidget* scope, QWidget* sheet, const QString& text) {
+  QStringList faults;
+  const QList<QPointer<QLineEdit>> boxes = TypedBoxes(sheet);
   ModalCloser closer(QApplication::activeModalWidget());
   for (const QPointer<QLineEdit>& box : boxes) {
-    if (box == nullptr || !box->isVisible() || !box->isEnabled() || box->isReadOnly() ||
-        (box->focusPolicy() & Qt::ClickFocus) == 0)
-      continue;
+    if (!TakesTyping(box)) continue;
     if (!ClickInto(box) || !box->hasFocus()) continue;
     const QString was = box->text();
     PressKey(Qt::Key_A, Qt::ControlModifier);
@@ -1176,6 +1238,64 @@ QStringList MovesWhileTyping(QWidget* scope, QWidget* sheet, const QString& text
     if (was.isEmpty()) PressKey(Qt::Key_Backspace);
     else Type(was);
     Settle();
+  }
+  return faults;
+}
+
+QStringList CutWhenFilled(QWidget* sheet) {
+  QStringList faults;
+  const QTableView* anyGrid = sheet->findChild<QTableView*>();
+  if (anyGrid == nullptr) return faults;
+  const QFontMetrics fm(anyGrid->font());
+  // (each cut once, after what first made it)
+  QSet<QString> found;
+  const auto check = [&](const QString& what) {
+    for (const QString& f : NarrowColumns(sheet))
+      if (!found.contains(f)) {
+        found.insert(f);
+        faults << QString("%1: %2").arg(what, f);
+      }
+  };
+  QList<QPointer<QComboBox>> choosers;
+  QList<QPointer<QComboBox>> lists;
+  for (QComboBox* c : sheet->findChildren<QComboBox*>())
+    (c->count() > 0 && c->itemText(0) == QStringLiteral("CH1") ? choosers : lists) << c;
+  int channels = 0;
+  for (const QPointer<QComboBox>& c : choosers)
+    if (c->isVisible() && c->isEnabled()) channels = std::max(channels, static_cast<int>(c->count()));
+  if (channels == 0) return faults;
+  ModalCloser closer(QApplication::activeModalWidget());
+  QMap<const QLineEdit*, QString> fills;
+  for (int ch = 0; ch < channels; ++ch) {
+    const QString channel = QString("CH%1").arg(ch + 1);
+    for (const QPointer<QComboBox>& c : choosers)
+      if (c != nullptr && c->isVisible() && c->isEnabled() && ch < c->count() && c->currentIndex() != ch)
+        hands_detail::PickItem(c, ch);
+    Settle();
+    for (const QPointer<QComboBox>& list : lists) {
+      if (list == nullptr || !list->isVisible() || !list->isEnabled() || list->count() == 0) continue;
+      int widest = 0;
+      for (int i = 1; i < list->count(); ++i)
+        if (fm.horizontalAdvance(list->itemText(i)) > fm.horizontalAdvance(list->itemText(widest))) widest = i;
+      // (the program may refuse the choice, or put another in its place)
+      if (list->currentIndex() != widest) hands_detail::PickItem(list, widest);
+      Settle();
+      if (list != nullptr)
+        check(QString("%1, \"%2\" chosen in %3").arg(channel, list->itemText(widest), Name(list)));
+    }
+    for (const QPointer<QLineEdit>& box : TypedBoxes(sheet)) {
+      if (!TakesTyping(box) || !ClickInto(box) || !box->hasFocus()) continue;
+      if (!fills.contains(box)) fills[box] = WidestFill(box, fm);
+      if (box == nullptr || !box->hasFocus()) continue;
+      PressKey(Qt::Key_A, Qt::ControlModifier);
+      Type(fills[box]);
+      Settle();
+      const QString typed = box->text();
+      check(QString("%1, \"%2\" typed into %3").arg(channel, typed, Name(box)));
+      PressKey(Qt::Key_Tab);
+      Settle();
+      check(QString("%1, \"%2\" typed into %3 and left").arg(channel, typed, Name(box)));
+    }
   }
   return faults;
 }

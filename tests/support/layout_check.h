@@ -4,9 +4,7 @@
 // the sizes that do not fit:
 //   - NarrowColumns: a grid (QTableView and its kinds) whose column is
 //     narrower than its widest cell text or heading, or whose row headings
-//     are narrower than their widest label (the text would be elided); the
-//     cells of a row whose values the user types (the grid's property
-//     kiptelTypedRows: row, first column) keep their room and may cut;
+//     are narrower than their widest label (the text would be elided);
 //   - SqueezedGrids: a grid whose viewport shows fewer rows than it holds
 //     (or than `rowsWanted` gives for it), or not all its columns (unless
 //     `columnsScroll` lets it scroll them);
@@ -124,6 +122,12 @@ class ShownWindows : public QObject {
 
 QStringList HeadingsOutOfSight(QWidget* root);
 
+// Every shown grid below `root` whose heading bar shows in part: lower
+// than its headings need, or cut at the top or the bottom by what scrolls it
+// (a bar wholly out of sight, its sheet scrolled on, is not cut). Run as the
+// sheet shows, its first visit too.
+QStringList HeadingsCut(const QWidget* root);
+
 // The keyboard's round of `scope` (a dialog, or an editor's window with the
 // sheet it shows): its window made active as a user's click makes it, Tab
 // pressed from the control that has the focus (the first control of
@@ -174,6 +178,17 @@ QStringList BoxesShortOfCells(const QWidget* root);
 // the text being typed.
 QStringList MovesWhileTyping(QWidget* scope, QWidget* sheet,
                              const QString& text = QStringLiteral("ATDT0312345678ATDT0312345678ATDT0312345678"));
+
+// Every summary grid of `sheet` (a sheet with channel lists, "CH1" first)
+// filled with the longest values its controls put there, as a user fills
+// it: for each channel the lists offer, chosen in them, each shown, enabled
+// list set to its widest item, and each shown, enabled text box clicked
+// into and typed full with the widest character it takes (each sign,
+// digit and letter, half-width katakana and a few full-width characters
+// tried in it) and left with Tab. Faults: NarrowColumns of the sheet after
+// each choice, while each text stands typed and once it is left, each
+// after what was done.
+QStringList CutWhenFilled(QWidget* sheet);
 
 // The control that has the focus, when it lies in `scope`, out of sight: no
 // part of it shows, or it would fit whole in the room its scroll areas give

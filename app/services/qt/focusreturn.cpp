@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFocusFrame>
+#include <QHeaderView>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegion>
@@ -60,6 +63,46 @@ class FocusRing : public QFocusFrame {
   static constexpr int kWidth = 2;
 };
 
+// The heading bar of a grid on the page of `area` that its edge cuts as it
+// is scrolled now (in sight in part); null when none.
+const QHeaderView* CutHeading(const QScrollArea* area) {
+  const QWidget* port = area->viewport();
+  for (const QTableView* grid : area->widget()->findChildren<const QTableView*>()) {
+    const QHeaderView* bar = grid->horizontalHeader();
+    if (!grid->isVisible() || !bar->isVisible()) continue;
+    const QRect at(bar->mapTo(port, QPoint(0, 0)), bar->size());
+    if ((at.top() < 0 && at.bottom() >= 0) || (at.top() < port->height() && at.bottom() >= port->height()))
+      return bar;
+  }
+  return nullptr;
+}
+
+// `area` scrolled to show `w` whole with air round it as room allows, but
+// never so that it cuts a grid's heading bar where `w` shows without the
+// air; where it shows only so, on until that bar is out of sight, `w` in
+// sight still.
+void ScrollToShow(QScrollArea* area, QWidget* w) {
+  const QSize room = area->viewport()->size();
+  // (the whole control, not the spot its text cursor or current cell
+  // stands on, as the area's own scrolling takes it)
+  const QPoint centre = w->mapTo(area->widget(), w->rect().center());
+  const int x = w->width() / 2 + std::clamp((room.width() - w->width()) / 2, 0, 20);
+  const int y = w->height() / 2 + std::clamp((room.height() - w->height()) / 2, 0, 20);
+  QScrollBar* down = area->verticalScrollBar();
+  const int from = down->value();
+  area->ensureVisible(centre.x(), centre.y(), x, y);
+  if (CutHeading(area) == nullptr) return;
+  down->setValue(from);
+  // (a pixel past its edge: the area takes the centre's distance from it)
+  area->ensureVisible(centre.x(), centre.y(), x, w->height() / 2 + 1);
+  const QHeaderView* cut = CutHeading(area);
+  if (cut == nullptr) return;
+  const int top = cut->mapTo(area->viewport(), QPoint(0, 0)).y();
+  if (top >= 0) return;  // (one at the bottom edge: the rows above it show)
+  const int past = top + cut->height();
+  if (w->mapTo(area->viewport(), QPoint(0, 0)).y() - past >= 0) down->setValue(down->value() + past);
+}
+
 }  // namespace
 
 void ScrollIntoView(QWidget* w) {
@@ -74,12 +117,7 @@ void ScrollIntoView(QWidget* w) {
       area->ensureWidgetVisible(w, 0, 0);
       continue;
     }
-    // (the whole control, not the spot its text cursor or current cell
-    // stands on, as the area's own scrolling takes it)
-    const QPoint centre = w->mapTo(area->widget(), w->rect().center());
-    const int x = w->width() / 2 + std::clamp((room.width() - w->width()) / 2, 0, 20);
-    const int y = w->height() / 2 + std::clamp((room.height() - w->height()) / 2, 0, 20);
-    area->ensureVisible(centre.x(), centre.y(), x, y);
+    ScrollToShow(area, w);
   }
 }
 

@@ -77,9 +77,12 @@ class FocusMemo {
 };
 
 // Every scroll area around `w` scrolled to show it, the innermost first:
-// whole where it fits, with a margin as room allows. The layouts waiting to
-// run (a sheet shown for the first time, grids fitted to their texts) run
-// first, so that it scrolls to where `w` comes to stand.
+// whole where it fits, with a margin as room allows, but for a margin that
+// would cut the heading bar of a grid on the area's page at its edge (where
+// `w` shows only with that bar cut, the area scrolls on until the bar is
+// out of sight). The layouts waiting to run (a sheet shown for the first
+// time, grids fitted to their texts) run first, so that it scrolls to where
+// `w` comes to stand.
 void ScrollIntoView(QWidget* w);
 
 // The first control below `root` that Tab stops at and a user can reach

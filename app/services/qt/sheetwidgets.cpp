@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -128,6 +129,13 @@ class BoxRule : public QValidator {
   static void InstallGate(QLineEdit* box, BoxRule* rule);
 
   int Limit() const { return limit_; }
+  // The size of `c` as the limit counts it (1 or 2), 0 when the box does
+  // not take it (its key filter, or a character CP932 lacks).
+  int SizeOf(char32_t c) const {
+    if (!Typeable(c) || !Takes(c)) return 0;
+    const std::optional<qsizetype> size = Size(c);
+    return size ? static_cast<int>(*size) : 0;
+  }
   void SetLimit(int limit, bool bytes) {
     limit_ = limit;
     bytes_ = bytes;
@@ -496,6 +504,73 @@ class RefitOnFontChange : public QObject {
 };
 
 }  // namespace
+
+namespace {
+
+// The characters of CP932 a box may be filled with to find its widest
+// value (Cp932Candidates), each with its advance in one font, widest first.
+struct Advance {
+  char32_t c;
+  int width;
+};
+std::vector<Advance> MeasureWidestFirst(const QFontMetrics& fm) {
+  std::vector<Advance> out;
+  out.reserve(Cp932Candidates().size());
+  for (const QChar c : Cp932Candidates())
+    if (c != QLatin1Char(' ')) out.push_back({c.unicode(), fm.horizontalAdvance(c)});
+  std::stable_sort(out.begin(), out.end(), [](const Advance& a, const Advance& b) { return a.width > b.width; });
+  return out;
+}
+// (measured once for each font: every fit of a grid asks it for each box)
+const std::vector<Advance>& WidestFirst(const QFont& font) {
+  static std::map<QString, std::vector<Advance>> measured;
+  const QString key = font.key();
+  auto it = measured.find(key);
+  if (it == measured.end()) it = measured.emplace(key, MeasureWidestFirst(QFontMetrics(font))).first;
+  return it->second;
+}
+
+}  // namespace
+
+QString LongestTyped(const QLineEdit* box, const QFont& font) {
+  const BoxRule* r = BoxRule::Of(box);
+  const int limit = r != nullptr ? r->Limit() : (box->maxLength() < 32767 ? box->maxLength() : 0);
+  if (limit <= 0) return {};
+  // The widest character the box takes of each size its limit counts.
+  std::optional<Advance> one;
+  std::optional<Advance> two;
+  for (const Advance& a : WidestFirst(font)) {
+    const int size = r != nullptr ? r->SizeOf(a.c) : 1;
+    if (size == 1 && !one) one = a;
+    if (size == 2 && !two) two = a;
+    if (one && two) break;
+  }
+  const auto filled = [](const std::optional<Advance>& a, int count) {
+    return a && count > 0 ? QString::fromUcs4(&a->c, 1).repeated(count) : QString();
+  };
+  const QString ones = filled(one, limit);
+  // (an odd byte left after the double ones takes a single one)
+  const QString twos = filled(two, limit / 2) + (two && limit % 2 != 0 ? filled(one, 1) : QString());
+  const QFontMetrics fm(font);
+  return fm.horizontalAdvance(twos) > fm.horizontalAdvance(ones) ? twos : ones;
+}
+
+QString WidestValue(const QWidget* input, const QFont& font) {
+  if (const auto* box = qobject_cast<const QLineEdit*>(input)) return LongestTyped(box, font);
+  const auto* list = qobject_cast<const QComboBox*>(input);
+  if (list == nullptr) return {};
+  const QFontMetrics fm(font);
+  QString widest = list->lineEdit() != nullptr ? LongestTyped(list->lineEdit(), font) : QString();
+  int width = fm.horizontalAdvance(widest);
+  for (int i = 0; i < list->count(); ++i) {
+    const QString item = list->itemText(i).trimmed();
+    if (const int w = fm.horizontalAdvance(item); w > width) {
+      widest = item;
+      width = w;
+    }
+  }
+  return widest;
+}
 
 void FitDigits(QLineEdit* box, int chars) {
   box->setFixedWidth(BoxWidthFor(box, box->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0')))));

@@ -16,6 +16,7 @@
 
 class QComboBox;
 class QEvent;
+class QFont;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -138,6 +139,15 @@ void LimitTypingBytes(QLineEdit* box, int maxBytes);
 void StartsNewValue(QLineEdit* box, std::function<bool(char32_t c, const QString& text)> starts);
 // The typing limit of `box` (0: none).
 int TypingLimit(const QLineEdit* box);
+// The widest value the user can type into `box` in `font`: its
+// limit filled with the widest character it takes (a digit in a box of
+// digits; a full-width character where it takes one, two bytes of a limit
+// in CP932 bytes). Empty for a box without a limit.
+QString LongestTyped(const QLineEdit* box, const QFont& font);
+// The widest value `input` can put into a grid cell in `font`: a
+// text box's LongestTyped; a list's widest item (blanks around it aside),
+// or what its own text box takes when that is wider.
+QString WidestValue(const QWidget* input, const QFont& font);
 // Makes `box` as wide as `chars` digits need to show whole, with its frame
 // and margins as its style draws them: no wider (a row of such boxes fits a
 // small screen, where Qt's width for a text box would not), and never

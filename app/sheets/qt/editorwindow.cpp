@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QSpinBox>
 #include <QTabBar>
@@ -53,6 +54,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace kiptel::setup {
 
@@ -109,17 +111,50 @@ class SheetScroll : public QScrollArea {
     if (row_ == nullptr || !isVisible()) return;
     // The room of the page, a vertical scroll bar kept aside.
     const int room = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int high = height() - 2 * frameWidth();
     const QMargins m = row_->contentsMargins();
-    int need = m.left() + m.right();
+    const int spacing = std::max(0, row_->spacing());
+    // The width side by side with each grid whole (or at its least where it
+    // is wider than the room), and with each grid at its least; the height
+    // side by side and one below the other.
+    int whole = m.left() + m.right();
+    int least = whole;
+    int besideHigh = 0;
+    int stackedHigh = m.top() + m.bottom();
     int parts = 0;
+    std::vector<QWidget*> grids;
     for (int i = 0; i < row_->count(); ++i) {
       QLayoutItem* it = row_->itemAt(i);
       if (it->isEmpty()) continue;
-      need += std::max(it->minimumSize().width(), WholeWidth(it->widget()));
+      const int all = WholeWidth(it->widget());
+      const int few = LeastWidth(it->widget());
+      int besideH = it->sizeHint().height();
+      int stackedH = besideH;
+      if (auto* grid = qobject_cast<QTableView*>(it->widget()); grid != nullptr && few > 0) {
+        grids.push_back(grid);
+        // (its rows, and the sideways scroll bar where it scrolls its columns)
+        const int rows = SizeForRows(grid, -1).height;
+        const int bar = grid->horizontalScrollBar()->sizeHint().height();
+        besideH = rows + bar;
+        stackedH = rows + (all > room ? bar : 0);
+      }
+      whole += few > 0 && all > room ? few : std::max(it->minimumSize().width(), all);
+      least += few > 0 ? few : std::max(it->minimumSize().width(), all);
+      besideHigh = std::max(besideHigh, besideH);
+      stackedHigh += stackedH;
       ++parts;
     }
-    need += std::max(0, parts - 1) * std::max(0, row_->spacing());
-    const auto direction = need <= room ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    const int gaps = std::max(0, parts - 1) * spacing;
+    whole += gaps;
+    least += gaps;
+    stackedHigh += gaps;
+    besideHigh += m.top() + m.bottom();
+    // Side by side where the grids show whole there; else one below the
+    // other, but for grids that side by side scroll their columns where the
+    // sheet then need not scroll down and below each other it would.
+    const bool beside = whole > room && least <= room && stackedHigh > high && besideHigh <= high;
+    const auto direction = whole <= room || beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    for (QWidget* g : grids) KeepBeside(g, beside);
     if (row_->direction() != direction) row_->setDirection(direction);
   }
 

@@ -4,18 +4,22 @@
 #include "app/services/qt/sheetkeys.h"
 #include "app/services/qt/sheetwidgets.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
 #include <QStyle>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -24,27 +28,33 @@ namespace kiptel::setup {
 namespace {
 
 constexpr const char* kWholeWidth = "kiptelWholeWidth";
+constexpr const char* kLeastWidth = "kiptelLeastWidth";
+constexpr const char* kBeside = "kiptelScrollsBeside";
 
-// A row whose cells a text box shows and the user types (ui::ShowsCell,
-// KeepRoomForTyping) keeps in each channel column the room of this many digits at most (fewer
-// where the box takes fewer): the column is as wide whatever is typed, and
-// a longer value shows cut in its cell, whole in its box.
-constexpr int kTypedRowDigits = 8;
-
-// Where a typed row keeps its room: in each column from `firstColumn` on
-// (the channels' columns), `room` pixels.
-struct TypedRow {
-  int room = 0;
+// The room a row keeps in the columns of the channels: the widest text its
+// control can put there, in the channels `chooser` offers (its item i in
+// column firstColumn + i), or in every column from `firstColumn` on.
+struct Room {
+  std::function<QString(const QFont&)> widest;
+  QPointer<const QComboBox> chooser;
+  bool byChooser = false;  // (a chooser that has gone gives no columns)
   int firstColumn = 1;
 };
 
-// The room of `chars` typed characters (kTypedRowDigits at most) in a cell
-// of `grid`: their digits, the cell's margins and grid line.
-int TypedRoom(const QTableWidget* grid, int chars) {
-  const int digits = chars > 0 ? std::min(chars, kTypedRowDigits) : kTypedRowDigits;
-  const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) +
-                      (grid->showGrid() ? 1 : 0) + 1;
-  return QFontMetrics(grid->font()).horizontalAdvance(QString(digits, QLatin1Char('0'))) + margins;
+// What a cell of `grid` asks to show `text` whole, as its items' delegate
+// measures a text (margins and grid line included).
+int CellRoom(const QTableWidget* grid, const QString& text) {
+  if (text.isEmpty()) return 0;
+  QStyleOptionViewItem opt;
+  opt.initFrom(grid);
+  opt.widget = grid;
+  opt.font = grid->font();
+  opt.fontMetrics = QFontMetrics(opt.font);
+  opt.features = QStyleOptionViewItem::HasDisplay;
+  opt.displayAlignment = Qt::AlignCenter;
+  opt.text = text;
+  return grid->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), grid).width() +
+         (grid->showGrid() ? 1 : 0);
 }
 
 bool KeepAtTop(QLayout* l, QWidget* w);
@@ -97,9 +107,9 @@ class GridFitter : public QObject {
   // A change since the last fit waits for its fit.
   bool Pending() const { return pending_; }
 
-  // Row `row` shows typed values of `chars` characters from `firstColumn` on.
-  void Typed(int row, int chars, int firstColumn) {
-    typed_[row] = {chars, firstColumn};
+  // Row `row` keeps `room` in its channels' columns.
+  void Keep(int row, Room room) {
+    rooms_.emplace(row, std::move(room));
     Later();
   }
 
@@ -110,17 +120,12 @@ class GridFitter : public QObject {
     // Every column as wide as its texts ask, measured once: the grid's size
     // adds up the same widths (a stretched last column asks no more).
     std::vector<int> asked(static_cast<std::size_t>(g->columnCount()), 0);
-    const std::map<int, TypedRow> typed = TypedRows(g);
-    // (a typed value is one line, cut where it is longer than its cell)
-    if (!typed.empty() && g->wordWrap()) g->setWordWrap(false);
-    // A check of the window reads which cells may show their values cut:
-    // (row, first column) of each typed row.
-    QVariantList marks;
-    for (const auto& [row, t] : typed) marks << QPoint(row, t.firstColumn);
-    g->setProperty("kiptelTypedRows", marks);
+    const RoomOf rooms = Rooms(g);
+    // (a value kept room for is one line)
+    if (!rooms.empty() && g->wordWrap()) g->setWordWrap(false);
     for (int c = 0; c < g->columnCount(); ++c) {
       if (g->isColumnHidden(c)) continue;
-      asked[static_cast<std::size_t>(c)] = typed.empty() ? ui::ColumnAsks(g, c) : AsksBesideTyped(g, c, typed);
+      asked[static_cast<std::size_t>(c)] = rooms.empty() ? ui::ColumnAsks(g, c) : AsksWithRooms(g, c, rooms);
       g->setColumnWidth(c, asked[static_cast<std::size_t>(c)]);
     }
     if (rows_ < 0) {
@@ -133,15 +138,32 @@ class GridFitter : public QObject {
     // while it holds fewer entries than it shows: it scrolls once it grows.
     const int width =
         size.width + (rows_ >= 0 && !size.scrolls ? g->verticalScrollBar()->sizeHint().width() : 0);
-    // Room kept for the sideways scroll bar of a wide grid.
-    const int bar = wide_ ? g->horizontalScrollBar()->sizeHint().height() : 0;
     if (wide_) {
       // As wide as the sheet lets it be.
       g->setProperty(kWholeWidth, width);
       g->setMinimumWidth(std::min(width, kWideLeast));
+    } else if (rows_ < 0) {
+      // A grid wider than the room its sheet has at the window's width, or
+      // one its sheet keeps beside the edit frame (Beside), scrolls its
+      // columns within the width the sheet leaves it rather than the sheet
+      // sideways, and asks for the width of all of them, so that it takes
+      // what the frame beside it leaves; else it is never narrower than its
+      // columns. Its sheet arranges its parts by both widths.
+      const int room = SheetRoom(g);
+      room_ = room;
+      const int least = std::min(LeastScrolled(g, asked, room > 0 ? room : width), width);
+      const bool scrolls = least < width && ((room > 0 && width > room) || g->property(kBeside).toBool());
+      g->setProperty(kWholeWidth, width);
+      g->setProperty(kLeastWidth, least);
+      g->setMinimumWidth(scrolls ? least : width);
+      g->setHorizontalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+      g->setSizeAdjustPolicy(scrolls ? QAbstractScrollArea::AdjustToContents : QAbstractScrollArea::AdjustIgnored);
     } else {
       g->setMinimumWidth(width);
     }
+    // Room for the sideways scroll bar of a grid that scrolls its columns.
+    const int bar =
+        wide_ || g->minimumWidth() < width ? g->horizontalScrollBar()->sizeHint().height() : 0;
     if (rows_ < 0) {
       g->setFixedHeight(size.height + bar);
       KeepAtTop(g);
@@ -159,6 +181,11 @@ class GridFitter : public QObject {
     if (o == grid_ && (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange ||
                        e->type() == QEvent::Polish))
       Later();
+    // The room of the sheet follows the window's size: at once, so that
+    // the sheet shown is arranged by it.
+    if (o == sheet_ && o != nullptr && (e->type() == QEvent::Resize || e->type() == QEvent::Show) &&
+        grid_ != nullptr && SheetRoom(grid_) != room_)
+      Fit();
     return false;
   }
 
@@ -171,37 +198,89 @@ class GridFitter : public QObject {
     });
   }
 
-  // What column `c` asks when the rows `typed` keep their room in the
-  // channels' columns: the other cells as the grid draws them, its heading,
-  // and the rooms.
-  static int AsksBesideTyped(QTableWidget* g, int c, const std::map<int, TypedRow>& typed) {
+  // The least width of a grid that scrolls its columns, whose columns ask
+  // `asked`, in a sheet of `room`: the rows' captions (its row headings, or
+  // else its first column), and the first channel's column beside them up
+  // to a little past its middle, where a short value of its centred texts
+  // stands; no wider than the room.
+  static int LeastScrolled(const QTableWidget* g, const std::vector<int>& asked, int room) {
+    const QHeaderView* side = g->verticalHeader();
+    const bool captionColumn = side->isHidden();
+    int least = 2 * g->frameWidth() + (captionColumn ? 0 : side->sizeHint().width());
+    const std::size_t channel = captionColumn ? 1 : 0;
+    if (captionColumn && !asked.empty()) least += asked[0];
+    if (channel < asked.size())
+      least += (asked[channel] + QFontMetrics(g->font()).horizontalAdvance(QStringLiteral("0000"))) / 2;
+    return std::min(std::max(least, kWideLeast), room);
+  }
+
+  // The width the page of the sheet that scrolls `g` has (0: none, or a
+  // sheet not shown, whose size means nothing yet): the sheet's width with
+  // room for its vertical scroll bar, less the margins of its page.
+  int SheetRoom(QTableWidget* g) {
+    QScrollArea* area = nullptr;
+    for (QWidget* p = g->parentWidget(); p != nullptr && area == nullptr; p = p->parentWidget()) {
+      auto* a = qobject_cast<QScrollArea*>(p);
+      if (a != nullptr && a->widget() != nullptr && a->widget()->isAncestorOf(g)) area = a;
+    }
+    if (area != sheet_) {
+      if (sheet_ != nullptr) sheet_->removeEventFilter(this);
+      sheet_ = area;
+      if (area != nullptr) area->installEventFilter(this);
+    }
+    if (area == nullptr || !area->isVisible()) return 0;
+    int room = area->width() - 2 * area->frameWidth() -
+               area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    if (const QLayout* l = area->widget()->layout()) room -= l->contentsMargins().left() + l->contentsMargins().right();
+    return room;
+  }
+
+  // The room of each (row, column) that keeps one.
+  using RoomOf = std::map<std::pair<int, int>, int>;
+
+  // What column `c` asks: its cells as the grid draws them, the rooms its
+  // rows keep there, and its heading.
+  static int AsksWithRooms(QTableWidget* g, int c, const RoomOf& rooms) {
     const auto* view = static_cast<const QAbstractItemView*>(g);
     int asks = 0;
     for (int r = 0; r < g->rowCount(); ++r) {
       if (g->isRowHidden(r)) continue;
-      const auto room = typed.find(r);
-      if (room != typed.end() && c >= room->second.firstColumn) {
-        asks = std::max(asks, room->second.room);
-        continue;
-      }
       asks = std::max(asks, view->sizeHintForIndex(g->model()->index(r, c)).width() + (g->showGrid() ? 1 : 0));
+      if (const auto room = rooms.find({r, c}); room != rooms.end()) asks = std::max(asks, room->second);
     }
     const QHeaderView* top = g->horizontalHeader();
     return std::max(asks, top->isHidden() ? 0 : top->sectionSizeHint(c));
   }
 
-  // The rows typed into: those named by Typed, and those that a text box
-  // marked as showing a cell of the grid (ui::ShowsCell: the first column
-  // holds the rows' captions) shows.
-  std::map<int, TypedRow> TypedRows(QTableWidget* g) const {
-    std::map<int, TypedRow> rows;
-    for (const auto& [row, typed] : typed_) rows[row] = {TypedRoom(g, typed.first), typed.second};
-    for (const QLineEdit* box : ui::PaneOf(g)->findChildren<QLineEdit*>()) {
-      if (box->property("kiptelCellGrid").value<QObject*>() != g) continue;
-      TypedRow& kept = rows[box->property("kiptelCellRow").toInt()];
-      kept.room = std::max(kept.room, TypedRoom(g, ui::TypingLimit(box)));
+  // The rooms the rows keep: those given by Keep, and those of the text
+  // boxes and lists marked as showing a cell of the grid (ui::ShowsCell: in
+  // the column of the channel their list chooses, the first column holding
+  // the rows' captions).
+  RoomOf Rooms(QTableWidget* g) const {
+    std::vector<std::pair<int, Room>> all(rooms_.begin(), rooms_.end());
+    for (QWidget* w : ui::PaneOf(g)->findChildren<QWidget*>()) {
+      if (w->property("kiptelCellGrid").value<QObject*>() != g) continue;
+      Room room;
+      QPointer<const QWidget> input(w);
+      room.widest = [input](const QFont& font) { return input != nullptr ? ui::WidestValue(input, font) : QString(); };
+      if (auto* chooser = qobject_cast<const QComboBox*>(w->property("kiptelCellChooser").value<QObject*>())) {
+        room.chooser = chooser;
+        room.byChooser = true;
+      }
+      all.emplace_back(w->property("kiptelCellRow").toInt(), std::move(room));
     }
-    return rows;
+    RoomOf out;
+    for (const auto& [row, room] : all) {
+      const int width = CellRoom(g, room.widest(g->font()));
+      if (width == 0) continue;
+      int last = g->columnCount() - 1;
+      if (room.byChooser) last = room.chooser != nullptr ? room.firstColumn + room.chooser->count() - 1 : -1;
+      for (int c = room.firstColumn; c <= std::min(last, g->columnCount() - 1); ++c) {
+        int& kept = out[{row, c}];
+        kept = std::max(kept, width);
+      }
+    }
+    return out;
   }
 
   // A list's entries are a line of text each: every row takes the height
@@ -224,7 +303,9 @@ class GridFitter : public QObject {
   static constexpr int kWideLeast = 320;
 
   QPointer<QTableWidget> grid_;
-  std::map<int, std::pair<int, int>> typed_;  // row -> (characters, first column)
+  QPointer<QScrollArea> sheet_;  // the sheet that scrolls the grid, watched for its size
+  int room_ = 0;                  // the sheet's room at the last fit
+  std::multimap<int, Room> rooms_;  // row -> the room it keeps
   int rows_;
   bool wide_;
   bool pending_ = false;
@@ -257,12 +338,30 @@ void ShowGridWhole(QTableWidget* grid, int rows, bool wide) {
   if (FitterOf(grid) == nullptr) new GridFitter(grid, rows, wide);
 }
 
-void KeepRoomForTyping(QTableWidget* grid, int row, int chars, int firstColumn) {
+void KeepRoomForValues(QTableWidget* grid, int row, std::function<QString(const QFont&)> widest,
+                       const QComboBox* chooser, int firstColumn) {
   ShowGridWhole(grid);
-  FitterOf(grid)->Typed(row, chars, firstColumn);
+  FitterOf(grid)->Keep(row, {std::move(widest), chooser, chooser != nullptr, firstColumn});
+}
+
+void KeepRoomForValues(QTableWidget* grid, int row, const QWidget* input, const QComboBox* chooser, int firstColumn) {
+  QPointer<const QWidget> kept(input);
+  KeepRoomForValues(
+      grid, row, [kept](const QFont& font) { return kept != nullptr ? ui::WidestValue(kept, font) : QString(); },
+      chooser, firstColumn);
 }
 
 int WholeWidth(const QWidget* w) { return w == nullptr ? 0 : w->property(kWholeWidth).toInt(); }
+
+int LeastWidth(const QWidget* w) { return w == nullptr ? 0 : w->property(kLeastWidth).toInt(); }
+
+void KeepBeside(QWidget* w, bool beside) {
+  auto* grid = qobject_cast<QTableWidget*>(w);
+  GridFitter* f = grid != nullptr ? FitterOf(grid) : nullptr;
+  if (f == nullptr || grid->property(kBeside).toBool() == beside) return;
+  grid->setProperty(kBeside, beside);
+  f->Fit();
+}
 
 void FitGridsNow(QWidget* root) {
   for (QTableWidget* g : root->findChildren<QTableWidget*>())

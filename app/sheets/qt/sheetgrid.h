@@ -1,15 +1,25 @@
 // A grid of a setup sheet shown whole: its columns as wide as their texts and
 // headings, and a height that shows all its rows. A row whose values the
-// user types into a box keeps a room of its own in each channel's column
-// instead (see KeepRoomForTyping): the sheet's arrangement follows the
-// window's size, never the text being typed. A list of entries instead
-// takes the height its sheet leaves it, never less than a few entries, and
-// scrolls the rest within it below its heading bar. The grid keeps that size
-// as its texts change, as the least the sheet's layout gives it: where the
-// window is smaller, the sheet scrolls as a whole and the grid is never
-// squeezed.
+// user types into a box or chooses in a list keeps in each channel's column
+// the room of the widest value that control can put there, from the first
+// display on (see KeepRoomForValues): every value shows whole, and the sheet's
+// arrangement follows the window's size, never the text being typed. A list
+// of entries instead takes the height its sheet leaves it, never less than
+// a few entries, and scrolls the rest within it below its heading bar. The
+// grid keeps that size as its texts change, as the least the sheet's layout
+// gives it: where the window is smaller, the sheet scrolls as a whole and
+// the grid is never squeezed. A grid wider than its sheet can show at the
+// window's width scrolls its columns within the width the sheet leaves it
+// instead (its captions and the middle of its first channel's column at
+// least), its headings and rows whole.
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
+class QComboBox;
+class QFont;
 class QTableWidget;
 class QWidget;
 
@@ -26,18 +36,31 @@ inline constexpr int kListRowsShown = 4;
 // of its columns as the sheet's width holds and scrolls the others within it.
 void ShowGridWhole(QTableWidget* grid, int rows = -1, bool wide = false);
 
-// Row `row` of `grid` shows, in each column from `firstColumn` on (a
-// channel's column), a value the user types into a box of at most `chars`
-// characters: its cells keep the room of that many digits (eight at most)
-// whatever is typed, and a longer value shows cut in its cell, whole in its
-// box. A text box marked as showing a grid cell (ui::ShowsCell) makes its
-// row so of itself, from column 1 (column 0 holds the rows' captions).
-void KeepRoomForTyping(QTableWidget* grid, int row, int chars, int firstColumn = 1);
+// Row `row` of `grid` shows values the user types or chooses: in the
+// column of each channel `chooser` offers (its item i in column
+// firstColumn + i; without a chooser, every column from `firstColumn` on)
+// its cells keep the room of the text `widest` gives for the grid's font,
+// whatever they show now. A text box or list marked as showing a grid cell
+// (ui::ShowsCell) keeps the room of its ui::WidestValue in its row of
+// itself, from column 1 (column 0 holds the rows' captions).
+void KeepRoomForValues(QTableWidget* grid, int row, std::function<QString(const QFont&)> widest,
+                       const QComboBox* chooser, int firstColumn = 1);
+// The same for the values of `input`, a text box or a list (ui::WidestValue).
+void KeepRoomForValues(QTableWidget* grid, int row, const QWidget* input, const QComboBox* chooser, int firstColumn = 1);
 
-// The width at which `w`, a wide grid, shows all its columns (0 for any
-// other widget): a sheet that puts it beside its edit frame rather stacks
-// the two than scroll the grid's columns where stacked they show whole.
+// The width at which `w`, a grid, shows all its columns (0 for any other
+// widget): a sheet that puts it beside its edit frame rather stacks the two
+// than scroll the grid's columns where stacked they show whole.
 int WholeWidth(const QWidget* w);
+// The least width of `w`, a grid of all rows, when it scrolls its columns
+// (its captions and the middle of its first channel's column; 0 for any
+// other widget).
+int LeastWidth(const QWidget* w);
+// Lets `w`, a grid of all rows, scroll its columns within the width its
+// sheet leaves it beside its edit frame (`beside`), or not: the sheet keeps
+// the two side by side so where below each other they would not show
+// without scrolling down and side by side they would.
+void KeepBeside(QWidget* w, bool beside);
 
 // Brings every such grid below `root` that changed since its last fit to
 // its size now (the sizes otherwise follow a change of the texts, font or

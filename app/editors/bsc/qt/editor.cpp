@@ -281,6 +281,7 @@ void BscEditorWindow::BuildCom1Page() {
     for (int k = 0; k < r.itemCount; ++k) com1Data_[i]->addItem(U(r.items[static_cast<std::size_t>(k)]));
     com1Data_[i]->setCurrentIndex(-1);
     fra.rows->addWidget(com1Data_[i], i + 1, 1);
+    KeepRoomForValues(p.grid, i, com1Data_[i], cboCom1Ch_, 0);
     connect(com1Data_[i], &QComboBox::currentIndexChanged, this, [this, i] { OnCom1Item(i); });
   }
   frames_[0] = fra.box;
@@ -310,6 +311,7 @@ void BscEditorWindow::BuildCom1_2Page() {
     for (int k = 0; k < r.itemCount; ++k) com1_2Data_[j]->addItem(U(r.items[static_cast<std::size_t>(k)]));
     com1_2Data_[j]->setCurrentIndex(-1);
     pairs[static_cast<std::size_t>(Com2ListRow(j))] = {new QLabel(U(r.caption), host), com1_2Data_[j]};
+    KeepRoomForValues(p.grid, Com2ListRow(j), com1_2Data_[j], cboCom1_2Ch_, 0);
     connect(com1_2Data_[j], &QComboBox::currentIndexChanged, this, [this, j] { OnCom1_2Item(j); });
   }
   for (int i = 0; i < 8; ++i) {
@@ -318,8 +320,9 @@ void BscEditorWindow::BuildCom1_2Page() {
     com1_2Text_[i] = new QLineEdit(host);
     com1_2Text_[i]->setObjectName(QString("txtCom1_2Data_%1").arg(i));
     ui::LimitTyping(com1_2Text_[i], kCom2TextMaxLen[static_cast<std::size_t>(i)]);
-    KeepRoomForTyping(p.grid, Com2TextRow(i), kCom2TextMaxLen[static_cast<std::size_t>(i)], 0);
-    if (i == 5) ui::FilterKeys(com1_2Text_[i], ui::DigitKey);
+    // (the addresses keep their digits alone, as the count does)
+    if (i == 3 || i == 4 || i == 5) ui::FilterKeys(com1_2Text_[i], ui::DigitKey);
+    KeepRoomForValues(p.grid, Com2TextRow(i), com1_2Text_[i], cboCom1_2Ch_, 0);
     // (the grid's row says "ﾀｲﾑﾌｨﾗｰ文字", the box the count it holds)
     pairs[static_cast<std::size_t>(Com2TextRow(i))] = {new QLabel(i == 5 ? U("ﾀｲﾑﾌｨﾗｰ文字数") : U(r.caption), host),
                                                        com1_2Text_[i]};
@@ -354,7 +357,7 @@ void BscEditorWindow::BuildCom2Page() {
     com2Text_[i] = new QLineEdit(fra.box);
     com2Text_[i]->setObjectName(QString("txtCom2Data_%1").arg(i));
     ui::LimitTyping(com2Text_[i], 5);
-    KeepRoomForTyping(p.grid, Com3TextRow(i), 5, 0);
+    KeepRoomForValues(p.grid, Com3TextRow(i), com2Text_[i], cboCom2Ch_, 0);
     pairs[static_cast<std::size_t>(Com3TextRow(i))] = {Com3Label(fra.box, Com3TextRow(i)), com2Text_[i]};
     connect(com2Text_[i], &QLineEdit::textChanged, this, [this, i] { OnCom2Text(i); });
     RedrawOnLeaving(com2Text_[i], kTabCom2);
@@ -365,6 +368,7 @@ void BscEditorWindow::BuildCom2Page() {
     com2Data_[j]->addItem(ui::FromCp932(Com3ListItem(1)));
     com2Data_[j]->setCurrentIndex(-1);
     pairs[static_cast<std::size_t>(Com3ListRow(j))] = {Com3Label(fra.box, Com3ListRow(j)), com2Data_[j]};
+    KeepRoomForValues(p.grid, Com3ListRow(j), com2Data_[j], cboCom2Ch_, 0);
     connect(com2Data_[j], &QComboBox::currentIndexChanged, this, [this, j] { OnCom2Item(j); });
   }
   // The rows in two columns, so that the frame shows beside the grid.
@@ -386,6 +390,7 @@ void BscEditorWindow::BuildModemPage() {
     modem_[i]->setCurrentIndex(-1);
     fra.rows->addWidget(label, i + 1, 0);
     fra.rows->addWidget(modem_[i], i + 1, 1);
+    KeepRoomForValues(p.grid, i, modem_[i], cboModemCh_, 0);
     connect(modem_[i], &QComboBox::currentIndexChanged, this, [this, i] { OnModemItem(i); });
   }
   frames_[6] = fra.box;

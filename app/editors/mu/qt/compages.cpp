@@ -121,7 +121,22 @@ void MuEditorWindow::BuildCom2Page() {
     p.lists.push_back(c);
     connect(c, &QComboBox::currentIndexChanged, this, [this, box] { OnCom2List(box); });
     OnFocusLeft(c, [this] { RedrawChosen(2); });
+    KeepRoomForValues(p.grid, Com2ListRow(box), c, p.channel);
   }
+  // The rows of the boxes keep the room of their widest values, joined as
+  // the typing joins them.
+  KeepRoomForValues(p.grid, 8, p.texts[7], p.channel);
+  KeepRoomForValues(p.grid, 14, p.texts[16], p.channel);
+  for (int row : {1, 2, 4, 10, 11})
+    KeepRoomForValues(
+        p.grid, row,
+        [this, row](const QFont& font) {
+          std::vector<std::string> widest;
+          for (const QLineEdit* e : Page(2).texts) widest.push_back(ui::ToCp932(ui::LongestTyped(e, font)));
+          const auto joined = Com2JoinedRow(row, widest);
+          return joined ? ui::FromCp932(*joined) : QString();
+        },
+        p.channel);
   AddPage(page, U("通信(2)"));
 }
 

@@ -207,7 +207,7 @@ void X25EditorWindow::BuildComPage(int sheet) {
       if (r.field != Field::Dte && r.field != Field::SubAddr)
         ui::ShowsCell(e, w.grid, static_cast<int>(index) + 1, w.selector);
       else
-        KeepRoomForTyping(w.grid, static_cast<int>(index) + 1, r.maxLength);
+        KeepRoomForValues(w.grid, static_cast<int>(index) + 1, e, w.selector);
       // Without a channel chosen the box takes no typing.
       ui::NeedsChannel(e, w.selector);
       e->setEnabled(!r.readOnly);

@@ -92,6 +92,7 @@ Com2Page::Com2Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
       lists_[static_cast<std::size_t>(box)] = ui::NamedCombo(frame, QString("cboCom2Data_%1").arg(box), Items(Com2ListItems(box)));
       fl->addWidget(lists_[static_cast<std::size_t>(box)], row, 1);
       ui::NeedsChannel(lists_[static_cast<std::size_t>(box)], channel_);
+      KeepRoomForValues(grid_, row, lists_[static_cast<std::size_t>(box)], channel_);
       connect(lists_[static_cast<std::size_t>(box)], &QComboBox::currentIndexChanged, this, [this, box] { OnList(box); });
       ui::OnFocusLeft(lists_[static_cast<std::size_t>(box)], [this] { OnListLeft(); });
     }
