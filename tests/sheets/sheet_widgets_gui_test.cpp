@@ -319,6 +319,26 @@ const PasteCase kPasteCases[] = {
        ui::LimitTyping(b, 2);
        ui::FilterKeys(b, ui::DigitKey);
      }, "\tｶ漢\r\n", "9"},
+    // A number of three digits: full-width digits show as the narrow ones
+    // they stand for, anything else is dropped before the length cuts (a
+    // pasted address keeps its first octet); nothing of a paste without a
+    // digit is taken.
+    {"3 digits shown narrow", [](QLineEdit* b) {
+       ui::LimitTyping(b, 3);
+       ui::TakesDigits(b);
+     }, "２５５", "255"},
+    {"3 digits shown narrow", [](QLineEdit* b) {
+       ui::LimitTyping(b, 3);
+       ui::TakesDigits(b);
+     }, "１９２.１６８.1.1", "192"},
+    {"3 digits shown narrow", [](QLineEdit* b) {
+       ui::LimitTyping(b, 3);
+       ui::TakesDigits(b);
+     }, "ＷＷ-1a２ｂ", "12"},
+    {"3 digits shown narrow", [](QLineEdit* b) {
+       ui::LimitTyping(b, 3);
+       ui::TakesDigits(b);
+     }, "Ｗ W-漢", "9"},
     // Any text: only the line breaks and tabs go.
     {"any text", [](QLineEdit* b) { ui::TakeAsTyped(b); }, "a,\"b\tc\r\nd 漢ｶ", "a,\"bcd 漢ｶ"},
     // A character CP932 lacks (an emoji, the euro sign, a kanji of two
