@@ -4,11 +4,16 @@
 // "ﾌｧｲﾙからの読込" reads back with the same records, the boards' archives
 // beside it named after the file as ever; and a window opened again after
 // another window closed it holds nothing, so it offers nothing to save or
-// print until something is read; and the dump window's ﾌｧｲﾙ入力 names a
-// name it cannot read a file from, and why.
+// print until something is read; the dump window's ﾌｧｲﾙ入力 names a
+// name it cannot read a file from, and why; and a file read from a long
+// Japanese path, typed into the file dialog, leaves the window inside the
+// child area, its source showing what fits and the whole path on hover.
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -26,8 +31,11 @@
 #include "tests/maint/gui_util.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/hostile_files.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/program_road.h"
 #include "tests/support/service_road.h"
+#include "tests/support/user_hands.h"
+#include "tests/support/with_modal.h"
 
 namespace kiptel {
 namespace {
@@ -224,6 +232,66 @@ TEST_P(DemoMaintFiles, TheDumpWindowNamesAFileItCannotReadAndWhy) {
     EXPECT_EQ(fileIn(file, true).join('|').toStdString(),
               "ﾀﾞﾝﾌﾟﾌｧｲﾙを読み込めませんでした。\r\n" + file.string() + "\r\n" + c.cause);
     EXPECT_EQ(Rows(grid), page);
+  }
+}
+
+// A maintenance file under a folder and a name as long as users name them
+// in Japanese, read through the file dialog with its path typed: on an
+// 800 x 600 and a 1024 x 768 main window the maintenance window stays
+// inside the child area and nothing of it is cut; its source shows what
+// fits of the path and the whole path where the mouse rests on it.
+TEST_P(DemoMaintFiles, ALongJapanesePathLeavesTheWindowInsideTheChildArea) {
+  ASSERT_NE(OpenWindow(), nullptr);
+  ASSERT_TRUE(Command("menuDataKobRead", {1}).startsWith(QStringLiteral("正常終了")));
+  const fs::path folder = dir_.path / "東京本社営業部ネットワーク保守記録保管用フォルダ二〇二六年度版";
+  fs::create_directories(folder);
+  const fs::path file = folder / "全銀協手順ＴＣＰＩＰ接続装置保守情報東京第二データセンター向け定期点検分.mnt3";
+  const QString path = QString::fromStdString(file.string());
+  ASSERT_TRUE(SaveAs(file).startsWith(QStringLiteral("正常終了")));
+
+  for (const QSize size : {QSize(800, 600), QSize(1024, 768)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    W().resize(size);
+    QApplication::processEvents();
+    MaintInfoWindow* win = OpenWindow();
+    ASSERT_NE(win, nullptr);
+    // ﾌｧｲﾙからの読込, the path typed into the file dialog; the result list
+    // answered.
+    QStringList said;
+    ui::Dialogs::SetAnswerer([&said](const ui::DialogRequest& r) {
+      said << r.text;
+      ui::DialogResponse a;
+      a.answer = ui::DlgAnswer::Ok;
+      a.show = r.kind == ui::DlgKind::OpenFile;
+      return a;
+    });
+    picker_.ExpectOk({});
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+          ASSERT_NE(name, nullptr);
+          EXPECT_TRUE(testing::ClickInto(name) && testing::PressKey(Qt::Key_A, Qt::ControlModifier) &&
+                      testing::Type(path) && testing::PressKey(Qt::Key_Return));
+        },
+        [&] { Trigger("menuDataFileRead"); });
+    ui::Dialogs::SetAnswerer(nullptr);
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_TRUE(said.back().startsWith(QStringLiteral("正常終了"))) << said.join('|').toStdString();
+    auto* source = win->findChild<QLabel*>(QStringLiteral("lblSource"));
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->text().toStdString(), path.toStdString());
+    QApplication::processEvents();
+
+    auto* sub = qobject_cast<QMdiSubWindow*>(win->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    const QRect area = W().Mdi()->viewport()->rect();
+    EXPECT_LE(sub->width(), area.width()) << "child area " << area.width();
+    EXPECT_LE(sub->minimumSizeHint().width(), area.width()) << "the least width of the window";
+    EXPECT_TRUE(area.contains(sub->geometry())) << "child area " << area.width() << " x " << area.height();
+    const QStringList cut = testing::OutOfReach(win);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    EXPECT_EQ(testing::RestOn(source).remove(QLatin1Char('\n')).toStdString(), path.toStdString());
   }
 }
 

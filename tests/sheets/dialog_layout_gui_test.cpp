@@ -176,11 +176,8 @@ class DialogLayout : public testing::EditorRoad<Case> {
     ExpectNone(testing::OverScreen(modal));
     ExpectNone(testing::TitleCut(modal));
     ExpectNothingCut(modal);
-    // Every box of a width of its own shows the longest value it takes (but
-    // the address and port boxes of the protocol and LAN dialog, as wide as
-    // their digits typed narrow: a row of them as wide as full-width digits
-    // need would make the dialog wider than a small screen).
-    if (name != "protocol_lan") ExpectNone(testing::LongestValuesCut(modal));
+    // Every box of a width of its own shows the longest value it takes.
+    ExpectNone(testing::LongestValuesCut(modal));
     if (more) more(modal);
     // Tab goes round the dialog, reaching every control.
     ExpectNone(testing::TabWalk(modal, MovesFocusByDesign));

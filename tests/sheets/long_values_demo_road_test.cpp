@@ -10,7 +10,12 @@
 //     typed into the file dialog: on an 800 x 600 and a 1024 x 768 main
 //     window the MAC address and its caption show whole beside it, nothing
 //     of the editor is cut, and resting the mouse on the source shows the
-//     whole path.
+//     whole path;
+//   - ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定 → ﾌﾟﾛﾄｺﾙ / LAN設定: every address octet and port
+//     box of every slot filled with full-width digits as an input method
+//     types them, each shown whole as the number it is (also at a desktop
+//     scale of 1.5), the dialog whole on 800 x 600; OK stores the numbers,
+//     and the dialog opened again shows them.
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -24,9 +29,12 @@
 #include <ostream>
 #include <string>
 
+#include "app/deviceops/slotproto.h"
+#include "app/services/appstate.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/dialogs.h"
 #include "app/sheets/userinfo.h"
+#include "app/shell/qt/slotpicker.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/layout_wheel.h"
@@ -197,6 +205,77 @@ TEST_P(SourceRoad, ALongJapanesePathLeavesTheMacAddressWholeAndShowsWholeOnHover
 
 INSTANTIATE_TEST_SUITE_P(Lan, SourceRoad, ::testing::ValuesIn(kFamilies),
                          [](const auto& i) { return std::string(i.param.label); });
+
+// ---- the protocol and LAN dialog's addresses and ports -----------------------
+
+class ProtocolRoad : public LongValuesRoad {
+ protected:
+  // ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定, its button "ﾌﾟﾛﾄｺﾙ / LAN設定": `inDialog` on the
+  // dialog, then the picker given up.
+  void InProtocolDialog(const std::function<void(QWidget*)>& inDialog) {
+    QtSlotPicker realPicker;
+    Ui().slotPicker = &realPicker;
+    bool shown = false;
+    testing::WithModal(
+        [&](QWidget* pick) {
+          testing::WithModal(
+              [&](QWidget* dlg) {
+                shown = true;
+                inDialog(dlg);
+              },
+              [&] { EXPECT_TRUE(testing::Click(pick, "cmdProtLanSt")); });
+          EXPECT_TRUE(testing::Click(pick, "cmdCancel"));
+        },
+        [&] { Trigger("menuOptionSlot"); });
+    Ui().slotPicker = &picker_;
+    EXPECT_TRUE(shown);
+  }
+};
+
+// The digits of `number` as full-width digits.
+QString Wide(int number) {
+  QString out;
+  for (const QChar c : QString::number(number)) out += QChar(0xFF10 + (c.unicode() - u'0'));
+  return out;
+}
+
+TEST_P(ProtocolRoad, FullWidthDigitsInEveryAddressAndPortShowWholeAndStoreTheNumbers) {
+  // Box k of slot s at its longest: three digits an octet, five the port.
+  const auto value = [](int s, int k) { return k < 4 ? 100 + 10 * s + k : 10000 + 100 * s + 7; };
+  std::vector<std::pair<int, int>> typed;  // (slot, box) of each enabled box
+  InProtocolDialog([&](QWidget* dlg) {
+    for (int s = 0; s < kProLanSlots; ++s) {
+      for (int k = 0; k < 5; ++k) {
+        auto* box = dlg->findChild<QLineEdit*>(QStringLiteral("Text1_%1").arg(5 * s + k));
+        ASSERT_NE(box, nullptr);
+        if (!box->isEnabled()) continue;
+        SCOPED_TRACE(box->objectName().toStdString());
+        ASSERT_TRUE(testing::ClickInto(box));
+        EXPECT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier) && testing::Type(Wide(value(s, k))));
+        EXPECT_EQ(box->text().toStdString(), std::to_string(value(s, k)));
+        typed.emplace_back(s, k);
+      }
+    }
+    ExpectNone(testing::BoxesCut(dlg));
+    ExpectNone(testing::OverScreen(dlg));
+    EXPECT_TRUE(testing::Click(dlg, "cmdOk"));
+  });
+  ASSERT_GE(typed.size(), 5u);
+  for (const auto& [s, k] : typed) {
+    const LanAddr& a = App().ini.SlotLanAddr[s];
+    EXPECT_EQ(k < 4 ? a.ip[k] : a.port, value(s, k)) << "slot " << s << " box " << k;
+  }
+  // Opened again, each box shows the number stored.
+  InProtocolDialog([&](QWidget* dlg) {
+    for (const auto& [s, k] : typed)
+      EXPECT_EQ(dlg->findChild<QLineEdit*>(QStringLiteral("Text1_%1").arg(5 * s + k))->text().toStdString(),
+                std::to_string(value(s, k)));
+    EXPECT_TRUE(testing::Click(dlg, "cmdCancel"));
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, ProtocolRoad, ::testing::Values(kFamilies[0]),
+                         [](const auto&) { return std::string("Demo"); });
 
 }  // namespace
 }  // namespace kiptel

@@ -7,6 +7,7 @@
 // lacks; a box of a few characters shows its longest value in any font; and
 // a label of a long path shows what fits and the path on hover.
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QMimeData>
 #include <QHBoxLayout>
@@ -270,6 +271,49 @@ TEST(ElidingLabel, ShowsWhatFitsAndTheWholeTextOnHover) {
   EXPECT_EQ(tip().toStdString(), "");
 }
 
+// A label whose text the mouse selects (a window's data source): shortened,
+// a drag over a part of what shows selects the whole text, and Ctrl+C
+// copies it whole; given the room, a drag selects the part it covers, as
+// in any label.
+TEST(ElidingLabel, ASelectableShortenedTextIsSelectedAndCopiedWhole) {
+  QWidget window;
+  auto* row = new QHBoxLayout(&window);
+  row->addWidget(new QLabel(QStringLiteral("読込元 ："), &window));
+  const QString path = QStringLiteral("/home/利用者/保守記録/東京第二データセンター向け定期点検分.mnt3");
+  ui::ElidingLabel* source = ui::NamedElidingLabel(&window, "lblSource", path);
+  source->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  row->addWidget(source, 1);
+  window.resize(source->fontMetrics().horizontalAdvance(path) / 2, 40);
+  window.show();
+  QApplication::processEvents();
+  // (a click, which leaves no selection, then a drag from a quarter of the
+  // label to its middle)
+  const auto drag = [source] {
+    const QPoint from(source->width() / 4, source->height() / 2);
+    const QPoint to(source->width() / 2, source->height() / 2);
+    QTest::mouseClick(source, Qt::LeftButton, Qt::NoModifier, to);
+    QTest::mousePress(source, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(source, to);
+    QTest::mouseRelease(source, Qt::LeftButton, Qt::NoModifier, to);
+    QApplication::processEvents();
+  };
+
+  ASSERT_TRUE(source->Shortened());
+  drag();
+  EXPECT_EQ(source->selectedText().toStdString(), path.toStdString());
+  QApplication::clipboard()->clear();
+  ASSERT_TRUE(source->hasFocus());
+  ASSERT_TRUE(testing::PressKey(Qt::Key_C, Qt::ControlModifier));
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), path.toStdString());
+
+  window.resize(window.sizeHint().width() + 20, 40);
+  QApplication::processEvents();
+  ASSERT_FALSE(source->Shortened());
+  drag();
+  EXPECT_FALSE(source->selectedText().isEmpty());
+  EXPECT_NE(source->selectedText().toStdString(), path.toStdString());
+}
+
 // A drop of `text` onto the middle of `box`, as the window system delivers a
 // drag from another program.
 void Drop(QLineEdit* box, const QString& text) {
@@ -319,6 +363,26 @@ const PasteCase kPasteCases[] = {
        ui::LimitTyping(b, 2);
        ui::FilterKeys(b, ui::DigitKey);
      }, "\tｶ漢\r\n", "9"},
+    // A number of three digits: full-width digits show as the narrow ones
+    // they stand for, anything else is dropped before the length cuts (a
+    // pasted address keeps its first octet); nothing of a paste without a
+    // digit is taken.
+    {"3 digits shown narrow", [](QLineEdit* b) {
+       ui::LimitTyping(b, 3);
+       ui::TakesDigits(b);
+     }, "２５５", "255"},
+    {"3 digits shown narrow", [](QLineEdit* b) {
+       ui::LimitTyping(b, 3);
+       ui::TakesDigits(b);
+     }, "１９２.１６８.1.1", "192"},
+    {"3 digits shown narrow", [](QLineEdit* b) {
+       ui::LimitTyping(b, 3);
+       ui::TakesDigits(b);
+     }, "ＷＷ-1a２ｂ", "12"},
+    {"3 digits shown narrow", [](QLineEdit* b) {
+       ui::LimitTyping(b, 3);
+       ui::TakesDigits(b);
+     }, "Ｗ W-漢", "9"},
     // Any text: only the line breaks and tabs go.
     {"any text", [](QLineEdit* b) { ui::TakeAsTyped(b); }, "a,\"b\tc\r\nd 漢ｶ", "a,\"bcd 漢ｶ"},
     // A character CP932 lacks (an emoji, the euro sign, a kanji of two

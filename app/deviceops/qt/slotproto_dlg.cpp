@@ -84,7 +84,12 @@ ProLanSetupDialog::ProLanSetupDialog(const ProLanHooks& hooks, QWidget* parent) 
     for (int k = 0; k < 5; ++k) {
       const int digits = k < 4 ? 3 : 5;
       QLineEdit* box = ui::NamedEdit(parentFrame, QStringLiteral("Text1_%1").arg(5 * s + k), digits);
-      // An octet or a port whole, also on a small screen.
+      // An octet or a port whole, also on a small screen: the box takes
+      // digits only and shows a full-width one narrow ("２５５" shows
+      // "255"), so that no value it takes is wider than its digits (boxes
+      // as wide as full-width digits would make the dialog wider than a
+      // small screen).
+      ui::TakesDigits(box);
       ui::FitDigits(box, digits);
       box->installEventFilter(this);
       boxes_[static_cast<std::size_t>(5 * s + k)] = box;

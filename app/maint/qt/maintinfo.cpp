@@ -27,6 +27,7 @@
 #include "app/services/print.h"
 #include "app/services/pathtext.h"
 #include "app/services/qt/coredialogs.h"
+#include "app/services/qt/elidinglabel.h"
 #include "app/services/qt/filedlg.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/mainwindow_base.h"
@@ -195,7 +196,9 @@ MaintInfoWindow::MaintInfoWindow(MainWindowBase& main) : MaintWindowBase(main) {
 
   auto* top = new QHBoxLayout;
   top->addWidget(Label(this, "lblTitleSource", QStringLiteral("読込元 ：")));
-  source_ = Label(this, "lblSource");
+  // (a long path shows what fits, and whole on hover: the window keeps its
+  // width)
+  source_ = ui::NamedElidingLabel(this, QStringLiteral("lblSource"), {});
   source_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   top->addWidget(source_, 1);
   top->addWidget(MakeCloseButton("cmdClose"));

@@ -68,14 +68,49 @@ QSize ElidingLabel::minimumSizeHint() const {
   return least;
 }
 
-void ElidingLabel::paintEvent(QPaintEvent*) {
+void ElidingLabel::paintEvent(QPaintEvent* event) {
+  const bool selectable = (textInteractionFlags() & Qt::TextSelectableByMouse) != 0;
+  const QString shown = ShownText();
+  // Shown whole, a selectable text is drawn by the label, its selection too.
+  if (selectable && shown == text()) {
+    QLabel::paintEvent(event);
+    return;
+  }
   QPainter painter(this);
   drawFrame(&painter);
   QStyleOption opt;
   opt.initFrom(this);
-  style()->drawItemText(&painter, TextRect(),
-                        static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())), opt.palette,
-                        isEnabled(), ShownText(), foregroundRole());
+  const int align = static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment()));
+  QPalette::ColorRole role = foregroundRole();
+  if (selectable && hasSelectedText()) {
+    // (the selection is the whole text: the shortened text highlighted)
+    const QRect at = style()->itemTextRect(fontMetrics(), TextRect(), align, isEnabled(), shown);
+    painter.fillRect(at, opt.palette.brush(QPalette::Highlight));
+    role = QPalette::HighlightedText;
+  }
+  style()->drawItemText(&painter, TextRect(), align, opt.palette, isEnabled(), shown, role);
+}
+
+void ElidingLabel::SelectWholeWhenShortened() {
+  if (hasSelectedText() && Shortened() && selectedText() != text()) {
+    setSelection(0, static_cast<int>(text().size()));
+    update();
+  }
+}
+
+void ElidingLabel::mouseMoveEvent(QMouseEvent* event) {
+  QLabel::mouseMoveEvent(event);
+  SelectWholeWhenShortened();
+}
+
+void ElidingLabel::mouseReleaseEvent(QMouseEvent* event) {
+  QLabel::mouseReleaseEvent(event);
+  SelectWholeWhenShortened();
+}
+
+void ElidingLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+  QLabel::mouseDoubleClickEvent(event);
+  SelectWholeWhenShortened();
 }
 
 bool ElidingLabel::event(QEvent* event) {

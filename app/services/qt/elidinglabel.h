@@ -9,6 +9,12 @@
 // whole text's, its least width that of the ellipsis: a layout gives it its
 // whole text where there is room and takes the room from it where there is
 // not. Plain text only.
+//
+// A label whose text the mouse may select (TextSelectableByMouse) keeps
+// that: shown whole, it is selected as any label is; shortened, a selection
+// with the mouse takes the whole text (a part of what does not show cannot
+// be chosen), shown as the shortened text highlighted, and copying it
+// copies the whole text.
 #pragma once
 
 #include <QLabel>
@@ -30,10 +36,15 @@ class ElidingLabel : public QLabel {
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool event(QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   // Where the text is drawn.
   QRect TextRect() const;
+  // A selection of a shortened text made whole.
+  void SelectWholeWhenShortened();
 };
 
 // An ElidingLabel with its object name and text.

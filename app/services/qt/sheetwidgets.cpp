@@ -148,6 +148,9 @@ class BoxRule : public QValidator {
   void Refuse(int key) { refusedKeys_.push_back(key); }
   bool Refuses(int key) const { return std::find(refusedKeys_.begin(), refusedKeys_.end(), key) != refusedKeys_.end(); }
   void SetStartsNew(std::function<bool(char32_t, const QString&)> starts) { startsNew_ = std::move(starts); }
+  // The character the box puts in place of a character taken (a narrow
+  // digit for a full-width one).
+  void SetShownAs(std::function<char32_t(char32_t)> as) { shownAs_ = std::move(as); }
   // While `shut` says so, the box takes no edit of the user's at all.
   void SetShut(std::function<bool()> shut) { shut_ = std::move(shut); }
 
@@ -237,6 +240,7 @@ class BoxRule : public QValidator {
       // Full: no later character fits either (a long paste ends here).
       if (limit_ > 0 && t.any && !startsNew_ && length >= limit_) break;
       if (!Typeable(c) || (accept_ && !accept_(c))) continue;
+      if (shownAs_) c = shownAs_(c);
       const std::optional<qsizetype> size = Size(c);
       if (!size) continue;
       const qsizetype met = t.any ? length : oldSize;  // the text the key meets
@@ -264,6 +268,7 @@ class BoxRule : public QValidator {
   bool anyCharacter_ = false;  // a file's name: a character CP932 lacks is taken too
   std::function<bool(char32_t)> accept_;
   std::function<bool(char32_t, const QString&)> startsNew_;
+  std::function<char32_t(char32_t)> shownAs_;
   std::vector<int> refusedKeys_;  // keys the box's own rule takes from it
   std::function<bool()> shut_;    // the box takes no edit (no channel chosen)
   mutable bool rewriting_ = false;
@@ -421,6 +426,12 @@ void LimitTypingBytes(QLineEdit* box, int maxBytes) { BoxRule::For(box)->SetLimi
 
 void StartsNewValue(QLineEdit* box, std::function<bool(char32_t c, const QString& text)> starts) {
   BoxRule::For(box)->SetStartsNew(std::move(starts));
+}
+
+void TakesDigits(QLineEdit* box) {
+  BoxRule* rule = BoxRule::For(box);
+  rule->SetAccept([](char32_t c) { return c < 32 || (c >= U'0' && c <= U'9') || (c >= U'０' && c <= U'９'); });
+  rule->SetShownAs([](char32_t c) { return c >= U'０' && c <= U'９' ? U'0' + (c - U'０') : c; });
 }
 
 int TypingLimit(const QLineEdit* box) {

@@ -137,6 +137,13 @@ void LimitTypingBytes(QLineEdit* box, int maxBytes);
 // `starts` is true, given the text the key meets, replaces that text (typed
 // or pasted alike) rather than joining it.
 void StartsNewValue(QLineEdit* box, std::function<bool(char32_t c, const QString& text)> starts);
+// A box of a number: it takes the digits only, narrow ones and the
+// full-width ones a Japanese input method types, whether typed, pasted or
+// dropped, and shows a full-width digit as the narrow digit it stands for
+// (typed "１２７" shows "127", the number the program takes from it and
+// shows once stored), so that a box as wide as its digits (FitDigits)
+// shows every value it takes whole. Another character is refused.
+void TakesDigits(QLineEdit* box);
 // The typing limit of `box` (0: none).
 int TypingLimit(const QLineEdit* box);
 // The widest value the user can type into `box` in `font`: its
