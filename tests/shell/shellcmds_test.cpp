@@ -254,8 +254,11 @@ TEST(ShellCommandsTest, ACommandTheChildDoesNotCarryOutIsGreyAndAsksNothing) {
     EXPECT_TRUE(win.calls.empty()) << ::testing::PrintToString(win.calls);
     EXPECT_TRUE(win.picker.modes.empty());
     EXPECT_EQ(env.dialogs, 0);
-    for (const auto& other : items)
-      if (other.command != c.command) EXPECT_TRUE(win.A(other.item)->isEnabled()) << other.item;
+    for (const auto& other : items) {
+      if (other.command != c.command) {
+        EXPECT_TRUE(win.A(other.item)->isEnabled()) << other.item;
+      }
+    }
     EXPECT_TRUE(win.A("menuData")->isEnabled());
     EXPECT_EQ(win.A("menuPrint")->isEnabled(), c.command != kCmdPrint);
   }
