@@ -518,17 +518,23 @@ class RefitOnFontChange : public QObject {
 
 namespace {
 
-// The characters of CP932 a box may be filled with to find its widest
-// value (Cp932Candidates), each with its advance in one font, widest first.
+// The characters a box may be filled with to find its widest value: the
+// signs, digits and letters, the half-width katakana, the full-width forms
+// of those and a few kana, kanji and marks; each with its advance in one
+// font, widest first.
 struct Advance {
   char32_t c;
   int width;
 };
 std::vector<Advance> MeasureWidestFirst(const QFontMetrics& fm) {
+  std::vector<char32_t> chars;
+  for (char32_t c = 0x21; c <= 0x7E; ++c) chars.push_back(c);
+  for (char32_t c = 0xFF61; c <= 0xFF9F; ++c) chars.push_back(c);
+  for (char32_t c = 0xFF01; c <= 0xFF5E; ++c) chars.push_back(c);
+  for (char32_t c : {U'あ', U'ア', U'漢', U'字', U'■', U'●', U'〓', U'―'}) chars.push_back(c);
   std::vector<Advance> out;
-  out.reserve(Cp932Candidates().size());
-  for (const QChar c : Cp932Candidates())
-    if (c != QLatin1Char(' ')) out.push_back({c.unicode(), fm.horizontalAdvance(c)});
+  out.reserve(chars.size());
+  for (char32_t c : chars) out.push_back({c, fm.horizontalAdvance(QString::fromUcs4(&c, 1))});
   std::stable_sort(out.begin(), out.end(), [](const Advance& a, const Advance& b) { return a.width > b.width; });
   return out;
 }
