@@ -30,6 +30,7 @@
 #include "tests/devsim/devsim.h"
 #include "tests/maint/gui_util.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_dialog.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/program_road.h"
@@ -268,12 +269,7 @@ TEST_P(DemoMaintFiles, ALongJapanesePathLeavesTheWindowInsideTheChildArea) {
     });
     picker_.ExpectOk({});
     testing::WithModal(
-        [&](QWidget* dlg) {
-          auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-          ASSERT_NE(name, nullptr);
-          EXPECT_TRUE(testing::ClickInto(name) && testing::PressKey(Qt::Key_A, Qt::ControlModifier) &&
-                      testing::Type(path) && testing::PressKey(Qt::Key_Return));
-        },
+        [&](QWidget* dlg) { testing::ChooseFileByName(dlg, path); },
         [&] { Trigger("menuDataFileRead"); });
     ui::Dialogs::SetAnswerer(nullptr);
     ASSERT_FALSE(said.isEmpty());

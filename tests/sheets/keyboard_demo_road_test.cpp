@@ -121,6 +121,18 @@ class KeyboardRoad : public testing::ProgramRoad {
 
 using KeyboardDemo = KeyboardRoad;
 
+// Every message box answered OK while it lives, its text kept in `said`.
+struct AnsweredOk {
+  QStringList said;
+  AnsweredOk() {
+    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
+      said << r.text;
+      return ui::DialogResponse{ui::DlgAnswer::Ok, {}};
+    });
+  }
+  ~AnsweredOk() { ui::Dialogs::SetAnswerer(nullptr); }
+};
+
 // "B改半二重" (slot 7), 通信(1): CH2 chosen, then a connection kind chosen
 // with the keyboard on the closed list and in the open list. The sheet shows
 // the kind's defaults, and the focus stays in the kind's list: the next key
@@ -210,14 +222,8 @@ TEST_P(KeyboardDemo, AfterTheMaskIsRefusedTheFocusIsOnTheMask) {
   const std::filesystem::path uct = dir_.path / "u.uct";
   testing::WriteBytes(net, testing::ParamNetFile());
   testing::WriteBytes(uct, std::string(4096, '\x11'));
-  QStringList messages;
-  ui::Dialogs::SetAnswerer([&messages](const ui::DialogRequest& r) {
-    messages << r.text;
-    return ui::DialogResponse{ui::DlgAnswer::Ok, {}};
-  });
-  struct Unanswer {
-    ~Unanswer() { ui::Dialogs::SetAnswerer(nullptr); }
-  } unanswer;
+  AnsweredOk answers;
+  QStringList& messages = answers.said;
   ASSERT_NO_FATAL_FAILURE(Start(testing::ParamModeOn(uct, net, 1, 0)));
   W().resize(800, 600);
   ASSERT_NE(Editor(), nullptr) << messages.join('|').toStdString();
@@ -263,14 +269,8 @@ TEST_P(KeyboardDemo, ARefusalFromAnotherSheetShowsTheRefusedMaskWithTheFocus) {
   }
   auto* mask = Named<QLineEdit>("txtNetMasukuX25_0");
   ASSERT_NE(mask, nullptr);
-  QStringList messages;
-  ui::Dialogs::SetAnswerer([&messages](const ui::DialogRequest& r) {
-    messages << r.text;
-    return ui::DialogResponse{ui::DlgAnswer::Ok, {}};
-  });
-  struct Unanswer {
-    ~Unanswer() { ui::Dialogs::SetAnswerer(nullptr); }
-  } unanswer;
+  AnsweredOk answers;
+  QStringList& messages = answers.said;
   const struct {
     const char* how;
     std::function<void()> refuse;

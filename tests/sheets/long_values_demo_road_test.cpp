@@ -36,6 +36,7 @@
 #include "app/sheets/userinfo.h"
 #include "app/shell/qt/slotpicker.h"
 #include "tests/devsim/devsim.h"
+#include "tests/support/file_dialog.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/layout_wheel.h"
 #include "tests/support/program_road.h"
@@ -168,12 +169,7 @@ TEST_P(SourceRoad, ALongJapanesePathLeavesTheMacAddressWholeAndShowsWholeOnHover
   // The file read back, its path typed into the file dialog.
   picker_.ExpectOk({Slot()});
   testing::WithModal(
-      [&](QWidget* dlg) {
-        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        EXPECT_TRUE(testing::ClickInto(name) && testing::PressKey(Qt::Key_A, Qt::ControlModifier) &&
-                    testing::Type(path) && testing::PressKey(Qt::Key_Return));
-      },
+      [&](QWidget* dlg) { testing::ChooseFileByName(dlg, path); },
       [&] { Trigger("menuDataFileRead"); });
 
   QWidget* editor = ActiveChild();

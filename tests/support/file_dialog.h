@@ -1,0 +1,23 @@
+// Qt's file dialog answered as a user answers it: the file's path typed over
+// the name its name box shows, then Enter. Call it on the dialog from
+// testing::WithModal.
+#pragma once
+
+#include <QLineEdit>
+#include <QString>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/user_hands.h"
+
+namespace kiptel::testing {
+
+inline void ChooseFileByName(QWidget* dlg, const QString& path) {
+  auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_TRUE(ClickInto(name) && PressKey(Qt::Key_A, Qt::ControlModifier) && Type(path) &&
+              PressKey(Qt::Key_Return));
+}
+
+}  // namespace kiptel::testing
