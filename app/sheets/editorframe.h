@@ -169,7 +169,7 @@ class EditorFrame : public ChildWindowInterface {
   // Every data command and printing; the parameter write where the layout
   // offers it.
   ChildCommands Commands() const override {
-    const ChildCommands all = kCmdKobRead | kCmdKobWrite | kCmdFileRead | kCmdFileSave | kCmdDefault | kCmdPrint;
+    const ChildCommands all = kDataMenuCommands | kCmdPrint;
     return layout_.paramWrite ? all | kCmdParamWrite : all;
   }
 

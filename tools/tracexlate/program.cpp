@@ -10,7 +10,6 @@
 #include <exception>
 #include <filesystem>
 #include <new>
-#include <optional>
 #include <system_error>
 
 #include "app/services/filecause.h"
@@ -106,14 +105,10 @@ int OutputOpenStatus(int error) {
 int OutputRefused(int error, const std::filesystem::path& listing, std::vector<std::string>& notes) {
   const int status = OutputOpenStatus(error);
   if (status != kExitFailure) return status;
-  if (error == ENOENT || error == ENOTDIR) {
-    if (const std::optional<FileFailure> fault = FolderFailureOf(listing)) {
-      notes.push_back(FileNote(fault->folder.string(), CauseUtf8(fault->cause)));
-      return status;
-    }
-  }
-  const FileFailure why = error == 0 ? Failure(FileCause::NotAFile) : FailureOfErrno(error, listing);
-  notes.push_back(FileNote(listing.string(), Cp932ToUtf8Lossy(FileCauseText(why))));
+  const FileFailure why = error == 0 ? Failure(FileCause::NotAFile) : FailureOfWrite(error, listing);
+  // (a missing folder, or a file in its place, is named alone)
+  const std::filesystem::path& named = why.folder.empty() ? listing : why.folder;
+  notes.push_back(FileNote(named.string(), Cp932ToUtf8Lossy(FileCauseText(why))));
   return status;
 }
 

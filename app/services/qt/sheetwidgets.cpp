@@ -514,10 +514,6 @@ class RefitOnFontChange : public QObject {
   std::function<void()> fit_;
 };
 
-}  // namespace
-
-namespace {
-
 // The characters a box may be filled with to find its widest value: the
 // signs, digits and letters, the half-width katakana, the full-width forms
 // of those and a few kana, kanji and marks; each with its advance in one

@@ -28,9 +28,7 @@ class OptionParamWindow : public QWidget, public ChildWindowInterface {
   ~OptionParamWindow() override;
 
   int Kind() const override { return static_cast<int>(ChildKind::OptionPara); }
-  ChildCommands Commands() const override {
-    return kCmdKobRead | kCmdKobWrite | kCmdFileRead | kCmdFileSave | kCmdDefault | kCmdPrint;
-  }
+  ChildCommands Commands() const override { return kDataMenuCommands | kCmdPrint; }
   void DataKobRead() override;
   void DataKobWrite() override;
   void DataFileRead() override;

@@ -41,6 +41,13 @@ struct Room {
   int firstColumn = 1;
 };
 
+// The widest value `input` (a text box or a list) can put into a cell, in a
+// font; nothing once it has gone.
+std::function<QString(const QFont&)> WidestOf(const QWidget* input) {
+  QPointer<const QWidget> kept(input);
+  return [kept](const QFont& font) { return kept != nullptr ? ui::WidestValue(kept, font) : QString(); };
+}
+
 // What a cell of `grid` asks to show `text` whole, as its items' delegate
 // measures a text (margins and grid line included).
 int CellRoom(const QTableWidget* grid, const QString& text) {
@@ -261,8 +268,7 @@ class GridFitter : public QObject {
     for (QWidget* w : ui::PaneOf(g)->findChildren<QWidget*>()) {
       if (w->property("kiptelCellGrid").value<QObject*>() != g) continue;
       Room room;
-      QPointer<const QWidget> input(w);
-      room.widest = [input](const QFont& font) { return input != nullptr ? ui::WidestValue(input, font) : QString(); };
+      room.widest = WidestOf(w);
       if (auto* chooser = qobject_cast<const QComboBox*>(w->property("kiptelCellChooser").value<QObject*>())) {
         room.chooser = chooser;
         room.byChooser = true;
@@ -345,10 +351,7 @@ void KeepRoomForValues(QTableWidget* grid, int row, std::function<QString(const 
 }
 
 void KeepRoomForValues(QTableWidget* grid, int row, const QWidget* input, const QComboBox* chooser, int firstColumn) {
-  QPointer<const QWidget> kept(input);
-  KeepRoomForValues(
-      grid, row, [kept](const QFont& font) { return kept != nullptr ? ui::WidestValue(kept, font) : QString(); },
-      chooser, firstColumn);
+  KeepRoomForValues(grid, row, WidestOf(input), chooser, firstColumn);
 }
 
 int WholeWidth(const QWidget* w) { return w == nullptr ? 0 : w->property(kWholeWidth).toInt(); }
