@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -188,6 +189,141 @@ TEST_P(ChildShape, EveryChildWindowFollowsItsAreaAndClosesWithCtrlF4) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, ChildShape, ::testing::Values(Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
+
+// ---- the MCU's slot table: a refusal leaves it as it stood ---------------------
+
+class SlotTableShape : public ShapeRoad {
+ protected:
+  // The MCU's editor on ｽﾛｯﾄ設定 after slot 0 was read from the device, on
+  // a main window of `size`; ｽﾛｯﾄ1 chosen for editing.
+  QWidget* OpenSlotTable(const QSize& size) {
+    W().resize(size);
+    EXPECT_NO_FATAL_FAILURE(ReadSetupFromDevice({0}));
+    SelectSlot(0);
+    QWidget* ed = ActiveChild();
+    if (ed == nullptr) return nullptr;
+    EXPECT_TRUE(testing::ChooseTabCaptioned(testing::ShownTabs(ed), "ｽﾛｯﾄ設定"));
+    EXPECT_TRUE(testing::ChooseItem(ed->findChild<QComboBox*>(QStringLiteral("cboMuSlot")), 0));
+    QApplication::processEvents();
+    return ed;
+  }
+};
+
+// Where the grid, its edit frame and the frame's controls stand on their
+// sheet (as it scrolls), and how wide the grid's columns are.
+QString Arrangement(QWidget* ed) {
+  QStringList parts;
+  auto* grid = ed->findChild<QTableWidget*>(QStringLiteral("grdSlotMu"));
+  auto* frame = ed->findChild<QGroupBox*>(QStringLiteral("fraSlotDataMu"));
+  if (grid == nullptr || frame == nullptr) return QStringLiteral("no slot table");
+  QWidget* page = grid->parentWidget();
+  const auto at = [page](const QWidget* w) {
+    const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
+    return QStringLiteral("%1 %2,%3 %4x%5").arg(w->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+  };
+  parts << at(grid) << at(frame);
+  // (the controls named as the program names them: not the focus's ring)
+  for (QWidget* w : frame->findChildren<QWidget*>())
+    if (!w->objectName().isEmpty() && !w->objectName().startsWith(QStringLiteral("kiptel")) && w->isVisible())
+      parts << at(w);
+  QStringList columns;
+  for (int c = 0; c < grid->columnCount(); ++c) columns << QString::number(grid->columnWidth(c));
+  parts << QStringLiteral("columns ") + columns.join(QLatin1Char(' '));
+  return parts.join(QLatin1Char('\n'));
+}
+
+// ｽﾛｯﾄ1's own address typed in full-width characters ("漢字漢" in each
+// box), an edit pending: the grid and its edit frame stand as they stood
+// before, after Ctrl+Tab refused with 20015 (its message answered OK) and
+// after ｷｬﾝｾﾙ, on a 1024 x 768 and an 800 x 600 main window.
+TEST_P(SlotTableShape, ARefusalLeavesTheSheetAsItStood) {
+  for (const QSize& size : {QSize(1024, 768), QSize(800, 600)}) {
+    SCOPED_TRACE(SizeText(size));
+    ui::Dialogs::SetAnswerer(nullptr);
+    QWidget* ed = OpenSlotTable(size);
+    ASSERT_NE(ed, nullptr);
+    Answer(QStringLiteral("確定させて"));
+    const QString before = Arrangement(ed);
+    for (int k = 0; k < 4; ++k)
+      EXPECT_TRUE(testing::TypeInto(ed->findChild<QLineEdit*>(QStringLiteral("txtSlotDataMu_%1").arg(k)), "漢字漢"));
+    QApplication::processEvents();
+    EXPECT_EQ(Arrangement(ed).toStdString(), before.toStdString()) << "after the typing";
+    auto* tabs = testing::ShownTabs(ed);
+    const int sheet = tabs->currentIndex();
+    said.clear();
+    bool refused = false;
+    testing::WithModal(
+        [&](QWidget* box) {
+          refused = true;
+          auto* message = qobject_cast<QMessageBox*>(box);
+          ASSERT_NE(message, nullptr);
+          EXPECT_TRUE(testing::Click(message->button(QMessageBox::Ok)));
+        },
+        [&] { EXPECT_TRUE(testing::PressKey(Qt::Key_Tab, Qt::ControlModifier)); });
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(said.join('|').toStdString(), "｢設定｣または｢ｷｬﾝｾﾙ｣により、設定値を確定させて下さい。");
+    EXPECT_EQ(tabs->currentIndex(), sheet);
+    QApplication::processEvents();
+    EXPECT_EQ(Arrangement(ed).toStdString(), before.toStdString()) << "after the refusal";
+    EXPECT_TRUE(testing::Click(ed, "cmdCancelMu"));
+    QApplication::processEvents();
+    EXPECT_EQ(Arrangement(ed).toStdString(), before.toStdString()) << "after ｷｬﾝｾﾙ";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, SlotTableShape, ::testing::Values(Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
+
+// ---- every box its longest value whole -------------------------------------------
+
+class BoxWidths : public ShapeRoad {};
+
+// Every slot's editor with the demo unit's data, on a 1024 x 768 and an
+// 800 x 600 main window: on each sheet (its first channel chosen where it
+// has channels) every box a user can type into (ｽﾛｯﾄ設定's own-address
+// boxes with ｽﾛｯﾄ1 chosen; 通信(4)'s 端末電話番号 and KOB ID among them)
+// typed full with its widest characters shows its whole text.
+TEST_P(BoxWidths, EveryBoxOfEveryEditorShowsItsLongestValueWhole) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
+  Answer();
+  for (const QSize& size : {QSize(1024, 768), QSize(800, 600)}) {
+    SCOPED_TRACE(SizeText(size));
+    W().resize(size);
+    for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
+      SCOPED_TRACE("slot " + std::to_string(d.slot) + " code " + std::to_string(d.protocol));
+      SelectSlot(d.slot);
+      if (ActiveChild() == nullptr) Trigger("menuMainSetupEdit");
+      QWidget* ed = ActiveChild();
+      ASSERT_NE(ed, nullptr);
+      QTabWidget* tabs = testing::ShownTabs(ed);
+      ASSERT_NE(tabs, nullptr);
+      for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i)) continue;
+        if (tabs->currentIndex() != i && !(tabs->tabBar()->isVisible() && testing::ChooseTab(tabs, i))) continue;
+        SCOPED_TRACE(tabs->tabText(i).toStdString());
+        // (a channel sheet's boxes take a channel chosen first, the slot
+        // table's own-address boxes a slot)
+        for (QComboBox* chooser : tabs->widget(i)->findChildren<QComboBox*>()) {
+          const bool channels = chooser->count() > 0 && chooser->itemText(0) == QStringLiteral("CH1");
+          if ((channels || chooser->objectName() == QStringLiteral("cboMuSlot")) && chooser->isVisible() &&
+              chooser->isEnabled() && chooser->currentIndex() < 0) {
+            EXPECT_TRUE(testing::ChooseItem(chooser, 0)) << chooser->objectName().toStdString();
+          }
+        }
+        QApplication::processEvents();
+        ExpectNone(testing::LongestValuesCut(tabs->widget(i)));
+        // (the slot table's edits thrown away, as the sheet keeps them
+        // pending until then)
+        if (auto* cancel = tabs->widget(i)->findChild<QPushButton*>(QStringLiteral("cmdCancelMu")); cancel != nullptr) {
+          EXPECT_TRUE(testing::Click(cancel));
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, BoxWidths, ::testing::Values(Road{"lan", true}),
                          [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
 
 }  // namespace
