@@ -8,13 +8,16 @@
 //     (an edit pending): the grid and its edit frame stand where they stood
 //     before the typing, after the refusal (20015) of Ctrl+Tab and after
 //     ｷｬﾝｾﾙ;
-//   - the own-address boxes of ｽﾛｯﾄ設定 and the boxes of the Zengin TCP/IP
-//     editor's 通信(4) typed full with their widest characters: each shows
-//     its whole text, on 1024 x 768 and 800 x 600 (also at a desktop scale of
-//     1.5: the test program runs a second time so).
+//   - every box of every editor's sheets (ｽﾛｯﾄ設定's own-address boxes, the
+//     Zengin TCP/IP editor's 通信(4) 端末電話番号 and KOB ID among them) typed
+//     full with its widest characters: each shows its whole text, on
+//     1024 x 768 and 800 x 600 (also at a desktop scale of 1.5: the test
+//     program runs a second time so).
+// Ctrl+F4 is among a child window's own close keys on some desktops only
+// (not under X): scripts/screenshots.sh runs this test under X with a window
+// manager as well.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QBoxLayout>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -23,9 +26,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -37,7 +37,6 @@
 
 #include "app/services/appstate.h"
 #include "app/services/qt/dialogs.h"
-#include "app/services/qt/sheetwidgets.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/layout_wheel.h"
