@@ -561,9 +561,12 @@ void MaintInfoWindow::ChannelChosen(QComboBox* box, int index) {
 
 void MaintInfoWindow::Page(QTableWidget* grid, PageMove move, bool errorLog) {
   // Row 0 of the grid design is the heading row: data row r is table row r - 1.
-  QScrollBar* bar = grid->verticalScrollBar();
-  const int top = PageTopRow(move, bar->value() + 1, grid->rowCount() + 1, errorLog);
-  bar->setValue(top - 1);
+  // Paging counts from the row the user sees at the top: scrolled to its
+  // end, the grid shows its last row whole at the bottom and, partly at the
+  // top, the row before the one its scroll bar counts.
+  const int shown = grid->rowAt(0);
+  const int top = PageTopRow(move, shown < 0 ? 1 : shown + 1, grid->rowCount() + 1, errorLog);
+  grid->verticalScrollBar()->setValue(top - 1);
 }
 
 void MaintInfoWindow::ApplyTabRules(bool selectFirst) {
