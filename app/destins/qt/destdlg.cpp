@@ -199,7 +199,7 @@ void DestinationDialog::Sync() {
   grid_->setColumnCount(static_cast<int>(m.headings.size()));
   const auto cell = [this](int r, int c, const std::string& text) {
     auto* item = new QTableWidgetItem(FromCp932(text));
-    item->setTextAlignment(Qt::AlignCenter);
+    item->setTextAlignment(ui::CellAlignment(grid_->objectName(), r, c));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     grid_->setItem(r, c, item);
   };

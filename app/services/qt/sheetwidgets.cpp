@@ -1,5 +1,6 @@
 #include "app/services/qt/sheetwidgets.h"
 
+#include "app/services/gridalign.h"
 #include "app/services/qt/gridfit.h"
 #include "platform/cp932.h"
 
@@ -839,13 +840,18 @@ QTableWidget* NamedGrid(QWidget* parent, const QString& name, int rows, int cols
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
       auto* item = new QTableWidgetItem();
-      item->setTextAlignment(Qt::AlignCenter);
+      item->setTextAlignment(CellAlignment(name, r, c));
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       g->setItem(r, c, item);
     }
   }
   KeepHeadingRow(g);
   return g;
+}
+
+Qt::Alignment CellAlignment(const QString& grid, int row, int column) {
+  return GridCellAlign(grid.toStdString(), row, column) == CellAlign::Left ? (Qt::AlignLeft | Qt::AlignVCenter)
+                                                                           : Qt::Alignment(Qt::AlignCenter);
 }
 
 void WatchBox(QLineEdit* box, ControlHandler onChange, ControlHandler onLostFocus) {

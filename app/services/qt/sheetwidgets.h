@@ -100,10 +100,15 @@ void EntriesAsInEveryList(QComboBox* list);
 QLabel* NamedLabel(QWidget* parent, const QString& name, const QString& caption);
 QPushButton* NamedButton(QWidget* parent, const QString& name, const QString& caption);
 QRadioButton* NamedOption(QWidget* parent, const QString& name, const QString& caption);
-// A display-only grid with fixed texts in row 0 and column 0, all cells
-// centred; row 0 holds the headings, shown in the heading bar
-// (KeepHeadingRow).
+// A display-only grid with fixed texts in row 0 and column 0, each cell
+// aligned as the grid's design aligns it (CellAlignment); row 0 holds the
+// headings, shown in the heading bar (KeepHeadingRow).
 QTableWidget* NamedGrid(QWidget* parent, const QString& name, int rows, int cols);
+// The alignment of cell (row, column) of the grid named `grid`, counted as
+// its design counts them (row 0 the headings, column 0 the row captions:
+// app/services/gridalign.h), for its item: left or centred, vertically
+// centred.
+Qt::Alignment CellAlignment(const QString& grid, int row, int column);
 
 // What a text box takes from the user, typed or pasted: every box the user
 // types into goes through here. A paste (Ctrl+V, Shift+Insert, the box's

@@ -520,6 +520,9 @@ void SetupEditorWindow::ApplyModel3() {
         QTableWidgetItem* it = g.grid->item(r, c);
         if (!it) {
           it = new QTableWidgetItem;
+          // (row firstRow is the design's row 1, column firstChColumn its column 1)
+          it->setTextAlignment(
+              CellAlignment(g.grid->objectName(), r - g.firstRow + 1, c - g.firstChColumn + 1));
           g.grid->setItem(r, c, it);
         }
         it->setBackground(face);

@@ -185,7 +185,6 @@ void MuEditorWindow::BuildSlotPage() {
   QFont font = slotGrid_->font();
   font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("monospace")});
   slotGrid_->setFont(font);
-  for (int r = 1; r <= kTableSlots; ++r) slotGrid_->item(r, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   ShowGridWhole(slotGrid_, -1, true);
   lay->addWidget(slotGrid_, 3);
   QGroupBox* frame = Frame(page, "fraSlotDataMu", "ﾃﾞｰﾀ編集");

@@ -36,7 +36,7 @@ void SetCell(QTableWidget* g, int row, int col, const QString& text) {
 void PutCell(QTableWidget* g, int row, int col, const QString& text, bool grey) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  item->setTextAlignment(col == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+  item->setTextAlignment(ui::CellAlignment(g->objectName(), row, col));
   if (grey) item->setBackground(g->palette().button());
   g->setItem(row, col, item);
 }
@@ -55,7 +55,6 @@ Com3Page::Com3Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   auto* ol = new QHBoxLayout(options);
   grid_ = ui::NamedGrid(options, "grdComDataZtcp2", kCom3Rows + 1, 5);
   ShowGridWhole(grid_);
-  for (int r = 0; r <= kCom3Rows; ++r) grid_->item(r, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   ol->addWidget(grid_, 3);
   auto* edit = new QWidget(options);
   auto* el = new QGridLayout(edit);
