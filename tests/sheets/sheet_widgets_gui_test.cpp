@@ -383,8 +383,20 @@ const PasteCase kPasteCases[] = {
        ui::LimitTyping(b, 3);
        ui::TakesDigits(b);
      }, "Ｗ W-漢", "9"},
-    // Any text: only the line breaks and tabs go.
+    // Any text: only the line breaks, tabs and the other control characters
+    // (SOH, ESC, DEL, VT, FF) go.
     {"any text", [](QLineEdit* b) { ui::TakeAsTyped(b); }, "a,\"b\tc\r\nd 漢ｶ", "a,\"bcd 漢ｶ"},
+    {"any text", [](QLineEdit* b) { ui::TakeAsTyped(b); }, "a\x01" "b\x1b" "c\x7f" "d\x0b" "e\x0c" "f", "abcdef"},
+    // A number in a box of any text: full-width digits show narrow, the
+    // rest as it comes.
+    {"3 characters, digits shown narrow", [](QLineEdit* b) {
+       ui::LimitTyping(b, 3);
+       ui::ShowsNarrowDigits(b);
+     }, "１２３", "123"},
+    {"3 characters, digits shown narrow", [](QLineEdit* b) {
+       ui::LimitTyping(b, 3);
+       ui::ShowsNarrowDigits(b);
+     }, "１ａ\t漢２", "1ａ漢"},
     // A character CP932 lacks (an emoji, the euro sign, a kanji of two
     // UTF-16 units) is taken by no box, whatever its kind: the box shows
     // what the user entered, never a "?" for it.
@@ -405,6 +417,10 @@ const PasteCase kPasteCases[] = {
        ui::LimitTyping(b, 255);
        ui::HoldsFileName(b);
      }, "a\U0001F600\tb€\U00020BB7.zip", "a\U0001F600b€\U00020BB7.zip"},
+    {"file name", [](QLineEdit* b) {
+       ui::LimitTyping(b, 255);
+       ui::HoldsFileName(b);
+     }, "a\x1b" "b\x7f.z\x0cip", "ab.zip"},
 };
 
 TEST(TakeAsTyped, APasteOrADropTakesWhatTypingTakes) {

@@ -284,6 +284,9 @@ std::unique_ptr<QFileDialog> Dialogs::FileDialogBox(QWidget* parent, int mode, c
                                                     const QString& filter, const QString& defaultSuffix) {
   auto dlg = std::make_unique<QFileDialog>(parent);
   dlg->setProxyModel(new JapaneseFileList(dlg.get()));
+  // The name box takes a file's name as the keys type it: no control
+  // character, pasted or dropped either.
+  TakeAsTypedInQtDialog(dlg.get());
   // The size, type and time columns as wide as their texts (Qt sizes them
   // for English texts, "128.88 GB", "mp3Folder"), so that "100 バイト",
   // "mnt3 ﾌｧｲﾙ" and a date show whole.

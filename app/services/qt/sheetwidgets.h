@@ -127,6 +127,12 @@ void TakeAsTyped(QLineEdit* box);
 // converted to CP932: it takes every character a key can type, also one
 // CP932 lacks.
 void HoldsFileName(QLineEdit* box);
+// The text boxes of one of Qt's own dialogs (the file dialog, the print
+// dialog) take what the program's boxes take: a box of a file's name
+// ("fileNameEdit", "filename") as HoldsFileName, every other as
+// TakeAsTyped, but a box with a rule of its own (a number's validator),
+// which keeps it.
+void TakeAsTypedInQtDialog(QWidget* dialog);
 // The maximum length of a text box, as the forms' boxes have it: what the
 // user types, pastes or drops may not make the text longer than `maxLength`
 // characters (0: no limit); a longer paste keeps what fits. A text the
@@ -149,6 +155,12 @@ void StartsNewValue(QLineEdit* box, std::function<bool(char32_t c, const QString
 // shows once stored), so that a box as wide as its digits (FitDigits)
 // shows every value it takes whole. Another character is refused.
 void TakesDigits(QLineEdit* box);
+// A box of a number that takes any character (the number read from it
+// where it is used): a full-width digit, typed, pasted or dropped, shows as
+// the narrow digit it stands for, as in a box of digits (TakesDigits), so
+// that the box shows the number the program takes from it ("１２３" pasted
+// shows "123").
+void ShowsNarrowDigits(QLineEdit* box);
 // The typing limit of `box` (0: none).
 int TypingLimit(const QLineEdit* box);
 // The widest value the user can type into `box` in `font`: its

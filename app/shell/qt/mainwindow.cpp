@@ -48,6 +48,7 @@
 #include "app/services/qt/dialogs.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/printer.h"
+#include "app/services/qt/sheetwidgets.h"
 #include "app/shell/qt/paramload.h"
 #include "app/shell/qt/slotpicker.h"
 
@@ -630,8 +631,10 @@ bool MainWindow::IsPrintExec() {
   } else if (!toPdf) {
     if (ui::PrintSupport* support = ui::ProgramPrintSupport()) {
       // No printer installed: the dialog opens on its PDF file choice.
-      std::optional<ui::PrintTarget> chosen = support->ChooseOutput(
-          this, QStringLiteral("Kiptel2"), QString::fromStdString((App().paths.DataDir / "Kiptel2.pdf").string()));
+      std::optional<ui::PrintTarget> chosen =
+          support->ChooseOutput(this, QStringLiteral("Kiptel2"),
+                                QString::fromStdString((App().paths.DataDir / "Kiptel2.pdf").string()),
+                                [](QWidget* dialog) { ui::TakeAsTypedInQtDialog(dialog); });
       accepted = chosen.has_value();
       if (accepted) chosenPrinter_ = *chosen;
     } else {
