@@ -224,6 +224,67 @@ TEST_P(DemoUnitRoad, AJournalNameThatIsNoFileIsNotCalledMissing) {
   }
 }
 
+// "実行" of the decryption of a journal sealed with the slot's key, its
+// output named in a folder that is not there (also two deep), or under a
+// file: the box names the output and that folder and says what it is, as
+// every writer of the program does, before any work: no busy window, no
+// progress, nothing decrypted, nothing made on the way.
+TEST_P(DemoUnitRoad, AJournalOutputIntoNoFolderIsToldBeforeTheWork) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
+  SelectSlot(kSlotA);
+  Trigger("menuMaintJournalOperation");
+  QWidget* win = W().findChild<QWidget*>(QStringLiteral("frmJournalOperation"));
+  ASSERT_NE(win, nullptr);
+  const std::string key = JournalCipherKeySource()(kSlotA);
+  ASSERT_FALSE(key.empty()) << "the read brought no journal key";
+  const fs::path dir = dir_.path / "Data";
+  const fs::path journal = dir / "CodedJTS.bin";
+  ASSERT_EQ(AesCryptEncryptToFile(std::vector<std::uint8_t>(1u << 20, 'J'), Cp932ToUtf8Lossy(JournalPassword(key)),
+                                  journal),
+            AesCryptStatus::Ok);
+  const fs::path afile = dir / "afile";
+  testing::WriteBytes(afile, "a file, not a folder");
+  ASSERT_NO_FATAL_FAILURE(TypeInto(win, "txtJnlOpe_0", journal));
+
+  Watched seen;
+  QTimer watch;
+  watch.setInterval(1);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto* busy = W().findChild<QDialog*>(QStringLiteral("frmBusy")); busy != nullptr && busy->isVisible())
+      seen.busy << busy->findChild<QLabel*>(QStringLiteral("lblBusyMsg"))->text();
+    const QString panels = W().Panel(2)->text() + W().Panel(3)->text();
+    if (!panels.isEmpty()) seen.progress << panels;
+  });
+  watch.start();
+  const struct {
+    const char* name;
+    fs::path out;
+    fs::path folder;  // the folder the box names
+    const char* cause;
+  } cases[] = {
+      {"missing folder", dir / "none" / "journal.txt", dir / "none", "ﾌｫﾙﾀﾞが見つかりません。"},
+      {"two missing", dir / "none" / "nor" / "journal.txt", dir / "none", "ﾌｫﾙﾀﾞが見つかりません。"},
+      {"folder is a file", afile / "journal.txt", afile, "ﾌｫﾙﾀﾞではありません(ﾌｧｲﾙまたはﾘﾝｸ)。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(TypeInto(win, "txtJnlOpe_1", c.out));
+    ui::DialogScript script;
+    script.ExpectMessage(QStringLiteral("ｼﾞｬｰﾅﾙﾌｧｲﾙの復号に失敗しました。\r\n") + QString::fromStdString(c.out.string()) +
+                             QStringLiteral("\r\n") + QString::fromStdString(c.folder.string()) +
+                             QStringLiteral("\r\n") + QString::fromUtf8(c.cause),
+                         {});
+    ASSERT_TRUE(testing::Click(win, "cmdJnlOpe_2"));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_TRUE(seen.busy.isEmpty()) << seen.busy.join(" / ").toStdString();
+    EXPECT_TRUE(seen.progress.isEmpty()) << seen.progress.join(" / ").toStdString();
+    EXPECT_FALSE(fs::exists(c.out));
+  }
+  watch.stop();
+  EXPECT_FALSE(fs::exists(dir / "none"));
+  EXPECT_EQ(testing::ReadBytes(afile), "a file, not a folder");
+}
+
 // ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定 → ﾌﾟﾛﾄｺﾙ / LAN設定, OK with nothing changed: slot B
 // holds the custom protocol (82), which the lists of slots 1 to C do not
 // offer (its row shows "全銀TLS"); it keeps 82, in memory and in the ini
