@@ -8,9 +8,11 @@
 
 #include "app/services/errmsg.h"
 #include "app/services/filecause.h"
+#include "app/services/workfile.h"
 #include "platform/aescrypt.h"
 #include "platform/cp932.h"
 #include "platform/readfile.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/file_refusal.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/temp_folder.h"
@@ -152,6 +154,24 @@ TEST(FileCause, AWriteIntoNoFolderNamesThatFolder) {
       Cp("保存できません。"), chosen, dir.path / "none" / "m-side.zip", FailureOfWrite(ENOENT, chosen)));
   EXPECT_EQ(set, "保存できません。\r\n" + chosen.string() + "\r\n" + (dir.path / "none").string() +
                      "\r\nﾌｫﾙﾀﾞが見つかりません。");
+}
+
+// A work folder that takes no new bytes because it is not there, or is a
+// file, is told as that folder, under the folder the user is told to look
+// at.
+TEST(FileCause, AWorkFolderThatIsNotThereIsToldAsAFolder) {
+  testing::TempFolder dir("kiptel-cause-work");
+  const std::filesystem::path temp = dir.path / "Temp";
+  ASSERT_TRUE(NoteIfFolderRefusesWrites(temp / "scratch", temp));
+  std::string text = Cp932ToUtf8Lossy(WorkFileFailureText());
+  EXPECT_NE(text.find("\r\n" + temp.string() + "\r\nﾌｫﾙﾀﾞが見つかりません。"), std::string::npos) << text;
+  testing::WriteBytes(temp, "a file, not a folder");
+  ASSERT_TRUE(NoteIfFolderRefusesWrites(temp, temp));
+  text = Cp932ToUtf8Lossy(WorkFileFailureText());
+  EXPECT_NE(text.find("\r\n" + temp.string() + "\r\nﾌｫﾙﾀﾞではありません(ﾌｧｲﾙまたはﾘﾝｸ)。"), std::string::npos) << text;
+  std::filesystem::remove(temp);
+  std::filesystem::create_directory(temp);
+  EXPECT_FALSE(NoteIfFolderRefusesWrites(temp, temp));
 }
 
 // Every outcome of an AES Crypt file reads as a cause of the table: the
