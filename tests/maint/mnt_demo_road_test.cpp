@@ -297,7 +297,8 @@ TEST_P(DemoMaintFiles, ALongJapanesePathLeavesTheWindowInsideTheChildArea) {
 
 // ﾌｧｲﾙからの読込, names typed into the open dialog that stand in the Data
 // folder but lead to no file: links that lead round in a circle (typed by
-// name, and whole), and /dev/zero by a relative path that climbs past "/".
+// name, and whole), /dev/zero by a relative path that climbs past "/", and
+// a link that leads nowhere.
 // The dialog takes each (it calls none of them missing), and the program
 // names it and says what it is, as it does for a FIFO.
 TEST_P(DemoMaintFiles, ANameTypedThatStandsInTheFolderReachesTheProgram) {
@@ -305,6 +306,7 @@ TEST_P(DemoMaintFiles, ANameTypedThatStandsInTheFolderReachesTheProgram) {
   const fs::path data = App().paths.DataDir;
   testing::MakeHostile(data / "loop.mnt3", testing::Hostile::LinkLoop);
   testing::MakeHostile(data / "fifo.mnt3", testing::Hostile::Fifo);
+  testing::MakeHostile(data / "gone.mnt3", testing::Hostile::Dangling);
   // As many steps up as the folder is deep, and more.
   std::string up;
   for (const fs::path& part : data.relative_path()) up += part.empty() ? "" : "../";
@@ -318,6 +320,7 @@ TEST_P(DemoMaintFiles, ANameTypedThatStandsInTheFolderReachesTheProgram) {
       {QString::fromStdString((data / "loop.mnt3").string()), data / "loop.mnt3", "ﾘﾝｸが循環しています。"},
       {QString::fromStdString(up), data.string() + "/" + up, "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。"},
       {QStringLiteral("fifo.mnt3"), data / "fifo.mnt3", "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。"},
+      {QStringLiteral("gone.mnt3"), data / "gone.mnt3", "ﾘﾝｸ先のﾌｧｲﾙがありません。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
