@@ -8,9 +8,13 @@
 // name it cannot read a file from, and why; and a file read from a long
 // Japanese path, typed into the file dialog, leaves the window inside the
 // child area, its source showing what fits and the whole path on hover; a
-// full history pages by ten rows from the row the user sees at the top.
+// full history pages by ten rows from the row the user sees at the top; a
+// name typed into the file dialog that stands in the folder but leads to
+// no file (links round in a circle, a device by a relative path) reaches
+// the read, which names it and says what it is.
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -351,6 +355,64 @@ TEST_P(DemoMaintHistory, HistoryPagesByTenRowsFromTheRowAtTheTop) {
   EXPECT_EQ(TopShown(grid), end) << "次画面 at the end";
   press("cmdHisPageUp");
   EXPECT_EQ(TopShown(grid), end - 10) << "前画面 after 次画面 to the end";
+}
+
+// ﾌｧｲﾙからの読込, names typed into the open dialog that stand in the Data
+// folder but lead to no file: links that lead round in a circle (typed by
+// name, and whole), /dev/zero by a relative path that climbs past "/", and
+// a link that leads nowhere.
+// The dialog takes each (it calls none of them missing), and the program
+// names it and says what it is, as it does for a FIFO.
+TEST_P(DemoMaintFiles, ANameTypedThatStandsInTheFolderReachesTheProgram) {
+  ASSERT_NE(OpenWindow(), nullptr);
+  const fs::path data = App().paths.DataDir;
+  testing::MakeHostile(data / "loop.mnt3", testing::Hostile::LinkLoop);
+  testing::MakeHostile(data / "fifo.mnt3", testing::Hostile::Fifo);
+  testing::MakeHostile(data / "gone.mnt3", testing::Hostile::Dangling);
+  // As many steps up as the folder is deep, and more.
+  std::string up;
+  for (const fs::path& part : data.relative_path()) up += part.empty() ? "" : "../";
+  up += "../../dev/zero";
+  const struct {
+    QString typed;
+    fs::path file;  // the file the box names
+    const char* cause;
+  } cases[] = {
+      {QStringLiteral("loop.mnt3"), data / "loop.mnt3", "ﾘﾝｸが循環しています。"},
+      {QString::fromStdString((data / "loop.mnt3").string()), data / "loop.mnt3", "ﾘﾝｸが循環しています。"},
+      {QString::fromStdString(up), data.string() + "/" + up, "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。"},
+      {QStringLiteral("fifo.mnt3"), data / "fifo.mnt3", "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。"},
+      {QStringLiteral("gone.mnt3"), data / "gone.mnt3", "ﾘﾝｸ先のﾌｧｲﾙがありません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    QStringList said;
+    ui::Dialogs::SetAnswerer([&said](const ui::DialogRequest& r) {
+      if (r.kind != ui::DlgKind::OpenFile) said << r.text;
+      ui::DialogResponse a;
+      a.answer = ui::DlgAnswer::Ok;
+      a.show = r.kind == ui::DlgKind::OpenFile;
+      return a;
+    });
+    QStringList refused;  // the dialog's own boxes
+    testing::HangWatch watch("ﾌｧｲﾙからの読込 of " + c.typed.toStdString(), 60);
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          refused = testing::ClosingEveryModal([&] { testing::ChooseFileByName(dlg, c.typed); });
+          if (dlg->isVisible()) qobject_cast<QDialog*>(dlg)->reject();
+        },
+        [&] { Trigger("menuDataFileRead"); });
+    ui::Dialogs::SetAnswerer(nullptr);
+    ASSERT_TRUE(refused.isEmpty()) << "the dialog refused the name: " << refused.join(' ').toStdString();
+    ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
+    const QStringList lines = said[0].split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3) << said[0].toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを読み込めませんでした。"));
+    // (the name as the dialog gives it: a path that climbs past "/" may come
+    // with its steps up cut to the ones above "/")
+    EXPECT_EQ(fs::path(lines[1].toStdString()).lexically_normal(), c.file.lexically_normal()) << lines[1].toStdString();
+    EXPECT_EQ(lines[2].toStdString(), c.cause);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, DemoMaintFiles, ::testing::Values(Road{"lan", true}),

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -22,6 +23,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextStream>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -99,6 +102,55 @@ class JapaneseFileList : public QIdentityProxyModel {
         return japanese.toString(files->lastModified(source), QStringLiteral("yyyy/MM/dd HH:mm"));
     }
   }
+};
+
+// The program's file dialog. An open dialog hands the program every name
+// typed that stands in the folder, so that the program tells what it is in
+// its own words: links that lead round in a circle or nowhere, and a device
+// or FIFO named by a path that climbs past "/" ("../../../../dev/zero"),
+// which Qt's own check calls "not found" although they are there. A folder
+// typed is entered, and a name with nothing behind it gets Qt's "not found",
+// as before.
+class ProgramFileDialog final : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  // The name typed that the dialog was accepted with past Qt's check (empty
+  // when Qt's own check took the file).
+  const QString& StandingName() const { return standing_; }
+
+  void accept() override {
+    if (fileMode() == ExistingFile) {
+      standing_ = TypedNameThatStands();
+      if (!standing_.isEmpty()) {
+        QDialog::accept();
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  // The path of the name in the name box when something stands under it
+  // that Qt's check would refuse (and is no folder); else empty.
+  QString TypedNameThatStands() const {
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (edit == nullptr || !edit->isVisible()) return {};
+    const QString text = edit->text();
+    // (several names in quotes, and "~", are Qt's to resolve)
+    if (text.isEmpty() || text.contains(QLatin1Char('"')) || text.startsWith(QLatin1Char('~'))) return {};
+    const QStringList chosen = selectedFiles();
+    if (chosen.size() == 1 && QFileInfo::exists(chosen.first())) return {};
+    // (below the folder as the dialog names it, as Qt's own answer is)
+    const QString path = QDir::isAbsolutePath(text) ? text : directory().path() + QLatin1Char('/') + text;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st{};
+    if (::lstat(native.constData(), &st) != 0) return {};
+    if (::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+    return path;
+  }
+
+  QString standing_;
 };
 
 DlgAnswer FirstButton(DlgButtons b) {
@@ -276,13 +328,15 @@ QString Dialogs::FileDialog(QWidget* parent, int mode, const QString& folder, co
   std::unique_ptr<QFileDialog> box = FileDialogBox(parent, mode, folder, filter, r.defaultSuffix);
   QFileDialog& dlg = *box;
   if (dlg.exec() != QDialog::Accepted) return {};
+  if (const auto* own = dynamic_cast<const ProgramFileDialog*>(&dlg); own != nullptr && !own->StandingName().isEmpty())
+    return own->StandingName();
   const QStringList files = dlg.selectedFiles();
   return files.isEmpty() ? QString() : WithDefaultSuffix(files.first(), r.defaultSuffix);
 }
 
 std::unique_ptr<QFileDialog> Dialogs::FileDialogBox(QWidget* parent, int mode, const QString& folder,
                                                     const QString& filter, const QString& defaultSuffix) {
-  auto dlg = std::make_unique<QFileDialog>(parent);
+  auto dlg = std::make_unique<ProgramFileDialog>(parent);
   dlg->setProxyModel(new JapaneseFileList(dlg.get()));
   // The name box takes a file's name as the keys type it: no control
   // character, pasted or dropped either.
