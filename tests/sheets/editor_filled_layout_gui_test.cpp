@@ -12,7 +12,8 @@
 //     dialogs);
 //   - every box that shows a grid cell shows the whole value of that cell;
 //   - every grid scrolled to its end with the mouse wheel keeps its headings
-//     in sight;
+//     in sight, and every grid scrolled sideways with its scroll bar's
+//     arrow its row captions;
 //   - a long value typed into each text box moves nothing: no frame, control
 //     or grid column changes its place or size while the text grows.
 // And on the unit just read, on the 800 x 600 main window, each summary grid
@@ -322,7 +323,8 @@ class FilledLists : public ProgramRoad {
                                             testing::OutOfReach(ed), testing::NarrowColumns(sheet)})
             EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
         }
-        for (const QStringList& faults : {testing::BoxesShortOfCells(sheet), testing::HeadingsOutOfSight(sheet)})
+        for (const QStringList& faults :
+             {testing::BoxesShortOfCells(sheet), testing::CaptionsOutOfSight(sheet), testing::HeadingsOutOfSight(sheet)})
           EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
         if (scrolls) {
           EXPECT_TRUE(testing::Shot(&W(), name + "_end"));

@@ -33,6 +33,14 @@
 //     heading bar, or its row 0 where it shows no bar) are then not whole
 //     in sight, or whose last row cannot be brought into sight. The grids
 //     and their sheets are left scrolled.
+//   - CaptionsOutOfSight: every grid (`root` too when it is one; not a
+//     disabled one) that scrolls its columns sideways, scrolled from its
+//     first column to its last with a click at a time on its scroll bar's
+//     forward arrow, then back to its first with the back arrow, as a user
+//     scrolls it: a grid whose row captions (its row heading bar, or its
+//     first column where it shows none) are not whole in sight after a
+//     click (a grid a sheet shows in part: where it shows), or whose arrow
+//     scrolls nothing. The grids are left at their first column.
 //   - BoxesShortOfCells: a text box marked as showing a grid cell
 //     (ui::ShowsCell: the grid, its row, the channel list whose choice is
 //     the column) that shows other than that cell's whole text.
@@ -50,6 +58,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QTableView;
 class QWidget;
 
 namespace kiptel::testing {
@@ -166,6 +175,11 @@ QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list
 // columns, left of it where they share a row), with the way Tab went
 // between them; the round is taken from where it fits the screen best.
 QStringList TabOrderFaults(QWidget* scope, const QString& where);
+
+QStringList CaptionsOutOfSight(QWidget* root);
+// The row captions of `grid` as it is scrolled now: one line when they are
+// not whole in sight (as CaptionsOutOfSight tells them).
+QStringList CaptionsNotInSight(const QTableView* grid);
 
 QStringList BoxesShortOfCells(const QWidget* root);
 
