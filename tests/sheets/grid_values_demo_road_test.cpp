@@ -6,11 +6,13 @@
 //     Tab: the CH1 column is at least as wide as the cell's text, as the
 //     grid draws it; and every column of the grid keeps the width it had at
 //     the sheet's first display while the widest value is typed and after
-//     (the width is the room of the widest value, never the text typed);
+//     (the width is the room of the widest value, never the text typed),
+//     as does the Zengin TCP/IP editor's 通信(3) (slot 9) with the four
+//     octets of its ﾘﾓｰﾄ割当IPｱﾄﾞﾚｽ typed;
 //   - on a 1024 x 768 and an 800 x 600 main window, the MU editor's
 //     communication sheets (slot 2) scrolled sideways as a user scrolls
-//     them, one click on the scroll bar's arrow at a time and with the
-//     mouse wheel, keep their row captions in sight;
+//     them, one click on the scroll bar's arrow at a time, with the mouse
+//     wheel and with the arrow keys, keep their row captions in sight;
 //   - at both sizes, choosing CH4 in the channel list of the four-channel
 //     X.25 editor's 通信(2) and of the MU editor's 通信(1) brings the CH4
 //     column whole into view beside the captions; and where the user has
@@ -46,6 +48,7 @@ using testing::Road;
 constexpr int kSlotMu = 2;
 constexpr int kSlotX25 = 5;
 constexpr int kSlotX25FourChannels = 6;
+constexpr int kSlotZtcp = 9;
 // The main window's sizes a user works at.
 const QSize kSizes[] = {QSize(1024, 768), QSize(800, 600)};
 
@@ -58,10 +61,10 @@ class GridValuesDemo : public testing::ProgramRoad {
       if (e.path().extension() == ".def") std::filesystem::copy_file(e.path(), dir_.path / e.path().filename());
   }
 
-  // The MU and X.25 slots of the unit from the device.
+  // The MU, X.25 and Zengin TCP/IP slots of the unit from the device.
   void ReadX25() {
-    ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({kSlotMu, kSlotX25, kSlotX25FourChannels}));
-    for (int s : {kSlotMu, kSlotX25, kSlotX25FourChannels})
+    ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({kSlotMu, kSlotX25, kSlotX25FourChannels, kSlotZtcp}));
+    for (int s : {kSlotMu, kSlotX25, kSlotX25FourChannels, kSlotZtcp})
       ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(s)], kFlagSet) << s;
   }
   // The main window at `size`, the events run.
@@ -144,31 +147,51 @@ std::vector<int> ColumnWidths(const QTableWidget* grid) {
   return widths;
 }
 
-// The widest value of a box of the VC sheet, typed there: every column of
-// its grid keeps the width of the sheet's first display, before anything
-// was typed, while the value stands typed and once the box is left.
+// The widest value the boxes of a grid's row take, typed there (into each
+// box of a row of several): every column of the grid keeps the width of the
+// sheet's first display, before anything was typed, while the value stands
+// typed and once the box is left.
+struct Widest {
+  const char* editor;
+  int slot;
+  const char* grid;
+  const char* channel;
+  std::vector<const char*> boxes;
+  const char* text;  // typed into each box
+  int row;
+  const char* shown;  // the row's cell
+};
+
 TEST_P(GridValuesDemo, EveryColumnKeepsTheWidthOfTheFirstDisplayWhateverIsTyped) {
   W().resize(1024, 768);
   QApplication::processEvents();
   ASSERT_NO_FATAL_FAILURE(ReadX25());
   // (the widest character each box takes, its limit full)
-  const Typed kWidest[] = {
-      {"X.25 自局DTEｱﾄﾞﾚｽ", kSlotX25, "txtX25ComData1_0", "888888888888888", 1},
-      {"X.25_4CH 自局DTEｱﾄﾞﾚｽ", kSlotX25FourChannels, "txtX25ComData1_0", "888888888888888", 1},
-      {"X.25_4CH 自ｻﾌﾞｱﾄﾞﾚｽ", kSlotX25FourChannels, "txtX25ComData1_2", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 2},
+  const std::string wide(40, 'W');
+  const Widest kWidest[] = {
+      {"X.25 自局DTEｱﾄﾞﾚｽ", kSlotX25, "grdComDataX25B", "cboX25Ch2", {"txtX25ComData1_0"}, "888888888888888", 1,
+       "888888888888888"},
+      {"X.25_4CH 自局DTEｱﾄﾞﾚｽ", kSlotX25FourChannels, "grdComDataX25B", "cboX25Ch2", {"txtX25ComData1_0"},
+       "888888888888888", 1, "888888888888888"},
+      {"X.25_4CH 自ｻﾌﾞｱﾄﾞﾚｽ", kSlotX25FourChannels, "grdComDataX25B", "cboX25Ch2", {"txtX25ComData1_2"}, wide.c_str(),
+       2, wide.c_str()},
+      {"全銀TCP ﾘﾓｰﾄ割当IPｱﾄﾞﾚｽ", kSlotZtcp, "grdComDataZtcp2", "cboCh3",
+       {"txtWariateAdress_0", "txtWariateAdress_1", "txtWariateAdress_2", "txtWariateAdress_3"}, "255", 6,
+       "255.255.255.255"},
   };
-  for (const Typed& t : kWidest) {
+  for (const Widest& t : kWidest) {
     SCOPED_TRACE(t.editor);
     QWidget* ed = EditorOf(t.slot);
     ASSERT_NE(ed, nullptr);
-    auto* box = ed->findChild<QLineEdit*>(t.box);
-    auto* channel = ed->findChild<QComboBox*>("cboX25Ch2");
-    auto* grid = ed->findChild<QTableWidget*>("grdComDataX25B");
-    auto* common = ed->findChild<QComboBox*>("cboX25Ch");
-    ASSERT_TRUE(box != nullptr && channel != nullptr && grid != nullptr && common != nullptr);
-    ASSERT_TRUE(testing::ShowTabOf(common));
-    if (common->currentIndex() != 0) {
-      ASSERT_TRUE(testing::ChooseItem(common, 0));
+    auto* channel = ed->findChild<QComboBox*>(t.channel);
+    auto* grid = ed->findChild<QTableWidget*>(t.grid);
+    ASSERT_TRUE(channel != nullptr && grid != nullptr);
+    if (auto* common = ed->findChild<QComboBox*>("cboX25Ch")) {
+      // (CH1 on the common sheet: the packet-level sheets follow its PLP mode)
+      ASSERT_TRUE(testing::ShowTabOf(common));
+      if (common->currentIndex() != 0) {
+        ASSERT_TRUE(testing::ChooseItem(common, 0));
+      }
     }
     ASSERT_TRUE(testing::ShowTabOf(channel));
     for (int k = 0; k < 3; ++k) QApplication::processEvents();
@@ -176,24 +199,38 @@ TEST_P(GridValuesDemo, EveryColumnKeepsTheWidthOfTheFirstDisplayWhateverIsTyped)
     if (channel->currentIndex() != 0) {
       ASSERT_TRUE(testing::ChooseItem(channel, 0));
     }
-    const QString text = QString::fromUtf8(t.text);
-    ASSERT_TRUE(testing::TypeInto(box, text));
+    for (const char* name : t.boxes) {
+      auto* box = ed->findChild<QLineEdit*>(name);
+      ASSERT_NE(box, nullptr) << name;
+      ASSERT_TRUE(testing::TypeInto(box, t.text));
+    }
     for (int k = 0; k < 3; ++k) QApplication::processEvents();
-    ASSERT_EQ(grid->item(t.row, 1)->text(), text);
-    EXPECT_EQ(ColumnWidths(grid), first) << "while \"" << t.text << "\" stands typed";
+    const QString shown = QString::fromUtf8(t.shown);
+    ASSERT_EQ(grid->item(t.row, 1)->text(), shown);
+    EXPECT_EQ(ColumnWidths(grid), first) << "while \"" << t.shown << "\" stands typed";
     ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
     for (int k = 0; k < 3; ++k) QApplication::processEvents();
-    EXPECT_EQ(grid->item(t.row, 1)->text(), text);
-    EXPECT_EQ(ColumnWidths(grid), first) << "once \"" << t.text << "\" is left";
+    EXPECT_EQ(grid->item(t.row, 1)->text(), shown);
+    EXPECT_EQ(ColumnWidths(grid), first) << "once \"" << t.shown << "\" is left";
     const QStringList cut = testing::NarrowColumns(grid);
     EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
   }
 }
 
+// Whether column `c` of `grid` shows whole in its view.
+::testing::AssertionResult ColumnInView(const QTableWidget* grid, int c) {
+  const int left = grid->columnViewportPosition(c);
+  const int right = left + grid->columnWidth(c);
+  if (left >= 0 && right <= grid->viewport()->width()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "column " << c << " of " << grid->objectName().toStdString()
+                                       << " lies from " << left << " to " << right << " in a view "
+                                       << grid->viewport()->width() << " wide";
+}
+
 // The MU editor's communication sheets scrolled sideways by a user: with a
-// click on the scroll bar's arrow at a time to the last column and back, and
-// with a turn of the mouse wheel sideways over the grid; the row captions
-// stay in sight.
+// click on the scroll bar's arrow at a time to the last column and back,
+// with a turn of the mouse wheel sideways over the grid, and with the right
+// arrow key from a cell of CH1 to CH4; the row captions stay in sight.
 TEST_P(GridValuesDemo, MuGridsScrolledSidewaysKeepTheirCaptions) {
   ASSERT_NO_FATAL_FAILURE(ReadX25());
   int scrolled = 0;
@@ -228,20 +265,16 @@ TEST_P(GridValuesDemo, MuGridsScrolledSidewaysKeepTheirCaptions) {
       QApplication::processEvents();
       EXPECT_GT(bar->value(), bar->minimum()) << "the wheel scrolls nothing";
       ExpectNone(testing::CaptionsNotInSight(grid));
+      // The keys: from a cell of CH1 to CH4 with the right arrow.
+      ASSERT_TRUE(testing::ClickCell(grid, grid->model()->index(1, 1)));
+      for (int c = 1; c < 4; ++c) ASSERT_TRUE(testing::PressKey(Qt::Key_Right));
+      EXPECT_EQ(grid->currentColumn(), 4);
+      EXPECT_TRUE(ColumnInView(grid, 4));
+      ExpectNone(testing::CaptionsNotInSight(grid));
     }
   }
   // (the first sheet scrolls its columns at 1024 x 768)
   EXPECT_GT(scrolled, 0);
-}
-
-// Whether column `c` of `grid` shows whole in its view.
-::testing::AssertionResult ColumnInView(const QTableWidget* grid, int c) {
-  const int left = grid->columnViewportPosition(c);
-  const int right = left + grid->columnWidth(c);
-  if (left >= 0 && right <= grid->viewport()->width()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "column " << c << " of " << grid->objectName().toStdString()
-                                       << " lies from " << left << " to " << right << " in a view "
-                                       << grid->viewport()->width() << " wide";
 }
 
 // CH4 chosen in a sheet's channel list: its column comes whole into view
