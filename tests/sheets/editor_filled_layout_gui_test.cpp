@@ -20,7 +20,8 @@
 // of each editor filled with the longest values its lists and boxes give
 // (testing::CutWhenFilled: every channel, every list at its widest item,
 // every box typed full with the widest character it takes, full-width ones
-// included): no cell shows its value cut.
+// included): no cell shows its value cut, and every column keeps the width
+// the sheet first showed it with.
 // And on the unit just read, each slot's editor chosen and its sheets
 // visited in turn with Ctrl+Tab, the input-order notice answered where it
 // comes as a user answers it (once it is in front of the sheet drawn behind

@@ -1314,10 +1314,27 @@ QStringList CutWhenFilled(QWidget* sheet) {
   const QTableView* anyGrid = sheet->findChild<QTableView*>();
   if (anyGrid == nullptr) return faults;
   const QFontMetrics fm(anyGrid->font());
-  // (each cut once, after what first made it)
+  // The widths of the grids' columns as the sheet first shows them.
+  QMap<QPointer<const QTableView>, QList<int>> first;
+  for (const QTableView* g : Grids(sheet)) {
+    QList<int>& widths = first[g];
+    for (int c = 0; c < g->model()->columnCount(g->rootIndex()); ++c) widths << g->columnWidth(c);
+  }
+  // (each fault once, after what first made it)
   QSet<QString> found;
   const auto check = [&](const QString& what) {
-    for (const QString& f : NarrowColumns(sheet))
+    QStringList now = NarrowColumns(sheet);
+    for (auto it = first.cbegin(); it != first.cend(); ++it) {
+      const QTableView* g = it.key();
+      for (int c = 0; g != nullptr && c < it.value().size() && c < g->model()->columnCount(g->rootIndex()); ++c)
+        if (g->columnWidth(c) != it.value()[c])
+          now << QString("column %1 of %2 is %3 wide, %4 as the sheet first showed it")
+                     .arg(c)
+                     .arg(Name(g))
+                     .arg(g->columnWidth(c))
+                     .arg(it.value()[c]);
+    }
+    for (const QString& f : now)
       if (!found.contains(f)) {
         found.insert(f);
         faults << QString("%1: %2").arg(what, f);

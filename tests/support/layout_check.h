@@ -200,8 +200,10 @@ QStringList MovesWhileTyping(QWidget* scope, QWidget* sheet,
 // into and typed full with the widest character it takes (each sign,
 // digit and letter, half-width katakana and a few full-width characters
 // tried in it) and left with Tab. Faults: NarrowColumns of the sheet after
-// each choice, while each text stands typed and once it is left, each
-// after what was done.
+// each choice, while each text stands typed and once it is left, and a
+// grid's column then of another width than the sheet first showed it (a
+// width that follows the values rather than keeping their room from the
+// first display on), each after what was done.
 QStringList CutWhenFilled(QWidget* sheet);
 
 // The control that has the focus, when it lies in `scope`, out of sight: no
