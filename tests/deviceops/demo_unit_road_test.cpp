@@ -406,7 +406,9 @@ TEST_P(DemoUnitRoad, TheSecurityWindowOffersNoDataCommandAndTheEditorReadsAgain)
           for (int s = 0; s < 15; ++s) {
             auto* box = pick->findChild<QCheckBox*>(QStringLiteral("chkSlot_%1").arg(s));
             ASSERT_NE(box, nullptr);
-            if ((box->checkState() == Qt::Checked) != (s == 1)) ASSERT_TRUE(testing::Click(box));
+            if ((box->checkState() == Qt::Checked) != (s == 1)) {
+              ASSERT_TRUE(testing::Click(box));
+            }
           }
           EXPECT_TRUE(testing::Click(pick, "cmdOk"));
         },
