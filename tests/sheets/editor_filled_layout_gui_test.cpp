@@ -12,14 +12,16 @@
 //     dialogs);
 //   - every box that shows a grid cell shows the whole value of that cell;
 //   - every grid scrolled to its end with the mouse wheel keeps its headings
-//     in sight;
+//     in sight, and every grid scrolled sideways with its scroll bar's
+//     arrow its row captions;
 //   - a long value typed into each text box moves nothing: no frame, control
 //     or grid column changes its place or size while the text grows.
 // And on the unit just read, on the 800 x 600 main window, each summary grid
 // of each editor filled with the longest values its lists and boxes give
 // (testing::CutWhenFilled: every channel, every list at its widest item,
 // every box typed full with the widest character it takes, full-width ones
-// included): no cell shows its value cut.
+// included): no cell shows its value cut, and every column keeps the width
+// the sheet first showed it with.
 // And on the unit just read, each slot's editor chosen and its sheets
 // visited in turn with Ctrl+Tab, the input-order notice answered where it
 // comes as a user answers it (once it is in front of the sheet drawn behind
@@ -322,7 +324,8 @@ class FilledLists : public ProgramRoad {
                                             testing::OutOfReach(ed), testing::NarrowColumns(sheet)})
             EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
         }
-        for (const QStringList& faults : {testing::BoxesShortOfCells(sheet), testing::HeadingsOutOfSight(sheet)})
+        for (const QStringList& faults :
+             {testing::BoxesShortOfCells(sheet), testing::CaptionsOutOfSight(sheet), testing::HeadingsOutOfSight(sheet)})
           EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
         if (scrolls) {
           EXPECT_TRUE(testing::Shot(&W(), name + "_end"));

@@ -401,7 +401,13 @@ void SetupEditorWindow::SetCopyButtons() {
 QWidget* SetupEditorWindow::FocusTarget(int tab) { return ChannelCombo(tab); }
 
 void SetupEditorWindow::FormSetFocus() {
-  if (EditLocked()) return;
+  // Where nothing takes an edit the sheet gives no control the focus; the
+  // one it went to as the sheet it stood on was left (a grid the user had
+  // clicked or scrolled) comes into view.
+  if (EditLocked()) {
+    ScrollFocusIntoView();
+    return;
+  }
   // (only a control the window shows: not the sheets an editor covers)
   const auto give = [this](QWidget* w) {
     if (w != nullptr && w->isVisibleTo(this)) w->setFocus();

@@ -85,6 +85,19 @@ Com3Page::Com3Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
     ui::WatchBox(e, [this, k](const std::string&) { OnAddress(k); }, [this, k](const std::string&) { OnAddressLeft(k); });
   }
   el->addWidget(octets, kAddressRow, 1);
+  // The address's row keeps the room of the widest octets the boxes take,
+  // joined as the typing joins them.
+  KeepRoomForValues(
+      grid_, kAddressRow,
+      [this](const QFont& font) {
+        QStringList widest;
+        for (const QLineEdit* e : address_) widest << ui::LongestTyped(e, font);
+        return widest.join('.');
+      },
+      channel_);
+  // The grid stands beside the channel's controls in its frame, and
+  // scrolls its columns within the width it is left there.
+  KeepBeside(grid_, true);
 
   auto* auth = new QGroupBox(U("着信時認証情報"), this);
   auth->setObjectName("Frame2");
