@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/services/gridalign.h"
+#include "app/services/qt/gridfit.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/program_road.h"
 #include "tests/support/tab_of.h"
@@ -96,7 +97,10 @@ QStringList Misaligned(const QTableWidget* grid) {
   const bool headingRow =
       grid->findChild<QObject*>(QStringLiteral("kiptelHeadingRow"), Qt::FindDirectChildrenOnly) != nullptr;
   const int rowOffset = headingRow ? 0 : 1;
-  const int columnOffset = grid->verticalHeader()->isHidden() ? 0 : 1;
+  // (a grid that shows its column 0 in its side header while its other
+  // columns scroll keeps that column in its cells)
+  const bool sideCaptions = !grid->verticalHeader()->isHidden();
+  const int columnOffset = sideCaptions && !ui::KeepsHeadingColumn(grid) ? 1 : 0;
   QStringList wrong;
   const auto check = [&](int row, int column, const QString& text, Qt::Alignment shown) {
     if (text.trimmed().isEmpty()) return;
@@ -124,7 +128,7 @@ QStringList Misaligned(const QTableWidget* grid) {
             Horizontal(m->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole),
                        grid->horizontalHeader()->defaultAlignment()));
   }
-  if (columnOffset == 1) {
+  if (sideCaptions) {
     for (int r = 0; r < grid->rowCount(); ++r)
       check(r + rowOffset, 0, m->headerData(r, Qt::Vertical).toString(),
             Horizontal(m->headerData(r, Qt::Vertical, Qt::TextAlignmentRole), grid->verticalHeader()->defaultAlignment()));
