@@ -596,6 +596,7 @@ bool SetupEditorWindow::Activated() {
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (sub != nullptr && sub->mdiArea() != nullptr) {
       sub->mdiArea()->viewport()->installEventFilter(this);
+      sub->installEventFilter(this);
       FillChildArea();
     }
   }
@@ -611,6 +612,14 @@ bool SetupEditorWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize && sub != nullptr && sub->mdiArea() != nullptr &&
       watched == sub->mdiArea()->viewport())
     FillChildArea();
+  // A window that opened maximised (in place of a maximised one) and is
+  // restored takes the child area as one that opened so does, once the
+  // restore has given it back its former size.
+  if (event->type() == QEvent::WindowStateChange && watched == sub && sub != nullptr)
+    QTimer::singleShot(0, this, [this] {
+      auto* s = qobject_cast<QMdiSubWindow*>(parentWidget());
+      if (s != nullptr && !s->isMaximized() && !s->isMinimized() && !filled_.isValid()) FillChildArea();
+    });
   return QWidget::eventFilter(watched, event);
 }
 
