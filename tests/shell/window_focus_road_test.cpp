@@ -5,7 +5,10 @@
 //     menu) shows maximised whichever way it opens: the setup menu, a slot
 //     switch to a slot of another protocol, the maintenance menu and back;
 //     one opened in place of an editor shown normally (restored by the user)
-//     shows normally, taking the child area.
+//     shows normally, taking the child area;
+//   - the certificate question at 終了, after the question about the unsaved
+//     setup, stands centred over the main window as every other box does
+//     (also under a window manager: scripts/screenshots.sh runs this test).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -121,6 +124,62 @@ TEST_P(WindowsRoad, AnEditorInPlaceOfAMaximisedWindowIsMaximisedWhicheverWayItOp
   ExpectShape(ActiveSub(), true, "the maintenance window from its menu");
   Trigger("menuMainSetupEdit");
   ExpectShape(ActiveSub(), true, "the editor from the setup menu in place of the maintenance window");
+}
+
+// The box's place over the main window: its centre on the main window's,
+// the whole box within it.
+void ExpectCentredOver(const QRect& box, const QRect& main, const QString& text) {
+  SCOPED_TRACE(text.toStdString());
+  EXPECT_TRUE(main.contains(box)) << "the box at " << box.x() << "," << box.y() << " " << box.width() << "x"
+                                  << box.height() << " reaches beyond the main window at " << main.x() << ","
+                                  << main.y() << " " << main.width() << "x" << main.height();
+  // (a frame and a title bar of the window manager's apart)
+  const QPoint off = box.center() - main.center();
+  EXPECT_LE(std::abs(off.x()), 2) << "the box's centre lies " << off.x() << " px to the side of the main window's";
+  EXPECT_LE(std::abs(off.y()), 40) << "the box's centre lies " << off.y() << " px below the main window's";
+}
+
+TEST_P(WindowsRoad, TheCertificateQuestionAtTheEndStandsOverTheMainWindow) {
+  // The main window where the screen's centre is not its own.
+  W().move(0, 0);
+  QApplication::processEvents();
+  ASSERT_TRUE(std::filesystem::is_directory(App().paths.CertDir)) << "the TLS board's certificate folder";
+  // A read from the device leaves the setup unsaved: 終了 asks first.
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({12}));
+  const QString unsaved = QStringLiteral("ｾｯﾄｱｯﾌﾟ情報が保存されていません。終了してもよろしいですか?");
+  const QString certificates = QStringLiteral("証明書を削除します。よろしいですか？");
+  struct Seen {
+    QString text;
+    QRect box, main;
+  };
+  std::vector<Seen> seen;
+  testing::ProgramBoxes boxes;
+  // Each box, once it has the keys: OK (Enter) on the first question, ｷｬﾝｾﾙ
+  // (Esc) on the certificate question, which keeps the program running. The
+  // program turns to the key as it comes, nothing of the window system's
+  // run meanwhile (the window manager gives the main window back the keys
+  // in its own time).
+  QTimer hands;
+  hands.setInterval(5);
+  QPointer<QMessageBox> answered;
+  QObject::connect(&hands, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QWidget* focus = QApplication::focusWidget();
+    if (box == nullptr || box == answered || focus == nullptr || focus->window() != box) return;
+    answered = box;
+    seen.push_back({box->text(), box->frameGeometry(), W().frameGeometry()});
+    QTest::keyClick(focus, box->text() == certificates ? Qt::Key_Escape : Qt::Key_Return);
+  });
+  hands.start();
+  Trigger("menuMainQuit");
+  hands.stop();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].text, unsaved);
+  EXPECT_EQ(seen[1].text, certificates);
+  for (const Seen& s : seen) ExpectCentredOver(s.box, s.main, s.text);
+  EXPECT_TRUE(W().isVisible()) << "ｷｬﾝｾﾙ keeps the program running";
+  EXPECT_TRUE(std::filesystem::is_directory(App().paths.CertDir));
+  kiptel::Setup().SlotModified.fill(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, WindowsRoad, ::testing::Values(Road{"lan", true}),
