@@ -1,5 +1,6 @@
-// The child windows' shape and the boxes over the main window, on the demo
-// unit in the device simulator, through the menus:
+// The child windows' shape, the boxes over the main window and the focus
+// where the user works, on the demo unit in the device simulator, through
+// the menus:
 //   - a setup editor opened in place of a maximised window (the security
 //     window, shown maximised; an editor the user maximised with its window
 //     menu) shows maximised whichever way it opens: the setup menu, a slot
@@ -8,7 +9,13 @@
 //     shows normally, taking the child area;
 //   - the certificate question at 終了, after the question about the unsaved
 //     setup, stands centred over the main window as every other box does
-//     (also under a window manager: scripts/screenshots.sh runs this test).
+//     (also under a window manager: scripts/screenshots.sh runs this test);
+//   - after a device read through the data menu, whichever editor and sheet,
+//     the focus is on the sheet's input as choosing the sheet put it there,
+//     never on the tab bar: the main control unit's editor opening on its
+//     slot sheet too;
+//   - the PLP details' refusal of a receive buffer size puts the focus in
+//     that box, its text selected for typing over.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -180,6 +187,133 @@ TEST_P(WindowsRoad, TheCertificateQuestionAtTheEndStandsOverTheMainWindow) {
   EXPECT_TRUE(W().isVisible()) << "ｷｬﾝｾﾙ keeps the program running";
   EXPECT_TRUE(std::filesystem::is_directory(App().paths.CertDir));
   kiptel::Setup().SlotModified.fill(0);
+}
+
+// The editor of each family on the demo unit, as its slot opens it.
+struct Family {
+  const char* name;
+  int slot;
+};
+constexpr Family kFamilies[] = {{"MCU", 0}, {"BSC", 1}, {"MU", 2}, {"LAPB", 3}, {"X25", 5}, {"X25 4CH", 6},
+                                {"B改半二重", 7}, {"Zengin TCP/IP", 9}, {"Zengin TLS", 12}};
+
+// Where the focus is after a read: on the control `expected`, of the sheet
+// shown.
+void ExpectFocusOn(QWidget* expected, QTabWidget* tabs, const std::string& after) {
+  testing::hands_detail::WaitFor([expected] { return QApplication::focusWidget() == expected; }, 2000);
+  QWidget* focus = QApplication::focusWidget();
+  EXPECT_EQ(focus, expected) << "after " << after << " the focus is on " << NameOf(focus).toStdString() << ", not "
+                             << NameOf(expected).toStdString();
+  EXPECT_NE(focus, tabs->tabBar()) << "after " << after << " the focus is on the tab bar";
+}
+
+// The main control unit's editor opens on its slot sheet with the focus on
+// the sheet's slot list, and a read from the device leaves it there; so
+// after a slot switch from another MU slot's overview.
+TEST_P(WindowsRoad, TheMainControlUnitsEditorKeepsTheFocusOnItsSlotSheetThroughADeviceRead) {
+  SelectSlot(0);
+  Trigger("menuMainSetupEdit");
+  QTabWidget* tabs = testing::ShownTabs(ActiveChild());
+  ASSERT_NE(tabs, nullptr);
+  auto* slotList = ActiveChild()->findChild<QComboBox*>(QStringLiteral("cboMuSlot"));
+  ASSERT_NE(slotList, nullptr);
+  ASSERT_TRUE(tabs->currentWidget()->isAncestorOf(slotList)) << "the editor opens on " << tabs->tabText(tabs->currentIndex()).toStdString();
+  ExpectFocusOn(slotList, tabs, "the editor opened");
+  ASSERT_NO_FATAL_FAILURE(ReadFromDevice(0));
+  ExpectFocusOn(slotList, tabs, "the device read");
+
+  // From slot 2's overview (the focus on the tab bar) back to slot 0.
+  SelectSlot(2);
+  ASSERT_EQ(tabs->currentIndex(), 0);
+  SelectSlot(0);
+  ExpectFocusOn(slotList, tabs, "the slot switch back to the main control unit");
+  ASSERT_NO_FATAL_FAILURE(ReadFromDevice(0));
+  ExpectFocusOn(slotList, tabs, "the device read after the slot switch");
+}
+
+// Every sheet of every editor, chosen with a click on a slot without data
+// yet, then read from the device: the focus is where choosing the sheet
+// put it, on an input of the sheet, never on the tab bar.
+TEST_P(WindowsRoad, AfterADeviceReadTheFocusIsOnTheSheetsInputInEveryEditor) {
+  for (const Family& family : kFamilies) {
+    SCOPED_TRACE(family.name);
+    QTabWidget* tabs = nullptr;
+    for (int tab = 1;; ++tab) {
+      // A program with no slot read, the editor through the setup menu.
+      Start();
+      W().resize(1024, 768);
+      SelectSlot(family.slot);
+      Trigger("menuMainSetupEdit");
+      tabs = testing::ShownTabs(ActiveChild());
+      ASSERT_NE(tabs, nullptr);
+      if (tab >= tabs->count()) break;
+      if (!tabs->isTabEnabled(tab) || !tabs->tabBar()->isTabVisible(tab)) continue;
+      const std::string sheet = tabs->tabText(tab).toStdString();
+      SCOPED_TRACE(sheet);
+      if (tabs->currentIndex() != tab) {
+        ASSERT_TRUE(testing::ChooseTab(tabs, tab));
+      }
+      QApplication::processEvents();
+      QWidget* chosen = QApplication::focusWidget();
+      EXPECT_TRUE(chosen != nullptr && tabs->currentWidget()->isAncestorOf(chosen))
+          << "choosing " << sheet << " puts the focus on " << NameOf(chosen).toStdString();
+      ASSERT_NO_FATAL_FAILURE(ReadFromDevice(family.slot));
+      ASSERT_EQ(tabs->currentIndex(), tab);
+      QWidget* focus = QApplication::focusWidget();
+      EXPECT_TRUE(focus != nullptr && focus != tabs->tabBar() && tabs->currentWidget()->isAncestorOf(focus) &&
+                  focus->isEnabled())
+          << "after the read of " << sheet << " the focus is on " << NameOf(focus).toStdString();
+      kiptel::Setup().SlotModified.fill(0);
+    }
+  }
+}
+
+// The PLP details of the X.25 board and of the four-channel board's CH2:
+// a receive buffer size refused by 閉じる (a text that is no number, one
+// above 4096, one below the packet size) leaves the focus in its box with
+// the text selected; the dialog stays open.
+TEST_P(WindowsRoad, ThePlpDetailsRefusalOfTheReceiveBufferSizePutsTheFocusInItsBox) {
+  for (int slot : {5, 6}) {
+    SCOPED_TRACE(slot);
+    SelectSlot(slot);
+    if (ActiveChild() == nullptr) Trigger("menuMainSetupEdit");
+    ASSERT_NO_FATAL_FAILURE(ReadFromDevice(slot));
+    QWidget* editor = ActiveChild();
+    ASSERT_TRUE(testing::ChooseTabCaptioned(testing::ShownTabs(editor), "通信(1)"));
+    if (slot == 6) {
+      ASSERT_TRUE(testing::ChooseItem(editor->findChild<QComboBox*>(QStringLiteral("cboX25Ch")), 1));
+    }
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          auto* size = dlg->findChild<QLineEdit*>(QStringLiteral("txtSize"));
+          auto* close = dlg->findChild<QPushButton*>(QStringLiteral("cmdCloseX25Sub"));
+          ASSERT_NE(size, nullptr);
+          ASSERT_NE(close, nullptr);
+          for (const char* typed : {"", "9999", "1"}) {
+            SCOPED_TRACE(std::string("\"") + typed + "\"");
+            if (*typed == '\0') {
+              ASSERT_TRUE(testing::ClickInto(size));
+              ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+              ASSERT_TRUE(testing::PressKey(Qt::Key_Delete));
+            } else {
+              ASSERT_TRUE(testing::TypeInto(size, typed));
+            }
+            testing::ProgramBoxes boxes;
+            const QStringList closed = testing::ClosingEveryModal([&] { EXPECT_TRUE(testing::Click(close)); });
+            ASSERT_EQ(boxes.asked.size(), 1u);
+            EXPECT_EQ(boxes.asked[0].text, QStringLiteral("受信ﾊﾞｯﾌｧｻｲｽﾞの値が不正です"));
+            EXPECT_EQ(closed.size(), 1);
+            ASSERT_TRUE(dlg->isVisible()) << "the refusal keeps the dialog";
+            testing::hands_detail::WaitFor([size] { return QApplication::focusWidget() == size; }, 2000);
+            EXPECT_EQ(QApplication::focusWidget(), size)
+                << "after the refusal the focus is on " << NameOf(QApplication::focusWidget()).toStdString();
+            EXPECT_EQ(size->selectedText().toStdString(), std::string(typed));
+          }
+          EXPECT_TRUE(testing::Click(dlg, "cmdCancelX25"));
+        },
+        [&] { EXPECT_TRUE(testing::Click(editor, "cmdLCGNX25")); });
+    kiptel::Setup().SlotModified.fill(0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, WindowsRoad, ::testing::Values(Road{"lan", true}),

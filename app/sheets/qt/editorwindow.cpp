@@ -403,12 +403,31 @@ QWidget* SetupEditorWindow::FocusTarget(int tab) { return ChannelCombo(tab); }
 void SetupEditorWindow::FormSetFocus() {
   if (EditLocked()) return;
   // (only a control the window shows: not the sheets an editor covers)
-  const auto give = [this](QWidget* w) {
-    if (w != nullptr && w->isVisibleTo(this)) w->setFocus();
+  const auto shown = [this](const QWidget* w) { return w != nullptr && w->isVisibleTo(this); };
+  const auto give = [&shown](QWidget* w) {
+    if (shown(w)) w->setFocus();
   };
   if (tabs_->currentIndex() == 0) give(tabs_);
-  give(SheetFocusTarget());
+  // The sheet's own control; where the slot's state leaves that one out (a
+  // sheet without a channel list, a slot without data), the sheet's first
+  // control, never the tab bar while the sheet has one.
+  QWidget* target = SheetFocusTarget();
+  if (!shown(target) || !target->isEnabled()) target = ui::FirstTabStop(tabs_->currentWidget());
+  give(target);
   ScrollFocusIntoView();
+}
+
+void SetupEditorWindow::SettleProgramSheetFocus() {
+  // Once the showing is over (the child window's activation gives the
+  // focus to the first control of its chain, the tab bar): a sheet the user
+  // did not choose with the tab bar's keys does not keep the focus there.
+  QTimer::singleShot(0, this, [this, sheet = QPointer<QWidget>(tabs_->currentWidget())] {
+    if (sheet == nullptr || sheet != tabs_->currentWidget() || tabs_->currentIndex() == 0) return;
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus != tabs_->tabBar() && focus != tabs_) return;
+    if (QApplication::activeModalWidget() != nullptr || !isEnabled()) return;
+    FormSetFocus();
+  });
 }
 
 void SetupEditorWindow::ScrollFocusIntoView() {
@@ -673,7 +692,10 @@ void SetupEditorWindow::OnSlotCopy(bool slotCopy) {
 
 void SetupEditorWindow::OnTabChanged(int index) {
   if (DispFlag() != 0) {
+    // A sheet the program shows (the first showing, the slot's start sheet
+    // after a slot change) takes the focus as one the user chooses.
     lastTab_ = index;
+    SettleProgramSheetFocus();
     return;
   }
   const int prev = lastTab_;
