@@ -14,8 +14,10 @@
 //     the focus is on the sheet's input as choosing the sheet put it there,
 //     never on the tab bar: the main control unit's editor opening on its
 //     slot sheet too;
-//   - the PLP details' refusal of a receive buffer size puts the focus in
-//     that box, its text selected for typing over.
+//   - a dialog's refusal puts the focus in the box refused, its text
+//     selected for typing over: the PLP details' receive buffer size, the
+//     password dialog's password or its repeat, the loopback's address
+//     (over the serial line).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -316,7 +318,87 @@ TEST_P(WindowsRoad, ThePlpDetailsRefusalOfTheReceiveBufferSizePutsTheFocusInItsB
   }
 }
 
+// The password dialog of the authentication information's encryption
+// (ｵﾌﾟｼｮﾝ → 暗号化する on the Zengin TCP/IP slot): 設定 refuses a
+// password too short and a repeat that differs, each time with the focus in
+// the box refused and its text selected; the dialog stays open.
+TEST_P(WindowsRoad, ThePasswordDialogsRefusalPutsTheFocusInTheBoxRefused) {
+  SelectSlot(9);
+  const struct {
+    const char* what;
+    const char* first;
+    const char* repeat;
+    const char* refused;  // the box refused
+    const char* message;
+  } cases[] = {
+      {"too short", "abc", "abcdefgh", "PassText_0", "ﾊﾟｽﾜｰﾄﾞは、8～15桁で入力して下さい。"},
+      {"the repeat too short", "abcdefgh", "abc", "PassText_1", "ﾊﾟｽﾜｰﾄﾞは、8～15桁で入力して下さい。"},
+      {"a repeat that differs", "abcdefgh", "abcdefgx", "PassText_1", "ﾊﾟｽﾜｰﾄﾞが違います。"},
+  };
+  testing::WithModal(
+      [&](QWidget* dlg) {
+        ASSERT_EQ(dlg->objectName(), "frmZGAuthPass");
+        for (const auto& c : cases) {
+          SCOPED_TRACE(c.what);
+          ASSERT_TRUE(testing::TypeInto(dlg->findChild<QLineEdit*>(QStringLiteral("PassText_0")), c.first));
+          ASSERT_TRUE(testing::TypeInto(dlg->findChild<QLineEdit*>(QStringLiteral("PassText_1")), c.repeat));
+          testing::ProgramBoxes boxes;
+          testing::ClosingEveryModal([&] { EXPECT_TRUE(testing::Click(dlg, "cmdOK")); });
+          ASSERT_EQ(boxes.asked.size(), 1u);
+          EXPECT_EQ(boxes.asked[0].text, QString::fromUtf8(c.message));
+          ASSERT_TRUE(dlg->isVisible());
+          auto* box = dlg->findChild<QLineEdit*>(QString::fromLatin1(c.refused));
+          testing::hands_detail::WaitFor([box] { return QApplication::focusWidget() == box; }, 2000);
+          EXPECT_EQ(QApplication::focusWidget(), box)
+              << "after the refusal the focus is on " << NameOf(QApplication::focusWidget()).toStdString();
+          EXPECT_EQ(box->selectedText().size(), box->text().size());
+        }
+        EXPECT_TRUE(testing::Click(dlg, "cmdCAN"));
+      },
+      [&] { Trigger("menuOptionAuSel_1"); });
+}
+
 INSTANTIATE_TEST_SUITE_P(Lan, WindowsRoad, ::testing::Values(Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
+
+// Over the serial line.
+using SerialWindowsRoad = WindowsRoad;
+
+// ﾙｰﾌﾟﾊﾞｯｸ起動's OK refuses an address of none (the boxes empty) or of
+// 255.255.255.255 with the focus in the address's first box, its text
+// selected; the dialog stays open.
+TEST_P(SerialWindowsRoad, TheLoopbacksRefusalOfTheAddressPutsTheFocusInItsFirstBox) {
+  SelectSlot(2);
+  testing::WithModal(
+      [&](QWidget* dlg) {
+        for (const char* octet : {"", "255"}) {
+          SCOPED_TRACE(std::string("\"") + octet + "\"");
+          for (int k = 0; k < 4; ++k) {
+            auto* box = dlg->findChild<QLineEdit*>(QStringLiteral("txtIpAddr_%1").arg(k));
+            ASSERT_TRUE(testing::ClickInto(box));
+            ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+            ASSERT_TRUE(testing::PressKey(Qt::Key_Delete));
+            if (*octet != '\0') {
+              ASSERT_TRUE(testing::Type(QString::fromLatin1(octet)));
+            }
+          }
+          testing::ProgramBoxes boxes;
+          testing::ClosingEveryModal([&] { EXPECT_TRUE(testing::Click(dlg, "cmdOk")); });
+          ASSERT_EQ(boxes.asked.size(), 1u);
+          EXPECT_TRUE(boxes.asked[0].text.contains(QStringLiteral("宛先IPｱﾄﾞﾚｽが不正です"))) << boxes.asked[0].text.toStdString();
+          ASSERT_TRUE(dlg->isVisible());
+          auto* first = dlg->findChild<QLineEdit*>(QStringLiteral("txtIpAddr_0"));
+          testing::hands_detail::WaitFor([first] { return QApplication::focusWidget() == first; }, 2000);
+          EXPECT_EQ(QApplication::focusWidget(), first)
+              << "after the refusal the focus is on " << NameOf(QApplication::focusWidget()).toStdString();
+          EXPECT_EQ(first->selectedText().toStdString(), std::string(octet));
+        }
+        EXPECT_TRUE(testing::Click(dlg, "cmdCancel"));
+      },
+      [&] { Trigger("menuMainMaintLoop"); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Serial, SerialWindowsRoad, ::testing::Values(Road{"serial", false}),
                          [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
 
 }  // namespace
