@@ -202,7 +202,7 @@ constexpr Family kFamilies[] = {{"MCU", 0}, {"BSC", 1}, {"MU", 2}, {"LAPB", 3}, 
 // Where the focus is after a read: on the control `expected`, of the sheet
 // shown.
 void ExpectFocusOn(QWidget* expected, QTabWidget* tabs, const std::string& after) {
-  testing::hands_detail::WaitFor([expected] { return QApplication::focusWidget() == expected; }, 2000);
+  testing::hands_detail::WaitFor([expected] { return QApplication::focusWidget() == expected; });
   QWidget* focus = QApplication::focusWidget();
   EXPECT_EQ(focus, expected) << "after " << after << " the focus is on " << NameOf(focus).toStdString() << ", not "
                              << NameOf(expected).toStdString();
@@ -255,16 +255,24 @@ TEST_P(WindowsRoad, AfterADeviceReadTheFocusIsOnTheSheetsInputInEveryEditor) {
       if (tabs->currentIndex() != tab) {
         ASSERT_TRUE(testing::ChooseTab(tabs, tab));
       }
-      QApplication::processEvents();
+      testing::hands_detail::WaitFor([tabs] {
+        return QApplication::focusWidget() != nullptr && tabs->currentWidget()->isAncestorOf(QApplication::focusWidget());
+      });
       QWidget* chosen = QApplication::focusWidget();
       EXPECT_TRUE(chosen != nullptr && tabs->currentWidget()->isAncestorOf(chosen))
           << "choosing " << sheet << " puts the focus on " << NameOf(chosen).toStdString();
       ASSERT_NO_FATAL_FAILURE(ReadFromDevice(family.slot));
       ASSERT_EQ(tabs->currentIndex(), tab);
-      QWidget* focus = QApplication::focusWidget();
-      EXPECT_TRUE(focus != nullptr && focus != tabs->tabBar() && tabs->currentWidget()->isAncestorOf(focus) &&
-                  focus->isEnabled())
-          << "after the read of " << sheet << " the focus is on " << NameOf(focus).toStdString();
+      // (the window comes back active once the window manager has got round
+      // to it after the result list)
+      const auto onSheet = [tabs] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus != nullptr && focus != tabs->tabBar() && tabs->currentWidget()->isAncestorOf(focus) &&
+               focus->isEnabled();
+      };
+      testing::hands_detail::WaitFor(onSheet);
+      EXPECT_TRUE(onSheet()) << "after the read of " << sheet << " the focus is on "
+                             << NameOf(QApplication::focusWidget()).toStdString();
       kiptel::Setup().SlotModified.fill(0);
     }
   }
@@ -306,7 +314,7 @@ TEST_P(WindowsRoad, ThePlpDetailsRefusalOfTheReceiveBufferSizePutsTheFocusInItsB
             EXPECT_EQ(boxes.asked[0].text, QStringLiteral("受信ﾊﾞｯﾌｧｻｲｽﾞの値が不正です"));
             EXPECT_EQ(closed.size(), 1);
             ASSERT_TRUE(dlg->isVisible()) << "the refusal keeps the dialog";
-            testing::hands_detail::WaitFor([size] { return QApplication::focusWidget() == size; }, 2000);
+            testing::hands_detail::WaitFor([size] { return QApplication::focusWidget() == size; });
             EXPECT_EQ(QApplication::focusWidget(), size)
                 << "after the refusal the focus is on " << NameOf(QApplication::focusWidget()).toStdString();
             EXPECT_EQ(size->selectedText().toStdString(), std::string(typed));
@@ -348,7 +356,7 @@ TEST_P(WindowsRoad, ThePasswordDialogsRefusalPutsTheFocusInTheBoxRefused) {
           EXPECT_EQ(boxes.asked[0].text, QString::fromUtf8(c.message));
           ASSERT_TRUE(dlg->isVisible());
           auto* box = dlg->findChild<QLineEdit*>(QString::fromLatin1(c.refused));
-          testing::hands_detail::WaitFor([box] { return QApplication::focusWidget() == box; }, 2000);
+          testing::hands_detail::WaitFor([box] { return QApplication::focusWidget() == box; });
           EXPECT_EQ(QApplication::focusWidget(), box)
               << "after the refusal the focus is on " << NameOf(QApplication::focusWidget()).toStdString();
           EXPECT_EQ(box->selectedText().size(), box->text().size());
@@ -388,7 +396,7 @@ TEST_P(SerialWindowsRoad, TheLoopbacksRefusalOfTheAddressPutsTheFocusInItsFirstB
           EXPECT_TRUE(boxes.asked[0].text.contains(QStringLiteral("宛先IPｱﾄﾞﾚｽが不正です"))) << boxes.asked[0].text.toStdString();
           ASSERT_TRUE(dlg->isVisible());
           auto* first = dlg->findChild<QLineEdit*>(QStringLiteral("txtIpAddr_0"));
-          testing::hands_detail::WaitFor([first] { return QApplication::focusWidget() == first; }, 2000);
+          testing::hands_detail::WaitFor([first] { return QApplication::focusWidget() == first; });
           EXPECT_EQ(QApplication::focusWidget(), first)
               << "after the refusal the focus is on " << NameOf(QApplication::focusWidget()).toStdString();
           EXPECT_EQ(first->selectedText().toStdString(), std::string(octet));

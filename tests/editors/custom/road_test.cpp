@@ -500,7 +500,7 @@ TEST_P(CustomRoad, TheSavesRefusalOfALineShowsItAsLeavingTheBoxDoes) {
     ASSERT_EQ(boxes.asked.size(), 1u);
     said.push_back(boxes.asked[0]);
     EXPECT_EQ(boxes.asked[0].text, RefusedLine(line, 2));
-    testing::hands_detail::WaitFor([box] { return box->hasFocus(); }, 2000);
+    testing::hands_detail::WaitFor([box] { return box->hasFocus(); });
     EXPECT_TRUE(box->hasFocus()) << "the focus is on "
                                  << testing::hands_detail::Named(QApplication::focusWidget()).toStdString();
     EXPECT_EQ(box->textCursor().selectedText().toStdString(), line.toStdString());
