@@ -13,7 +13,9 @@
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QHeaderView>
 #include <QListView>
 #include <QTreeView>
@@ -182,6 +184,15 @@ QMessageBox::StandardButton ToQt(DlgAnswer a) {
 
 }  // namespace
 
+QWidget* Dialogs::Owner(QWidget* parent) {
+  if (parent != nullptr) return parent;
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (qobject_cast<QMainWindow*>(top) != nullptr && top->isVisible()) return top;
+  return nullptr;
+}
+
 QString Dialogs::DisplayText(const QString& text) {
   QString s = text;
   s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -232,7 +243,7 @@ DlgAnswer Dialogs::Message(QWidget* parent, const QString& text, const QString& 
   r.systemModal = systemModal;
   if (auto a = Answered(r)) return a->answer;
 
-  switch (MessageBox(parent, r)->exec()) {
+  switch (MessageBox(Owner(parent), r)->exec()) {
     case QMessageBox::Ok: return DlgAnswer::Ok;
     case QMessageBox::Yes: return DlgAnswer::Yes;
     case QMessageBox::No: return DlgAnswer::No;
@@ -264,7 +275,7 @@ std::optional<QString> Dialogs::Input(QWidget* parent, const QString& prompt, co
     if (a->answer == DlgAnswer::Cancel) return std::nullopt;
     return a->text;
   }
-  QInputDialog dlg(parent);
+  QInputDialog dlg(Owner(parent));
   dlg.setWindowTitle(title);
   dlg.setLabelText(DisplayText(prompt));
   dlg.setInputMode(QInputDialog::TextInput);
@@ -325,7 +336,7 @@ QString Dialogs::FileDialog(QWidget* parent, int mode, const QString& folder, co
     return WithDefaultSuffix(a->text, r.defaultSuffix);
   }
 
-  std::unique_ptr<QFileDialog> box = FileDialogBox(parent, mode, folder, filter, r.defaultSuffix);
+  std::unique_ptr<QFileDialog> box = FileDialogBox(Owner(parent), mode, folder, filter, r.defaultSuffix);
   QFileDialog& dlg = *box;
   if (dlg.exec() != QDialog::Accepted) return {};
   if (const auto* own = dynamic_cast<const ProgramFileDialog*>(&dlg); own != nullptr && !own->StandingName().isEmpty())

@@ -39,6 +39,7 @@
 #include "tests/support/mismatch_watch.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/program_road.h"
+#include "tests/support/real_boxes.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
 
@@ -546,6 +547,55 @@ TEST_P(CustomRoad, ATextFromTheDeviceWithSuchALineIsNotSaved) {
   EXPECT_EQ(testing::ReadBytes(file), "CFGVERSION=610\r\n");
   EXPECT_TRUE(std::equal(slot1.begin(), slot1.end(), kiptel::Setup().Record(1).Bytes().begin()));
   EXPECT_EQ(kiptel::Setup().SlotLoaded[1], kFlagSet);
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// The save's refusal of such a line in the text the board sent, from slot
+// B's editor, shows as the same refusal on leaving the box (the text edited
+// elsewhere) does: the same message with the same icon, and after it the
+// focus in the box with the refused line selected.
+TEST_P(CustomRoad, TheSavesRefusalOfALineShowsItAsLeavingTheBoxDoes) {
+  const std::string package = "protocol=CUSTOM\n[BEGIN_SETUP_05]\nPROTCOLKIND=8\n";
+  const std::pair<std::string, std::vector<std::uint8_t>> members[] = {
+      {"system.conf", std::vector<std::uint8_t>(package.begin(), package.end())}};
+  std::vector<std::uint8_t> zip;
+  ASSERT_EQ(ZipWriteBuffer(members, zip), ZipError::None);
+  sim.memory(kSlot).values[devsim::xfer::kPackageOut] = zip;
+  setup::CusEditorWindow* e = ReadSlotB();
+  ASSERT_NE(e, nullptr);
+  QPlainTextEdit* box = e->TextBox();
+  const QString line = QStringLiteral("[BEGIN_SETUP_05]");
+  const struct {
+    const char* way;
+    std::function<void()> refused;
+  } ways[] = {
+      {"ﾌｧｲﾙへの保存", [this] { EXPECT_TRUE(ChooseMenu(W(), "menuDataFileSave")); }},
+      {"Tab after an edit at the end",
+       [box] {
+         EXPECT_TRUE(ClickInto(box));
+         EXPECT_TRUE(PressKey(Qt::Key_End, Qt::ControlModifier));
+         EXPECT_TRUE(testing::Type(QStringLiteral("x=1")));
+         EXPECT_TRUE(PressKey(Qt::Key_Tab));
+       }},
+  };
+  std::vector<ui::DialogRequest> said;
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    ASSERT_TRUE(testing::hands_detail::WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    testing::ProgramBoxes boxes;
+    testing::ClosingEveryModal(w.refused);
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    said.push_back(boxes.asked[0]);
+    EXPECT_EQ(boxes.asked[0].text, RefusedLine(line, 2));
+    testing::hands_detail::WaitFor([box] { return box->hasFocus(); });
+    EXPECT_TRUE(box->hasFocus()) << "the focus is on "
+                                 << testing::hands_detail::Named(QApplication::focusWidget()).toStdString();
+    EXPECT_EQ(box->textCursor().selectedText().toStdString(), line.toStdString());
+  }
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0].icon, said[1].icon) << "the save's message and the box's differ in their icon";
+  EXPECT_EQ(said[0].title, said[1].title);
+  EXPECT_FALSE(fs::exists(dir_.path / "Data" / "custom.cfg5"));
   kiptel::Setup().SlotModified.fill(0);
 }
 
