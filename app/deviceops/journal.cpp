@@ -108,6 +108,13 @@ JournalDecryptResult DecryptJournalFile(const AppState& app, const std::string& 
     Tell(app, kNoOutputText);
     return JournalDecryptResult::NoOutput;
   }
+  // An output name that cannot take the journal (its folder not there, or a
+  // file; a folder or a device under the name) is told before the slow
+  // decryption, not after it.
+  if (const std::optional<FileFailure> why = WriteFailureAhead(decrypted)) {
+    Tell(app, FileFailureMessage(kFailedText, decrypted, *why));
+    return JournalDecryptResult::NoOutput;
+  }
   std::string key;
   if (const auto& source = JournalCipherKeySource()) key = source(app.CurSlot);
   if (key.empty()) {

@@ -12,7 +12,10 @@
 //   decrypted in-process with the password made of the slot's journal cipher
 //   key followed by a fixed fill text, cut to 32 characters. The output file
 //   appears only when every check of the format passed; the outcome message
-//   follows the decryption's own result. The cipher key comes from the
+//   follows the decryption's own result; an output name that cannot take
+//   the file (its folder missing or a file, a folder or device under the
+//   name) is told, with that folder or the name, before any work. The
+//   cipher key comes from the
 //   Zengin TCP/IP editor through `JournalCipherKeySource` (empty: no key
 //   read yet). An output name over an existing file is asked about first
 //   (the window asks only about a name the save dialog has not asked

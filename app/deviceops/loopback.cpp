@@ -112,6 +112,7 @@ void LoopbackOk(LoopbackState& s, DeviceApi* device, std::int16_t slot, bool lan
   const std::int32_t check = LoopbackAddrFromBoxes(boxes, addr);
   if (check != 0) {
     ShowErrMsg(check);
+    if (view.addressRefused) view.addressRefused();
     return;
   }
   s.LoopbackAddr = addr;

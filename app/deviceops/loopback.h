@@ -49,6 +49,7 @@ struct LoopbackView {
   std::function<void(const std::string&)> setMac;      // lblMac
   std::function<void(bool)> enableCancel;              // cmdCancel
   std::function<void()> yield;                         // lets the event loop run once
+  std::function<void()> addressRefused;                // after the address's refusal: its boxes
 };
 
 // The four boxes as address values: 0 and the values, or 20010 when all

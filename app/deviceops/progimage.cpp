@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/services/errmsg.h"
+#include "app/services/filecause.h"
 #include "app/services/pathtext.h"
 #include "app/services/textutil.h"
 #include "app/services/ui_services.h"
@@ -285,7 +286,11 @@ std::int32_t ProgKobRead(DevOpCtx& c, int kind, const std::string& base) {
 
   AtomicFile listFile(base + ".nfg", kSharedFileMode);
   AtomicFile imageFile(base + ".pgm", kSharedFileMode);
-  std::int32_t rc = (listFile.Open() && imageFile.Open()) ? 0 : kErrNoImageFile;
+  // The file that could not be written, named with its cause (its folder's,
+  // when that folder is not there or is a file); a pair that cannot be
+  // written at all is told before the device is asked for a block.
+  const AtomicFile* unwritten = !listFile.Open() ? &listFile : !imageFile.Open() ? &imageFile : nullptr;
+  std::int32_t rc = unwritten != nullptr ? kErrNoImageFile : 0;
   std::vector<std::uint16_t> segments;
   if (rc == 0) rc = c.device ? OpenLink(c, slot) : kDeviceApiUnavailable;
   if (rc == 0) {
@@ -301,6 +306,7 @@ std::int32_t ProgKobRead(DevOpCtx& c, int kind, const std::string& base) {
         segments.push_back(static_cast<std::uint16_t>(seg));
         if (!imageFile.Write(buf.data(), buf.size())) {
           rc = kErrNoImageFile;
+          unwritten = &imageFile;
           break;
         }
       }
@@ -309,9 +315,17 @@ std::int32_t ProgKobRead(DevOpCtx& c, int kind, const std::string& base) {
   }
   if (rc == 0) {
     const std::string text = BlockListText(kind, segments);
-    if (!listFile.Write(text.data(), text.size()) || !imageFile.Commit() || !listFile.Commit()) rc = kErrNoImageFile;
+    unwritten = !listFile.Write(text.data(), text.size()) ? &listFile
+                : !imageFile.Commit()                      ? &imageFile
+                : !listFile.Commit()                       ? &listFile
+                                                           : nullptr;
+    if (unwritten != nullptr) rc = kErrNoImageFile;
   }
-  Finish(c, rc);
+  Finish(c, rc,
+         unwritten == nullptr
+             ? std::string()
+             : FileFailureMessage(Cp("ﾌﾟﾛｸﾞﾗﾑﾌｧｲﾙを書き込めませんでした。"), unwritten->Target(),
+                                  FailureOfWrite(unwritten->Error(), unwritten->Target())));
   return rc;
 }
 

@@ -86,7 +86,10 @@ std::filesystem::path FindImageFile(const std::string& base, std::string_view ex
 std::int32_t ProgKobWrite(DevOpCtx& c, int kind, const std::string& base);
 // Sends base + ".PGM" to CurSlot by TFTP over the slot's LAN connection.
 std::int32_t ProgKobWriteZTCP(DevOpCtx& c, int kind, const std::string& base);
-// Reads the program or BOOT2 area of CurSlot into a new pair `base`.
+// Reads the program or BOOT2 area of CurSlot into a new pair `base`. A file
+// of the pair that cannot be written is named with its cause (its folder's
+// when that folder is not there or is a file), a pair that cannot be made
+// at all before the device is asked; kErrNoImageFile is returned.
 std::int32_t ProgKobRead(DevOpCtx& c, int kind, const std::string& base);
 
 // True for the protocol codes whose boards take the program by TFTP.

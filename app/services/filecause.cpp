@@ -11,12 +11,12 @@
 namespace kiptel {
 namespace {
 
-// A name that does not lead to a file: tells a dangling link from a name
-// that is not there at all.
+// A name that does not lead to a file: tells a link that leads round in a
+// circle and one that leads nowhere from a name that is not there at all.
 FileCause MissingCause(const std::filesystem::path& path) {
   struct stat st{};
-  if (!path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return FileCause::DanglingLink;
-  return FileCause::NotFound;
+  if (path.empty() || ::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return FileCause::NotFound;
+  return ::stat(path.c_str(), &st) != 0 && errno == ELOOP ? FileCause::LinkLoop : FileCause::DanglingLink;
 }
 
 }  // namespace
@@ -35,6 +35,7 @@ FileFailure FailureOfErrno(int err, const std::filesystem::path& path) {
     case EDQUOT:
     case EFBIG: return Failure(FileCause::DiskFull);
     case EROFS: return Failure(FileCause::ReadOnly);
+    case EIO: return Failure(FileCause::IoError);
     default: return {FileCause::System, err, 0, {}};
   }
 }
@@ -61,6 +62,14 @@ FileFailure FailureOfWrite(int err, const std::filesystem::path& file) {
   return FailureOfErrno(err, file);
 }
 
+std::optional<FileFailure> WriteFailureAhead(const std::filesystem::path& file) {
+  if (std::optional<FileFailure> folder = FolderFailureOf(file)) return folder;
+  // (a link that leads nowhere, or round in a circle, is replaced itself)
+  struct stat st{};
+  if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Failure(FileCause::NotAFile);
+  return std::nullopt;
+}
+
 FileFailure FailureOfRead(FileReadStatus status, int err, std::uintmax_t limit, const std::filesystem::path& path) {
   switch (status) {
     case FileReadStatus::Missing: return err != 0 ? FailureOfErrno(err, path) : Failure(MissingCause(path));
@@ -76,7 +85,7 @@ FileFailure FailureOfAesCrypt(AesCryptStatus status, const AesCryptFileIo& io, s
                               const std::filesystem::path& path) {
   switch (status) {
     case AesCryptStatus::IoError:
-      return io.writing ? FailureOfErrno(io.err, path) : FailureOfRead(io.read, io.err, limit, path);
+      return io.writing ? FailureOfWrite(io.err, path) : FailureOfRead(io.read, io.err, limit, path);
     // A file that ends inside its header or payload, or whose last bytes
     // cannot be the end of a whole file (the size byte of its last block out
     // of range: what a cut at a block's end leaves), was cut short.
@@ -111,6 +120,7 @@ std::string FileCauseText(const FileFailure& f) {
     case FileCause::WrongPassword: return Cp("ﾊﾟｽﾜｰﾄﾞが一致しないか、ﾌｧｲﾙが壊れています。");
     case FileCause::NotAFolder: return Cp("ﾌｫﾙﾀﾞではありません(ﾌｧｲﾙまたはﾘﾝｸ)。");
     case FileCause::FolderNotFound: return Cp("ﾌｫﾙﾀﾞが見つかりません。");
+    case FileCause::IoError: return Cp("ﾃﾞｨｽｸまたは装置で入出力ｴﾗｰが発生しました。");
     case FileCause::System: break;
   }
   return Cp("ｼｽﾃﾑｴﾗｰが発生しました(ｴﾗｰ番号 " + std::to_string(f.err) + ")。");

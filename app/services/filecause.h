@@ -44,6 +44,7 @@ enum class FileCause {
   WrongPassword, // an encrypted file whose password does not open it (or whose header is damaged)
   NotAFolder,    // a file or a link where the program keeps a folder of its own
   FolderNotFound, // no such folder: the one a file was to go into
+  IoError,       // the disk or the device failed to carry out a read or a write (EIO)
   System,        // any other system error (`err`, its number)
 };
 
@@ -72,10 +73,16 @@ std::optional<FileFailure> FolderFailureOf(const std::filesystem::path& file);
 // `file`: the folder's failure (FolderFailureOf) when it is that folder that
 // is missing or no folder; else FailureOfErrno.
 FileFailure FailureOfWrite(int err, const std::filesystem::path& file);
+// Why nothing can be written under `file`, as far as it is known before the
+// work that makes its bytes: the folder's failure (FolderFailureOf), or what
+// stands under the name (links followed) is no file the atomic writer
+// replaces (a folder, FIFO, socket or device: NotAFile). Nothing when the
+// write may be tried; its own failure, if any, comes through FailureOfWrite.
+std::optional<FileFailure> WriteFailureAhead(const std::filesystem::path& file);
 
 // The failure behind an AES Crypt file function's status (not Ok) for the
-// file `path` (the source; the target when io.writing), whose kind holds at
-// most `limit` bytes.
+// file `path` (the source; the target when io.writing, told as a write's
+// failure: FailureOfWrite), whose kind holds at most `limit` bytes.
 FileFailure FailureOfAesCrypt(AesCryptStatus status, const AesCryptFileIo& io, std::uintmax_t limit,
                               const std::filesystem::path& path = {});
 

@@ -22,7 +22,9 @@ bool PrepareTempFolder(const fs::path& tempDir, FileFailure* why) {
   std::error_code ec;
   fs::create_directories(tempDir, ec);
   struct stat st {};
-  if (::lstat(tempDir.c_str(), &st) != 0) return fail(FailureOfErrno(ec ? ec.value() : errno, tempDir));
+  // (a folder on its way that is not there, or is a file, is named as
+  // that folder, as a write into it names it)
+  if (::lstat(tempDir.c_str(), &st) != 0) return fail(FailureOfWrite(ec ? ec.value() : errno, tempDir));
   // A link is not followed: where it leads is not the program's to decide.
   if (!S_ISDIR(st.st_mode)) return fail(Failure(FileCause::NotAFolder));
   if ((st.st_mode & 07777) == 0700) return true;

@@ -46,7 +46,8 @@ int OpenUnnamed(const fs::path& folder) {
 // Why `folder` refuses new bytes now; nullopt when it takes them.
 std::optional<FileFailure> WhyFolderRefusesWrites(const fs::path& folder) {
   const int fd = OpenUnnamed(folder.empty() ? fs::path(".") : folder);
-  if (fd < 0) return FailureOfErrno(errno, folder);
+  // (a folder that is not there, or is a file, is told as that folder)
+  if (fd < 0) return FailureOfWrite(errno, folder / ".kiptel-probe");
   const std::vector<char> block(kProbeBlock, '\0');
   int err = 0;
   for (std::size_t done = 0; err == 0 && done < kProbeBytes;) {

@@ -192,7 +192,10 @@ std::string DefFileFailureText(const std::vector<DefFileFailure>& failures) {
 void ShowDefFileFailure(const SetupCtx& c) {
   const DefTables& t = c.setup.defs;
   if (t.lastStatus == DefReadStatus::Missing) {
-    ShowErrMsg(kErrDefFileMissing);
+    // The message of 20001, and the file it misses on a line of its own.
+    std::string text = GetErrMsg(kErrDefFileMissing);
+    if (!t.lastPath.empty()) text += "\r\n" + PathText(t.lastPath);
+    ShowErrText(text);
     return;
   }
   ShowDefFileFailures(c, {{t.lastPath, t.lastReason}});

@@ -99,9 +99,10 @@ struct DefFileFailure {
 // "ﾃﾞﾌｫﾙﾄﾌｧｲﾙを読み込めませんでした。" and, for each file, its path and
 // the reason (CP932).
 std::string DefFileFailureText(const std::vector<DefFileFailure>& failures);
-// Says why the last read of `c.setup.defs` failed: the message of 20001 for
-// a missing file, DefFileFailureText for a damaged one (OK, exclamation
-// icon, AppTitle).
+// Says why the last read of `c.setup.defs` failed: the message of 20001 and
+// the file's path on a line of its own for a missing file (OK, no icon,
+// AppTitle), DefFileFailureText for a damaged one (OK, exclamation icon,
+// AppTitle).
 void ShowDefFileFailure(const SetupCtx& c);
 // DefFileFailureText of `failures` in one message (nothing when empty).
 void ShowDefFileFailures(const SetupCtx& c, const std::vector<DefFileFailure>& failures);

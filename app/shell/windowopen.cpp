@@ -31,9 +31,24 @@ bool AskOkCancel(const std::string& text, int defaultButton) {
   return Ui().dialogs->Message(req) == kAnswerOk;
 }
 
-void ShowWindow(ChildHost& host, int kind) {
+// Whether the active child shows maximised: the window a command opens in
+// its place shows so too.
+bool ActiveMaximised(ChildHost& host) {
+  const int active = Reg().FindActiveWindow();
+  return active >= 0 && host.Maximised(active);
+}
+
+// The window of `kind`, maximised when `maximised`; false when this build
+// has none.
+bool OpenShaped(ChildHost& host, int kind, bool maximised) {
+  if (!host.Open(kind)) return false;
+  if (maximised) host.Maximise(kind);
+  return true;
+}
+
+void ShowWindow(ChildHost& host, int kind, bool maximised) {
   host.ProgressPreparing();
-  host.Open(kind);
+  OpenShaped(host, kind, maximised);
   host.ProgressEnd();
 }
 
@@ -116,6 +131,7 @@ int CloseFirstChild(ChildHost& host) {
 
 void OpenSetupEditor(ChildHost& host) {
   if (!AnyEditorOpen() && !host.CanOpen(EditorKindForCode(SlotCode(App().CurSlot)))) return;
+  const bool maximised = ActiveMaximised(host);
   for (int k : {kKindMaint, kKindOption, kKindJournal})
     if (Reg().IsWindowActive(k)) host.Unload(k);
   const std::int32_t code = SlotCode(App().CurSlot);
@@ -136,7 +152,7 @@ void OpenSetupEditor(ChildHost& host) {
   } else {
     s.ReadOnlyMode = kFlagClear;
   }
-  ShowWindow(host, EditorKindForCode(code));
+  ShowWindow(host, EditorKindForCode(code), maximised);
 }
 
 void OpenInspectionWindow(ChildHost& host, int kind) {
@@ -146,12 +162,14 @@ void OpenInspectionWindow(ChildHost& host, int kind) {
     return;
   }
   if (QueryActiveEditorSlotChange(host) != 0) return;
+  const bool maximised = ActiveMaximised(host);
   CloseFirstChild(host);
-  ShowWindow(host, kind);
+  ShowWindow(host, kind, maximised);
 }
 
 void OpenMaintInfo(ChildHost& host) {
   if (!Reg().IsWindowOpen(kKindMaint) && !host.CanOpen(kKindMaint)) return;
+  const bool maximised = ActiveMaximised(host);
   CloseActiveEditors(host);
   if (Reg().IsWindowActive(kKindJournal)) host.Unload(kKindJournal);
   if (Reg().IsWindowOpen(kKindMaint)) {
@@ -160,7 +178,7 @@ void OpenMaintInfo(ChildHost& host) {
   }
   CloseFirstChild(host);
   if (QueryActiveEditorSlotChange(host) != 0) return;
-  ShowWindow(host, kKindMaint);
+  ShowWindow(host, kKindMaint, maximised);
 }
 
 void OpenOptionParam(ChildHost& host) {
@@ -169,6 +187,7 @@ void OpenOptionParam(ChildHost& host) {
     host.BringToFront(kKindOption);
     return;
   }
+  const bool maximised = ActiveMaximised(host);
   int editor = -1;
   for (int k : kEditorKindOrder) {
     if (Reg().IsWindowOpen(k)) {
@@ -187,7 +206,7 @@ void OpenOptionParam(ChildHost& host) {
     CloseActiveEditors(host);
     CloseFirstChild(host);
   }
-  ShowWindow(host, kKindOption);
+  ShowWindow(host, kKindOption, maximised);
 }
 
 SlotSwitchResult SwitchSlot(ChildHost& host, int slot) {
@@ -237,6 +256,7 @@ SlotSwitchResult SwitchSlot(ChildHost& host, int slot) {
   std::int16_t old = app.CurSlot;
   host.SetMainMenuState();
   if (replace) {
+    const bool maximised = host.Maximised(active);
     host.Unload(active);
     if (Reg().IsWindowOpen(active)) {
       // The editor kept itself open: the slot stays, no second editor.
@@ -248,7 +268,7 @@ SlotSwitchResult SwitchSlot(ChildHost& host, int slot) {
       // closing one editor and building another in one stretch would hold
       // the window still for both.
       host.ProgressPreparing();
-      if (!host.Open(EditorKindForCode(code))) host.SetMainMenuState();
+      if (!OpenShaped(host, EditorKindForCode(code), maximised)) host.SetMainMenuState();
     }
   } else {
     app.CurSlot = static_cast<std::int16_t>(slot);

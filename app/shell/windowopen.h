@@ -12,6 +12,11 @@
 //
 //   Questions go through Ui().dialogs (CP932 texts, title App().AppTitle).
 //
+//   A window a command opens in place of the active one (which it closes
+//   first, or which leaves as the new one comes up) shows as that one did:
+//   maximised when it was, whichever command opens it (the setup menu, a
+//   slot switch, the maintenance and inspection menus).
+//
 //   A command whose window does not exist in this build (`ChildHost::CanOpen`
 //   false) does nothing at all; a slot switch that has closed an editor and
 //   finds no window for the new slot's editor leaves no editor open.
@@ -75,6 +80,10 @@ class ChildHost {
   virtual bool Open(int kind) = 0;
   // Whether this build has a window of `kind`.
   virtual bool CanOpen(int kind) = 0;
+  // Whether the open child of `kind` shows maximised (over the whole child
+  // area, its title in the main window's), and the child of `kind` made so.
+  virtual bool Maximised(int /*kind*/) { return false; }
+  virtual void Maximise(int /*kind*/) {}
   // The main menus for App().CurSlot (SetMainMenuState).
   virtual void SetMainMenuState() = 0;
   virtual void SetMenuEnabled(const char* item, bool enabled) = 0;

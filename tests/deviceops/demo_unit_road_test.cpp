@@ -50,6 +50,7 @@
 #include "app/services/qt/printer.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_dialog.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/program_road.h"
 #include "tests/support/service_road.h"
@@ -222,6 +223,135 @@ TEST_P(DemoUnitRoad, AJournalNameThatIsNoFileIsNotCalledMissing) {
     EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
     EXPECT_FALSE(fs::exists(out));
   }
+}
+
+// "実行" of the decryption of a journal sealed with the slot's key, its
+// output named in a folder that is not there (also two deep), or under a
+// file: the box names the output and that folder and says what it is, as
+// every writer of the program does, before any work: no busy window, no
+// progress, nothing decrypted, nothing made on the way.
+TEST_P(DemoUnitRoad, AJournalOutputIntoNoFolderIsToldBeforeTheWork) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
+  SelectSlot(kSlotA);
+  Trigger("menuMaintJournalOperation");
+  QWidget* win = W().findChild<QWidget*>(QStringLiteral("frmJournalOperation"));
+  ASSERT_NE(win, nullptr);
+  const std::string key = JournalCipherKeySource()(kSlotA);
+  ASSERT_FALSE(key.empty()) << "the read brought no journal key";
+  const fs::path dir = dir_.path / "Data";
+  const fs::path journal = dir / "CodedJTS.bin";
+  ASSERT_EQ(AesCryptEncryptToFile(std::vector<std::uint8_t>(1u << 20, 'J'), Cp932ToUtf8Lossy(JournalPassword(key)),
+                                  journal),
+            AesCryptStatus::Ok);
+  const fs::path afile = dir / "afile";
+  testing::WriteBytes(afile, "a file, not a folder");
+  ASSERT_NO_FATAL_FAILURE(TypeInto(win, "txtJnlOpe_0", journal));
+
+  Watched seen;
+  QTimer watch;
+  watch.setInterval(1);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto* busy = W().findChild<QDialog*>(QStringLiteral("frmBusy")); busy != nullptr && busy->isVisible())
+      seen.busy << busy->findChild<QLabel*>(QStringLiteral("lblBusyMsg"))->text();
+    const QString panels = W().Panel(2)->text() + W().Panel(3)->text();
+    if (!panels.isEmpty()) seen.progress << panels;
+  });
+  watch.start();
+  const struct {
+    const char* name;
+    fs::path out;
+    fs::path folder;  // the folder the box names
+    const char* cause;
+  } cases[] = {
+      {"missing folder", dir / "none" / "journal.txt", dir / "none", "ﾌｫﾙﾀﾞが見つかりません。"},
+      {"two missing", dir / "none" / "nor" / "journal.txt", dir / "none", "ﾌｫﾙﾀﾞが見つかりません。"},
+      {"folder is a file", afile / "journal.txt", afile, "ﾌｫﾙﾀﾞではありません(ﾌｧｲﾙまたはﾘﾝｸ)。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(TypeInto(win, "txtJnlOpe_1", c.out));
+    ui::DialogScript script;
+    script.ExpectMessage(QStringLiteral("ｼﾞｬｰﾅﾙﾌｧｲﾙの復号に失敗しました。\r\n") + QString::fromStdString(c.out.string()) +
+                             QStringLiteral("\r\n") + QString::fromStdString(c.folder.string()) +
+                             QStringLiteral("\r\n") + QString::fromUtf8(c.cause),
+                         {});
+    ASSERT_TRUE(testing::Click(win, "cmdJnlOpe_2"));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_TRUE(seen.busy.isEmpty()) << seen.busy.join(" / ").toStdString();
+    EXPECT_TRUE(seen.progress.isEmpty()) << seen.progress.join(" / ").toStdString();
+    EXPECT_FALSE(fs::exists(c.out));
+  }
+  watch.stop();
+  EXPECT_FALSE(fs::exists(dir / "none"));
+  EXPECT_EQ(testing::ReadBytes(afile), "a file, not a folder");
+}
+
+// ﾌｧｲﾙ名指定 of 暗号ｼﾞｬｰﾅﾙﾌｧｲﾙ名 (the open dialog of the folder "Data" below
+// the working folder, the program's folder), a name typed that stands in
+// the folder but leads to no file: links that lead round in a circle, and
+// /dev/zero by a relative path that climbs past "/". The dialog takes each
+// into the box, never calling it missing, and 実行 names it and says what it
+// is, as for a FIFO.
+TEST_P(DemoUnitRoad, AJournalNameTypedThatStandsInTheFolderReachesTheWindow) {
+  SelectSlot(kSlotA);
+  Trigger("menuMaintJournalOperation");
+  QWidget* win = W().findChild<QWidget*>(QStringLiteral("frmJournalOperation"));
+  ASSERT_NE(win, nullptr);
+  // (the program starts in its folder)
+  struct Back {
+    fs::path to;
+    ~Back() {
+      std::error_code ec;
+      fs::current_path(to, ec);
+    }
+  } back{fs::current_path()};
+  fs::current_path(dir_.path);
+  const fs::path data = fs::current_path() / "Data";
+  ASSERT_NO_FATAL_FAILURE(TypeInto(win, "txtJnlOpe_1", data / "journal.txt"));
+  testing::MakeHostile(data / "loop.bin", testing::Hostile::LinkLoop);
+  testing::MakeHostile(data / "fifo.bin", testing::Hostile::Fifo);
+  // As many steps up as the folder is deep, and more.
+  std::string up;
+  for (const fs::path& part : data.relative_path()) up += part.empty() ? "" : "../";
+  up += "../../dev/zero";
+  const QString notAFile = QStringLiteral("通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。");
+  const struct {
+    QString typed;
+    fs::path file;  // the file the box names
+    QString cause;
+  } cases[] = {
+      {QStringLiteral("loop.bin"), data / "loop.bin", QStringLiteral("ﾘﾝｸが循環しています。")},
+      {QString::fromStdString(up), data.string() + "/" + up, notAFile},
+      {QStringLiteral("fifo.bin"), data / "fifo.bin", notAFile},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    testing::HangWatch watch("ﾌｧｲﾙ名指定 of " + c.typed.toStdString(), 60);
+    QStringList refused;  // the dialog's own boxes
+    ui::Dialogs::SetAnswerer([](const ui::DialogRequest& r) {
+      ui::DialogResponse a;
+      a.show = r.kind == ui::DlgKind::OpenFile;
+      return a;
+    });
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          refused = testing::ClosingEveryModal([&] { testing::ChooseFileByName(dlg, c.typed); });
+          if (dlg->isVisible()) qobject_cast<QDialog*>(dlg)->reject();
+        },
+        [&] { EXPECT_TRUE(testing::Click(win, "cmdJnlOpe_0")); });
+    ui::Dialogs::SetAnswerer(nullptr);
+    ASSERT_TRUE(refused.isEmpty()) << "the dialog refused the name: " << refused.join(' ').toStdString();
+    // (the name as the dialog gives it: below the folder "Data" as the
+    // dialog names it, a path that climbs past "/" with its steps up cut
+    // to the ones above "/")
+    const QString shown = win->findChild<QLineEdit*>(QStringLiteral("txtJnlOpe_0"))->text();
+    EXPECT_EQ(fs::absolute(shown.toStdString()).lexically_normal(), c.file.lexically_normal()) << shown.toStdString();
+    ui::DialogScript script;
+    script.ExpectMessage(QStringLiteral("ｼﾞｬｰﾅﾙﾌｧｲﾙの復号に失敗しました。\r\n") + shown + QStringLiteral("\r\n") + c.cause, {});
+    ASSERT_TRUE(testing::Click(win, "cmdJnlOpe_2"));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  EXPECT_FALSE(fs::exists(data / "journal.txt"));
 }
 
 // ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定 → ﾌﾟﾛﾄｺﾙ / LAN設定, OK with nothing changed: slot B
@@ -406,7 +536,9 @@ TEST_P(DemoUnitRoad, TheSecurityWindowOffersNoDataCommandAndTheEditorReadsAgain)
           for (int s = 0; s < 15; ++s) {
             auto* box = pick->findChild<QCheckBox*>(QStringLiteral("chkSlot_%1").arg(s));
             ASSERT_NE(box, nullptr);
-            if ((box->checkState() == Qt::Checked) != (s == 1)) ASSERT_TRUE(testing::Click(box));
+            if ((box->checkState() == Qt::Checked) != (s == 1)) {
+              ASSERT_TRUE(testing::Click(box));
+            }
           }
           EXPECT_TRUE(testing::Click(pick, "cmdOk"));
         },

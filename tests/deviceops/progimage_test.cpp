@@ -293,5 +293,34 @@ TEST_F(ProgImageTest, FailedReadLeavesOldPairUntouched) {
   EXPECT_EQ(Messages(), (std::vector<std::string>{GetErrMsg(5821)}));
 }
 
+// A pair to be read into a folder that is not there, or is a file: the box
+// names the list file and that folder and says so, before the device is
+// asked for anything, and nothing is made.
+TEST_F(ProgImageTest, AReadIntoNoFolderNamesThatFolderBeforeTheDevice) {
+  WriteBytes(tmp.path / "afile", "a file");
+  const struct {
+    fs::path base;
+    fs::path folder;
+    const char* cause;
+  } cases[] = {
+      {tmp.path / "none" / "nor" / "p", tmp.path / "none", "ﾌｫﾙﾀﾞが見つかりません。"},
+      {tmp.path / "afile" / "p", tmp.path / "afile", "ﾌｫﾙﾀﾞではありません(ﾌｧｲﾙまたはﾘﾝｸ)。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.base.string());
+    const std::size_t told = Messages().size();
+    ui.slotPicker.ExpectOk({0});
+    auto ctx = Ctx();
+    EXPECT_EQ(ProgKobRead(ctx, kImageProgram, c.base.string()), kErrNoImageFile);
+    const std::vector<std::string> said = Messages();
+    EXPECT_EQ(std::vector<std::string>(said.begin() + static_cast<std::ptrdiff_t>(told), said.end()),
+              (std::vector<std::string>{Cp("ﾌﾟﾛｸﾞﾗﾑﾌｧｲﾙを書き込めませんでした。\r\n" + c.base.string() + ".nfg\r\n" +
+                                           c.folder.string() + "\r\n" + c.cause)}));
+    EXPECT_TRUE(dev.calls().empty());
+  }
+  EXPECT_FALSE(fs::exists(tmp.path / "none"));
+  EXPECT_EQ(ReadBytes(tmp.path / "afile"), "a file");
+}
+
 }  // namespace
 }  // namespace kiptel::testing

@@ -5,6 +5,7 @@
 // leaves it; maintenance data is put where the device keeps it.
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
@@ -564,16 +565,16 @@ void put_traces(Simulator& sim, const DemoSlot& d) {
   }
 }
 
-// History: the last power-ons and program loads, each with the program
-// names then in use; operating time; the four version blocks.
-void put_history_and_versions(Simulator& sim, const DemoSlot& d) {
+// History: the last `entries` power-ons and program loads (up to the ring's
+// 100), each with the program names then in use.
+void put_history(Simulator& sim, const DemoSlot& d, int entries) {
   SlotMemory& mem = sim.memory(d.slot);
-  constexpr int kEntries = 12;
+  const int n = std::clamp(entries, 0, static_cast<int>(devlib::kHistoryEntries));
   Bytes image(devlib::kHistoryImageSize, 0);
-  devlib::put_le16(image.data(), static_cast<uint16_t>(0x3A20 + devlib::kHistoryEntrySize * kEntries));
-  for (int i = 0; i < kEntries; ++i) {
+  devlib::put_le16(image.data(), static_cast<uint16_t>(0x3A20 + devlib::kHistoryEntrySize * static_cast<size_t>(n)));
+  for (int i = 0; i < n; ++i) {
     uint8_t* e = image.data() + devlib::kHistoryHeaderSize + devlib::kHistoryEntrySize * static_cast<size_t>(i);
-    const int day = 1 + (i * 9) % 28, month = 1 + (i * 9) / 28;
+    const int day = 1 + (i * 9) % 28, month = 1 + (i * 9) / 28 % 12;
     const uint8_t when[6] = {bcd(24), bcd(month), bcd(day), bcd(8 + i % 3), bcd(i * 7 % 60), bcd(i * 13 % 60)};
     std::copy(when, when + 6, e);
     e[6] = static_cast<uint8_t>(i % 3 == 2 ? 0x02 : 0x01);  // S1: power on / program load
@@ -586,7 +587,12 @@ void put_history_and_versions(Simulator& sim, const DemoSlot& d) {
     put_text(e + 48, "V02.02");
   }
   mem.write(devlib::kHistorySegment, devlib::kHistoryFirst, image);
+}
 
+// History (twelve entries), operating time and the four version blocks.
+void put_history_and_versions(Simulator& sim, const DemoSlot& d) {
+  put_history(sim, d, 12);
+  SlotMemory& mem = sim.memory(d.slot);
   uint8_t op[4];
   devlib::put_le32(op, static_cast<uint32_t>(86400 * (120 + 7 * d.slot) + 3600 * d.slot + 1234));
   mem.write(kSeg, 0x39B0, op);
@@ -798,6 +804,11 @@ void put_clock(Simulator& sim, int slot) {
 }  // namespace
 
 std::string demo_definition_folder() { return KIPTEL_DEVSIM_STAGE; }
+
+void put_demo_history(Simulator& sim, int slot, int entries) {
+  for (const DemoSlot& d : kDemoSlots)
+    if (d.slot == slot) put_history(sim, d, entries);
+}
 
 std::vector<DemoSetup> load_demo(Simulator& sim, const std::string& def_dir) {
   std::vector<DemoSetup> setups;

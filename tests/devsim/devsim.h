@@ -321,4 +321,8 @@ std::string demo_definition_folder();
 // is refused.
 std::vector<DemoSetup> load_demo(Simulator& sim, const std::string& def_dir = demo_definition_folder());
 
+// Gives demo slot `slot` a history of `entries` entries (up to the ring's
+// 100) in place of its own twelve, written as load_demo writes them.
+void put_demo_history(Simulator& sim, int slot, int entries);
+
 }  // namespace devsim

@@ -7,13 +7,20 @@
 // print until something is read; the dump window's ﾌｧｲﾙ入力 names a
 // name it cannot read a file from, and why; and a file read from a long
 // Japanese path, typed into the file dialog, leaves the window inside the
-// child area, its source showing what fits and the whole path on hover.
+// child area, its source showing what fits and the whole path on hover; a
+// full history pages by ten rows from the row the user sees at the top; a
+// name typed into the file dialog that stands in the folder but leads to
+// no file (links round in a circle, a device by a relative path) reaches
+// the read, which names it and says what it is.
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -35,6 +42,7 @@
 #include "tests/support/layout_check.h"
 #include "tests/support/program_road.h"
 #include "tests/support/service_road.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
 
@@ -291,7 +299,125 @@ TEST_P(DemoMaintFiles, ALongJapanesePathLeavesTheWindowInsideTheChildArea) {
   }
 }
 
+// The demo unit with slot 1's history ring full: 100 entries.
+class DemoMaintHistory : public DemoMaintFiles {
+ protected:
+  DemoMaintHistory() { devsim::put_demo_history(sim, 1, 100); }
+};
+
+// The number (column 0) of the history row at the top of the view, partly
+// shown or whole; 0 when none.
+int TopShown(const QTableWidget* grid) {
+  const int row = grid->rowAt(0);
+  const QTableWidgetItem* item = row < 0 ? nullptr : grid->item(row, 0);
+  return item == nullptr ? 0 : item->text().toInt();
+}
+
+// ﾋｽﾄﾘ of 100 rows read from the device, paged with its four buttons: each
+// step moves the row at the top by ten rows, counted from the row the user
+// sees at the top; 最終 shows row 100 whole at the bottom, and 前画面 from
+// there shows ten rows earlier at the top (not nine: the view at the end
+// shows a row partly above the one its scroll bar counts). 先頭 and 次画面
+// go down by ten rows to the end's view; 前画面 stops where ten rows earlier
+// would be above the first row.
+TEST_P(DemoMaintHistory, HistoryPagesByTenRowsFromTheRowAtTheTop) {
+  MaintInfoWindow* win = OpenWindow();
+  ASSERT_NE(win, nullptr);
+  ASSERT_TRUE(Command("menuDataKobRead", {1}).startsWith(QStringLiteral("正常終了")));
+  ASSERT_TRUE(testing::ChooseTab(win->findChild<QTabWidget*>(QStringLiteral("stabMaint")), 5));
+  auto* grid = win->findChild<QTableWidget*>(QStringLiteral("grdHistory"));
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(grid->rowCount(), 100);
+  const auto press = [&](const char* name) {
+    EXPECT_TRUE(testing::Click(win->findChild<QPushButton*>(QString::fromLatin1(name)))) << name;
+    QApplication::processEvents();
+  };
+
+  press("cmdHisPageEnd");
+  EXPECT_EQ(grid->rowAt(grid->viewport()->height() - 1), 99) << "row 100 at the bottom";
+  const int end = TopShown(grid);
+  ASSERT_GT(end, 11) << "the view shows fewer rows than the history has";
+  for (int top = end - 10; top >= 1; top -= 10) {
+    press("cmdHisPageUp");
+    EXPECT_EQ(TopShown(grid), top) << "前画面 from the end";
+  }
+  const int first = TopShown(grid);
+  press("cmdHisPageUp");
+  EXPECT_EQ(TopShown(grid), first) << "前画面 above the first row";
+
+  press("cmdHisPageTop");
+  EXPECT_EQ(TopShown(grid), 1);
+  for (int top = 11; top < end + 10; top += 10) {
+    press("cmdHisPageDown");
+    EXPECT_EQ(TopShown(grid), std::min(top, end)) << "次画面";
+  }
+  press("cmdHisPageDown");
+  EXPECT_EQ(TopShown(grid), end) << "次画面 at the end";
+  press("cmdHisPageUp");
+  EXPECT_EQ(TopShown(grid), end - 10) << "前画面 after 次画面 to the end";
+}
+
+// ﾌｧｲﾙからの読込, names typed into the open dialog that stand in the Data
+// folder but lead to no file: links that lead round in a circle (typed by
+// name, and whole), /dev/zero by a relative path that climbs past "/", and
+// a link that leads nowhere.
+// The dialog takes each (it calls none of them missing), and the program
+// names it and says what it is, as it does for a FIFO.
+TEST_P(DemoMaintFiles, ANameTypedThatStandsInTheFolderReachesTheProgram) {
+  ASSERT_NE(OpenWindow(), nullptr);
+  const fs::path data = App().paths.DataDir;
+  testing::MakeHostile(data / "loop.mnt3", testing::Hostile::LinkLoop);
+  testing::MakeHostile(data / "fifo.mnt3", testing::Hostile::Fifo);
+  testing::MakeHostile(data / "gone.mnt3", testing::Hostile::Dangling);
+  // As many steps up as the folder is deep, and more.
+  std::string up;
+  for (const fs::path& part : data.relative_path()) up += part.empty() ? "" : "../";
+  up += "../../dev/zero";
+  const struct {
+    QString typed;
+    fs::path file;  // the file the box names
+    const char* cause;
+  } cases[] = {
+      {QStringLiteral("loop.mnt3"), data / "loop.mnt3", "ﾘﾝｸが循環しています。"},
+      {QString::fromStdString((data / "loop.mnt3").string()), data / "loop.mnt3", "ﾘﾝｸが循環しています。"},
+      {QString::fromStdString(up), data.string() + "/" + up, "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。"},
+      {QStringLiteral("fifo.mnt3"), data / "fifo.mnt3", "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。"},
+      {QStringLiteral("gone.mnt3"), data / "gone.mnt3", "ﾘﾝｸ先のﾌｧｲﾙがありません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    QStringList said;
+    ui::Dialogs::SetAnswerer([&said](const ui::DialogRequest& r) {
+      if (r.kind != ui::DlgKind::OpenFile) said << r.text;
+      ui::DialogResponse a;
+      a.answer = ui::DlgAnswer::Ok;
+      a.show = r.kind == ui::DlgKind::OpenFile;
+      return a;
+    });
+    QStringList refused;  // the dialog's own boxes
+    testing::HangWatch watch("ﾌｧｲﾙからの読込 of " + c.typed.toStdString(), 60);
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          refused = testing::ClosingEveryModal([&] { testing::ChooseFileByName(dlg, c.typed); });
+          if (dlg->isVisible()) qobject_cast<QDialog*>(dlg)->reject();
+        },
+        [&] { Trigger("menuDataFileRead"); });
+    ui::Dialogs::SetAnswerer(nullptr);
+    ASSERT_TRUE(refused.isEmpty()) << "the dialog refused the name: " << refused.join(' ').toStdString();
+    ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
+    const QStringList lines = said[0].split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3) << said[0].toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを読み込めませんでした。"));
+    // (the name as the dialog gives it: a path that climbs past "/" may come
+    // with its steps up cut to the ones above "/")
+    EXPECT_EQ(fs::path(lines[1].toStdString()).lexically_normal(), c.file.lexically_normal()) << lines[1].toStdString();
+    EXPECT_EQ(lines[2].toStdString(), c.cause);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Lan, DemoMaintFiles, ::testing::Values(Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lan, DemoMaintHistory, ::testing::Values(Road{"lan", true}),
                          [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
 
 }  // namespace

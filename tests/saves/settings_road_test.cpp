@@ -2,7 +2,8 @@
 //   - a settings dialog closed with OK writes the settings at once (a crash
 //     afterwards loses nothing), and so does a settings menu item;
 //   - on a full disk the user is told that the settings were not written,
-//     why, and where the old file is, and the old file stays whole;
+//     why, and where the old file is, and the old file stays whole; with
+//     the program folder gone, that folder is named;
 //   - an ini file that is no file (a FIFO, a link to /dev/zero) or far too
 //     large does not hang or swell the start: it takes the damaged-file road;
 //   - the temporary files that a save killed in an earlier run left in the
@@ -119,6 +120,26 @@ TEST_F(SettingsRoad, SettingsThatCannotBeWrittenAreTold) {
   disk.Free();
   EXPECT_EQ(ReadBytes(ini), old);
   EXPECT_EQ(disk.Names(), names) << "no temporary file left";
+}
+
+// The program folder gone while the program runs (moved away, a drive
+// taken out), then a settings dialog closed with OK: the box names the ini
+// file and the folder that is not there, not a file that was not found.
+TEST_F(SettingsRoad, SettingsOfAProgramFolderThatIsGoneNameThatFolder) {
+  const fs::path prog = tmp_.path / "Kiptel";
+  fs::create_directory(prog);
+  ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(prog, 1, 1, 0));
+  ASSERT_NO_FATAL_FAILURE(Start(prog));
+  fs::rename(prog, tmp_.path / "away");
+  SetTftpPort("4069");
+  fs::rename(tmp_.path / "away", prog);
+  ASSERT_EQ(seen.size(), 1) << seen.join("|").toStdString();
+  EXPECT_EQ(seen[0].toStdString(), "設定をKiptel2.iniに保存できませんでした。\r\n" + (prog / "Kiptel2.ini").string() +
+                                       "\r\n" + prog.string() + "\r\nﾌｫﾙﾀﾞが見つかりません。");
+  seen.clear();
+  Close();
+  EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
+  EXPECT_NE(ReadBytes(prog / "Kiptel2.ini").find("iTftpPortNo=4069\r\n"), std::string::npos) << "written at the exit";
 }
 
 // An ini file that is no file, or no ini file, takes the damaged-file road:

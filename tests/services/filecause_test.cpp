@@ -1,15 +1,18 @@
 // File-failure causes: every hostile file a user can name reads as one
 // Japanese sentence, and no system text in English reaches the user.
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/services/errmsg.h"
 #include "app/services/filecause.h"
+#include "app/services/workfile.h"
 #include "platform/aescrypt.h"
 #include "platform/cp932.h"
 #include "platform/readfile.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/file_refusal.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/temp_folder.h"
@@ -55,6 +58,12 @@ TEST(FileCause, HostileFilesReadAsTheirCause) {
   std::filesystem::create_symlink("gone", dir.path / "dangling");
   st = ReadRegularFile(dir.path / "dangling", 1024, bytes, &err);
   EXPECT_EQ(FailureOfRead(st, err, 1024, dir.path / "dangling").cause, FileCause::DanglingLink);
+  // A name found missing by a look that kept no error number: a link that
+  // leads round in a circle is still told as such, not as one leading nowhere.
+  EXPECT_EQ(FailureOfRead(FileReadStatus::Missing, 0, 1024, dir.path / testing::HostileName(Hostile::LinkLoop)).cause,
+            FileCause::LinkLoop);
+  EXPECT_EQ(FailureOfRead(FileReadStatus::Missing, 0, 1024, dir.path / "dangling").cause, FileCause::DanglingLink);
+  EXPECT_EQ(FailureOfRead(FileReadStatus::Missing, 0, 1024, dir.path / "none").cause, FileCause::NotFound);
 }
 
 TEST(FileCause, EveryCauseIsOneJapaneseSentence) {
@@ -70,7 +79,10 @@ TEST(FileCause, EveryCauseIsOneJapaneseSentence) {
     const std::string text = Cp932ToUtf8Lossy(FileErrorText(err));
     EXPECT_FALSE(HasEnglishWord(text)) << err << ": " << text;
   }
-  EXPECT_NE(Cp932ToUtf8Lossy(FileErrorText(EIO)).find("ｴﾗｰ番号 5"), std::string::npos);
+  EXPECT_NE(Cp932ToUtf8Lossy(FileErrorText(EBUSY)).find("ｴﾗｰ番号 16"), std::string::npos);
+  // A disk or device that fails a read or a write says so, not its number.
+  EXPECT_EQ(FailureOfErrno(EIO).cause, FileCause::IoError);
+  EXPECT_EQ(Cp932ToUtf8Lossy(FileErrorText(EIO)), "ﾃﾞｨｽｸまたは装置で入出力ｴﾗｰが発生しました。");
   EXPECT_EQ(FailureOfErrno(ENOSPC).cause, FileCause::DiskFull);
   EXPECT_EQ(FailureOfErrno(EACCES).cause, FileCause::NoPermission);
 }
@@ -112,6 +124,35 @@ TEST(FileCause, AWriteIntoNoFolderNamesThatFolder) {
       EXPECT_NE(text.find("\r\n" + r.folder.string() + "\r\nﾌｫﾙﾀﾞ"), std::string::npos) << text;
     }
   }
+  // Known before the work that makes the file's bytes: the folder's failure,
+  // or a name under which stands no file the writer replaces.
+  testing::MakeHostile(dir.path / "there" / "fifo", Hostile::Fifo);
+  testing::MakeHostile(dir.path / "there" / "loop", Hostile::LinkLoop);
+  testing::MakeHostile(dir.path / "there" / "gone", Hostile::Dangling);
+  struct Ahead {
+    const char* name;
+    std::filesystem::path file;
+    std::optional<FileCause> cause;  // none: the write may be tried
+    std::filesystem::path folder;
+  } const ahead[] = {
+      {"missing folder", dir.path / "none" / "x.txt", FileCause::FolderNotFound, dir.path / "none"},
+      {"two missing", dir.path / "none" / "nor" / "x.txt", FileCause::FolderNotFound, dir.path / "none"},
+      {"folder is a file", dir.path / "afile" / "x.txt", FileCause::NotAFolder, dir.path / "afile"},
+      {"a folder under the name", dir.path / "there", FileCause::NotAFile, {}},
+      {"a FIFO under the name", dir.path / "there" / "fifo", FileCause::NotAFile, {}},
+      {"a file under the name", dir.path / "afile", std::nullopt, {}},
+      {"a new name", dir.path / "there" / "x.txt", std::nullopt, {}},
+      {"links round in a circle (replaced)", dir.path / "there" / "loop", std::nullopt, {}},
+      {"a link that leads nowhere (replaced)", dir.path / "there" / "gone", std::nullopt, {}},
+  };
+  for (const Ahead& a : ahead) {
+    SCOPED_TRACE(a.name);
+    const std::optional<FileFailure> f = WriteFailureAhead(a.file);
+    ASSERT_EQ(f.has_value(), a.cause.has_value());
+    if (!f) continue;
+    EXPECT_EQ(f->cause, *a.cause);
+    EXPECT_EQ(f->folder, a.folder);
+  }
   // A set whose folder is missing: the folder, not a member of the set, is
   // what could not be written into.
   const std::filesystem::path chosen = dir.path / "none" / "m.mnt3";
@@ -119,6 +160,24 @@ TEST(FileCause, AWriteIntoNoFolderNamesThatFolder) {
       Cp("保存できません。"), chosen, dir.path / "none" / "m-side.zip", FailureOfWrite(ENOENT, chosen)));
   EXPECT_EQ(set, "保存できません。\r\n" + chosen.string() + "\r\n" + (dir.path / "none").string() +
                      "\r\nﾌｫﾙﾀﾞが見つかりません。");
+}
+
+// A work folder that takes no new bytes because it is not there, or is a
+// file, is told as that folder, under the folder the user is told to look
+// at.
+TEST(FileCause, AWorkFolderThatIsNotThereIsToldAsAFolder) {
+  testing::TempFolder dir("kiptel-cause-work");
+  const std::filesystem::path temp = dir.path / "Temp";
+  ASSERT_TRUE(NoteIfFolderRefusesWrites(temp / "scratch", temp));
+  std::string text = Cp932ToUtf8Lossy(WorkFileFailureText());
+  EXPECT_NE(text.find("\r\n" + temp.string() + "\r\nﾌｫﾙﾀﾞが見つかりません。"), std::string::npos) << text;
+  testing::WriteBytes(temp, "a file, not a folder");
+  ASSERT_TRUE(NoteIfFolderRefusesWrites(temp, temp));
+  text = Cp932ToUtf8Lossy(WorkFileFailureText());
+  EXPECT_NE(text.find("\r\n" + temp.string() + "\r\nﾌｫﾙﾀﾞではありません(ﾌｧｲﾙまたはﾘﾝｸ)。"), std::string::npos) << text;
+  std::filesystem::remove(temp);
+  std::filesystem::create_directory(temp);
+  EXPECT_FALSE(NoteIfFolderRefusesWrites(temp, temp));
 }
 
 // Every outcome of an AES Crypt file reads as a cause of the table: the
@@ -133,6 +192,7 @@ TEST(FileCause, AesCryptOutcomesReadAsTheirCause) {
       {AesCryptStatus::IoError, {FileReadStatus::TooLarge, 0, 0, false}, FileCause::TooLarge},
       {AesCryptStatus::IoError, {FileReadStatus::Error, ELOOP, 0, false}, FileCause::LinkLoop},
       {AesCryptStatus::IoError, {FileReadStatus::Ok, ENOSPC, 0, true}, FileCause::DiskFull},
+      {AesCryptStatus::IoError, {FileReadStatus::Ok, EIO, 0, false}, FileCause::IoError},
       {AesCryptStatus::Truncated, {FileReadStatus::Ok, 0, 0, false}, FileCause::Empty},
       {AesCryptStatus::Truncated, {FileReadStatus::Ok, 0, 40, false}, FileCause::CutShort},
       {AesCryptStatus::NotAesCrypt, {FileReadStatus::Ok, 0, 4096, false}, FileCause::NotItsFormat},
@@ -149,6 +209,13 @@ TEST(FileCause, AesCryptOutcomesReadAsTheirCause) {
     EXPECT_FALSE(HasEnglishWord(Cp932ToUtf8Lossy(FileCauseText(f))));
   }
   EXPECT_EQ(FailureOfAesCrypt(AesCryptStatus::IoError, {FileReadStatus::TooLarge, 0, 0, false}, 1024).limit, 1024u);
+  // A target whose folder is not there is that folder's failure, as every
+  // write's is.
+  testing::TempFolder dir("kiptel-cause-aes");
+  const std::filesystem::path target = dir.path / "none" / "x.txt";
+  const FileFailure f = FailureOfAesCrypt(AesCryptStatus::IoError, {FileReadStatus::Ok, ENOENT, 0, true}, 1024, target);
+  EXPECT_EQ(f.cause, FileCause::FolderNotFound);
+  EXPECT_EQ(f.folder, dir.path / "none");
 }
 
 }  // namespace

@@ -189,9 +189,9 @@ class BoxRoad : public EditorRoad<SetupEditor> {
     });
   }
 
-  // The dialogs of the standard editor's sheets: ﾕｰｻﾞｰ情報, the
-  // destinations, the gateway table, the SNMP trap entries and the SNMP
-  // texts' input.
+  // The dialogs of the standard editor's sheets: the slot and channel
+  // copies, ﾕｰｻﾞｰ情報, the destinations, the gateway table, the SNMP trap
+  // entries and the SNMP texts' input.
   void SheetDialogs() {
     const SetupEditor& e = GetParam();
     ASSERT_NO_FATAL_FAILURE(Start(e.model, e.slot, e.code));
@@ -206,6 +206,13 @@ class BoxRoad : public EditorRoad<SetupEditor> {
     Run([&] {
       QWidget* ed = OpenEditor();
       ASSERT_NE(ed, nullptr);
+      // The copy dialogs' destination list (the channel copy's from CH1 of
+      // 通信(1)), while the slot's data passes its checks.
+      Dialog("ｽﾛｯﾄｺﾋﾟｰ", [&] { EXPECT_TRUE(Click(ed, "cmdSlotCopy")); });
+      auto* channel = ed->findChild<QComboBox*>(QStringLiteral("cboCom1Ch"));
+      ASSERT_TRUE(ShowTabOf(channel));
+      ASSERT_TRUE(ChooseItem(channel, 0));
+      Dialog("ﾁｬﾈﾙｺﾋﾟｰ", [&] { EXPECT_TRUE(Click(ed, "cmdChCopy")); });
       Dialog("ﾕｰｻﾞｰ情報", [&] { EXPECT_TRUE(ClickOnItsTab(ed, "cmdUser")); });
       Dialog("destinations", [&] { EXPECT_TRUE(ClickOnItsTab(ed, "Command1_0")); });
       Dialog("gateway", [&] { EXPECT_TRUE(ClickOnItsTab(ed, "Command1_4")); });

@@ -12,14 +12,16 @@
 //     dialogs);
 //   - every box that shows a grid cell shows the whole value of that cell;
 //   - every grid scrolled to its end with the mouse wheel keeps its headings
-//     in sight;
+//     in sight, and every grid scrolled sideways with its scroll bar's
+//     arrow its row captions;
 //   - a long value typed into each text box moves nothing: no frame, control
 //     or grid column changes its place or size while the text grows.
 // And on the unit just read, on the 800 x 600 main window, each summary grid
 // of each editor filled with the longest values its lists and boxes give
 // (testing::CutWhenFilled: every channel, every list at its widest item,
 // every box typed full with the widest character it takes, full-width ones
-// included): no cell shows its value cut.
+// included): no cell shows its value cut, and every column keeps the width
+// the sheet first showed it with.
 // And on the unit just read, each slot's editor chosen and its sheets
 // visited in turn with Ctrl+Tab, the input-order notice answered where it
 // comes as a user answers it (once it is in front of the sheet drawn behind
@@ -49,6 +51,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -276,8 +279,11 @@ class FilledLists : public ProgramRoad {
 
   // `visit` with each slot of the demo unit: its editor chosen through the
   // slot menu, and the tabs it shows.
-  void EachEditor(const std::function<void(int slot, QWidget* ed, QTabWidget* tabs)>& visit) {
+  // (`only`: those slots alone; every slot of the unit when empty)
+  void EachEditor(const std::function<void(int slot, QWidget* ed, QTabWidget* tabs)>& visit,
+                  const std::vector<int>& only = {}) {
     for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
+      if (!only.empty() && std::find(only.begin(), only.end(), d.slot) == only.end()) continue;
       SCOPED_TRACE("slot " + std::to_string(d.slot) + " code " + std::to_string(d.protocol));
       QWidget* ed = EditorOf(d.slot);
       ASSERT_NE(ed, nullptr);
@@ -322,7 +328,8 @@ class FilledLists : public ProgramRoad {
                                             testing::OutOfReach(ed), testing::NarrowColumns(sheet)})
             EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
         }
-        for (const QStringList& faults : {testing::BoxesShortOfCells(sheet), testing::HeadingsOutOfSight(sheet)})
+        for (const QStringList& faults :
+             {testing::BoxesShortOfCells(sheet), testing::CaptionsOutOfSight(sheet), testing::HeadingsOutOfSight(sheet)})
           EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
         if (scrolls) {
           EXPECT_TRUE(testing::Shot(&W(), name + "_end"));
@@ -402,32 +409,41 @@ class FilledGrids : public FilledLists {
     ui::Dialogs::SetAnswerer(nullptr);
     FilledLists::TearDown();
   }
+  void FillEveryGrid(const std::vector<int>& only);
 };
 
-// Each summary grid of each editor of the unit just read on the small
-// window, filled with the longest values its lists and boxes give: no cell
-// shows its value cut.
-TEST_P(FilledGrids, EveryGridShowsItsLongestValuesWhole) {
+// Each summary grid of the editors of the slots `only` of the unit just read on the
+// small window, filled with the longest values its lists and boxes give: no
+// cell shows its value cut. (The editors in groups, each a test of its own:
+// filling every box of every editor takes a while.)
+void FilledGrids::FillEveryGrid(const std::vector<int>& only) {
   W().resize(800, 600);
   QApplication::processEvents();
   ASSERT_NO_FATAL_FAILURE(Read());
   ShowMessages();
   int filled = 0;
-  EachEditor([&](int, QWidget*, QTabWidget* tabs) {
-    for (int i = 0; i < tabs->count(); ++i) {
-      const QString caption = tabs->tabText(i);
-      if (SharedSheet(caption) || !tabs->isTabVisible(i) || !tabs->isTabEnabled(i)) continue;
-      SCOPED_TRACE(std::to_string(i) + " " + caption.toStdString());
-      ASSERT_TRUE(testing::ChooseTab(tabs, i));
-      for (int k = 0; k < 3; ++k) QApplication::processEvents();
-      QWidget* sheet = tabs->currentWidget();
-      if (sheet->findChild<QTableWidget*>() != nullptr) ++filled;
-      const QStringList cut = testing::CutWhenFilled(sheet);
-      EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
-    }
-  });
+  EachEditor(
+      [&](int, QWidget*, QTabWidget* tabs) {
+        for (int i = 0; i < tabs->count(); ++i) {
+          const QString caption = tabs->tabText(i);
+          if (SharedSheet(caption) || !tabs->isTabVisible(i) || !tabs->isTabEnabled(i)) continue;
+          SCOPED_TRACE(std::to_string(i) + " " + caption.toStdString());
+          ASSERT_TRUE(testing::ChooseTab(tabs, i));
+          for (int k = 0; k < 3; ++k) QApplication::processEvents();
+          QWidget* sheet = tabs->currentWidget();
+          if (sheet->findChild<QTableWidget*>() != nullptr) ++filled;
+          const QStringList cut = testing::CutWhenFilled(sheet);
+          EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
+        }
+      },
+      only);
   EXPECT_GT(filled, 0);
 }
+
+TEST_P(FilledGrids, TheMcuMuAndBscGridsShowTheirLongestValuesWhole) { FillEveryGrid({0, 1, 2, 4}); }
+TEST_P(FilledGrids, TheLineGridsShowTheirLongestValuesWhole) { FillEveryGrid({3, 7, 8}); }
+TEST_P(FilledGrids, TheX25GridsShowTheirLongestValuesWhole) { FillEveryGrid({5, 6}); }
+TEST_P(FilledGrids, TheZenginGridsShowTheirLongestValuesWhole) { FillEveryGrid({9, 10, 11, 12}); }
 
 TEST_P(FilledLists, EveryTabOnALargeWindow) { WalkAll(QSize(1024, 768)); }
 TEST_P(FilledLists, EveryTabOnASmallWindow) { WalkAll(QSize(800, 600)); }

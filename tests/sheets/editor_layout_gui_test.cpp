@@ -9,8 +9,9 @@
 // the shared ones included, scrolls down; on
 // 800 x 600 a sheet may scroll as a whole, but no grid is squeezed below its
 // rows and nothing needs a sideways scroll. Every box that shows a grid cell
-// shows it whole, and every grid scrolled to its end with the mouse wheel
-// keeps its headings in sight. On every sheet, the shared ones included, no
+// shows it whole, every grid scrolled to its end with the mouse wheel
+// keeps its headings in sight, and every grid that scrolls its columns keeps
+// its row captions in sight as its scroll bar's arrow scrolls them. On every sheet, the shared ones included, no
 // two controls lie on each other. At both sizes the editor takes the main
 // window's child area whole and follows it when the main window is sized to
 // the other size, its buttons in view. In normal mode Tab goes round every
@@ -154,7 +155,7 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
       const auto sideways = [large](const QAbstractItemView* grid) { return ColumnsScroll(grid, large); };
       for (const QStringList& faults : {testing::SqueezedGrids(sheet, testing::FormRowsOf, sideways), testing::OutOfReach(ed),
                                         testing::NarrowColumns(sheet), testing::BoxesShortOfCells(sheet),
-                                        testing::Overlaps(ed)})
+                                        testing::Overlaps(ed), testing::CaptionsOutOfSight(sheet)})
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
       // Last: it leaves the grids and the sheet scrolled.
       const QStringList lost = testing::HeadingsOutOfSight(sheet);

@@ -1,13 +1,29 @@
-// The X.25 editors' summary grids on the demo unit read from the device
-// simulator through the real main window: the longest address a user types
-// into a box of the VC sheet (通信(2)) of the X.25 editor (slot 5) and of
-// the four-channel editor (slot 6), channel CH1, shows whole in its grid
-// cell once the box is left with Tab: the CH1 column is at least as wide as
-// the cell's text, as the grid draws it.
+// The setup editors' summary grids on the demo unit read from the device
+// simulator through the real main window:
+//   - the longest address a user types into a box of the VC sheet (通信(2))
+//     of the X.25 editor (slot 5) and of the four-channel editor (slot 6),
+//     channel CH1, shows whole in its grid cell once the box is left with
+//     Tab: the CH1 column is at least as wide as the cell's text, as the
+//     grid draws it; and every column of the grid keeps the width it had at
+//     the sheet's first display while the widest value is typed and after
+//     (the width is the room of the widest value, never the text typed),
+//     as does the Zengin TCP/IP editor's 通信(3) (slot 9) with the four
+//     octets of its ﾘﾓｰﾄ割当IPｱﾄﾞﾚｽ typed;
+//   - on a 1024 x 768 and an 800 x 600 main window, the MU editor's
+//     communication sheets (slot 2) scrolled sideways as a user scrolls
+//     them, one click on the scroll bar's arrow at a time, with the mouse
+//     wheel and with the arrow keys, keep their row captions in sight;
+//   - at both sizes, choosing CH4 in the channel list of the four-channel
+//     X.25 editor's 通信(2) and of the MU editor's 通信(1) brings the CH4
+//     column whole into view beside the captions; and where the user has
+//     scrolled back to CH1, typing 40 characters into CH4's 自ｻﾌﾞｱﾄﾞﾚｽ
+//     brings it into view again.
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
 
@@ -15,6 +31,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/setupdata/slot_state.h"
 #include "tests/devsim/devsim.h"
@@ -28,8 +45,12 @@ namespace {
 
 using testing::Road;
 
+constexpr int kSlotMu = 2;
 constexpr int kSlotX25 = 5;
 constexpr int kSlotX25FourChannels = 6;
+constexpr int kSlotZtcp = 9;
+// The main window's sizes a user works at.
+const QSize kSizes[] = {QSize(1024, 768), QSize(800, 600)};
 
 class GridValuesDemo : public testing::ProgramRoad {
  protected:
@@ -40,11 +61,16 @@ class GridValuesDemo : public testing::ProgramRoad {
       if (e.path().extension() == ".def") std::filesystem::copy_file(e.path(), dir_.path / e.path().filename());
   }
 
-  // The X.25 slots of the unit from the device.
+  // The MU, X.25 and Zengin TCP/IP slots of the unit from the device.
   void ReadX25() {
-    ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({kSlotX25, kSlotX25FourChannels}));
-    for (int s : {kSlotX25, kSlotX25FourChannels})
+    ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({kSlotMu, kSlotX25, kSlotX25FourChannels, kSlotZtcp}));
+    for (int s : {kSlotMu, kSlotX25, kSlotX25FourChannels, kSlotZtcp})
       ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(s)], kFlagSet) << s;
+  }
+  // The main window at `size`, the events run.
+  void SizeTo(QSize size) {
+    W().resize(size);
+    for (int k = 0; k < 3; ++k) QApplication::processEvents();
   }
   // The setup editor of `slot`, through the slot menu and the setup menu.
   QWidget* EditorOf(int slot) {
@@ -108,6 +134,237 @@ TEST_P(GridValuesDemo, TheLongestAddressShowsWholeInItsCell) {
     EXPECT_GE(grid->columnWidth(1), need) << "the CH1 column cuts \"" << t.text << "\"";
     const QStringList cut = testing::NarrowColumns(grid);
     EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
+  }
+}
+
+// No fault, else each told.
+void ExpectNone(const QStringList& faults) { EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString(); }
+
+// The widths of the columns of `grid`.
+std::vector<int> ColumnWidths(const QTableWidget* grid) {
+  std::vector<int> widths;
+  for (int c = 0; c < grid->columnCount(); ++c) widths.push_back(grid->columnWidth(c));
+  return widths;
+}
+
+// The widest value the boxes of a grid's row take, typed there (into each
+// box of a row of several): every column of the grid keeps the width of the
+// sheet's first display, before anything was typed, while the value stands
+// typed and once the box is left.
+struct Widest {
+  const char* editor;
+  int slot;
+  const char* grid;
+  const char* channel;
+  std::vector<const char*> boxes;
+  const char* text;  // typed into each box
+  int row;
+  const char* shown;  // the row's cell
+};
+
+TEST_P(GridValuesDemo, EveryColumnKeepsTheWidthOfTheFirstDisplayWhateverIsTyped) {
+  W().resize(1024, 768);
+  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(ReadX25());
+  // (the widest character each box takes, its limit full)
+  const std::string wide(40, 'W');
+  const Widest kWidest[] = {
+      {"X.25 自局DTEｱﾄﾞﾚｽ", kSlotX25, "grdComDataX25B", "cboX25Ch2", {"txtX25ComData1_0"}, "888888888888888", 1,
+       "888888888888888"},
+      {"X.25_4CH 自局DTEｱﾄﾞﾚｽ", kSlotX25FourChannels, "grdComDataX25B", "cboX25Ch2", {"txtX25ComData1_0"},
+       "888888888888888", 1, "888888888888888"},
+      {"X.25_4CH 自ｻﾌﾞｱﾄﾞﾚｽ", kSlotX25FourChannels, "grdComDataX25B", "cboX25Ch2", {"txtX25ComData1_2"}, wide.c_str(),
+       2, wide.c_str()},
+      {"全銀TCP ﾘﾓｰﾄ割当IPｱﾄﾞﾚｽ", kSlotZtcp, "grdComDataZtcp2", "cboCh3",
+       {"txtWariateAdress_0", "txtWariateAdress_1", "txtWariateAdress_2", "txtWariateAdress_3"}, "255", 6,
+       "255.255.255.255"},
+  };
+  for (const Widest& t : kWidest) {
+    SCOPED_TRACE(t.editor);
+    QWidget* ed = EditorOf(t.slot);
+    ASSERT_NE(ed, nullptr);
+    auto* channel = ed->findChild<QComboBox*>(t.channel);
+    auto* grid = ed->findChild<QTableWidget*>(t.grid);
+    ASSERT_TRUE(channel != nullptr && grid != nullptr);
+    if (auto* common = ed->findChild<QComboBox*>("cboX25Ch")) {
+      // (CH1 on the common sheet: the packet-level sheets follow its PLP mode)
+      ASSERT_TRUE(testing::ShowTabOf(common));
+      if (common->currentIndex() != 0) {
+        ASSERT_TRUE(testing::ChooseItem(common, 0));
+      }
+    }
+    ASSERT_TRUE(testing::ShowTabOf(channel));
+    for (int k = 0; k < 3; ++k) QApplication::processEvents();
+    const std::vector<int> first = ColumnWidths(grid);
+    if (channel->currentIndex() != 0) {
+      ASSERT_TRUE(testing::ChooseItem(channel, 0));
+    }
+    for (const char* name : t.boxes) {
+      auto* box = ed->findChild<QLineEdit*>(name);
+      ASSERT_NE(box, nullptr) << name;
+      ASSERT_TRUE(testing::TypeInto(box, t.text));
+    }
+    for (int k = 0; k < 3; ++k) QApplication::processEvents();
+    const QString shown = QString::fromUtf8(t.shown);
+    ASSERT_EQ(grid->item(t.row, 1)->text(), shown);
+    EXPECT_EQ(ColumnWidths(grid), first) << "while \"" << t.shown << "\" stands typed";
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
+    for (int k = 0; k < 3; ++k) QApplication::processEvents();
+    EXPECT_EQ(grid->item(t.row, 1)->text(), shown);
+    EXPECT_EQ(ColumnWidths(grid), first) << "once \"" << t.shown << "\" is left";
+    const QStringList cut = testing::NarrowColumns(grid);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
+  }
+}
+
+// Whether column `c` of `grid` shows whole in its view.
+::testing::AssertionResult ColumnInView(const QTableWidget* grid, int c) {
+  const int left = grid->columnViewportPosition(c);
+  const int right = left + grid->columnWidth(c);
+  if (left >= 0 && right <= grid->viewport()->width()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "column " << c << " of " << grid->objectName().toStdString()
+                                       << " lies from " << left << " to " << right << " in a view "
+                                       << grid->viewport()->width() << " wide";
+}
+
+// The MU editor's communication sheets scrolled sideways by a user: with a
+// click on the scroll bar's arrow at a time to the last column and back,
+// with a turn of the mouse wheel sideways over the grid, and with the right
+// arrow key from a cell of CH1 to CH4; the row captions stay in sight.
+TEST_P(GridValuesDemo, MuGridsScrolledSidewaysKeepTheirCaptions) {
+  ASSERT_NO_FATAL_FAILURE(ReadX25());
+  int scrolled = 0;
+  for (const QSize size : kSizes) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    SizeTo(size);
+    QWidget* ed = EditorOf(kSlotMu);
+    ASSERT_NE(ed, nullptr);
+    for (const char* name : {"grdComDataMu", "grdComDataMu2"}) {
+      SCOPED_TRACE(name);
+      auto* grid = ed->findChild<QTableWidget*>(name);
+      ASSERT_NE(grid, nullptr);
+      ASSERT_TRUE(testing::ShowTabOf(grid));
+      for (int k = 0; k < 3; ++k) QApplication::processEvents();
+      ExpectNone(testing::CaptionsNotInSight(grid));
+      QScrollBar* bar = grid->horizontalScrollBar();
+      if (!bar->isVisible() || bar->maximum() <= bar->minimum()) continue;
+      ++scrolled;
+      // One click, as in the first look of a user.
+      bar->setValue(bar->minimum());
+      ASSERT_TRUE(testing::ClickScrollArrow(bar, true));
+      EXPECT_GT(bar->value(), bar->minimum());
+      ExpectNone(testing::CaptionsNotInSight(grid));
+      // To the end and back.
+      ExpectNone(testing::CaptionsOutOfSight(grid));
+      // The wheel turned sideways over the channels' cells.
+      ASSERT_EQ(bar->value(), bar->minimum());
+      testing::hands_detail::ScrollTo(grid);
+      QPoint at;
+      ASSERT_TRUE(testing::hands_detail::PointToClick(grid->viewport(), grid->viewport()->rect(), at).isEmpty());
+      testing::TurnWheel(grid->viewport(), at, QPoint(-120, 0));
+      QApplication::processEvents();
+      EXPECT_GT(bar->value(), bar->minimum()) << "the wheel scrolls nothing";
+      ExpectNone(testing::CaptionsNotInSight(grid));
+      // The keys: from a cell of CH1 to CH4 with the right arrow.
+      ASSERT_TRUE(testing::ClickCell(grid, grid->model()->index(1, 1)));
+      for (int c = 1; c < 4; ++c) ASSERT_TRUE(testing::PressKey(Qt::Key_Right));
+      EXPECT_EQ(grid->currentColumn(), 4);
+      EXPECT_TRUE(ColumnInView(grid, 4));
+      ExpectNone(testing::CaptionsNotInSight(grid));
+    }
+  }
+  // (the first sheet scrolls its columns at 1024 x 768)
+  EXPECT_GT(scrolled, 0);
+}
+
+// CH4 chosen in a sheet's channel list: its column comes whole into view
+// beside the captions.
+TEST_P(GridValuesDemo, TheChosenChannelComesIntoView) {
+  ASSERT_NO_FATAL_FAILURE(ReadX25());
+  struct Sheet {
+    int slot;
+    const char* grid;
+    const char* channel;
+  };
+  const Sheet kSheets[] = {{kSlotX25FourChannels, "grdComDataX25B", "cboX25Ch2"},
+                           {kSlotMu, "grdComDataMu", "cboChMu"}};
+  for (const QSize size : kSizes) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    SizeTo(size);
+    for (const Sheet& sheet : kSheets) {
+      SCOPED_TRACE(sheet.grid);
+      QWidget* ed = EditorOf(sheet.slot);
+      ASSERT_NE(ed, nullptr);
+      auto* grid = ed->findChild<QTableWidget*>(sheet.grid);
+      auto* channel = ed->findChild<QComboBox*>(sheet.channel);
+      ASSERT_TRUE(grid != nullptr && channel != nullptr);
+      if (auto* common = ed->findChild<QComboBox*>("cboX25Ch")) {
+        // (CH1 on the common sheet: the packet-level sheets follow its PLP mode)
+        ASSERT_TRUE(testing::ShowTabOf(common));
+        if (common->currentIndex() != 0) {
+          ASSERT_TRUE(testing::ChooseItem(common, 0));
+        }
+      }
+      ASSERT_TRUE(testing::ShowTabOf(channel));
+      if (channel->currentIndex() != 0) {
+        ASSERT_TRUE(testing::ChooseItem(channel, 0));
+      }
+      for (int k = 0; k < 3; ++k) QApplication::processEvents();
+      // (the four channels do not show at once)
+      ASSERT_GT(grid->horizontalScrollBar()->maximum(), 0);
+      ASSERT_TRUE(testing::ChooseItem(channel, 3));
+      for (int k = 0; k < 3; ++k) QApplication::processEvents();
+      EXPECT_TRUE(ColumnInView(grid, 4));
+      ExpectNone(testing::CaptionsNotInSight(grid));
+      ASSERT_TRUE(testing::ChooseItem(channel, 0));
+      for (int k = 0; k < 3; ++k) QApplication::processEvents();
+      EXPECT_TRUE(ColumnInView(grid, 1));
+      ExpectNone(testing::CaptionsNotInSight(grid));
+    }
+  }
+}
+
+// CH4 chosen on the four-channel X.25 editor's 通信(2), the grid scrolled
+// back to CH1 with the scroll bar's arrow, then 40 characters typed into
+// CH4's 自ｻﾌﾞｱﾄﾞﾚｽ: CH4's column comes whole into view beside the
+// captions, the value whole in it.
+TEST_P(GridValuesDemo, TypingIntoAChannelsBoxBringsItsColumnIntoView) {
+  ASSERT_NO_FATAL_FAILURE(ReadX25());
+  const QString text = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN");
+  for (const QSize size : kSizes) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    SizeTo(size);
+    QWidget* ed = EditorOf(kSlotX25FourChannels);
+    ASSERT_NE(ed, nullptr);
+    auto* grid = ed->findChild<QTableWidget*>("grdComDataX25B");
+    auto* channel = ed->findChild<QComboBox*>("cboX25Ch2");
+    auto* common = ed->findChild<QComboBox*>("cboX25Ch");
+    auto* box = ed->findChild<QLineEdit*>("txtX25ComData1_2");
+    ASSERT_TRUE(grid != nullptr && channel != nullptr && common != nullptr && box != nullptr);
+    ASSERT_TRUE(testing::ShowTabOf(common));
+    if (common->currentIndex() != 0) {
+      ASSERT_TRUE(testing::ChooseItem(common, 0));
+    }
+    ASSERT_TRUE(testing::ShowTabOf(channel));
+    if (channel->currentIndex() != 3) {
+      ASSERT_TRUE(testing::ChooseItem(channel, 3));
+    }
+    QScrollBar* bar = grid->horizontalScrollBar();
+    for (int k = 0; k < 3; ++k) QApplication::processEvents();
+    ASSERT_GT(bar->maximum(), 0);
+    // Back to CH1, as a user looks at the first channel.
+    for (int click = 0; click < 100 && bar->value() > bar->minimum(); ++click)
+      ASSERT_TRUE(testing::ClickScrollArrow(bar, false));
+    ASSERT_EQ(bar->value(), bar->minimum());
+    ASSERT_FALSE(ColumnInView(grid, 4));
+    ASSERT_TRUE(testing::TypeInto(box, text));
+    for (int k = 0; k < 3; ++k) QApplication::processEvents();
+    EXPECT_EQ(grid->item(2, 4)->text(), text);
+    EXPECT_TRUE(ColumnInView(grid, 4));
+    ExpectNone(testing::CaptionsNotInSight(grid));
+    const QStringList cut = testing::NarrowColumns(grid);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
   }
 }
 

@@ -1,6 +1,8 @@
 // The sheets' building blocks as a user meets them: a grid whose row 0 holds
 // its headings keeps them in view while its rows scroll (and keeps its row
-// numbers, its cells and its heading texts as the program writes them); a
+// numbers, its cells and its heading texts as the program writes them), and
+// one whose column 0 holds its rows' captions keeps them in place while its
+// columns scroll sideways; a
 // text box's maximum length limits what is typed, never what the program
 // shows in it; a paste or a drop takes what typing the same characters
 // one by one takes; no box but a file's name takes a character CP932
@@ -15,6 +17,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -142,6 +145,69 @@ TEST(HeadingRow, FollowsWhatTheProgramWritesIntoRowZero) {
   g->setItem(0, 1, new QTableWidgetItem(QStringLiteral("ID2")));
   EXPECT_TRUE(g->isRowHidden(0));
   EXPECT_EQ(w.Heading(1), QStringLiteral("ID2"));
+}
+
+// A summary grid on a sheet that scrolls, wider than its window: row 0 the
+// headings, column 0 the rows' captions (left-aligned, padded with blanks,
+// as the forms write them), four channels' columns of long values.
+struct ChannelWindow {
+  QWidget window;
+  QTableWidget* grid = nullptr;
+
+  ChannelWindow() {
+    auto* sheet = new QScrollArea(&window);
+    sheet->setWidgetResizable(true);
+    auto* page = new QWidget;
+    auto* top = new QHBoxLayout(page);
+    (new QVBoxLayout(&window))->addWidget(sheet);
+    grid = ui::NamedGrid(page, "grdChannels", 4, 5);
+    grid->item(0, 0)->setText(QString::fromUtf8("　　　　　"));
+    for (int c = 1; c <= 4; ++c) grid->item(0, c)->setText(QString::fromUtf8("　　CH%1　　").arg(c));
+    const char* captions[] = {"通信速度", "自ｻﾌﾞｱﾄﾞﾚｽ", "受信ﾌﾞﾛｯｷﾝｸﾞｻｲｽﾞ"};
+    for (int r = 1; r <= 3; ++r) {
+      grid->item(r, 0)->setText(QString::fromUtf8(captions[r - 1]) + QStringLiteral("  "));
+      grid->item(r, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      for (int c = 1; c <= 4; ++c) grid->item(r, c)->setText(QString(30, QLatin1Char('A' + c)));
+    }
+    setup::ShowGridWhole(grid);
+    top->addWidget(grid);
+    sheet->setWidget(page);
+    window.resize(500, 260);
+    window.show();
+    for (int k = 0; k < 3; ++k) QApplication::processEvents();
+  }
+  QString Caption(int r) const { return grid->model()->headerData(r, Qt::Vertical).toString(); }
+};
+
+TEST(HeadingColumn, StaysInPlaceWhileTheColumnsScroll) {
+  ChannelWindow w;
+  QTableWidget* g = w.grid;
+  // The captions in the row heading bar, without the blanks that pad them,
+  // at the left; column 0 not among the columns shown, and still in the
+  // grid with every cell as written.
+  EXPECT_FALSE(g->verticalHeader()->isHidden());
+  EXPECT_TRUE(g->isColumnHidden(0));
+  EXPECT_EQ(w.Caption(1), QString::fromUtf8("通信速度"));
+  EXPECT_EQ(w.Caption(3), QString::fromUtf8("受信ﾌﾞﾛｯｷﾝｸﾞｻｲｽﾞ"));
+  EXPECT_EQ(g->model()->headerData(2, Qt::Vertical, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+            Qt::AlignLeft);
+  EXPECT_EQ(g->item(1, 0)->text(), QString::fromUtf8("通信速度  "));
+  EXPECT_EQ(g->item(1, 2)->text(), QString(30, QLatin1Char('C')));
+  // The rows keep the height their cells ask, the captions' bar as wide as
+  // its widest caption.
+  EXPECT_EQ(testing::NarrowColumns(&w.window), QStringList());
+  // Scrolled sideways with the scroll bar's arrow to the last channel and
+  // back: the captions stay in sight.
+  ASSERT_GT(g->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(testing::CaptionsOutOfSight(&w.window), QStringList());
+  // A caption the program writes anew shows.
+  g->item(2, 0)->setText(QString::fromUtf8("自ｱﾄﾞﾚｽ"));
+  EXPECT_EQ(w.Caption(2), QString::fromUtf8("自ｱﾄﾞﾚｽ"));
+  // A click on a caption chooses nothing.
+  QHeaderView* bar = g->verticalHeader();
+  QTest::mouseClick(bar->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(bar->width() / 2, bar->sectionViewportPosition(1) + bar->sectionSize(1) / 2));
+  EXPECT_TRUE(g->selectedItems().isEmpty());
 }
 
 TEST(TypedLength, LimitsTypingNotWhatTheProgramShows) {
@@ -383,8 +449,20 @@ const PasteCase kPasteCases[] = {
        ui::LimitTyping(b, 3);
        ui::TakesDigits(b);
      }, "Ｗ W-漢", "9"},
-    // Any text: only the line breaks and tabs go.
+    // Any text: only the line breaks, tabs and the other control characters
+    // (SOH, ESC, DEL, VT, FF) go.
     {"any text", [](QLineEdit* b) { ui::TakeAsTyped(b); }, "a,\"b\tc\r\nd 漢ｶ", "a,\"bcd 漢ｶ"},
+    {"any text", [](QLineEdit* b) { ui::TakeAsTyped(b); }, "a\x01" "b\x1b" "c\x7f" "d\x0b" "e\x0c" "f", "abcdef"},
+    // A number in a box of any text: full-width digits show narrow, the
+    // rest as it comes.
+    {"3 characters, digits shown narrow", [](QLineEdit* b) {
+       ui::LimitTyping(b, 3);
+       ui::ShowsNarrowDigits(b);
+     }, "１２３", "123"},
+    {"3 characters, digits shown narrow", [](QLineEdit* b) {
+       ui::LimitTyping(b, 3);
+       ui::ShowsNarrowDigits(b);
+     }, "１ａ\t漢２", "1ａ漢"},
     // A character CP932 lacks (an emoji, the euro sign, a kanji of two
     // UTF-16 units) is taken by no box, whatever its kind: the box shows
     // what the user entered, never a "?" for it.
@@ -405,6 +483,10 @@ const PasteCase kPasteCases[] = {
        ui::LimitTyping(b, 255);
        ui::HoldsFileName(b);
      }, "a\U0001F600\tb€\U00020BB7.zip", "a\U0001F600b€\U00020BB7.zip"},
+    {"file name", [](QLineEdit* b) {
+       ui::LimitTyping(b, 255);
+       ui::HoldsFileName(b);
+     }, "a\x1b" "b\x7f.z\x0cip", "ab.zip"},
 };
 
 TEST(TakeAsTyped, APasteOrADropTakesWhatTypingTakes) {

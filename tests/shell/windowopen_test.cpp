@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -28,6 +29,7 @@ class FakeHost : public ChildHost {
   std::map<std::string, bool> menus;
   int waitOff = 0, waitOn = 0;
   std::vector<Flag16> suppressAtUnload;
+  std::set<int> maximised;                 // kinds shown maximised
 
   void OpenAs(int kind, bool active) {
     App().WindowRegistry.SetOpen(kind, true);
@@ -49,7 +51,9 @@ class FakeHost : public ChildHost {
   void Unload(int kind) override {
     log.push_back("unload " + std::to_string(kind));
     suppressAtUnload.push_back(Shell().SuppressCloseCheck);
-    if (!keepOpen.count(kind)) App().WindowRegistry.SetOpen(kind, false);
+    if (keepOpen.count(kind)) return;
+    App().WindowRegistry.SetOpen(kind, false);
+    maximised.erase(kind);
   }
   void BringToFront(int kind) override {
     log.push_back("front " + std::to_string(kind));
@@ -62,6 +66,11 @@ class FakeHost : public ChildHost {
     return true;
   }
   bool CanOpen(int kind) override { return !missing.count(kind); }
+  bool Maximised(int kind) override { return maximised.count(kind) != 0; }
+  void Maximise(int kind) override {
+    log.push_back("maximise " + std::to_string(kind));
+    maximised.insert(kind);
+  }
   void SetMainMenuState() override { log.push_back("menu " + std::to_string(App().CurSlot)); }
   void SetMenuEnabled(const char* item, bool enabled) override { menus[item] = enabled; }
   void SetWaitState(bool enabled) override { (enabled ? waitOn : waitOff)++; }
@@ -333,6 +342,51 @@ TEST(WindowOpenTest, OptionParameterWindow) {
       EXPECT_EQ(msgs[0].text, kMsgSwitchToOptionParam);
     }
     kiptel::Setup().ClearAll(kiptel::Setup().SlotModified);
+  }
+}
+
+// A window a command opens in place of the active one shows as that one
+// did: maximised when it was, whichever command opens it; a window opened
+// beside a maximised one that is not the active one, or in place of one
+// shown normally, shows normally.
+TEST(WindowOpenTest, AWindowOpenedInPlaceOfTheActiveOneTakesItsShape) {
+  struct Case {
+    const char* name;
+    std::function<void(ChildHost&)> command;
+    std::vector<int> open;
+    int active;
+    std::set<int> maximised;
+    std::int16_t from;     // the current slot (1: BSC; 2: code `code`)
+    std::int16_t code;     // slot 2's protocol
+    Log log;
+  } cases[] = {
+      {"slot switch: a maximised editor replaced", [](ChildHost& h) { SwitchSlot(h, 2); }, {0}, 0, {0}, 1, 1,
+       {"query 0 1", "menu 1", "unload 0", "open 7", "maximise 7"}},
+      {"slot switch: an editor shown normally replaced", [](ChildHost& h) { SwitchSlot(h, 2); }, {0}, 0, {}, 1, 1,
+       {"query 0 1", "menu 1", "unload 0", "open 7"}},
+      {"setup menu over the maximised security window", [](ChildHost& h) { OpenSetupEditor(h); }, {12}, 12, {12}, 2, 2,
+       {"open 6", "maximise 6"}},
+      {"setup menu over a maximised maintenance window", [](ChildHost& h) { OpenSetupEditor(h); }, {1}, 1, {1}, 2, 2,
+       {"unload 1", "open 6", "maximise 6"}},
+      {"setup menu beside a maximised window that is not the active one", [](ChildHost& h) { OpenSetupEditor(h); },
+       {1, 12}, 12, {1}, 2, 2, {"unload 1", "open 6"}},
+      {"maintenance menu over a maximised editor", [](ChildHost& h) { OpenMaintInfo(h); }, {7}, 7, {7}, 2, 1,
+       {"unload 7", "open 1", "maximise 1"}},
+      {"inspection menu over a maximised editor", [](ChildHost& h) { OpenInspectionWindow(h, 5); }, {7}, 7, {7}, 2, 1,
+       {"query 7 2", "unload 7", "open 5", "maximise 5"}},
+      {"option parameters over a maximised editor", [](ChildHost& h) { OpenOptionParam(h); }, {7}, 7, {7}, 2, 1,
+       {"query 7 2", "unload 7", "open 3", "maximise 3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.Code(1, 0);
+    f.Code(2, c.code);
+    App().CurSlot = c.from;
+    for (int k : c.open) f.host.OpenAs(k, k == c.active);
+    f.host.maximised = c.maximised;
+    c.command(f.host);
+    EXPECT_EQ(f.host.log, c.log);
   }
 }
 

@@ -16,8 +16,12 @@ namespace kiptel::testing {
 inline void ChooseFileByName(QWidget* dlg, const QString& path) {
   auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   ASSERT_NE(name, nullptr);
-  EXPECT_TRUE(ClickInto(name) && PressKey(Qt::Key_A, Qt::ControlModifier) && Type(path) &&
-              PressKey(Qt::Key_Return));
+  EXPECT_TRUE(ClickInto(name) && PressKey(Qt::Key_A, Qt::ControlModifier) && Type(path));
+  // The name box's list of completions, opened and closed again while the
+  // name was typed, hands the keys back to the dialog, as the window system
+  // does (without one, the list stays the active window).
+  hands_detail::Activate(name);
+  EXPECT_TRUE(PressKey(Qt::Key_Return));
 }
 
 }  // namespace kiptel::testing

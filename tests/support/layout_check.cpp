@@ -520,21 +520,6 @@ bool WholeHeightSeen(const QWidget* w, const QRect& rect) {
   return !seen.isEmpty() && seen.top() == rect.top() && seen.bottom() == rect.bottom();
 }
 
-// One turn of the mouse wheel towards the end over `at` of `w`: the widget
-// under it first, then each parent while none takes it, as the application
-// hands a wheel on.
-void WheelDown(QWidget* w, QPoint at) {
-  while (w != nullptr) {
-    QWheelEvent e(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
-    // (taken: handled and accepted, as the application tells)
-    e.setAccepted(true);
-    if ((QApplication::sendEvent(w, &e) && e.isAccepted()) || w->isWindow()) return;
-    at += w->pos();
-    w = w->parentWidget();
-  }
-}
-
 // Where the vertical scroll bars of `w` and of every scroll area around it
 // stand.
 QList<int> ScrolledTo(const QWidget* w) {
@@ -577,7 +562,7 @@ QStringList HeadingsOutOfSight(QWidget* root) {
       const QRect seen = ShownPart(port, port->rect());
       if (seen.isEmpty()) break;
       const QList<int> before = ScrolledTo(v);
-      WheelDown(port, seen.center());
+      TurnWheel(port, seen.center(), QPoint(0, -120));
       QApplication::processEvents();
       if (ScrolledTo(v) == before) break;
     }
@@ -611,6 +596,88 @@ QStringList HeadingsCut(const QWidget* root) {
                     .arg(Name(v))
                     .arg(seen.height())
                     .arg(bar->height());
+  }
+  return faults;
+}
+
+namespace {
+
+// Why the row captions of `v` are not whole in sight as it is scrolled now
+// (empty: they are): its row heading bar, or else its first shown column.
+QString CaptionsUnseen(const QTableView* v) {
+  const QHeaderView* side = v->verticalHeader();
+  if (!side->isHidden()) {
+    const QRect seen = ShownPart(side, side->rect());
+    if (seen.isEmpty() || (seen.left() == 0 && seen.right() == side->rect().right())) return {};
+    return QString("its row heading bar shows %1 of its %2 columns of pixels").arg(seen.width()).arg(side->width());
+  }
+  int first = 0;
+  while (first < v->model()->columnCount(v->rootIndex()) && v->isColumnHidden(first)) ++first;
+  if (first >= v->model()->columnCount(v->rootIndex())) return {};
+  const QWidget* port = v->viewport();
+  const QRect column(v->columnViewportPosition(first), 0, v->columnWidth(first), port->height());
+  const QRect seen = ShownPart(port, column);
+  if (column.left() >= 0 && column.right() <= port->rect().right() && seen.left() == column.left() &&
+      seen.right() == column.right())
+    return {};
+  return QString("its captions (column %1, at %2 of %3 wide) show %4 pixels of %5")
+      .arg(first)
+      .arg(column.left())
+      .arg(port->width())
+      .arg(std::max(0, seen.width()))
+      .arg(column.width());
+}
+
+}  // namespace
+
+QStringList CaptionsNotInSight(const QTableView* grid) {
+  const QString why = CaptionsUnseen(grid);
+  if (why.isEmpty()) return {};
+  return {QString("%1 scrolled sideways to %2 of %3: %4")
+              .arg(Name(grid))
+              .arg(grid->horizontalScrollBar()->value())
+              .arg(grid->horizontalScrollBar()->maximum())
+              .arg(why)};
+}
+
+QStringList CaptionsOutOfSight(QWidget* root) {
+  QStringList faults;
+  QList<const QTableView*> grids = Grids(root);
+  if (const auto* self = qobject_cast<const QTableView*>(root); self != nullptr && self->model() != nullptr)
+    grids.prepend(self);
+  for (const QTableView* seenGrid : grids) {
+    if (!seenGrid->isVisible() || !seenGrid->isEnabled()) continue;
+    auto* v = const_cast<QTableView*>(seenGrid);
+    QScrollBar* bar = v->horizontalScrollBar();
+    if (!bar->isVisible() || bar->maximum() <= bar->minimum()) continue;
+    // (from its first column, as a user who scrolled elsewhere scrolls back first)
+    bar->setValue(bar->minimum());
+    QApplication::processEvents();
+    QString fault;
+    for (const bool forward : {true, false}) {
+      for (int click = 0; click < 1000 && fault.isEmpty(); ++click) {
+        const int end = forward ? bar->maximum() : bar->minimum();
+        if (bar->value() == end) break;
+        const int was = bar->value();
+        if (!ClickScrollArrow(bar, forward)) {
+          fault = QString("%1: its scroll bar's arrow cannot be clicked").arg(Name(v));
+          break;
+        }
+        if (bar->value() == was) {
+          fault = QString("%1: a click on its scroll bar's arrow scrolls nothing at %2").arg(Name(v)).arg(was);
+          break;
+        }
+        if (const QString why = CaptionsUnseen(v); !why.isEmpty())
+          fault = QString("%1 scrolled sideways to %2 of %3 with its scroll bar's arrow: %4")
+                      .arg(Name(v))
+                      .arg(bar->value())
+                      .arg(bar->maximum())
+                      .arg(why);
+      }
+    }
+    if (!fault.isEmpty()) faults << fault;
+    bar->setValue(bar->minimum());
+    QApplication::processEvents();
   }
   return faults;
 }
@@ -1247,10 +1314,27 @@ QStringList CutWhenFilled(QWidget* sheet) {
   const QTableView* anyGrid = sheet->findChild<QTableView*>();
   if (anyGrid == nullptr) return faults;
   const QFontMetrics fm(anyGrid->font());
-  // (each cut once, after what first made it)
+  // The widths of the grids' columns as the sheet first shows them.
+  QMap<QPointer<const QTableView>, QList<int>> first;
+  for (const QTableView* g : Grids(sheet)) {
+    QList<int>& widths = first[g];
+    for (int c = 0; c < g->model()->columnCount(g->rootIndex()); ++c) widths << g->columnWidth(c);
+  }
+  // (each fault once, after what first made it)
   QSet<QString> found;
   const auto check = [&](const QString& what) {
-    for (const QString& f : NarrowColumns(sheet))
+    QStringList now = NarrowColumns(sheet);
+    for (auto it = first.cbegin(); it != first.cend(); ++it) {
+      const QTableView* g = it.key();
+      for (int c = 0; g != nullptr && c < it.value().size() && c < g->model()->columnCount(g->rootIndex()); ++c)
+        if (g->columnWidth(c) != it.value()[c])
+          now << QString("column %1 of %2 is %3 wide, %4 as the sheet first showed it")
+                     .arg(c)
+                     .arg(Name(g))
+                     .arg(g->columnWidth(c))
+                     .arg(it.value()[c]);
+    }
+    for (const QString& f : now)
       if (!found.contains(f)) {
         found.insert(f);
         faults << QString("%1: %2").arg(what, f);

@@ -33,6 +33,14 @@
 //     heading bar, or its row 0 where it shows no bar) are then not whole
 //     in sight, or whose last row cannot be brought into sight. The grids
 //     and their sheets are left scrolled.
+//   - CaptionsOutOfSight: every grid (`root` too when it is one; not a
+//     disabled one) that scrolls its columns sideways, scrolled from its
+//     first column to its last with a click at a time on its scroll bar's
+//     forward arrow, then back to its first with the back arrow, as a user
+//     scrolls it: a grid whose row captions (its row heading bar, or its
+//     first column where it shows none) are not whole in sight after a
+//     click (a grid a sheet shows in part: where it shows), or whose arrow
+//     scrolls nothing. The grids are left at their first column.
 //   - BoxesShortOfCells: a text box marked as showing a grid cell
 //     (ui::ShowsCell: the grid, its row, the channel list whose choice is
 //     the column) that shows other than that cell's whole text.
@@ -50,6 +58,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QTableView;
 class QWidget;
 
 namespace kiptel::testing {
@@ -167,6 +176,11 @@ QStringList TabWalk(QWidget* scope, const std::function<bool(const QWidget* list
 // between them; the round is taken from where it fits the screen best.
 QStringList TabOrderFaults(QWidget* scope, const QString& where);
 
+QStringList CaptionsOutOfSight(QWidget* root);
+// The row captions of `grid` as it is scrolled now: one line when they are
+// not whole in sight (as CaptionsOutOfSight tells them).
+QStringList CaptionsNotInSight(const QTableView* grid);
+
 QStringList BoxesShortOfCells(const QWidget* root);
 
 // Each shown, enabled text box of `sheet` that takes typing, in turn: clicked
@@ -186,8 +200,10 @@ QStringList MovesWhileTyping(QWidget* scope, QWidget* sheet,
 // into and typed full with the widest character it takes (each sign,
 // digit and letter, half-width katakana and a few full-width characters
 // tried in it) and left with Tab. Faults: NarrowColumns of the sheet after
-// each choice, while each text stands typed and once it is left, each
-// after what was done.
+// each choice, while each text stands typed and once it is left, and a
+// grid's column then of another width than the sheet first showed it (a
+// width that follows the values rather than keeping their room from the
+// first display on), each after what was done.
 QStringList CutWhenFilled(QWidget* sheet);
 
 // The control that has the focus, when it lies in `scope`, out of sight: no

@@ -3,7 +3,8 @@
 // over the window given), and a user's hand presses Enter in it once it is
 // the active window: its default button, or the button that has the focus.
 // The texts are kept. Any other dialog (a file dialog, an input box) fails
-// the test and is cancelled.
+// the test and is cancelled. ProgramBoxes shows every box where the program
+// itself shows it, for the test's hands to answer.
 #pragma once
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/services/qt/dialogs.h"
 #include "tests/support/user_hands.h"
@@ -61,6 +63,26 @@ class RealBoxes {
       default: return {r.defaultAnswer, {}};
     }
   }
+};
+
+// While it lives, every message box the program asks for is shown as the
+// program shows it (its place, its owner), for the test to answer with a
+// user's keys (ClosingEveryModal, WithModal); what each asked for is kept.
+class ProgramBoxes {
+ public:
+  ProgramBoxes() {
+    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
+      asked.push_back(r);
+      ui::DialogResponse shown;
+      shown.show = true;
+      return shown;
+    });
+  }
+  ~ProgramBoxes() { ui::Dialogs::SetAnswerer(nullptr); }
+  ProgramBoxes(const ProgramBoxes&) = delete;
+  ProgramBoxes& operator=(const ProgramBoxes&) = delete;
+
+  std::vector<ui::DialogRequest> asked;
 };
 
 }  // namespace kiptel::testing

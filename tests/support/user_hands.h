@@ -12,6 +12,8 @@
 //   - PressKey and Type send keys to the widget that has the focus (an open
 //     list's popup included); ChooseItem opens a list with a click, moves to
 //     the item with the arrow keys and presses Enter;
+//   - ClickScrollArrow clicks an arrow of a scroll bar; TurnWheel turns the
+//     mouse wheel over a point of a widget;
 //   - RestOn rests the mouse on a control and reads the tip that comes;
 //   - Paste puts the clipboard into the box that has the focus by Ctrl+V, by
 //     Shift+Insert or by the box's own menu (a right click on the box, then
@@ -38,12 +40,14 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -646,6 +650,58 @@ inline bool PasteNothing(PasteWay way) {
   }
   QGuiApplication::clipboard()->setText(QStringLiteral("7"));
   return PasteByMenu(target, what, [] { ClipboardOwnerGone(); });
+}
+
+// A click on an arrow of the scroll bar `bar` (towards its end with
+// `forward`, else towards its start), the scroll areas round it scrolled to
+// it first as a user scrolls; fails where the arrow shows nowhere or is
+// covered.
+inline bool ClickScrollArrow(QScrollBar* bar, bool forward) {
+  using namespace hands_detail;
+  if (bar == nullptr) return Fail(QStringLiteral("click the arrow of a scroll bar that does not exist"));
+  QWidget* owner = bar->parentWidget() != nullptr && bar->parentWidget()->parentWidget() != nullptr
+                       ? bar->parentWidget()->parentWidget()
+                       : bar;
+  const QString what = QStringLiteral("click the %1 arrow of the scroll bar of %2")
+                           .arg(forward ? QStringLiteral("forward") : QStringLiteral("back"), Named(owner));
+  if (QString why = Unreachable(bar); !why.isEmpty()) return Fail(what + QStringLiteral(": the bar ") + why);
+  ScrollTo(bar);
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.orientation = bar->orientation();
+  if (bar->orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = bar->sliderPosition();
+  opt.sliderValue = bar->value();
+  opt.singleStep = bar->singleStep();
+  opt.pageStep = bar->pageStep();
+  opt.upsideDown = bar->invertedAppearance();
+  opt.subControls = QStyle::SC_All;
+  const QRect arrow = bar->style()->subControlRect(
+      QStyle::CC_ScrollBar, &opt, forward ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine, bar);
+  QPoint at;
+  if (QString why = PointToClick(bar, arrow, at); !why.isEmpty()) return Fail(what + QStringLiteral(": it ") + why);
+  Activate(bar);
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at);
+  QApplication::processEvents();
+  return true;
+}
+
+// One turn of the mouse wheel (`angle`: (0, -120) a notch towards the end,
+// (-120, 0) a notch sideways towards the end, as a tilting wheel or a touch
+// pad gives it) over the point `at` of `w`: the widget under it first, then
+// each parent while none takes it, as the application hands a wheel on.
+inline void TurnWheel(QWidget* w, QPoint at, QPoint angle) {
+  while (w != nullptr) {
+    QWheelEvent e(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    // (taken: handled and accepted, as the application tells)
+    e.setAccepted(true);
+    if ((QApplication::sendEvent(w, &e) && e.isAccepted()) || w->isWindow()) return;
+    at += w->pos();
+    w = w->parentWidget();
+  }
 }
 
 namespace hands_detail {

@@ -650,6 +650,8 @@ enum class Input {
   DevZero,  // a link to /dev/zero, which never ends
   LinkLoop,  // a link to a second link that leads back to it
   Dangling,  // a link to a file that is not there
+  FailingDisk,  // the fixture on a disk that fails to read it part-way (EIO after some records)
+  ProcMem,      // a link to /proc/self/mem: a regular file whose first read fails (EIO)
 };
 enum class Output {
   Absent, Plain, SameAsInput, LinkToInput, MissingFolder, ReadOnlyFolder, Full, Existing,
@@ -679,6 +681,7 @@ struct CommandCase {
   const char* stdout_text;
   const char* note;    // expected on stderr after "<program>: <file>: "; "" for none
   About about = About::Trace;  // the file the note names
+  const char* listing_note = "";  // expected after the note, after "<program>: <listing>: "
 };
 
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
@@ -742,11 +745,13 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
       fs::create_symlink("trace.bin", dir.path() / "other.bin");
       break;
     case Input::Dangling: fs::create_symlink("gone.bin", in); break;
+    case Input::FailingDisk: input_bytes = fixture; break;
+    case Input::ProcMem: fs::create_symlink("/proc/self/mem", in); break;
   }
   // A file the test writes, and reads back afterwards.
   const bool regular_input = c.input != Input::None && c.input != Input::Missing && c.input != Input::Folder &&
                              c.input != Input::Fifo && c.input != Input::DevZero && c.input != Input::LinkLoop &&
-                             c.input != Input::Dangling;
+                             c.input != Input::Dangling && c.input != Input::ProcMem;
   if (regular_input) WriteFile(in, input_bytes);
   if (c.input == Input::Unreadable) fs::permissions(in, fs::perms::none);
 
@@ -797,7 +802,17 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
   if (c.args >= 2) args.push_back(out.string());
   std::optional<FifoWriter> writer;
   if (c.input == Input::Fifo) writer.emplace(in);
-  const Outcome r = RunTool(c.program, args, {}, unprivileged, c.output == Output::ExistingOnFullDisk ? 100 : 0);
+  std::vector<std::string> env;
+  if (c.input == Input::FailingDisk) {
+    // morvask: the first three records whole, the fourth record's header cut
+    // by the failure; tmorvask: the third record's header whole, its data cut.
+    env = {std::string("LD_PRELOAD=") + FAILING_DISK_SHIM, "KOB_FAILING_FILE=" + in.string(),
+           std::string("KOB_FAILING_AFTER=") + (morvask ? "46" : "65")};
+    // (a build with the address sanitizer takes the shim before its runtime)
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0");
+  }
+  const Outcome r = RunTool(c.program, args, env, unprivileged, c.output == Output::ExistingOnFullDisk ? 100 : 0);
   writer.reset();
 
   EXPECT_EQ(r.exit, c.exit);
@@ -805,7 +820,9 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
   const fs::path named = c.about == About::Listing         ? out
                          : c.about == About::ListingFolder ? dir.path() / *out.lexically_relative(dir.path()).begin()
                                                            : in;
-  EXPECT_EQ(r.err, *c.note == '\0' ? "" : std::string(c.program) + ": " + named.string() + ": " + c.note + "\n");
+  std::string err = *c.note == '\0' ? "" : std::string(c.program) + ": " + named.string() + ": " + c.note + "\n";
+  if (*c.listing_note != '\0') err += std::string(c.program) + ": " + out.string() + ": " + c.listing_note + "\n";
+  EXPECT_EQ(r.err, err);
   EXPECT_EQ(Entries(dir.path()), expected_entries);
   if (regular_input) {
     fs::permissions(in, fs::perms::owner_read | fs::perms::owner_write);
@@ -913,7 +930,24 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"morvask_output_links_to_a_new_listing", "morvask", Input::Fixture, 2, Output::LinkToNewListing,
                     tx::kExitOk, Leaves::Listing, "", ""},
         CommandCase{"tmorvask_listing", "tmorvask", Input::Fixture, 2, Output::Plain, tx::kExitOk, Leaves::Listing,
-                    "", ""}),
+                    "", ""},
+        // A trace whose read fails part-way (a failing disk) names itself, the
+        // cause and where it came; an earlier listing is replaced only by a
+        // whole one, and says so.
+        CommandCase{"morvask_read_error_keeps_the_old_listing", "morvask", Input::FailingDisk, 2, Output::Existing,
+                    tx::kExitFailure, Leaves::Old, "", "ﾃﾞｨｽｸまたは装置で入出力ｴﾗｰが発生しました(ﾚｺｰﾄﾞ4のﾍｯﾀﾞ)。",
+                    About::Trace, "元のﾌｧｲﾙは変更していません。"},
+        CommandCase{"tmorvask_read_error_keeps_the_old_listing", "tmorvask", Input::FailingDisk, 2,
+                    Output::Existing, tx::kExitFailure, Leaves::Old, "",
+                    "ﾃﾞｨｽｸまたは装置で入出力ｴﾗｰが発生しました(ﾚｺｰﾄﾞ3のﾃﾞｰﾀ)。", About::Trace,
+                    "元のﾌｧｲﾙは変更していません。"},
+        CommandCase{"tmorvask_read_error_makes_no_listing", "tmorvask", Input::FailingDisk, 2, Output::Plain,
+                    tx::kExitFailure, Leaves::Nothing, "", "ﾃﾞｨｽｸまたは装置で入出力ｴﾗｰが発生しました(ﾚｺｰﾄﾞ3のﾃﾞｰﾀ)。"},
+        CommandCase{"morvask_proc_mem_keeps_the_old_listing", "morvask", Input::ProcMem, 2, Output::Existing,
+                    tx::kExitFailure, Leaves::Old, "", "ﾃﾞｨｽｸまたは装置で入出力ｴﾗｰが発生しました(ﾌｧｲﾙﾍｯﾀﾞ)。"},
+        CommandCase{"tmorvask_proc_mem_keeps_the_old_listing", "tmorvask", Input::ProcMem, 2, Output::Existing,
+                    tx::kExitFailure, Leaves::Old, "", "ﾃﾞｨｽｸまたは装置で入出力ｴﾗｰが発生しました(ﾚｺｰﾄﾞ1のﾍｯﾀﾞ)。",
+                    About::Trace, "元のﾌｧｲﾙは変更していません。"}),
     [](const auto& tpi) { return std::string(tpi.param.name); });
 
 // ---- record cap -----------------------------------------------------------

@@ -126,7 +126,8 @@ TEST(ZgPkgTemp, TempFolderIsPrivate) {
   fs::create_directory_symlink(temp, t.path / "Link");
   EXPECT_FALSE(PrepareTempFolder(t.path / "Link"));
   // Why not, in the words the user reads: a link or a file is no folder of
-  // the program's own; a folder that cannot be made says the system's cause.
+  // the program's own; a folder that cannot be made because a file stands
+  // on its way names that file.
   FileFailure why;
   EXPECT_FALSE(PrepareTempFolder(t.path / "Link", &why));
   EXPECT_EQ(why.cause, FileCause::NotAFolder);
@@ -134,7 +135,8 @@ TEST(ZgPkgTemp, TempFolderIsPrivate) {
   EXPECT_FALSE(PrepareTempFolder(t.path / "File", &why));
   EXPECT_EQ(why.cause, FileCause::NotAFolder);
   EXPECT_FALSE(PrepareTempFolder(t.path / "File" / "Temp", &why));
-  EXPECT_EQ(why.cause, FileCause::NotFound);
+  EXPECT_EQ(why.cause, FileCause::NotAFolder);
+  EXPECT_EQ(why.folder, t.path / "File");
   const std::string box = Cp932ToUtf8Lossy(TempFolderMessage(t.path / "Link", Failure(FileCause::NotAFolder)));
   EXPECT_EQ(box, "作業用ﾌｫﾙﾀﾞを使用できませんでした。\r\n次のﾌｫﾙﾀﾞを確認して下さい。\r\n" + (t.path / "Link").string() +
                      "\r\nﾌｫﾙﾀﾞではありません(ﾌｧｲﾙまたはﾘﾝｸ)。");

@@ -219,6 +219,7 @@ int WriteListing(const Variant& variant, Mode mode, TraceSource& source, Listing
     }
     const std::ptrdiff_t got = source.Read(header.data(), header.size());
     if (got < 0) {
+      notes.push_back(FileNote(trace, CauseUtf8(FailureOfErrno(source.Error()), RecordText(sequence) + "のﾍｯﾀﾞ")));
       status = kExitFailure;
       break;
     }
@@ -246,6 +247,7 @@ int WriteListing(const Variant& variant, Mode mode, TraceSource& source, Listing
       }
       const std::ptrdiff_t read = source.Read(data.data(), length);
       if (read < 0) {
+        notes.push_back(FileNote(trace, CauseUtf8(FailureOfErrno(source.Error()), RecordText(sequence) + "のﾃﾞｰﾀ")));
         status = kExitFailure;
         break;
       }

@@ -5,8 +5,10 @@
 
 namespace kiptel::tracexlate {
 
-std::string CauseUtf8(FileCause cause, std::string_view detail) {
-  std::string text = Cp932ToUtf8Lossy(FileCauseText(Failure(cause)));
+std::string CauseUtf8(FileCause cause, std::string_view detail) { return CauseUtf8(Failure(cause), detail); }
+
+std::string CauseUtf8(const FileFailure& failure, std::string_view detail) {
+  std::string text = Cp932ToUtf8Lossy(FileCauseText(failure));
   if (detail.empty()) return text;
   constexpr std::string_view kStop = "。";
   if (text.size() >= kStop.size() && text.compare(text.size() - kStop.size(), kStop.size(), kStop) == 0) {

@@ -14,6 +14,8 @@ namespace kiptel::tracexlate {
 // The cause sentence of `cause` (UTF-8); `detail`, when given, in brackets
 // before its closing "。".
 std::string CauseUtf8(FileCause cause, std::string_view detail = {});
+// The same for a failure that may carry a system error's number.
+std::string CauseUtf8(const FileFailure& failure, std::string_view detail = {});
 
 // "<file>: <sentence>"; the sentence alone when no file is named.
 std::string FileNote(std::string_view file, std::string_view sentence);

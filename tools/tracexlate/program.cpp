@@ -38,6 +38,7 @@ class FileSource final : public TraceSource {
         const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
         if (got < 0) {
           if (errno == EINTR) continue;
+          error_ = errno;
           return -1;
         }
         pos_ = 0;
@@ -53,8 +54,11 @@ class FileSource final : public TraceSource {
     return static_cast<std::ptrdiff_t>(done);
   }
 
+  int Error() const override { return error_; }
+
  private:
   int fd_;
+  int error_ = 0;  // of the read that failed
   std::vector<std::uint8_t> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
@@ -175,7 +179,10 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
   if (variant.file_header_size > 0) {
     std::uint8_t file_header[8];
     const std::ptrdiff_t got = source.Read(file_header, std::min(variant.file_header_size, sizeof file_header));
-    if (got < 0) return kExitFailure;
+    if (got < 0) {
+      notes.push_back(FileNote(input_path, CauseUtf8(FailureOfErrno(source.Error()), "ﾌｧｲﾙﾍｯﾀﾞ")));
+      return kExitFailure;
+    }
     if (got == 0) return kExitNoInput;
     if (static_cast<std::size_t>(got) < variant.file_header_size) {
       notes.push_back(FileNote(input_path, CauseUtf8(FileCause::CutShort,
@@ -221,6 +228,13 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
   AtomicSink sink(output);
   int status = WriteListing(variant, mode, source, sink, notes, input_path);
   if (status == kExitWriteFailed) return status;  // the old listing stays
+  // A trace whose read failed part-way (a failing disk) gives a part of its
+  // listing, which another run may give whole: an earlier listing is
+  // replaced only by a whole one.
+  if (source.Error() != 0) {
+    if (::stat(output_path, &output_stat) == 0) notes.push_back(FileNote(output_path, "元のﾌｧｲﾙは変更していません。"));
+    return status;
+  }
   if (!output.Commit() && status == kExitOk) status = kExitWriteFailed;
   return status;
 }

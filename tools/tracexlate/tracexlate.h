@@ -23,9 +23,11 @@
 //
 //   The listing file is written under a temporary name beside it and renamed
 //   into place when it is whole (platform/atomicfile.h): a failed write
-//   (kExitWriteFailed) or an interrupted run leaves an earlier listing as it
+//   (kExitWriteFailed), a trace whose read fails part-way (kExitFailure: a
+//   failing disk, EIO) or an interrupted run leaves an earlier listing as it
 //   was. A listing cut short by a damaged trace (kExitFailure) is kept, as
-//   far as it goes. A device or pipe named as the listing is written in place.
+//   far as it goes: it is all the trace holds. A device or pipe named as the
+//   listing is written in place.
 //   The run does not wait for the listing to reach the disk (no fsync): it is
 //   made again from the trace, which the programs never change.
 //
@@ -34,7 +36,8 @@
 // for a FIFO's writer.
 //
 // The exit codes below report every failure. Besides, stderr tells the
-// notes above, a morvask file header cut short, an input that cannot be
+// notes above, a morvask file header cut short, a trace whose read fails
+// (and, after it, that an earlier listing was left unchanged), an input that cannot be
 // opened for any cause but its absence or a refused access (no regular file,
 // links that lead round in a circle, ...; also a link that leads nowhere,
 // whose status says the input is missing), a listing that is the trace
@@ -133,6 +136,8 @@ class TraceSource {
   // Reads up to size bytes into dst; fewer only at the end of the input.
   // Returns the number of bytes read, or -1 on a read error.
   virtual std::ptrdiff_t Read(std::uint8_t* dst, std::size_t size) = 0;
+  // The errno of the read error (0 when the source tells none).
+  virtual int Error() const { return 0; }
 };
 
 // Where listing bytes go.
@@ -158,7 +163,8 @@ class MemorySource final : public TraceSource {
 // the caller has consumed any file header). Stops at the end of the input, at
 // the first failure or after kRecordCap records. Returns the exit status;
 // notes receives one line per irregularity worth telling the user
-// (damaged or cut-short record, records left unread after the cap): a
+// (damaged or cut-short record, a read error with its cause and the record
+// it came in, records left unread after the cap): a
 // Japanese sentence (UTF-8) after "<trace>: ", or alone when no trace name
 // is given.
 int WriteListing(const Variant& variant, Mode mode, TraceSource& source, ListingSink& sink,

@@ -85,6 +85,8 @@ DestinationDialog::DestinationDialog(const SetupCtx& c, const DestinationOpen& o
   individual_ = ui::NamedOption(frame, "KobetuOption1", U("個別"));
   for (int b = 0; b < 10; ++b) {
     boxes_[b] = ui::NamedEdit(frame, QString("IPAdressX25_%1").arg(b), 3);
+    // (a full-width digit shows as the digit stored)
+    ui::ShowsNarrowDigits(boxes_[b]);
     // Three digits and a little air, not a box of a line's width each.
     boxes_[b]->setFixedWidth(boxes_[b]->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 8);
     boxes_[b]->installEventFilter(this);
@@ -199,7 +201,7 @@ void DestinationDialog::Sync() {
   grid_->setColumnCount(static_cast<int>(m.headings.size()));
   const auto cell = [this](int r, int c, const std::string& text) {
     auto* item = new QTableWidgetItem(FromCp932(text));
-    item->setTextAlignment(Qt::AlignCenter);
+    item->setTextAlignment(ui::CellAlignment(grid_->objectName(), r, c));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     grid_->setItem(r, c, item);
   };

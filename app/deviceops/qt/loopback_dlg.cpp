@@ -76,6 +76,11 @@ LoopbackDialog::LoopbackDialog(MainWindowBase& main) : QDialog(&main) {
   view_.setMac = [this](const std::string& t) { mac_->setText(ui::FromCp932(t)); };
   view_.enableCancel = [this](bool on) { cancel_->setEnabled(on); };
   view_.yield = [] { QCoreApplication::processEvents(); };
+  // The address refused: the focus in its first box, its text selected.
+  view_.addressRefused = [this] {
+    boxes_[0]->setFocus(Qt::OtherFocusReason);
+    boxes_[0]->selectAll();
+  };
   connect(ok, &QPushButton::clicked, this, &LoopbackDialog::OnOk);
   connect(cancel_, &QPushButton::clicked, this, &LoopbackDialog::reject);
 }

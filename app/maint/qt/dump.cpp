@@ -194,7 +194,7 @@ void DumpPatchWindow::DispForm() {
   for (int r = 1; r < kDumpGridRows; ++r)
     for (int c = 0; c < kDumpGridCols; ++c) {
       auto* item = new QTableWidgetItem(ui::FromCp932(g[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
-      item->setTextAlignment(Qt::AlignCenter);
+      item->setTextAlignment(ui::CellAlignment(grid_->objectName(), r, c));
       grid_->setItem(r - 1, c, item);
     }
   if (page.present) {

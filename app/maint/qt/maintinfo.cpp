@@ -64,9 +64,9 @@ std::vector<std::string> TraceHeadings() {
   return h;
 }
 
-// A display-only grid with the headings of the window design; the first
-// `centred` columns are centred, the others left-aligned.
-QTableWidget* MakeGrid(QWidget* parent, const char* name, const std::vector<std::string>& headings, int centred) {
+// A display-only grid with the headings of the window design, each column
+// aligned as the design aligns it.
+QTableWidget* MakeGrid(QWidget* parent, const char* name, const std::vector<std::string>& headings) {
   auto* g = new QTableWidget(kMaintMinGridRows - 1, static_cast<int>(headings.size()), parent);
   g->setObjectName(QString::fromLatin1(name));
   g->verticalHeader()->hide();
@@ -74,13 +74,12 @@ QTableWidget* MakeGrid(QWidget* parent, const char* name, const std::vector<std:
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setSelectionMode(QAbstractItemView::SingleSelection);
   g->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  g->setProperty("kiptelCentred", centred);
   QStringList labels;
   for (const auto& h : headings) labels << ui::FromCp932(h);
   g->setHorizontalHeaderLabels(labels);
   for (int c = 0; c < labels.size(); ++c) {
     auto* head = g->horizontalHeaderItem(c);
-    head->setTextAlignment(c < centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+    head->setTextAlignment(ui::CellAlignment(g->objectName(), 0, c));
     // The heading's blanks set the column's width, as they set its printed width.
     g->setColumnWidth(c, g->fontMetrics().horizontalAdvance(labels[c]) + 12);
   }
@@ -90,7 +89,6 @@ QTableWidget* MakeGrid(QWidget* parent, const char* name, const std::vector<std:
 
 // Shows rows 1.. of `rows` (row 0 is the heading row).
 void ShowGrid(QTableWidget* g, const GridRows& rows) {
-  const int centred = g->property("kiptelCentred").toInt();
   g->setUpdatesEnabled(false);
   g->clearContents();
   g->setRowCount(rows.empty() ? 0 : static_cast<int>(rows.size()) - 1);
@@ -98,7 +96,7 @@ void ShowGrid(QTableWidget* g, const GridRows& rows) {
     for (std::size_t c = 0; c < rows[r].size() && static_cast<int>(c) < g->columnCount(); ++c) {
       if (rows[r][c].empty()) continue;
       auto* item = new QTableWidgetItem(ui::FromCp932(rows[r][c]));
-      item->setTextAlignment(static_cast<int>(c) < centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+      item->setTextAlignment(ui::CellAlignment(g->objectName(), static_cast<int>(r), static_cast<int>(c)));
       g->setItem(static_cast<int>(r) - 1, static_cast<int>(c), item);
     }
   }
@@ -222,7 +220,7 @@ MaintInfoWindow::MaintInfoWindow(MainWindowBase& main) : MaintWindowBase(main) {
     record_ = LabelPair(p, row, "lblTitleRecord", QStringLiteral("ﾚｺｰﾄﾞ数：　"), "lblRecord");
     row->addStretch(1);
     v->addLayout(row);
-    errLog_ = AddListView(p, v, "grdMente", MenteHeadings(), 1, "cmdErr", true);
+    errLog_ = AddListView(p, v, "grdMente", MenteHeadings(), "cmdErr", true);
   }
 
   // Tab 1: line trace.
@@ -282,7 +280,7 @@ MaintInfoWindow::MaintInfoWindow(MainWindowBase& main) : MaintWindowBase(main) {
     panels->addStretch(1);
     v->addLayout(panels);
 
-    trace_ = AddListView(p, v, "grdTrace", TraceHeadings(), 9, "cmdTrace", false);
+    trace_ = AddListView(p, v, "grdTrace", TraceHeadings(), "cmdTrace", false);
   }
 
   // Tabs 2 to 4: packet, state and TRM traces of X.25 slots.
@@ -294,12 +292,11 @@ MaintInfoWindow::MaintInfoWindow(MainWindowBase& main) : MaintWindowBase(main) {
     const char* paging;
     QTableWidget** member;
     const std::vector<std::string>* headings;
-    int centred;
   };
   const Ring rings[] = {
-      {kTabPacket, "grdPacket", "cboChPacket", "lblTitleChPacket", "cmdPcket", &packet_, &PrintTraceHeadings(), 9},
-      {kTabState, "grdX25", "cboChJyotai", "lblTitleChJyotai", "cmdX25", &state_, &PrintX25Headings(), 9},
-      {kTabTrm, "grdTRM", "cboChTRM", "lblTitleChTRM", "cmdTRM", &trm_, &PrintX25Headings(), 9},
+      {kTabPacket, "grdPacket", "cboChPacket", "lblTitleChPacket", "cmdPcket", &packet_, &PrintTraceHeadings()},
+      {kTabState, "grdX25", "cboChJyotai", "lblTitleChJyotai", "cmdX25", &state_, &PrintX25Headings()},
+      {kTabTrm, "grdTRM", "cboChTRM", "lblTitleChTRM", "cmdTRM", &trm_, &PrintX25Headings()},
   };
   for (const Ring& r : rings) {
     QWidget* p = pages[static_cast<std::size_t>(r.tab)];
@@ -308,7 +305,7 @@ MaintInfoWindow::MaintInfoWindow(MainWindowBase& main) : MaintWindowBase(main) {
     channels_[static_cast<std::size_t>(r.tab - 1)] = ChannelCombo(p, row, r.combo, r.caption);
     row->addStretch(1);
     v->addLayout(row);
-    *r.member = AddListView(p, v, r.grid, *r.headings, r.centred, r.paging, false);
+    *r.member = AddListView(p, v, r.grid, *r.headings, r.paging, false);
   }
   for (QComboBox* box : channels_)
     connect(box, &QComboBox::activated, this, [this, box](int index) { ChannelChosen(box, index); });
@@ -323,7 +320,7 @@ MaintInfoWindow::MaintInfoWindow(MainWindowBase& main) : MaintWindowBase(main) {
     histDataDate_ = LabelPair(p, row, "lblTitleHistDataDate", QStringLiteral("ﾃﾞｰﾀ採取日：　"), "lblHistDataDate");
     row->addStretch(1);
     v->addLayout(row);
-    history_ = AddListView(p, v, "grdHistory", HistoryHeadings(), 1, "cmdHis", false);
+    history_ = AddListView(p, v, "grdHistory", HistoryHeadings(), "cmdHis", false);
   }
 
   // Tab 6: versions.
@@ -365,9 +362,9 @@ MaintInfoWindow::MaintInfoWindow(MainWindowBase& main) : MaintWindowBase(main) {
 }
 
 QTableWidget* MaintInfoWindow::AddListView(QWidget* page, QVBoxLayout* layout, const char* grid,
-                                           const std::vector<std::string>& headings, int centred,
+                                           const std::vector<std::string>& headings,
                                            const char* paging, bool errorLog) {
-  QTableWidget* g = MakeGrid(page, grid, headings, centred);
+  QTableWidget* g = MakeGrid(page, grid, headings);
   layout->addWidget(g, 1);
   layout->addLayout(PagingButtons(page, paging, [this, g, errorLog](PageMove m) { Page(g, m, errorLog); }));
   return g;
@@ -561,9 +558,12 @@ void MaintInfoWindow::ChannelChosen(QComboBox* box, int index) {
 
 void MaintInfoWindow::Page(QTableWidget* grid, PageMove move, bool errorLog) {
   // Row 0 of the grid design is the heading row: data row r is table row r - 1.
-  QScrollBar* bar = grid->verticalScrollBar();
-  const int top = PageTopRow(move, bar->value() + 1, grid->rowCount() + 1, errorLog);
-  bar->setValue(top - 1);
+  // Paging counts from the row the user sees at the top: scrolled to its
+  // end, the grid shows its last row whole at the bottom and, partly at the
+  // top, the row before the one its scroll bar counts.
+  const int shown = grid->rowAt(0);
+  const int top = PageTopRow(move, shown < 0 ? 1 : shown + 1, grid->rowCount() + 1, errorLog);
+  grid->verticalScrollBar()->setValue(top - 1);
 }
 
 void MaintInfoWindow::ApplyTabRules(bool selectFirst) {

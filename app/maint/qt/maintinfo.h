@@ -63,10 +63,10 @@ class MaintInfoWindow : public MaintWindowBase {
   // The packet, state and TRM grids of an X.25 slot's channel.
   void DispHonyakuX25(int slot, int channel);
 
-  // A list view of a tab: its grid (the headings of the window design, the
-  // first `centred` columns centred) and its four paging buttons.
+  // A list view of a tab: its grid (the headings of the window design) and
+  // its four paging buttons.
   QTableWidget* AddListView(QWidget* page, QVBoxLayout* layout, const char* grid,
-                            const std::vector<std::string>& headings, int centred, const char* paging, bool errorLog);
+                            const std::vector<std::string>& headings, const char* paging, bool errorLog);
   // Tab availability for the current slot; `selectFirst` also chooses the
   // first tab (the history tab where the error log is unavailable).
   void ApplyTabRules(bool selectFirst);

@@ -20,6 +20,7 @@
 #include "app/services/qt/filedlg.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/mainwindow_base.h"
+#include "app/services/qt/sheetwidgets.h"
 #include "app/services/slotstate_ui.h"
 #include "app/setupdata/cfgfile/reader.h"
 #include "app/setupdata/linemode.h"
@@ -49,7 +50,7 @@ void FillGrid(QTableWidget* g, const GridRows& rows) {
     for (int c = 0; c < 4; ++c) {
       const auto& text = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
       auto* item = new QTableWidgetItem(QString::fromStdString(text));
-      item->setTextAlignment(Qt::AlignCenter);
+      item->setTextAlignment(ui::CellAlignment(g->objectName(), r, c));
       g->setItem(r - 1, c, item);
     }
 }

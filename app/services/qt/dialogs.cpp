@@ -7,12 +7,15 @@
 
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QHeaderView>
 #include <QListView>
 #include <QTreeView>
@@ -22,6 +25,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextStream>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -101,6 +106,55 @@ class JapaneseFileList : public QIdentityProxyModel {
   }
 };
 
+// The program's file dialog. An open dialog hands the program every name
+// typed that stands in the folder, so that the program tells what it is in
+// its own words: links that lead round in a circle or nowhere, and a device
+// or FIFO named by a path that climbs past "/" ("../../../../dev/zero"),
+// which Qt's own check calls "not found" although they are there. A folder
+// typed is entered, and a name with nothing behind it gets Qt's "not found",
+// as before.
+class ProgramFileDialog final : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  // The name typed that the dialog was accepted with past Qt's check (empty
+  // when Qt's own check took the file).
+  const QString& StandingName() const { return standing_; }
+
+  void accept() override {
+    if (fileMode() == ExistingFile) {
+      standing_ = TypedNameThatStands();
+      if (!standing_.isEmpty()) {
+        QDialog::accept();
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  // The path of the name in the name box when something stands under it
+  // that Qt's check would refuse (and is no folder); else empty.
+  QString TypedNameThatStands() const {
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (edit == nullptr || !edit->isVisible()) return {};
+    const QString text = edit->text();
+    // (several names in quotes, and "~", are Qt's to resolve)
+    if (text.isEmpty() || text.contains(QLatin1Char('"')) || text.startsWith(QLatin1Char('~'))) return {};
+    const QStringList chosen = selectedFiles();
+    if (chosen.size() == 1 && QFileInfo::exists(chosen.first())) return {};
+    // (below the folder as the dialog names it, as Qt's own answer is)
+    const QString path = QDir::isAbsolutePath(text) ? text : directory().path() + QLatin1Char('/') + text;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st{};
+    if (::lstat(native.constData(), &st) != 0) return {};
+    if (::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+    return path;
+  }
+
+  QString standing_;
+};
+
 DlgAnswer FirstButton(DlgButtons b) {
   switch (b) {
     case DlgButtons::YesNo:
@@ -129,6 +183,15 @@ QMessageBox::StandardButton ToQt(DlgAnswer a) {
 }
 
 }  // namespace
+
+QWidget* Dialogs::Owner(QWidget* parent) {
+  if (parent != nullptr) return parent;
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (qobject_cast<QMainWindow*>(top) != nullptr && top->isVisible()) return top;
+  return nullptr;
+}
 
 QString Dialogs::DisplayText(const QString& text) {
   QString s = text;
@@ -180,7 +243,7 @@ DlgAnswer Dialogs::Message(QWidget* parent, const QString& text, const QString& 
   r.systemModal = systemModal;
   if (auto a = Answered(r)) return a->answer;
 
-  switch (MessageBox(parent, r)->exec()) {
+  switch (MessageBox(Owner(parent), r)->exec()) {
     case QMessageBox::Ok: return DlgAnswer::Ok;
     case QMessageBox::Yes: return DlgAnswer::Yes;
     case QMessageBox::No: return DlgAnswer::No;
@@ -212,7 +275,7 @@ std::optional<QString> Dialogs::Input(QWidget* parent, const QString& prompt, co
     if (a->answer == DlgAnswer::Cancel) return std::nullopt;
     return a->text;
   }
-  QInputDialog dlg(parent);
+  QInputDialog dlg(Owner(parent));
   dlg.setWindowTitle(title);
   dlg.setLabelText(DisplayText(prompt));
   dlg.setInputMode(QInputDialog::TextInput);
@@ -273,17 +336,22 @@ QString Dialogs::FileDialog(QWidget* parent, int mode, const QString& folder, co
     return WithDefaultSuffix(a->text, r.defaultSuffix);
   }
 
-  std::unique_ptr<QFileDialog> box = FileDialogBox(parent, mode, folder, filter, r.defaultSuffix);
+  std::unique_ptr<QFileDialog> box = FileDialogBox(Owner(parent), mode, folder, filter, r.defaultSuffix);
   QFileDialog& dlg = *box;
   if (dlg.exec() != QDialog::Accepted) return {};
+  if (const auto* own = dynamic_cast<const ProgramFileDialog*>(&dlg); own != nullptr && !own->StandingName().isEmpty())
+    return own->StandingName();
   const QStringList files = dlg.selectedFiles();
   return files.isEmpty() ? QString() : WithDefaultSuffix(files.first(), r.defaultSuffix);
 }
 
 std::unique_ptr<QFileDialog> Dialogs::FileDialogBox(QWidget* parent, int mode, const QString& folder,
                                                     const QString& filter, const QString& defaultSuffix) {
-  auto dlg = std::make_unique<QFileDialog>(parent);
+  auto dlg = std::make_unique<ProgramFileDialog>(parent);
   dlg->setProxyModel(new JapaneseFileList(dlg.get()));
+  // The name box takes a file's name as the keys type it: no control
+  // character, pasted or dropped either.
+  TakeAsTypedInQtDialog(dlg.get());
   // The size, type and time columns as wide as their texts (Qt sizes them
   // for English texts, "128.88 GB", "mp3Folder"), so that "100 バイト",
   // "mnt3 ﾌｧｲﾙ" and a date show whole.

@@ -58,6 +58,13 @@ class Dialogs {
   static DlgAnswer Message(QWidget* parent, const QString& text, const QString& title,
                            DlgButtons buttons = DlgButtons::Ok, DlgIcon icon = DlgIcon::None,
                            std::optional<DlgAnswer> defaultAnswer = std::nullopt, bool systemModal = false);
+  // The window a dialog shown for `parent` stands over, centred on it:
+  // `parent`, else the modal window in front, else the active window, else
+  // the main window (no window is active between a dialog closing and the
+  // window system giving the activation back: a box without an owner would
+  // open in the middle of the screen, beyond a main window that does not
+  // fill it); null before the main window shows.
+  static QWidget* Owner(QWidget* parent);
   // The box Message shows for `r`, built but not shown (at least as wide as
   // its title needs); for the window tests.
   static std::unique_ptr<QMessageBox> MessageBox(QWidget* parent, const DialogRequest& r);

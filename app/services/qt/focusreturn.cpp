@@ -249,12 +249,15 @@ class FocusReturn : public QObject {
         // (given while the dialog still holds the window system's focus:
         // the window below takes it as it becomes active again)
         QPointer<QWidget> to = memo.Restore();
-        // A dialog of no window leaves none active: the user's is again.
+        // A dialog of no window leaves none active: the user's is again
+        // (also a dialog of the program's own in front, which a message box
+        // over it leaves without the keys where no window manager gives
+        // them back).
         if (to != nullptr)
           QTimer::singleShot(0, to, [to] {
-            if (to != nullptr && QApplication::activeWindow() == nullptr && QApplication::activeModalWidget() == nullptr &&
-                to->isVisible())
-              to->window()->activateWindow();
+            if (to == nullptr || QApplication::activeWindow() != nullptr || !to->isVisible()) return;
+            const QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal == to->window()) to->window()->activateWindow();
           });
         break;
       } else {

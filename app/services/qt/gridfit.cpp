@@ -86,11 +86,76 @@ class HeadingRow : public QObject {
   }
 };
 
+// The row heading bar of a grid whose column 0 holds the captions; a child
+// of the grid, found by its name.
+class HeadingColumn : public QObject {
+ public:
+  explicit HeadingColumn(QTableWidget* grid) : QObject(grid) {
+    setObjectName(QStringLiteral("kiptelHeadingColumn"));
+    QAbstractItemModel* m = grid->model();
+    connect(m, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+      if (from.column() == 0) Sync(from.row(), to.row());
+    });
+    connect(m, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) { Sync(first, -1); });
+    connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { Sync(0, -1); });
+    for (auto signal : {&QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
+      connect(m, signal, this, [this] { Sync(0, -1); });
+    // (after the view's own handling, which shows every column again)
+    connect(m, &QAbstractItemModel::modelReset, this, [this] { Sync(0, -1); });
+    connect(m, &QAbstractItemModel::layoutChanged, this, [this] { Sync(0, -1); });
+    QHeaderView* bar = grid->verticalHeader();
+    // A caption is no control: a click on it chooses no cell and no row.
+    bar->setSectionsClickable(false);
+    bar->setHighlightSections(false);
+    bar->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->setCornerButtonEnabled(false);
+    bar->show();
+    Sync(0, -1);
+  }
+
+ private:
+  // Rows `first` to `last` (-1: to the end) of the bar from their cells.
+  void Sync(int first, int last) {
+    // (nothing while the grid goes: its model empties itself then)
+    auto* g = qobject_cast<QTableWidget*>(parent());
+    if (g == nullptr) return;
+    if (g->columnCount() > 0 && !g->isColumnHidden(0)) g->setColumnHidden(0, true);
+    if (last < 0 || last >= g->rowCount()) last = g->rowCount() - 1;
+    for (int r = std::max(first, 0); r <= last; ++r) {
+      const QTableWidgetItem* cell = g->columnCount() > 0 ? g->item(r, 0) : nullptr;
+      // A caption without an alignment of its own stands at the left.
+      Qt::Alignment align = Qt::Alignment::fromInt(cell != nullptr ? cell->textAlignment() : 0);
+      if ((align & Qt::AlignHorizontal_Mask) == 0) align |= Qt::AlignLeft;
+      if ((align & Qt::AlignVertical_Mask) == 0) align |= Qt::AlignVCenter;
+      const QString text = cell != nullptr ? Unpadded(cell->text(), align) : QString();
+      const QVariant font = cell != nullptr ? cell->data(Qt::FontRole) : QVariant();
+      QTableWidgetItem* h = g->verticalHeaderItem(r);
+      if (h == nullptr) {
+        // (a row without one is captioned with its number)
+        h = new QTableWidgetItem;
+        g->setVerticalHeaderItem(r, h);
+      }
+      if (h->text() != text) h->setText(text);
+      if (Qt::Alignment::fromInt(h->textAlignment()) != align) h->setTextAlignment(align);
+      if (h->data(Qt::FontRole) != font) h->setData(Qt::FontRole, font);
+    }
+  }
+};
+
 }  // namespace
 
 void KeepHeadingRow(QTableWidget* grid) {
   if (grid->findChild<QObject*>(QStringLiteral("kiptelHeadingRow"), Qt::FindDirectChildrenOnly) == nullptr)
     new HeadingRow(grid);
+}
+
+void KeepHeadingColumn(QTableWidget* grid) {
+  if (!KeepsHeadingColumn(grid)) new HeadingColumn(grid);
+}
+
+bool KeepsHeadingColumn(const QTableView* grid) {
+  return grid != nullptr &&
+         grid->findChild<QObject*>(QStringLiteral("kiptelHeadingColumn"), Qt::FindDirectChildrenOnly) != nullptr;
 }
 
 CellBatch::CellBatch(QTableWidget* grid) : grid_(grid), wasBlocked_(grid->model()->blockSignals(true)) {

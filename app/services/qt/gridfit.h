@@ -38,6 +38,19 @@ class CellBatch {
 // the blanks that pad them to a width, their alignment and font).
 void KeepHeadingRow(QTableWidget* grid);
 
+// Column 0 of `grid` holds its rows' captions (as the forms' fixed column):
+// the grid shows them in its row heading bar, which stays in place while
+// the other columns scroll sideways beside it, and leaves column 0 out of
+// the columns it shows. The column stays in the grid: its cells are read and
+// written as before and every other column keeps its number; the bar
+// follows each change of them (their texts without the blanks that pad
+// them, their alignment, left where a cell has none, and font). The bar's
+// rows are as high as the grid's own rows ask, and a click on a caption
+// chooses nothing.
+void KeepHeadingColumn(QTableWidget* grid);
+// Whether `grid` shows its column 0 so (KeepHeadingColumn).
+bool KeepsHeadingColumn(const QTableView* grid);
+
 // Rows of `grid` one line of its text tall, with a little air.
 void CompactRows(QTableView* grid);
 

@@ -62,9 +62,12 @@ class PrintSupport {
   virtual bool HasPrinter(const QString& name) = 0;
   // The print dialog of the document `docName`, with printing to a file
   // offered; where no printer is installed it opens on a PDF file at
-  // `pdfIfNoPrinter`. The chosen output, or nullopt for Cancel.
+  // `pdfIfNoPrinter`. `boxes` is given the dialog before it shows (the
+  // program's rule of its text boxes). The chosen output, or nullopt for
+  // Cancel.
   virtual std::optional<PrintTarget> ChooseOutput(QWidget* parent, const QString& docName,
-                                                  const QString& pdfIfNoPrinter) = 0;
+                                                  const QString& pdfIfNoPrinter,
+                                                  const std::function<void(QWidget*)>& boxes) = 0;
   // A maximized modal print preview titled `title` of a high-resolution A4
   // printer, drawn (and printed from) by `render`.
   virtual void Preview(QWidget* parent, const QString& title, const std::function<void(PrintDevice&)>& render) = 0;

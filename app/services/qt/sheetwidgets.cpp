@@ -1,5 +1,6 @@
 #include "app/services/qt/sheetwidgets.h"
 
+#include "app/services/gridalign.h"
 #include "app/services/qt/gridfit.h"
 #include "platform/cp932.h"
 
@@ -155,6 +156,11 @@ class BoxRule : public QValidator {
   }
   // Whether the box's key filter lets a key type `c`.
   bool Takes(char32_t c) const { return !accept_ || accept_(c); }
+  // Whether a key that types `c` reaches the box: its key filter takes it,
+  // and a character a key types is one the box holds. (A key the box
+  // refuses does nothing at all: in an editable list it would complete the
+  // emptied text to the list's first item.)
+  bool KeyReaches(char32_t c) const { return Takes(c) && (!Typeable(c) || Size(c).has_value()); }
   void Refuse(int key) { refusedKeys_.push_back(key); }
   bool Refuses(int key) const { return std::find(refusedKeys_.begin(), refusedKeys_.end(), key) != refusedKeys_.end(); }
   void SetStartsNew(std::function<bool(char32_t, const QString&)> starts) { startsNew_ = std::move(starts); }
@@ -361,7 +367,7 @@ class KeyGate : public QObject {
     if (EditingKey(k->key())) return false;
     if (TypesNothing(k)) return true;
     const std::u32string t = CharsOf(k->text());
-    return !t.empty() && !rule_->Takes(t.front());
+    return !t.empty() && !rule_->KeyReaches(t.front());
   }
 
   static bool NothingToPaste() { return QGuiApplication::clipboard()->text().isEmpty(); }
@@ -438,6 +444,17 @@ void TakeAsTyped(QLineEdit* box) { BoxRule::For(box); }
 
 void HoldsFileName(QLineEdit* box) { BoxRule::For(box)->TakeAnyCharacter(); }
 
+void TakeAsTypedInQtDialog(QWidget* dialog) {
+  for (QLineEdit* box : dialog->findChildren<QLineEdit*>()) {
+    if (box->validator() != nullptr && BoxRule::Of(box) == nullptr) continue;
+    if (box->objectName() == QLatin1String("fileNameEdit") || box->objectName() == QLatin1String("filename")) {
+      HoldsFileName(box);
+    } else {
+      TakeAsTyped(box);
+    }
+  }
+}
+
 void LimitTyping(QLineEdit* box, int maxLength) { BoxRule::For(box)->SetLimit(maxLength, false); }
 
 void LimitTypingBytes(QLineEdit* box, int maxBytes) { BoxRule::For(box)->SetLimit(maxBytes, true); }
@@ -446,11 +463,19 @@ void StartsNewValue(QLineEdit* box, std::function<bool(char32_t c, const QString
   BoxRule::For(box)->SetStartsNew(std::move(starts));
 }
 
+namespace {
+
+char32_t NarrowDigit(char32_t c) { return c >= U'０' && c <= U'９' ? U'0' + (c - U'０') : c; }
+
+}  // namespace
+
 void TakesDigits(QLineEdit* box) {
   BoxRule* rule = BoxRule::For(box);
   rule->SetAccept([](char32_t c) { return c < 32 || (c >= U'0' && c <= U'9') || (c >= U'０' && c <= U'９'); });
-  rule->SetShownAs([](char32_t c) { return c >= U'０' && c <= U'９' ? U'0' + (c - U'０') : c; });
+  rule->SetShownAs(NarrowDigit);
 }
+
+void ShowsNarrowDigits(QLineEdit* box) { BoxRule::For(box)->SetShownAs(NarrowDigit); }
 
 int TypingLimit(const QLineEdit* box) {
   const BoxRule* r = BoxRule::Of(box);
@@ -946,13 +971,18 @@ QTableWidget* NamedGrid(QWidget* parent, const QString& name, int rows, int cols
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
       auto* item = new QTableWidgetItem();
-      item->setTextAlignment(Qt::AlignCenter);
+      item->setTextAlignment(CellAlignment(name, r, c));
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       g->setItem(r, c, item);
     }
   }
   KeepHeadingRow(g);
   return g;
+}
+
+Qt::Alignment CellAlignment(const QString& grid, int row, int column) {
+  return GridCellAlign(grid.toStdString(), row, column) == CellAlign::Left ? (Qt::AlignLeft | Qt::AlignVCenter)
+                                                                           : Qt::Alignment(Qt::AlignCenter);
 }
 
 void WatchBox(QLineEdit* box, ControlHandler onChange, ControlHandler onLostFocus) {

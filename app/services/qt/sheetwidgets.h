@@ -100,10 +100,15 @@ void EntriesAsInEveryList(QComboBox* list);
 QLabel* NamedLabel(QWidget* parent, const QString& name, const QString& caption);
 QPushButton* NamedButton(QWidget* parent, const QString& name, const QString& caption);
 QRadioButton* NamedOption(QWidget* parent, const QString& name, const QString& caption);
-// A display-only grid with fixed texts in row 0 and column 0, all cells
-// centred; row 0 holds the headings, shown in the heading bar
-// (KeepHeadingRow).
+// A display-only grid with fixed texts in row 0 and column 0, each cell
+// aligned as the grid's design aligns it (CellAlignment); row 0 holds the
+// headings, shown in the heading bar (KeepHeadingRow).
 QTableWidget* NamedGrid(QWidget* parent, const QString& name, int rows, int cols);
+// The alignment of cell (row, column) of the grid named `grid`, counted as
+// its design counts them (row 0 the headings, column 0 the row captions:
+// app/services/gridalign.h), for its item: left or centred, vertically
+// centred.
+Qt::Alignment CellAlignment(const QString& grid, int row, int column);
 
 // What a text box takes from the user, typed or pasted: every box the user
 // types into goes through here. A paste (Ctrl+V, Shift+Insert, the box's
@@ -122,6 +127,12 @@ void TakeAsTyped(QLineEdit* box);
 // converted to CP932: it takes every character a key can type, also one
 // CP932 lacks.
 void HoldsFileName(QLineEdit* box);
+// The text boxes of one of Qt's own dialogs (the file dialog, the print
+// dialog) take what the program's boxes take: a box of a file's name
+// ("fileNameEdit", "filename") as HoldsFileName, every other as
+// TakeAsTyped, but a box with a rule of its own (a number's validator),
+// which keeps it.
+void TakeAsTypedInQtDialog(QWidget* dialog);
 // The maximum length of a text box, as the forms' boxes have it: what the
 // user types, pastes or drops may not make the text longer than `maxLength`
 // characters (0: no limit); a longer paste keeps what fits. A text the
@@ -144,6 +155,12 @@ void StartsNewValue(QLineEdit* box, std::function<bool(char32_t c, const QString
 // shows once stored), so that a box as wide as its digits (FitDigits)
 // shows every value it takes whole. Another character is refused.
 void TakesDigits(QLineEdit* box);
+// A box of a number that takes any character (the number read from it
+// where it is used): a full-width digit, typed, pasted or dropped, shows as
+// the narrow digit it stands for, as in a box of digits (TakesDigits), so
+// that the box shows the number the program takes from it ("１２３" pasted
+// shows "123").
+void ShowsNarrowDigits(QLineEdit* box);
 // The typing limit of `box` (0: none).
 int TypingLimit(const QLineEdit* box);
 // The widest value the user can type into `box` in `font`: its

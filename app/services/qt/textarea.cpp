@@ -21,10 +21,22 @@ namespace kiptel::ui {
 
 namespace {
 
-bool Holds(char32_t c) {
-  if (c == 0) return false;
+// A control character a key types into the box: the line end, and the tab
+// where Tab types one.
+bool TypedControl(char32_t c, bool tabTyped) { return c == U'\n' || (c == U'\t' && tabTyped); }
+
+bool IsControl(char32_t c) { return QChar::category(c) == QChar::Other_Control; }
+
+bool Holds(char32_t c, bool tabTyped) {
+  if (IsControl(c)) return TypedControl(c, tabTyped);
   const QString one = QString::fromUcs4(&c, 1);
   return Utf8ToCp932(one.toStdString()).has_value();
+}
+
+bool HasUntypedControl(const QString& text, bool tabTyped) {
+  for (const QChar c : text)
+    if (c.category() == QChar::Other_Control && !TypedControl(c.unicode(), tabTyped)) return true;
+  return false;
 }
 
 // The length of `text` cut to at most `room` characters, a character of
@@ -47,12 +59,12 @@ QString BoxLineEnds(QString text) {
 
 TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {}
 
-QString TextArea::RefusedChars(const QString& text) {
+QString TextArea::RefusedChars(const QString& text, bool tabTyped) {
   // Most texts are held whole: one conversion says so.
-  if (!text.contains(QChar(0)) && Utf8ToCp932(text.toStdString()).has_value()) return {};
+  if (!HasUntypedControl(text, tabTyped) && Utf8ToCp932(text.toStdString()).has_value()) return {};
   QString refused;
   for (const char32_t c : text.toUcs4()) {
-    if (Holds(c)) continue;
+    if (Holds(c, tabTyped)) continue;
     const QString one = QString::fromUcs4(&c, 1);
     if (!refused.contains(one)) refused += one;
   }
@@ -63,7 +75,7 @@ QString TextArea::RefusedPasteText(const QString& refused) {
   QStringList named;
   for (const char32_t c : refused.toUcs4()) {
     const QString code = QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
-    named << (c < 0x20 ? code : QStringLiteral("「%1」(%2)").arg(QString::fromUcs4(&c, 1), code));
+    named << (IsControl(c) ? code : QStringLiteral("「%1」(%2)").arg(QString::fromUcs4(&c, 1), code));
   }
   return QStringLiteral("貼り付ける文字列に使用できない文字があるため、貼り付けませんでした。\r\n"
                         "使用できない文字：") +
@@ -99,7 +111,7 @@ void TextArea::insertFromMimeData(const QMimeData* source) {
   // The text, taken out once: the object is not looked at again.
   QString text = BoxLineEnds(source->text());
   if (text.isEmpty()) return;
-  if (const QString refused = RefusedChars(text); !refused.isEmpty()) {
+  if (const QString refused = Refused(text); !refused.isEmpty()) {
     SayRefused(refused);
     return;
   }
@@ -127,7 +139,7 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
     const bool types = !typed.isEmpty() && !shortcut &&
                        (enter || (typed.at(0) == u'\t' ? !tabChangesFocus()
                                                         : typed.at(0).category() != QChar::Other_Control));
-    if (types && (!RefusedChars(typed).isEmpty() || Room(typed.size()) < typed.size())) {
+    if (types && (!Refused(typed).isEmpty() || Room(typed.size()) < typed.size())) {
       // Refused, as a key filter refuses a key: nothing is typed.
       e->accept();
       return;
@@ -139,7 +151,7 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
 void TextArea::inputMethodEvent(QInputMethodEvent* e) {
   const QString commit = BoxLineEnds(e->commitString());
   if (!isReadOnly() && !commit.isEmpty() &&
-      (!RefusedChars(commit).isEmpty() || Room(commit.size()) < commit.size())) {
+      (!Refused(commit).isEmpty() || Room(commit.size()) < commit.size())) {
     QInputMethodEvent kept(e->preeditString(), e->attributes());
     QPlainTextEdit::inputMethodEvent(&kept);
     e->accept();

@@ -10,10 +10,14 @@
 //   meanwhile (or offers nothing yet) leaves an object without formats, on
 //   which Qt's own insertion fails. The text is then inserted through the
 //   box's rules, as typing is:
-//     - a character the program's texts (CP932) cannot hold, and NUL, which
-//       ends a line read back from a file, is refused: a key that types one
-//       does nothing (as the key filters of the one-line boxes), a paste or
-//       a drop holding one inserts nothing and says which;
+//     - a character the program's texts (CP932) cannot hold, NUL, which
+//       ends a line read back from a file, and every other control
+//       character no key types into the box (all but the line end, and the
+//       tab where Tab types one: a TAB, an ESC, a DEL, a form feed) is
+//       refused: a key that types one does nothing (as the key filters of
+//       the one-line boxes), a paste or a drop holding one inserts nothing
+//       and says which, so that the text, and what is saved or sent of it,
+//       holds only what typing can put there;
 //     - the maximum length (SetMaxLength) limits what the user adds: typing
 //       stops at it and a paste inserts what fits. A text the program sets
 //       is shown whole, also when it is longer; the user can then shorten
@@ -36,9 +40,12 @@ class TextArea : public QPlainTextEdit {
   void SetMaxLength(int maxLength) { maxLength_ = maxLength; }
   int MaxLength() const { return maxLength_; }
 
-  // The characters of `text` the box refuses, each once, in order.
-  static QString RefusedChars(const QString& text);
-  // The message of a refused paste: the characters, each with its code.
+  // The characters of `text` (its line ends as the box holds them, LF)
+  // the box refuses, each once, in order: a tab too unless `tabTyped` (Tab
+  // types one into the box rather than moving the focus).
+  static QString RefusedChars(const QString& text, bool tabTyped);
+  // The message of a refused paste: the characters, each with its code (a
+  // control character by its code alone).
   static QString RefusedPasteText(const QString& refused);
 
  protected:
@@ -51,6 +58,8 @@ class TextArea : public QPlainTextEdit {
   // How many characters of `text` (line ends as one) fit in place of the
   // selection.
   qsizetype Room(qsizetype adding) const;
+  // RefusedChars of this box.
+  QString Refused(const QString& text) const { return RefusedChars(text, !tabChangesFocus()); }
   void SayRefused(const QString& refused);
 
   int maxLength_ = 0;

@@ -401,14 +401,39 @@ void SetupEditorWindow::SetCopyButtons() {
 QWidget* SetupEditorWindow::FocusTarget(int tab) { return ChannelCombo(tab); }
 
 void SetupEditorWindow::FormSetFocus() {
-  if (EditLocked()) return;
+  // Where nothing takes an edit the sheet gives no control the focus; the
+  // one it went to as the sheet it stood on was left (a grid the user had
+  // clicked or scrolled) comes into view.
+  if (EditLocked()) {
+    ScrollFocusIntoView();
+    return;
+  }
   // (only a control the window shows: not the sheets an editor covers)
-  const auto give = [this](QWidget* w) {
-    if (w != nullptr && w->isVisibleTo(this)) w->setFocus();
+  const auto shown = [this](const QWidget* w) { return w != nullptr && w->isVisibleTo(this); };
+  const auto give = [&shown](QWidget* w) {
+    if (shown(w)) w->setFocus();
   };
   if (tabs_->currentIndex() == 0) give(tabs_);
-  give(SheetFocusTarget());
+  // The sheet's own control; where the slot's state leaves that one out (a
+  // sheet without a channel list, a slot without data), the sheet's first
+  // control, never the tab bar while the sheet has one.
+  QWidget* target = SheetFocusTarget();
+  if (!shown(target) || !target->isEnabled()) target = ui::FirstTabStop(tabs_->currentWidget());
+  give(target);
   ScrollFocusIntoView();
+}
+
+void SetupEditorWindow::SettleProgramSheetFocus() {
+  // Once the showing is over (the child window's activation gives the
+  // focus to the first control of its chain, the tab bar): a sheet the user
+  // did not choose with the tab bar's keys does not keep the focus there.
+  QTimer::singleShot(0, this, [this, sheet = QPointer<QWidget>(tabs_->currentWidget())] {
+    if (sheet == nullptr || sheet != tabs_->currentWidget() || tabs_->currentIndex() == 0) return;
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus != tabs_->tabBar() && focus != tabs_) return;
+    if (QApplication::activeModalWidget() != nullptr || !isEnabled()) return;
+    FormSetFocus();
+  });
 }
 
 void SetupEditorWindow::ScrollFocusIntoView() {
@@ -520,6 +545,9 @@ void SetupEditorWindow::ApplyModel3() {
         QTableWidgetItem* it = g.grid->item(r, c);
         if (!it) {
           it = new QTableWidgetItem;
+          // (row firstRow is the design's row 1, column firstChColumn its column 1)
+          it->setTextAlignment(
+              CellAlignment(g.grid->objectName(), r - g.firstRow + 1, c - g.firstChColumn + 1));
           g.grid->setItem(r, c, it);
         }
         it->setBackground(face);
@@ -596,6 +624,7 @@ bool SetupEditorWindow::Activated() {
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (sub != nullptr && sub->mdiArea() != nullptr) {
       sub->mdiArea()->viewport()->installEventFilter(this);
+      sub->installEventFilter(this);
       FillChildArea();
     }
   }
@@ -611,6 +640,14 @@ bool SetupEditorWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize && sub != nullptr && sub->mdiArea() != nullptr &&
       watched == sub->mdiArea()->viewport())
     FillChildArea();
+  // A window that opened maximised (in place of a maximised one) and is
+  // restored takes the child area as one that opened so does, once the
+  // restore has given it back its former size.
+  if (event->type() == QEvent::WindowStateChange && watched == sub && sub != nullptr)
+    QTimer::singleShot(0, this, [this] {
+      auto* s = qobject_cast<QMdiSubWindow*>(parentWidget());
+      if (s != nullptr && !s->isMaximized() && !s->isMinimized() && !filled_.isValid()) FillChildArea();
+    });
   return QWidget::eventFilter(watched, event);
 }
 
@@ -664,7 +701,10 @@ void SetupEditorWindow::OnSlotCopy(bool slotCopy) {
 
 void SetupEditorWindow::OnTabChanged(int index) {
   if (DispFlag() != 0) {
+    // A sheet the program shows (the first showing, the slot's start sheet
+    // after a slot change) takes the focus as one the user chooses.
     lastTab_ = index;
+    SettleProgramSheetFocus();
     return;
   }
   const int prev = lastTab_;

@@ -172,8 +172,14 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
 
   // setForm: copy buttons, edit frames.
   void SetForm();
-  // FormSetFocus.
+  // FormSetFocus: the sheet's own control (SheetFocusTarget), else the
+  // sheet's first control.
   void FormSetFocus();
+  // A sheet the program showed: once the showing is over, the focus left on
+  // the tab bar (where a child window's activation puts it) goes to the
+  // sheet as FormSetFocus gives it; on the overview (tab 0) the tab bar
+  // keeps it.
+  void SettleProgramSheetFocus();
   // The control of the current sheet that has the window's focus scrolled
   // into view (nothing when the focus is elsewhere).
   void ScrollFocusIntoView();

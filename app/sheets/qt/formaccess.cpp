@@ -149,7 +149,7 @@ bool WidgetForm::SetText(const std::string& control, const std::string& text) {
     if (item == nullptr) {
       item = new QTableWidgetItem();
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-      item->setTextAlignment(Qt::AlignCenter);
+      item->setTextAlignment(ui::CellAlignment(cell.grid->objectName(), cell.row, cell.col));
       cell.grid->setItem(cell.row, cell.col, item);
     }
     item->setText(q);

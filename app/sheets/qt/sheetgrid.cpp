@@ -104,11 +104,20 @@ class GridFitter : public QObject {
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
                         &QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
       connect(m, signal, this, [this] { Later(); });
-    connect(m, &QAbstractItemModel::dataChanged, this, [this] { Later(); });
+    connect(m, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+      Later();
+      // A value of the chosen channel shown (typed, chosen or redrawn): its
+      // column comes into view.
+      if (from.column() == to.column() && Chosen(from.column())) Reveal(from.column());
+    });
     connect(m, &QAbstractItemModel::headerDataChanged, this, [this] { Later(); });
     connect(m, &QAbstractItemModel::modelReset, this, [this] { Later(); });
     connect(m, &QAbstractItemModel::layoutChanged, this, [this] { Later(); });
     grid->installEventFilter(this);
+    // Where the user scrolls the columns or moves to a cell, the grid stays
+    // so until a channel is chosen or its values change.
+    connect(grid->horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { wanted_ = -1; });
+    connect(grid, &QTableWidget::currentCellChanged, this, [this] { wanted_ = -1; });
     Fit();
   }
 
@@ -182,6 +191,8 @@ class GridFitter : public QObject {
       if (g->sizePolicy().verticalPolicy() != QSizePolicy::Expanding)
         g->setSizePolicy(g->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
     }
+    WatchChoosers(g);
+    ShowWanted();
   }
 
  protected:
@@ -189,6 +200,8 @@ class GridFitter : public QObject {
     if (o == grid_ && (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange ||
                        e->type() == QEvent::Polish))
       Later();
+    // The chosen channel's column stays in view as the grid's width changes.
+    if (o == grid_ && wanted_ >= 0 && (e->type() == QEvent::Show || e->type() == QEvent::Resize)) RevealLater();
     // The room of the sheet follows the window's size: at once, so that
     // the sheet shown is arranged by it.
     if (o == sheet_ && o != nullptr && (e->type() == QEvent::Resize || e->type() == QEvent::Show) &&
@@ -207,19 +220,75 @@ class GridFitter : public QObject {
   }
 
   // The least width of a grid that scrolls its columns, whose columns ask
-  // `asked`, in a sheet of `room`: the rows' captions (its row headings, or
-  // else its first column), and the first channel's column beside them up
-  // to a little past its middle, where a short value of its centred texts
-  // stands; no wider than the room.
+  // `asked`, in a sheet of `room`: the rows' captions (its row heading bar,
+  // which stays in place as the columns scroll), and beside them the widest
+  // of its columns whole, so that any channel's column shows whole beside
+  // the captions; no wider than the room.
   static int LeastScrolled(const QTableWidget* g, const std::vector<int>& asked, int room) {
     const QHeaderView* side = g->verticalHeader();
-    const bool captionColumn = side->isHidden();
-    int least = 2 * g->frameWidth() + (captionColumn ? 0 : side->sizeHint().width());
-    const std::size_t channel = captionColumn ? 1 : 0;
-    if (captionColumn && !asked.empty()) least += asked[0];
-    if (channel < asked.size())
-      least += (asked[channel] + QFontMetrics(g->font()).horizontalAdvance(QStringLiteral("0000"))) / 2;
-    return std::min(std::max(least, kWideLeast), room);
+    int least = 2 * g->frameWidth() + (side->isHidden() ? 0 : side->sizeHint().width());
+    int widest = 0;
+    for (int c = 0; c < g->columnCount() && static_cast<std::size_t>(c) < asked.size(); ++c)
+      if (!g->isColumnHidden(c)) widest = std::max(widest, asked[static_cast<std::size_t>(c)]);
+    return std::min(std::max(least + widest, kWideLeast), room);
+  }
+
+  // Whether `column` is the column of the channel a list of the grid's rows
+  // has chosen.
+  bool Chosen(int column) const {
+    for (const auto& [chooser, first] : choosers_)
+      if (chooser != nullptr && chooser->currentIndex() >= 0 && first + chooser->currentIndex() == column) return true;
+    return false;
+  }
+
+  // The lists whose choice of a channel names a column of `g` (those of the
+  // rows that keep room, and of the boxes and lists marked as showing a
+  // cell): a choice brings its column into view.
+  void WatchChoosers(QTableWidget* g) {
+    std::vector<std::pair<const QComboBox*, int>> found;
+    for (const auto& [row, room] : rooms_)
+      if (room.byChooser && room.chooser != nullptr) found.emplace_back(room.chooser, room.firstColumn);
+    for (QWidget* w : ui::PaneOf(g)->findChildren<QWidget*>())
+      if (w->property("kiptelCellGrid").value<QObject*>() == g)
+        if (auto* c = qobject_cast<const QComboBox*>(w->property("kiptelCellChooser").value<QObject*>()))
+          found.emplace_back(c, 1);
+    for (const auto& [chooser, first] : found) {
+      bool known = false;
+      for (const auto& [c, f] : choosers_) known = known || (c == chooser && f == first);
+      if (known) continue;
+      choosers_.emplace_back(chooser, first);
+      connect(chooser, &QComboBox::currentIndexChanged, this, [this, first = first](int index) {
+        if (index >= 0) Reveal(first + index);
+      });
+    }
+  }
+
+  // Column `column` to be brought into view, once the events have run (the
+  // grid's size may be about to change).
+  void Reveal(int column) {
+    wanted_ = column;
+    RevealLater();
+  }
+  void RevealLater() {
+    if (revealing_) return;
+    revealing_ = true;
+    QTimer::singleShot(0, this, [this] {
+      revealing_ = false;
+      ShowWanted();
+    });
+  }
+
+  // The column wanted in view, whole where it fits beside the captions.
+  void ShowWanted() {
+    QTableWidget* g = grid_;
+    if (g == nullptr || wanted_ < 0 || wanted_ >= g->columnCount() || g->isColumnHidden(wanted_) ||
+        !g->isVisible())
+      return;
+    int row = g->rowAt(0);
+    for (int r = 0; row < 0 && r < g->rowCount(); ++r)
+      if (!g->isRowHidden(r)) row = r;
+    if (row < 0) return;
+    g->scrollTo(g->model()->index(row, wanted_), QAbstractItemView::EnsureVisible);
   }
 
   // The width the page of the sheet that scrolls `g` has (0: none, or a
@@ -314,6 +383,10 @@ class GridFitter : public QObject {
   QPointer<QScrollArea> sheet_;  // the sheet that scrolls the grid, watched for its size
   int room_ = 0;                  // the sheet's room at the last fit
   std::multimap<int, Room> rooms_;  // row -> the room it keeps
+  // The lists that choose a channel, each with the column of its first item.
+  std::vector<std::pair<QPointer<const QComboBox>, int>> choosers_;
+  int wanted_ = -1;         // the column to bring into view, until the user scrolls
+  bool revealing_ = false;  // a reveal waits for the events to run
   int rows_;
   bool wide_;
   bool pending_ = false;
@@ -343,7 +416,11 @@ GridFitter* FitterOf(QTableWidget* grid) {
 }  // namespace
 
 void ShowGridWhole(QTableWidget* grid, int rows, bool wide) {
-  if (FitterOf(grid) == nullptr) new GridFitter(grid, rows, wide);
+  if (FitterOf(grid) != nullptr) return;
+  // A grid that may scroll its columns keeps its rows' captions (column 0,
+  // where it shows no row headings of its own) in place beside them.
+  if ((rows < 0 || wide) && grid->verticalHeader()->isHidden()) ui::KeepHeadingColumn(grid);
+  new GridFitter(grid, rows, wide);
 }
 
 void KeepRoomForValues(QTableWidget* grid, int row, std::function<QString(const QFont&)> widest,

@@ -10,8 +10,13 @@
 // gives it: where the window is smaller, the sheet scrolls as a whole and
 // the grid is never squeezed. A grid wider than its sheet can show at the
 // window's width scrolls its columns within the width the sheet leaves it
-// instead (its captions and the middle of its first channel's column at
-// least), its headings and rows whole.
+// instead (its captions and its widest column whole at least), its headings
+// and rows whole. A grid that may scroll its columns shows its rows'
+// captions, column 0, in a row heading bar that stays in place while they
+// scroll (ui::KeepHeadingColumn), and brings the column of the channel
+// chosen in a list of its rows into view as the channel is chosen, and as
+// a value of that channel changes in it (typed, chosen or redrawn), until
+// the user scrolls it or moves to a cell.
 #pragma once
 
 #include <QString>
@@ -34,6 +39,8 @@ inline constexpr int kListRowsShown = 4;
 // as many more as the height its layout gives it holds (give the list the
 // stretch of its sheet). A `wide` grid (a list of many columns) shows as many
 // of its columns as the sheet's width holds and scrolls the others within it.
+// A grid of all rows, or a wide one, without row headings of its own holds
+// its rows' captions in column 0: they stay in place as the others scroll.
 void ShowGridWhole(QTableWidget* grid, int rows = -1, bool wide = false);
 
 // Row `row` of `grid` shows values the user types or chooses: in the

@@ -38,12 +38,15 @@ void SetWaitState(bool on) {
 // The destination list ("ｺﾋﾟｰ先"): an item is chosen from its list (opened,
 // or with the arrow keys or the wheel on the closed list); text typed or
 // pasted into its box chooses none, also when it spells an item, until an
-// item is chosen again. Typed text is never added to the list.
+// item is chosen again. Typed text is never added to the list. Its box takes
+// what every text box takes (no control character, none CP932 lacks),
+// pasted as typed.
 class CopyDestinationList : public QComboBox {
  public:
   explicit CopyDestinationList(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    ui::TakeAsTyped(lineEdit());
     ui::EntriesAsInEveryList(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { typed_ = true; });
     connect(this, &QComboBox::activated, this, [this] {

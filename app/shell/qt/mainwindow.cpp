@@ -48,6 +48,7 @@
 #include "app/services/qt/dialogs.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/printer.h"
+#include "app/services/qt/sheetwidgets.h"
 #include "app/shell/qt/paramload.h"
 #include "app/shell/qt/slotpicker.h"
 
@@ -109,6 +110,13 @@ class MainChildHost : public ChildHost {
   void BringToFront(int kind) override { w_.BringChildToFront(kind); }
   bool Open(int kind) override { return w_.OpenChild(kind); }
   bool CanOpen(int kind) override { return MainWindow::HasChildWindow(kind); }
+  bool Maximised(int kind) override {
+    QMdiSubWindow* sub = SubOf(kind);
+    return sub != nullptr && sub->isMaximized();
+  }
+  void Maximise(int kind) override {
+    if (QMdiSubWindow* sub = SubOf(kind)) sub->showMaximized();
+  }
   // The data and print menus follow the active child's commands.
   void SetMainMenuState() override { w_.ApplyMenuState(ComputeMainMenuState(w_.CurrentMenuInputs())); }
   void SetMenuEnabled(const char* item, bool enabled) override { w_.SetMenu(item, MenuProp::Enabled, enabled); }
@@ -118,10 +126,14 @@ class MainChildHost : public ChildHost {
   void UpdateChAddrFlags(int slot) override { kiptel::UpdateChAddrFlags(ProgramSetupCtx(), slot); }
 
  private:
-  ChildWindowInterface* Child(int kind) {
+  QMdiSubWindow* SubOf(int kind) {
     for (QMdiSubWindow* sub : w_.Mdi()->subWindowList())
-      if (KindOf(sub) == kind) return dynamic_cast<ChildWindowInterface*>(sub->widget());
+      if (KindOf(sub) == kind) return sub;
     return nullptr;
+  }
+  ChildWindowInterface* Child(int kind) {
+    QMdiSubWindow* sub = SubOf(kind);
+    return sub != nullptr ? dynamic_cast<ChildWindowInterface*>(sub->widget()) : nullptr;
   }
   MainWindow& w_;
 };
@@ -642,8 +654,10 @@ bool MainWindow::IsPrintExec() {
   } else if (!toPdf) {
     if (ui::PrintSupport* support = ui::ProgramPrintSupport()) {
       // No printer installed: the dialog opens on its PDF file choice.
-      std::optional<ui::PrintTarget> chosen = support->ChooseOutput(
-          this, QStringLiteral("Kiptel2"), QString::fromStdString((App().paths.DataDir / "Kiptel2.pdf").string()));
+      std::optional<ui::PrintTarget> chosen =
+          support->ChooseOutput(this, QStringLiteral("Kiptel2"),
+                                QString::fromStdString((App().paths.DataDir / "Kiptel2.pdf").string()),
+                                [](QWidget* dialog) { ui::TakeAsTypedInQtDialog(dialog); });
       accepted = chosen.has_value();
       if (accepted) chosenPrinter_ = *chosen;
     } else {

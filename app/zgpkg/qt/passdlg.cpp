@@ -82,12 +82,20 @@ void ZgPassDialog::OnOk() {
   const std::string a = boxes_[0]->text().toStdString();
   const std::string b = boxes_[1]->text().toStdString();
   const QString title = ui::FromCp932(App().AppTitle);
+  // A refusal leaves the focus in the box refused (the first one too short,
+  // the repeat that differs), its text selected for typing over.
+  const auto refused = [this](QLineEdit* box) {
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+  };
   switch (CheckPassPair(a, b)) {
     case ZgPassCheck::Length:
       ui::Dialogs::Message(this, ui::FromCp932(kZgPassLengthMsg), title);
+      refused(a.size() < static_cast<std::size_t>(kZgPassMin) ? boxes_[0] : boxes_[1]);
       return;
     case ZgPassCheck::Mismatch:
       ui::Dialogs::Message(this, ui::FromCp932(kZgPassMismatchMsg), title);
+      refused(boxes_[1]);
       return;
     case ZgPassCheck::Ok:
       break;

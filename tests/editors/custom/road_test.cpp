@@ -3,7 +3,8 @@
 // edited in its box with the keys. Pastes while the clipboard changes hands
 // (an owner that offers nothing yet, or is gone when its text is asked for)
 // leave the program running and the text within its limit; a character the
-// setup file cannot hold never gets in; a line the setup file would take for
+// setup file cannot hold, or a control character no key types, never gets
+// in, pasted by any way (under X from another program too); a line the setup file would take for
 // one of its own is refused by name, from the editor and from the save, and
 // a file an earlier save wrote with such lines reads back whole. The
 // printout into a PDF file has as many pages as its text fills, none empty.
@@ -38,6 +39,7 @@
 #include "tests/support/mismatch_watch.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/program_road.h"
+#include "tests/support/real_boxes.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
 
@@ -245,6 +247,92 @@ TEST_P(CustomRoad, ACharacterTheFileCannotHoldIsRefusedAtEntry) {
   EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
   EXPECT_EQ(box->toPlainText().toStdString(), typed.toStdString());
   EXPECT_EQ(ZgPkg().cusText[kSlot], stored);
+}
+
+// The message of a paste refused for the characters `named`.
+QString RefusedPaste(const QString& named) {
+  return QStringLiteral("貼り付ける文字列に使用できない文字があるため、貼り付けませんでした。\r\n"
+                        "使用できない文字：") +
+         named;
+}
+
+// The control characters no key types into the box (Tab leaves it), each
+// with its name in the refusal.
+const struct {
+  char16_t c;
+  const char* code;
+} kControls[] = {{u'\t', "U+0009"}, {u'\x01', "U+0001"}, {u'\x1b', "U+001B"},
+                 {u'\x7f', "U+007F"}, {u'\x0b', "U+000B"}, {u'\x0c', "U+000C"}};
+
+// The ways a user pastes into the box: the middle button where the window
+// system has a selection (under X).
+std::vector<testing::PasteWay> PasteWays() {
+  std::vector<testing::PasteWay> ways{testing::PasteWay::CtrlV, testing::PasteWay::ShiftInsert,
+                                      testing::PasteWay::Menu};
+  if (QGuiApplication::clipboard()->supportsSelection()) ways.push_back(testing::PasteWay::MiddleButton);
+  return ways;
+}
+
+// A control character no key types (TAB, for Tab leaves the box; SOH, ESC,
+// DEL, VT, FF) never gets into the text, as a character CP932 lacks: a paste
+// that holds one, by Ctrl+V, Shift+Insert, the box's menu or (under X) the
+// middle button, inserts nothing and names it; the slot's text stays as
+// typed, and the setup file and the board get that text and read it back.
+TEST_P(CustomRoad, AControlCharacterPastedIsRefusedWhole) {
+  // (the text read ends with its line end: the typing starts a line)
+  QPlainTextEdit* box = BoxAtTheEnd(false);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(testing::Type(QStringLiteral("mode=1")));
+  const QString typed = box->toPlainText();
+  ExpectStoredAsShown(box);
+  const std::vector<std::string> stored = ZgPkg().cusText[kSlot];
+  const auto refused = [&](const QString& text, const QString& named, testing::PasteWay way) {
+    SCOPED_TRACE(testing::PasteWayName(way));
+    ui::DialogScript script;
+    script.ExpectMessage(RefusedPaste(named), {});
+    ASSERT_TRUE(testing::Paste(text, way));
+    QApplication::processEvents();
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_EQ(script.seen().size(), 1u);
+    EXPECT_EQ(box->toPlainText().toStdString(), typed.toStdString());
+    EXPECT_EQ(ZgPkg().cusText[kSlot], stored);
+  };
+  QString all = QStringLiteral("timer=30\r\n");
+  QStringList codes;
+  for (const auto& control : kControls) {
+    SCOPED_TRACE(control.code);
+    const QString code = QString::fromLatin1(control.code);
+    for (testing::PasteWay way : PasteWays())
+      refused(QStringLiteral("\na=1") + QChar(control.c) + QStringLiteral("b"), code, way);
+    all += QStringLiteral("k=") + QChar(control.c) + QChar(control.c) + QStringLiteral("\n");
+    codes << code;
+  }
+  // All of them in one paste, among what the box takes: each named once,
+  // in order.
+  refused(all, codes.join(QStringLiteral("、")), testing::PasteWay::CtrlV);
+
+  // The setup file and the board get the text as typed, and give it back.
+  const fs::path file = dir_.path / "Data" / "controls.cfg5";
+  EXPECT_TRUE(DataCommand("menuDataFileSave", {kSlot}, file, ui::DlgKind::SaveFile).contains(QStringLiteral("正常終了")));
+  const std::string bytes = testing::ReadBytes(file);
+  EXPECT_NE(bytes.find("\r\nmode=1\r\nfilever=2\r\n"), std::string::npos);
+  for (const auto& control : kControls)
+    EXPECT_EQ(bytes.find(static_cast<char>(control.c)), std::string::npos) << control.code << " in the setup file";
+  {
+    ui::DialogScript script;
+    script.ExpectMessage({}, {});  // the result list
+    script.ExpectMessage(QStringLiteral("ｽﾛｯﾄBを再起動しますか？"), {}, ui::DlgAnswer::No);
+    picker_.ExpectOk({kSlot});
+    ASSERT_TRUE(ChooseMenu(W(), "menuDataKobWrite"));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  ZgPkg().cusText[kSlot].clear();
+  EXPECT_TRUE(DataCommand("menuDataKobRead", {kSlot}).contains(QStringLiteral("正常終了")));
+  EXPECT_EQ(box->toPlainText().toStdString(), (typed + u'\n').toStdString());
+  setup::CusEditorWindow* e = nullptr;
+  ASSERT_NO_FATAL_FAILURE(e = FreshFromFile(file));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->TextBox()->toPlainText().toStdString(), (typed + u'\n').toStdString());
 }
 
 // The message of a line the setup file would take for one of its own: the
@@ -462,6 +550,55 @@ TEST_P(CustomRoad, ATextFromTheDeviceWithSuchALineIsNotSaved) {
   kiptel::Setup().SlotModified.fill(0);
 }
 
+// The save's refusal of such a line in the text the board sent, from slot
+// B's editor, shows as the same refusal on leaving the box (the text edited
+// elsewhere) does: the same message with the same icon, and after it the
+// focus in the box with the refused line selected.
+TEST_P(CustomRoad, TheSavesRefusalOfALineShowsItAsLeavingTheBoxDoes) {
+  const std::string package = "protocol=CUSTOM\n[BEGIN_SETUP_05]\nPROTCOLKIND=8\n";
+  const std::pair<std::string, std::vector<std::uint8_t>> members[] = {
+      {"system.conf", std::vector<std::uint8_t>(package.begin(), package.end())}};
+  std::vector<std::uint8_t> zip;
+  ASSERT_EQ(ZipWriteBuffer(members, zip), ZipError::None);
+  sim.memory(kSlot).values[devsim::xfer::kPackageOut] = zip;
+  setup::CusEditorWindow* e = ReadSlotB();
+  ASSERT_NE(e, nullptr);
+  QPlainTextEdit* box = e->TextBox();
+  const QString line = QStringLiteral("[BEGIN_SETUP_05]");
+  const struct {
+    const char* way;
+    std::function<void()> refused;
+  } ways[] = {
+      {"ﾌｧｲﾙへの保存", [this] { EXPECT_TRUE(ChooseMenu(W(), "menuDataFileSave")); }},
+      {"Tab after an edit at the end",
+       [box] {
+         EXPECT_TRUE(ClickInto(box));
+         EXPECT_TRUE(PressKey(Qt::Key_End, Qt::ControlModifier));
+         EXPECT_TRUE(testing::Type(QStringLiteral("x=1")));
+         EXPECT_TRUE(PressKey(Qt::Key_Tab));
+       }},
+  };
+  std::vector<ui::DialogRequest> said;
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    ASSERT_TRUE(testing::hands_detail::WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    testing::ProgramBoxes boxes;
+    testing::ClosingEveryModal(w.refused);
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    said.push_back(boxes.asked[0]);
+    EXPECT_EQ(boxes.asked[0].text, RefusedLine(line, 2));
+    testing::hands_detail::WaitFor([box] { return box->hasFocus(); });
+    EXPECT_TRUE(box->hasFocus()) << "the focus is on "
+                                 << testing::hands_detail::Named(QApplication::focusWidget()).toStdString();
+    EXPECT_EQ(box->textCursor().selectedText().toStdString(), line.toStdString());
+  }
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0].icon, said[1].icon) << "the save's message and the box's differ in their icon";
+  EXPECT_EQ(said[0].title, said[1].title);
+  EXPECT_FALSE(fs::exists(dir_.path / "Data" / "custom.cfg5"));
+  kiptel::Setup().SlotModified.fill(0);
+}
+
 // A file an earlier save wrote with such lines in slot B's text reads back
 // whole: slot 5 (X.25) from its own section without a protocol mismatch,
 // slot B's text with its lines, and 正常終了 for both.
@@ -610,6 +747,47 @@ TEST_P(CustomRoad, PastesFromAnotherProgramUnderX) {
   QObject::disconnect(watch);
   // (what xclip answered went in)
   EXPECT_GT(box->toPlainText().size(), before);
+}
+
+// Another program's text holding control characters, offered under X by
+// xclip through the clipboard (Shift+Insert) and through the selection (the
+// middle button): refused whole with the message, as the program's own.
+TEST_P(CustomRoad, AnotherProgramsControlCharactersAreRefusedUnderX) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "the X clipboard only";
+  QPlainTextEdit* box = BoxAtTheEnd(true);
+  ASSERT_NE(box, nullptr);
+  const QString typed = box->toPlainText();
+  const std::vector<std::string> stored = ZgPkg().cusText[kSlot];
+  for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+    const bool selection = mode == QClipboard::Selection;
+    SCOPED_TRACE(selection ? "the selection, the middle button" : "the clipboard, Shift+Insert");
+    bool changed = false;
+    const auto watch = QObject::connect(QApplication::clipboard(), &QClipboard::changed,
+                                        [&changed, mode](QClipboard::Mode m) { changed = changed || m == mode; });
+    // (in the foreground, serving every request until it is ended)
+    QProcess other;
+    other.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                          selection ? QStringLiteral("primary") : QStringLiteral("clipboard"),
+                                          QStringLiteral("-i")});
+    ASSERT_TRUE(other.waitForStarted(20000)) << "xclip (scripts/install-deps.sh installs it)";
+    other.write("a=1\tb\x1b\nc=\x7f\n");
+    other.closeWriteChannel();
+    ASSERT_TRUE(testing::hands_detail::WaitFor([&changed] { return changed; })) << "xclip did not take it";
+    QObject::disconnect(watch);
+    ui::DialogScript script;
+    script.ExpectMessage(RefusedPaste(QStringLiteral("U+0009、U+001B、U+007F")), {});
+    if (selection) {
+      ASSERT_TRUE(testing::hands_detail::MiddleClick(box, QStringLiteral("the middle button")));
+    } else {
+      ASSERT_TRUE(PressKey(Qt::Key_Insert, Qt::ShiftModifier));
+    }
+    EXPECT_TRUE(testing::hands_detail::WaitFor([&script] { return script.done(); }));
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_EQ(box->toPlainText().toStdString(), typed.toStdString());
+    EXPECT_EQ(ZgPkg().cusText[kSlot], stored);
+    other.kill();
+    other.waitForFinished(20000);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, CustomRoad, ::testing::Values(testing::Road{"lan", true}),

@@ -280,7 +280,7 @@ TEST_F(ZtcpEditorTest, CsvFileThatCannotBeReadIsNamedWithItsCause) {
   } kFiles[] = {
       {"oversize", oversize, "ﾌｧｲﾙが大きすぎます(上限 16777216ﾊﾞｲﾄ)。"},
       // A regular file whose first byte cannot be read.
-      {"unreadable", "/proc/self/mem", "ｼｽﾃﾑｴﾗｰが発生しました"},
+      {"unreadable", "/proc/self/mem", "ﾃﾞｨｽｸまたは装置で入出力ｴﾗｰが発生しました。"},
       {"missing", dir.path / "none.csv", nullptr},
   };
   auto w = Make();

@@ -665,7 +665,7 @@ TEST_P(EditorRoad, TlsCsvFileThatCannotBeReadIsNamedWithItsCause) {
   } kFiles[] = {
       {oversize, QStringLiteral("ﾌｧｲﾙが大きすぎます(上限 16777216ﾊﾞｲﾄ)。")},
       // A regular file whose first byte cannot be read.
-      {"/proc/self/mem", QStringLiteral("ｼｽﾃﾑｴﾗｰが発生しました")},
+      {"/proc/self/mem", QStringLiteral("ﾃﾞｨｽｸまたは装置で入出力ｴﾗｰが発生しました。")},
       {dir_.path / "none.csv", QStringLiteral("\r該当ファイルが存在しません。\r")},
   };
   const QString headline = QStringLiteral("ﾌｧｲﾙを読み込めませんでした。ｾｯﾄｱｯﾌﾟ情報は変更していません。\r\n");

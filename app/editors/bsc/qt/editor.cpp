@@ -105,11 +105,13 @@ QLabel* Com3Label(QWidget* parent, int row) {
   return label;
 }
 
+// (the grid's headings are its header's: data cell (row, col) is the
+// design's cell (row + 1, col + 1))
 void SetCell(QTableWidget* g, int row, int col, const QString& text) {
   QTableWidgetItem* it = g->item(row, col);
   if (!it) {
     it = new QTableWidgetItem;
-    it->setTextAlignment(Qt::AlignCenter);
+    it->setTextAlignment(ui::CellAlignment(g->objectName(), row + 1, col + 1));
     g->setItem(row, col, it);
   }
   it->setText(text);

@@ -153,13 +153,24 @@ std::string CusEditorWindow::CheckMessage(std::int32_t code, std::int16_t slot) 
         return std::move(*refused);
       }
     }
-    if (std::string text = custom::CheckText(TextOf(slot)); !text.empty()) return text;
+    if (std::string text = custom::CheckText(TextOf(slot)); !text.empty()) {
+      // The slot's own text (from the board, a file) shown with its line
+      // selected while the message is up, as the box's typing is.
+      if (slot == Env().app.CurSlot && cusText_->isVisible() && cusText_->isEnabled()) PresentRefusedLine();
+      return text;
+    }
   }
   return SetupEditorWindow::CheckMessage(code, slot);
 }
 
 std::optional<FaultPlace> CusEditorWindow::OwnFault(std::int32_t /*code*/, std::int16_t /*slot*/) {
   return FaultPlace{-1, cusText_->objectName().toStdString()};
+}
+
+void CusEditorWindow::PointAtFault(const FaultPlace& place) {
+  SetupEditorWindow::PointAtFault(place);
+  if (place.control == cusText_->objectName().toStdString() && cusText_->isVisible() && cusText_->isEnabled())
+    PresentRefusedLine();
 }
 
 std::int32_t CusEditorWindow::DataDefault() {

@@ -49,6 +49,10 @@ class CusEditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   std::string CheckMessage(std::int32_t code, std::int16_t slot) override;
   // A refused line leads to the text.
   std::optional<FaultPlace> OwnFault(std::int32_t code, std::int16_t slot) override;
+  // After the refusal's message: the box with the focus and its refused line
+  // selected, whether the box's typing or the slot's text (from the board,
+  // a file) holds the line, as leaving the box leaves it.
+  void PointAtFault(const FaultPlace& place) override;
 
   ui::TextArea* TextBox() const { return cusText_; }
 

@@ -135,23 +135,29 @@ void LineComPage::SetChannelCount(int n) {
   filling_ = old;
 }
 
+void LineComPage::PutCell(int row, int col, const QString& text) {
+  auto* item = new QTableWidgetItem(text);
+  item->setTextAlignment(ui::CellAlignment(grid_->objectName(), row, col));
+  grid_->setItem(row, col, item);
+}
+
 void LineComPage::SetGrid(const line::Grid& grid) {
   grid_->clearContents();
   for (std::size_t r = 0; r < grid.size() && r < static_cast<std::size_t>(grid_->rowCount()); ++r)
     for (std::size_t c = 0; c < grid[r].size() && c < 5; ++c)
-      grid_->setItem(static_cast<int>(r), static_cast<int>(c), new QTableWidgetItem(FromCp932(grid[r][c])));
+      PutCell(static_cast<int>(r), static_cast<int>(c), FromCp932(grid[r][c]));
 }
 
 void LineComPage::SetColumn(int ch, const line::Grid& grid) {
   if (ch < 0 || ch > 3) return;
   const auto col = static_cast<std::size_t>(ch) + 1;
   for (std::size_t r = 1; r < grid.size() && r < static_cast<std::size_t>(grid_->rowCount()); ++r)
-    grid_->setItem(static_cast<int>(r), static_cast<int>(col), new QTableWidgetItem(FromCp932(grid[r][col])));
+    PutCell(static_cast<int>(r), static_cast<int>(col), FromCp932(grid[r][col]));
 }
 
 void LineComPage::SetCell(int row, int ch, const QString& text) {
   if (row < 1 || row >= grid_->rowCount() || ch < 0 || ch > 3) return;
-  grid_->setItem(row, ch + 1, new QTableWidgetItem(text));
+  PutCell(row, ch + 1, text);
 }
 
 int LineComPage::SelectedChannel() const { return selector_->currentIndex(); }

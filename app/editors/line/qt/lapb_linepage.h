@@ -66,6 +66,9 @@ class LineComPage : public QWidget {
   std::function<void(int row)> onLeave;
 
  private:
+  // A new cell of the grid, aligned as the grid's design aligns it.
+  void PutCell(int row, int col, const QString& text);
+
   std::span<const line::LineItem> items_;
   QTableWidget* grid_ = nullptr;
   QComboBox* selector_ = nullptr;

@@ -48,8 +48,6 @@ QWidget* MuEditorWindow::NewComPage(int sheet, const char* grid, const char* fra
   auto* page = new QWidget;
   auto* lay = new QHBoxLayout(page);
   p.grid = ui::NamedGrid(page, grid, rows + 1, 5);
-  p.grid->item(0, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  for (int r = 1; r <= rows; ++r) p.grid->item(r, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   ShowGridWhole(p.grid);
   lay->addWidget(p.grid, 3);
   p.frame = new QGroupBox(U("ﾃﾞｰﾀ編集"), page);

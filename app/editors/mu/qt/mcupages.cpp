@@ -185,7 +185,6 @@ void MuEditorWindow::BuildSlotPage() {
   QFont font = slotGrid_->font();
   font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("monospace")});
   slotGrid_->setFont(font);
-  for (int r = 1; r <= kTableSlots; ++r) slotGrid_->item(r, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // All its rows; wider than the room the edit frame leaves it, it scrolls
   // its columns beside the frame.
   ShowGridWhole(slotGrid_);

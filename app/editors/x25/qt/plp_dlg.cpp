@@ -233,8 +233,13 @@ void PlpDetailDialog::OnClose() {
     } else {
       const bool error = check.refusal != PlpDetail::Refusal::Blocking;
       Ask(check.text, check.title, false, error);
-      if (check.refusal == PlpDetail::Refusal::InsCPvc || check.refusal == PlpDetail::Refusal::LcnTotal)
+      if (check.refusal == PlpDetail::Refusal::InsCPvc || check.refusal == PlpDetail::Refusal::LcnTotal) {
         if (mode_->isEnabled()) mode_->setFocus();
+      } else if (check.refusal == PlpDetail::Refusal::Blocking) {
+        // The refused size in its box, selected for the user to type over.
+        size_->setFocus(Qt::OtherFocusReason);
+        size_->selectAll();
+      }
       return;
     }
   }

@@ -45,7 +45,6 @@ Com2Page::Com2Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   auto* lay = new QHBoxLayout(this);
   grid_ = ui::NamedGrid(this, "grdComDataZtcp", kCom2Rows + 1, 5);
   ShowGridWhole(grid_);
-  for (int r = 0; r <= kCom2Rows; ++r) grid_->item(r, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   lay->addWidget(grid_, 3);
 
   auto* right = new QWidget(this);

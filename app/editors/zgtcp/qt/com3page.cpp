@@ -36,7 +36,7 @@ void SetCell(QTableWidget* g, int row, int col, const QString& text) {
 void PutCell(QTableWidget* g, int row, int col, const QString& text, bool grey) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  item->setTextAlignment(col == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+  item->setTextAlignment(ui::CellAlignment(g->objectName(), row, col));
   if (grey) item->setBackground(g->palette().button());
   g->setItem(row, col, item);
 }
@@ -55,7 +55,6 @@ Com3Page::Com3Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   auto* ol = new QHBoxLayout(options);
   grid_ = ui::NamedGrid(options, "grdComDataZtcp2", kCom3Rows + 1, 5);
   ShowGridWhole(grid_);
-  for (int r = 0; r <= kCom3Rows; ++r) grid_->item(r, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   ol->addWidget(grid_, 3);
   auto* edit = new QWidget(options);
   auto* el = new QGridLayout(edit);
@@ -86,6 +85,19 @@ Com3Page::Com3Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
     ui::WatchBox(e, [this, k](const std::string&) { OnAddress(k); }, [this, k](const std::string&) { OnAddressLeft(k); });
   }
   el->addWidget(octets, kAddressRow, 1);
+  // The address's row keeps the room of the widest octets the boxes take,
+  // joined as the typing joins them.
+  KeepRoomForValues(
+      grid_, kAddressRow,
+      [this](const QFont& font) {
+        QStringList widest;
+        for (const QLineEdit* e : address_) widest << ui::LongestTyped(e, font);
+        return widest.join('.');
+      },
+      channel_);
+  // The grid stands beside the channel's controls in its frame, and
+  // scrolls its columns within the width it is left there.
+  KeepBeside(grid_, true);
 
   auto* auth = new QGroupBox(U("着信時認証情報"), this);
   auth->setObjectName("Frame2");

@@ -45,10 +45,11 @@ constexpr Box kLists[kRemoteLists] = {
     {"LblUseIpAdress", "発信時IPｱﾄﾞﾚｽ", 0},
 };
 
-QTableWidgetItem* Item(const QString& text, bool grey, const QTableWidget* g) {
+// Cell (row, col) of the grid `g`.
+QTableWidgetItem* Item(const QString& text, bool grey, const QTableWidget* g, int row, int col) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  item->setTextAlignment(Qt::AlignCenter);
+  item->setTextAlignment(ui::CellAlignment(g->objectName(), row, col));
   if (grey) item->setBackground(g->palette().button());
   return item;
 }
@@ -193,13 +194,14 @@ void Com4Page::RefreshGrid() {
   grid_->setRowCount(static_cast<int>(rows.size()) + 1);
   ui::CellBatch batch(grid_);
   // InitGrdCom5: the headings.
-  grid_->setItem(0, 0, Item(QString(), false, grid_));
-  for (int col = 1; col < kRemoteColumns; ++col) grid_->setItem(0, col, Item(U(RemoteHeading(col)), false, grid_));
+  grid_->setItem(0, 0, Item(QString(), false, grid_, 0, 0));
+  for (int col = 1; col < kRemoteColumns; ++col)
+    grid_->setItem(0, col, Item(U(RemoteHeading(col)), false, grid_, 0, col));
   int r = 1;
   for (const RemoteRow& row : rows) {
     for (int col = 0; col < kRemoteColumns; ++col)
       grid_->setItem(r, col, Item(ui::FromCp932(row.cells[static_cast<std::size_t>(col)]),
-                                  row.grey[static_cast<std::size_t>(col)], grid_));
+                                  row.grey[static_cast<std::size_t>(col)], grid_, r, col));
     ++r;
   }
 }

@@ -2,6 +2,7 @@
 
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/gridfit.h"
+#include "app/services/qt/sheetwidgets.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -73,7 +74,7 @@ QTableWidget* HeadedGrid(QWidget* parent, const QString& name, const QStringList
   g->setSelectionMode(QAbstractItemView::SingleSelection);
   for (int c = 0; c < headings.size(); ++c) {
     auto* it = new QTableWidgetItem(headings[c]);
-    it->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    it->setTextAlignment(ui::CellAlignment(name, 0, c));
     it->setFlags(Qt::ItemIsEnabled);
     g->setItem(0, c, it);
   }
@@ -90,6 +91,7 @@ void SetGridRows(QTableWidget* grid, const std::vector<std::vector<std::string>>
     for (int c = 0; c < grid->columnCount(); ++c) {
       auto* it = new QTableWidgetItem(c < static_cast<int>(row.size()) ? ui::FromCp932(row[static_cast<std::size_t>(c)]) : QString());
       it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+      it->setTextAlignment(ui::CellAlignment(grid->objectName(), r + 1, c));
       grid->setItem(r + 1, c, it);
     }
   }

@@ -71,8 +71,8 @@ class QtPrintSupport final : public PrintSupport {
 
   bool HasPrinter(const QString& name) override { return !QPrinterInfo::printerInfo(name).isNull(); }
 
-  std::optional<PrintTarget> ChooseOutput(QWidget* parent, const QString& docName,
-                                          const QString& pdfIfNoPrinter) override {
+  std::optional<PrintTarget> ChooseOutput(QWidget* parent, const QString& docName, const QString& pdfIfNoPrinter,
+                                          const std::function<void(QWidget*)>& boxes) override {
     QPrinter printer;
     printer.setDocName(docName);
     if (QPrinterInfo::availablePrinters().isEmpty()) {
@@ -82,6 +82,7 @@ class QtPrintSupport final : public PrintSupport {
     QPrintDialog dlg(&printer, parent);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
     dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
+    if (boxes) boxes(&dlg);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     PrintTarget chosen;
     if (printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty())

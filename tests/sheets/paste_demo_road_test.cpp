@@ -1,0 +1,286 @@
+// What the boxes of the setup editors' dialogs take when a user types or
+// pastes into them, on the demo unit read from the device simulator through
+// the real main window; pasted by Ctrl+V, Shift+Insert, the box's menu and,
+// where the window system has a selection (under X: scripts/screenshots.sh
+// runs this program under Xvfb), the middle button:
+//   - "ｺﾋﾟｰ先" of ｽﾛｯﾄｺﾋﾟｰ and ﾁｬﾈﾙｺﾋﾟｰ (an editable list) of the BSC slot:
+//     a character CP932 lacks ("😀", "€", "𠮷"), typed or pasted, is not
+//     taken, nor is a control character pasted; the list's text keeps the
+//     rest, as every text box does;
+//   - the destinations dialog (詳細... of ﾈｯﾄﾜｰｸ(1)): full-width digits typed
+//     or pasted into an octet's or the PA's box ("１７２") show as the
+//     narrow digits of the number "確定" stores ("172");
+//   - the name box of ﾌｧｲﾙへの保存's file dialog: a control character pasted
+//     is dropped, a character CP932 lacks kept (a file's name), and the file
+//     is written under the name the box shows; the same in the file name
+//     of 印刷実行's print dialog.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/services/appstate.h"
+#include "app/services/qt/dialogs.h"
+#include "app/setupdata/record.h"
+#include "app/setupdata/slot_state.h"
+#include "tests/devsim/devsim.h"
+#include "tests/support/program_road.h"
+#include "tests/support/tab_of.h"
+#include "tests/support/user_hands.h"
+#include "tests/support/with_modal.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PasteWay;
+
+constexpr int kDemoBsc = 1;  // the demo unit's BSC slot
+
+// How a text gets into a box: typed, or pasted in one of the ways.
+struct Way {
+  const char* name;
+  bool typed;
+  PasteWay paste;
+};
+
+// Typing, and every way of pasting the window system offers.
+std::vector<Way> Ways() {
+  std::vector<Way> ways{{"typed", true, PasteWay::CtrlV},
+                        {"Ctrl+V", false, PasteWay::CtrlV},
+                        {"Shift+Insert", false, PasteWay::ShiftInsert},
+                        {"the box's menu", false, PasteWay::Menu}};
+  if (QGuiApplication::clipboard()->supportsSelection())
+    ways.push_back({"the middle button", false, PasteWay::MiddleButton});
+  return ways;
+}
+
+// `box` emptied by the keys, then `text` put into it in the way `way` (the
+// middle button inserts where it clicks: into the empty box).
+bool EnterInto(QWidget* box, const QString& text, const Way& way) {
+  return testing::ClickInto(box) && testing::PressKey(Qt::Key_A, Qt::ControlModifier) &&
+         testing::PressKey(Qt::Key_Delete) && (way.typed ? testing::Type(text) : testing::Paste(text, way.paste));
+}
+
+class PasteDemo : public testing::ProgramRoad {
+ protected:
+  PasteDemo() : ProgramRoad({"pastedemo", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
+  // The definition files installed beside the program.
+  void WriteProgramFiles() override {
+    for (const auto& e : fs::directory_iterator(KIPTEL_STAGE))
+      if (e.path().extension() == ".def") fs::copy_file(e.path(), dir_.path / e.path().filename());
+  }
+  // The BSC slot read from the device, its editor open.
+  QWidget* BscEditor() {
+    EXPECT_NO_FATAL_FAILURE(ReadSetupFromDevice({kDemoBsc}));
+    EXPECT_EQ(App().CurSlot, kDemoBsc);
+    return ActiveChild();
+  }
+};
+
+// ｽﾛｯﾄｺﾋﾟｰ, and ﾁｬﾈﾙｺﾋﾟｰ with CH1 of 通信(1) chosen: over an emptied
+// "ｺﾋﾟｰ先", each text typed and pasted in each way leaves only what CP932
+// holds and a key types (nothing of a text of nothing else), never a "?";
+// the slots' records stay as they were.
+TEST_P(PasteDemo, TheCopyDestinationTakesNoCharacterCp932LacksNorAControlCharacter) {
+  QWidget* ed = BscEditor();
+  ASSERT_NE(ed, nullptr);
+  auto* channel = ed->findChild<QComboBox*>(QStringLiteral("cboCom1Ch"));
+  ASSERT_TRUE(testing::ShowTabOf(channel));
+  ASSERT_TRUE(testing::ChooseItem(channel, 0));
+  const auto records = [] {
+    std::vector<std::uint8_t> all;
+    for (int slot = 0; slot < kSetupSlotCount; ++slot) {
+      const auto b = std::as_const(kiptel::Setup()).Record(slot).Bytes();
+      all.insert(all.end(), b.begin(), b.end());
+    }
+    return all;
+  };
+  const std::vector<std::uint8_t> before = records();
+  // What is entered, and what the list then shows.
+  const std::pair<const char*, const char*> kTexts[] = {
+      {"\U0001F600", ""}, {"€", ""},          {"\U00020BB7", ""},  {"ｽﾛｯﾄ\U0001F600A", "ｽﾛｯﾄA"},
+      {"C€H2", "CH2"},    {"\U00020BB73", "3"}, {"MCU€", "MCU"},
+  };
+  // Pasted only: a key moves on from a tab or does nothing with the others.
+  const std::pair<const char*, const char*> kControls[] = {{"CH\t1", "CH1"}, {"\x01\x1b\x7f\x0b\x0c", ""}, {"ｽﾛｯﾄ\x1b" "A\x0c", "ｽﾛｯﾄA"}};
+  for (const char* button : {"cmdSlotCopy", "cmdChCopy"}) {
+    SCOPED_TRACE(button);
+    bool walked = false;
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          auto* list = dlg->findChild<QComboBox*>(QStringLiteral("cboCopy_1"));
+          ASSERT_NE(list, nullptr);
+          ASSERT_TRUE(list->isEditable());
+          for (const Way& way : Ways()) {
+            SCOPED_TRACE(way.name);
+            std::vector<std::pair<const char*, const char*>> texts(std::begin(kTexts), std::end(kTexts));
+            if (!way.typed) texts.insert(texts.end(), std::begin(kControls), std::end(kControls));
+            for (const auto& [text, shown] : texts) {
+              SCOPED_TRACE(text);
+              ASSERT_TRUE(EnterInto(list, QString::fromUtf8(text), way));
+              EXPECT_EQ(list->currentText().toStdString(), shown);
+              EXPECT_FALSE(list->currentText().contains(u'?'));
+            }
+          }
+          walked = true;
+          EXPECT_TRUE(testing::Click(dlg, "cmdCancel"));
+        },
+        [&] { EXPECT_TRUE(testing::Click(ed, button)); });
+    EXPECT_TRUE(walked);
+  }
+  EXPECT_TRUE(records() == before) << "a slot's record changed";
+}
+
+// `narrow` (digits) with its digits full-width, as a Japanese input method
+// types them.
+QString FullWidth(const QString& narrow) {
+  QString out;
+  for (QChar c : narrow) out += c.isDigit() ? QChar(u'０' + (c.unicode() - u'0')) : c;
+  return out;
+}
+
+// A box's text as the grid shows it: three digits with leading zeros.
+QString Padded(const QString& box) { return QStringLiteral("%1").arg(box.toInt(), 3, 10, QLatin1Char('0')); }
+
+// 詳細... of ﾈｯﾄﾜｰｸ(1), "個別" and CH1 chosen: full-width digits typed or
+// pasted over each box of CH1's destination show as the narrow digits; "確定"
+// stores that number, which the grid shows, without a word.
+TEST_P(PasteDemo, FullWidthDigitsInADestinationBoxShowAsTheNumberStored) {
+  QWidget* ed = BscEditor();
+  ASSERT_NE(ed, nullptr);
+  auto* details = ed->findChild<QPushButton*>(QStringLiteral("Command1_0"));
+  ASSERT_TRUE(testing::ShowTabOf(details));
+  ui::DialogScript script;  // no message is expected
+  bool walked = false;
+  testing::WithModal(
+      [&](QWidget* dest) {
+        ASSERT_EQ(dest->objectName(), "frmSetupInfoX25Koyu");
+        const auto box = [dest](int b) { return dest->findChild<QLineEdit*>(QStringLiteral("IPAdressX25_%1").arg(b)); };
+        auto* grid = dest->findChild<QTableWidget*>(QStringLiteral("NetGrid1"));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_TRUE(testing::Click(dest->findChild<QRadioButton*>(QStringLiteral("KobetuOption1"))));
+        EXPECT_TRUE(testing::ChooseItem(dest->findChild<QComboBox*>(QStringLiteral("cboCH")), 0));
+        int n = 0;
+        for (const Way& way : Ways()) {
+          SCOPED_TRACE(way.name);
+          // Octets 0 to 3 and the PA (boxes 5 to 9), other numbers each way.
+          const std::array<std::int32_t, 5> values{170 + n, 16, 5 + n, 123, 3 + n};
+          ++n;
+          for (int k = 0; k < 5; ++k) {
+            QLineEdit* b = box(5 + k);
+            ASSERT_NE(b, nullptr);
+            const QString narrow = QString::number(values[static_cast<std::size_t>(k)]);
+            ASSERT_TRUE(EnterInto(b, FullWidth(narrow), way));
+            EXPECT_EQ(b->text().toStdString(), narrow.toStdString()) << "box " << 5 + k;
+          }
+          EXPECT_TRUE(testing::Click(dest->findChild<QPushButton*>(QStringLiteral("cmdKakutei"))));
+          EXPECT_TRUE(script.seen().empty()) << script.seen().front().text.toStdString();
+          QStringList octets;
+          for (int k = 0; k < 4; ++k) octets << Padded(QString::number(values[static_cast<std::size_t>(k)]));
+          EXPECT_EQ(grid->item(1, 1)->text().toStdString(), octets.join('.').toStdString());
+          EXPECT_EQ(grid->item(1, 2)->text().toStdString(), Padded(QString::number(values[4])).toStdString());
+          const auto cb = std::as_const(kiptel::Setup()).Record(kDemoBsc).CommonBlock();
+          for (std::size_t f = 0; f < 5; ++f)
+            EXPECT_EQ(static_cast<std::int32_t>(GetLE32(cb, kCbDest + 4 * f)), values[f]) << "field " << f;
+          for (int k = 0; k < 5; ++k) EXPECT_EQ(box(5 + k)->text(), QString::number(values[static_cast<std::size_t>(k)]));
+        }
+        walked = true;
+        EXPECT_TRUE(testing::Click(dest->findChild<QPushButton*>(QStringLiteral("cmdCancelX25Koyu"))));
+      },
+      [&] { EXPECT_TRUE(testing::Click(details)); });
+  EXPECT_TRUE(walked);
+  EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+}
+
+// ﾌｧｲﾙへの保存 of the BSC slot, its file dialog's name box given a name
+// pasted in each way that holds a tab, an ESC and a DEL (no key types one
+// there) and a character CP932 lacks (which a file's name may hold): the box
+// keeps the name without the control characters, and the setup file is
+// written under that name, no file under the pasted one.
+TEST_P(PasteDemo, AFileNamePastedKeepsNoControlCharacter) {
+  ASSERT_NE(BscEditor(), nullptr);
+  QStringList said;
+  ui::Dialogs::SetAnswerer([&said](const ui::DialogRequest& r) {
+    ui::DialogResponse a;
+    a.show = r.kind == ui::DlgKind::SaveFile;  // for the test's hands
+    if (!a.show) said << r.text;
+    return a;
+  });
+  fs::path folder;
+  int n = 0;
+  for (const Way& way : Ways()) {
+    if (way.typed) continue;
+    SCOPED_TRACE(way.name);
+    const QString name = QStringLiteral("bsc%1😀.cfg5").arg(n++);
+    said.clear();
+    picker_.ExpectOk({kDemoBsc});
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          auto* files = qobject_cast<QFileDialog*>(dlg);
+          ASSERT_NE(files, nullptr);
+          folder = files->directory().absolutePath().toStdString();
+          auto* box = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+          ASSERT_NE(box, nullptr);
+          ASSERT_TRUE(EnterInto(box, QString(name).insert(4, QStringLiteral("\t\x1b")).insert(12, u'\x7f'), way));
+          EXPECT_EQ(box->text().toStdString(), name.toStdString());
+          EXPECT_TRUE(testing::PressKey(Qt::Key_Return));
+        },
+        [&] { Trigger("menuDataFileSave"); });
+    EXPECT_TRUE(said.join(u'|').contains(QStringLiteral("正常終了"))) << said.join(u'|').toStdString();
+    EXPECT_TRUE(fs::is_regular_file(folder / name.toStdString())) << folder / name.toStdString();
+  }
+  ui::Dialogs::SetAnswerer(nullptr);
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const std::string file = e.path().filename().string();
+    EXPECT_TRUE(std::none_of(file.begin(), file.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7f; }))
+        << "a file named with a control character: " << file;
+  }
+}
+
+// 印刷実行 of the BSC editor (no printer installed: the print dialog offers
+// its PDF file), the print dialog's file name given a path pasted in each
+// way that holds a tab and an ESC: the box keeps the path without them, and
+// the printout is written there.
+TEST_P(PasteDemo, APrintFileNamePastedKeepsNoControlCharacter) {
+  ASSERT_NE(BscEditor(), nullptr);
+  int n = 0;
+  for (const Way& way : Ways()) {
+    if (way.typed) continue;
+    SCOPED_TRACE(way.name);
+    const QString pdf = QString::fromStdString((dir_.path / ("print" + std::to_string(n++) + ".pdf")).string());
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          auto* file = dlg->findChild<QLineEdit*>(QStringLiteral("filename"));
+          auto* buttons = dlg->findChild<QDialogButtonBox*>();
+          ASSERT_TRUE(file != nullptr && buttons != nullptr) << "no file name or buttons in the print dialog";
+          ASSERT_TRUE(EnterInto(file, QString(pdf).insert(pdf.size() - 4, QStringLiteral("\t\x1b")), way));
+          EXPECT_EQ(file->text().toStdString(), pdf.toStdString());
+          EXPECT_TRUE(testing::Click(buttons->button(QDialogButtonBox::Ok)));
+        },
+        [&] { Trigger("menuPrintExec"); });
+    EXPECT_TRUE(fs::is_regular_file(pdf.toStdString())) << pdf.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, PasteDemo, ::testing::Values(testing::Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<testing::Road>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace kiptel

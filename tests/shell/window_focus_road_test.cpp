@@ -1,0 +1,413 @@
+// The child windows' shape, the boxes over the main window and the focus
+// where the user works, on the demo unit in the device simulator, through
+// the menus:
+//   - a setup editor opened in place of a maximised window (the security
+//     window, shown maximised; an editor the user maximised with its window
+//     menu) shows maximised whichever way it opens: the setup menu, a slot
+//     switch to a slot of another protocol, the maintenance menu and back;
+//     one opened in place of an editor shown normally (restored by the user)
+//     shows normally, taking the child area;
+//   - the certificate question at 終了, after the question about the unsaved
+//     setup, stands centred over the main window as every other box does
+//     (also under a window manager: scripts/screenshots.sh runs this test);
+//   - after a device read through the data menu, whichever editor and sheet,
+//     the focus is on the sheet's input as choosing the sheet put it there,
+//     never on the tab bar: the main control unit's editor opening on its
+//     slot sheet too;
+//   - a dialog's refusal puts the focus in the box refused, its text
+//     selected for typing over: the PLP details' receive buffer size, the
+//     password dialog's password or its repeat, the loopback's address
+//     (over the serial line).
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/services/appstate.h"
+#include "app/services/qt/dialogs.h"
+#include "app/setupdata/slot_state.h"
+#include "tests/devsim/devsim.h"
+#include "tests/support/program_road.h"
+#include "tests/support/real_boxes.h"
+#include "tests/support/tab_of.h"
+#include "tests/support/user_hands.h"
+#include "tests/support/with_modal.h"
+
+namespace kiptel {
+namespace {
+
+using testing::Road;
+
+QString NameOf(const QWidget* w) {
+  return w == nullptr ? QStringLiteral("(nothing)") : testing::hands_detail::Named(w);
+}
+
+class WindowsRoad : public testing::ProgramRoad {
+ protected:
+  WindowsRoad() : ProgramRoad({"windows_road", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
+  void WriteProgramFiles() override {
+    for (const auto& e : std::filesystem::directory_iterator(KIPTEL_STAGE))
+      if (e.path().extension() == ".def") std::filesystem::copy_file(e.path(), dir_.path / e.path().filename());
+  }
+  void SetUp() override {
+    ProgramRoad::SetUp();
+    W().resize(1024, 768);
+    QApplication::processEvents();
+  }
+
+  QMdiSubWindow* ActiveSub() { return W().Mdi()->activeSubWindow(); }
+  // The slot's data from the device through the data menu of the open
+  // window (the result list shown and closed).
+  void ReadFromDevice(int slot) {
+    picker_.ExpectOk({slot});
+    testing::ProgramBoxes boxes;
+    testing::ClosingEveryModal([this] { Trigger("menuDataKobRead"); });
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_TRUE(boxes.asked[0].text.contains(QStringLiteral("正常終了"))) << boxes.asked[0].text.toStdString();
+  }
+  // The item of the active child's window menu whose text, without its
+  // "&", reads `text`.
+  QAction* WindowMenuItem(const char* text) {
+    for (QAction* a : ActiveSub()->systemMenu()->actions())
+      if (a->text().remove(QLatin1Char('&')) == QLatin1String(text)) return a;
+    ADD_FAILURE() << "no " << text << " in the window menu";
+    return nullptr;
+  }
+};
+
+// The shape of the active child: maximised, or shown normally over the
+// whole child area (as the editors open); `what` names the moment.
+void ExpectShape(QMdiSubWindow* sub, bool maximised, const std::string& what) {
+  ASSERT_NE(sub, nullptr) << what;
+  EXPECT_EQ(sub->isMaximized(), maximised) << what << ": " << NameOf(sub->widget()).toStdString();
+  EXPECT_EQ(sub->geometry(), sub->mdiArea()->viewport()->rect()) << what;
+}
+
+TEST_P(WindowsRoad, AnEditorInPlaceOfAMaximisedWindowIsMaximisedWhicheverWayItOpens) {
+  // The slots of the demo unit, each of another protocol than the one before.
+  const int kSwitches[] = {2, 5, 11, 12, 9, 6, 1};
+  const auto switchRound = [&](bool maximised, const char* after) {
+    for (int slot : kSwitches) {
+      SelectSlot(slot);
+      ExpectShape(ActiveSub(), maximised, std::string(after) + ", the slot switch to slot " + std::to_string(slot));
+    }
+  };
+  // The security window shows maximised; the editor the setup menu opens
+  // over it too, and so does each editor a slot switch opens.
+  SelectSlot(1);
+  Trigger("menuMainSecurity");
+  ExpectShape(ActiveSub(), true, "the security window");
+  Trigger("menuMainSetupEdit");
+  ExpectShape(ActiveSub(), true, "the editor from the setup menu over the security window");
+  switchRound(true, "over the security window");
+
+  // Restored by the user: each editor after it shows normally.
+  ASSERT_TRUE(testing::ChooseFromWindowMenu(ActiveSub(), WindowMenuItem("Restore")));
+  ExpectShape(ActiveSub(), false, "the editor restored");
+  switchRound(false, "restored");
+
+  // Maximised by the user: the editor after a slot switch, the maintenance
+  // window in its place and the editor back in the maintenance window's.
+  ASSERT_TRUE(testing::ChooseFromWindowMenu(ActiveSub(), WindowMenuItem("Maximize")));
+  ExpectShape(ActiveSub(), true, "the editor maximised by the user");
+  switchRound(true, "maximised by the user");
+  Trigger("menuMainMaintMaint");
+  ExpectShape(ActiveSub(), true, "the maintenance window from its menu");
+  Trigger("menuMainSetupEdit");
+  ExpectShape(ActiveSub(), true, "the editor from the setup menu in place of the maintenance window");
+}
+
+// The box's place over the main window: its centre on the main window's,
+// the whole box within it.
+void ExpectCentredOver(const QRect& box, const QRect& main, const QString& text) {
+  SCOPED_TRACE(text.toStdString());
+  EXPECT_TRUE(main.contains(box)) << "the box at " << box.x() << "," << box.y() << " " << box.width() << "x"
+                                  << box.height() << " reaches beyond the main window at " << main.x() << ","
+                                  << main.y() << " " << main.width() << "x" << main.height();
+  // (a frame and a title bar of the window manager's apart)
+  const QPoint off = box.center() - main.center();
+  EXPECT_LE(std::abs(off.x()), 2) << "the box's centre lies " << off.x() << " px to the side of the main window's";
+  EXPECT_LE(std::abs(off.y()), 40) << "the box's centre lies " << off.y() << " px below the main window's";
+}
+
+TEST_P(WindowsRoad, TheCertificateQuestionAtTheEndStandsOverTheMainWindow) {
+  // The main window where the screen's centre is not its own.
+  W().move(0, 0);
+  QApplication::processEvents();
+  ASSERT_TRUE(std::filesystem::is_directory(App().paths.CertDir)) << "the TLS board's certificate folder";
+  // A read from the device leaves the setup unsaved: 終了 asks first.
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({12}));
+  const QString unsaved = QStringLiteral("ｾｯﾄｱｯﾌﾟ情報が保存されていません。終了してもよろしいですか?");
+  const QString certificates = QStringLiteral("証明書を削除します。よろしいですか？");
+  struct Seen {
+    QString text;
+    QRect box, main;
+  };
+  std::vector<Seen> seen;
+  testing::ProgramBoxes boxes;
+  // Each box, once it has the keys: OK (Enter) on the first question, ｷｬﾝｾﾙ
+  // (Esc) on the certificate question, which keeps the program running. The
+  // program turns to the key as it comes, nothing of the window system's
+  // run meanwhile (the window manager gives the main window back the keys
+  // in its own time).
+  QTimer hands;
+  hands.setInterval(5);
+  QPointer<QMessageBox> answered;
+  QObject::connect(&hands, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QWidget* focus = QApplication::focusWidget();
+    if (box == nullptr || box == answered || focus == nullptr || focus->window() != box) return;
+    answered = box;
+    seen.push_back({box->text(), box->frameGeometry(), W().frameGeometry()});
+    QTest::keyClick(focus, box->text() == certificates ? Qt::Key_Escape : Qt::Key_Return);
+  });
+  hands.start();
+  Trigger("menuMainQuit");
+  hands.stop();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].text, unsaved);
+  EXPECT_EQ(seen[1].text, certificates);
+  for (const Seen& s : seen) ExpectCentredOver(s.box, s.main, s.text);
+  EXPECT_TRUE(W().isVisible()) << "ｷｬﾝｾﾙ keeps the program running";
+  EXPECT_TRUE(std::filesystem::is_directory(App().paths.CertDir));
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// The editor of each family on the demo unit, as its slot opens it.
+struct Family {
+  const char* name;
+  int slot;
+};
+constexpr Family kFamilies[] = {{"MCU", 0}, {"BSC", 1}, {"MU", 2}, {"LAPB", 3}, {"X25", 5}, {"X25 4CH", 6},
+                                {"B改半二重", 7}, {"Zengin TCP/IP", 9}, {"Zengin TLS", 12}};
+
+// Where the focus is after a read: on the control `expected`, of the sheet
+// shown.
+void ExpectFocusOn(QWidget* expected, QTabWidget* tabs, const std::string& after) {
+  testing::hands_detail::WaitFor([expected] { return QApplication::focusWidget() == expected; });
+  QWidget* focus = QApplication::focusWidget();
+  EXPECT_EQ(focus, expected) << "after " << after << " the focus is on " << NameOf(focus).toStdString() << ", not "
+                             << NameOf(expected).toStdString();
+  EXPECT_NE(focus, tabs->tabBar()) << "after " << after << " the focus is on the tab bar";
+}
+
+// The main control unit's editor opens on its slot sheet with the focus on
+// the sheet's slot list, and a read from the device leaves it there; so
+// after a slot switch from another MU slot's overview.
+TEST_P(WindowsRoad, TheMainControlUnitsEditorKeepsTheFocusOnItsSlotSheetThroughADeviceRead) {
+  SelectSlot(0);
+  Trigger("menuMainSetupEdit");
+  QTabWidget* tabs = testing::ShownTabs(ActiveChild());
+  ASSERT_NE(tabs, nullptr);
+  auto* slotList = ActiveChild()->findChild<QComboBox*>(QStringLiteral("cboMuSlot"));
+  ASSERT_NE(slotList, nullptr);
+  ASSERT_TRUE(tabs->currentWidget()->isAncestorOf(slotList)) << "the editor opens on " << tabs->tabText(tabs->currentIndex()).toStdString();
+  ExpectFocusOn(slotList, tabs, "the editor opened");
+  ASSERT_NO_FATAL_FAILURE(ReadFromDevice(0));
+  ExpectFocusOn(slotList, tabs, "the device read");
+
+  // From slot 2's overview (the focus on the tab bar) back to slot 0.
+  SelectSlot(2);
+  ASSERT_EQ(tabs->currentIndex(), 0);
+  SelectSlot(0);
+  ExpectFocusOn(slotList, tabs, "the slot switch back to the main control unit");
+  ASSERT_NO_FATAL_FAILURE(ReadFromDevice(0));
+  ExpectFocusOn(slotList, tabs, "the device read after the slot switch");
+}
+
+// Every sheet of every editor, chosen with a click on a slot without data
+// yet, then read from the device: the focus is where choosing the sheet
+// put it, on an input of the sheet, never on the tab bar.
+TEST_P(WindowsRoad, AfterADeviceReadTheFocusIsOnTheSheetsInputInEveryEditor) {
+  for (const Family& family : kFamilies) {
+    SCOPED_TRACE(family.name);
+    QTabWidget* tabs = nullptr;
+    for (int tab = 1;; ++tab) {
+      // A program with no slot read, the editor through the setup menu.
+      Start();
+      W().resize(1024, 768);
+      SelectSlot(family.slot);
+      Trigger("menuMainSetupEdit");
+      tabs = testing::ShownTabs(ActiveChild());
+      ASSERT_NE(tabs, nullptr);
+      if (tab >= tabs->count()) break;
+      if (!tabs->isTabEnabled(tab) || !tabs->tabBar()->isTabVisible(tab)) continue;
+      const std::string sheet = tabs->tabText(tab).toStdString();
+      SCOPED_TRACE(sheet);
+      if (tabs->currentIndex() != tab) {
+        ASSERT_TRUE(testing::ChooseTab(tabs, tab));
+      }
+      testing::hands_detail::WaitFor([tabs] {
+        return QApplication::focusWidget() != nullptr && tabs->currentWidget()->isAncestorOf(QApplication::focusWidget());
+      });
+      QWidget* chosen = QApplication::focusWidget();
+      EXPECT_TRUE(chosen != nullptr && tabs->currentWidget()->isAncestorOf(chosen))
+          << "choosing " << sheet << " puts the focus on " << NameOf(chosen).toStdString();
+      ASSERT_NO_FATAL_FAILURE(ReadFromDevice(family.slot));
+      ASSERT_EQ(tabs->currentIndex(), tab);
+      // (the window comes back active once the window manager has got round
+      // to it after the result list)
+      const auto onSheet = [tabs] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus != nullptr && focus != tabs->tabBar() && tabs->currentWidget()->isAncestorOf(focus) &&
+               focus->isEnabled();
+      };
+      testing::hands_detail::WaitFor(onSheet);
+      EXPECT_TRUE(onSheet()) << "after the read of " << sheet << " the focus is on "
+                             << NameOf(QApplication::focusWidget()).toStdString();
+      kiptel::Setup().SlotModified.fill(0);
+    }
+  }
+}
+
+// The PLP details of the X.25 board and of the four-channel board's CH2:
+// a receive buffer size refused by 閉じる (a text that is no number, one
+// above 4096, one below the packet size) leaves the focus in its box with
+// the text selected; the dialog stays open.
+TEST_P(WindowsRoad, ThePlpDetailsRefusalOfTheReceiveBufferSizePutsTheFocusInItsBox) {
+  for (int slot : {5, 6}) {
+    SCOPED_TRACE(slot);
+    SelectSlot(slot);
+    if (ActiveChild() == nullptr) Trigger("menuMainSetupEdit");
+    ASSERT_NO_FATAL_FAILURE(ReadFromDevice(slot));
+    QWidget* editor = ActiveChild();
+    ASSERT_TRUE(testing::ChooseTabCaptioned(testing::ShownTabs(editor), "通信(1)"));
+    if (slot == 6) {
+      ASSERT_TRUE(testing::ChooseItem(editor->findChild<QComboBox*>(QStringLiteral("cboX25Ch")), 1));
+    }
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          auto* size = dlg->findChild<QLineEdit*>(QStringLiteral("txtSize"));
+          auto* close = dlg->findChild<QPushButton*>(QStringLiteral("cmdCloseX25Sub"));
+          ASSERT_NE(size, nullptr);
+          ASSERT_NE(close, nullptr);
+          for (const char* typed : {"", "9999", "1"}) {
+            SCOPED_TRACE(std::string("\"") + typed + "\"");
+            if (*typed == '\0') {
+              ASSERT_TRUE(testing::ClickInto(size));
+              ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+              ASSERT_TRUE(testing::PressKey(Qt::Key_Delete));
+            } else {
+              ASSERT_TRUE(testing::TypeInto(size, typed));
+            }
+            testing::ProgramBoxes boxes;
+            const QStringList closed = testing::ClosingEveryModal([&] { EXPECT_TRUE(testing::Click(close)); });
+            ASSERT_EQ(boxes.asked.size(), 1u);
+            EXPECT_EQ(boxes.asked[0].text, QStringLiteral("受信ﾊﾞｯﾌｧｻｲｽﾞの値が不正です"));
+            EXPECT_EQ(closed.size(), 1);
+            ASSERT_TRUE(dlg->isVisible()) << "the refusal keeps the dialog";
+            testing::hands_detail::WaitFor([size] { return QApplication::focusWidget() == size; });
+            EXPECT_EQ(QApplication::focusWidget(), size)
+                << "after the refusal the focus is on " << NameOf(QApplication::focusWidget()).toStdString();
+            EXPECT_EQ(size->selectedText().toStdString(), std::string(typed));
+          }
+          EXPECT_TRUE(testing::Click(dlg, "cmdCancelX25"));
+        },
+        [&] { EXPECT_TRUE(testing::Click(editor, "cmdLCGNX25")); });
+    kiptel::Setup().SlotModified.fill(0);
+  }
+}
+
+// The password dialog of the authentication information's encryption
+// (ｵﾌﾟｼｮﾝ → 暗号化する on the Zengin TCP/IP slot): 設定 refuses a
+// password too short and a repeat that differs, each time with the focus in
+// the box refused and its text selected; the dialog stays open.
+TEST_P(WindowsRoad, ThePasswordDialogsRefusalPutsTheFocusInTheBoxRefused) {
+  SelectSlot(9);
+  const struct {
+    const char* what;
+    const char* first;
+    const char* repeat;
+    const char* refused;  // the box refused
+    const char* message;
+  } cases[] = {
+      {"too short", "abc", "abcdefgh", "PassText_0", "ﾊﾟｽﾜｰﾄﾞは、8～15桁で入力して下さい。"},
+      {"the repeat too short", "abcdefgh", "abc", "PassText_1", "ﾊﾟｽﾜｰﾄﾞは、8～15桁で入力して下さい。"},
+      {"a repeat that differs", "abcdefgh", "abcdefgx", "PassText_1", "ﾊﾟｽﾜｰﾄﾞが違います。"},
+  };
+  testing::WithModal(
+      [&](QWidget* dlg) {
+        ASSERT_EQ(dlg->objectName(), "frmZGAuthPass");
+        for (const auto& c : cases) {
+          SCOPED_TRACE(c.what);
+          ASSERT_TRUE(testing::TypeInto(dlg->findChild<QLineEdit*>(QStringLiteral("PassText_0")), c.first));
+          ASSERT_TRUE(testing::TypeInto(dlg->findChild<QLineEdit*>(QStringLiteral("PassText_1")), c.repeat));
+          testing::ProgramBoxes boxes;
+          testing::ClosingEveryModal([&] { EXPECT_TRUE(testing::Click(dlg, "cmdOK")); });
+          ASSERT_EQ(boxes.asked.size(), 1u);
+          EXPECT_EQ(boxes.asked[0].text, QString::fromUtf8(c.message));
+          ASSERT_TRUE(dlg->isVisible());
+          auto* box = dlg->findChild<QLineEdit*>(QString::fromLatin1(c.refused));
+          testing::hands_detail::WaitFor([box] { return QApplication::focusWidget() == box; });
+          EXPECT_EQ(QApplication::focusWidget(), box)
+              << "after the refusal the focus is on " << NameOf(QApplication::focusWidget()).toStdString();
+          EXPECT_EQ(box->selectedText().size(), box->text().size());
+        }
+        EXPECT_TRUE(testing::Click(dlg, "cmdCAN"));
+      },
+      [&] { Trigger("menuOptionAuSel_1"); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, WindowsRoad, ::testing::Values(Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
+
+// Over the serial line.
+using SerialWindowsRoad = WindowsRoad;
+
+// ﾙｰﾌﾟﾊﾞｯｸ起動's OK refuses an address of none (the boxes empty) or of
+// 255.255.255.255 with the focus in the address's first box, its text
+// selected; the dialog stays open.
+TEST_P(SerialWindowsRoad, TheLoopbacksRefusalOfTheAddressPutsTheFocusInItsFirstBox) {
+  SelectSlot(2);
+  testing::WithModal(
+      [&](QWidget* dlg) {
+        for (const char* octet : {"", "255"}) {
+          SCOPED_TRACE(std::string("\"") + octet + "\"");
+          for (int k = 0; k < 4; ++k) {
+            auto* box = dlg->findChild<QLineEdit*>(QStringLiteral("txtIpAddr_%1").arg(k));
+            ASSERT_TRUE(testing::ClickInto(box));
+            ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+            ASSERT_TRUE(testing::PressKey(Qt::Key_Delete));
+            if (*octet != '\0') {
+              ASSERT_TRUE(testing::Type(QString::fromLatin1(octet)));
+            }
+          }
+          testing::ProgramBoxes boxes;
+          testing::ClosingEveryModal([&] { EXPECT_TRUE(testing::Click(dlg, "cmdOk")); });
+          ASSERT_EQ(boxes.asked.size(), 1u);
+          EXPECT_TRUE(boxes.asked[0].text.contains(QStringLiteral("宛先IPｱﾄﾞﾚｽが不正です"))) << boxes.asked[0].text.toStdString();
+          ASSERT_TRUE(dlg->isVisible());
+          auto* first = dlg->findChild<QLineEdit*>(QStringLiteral("txtIpAddr_0"));
+          testing::hands_detail::WaitFor([first] { return QApplication::focusWidget() == first; });
+          EXPECT_EQ(QApplication::focusWidget(), first)
+              << "after the refusal the focus is on " << NameOf(QApplication::focusWidget()).toStdString();
+          EXPECT_EQ(first->selectedText().toStdString(), std::string(octet));
+        }
+        EXPECT_TRUE(testing::Click(dlg, "cmdCancel"));
+      },
+      [&] { Trigger("menuMainMaintLoop"); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Serial, SerialWindowsRoad, ::testing::Values(Road{"serial", false}),
+                         [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace kiptel
