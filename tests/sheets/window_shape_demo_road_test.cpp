@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -185,6 +186,53 @@ TEST_P(ChildShape, EveryChildWindowFollowsItsAreaAndClosesWithCtrlF4) {
     }
     EXPECT_TRUE(CloseByKey(sub)) << "Ctrl+F4 after the main window was made small";
   }
+}
+
+// The item of `sub`'s window menu whose text is Qt's `text` (as the
+// program's translations give it).
+QAction* WindowMenuItem(QMdiSubWindow* sub, const char* text) {
+  const QString wanted = QCoreApplication::translate("QMdiSubWindow", text);
+  for (QAction* a : sub->systemMenu()->actions())
+    if (a->text() == wanted) return a;
+  ADD_FAILURE() << "no window menu item " << wanted.toStdString();
+  return nullptr;
+}
+
+// A maintenance window that opens maximised in place of a maximised editor,
+// then restored through its window menu, takes the place it opens at in the
+// child area, and follows the area as one opened there does.
+TEST_P(ChildShape, AChildOpenedMaximisedAndRestoredTakesItsPlace) {
+  Answer();
+  const QSize large(1024, 768);
+  const QSize small(800, 600);
+  const ChildWindow maintenance{"menuMainMaintMaint", 1};
+  std::map<int, QSize> opening;
+  for (const QSize& size : {small, large}) {
+    QMdiSubWindow* sub = Open(maintenance, size);
+    ASSERT_NE(sub, nullptr);
+    opening[size.width()] = sub->size();
+    ASSERT_TRUE(CloseByKey(sub));
+  }
+  QMdiSubWindow* editor = Open({"menuMainSetupEdit", 1}, large);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(testing::ChooseFromWindowMenu(editor, WindowMenuItem(editor, "Ma&ximize")));
+  ASSERT_TRUE(editor->isMaximized());
+  QPointer<QMdiSubWindow> sub = Open(maintenance, large);
+  ASSERT_NE(sub, nullptr);
+  ASSERT_TRUE(sub->isMaximized()) << "opens as the window it replaced";
+  ASSERT_TRUE(testing::ChooseFromWindowMenu(sub, WindowMenuItem(sub, "&Restore")));
+  QApplication::processEvents();
+  ASSERT_NE(sub, nullptr);
+  EXPECT_FALSE(sub->isMaximized());
+  for (const QSize& size : {large, small}) {
+    SCOPED_TRACE("main window made " + SizeText(size));
+    W().resize(size);
+    QApplication::processEvents();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(SizeText(sub->size()), SizeText(opening[size.width()]));
+    ExpectInside(sub);
+  }
+  EXPECT_TRUE(CloseByKey(sub));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, ChildShape, ::testing::Values(Road{"lan", true}),
