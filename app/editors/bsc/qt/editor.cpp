@@ -359,7 +359,9 @@ void BscEditorWindow::BuildCom1_2Page() {
   fillerNote->setObjectName("lblTimeFillerNote");
   fillerNote->setWordWrap(true);
   g2->addWidget(fillerNote, g2->rowCount(), 0, 1, -1);
-  AlignLabelColumns({g1, gf, g2}, 2);
+  // (the first frame's own rows have their labels in the first column)
+  AlignLabelColumns({gf, g2}, 2);
+  AlignLabelColumns({g1, gf, g2}, 1);
   frames_[3] = fra.box;
   frames_[4] = fra2;
   AddChannelPage(p, U("通信(2)"));
