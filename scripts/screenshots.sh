@@ -10,7 +10,8 @@
 # pictures: the checks alone (as scripts/test.sh runs them). The road tests
 # that need the X clipboard (another program's pastes, the middle button's
 # selection) run here as well, and those of the windows' shape and the boxes'
-# place, which the window manager has a hand in.
+# place, which the window manager has a hand in, and the one that needs the
+# desktop's own keys (Ctrl+F4 on a child window).
 # Usage: scripts/screenshots.sh [build-folder] [output-folder|-]
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +19,7 @@ build="${1:-build}"
 out="${2:-$build/screenshots}"
 [ "$out" = "-" ] || out="$(realpath -m "$out")"
 tests=("$build/tests/editor_layout_gui_test" "$build/tests/dialog_layout_gui_test" "$build/tests/setup_custom_road_test"
-       "$build/tests/paste_demo_road_test" "$build/tests/window_focus_road_test")
+       "$build/tests/paste_demo_road_test" "$build/tests/window_focus_road_test" "$build/tests/window_shape_demo_road_test")
 [ -x "${tests[0]}" ] || { echo "no ${tests[0]}: build it first" >&2; exit 1; }
 
 work="$(mktemp -d)"

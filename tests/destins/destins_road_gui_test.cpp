@@ -163,8 +163,7 @@ class DestinationDemo : public testing::ProgramRoad {
   DestinationDemo() : ProgramRoad({"destdemo", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
   // The definition files installed beside the program.
   void WriteProgramFiles() override {
-    for (const auto& e : fs::directory_iterator(KIPTEL_STAGE))
-      if (e.path().extension() == ".def") fs::copy_file(e.path(), dir_.path / e.path().filename());
+    kiptel::testing::InstallDefinitionFiles(KIPTEL_STAGE, dir_.path);
   }
 };
 

@@ -69,8 +69,19 @@ class DemoUnitRoad : public testing::ProgramRoad {
  protected:
   DemoUnitRoad() : ProgramRoad({"demo_unit_road", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
   void WriteProgramFiles() override {
-    for (const auto& e : fs::directory_iterator(KIPTEL_STAGE))
-      if (e.path().extension() == ".def") fs::copy_file(e.path(), dir_.path / e.path().filename());
+    kiptel::testing::InstallDefinitionFiles(KIPTEL_STAGE, dir_.path);
+  }
+  // The unit read from the device, then slot A's journal window opened
+  // through the maintenance menu (`win`); `key` the slot's journal key the
+  // read brought.
+  void OpenJournalWindow(QWidget*& win, std::string& key) {
+    ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
+    SelectSlot(kSlotA);
+    Trigger("menuMaintJournalOperation");
+    win = W().findChild<QWidget*>(QStringLiteral("frmJournalOperation"));
+    ASSERT_NE(win, nullptr);
+    key = JournalCipherKeySource()(kSlotA);
+    ASSERT_FALSE(key.empty()) << "the read brought no journal key";
   }
   void SetUp() override {
     ProgramRoad::SetUp();
@@ -106,15 +117,10 @@ struct Watched {
 };
 
 TEST_P(DemoUnitRoad, ALargeJournalDecryptsUnderTheBusyWindowAndAReplacedOutputIsAsked) {
-  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
-  SelectSlot(kSlotA);
-  Trigger("menuMaintJournalOperation");
-  QWidget* win = W().findChild<QWidget*>(QStringLiteral("frmJournalOperation"));
-  ASSERT_NE(win, nullptr);
-
+  QWidget* win = nullptr;
+  std::string key;
+  ASSERT_NO_FATAL_FAILURE(OpenJournalWindow(win, key));
   // A journal of 8 MB, sealed with the slot's key as the board seals it.
-  const std::string key = JournalCipherKeySource()(kSlotA);
-  ASSERT_FALSE(key.empty()) << "the read brought no journal key";
   std::vector<std::uint8_t> plain(8u << 20);
   for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<std::uint8_t>('A' + i % 26);
   const fs::path journal = dir_.path / "Data" / "CodedJTS.bin";
@@ -231,13 +237,9 @@ TEST_P(DemoUnitRoad, AJournalNameThatIsNoFileIsNotCalledMissing) {
 // every writer of the program does, before any work: no busy window, no
 // progress, nothing decrypted, nothing made on the way.
 TEST_P(DemoUnitRoad, AJournalOutputIntoNoFolderIsToldBeforeTheWork) {
-  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
-  SelectSlot(kSlotA);
-  Trigger("menuMaintJournalOperation");
-  QWidget* win = W().findChild<QWidget*>(QStringLiteral("frmJournalOperation"));
-  ASSERT_NE(win, nullptr);
-  const std::string key = JournalCipherKeySource()(kSlotA);
-  ASSERT_FALSE(key.empty()) << "the read brought no journal key";
+  QWidget* win = nullptr;
+  std::string key;
+  ASSERT_NO_FATAL_FAILURE(OpenJournalWindow(win, key));
   const fs::path dir = dir_.path / "Data";
   const fs::path journal = dir / "CodedJTS.bin";
   ASSERT_EQ(AesCryptEncryptToFile(std::vector<std::uint8_t>(1u << 20, 'J'), Cp932ToUtf8Lossy(JournalPassword(key)),

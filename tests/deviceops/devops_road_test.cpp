@@ -242,8 +242,7 @@ class TauFromRoad : public testing::ProgramRoad {
   TauFromRoad() : ProgramRoad({"tau_road", {}, /*fakePicker=*/true, /*quietComNotice=*/true}) {}
   // The definition files of the program's defaults, as installed.
   void WriteProgramFiles() override {
-    for (const auto& e : fs::directory_iterator(KIPTEL_STAGE))
-      if (e.path().extension() == ".def") fs::copy_file(e.path(), dir_.path / e.path().filename());
+    kiptel::testing::InstallDefinitionFiles(KIPTEL_STAGE, dir_.path);
   }
 };
 

@@ -84,8 +84,7 @@ class FullWidthDigitsRoad : public testing::ProgramRoadOn<NumberBox> {
     devsim::load_demo(sim);
   }
   void WriteProgramFiles() override {
-    for (const auto& e : fs::directory_iterator(KIPTEL_STAGE))
-      if (e.path().extension() == ".def") fs::copy_file(e.path(), dir_.path / e.path().filename());
+    kiptel::testing::InstallDefinitionFiles(KIPTEL_STAGE, dir_.path);
   }
 
   // The slot made the current one, its editor open.

@@ -394,8 +394,7 @@ TEST_P(FilledLists, FocusInSightOnFirstVisitsOfAWindowLowerThanSmall) {
 class FilledGrids : public FilledLists {
  protected:
   void WriteProgramFiles() override {
-    for (const auto& e : fs::directory_iterator(KIPTEL_STAGE))
-      if (e.path().extension() == ".def") fs::copy_file(e.path(), dir_.path / e.path().filename());
+    kiptel::testing::InstallDefinitionFiles(KIPTEL_STAGE, dir_.path);
   }
   // From now on every message shows.
   static void ShowMessages() {

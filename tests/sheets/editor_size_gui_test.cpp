@@ -41,9 +41,9 @@ constexpr Editor kEditors[] = {{"MCU", 0, 1},  {"BSC", 1, 0},     {"MU", 1, 1},
 // Main windows: the small one the user met, and one whose child area holds
 // every editor whole (grids whose columns keep the room of the longest
 // values their boxes take: 40 letters of an address for each of four
-// channels).
+// channels; beside them the box itself, as wide as that value).
 constexpr QSize kSmall(800, 600);
-constexpr QSize kLarge(2800, 1200);
+constexpr QSize kLarge(3000, 1200);
 
 struct Case {
   Editor editor;

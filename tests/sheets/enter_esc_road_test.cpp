@@ -243,8 +243,7 @@ class EnterEscRoad : public testing::ProgramRoad {
  protected:
   EnterEscRoad() : ProgramRoad({"enteresc", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
   void WriteProgramFiles() override {
-    for (const auto& e : std::filesystem::directory_iterator(KIPTEL_STAGE))
-      if (e.path().extension() == ".def") std::filesystem::copy_file(e.path(), dir_.path / e.path().filename());
+    kiptel::testing::InstallDefinitionFiles(KIPTEL_STAGE, dir_.path);
   }
   // Messages answered with their default button, as Enter answers them;
   // the SNMP texts' input dialog shows while `showInput`.

@@ -12,7 +12,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -145,18 +144,8 @@ bool ScrollIntoView(QTableWidget* grid, int column) {
     const QRect cell = grid->visualRect(grid->model()->index(0, column));
     if (cell.left() >= 0 && cell.right() < grid->viewport()->width()) return true;
     if (!bar->isVisible()) return false;
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.orientation = bar->orientation();
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    opt.upsideDown = bar->invertedAppearance();
-    const auto part = cell.left() < 0 ? QStyle::SC_ScrollBarSubPage : QStyle::SC_ScrollBarAddPage;
-    const QRect page = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+    const QRect page =
+        testing::ScrollBarPart(bar, cell.left() < 0 ? QStyle::SC_ScrollBarSubPage : QStyle::SC_ScrollBarAddPage);
     if (page.isEmpty()) return false;
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, page.center());
     QApplication::processEvents();
@@ -169,8 +158,7 @@ class GridAlignRoad : public testing::ProgramRoad {
   GridAlignRoad() : ProgramRoad({"gridalign", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
   // The definition files installed beside the program.
   void WriteProgramFiles() override {
-    for (const auto& e : std::filesystem::directory_iterator(KIPTEL_STAGE))
-      if (e.path().extension() == ".def") std::filesystem::copy_file(e.path(), dir_.path / e.path().filename());
+    kiptel::testing::InstallDefinitionFiles(KIPTEL_STAGE, dir_.path);
   }
 
   QWidget* Editor() { return ActiveChild(); }

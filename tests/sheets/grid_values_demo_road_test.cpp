@@ -57,8 +57,7 @@ class GridValuesDemo : public testing::ProgramRoad {
   GridValuesDemo() : ProgramRoad({"gridvalues", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
   // The definition files installed beside the program.
   void WriteProgramFiles() override {
-    for (const auto& e : std::filesystem::directory_iterator(KIPTEL_STAGE))
-      if (e.path().extension() == ".def") std::filesystem::copy_file(e.path(), dir_.path / e.path().filename());
+    kiptel::testing::InstallDefinitionFiles(KIPTEL_STAGE, dir_.path);
   }
 
   // The MU, X.25 and Zengin TCP/IP slots of the unit from the device.
@@ -66,6 +65,18 @@ class GridValuesDemo : public testing::ProgramRoad {
     ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({kSlotMu, kSlotX25, kSlotX25FourChannels, kSlotZtcp}));
     for (int s : {kSlotMu, kSlotX25, kSlotX25FourChannels, kSlotZtcp})
       ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(s)], kFlagSet) << s;
+  }
+  // The sheet of the channel list `channel` of the editor `ed` shown (an
+  // X.25 editor's common sheet with CH1 chosen first: its packet-level
+  // sheets follow the PLP mode of that channel).
+  void ShowChannelSheet(QWidget* ed, QComboBox* channel) {
+    if (auto* common = ed->findChild<QComboBox*>("cboX25Ch")) {
+      ASSERT_TRUE(testing::ShowTabOf(common));
+      if (common->currentIndex() != 0) {
+        ASSERT_TRUE(testing::ChooseItem(common, 0));
+      }
+    }
+    ASSERT_TRUE(testing::ShowTabOf(channel));
   }
   // The main window at `size`, the events run.
   void SizeTo(QSize size) {
@@ -110,13 +121,7 @@ TEST_P(GridValuesDemo, TheLongestAddressShowsWholeInItsCell) {
     auto* grid = ed->findChild<QTableWidget*>("grdComDataX25B");
     auto* common = ed->findChild<QComboBox*>("cboX25Ch");
     ASSERT_TRUE(box != nullptr && channel != nullptr && grid != nullptr && common != nullptr);
-    // (CH1 chosen on the common sheet: the packet-level sheets follow its
-    // PLP mode)
-    ASSERT_TRUE(testing::ShowTabOf(common));
-    if (common->currentIndex() != 0) {
-      ASSERT_TRUE(testing::ChooseItem(common, 0));
-    }
-    ASSERT_TRUE(testing::ShowTabOf(channel));
+    ASSERT_NO_FATAL_FAILURE(ShowChannelSheet(ed, channel));
     if (channel->currentIndex() != 0) {
       ASSERT_TRUE(testing::ChooseItem(channel, 0));
     }
@@ -186,14 +191,7 @@ TEST_P(GridValuesDemo, EveryColumnKeepsTheWidthOfTheFirstDisplayWhateverIsTyped)
     auto* channel = ed->findChild<QComboBox*>(t.channel);
     auto* grid = ed->findChild<QTableWidget*>(t.grid);
     ASSERT_TRUE(channel != nullptr && grid != nullptr);
-    if (auto* common = ed->findChild<QComboBox*>("cboX25Ch")) {
-      // (CH1 on the common sheet: the packet-level sheets follow its PLP mode)
-      ASSERT_TRUE(testing::ShowTabOf(common));
-      if (common->currentIndex() != 0) {
-        ASSERT_TRUE(testing::ChooseItem(common, 0));
-      }
-    }
-    ASSERT_TRUE(testing::ShowTabOf(channel));
+    ASSERT_NO_FATAL_FAILURE(ShowChannelSheet(ed, channel));
     for (int k = 0; k < 3; ++k) QApplication::processEvents();
     const std::vector<int> first = ColumnWidths(grid);
     if (channel->currentIndex() != 0) {
@@ -298,14 +296,7 @@ TEST_P(GridValuesDemo, TheChosenChannelComesIntoView) {
       auto* grid = ed->findChild<QTableWidget*>(sheet.grid);
       auto* channel = ed->findChild<QComboBox*>(sheet.channel);
       ASSERT_TRUE(grid != nullptr && channel != nullptr);
-      if (auto* common = ed->findChild<QComboBox*>("cboX25Ch")) {
-        // (CH1 on the common sheet: the packet-level sheets follow its PLP mode)
-        ASSERT_TRUE(testing::ShowTabOf(common));
-        if (common->currentIndex() != 0) {
-          ASSERT_TRUE(testing::ChooseItem(common, 0));
-        }
-      }
-      ASSERT_TRUE(testing::ShowTabOf(channel));
+      ASSERT_NO_FATAL_FAILURE(ShowChannelSheet(ed, channel));
       if (channel->currentIndex() != 0) {
         ASSERT_TRUE(testing::ChooseItem(channel, 0));
       }

@@ -91,8 +91,7 @@ class KeyboardRoad : public testing::ProgramRoad {
   // The definition files installed beside the program (a connection kind
   // loads its own).
   void WriteProgramFiles() override {
-    for (const auto& e : std::filesystem::directory_iterator(KIPTEL_STAGE))
-      if (e.path().extension() == ".def") std::filesystem::copy_file(e.path(), dir_.path / e.path().filename());
+    kiptel::testing::InstallDefinitionFiles(KIPTEL_STAGE, dir_.path);
   }
 
   QWidget* Editor() { return ActiveChild(); }

@@ -56,8 +56,7 @@ class NumberBoundsRoad : public testing::ProgramRoad {
   NumberBoundsRoad() : ProgramRoad({"numbounds", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
   // The definition files installed beside the program.
   void WriteProgramFiles() override {
-    for (const auto& e : std::filesystem::directory_iterator(KIPTEL_STAGE))
-      if (e.path().extension() == ".def") std::filesystem::copy_file(e.path(), dir_.path / e.path().filename());
+    kiptel::testing::InstallDefinitionFiles(KIPTEL_STAGE, dir_.path);
   }
 
   // Every slot of the unit from the device.

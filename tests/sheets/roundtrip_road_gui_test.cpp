@@ -167,8 +167,7 @@ class RoundTripRoad : public testing::ProgramRoadOn<Family> {
     }
   }
   void WriteProgramFiles() override {
-    for (const auto& e : fs::directory_iterator(KIPTEL_STAGE))
-      if (e.path().extension() == ".def") fs::copy_file(e.path(), dir_.path / e.path().filename());
+    kiptel::testing::InstallDefinitionFiles(KIPTEL_STAGE, dir_.path);
   }
   void SetUp() override {
     ProgramRoadOn::SetUp();

@@ -53,8 +53,7 @@ class TabOrderRoad : public testing::ProgramRoad {
  protected:
   TabOrderRoad() : ProgramRoad({"taborder", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
   void WriteProgramFiles() override {
-    for (const auto& e : std::filesystem::directory_iterator(KIPTEL_STAGE))
-      if (e.path().extension() == ".def") std::filesystem::copy_file(e.path(), dir_.path / e.path().filename());
+    kiptel::testing::InstallDefinitionFiles(KIPTEL_STAGE, dir_.path);
   }
   // The unit read from the device; then messages answered with their
   // default button, and the SNMP texts' input dialog shown while

@@ -209,8 +209,7 @@ class MenuRoad : public testing::ProgramRoad {
   }
   // The definition files as installed, for the program defaults.
   void WriteProgramFiles() override {
-    for (const auto& e : std::filesystem::directory_iterator(KIPTEL_STAGE))
-      if (e.path().extension() == ".def") std::filesystem::copy_file(e.path(), dir_.path / e.path().filename());
+    kiptel::testing::InstallDefinitionFiles(KIPTEL_STAGE, dir_.path);
   }
 
   // The events a closed window leaves run (its deletion included, which

@@ -64,8 +64,7 @@ class WindowsRoad : public testing::ProgramRoad {
  protected:
   WindowsRoad() : ProgramRoad({"windows_road", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
   void WriteProgramFiles() override {
-    for (const auto& e : std::filesystem::directory_iterator(KIPTEL_STAGE))
-      if (e.path().extension() == ".def") std::filesystem::copy_file(e.path(), dir_.path / e.path().filename());
+    kiptel::testing::InstallDefinitionFiles(KIPTEL_STAGE, dir_.path);
   }
   void SetUp() override {
     ProgramRoad::SetUp();

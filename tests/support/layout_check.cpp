@@ -529,18 +529,23 @@ QList<int> ScrolledTo(const QWidget* w) {
   return at;
 }
 
+// The grids of `root` (which may be a grid itself) a user can scroll: those
+// shown and enabled.
+QList<QTableView*> ScrollableGrids(QWidget* root) {
+  QList<const QTableView*> grids = Grids(root);
+  if (const auto* self = qobject_cast<const QTableView*>(root); self != nullptr && self->model() != nullptr)
+    grids.prepend(self);
+  QList<QTableView*> shown;
+  for (const QTableView* g : grids)
+    if (g->isVisible() && g->isEnabled()) shown << const_cast<QTableView*>(g);
+  return shown;
+}
+
 }  // namespace
 
 QStringList HeadingsOutOfSight(QWidget* root) {
   QStringList faults;
-  // (a sheet may be a grid itself)
-  QList<const QTableView*> grids = Grids(root);
-  if (const auto* self = qobject_cast<const QTableView*>(root); self != nullptr && self->model() != nullptr)
-    grids.prepend(self);
-  for (const QTableView* seenGrid : grids) {
-    // (a grid that is not shown, or disabled, is not scrolled by a user)
-    if (!seenGrid->isVisible() || !seenGrid->isEnabled()) continue;
-    auto* v = const_cast<QTableView*>(seenGrid);
+  for (QTableView* v : ScrollableGrids(root)) {
     const QAbstractItemModel* m = v->model();
     int last = -1;
     for (int r = m->rowCount(v->rootIndex()) - 1; r >= 0 && last < 0; --r)
@@ -642,12 +647,7 @@ QStringList CaptionsNotInSight(const QTableView* grid) {
 
 QStringList CaptionsOutOfSight(QWidget* root) {
   QStringList faults;
-  QList<const QTableView*> grids = Grids(root);
-  if (const auto* self = qobject_cast<const QTableView*>(root); self != nullptr && self->model() != nullptr)
-    grids.prepend(self);
-  for (const QTableView* seenGrid : grids) {
-    if (!seenGrid->isVisible() || !seenGrid->isEnabled()) continue;
-    auto* v = const_cast<QTableView*>(seenGrid);
+  for (QTableView* v : ScrollableGrids(root)) {
     QScrollBar* bar = v->horizontalScrollBar();
     if (!bar->isVisible() || bar->maximum() <= bar->minimum()) continue;
     // (from its first column, as a user who scrolled elsewhere scrolls back first)

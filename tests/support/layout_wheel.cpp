@@ -142,7 +142,7 @@ QStringList LongestValuesCut(QWidget* scope) {
   QStringList faults;
   QList<QPointer<QLineEdit>> boxes;
   for (QLineEdit* box : scope->findChildren<QLineEdit*>())
-    if (ui::TypingLimit(box) > 0 && box->minimumWidth() == box->maximumWidth()) boxes << box;
+    if (ui::ShowsLongestWhole(box)) boxes << box;
   for (const QPointer<QLineEdit>& box : boxes) {
     if (box.isNull() || !box->isVisible() || !box->isEnabled() || box->isReadOnly() ||
         box->echoMode() != QLineEdit::Normal || !ClickInto(box) || !box->hasFocus())
@@ -150,7 +150,7 @@ QStringList LongestValuesCut(QWidget* scope) {
     const QString was = box->text();
     const int limit = ui::TypingLimit(box);
     QString cut;
-    for (const QChar c : QStringLiteral("Ｗ２W9")) {
+    for (const QChar c : QStringLiteral("Ｗ２W9漢@")) {
       PressKey(Qt::Key_A, Qt::ControlModifier);
       Type(QString(limit, c));
       if (box.isNull() || !box->hasFocus()) break;

@@ -3,8 +3,8 @@
 //   - WheelWalk: the wheel turned over every list and box of `scope` that
 //     does not have the focus, as a user turns it while scrolling;
 //   - BoxesCut: a text box that shows less than its whole text;
-//   - LongestValuesCut: a box of a fixed width that cannot show the longest
-//     value it takes from a user.
+//   - LongestValuesCut: a box that cannot show the longest value it takes
+//     from a user.
 #pragma once
 
 #include <QStringList>
@@ -30,10 +30,11 @@ QStringList WheelWalk(QWidget* scope);
 // and cuts off a character.
 QStringList BoxesCut(const QWidget* root);
 
-// Each shown, enabled text box of `scope` that has a typing limit
-// (ui::TypingLimit) and a width of its own (no layout stretches it):
-// clicked into, then filled to its limit with each of a few wide characters
-// a user types ("Ｗ", "２", "W", "9"), as a user types them (what the box
+// Each shown, enabled text box of `scope` that shows its longest value
+// whole (ui::ShowsLongestWhole: every box of a typing limit of a line at
+// most, whether a width of its own or its layout's): clicked into, then
+// filled to its limit with each of a few wide characters a user types
+// ("Ｗ", "２", "W", "9", "漢", "@"), as a user types them (what the box
 // refuses is refused), and its own text typed back. Faults: a box that
 // then shows less than its whole text (as BoxesCut).
 QStringList LongestValuesCut(QWidget* scope);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,13 @@
 #include "tests/support/user_hands.h"
 
 namespace kiptel::testing {
+
+// The definition files of the staged program folder `stage` copied into
+// `dir`, as they are installed beside the program.
+inline void InstallDefinitionFiles(const std::filesystem::path& stage, const std::filesystem::path& dir) {
+  for (const auto& e : std::filesystem::directory_iterator(stage))
+    if (e.path().extension() == ".def") std::filesystem::copy_file(e.path(), dir / e.path().filename());
+}
 
 // What sets one road test's program apart.
 struct ProgramRoadOptions {

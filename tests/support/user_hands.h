@@ -652,6 +652,24 @@ inline bool PasteNothing(PasteWay way) {
   return PasteByMenu(target, what, [] { ClipboardOwnerGone(); });
 }
 
+// Where the part `part` of the scroll bar `bar` shows, in the bar's own
+// coordinates (an arrow, or the track beyond the slider).
+inline QRect ScrollBarPart(const QScrollBar* bar, QStyle::SubControl part) {
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.orientation = bar->orientation();
+  if (bar->orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = bar->sliderPosition();
+  opt.sliderValue = bar->value();
+  opt.singleStep = bar->singleStep();
+  opt.pageStep = bar->pageStep();
+  opt.upsideDown = bar->invertedAppearance();
+  opt.subControls = QStyle::SC_All;
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+}
+
 // A click on an arrow of the scroll bar `bar` (towards its end with
 // `forward`, else towards its start), the scroll areas round it scrolled to
 // it first as a user scrolls; fails where the arrow shows nowhere or is
@@ -666,20 +684,7 @@ inline bool ClickScrollArrow(QScrollBar* bar, bool forward) {
                            .arg(forward ? QStringLiteral("forward") : QStringLiteral("back"), Named(owner));
   if (QString why = Unreachable(bar); !why.isEmpty()) return Fail(what + QStringLiteral(": the bar ") + why);
   ScrollTo(bar);
-  QStyleOptionSlider opt;
-  opt.initFrom(bar);
-  opt.orientation = bar->orientation();
-  if (bar->orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
-  opt.minimum = bar->minimum();
-  opt.maximum = bar->maximum();
-  opt.sliderPosition = bar->sliderPosition();
-  opt.sliderValue = bar->value();
-  opt.singleStep = bar->singleStep();
-  opt.pageStep = bar->pageStep();
-  opt.upsideDown = bar->invertedAppearance();
-  opt.subControls = QStyle::SC_All;
-  const QRect arrow = bar->style()->subControlRect(
-      QStyle::CC_ScrollBar, &opt, forward ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine, bar);
+  const QRect arrow = ScrollBarPart(bar, forward ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine);
   QPoint at;
   if (QString why = PointToClick(bar, arrow, at); !why.isEmpty()) return Fail(what + QStringLiteral(": it ") + why);
   Activate(bar);

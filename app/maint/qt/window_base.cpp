@@ -12,6 +12,7 @@
 
 #include "app/services/appstate.h"
 #include "app/services/print.h"
+#include "app/services/qt/childarea.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/mainwindow_base.h"
@@ -25,25 +26,23 @@ void MaintWindowBase::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (!fitted_) {
     fitted_ = true;
-    FitIntoChildArea();
+    // The window opens at the size the child area lets it have, and takes
+    // the size it would open at there as the main window is sized.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+      ui::FollowChildArea(sub, [this, sub](const QSize& area) { return FrameSize(sub, area); });
   }
   DispForm();
 }
 
 QSize MaintWindowBase::OpeningSize(const QSize& /*area*/) const { return sizeHint(); }
 
-void MaintWindowBase::FitIntoChildArea() {
-  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-  QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-  if (area == nullptr) return;
-  const QSize avail = area->viewport()->size();
+QSize MaintWindowBase::FrameSize(const QMdiSubWindow* sub, const QSize& area) const {
   // The frame around the window: its title bar and borders.
   const QSize frame = sub->sizeHint() - sizeHint();
-  QSize want = OpeningSize(avail).expandedTo(minimumSizeHint()) + frame;
+  QSize want = OpeningSize(area).expandedTo(minimumSizeHint()) + frame;
   // The caption and the frame's three buttons.
   want.setWidth(std::max(want.width(), sub->fontMetrics().horizontalAdvance(windowTitle()) + 4 * frame.height()));
-  sub->resize(want.boundedTo(avail));
-  if (!QRect(QPoint(0, 0), avail).contains(sub->geometry())) sub->move(0, 0);
+  return want;
 }
 
 QPushButton* MaintWindowBase::MakeCloseButton(const char* objectName) {

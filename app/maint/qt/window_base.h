@@ -1,8 +1,8 @@
 // What the maintenance windows (maintenance information, status, NAC/ACT
 // view, memory dump/patch) share: a child window of the main window that
-// opens at a size the child area can show whole, redraws itself whenever it
-// is shown or activated, a close button, menu switches, and the wait state
-// held while printing.
+// opens at a size the child area can show whole and keeps to the area as the
+// main window is sized, redraws itself whenever it is shown or activated, a
+// close button, menu switches, and the wait state held while printing.
 #pragma once
 
 #include <QWidget>
@@ -14,6 +14,7 @@
 
 #include "app/services/childwin.h"
 
+class QMdiSubWindow;
 class QPushButton;
 class QTableWidget;
 
@@ -82,8 +83,9 @@ class MaintWindowBase : public QWidget, public ChildWindowInterface {
   MainWindowBase& main_;
 
  private:
-  // Sizes and places the window's frame in the child area (the first show).
-  void FitIntoChildArea();
+  // The size of the window's frame (`sub`) in a child area of size `area`:
+  // its opening size, its least and its whole caption.
+  QSize FrameSize(const QMdiSubWindow* sub, const QSize& area) const;
   bool fitted_ = false;
 };
 

@@ -99,6 +99,11 @@ bool Typeable(char32_t c) {
   return cat != QChar::Separator_Line && cat != QChar::Separator_Paragraph;
 }
 
+// Keeps `box` as wide as its longest value (ShowsLongestWhole) from now on,
+// and fits it again now (what it takes has changed); both defined below.
+void KeepLongestWhole(QLineEdit* box);
+void RefitLongestWhole(QLineEdit* box);
+
 // The rule of one text box, its validator: every edit of the user's goes
 // through it, whether typed, pasted, dropped or given by an input method.
 // The characters an edit inserts are taken one by one as typing takes them
@@ -123,6 +128,7 @@ class BoxRule : public QValidator {
       r = new BoxRule(box);
       box->setValidator(r);
       InstallGate(box, r);
+      KeepLongestWhole(box);
     }
     return r;
   }
@@ -140,10 +146,14 @@ class BoxRule : public QValidator {
   void SetLimit(int limit, bool bytes) {
     limit_ = limit;
     bytes_ = bytes;
+    Changed();
   }
   // A file's name: any character, also one CP932 lacks.
   void TakeAnyCharacter() { anyCharacter_ = true; }
-  void SetAccept(std::function<bool(char32_t)> accept) { accept_ = std::move(accept); }
+  void SetAccept(std::function<bool(char32_t)> accept) {
+    accept_ = std::move(accept);
+    Changed();
+  }
   // Whether the box's key filter lets a key type `c`.
   bool Takes(char32_t c) const { return !accept_ || accept_(c); }
   // Whether a key that types `c` reaches the box: its key filter takes it,
@@ -156,7 +166,12 @@ class BoxRule : public QValidator {
   void SetStartsNew(std::function<bool(char32_t, const QString&)> starts) { startsNew_ = std::move(starts); }
   // The character the box puts in place of a character taken (a narrow
   // digit for a full-width one).
-  void SetShownAs(std::function<char32_t(char32_t)> as) { shownAs_ = std::move(as); }
+  void SetShownAs(std::function<char32_t(char32_t)> as) {
+    shownAs_ = std::move(as);
+    Changed();
+  }
+  // The character the box shows for `c` taken.
+  char32_t Shown(char32_t c) const { return shownAs_ ? shownAs_(c) : c; }
   // While `shut` says so, the box takes no edit of the user's at all.
   void SetShut(std::function<bool()> shut) { shut_ = std::move(shut); }
 
@@ -265,6 +280,9 @@ class BoxRule : public QValidator {
     t.cursor = head.size();
     return t;
   }
+
+  // What the box takes changed: its width follows.
+  void Changed() { RefitLongestWhole(box_); }
 
   QLineEdit* box_;
   QString before_;      // the box's text before the edit
@@ -574,14 +592,18 @@ QString LongestTyped(const QLineEdit* box, const QFont& font) {
   const BoxRule* r = BoxRule::Of(box);
   const int limit = r != nullptr ? r->Limit() : (box->maxLength() < 32767 ? box->maxLength() : 0);
   if (limit <= 0) return {};
-  // The widest character the box takes of each size its limit counts.
+  // The widest character the box takes of each size its limit counts, as
+  // the box shows it (a full-width digit as the narrow one).
+  const QFontMetrics fm(font);
   std::optional<Advance> one;
   std::optional<Advance> two;
   for (const Advance& a : WidestFirst(font)) {
     const int size = r != nullptr ? r->SizeOf(a.c) : 1;
-    if (size == 1 && !one) one = a;
-    if (size == 2 && !two) two = a;
-    if (one && two) break;
+    std::optional<Advance>& best = size == 1 ? one : two;
+    if (size == 0 || size > 2 || (best && best->width >= a.width)) continue;
+    const char32_t shown = r != nullptr ? r->Shown(a.c) : a.c;
+    const Advance as = shown == a.c ? a : Advance{shown, fm.horizontalAdvance(QString::fromUcs4(&shown, 1))};
+    if (!best || as.width > best->width) best = as;
   }
   const auto filled = [](const std::optional<Advance>& a, int count) {
     return a && count > 0 ? QString::fromUcs4(&a->c, 1).repeated(count) : QString();
@@ -589,7 +611,6 @@ QString LongestTyped(const QLineEdit* box, const QFont& font) {
   const QString ones = filled(one, limit);
   // (an odd byte left after the double ones takes a single one)
   const QString twos = filled(two, limit / 2) + (two && limit % 2 != 0 ? filled(one, 1) : QString());
-  const QFontMetrics fm(font);
   return fm.horizontalAdvance(twos) > fm.horizontalAdvance(ones) ? twos : ones;
 }
 
@@ -609,6 +630,92 @@ QString WidestValue(const QWidget* input, const QFont& font) {
   }
   return widest;
 }
+
+bool ShowsLongestWhole(const QLineEdit* box) {
+  // (a box in a list is as wide as its list)
+  if (qobject_cast<const QComboBox*>(box->parentWidget()) != nullptr) return false;
+  const int limit = TypingLimit(box);
+  return limit > 0 && limit <= kLongestLine;
+}
+
+namespace {
+
+// What `box` shows of its longest value: the value (LongestTyped), or as
+// many of its password character as its limit lets it take.
+QString LongestShown(const QLineEdit* box) {
+  switch (box->echoMode()) {
+    case QLineEdit::Normal:
+      return LongestTyped(box, box->font());
+    case QLineEdit::NoEcho:
+      return {};
+    default:
+      break;
+  }
+  QStyleOptionFrame opt;
+  opt.initFrom(box);
+  const auto bullet = static_cast<char32_t>(box->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &opt, box));
+  return QString::fromUcs4(&bullet, 1).repeated(TypingLimit(box));
+}
+
+// The least width of one box that shows its longest value whole: set as it
+// is made, and again as it is shown and as its font, its style or what it
+// takes changes. A width of the box's own (FitDigits) stays where it shows
+// the value whole already.
+class LongestWhole : public QObject {
+ public:
+  static constexpr const char* kName = "kiptelLongestWhole";
+  explicit LongestWhole(QLineEdit* box) : QObject(box), box_(box) {
+    setObjectName(QString::fromLatin1(kName));
+    box->installEventFilter(this);
+    Fit();
+  }
+  void Fit() {
+    const QString longest = ShowsLongestWhole(box_) ? LongestShown(box_) : QString();
+    if (longest.isEmpty()) {
+      // (a limit taken away, or grown past a line: the width set goes)
+      if (set_ > 0 && box_->minimumWidth() == set_) box_->setMinimumWidth(0);
+      set_ = 0;
+      return;
+    }
+    // (a fraction of a pixel of each character counts: at a desktop scale
+    // of 1.5 the characters are not whole pixels wide)
+    const int need = BoxWidthFor(box_, static_cast<int>(std::ceil(QFontMetricsF(box_->font()).horizontalAdvance(longest))));
+    // The width this set last follows the value (a narrower one once a key
+    // filter has come); one of the box's own only grows.
+    if (need > box_->minimumWidth() || (box_->minimumWidth() == set_ && need != set_)) {
+      box_->setMinimumWidth(need);
+      set_ = need;
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::Polish:
+      case QEvent::Show:
+      case QEvent::FontChange:
+      case QEvent::StyleChange:
+        Fit();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  QLineEdit* box_;
+  int set_ = 0;  // the least width this set last (0: none)
+};
+
+void KeepLongestWhole(QLineEdit* box) { new LongestWhole(box); }
+
+void RefitLongestWhole(QLineEdit* box) {
+  if (auto* f = box->findChild<LongestWhole*>(QString::fromLatin1(LongestWhole::kName), Qt::FindDirectChildrenOnly))
+    f->Fit();
+}
+
+}  // namespace
 
 void FitDigits(QLineEdit* box, int chars) {
   box->setFixedWidth(BoxWidthFor(box, box->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0')))));

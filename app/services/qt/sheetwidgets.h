@@ -164,10 +164,23 @@ void ShowsNarrowDigits(QLineEdit* box);
 // The typing limit of `box` (0: none).
 int TypingLimit(const QLineEdit* box);
 // The widest value the user can type into `box` in `font`: its
-// limit filled with the widest character it takes (a digit in a box of
-// digits; a full-width character where it takes one, two bytes of a limit
-// in CP932 bytes). Empty for a box without a limit.
+// limit filled with the widest character it takes, as the box shows it (a
+// digit in a box of digits; a full-width character where it takes one, two
+// bytes of a limit in CP932 bytes). Empty for a box without a limit.
 QString LongestTyped(const QLineEdit* box, const QFont& font);
+// The longest text of a line a box's value may be (in characters): a box
+// that takes more (a file's path, the address of a web page, a pass phrase)
+// scrolls its text within the width its window gives it.
+inline constexpr int kLongestLine = 64;
+// Whether `box` shows its longest value whole: every box the user types
+// into (TakeAsTyped) with a limit of at most kLongestLine characters, but
+// the text box of a list (the list's width is its own). Such a box is never
+// narrower than its longest value, whatever its window's size: the widest
+// value it takes (LongestTyped; its password character in a box of a
+// password, as many as its limit), in its font, from its first display on
+// and again as its font, its style or what it takes changes, at a desktop
+// scale of 1.5 as at 1.
+bool ShowsLongestWhole(const QLineEdit* box);
 // The widest value `input` can put into a grid cell in `font`: a
 // text box's LongestTyped; a list's widest item (blanks around it aside),
 // or what its own text box takes when that is wider.

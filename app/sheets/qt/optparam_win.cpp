@@ -19,6 +19,7 @@
 
 #include "app/services/appstate.h"
 #include "app/services/menustate.h"
+#include "app/services/qt/childarea.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/elidinglabel.h"
 #include "app/services/qt/frame.h"
@@ -33,7 +34,6 @@
 #include "app/sheets/editorframe.h"
 #include "app/sheets/optparam.h"
 #include "app/sheets/optreport.h"
-#include "app/sheets/qt/childarea.h"
 #include "app/sheets/qt/editorwindow.h"
 #include "app/sheets/qt/reportview.h"
 
@@ -288,7 +288,7 @@ bool OptionParamWindow::Activated() {
     // The window takes the child area and follows it.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub != nullptr && sub->mdiArea() != nullptr) {
       sub->mdiArea()->viewport()->installEventFilter(this);
-      setup::PlaceInChildArea(sub, filled_);
+      ui::PlaceInChildArea(sub, filled_);
     }
   }
   if (App().CurSlot == 0 && tabs_->currentIndex() != 0) tabs_->setCurrentIndex(0);
@@ -307,7 +307,7 @@ bool OptionParamWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize) {
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (sub != nullptr && sub->mdiArea() != nullptr && watched == sub->mdiArea()->viewport())
-      setup::PlaceInChildArea(sub, filled_);
+      ui::PlaceInChildArea(sub, filled_);
     return QWidget::eventFilter(watched, event);
   }
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);

@@ -39,6 +39,7 @@ struct Room {
   QPointer<const QComboBox> chooser;
   bool byChooser = false;  // (a chooser that has gone gives no columns)
   int firstColumn = 1;
+  int lastColumn = -1;  // -1: the chooser's last, or the grid's
 };
 
 // The widest value `input` (a text box or a list) can put into a cell, in a
@@ -350,6 +351,7 @@ class GridFitter : public QObject {
       if (width == 0) continue;
       int last = g->columnCount() - 1;
       if (room.byChooser) last = room.chooser != nullptr ? room.firstColumn + room.chooser->count() - 1 : -1;
+      if (room.lastColumn >= 0) last = room.lastColumn;
       for (int c = room.firstColumn; c <= std::min(last, g->columnCount() - 1); ++c) {
         int& kept = out[{row, c}];
         kept = std::max(kept, width);
@@ -429,6 +431,17 @@ void KeepRoomForValues(QTableWidget* grid, int row, std::function<QString(const 
 
 void KeepRoomForValues(QTableWidget* grid, int row, const QWidget* input, const QComboBox* chooser, int firstColumn) {
   KeepRoomForValues(grid, row, WidestOf(input), chooser, firstColumn);
+}
+
+void KeepColumnRoom(QTableWidget* grid, int column, std::function<QString(const QFont&)> widest) {
+  ShowGridWhole(grid);
+  // (a column is as wide as the widest of its rows: the room kept in its
+  // first row of values holds for all)
+  FitterOf(grid)->Keep(1, {std::move(widest), nullptr, false, column, column});
+}
+
+void KeepColumnRoom(QTableWidget* grid, int column, const QWidget* input) {
+  KeepColumnRoom(grid, column, WidestOf(input));
 }
 
 int WholeWidth(const QWidget* w) { return w == nullptr ? 0 : w->property(kWholeWidth).toInt(); }

@@ -55,6 +55,14 @@ void KeepRoomForValues(QTableWidget* grid, int row, std::function<QString(const 
 // The same for the values of `input`, a text box or a list (ui::WidestValue).
 void KeepRoomForValues(QTableWidget* grid, int row, const QWidget* input, const QComboBox* chooser, int firstColumn = 1);
 
+// Column `column` of `grid` shows, in each row, a value the user types or
+// chooses for that row (a table of one row per slot or entry, one
+// control per column): it keeps the room of the text `widest` gives for the
+// grid's font, whatever its cells show now, from the first display on.
+void KeepColumnRoom(QTableWidget* grid, int column, std::function<QString(const QFont&)> widest);
+// The same for the values of `input`, a text box or a list (ui::WidestValue).
+void KeepColumnRoom(QTableWidget* grid, int column, const QWidget* input);
+
 // The width at which `w`, a grid, shows all its columns (0 for any other
 // widget): a sheet that puts it beside its edit frame rather stacks the two
 // than scroll the grid's columns where stacked they show whole.

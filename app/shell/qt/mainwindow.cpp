@@ -487,6 +487,7 @@ QMdiSubWindow* MainWindow::AddChild(QWidget* child, int kind) {
   child->setProperty("kiptelChildKind", kind);
   QMdiSubWindow* sub = mdi_->addSubWindow(child);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  CloseByCtrlF4(sub);
   App().WindowRegistry.SetOpen(kind, true);
   // The registry changes when the window goes, not when Qt deletes it later.
   connect(sub, &QObject::destroyed, this, [this, kind, sub] {
@@ -496,6 +497,17 @@ QMdiSubWindow* MainWindow::AddChild(QWidget* child, int kind) {
   sub->show();
   mdi_->setActiveSubWindow(sub);
   return sub;
+}
+
+void MainWindow::CloseByCtrlF4(QMdiSubWindow* sub) {
+  // Ctrl+F4 closes a child window as its window menu's close item does, on
+  // every desktop: the close keys of some (Ctrl+W alone) lack it. The
+  // desktop's own keys stay.
+  const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
+  const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
+  if (sub->systemMenu() == nullptr || keys.isEmpty() || keys.contains(ctrlF4)) return;
+  for (QAction* a : sub->systemMenu()->actions())
+    if (a->shortcuts() == keys) a->setShortcuts(QList<QKeySequence>{ctrlF4} + keys);
 }
 
 void MainWindow::OnSubWindowActivated(QMdiSubWindow* sub) {

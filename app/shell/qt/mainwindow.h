@@ -120,6 +120,8 @@ class MainWindow : public MainWindowBase {
   QAction* AddAction(QMenu* menu, const QString& name, const QString& caption);
   QMenu* AddMenu(QMenu* parent, const QString& name, const QString& caption);
   bool QueryClose();
+  // Ctrl+F4 on `sub` closes it (its window menu's close item).
+  static void CloseByCtrlF4(QMdiSubWindow* sub);
   void OnSubWindowActivated(QMdiSubWindow* sub);
   void OnChildGone(int kind);
   QMdiSubWindow* SubWindowOf(int kind) const;

@@ -67,6 +67,16 @@ class CustomRoad : public testing::ProgramRoad {
  protected:
   CustomRoad() : ProgramRoad({"customroad", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
 
+  // The board's package of slot B: a system.conf whose text holds a line
+  // of its own that a user cannot type ("[BEGIN_SETUP_05]").
+  void BoardHoldsCustomPackage() {
+    const std::string package = "protocol=CUSTOM\n[BEGIN_SETUP_05]\nPROTCOLKIND=8\n";
+    const std::pair<std::string, std::vector<std::uint8_t>> members[] = {
+        {"system.conf", std::vector<std::uint8_t>(package.begin(), package.end())}};
+    std::vector<std::uint8_t> zip;
+    ASSERT_EQ(ZipWriteBuffer(members, zip), ZipError::None);
+    sim.memory(kSlot).values[devsim::xfer::kPackageOut] = zip;
+  }
   // Slot B's editor, its text read from the device through the data menu.
   setup::CusEditorWindow* ReadSlotB() {
     EXPECT_TRUE(ChooseMenu(W(), "menuSlotCheck_11"));
@@ -521,12 +531,7 @@ TEST_P(CustomRoad, UserInformationPressedAtAnyPaceComesAfterTheRefusal) {
 // board's) is not saved, whichever editor saves it: the save names the slot
 // and the line, and the file and the other slots stay as they were.
 TEST_P(CustomRoad, ATextFromTheDeviceWithSuchALineIsNotSaved) {
-  const std::string package = "protocol=CUSTOM\n[BEGIN_SETUP_05]\nPROTCOLKIND=8\n";
-  const std::pair<std::string, std::vector<std::uint8_t>> members[] = {
-      {"system.conf", std::vector<std::uint8_t>(package.begin(), package.end())}};
-  std::vector<std::uint8_t> zip;
-  ASSERT_EQ(ZipWriteBuffer(members, zip), ZipError::None);
-  sim.memory(kSlot).values[devsim::xfer::kPackageOut] = zip;
+  ASSERT_NO_FATAL_FAILURE(BoardHoldsCustomPackage());
   const fs::path file = dir_.path / "Data" / "earlier.cfg5";
   testing::WriteBytes(file, "CFGVERSION=610\r\n");
 
@@ -555,12 +560,7 @@ TEST_P(CustomRoad, ATextFromTheDeviceWithSuchALineIsNotSaved) {
 // elsewhere) does: the same message with the same icon, and after it the
 // focus in the box with the refused line selected.
 TEST_P(CustomRoad, TheSavesRefusalOfALineShowsItAsLeavingTheBoxDoes) {
-  const std::string package = "protocol=CUSTOM\n[BEGIN_SETUP_05]\nPROTCOLKIND=8\n";
-  const std::pair<std::string, std::vector<std::uint8_t>> members[] = {
-      {"system.conf", std::vector<std::uint8_t>(package.begin(), package.end())}};
-  std::vector<std::uint8_t> zip;
-  ASSERT_EQ(ZipWriteBuffer(members, zip), ZipError::None);
-  sim.memory(kSlot).values[devsim::xfer::kPackageOut] = zip;
+  ASSERT_NO_FATAL_FAILURE(BoardHoldsCustomPackage());
   setup::CusEditorWindow* e = ReadSlotB();
   ASSERT_NE(e, nullptr);
   QPlainTextEdit* box = e->TextBox();

@@ -150,13 +150,18 @@ void FlowPairs(QGridLayout* gl, int firstRow, const std::vector<std::pair<QWidge
 
 // Gives the label columns of the frames' layouts (as FlowPairs sets them out,
 // in `columns` columns) the same width, so that their boxes line up.
+// (what spans more columns, a row of its own, sets no label's width)
 void AlignLabelColumns(std::initializer_list<QGridLayout*> layouts, int columns) {
   for (int c = 0; c < columns; ++c) {
     int widest = 0;
-    for (QGridLayout* gl : layouts)
-      for (int r = 0; r < gl->rowCount(); ++r)
-        if (QLayoutItem* it = gl->itemAtPosition(r, 3 * c); it != nullptr && it->widget() != nullptr)
-          widest = std::max(widest, it->widget()->sizeHint().width());
+    for (QGridLayout* gl : layouts) {
+      for (int i = 0; i < gl->count(); ++i) {
+        int row = 0, column = 0, rows = 0, span = 0;
+        gl->getItemPosition(i, &row, &column, &rows, &span);
+        if (QWidget* w = gl->itemAt(i)->widget(); w != nullptr && column == 3 * c && span == 1)
+          widest = std::max(widest, w->sizeHint().width());
+      }
+    }
     for (QGridLayout* gl : layouts) gl->setColumnMinimumWidth(3 * c, widest);
   }
 }
@@ -331,17 +336,32 @@ void BscEditorWindow::BuildCom1_2Page() {
     connect(com1_2Text_[i], &QLineEdit::textChanged, this, [this, i] { OnCom1_2Text(i); });
     RedrawOnLeaving(com1_2Text_[i], kTabCom1_2);
   }
-  // Each frame's rows in two columns, so that both frames show beside the grid.
+  // Each frame's rows in two columns, so that both frames show beside the
+  // grid; the own address and sub-address (32 and 40 digits), each as wide
+  // as its longest value, a row of their own across the first frame below
+  // the others.
   constexpr std::size_t kFirstRowOf2 = 16;  // the first row of the second frame
-  const std::vector<std::pair<QWidget*, QWidget*>> first(pairs.begin(), pairs.begin() + kFirstRowOf2);
+  const auto own = static_cast<std::size_t>(Com2TextRow(3));
+  const std::vector<std::pair<QWidget*, QWidget*>> first(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(own));
   const std::vector<std::pair<QWidget*, QWidget*>> second(pairs.begin() + kFirstRowOf2, pairs.end());
-  FlowPairs(g1, 1, first, 2);
+  auto* flow = new QWidget(fra.box);
+  auto* gf = new QGridLayout(flow);
+  gf->setContentsMargins(0, 0, 0, 0);
+  FlowPairs(gf, 0, first, 2);
+  g1->addWidget(flow, 1, 0, 1, -1);
+  for (std::size_t row = own; row < kFirstRowOf2; ++row) {
+    const int at = g1->rowCount();
+    g1->addWidget(pairs[row].first, at, 0);
+    g1->addWidget(pairs[row].second, at, 1);
+  }
   FlowPairs(g2, 0, second, 2);
   auto* fillerNote = new QLabel(U("※0を設定した場合は、1秒毎にﾌｨﾗｰ挿入"), fra2);
   fillerNote->setObjectName("lblTimeFillerNote");
   fillerNote->setWordWrap(true);
   g2->addWidget(fillerNote, g2->rowCount(), 0, 1, -1);
-  AlignLabelColumns({g1, g2}, 2);
+  // (the first frame's own rows have their labels in the first column)
+  AlignLabelColumns({gf, g2}, 2);
+  AlignLabelColumns({g1, gf, g2}, 1);
   frames_[3] = fra.box;
   frames_[4] = fra2;
   AddChannelPage(p, U("通信(2)"));

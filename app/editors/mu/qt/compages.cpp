@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace kiptel::setup {
 
@@ -79,12 +80,17 @@ void MuEditorWindow::BuildCom1Page() {
   }
   for (int box = 0; box < kCom1Texts; ++box) {
     const int row = Com1TextRow(box);
-    gl->addWidget(ui::NamedLabel(p.frame, QString("lblComDataMu_%1").arg(row - 1), U(Com1RowHeading(row))), row, 0);
     QLineEdit* e = ui::NamedEdit(p.frame, QString("txtComDataMu_%1").arg(box), 0);
     // The command's field holds its bytes.
     ui::LimitTypingBytes(e, kAtTextMax);
     ui::ShowsCell(e, p.grid, row, p.channel);
-    gl->addWidget(e, row, 1);
+    // (a command shown whole takes the frame's width below its label, so
+    // that the frame stays beside the grid)
+    auto* both = new QVBoxLayout;
+    both->setSpacing(2);
+    both->addWidget(ui::NamedLabel(p.frame, QString("lblComDataMu_%1").arg(row - 1), U(Com1RowHeading(row))));
+    both->addWidget(e);
+    gl->addLayout(both, row, 0, 1, 2);
     p.texts.push_back(e);
     ui::WatchBox(e, [this, box](const std::string&) { OnCom1Text(box); }, {});
     OnFocusLeft(e, [this] { RedrawChosen(1); });

@@ -185,7 +185,9 @@ void MuEditorWindow::BuildSlotPage() {
   QFont font = slotGrid_->font();
   font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("monospace")});
   slotGrid_->setFont(font);
-  ShowGridWhole(slotGrid_, -1, true);
+  // All its rows; wider than the room the edit frame leaves it, it scrolls
+  // its columns beside the frame.
+  ShowGridWhole(slotGrid_);
   lay->addWidget(slotGrid_, 3);
   QGroupBox* frame = Frame(page, "fraSlotDataMu", "ﾃﾞｰﾀ編集");
   lay->addWidget(frame, 1);
@@ -197,16 +199,18 @@ void MuEditorWindow::BuildSlotPage() {
   connect(slotSelector_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (DispFlag() == 0) ShowSlotInput(index < 0 ? -1 : index + 1);
   });
+  // The four boxes below their label, across the frame: each as wide as its
+  // longest value (three characters of any kind), the frame no wider.
   auto* ip = new QWidget(frame);
-  auto* ipLay = new QHBoxLayout(ip);
+  auto* ipLay = new QGridLayout(ip);
   ipLay->setContentsMargins(0, 0, 0, 0);
+  ipLay->addWidget(new QLabel(U(SlotDataLabel(-1)), ip), 0, 0, 1, 4);
   for (int k = 0; k < 4; ++k) {
     slotIp_[static_cast<std::size_t>(k)] = ui::NamedEdit(ip, QString("txtSlotDataMu_%1").arg(k), 3);
-    ipLay->addWidget(slotIp_[static_cast<std::size_t>(k)]);
+    ipLay->addWidget(slotIp_[static_cast<std::size_t>(k)], 1, k);
     ui::WatchBox(slotIp_[static_cast<std::size_t>(k)], [this](const std::string&) { OnSlotOwnIp(); }, {});
   }
-  gl->addWidget(new QLabel(U(SlotDataLabel(-1)), frame), r, 0);
-  gl->addWidget(ip, r++, 1);
+  gl->addWidget(ip, r++, 0, 1, 2);
   for (int k = 0; k < 7; ++k) {
     QComboBox* c = ui::NamedCombo(frame, QString("cboSlotDataMu_%1").arg(k), Items(SlotDataItems(k)));
     slotData_[static_cast<std::size_t>(k)] = c;
@@ -235,6 +239,19 @@ void MuEditorWindow::BuildSlotPage() {
     connect(addr, &QComboBox::currentIndexChanged, this,
             [this, n, addr] { OnSlotList(kColUnit1 + 2 * (n - 1) + 1, addr); });
     gl->addWidget(chFrame, r++, 0, 1, 2);
+  }
+  // Each column keeps the room of the widest value its control can put
+  // there, from the first display on: the grid's width, and the sheet's
+  // arrangement, follow the window's size, never what is typed or chosen.
+  KeepColumnRoom(slotGrid_, kColOwnIp, [this](const QFont& cells) {
+    QStringList octets;
+    for (const QLineEdit* box : slotIp_) octets << ui::WidestValue(box, cells);
+    return octets.join(QLatin1Char('.'));
+  });
+  for (int k = 0; k < 7; ++k) KeepColumnRoom(slotGrid_, k + 2, slotData_[static_cast<std::size_t>(k)]);
+  for (int n = 0; n < 4; ++n) {
+    KeepColumnRoom(slotGrid_, kColUnit1 + 2 * n, fbUnit_[static_cast<std::size_t>(n)]);
+    KeepColumnRoom(slotGrid_, kColUnit1 + 2 * n + 1, fbSlot_[static_cast<std::size_t>(n)]);
   }
   auto* set = ui::NamedButton(frame, "cmdSetMu", U("設定"));
   auto* cancel = ui::NamedButton(frame, "cmdCancelMu", U("ｷｬﾝｾﾙ"));

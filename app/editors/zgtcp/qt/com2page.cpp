@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace kiptel::setup::ztcp {
 
@@ -84,7 +85,14 @@ Com2Page::Com2Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
       // The command's field holds its bytes.
       ui::LimitTypingBytes(at_[static_cast<std::size_t>(box)], static_cast<int>(kAtTextMax));
       mirror(at_[static_cast<std::size_t>(box)]);
-      fl->addWidget(at_[static_cast<std::size_t>(box)], row, 1);
+      // (a command shown whole takes the frame's width below its label, so
+      // that the frame stays beside the grid)
+      fl->removeWidget(label);
+      auto* both = new QVBoxLayout;
+      both->setSpacing(2);
+      both->addWidget(label);
+      both->addWidget(at_[static_cast<std::size_t>(box)]);
+      fl->addLayout(both, row, 0, 1, 2);
       ui::WatchBox(at_[static_cast<std::size_t>(box)], [this, box](const std::string&) { OnAt(box); }, {});
     } else {
       const int box = row - 1;

@@ -63,18 +63,32 @@ Com4Page::Com4Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   frame->setObjectName("fraSetup_6");
   top->addWidget(frame);
   auto* fl = new QGridLayout(frame);
-  // Two items a line, so that the list below stays in sight of the inputs.
-  int item = 0;
-  const auto place = [&](QWidget* label, QWidget* field) {
-    fl->addWidget(label, item / 2, (item % 2) * 2);
-    fl->addWidget(field, item / 2, (item % 2) * 2 + 1);
-    ++item;
+  // Two items a line, so that the list below stays in sight of the inputs;
+  // a box of a long text (the phone number, the IDs and passwords) a line
+  // of its own across both, as wide as its longest value.
+  int line = 0;
+  int item = 0;  // of the line: 0 or 1
+  const auto place = [&](QWidget* label, QWidget* field, bool across = false) {
+    if (across && item != 0) {
+      ++line;
+      item = 0;
+    }
+    fl->addWidget(label, line, item * 2);
+    if (across) {
+      fl->addWidget(field, line++, 1, 1, 3);
+      return;
+    }
+    fl->addWidget(field, line, item * 2 + 1);
+    if (++item == 2) {
+      ++line;
+      item = 0;
+    }
   };
   const auto text = [&](int k) {
     QLabel* label = ui::NamedLabel(frame, kTexts[k].label, U(RemoteTextCaption(k)));
     QLineEdit* e = ui::NamedEdit(frame, QString("txtCom4Data_%1").arg(k), kTexts[k].length);
     texts_[static_cast<std::size_t>(k)] = e;
-    place(label, e);
+    place(label, e, kTexts[k].length > 5);
     ui::OnFocusLeft(e, [this] {
       DispGuard guard(c_.DispFlag());
       texts_[2]->setText(ui::FromCp932(ClampRemotePortText(ui::ToCp932(texts_[2]->text()))));
@@ -87,7 +101,6 @@ Com4Page::Com4Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
     place(label, c);
   };
   text(0);
-  text(1);
   QLabel* addressLabel = ui::NamedLabel(frame, "LblConnectNumber", U("接続先IPｱﾄﾞﾚｽ"));
   auto* octets = new QWidget(frame);
   auto* oh = new QHBoxLayout(octets);
@@ -104,6 +117,7 @@ Com4Page::Com4Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
     });
   }
   place(addressLabel, octets);
+  text(1);
   text(2);
   list(0);
   text(3);
@@ -126,7 +140,7 @@ Com4Page::Com4Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   QPushButton* clear = ui::NamedButton(frame, "CmdNinsyouClear_1", U("ﾃﾞｰﾀｸﾘｱ"));
   buttons->addWidget(done, 1);
   buttons->addWidget(clear, 1);
-  fl->addLayout(buttons, (item + 1) / 2, 0, 1, 4);
+  fl->addLayout(buttons, item == 0 ? line : line + 1, 0, 1, 4);
   connect(done, &QPushButton::clicked, this, [this] { OnConfirm(); });
   connect(clear, &QPushButton::clicked, this, [this] { OnClear(); });
   auto* csv = new QGroupBox(frame);

@@ -1,0 +1,68 @@
+#include "app/services/qt/childarea.h"
+
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace kiptel::ui {
+
+namespace {
+
+// Places `sub` in its child area: the program's window (at `placed`, the
+// place the program gave it last, or not placed yet) at the size `size`
+// gives for the area; a window the user has sized or moved at its own. In
+// a smaller area either shrinks and moves back in.
+void Place(QMdiSubWindow* sub, QRect& placed, const std::function<QSize(const QSize&)>& size) {
+  if (sub == nullptr || sub->mdiArea() == nullptr) return;
+  const QRect area = sub->mdiArea()->viewport()->rect();
+  if (sub->isMaximized() || sub->isMinimized()) return;
+  const bool programs = !placed.isValid() || sub->geometry() == placed;
+  QRect r = sub->geometry();
+  r.setSize((programs ? size(area.size()) : r.size()).boundedTo(area.size()));
+  r.moveRight(std::min(r.right(), area.right()));
+  r.moveBottom(std::min(r.bottom(), area.bottom()));
+  r.moveLeft(std::max(r.left(), 0));
+  r.moveTop(std::max(r.top(), 0));
+  if (r != sub->geometry()) sub->setGeometry(r);
+  if (programs) placed = sub->geometry();
+}
+
+// Places one window again whenever its child area changes its size.
+class AreaFollower : public QObject {
+ public:
+  // (a child of the window's widget, whose size `size` may ask: it goes
+  // with the widget, before the frame)
+  AreaFollower(QMdiSubWindow* sub, std::function<QSize(const QSize&)> size)
+      : QObject(sub->widget() != nullptr ? static_cast<QObject*>(sub->widget()) : sub), sub_(sub), size_(std::move(size)) {
+    if (sub->mdiArea() != nullptr) sub->mdiArea()->viewport()->installEventFilter(this);
+    Place(sub_, placed_, size_);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Resize && sub_ != nullptr && sub_->mdiArea() != nullptr &&
+        watched == sub_->mdiArea()->viewport())
+      Place(sub_, placed_, size_);
+    return false;
+  }
+
+ private:
+  QPointer<QMdiSubWindow> sub_;
+  std::function<QSize(const QSize&)> size_;
+  QRect placed_;
+};
+
+}  // namespace
+
+void PlaceInChildArea(QMdiSubWindow* sub, QRect& filled) {
+  Place(sub, filled, [](const QSize& area) { return area; });
+}
+
+void FollowChildArea(QMdiSubWindow* sub, std::function<QSize(const QSize& area)> size) {
+  if (sub != nullptr && sub->mdiArea() != nullptr) new AreaFollower(sub, std::move(size));
+}
+
+}  // namespace kiptel::ui

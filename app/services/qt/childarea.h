@@ -1,0 +1,30 @@
+// A window of the main window's child area that keeps to that area: the
+// program places it there and keeps it there as the main window is sized,
+// as it would place it in an area of the new size; a window the user has
+// sized or moved keeps its place while it fits, and in a smaller area
+// shrinks and moves back in, its buttons in view.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+#include <functional>
+
+class QMdiSubWindow;
+
+namespace kiptel::ui {
+
+// Places `sub` in its child area (nothing outside one) over the whole
+// area. `filled` is the place the program gave it last, empty before the
+// first; it is updated.
+void PlaceInChildArea(QMdiSubWindow* sub, QRect& filled);
+
+// Places `sub` in its child area now, at the size `size` gives for an area
+// of a size (never larger than the area), and again each time the area
+// changes its size: a window the program placed takes the size it would
+// open at in the new area (at its place, moved in where it would reach
+// beyond), one the user has sized or moved keeps its place and size while
+// they fit. Lives as long as the window's widget.
+void FollowChildArea(QMdiSubWindow* sub, std::function<QSize(const QSize& area)> size);
+
+}  // namespace kiptel::ui

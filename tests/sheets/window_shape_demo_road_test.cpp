@@ -1,0 +1,377 @@
+// Windows that keep their shape, the user's way on the demo unit read from
+// the device simulator through the real main window and its menus:
+//   - every child window opened on a 1024 x 768 main window, then the main
+//     window made 800 x 600 (and 1024 x 768 again): the child takes the size
+//     it opens at in that child area, lies inside the area with its buttons
+//     and title bar, its "閉じる" is pressed, and Ctrl+F4 closes it;
+//   - the MCU's ｽﾛｯﾄ設定 with an own address typed in full-width characters
+//     (an edit pending): the grid and its edit frame stand where they stood
+//     before the typing, after the refusal (20015) of Ctrl+Tab and after
+//     ｷｬﾝｾﾙ;
+//   - every box of every editor's sheets (ｽﾛｯﾄ設定's own-address boxes, the
+//     Zengin TCP/IP editor's 通信(4) 端末電話番号 and KOB ID among them) typed
+//     full with its widest characters: each shows its whole text, on
+//     1024 x 768 and 800 x 600 (also at a desktop scale of 1.5: the test
+//     program runs a second time so).
+// Ctrl+F4 is among a child window's own close keys on some desktops only
+// (not under X): scripts/screenshots.sh runs this test under X with a window
+// manager as well.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "app/services/appstate.h"
+#include "app/services/qt/dialogs.h"
+#include "tests/devsim/devsim.h"
+#include "tests/support/layout_check.h"
+#include "tests/support/layout_wheel.h"
+#include "tests/support/program_road.h"
+#include "tests/support/service_road.h"
+#include "tests/support/tab_of.h"
+#include "tests/support/user_hands.h"
+#include "tests/support/with_modal.h"
+
+namespace kiptel {
+namespace {
+
+using testing::Road;
+
+void ExpectNone(const QStringList& faults) { EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString(); }
+
+std::string SizeText(const QSize& s) { return std::to_string(s.width()) + "x" + std::to_string(s.height()); }
+
+class ShapeRoad : public testing::ProgramRoad {
+ protected:
+  ShapeRoad() : ProgramRoad({"shape", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
+  void TearDown() override {
+    ui::Dialogs::SetAnswerer(nullptr);
+    ProgramRoad::TearDown();
+  }
+  // From now on every question answered yes and every message OK, the
+  // messages whose text holds `shown` shown for the test's hands; the texts
+  // in `said`.
+  void Answer(const QString& shown = {}) {
+    ui::Dialogs::SetAnswerer([this, shown](const ui::DialogRequest& r) {
+      said << r.text;
+      ui::DialogResponse a;
+      a.answer = r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok;
+      a.show = !shown.isEmpty() && r.text.contains(shown);
+      return a;
+    });
+  }
+  QMdiSubWindow* ActiveSub() { return W().Mdi()->activeSubWindow(); }
+  // Whether `sub` has gone (closed, and deleted as the event loop deletes
+  // it: the test runs outside one).
+  static bool Gone(QPointer<QMdiSubWindow>& sub) {
+    testing::hands_detail::WaitFor([&sub] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return sub == nullptr;
+    });
+    return sub == nullptr;
+  }
+  QRect Area() { return W().Mdi()->viewport()->rect(); }
+
+  QStringList said;
+};
+
+// ---- child windows as the main window is sized ---------------------------------
+
+// The child windows of the menus: the menu item, the slot made the current
+// one first (-1: any).
+struct ChildWindow {
+  const char* menu;
+  int slot;
+};
+constexpr ChildWindow kChildren[] = {
+    {"menuMainMaintMaint", 1}, {"menuMainCeMemory", 1}, {"menuMainCeNacAct", 1},   {"menuMainCeStatus", 1},
+    {"menuMainCeComm", 1},     {"menuMainSetupEdit", 1}, {"menuMainSecurity", -1}, {"menuMaintJournalOperation", 10},
+};
+
+class ChildShape : public ShapeRoad {
+ protected:
+  // The window of the menu item opened on a main window of `size`, any
+  // dialog that comes on the way closed as a user closes it.
+  QMdiSubWindow* Open(const ChildWindow& c, const QSize& size) {
+    W().resize(size);
+    QApplication::processEvents();
+    if (c.slot >= 0 && App().CurSlot != c.slot) SelectSlot(c.slot);
+    testing::ClosingEveryModal([&] { Trigger(c.menu); });
+    testing::hands_detail::WaitFor([this] { return ActiveSub() != nullptr && ActiveSub()->isVisible(); });
+    return ActiveSub();
+  }
+  // Closed with Ctrl+F4 from where the focus is in it; false when it stays.
+  bool CloseByKey(QMdiSubWindow* sub) {
+    QPointer<QMdiSubWindow> kept(sub);
+    if (QWidget* focus = QApplication::focusWidget(); focus == nullptr || !sub->isAncestorOf(focus))
+      ADD_FAILURE() << "the focus is not in the window";
+    testing::ClosingEveryModal([] { testing::PressKey(Qt::Key_F4, Qt::ControlModifier); });
+    return Gone(kept);
+  }
+  // The window inside its child area, its title bar and every button of it
+  // (outside its scrolled sheets) in view there.
+  void ExpectInside(QMdiSubWindow* sub) {
+    EXPECT_TRUE(Area().contains(sub->geometry()))
+        << SizeText(sub->size()) << " at " << sub->x() << "," << sub->y() << " in a child area of "
+        << SizeText(Area().size());
+    QStringList out;
+    for (const QString& fault : testing::ChildAreaUnfilled(sub->widget()))
+      if (!fault.contains(QStringLiteral("empty band"))) out << fault;
+    ExpectNone(out);
+  }
+};
+
+// Each child window opened on a 1024 x 768 main window follows the main
+// window made 800 x 600 and back: it takes the size it opens at in each
+// child area, inside the area with its buttons and title bar, its own
+// "閉じる" pressed as a user presses it; Ctrl+F4 closes it.
+TEST_P(ChildShape, EveryChildWindowFollowsItsAreaAndClosesWithCtrlF4) {
+  ASSERT_TRUE(testing::EnterServiceMode(W()));
+  Answer();
+  const QSize large(1024, 768);
+  const QSize small(800, 600);
+  for (const ChildWindow& c : kChildren) {
+    SCOPED_TRACE(c.menu);
+    // The sizes it opens at in each area.
+    std::map<int, QSize> opening;
+    for (const QSize& size : {small, large}) {
+      QMdiSubWindow* sub = Open(c, size);
+      ASSERT_NE(sub, nullptr) << "no window opened";
+      opening[size.width()] = sub->size();
+      ExpectInside(sub);
+      EXPECT_TRUE(CloseByKey(sub)) << "Ctrl+F4 on a window opened at " << SizeText(size);
+    }
+    // Opened on the large main window, which is then made small and large
+    // again.
+    QPointer<QMdiSubWindow> sub = Open(c, large);
+    ASSERT_NE(sub, nullptr);
+    for (const QSize& size : {small, large, small}) {
+      SCOPED_TRACE("main window made " + SizeText(size));
+      W().resize(size);
+      QApplication::processEvents();
+      ASSERT_NE(sub, nullptr);
+      EXPECT_EQ(SizeText(sub->size()), SizeText(opening[size.width()]));
+      ExpectInside(sub);
+    }
+    // Its own close button, where it has one, pressed as a user presses it.
+    QAbstractButton* close = nullptr;
+    for (QAbstractButton* b : sub->widget()->findChildren<QAbstractButton*>())
+      if (b->text() == QStringLiteral("閉じる") && b->isVisible()) close = b;
+    if (close != nullptr) {
+      testing::ClosingEveryModal([&] { EXPECT_TRUE(testing::Click(close)); });
+      if (!Gone(sub)) {
+        ADD_FAILURE() << "閉じる leaves the window open";
+        sub->close();
+        Gone(sub);
+      }
+      sub = Open(c, large);
+      ASSERT_NE(sub, nullptr);
+      W().resize(small);
+      QApplication::processEvents();
+    }
+    EXPECT_TRUE(CloseByKey(sub)) << "Ctrl+F4 after the main window was made small";
+  }
+}
+
+// The item of `sub`'s window menu whose text is Qt's `text` (as the
+// program's translations give it).
+QAction* WindowMenuItem(QMdiSubWindow* sub, const char* text) {
+  const QString wanted = QCoreApplication::translate("QMdiSubWindow", text);
+  for (QAction* a : sub->systemMenu()->actions())
+    if (a->text() == wanted) return a;
+  ADD_FAILURE() << "no window menu item " << wanted.toStdString();
+  return nullptr;
+}
+
+// A maintenance window that opens maximised in place of a maximised editor,
+// then restored through its window menu, takes the place it opens at in the
+// child area, and follows the area as one opened there does.
+TEST_P(ChildShape, AChildOpenedMaximisedAndRestoredTakesItsPlace) {
+  Answer();
+  const QSize large(1024, 768);
+  const QSize small(800, 600);
+  const ChildWindow maintenance{"menuMainMaintMaint", 1};
+  std::map<int, QSize> opening;
+  for (const QSize& size : {small, large}) {
+    QMdiSubWindow* sub = Open(maintenance, size);
+    ASSERT_NE(sub, nullptr);
+    opening[size.width()] = sub->size();
+    ASSERT_TRUE(CloseByKey(sub));
+  }
+  QMdiSubWindow* editor = Open({"menuMainSetupEdit", 1}, large);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(testing::ChooseFromWindowMenu(editor, WindowMenuItem(editor, "Ma&ximize")));
+  ASSERT_TRUE(editor->isMaximized());
+  QPointer<QMdiSubWindow> sub = Open(maintenance, large);
+  ASSERT_NE(sub, nullptr);
+  ASSERT_TRUE(sub->isMaximized()) << "opens as the window it replaced";
+  ASSERT_TRUE(testing::ChooseFromWindowMenu(sub, WindowMenuItem(sub, "&Restore")));
+  QApplication::processEvents();
+  ASSERT_NE(sub, nullptr);
+  EXPECT_FALSE(sub->isMaximized());
+  for (const QSize& size : {large, small}) {
+    SCOPED_TRACE("main window made " + SizeText(size));
+    W().resize(size);
+    QApplication::processEvents();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(SizeText(sub->size()), SizeText(opening[size.width()]));
+    ExpectInside(sub);
+  }
+  EXPECT_TRUE(CloseByKey(sub));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, ChildShape, ::testing::Values(Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
+
+// ---- the MCU's slot table: a refusal leaves it as it stood ---------------------
+
+class SlotTableShape : public ShapeRoad {
+ protected:
+  // The MCU's editor on ｽﾛｯﾄ設定 after slot 0 was read from the device, on
+  // a main window of `size`; ｽﾛｯﾄ1 chosen for editing.
+  QWidget* OpenSlotTable(const QSize& size) {
+    W().resize(size);
+    EXPECT_NO_FATAL_FAILURE(ReadSetupFromDevice({0}));
+    SelectSlot(0);
+    QWidget* ed = ActiveChild();
+    if (ed == nullptr) return nullptr;
+    EXPECT_TRUE(testing::ChooseTabCaptioned(testing::ShownTabs(ed), "ｽﾛｯﾄ設定"));
+    EXPECT_TRUE(testing::ChooseItem(ed->findChild<QComboBox*>(QStringLiteral("cboMuSlot")), 0));
+    QApplication::processEvents();
+    return ed;
+  }
+};
+
+// Where the grid, its edit frame and the frame's controls stand on their
+// sheet (as it scrolls), and how wide the grid's columns are.
+QString Arrangement(QWidget* ed) {
+  QStringList parts;
+  auto* grid = ed->findChild<QTableWidget*>(QStringLiteral("grdSlotMu"));
+  auto* frame = ed->findChild<QGroupBox*>(QStringLiteral("fraSlotDataMu"));
+  if (grid == nullptr || frame == nullptr) return QStringLiteral("no slot table");
+  QWidget* page = grid->parentWidget();
+  const auto at = [page](const QWidget* w) {
+    const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
+    return QStringLiteral("%1 %2,%3 %4x%5").arg(w->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+  };
+  parts << at(grid) << at(frame);
+  // (the controls named as the program names them: not the focus's ring)
+  for (QWidget* w : frame->findChildren<QWidget*>())
+    if (!w->objectName().isEmpty() && !w->objectName().startsWith(QStringLiteral("kiptel")) && w->isVisible())
+      parts << at(w);
+  QStringList columns;
+  for (int c = 0; c < grid->columnCount(); ++c) columns << QString::number(grid->columnWidth(c));
+  parts << QStringLiteral("columns ") + columns.join(QLatin1Char(' '));
+  return parts.join(QLatin1Char('\n'));
+}
+
+// ｽﾛｯﾄ1's own address typed in full-width characters ("漢字漢" in each
+// box), an edit pending: the grid and its edit frame stand as they stood
+// before, after Ctrl+Tab refused with 20015 (its message answered OK) and
+// after ｷｬﾝｾﾙ, on a 1024 x 768 and an 800 x 600 main window.
+TEST_P(SlotTableShape, ARefusalLeavesTheSheetAsItStood) {
+  for (const QSize& size : {QSize(1024, 768), QSize(800, 600)}) {
+    SCOPED_TRACE(SizeText(size));
+    ui::Dialogs::SetAnswerer(nullptr);
+    QWidget* ed = OpenSlotTable(size);
+    ASSERT_NE(ed, nullptr);
+    Answer(QStringLiteral("確定させて"));
+    const QString before = Arrangement(ed);
+    for (int k = 0; k < 4; ++k)
+      EXPECT_TRUE(testing::TypeInto(ed->findChild<QLineEdit*>(QStringLiteral("txtSlotDataMu_%1").arg(k)), "漢字漢"));
+    QApplication::processEvents();
+    EXPECT_EQ(Arrangement(ed).toStdString(), before.toStdString()) << "after the typing";
+    auto* tabs = testing::ShownTabs(ed);
+    const int sheet = tabs->currentIndex();
+    said.clear();
+    bool refused = false;
+    testing::WithModal(
+        [&](QWidget* box) {
+          refused = true;
+          auto* message = qobject_cast<QMessageBox*>(box);
+          ASSERT_NE(message, nullptr);
+          EXPECT_TRUE(testing::Click(message->button(QMessageBox::Ok)));
+        },
+        [&] { EXPECT_TRUE(testing::PressKey(Qt::Key_Tab, Qt::ControlModifier)); });
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(said.join('|').toStdString(), "｢設定｣または｢ｷｬﾝｾﾙ｣により、設定値を確定させて下さい。");
+    EXPECT_EQ(tabs->currentIndex(), sheet);
+    QApplication::processEvents();
+    EXPECT_EQ(Arrangement(ed).toStdString(), before.toStdString()) << "after the refusal";
+    EXPECT_TRUE(testing::Click(ed, "cmdCancelMu"));
+    QApplication::processEvents();
+    EXPECT_EQ(Arrangement(ed).toStdString(), before.toStdString()) << "after ｷｬﾝｾﾙ";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, SlotTableShape, ::testing::Values(Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
+
+// ---- every box its longest value whole -------------------------------------------
+
+class BoxWidths : public ShapeRoad {};
+
+// Every slot's editor with the demo unit's data, on a 1024 x 768 and an
+// 800 x 600 main window: on each sheet (its first channel chosen where it
+// has channels) every box a user can type into (ｽﾛｯﾄ設定's own-address
+// boxes with ｽﾛｯﾄ1 chosen; 通信(4)'s 端末電話番号 and KOB ID among them)
+// typed full with its widest characters shows its whole text.
+TEST_P(BoxWidths, EveryBoxOfEveryEditorShowsItsLongestValueWhole) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
+  Answer();
+  for (const QSize& size : {QSize(1024, 768), QSize(800, 600)}) {
+    SCOPED_TRACE(SizeText(size));
+    W().resize(size);
+    for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
+      SCOPED_TRACE("slot " + std::to_string(d.slot) + " code " + std::to_string(d.protocol));
+      SelectSlot(d.slot);
+      if (ActiveChild() == nullptr) Trigger("menuMainSetupEdit");
+      QWidget* ed = ActiveChild();
+      ASSERT_NE(ed, nullptr);
+      QTabWidget* tabs = testing::ShownTabs(ed);
+      ASSERT_NE(tabs, nullptr);
+      for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i)) continue;
+        if (tabs->currentIndex() != i && !(tabs->tabBar()->isVisible() && testing::ChooseTab(tabs, i))) continue;
+        SCOPED_TRACE(tabs->tabText(i).toStdString());
+        // (a channel sheet's boxes take a channel chosen first, the slot
+        // table's own-address boxes a slot)
+        for (QComboBox* chooser : tabs->widget(i)->findChildren<QComboBox*>()) {
+          const bool channels = chooser->count() > 0 && chooser->itemText(0) == QStringLiteral("CH1");
+          if ((channels || chooser->objectName() == QStringLiteral("cboMuSlot")) && chooser->isVisible() &&
+              chooser->isEnabled() && chooser->currentIndex() < 0) {
+            EXPECT_TRUE(testing::ChooseItem(chooser, 0)) << chooser->objectName().toStdString();
+          }
+        }
+        QApplication::processEvents();
+        ExpectNone(testing::LongestValuesCut(tabs->widget(i)));
+        // (the slot table's edits thrown away, as the sheet keeps them
+        // pending until then)
+        if (auto* cancel = tabs->widget(i)->findChild<QPushButton*>(QStringLiteral("cmdCancelMu")); cancel != nullptr) {
+          EXPECT_TRUE(testing::Click(cancel));
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, BoxWidths, ::testing::Values(Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace kiptel
