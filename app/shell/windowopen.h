@@ -82,8 +82,8 @@ class ChildHost {
   virtual bool CanOpen(int kind) = 0;
   // Whether the open child of `kind` shows maximised (over the whole child
   // area, its title in the main window's), and the child of `kind` made so.
-  virtual bool Maximised(int /*kind*/) { return false; }
-  virtual void Maximise(int /*kind*/) {}
+  virtual bool Maximised(int kind) = 0;
+  virtual void Maximise(int kind) = 0;
   // The main menus for App().CurSlot (SetMainMenuState).
   virtual void SetMainMenuState() = 0;
   virtual void SetMenuEnabled(const char* item, bool enabled) = 0;

@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -30,7 +31,8 @@ void Place(QMdiSubWindow* sub, QRect& placed, const std::function<QSize(const QS
   if (programs) placed = sub->geometry();
 }
 
-// Places one window again whenever its child area changes its size.
+// Places one window again whenever its child area changes its size, and
+// once a window that opened maximised is restored.
 class AreaFollower : public QObject {
  public:
   // (a child of the window's widget, whose size `size` may ask: it goes
@@ -38,14 +40,19 @@ class AreaFollower : public QObject {
   AreaFollower(QMdiSubWindow* sub, std::function<QSize(const QSize&)> size)
       : QObject(sub->widget() != nullptr ? static_cast<QObject*>(sub->widget()) : sub), sub_(sub), size_(std::move(size)) {
     if (sub->mdiArea() != nullptr) sub->mdiArea()->viewport()->installEventFilter(this);
+    sub->installEventFilter(this);
     Place(sub_, placed_, size_);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == QEvent::Resize && sub_ != nullptr && sub_->mdiArea() != nullptr &&
-        watched == sub_->mdiArea()->viewport())
-      Place(sub_, placed_, size_);
+    if (sub_ == nullptr || sub_->mdiArea() == nullptr) return false;
+    if (e->type() == QEvent::Resize && watched == sub_->mdiArea()->viewport()) Place(sub_, placed_, size_);
+    // A window that opened maximised (in place of a maximised one) and is
+    // restored takes the place one that opened so takes, once the restore
+    // has given it back its former size.
+    if (e->type() == QEvent::WindowStateChange && watched == sub_ && !placed_.isValid())
+      QTimer::singleShot(0, this, [this] { Place(sub_, placed_, size_); });
     return false;
   }
 
@@ -56,10 +63,6 @@ class AreaFollower : public QObject {
 };
 
 }  // namespace
-
-void PlaceInChildArea(QMdiSubWindow* sub, QRect& filled) {
-  Place(sub, filled, [](const QSize& area) { return area; });
-}
 
 void FollowChildArea(QMdiSubWindow* sub, std::function<QSize(const QSize& area)> size) {
   if (sub != nullptr && sub->mdiArea() != nullptr) new AreaFollower(sub, std::move(size));

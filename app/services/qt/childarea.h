@@ -14,17 +14,17 @@ class QMdiSubWindow;
 
 namespace kiptel::ui {
 
-// Places `sub` in its child area (nothing outside one) over the whole
-// area. `filled` is the place the program gave it last, empty before the
-// first; it is updated.
-void PlaceInChildArea(QMdiSubWindow* sub, QRect& filled);
-
 // Places `sub` in its child area now, at the size `size` gives for an area
 // of a size (never larger than the area), and again each time the area
 // changes its size: a window the program placed takes the size it would
 // open at in the new area (at its place, moved in where it would reach
 // beyond), one the user has sized or moved keeps its place and size while
-// they fit. Lives as long as the window's widget.
+// they fit. A window that opened maximised takes its place so once it is
+// restored. Lives as long as the window's widget.
 void FollowChildArea(QMdiSubWindow* sub, std::function<QSize(const QSize& area)> size);
+// The same for a window that takes the whole child area.
+inline void FillChildArea(QMdiSubWindow* sub) {
+  FollowChildArea(sub, [](const QSize& area) { return area; });
+}
 
 }  // namespace kiptel::ui

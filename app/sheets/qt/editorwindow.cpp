@@ -621,34 +621,12 @@ bool SetupEditorWindow::Activated() {
     // Tab as the screen shows the window: the tab bar, the sheet, the
     // window's own buttons.
     OrderTabByScreen(this);
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (sub != nullptr && sub->mdiArea() != nullptr) {
-      sub->mdiArea()->viewport()->installEventFilter(this);
-      sub->installEventFilter(this);
-      FillChildArea();
-    }
+    // The window takes the child area and follows it.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) ui::FillChildArea(sub);
   }
   if (!firstShown_) FirstShow();
   Redisplay();
   return true;
-}
-
-void SetupEditorWindow::FillChildArea() { PlaceInChildArea(qobject_cast<QMdiSubWindow*>(parentWidget()), filled_); }
-
-bool SetupEditorWindow::eventFilter(QObject* watched, QEvent* event) {
-  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-  if (event->type() == QEvent::Resize && sub != nullptr && sub->mdiArea() != nullptr &&
-      watched == sub->mdiArea()->viewport())
-    FillChildArea();
-  // A window that opened maximised (in place of a maximised one) and is
-  // restored takes the child area as one that opened so does, once the
-  // restore has given it back its former size.
-  if (event->type() == QEvent::WindowStateChange && watched == sub && sub != nullptr)
-    QTimer::singleShot(0, this, [this] {
-      auto* s = qobject_cast<QMdiSubWindow*>(parentWidget());
-      if (s != nullptr && !s->isMaximized() && !s->isMinimized() && !filled_.isValid()) FillChildArea();
-    });
-  return QWidget::eventFilter(watched, event);
 }
 
 void SetupEditorWindow::showEvent(QShowEvent* e) {

@@ -196,8 +196,6 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
 
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
-  // The child area's resizes.
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
   // The editor's part of the copy buttons' state, asked by SetCopyButtons
   // after the frame's own rules have let the button on: whether its
@@ -211,8 +209,6 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   void SetCopyButtons();
 
  private:
-  // Sizes the window to the main window's child area (see the class note).
-  void FillChildArea();
   // Every control of the window that takes the user's input (text boxes,
   // lists, check boxes, option buttons, number boxes, buttons) notes its
   // edits (EditorFrame::NoteEdit) after the editor's own handlers; controls
@@ -250,7 +246,6 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   int curCh_ = -1;
   bool firstShown_ = false;
   bool fitted_ = false;
-  QRect filled_;  // the place the program gave the window last (in the child area)
 };
 
 }  // namespace kiptel::setup

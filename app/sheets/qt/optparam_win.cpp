@@ -286,10 +286,7 @@ bool OptionParamWindow::Activated() {
   if (!fitted_) {
     fitted_ = true;
     // The window takes the child area and follows it.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub != nullptr && sub->mdiArea() != nullptr) {
-      sub->mdiArea()->viewport()->installEventFilter(this);
-      ui::PlaceInChildArea(sub, filled_);
-    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) ui::FillChildArea(sub);
   }
   if (App().CurSlot == 0 && tabs_->currentIndex() != 0) tabs_->setCurrentIndex(0);
   // The activation that shows the window opened a moment ago finds it
@@ -304,12 +301,6 @@ bool OptionParamWindow::Activated() {
 }
 
 bool OptionParamWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Resize) {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (sub != nullptr && sub->mdiArea() != nullptr && watched == sub->mdiArea()->viewport())
-      ui::PlaceInChildArea(sub, filled_);
-    return QWidget::eventFilter(watched, event);
-  }
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   if (watched == data_) {

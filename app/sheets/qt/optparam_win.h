@@ -4,7 +4,6 @@
 // never stays open behind another child.
 #pragma once
 
-#include <QRect>
 #include <QWidget>
 #include <array>
 #include <vector>
@@ -74,7 +73,6 @@ class OptionParamWindow : public QWidget, public ChildWindowInterface {
   bool suppressTab_ = false;
   bool unloaded_ = false;
   bool fitted_ = false;
-  QRect filled_;  // the place the program gave the window last (in the child area)
   bool shownAtOpening_ = false;  // displayed by the constructor, not yet activated
   int rows_ = 64;
 };
