@@ -458,11 +458,9 @@ void TellSettingsNotWritten(const AppState& app, int error) {
   MessageRequest req;
   // A program folder that is not there (or is a file) is named on a line of
   // its own before the cause, as every writer names it.
-  const FileFailure failure = FailureOfWrite(error, app.paths.IniPath);
   const std::string why = app.KeepDamagedIni
                               ? Utf8ToCp932Lossy("読み込めなかったﾌｧｲﾙを残すため、上書きしていません。")
-                          : failure.folder.empty() ? FileCauseText(failure)
-                                                   : PathText(failure.folder) + "\r\n" + FileCauseText(failure);
+                              : FolderAndCauseText(FailureOfWrite(error, app.paths.IniPath));
   // Without an old file the message names the file it could not make.
   req.text = old ? IniWriteFailedMessage(why, app.paths.IniPath)
                  : IniWriteFailedMessage(PathText(app.paths.IniPath) + "\r\n" + why, {});

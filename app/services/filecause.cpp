@@ -142,13 +142,16 @@ std::string FileAndCauseUtf8(const std::filesystem::path& file, const FileFailur
   return text + "\r\n" + Cp932ToUtf8Lossy(FileCauseText(failure));
 }
 
+std::string FolderAndCauseText(const FileFailure& failure, const std::filesystem::path& file) {
+  if (TellsFolder(failure) && failure.folder != file) return PathText(failure.folder) + "\r\n" + FileCauseText(failure);
+  return FileCauseText(failure);
+}
+
 std::string FileFailureMessage(std::string_view headline, const std::filesystem::path& file,
                                const FileFailure& failure) {
   std::string text(headline);
   if (!file.empty()) text += "\r\n" + PathText(file);
-  if (TellsFolder(failure) && failure.folder != file) text += "\r\n" + PathText(failure.folder);
-  text += "\r\n" + FileCauseText(failure);
-  return text;
+  return text + "\r\n" + FolderAndCauseText(failure, file);
 }
 
 std::string FileSetFailureMessage(std::string_view headline, const std::filesystem::path& chosen,

@@ -92,6 +92,10 @@ std::string FileCauseText(const FileFailure& failure);
 // program text written in UTF-8 puts under its headline. The folder of a
 // failure that tells one stands on a line of its own before the cause.
 std::string FileAndCauseUtf8(const std::filesystem::path& file, const FileFailure& failure);
+// The folder of a failure that tells one (unless it is `file` itself), on a
+// line of its own, then the cause (CP932, CR LF between them): what stands
+// under a file's name.
+std::string FolderAndCauseText(const FileFailure& failure, const std::filesystem::path& file = {});
 // `headline` (CP932), the file on a line of its own (then the folder of a
 // failure that tells one), then the cause: the text of a file-failure box.
 // CR LF between the lines.

@@ -35,7 +35,7 @@ bool Holds(char32_t c, bool tabTyped) {
 
 bool HasUntypedControl(const QString& text, bool tabTyped) {
   for (const QChar c : text)
-    if (c.category() == QChar::Other_Control && !TypedControl(c.unicode(), tabTyped)) return true;
+    if (IsControl(c.unicode()) && !TypedControl(c.unicode(), tabTyped)) return true;
   return false;
 }
 

@@ -77,7 +77,20 @@ class CustomRoad : public testing::ProgramRoad {
     ASSERT_EQ(ZipWriteBuffer(members, zip), ZipError::None);
     sim.memory(kSlot).values[devsim::xfer::kPackageOut] = zip;
   }
-  // Slot B's editor, its text read from the device through the data menu.
+  // Slot B written to the board through the data menu, its restart
+  // declined; `list` (when given) takes the result list's text.
+  void WriteToBoard(QString* list = nullptr) {
+    ui::DialogScript script;
+    script.ExpectMessage({}, {});  // the result list
+    script.ExpectMessage(QStringLiteral("ｽﾛｯﾄBを再起動しますか？"), {}, ui::DlgAnswer::No);
+    picker_.ExpectOk({kSlot});
+    ASSERT_TRUE(ChooseMenu(W(), "menuDataKobWrite"));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    if (list != nullptr) {
+      ASSERT_FALSE(script.seen().empty());
+      *list = script.seen().front().text;
+    }
+  }
   setup::CusEditorWindow* ReadSlotB() {
     EXPECT_TRUE(ChooseMenu(W(), "menuSlotCheck_11"));
     if (ActiveChild() == nullptr) {
@@ -328,14 +341,7 @@ TEST_P(CustomRoad, AControlCharacterPastedIsRefusedWhole) {
   EXPECT_NE(bytes.find("\r\nmode=1\r\nfilever=2\r\n"), std::string::npos);
   for (const auto& control : kControls)
     EXPECT_EQ(bytes.find(static_cast<char>(control.c)), std::string::npos) << control.code << " in the setup file";
-  {
-    ui::DialogScript script;
-    script.ExpectMessage({}, {});  // the result list
-    script.ExpectMessage(QStringLiteral("ｽﾛｯﾄBを再起動しますか？"), {}, ui::DlgAnswer::No);
-    picker_.ExpectOk({kSlot});
-    ASSERT_TRUE(ChooseMenu(W(), "menuDataKobWrite"));
-    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(WriteToBoard());
   ZgPkg().cusText[kSlot].clear();
   EXPECT_TRUE(DataCommand("menuDataKobRead", {kSlot}).contains(QStringLiteral("正常終了")));
   EXPECT_EQ(box->toPlainText().toStdString(), (typed + u'\n').toStdString());
@@ -695,14 +701,9 @@ TEST_P(CustomRoad, ALongLineComesBackWholeFromTheFileAndTheDevice) {
 
   // Through the board: written, the text cleared, read back.
   {
-    ui::DialogScript script;
-    script.ExpectMessage({}, {});  // the result list
-    script.ExpectMessage(QStringLiteral("ｽﾛｯﾄBを再起動しますか？"), {}, ui::DlgAnswer::No);
-    picker_.ExpectOk({kSlot});
-    ASSERT_TRUE(ChooseMenu(W(), "menuDataKobWrite"));
-    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
-    ASSERT_FALSE(script.seen().empty());
-    EXPECT_TRUE(script.seen().front().text.contains(QStringLiteral("正常終了")));
+    QString list;
+    ASSERT_NO_FATAL_FAILURE(WriteToBoard(&list));
+    EXPECT_TRUE(list.contains(QStringLiteral("正常終了")));
   }
   ZgPkg().cusText[kSlot].clear();
   EXPECT_TRUE(DataCommand("menuDataKobRead", {kSlot}).contains(QStringLiteral("正常終了")));
