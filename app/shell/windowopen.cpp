@@ -213,15 +213,20 @@ SlotSwitchResult SwitchSlot(ChildHost& host, int slot) {
   if (!ValidSlot(slot)) return SlotSwitchResult::Refused;
   AppState& app = App();
   const std::int32_t code = SlotCode(slot);
-  host.SetMenuEnabled("menuMainMaintTAUFROM", false);
-  host.SetMenuEnabled("menuMainCeTAUFROM", false);
-  for (const char* item : {"menuMainCeComm", "menuMainCeParam", "menuMainCeStrage", "menuDataDefault"})
-    host.SetMenuEnabled(item, code != 82);
-  host.SetMenuEnabled("menuMainCeMemory", true);
-  host.SetMenuEnabled("menuMaintJournalOperation", code == 81);
+  // The menus are the state's: nothing is set for the new slot until the
+  // switch happens. A child that refuses to leave its slot (or to close)
+  // keeps every item as it stood, for the slot that stays; the new slot's
+  // items come from the main menu state once it is current (the active
+  // child's SlotChange, the next editor's or the main window's).
+  const auto nowCurrent = [&] {
+    app.CurSlot = static_cast<std::int16_t>(slot);
+    // The TAU-FROM load is the BSC editor's to offer for its slot again.
+    host.SetMenuEnabled("menuMainMaintTAUFROM", false);
+    host.SetMenuEnabled("menuMainCeTAUFROM", false);
+  };
 
   if (Reg().NoChildWindowOpen()) {
-    app.CurSlot = static_cast<std::int16_t>(slot);
+    nowCurrent();
     host.SetMainMenuState();
     return SlotSwitchResult::NoChild;
   }
@@ -242,27 +247,29 @@ SlotSwitchResult SwitchSlot(ChildHost& host, int slot) {
   } else if ((code == 82 && active == kKindOption) || (code != 81 && active == kKindJournal)) {
     host.Unload(active);
     if (Reg().IsWindowOpen(active)) {
+      // The window kept itself open: its menus stand as they are.
       result = SlotSwitchResult::Refused;
     } else {
-      app.CurSlot = static_cast<std::int16_t>(slot);
+      nowCurrent();
       result = SlotSwitchResult::Closed;
+      host.SetMainMenuState();
     }
-    host.SetMainMenuState();
     host.SetWaitState(true);
     host.ProgressEnd();
     return result;
   }
 
   std::int16_t old = app.CurSlot;
-  host.SetMainMenuState();
   if (replace) {
     const bool maximised = host.Maximised(active);
     host.Unload(active);
     if (Reg().IsWindowOpen(active)) {
-      // The editor kept itself open: the slot stays, no second editor.
+      // The editor kept itself open: the slot stays, no second editor, and
+      // the editor's menus stand as they are.
       result = SlotSwitchResult::Refused;
     } else {
-      app.CurSlot = static_cast<std::int16_t>(slot);
+      host.SetMainMenuState();
+      nowCurrent();
       result = SlotSwitchResult::Replaced;
       // The closed editor's place shows empty before the next one is built:
       // closing one editor and building another in one stretch would hold
@@ -271,7 +278,8 @@ SlotSwitchResult SwitchSlot(ChildHost& host, int slot) {
       if (!OpenShaped(host, EditorKindForCode(code), maximised)) host.SetMainMenuState();
     }
   } else {
-    app.CurSlot = static_cast<std::int16_t>(slot);
+    host.SetMainMenuState();
+    nowCurrent();
     host.UpdateChAddrFlags(slot);
     if (active >= 0)
       host.SlotChange(active, old);

@@ -357,14 +357,18 @@ TEST(MainWindowTest, CommandsReachTheActiveChild) {
   win.A("menuMainCeTAUFROM")->setEnabled(true);
   win.A("menuSlotCheck_5")->trigger();
   EXPECT_EQ(App().CurSlot, 0);
-  // A refused switch still takes the TAU-FROM loads away.
-  EXPECT_FALSE(win.A("menuMainMaintTAUFROM")->isEnabled());
-  EXPECT_FALSE(win.A("menuMainCeTAUFROM")->isEnabled());
+  // A refused switch leaves the menus as the child set them: the TAU-FROM
+  // loads stay offered for the slot that stays.
+  EXPECT_TRUE(win.A("menuMainMaintTAUFROM")->isEnabled());
+  EXPECT_TRUE(win.A("menuMainCeTAUFROM")->isEnabled());
   EXPECT_TRUE(win.A("menuSlotCheck_0")->isChecked());
   EXPECT_FALSE(win.A("menuSlotCheck_5")->isChecked());
   child->refuse = false;
   win.A("menuSlotCheck_5")->trigger();
   EXPECT_EQ(App().CurSlot, 5);
+  // The switch takes them away (the BSC editor offers them again for its slot).
+  EXPECT_FALSE(win.A("menuMainMaintTAUFROM")->isEnabled());
+  EXPECT_FALSE(win.A("menuMainCeTAUFROM")->isEnabled());
   EXPECT_TRUE(win.w.menuBar()->isEnabled());  // the switch's wait state has ended
   EXPECT_EQ(win.w.Panel(2)->text(), "");
   EXPECT_EQ(calls, (std::vector<std::string>{"DataFileRead", "DataFileSave", "DataDefault", "QuerySlotChange 0",

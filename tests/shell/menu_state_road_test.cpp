@@ -11,13 +11,16 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/deviceops/servicemode.h"
@@ -28,7 +31,9 @@
 #include "app/shell/menutree.h"
 #include "app/services/qt/dialogs.h"
 #include "app/shell/qt/mainwindow.h"
+#include "tests/devsim/devsim.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/menu_snapshot.h"
 #include "tests/support/main_window_road.h"
 #include "tests/support/program_road.h"
 #include "tests/support/service_road.h"
@@ -50,18 +55,6 @@ struct MenuWalkState {
   std::int32_t code;   // its protocol
   int cryptMode = 0;   // its authentication-information encryption
 };
-
-// Each item's shown and enabled state, by name.
-using MenuSnapshot = std::map<std::string, std::pair<bool, bool>>;
-
-MenuSnapshot Snapshot(const MainWindow& w) {
-  MenuSnapshot s;
-  for (const MenuTreeEntry& e : kMainMenuTree) {
-    const QAction* a = w.Action(QLatin1String(e.name));
-    if (a != nullptr) s[e.name] = {a->isVisible(), a->isEnabled()};
-  }
-  return s;
-}
 
 // The program state of `st`: the model's slots enabled, the current slot's
 // protocol, the connection of the run and the one stored for the next.
@@ -101,7 +94,7 @@ TEST_F(MenuStateWalk, EveryStateAsOnAFreshWindow) {
 
   // The reference: for each state a fresh window on which the program sets
   // its menus once.
-  std::map<std::string, MenuSnapshot> fresh;
+  std::map<std::string, testing::ControlSnapshot> fresh;
   for (const MenuWalkState& st : states) {
     ResetAppState();
     SetProgramState(st);
@@ -109,7 +102,7 @@ TEST_F(MenuStateWalk, EveryStateAsOnAFreshWindow) {
     MainWindow w(StartParams{}, libs);
     w.SetMenuBar();
     w.SetTcpMenuState();
-    fresh[st.name] = Snapshot(w);
+    fresh[st.name] = testing::MenuSnapshot(w);
   }
 
   // One window loaded as at start, then taken through the states in turn
@@ -143,13 +136,13 @@ TEST_F(MenuStateWalk, EveryStateAsOnAFreshWindow) {
     } else {
       ApplyServiceMenuVisibility();
     }
-    const MenuSnapshot now = Snapshot(*w);
-    const MenuSnapshot& want = fresh[st.name];
+    const testing::ControlSnapshot now = testing::MenuSnapshot(*w);
+    const testing::ControlSnapshot& want = fresh[st.name];
     for (const auto& [item, state] : want) {
       const auto it = now.find(item);
       ASSERT_NE(it, now.end()) << item;
-      EXPECT_EQ(it->second.first, state.first) << item << " shown";
-      EXPECT_EQ(it->second.second, state.second) << item << " enabled";
+      EXPECT_EQ(it->second.shown, state.shown) << item << " shown";
+      EXPECT_EQ(it->second.enabled, state.enabled) << item << " enabled";
     }
   }
 }
@@ -196,6 +189,7 @@ TEST_F(MenuStateWalk, FreshWindowOffersWhatTheRulesOffer) {
 class MenuRoad : public testing::ProgramRoad {
  protected:
   explicit MenuRoad(const char* folder) : ProgramRoad({folder, {}, false, true}) {}
+  explicit MenuRoad(testing::ProgramRoadOptions options) : ProgramRoad(std::move(options)) {}
   void SetUp() override {
     ProgramRoad::SetUp();
     ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
@@ -419,6 +413,86 @@ TEST_P(ChildMenuRoad, SecurityWindowLeavesTheNextWindowsMenus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, ChildMenuRoad, ::testing::Values(testing::Road{"lan", true}),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+
+// The setup editors on the demo unit, each slot read from the device.
+class RefusalMenuRoad : public MenuRoad {
+ protected:
+  RefusalMenuRoad() : MenuRoad(testing::ProgramRoadOptions{"refusal_menu_road", devsim::demo_codes(), true, true}) {
+    devsim::load_demo(sim);
+  }
+};
+
+// After every refusal the menus and the editor's buttons stand as the editor
+// and its slot say, never as the refused command left them: each editor,
+// its slot read from the device and an own address the check refuses typed
+// in, refuses a change to a slot of another protocol (a custom board's,
+// whose program default and service items are off, and a journal board's or
+// a TCP/IP board's), 閉じる, the save and the device write where it asks
+// before them, and the slot copy; the menus stay as on a fresh opening of
+// the editor for its slot, the buttons as they stood.
+TEST_P(RefusalMenuRoad, EveryEditorKeepsItsMenusAfterEachRefusal) {
+  const struct {
+    int slot;
+    const char* suffix;  // of the network (1) controls
+    bool asksBeforeSave, asksBeforeWrite;
+  } editors[] = {
+      {0, "Mu", true, true},  {1, "", true, true},   {2, "Mu", true, true},  {3, "", true, true},
+      {5, "X25", true, true}, {6, "X25", true, true}, {7, "", true, false},  {8, "", false, false},
+      {9, "", true, true},    {10, "", true, true},  {12, "", true, true},
+  };
+  answer = [](const ui::DialogRequest&) { return ui::DialogResponse{ui::DlgAnswer::Ok, {}}; };
+  for (const auto& ed : editors) {
+    SCOPED_TRACE(::testing::Message() << "slot " << ed.slot);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    SelectSlot(ed.slot);
+    Trigger("menuMainSetupEdit");
+    ASSERT_NE(ActiveChild(), nullptr);
+    picker_.ExpectOk({ed.slot});
+    Trigger("menuDataKobRead");
+    ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(ed.slot)], kFlagSet);
+    // A fresh opening of the editor on the slot read.
+    ASSERT_TRUE(testing::Click(ActiveChild(), "cmdClose"));
+    Settle();
+    ASSERT_TRUE(App().WindowRegistry.NoChildWindowOpen());
+    Trigger("menuMainSetupEdit");
+    QWidget* e = ActiveChild();
+    ASSERT_NE(e, nullptr);
+    const testing::ControlSnapshot menus = testing::MenuSnapshot(W());
+    ASSERT_TRUE(menus.at("menuDataDefault").enabled);
+
+    // (the network (1) sheet, second of every editor)
+    ASSERT_TRUE(testing::ChooseTab(testing::ShownTabs(e), 1));
+    for (int k = 0; k < 4; ++k)
+      ASSERT_TRUE(testing::TypeInto(e->findChild<QLineEdit*>(QString("txtJikAdress%1_%2").arg(ed.suffix).arg(k)), "255"));
+    const testing::ControlSnapshot buttons = testing::ButtonSnapshot(e);
+
+    const int other = ed.slot == 10 ? 9 : 10;
+    std::vector<std::pair<std::string, std::function<bool()>>> ways = {
+        {"表示 → ｽﾛｯﾄB", [this] { return testing::ChooseMenu(W(), "menuSlotCheck_11"); }},
+        {"表示 → another board", [this, other] { return testing::ChooseMenu(W(), MenuArrayName("menuSlotCheck", other).c_str()); }},
+        {"閉じる", [e] { return testing::Click(e, "cmdClose"); }},
+        {"ｽﾛｯﾄｺﾋﾟｰ", [e] { return testing::Click(e, "cmdSlotCopy"); }},
+    };
+    if (ed.asksBeforeSave) ways.push_back({"ﾌｧｲﾙへの保存", [this] { return testing::ChooseMenu(W(), "menuDataFileSave"); }});
+    if (ed.asksBeforeWrite) ways.push_back({"KOBへの書込", [this] { return testing::ChooseMenu(W(), "menuDataKobWrite"); }});
+    for (const auto& [way, refused] : ways) {
+      SCOPED_TRACE(way);
+      const std::size_t from = asked.size();
+      const QStringList opened = testing::ClosingEveryModal([&refused] { EXPECT_TRUE(refused()); });
+      Settle();
+      EXPECT_EQ(asked.size() - from, 1u) << "one refusal";
+      EXPECT_TRUE(opened.isEmpty()) << opened.join(QStringLiteral(", ")).toStdString();
+      ASSERT_EQ(App().CurSlot, ed.slot);
+      ASSERT_EQ(ActiveChild(), e);
+      EXPECT_EQ(testing::SnapshotDifferences(testing::MenuSnapshot(W()), menus), "");
+      EXPECT_EQ(testing::SnapshotDifferences(testing::ButtonSnapshot(e), buttons), "");
+    }
+    kiptel::Setup().SlotModified.fill(0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, RefusalMenuRoad, ::testing::Values(testing::Road{"lan", true}),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
 
 }  // namespace

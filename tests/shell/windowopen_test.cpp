@@ -114,17 +114,17 @@ TEST(SlotSwitchTest, Table) {
       {"BSC kept for code 0", {0}, 0, 0, 0, false, {}, {}, {}, SlotSwitchResult::Kept, 2,
        {"query 0 1", "menu 1", "chaddr 2", "slotchange 0 1"}},
       {"BSC of code 0 replaced for code 3", {0}, 0, 0, 3, false, {}, {}, {}, SlotSwitchResult::Replaced, 2,
-       {"query 0 1", "menu 1", "unload 0", "open 0"}},
+       {"query 0 1", "unload 0", "menu 1", "open 0"}},
       {"BSC of code 3 replaced for code 0", {0}, 0, 3, 0, false, {}, {}, {}, SlotSwitchResult::Replaced, 2,
-       {"query 0 1", "menu 1", "unload 0", "open 0"}},
+       {"query 0 1", "unload 0", "menu 1", "open 0"}},
       {"BSC replaced by MU", {0}, 0, 0, 1, false, {}, {}, {}, SlotSwitchResult::Replaced, 2,
-       {"query 0 1", "menu 1", "unload 0", "open 7"}},
+       {"query 0 1", "unload 0", "menu 1", "open 7"}},
       {"TCP/IP of code 8 replaced for 81", {13}, 13, 8, 81, false, {}, {}, {}, SlotSwitchResult::Replaced, 2,
-       {"query 13 1", "menu 1", "unload 13", "open 13"}},
+       {"query 13 1", "unload 13", "menu 1", "open 13"}},
       {"TCP/IP kept for 81 after 81", {13}, 13, 81, 81, false, {}, {}, {}, SlotSwitchResult::Kept, 2,
        {"query 13 1", "menu 1", "chaddr 2", "slotchange 13 1"}},
       {"TCP/IP compares with the code before the protocol change", {13}, 13, 81, 81, true, {}, {}, {},
-       SlotSwitchResult::Replaced, 2, {"query 13 1", "menu 1", "unload 13", "open 13"}},
+       SlotSwitchResult::Replaced, 2, {"query 13 1", "unload 13", "menu 1", "open 13"}},
       {"journal kept for 81", {14}, 14, 81, 81, false, {}, {}, {}, SlotSwitchResult::Kept, 2,
        {"query 14 1", "menu 1", "chaddr 2", "slotchange 14 1"}},
       {"journal closed for 0", {14}, 14, 81, 0, false, {}, {}, {}, SlotSwitchResult::Closed, 2,
@@ -137,9 +137,9 @@ TEST(SlotSwitchTest, Table) {
        {"query 1 1", "menu 1", "chaddr 2", "slotchange 1 1"}},
       {"refused by the editor", {0}, 0, 0, 3, false, {0}, {}, {}, SlotSwitchResult::Refused, 1, {"query 0 1"}},
       {"editor that keeps itself open", {0}, 0, 0, 1, false, {}, {0}, {}, SlotSwitchResult::Refused, 1,
-       {"query 0 1", "menu 1", "unload 0"}},
+       {"query 0 1", "unload 0"}},
       {"new editor without a window", {0}, 0, 0, 1, false, {}, {}, {7}, SlotSwitchResult::Replaced, 2,
-       {"query 0 1", "menu 1", "unload 0", "menu 2"}},
+       {"query 0 1", "unload 0", "menu 1", "menu 2"}},
       {"child open, none active", {1}, -1, 0, 3, false, {}, {}, {}, SlotSwitchResult::Kept, 2,
        {"menu 1", "chaddr 2", "menu 2"}},
   };
@@ -165,26 +165,43 @@ TEST(SlotSwitchTest, Table) {
   }
 }
 
-TEST(SlotSwitchTest, MenuItemsFollowTheNewSlotEvenWhenRefused) {
+// A switch the active child refuses (its checks, or a window that keeps
+// itself open) sets no menu item: every one stands as the child set it for
+// the slot that stays. A switch that happens takes the TAU-FROM load back
+// (the BSC editor offers it again for its new slot); every other item
+// comes from the main menu state of the slot then current.
+TEST(SlotSwitchTest, ARefusedSwitchSetsNoMenuItem) {
   struct Case {
+    const char* name;
+    int active;
     std::int16_t code;
-    bool refused;
-  } cases[] = {{82, false}, {81, true}, {0, false}};
+    bool refused, keepOpen;
+  } cases[] = {
+      {"editor refuses, custom slot next", 0, 82, true, false},
+      {"editor refuses, journal slot next", 0, 81, true, false},
+      {"editor keeps itself open", 0, 1, false, true},
+      {"journal window keeps itself open", 14, 0, false, true},
+      {"editor kept for code 0", 0, 0, false, false},
+      {"editor replaced for code 82", 0, 82, false, false},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.code);
+    SCOPED_TRACE(c.name);
     Fixture f;
     App().CurSlot = 1;
+    f.Code(1, c.active == 14 ? 81 : 0);
     f.Code(2, c.code);
-    f.host.OpenAs(0, true);
-    if (c.refused) f.host.refuseSlot[0] = 1;
-    f.host.menus["menuMainMaintTAUFROM"] = true;
+    f.host.OpenAs(c.active, true);
+    if (c.refused) f.host.refuseSlot[c.active] = 1;
+    if (c.keepOpen) f.host.keepOpen = {c.active};
     SwitchSlot(f.host, 2);
-    EXPECT_FALSE(f.host.menus["menuMainMaintTAUFROM"]);
-    EXPECT_FALSE(f.host.menus["menuMainCeTAUFROM"]);
-    for (const char* item : {"menuMainCeComm", "menuMainCeParam", "menuMainCeStrage", "menuDataDefault"})
-      EXPECT_EQ(f.host.menus[item], c.code != 82) << item;
-    EXPECT_TRUE(f.host.menus["menuMainCeMemory"]);
-    EXPECT_EQ(f.host.menus["menuMaintJournalOperation"], c.code == 81);
+    if (c.refused || c.keepOpen) {
+      EXPECT_EQ(App().CurSlot, 1);
+      EXPECT_TRUE(f.host.menus.empty());
+      for (const std::string& line : f.host.log) EXPECT_NE(line.rfind("menu", 0), 0u) << line;
+    } else {
+      EXPECT_EQ(App().CurSlot, 2);
+      EXPECT_EQ(f.host.menus, (std::map<std::string, bool>{{"menuMainCeTAUFROM", false}, {"menuMainMaintTAUFROM", false}}));
+    }
   }
 }
 
@@ -361,9 +378,9 @@ TEST(WindowOpenTest, AWindowOpenedInPlaceOfTheActiveOneTakesItsShape) {
     Log log;
   } cases[] = {
       {"slot switch: a maximised editor replaced", [](ChildHost& h) { SwitchSlot(h, 2); }, {0}, 0, {0}, 1, 1,
-       {"query 0 1", "menu 1", "unload 0", "open 7", "maximise 7"}},
+       {"query 0 1", "unload 0", "menu 1", "open 7", "maximise 7"}},
       {"slot switch: an editor shown normally replaced", [](ChildHost& h) { SwitchSlot(h, 2); }, {0}, 0, {}, 1, 1,
-       {"query 0 1", "menu 1", "unload 0", "open 7"}},
+       {"query 0 1", "unload 0", "menu 1", "open 7"}},
       {"setup menu over the maximised security window", [](ChildHost& h) { OpenSetupEditor(h); }, {12}, 12, {12}, 2, 2,
        {"open 6", "maximise 6"}},
       {"setup menu over a maximised maintenance window", [](ChildHost& h) { OpenSetupEditor(h); }, {1}, 1, {1}, 2, 2,

@@ -36,6 +36,7 @@
 #include "tests/devsim/devsim.h"
 #include "tests/devsim/handlers/xfer.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/menu_snapshot.h"
 #include "tests/support/mismatch_watch.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/program_road.h"
@@ -468,6 +469,71 @@ TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedOnLeavingTheBox) {
   }
   EXPECT_FALSE(box->hasFocus());
   ExpectStoredAsShown(box);
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// After every refusal the menus and the window's buttons stand as the window
+// and its slot say: as on a fresh opening of slot B's editor, the slot read
+// from the device, with ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ grey (it would empty the whole text).
+// A line the setup file would take for one of its own is refused on leaving
+// the box, then by each command that leaves or carries the slot: another
+// slot (a TLS board's, whose editor offers the program default), 閉じる, the
+// save, the device write and the slot copy. Each says the refusal once and
+// changes nothing.
+TEST_P(CustomRoad, EveryRefusalLeavesTheMenusAsTheSlotSays) {
+  ASSERT_NE(ReadSlotB(), nullptr);
+  // A fresh opening of the editor on the slot read.
+  ASSERT_TRUE(testing::Click(ActiveChild(), "cmdClose"));
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(ActiveChild(), nullptr);
+  ASSERT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
+  auto* e = dynamic_cast<setup::CusEditorWindow*>(ActiveChild());
+  ASSERT_NE(e, nullptr);
+  const testing::ControlSnapshot menus = testing::MenuSnapshot(W());
+  const testing::ControlSnapshot buttons = testing::ButtonSnapshot(e);
+  ASSERT_FALSE(menus.at("menuDataDefault").enabled);
+  ASSERT_TRUE(menus.at("menuDataFileSave").enabled);
+  ASSERT_TRUE(buttons.at("cmdSlotCopy").enabled);
+
+  QPlainTextEdit* box = e->TextBox();
+  ASSERT_TRUE(ClickInto(box));
+  ASSERT_TRUE(PressKey(Qt::Key_End, Qt::ControlModifier));
+  const QString read = box->toPlainText();
+  ASSERT_TRUE(read.endsWith(u'\n'));
+  const int number = static_cast<int>(read.count(u'\n')) + 1;
+  const QString line = QStringLiteral("[END_USER]");
+  ASSERT_TRUE(testing::Type(line));
+  const struct {
+    const char* way;
+    std::function<bool()> refused;
+  } ways[] = {
+      {"leaving the box", [] { return PressKey(Qt::Key_Tab); }},
+      {"表示 → ｽﾛｯﾄC", [this] { return ChooseMenu(W(), "menuSlotCheck_12"); }},
+      {"閉じる", [e] { return testing::Click(e, "cmdClose"); }},
+      {"ﾌｧｲﾙへの保存", [this] { return ChooseMenu(W(), "menuDataFileSave"); }},
+      {"KOBへの書込", [this] { return ChooseMenu(W(), "menuDataKobWrite"); }},
+      {"ｽﾛｯﾄｺﾋﾟｰ", [e] { return testing::Click(e, "cmdSlotCopy"); }},
+      {"表示 → ｽﾛｯﾄA", [this] { return ChooseMenu(W(), "menuSlotCheck_10"); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    {
+      ui::DialogScript script;
+      script.ExpectMessage(RefusedLine(line, number), {});
+      const QStringList opened = testing::ClosingEveryModal([&] { EXPECT_TRUE(w.refused()); });
+      QApplication::processEvents();
+      EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+      EXPECT_EQ(script.seen().size(), 1u);
+      EXPECT_TRUE(opened.isEmpty()) << opened.join(QStringLiteral(", ")).toStdString();
+    }
+    ASSERT_EQ(App().CurSlot, kSlot);
+    ASSERT_EQ(ActiveChild(), e);
+    EXPECT_EQ(box->toPlainText().toStdString(), (read + line).toStdString());
+    EXPECT_FALSE(W().Action("menuDataDefault")->isEnabled()) << "ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ offered";
+    EXPECT_EQ(testing::SnapshotDifferences(testing::MenuSnapshot(W()), menus), "");
+    EXPECT_EQ(testing::SnapshotDifferences(testing::ButtonSnapshot(e), buttons), "");
+  }
   kiptel::Setup().SlotModified.fill(0);
 }
 
