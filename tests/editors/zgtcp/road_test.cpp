@@ -502,6 +502,46 @@ TEST_P(ZtcpDemoRoad, DeviceReadBringsBackWhatWasWritten) {
   EXPECT_EQ(auth[2].Id, "walkuser3");
 }
 
+// The tables' Import and Export on 通信(3) and 通信(4) work on a slot that
+// holds data: before the slot is read they are grey, never a button that
+// looks offered and does nothing; once the slot is read, Import on 通信(3)
+// asks for the file and takes its lines into the table.
+TEST_P(ZtcpDemoRoad, TheTablesFilesAreOfferedOnceTheSlotHoldsData) {
+  SelectSlot(kSlot);
+  Trigger("menuMainSetupEdit");
+  auto* e = dynamic_cast<setup::ZtcpEditorWindow*>(ActiveChild());
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlot], kFlagClear);
+  const struct {
+    int tab;
+    const char* buttons[2];
+  } sheets[] = {{kTabCom3, {"cmdImpExt1_0", "cmdImpExt1_1"}}, {kTabCom4, {"cmdImpExt1_3", "cmdImpExt1_2"}}};
+  for (const bool loaded : {false, true}) {
+    SCOPED_TRACE(loaded ? "the slot read" : "before the slot holds data");
+    if (loaded) DataCommand("menuDataKobRead", "read");
+    for (const auto& sheet : sheets) {
+      ASSERT_TRUE(testing::ChooseTab(e->Tabs(), sheet.tab));
+      for (const char* name : sheet.buttons) {
+        auto* button = Child<QPushButton>(e, name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible()) << name;
+        EXPECT_EQ(button->isEnabled(), loaded) << name;
+      }
+    }
+  }
+  const fs::path file = dir_.path / "auth.csv";
+  WriteBytes(file, "1,csvuser1,csvpass1\r\n2,csvuser2,csvpass2\r\n");
+  ASSERT_TRUE(testing::ChooseTab(e->Tabs(), kTabCom3));
+  DialogScript script;
+  script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
+  script.ExpectMessage(QStringLiteral("正常終了\r\n2件のレコードを取得しました。"), {});
+  EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdImpExt1_0")));
+  EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  EXPECT_EQ(ZgPkg().ztcp[kSlot].InAuth[0].Id, "csvuser1");
+  EXPECT_EQ(ZgPkg().ztcp[kSlot].InAuth[1].Password, "csvpass2");
+  kiptel::Setup().SlotModified.fill(0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Lan, ZtcpDemoRoad, ::testing::Values(testing::Road{"lan", true}),
                          [](const ::testing::TestParamInfo<testing::Road>& i) { return std::string(i.param.name); });
 

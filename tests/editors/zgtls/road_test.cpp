@@ -691,6 +691,26 @@ TEST_P(EditorRoad, TlsCsvFileThatCannotBeReadIsNamedWithItsCause) {
   kiptel::Setup().SlotModified.fill(0);
 }
 
+// The remote table's Import and Export on 通信(3) work on a slot that holds
+// data: grey before it, never buttons that look offered and do nothing;
+// offered once the slot holds its program default.
+TEST_P(EditorRoad, TlsCsvButtonsAreOfferedOnceTheSlotHoldsData) {
+  if (!lan_) GTEST_SKIP() << "no device work";
+  SelectSlot(kSlotTls);
+  auto* e = OpenEditor<setup::ZtlsEditorWindow>();
+  ASSERT_NE(e, nullptr);
+  for (const bool loaded : {false, true}) {
+    SCOPED_TRACE(loaded ? "the program default loaded" : "before the slot holds data");
+    if (loaded) DataCommand("menuDataDefault", {kSlotTls});
+    EXPECT_TRUE(testing::ChooseTab(e->Tabs(), zgtls::kTabCom3));
+    for (const char* name : {"cmdImpExt1_2", "cmdImpExt1_3"}) {
+      EXPECT_TRUE(Child<QPushButton>(e, name)->isVisible()) << name;
+      EXPECT_EQ(Child<QPushButton>(e, name)->isEnabled(), loaded) << name;
+    }
+  }
+  kiptel::Setup().SlotModified.fill(0);
+}
+
 // The remote table's CSV file holds only what reads back: an entry its line
 // would not bring back as it stands (here one confirmed without a telephone
 // number, which an import refuses) refuses the export with its number before

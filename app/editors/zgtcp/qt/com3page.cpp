@@ -170,7 +170,10 @@ void Com3Page::Disp() {
   ListEntries();
   FillInputs(channel_->currentIndex());
   const bool open = !c_.Locked();
-  for (const char* name : {"cmdImpExt1_0", "cmdImpExt1_1"}) findChild<QPushButton*>(name)->setEnabled(open);
+  // The table's file transfer works on a slot that holds data: before that
+  // it is not offered.
+  for (const char* name : {"cmdImpExt1_0", "cmdImpExt1_1"})
+    findChild<QPushButton*>(name)->setEnabled(open && c_.Loaded());
   for (const char* name : {"lblUserId1", "lblUserPasswd1"}) findChild<QLabel*>(name)->setEnabled(open);
   authBoxes_[1]->setEnabled(open);
   authBoxes_[2]->setEnabled(open);

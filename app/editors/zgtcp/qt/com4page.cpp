@@ -176,7 +176,9 @@ void Com4Page::Disp() {
     e->setEnabled(on);
     findChild<QLabel*>(kTexts[k].label)->setEnabled(on);
   };
-  for (const char* name : {"cmdImpExt1_2", "cmdImpExt1_3"}) findChild<QPushButton*>(name)->setEnabled(rules.allowed);
+  // (the file transfer, as on the incoming table's sheet, only for a slot with data)
+  for (const char* name : {"cmdImpExt1_2", "cmdImpExt1_3"})
+    findChild<QPushButton*>(name)->setEnabled(rules.allowed && c_.Loaded());
   for (int k = 3; k < kRemoteTexts; ++k) enable(k, rules.allowed, false);
   if (!rules.kob) {
     enable(5, false, true);

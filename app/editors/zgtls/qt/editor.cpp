@@ -732,6 +732,10 @@ void ZtlsEditorWindow::DispCom3Sheet() {
     in = ClearedRemoteInputs();
   }
   ShowRemoteInputs(in);
+  // The table's file transfer works on a slot that holds data: before that
+  // it is not offered.
+  for (const char* name : {"cmdImpExt1_2", "cmdImpExt1_3"})
+    if (auto* b = findChild<QPushButton*>(name)) b->setEnabled(Loaded());
 }
 
 std::optional<std::string> ZtlsEditorWindow::AskCsvFile(FileDialogMode mode) {
