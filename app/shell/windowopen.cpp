@@ -278,13 +278,11 @@ SlotSwitchResult SwitchSlot(ChildHost& host, int slot) {
       if (!OpenShaped(host, EditorKindForCode(code), maximised)) host.SetMainMenuState();
     }
   } else {
-    host.SetMainMenuState();
+    // The child stays and shows the new slot: the menus are the new slot's.
     nowCurrent();
+    host.SetMainMenuState();
     host.UpdateChAddrFlags(slot);
-    if (active >= 0)
-      host.SlotChange(active, old);
-    else
-      host.SetMainMenuState();
+    if (active >= 0) host.SlotChange(active, old);
   }
   host.SetWaitState(true);
   host.ProgressEnd();
