@@ -190,7 +190,7 @@ QString DispFailedText() {
 MaintInfoWindow::MaintInfoWindow(MainWindowBase& main) : MaintWindowBase(main) {
   setObjectName(QStringLiteral("frmMaintInfo"));
   setWindowTitle(ui::FromCp932(kMaintCaption));
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(Body());
 
   auto* top = new QHBoxLayout;
   top->addWidget(Label(this, "lblTitleSource", QStringLiteral("読込元 ：")));
