@@ -7,8 +7,9 @@
 // print until something is read; the dump window's ﾌｧｲﾙ入力 names a
 // name it cannot read a file from, and why; and a file read from a long
 // Japanese path, typed into the file dialog, leaves the window inside the
-// child area, its source showing what fits and the whole path on hover; a
-// full history pages by ten rows from the row the user sees at the top; a
+// child area, its source showing what fits and the whole path on hover; the
+// line trace and a full history page by ten rows from the first row the
+// user sees whole at the top; a
 // name typed into the file dialog that stands in the folder but leads to
 // no file (links round in a circle, a device by a relative path) reaches
 // the read, which names it and says what it is.
@@ -305,56 +306,86 @@ class DemoMaintHistory : public DemoMaintFiles {
   DemoMaintHistory() { devsim::put_demo_history(sim, 1, 100); }
 };
 
-// The number (column 0) of the history row at the top of the view, partly
-// shown or whole; 0 when none.
-int TopShown(const QTableWidget* grid) {
-  const int row = grid->rowAt(0);
-  const QTableWidgetItem* item = row < 0 ? nullptr : grid->item(row, 0);
-  return item == nullptr ? 0 : item->text().toInt();
+// The number (from 1) of the first row the grid shows whole at the top; 0
+// when none.
+int FirstWhole(const QTableWidget* grid) {
+  int row = grid->rowAt(0);
+  if (row < 0) return 0;
+  if (grid->rowViewportPosition(row) < 0) ++row;
+  return row < grid->rowCount() ? row + 1 : 0;
 }
 
-// ﾋｽﾄﾘ of 100 rows read from the device, paged with its four buttons: each
-// step moves the row at the top by ten rows, counted from the row the user
-// sees at the top; 最終 shows row 100 whole at the bottom, and 前画面 from
-// there shows ten rows earlier at the top (not nine: the view at the end
-// shows a row partly above the one its scroll bar counts). 先頭 and 次画面
-// go down by ten rows to the end's view; 前画面 stops where ten rows earlier
-// would be above the first row.
-TEST_P(DemoMaintHistory, HistoryPagesByTenRowsFromTheRowAtTheTop) {
+// A list view paged with its four buttons on a main window of a size at
+// which the grid's height is no whole number of rows: each step moves the
+// first row shown whole by ten rows. 最終 shows the last row whole at the
+// bottom, cut at the top the row above the first whole one; 前画面 from there
+// shows ten rows earlier whole at the top (not eleven: the cut row does not
+// count). 先頭 and 次画面 go down by ten rows to the end's view; 前画面 stops
+// where ten rows earlier would be above the first row. ﾄﾚｰｽ of the MCU
+// (slot 0's switch-over trace) and ﾋｽﾄﾘ of 100 rows, read from the device,
+// on a 1024 x 768 and a 1024 x 730 main window, each a few pixels lower
+// where its grid's height is a whole number of rows there.
+TEST_P(DemoMaintHistory, ListsPageByTenRowsFromTheFirstWholeRow) {
+  const struct {
+    int slot;
+    int tab;
+    const char* grid;
+    const char* paging;
+    QSize size;
+  } cases[] = {
+      {0, 1, "grdTrace", "cmdTrace", {1024, 768}},
+      {0, 1, "grdTrace", "cmdTrace", {1024, 730}},
+      {1, 5, "grdHistory", "cmdHis", {1024, 768}},
+      {1, 5, "grdHistory", "cmdHis", {1024, 730}},
+  };
   MaintInfoWindow* win = OpenWindow();
   ASSERT_NE(win, nullptr);
-  ASSERT_TRUE(Command("menuDataKobRead", {1}).startsWith(QStringLiteral("正常終了")));
-  ASSERT_TRUE(testing::ChooseTab(win->findChild<QTabWidget*>(QStringLiteral("stabMaint")), 5));
-  auto* grid = win->findChild<QTableWidget*>(QStringLiteral("grdHistory"));
-  ASSERT_NE(grid, nullptr);
-  ASSERT_EQ(grid->rowCount(), 100);
-  const auto press = [&](const char* name) {
-    EXPECT_TRUE(testing::Click(win->findChild<QPushButton*>(QString::fromLatin1(name)))) << name;
+  ASSERT_TRUE(Command("menuDataKobRead", {0, 1}).startsWith(QStringLiteral("正常終了")));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.grid) + " at " + std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()));
+    SelectSlot(c.slot);
+    ASSERT_TRUE(testing::ChooseTab(win->findChild<QTabWidget*>(QStringLiteral("stabMaint")), c.tab));
+    auto* grid = win->findChild<QTableWidget*>(QString::fromLatin1(c.grid));
+    ASSERT_NE(grid, nullptr);
+    W().resize(c.size);
     QApplication::processEvents();
-  };
+    const int rowHeight = grid->rowHeight(0);
+    if (grid->viewport()->height() % rowHeight == 0) {
+      W().resize(c.size - QSize(0, rowHeight / 2));
+      QApplication::processEvents();
+    }
+    ASSERT_NE(grid->viewport()->height() % rowHeight, 0);
+    const auto press = [&](const char* move) {
+      EXPECT_TRUE(testing::Click(win, QString::fromLatin1(c.paging) + QString::fromLatin1(move))) << move;
+      QApplication::processEvents();
+    };
 
-  press("cmdHisPageEnd");
-  EXPECT_EQ(grid->rowAt(grid->viewport()->height() - 1), 99) << "row 100 at the bottom";
-  const int end = TopShown(grid);
-  ASSERT_GT(end, 11) << "the view shows fewer rows than the history has";
-  for (int top = end - 10; top >= 1; top -= 10) {
-    press("cmdHisPageUp");
-    EXPECT_EQ(TopShown(grid), top) << "前画面 from the end";
-  }
-  const int first = TopShown(grid);
-  press("cmdHisPageUp");
-  EXPECT_EQ(TopShown(grid), first) << "前画面 above the first row";
+    press("PageEnd");
+    const int last = grid->rowCount() - 1;
+    EXPECT_EQ(grid->rowAt(grid->viewport()->height() - 1), last) << "the last row at the bottom";
+    EXPECT_LE(grid->rowViewportPosition(last) + grid->rowHeight(last), grid->viewport()->height()) << "the last row whole";
+    ASSERT_LT(grid->rowViewportPosition(grid->rowAt(0)), 0) << "no row cut at the top at the end";
+    const int end = FirstWhole(grid);
+    ASSERT_GT(end, 11) << "the view shows fewer rows than the grid has";
+    for (int top = end - 10; top >= 1; top -= 10) {
+      press("PageUp");
+      EXPECT_EQ(FirstWhole(grid), top) << "前画面 from the end";
+    }
+    const int first = FirstWhole(grid);
+    press("PageUp");
+    EXPECT_EQ(FirstWhole(grid), first) << "前画面 above the first row";
 
-  press("cmdHisPageTop");
-  EXPECT_EQ(TopShown(grid), 1);
-  for (int top = 11; top < end + 10; top += 10) {
-    press("cmdHisPageDown");
-    EXPECT_EQ(TopShown(grid), std::min(top, end)) << "次画面";
+    press("PageTop");
+    EXPECT_EQ(FirstWhole(grid), 1);
+    for (int top = 11; top < end + 10; top += 10) {
+      press("PageDown");
+      EXPECT_EQ(FirstWhole(grid), std::min(top, end)) << "次画面";
+    }
+    press("PageDown");
+    EXPECT_EQ(FirstWhole(grid), end) << "次画面 at the end";
+    press("PageUp");
+    EXPECT_EQ(FirstWhole(grid), end - 10) << "前画面 after 次画面 to the end";
   }
-  press("cmdHisPageDown");
-  EXPECT_EQ(TopShown(grid), end) << "次画面 at the end";
-  press("cmdHisPageUp");
-  EXPECT_EQ(TopShown(grid), end - 10) << "前画面 after 次画面 to the end";
 }
 
 // ﾌｧｲﾙからの読込, names typed into the open dialog that stand in the Data

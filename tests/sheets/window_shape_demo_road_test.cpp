@@ -4,6 +4,10 @@
 //     window made 800 x 600 (and 1024 x 768 again): the child takes the size
 //     it opens at in that child area, lies inside the area with its buttons
 //     and title bar, its "閉じる" is pressed, and Ctrl+F4 closes it;
+//   - every child window on a 640 x 480 and a 500 x 400 main window: each
+//     control of its own in reach (the window scrolled to it as a user
+//     scrolls), each grid's scroll bars whole, the cell moved to with the
+//     keys brought into view, its "閉じる" pressed;
 //   - the MCU's ｽﾛｯﾄ設定 with an own address typed in full-width characters
 //     (an edit pending): the grid and its edit frame stand where they stood
 //     before the typing, after the refusal (20015) of Ctrl+Tab and after
@@ -27,6 +31,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -101,6 +109,13 @@ struct ChildWindow {
 constexpr ChildWindow kChildren[] = {
     {"menuMainMaintMaint", 1}, {"menuMainCeMemory", 1}, {"menuMainCeNacAct", 1},   {"menuMainCeStatus", 1},
     {"menuMainCeComm", 1},     {"menuMainSetupEdit", 1}, {"menuMainSecurity", -1}, {"menuMaintJournalOperation", 10},
+};
+// The windows of the service menus: all but the setup editors, whose sheets
+// scroll on their own.
+constexpr ChildWindow kServiceChildren[] = {
+    {"menuMainMaintMaint", 1}, {"menuMainCeMemory", 1},  {"menuMainCeNacAct", 1},
+    {"menuMainCeStatus", 1},   {"menuMainCeComm", 1},    {"menuMainSecurity", -1},
+    {"menuMaintJournalOperation", 10},
 };
 
 class ChildShape : public ShapeRoad {
@@ -233,6 +248,154 @@ TEST_P(ChildShape, AChildOpenedMaximisedAndRestoredTakesItsPlace) {
     ExpectInside(sub);
   }
   EXPECT_TRUE(CloseByKey(sub));
+}
+
+// The program's own controls of `window` (those it names), shown once their
+// tab is chosen: buttons, boxes, lists, grids and texts.
+QList<QWidget*> OwnControls(QWidget* window) {
+  QList<QWidget*> controls;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    const QString name = w->objectName();
+    if (name.isEmpty() || name.startsWith(QStringLiteral("qt_")) || name.startsWith(QStringLiteral("kiptel"))) continue;
+    if (qobject_cast<QAbstractButton*>(w) != nullptr || qobject_cast<QLineEdit*>(w) != nullptr ||
+        qobject_cast<QComboBox*>(w) != nullptr || qobject_cast<QAbstractScrollArea*>(w) != nullptr)
+      controls << w;
+  }
+  return controls;
+}
+
+// Why a user cannot reach `w` (empty: they can): its tab chosen and the
+// window's sheets scrolled to it as a user scrolls them, it must show whole
+// where it fits the room they give it (a larger grid or text: in part), at a
+// point no other control covers.
+QString OutOfHand(QWidget* w) {
+  using namespace testing::hands_detail;
+  if (QString why = Unreachable(w); !why.isEmpty()) return why;
+  // (the whole control, as a user scrolls to see it: not only the spot a
+  // box's cursor stands on)
+  for (QWidget* p = w->parentWidget(); p != nullptr && !p->isWindow(); p = p->parentWidget())
+    if (auto* sheet = qobject_cast<QScrollArea*>(p); sheet != nullptr && sheet->widget() != nullptr) {
+      const QPoint centre = w->mapTo(sheet->widget(), w->rect().center());
+      sheet->ensureVisible(centre.x(), centre.y(), w->width() / 2 + 1, w->height() / 2 + 1);
+      QApplication::processEvents();
+    }
+  QWidget* face = w;
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) face = area->viewport();
+  const QRect shown = ShownPart(face, face->rect());
+  bool fits = true;
+  for (const QWidget* p = w->parentWidget(); p != nullptr && !p->isWindow(); p = p->parentWidget())
+    if (const auto* sheet = qobject_cast<const QScrollArea*>(p))
+      fits = fits && w->width() <= sheet->viewport()->width() && w->height() <= sheet->viewport()->height();
+  if (fits && qobject_cast<QAbstractScrollArea*>(w) == nullptr && shown != face->rect())
+    return QStringLiteral("shows %1x%2 of %3x%4").arg(shown.width()).arg(shown.height()).arg(w->width()).arg(w->height());
+  QPoint at;
+  return PointToClick(face, qobject_cast<QAbstractButton*>(w) != nullptr ? ClickArea(qobject_cast<QAbstractButton*>(w))
+                                                                          : face->rect(),
+                      at);
+}
+
+// Whether `w` stands on a tab the window offers now (not on a grey one),
+// its tab chosen as a user chooses it, and shows there enabled: a control
+// the window hides or greys is not offered.
+bool Offered(QWidget* w) {
+  for (QWidget* p = w; p != nullptr && !p->isWindow(); p = p->parentWidget()) {
+    auto* stack = qobject_cast<QStackedWidget*>(p->parentWidget());
+    auto* tabs = stack != nullptr ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    if (tabs != nullptr && tabs->indexOf(p) >= 0 && !tabs->isTabEnabled(tabs->indexOf(p))) return false;
+  }
+  return testing::ShowTabOf(w) && w->isVisible() && w->isEnabled();
+}
+
+// Why the current cell of `grid` is out of the user's sight (empty: it
+// shows whole, uncovered).
+QString CellOutOfSight(QTableView* grid) {
+  const QModelIndex cell = grid->currentIndex();
+  if (!cell.isValid()) return QStringLiteral("no current cell");
+  // A cell that fits the grid shows whole in it, and what the grid shows of
+  // it whole in the window where it fits the sheets round the grid (of a
+  // larger one, as much as they show).
+  const QString where = QStringLiteral("cell %1,%2").arg(cell.row()).arg(cell.column());
+  const QRect r = grid->visualRect(cell);
+  const QSize port = grid->viewport()->size();
+  const QRect inGrid = r & grid->viewport()->rect();
+  if ((r.width() <= port.width() && inGrid.width() < r.width()) ||
+      (r.height() <= port.height() && inGrid.height() < r.height()) || inGrid.isEmpty())
+    return where + QStringLiteral(" shows %1x%2 of %3x%4 in the grid")
+                       .arg(inGrid.width()).arg(inGrid.height()).arg(r.width()).arg(r.height());
+  QSize room = port;
+  for (const QWidget* p = grid->parentWidget(); p != nullptr && !p->isWindow(); p = p->parentWidget())
+    if (const auto* sheet = qobject_cast<const QScrollArea*>(p)) room = room.boundedTo(sheet->viewport()->size());
+  const QRect shown = testing::hands_detail::ShownPart(grid->viewport(), inGrid);
+  if (shown.width() < std::min(inGrid.width(), room.width()) || shown.height() < std::min(inGrid.height(), room.height()))
+    return where + QStringLiteral(" shows %1x%2 of %3x%4 in the window")
+                       .arg(shown.width()).arg(shown.height()).arg(inGrid.width()).arg(inGrid.height());
+  QPoint at;
+  if (QString why = testing::hands_detail::PointToClick(grid->viewport(), shown, at); !why.isEmpty())
+    return where + " " + why;
+  return {};
+}
+
+// Each child window opened on a main window of 640 x 480 and of 500 x 400
+// has every control of its own in reach: each tab chosen and the window
+// scrolled to it as a user scrolls, it shows (whole where it fits) and no
+// other control covers it; each grid's scroll bars are whole and a click on
+// their arrows scrolls; a cell clicked, then Right to the last column, Ctrl+
+// End and Ctrl+Home each bring the cell moved to into view whole; and its own
+// "閉じる" (else Ctrl+F4) closes it.
+TEST_P(ChildShape, EveryControlAndCellOfAChildWindowIsInReachOnASmallMainWindow) {
+  ASSERT_TRUE(testing::EnterServiceMode(W()));
+  Answer();
+  for (const QSize& size : {QSize(640, 480), QSize(500, 400)}) {
+    for (const ChildWindow& c : kServiceChildren) {
+      SCOPED_TRACE(std::string(c.menu) + " on a main window of " + SizeText(size));
+      QPointer<QMdiSubWindow> sub = Open(c, size);
+      ASSERT_EQ(SizeText(W().size()), SizeText(size));
+      ASSERT_NE(sub, nullptr) << "no window opened";
+      QWidget* win = sub->widget();
+      QStringList faults = testing::OutOfReach(win, true);
+      for (QWidget* w : OwnControls(win))
+        if (Offered(w))
+          if (QString why = OutOfHand(w); !why.isEmpty()) faults << testing::hands_detail::Named(w) + " " + why;
+      for (QTableView* grid : win->findChildren<QTableView*>()) {
+        if (grid->objectName().isEmpty() || !Offered(grid)) continue;
+        const QString name = testing::hands_detail::Named(grid);
+        for (QScrollBar* bar : {grid->verticalScrollBar(), grid->horizontalScrollBar()}) {
+          if (!bar->isVisible()) continue;
+          const QSize need = bar->sizeHint();
+          if ((bar->orientation() == Qt::Vertical ? bar->width() < need.width() : bar->height() < need.height()))
+            faults << name + QStringLiteral(": its scroll bar is %1x%2").arg(bar->width()).arg(bar->height());
+          const int from = bar->value();
+          EXPECT_TRUE(testing::ClickScrollArrow(bar, from < bar->maximum()));
+          if (bar->value() == from) faults << name + QStringLiteral(": a click on its scroll bar's arrow scrolls nothing");
+        }
+        int row = 0;
+        int column = 0;
+        while (row < grid->model()->rowCount() && grid->isRowHidden(row)) ++row;
+        while (column < grid->model()->columnCount() && grid->isColumnHidden(column)) ++column;
+        if (!testing::ClickCell(grid, grid->model()->index(row, column))) continue;
+        for (int k = 0; k < grid->model()->columnCount(); ++k) {
+          testing::PressKey(Qt::Key_Right);
+          if (QString why = CellOutOfSight(grid); !why.isEmpty()) faults << name + " after Right: " + why;
+        }
+        testing::PressKey(Qt::Key_End, Qt::ControlModifier);
+        if (QString why = CellOutOfSight(grid); !why.isEmpty()) faults << name + " after Ctrl+End: " + why;
+        testing::PressKey(Qt::Key_Home, Qt::ControlModifier);
+        if (QString why = CellOutOfSight(grid); !why.isEmpty()) faults << name + " after Ctrl+Home: " + why;
+      }
+      ExpectNone(faults);
+      QAbstractButton* close = nullptr;
+      for (QAbstractButton* b : win->findChildren<QAbstractButton*>())
+        if (b->text() == QStringLiteral("閉じる") && b->isVisible()) close = b;
+      if (close != nullptr) {
+        testing::ClosingEveryModal([&] { EXPECT_TRUE(testing::Click(close)); });
+        if (!Gone(sub)) ADD_FAILURE() << "閉じる leaves the window open";
+      }
+      if (sub != nullptr) {
+        sub->close();
+        Gone(sub);
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, ChildShape, ::testing::Values(Road{"lan", true}),

@@ -20,6 +20,7 @@
 #include <ctime>
 
 #include "app/services/menustate.h"
+#include "app/services/qt/childpage.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/focusreturn.h"
 #include "app/services/qt/frame.h"
@@ -92,7 +93,9 @@ bool CloseOtherChildren(MainWindowBase& main, int keepKind) {
 SecurityWindow::SecurityWindow(MainWindowBase& main) : main_(main) {
   setObjectName(QStringLiteral("frmSecurity"));
   setWindowTitle(QStringLiteral("ｾｷｭﾘﾃｨ情報"));
-  auto* top = new QVBoxLayout(this);
+  // (on a page that scrolls where the child area is smaller than the
+  // window needs: 閉じる stays in reach)
+  auto* top = new QVBoxLayout(ui::ScrollingPage(this));
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QStringLiteral("stabSecurity"));
   top->addWidget(tabs_);

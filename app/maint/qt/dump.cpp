@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -27,6 +28,7 @@
 #include "app/services/qt/dialogs.h"
 #include "app/services/qt/filedlg.h"
 #include "app/services/qt/frame.h"
+#include "app/services/qt/gridfit.h"
 #include "app/services/qt/mainwindow_base.h"
 #include "app/services/qt/sheetwidgets.h"
 #include "app/services/slotstate_ui.h"
@@ -78,6 +80,36 @@ std::optional<std::pair<QString, QString>> ShowRangeDialog(QWidget* parent, cons
 
 int CurSlotIndex() { return std::clamp<int>(App().CurSlot, 0, 14); }
 
+// The memory grid: it asks for the room of every column beside its row
+// addresses, and in less room scrolls its columns sideways, the addresses
+// staying in place.
+class MemoryGrid : public QTableWidget {
+ public:
+  using QTableWidget::QTableWidget;
+  QSize sizeHint() const override {
+    int columns = 0;
+    for (int c = 0; c < columnCount(); ++c) columns += columnWidth(c);
+    QSize hint = QTableWidget::sizeHint();
+    hint.setWidth(std::max(hint.width(), Beside(columns)));
+    return hint;
+  }
+  // The addresses and two columns beside them at least.
+  QSize minimumSizeHint() const override {
+    QSize least = QTableWidget::minimumSizeHint();
+    least.setWidth(std::max(least.width(), Beside(columnCount() > 2 ? columnWidth(1) + columnWidth(2) : 0)));
+    return least;
+  }
+
+ private:
+  // The width of the grid that shows `columns` pixels of columns beside the
+  // addresses, with the frame and the vertical scroll bar.
+  int Beside(int columns) const {
+    const QHeaderView* side = verticalHeader();
+    return 2 * frameWidth() + std::max(side->minimumWidth(), side->sizeHint().width()) + columns +
+           verticalScrollBar()->sizeHint().width();
+  }
+};
+
 }  // namespace
 
 DumpPage& HeldDumpPage() {
@@ -91,7 +123,7 @@ DumpPatchWindow::DumpPatchWindow(MainWindowBase& main) : MaintWindowBase(main) {
   setObjectName(QStringLiteral("frmDumpPatch"));
   setWindowTitle(ui::FromCp932(kDumpCaption));
   HeldDumpPage().present = false;
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(Body());
 
   auto* top = new QHBoxLayout;
   auto* lblModule = new QLabel(ui::FromCp932(kDumpModuleCaption), this);
@@ -140,12 +172,17 @@ DumpPatchWindow::DumpPatchWindow(MainWindowBase& main) : MaintWindowBase(main) {
   notation_[0]->setChecked(true);
   layout->addWidget(disp);
 
-  grid_ = new QTableWidget(kDumpGridRows - 1, kDumpGridCols, this);
+  grid_ = new MemoryGrid(kDumpGridRows - 1, kDumpGridCols, this);
   grid_->setObjectName(QStringLiteral("grdMem"));
-  grid_->verticalHeader()->setVisible(false);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->installEventFilter(this);
   FitColumnsToHeadings(grid_, BuildDumpGrid(DumpPage{}, DumpNotation::Hex)[0]);
+  // Column 0, the rows' addresses, stays in place while the bytes scroll
+  // sideways beside it (the grid scrolls its columns where the window is
+  // narrower than they need); its heading's width is the least it takes.
+  grid_->verticalHeader()->setMinimumWidth(grid_->columnWidth(0));
+  ui::KeepHeadingColumn(grid_);
+  grid_->setMinimumWidth(0);
   connect(grid_, &QTableWidget::currentCellChanged, this, [this] { DataChange(); });
   connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { data_->setFocus(); });
   layout->addWidget(grid_, 1);

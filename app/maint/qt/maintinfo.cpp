@@ -190,7 +190,7 @@ QString DispFailedText() {
 MaintInfoWindow::MaintInfoWindow(MainWindowBase& main) : MaintWindowBase(main) {
   setObjectName(QStringLiteral("frmMaintInfo"));
   setWindowTitle(ui::FromCp932(kMaintCaption));
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(Body());
 
   auto* top = new QHBoxLayout;
   top->addWidget(Label(this, "lblTitleSource", QStringLiteral("読込元 ：")));
@@ -558,10 +558,12 @@ void MaintInfoWindow::ChannelChosen(QComboBox* box, int index) {
 
 void MaintInfoWindow::Page(QTableWidget* grid, PageMove move, bool errorLog) {
   // Row 0 of the grid design is the heading row: data row r is table row r - 1.
-  // Paging counts from the row the user sees at the top: scrolled to its
-  // end, the grid shows its last row whole at the bottom and, partly at the
-  // top, the row before the one its scroll bar counts.
-  const int shown = grid->rowAt(0);
+  // Paging counts from the first row the user sees whole at the top: where
+  // the grid's height is not a whole number of rows, the grid scrolled to
+  // its end shows its last row whole at the bottom and the row above the
+  // first whole one cut at the top.
+  int shown = grid->rowAt(0);
+  if (shown >= 0 && shown + 1 < grid->rowCount() && grid->rowViewportPosition(shown) < 0) ++shown;
   const int top = PageTopRow(move, shown < 0 ? 1 : shown + 1, grid->rowCount() + 1, errorLog);
   grid->verticalScrollBar()->setValue(top - 1);
 }

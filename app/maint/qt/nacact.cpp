@@ -60,7 +60,7 @@ void FillGrid(QTableWidget* g, const GridRows& rows) {
 NacActWindow::NacActWindow(MainWindowBase& main) : MaintWindowBase(main) {
   setObjectName(QStringLiteral("frmNacActTbl"));
   setWindowTitle(ui::FromCp932(kNacActCaption));
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(Body());
   auto* row = new QHBoxLayout;
   auto* nacFrame = new QGroupBox(ui::FromCp932(kNacFrameCaption), this);
   nacFrame->setObjectName(QStringLiteral("fraNcaTable"));

@@ -41,7 +41,7 @@ int CurSlotIndex() { return std::clamp<int>(App().CurSlot, 0, kStatusSlots - 1);
 StatusRequestWindow::StatusRequestWindow(MainWindowBase& main) : MaintWindowBase(main) {
   setObjectName(QStringLiteral("frmStatusRequest"));
   setWindowTitle(ui::FromCp932(kStatusCaption));
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(Body());
   auto* jotai = new QGroupBox(ui::FromCp932(kStatusFrameCaption), this);
   jotai->setObjectName(QStringLiteral("fraJotai"));
   auto* version = new QGroupBox(QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ情報"), this);

@@ -13,6 +13,7 @@
 #include "app/services/appstate.h"
 #include "app/services/print.h"
 #include "app/services/qt/childarea.h"
+#include "app/services/qt/childpage.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/frame.h"
 #include "app/services/qt/mainwindow_base.h"
@@ -21,6 +22,8 @@
 #include "app/shell/windowopen.h"
 
 namespace kiptel {
+
+MaintWindowBase::MaintWindowBase(MainWindowBase& main) : main_(main), body_(ui::ScrollingPage(this)) {}
 
 void MaintWindowBase::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);

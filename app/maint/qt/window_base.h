@@ -1,8 +1,10 @@
 // What the maintenance windows (maintenance information, status, NAC/ACT
 // view, memory dump/patch) share: a child window of the main window that
 // opens at a size the child area can show whole and keeps to the area as the
-// main window is sized, redraws itself whenever it is shown or activated, a
-// close button, menu switches, and the wait state held while printing.
+// main window is sized, its controls on a page that scrolls where the area
+// is smaller than they need, redraws itself whenever it is shown or
+// activated, a close button, menu switches, and the wait state held while
+// printing.
 #pragma once
 
 #include <QWidget>
@@ -33,7 +35,11 @@ class MaintWindowBase : public QWidget, public ChildWindowInterface {
   virtual void DispForm() = 0;
 
  protected:
-  explicit MaintWindowBase(MainWindowBase& main) : main_(main) {}
+  explicit MaintWindowBase(MainWindowBase& main);
+
+  // The widget the window's controls and their layout go on: the page of a
+  // scroll area that fills the window (ui::ScrollingPage).
+  QWidget* Body() const { return body_; }
 
   void showEvent(QShowEvent* e) override;
   // The size the window asks for when it opens in a child area of size
@@ -86,6 +92,7 @@ class MaintWindowBase : public QWidget, public ChildWindowInterface {
   // The size of the window's frame (`sub`) in a child area of size `area`:
   // its opening size, its least and its whole caption.
   QSize FrameSize(const QMdiSubWindow* sub, const QSize& area) const;
+  QWidget* body_;
   bool fitted_ = false;
 };
 

@@ -20,6 +20,7 @@
 #include "app/services/appstate.h"
 #include "app/services/menustate.h"
 #include "app/services/qt/childarea.h"
+#include "app/services/qt/childpage.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/elidinglabel.h"
 #include "app/services/qt/frame.h"
@@ -58,7 +59,9 @@ void OptionParamWindow::SetFileOps(SetupFileOps* ops) { FileOps() = ops; }
 OptionParamWindow::OptionParamWindow(MainWindowBase& main) : main_(main) {
   setObjectName(QStringLiteral("frmOptionPara"));
   setWindowTitle(QStringLiteral("ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの編集"));
-  auto* layout = new QVBoxLayout(this);
+  // (on a page that scrolls where the child area is smaller than a page of
+  // the grid and the buttons need)
+  auto* layout = new QVBoxLayout(ui::ScrollingPage(this));
 
   auto* sourceRow = new QHBoxLayout;
   auto* readLabel = new QLabel(QStringLiteral("読込元 ："), this);

@@ -1,0 +1,99 @@
+// A child window's controls on a page that scrolls; see childpage.h.
+#include "app/services/qt/childpage.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "app/services/qt/focusreturn.h"
+
+namespace kiptel::ui {
+
+namespace {
+
+class PageArea : public QScrollArea {
+ public:
+  explicit PageArea(QWidget* window) : QScrollArea(window) {
+    setObjectName(QStringLiteral("kiptelPageArea"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    // The area only scrolls: Tab goes through the page's controls, not to
+    // the area, which would take the focus and show none.
+    setFocusPolicy(Qt::NoFocus);
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("kiptelPage"));
+    setWidget(page);
+    connect(qApp, &QApplication::focusChanged, this, &PageArea::FocusMoved);
+  }
+
+  // The page whole: a scroll area cuts its own size hint down to a few
+  // dozen lines of text, and the window would open smaller than it needs.
+  QSize sizeHint() const override {
+    const int frame = 2 * frameWidth();
+    return (widget() != nullptr ? widget()->sizeHint() : QSize()) + QSize(frame, frame);
+  }
+
+ private:
+  void FocusMoved(QWidget* /*from*/, QWidget* now) {
+    if (now == nullptr || widget() == nullptr || !widget()->isAncestorOf(now)) return;
+    auto* view = qobject_cast<QAbstractItemView*>(now);
+    if (view != nullptr) FollowCells(view);
+    // (a click: what the user clicked shows where it is)
+    if (QApplication::mouseButtons() != Qt::NoButton) return;
+    QPointer<QWidget> to(now);
+    // Once the focus change and the scrolling of the control's own are done.
+    QMetaObject::invokeMethod(
+        this,
+        [this, to] {
+          if (to == nullptr || !to->hasFocus()) return;
+          ScrollIntoView(to);
+          if (auto* v = qobject_cast<QAbstractItemView*>(to.data())) ShowCell(v, v->currentIndex());
+        },
+        Qt::QueuedConnection);
+  }
+
+  // The cells `view` moves to while it has the focus come into view.
+  void FollowCells(QAbstractItemView* view) {
+    static const char* const kFollowed = "kiptelPageFollowsCells";
+    if (view->selectionModel() == nullptr || view->property(kFollowed).toBool()) return;
+    view->setProperty(kFollowed, true);
+    QPointer<QAbstractItemView> v(view);
+    // (after the view's own scrolling to the cell, which it connected first)
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, v](const QModelIndex& cell) {
+      if (v != nullptr && v->hasFocus()) ShowCell(v, cell);
+    });
+  }
+
+  // The part of `cell` that `view` shows scrolled into the page's view:
+  // whole where it fits, else from its start as far as the view reaches.
+  void ShowCell(QAbstractItemView* view, const QModelIndex& cell) {
+    if (!cell.isValid() || widget() == nullptr) return;
+    const QRect shown = view->visualRect(cell) & view->viewport()->rect();
+    if (shown.isEmpty()) return;
+    const QRect onPage(view->viewport()->mapTo(widget(), shown.topLeft()), shown.size());
+    Show(horizontalScrollBar(), onPage.left(), onPage.width(), viewport()->width());
+    Show(verticalScrollBar(), onPage.top(), onPage.height(), viewport()->height());
+  }
+  // `bar` moved the least that shows `length` pixels from `from` on the page
+  // in a view `room` pixels long (as many as fit, from `from`).
+  static void Show(QScrollBar* bar, int from, int length, int room) {
+    if (from < bar->value() || length > room) bar->setValue(from);
+    else if (from + length > bar->value() + room) bar->setValue(from + length - room);
+  }
+};
+
+}  // namespace
+
+QWidget* ScrollingPage(QWidget* window) {
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* area = new PageArea(window);
+  layout->addWidget(area);
+  return area->widget();
+}
+
+}  // namespace kiptel::ui

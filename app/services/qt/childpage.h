@@ -1,0 +1,23 @@
+// A child window's controls on a page that scrolls: the window asks for the
+// size its controls ask for, and makes do with any size the child area
+// gives it. Where it is smaller than its controls need, scroll bars show
+// and every control stays in reach; a control the focus goes to, and the
+// cell a user moves to in a grid on the page, comes into view.
+#pragma once
+
+class QWidget;
+
+namespace kiptel::ui {
+
+// Puts into `window` (a child window's widget without a layout of its own)
+// a scroll area filling it and gives back the page the window's controls go
+// on (the window's layout goes on the page). The window's size hint is its
+// page's, whole (not cut down as a scroll area cuts down its own); its least
+// size is the scroll bars'. Whenever the focus comes to a control of the
+// page by a key or by the program (not by a click: what a user clicks shows
+// already), the page scrolls to show it where it fits; and as a grid or list
+// of the page that has the focus moves its current cell (Right, Down, End,
+// Page Down...), the page scrolls to show that cell.
+QWidget* ScrollingPage(QWidget* window);
+
+}  // namespace kiptel::ui
