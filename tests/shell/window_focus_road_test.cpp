@@ -10,6 +10,11 @@
 //   - the certificate question at 終了, after the question about the unsaved
 //     setup, stands centred over the main window as every other box does
 //     (also under a window manager: scripts/screenshots.sh runs this test);
+//   - every child window (each setup editor, the option-parameter window,
+//     the maintenance, service and security windows) keeps the focus on the
+//     control the user was in through a maximise and a restore, by the
+//     title-bar buttons and by the window menu, with no other box showing a
+//     selection;
 //   - after a device read through the data menu, whichever editor and sheet,
 //     the focus is on the sheet's input as choosing the sheet put it there,
 //     never on the tab bar: the main control unit's editor opening on its
@@ -26,8 +31,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -35,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -47,6 +55,7 @@
 #include "tests/devsim/devsim.h"
 #include "tests/support/program_road.h"
 #include "tests/support/real_boxes.h"
+#include "tests/support/service_road.h"
 #include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
@@ -363,6 +372,156 @@ TEST_P(WindowsRoad, ThePasswordDialogsRefusalPutsTheFocusInTheBoxRefused) {
         EXPECT_TRUE(testing::Click(dlg, "cmdCAN"));
       },
       [&] { Trigger("menuOptionAuSel_1"); });
+}
+
+// A child window as its menu opens it, and the control the user works in.
+struct ChildCase {
+  const char* name;
+  int slot;
+  const char* menu;   // the menu item that opens it
+  bool read;          // the slot read from the device first
+  const char* sheet;  // the sheet chosen first (its caption's start); null: the one it opens on
+  // The box clicked into; null: the second box of the sheet (its only one);
+  // empty: no click, the control the window gives the focus as it opens.
+  const char* box;
+};
+constexpr ChildCase kChildCases[] = {
+    {"MCU", 0, "menuMainSetupEdit", true, nullptr, nullptr},
+    {"BSC", 1, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", "txtJikAdress_1"},
+    {"MU", 2, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
+    {"LAPB", 3, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
+    {"X.25", 5, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
+    {"X.25 4CH", 6, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
+    {"B改半二重", 7, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
+    {"SDLC", 8, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
+    {"Zengin TCP/IP", 9, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
+    {"Zengin TLS", 12, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
+    {"custom", 11, "menuMainSetupEdit", true, nullptr, nullptr},
+    {"option parameters", 1, "menuMainCeComm", false, nullptr, "txtData"},
+    {"maintenance", 1, "menuMainMaintMaint", false, nullptr, ""},
+    {"dump/patch", 1, "menuMainCeMemory", false, nullptr, "txtMemAddr_1"},
+    {"NAC/ACT", 1, "menuMainCeNacAct", false, nullptr, "grdNac"},
+    {"status", 1, "menuMainCeStatus", false, nullptr, ""},
+    {"security", 1, "menuMainSecurity", false, nullptr, "txtPass_1"},
+    {"journal", 10, "menuMaintJournalOperation", false, nullptr, ""},
+};
+
+// The text a box shows selected (a box of one line or of many).
+QString SelectedIn(const QWidget* box) {
+  if (const auto* line = qobject_cast<const QLineEdit*>(box)) return line->selectedText();
+  if (const auto* text = qobject_cast<const QPlainTextEdit*>(box)) return text->textCursor().selectedText();
+  return {};
+}
+
+// The boxes a user types into on `page`, in the order Tab reaches them.
+std::vector<QWidget*> BoxesOf(QWidget* page) {
+  std::vector<QWidget*> boxes;
+  // (the page itself may be the box: a sheet of one text)
+  QWidget* w = page;
+  do {
+    const auto* line = qobject_cast<QLineEdit*>(w);
+    const auto* text = qobject_cast<QPlainTextEdit*>(w);
+    if ((line != nullptr && !line->isReadOnly()) || (text != nullptr && !text->isReadOnly()))
+      if ((w == page || page->isAncestorOf(w)) && w->isVisible() && w->isEnabled() &&
+          (w->focusPolicy() & Qt::TabFocus) != 0 && std::find(boxes.begin(), boxes.end(), w) == boxes.end())
+        boxes.push_back(w);
+    w = w->nextInFocusChain();
+  } while (w != nullptr && w != page);
+  return boxes;
+}
+
+// The focus on `box` (its selection as it was, `selected`), no other box of
+// `child` showing a selection; `after` names the moment.
+void ExpectFocusKept(QWidget* child, QWidget* box, const QString& selected, const std::string& after) {
+  QApplication::processEvents();
+  QWidget* focus = QApplication::focusWidget();
+  EXPECT_EQ(focus, box) << "after " << after << " the focus is on " << NameOf(focus).toStdString() << ", not "
+                        << NameOf(box).toStdString();
+  EXPECT_EQ(SelectedIn(box), selected) << "after " << after;
+  for (QWidget* other : child->findChildren<QWidget*>()) {
+    if (other == box || !other->isVisible() || SelectedIn(other).isEmpty()) continue;
+    ADD_FAILURE() << "after " << after << " " << NameOf(other).toStdString() << " shows \""
+                  << SelectedIn(other).toStdString() << "\" selected";
+  }
+}
+
+// Every setup editor, the option-parameter window and the maintenance,
+// service and security windows, maximised and restored by the buttons of
+// the title bar (a maximised window's in the menu bar) and by the window
+// menu, each twice, keep the focus on the control the user clicked into (or
+// the one the window opened with), no other box selected; with a click into
+// another box while maximised, that box keeps it.
+TEST_P(WindowsRoad, MaximiseAndRestoreKeepTheFocusInTheBoxClicked) {
+  struct Way {
+    const char* name;
+    std::function<bool(QMdiSubWindow*)> maximise, restore;
+  };
+  const Way ways[] = {
+      {"the title-bar buttons",
+       [](QMdiSubWindow* sub) { return testing::ClickTitleBarButton(sub, QStyle::SC_TitleBarMaxButton); },
+       [](QMdiSubWindow* sub) { return testing::ClickTitleBarButton(sub, QStyle::SC_TitleBarNormalButton); }},
+      {"the window menu",
+       [this](QMdiSubWindow* sub) { return testing::ChooseFromWindowMenu(sub, WindowMenuItem("Maximize")); },
+       [this](QMdiSubWindow* sub) { return testing::ChooseFromWindowMenu(sub, WindowMenuItem("Restore")); }},
+  };
+  // (the service menu's windows too)
+  ASSERT_TRUE(testing::EnterServiceMode(W()));
+  for (const ChildCase& c : kChildCases) {
+    SCOPED_TRACE(c.name);
+    SelectSlot(c.slot);
+    if (ActiveChild() == nullptr || std::string(c.menu) != "menuMainSetupEdit") Trigger(c.menu);
+    if (c.read) {
+      ASSERT_NO_FATAL_FAILURE(ReadFromDevice(c.slot));
+    }
+    QWidget* child = ActiveChild();
+    ASSERT_NE(child, nullptr);
+    // (a window that opens maximised shown normally first, as a user does)
+    if (ActiveSub()->isMaximized()) {
+      ASSERT_TRUE(testing::ChooseFromWindowMenu(ActiveSub(), WindowMenuItem("Restore")));
+    }
+    QTabWidget* tabs = testing::ShownTabs(child);
+    if (c.sheet != nullptr) {
+      ASSERT_TRUE(testing::ChooseTabCaptioned(tabs, c.sheet));
+    }
+    QWidget* page = tabs != nullptr && c.box == nullptr ? tabs->currentWidget() : child;
+    const std::vector<QWidget*> boxes = BoxesOf(page);
+    QWidget* box = c.box == nullptr ? (boxes.empty() ? nullptr : boxes[std::min<std::size_t>(1, boxes.size() - 1)])
+                   : *c.box == '\0' ? QApplication::focusWidget()
+                                    : child->findChild<QWidget*>(QString::fromLatin1(c.box));
+    ASSERT_TRUE(box != nullptr && child->isAncestorOf(box))
+        << "no control to work in on " << NameOf(page).toStdString() << ": " << NameOf(box).toStdString();
+    // (another box for the click while maximised: the next, else the one
+    // before; none where the window's own focus is the one kept)
+    QWidget* other = nullptr;
+    for (std::size_t i = 0; i < boxes.size() && (c.box == nullptr || *c.box != '\0'); ++i)
+      if (boxes[i] == box) other = i + 1 < boxes.size() ? boxes[i + 1] : i > 0 ? boxes[i - 1] : nullptr;
+
+    for (const Way& way : ways) {
+      SCOPED_TRACE(way.name);
+      if (c.box == nullptr || *c.box != '\0') {
+        ASSERT_TRUE(testing::ClickInto(box));
+      }
+      const QString selected = SelectedIn(box);
+      ExpectFocusKept(child, box, selected, "the click into the box");
+      for (int round = 1; round <= 2; ++round) {
+        const std::string n = " (" + std::to_string(round) + ")";
+        ASSERT_TRUE(way.maximise(ActiveSub()));
+        ASSERT_TRUE(ActiveSub()->isMaximized());
+        ExpectFocusKept(child, box, selected, "the maximise" + n);
+        ASSERT_TRUE(way.restore(ActiveSub()));
+        ASSERT_FALSE(ActiveSub()->isMaximized());
+        ExpectFocusKept(child, box, selected, "the restore" + n);
+      }
+      if (other != nullptr) {
+        ASSERT_TRUE(way.maximise(ActiveSub()));
+        ASSERT_TRUE(testing::ClickInto(other));
+        const QString otherSelected = SelectedIn(other);
+        ASSERT_TRUE(way.restore(ActiveSub()));
+        ExpectFocusKept(child, other, otherSelected, "a click into another box while maximised and the restore");
+      }
+    }
+    kiptel::Setup().SlotModified.fill(0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, WindowsRoad, ::testing::Values(Road{"lan", true}),

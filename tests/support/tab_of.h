@@ -4,11 +4,18 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComplex>
+#include <QStyleOptionTitleBar>
 #include <QTabWidget>
 #include <QWidget>
+#include <QWindow>
 
 #include <vector>
 
@@ -88,6 +95,74 @@ inline bool ChooseFromWindowMenu(QMdiSubWindow* sub, QAction* item) {
   }
   PressKey(Qt::Key_Return);
   WaitFor([menu] { return !menu->isVisible(); });
+  return true;
+}
+
+// A click on a button of a child window's title bar (`button`: one of
+// QStyle::SC_TitleBarMinButton, SC_TitleBarMaxButton, SC_TitleBarNormalButton,
+// SC_TitleBarCloseButton), the pointer moved onto it first, as the title bar
+// takes the button under the pointer from its last move. A maximised
+// window's buttons stand on the right of the main window's menu bar (its
+// title bar then shows nowhere): the click goes to the one there.
+inline bool ClickTitleBarButton(QMdiSubWindow* sub, QStyle::SubControl button) {
+  using namespace hands_detail;
+  if (sub == nullptr) return Fail(QStringLiteral("click a title-bar button of a window that does not exist"));
+  const QString what = QStringLiteral("click title-bar button %1 of %2").arg(int(button)).arg(Named(sub));
+  if (QString why = Unreachable(sub); !why.isEmpty()) return Fail(what + QStringLiteral(": the window ") + why);
+  Activate(sub);
+  auto* main = qobject_cast<QMainWindow*>(sub->window());
+  QWidget* corner = main != nullptr && main->menuWidget() != nullptr
+                        ? main->menuBar()->cornerWidget(Qt::TopRightCorner)
+                        : nullptr;
+  QWidget* target = sub;
+  QRect box;
+  if (sub->isMaximized() && corner != nullptr && corner->isVisible()) {
+    // (the buttons of the menu bar: minimise, restore, close)
+    QStyle::SubControl there = button == QStyle::SC_TitleBarMinButton      ? QStyle::SC_MdiMinButton
+                               : button == QStyle::SC_TitleBarCloseButton ? QStyle::SC_MdiCloseButton
+                                                                          : QStyle::SC_MdiNormalButton;
+    QStyleOptionComplex opt;
+    opt.initFrom(corner);
+    opt.subControls = QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
+    box = corner->style()->subControlRect(QStyle::CC_MdiControls, &opt, there, corner);
+    target = corner;
+  } else {
+    QStyleOptionTitleBar opt;
+    opt.initFrom(sub);
+    opt.titleBarFlags = sub->windowFlags();
+    opt.titleBarState = sub->windowState();
+    opt.subControls = QStyle::SC_All;
+    const int border = 4;
+    const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
+    opt.rect = QRect(border, border, sub->width() - 2 * border, height);
+    box = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, button, sub);
+  }
+  QPoint at;
+  if (box.isEmpty()) return Fail(what + QStringLiteral(": the title bar shows no such button"));
+  if (QString why = PointToClick(target, box, at); !why.isEmpty()) return Fail(what + QStringLiteral(": it ") + why);
+  // (the pointer comes from elsewhere: a move to where it already is moves
+  // nothing; it moves as the window system reports a move, also where the
+  // desktop scales the window)
+  struct MoveSeen : QObject {
+    QPoint at;
+    bool seen = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+      // (a scaled desktop may round the point by a pixel)
+      if (e->type() == QEvent::MouseMove && (static_cast<QMouseEvent*>(e)->position().toPoint() - at).manhattanLength() <= 2)
+        seen = true;
+      return false;
+    }
+  } move;
+  move.at = at;
+  target->installEventFilter(&move);
+  QWidget* top = target->window();
+  QTest::mouseMove(top->windowHandle(), target->mapTo(top, target->rect().center()));
+  QTest::mouseMove(top->windowHandle(), target->mapTo(top, at));
+  const bool moved = WaitFor([&move] { return move.seen; });
+  target->removeEventFilter(&move);
+  if (!moved) return Fail(what + QStringLiteral(": the pointer does not come onto it"));
+  QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+  QApplication::processEvents();
   return true;
 }
 

@@ -1,10 +1,12 @@
 #include "app/services/qt/childarea.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 
@@ -62,7 +64,50 @@ class AreaFollower : public QObject {
   QRect placed_;
 };
 
+// A child window's frame that keeps the focus through a change between
+// maximised and shown normally.
+class ChildFrame : public QMdiSubWindow {
+ public:
+  ChildFrame() = default;
+
+ protected:
+  void changeEvent(QEvent* e) override {
+    // (the frame's own notes of its state, sent while it changes, change
+    // nothing)
+    auto* change = e->type() == QEvent::WindowStateChange ? static_cast<QWindowStateChangeEvent*>(e) : nullptr;
+    if (change == nullptr || change->isOverride() || keeping_) {
+      QMdiSubWindow::changeEvent(e);
+      return;
+    }
+    // (a window minimised or coming back from it shows no control: the
+    // focus goes as Qt's frame sends it)
+    QPointer<QWidget> had;
+    if (((change->oldState() | windowState()) & Qt::WindowMinimized) == 0)
+      if (QWidget* focus = QApplication::focusWidget(); focus == this || isAncestorOf(focus)) had = focus;
+    keeping_ = had != nullptr;
+    QMdiSubWindow::changeEvent(e);
+    keeping_ = false;
+    // (the frame's own memo of a control, left from an earlier time the
+    // window was left, may have taken it)
+    if (had != nullptr && !had->hasFocus() && had->isVisible() && had->isEnabled() && (had == this || isAncestorOf(had)))
+      had->setFocus(Qt::OtherFocusReason);
+  }
+  // The frame hides itself while its state changes; the control in it keeps
+  // the focus meanwhile instead of handing it on.
+  bool focusNextPrevChild(bool next) override { return keeping_ || QMdiSubWindow::focusNextPrevChild(next); }
+
+ private:
+  bool keeping_ = false;
+};
+
 }  // namespace
+
+QMdiSubWindow* NewChildFrame(QWidget* widget) {
+  auto* frame = new ChildFrame;
+  frame->setAttribute(Qt::WA_DeleteOnClose);
+  frame->setWidget(widget);
+  return frame;
+}
 
 void FollowChildArea(QMdiSubWindow* sub, std::function<QSize(const QSize& area)> size) {
   if (sub != nullptr && sub->mdiArea() != nullptr) new AreaFollower(sub, std::move(size));

@@ -3,6 +3,9 @@
 // as it would place it in an area of the new size; a window the user has
 // sized or moved keeps its place while it fits, and in a smaller area
 // shrinks and moves back in, its buttons in view.
+//
+// The frame the main window hosts every child window in keeps the focus on
+// the control that has it while the window is maximised or restored.
 #pragma once
 
 #include <QRect>
@@ -11,6 +14,7 @@
 #include <functional>
 
 class QMdiSubWindow;
+class QWidget;
 
 namespace kiptel::ui {
 
@@ -26,5 +30,15 @@ void FollowChildArea(QMdiSubWindow* sub, std::function<QSize(const QSize& area)>
 inline void FillChildArea(QMdiSubWindow* sub) {
   FollowChildArea(sub, [](const QSize& area) { return area; });
 }
+
+// A frame for `widget` in the child area (the caller adds it there). Qt's
+// frame hides itself while it changes between maximised and shown normally,
+// and the hide hands the focus on to the next control of the window as Tab
+// does (a box takes it with its text selected, the control left runs its
+// checks on leaving); a restore then leaves it there. This frame keeps the
+// focus where it is through such a change (or gives it back, where the
+// toolkit's own memo moved it): on the control the user was in, with no
+// other box selected. A window minimised gives it up as Qt's does.
+QMdiSubWindow* NewChildFrame(QWidget* widget);
 
 }  // namespace kiptel::ui

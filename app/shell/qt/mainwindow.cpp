@@ -43,6 +43,7 @@
 #include "app/setupdata/slot_state.h"
 #include "app/shell/menutree.h"
 #include "app/shell/windowopen.h"
+#include "app/services/qt/childarea.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/defaultshooks.h"
 #include "app/services/qt/dialogs.h"
@@ -485,8 +486,9 @@ void MainWindow::OnQuit() { close(); }
 QMdiSubWindow* MainWindow::AddChild(QWidget* child, int kind) {
   child->setAttribute(Qt::WA_DeleteOnClose);
   child->setProperty("kiptelChildKind", kind);
-  QMdiSubWindow* sub = mdi_->addSubWindow(child);
-  sub->setAttribute(Qt::WA_DeleteOnClose);
+  // (a frame that keeps the focus where it is as the window is maximised
+  // or restored)
+  QMdiSubWindow* sub = mdi_->addSubWindow(ui::NewChildFrame(child));
   CloseByCtrlF4(sub);
   App().WindowRegistry.SetOpen(kind, true);
   // The registry changes when the window goes, not when Qt deletes it later.
