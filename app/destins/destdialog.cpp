@@ -270,6 +270,7 @@ bool DestDialogModel::Confirm() {
     row[1] = ip;
     row[2] = Padded(v[4]);
     lcn_.work[static_cast<std::size_t>(chIndex)] = v;
+    changedRow = chIndex + 1;
     return true;
   }
   int r = lcnIndex + 1;
@@ -278,6 +279,7 @@ bool DestDialogModel::Confirm() {
   rows[static_cast<std::size_t>(r - 1)] = {lcgnItems[static_cast<std::size_t>(lcgnIndex)],
                                            lcnItems[static_cast<std::size_t>(lcnIndex)], ip, Padded(v[4])};
   lcn_.work[static_cast<std::size_t>(GroupStart() + r - 1)] = v;
+  changedRow = r;
   return true;
 }
 

@@ -94,6 +94,9 @@ class DestDialogModel {
   std::vector<std::vector<std::string>> rows;  // grid rows 1..n
   // The box the focus goes to after an action (-1: stays).
   int focusBox = -1;
+  // The grid row (1..n) the last "確定" wrote, for the window to bring into
+  // view (-1: none since the window last took it).
+  int changedRow = -1;
   // Why the last "確定" or "閉じる" stored nothing, naming the box that
   // takes the focus (empty: nothing to say).
   std::string refusal;

@@ -187,18 +187,19 @@ std::optional<InsMessage> InsDialogModel::Close(const InsEditorHooks& hooks, std
   for (int ch = 0; ch <= lastChannel; ++ch) {
     const std::string kind = LineKind(ch);
     if ((kind == "HSD" || kind == "INSP") && adr[static_cast<std::size_t>(ch)] != 0)
-      return InsMessage{Cp("自己、相手アドレス変換の値が不正です。"), "KIPTEL2", true};
+      return InsMessage{Cp("自己、相手アドレス変換の値が不正です。"), "KIPTEL2", true, InsMessage::Control::Address, ch};
   }
   for (int ch = 0; ch <= lastChannel; ++ch) {
     const auto i = static_cast<std::size_t>(ch);
     const std::string& t = tei[i];
     if (!channelEnabled[i] || (t <= "63" && t >= "00")) continue;
-    const std::string upTo63 = Cp("TEIコードは00～63です。");
-    if (ch == 1 || ch == 3) return InsMessage{upTo63, {}, false};
+    const auto refused = [ch](const char* text) { return InsMessage{Cp(text), {}, false, InsMessage::Control::Tei, ch}; };
+    const char* upTo63 = "TEIコードは00～63です。";
+    if (ch == 1 || ch == 3) return refused(upTo63);
     const std::size_t box = static_cast<std::size_t>(ch / 2);
-    if (!contractEnabled[box]) return InsMessage{upTo63, {}, false};
-    if (contract[box] <= 1) return InsMessage{Cp("「指定固定」選択時のTEIコードは00～63です。"), {}, false};
-    if (t != "64") return InsMessage{Cp("TEIコードは00～64です。"), {}, false};
+    if (!contractEnabled[box]) return refused(upTo63);
+    if (contract[box] <= 1) return refused("「指定固定」選択時のTEIコードは00～63です。");
+    if (t != "64") return refused("TEIコードは00～64です。");
   }
 
   const auto atStart = std::as_const(ctx_.setup).Record(slot_).Bytes();

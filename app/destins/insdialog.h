@@ -44,6 +44,11 @@ struct InsMessage {
   std::string text;
   std::string title;  // empty: the program's title
   bool critical = false;  // else the exclamation icon
+  // The control a refusal names, for the focus: the channel's address
+  // conversion list or TEI box (channel -1: none).
+  enum class Control { None, Address, Tei };
+  Control control = Control::None;
+  int channel = -1;
 };
 
 class InsDialogModel {

@@ -3,9 +3,15 @@
 // channel 2 its own destination, the device write carries it, and a read from
 // the device brings it back; on the demo unit read through the data menu, a
 // character CP932 lacks typed or pasted into a box of CH1's destination is
-// not taken, and neither a box nor the grid shows a "?" for it.
+// not taken, and neither a box nor the grid shows a "?" for it; in
+// extended-LCGN mode the destination dialog's lists show their longest items
+// whole and its grid the row "確定" wrote; a refusal of the INS dialog puts
+// the focus on the control it names.
 #include <QApplication>
 #include <QAction>
+#include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
@@ -23,6 +29,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
@@ -240,6 +247,211 @@ TEST_P(DestinationDemo, ACharacterCp932LacksIsNotTakenAndNoBoxShowsAQuestionMark
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, DestinationDemo, ::testing::Values(testing::Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<testing::Road>& p) { return std::string(p.param.name); });
+
+// ---- the extended LCGNs, and the INS dialog's refusals, on the demo unit ----------
+
+// The demo unit's X.25 slot (one channel) and four-channel X.25 slot.
+constexpr int kDemoX25 = 5;
+constexpr int kDemoX25Four = 6;
+
+// Every message answered OK (a question Yes) and kept.
+class AnsweringAll {
+ public:
+  AnsweringAll() {
+    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
+      seen << r.text;
+      return ui::DialogResponse{r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok, {}};
+    });
+  }
+  ~AnsweringAll() { ui::Dialogs::SetAnswerer(nullptr); }
+  QStringList seen;
+};
+
+// The X.25 slots of the demo unit.
+class X25Demo : public DestinationDemo {
+ protected:
+  // The setup editor of `slot` (read from the device), through the slot menu
+  // and the setup menu.
+  QWidget* EditorOf(int slot) {
+    SelectSlot(slot);
+    if (ActiveChild() == nullptr) Trigger("menuMainSetupEdit");
+    return ActiveChild();
+  }
+};
+
+// The demo unit with "EXT_LCGN.INI" beside the program: LCGNs 0 to 15.
+class ExtendedLcgnDemo : public X25Demo {
+ protected:
+  void WriteProgramFiles() override {
+    X25Demo::WriteProgramFiles();
+    std::ofstream(dir_.path / "EXT_LCGN.INI") << "\r\n";
+  }
+};
+
+// Whether the closed list `list` has room for each of its items whole.
+QStringList ItemsCut(const QComboBox* list) {
+  QStyleOptionComboBox opt;
+  opt.initFrom(list);
+  opt.frame = list->hasFrame();
+  opt.currentText = list->currentText();
+  const int room = list->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, list).width();
+  QStringList cut;
+  for (int i = 0; i < list->count(); ++i)
+    if (list->fontMetrics().horizontalAdvance(list->itemText(i)) > room)
+      cut << QStringLiteral("%1: \"%2\" needs %3, the list shows %4")
+                 .arg(list->objectName(), list->itemText(i))
+                 .arg(list->fontMetrics().horizontalAdvance(list->itemText(i)))
+                 .arg(room);
+  return cut;
+}
+
+// The X.25 slot's 詳細設定 (PLP) in extended-LCGN mode: LCGN 0 given one
+// LCN, LCGN 15 the other 247 (the board's 248), every other LCGN none; its
+// 宛先設定: "個別", LCGN 15 and its last LCN (247, grid row 248) chosen
+// from the closed lists, which show every item whole; "確定" of a
+// destination there brings row 248, far below the rows shown, into view.
+TEST_P(ExtendedLcgnDemo, TheListsShowTheirLongestItemsAndTheGridTheRowConfirmed) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({kDemoX25}));
+  AnsweringAll answers;
+  QWidget* ed = EditorOf(kDemoX25);
+  ASSERT_NE(ed, nullptr);
+  ASSERT_NE(App().ExtLcgn, 0);
+  auto* channel = ed->findChild<QComboBox*>("cboX25Ch");
+  ASSERT_TRUE(testing::ShowTabOf(channel));
+  ASSERT_TRUE(testing::ChooseItem(channel, 0));
+  bool walked = false;
+  testing::WithModal(
+      [&](QWidget* plp) {
+        auto* lcgns = plp->findChild<QComboBox*>("cboLCGNX25");
+        auto* count = plp->findChild<QLineEdit*>("txtLCN");
+        ASSERT_TRUE(lcgns != nullptr && count != nullptr);
+        ASSERT_EQ(lcgns->count(), 16);
+        // Every count emptied first, so that the 247 fit.
+        for (int g = 0; g < 16; ++g) {
+          ASSERT_TRUE(testing::ChooseItem(lcgns, g));
+          ASSERT_TRUE(testing::TypeInto(count, "0"));
+        }
+        ASSERT_TRUE(testing::ChooseItem(lcgns, 0) && testing::TypeInto(count, "1"));
+        ASSERT_TRUE(testing::ChooseItem(lcgns, 15) && testing::TypeInto(count, "247"));
+        ASSERT_TRUE(testing::ChooseItem(lcgns, 0));
+        ASSERT_EQ(count->text(), "1");
+        ASSERT_TRUE(testing::ChooseItem(lcgns, 15));
+        ASSERT_EQ(count->text(), "247");
+        testing::WithModal(
+            [&](QWidget* dest) {
+              ASSERT_EQ(dest->objectName(), "frmSetupInfoX25Koyu");
+              auto* grid = dest->findChild<QTableWidget*>("NetGrid1");
+              auto* lcgn = dest->findChild<QComboBox*>("cboLCGNX25");
+              auto* lcn = dest->findChild<QComboBox*>("cboLCNX25");
+              ASSERT_TRUE(grid != nullptr && lcgn != nullptr && lcn != nullptr);
+              EXPECT_TRUE(testing::Click(dest->findChild<QRadioButton*>("KobetuOption1")));
+              ASSERT_TRUE(testing::ChooseItem(lcgn, 15));
+              ASSERT_EQ(lcn->count(), 247);
+              ASSERT_TRUE(testing::ChooseItem(lcn, 246));
+              ASSERT_EQ(lcn->currentText(), "247");
+              for (QComboBox* list : {lcgn, lcn}) {
+                testing::hands_detail::WaitFor([list] { return ItemsCut(list).isEmpty(); });
+                EXPECT_TRUE(ItemsCut(list).isEmpty()) << ItemsCut(list).join('|').toStdString();
+              }
+              ASSERT_EQ(grid->rowCount(), 249);
+              const char* values[] = {"10", "20", "30", "40", "50"};
+              for (int b = 0; b < 5; ++b)
+                EXPECT_TRUE(testing::TypeInto(dest->findChild<QLineEdit*>(QStringLiteral("IPAdressX25_%1").arg(5 + b)),
+                                              values[b]));
+              answers.seen.clear();
+              EXPECT_TRUE(testing::Click(dest->findChild<QPushButton*>("cmdKakutei")));
+              EXPECT_TRUE(answers.seen.isEmpty()) << answers.seen.join('|').toStdString();
+              ASSERT_EQ(grid->item(248, 1)->text(), "247");
+              EXPECT_EQ(grid->item(248, 2)->text(), "010.020.030.040");
+              const auto inView = [grid] {
+                const QRect row = grid->visualItemRect(grid->item(248, 2));
+                return grid->viewport()->rect().contains(row);
+              };
+              testing::hands_detail::WaitFor(inView);
+              EXPECT_TRUE(inView()) << "row 248 at " << grid->visualItemRect(grid->item(248, 2)).y() << " of "
+                                    << grid->viewport()->height();
+              walked = true;
+              EXPECT_TRUE(testing::Click(dest->findChild<QPushButton*>("cmdCancelX25Koyu")));
+            },
+            [&] { EXPECT_TRUE(testing::Click(plp->findChild<QPushButton*>("cmdSyousaiX25"))); });
+        EXPECT_TRUE(testing::Click(plp->findChild<QPushButton*>("cmdCancelX25")));
+      },
+      [&] { EXPECT_TRUE(testing::Click(ed->findChild<QPushButton*>("cmdLCGNX25"))); });
+  EXPECT_TRUE(walked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, ExtendedLcgnDemo, ::testing::Values(testing::Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<testing::Road>& p) { return std::string(p.param.name); });
+
+using InsRefusalDemo = X25Demo;
+
+// INS直収設定 of the four-channel slot (a TEI code of CH3 above 63) and of
+// the one-channel slot (the address conversion of an HSD line): "閉じる"
+// is refused, and the focus then stands on the refused control (the TEI
+// code selected, to be typed over), not on "閉じる": Enter there shows no
+// refusal again and the dialog stays open.
+TEST_P(InsRefusalDemo, TheFocusGoesToTheRefusedControl) {
+  const struct {
+    const char* name;
+    int slot;
+    int pattern;       // list index
+    int address;       // CH1's address conversion chosen
+    const char* tei;   // typed into CH3's TEI code (null: none)
+    const char* refusal;
+    const char* focused;
+  } cases[] = {
+      {"four channels, CH3's TEI code", kDemoX25Four, 2, 0, "70", "TEIコードは00～63です。", "txtINSX25_TEI_2"},
+      {"one channel, CH1's address", kDemoX25, 0, 1, nullptr, "自己、相手アドレス変換の値が不正です。", "cboINSX25Adr_0"},
+  };
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({kDemoX25, kDemoX25Four}));
+  AnsweringAll answers;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget* ed = EditorOf(c.slot);
+    ASSERT_NE(ed, nullptr);
+    auto* ins = ed->findChild<QCheckBox*>("chkINSX25");
+    ASSERT_TRUE(testing::ShowTabOf(ins));
+    // (switched off again afterwards: a slot with INS on and no LCN is not left)
+    const bool wasOn = ins->isChecked();
+    if (!wasOn) {
+      ASSERT_TRUE(testing::Click(ins));
+    }
+    bool walked = false;
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          ASSERT_EQ(dlg->objectName(), "frmINSX25");
+          ASSERT_TRUE(testing::ChooseItem(dlg->findChild<QComboBox*>("cboINSX25Patern"), c.pattern));
+          ASSERT_TRUE(testing::ChooseItem(dlg->findChild<QComboBox*>("cboINSX25Adr_0"), c.address));
+          if (c.tei != nullptr) {
+            ASSERT_TRUE(testing::TypeInto(dlg->findChild<QLineEdit*>("txtINSX25_TEI_2"), c.tei));
+          }
+          answers.seen.clear();
+          EXPECT_TRUE(testing::Click(dlg->findChild<QPushButton*>("cmdINSX25End")));
+          ASSERT_EQ(answers.seen, QStringList{QString::fromUtf8(c.refusal)});
+          auto* refused = dlg->findChild<QWidget*>(c.focused);
+          ASSERT_NE(refused, nullptr);
+          testing::hands_detail::WaitFor([refused] { return QApplication::focusWidget() == refused; });
+          EXPECT_EQ(QApplication::focusWidget(), refused)
+              << (QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName().toStdString() : "");
+          if (auto* box = qobject_cast<QLineEdit*>(refused)) {
+            EXPECT_EQ(box->selectedText().toStdString(), c.tei);
+          }
+          EXPECT_TRUE(testing::PressKey(Qt::Key_Return));
+          EXPECT_TRUE(answers.seen.size() == 1) << answers.seen.join('|').toStdString();
+          EXPECT_TRUE(dlg->isVisible());
+          walked = true;
+          EXPECT_TRUE(testing::Click(dlg->findChild<QPushButton*>("cmdINSX25Cancel")));
+        },
+        [&] { EXPECT_TRUE(testing::Click(ed->findChild<QPushButton*>("cmdINSX25"))); });
+    EXPECT_TRUE(walked);
+    if (!wasOn) {
+      EXPECT_TRUE(testing::Click(ins));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, InsRefusalDemo, ::testing::Values(testing::Road{"lan", true}),
                          [](const ::testing::TestParamInfo<testing::Road>& p) { return std::string(p.param.name); });
 
 // The INS dialog's window as an X.25 editor opens it: a pattern and a TEI

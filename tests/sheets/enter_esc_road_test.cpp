@@ -8,7 +8,9 @@
 //   - Enter on a focused button presses it, in the dialogs and in the
 //     windows inside the main window (every button of every sheet of every
 //     editor among them);
-//   - Esc presses the dialog's cancel button, and does nothing in ﾕｰｻﾞｰ情報.
+//   - Esc presses the dialog's cancel button, and does nothing in ﾕｰｻﾞｰ情報;
+//   - the SNMP texts' input dialog captions its buttons "OK" and "ｷｬﾝｾﾙ",
+//     as the program's other dialogs do.
 // The table below lists, per dialog, its default and its cancel button.
 #include <QAbstractButton>
 #include <QApplication>
@@ -377,6 +379,69 @@ TEST_P(EnterEsc, EnterPressesTheNamedDefaultOrNothingAndEscTheCancelButton) {
   EXPECT_FALSE(messages.isEmpty());
 }
 
+using DialogCaptions = EnterEscRoad;
+
+// The SNMP texts' input dialog as each of its buttons opens it (ﾄﾞﾒｲﾝ名,
+// 連絡先, 設置場所 and the manager's ｺﾐｭﾆﾃｨ on the BSC slot's SNMP sheet, the
+// trap entry's ｺﾐｭﾆﾃｨ in SNMPﾄﾗｯﾌﾟ設定; an entry switched on for its
+// ｺﾐｭﾆﾃｨ and off again): its buttons are "OK" and "ｷｬﾝｾﾙ" as the program's
+// other dialogs caption theirs, without the toolkit's "キャンセル" or an
+// icon; "ｷｬﾝｾﾙ" closes it.
+TEST_P(DialogCaptions, TheSnmpTextDialogsShowOkAndCancelAsTheProgramCaptionsThem) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({1}));
+  AnswerMessages();
+  showInput = true;
+  ASSERT_NO_FATAL_FAILURE(Edit(1));
+  QWidget* ed = Editor();
+  auto* snmp = ed->findChild<QComboBox*>(QStringLiteral("cboSnmp"));
+  ASSERT_TRUE(testing::ShowTabOf(snmp) && testing::ChooseItem(snmp, snmp->findText(QStringLiteral("有効"))));
+  // The buttons of the input dialog, as captions; a button with an icon is
+  // named so.
+  const auto captions = [](QWidget* dlg) {
+    QStringList shown;
+    for (QPushButton* b : dlg->findChildren<QPushButton*>())
+      if (b->isVisible()) shown << b->text() + (b->icon().isNull() ? QString() : QStringLiteral(" (with an icon)"));
+    shown.sort();
+    return shown.join(QLatin1Char('|')).toStdString();
+  };
+  const std::string want = "OK|ｷｬﾝｾﾙ";
+  // The entry's switch on while its ｺﾐｭﾆﾃｨ is looked at, then off again.
+  const auto switched = [](QWidget* form, const char* list, int item) {
+    auto* on = form->findChild<QComboBox*>(QString::fromLatin1(list));
+    ASSERT_NE(on, nullptr);
+    ASSERT_TRUE(testing::ShowTabOf(on) && testing::ChooseItem(on, item));
+  };
+  const auto look = [&](QWidget* form, const char* button) {
+    SCOPED_TRACE(button);
+    bool seen = false;
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          seen = true;
+          EXPECT_EQ(captions(dlg), want);
+          EXPECT_TRUE(testing::Click(dlg, "cmdCancel"));
+        },
+        [&] { EXPECT_TRUE(testing::ClickOnItsTab(form, button)) << button; });
+    EXPECT_TRUE(seen) << button << " opened no dialog";
+  };
+  for (const char* button : {"cmdSnmp_0", "cmdSnmp_1", "cmdSnmp_2"}) look(ed, button);
+  switched(ed, "cboSnmpEnb_0", 0);
+  look(ed, "cmdSnmp_3");
+  switched(ed, "cboSnmpEnb_0", 1);
+  bool traps = false;
+  testing::WithModal(
+      [&](QWidget* trap) {
+        traps = true;
+        ASSERT_EQ(trap->objectName(), "frmSnmpTrap");
+        switched(trap, "cboSnmpEnb_1", 0);
+        look(trap, "cmdSnmp_4");
+        switched(trap, "cboSnmpEnb_1", 1);
+        EXPECT_TRUE(testing::Click(trap, "cmdOk"));
+      },
+      [&] { EXPECT_TRUE(testing::ClickOnItsTab(ed, "cmdSnmp_5")); });
+  EXPECT_TRUE(traps);
+  showInput = false;
+}
+
 // The windows inside the main window and every sheet of every editor:
 // Enter on each focused button presses it.
 TEST_P(EnterEsc, EnterOnAFocusedButtonPressesItInEveryWindow) {
@@ -424,6 +489,8 @@ TEST_P(EnterEsc, EnterOnAFocusedButtonPressesItInEveryWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, EnterEsc, ::testing::Values(Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lan, DialogCaptions, ::testing::Values(Road{"lan", true}),
                          [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
 
 }  // namespace

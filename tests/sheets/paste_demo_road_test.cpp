@@ -6,7 +6,11 @@
 //   - "ｺﾋﾟｰ先" of ｽﾛｯﾄｺﾋﾟｰ and ﾁｬﾈﾙｺﾋﾟｰ (an editable list) of the BSC slot:
 //     a character CP932 lacks ("😀", "€", "𠮷"), typed or pasted, is not
 //     taken, nor is a control character pasted; the list's text keeps the
-//     rest, as every text box does;
+//     rest, as every text box does, a full-width digit as the narrow one
+//     ("１２３" shows "123");
+//   - the own DTE address and sub-address boxes of the four-channel X.25
+//     slot's 通信(2): full-width digits typed or pasted ("１２３") show as
+//     the narrow digits, as every box of digits shows them;
 //   - the destinations dialog (詳細... of ﾈｯﾄﾜｰｸ(1)): full-width digits typed
 //     or pasted into an octet's or the PA's box ("１７２") show as the
 //     narrow digits of the number "確定" stores ("172");
@@ -23,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -116,6 +121,8 @@ TEST_P(PasteDemo, TheCopyDestinationTakesNoCharacterCp932LacksNorAControlCharact
   const std::pair<const char*, const char*> kTexts[] = {
       {"\U0001F600", ""}, {"€", ""},          {"\U00020BB7", ""},  {"ｽﾛｯﾄ\U0001F600A", "ｽﾛｯﾄA"},
       {"C€H2", "CH2"},    {"\U00020BB73", "3"}, {"MCU€", "MCU"},
+      // A full-width digit as the narrow one, as the list's entries number.
+      {"１２３", "123"},  {"CH２", "CH2"},     {"ｽﾛｯﾄ１０", "ｽﾛｯﾄ10"},
   };
   // Pasted only: a key moves on from a tab or does nothing with the others.
   const std::pair<const char*, const char*> kControls[] = {{"CH\t1", "CH1"}, {"\x01\x1b\x7f\x0b\x0c", ""}, {"ｽﾛｯﾄ\x1b" "A\x0c", "ｽﾛｯﾄA"}};
@@ -153,6 +160,55 @@ QString FullWidth(const QString& narrow) {
   QString out;
   for (QChar c : narrow) out += c.isDigit() ? QChar(u'０' + (c.unicode() - u'0')) : c;
   return out;
+}
+
+constexpr int kDemoX25FourChannel = 6;  // the demo unit's four-channel X.25 slot
+
+// The four-channel X.25 slot read from the device, its 通信(2) with a
+// channel of VC chosen: full-width digits typed or pasted in each way into the own DTE
+// address and the own sub-address show as the narrow digits (dropped
+// before), a full-width digit among the sub-address's letters too.
+TEST_P(PasteDemo, FullWidthDigitsInTheDteBoxesShowAsTheNarrowDigits) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({kDemoX25FourChannel}));
+  SelectSlot(kDemoX25FourChannel);
+  if (ActiveChild() == nullptr) Trigger("menuMainSetupEdit");
+  QWidget* ed = ActiveChild();
+  ASSERT_NE(ed, nullptr);
+  ASSERT_EQ(ed->objectName(), "frmSetupInfoX25_4CH");
+  // 通信(2) is offered for a channel of VC: the first such channel chosen on
+  // 通信(1).
+  auto* tabs = ed->findChild<QTabWidget*>(QStringLiteral("stabSetupX25"));
+  auto* common = ed->findChild<QComboBox*>(QStringLiteral("cboX25Ch"));
+  ASSERT_TRUE(tabs != nullptr && testing::ShowTabOf(common));
+  int vc = -1;
+  for (int t = 0; t < tabs->count(); ++t)
+    if (tabs->tabText(t) == QString::fromUtf8("通信(2)"))
+      for (int ch = 0; ch < common->count() && vc < 0; ++ch)
+        if (testing::ChooseItem(common, ch) && tabs->isTabEnabled(t)) vc = ch;
+  ASSERT_GE(vc, 0) << "no channel of VC";
+  auto* channel = ed->findChild<QComboBox*>(QStringLiteral("cboX25Ch2"));
+  ASSERT_TRUE(testing::ShowTabOf(channel));
+  ASSERT_TRUE(testing::ChooseItem(channel, vc));
+  const struct {
+    const char* box;
+    const char* entered;
+    const char* shown;
+  } rows[] = {
+      {"txtX25ComData1_0", "１２３", "123"},
+      {"txtX25ComData1_0", "０３９９７", "03997"},
+      {"txtX25ComData1_2", "４５６", "456"},
+      {"txtX25ComData1_2", "AB１２", "AB12"},
+  };
+  for (const Way& way : Ways()) {
+    SCOPED_TRACE(way.name);
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(r.box) + " \"" + r.entered + "\"");
+      auto* box = ed->findChild<QLineEdit*>(QString::fromLatin1(r.box));
+      ASSERT_NE(box, nullptr);
+      ASSERT_TRUE(EnterInto(box, QString::fromUtf8(r.entered), way));
+      EXPECT_EQ(box->text().toStdString(), r.shown);
+    }
+  }
 }
 
 // A box's text as the grid shows it: three digits with leading zeros.

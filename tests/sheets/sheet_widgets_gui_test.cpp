@@ -410,6 +410,7 @@ const PasteCase kPasteCases[] = {
     {"4 characters", [](QLineEdit* b) { ui::LimitTyping(b, 4); }, "123456789", "1234"},
     // A password box: the refused characters dropped before the length cuts.
     {"password", [](QLineEdit* b) {
+       b->setEchoMode(QLineEdit::Password);
        ui::LimitTyping(b, 15);
        ui::FilterKeys(b, [](int k) { return k > 32 && k < 127 && k != '"'; });
      }, " Ab\tc\nd\"e f１２ｶﾀ漢ghij", "Abcdefghij"},
@@ -419,12 +420,12 @@ const PasteCase kPasteCases[] = {
     {"30 bytes", [](QLineEdit* b) { ui::LimitTypingBytes(b, 30); }, "", ""},
     {"30 bytes", [](QLineEdit* b) { ui::LimitTypingBytes(b, 30); }, "ATZ\tX\r\nS0=0", "ATZXS0=0"},
     {"30 bytes", [](QLineEdit* b) { ui::LimitTypingBytes(b, 30); }, "a\U0001F600b€", "ab"},
-    // Two digits: nothing of a paste without a digit is taken, and the text
-    // stays as it was.
+    // Two digits: a full-width digit as the narrow one; nothing of a paste
+    // without a digit is taken, and the text stays as it was.
     {"2 digits", [](QLineEdit* b) {
        ui::LimitTyping(b, 2);
        ui::FilterKeys(b, ui::DigitKey);
-     }, "1４", "1"},
+     }, "1４", "14"},
     {"2 digits", [](QLineEdit* b) {
        ui::LimitTyping(b, 2);
        ui::FilterKeys(b, ui::DigitKey);
@@ -449,6 +450,16 @@ const PasteCase kPasteCases[] = {
        ui::LimitTyping(b, 3);
        ui::TakesDigits(b);
      }, "Ｗ W-漢", "9"},
+    // A key filter of digits (and of letters) takes a full-width digit as
+    // the narrow one; a password's filter takes none.
+    {"digits filter", [](QLineEdit* b) {
+       ui::LimitTyping(b, 15);
+       ui::FilterKeys(b, ui::DigitKey);
+     }, "１２a３ｶ", "123"},
+    {"digits and letters filter", [](QLineEdit* b) {
+       ui::LimitTyping(b, 40);
+       ui::FilterKeys(b, [](int k) { return ui::DigitKey(k) || (k >= 'A' && k <= 'Z'); });
+     }, "AB１２漢", "AB12"},
     // Any text: only the line breaks, tabs and the other control characters
     // (SOH, ESC, DEL, VT, FF) go.
     {"any text", [](QLineEdit* b) { ui::TakeAsTyped(b); }, "a,\"b\tc\r\nd 漢ｶ", "a,\"bcd 漢ｶ"},

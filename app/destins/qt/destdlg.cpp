@@ -53,6 +53,15 @@ void SetList(QComboBox* c, const std::vector<std::string>& items, int index) {
   c->setCurrentIndex(index);
 }
 
+// A closed list shows its widest item whole: it is never narrower than that
+// item needs, however its items change (an LCGN of 247 LCNs after one of
+// nine); it keeps the widest width it had, so that the window does not
+// shrink and grow again as the user goes from list to list.
+void ShowItemsWhole(QComboBox* c) {
+  c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  c->setMinimumWidth(std::max(c->minimumWidth(), c->sizeHint().width()));
+}
+
 void Show(Dialogs* dialogs, const std::string& text, const std::string& title, MsgIcon icon) {
   if (dialogs == nullptr) return;
   MessageRequest req;
@@ -194,7 +203,10 @@ void DestinationDialog::Sync() {
   SetList(ch_, m.chItems, m.chIndex);
   SetList(lcgn_, m.lcgnItems, m.lcgnIndex);
   SetList(lcn_, m.lcnItems, m.lcnIndex);
-  for (QComboBox* c : {ch_, lcgn_, lcn_}) c->setEnabled(m.listsEnabled);
+  for (QComboBox* c : {ch_, lcgn_, lcn_}) {
+    c->setEnabled(m.listsEnabled);
+    ShowItemsWhole(c);
+  }
   confirm_->setEnabled(m.confirmEnabled);
   grid_->setEnabled(m.gridEnabled);
   grid_->setRowCount(static_cast<int>(m.rows.size()) + 1);
@@ -209,6 +221,10 @@ void DestinationDialog::Sync() {
   for (std::size_t r = 0; r < m.rows.size(); ++r)
     for (std::size_t c = 0; c < m.rows[r].size(); ++c) cell(static_cast<int>(r) + 1, static_cast<int>(c), m.rows[r][c]);
   FitGrid();
+  // The row "確定" just wrote comes into view, also one below the rows shown.
+  if (m.changedRow > 0 && m.changedRow < grid_->rowCount())
+    if (QTableWidgetItem* changed = grid_->item(m.changedRow, 0)) grid_->scrollToItem(changed);
+  m.changedRow = -1;
   if (m.focusBox >= 0 && boxes_[m.focusBox]->isEnabled()) boxes_[m.focusBox]->setFocus();
   m.focusBox = -1;
   filling_ = false;
@@ -375,6 +391,17 @@ void InsDialog::OnClose() {
   if (refusal) {
     Sync();
     Show(ctx_.dialogs, refusal->text, refusal->title, refusal->critical ? MsgIcon::Critical : MsgIcon::Exclamation);
+    // The focus on what the refusal names, a TEI code selected for the user
+    // to type over, not left on "閉じる" for Enter to refuse it again.
+    const int ch = refusal->channel;
+    if (ch >= 0 && ch < 4) {
+      if (refusal->control == InsMessage::Control::Tei && tei_[ch]->isEnabled()) {
+        tei_[ch]->setFocus(Qt::OtherFocusReason);
+        tei_[ch]->selectAll();
+      } else if (refusal->control == InsMessage::Control::Address && adr_[ch]->isEnabled()) {
+        adr_[ch]->setFocus(Qt::OtherFocusReason);
+      }
+    }
     return;
   }
   if (warning) Show(ctx_.dialogs, warning->text, warning->title, MsgIcon::Exclamation);

@@ -20,6 +20,7 @@
 #include <QListView>
 #include <QTreeView>
 #include <QFileDialog>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -285,16 +286,22 @@ std::optional<QString> Dialogs::Input(QWidget* parent, const QString& prompt, co
     if (maxBytes > 0) LimitTypingBytes(box, maxBytes);
   }
   dlg.setTextValue(defaultText);
-  // OK is the default button, ｷｬﾝｾﾙ the cancel button (the dialog makes its
-  // buttons when it is first measured).
+  // OK is the default button, ｷｬﾝｾﾙ the cancel button, captioned as the
+  // program's other dialogs caption theirs, without the toolkit's
+  // "キャンセル" and its icons (the dialog makes its buttons when it is
+  // first measured).
   (void)dlg.sizeHint();
   if (auto* buttons = dlg.findChild<QDialogButtonBox*>()) {
     if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
       ok->setObjectName(QStringLiteral("cmdOk"));
+      ok->setText(QStringLiteral("OK"));
+      ok->setIcon(QIcon());
       DefaultButton(ok);
     }
     if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel)) {
       cancel->setObjectName(QStringLiteral("cmdCancel"));
+      cancel->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
+      cancel->setIcon(QIcon());
       CancelButton(cancel);
     }
   }

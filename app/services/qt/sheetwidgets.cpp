@@ -104,6 +104,9 @@ bool Typeable(char32_t c) {
 void KeepLongestWhole(QLineEdit* box);
 void RefitLongestWhole(QLineEdit* box);
 
+// The narrow digit a full-width one stands for; any other character as it is.
+char32_t NarrowDigit(char32_t c) { return c >= U'０' && c <= U'９' ? U'0' + (c - U'０') : c; }
+
 // The rule of one text box, its validator: every edit of the user's goes
 // through it, whether typed, pasted, dropped or given by an input method.
 // The characters an edit inserts are taken one by one as typing takes them
@@ -140,7 +143,7 @@ class BoxRule : public QValidator {
   // not take it (its key filter, or a character CP932 lacks).
   int SizeOf(char32_t c) const {
     if (!Typeable(c) || !Takes(c)) return 0;
-    const std::optional<qsizetype> size = Size(c);
+    const std::optional<qsizetype> size = Size(AsTaken(c));
     return size ? static_cast<int>(*size) : 0;
   }
   void SetLimit(int limit, bool bytes) {
@@ -154,8 +157,18 @@ class BoxRule : public QValidator {
     accept_ = std::move(accept);
     Changed();
   }
+  // The character the box takes for `c`: `c` itself, but a full-width
+  // digit that the key filter refuses while it takes the narrow digit (a
+  // box of digits, of an address, of a code) is taken as that narrow digit,
+  // as a Japanese input method types it. Not in a box of a password, which
+  // shows the user nothing of what it took.
+  char32_t AsTaken(char32_t c) const {
+    const char32_t narrow = NarrowDigit(c);
+    if (narrow == c || !accept_ || box_->echoMode() != QLineEdit::Normal) return c;
+    return !accept_(c) && accept_(narrow) ? narrow : c;
+  }
   // Whether the box's key filter lets a key type `c`.
-  bool Takes(char32_t c) const { return !accept_ || accept_(c); }
+  bool Takes(char32_t c) const { return !accept_ || accept_(AsTaken(c)); }
   // Whether a key that types `c` reaches the box: its key filter takes it,
   // and a character a key types is one the box holds. (A key the box
   // refuses does nothing at all: in an editable list it would complete the
@@ -171,7 +184,10 @@ class BoxRule : public QValidator {
     Changed();
   }
   // The character the box shows for `c` taken.
-  char32_t Shown(char32_t c) const { return shownAs_ ? shownAs_(c) : c; }
+  char32_t Shown(char32_t c) const {
+    c = AsTaken(c);
+    return shownAs_ ? shownAs_(c) : c;
+  }
   // While `shut` says so, the box takes no edit of the user's at all.
   void SetShut(std::function<bool()> shut) { shut_ = std::move(shut); }
 
@@ -260,8 +276,8 @@ class BoxRule : public QValidator {
     for (char32_t c : CharsOf(inserted.toString())) {
       // Full: no later character fits either (a long paste ends here).
       if (limit_ > 0 && t.any && !startsNew_ && length >= limit_) break;
-      if (!Typeable(c) || (accept_ && !accept_(c))) continue;
-      if (shownAs_) c = shownAs_(c);
+      if (!Typeable(c) || !Takes(c)) continue;
+      c = Shown(c);
       const std::optional<qsizetype> size = Size(c);
       if (!size) continue;
       const qsizetype met = t.any ? length : oldSize;  // the text the key meets
@@ -462,12 +478,6 @@ void LimitTypingBytes(QLineEdit* box, int maxBytes) { BoxRule::For(box)->SetLimi
 void StartsNewValue(QLineEdit* box, std::function<bool(char32_t c, const QString& text)> starts) {
   BoxRule::For(box)->SetStartsNew(std::move(starts));
 }
-
-namespace {
-
-char32_t NarrowDigit(char32_t c) { return c >= U'０' && c <= U'９' ? U'0' + (c - U'０') : c; }
-
-}  // namespace
 
 void TakesDigits(QLineEdit* box) {
   BoxRule* rule = BoxRule::For(box);

@@ -234,7 +234,12 @@ void WatchOption(QRadioButton* option, ControlHandler onClick);
 // `accept` takes its code (0..127; -1 for any other character, as a
 // double-byte one); input-method text only when `accept` takes every
 // character of it. A paste or a drop keeps the characters `accept` takes
-// (TakeAsTyped). What every box gets whatever its filter (its rule, from
+// (TakeAsTyped). A full-width digit that `accept` refuses while it takes
+// the narrow digit (a box of digits, of an address, of a code) is taken as
+// that narrow digit and shown so, typed, pasted, dropped or given by an
+// input method ("１２３" shows "123"), as in a box of digits (TakesDigits);
+// not in a box of a password, which shows nothing of what it takes.
+// What every box gets whatever its filter (its rule, from
 // TakeAsTyped on): the keys without text, the editing and window keys
 // (Backspace, Delete, Enter, Esc, Tab, the arrows, Home, End) and the
 // editing shortcuts (copy, cut, paste, undo, select all) always reach it; a

@@ -40,13 +40,15 @@ void SetWaitState(bool on) {
 // pasted into its box chooses none, also when it spells an item, until an
 // item is chosen again. Typed text is never added to the list. Its box takes
 // what every text box takes (no control character, none CP932 lacks),
-// pasted as typed.
+// pasted as typed, and shows a full-width digit as the narrow one, as every
+// box that takes digits does (the list's entries are numbered narrow).
 class CopyDestinationList : public QComboBox {
  public:
   explicit CopyDestinationList(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     ui::TakeAsTyped(lineEdit());
+    ui::ShowsNarrowDigits(lineEdit());
     ui::EntriesAsInEveryList(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { typed_ = true; });
     connect(this, &QComboBox::activated, this, [this] {
