@@ -333,7 +333,13 @@ TEST_P(ExtendedLcgnDemo, TheListsShowTheirLongestItemsAndTheGridTheRowConfirmed)
           ASSERT_TRUE(testing::TypeInto(count, "0"));
         }
         ASSERT_TRUE(testing::ChooseItem(lcgns, 0) && testing::TypeInto(count, "1"));
-        ASSERT_TRUE(testing::ChooseItem(lcgns, 15) && testing::TypeInto(count, "247"));
+        // (typed with the full-width digits an input method gives: the box
+        // shows the narrow ones, as every box of digits does)
+        ASSERT_TRUE(testing::ChooseItem(lcgns, 15) && testing::TypeInto(count, "２４７"));
+        ASSERT_EQ(count->text(), "247");
+        auto* size = plp->findChild<QLineEdit*>("txtSize");
+        ASSERT_TRUE(size != nullptr && testing::TypeInto(size, "４０９６"));
+        EXPECT_EQ(size->text(), "4096");
         ASSERT_TRUE(testing::ChooseItem(lcgns, 0));
         ASSERT_EQ(count->text(), "1");
         ASSERT_TRUE(testing::ChooseItem(lcgns, 15));
