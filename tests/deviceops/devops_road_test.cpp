@@ -1,7 +1,9 @@
 // The device commands as a user reaches them: the menu item on the real main
 // window, the program's dialogs, the real libraries and the device simulator,
 // over the LAN and the serial line. Each failure names its own cause.
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTextLayout>
@@ -403,6 +405,20 @@ TEST_P(LongPathBoxRoad, ALongPathIsShownWholeInTheFailureBox) {
           QString shown = label->text();
           shown.remove(QChar(0x200B));
           EXPECT_TRUE(shown.contains(QString::fromStdString(chosen_.string()))) << shown.toStdString();
+          testing::Shot(box, QString("long_path_box_%1x%2").arg(size.width()).arg(size.height()));
+          // Selected with the mouse from its first line to its last and
+          // copied with Ctrl+C, the text is the box's text as it is.
+          EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+          {
+            const QRect text = label->contentsRect();
+            QGuiApplication::clipboard()->clear();
+            QTest::mousePress(label, Qt::LeftButton, Qt::NoModifier, text.topLeft() + QPoint(1, 2));
+            QTest::mouseMove(label, text.center());
+            QTest::mouseMove(label, text.bottomRight() - QPoint(1, 2));
+            QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, text.bottomRight() - QPoint(1, 2));
+            EXPECT_TRUE(testing::PressKey(Qt::Key_C, Qt::ControlModifier));
+            EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), shown.toStdString());
+          }
           EXPECT_TRUE(testing::PressKey(Qt::Key_Return));
         },
         [&] {
