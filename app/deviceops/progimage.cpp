@@ -2,7 +2,6 @@
 #include "app/deviceops/progimage.h"
 
 #include <array>
-#include <fstream>
 #include <system_error>
 
 #include "app/services/errmsg.h"
@@ -12,6 +11,7 @@
 #include "app/services/ui_services.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
+#include "platform/readfile.h"
 
 namespace kiptel {
 
@@ -45,15 +45,17 @@ std::optional<std::uint16_t> HexValue(std::string_view item) {
 // blocks of 64 KiB segments.
 constexpr std::uintmax_t kBlockListLimit = 1u << 20;
 
-// The first `n` bytes of the file; nullopt when it cannot be read whole.
-std::optional<std::string> ReadFirst(const fs::path& p, std::size_t n) {
-  std::ifstream f(p, std::ios::binary);
-  if (!f) return std::nullopt;
-  std::string s(n, '\0');
-  f.read(s.data(), static_cast<std::streamsize>(n));
-  if (static_cast<std::size_t>(f.gcount()) != n) return std::nullopt;
-  return s;
+// The whole file `p` of at most `limit` bytes; nullopt, and *why the file
+// and its cause, when it cannot be read.
+std::optional<std::string> ReadWhole(const fs::path& p, std::uintmax_t limit, FileFailure& why) {
+  std::string text;
+  int err = 0;
+  const FileReadStatus status = ReadRegularFile(p, static_cast<std::size_t>(limit), text, &err);
+  if (status == FileReadStatus::Ok) return text;
+  why = FailureOfRead(status, err, 0, p);
+  return std::nullopt;
 }
+
 
 // The end of the three transfers: the windows restored, then the code's
 // message (`text` when the code has its own) or the result list.
@@ -155,8 +157,8 @@ std::string ImageSizeMessage(const fs::path& image, std::uintmax_t size, std::si
                         std::to_string(blocks * kProgramBlockSize) + " ﾊﾞｲﾄ)");
 }
 
-std::string ImageReadMessage(const fs::path& file) {
-  return CpKeepingNames("ﾌｧｲﾙを読み込めませんでした。\r\n" + PathUtf8(file));
+std::string ImageReadMessage(const fs::path& file, const FileFailure& why) {
+  return FileFailureMessage(Cp("ﾌｧｲﾙを読み込めませんでした。"), file, why);
 }
 
 std::int32_t ProgKobWrite(DevOpCtx& c, int kind, const std::string& base) {
@@ -173,19 +175,28 @@ std::int32_t ProgKobWrite(DevOpCtx& c, int kind, const std::string& base) {
   const std::uintmax_t listBytes = fs::file_size(listPath, ec);
   c.hooks.ProgressStart(ec ? BlockWriteProgressTotal(0, kind) : BlockWriteProgressTotal(listBytes, kind), 0,
                         kProgressWriting);
+  // Nothing under a name: the pair is missing; anything else that is no
+  // file to read is named with its cause.
+  for (const fs::path& file : {imagePath, listPath}) {
+    const std::optional<FileFailure> why = ReadFailureAhead(file);
+    if (!why) continue;
+    if (why->cause == FileCause::NotFound) {
+      Finish(c, kErrNoImageFile);
+      return kErrNoImageFile;
+    }
+    Finish(c, kErrImageRead, ImageReadMessage(file, *why));
+    return kErrImageRead;
+  }
   std::error_code imageEc;
   const std::uintmax_t imageBytes = fs::file_size(imagePath, imageEc);
-  if (!fs::is_regular_file(listPath, ec) || !fs::is_regular_file(imagePath, ec) || imageEc) {
-    Finish(c, kErrNoImageFile);
-    return kErrNoImageFile;
-  }
   if (listBytes > kBlockListLimit) {
     Finish(c, kErrInvalidFile);
     return kErrInvalidFile;
   }
-  const std::optional<std::string> listText = ReadFirst(listPath, static_cast<std::size_t>(listBytes));
+  FileFailure why;
+  const std::optional<std::string> listText = ReadWhole(listPath, kBlockListLimit, why);
   if (!listText) {
-    Finish(c, kErrImageRead, ImageReadMessage(listPath));
+    Finish(c, kErrImageRead, ImageReadMessage(listPath, why));
     return kErrImageRead;
   }
   const std::optional<BlockList> list = ParseBlockList(*listText);
@@ -193,13 +204,13 @@ std::int32_t ProgKobWrite(DevOpCtx& c, int kind, const std::string& base) {
     Finish(c, kErrInvalidFile);
     return kErrInvalidFile;
   }
-  if (imageBytes != list->segments.size() * kProgramBlockSize) {
+  if (imageEc || imageBytes != list->segments.size() * kProgramBlockSize) {
     Finish(c, kErrImageSize, ImageSizeMessage(imagePath, imageBytes, list->segments.size()));
     return kErrImageSize;
   }
-  const std::optional<std::string> image = ReadFirst(imagePath, static_cast<std::size_t>(imageBytes));
-  if (!image) {
-    Finish(c, kErrImageRead, ImageReadMessage(imagePath));
+  const std::optional<std::string> image = ReadWhole(imagePath, imageBytes, why);
+  if (!image || image->size() != imageBytes) {
+    Finish(c, kErrImageRead, ImageReadMessage(imagePath, image ? Failure(FileCause::CutShort) : why));
     return kErrImageRead;
   }
   if (!d) {

@@ -12,7 +12,9 @@
 //   The write clears the slot's flash, sends one request per listed block and,
 //   for a program, the end mark (00h..FFh) at segment B800h. The list and the
 //   image are checked before anything is sent, each failure with its own
-//   message: a file that does not exist; a file that cannot be read; a list
+//   message: a file that does not exist; a name that stands but is no file
+//   to read (a folder, a FIFO, a device, links that lead round in a circle
+//   or nowhere) or a file that cannot be read, each with its cause; a list
 //   that is not one (an address that is not hexadecimal, or more than 1 MiB);
 //   an image whose size is not 2,048 bytes for each listed block (shorter:
 //   blocks missing; longer: not the image of that list; a pair that does not
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "app/deviceops/devicectl.h"
+#include "app/services/filecause.h"
 #include "platform/cp932.h"
 
 namespace kiptel {
@@ -97,9 +100,9 @@ bool TakesProgramByTftp(std::int32_t protocolCode);
 
 // The messages of kErrImageSize and kErrImageRead (CP932): the image's path,
 // its size and what its list of `blocks` blocks asks for; the path of the
-// file that cannot be read.
+// file that cannot be read and why.
 std::string ImageSizeMessage(const std::filesystem::path& image, std::uintmax_t size, std::size_t blocks);
-std::string ImageReadMessage(const std::filesystem::path& file);
+std::string ImageReadMessage(const std::filesystem::path& file, const FileFailure& why);
 
 // Texts (CP932).
 inline const std::string kBusyProgramWrite = Cp("ﾌﾟﾛｸﾞﾗﾑ書込中");

@@ -59,6 +59,12 @@ std::optional<FileFailure> FolderFailureOf(const std::filesystem::path& file) {
 FileFailure FailureOfWrite(int err, const std::filesystem::path& file) {
   if (err == ENOENT || err == ENOTDIR)
     if (std::optional<FileFailure> folder = FolderFailureOf(file)) return *std::move(folder);
+  // The file is there and so is its folder, yet a file could not be made in
+  // it (the new file written beside, which takes the name when whole): the
+  // folder takes no new file.
+  struct stat st{};
+  if (err == ENOENT && !file.empty() && ::stat(file.c_str(), &st) == 0)
+    return FileFailure{FileCause::NoNewFile, 0, 0, file.parent_path()};
   return FailureOfErrno(err, file);
 }
 
@@ -67,6 +73,13 @@ std::optional<FileFailure> WriteFailureAhead(const std::filesystem::path& file) 
   // (a link that leads nowhere, or round in a circle, is replaced itself)
   struct stat st{};
   if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Failure(FileCause::NotAFile);
+  return std::nullopt;
+}
+
+std::optional<FileFailure> ReadFailureAhead(const std::filesystem::path& file) {
+  struct stat st{};
+  if (::stat(file.c_str(), &st) != 0) return FailureOfErrno(errno, file);
+  if (!S_ISREG(st.st_mode)) return Failure(FileCause::NotAFile);
   return std::nullopt;
 }
 
@@ -120,6 +133,7 @@ std::string FileCauseText(const FileFailure& f) {
     case FileCause::WrongPassword: return Cp("ﾊﾟｽﾜｰﾄﾞが一致しないか、ﾌｧｲﾙが壊れています。");
     case FileCause::NotAFolder: return Cp("ﾌｫﾙﾀﾞではありません(ﾌｧｲﾙまたはﾘﾝｸ)。");
     case FileCause::FolderNotFound: return Cp("ﾌｫﾙﾀﾞが見つかりません。");
+    case FileCause::NoNewFile: return Cp("このﾌｫﾙﾀﾞには新しいﾌｧｲﾙを作れません。");
     case FileCause::IoError: return Cp("ﾃﾞｨｽｸまたは装置で入出力ｴﾗｰが発生しました。");
     case FileCause::System: break;
   }
@@ -131,7 +145,8 @@ namespace {
 // The folder a failure tells, on a line of its own before the cause; nothing
 // when it tells none.
 bool TellsFolder(const FileFailure& f) {
-  return !f.folder.empty() && (f.cause == FileCause::FolderNotFound || f.cause == FileCause::NotAFolder);
+  return !f.folder.empty() && (f.cause == FileCause::FolderNotFound || f.cause == FileCause::NotAFolder ||
+                               f.cause == FileCause::NoNewFile);
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ enum class FileCause {
   WrongPassword, // an encrypted file whose password does not open it (or whose header is damaged)
   NotAFolder,    // a file or a link where the program keeps a folder of its own
   FolderNotFound, // no such folder: the one a file was to go into
+  NoNewFile,     // a folder that takes no new file (a system folder such as /proc)
   IoError,       // the disk or the device failed to carry out a read or a write (EIO)
   System,        // any other system error (`err`, its number)
 };
@@ -52,7 +53,7 @@ struct FileFailure {
   FileCause cause = FileCause::System;
   int err = 0;                 // the errno behind a System cause
   std::uintmax_t limit = 0;    // the bound of a TooLarge file (0: not told)
-  std::filesystem::path folder;  // of FolderNotFound and NotAFolder: that folder (empty: not told)
+  std::filesystem::path folder;  // of FolderNotFound, NotAFolder and NoNewFile: that folder (empty: not told)
 };
 
 // The failure behind errno `err` of a call on `path` (an empty path: no
@@ -71,7 +72,9 @@ inline FileFailure Failure(FileCause cause) { return {cause, 0, 0, {}}; }
 std::optional<FileFailure> FolderFailureOf(const std::filesystem::path& file);
 // The failure behind errno `err` of a write that was to create or replace
 // `file`: the folder's failure (FolderFailureOf) when it is that folder that
-// is missing or no folder; else FailureOfErrno.
+// is missing or no folder; a folder that is there and takes no new file (a
+// file beside `file`, which stands, "not found": NoNewFile); else
+// FailureOfErrno.
 FileFailure FailureOfWrite(int err, const std::filesystem::path& file);
 // Why nothing can be written under `file`, as far as it is known before the
 // work that makes its bytes: the folder's failure (FolderFailureOf), or what
@@ -79,6 +82,13 @@ FileFailure FailureOfWrite(int err, const std::filesystem::path& file);
 // replaces (a folder, FIFO, socket or device: NotAFile). Nothing when the
 // write may be tried; its own failure, if any, comes through FailureOfWrite.
 std::optional<FileFailure> WriteFailureAhead(const std::filesystem::path& file);
+
+// Why the file `file` cannot be read as one, as far as its name tells before
+// it is opened: what stands under it (links followed) is no regular file
+// (NotAFile), or nothing does (NotFound; a link that leads nowhere or round
+// in a circle: DanglingLink, LinkLoop; any other errno: FailureOfErrno).
+// Nothing for a regular file.
+std::optional<FileFailure> ReadFailureAhead(const std::filesystem::path& file);
 
 // The failure behind an AES Crypt file function's status (not Ok) for the
 // file `path` (the source; the target when io.writing, told as a write's

@@ -1,8 +1,12 @@
 // The device commands as a user reaches them: the menu item on the real main
 // window, the program's dialogs, the real libraries and the device simulator,
 // over the LAN and the serial line. Each failure names its own cause.
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTextLayout>
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
@@ -21,9 +25,11 @@
 #include "app/setupdata/slot_state.h"
 #include "app/setupdata/taufrom.h"
 #include "platform/cp932.h"
+#include "tests/devsim/devsim.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_refusal.h"
 #include "tests/support/hostile_files.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/program_road.h"
 #include "tests/support/service_road.h"
 #include "tests/support/tab_of.h"
@@ -234,6 +240,200 @@ TEST_P(LongOpRoad, TheStatusBarNamesTheCurrentSlotAfterAClockSet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, LongOpRoad, ::testing::Values(Road{"lan", true}),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+
+// The demo unit's BSC slot, whose program is written block by block.
+constexpr int kDemoBscSlot = 1;
+
+class ProgramImageRoad : public testing::ProgramRoad {
+ protected:
+  ProgramImageRoad() : ProgramRoad({"program_image_road", devsim::demo_codes(), true, true, true}) {
+    devsim::load_demo(sim);
+  }
+  void SetUp() override {
+    ProgramRoad::SetUp();
+    // The file dialog answered `chosen_`; each box kept, shown for real when
+    // `showBoxes_` says so.
+    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
+      if (r.kind == ui::DlgKind::OpenFile) return ui::DialogResponse{ui::DlgAnswer::Ok, QString::fromStdString(chosen_.string())};
+      texts_ << r.text;
+      return ui::DialogResponse{ui::DlgAnswer::Ok, {}, showBoxes_};
+    });
+  }
+  void TearDown() override {
+    ui::Dialogs::SetAnswerer(nullptr);
+    ProgramRoad::TearDown();
+  }
+
+  fs::path chosen_;
+  QStringList texts_;
+  bool showBoxes_ = false;
+};
+
+// ﾌﾟﾛｸﾞﾗﾑ書込 of the maintenance menu and of the service menu on an image,
+// or its block list, under whose name something stands that is no file: a
+// FIFO, a folder, a link to a device, links that lead round in a circle or
+// nowhere. The box names the file and its cause (never "missing"), nothing
+// waits on the FIFO, and nothing reaches the device; "PGM(NFG)ﾌｧｲﾙが存在しません。"
+// only where nothing stands.
+TEST_P(ProgramImageRoad, ANameThatStandsButIsNoFileIsToldWithItsCause) {
+  const QString missing = QStringLiteral("PGM(NFG)ﾌｧｲﾙが存在しません。");
+  struct Case {
+    const char* name;
+    std::optional<testing::Hostile> hostile;  // none: nothing under the name
+    FileCause cause;
+  };
+  const Case cases[] = {
+      {"fifo", testing::Hostile::Fifo, FileCause::NotAFile},
+      {"folder", testing::Hostile::Folder, FileCause::NotAFile},
+      {"link to the zero device", testing::Hostile::DevZero, FileCause::NotAFile},
+      {"link loop", testing::Hostile::LinkLoop, FileCause::LinkLoop},
+      {"dangling link", testing::Hostile::Dangling, FileCause::DanglingLink},
+      {"nothing", std::nullopt, FileCause::NotFound},
+  };
+  SelectSlot(kDemoBscSlot);
+  ASSERT_TRUE(testing::EnterServiceMode(W()));
+  const fs::path folder = dir_.path / "Pgm";
+  fs::create_directories(folder);
+  int run = 0;
+  for (const char* item : {"menuMaintProg", "menuMainCeProgramWrite"}) {
+    for (const char* ext : {".pgm", ".nfg"}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(item) + " " + ext + " " + c.name);
+        // A pair of its own: an empty image and a list of no block, one of
+        // them replaced by what the case puts there.
+        const fs::path pair = folder / std::to_string(++run);
+        fs::create_directory(pair);
+        const fs::path image = pair / "prog.pgm";
+        const fs::path list = pair / "prog.nfg";
+        const fs::path standing = ext == std::string(".pgm") ? image : list;
+        testing::WriteBytes(image, "");
+        testing::WriteBytes(list, "P\r\n");
+        fs::remove(standing);
+        if (c.hostile) {
+          ASSERT_NO_FATAL_FAILURE(testing::MakeHostile(standing, *c.hostile));
+        }
+        chosen_ = image;
+        texts_.clear();
+        sim.clear_log();
+        {
+          testing::HangWatch watch(c.name, 60);
+          Trigger(item);
+        }
+        ASSERT_EQ(texts_.size(), 1) << texts_.join(QStringLiteral(" | ")).toStdString();
+        const QString box = texts_[0];
+        if (!c.hostile) {
+          EXPECT_EQ(box, missing);
+        } else {
+          EXPECT_FALSE(box.contains(missing)) << box.toStdString();
+          EXPECT_TRUE(box.startsWith(QStringLiteral("ﾌｧｲﾙを読み込めませんでした。"))) << box.toStdString();
+          testing::ExpectFileRefusal(box.toStdString(), standing);
+          const QString cause = QString::fromStdString(Cp932ToUtf8Lossy(FileCauseText(Failure(c.cause))));
+          EXPECT_TRUE(box.endsWith(cause)) << box.toStdString();
+        }
+        EXPECT_TRUE(sim.log().empty()) << sim.log().size() << " requests reached the device";
+      }
+    }
+  }
+}
+
+// The lines of `label`'s text, as it lays them out in its room, that a user
+// cannot read whole: one wider than the label, or below its bottom.
+QStringList TextCut(const QLabel* label) {
+  const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+  QTextOption option;
+  option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
+  QStringList cut;
+  qreal bottom = 0;
+  for (const QString& paragraph : label->text().split(QLatin1Char('\n'))) {
+    QTextLayout layout(paragraph, label->font());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(room.width());
+      const QString shown = paragraph.mid(line.textStart(), line.textLength());
+      if (line.naturalTextWidth() > room.width() + 0.5)
+        cut << QString("a line %1 wide in a label %2 wide: %3").arg(line.naturalTextWidth()).arg(room.width()).arg(shown);
+      bottom += line.height();
+    }
+    layout.endLayout();
+  }
+  if (bottom > room.height() + 1) cut << QString("lines %1 high in a label %2 high").arg(bottom).arg(room.height());
+  return cut;
+}
+
+class LongPathBoxRoad : public ProgramImageRoad {};
+
+// A failure box that names a long path (a file of 80 "■" in a folder of 80
+// "Ｗ": no place to break a line in the file's name) shows it whole, wrapped
+// over the box's lines within the screen, with the main window at 1024 x 768
+// and at 640 x 480: the program write of an image one block short of its
+// list, whose box names the image.
+TEST_P(LongPathBoxRoad, ALongPathIsShownWholeInTheFailureBox) {
+  QString file;
+  for (int n = 0; n < 80; ++n) file += QStringLiteral("■");
+  QString folder;
+  for (int n = 0; n < 80; ++n) folder += QStringLiteral("Ｗ");
+  const fs::path dir = dir_.path / folder.toStdString();
+  fs::create_directories(dir);
+  chosen_ = dir / (file + QStringLiteral(".pgm")).toStdString();
+  testing::WriteBytes(chosen_, "");
+  testing::WriteBytes(dir / (file + QStringLiteral(".nfg")).toStdString(), "P\r\n8000\r\n");
+  SelectSlot(kDemoBscSlot);
+  showBoxes_ = true;
+  for (const QSize size : {QSize(1024, 768), QSize(640, 480)}) {
+    SCOPED_TRACE(QString("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+    W().resize(size);
+    texts_.clear();
+    bool seen = false;
+    testing::WithModal(
+        [&](QWidget* modal) {
+          auto* box = qobject_cast<QMessageBox*>(modal);
+          ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+          seen = true;
+          EXPECT_TRUE(testing::AsSeen(box).isEmpty());
+          auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+          ASSERT_NE(label, nullptr);
+          const QStringList cut = TextCut(label);
+          EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+          EXPECT_TRUE(box->rect().contains(label->geometry())) << "the text lies past the box's edge";
+          for (const QSize screen : {QSize(1024, 768), QSize(640, 480)}) {
+            const QStringList over = testing::OverScreen(box, screen);
+            EXPECT_TRUE(over.isEmpty()) << over.join(QLatin1Char('\n')).toStdString();
+          }
+          // The whole path among the shown lines, as the user reads it.
+          QString shown = label->text();
+          shown.remove(QChar(0x200B));
+          EXPECT_TRUE(shown.contains(QString::fromStdString(chosen_.string()))) << shown.toStdString();
+          testing::Shot(box, QString("long_path_box_%1x%2").arg(size.width()).arg(size.height()));
+          // Selected with the mouse from its first line to its last and
+          // copied with Ctrl+C, the text is the box's text as it is.
+          EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+          {
+            const QRect text = label->contentsRect();
+            QGuiApplication::clipboard()->clear();
+            QTest::mousePress(label, Qt::LeftButton, Qt::NoModifier, text.topLeft() + QPoint(1, 2));
+            QTest::mouseMove(label, text.center());
+            QTest::mouseMove(label, text.bottomRight() - QPoint(1, 2));
+            QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, text.bottomRight() - QPoint(1, 2));
+            EXPECT_TRUE(testing::PressKey(Qt::Key_C, Qt::ControlModifier));
+            EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), shown.toStdString());
+          }
+          EXPECT_TRUE(testing::PressKey(Qt::Key_Return));
+        },
+        [&] {
+          picker_.ExpectOk({kDemoBscSlot});
+          Trigger("menuMaintProg");
+        });
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(texts_.size(), 1);
+    EXPECT_TRUE(texts_[0].contains(QString::fromStdString(chosen_.string())));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, ProgramImageRoad, ::testing::Values(Road{"lan", true}),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lan, LongPathBoxRoad, ::testing::Values(Road{"lan", true}),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
 
 class TauFromRoad : public testing::ProgramRoad {

@@ -64,6 +64,28 @@ TEST(FileCause, HostileFilesReadAsTheirCause) {
             FileCause::LinkLoop);
   EXPECT_EQ(FailureOfRead(FileReadStatus::Missing, 0, 1024, dir.path / "dangling").cause, FileCause::DanglingLink);
   EXPECT_EQ(FailureOfRead(FileReadStatus::Missing, 0, 1024, dir.path / "none").cause, FileCause::NotFound);
+  // The same causes told from the name alone, before a read.
+  for (const Row& r : rows) {
+    const std::optional<FileFailure> ahead = ReadFailureAhead(dir.path / testing::HostileName(r.kind));
+    if (r.cause == FileCause::TooLarge) {
+      EXPECT_FALSE(ahead.has_value());  // a regular file
+    } else {
+      ASSERT_TRUE(ahead.has_value()) << testing::HostileName(r.kind);
+      EXPECT_EQ(ahead->cause, r.cause) << testing::HostileName(r.kind);
+    }
+  }
+  EXPECT_EQ(ReadFailureAhead(dir.path / "dangling")->cause, FileCause::DanglingLink);
+  EXPECT_EQ(ReadFailureAhead(dir.path / "none")->cause, FileCause::NotFound);
+}
+
+// A file that stands in a folder that takes no new file (a system folder):
+// a new file beside it is "not found", which is told as that folder's cause.
+TEST(FileCause, AFolderThatTakesNoNewFileIsNamed) {
+  const FileFailure f = FailureOfWrite(ENOENT, "/proc/version");
+  EXPECT_EQ(f.cause, FileCause::NoNewFile);
+  EXPECT_EQ(f.folder, std::filesystem::path("/proc"));
+  const std::string text = Cp932ToUtf8Lossy(FileFailureMessage(Cp("書けません。"), "/proc/version", f));
+  EXPECT_EQ(text, "書けません。\r\n/proc/version\r\n/proc\r\nこのﾌｫﾙﾀﾞには新しいﾌｧｲﾙを作れません。");
 }
 
 TEST(FileCause, EveryCauseIsOneJapaneseSentence) {

@@ -1,5 +1,7 @@
 // Checks of a chosen program or boot image.
 #include "app/setupdata/progfile_check.h"
+#include "app/services/filecause.h"
+#include "platform/cp932.h"
 #include "tests/setupdata/files_support.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +47,32 @@ TEST(ProgramFileCheck, Table) {
     EXPECT_EQ(r.code, c.code) << c.path << " kind " << c.kind;
     EXPECT_EQ(r.base, c.base) << c.path << " kind " << c.kind;
   }
+}
+
+// A name under which something stands that is no file to read (here a
+// folder, as the image and as its list) is told with the file and its cause;
+// a missing file has the code's message alone.
+TEST(ProgramFileCheck, WhatStandsButIsNoFileIsNamedWithItsCause) {
+  TempDir dir;
+  const std::string d = dir.path().string();
+  std::filesystem::create_directory(dir.path() / "folder.pgm");
+  WriteText(dir.path() / "folder.nfg", "P\r\n");
+  WriteText(dir.path() / "listless.pgm", "image");
+  std::filesystem::create_directory(dir.path() / "listless.nfg");
+  const std::string notAFile = Cp932ToUtf8Lossy(FileCauseText(Failure(FileCause::NotAFile)));
+  const struct {
+    const char* chosen;
+    const char* named;
+  } cases[] = {{"folder.pgm", "folder.pgm"}, {"listless.pgm", "listless.nfg"}};
+  for (const auto& c : cases) {
+    const std::string name = c.named;
+    const ProgramFileCheck r = CheckProgramFile(0, 0, d + "/" + c.chosen);
+    EXPECT_EQ(r.code, 20000) << name;
+    const std::string text = Cp932ToUtf8Lossy(r.message);
+    EXPECT_NE(text.find(d + "/" + name), std::string::npos) << text;
+    EXPECT_NE(text.find(notAFile), std::string::npos) << text;
+  }
+  EXPECT_TRUE(CheckProgramFile(0, 0, d + "/absent.pgm").message.empty());
 }
 
 }  // namespace

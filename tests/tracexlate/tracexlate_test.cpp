@@ -668,7 +668,8 @@ enum class Output {
 enum class About { Trace, Listing, ListingFolder };
 // TraceOnly: the output path is the trace; Old: the earlier listing,
 // untouched; EmptyFolder: the folder named as the listing, still empty.
-enum class Leaves { Nothing, Heading, Listing, TraceOnly, Old, EmptyFolder };
+// Read: the heading and the lines of the records read before a failing read.
+enum class Leaves { Nothing, Heading, Listing, TraceOnly, Old, EmptyFolder, Read };
 
 struct CommandCase {
   const char* name;
@@ -836,6 +837,14 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
     case Leaves::TraceOnly: break;
     case Leaves::Old: EXPECT_EQ(ReadFile(out), std::string(5000, 'z')); break;
     case Leaves::EmptyFolder: EXPECT_TRUE(fs::is_directory(out) && fs::is_empty(out)) << out; break;
+    case Leaves::Read: {
+      // morvask: the heading and the three records before the failure;
+      // tmorvask: the heading and the two records before the record cut.
+      std::size_t end = 0;
+      for (int n = morvask ? 4 : 3; n > 0; --n) end = listing.find("\r\n", end) + 2;
+      EXPECT_EQ(ReadFile(out), listing.substr(0, end));
+      break;
+    }
   }
   if (c.output == Output::LinkToListing || c.output == Output::LinkToNewListing) {
     EXPECT_TRUE(fs::is_symlink(out)) << "the link leads to the new listing";
@@ -853,12 +862,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Leaves::Nothing, "", ""},
         CommandCase{"tmorvask_one_argument", "tmorvask", Input::Fixture, 1, Output::Absent, tx::kExitUsage,
                     Leaves::Nothing, "", ""},
+        // A trace that is not there, or may not be read, names itself and
+        // why, its status as before.
         CommandCase{"morvask_missing_input", "morvask", Input::Missing, 2, Output::Plain, tx::kExitNoInput,
-                    Leaves::Nothing, "", ""},
+                    Leaves::Nothing, "", "ﾌｧｲﾙが見つかりません。"},
         CommandCase{"tmorvask_missing_input", "tmorvask", Input::Missing, 2, Output::Plain, tx::kExitNoInput,
-                    Leaves::Nothing, "", ""},
+                    Leaves::Nothing, "", "ﾌｧｲﾙが見つかりません。"},
         CommandCase{"morvask_unreadable_input", "morvask", Input::Unreadable, 2, Output::Plain,
-                    tx::kExitInputDenied, Leaves::Nothing, "", ""},
+                    tx::kExitInputDenied, Leaves::Nothing, "", "ｱｸｾｽが許可されていません。"},
         // A trace that is no regular file is refused at once: nothing waits for a
         // FIFO's writer, nothing lists a device that never ends.
         CommandCase{"morvask_folder_as_input", "morvask", Input::Folder, 2, Output::Plain, tx::kExitFailure,
@@ -884,9 +895,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"tmorvask_folder_as_input", "tmorvask", Input::Folder, 2, Output::Plain, tx::kExitFailure,
                     Leaves::Nothing, "", kNotAFile},
         CommandCase{"tmorvask_unreadable_input", "tmorvask", Input::Unreadable, 2, Output::Plain,
-                    tx::kExitInputDenied, Leaves::Nothing, "", ""},
+                    tx::kExitInputDenied, Leaves::Nothing, "", "ｱｸｾｽが許可されていません。"},
         CommandCase{"morvask_empty_input", "morvask", Input::Empty, 2, Output::Plain, tx::kExitNoInput,
-                    Leaves::Nothing, "", ""},
+                    Leaves::Nothing, "", "ﾌｧｲﾙが空です。"},
         CommandCase{"tmorvask_empty_input", "tmorvask", Input::Empty, 2, Output::Plain, tx::kExitOk,
                     Leaves::Heading, "", ""},
         CommandCase{"morvask_one_byte_input", "morvask", Input::OneByte, 2, Output::Plain, tx::kExitOk,
@@ -909,7 +920,7 @@ INSTANTIATE_TEST_SUITE_P(
                     tx::kExitFailure, Leaves::Nothing, "", "ﾌｫﾙﾀﾞではありません(ﾌｧｲﾙまたはﾘﾝｸ)。",
                     About::ListingFolder},
         CommandCase{"morvask_output_denied", "morvask", Input::Fixture, 2, Output::ReadOnlyFolder,
-                    tx::kExitOutputDenied, Leaves::Nothing, "", ""},
+                    tx::kExitOutputDenied, Leaves::Nothing, "", "ｱｸｾｽが許可されていません。", About::Listing},
         CommandCase{"morvask_output_is_input", "morvask", Input::Fixture, 2, Output::SameAsInput, tx::kExitFailure,
                     Leaves::TraceOnly, "", "出力ﾌｧｲﾙがﾄﾚｰｽﾌｧｲﾙと同じです。何も書き込んでいません。", About::Listing},
         CommandCase{"tmorvask_output_links_to_input", "tmorvask", Input::Fixture, 2, Output::LinkToInput,
@@ -941,8 +952,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Output::Existing, tx::kExitFailure, Leaves::Old, "",
                     "ﾃﾞｨｽｸまたは装置で入出力ｴﾗｰが発生しました(ﾚｺｰﾄﾞ3のﾃﾞｰﾀ)。", About::Trace,
                     "元のﾌｧｲﾙは変更していません。"},
-        CommandCase{"tmorvask_read_error_makes_no_listing", "tmorvask", Input::FailingDisk, 2, Output::Plain,
-                    tx::kExitFailure, Leaves::Nothing, "", "ﾃﾞｨｽｸまたは装置で入出力ｴﾗｰが発生しました(ﾚｺｰﾄﾞ3のﾃﾞｰﾀ)。"},
+        // With no earlier listing, the lines listed before the failure stay.
+        CommandCase{"morvask_read_error_keeps_the_lines_read", "morvask", Input::FailingDisk, 2, Output::Plain,
+                    tx::kExitFailure, Leaves::Read, "", "ﾃﾞｨｽｸまたは装置で入出力ｴﾗｰが発生しました(ﾚｺｰﾄﾞ4のﾍｯﾀﾞ)。",
+                    About::Trace, "読み込めたﾚｺｰﾄﾞまでを書き込みました。"},
+        CommandCase{"tmorvask_read_error_keeps_the_lines_read", "tmorvask", Input::FailingDisk, 2, Output::Plain,
+                    tx::kExitFailure, Leaves::Read, "", "ﾃﾞｨｽｸまたは装置で入出力ｴﾗｰが発生しました(ﾚｺｰﾄﾞ3のﾃﾞｰﾀ)。",
+                    About::Trace, "読み込めたﾚｺｰﾄﾞまでを書き込みました。"},
         CommandCase{"morvask_proc_mem_keeps_the_old_listing", "morvask", Input::ProcMem, 2, Output::Existing,
                     tx::kExitFailure, Leaves::Old, "", "ﾃﾞｨｽｸまたは装置で入出力ｴﾗｰが発生しました(ﾌｧｲﾙﾍｯﾀﾞ)。"},
         CommandCase{"tmorvask_proc_mem_keeps_the_old_listing", "tmorvask", Input::ProcMem, 2, Output::Existing,
@@ -1101,6 +1117,24 @@ TEST(TracexlateProgram, ListingReplacedWithoutWaitingForTheDisk) {
   EXPECT_EQ(g_disk_flushes, 0);
   EXPECT_EQ(ReadFile(listing), kM1Hex);
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"m1.trc", "m1.txt"}));
+}
+
+// A listing named where a file stands that takes no listing (/proc/version):
+// a superuser may open it, but its folder takes no new file, and the note
+// names that folder; anyone else may not write it. Never "not found".
+TEST(TracexlateProgram, ListingOverASystemFileToldAsItIs) {
+  TempDir dir;
+  const fs::path trace = dir.path() / "m1.trc";
+  WriteFile(trace, M1());
+  const Outcome r = RunTool("morvask", {trace.string(), "/proc/version"});
+  if (::geteuid() == 0) {
+    EXPECT_EQ(r.exit, tx::kExitFailure);
+    EXPECT_EQ(r.err, "morvask: /proc: このﾌｫﾙﾀﾞには新しいﾌｧｲﾙを作れません。\n");
+  } else {
+    EXPECT_EQ(r.exit, tx::kExitOutputDenied);
+    EXPECT_EQ(r.err, "morvask: /proc/version: ｱｸｾｽが許可されていません。\n");
+  }
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"m1.trc"}));
 }
 
 // A fault that no check names ends the run with the general failure status

@@ -101,14 +101,13 @@ int OutputOpenStatus(int error) {
   return kExitFailure;
 }
 
-// A listing that cannot be created (errno `error`): its status, and for the
-// general failure a note that names the file and why, in the cause sentences
-// of the program's file messages; a listing whose folder is missing (or is a
+// A listing that cannot be created (errno `error`): its status, and a note
+// that names the file and why, in the cause sentences of the program's file
+// messages; a listing whose folder is missing (or is a file, or takes no new
 // file) names that folder. A name with no file name in it (ending in "/")
 // names a folder.
 int OutputRefused(int error, const std::filesystem::path& listing, std::vector<std::string>& notes) {
   const int status = OutputOpenStatus(error);
-  if (status != kExitFailure) return status;
   const FileFailure why = error == 0 ? Failure(FileCause::NotAFile) : FailureOfWrite(error, listing);
   // (a missing folder, or a file in its place, is named alone)
   const std::filesystem::path& named = why.folder.empty() ? listing : why.folder;
@@ -158,18 +157,15 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
   int open_error = 0;
   UniqueFd input = OpenRegularFile(input_path, &opened, &open_error);
   if (!input.valid()) {
-    // The status alone tells a trace that is not there (10) and one that may
-    // not be read (11). A link that leads nowhere is not there either, but
-    // its name is: the note says why. Every other trace that cannot be
-    // opened (no regular file, links that lead round in a circle, any other
-    // system error) names itself and its cause.
+    // The status tells a trace that is not there (10: a link that leads
+    // nowhere too) and one that may not be read (11); every other trace that
+    // cannot be opened (no regular file, links that lead round in a circle,
+    // any other system error) is the general failure. Each names itself and
+    // its cause.
     const FileFailure why = FailureOfRead(opened, open_error, 0, input_path);
-    if (opened == FileReadStatus::Missing) {
-      if (why.cause != FileCause::NotFound) notes.push_back(FileNote(input_path, Cp932ToUtf8Lossy(FileCauseText(why))));
-      return kExitNoInput;
-    }
-    if (open_error == EACCES || open_error == EPERM) return kExitInputDenied;
     notes.push_back(FileNote(input_path, Cp932ToUtf8Lossy(FileCauseText(why))));
+    if (opened == FileReadStatus::Missing) return kExitNoInput;
+    if (open_error == EACCES || open_error == EPERM) return kExitInputDenied;
     return kExitFailure;
   }
   struct stat input_stat {};
@@ -183,7 +179,10 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
       notes.push_back(FileNote(input_path, CauseUtf8(FailureOfErrno(source.Error()), "ﾌｧｲﾙﾍｯﾀﾞ")));
       return kExitFailure;
     }
-    if (got == 0) return kExitNoInput;
+    if (got == 0) {
+      notes.push_back(FileNote(input_path, CauseUtf8(FileCause::Empty)));
+      return kExitNoInput;
+    }
     if (static_cast<std::size_t>(got) < variant.file_header_size) {
       notes.push_back(FileNote(input_path, CauseUtf8(FileCause::CutShort,
                                                      "ﾌｧｲﾙﾍｯﾀﾞ " + std::to_string(variant.file_header_size) +
@@ -230,9 +229,18 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
   if (status == kExitWriteFailed) return status;  // the old listing stays
   // A trace whose read failed part-way (a failing disk) gives a part of its
   // listing, which another run may give whole: an earlier listing is
-  // replaced only by a whole one.
+  // replaced only by a whole one. With none before it, the lines listed so
+  // far are kept, and the note says so.
   if (source.Error() != 0) {
-    if (::stat(output_path, &output_stat) == 0) notes.push_back(FileNote(output_path, "元のﾌｧｲﾙは変更していません。"));
+    if (::stat(output_path, &output_stat) == 0) {
+      notes.push_back(FileNote(output_path, "元のﾌｧｲﾙは変更していません。"));
+      return status;
+    }
+    if (output.Commit()) {
+      notes.push_back(FileNote(output_path, "読み込めたﾚｺｰﾄﾞまでを書き込みました。"));
+    } else {
+      notes.push_back(FileNote(output_path, CauseUtf8(FailureOfWrite(output.Error(), target))));
+    }
     return status;
   }
   if (!output.Commit() && status == kExitOk) status = kExitWriteFailed;

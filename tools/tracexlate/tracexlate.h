@@ -25,9 +25,10 @@
 //   into place when it is whole (platform/atomicfile.h): a failed write
 //   (kExitWriteFailed), a trace whose read fails part-way (kExitFailure: a
 //   failing disk, EIO) or an interrupted run leaves an earlier listing as it
-//   was. A listing cut short by a damaged trace (kExitFailure) is kept, as
-//   far as it goes: it is all the trace holds. A device or pipe named as the
-//   listing is written in place.
+//   was. With no earlier listing, a trace whose read fails part-way leaves
+//   the lines listed before the failure. A listing cut short by a damaged
+//   trace (kExitFailure) is kept, as far as it goes: it is all the trace
+//   holds. A device or pipe named as the listing is written in place.
 //   The run does not wait for the listing to reach the disk (no fsync): it is
 //   made again from the trace, which the programs never change.
 //
@@ -35,19 +36,20 @@
 // or a device is refused at once with kExitFailure, and the open never waits
 // for a FIFO's writer.
 //
-// The exit codes below report every failure. Besides, stderr tells the
+// The exit codes below report every failure, and stderr names each one: the
 // notes above, a morvask file header cut short, a trace whose read fails
-// (and, after it, that an earlier listing was left unchanged), an input that cannot be
-// opened for any cause but its absence or a refused access (no regular file,
-// links that lead round in a circle, ...; also a link that leads nowhere,
-// whose status says the input is missing), a listing that is the trace
-// itself, a listing that cannot be created for any cause but a refused
-// access (a folder on its way that is missing or is a file is named as that
-// folder), and a fault no check names (memory exhausted, for one): each on a
-// line of its own, "<program>: <file>: <cause>", the file the trace, the
-// listing or its folder and the cause a Japanese sentence (UTF-8), in the
-// cause sentences of the program's file messages where one fits
-// (tools/tracexlate/notes.h). No English text of the system is shown.
+// (and, after it, that an earlier listing was left unchanged, or that the
+// lines read were written), a trace that cannot be opened for any cause (not
+// there, a link that leads nowhere, a refused access, no regular file, links
+// that lead round in a circle, ...) or is empty (morvask), a listing that is
+// the trace itself, a listing that cannot be created for any cause (a folder
+// on its way that is missing or is a file, or a folder that takes no new
+// file, is named as that folder), and a fault no check names (memory
+// exhausted, for one): each on a line of its own, "<program>: <file>:
+// <cause>", the file the trace, the listing or its folder and the cause a
+// Japanese sentence (UTF-8), in the cause sentences of the program's file
+// messages where one fits (tools/tracexlate/notes.h). No English text of the
+// system is shown.
 #pragma once
 
 #include <cstddef>

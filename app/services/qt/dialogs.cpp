@@ -14,6 +14,7 @@
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QHeaderView>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 #include <QTextStream>
 
 #include <sys/stat.h>
@@ -170,6 +172,42 @@ DlgAnswer FirstButton(DlgButtons b) {
   }
 }
 
+// A place where a line may break, which shows nothing (the zero-width space).
+constexpr QChar kBreakHere(0x200B);
+// A run of more characters than this between two places where a line may
+// break (a file's name, a folder's in one script, a path in Latin letters)
+// gets one between each two of its characters.
+constexpr qsizetype kLongestUnbrokenRun = 16;
+
+// `text` with a place to break between the characters of every long run that
+// has none: a box wraps a long path whole over its lines instead of cutting
+// it at its edge.
+QString WrappableAnywhere(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+  qsizetype from = 0;
+  while (from < text.size()) {
+    qsizetype to = lines.toNextBoundary();
+    if (to < 0 || to > text.size()) to = text.size();
+    if (to - from > kLongestUnbrokenRun) {
+      for (qsizetype i = from; i < to; ++i) {
+        out += text[i];
+        if (i + 1 >= to) break;
+        const QChar next = text[i + 1];
+        if (text[i].isHighSurrogate() || next.isLowSurrogate() || next.isMark() || text[i] == QLatin1Char('\n') ||
+            next == QLatin1Char('\n'))
+          continue;
+        out += kBreakHere;
+      }
+    } else {
+      out += QStringView(text).mid(from, to - from);
+    }
+    from = to;
+  }
+  return out;
+}
+
 QMessageBox::StandardButton ToQt(DlgAnswer a) {
   switch (a) {
     case DlgAnswer::Ok: return QMessageBox::Ok;
@@ -205,7 +243,16 @@ std::unique_ptr<QMessageBox> Dialogs::MessageBox(QWidget* parent, const DialogRe
   auto made = std::make_unique<QMessageBox>(parent);
   QMessageBox& box = *made;
   box.setWindowTitle(r.title);
-  box.setText(DisplayText(r.text));
+  // A long path wraps whole within the box (a place to break between the
+  // characters of a run that has none); a copy of the text takes none of
+  // those places.
+  box.setText(WrappableAnywhere(DisplayText(r.text)));
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+    QObject::connect(clipboard, &QClipboard::dataChanged, &box, [clipboard] {
+      const QString copied = clipboard->text();
+      if (copied.contains(kBreakHere)) clipboard->setText(QString(copied).remove(kBreakHere));
+    });
+  }
   switch (r.icon) {
     case DlgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
     case DlgIcon::Question: box.setIcon(QMessageBox::Question); break;

@@ -66,7 +66,8 @@ class Dialogs {
   // fill it); null before the main window shows.
   static QWidget* Owner(QWidget* parent);
   // The box Message shows for `r`, built but not shown (at least as wide as
-  // its title needs); for the window tests.
+  // its title needs; a long path in its text wrapped whole over its lines,
+  // copied as it is); for the window tests.
   static std::unique_ptr<QMessageBox> MessageBox(QWidget* parent, const DialogRequest& r);
   // The critical, system-modal box titled "TQPlw" of the start-up and parameter mode.
   static void StartError(const QString& text);

@@ -108,7 +108,12 @@ QString SelectProgramFile(int mode, int kind) {
   if (path.isEmpty()) return {};
   ProgramFileCheck check = CheckProgramFile(mode, kind, path.toStdString());
   if (check.code != 0) {
-    ShowErrMsg(check.code);
+    // A file that stands but cannot be read is named with its cause.
+    if (!check.message.empty()) {
+      ShowErrText(check.message);
+    } else {
+      ShowErrMsg(check.code);
+    }
     return {};
   }
   return QString::fromStdString(check.base);
