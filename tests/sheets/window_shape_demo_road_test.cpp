@@ -8,6 +8,9 @@
 //     control of its own in reach (the window scrolled to it as a user
 //     scrolls), each grid's scroll bars whole, the cell moved to with the
 //     keys brought into view, its "閉じる" pressed;
+//   - every slot's setup editor on a 640 x 480 and a 500 x 400 main
+//     window: each tab chosen with a click on the tab bar, each control and
+//     cell of its sheets in reach as above;
 //   - the MCU's ｽﾛｯﾄ設定 with an own address typed in full-width characters
 //     (an edit pending): the grid and its edit frame stand where they stood
 //     before the typing, after the refusal (20015) of Ctrl+Tab and after
@@ -137,6 +140,20 @@ class ChildShape : public ShapeRoad {
       ADD_FAILURE() << "the focus is not in the window";
     testing::ClosingEveryModal([] { testing::PressKey(Qt::Key_F4, Qt::ControlModifier); });
     return Gone(kept);
+  }
+  // `sub` closed: its own "閉じる" pressed where it shows one, else closed.
+  static void CloseChild(QPointer<QMdiSubWindow>& sub) {
+    QAbstractButton* close = nullptr;
+    for (QAbstractButton* b : sub->widget()->findChildren<QAbstractButton*>())
+      if (b->text() == QStringLiteral("閉じる") && b->isVisible()) close = b;
+    if (close != nullptr) {
+      testing::ClosingEveryModal([&] { EXPECT_TRUE(testing::Click(close)); });
+      if (!Gone(sub)) ADD_FAILURE() << "閉じる leaves the window open";
+    }
+    if (sub != nullptr) {
+      sub->close();
+      Gone(sub);
+    }
   }
   // The window inside its child area, its title bar and every button of it
   // (outside its scrolled sheets) in view there.
@@ -335,13 +352,51 @@ QString CellOutOfSight(QTableView* grid) {
   return {};
 }
 
+// Why a user cannot reach the controls and cells below `root` (empty: they
+// can): each control of its own offered (its tab chosen) and the window
+// scrolled to it as a user scrolls shows (whole where it fits) and no other
+// control covers it; each grid's scroll bars are whole and a click on their
+// arrows scrolls; a cell clicked, then Right to the last column, Ctrl+End,
+// Ctrl+Home and Page Down each bring the cell moved to into view whole.
+QStringList ControlsOutOfReach(QWidget* root) {
+  QStringList faults;
+  for (QWidget* w : OwnControls(root))
+    if (Offered(w))
+      if (QString why = OutOfHand(w); !why.isEmpty()) faults << testing::hands_detail::Named(w) + " " + why;
+  for (QTableView* grid : root->findChildren<QTableView*>()) {
+    if (grid->objectName().isEmpty() || !Offered(grid)) continue;
+    const QString name = testing::hands_detail::Named(grid);
+    for (QScrollBar* bar : {grid->verticalScrollBar(), grid->horizontalScrollBar()}) {
+      if (!bar->isVisible()) continue;
+      const QSize need = bar->sizeHint();
+      if ((bar->orientation() == Qt::Vertical ? bar->width() < need.width() : bar->height() < need.height()))
+        faults << name + QStringLiteral(": its scroll bar is %1x%2").arg(bar->width()).arg(bar->height());
+      const int from = bar->value();
+      EXPECT_TRUE(testing::ClickScrollArrow(bar, from < bar->maximum()));
+      if (bar->value() == from) faults << name + QStringLiteral(": a click on its scroll bar's arrow scrolls nothing");
+    }
+    int row = 0;
+    int column = 0;
+    while (row < grid->model()->rowCount() && grid->isRowHidden(row)) ++row;
+    while (column < grid->model()->columnCount() && grid->isColumnHidden(column)) ++column;
+    if (!testing::ClickCell(grid, grid->model()->index(row, column))) continue;
+    for (int k = 0; k < grid->model()->columnCount(); ++k) {
+      testing::PressKey(Qt::Key_Right);
+      if (QString why = CellOutOfSight(grid); !why.isEmpty()) faults << name + " after Right: " + why;
+    }
+    testing::PressKey(Qt::Key_End, Qt::ControlModifier);
+    if (QString why = CellOutOfSight(grid); !why.isEmpty()) faults << name + " after Ctrl+End: " + why;
+    testing::PressKey(Qt::Key_Home, Qt::ControlModifier);
+    if (QString why = CellOutOfSight(grid); !why.isEmpty()) faults << name + " after Ctrl+Home: " + why;
+    testing::PressKey(Qt::Key_PageDown);
+    if (QString why = CellOutOfSight(grid); !why.isEmpty()) faults << name + " after Page Down: " + why;
+  }
+  return faults;
+}
+
 // Each child window opened on a main window of 640 x 480 and of 500 x 400
-// has every control of its own in reach: each tab chosen and the window
-// scrolled to it as a user scrolls, it shows (whole where it fits) and no
-// other control covers it; each grid's scroll bars are whole and a click on
-// their arrows scrolls; a cell clicked, then Right to the last column, Ctrl+
-// End and Ctrl+Home each bring the cell moved to into view whole; and its own
-// "閉じる" (else Ctrl+F4) closes it.
+// has every control and cell of its own in reach (ControlsOutOfReach), and
+// its own "閉じる" (else Ctrl+F4) closes it.
 TEST_P(ChildShape, EveryControlAndCellOfAChildWindowIsInReachOnASmallMainWindow) {
   ASSERT_TRUE(testing::EnterServiceMode(W()));
   Answer();
@@ -353,47 +408,51 @@ TEST_P(ChildShape, EveryControlAndCellOfAChildWindowIsInReachOnASmallMainWindow)
       ASSERT_NE(sub, nullptr) << "no window opened";
       QWidget* win = sub->widget();
       QStringList faults = testing::OutOfReach(win, true);
-      for (QWidget* w : OwnControls(win))
-        if (Offered(w))
-          if (QString why = OutOfHand(w); !why.isEmpty()) faults << testing::hands_detail::Named(w) + " " + why;
-      for (QTableView* grid : win->findChildren<QTableView*>()) {
-        if (grid->objectName().isEmpty() || !Offered(grid)) continue;
-        const QString name = testing::hands_detail::Named(grid);
-        for (QScrollBar* bar : {grid->verticalScrollBar(), grid->horizontalScrollBar()}) {
-          if (!bar->isVisible()) continue;
-          const QSize need = bar->sizeHint();
-          if ((bar->orientation() == Qt::Vertical ? bar->width() < need.width() : bar->height() < need.height()))
-            faults << name + QStringLiteral(": its scroll bar is %1x%2").arg(bar->width()).arg(bar->height());
-          const int from = bar->value();
-          EXPECT_TRUE(testing::ClickScrollArrow(bar, from < bar->maximum()));
-          if (bar->value() == from) faults << name + QStringLiteral(": a click on its scroll bar's arrow scrolls nothing");
+      faults << ControlsOutOfReach(win);
+      ExpectNone(faults);
+      CloseChild(sub);
+    }
+  }
+}
+
+// Every slot's setup editor on the demo unit (each slot read from the
+// device), opened through the menu on a main window of 640 x 480 and of
+// 500 x 400: every tab it offers chosen with a click on its tab bar (the
+// bar scrolled with its arrows first, as a user scrolls it), a channel
+// chosen on a channel sheet, and every control and cell of the sheet in
+// reach (ControlsOutOfReach); then "閉じる" closes it.
+TEST_P(ChildShape, EveryTabControlAndCellOfASetupEditorIsInReachOnASmallMainWindow) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
+  if (QMdiSubWindow* first = ActiveSub()) {
+    QPointer<QMdiSubWindow> read(first);
+    CloseChild(read);
+  }
+  Answer();
+  for (const QSize& size : {QSize(640, 480), QSize(500, 400)}) {
+    for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
+      SCOPED_TRACE("the editor of slot " + std::to_string(d.slot) + " on a main window of " + SizeText(size));
+      QPointer<QMdiSubWindow> sub = Open({"menuMainSetupEdit", d.slot}, size);
+      ASSERT_EQ(SizeText(W().size()), SizeText(size));
+      ASSERT_NE(sub, nullptr) << "no window opened";
+      QWidget* win = sub->widget();
+      QStringList faults = testing::OutOfReach(win, true);
+      QTabWidget* tabs = testing::ShownTabs(win);
+      ASSERT_NE(tabs, nullptr);
+      for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i)) continue;
+        SCOPED_TRACE(tabs->tabText(i).toStdString());
+        if (tabs->currentIndex() != i && !testing::ChooseTab(tabs, i)) continue;
+        for (QComboBox* chooser : tabs->widget(i)->findChildren<QComboBox*>()) {
+          const bool channels = chooser->count() > 0 && chooser->itemText(0) == QStringLiteral("CH1");
+          if (channels && chooser->isVisible() && chooser->isEnabled() && chooser->currentIndex() < 0) {
+            EXPECT_TRUE(testing::ChooseItem(chooser, 0)) << chooser->objectName().toStdString();
+          }
         }
-        int row = 0;
-        int column = 0;
-        while (row < grid->model()->rowCount() && grid->isRowHidden(row)) ++row;
-        while (column < grid->model()->columnCount() && grid->isColumnHidden(column)) ++column;
-        if (!testing::ClickCell(grid, grid->model()->index(row, column))) continue;
-        for (int k = 0; k < grid->model()->columnCount(); ++k) {
-          testing::PressKey(Qt::Key_Right);
-          if (QString why = CellOutOfSight(grid); !why.isEmpty()) faults << name + " after Right: " + why;
-        }
-        testing::PressKey(Qt::Key_End, Qt::ControlModifier);
-        if (QString why = CellOutOfSight(grid); !why.isEmpty()) faults << name + " after Ctrl+End: " + why;
-        testing::PressKey(Qt::Key_Home, Qt::ControlModifier);
-        if (QString why = CellOutOfSight(grid); !why.isEmpty()) faults << name + " after Ctrl+Home: " + why;
+        QApplication::processEvents();
+        faults << ControlsOutOfReach(tabs->widget(i));
       }
       ExpectNone(faults);
-      QAbstractButton* close = nullptr;
-      for (QAbstractButton* b : win->findChildren<QAbstractButton*>())
-        if (b->text() == QStringLiteral("閉じる") && b->isVisible()) close = b;
-      if (close != nullptr) {
-        testing::ClosingEveryModal([&] { EXPECT_TRUE(testing::Click(close)); });
-        if (!Gone(sub)) ADD_FAILURE() << "閉じる leaves the window open";
-      }
-      if (sub != nullptr) {
-        sub->close();
-        Gone(sub);
-      }
+      CloseChild(sub);
     }
   }
 }

@@ -38,6 +38,7 @@
 #include <QStyleOptionViewItem>
 #include <QAbstractItemDelegate>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTableView>
 #include <QTreeView>
 #include <QListView>
@@ -326,7 +327,10 @@ void Walk(const QWidget* root, const QWidget* w, bool sideways, QStringList& fau
         faults << QString("%1 is %2, its text needs %3").arg(Name(c), Size(c->size()), Size(least));
     }
     if (const auto* bar = qobject_cast<const QTabBar*>(c)) {
-      if (bar->count() > 0 && bar->tabRect(bar->count() - 1).right() > bar->width())
+      // (a bar that shows its arrows scrolls the tabs beyond its edge into view)
+      const auto* arrow = bar->findChild<const QToolButton*>(QStringLiteral("ScrollRightButton"), Qt::FindDirectChildrenOnly);
+      const bool scrolls = arrow != nullptr && arrow->isVisibleTo(bar);
+      if (bar->count() > 0 && !scrolls && bar->tabRect(bar->count() - 1).right() > bar->width())
         faults << QString("%1: the last tab ends at %2 of %3").arg(Name(bar)).arg(bar->tabRect(bar->count() - 1).right()).arg(bar->width());
       continue;
     }

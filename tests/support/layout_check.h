@@ -13,7 +13,8 @@
 //   - OutOfReach: a shown control that lies outside its parent (cut off)
 //     where no scroll area scrolls it into view, a control narrower or
 //     lower than the least its text needs (a label narrower than its text
-//     only when hovering over it does not show the whole text), and a
+//     only when hovering over it does not show the whole text), a tab bar
+//     whose tabs run past it where it shows no arrows to scroll them, and a
 //     scroll area that would need a sideways scroll (`sideways` false) to
 //     show its page.
 //   - ScrollsDown: a sheet (a scroll area) that needs a vertical scroll to

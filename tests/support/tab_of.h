@@ -61,6 +61,7 @@ inline bool ClickCell(QAbstractItemView* grid, const QModelIndex& cell) {
   if (QString why = Unreachable(grid); !why.isEmpty()) return Fail(what + QStringLiteral(": the grid ") + why);
   ScrollTo(grid);
   grid->scrollTo(cell);
+  ScrollToPart(grid->viewport(), grid->visualRect(cell));
   QPoint at;
   if (QString why = PointToClick(grid->viewport(), grid->visualRect(cell), at); !why.isEmpty())
     return Fail(what + QStringLiteral(": the cell ") + why);

@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -109,6 +110,19 @@ inline void ScrollTo(QWidget* w) {
     if (auto* area = qobject_cast<QScrollArea*>(p); area != nullptr && area->widget() != nullptr &&
                                                      area->widget()->isAncestorOf(w)) {
       area->ensureWidgetVisible(w, 0, 0);
+      QApplication::processEvents();
+    }
+}
+
+// Scrolls every scroll area that holds `w` to show `part` of it (in `w`'s
+// coordinates: an arrow at the end of a long scroll bar, a cell of a wide
+// grid), as a user scrolls to what they are to click.
+inline void ScrollToPart(QWidget* w, const QRect& part) {
+  for (QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(p); area != nullptr && area->widget() != nullptr &&
+                                                     area->widget()->isAncestorOf(w)) {
+      const QPoint centre = w->mapTo(area->widget(), part.center());
+      area->ensureVisible(centre.x(), centre.y(), part.width() / 2 + 1, part.height() / 2 + 1);
       QApplication::processEvents();
     }
 }
@@ -364,6 +378,19 @@ inline bool PressTab(QTabWidget* tabs, int index, const QString& verb) {
   if (!bar->isTabVisible(index)) return Fail(what + QStringLiteral(": the tab is hidden"));
   if (!bar->isTabEnabled(index)) return Fail(what + QStringLiteral(": the tab is disabled"));
   ScrollTo(bar);
+  // A tab beyond the edge of a bar that scrolls its tabs: the bar's arrow
+  // toward it clicked until it shows, as a user scrolls the bar.
+  for (int k = 0; k < bar->count() && !bar->rect().contains(bar->tabRect(index)); ++k) {
+    const bool right = bar->tabRect(index).right() > bar->rect().right();
+    auto* arrow = bar->findChild<QToolButton*>(right ? QStringLiteral("ScrollRightButton") : QStringLiteral("ScrollLeftButton"),
+                                                Qt::FindDirectChildrenOnly);
+    QPoint on;
+    if (arrow == nullptr || !arrow->isVisible() || !arrow->isEnabled() || !PointToClick(arrow, arrow->rect(), on).isEmpty())
+      break;
+    Activate(bar);
+    QTest::mouseClick(arrow, Qt::LeftButton, Qt::NoModifier, on);
+    QApplication::processEvents();
+  }
   QPoint at;
   if (QString why = PointToClick(bar, bar->tabRect(index), at); !why.isEmpty())
     return Fail(what + QStringLiteral(": the tab ") + why);
@@ -685,6 +712,7 @@ inline bool ClickScrollArrow(QScrollBar* bar, bool forward) {
   if (QString why = Unreachable(bar); !why.isEmpty()) return Fail(what + QStringLiteral(": the bar ") + why);
   ScrollTo(bar);
   const QRect arrow = ScrollBarPart(bar, forward ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine);
+  ScrollToPart(bar, arrow);
   QPoint at;
   if (QString why = PointToClick(bar, arrow, at); !why.isEmpty()) return Fail(what + QStringLiteral(": it ") + why);
   Activate(bar);

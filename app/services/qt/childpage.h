@@ -5,6 +5,7 @@
 // cell a user moves to in a grid on the page, comes into view.
 #pragma once
 
+class QScrollArea;
 class QWidget;
 
 namespace kiptel::ui {
@@ -19,5 +20,12 @@ namespace kiptel::ui {
 // of the page that has the focus moves its current cell (Right, Down, End,
 // Page Down...), the page scrolls to show that cell.
 QWidget* ScrollingPage(QWidget* window);
+
+// Has `area` (a scroll area whose page holds controls: a child window's
+// page, a sheet of a tab set) follow the focus as ScrollingPage's page does:
+// a control of the page the focus comes to by a key or by the program is
+// scrolled into view where it fits, and the cell a grid or list of the page
+// that has the focus moves to comes into view. Lives as long as `area`.
+void FollowFocusAndCells(QScrollArea* area);
 
 }  // namespace kiptel::ui

@@ -6,6 +6,7 @@
 #include "app/services/errmsg.h"
 #include "app/services/print.h"
 #include "app/services/qt/childarea.h"
+#include "app/services/qt/childpage.h"
 #include "app/services/qt/coredialogs.h"
 #include "app/services/qt/elidinglabel.h"
 #include "app/services/qt/gridfit.h"
@@ -171,6 +172,9 @@ QScrollArea* Scrolled(QWidget* page) {
   // The area only scrolls: Tab goes through the sheet's controls, not to
   // the area, which would take the focus and show none.
   area->setFocusPolicy(Qt::NoFocus);
+  // The control the focus comes to and the cell a user moves to in a grid
+  // of the sheet (Right, Ctrl+End, Page Down...) come into view.
+  ui::FollowFocusAndCells(area);
   return area;
 }
 
@@ -226,6 +230,10 @@ SetupEditorWindow::SetupEditorWindow(Layout layout, const QString& objectName, c
 
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QString::fromStdString(GetLayout().tabs));
+  // A window narrower than its tabs scrolls them with the bar's arrows,
+  // each caption whole, whatever the desktop's style prefers.
+  tabs_->setUsesScrollButtons(true);
+  tabs_->setElideMode(Qt::ElideNone);
   top->addWidget(tabs_, 1);
   overview_ = new QTableWidget(tabs_);
   overview_->setObjectName("MSFNwAll");
