@@ -19,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleOptionTitleBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -145,23 +144,7 @@ std::vector<Case> AllCases() {
 }
 
 // A click on the close box of a child window's title bar.
-void ClickCloseBox(QMdiSubWindow* sub) {
-  QStyleOptionTitleBar opt;
-  opt.initFrom(sub);
-  opt.titleBarFlags = sub->windowFlags();
-  opt.titleBarState = sub->windowState();
-  opt.subControls = QStyle::SC_All;
-  const int border = 4;
-  const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
-  opt.rect = QRect(border, border, sub->width() - 2 * border, height - border);
-  const QRect box = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub);
-  // The title bar takes the control under the pointer from its last move.
-  // (the pointer comes from elsewhere: a move to where it already is moves
-  // nothing)
-  QTest::mouseMove(sub, QPoint(sub->width() / 2, sub->height() / 2));
-  QTest::mouseMove(sub, box.center());
-  QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, box.center());
-}
+void ClickCloseBox(QMdiSubWindow* sub) { EXPECT_TRUE(testing::ClickTitleBarButton(sub, QStyle::SC_TitleBarCloseButton)); }
 
 // "Close" of a child window's window menu.
 void WindowMenuClose(QMdiSubWindow* sub) {
