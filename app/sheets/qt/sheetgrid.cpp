@@ -5,6 +5,7 @@
 #include "app/services/qt/sheetwidgets.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLayout>
@@ -17,8 +18,10 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <vector>
@@ -99,6 +102,11 @@ class GridFitter : public QObject {
     grid->setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(rows < 0 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     grid->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
+    // Sideways by the pixel: a column brought into view comes whole where it
+    // fits, and the last column stays whole at the end as the view narrows
+    // (scrolled by the column, a view scrolled to its end keeps the place
+    // it had before it narrowed, the last column cut).
+    grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     grid->setItemDelegate(new PaddingFreeDelegate(grid));
     QAbstractItemModel* m = grid->model();
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
@@ -114,6 +122,9 @@ class GridFitter : public QObject {
     connect(m, &QAbstractItemModel::modelReset, this, [this] { Later(); });
     connect(m, &QAbstractItemModel::layoutChanged, this, [this] { Later(); });
     grid->installEventFilter(this);
+    // (the wheel over its cells and its heading bars)
+    for (QWidget* w : {grid->viewport(), grid->horizontalHeader()->viewport(), grid->verticalHeader()->viewport()})
+      w->installEventFilter(this);
     // Where the user scrolls the columns or moves to a cell, the grid stays
     // so until a channel is chosen or its values change.
     connect(grid->horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { wanted_ = -1; });
@@ -197,6 +208,7 @@ class GridFitter : public QObject {
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Wheel && o != grid_ && o != sheet_) return Sideways(static_cast<QWheelEvent*>(e));
     if (o == grid_ && (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange ||
                        e->type() == QEvent::Polish))
       Later();
@@ -211,6 +223,24 @@ class GridFitter : public QObject {
   }
 
  private:
+  // Shift held with the wheel turned over the grid (its cells or its
+  // heading bars): the turn is meant sideways, as a tilt of the wheel. The
+  // columns scroll (a turn towards the end towards the last column), and
+  // nothing else moves, the grid down or the sheet around it, also where
+  // the columns have no further to go. Any other turn goes its way.
+  bool Sideways(QWheelEvent* e) {
+    const QPoint angle = e->angleDelta();
+    if (!e->modifiers().testFlag(Qt::ShiftModifier) || std::abs(angle.y()) <= std::abs(angle.x()) ||
+        grid_ == nullptr)
+      return false;
+    QWheelEvent turn(e->position(), e->globalPosition(), e->pixelDelta().transposed(), angle.transposed(),
+                     e->buttons(), e->modifiers() & ~Qt::ShiftModifier, e->phase(), e->inverted(), e->source(),
+                     e->pointingDevice());
+    QCoreApplication::sendEvent(grid_->horizontalScrollBar(), &turn);
+    e->accept();
+    return true;
+  }
+
   void Later() {
     if (pending_) return;
     pending_ = true;

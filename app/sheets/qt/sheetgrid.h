@@ -16,7 +16,9 @@
 // scroll (ui::KeepHeadingColumn), and brings the column of the channel
 // chosen in a list of its rows into view as the channel is chosen, and as
 // a value of that channel changes in it (typed, chosen or redrawn), until
-// the user scrolls it or moves to a cell.
+// the user scrolls it or moves to a cell: whole, where it fits, at any size
+// of the window. Shift held with the wheel over such a grid scrolls its
+// columns sideways, and nothing else.
 #pragma once
 
 #include <QString>
