@@ -17,7 +17,13 @@
 //     X.25 editor's 通信(2) and of the MU editor's 通信(1) brings the CH4
 //     column whole into view beside the captions; and where the user has
 //     scrolled back to CH1, typing 40 characters into CH4's 自ｻﾌﾞｱﾄﾞﾚｽ
-//     brings it into view again.
+//     brings it into view again;
+//   - CH4's column of the four-channel editor's 通信(2), 40 "W" in its
+//     自ｻﾌﾞｱﾄﾞﾚｽ, stays whole in sight as the main window shrinks from
+//     1024 x 768 to 800 x 600, as the box is typed into and as CH4 is
+//     chosen again;
+//   - Shift with the wheel over each channel grid of every editor at
+//     500 x 400 scrolls the grid's columns sideways and moves nothing else.
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -25,6 +31,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -34,6 +42,7 @@
 #include <vector>
 
 #include "app/setupdata/slot_state.h"
+#include "app/sheets/qt/sheetgrid.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/program_road.h"
@@ -356,6 +365,157 @@ TEST_P(GridValuesDemo, TypingIntoAChannelsBoxBringsItsColumnIntoView) {
     const QStringList cut = testing::NarrowColumns(grid);
     EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
     ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
+  }
+}
+
+// Whether column `c` of `grid` shows whole where a user looks: its cells
+// between the left and right edges of what the grid's view and every
+// scrolling sheet around it let show.
+::testing::AssertionResult ColumnWholeInSight(const QTableWidget* grid, int c) {
+  const QWidget* view = grid->viewport();
+  const QRect shown = testing::hands_detail::ShownPart(view, view->rect());
+  if (shown.isEmpty()) return ::testing::AssertionFailure() << grid->objectName().toStdString() << " shows nowhere";
+  const QRect column(grid->columnViewportPosition(c), shown.top(), grid->columnWidth(c), shown.height());
+  const QRect seen = testing::hands_detail::ShownPart(view, column);
+  if (seen.width() == column.width()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "column " << c << " of " << grid->objectName().toStdString() << " lies from "
+                                       << column.left() << " to " << column.right() + 1 << " where "
+                                       << shown.left() << " to " << shown.right() + 1 << " shows";
+}
+
+// The four-channel X.25 editor's 通信(2) with CH4 chosen and 40 "W" in its
+// 自ｻﾌﾞｱﾄﾞﾚｽ, whole at 1024 x 768: as the main window shrinks to 800 x 600,
+// and as the user types into CH4's box again and chooses CH1 and then CH4,
+// CH4's column stays whole in sight beside the captions (it fits there).
+TEST_P(GridValuesDemo, TheChosenChannelsColumnStaysWholeAsTheWindowShrinks) {
+  ASSERT_NO_FATAL_FAILURE(ReadX25());
+  SizeTo(kSizes[0]);
+  QWidget* ed = EditorOf(kSlotX25FourChannels);
+  ASSERT_NE(ed, nullptr);
+  auto* grid = ed->findChild<QTableWidget*>("grdComDataX25B");
+  auto* channel = ed->findChild<QComboBox*>("cboX25Ch2");
+  auto* box = ed->findChild<QLineEdit*>("txtX25ComData1_2");
+  ASSERT_TRUE(grid != nullptr && channel != nullptr && box != nullptr);
+  ASSERT_NO_FATAL_FAILURE(ShowChannelSheet(ed, channel));
+  if (channel->currentIndex() != 3) {
+    ASSERT_TRUE(testing::ChooseItem(channel, 3));
+  }
+  ASSERT_TRUE(testing::TypeInto(box, QString(40, QLatin1Char('W'))));
+  for (int k = 0; k < 3; ++k) QApplication::processEvents();
+  EXPECT_TRUE(ColumnWholeInSight(grid, 4)) << "at 1024 x 768";
+  SizeTo(kSizes[1]);
+  for (int k = 0; k < 3; ++k) QApplication::processEvents();
+  const QRect shown = testing::hands_detail::ShownPart(grid->viewport(), grid->viewport()->rect());
+  ASSERT_LE(grid->columnWidth(4), shown.width()) << "CH4's column does not fit at 800 x 600";
+  EXPECT_TRUE(ColumnWholeInSight(grid, 4)) << "once the window has shrunk";
+  ASSERT_TRUE(testing::TypeInto(box, QString(39, QLatin1Char('W'))));
+  for (int k = 0; k < 3; ++k) QApplication::processEvents();
+  EXPECT_TRUE(ColumnWholeInSight(grid, 4)) << "once typed into";
+  ExpectNone(testing::CaptionsNotInSight(grid));
+  ASSERT_TRUE(testing::ChooseItem(channel, 0));
+  ASSERT_TRUE(testing::ChooseItem(channel, 3));
+  for (int k = 0; k < 3; ++k) QApplication::processEvents();
+  EXPECT_TRUE(ColumnWholeInSight(grid, 4)) << "once chosen";
+  ExpectNone(testing::CaptionsNotInSight(grid));
+  // And back to the larger window: still whole.
+  SizeTo(kSizes[0]);
+  for (int k = 0; k < 3; ++k) QApplication::processEvents();
+  EXPECT_TRUE(ColumnWholeInSight(grid, 4)) << "once the window has grown again";
+}
+
+// The editors of the demo unit whose channel grids scroll their columns at
+// 500 x 400, by their slots (the X.25 editor's grids of one channel show
+// whole there).
+struct GridEditor {
+  const char* label;
+  int slot;
+};
+const GridEditor kGridEditors[] = {{"BSC", 1},     {"MU", 2},       {"LAPB", 3}, {"BSC3", 4},
+                                   {"X25_4CH", 6}, {"Bkaihan", 7},  {"SDLC", 8}, {"Ztcp", 9},
+                                   {"ZtcpJournal", 10}};
+
+// Whether every tab that holds `w` is offered (shown and enabled).
+bool Offered(const QWidget* w) {
+  for (const QWidget* p = w; p != nullptr && !p->isWindow(); p = p->parentWidget()) {
+    const auto* stack = qobject_cast<const QStackedWidget*>(p->parentWidget());
+    const auto* tabs = stack != nullptr ? qobject_cast<const QTabWidget*>(stack->parentWidget()) : nullptr;
+    if (tabs == nullptr) continue;
+    const int index = tabs->indexOf(const_cast<QWidget*>(p));
+    if (index >= 0 && (!tabs->isTabVisible(index) || !tabs->isTabEnabled(index))) return false;
+  }
+  return true;
+}
+
+// Every scroll bar of `grid` and of the scrolling areas around it, up to its
+// window, with where it stands; the grid's sideways bar left out.
+std::vector<std::pair<const QScrollBar*, int>> BarsAround(const QTableWidget* grid) {
+  std::vector<std::pair<const QScrollBar*, int>> bars;
+  for (const QWidget* p = grid; p != nullptr && !p->isWindow(); p = p->parentWidget())
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(p))
+      for (const QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+        if (bar != grid->horizontalScrollBar()) bars.emplace_back(bar, bar->value());
+  return bars;
+}
+
+// The bars of BarsAround that no longer stand where they stood.
+std::string Moved(const std::vector<std::pair<const QScrollBar*, int>>& bars) {
+  std::string moved;
+  for (const auto& [bar, at] : bars)
+    if (bar->value() != at)
+      moved += std::string(" ") + bar->parentWidget()->parentWidget()->metaObject()->className() + " " +
+               (bar->orientation() == Qt::Horizontal ? "sideways" : "down") + " from " + std::to_string(at) +
+               " to " + std::to_string(bar->value());
+  return moved;
+}
+
+// Shift held with the wheel turned over the cells of each channel grid of
+// every editor, at 500 x 400 where they scroll their columns: a notch
+// towards the end scrolls the grid sideways towards its last channel, a
+// notch back scrolls it back, and neither moves the grid down nor the
+// sheet around it.
+TEST_P(GridValuesDemo, ShiftAndTheWheelScrollEveryChannelGridSideways) {
+  std::vector<int> read;
+  for (const GridEditor& e : kGridEditors) read.push_back(e.slot);
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(read));
+  SizeTo(QSize(500, 400));
+  for (const GridEditor& e : kGridEditors) {
+    SCOPED_TRACE(e.label);
+    QWidget* ed = EditorOf(e.slot);
+    ASSERT_NE(ed, nullptr);
+    // (the X.25 editors offer their channels' packet-level sheets once a
+    // channel is chosen on the common sheet)
+    if (auto* common = ed->findChild<QComboBox*>("cboX25Ch"); common != nullptr && common->currentIndex() < 0) {
+      ASSERT_TRUE(testing::ShowTabOf(common));
+      ASSERT_TRUE(testing::ChooseItem(common, 0));
+    }
+    int scrolled = 0;
+    for (QTableWidget* grid : ed->findChildren<QTableWidget*>()) {
+      // (a grid of all rows that may scroll its columns, on a sheet the
+      // slot offers)
+      if (setup::LeastWidth(grid) == 0 || !Offered(grid)) continue;
+      SCOPED_TRACE(grid->objectName().toStdString());
+      ASSERT_TRUE(testing::ShowTabOf(grid));
+      for (int k = 0; k < 3; ++k) QApplication::processEvents();
+      QScrollBar* bar = grid->horizontalScrollBar();
+      if (bar->maximum() <= bar->minimum()) continue;
+      ++scrolled;
+      for (int click = 0; click < 100 && bar->value() > bar->minimum(); ++click)
+        ASSERT_TRUE(testing::ClickScrollArrow(bar, false));
+      testing::hands_detail::ScrollTo(grid);
+      const auto around = BarsAround(grid);
+      QPoint at;
+      ASSERT_EQ(testing::hands_detail::PointToClick(grid->viewport(), grid->viewport()->rect(), at), QString());
+      testing::TurnWheel(grid->viewport(), at, QPoint(0, -120), Qt::ShiftModifier);
+      QApplication::processEvents();
+      EXPECT_GT(bar->value(), bar->minimum()) << "the grid did not scroll sideways";
+      EXPECT_EQ(Moved(around), "");
+      const int far = bar->value();
+      testing::TurnWheel(grid->viewport(), at, QPoint(0, 120), Qt::ShiftModifier);
+      QApplication::processEvents();
+      EXPECT_LT(bar->value(), far) << "the grid did not scroll back";
+      EXPECT_EQ(Moved(around), "");
+    }
+    EXPECT_GT(scrolled, 0) << "no channel grid of the editor scrolls its columns";
   }
 }
 

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -537,6 +538,32 @@ TEST(TakeAsTyped, APasteOrADropTakesWhatTypingTakes) {
   }
 }
 
+
+// A box marked as showing a cell of a grid already shown: once the events
+// have run, the grid keeps the room of the box's widest value in the
+// channels' columns. Marked for another grid instead, or gone, it is no
+// longer the first grid's.
+TEST(CellBoxes, ABoxMarkedOnceTheGridShowsKeepsItsRoom) {
+  ChannelWindow w;
+  QTableWidget* g = w.grid;
+  const int before = g->columnWidth(1);
+  QComboBox* channels = ui::NamedCombo(&w.window, "cboCh", {"CH1", "CH2", "CH3", "CH4"});
+  QLineEdit* box = ui::NamedEdit(&w.window, "txtSub", 60);
+  ui::ShowsCell(box, g, 2, channels);
+  for (int k = 0; k < 3; ++k) QApplication::processEvents();
+  EXPECT_EQ(ui::CellBoxes(g), std::vector<QWidget*>{box});
+  const int room = QFontMetrics(g->font()).horizontalAdvance(ui::WidestValue(box, g->font()));
+  ASSERT_GT(room, before);
+  for (int c = 1; c <= 4; ++c) EXPECT_GE(g->columnWidth(c), room) << "CH" << c;
+  ChannelWindow other;
+  ui::ShowsCell(box, other.grid, 2, channels);
+  for (int k = 0; k < 3; ++k) QApplication::processEvents();
+  EXPECT_TRUE(ui::CellBoxes(g).empty());
+  EXPECT_EQ(g->columnWidth(1), before);
+  EXPECT_EQ(ui::CellBoxes(other.grid), std::vector<QWidget*>{box});
+  delete box;
+  EXPECT_TRUE(ui::CellBoxes(other.grid).empty());
+}
 
 // A box that stores into the channel chosen in its sheet's channel list:
 // without a channel it takes no edit of the user's, whichever way it comes

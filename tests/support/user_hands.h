@@ -724,10 +724,11 @@ inline bool ClickScrollArrow(QScrollBar* bar, bool forward) {
 // One turn of the mouse wheel (`angle`: (0, -120) a notch towards the end,
 // (-120, 0) a notch sideways towards the end, as a tilting wheel or a touch
 // pad gives it) over the point `at` of `w`: the widget under it first, then
-// each parent while none takes it, as the application hands a wheel on.
-inline void TurnWheel(QWidget* w, QPoint at, QPoint angle) {
+// each parent while none takes it, as the application hands a wheel on;
+// `mods` the keys held meanwhile (Shift: the turn meant sideways).
+inline void TurnWheel(QWidget* w, QPoint at, QPoint angle, Qt::KeyboardModifiers mods = Qt::NoModifier) {
   while (w != nullptr) {
-    QWheelEvent e(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+    QWheelEvent e(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), angle, Qt::NoButton, mods,
                   Qt::NoScrollPhase, false);
     // (taken: handled and accepted, as the application tells)
     e.setAccepted(true);

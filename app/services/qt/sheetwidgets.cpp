@@ -139,6 +139,9 @@ class BoxRule : public QValidator {
   static void InstallGate(QLineEdit* box, BoxRule* rule);
 
   int Limit() const { return limit_; }
+  // Whether the limit counts CP932 bytes (a character 1 or 2), else
+  // characters (each 1).
+  bool CountsBytes() const { return bytes_; }
   // The size of `c` as the limit counts it (1 or 2), 0 when the box does
   // not take it (its key filter, or a character CP932 lacks).
   int SizeOf(char32_t c) const {
@@ -607,7 +610,13 @@ QString LongestTyped(const QLineEdit* box, const QFont& font) {
   const QFontMetrics fm(font);
   std::optional<Advance> one;
   std::optional<Advance> two;
+  // (a limit of characters counts each character one)
+  const bool doubles = r != nullptr && r->CountsBytes();
   for (const Advance& a : WidestFirst(font)) {
+    // The characters come widest first: once each size has one at least as
+    // wide, none that follows is wider (asking each whether the box takes
+    // it costs more than all the rest of the measure).
+    if (one && one->width >= a.width && (!doubles || (two && two->width >= a.width))) break;
     const int size = r != nullptr ? r->SizeOf(a.c) : 1;
     std::optional<Advance>& best = size == 1 ? one : two;
     if (size == 0 || size > 2 || (best && best->width >= a.width)) continue;
@@ -739,10 +748,63 @@ void FitWidestChars(QLineEdit* box, int chars) {
   });
 }
 
+namespace {
+
+// The boxes marked as showing a cell of a grid; a child of the grid, found
+// by its name.
+class CellBoxList : public QObject {
+ public:
+  static constexpr const char* kName = "kiptelCellBoxList";
+  static CellBoxList* Of(const QTableWidget* grid) {
+    return grid == nullptr ? nullptr
+                           : grid->findChild<CellBoxList*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly);
+  }
+  static CellBoxList* For(QTableWidget* grid) {
+    CellBoxList* list = Of(grid);
+    return list != nullptr ? list : new CellBoxList(grid);
+  }
+  // Keeps `box` (once); the number of marks made so far.
+  int Mark(QWidget* box) {
+    if (std::find(boxes_.begin(), boxes_.end(), box) == boxes_.end()) boxes_.emplace_back(box);
+    return ++marks_;
+  }
+  // Lets `box` go; the number of marks made so far, this one counted.
+  int Unmark(const QWidget* box) {
+    boxes_.erase(std::remove_if(boxes_.begin(), boxes_.end(), [box](const QPointer<QWidget>& b) { return b == box; }),
+                 boxes_.end());
+    return ++marks_;
+  }
+  std::vector<QWidget*> Boxes() const {
+    std::vector<QWidget*> out;
+    out.reserve(boxes_.size());
+    for (const QPointer<QWidget>& b : boxes_)
+      if (b != nullptr) out.push_back(b);
+    return out;
+  }
+
+ private:
+  explicit CellBoxList(QTableWidget* grid) : QObject(grid) { setObjectName(QString::fromLatin1(kName)); }
+  std::vector<QPointer<QWidget>> boxes_;
+  int marks_ = 0;
+};
+
+}  // namespace
+
+std::vector<QWidget*> CellBoxes(const QTableWidget* grid) {
+  const CellBoxList* list = CellBoxList::Of(grid);
+  return list != nullptr ? list->Boxes() : std::vector<QWidget*>{};
+}
+
 void ShowsCell(QWidget* box, QTableWidget* grid, int row, QWidget* chooser) {
+  // (a box marked again for another grid leaves the first one's list; the
+  // grid hears of each mark, and of that: a change of its dynamic property)
+  if (auto* before = qobject_cast<QTableWidget*>(box->property("kiptelCellGrid").value<QObject*>());
+      before != nullptr && before != grid)
+    if (CellBoxList* list = CellBoxList::Of(before)) before->setProperty("kiptelCellBoxes", list->Unmark(box));
   box->setProperty("kiptelCellGrid", QVariant::fromValue(static_cast<QObject*>(grid)));
   box->setProperty("kiptelCellRow", row);
   box->setProperty("kiptelCellChooser", QVariant::fromValue(static_cast<QObject*>(chooser)));
+  if (grid != nullptr) grid->setProperty("kiptelCellBoxes", CellBoxList::For(grid)->Mark(box));
   auto* channels = qobject_cast<QComboBox*>(chooser);
   if (channels == nullptr) return;
   if (auto* list = qobject_cast<QComboBox*>(box)) NeedsChannel(list, channels);

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QComboBox;
 class QEvent;
@@ -202,8 +203,15 @@ void FitWidestChars(QLineEdit* box, int chars);
 // cell's value whole (blanks around it aside). A check of the window reads
 // the mark (properties kiptelCellGrid, kiptelCellRow, kiptelCellChooser).
 // A list or a text box marked so also takes nothing from the user while
-// `chooser` (a list) has no channel chosen (NeedsChannel).
+// `chooser` (a list) has no channel chosen (NeedsChannel). The grid keeps
+// the boxes so marked (CellBoxes) and counts the marks made and taken back
+// (a box marked for another grid) in its property kiptelCellBoxes, which so
+// changes with each.
 void ShowsCell(QWidget* box, QTableWidget* grid, int row, QWidget* chooser);
+// The boxes and lists marked as showing a cell of `grid` (ShowsCell), in
+// the order they were marked, those gone left out: known without a search
+// of the window.
+std::vector<QWidget*> CellBoxes(const QTableWidget* grid);
 // A list that stores into the channel chosen in `chooser`: while no channel
 // is chosen, a choice of the user's (keys, wheel, mouse) stores nothing, and
 // the list goes back to showing nothing. A check of the window reads the

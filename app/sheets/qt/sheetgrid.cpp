@@ -1,11 +1,12 @@
 #include "app/sheets/qt/sheetgrid.h"
 
 #include "app/services/qt/gridfit.h"
-#include "app/services/qt/sheetkeys.h"
 #include "app/services/qt/sheetwidgets.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
@@ -17,8 +18,10 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <vector>
@@ -99,6 +102,11 @@ class GridFitter : public QObject {
     grid->setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(rows < 0 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     grid->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
+    // Sideways by the pixel: a column brought into view comes whole where it
+    // fits, and the last column stays whole at the end as the view narrows
+    // (scrolled by the column, a view scrolled to its end keeps the place
+    // it had before it narrowed, the last column cut).
+    grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     grid->setItemDelegate(new PaddingFreeDelegate(grid));
     QAbstractItemModel* m = grid->model();
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
@@ -114,11 +122,16 @@ class GridFitter : public QObject {
     connect(m, &QAbstractItemModel::modelReset, this, [this] { Later(); });
     connect(m, &QAbstractItemModel::layoutChanged, this, [this] { Later(); });
     grid->installEventFilter(this);
+    // (the wheel over its cells and its heading bars)
+    for (QWidget* w : {grid->viewport(), grid->horizontalHeader()->viewport(), grid->verticalHeader()->viewport()})
+      w->installEventFilter(this);
     // Where the user scrolls the columns or moves to a cell, the grid stays
     // so until a channel is chosen or its values change.
     connect(grid->horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { wanted_ = -1; });
     connect(grid, &QTableWidget::currentCellChanged, this, [this] { wanted_ = -1; });
-    Fit();
+    // (once the events have run: the window that builds the grid goes on
+    // to fill it, and is measured after a turn of the event loop)
+    Later();
   }
 
   // A change since the last fit waits for its fit.
@@ -134,6 +147,8 @@ class GridFitter : public QObject {
     pending_ = false;
     QTableWidget* g = grid_;
     if (g == nullptr) return;
+    fitStyle_ = g->style();
+    fitFont_ = g->font();
     // Every column as wide as its texts ask, measured once: the grid's size
     // adds up the same widths (a stretched last column asks no more).
     std::vector<int> asked(static_cast<std::size_t>(g->columnCount()), 0);
@@ -197,8 +212,16 @@ class GridFitter : public QObject {
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Wheel && o != grid_ && o != sheet_) return Sideways(static_cast<QWheelEvent*>(e));
+    // A font or style other than the last fit's (the grid polished as it
+    // first shows most often keeps them).
     if (o == grid_ && (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange ||
-                       e->type() == QEvent::Polish))
+                       e->type() == QEvent::Polish) &&
+        (grid_->style() != fitStyle_ || grid_->font() != fitFont_))
+      Later();
+    // A box marked as showing a cell of the grid (ui::ShowsCell).
+    if (o == grid_ && e->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "kiptelCellBoxes")
       Later();
     // The chosen channel's column stays in view as the grid's width changes.
     if (o == grid_ && wanted_ >= 0 && (e->type() == QEvent::Show || e->type() == QEvent::Resize)) RevealLater();
@@ -211,6 +234,24 @@ class GridFitter : public QObject {
   }
 
  private:
+  // Shift held with the wheel turned over the grid (its cells or its
+  // heading bars): the turn is meant sideways, as a tilt of the wheel. The
+  // columns scroll (a turn towards the end towards the last column), and
+  // nothing else moves, the grid down or the sheet around it, also where
+  // the columns have no further to go. Any other turn goes its way.
+  bool Sideways(QWheelEvent* e) {
+    const QPoint angle = e->angleDelta();
+    if (!e->modifiers().testFlag(Qt::ShiftModifier) || std::abs(angle.y()) <= std::abs(angle.x()) ||
+        grid_ == nullptr)
+      return false;
+    QWheelEvent turn(e->position(), e->globalPosition(), e->pixelDelta().transposed(), angle.transposed(),
+                     e->buttons(), e->modifiers() & ~Qt::ShiftModifier, e->phase(), e->inverted(), e->source(),
+                     e->pointingDevice());
+    QCoreApplication::sendEvent(grid_->horizontalScrollBar(), &turn);
+    e->accept();
+    return true;
+  }
+
   void Later() {
     if (pending_) return;
     pending_ = true;
@@ -248,10 +289,9 @@ class GridFitter : public QObject {
     std::vector<std::pair<const QComboBox*, int>> found;
     for (const auto& [row, room] : rooms_)
       if (room.byChooser && room.chooser != nullptr) found.emplace_back(room.chooser, room.firstColumn);
-    for (QWidget* w : ui::PaneOf(g)->findChildren<QWidget*>())
-      if (w->property("kiptelCellGrid").value<QObject*>() == g)
-        if (auto* c = qobject_cast<const QComboBox*>(w->property("kiptelCellChooser").value<QObject*>()))
-          found.emplace_back(c, 1);
+    for (QWidget* w : ui::CellBoxes(g))
+      if (auto* c = qobject_cast<const QComboBox*>(w->property("kiptelCellChooser").value<QObject*>()))
+        found.emplace_back(c, 1);
     for (const auto& [chooser, first] : found) {
       bool known = false;
       for (const auto& [c, f] : choosers_) known = known || (c == chooser && f == first);
@@ -335,8 +375,7 @@ class GridFitter : public QObject {
   // the rows' captions).
   RoomOf Rooms(QTableWidget* g) const {
     std::vector<std::pair<int, Room>> all(rooms_.begin(), rooms_.end());
-    for (QWidget* w : ui::PaneOf(g)->findChildren<QWidget*>()) {
-      if (w->property("kiptelCellGrid").value<QObject*>() != g) continue;
+    for (QWidget* w : ui::CellBoxes(g)) {
       Room room;
       room.widest = WidestOf(w);
       if (auto* chooser = qobject_cast<const QComboBox*>(w->property("kiptelCellChooser").value<QObject*>())) {
@@ -390,6 +429,9 @@ class GridFitter : public QObject {
   int rows_;
   bool wide_;
   bool pending_ = false;
+  // The style and font of the last fit.
+  QPointer<QStyle> fitStyle_;
+  QFont fitFont_;
 };
 
 // A grid of fixed height in a row of its sheet stands at the row's top.

@@ -16,7 +16,9 @@
 // scroll (ui::KeepHeadingColumn), and brings the column of the channel
 // chosen in a list of its rows into view as the channel is chosen, and as
 // a value of that channel changes in it (typed, chosen or redrawn), until
-// the user scrolls it or moves to a cell.
+// the user scrolls it or moves to a cell: whole, where it fits, at any size
+// of the window. Shift held with the wheel over such a grid scrolls its
+// columns sideways, and nothing else.
 #pragma once
 
 #include <QString>
@@ -41,6 +43,8 @@ inline constexpr int kListRowsShown = 4;
 // of its columns as the sheet's width holds and scrolls the others within it.
 // A grid of all rows, or a wide one, without row headings of its own holds
 // its rows' captions in column 0: they stay in place as the others scroll.
+// The grid takes its size once the events have run (the window that builds
+// it fills it first), or at FitGridsNow.
 void ShowGridWhole(QTableWidget* grid, int rows = -1, bool wide = false);
 
 // Row `row` of `grid` shows values the user types or chooses: in the
