@@ -16,7 +16,7 @@
 //   exchange is framed by StartLan ... EndLan. The program's binding carries
 //   each call out on the long-operation frame's device worker thread and
 //   returns when it has ended, the windows staying live meanwhile
-//   (app/services/qt/frame.h): a caller needs nothing of its own for that,
+//   (app/services/qt/longop/frame.h): a caller needs nothing of its own for that,
 //   and must not call from a thread of its own.
 #pragma once
 

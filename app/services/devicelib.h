@@ -12,7 +12,7 @@
 // Every export call goes through one runner (SetDeviceCallRunner): the
 // program's long-operation frame installs one that carries the call out on
 // its device worker thread while the windows stay live
-// (app/services/qt/frame.h). Without a runner a call runs on the calling
+// (app/services/qt/longop/frame.h). Without a runner a call runs on the calling
 // thread.
 #pragma once
 

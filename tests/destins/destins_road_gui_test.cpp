@@ -33,8 +33,8 @@
 
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/services/ui_services.h"
 #include "app/destins/qt/destdlg.h"
 #include "app/setupdata/linemode.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "tests/support/tab_of.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/named_child.h"

@@ -41,13 +41,13 @@
 #include <vector>
 
 #include "app/deviceops/journal.h"
-#include "app/services/qt/dialogs.h"
-#include "app/services/qt/translations.h"
+#include "app/services/qt/dialogs/dialogs.h"
+#include "app/services/qt/windows/translations.h"
 #include "app/setupdata/slot_state.h"
 #include "app/shell/qt/slotpicker.h"
 #include "platform/aescrypt.h"
 #include "platform/cp932.h"
-#include "app/services/qt/printer.h"
+#include "app/services/qt/printing/printer.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_dialog.h"

@@ -14,7 +14,7 @@
 #include "app/deviceops/progimage.h"
 #include "app/deviceops/qt/devicectl_diag.h"
 #include "app/services/devicelib.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/shell/qt/mainwindow.h"
 #include "tests/deviceops/devops_fixture.h"
 

@@ -21,7 +21,7 @@
 #include "app/deviceops/progimage.h"
 #include "app/services/accesscode.h"
 #include "app/services/filecause.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/setupdata/slot_state.h"
 #include "app/setupdata/taufrom.h"
 #include "platform/cp932.h"

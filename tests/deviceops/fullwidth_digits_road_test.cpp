@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/setupdata/record.h"
 #include "app/setupdata/slot_state.h"
 #include "app/shell/qt/slotpicker.h"

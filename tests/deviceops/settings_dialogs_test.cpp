@@ -18,9 +18,9 @@
 #include "app/deviceops/qt/slotproto_dlg.h"
 #include "app/deviceops/slotproto.h"
 #include "app/services/devicelib.h"
-#include "app/services/qt/dialogs.h"
-#include "app/services/qt/keyrules.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/dialogs/dialogs.h"
+#include "app/services/qt/keys/keyrules.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 #include "app/shell/qt/mainwindow.h"
 #include "tests/deviceops/settings_fixture.h"
 

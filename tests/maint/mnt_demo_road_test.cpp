@@ -33,7 +33,7 @@
 
 #include "app/maint/qt/maintinfo.h"
 #include "app/services/appstate.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/shell/windowopen.h"
 #include "tests/devsim/devsim.h"
 #include "tests/maint/gui_util.h"

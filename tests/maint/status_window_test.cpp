@@ -7,7 +7,7 @@
 #include "app/maint/qt/status.h"
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/setupdata/slot_state.h"
 #include "app/shell/qt/mainwindow.h"
 #include "tests/support/fake_device.h"

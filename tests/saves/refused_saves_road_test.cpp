@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "app/services/qt/dialogs.h"
-#include "app/services/qt/frame.h"
-#include "app/services/qt/printer.h"
+#include "app/services/qt/dialogs/dialogs.h"
+#include "app/services/qt/longop/frame.h"
+#include "app/services/qt/printing/printer.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_road.h"

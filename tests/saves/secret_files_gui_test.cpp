@@ -21,7 +21,7 @@
 #include "app/maint/mntfile.h"
 #include "app/maint/record.h"
 #include "app/services/appstate.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/setupdata/paramfile.h"
 #include "app/sheets/mismatch.h"
 #include "app/zgpkg/record.h"

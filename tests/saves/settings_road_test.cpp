@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs/coredialogs.h"
 #include "app/shell/qt/mainwindow.h"
 #include "tests/support/tab_of.h"
 #include "tests/support/file_bytes.h"

@@ -1,6 +1,6 @@
 // The printer and the report page layout, printed to PDF and read back with
 // pdftotext.
-#include "app/services/qt/printer.h"
+#include "app/services/qt/printing/printer.h"
 #include "app/sheets/qt/reportview.h"
 
 #include "platform/cp932.h"

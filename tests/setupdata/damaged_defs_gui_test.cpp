@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs/coredialogs.h"
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/editorframe.h"
 #include "app/shell/qt/mainwindow.h"

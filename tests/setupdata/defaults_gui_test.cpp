@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs/coredialogs.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/defaults.h"
 #include "app/setupdata/defs.h"

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 #include "platform/cp932.h"
 #include "tests/sheets/box_walk.h"
 #include "tests/sheets/every_editor.h"

@@ -44,10 +44,10 @@
 #include <string>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/dialogs.h"
-#include "app/services/qt/filedlg.h"
-#include "app/services/qt/translations.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
+#include "app/services/qt/dialogs/filedlg.h"
+#include "app/services/qt/windows/translations.h"
 #include "app/services/device_api.h"
 #include "app/sheets/mismatch.h"
 #include "app/shell/qt/slotpicker.h"

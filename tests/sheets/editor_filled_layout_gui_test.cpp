@@ -57,7 +57,7 @@
 #include <string>
 
 #include "app/editors/zgtcp/com4.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/qt/sheetgrid.h"
 #include "app/zgpkg/record.h"

@@ -18,7 +18,7 @@
 
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
-#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs/coredialogs.h"
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/qt/editorwindow.h"
 #include "app/shell/qt/mainwindow.h"

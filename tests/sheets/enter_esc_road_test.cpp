@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/shell/qt/slotpicker.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/program_road.h"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app/services/gridalign.h"
-#include "app/services/qt/gridfit.h"
+#include "app/services/qt/grids/gridfit.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/program_road.h"
 #include "tests/support/tab_of.h"

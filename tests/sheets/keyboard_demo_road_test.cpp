@@ -36,8 +36,8 @@
 #include <vector>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/dialogs.h"
-#include "app/services/qt/printer.h"
+#include "app/services/qt/dialogs/dialogs.h"
+#include "app/services/qt/printing/printer.h"
 #include "app/shell/qt/slotpicker.h"
 #include "app/setupdata/slot_state.h"
 #include "app/zgpkg/record.h"

@@ -31,8 +31,8 @@
 
 #include "app/deviceops/slotproto.h"
 #include "app/services/appstate.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/sheets/userinfo.h"
 #include "app/shell/qt/slotpicker.h"
 #include "tests/devsim/devsim.h"

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/setupdata/slot_state.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/program_road.h"

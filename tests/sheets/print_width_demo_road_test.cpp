@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/print_dialog.h"

@@ -40,9 +40,9 @@
 #include <vector>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/dialogs.h"
-#include "app/services/qt/sheetwidgets.h"
-#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
+#include "app/services/qt/dialogs/coredialogs.h"
 #include "app/services/slotstate_ui.h"
 #include "app/setupdata/slot_state.h"
 #include "tests/devsim/devsim.h"

@@ -33,9 +33,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/services/qt/elidinglabel.h"
-#include "app/services/qt/gridfit.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/boxes/elidinglabel.h"
+#include "app/services/qt/grids/gridfit.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 #include "app/sheets/qt/sheetgrid.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/layout_wheel.h"

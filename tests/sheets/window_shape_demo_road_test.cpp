@@ -48,7 +48,7 @@
 #include <string>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/layout_wheel.h"

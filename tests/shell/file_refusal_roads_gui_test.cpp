@@ -35,8 +35,8 @@
 #include <vector>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/setupdata/slot_state.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/qt/startup.h"

@@ -25,8 +25,8 @@
 #include <functional>
 #include <utility>
 
-#include "app/services/qt/focusreturn.h"
-#include "app/services/qt/taborder.h"
+#include "app/services/qt/focus/focusreturn.h"
+#include "app/services/qt/focus/taborder.h"
 
 namespace kiptel {
 namespace {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/slot_state.h"
 #include "app/shell/qt/mainwindow.h"

@@ -18,7 +18,7 @@
 
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/slot_state.h"
 #include "app/shell/qt/mainwindow.h"

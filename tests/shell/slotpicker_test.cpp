@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/dialogs.h"
-#include "app/services/qt/keyrules.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
+#include "app/services/qt/keys/keyrules.h"
 #include "app/setupdata/slot_state.h"
 
 namespace kiptel {

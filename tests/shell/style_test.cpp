@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-#include "app/services/qt/style.h"
+#include "app/services/qt/windows/style.h"
 
 namespace kiptel::ui {
 namespace {

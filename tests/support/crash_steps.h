@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "platform/atomicfile.h"
 #include "tests/support/file_bytes.h"
 

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 #include "tests/support/user_hands.h"
 
 namespace kiptel::testing {

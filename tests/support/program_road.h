@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/mismatch.h"
 #include "app/shell/qt/mainwindow.h"

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "tests/support/user_hands.h"
 
 namespace kiptel::testing {

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/zgpkg/pass.h"
 #include "app/zgpkg/qt/passdlg.h"
 #include "app/zgpkg/record.h"

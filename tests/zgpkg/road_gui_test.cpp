@@ -23,8 +23,8 @@
 
 #include "app/deviceops/journal.h"
 #include "app/services/appstate.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/services/slowwork.h"
 #include "app/setupdata/slot_state.h"
 #include "app/shell/qt/mainwindow.h"

@@ -24,7 +24,7 @@
 
 #include "app/services/appstate.h"
 #include "app/services/slowwork.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/setupdata/slot_state.h"
 #include "app/zgpkg/record.h"
 #include "platform/aescrypt.h"

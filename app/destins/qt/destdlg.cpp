@@ -1,12 +1,12 @@
 #include "app/destins/qt/destdlg.h"
-#include "app/services/qt/keyrules.h"
+#include "app/services/qt/keys/keyrules.h"
 
 #include "app/services/appstate.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/elidinglabel.h"
-#include "app/services/qt/gridfit.h"
-#include "app/services/qt/sheetwidgets.h"
-#include "app/services/qt/titlebar.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/boxes/elidinglabel.h"
+#include "app/services/qt/grids/gridfit.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
+#include "app/services/qt/windows/titlebar.h"
 #include "app/services/ui_services.h"
 
 #include <QComboBox>

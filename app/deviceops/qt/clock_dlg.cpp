@@ -1,6 +1,6 @@
 // Real-time clock dialog; see clock_dlg.h.
 #include "app/deviceops/qt/clock_dlg.h"
-#include "app/services/qt/keyrules.h"
+#include "app/services/qt/keys/keyrules.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/frame.h"
-#include "app/services/qt/mainwindow_base.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/longop/frame.h"
+#include "app/services/qt/windows/mainwindow_base.h"
 #include "app/services/slotstate_ui.h"
 
 namespace kiptel {

@@ -1,5 +1,5 @@
 #include "app/deviceops/qt/connection_dlg.h"
-#include "app/services/qt/keyrules.h"
+#include "app/services/qt/keys/keyrules.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,9 +11,9 @@
 
 #include "app/deviceops/connsettings.h"
 #include "app/services/appstate.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/sheetwidgets.h"
-#include "app/services/qt/titlebar.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
+#include "app/services/qt/windows/titlebar.h"
 
 namespace kiptel {
 namespace {

@@ -1,6 +1,6 @@
 // The self-diagnosis mode dialog.
 #include "app/deviceops/qt/devicectl_diag.h"
-#include "app/services/qt/keyrules.h"
+#include "app/services/qt/keys/keyrules.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

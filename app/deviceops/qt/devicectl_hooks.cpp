@@ -3,9 +3,9 @@
 
 #include "app/deviceops/qt/devicectl_diag.h"
 #include "app/services/childwin.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/frame.h"
-#include "app/services/qt/mainwindow_base.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/longop/frame.h"
+#include "app/services/qt/windows/mainwindow_base.h"
 
 namespace kiptel {
 

@@ -12,10 +12,10 @@
 
 #include "app/deviceops/journal.h"
 #include "app/deviceops/qt/security_dlg.h"
-#include "app/services/qt/filedlg.h"
-#include "app/services/qt/frame.h"
-#include "app/services/qt/mainwindow_base.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/dialogs/filedlg.h"
+#include "app/services/qt/longop/frame.h"
+#include "app/services/qt/windows/mainwindow_base.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 
 namespace kiptel {
 

@@ -1,6 +1,6 @@
 // Loopback test dialog; see loopback_dlg.h.
 #include "app/deviceops/qt/loopback_dlg.h"
-#include "app/services/qt/keyrules.h"
+#include "app/services/qt/keys/keyrules.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -15,10 +15,10 @@
 #include <QVBoxLayout>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/frame.h"
-#include "app/services/qt/mainwindow_base.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/longop/frame.h"
+#include "app/services/qt/windows/mainwindow_base.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 #include "app/services/slotstate_ui.h"
 
 namespace kiptel {

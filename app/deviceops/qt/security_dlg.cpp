@@ -20,13 +20,13 @@
 #include <ctime>
 
 #include "app/services/menustate.h"
-#include "app/services/qt/childpage.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/focusreturn.h"
-#include "app/services/qt/frame.h"
-#include "app/services/qt/mainwindow_base.h"
-#include "app/services/qt/sheetwidgets.h"
-#include "app/services/qt/textarea.h"
+#include "app/services/qt/windows/childpage.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/focus/focusreturn.h"
+#include "app/services/qt/longop/frame.h"
+#include "app/services/qt/windows/mainwindow_base.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
+#include "app/services/qt/boxes/textarea.h"
 
 namespace kiptel {
 

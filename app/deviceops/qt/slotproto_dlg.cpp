@@ -1,5 +1,5 @@
 #include "app/deviceops/qt/slotproto_dlg.h"
-#include "app/services/qt/keyrules.h"
+#include "app/services/qt/keys/keyrules.h"
 
 #include "app/services/childwin.h"
 
@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/mainwindow_base.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/windows/mainwindow_base.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 
 namespace kiptel {
 namespace {

@@ -1,5 +1,5 @@
 #include "app/maint/qt/dump.h"
-#include "app/services/qt/keyrules.h"
+#include "app/services/qt/keys/keyrules.h"
 
 #include <algorithm>
 
@@ -24,13 +24,13 @@
 #include "app/services/device_api.h"
 #include "app/services/errmsg.h"
 #include "app/services/print.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/dialogs.h"
-#include "app/services/qt/filedlg.h"
-#include "app/services/qt/frame.h"
-#include "app/services/qt/gridfit.h"
-#include "app/services/qt/mainwindow_base.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
+#include "app/services/qt/dialogs/filedlg.h"
+#include "app/services/qt/longop/frame.h"
+#include "app/services/qt/grids/gridfit.h"
+#include "app/services/qt/windows/mainwindow_base.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 #include "app/services/slotstate_ui.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/slot_state.h"

@@ -1,5 +1,5 @@
 #include "app/maint/qt/maintinfo.h"
-#include "app/services/qt/keyrules.h"
+#include "app/services/qt/keys/keyrules.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,12 +26,12 @@
 #include "app/services/appstate.h"
 #include "app/services/print.h"
 #include "app/services/pathtext.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/elidinglabel.h"
-#include "app/services/qt/filedlg.h"
-#include "app/services/qt/frame.h"
-#include "app/services/qt/mainwindow_base.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/boxes/elidinglabel.h"
+#include "app/services/qt/dialogs/filedlg.h"
+#include "app/services/qt/longop/frame.h"
+#include "app/services/qt/windows/mainwindow_base.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 #include "app/services/slotstate_ui.h"
 #include "app/services/ui_services.h"
 #include "app/shell/windowopen.h"

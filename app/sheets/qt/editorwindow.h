@@ -34,7 +34,7 @@
 // menu).
 #pragma once
 
-#include "app/services/qt/focusreturn.h"
+#include "app/services/qt/focus/focusreturn.h"
 #include "app/sheets/editorframe.h"
 #include "app/sheets/netgrid.h"
 #include "app/sheets/qt/formaccess.h"

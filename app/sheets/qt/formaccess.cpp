@@ -1,8 +1,8 @@
 #include "app/sheets/qt/formaccess.h"
 
 #include "app/services/pathtext.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -24,7 +24,7 @@ class WidgetForm : public SheetForm {
 
   std::optional<std::string> Text(const std::string& control) override;
   bool SetText(const std::string& control, const std::string& text) override;
-  // A text box: ui::ShowWhenTaken (services/qt/sheetwidgets.h).
+  // A text box: ui::ShowWhenTaken (services/qt/boxes/sheetwidgets.h).
   bool CorrectText(const std::string& control, const std::string& text) override;
   std::optional<bool> Checked(const std::string& control) override;
   bool SetChecked(const std::string& control, bool on) override;

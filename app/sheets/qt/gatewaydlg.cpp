@@ -1,9 +1,9 @@
 #include "app/sheets/qt/gatewaydlg.h"
-#include "app/services/qt/keyrules.h"
+#include "app/services/qt/keys/keyrules.h"
 
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/gridfit.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/grids/gridfit.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 #include "app/sheets/qt/netpages.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "app/sheets/qt/netpages.h"
 
-#include "app/services/qt/gridfit.h"
-#include "app/services/qt/sheetwidgets.h"
-#include "app/services/qt/taborder.h"
+#include "app/services/qt/grids/gridfit.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
+#include "app/services/qt/focus/taborder.h"
 #include "app/sheets/qt/formaccess.h"
 
 #include <QComboBox>

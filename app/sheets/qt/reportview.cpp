@@ -1,8 +1,8 @@
 // The option-parameter report window and its page layout.
 #include "app/sheets/qt/reportview.h"
 
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/printer.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/printing/printer.h"
 #include "platform/cp932.h"
 
 #include <QPagedPaintDevice>

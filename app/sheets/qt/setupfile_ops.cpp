@@ -12,10 +12,10 @@
 #include "app/services/device_api.h"
 #include "app/sheets/setupfile_flow.h"
 #include "app/shell/startparams.h"
-#include "app/services/qt/filedlg.h"
+#include "app/services/qt/dialogs/filedlg.h"
 #include "app/sheets/userinfo.h"
 #include "app/shell/windowopen.h"
-#include "app/services/qt/mainwindow_base.h"
+#include "app/services/qt/windows/mainwindow_base.h"
 #include "app/sheets/qt/mismatch_dlg.h"
 #include "app/sheets/qt/optparam_win.h"
 

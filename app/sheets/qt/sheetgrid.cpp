@@ -1,7 +1,7 @@
 #include "app/sheets/qt/sheetgrid.h"
 
-#include "app/services/qt/gridfit.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/grids/gridfit.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

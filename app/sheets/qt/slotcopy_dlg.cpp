@@ -1,5 +1,5 @@
 #include "app/sheets/qt/slotcopy_dlg.h"
-#include "app/services/qt/keyrules.h"
+#include "app/services/qt/keys/keyrules.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,8 +14,8 @@
 #include <QWheelEvent>
 
 #include "app/services/errmsg.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 #include "app/services/ui_services.h"
 
 namespace kiptel {

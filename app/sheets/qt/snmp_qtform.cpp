@@ -8,7 +8,7 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 
-#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs/coredialogs.h"
 
 namespace kiptel {
 

@@ -1,5 +1,5 @@
 #include "app/sheets/qt/snmp_sheet.h"
-#include "app/services/qt/keyrules.h"
+#include "app/services/qt/keys/keyrules.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -13,9 +13,9 @@
 
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/sheetwidgets.h"
-#include "app/services/qt/textarea.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
+#include "app/services/qt/boxes/textarea.h"
 #include "app/services/textutil.h"
 #include "app/sheets/snmp.h"
 

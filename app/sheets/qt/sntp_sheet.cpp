@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/sheetwidgets.h"
-#include "app/services/qt/textarea.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
+#include "app/services/qt/boxes/textarea.h"
 #include "app/setupdata/transfer.h"
 #include "app/sheets/sntp.h"
 

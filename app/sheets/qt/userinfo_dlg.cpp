@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/keyrules.h"
-#include "app/services/qt/sheetwidgets.h"
-#include "app/services/qt/taborder.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/keys/keyrules.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
+#include "app/services/qt/focus/taborder.h"
 #include "app/services/ui_services.h"
 
 namespace kiptel {

@@ -17,7 +17,7 @@
 #include "app/services/appstate.h"
 #include "app/services/childwin.h"
 #include "app/services/process.h"
-#include "app/services/qt/filedlg.h"
+#include "app/services/qt/dialogs/filedlg.h"
 #include "app/setupdata/taufrom.h"
 #include "app/shell/qt/mainwindow.h"
 

@@ -3,8 +3,8 @@
 #include <QStringList>
 
 #include "app/services/process.h"
-#include "app/services/qt/style.h"
-#include "app/services/qt/translations.h"
+#include "app/services/qt/windows/style.h"
+#include "app/services/qt/windows/translations.h"
 #include "app/shell/qt/startup.h"
 
 int main(int argc, char** argv) {

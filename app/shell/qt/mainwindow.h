@@ -17,8 +17,8 @@
 
 #include "app/services/menustate.h"
 #include "app/shell/startparams.h"
-#include "app/services/qt/mainwindow_base.h"
-#include "app/services/qt/printer.h"
+#include "app/services/qt/windows/mainwindow_base.h"
+#include "app/services/qt/printing/printer.h"
 #include "app/services/ui_services.h"
 
 class QAction;

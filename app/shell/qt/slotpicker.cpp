@@ -1,7 +1,7 @@
 // frmSlotSetup: the slot picker window.
 #include "app/shell/qt/slotpicker.h"
-#include "app/services/qt/keyrules.h"
-#include "app/services/qt/taborder.h"
+#include "app/services/qt/keys/keyrules.h"
+#include "app/services/qt/focus/taborder.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -11,8 +11,8 @@
 
 #include "app/deviceops/qt/slotproto_dlg.h"
 #include "app/services/errmsg.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/setupdata/slot_state.h"
 #include "app/shell/qt/mainwindow.h"
 

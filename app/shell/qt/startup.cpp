@@ -11,8 +11,8 @@
 
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/shell/qt/mainwindow.h"
 #include "app/shell/qt/singleinstance.h"
 #include "app/shell/startparams.h"

@@ -1,6 +1,6 @@
 // frmVersion: model and version of the program.
 #include "app/shell/qt/versiondlg.h"
-#include "app/services/qt/keyrules.h"
+#include "app/services/qt/keys/keyrules.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs/coredialogs.h"
 
 namespace kiptel {
 namespace {

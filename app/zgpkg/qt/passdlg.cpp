@@ -1,5 +1,5 @@
 #include "app/zgpkg/qt/passdlg.h"
-#include "app/services/qt/keyrules.h"
+#include "app/services/qt/keys/keyrules.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/dialogs.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 #include "app/services/ui_services.h"
 #include "app/zgpkg/record.h"
 

@@ -6,7 +6,7 @@
 #include "app/editors/bsc/sheets.h"
 #include "app/services/appstate.h"
 #include "app/services/print.h"
-#include "app/services/qt/taborder.h"
+#include "app/services/qt/focus/taborder.h"
 #include "app/setupdata/record.h"
 #include "app/sheets/mismatch.h"
 #include "app/sheets/userinfo.h"

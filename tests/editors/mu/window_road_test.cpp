@@ -31,7 +31,7 @@
 #include "app/editors/mu/qt/editor.h"
 #include "app/services/appstate.h"
 #include "app/services/devicelib.h"
-#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs/coredialogs.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/slot_state.h"
 #include "app/shell/qt/mainwindow.h"

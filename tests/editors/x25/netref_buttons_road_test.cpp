@@ -20,7 +20,7 @@
 #include <string>
 
 #include "app/services/appstate.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/editor_road.h"
 #include "tests/support/program_road.h"

@@ -9,7 +9,7 @@
 #include "app/editors/zgtcp/journal.h"
 #include "app/services/appstate.h"
 #include "app/services/print.h"
-#include "app/services/qt/dialogs.h"
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/sheets/mismatch.h"
 #include "app/shell/windowopen.h"
 #include "app/zgpkg/record.h"

@@ -12,7 +12,7 @@
 // not saved, and the program's end asks before it goes.
 #pragma once
 
-#include "app/services/qt/textarea.h"
+#include "app/services/qt/boxes/textarea.h"
 #include "app/setupdata/defaults.h"
 #include "app/sheets/enteredtext.h"
 #include "app/sheets/qt/editorwindow.h"

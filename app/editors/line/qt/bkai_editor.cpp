@@ -1,8 +1,8 @@
 #include "app/editors/line/qt/bkai_editor.h"
 
 #include "app/setupdata/defs.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 #include "app/sheets/qt/setupfile_ops.h"
 #include "app/editors/line/qt/lapb_linepage.h"
 

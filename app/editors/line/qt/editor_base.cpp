@@ -5,7 +5,7 @@
 
 #include "app/editors/line/qt/lapb_linepage.h"
 #include "app/services/appstate.h"
-#include "app/services/qt/mainwindow_base.h"
+#include "app/services/qt/windows/mainwindow_base.h"
 #include "app/services/slotstate_ui.h"
 #include "app/sheets/qt/setupfile_ops.h"
 

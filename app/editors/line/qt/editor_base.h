@@ -17,7 +17,7 @@
 #include "app/editors/line/comsheets.h"
 #include "app/services/childwin.h"
 #include "app/services/print.h"
-#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs/coredialogs.h"
 #include "app/setupdata/defaults.h"
 #include "app/sheets/qt/editorwindow.h"
 #include "app/sheets/sheetprint.h"

@@ -6,9 +6,9 @@
 #include "app/services/print.h"
 #include "app/sheets/sheetprint.h"
 #include "app/services/slotstate_ui.h"
-#include "app/services/qt/coredialogs.h"
+#include "app/services/qt/dialogs/coredialogs.h"
 #include "app/sheets/userinfo.h"
-#include "app/services/qt/mainwindow_base.h"
+#include "app/services/qt/windows/mainwindow_base.h"
 #include "app/sheets/qt/setupfile_ops.h"
 #include "app/editors/line/qt/lapb_linepage.h"
 

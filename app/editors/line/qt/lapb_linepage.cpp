@@ -1,10 +1,10 @@
 #include "app/editors/line/qt/lapb_linepage.h"
 #include "app/sheets/qt/sheetgrid.h"
 
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/sheetwidgets.h"
-#include "app/services/qt/gridfit.h"
-#include "app/services/qt/taborder.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
+#include "app/services/qt/grids/gridfit.h"
+#include "app/services/qt/focus/taborder.h"
 
 #include <algorithm>
 #include <utility>

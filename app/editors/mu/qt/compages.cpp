@@ -9,8 +9,8 @@
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
 #include "app/services/print.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 #include "app/setupdata/defs.h"
 #include "app/setupdata/defaults.h"
 

@@ -1,6 +1,6 @@
 #include "app/editors/mu/qt/editor.h"
 
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 
 #include "app/editors/mu/com1.h"
 #include "app/editors/mu/com2.h"
@@ -9,8 +9,8 @@
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
 #include "app/services/print.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/mainwindow_base.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/windows/mainwindow_base.h"
 #include "app/services/slotstate_ui.h"
 #include "app/services/textutil.h"
 #include "app/shell/windowopen.h"

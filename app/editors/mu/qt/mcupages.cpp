@@ -6,8 +6,8 @@
 #include "app/services/appstate.h"
 #include "app/services/errmsg.h"
 #include "app/services/longop.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>

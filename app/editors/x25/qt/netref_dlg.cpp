@@ -1,11 +1,11 @@
 #include "app/editors/x25/qt/netref_dlg.h"
 
 #include "app/editors/x25/netref.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/elidinglabel.h"
-#include "app/services/qt/gridfit.h"
-#include "app/services/qt/sheetwidgets.h"
-#include "app/services/qt/titlebar.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/boxes/elidinglabel.h"
+#include "app/services/qt/grids/gridfit.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
+#include "app/services/qt/windows/titlebar.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

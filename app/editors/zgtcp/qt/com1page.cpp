@@ -1,8 +1,8 @@
 // Tab 3 "通信(1)": the Zengin TCP connection sheet.
 #include "app/editors/zgtcp/com1.h"
 #include "app/editors/zgtcp/qt/pages.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>

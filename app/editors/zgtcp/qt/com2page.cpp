@@ -2,8 +2,8 @@
 #include "app/editors/zgtcp/com2.h"
 #include "app/sheets/qt/sheetgrid.h"
 #include "app/editors/zgtcp/qt/pages.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -2,9 +2,9 @@
 #include "app/editors/zgtcp/qt/pages.h"
 #include "app/sheets/qt/sheetgrid.h"
 #include "app/services/pathtext.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/gridfit.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/grids/gridfit.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>

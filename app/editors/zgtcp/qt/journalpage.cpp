@@ -1,7 +1,7 @@
 // Tab 9 "ｼﾞｬｰﾅﾙ": the journal sheet of a code-81 slot.
 #include "app/editors/zgtcp/qt/pages.h"
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "app/editors/zgtls/qt/widgets.h"
 
-#include "app/services/qt/coredialogs.h"
-#include "app/services/qt/gridfit.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/dialogs/coredialogs.h"
+#include "app/services/qt/grids/gridfit.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/services/print.h"
-#include "app/services/qt/sheetwidgets.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 
 class QLineEdit;
 class QComboBox;

@@ -1,0 +1,352 @@
+// The focus after a dialog; see focusreturn.h.
+#include "app/services/qt/focus/focusreturn.h"
+
+#include "app/services/qt/keys/appfilter.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFocusFrame>
+#include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegion>
+#include <QEvent>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace kiptel::ui {
+
+namespace {
+
+bool Reachable(const QWidget* w) { return w != nullptr && w->isVisible() && w->isEnabled(); }
+
+bool TakesTab(const QWidget* w) {
+  return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->focusProxy() == nullptr && Reachable(w);
+}
+
+// A ring in the highlight colour just inside a control that has the focus
+// (a grid or list, a button), above its cells, headings or face; it lets the
+// mouse through.
+class FocusRing : public QFocusFrame {
+ public:
+  explicit FocusRing(QWidget* view) : QFocusFrame(view) {
+    setObjectName(QStringLiteral("kiptelFocusRing"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  void Follow() {
+    setGeometry(parentWidget()->rect());
+    // Only the ring itself covers the view.
+    const int w = kWidth;
+    setMask(QRegion(rect()).subtracted(QRegion(rect().adjusted(w, w, -w, -w))));
+    raise();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Active, QPalette::Highlight));
+  }
+
+ private:
+  static constexpr int kWidth = 2;
+};
+
+// The heading bar of a grid on the page of `area` that its edge cuts as it
+// is scrolled now (in sight in part); null when none.
+const QHeaderView* CutHeading(const QScrollArea* area) {
+  const QWidget* port = area->viewport();
+  for (const QTableView* grid : area->widget()->findChildren<const QTableView*>()) {
+    const QHeaderView* bar = grid->horizontalHeader();
+    if (!grid->isVisible() || !bar->isVisible()) continue;
+    const QRect at(bar->mapTo(port, QPoint(0, 0)), bar->size());
+    if ((at.top() < 0 && at.bottom() >= 0) || (at.top() < port->height() && at.bottom() >= port->height()))
+      return bar;
+  }
+  return nullptr;
+}
+
+// `area` scrolled to show `w` whole with air round it as room allows, but
+// never so that it cuts a grid's heading bar where `w` shows without the
+// air; where it shows only so, on until that bar is out of sight, `w` in
+// sight still.
+void ScrollToShow(QScrollArea* area, QWidget* w) {
+  const QSize room = area->viewport()->size();
+  // (the whole control, not the spot its text cursor or current cell
+  // stands on, as the area's own scrolling takes it)
+  const QPoint centre = w->mapTo(area->widget(), w->rect().center());
+  const int x = w->width() / 2 + std::clamp((room.width() - w->width()) / 2, 0, 20);
+  const int y = w->height() / 2 + std::clamp((room.height() - w->height()) / 2, 0, 20);
+  QScrollBar* down = area->verticalScrollBar();
+  const int from = down->value();
+  area->ensureVisible(centre.x(), centre.y(), x, y);
+  if (CutHeading(area) == nullptr) return;
+  down->setValue(from);
+  // (a pixel past its edge: the area takes the centre's distance from it)
+  area->ensureVisible(centre.x(), centre.y(), x, w->height() / 2 + 1);
+  const QHeaderView* cut = CutHeading(area);
+  if (cut == nullptr) return;
+  const int top = cut->mapTo(area->viewport(), QPoint(0, 0)).y();
+  if (top >= 0) return;  // (one at the bottom edge: the rows above it show)
+  const int past = top + cut->height();
+  if (w->mapTo(area->viewport(), QPoint(0, 0)).y() - past >= 0) down->setValue(down->value() + past);
+}
+
+}  // namespace
+
+void ScrollIntoView(QWidget* w) {
+  // (a layout that runs may ask for another: the parts of a sheet set one
+  // below the other make its page taller)
+  for (int pass = 0; pass < 3; ++pass) QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  for (QWidget* p = w->parentWidget(); p != nullptr && !p->isWindow(); p = p->parentWidget()) {
+    auto* area = qobject_cast<QScrollArea*>(p);
+    if (area == nullptr || area->widget() == nullptr || !area->widget()->isAncestorOf(w)) continue;
+    const QSize room = area->viewport()->size();
+    if (w->width() > room.width() || w->height() > room.height()) {
+      area->ensureWidgetVisible(w, 0, 0);
+      continue;
+    }
+    ScrollToShow(area, w);
+  }
+}
+
+namespace {
+
+// A control of a window's own that takes the focus only from a click (a
+// label whose text a click selects): Tab does not stop at it, and it shows
+// no focus.
+bool NotAStop(const QWidget* w) {
+  const Qt::FocusPolicy policy = w->focusPolicy();
+  return policy != Qt::NoFocus && (policy & Qt::TabFocus) == 0 && !w->isWindow() &&
+         qobject_cast<const QMdiSubWindow*>(w) == nullptr;
+}
+
+// A text of many lines that is only read shows no cursor: it shows the
+// focus with the ring too.
+bool ReadOnlyText(const QWidget* w) {
+  if (const auto* p = qobject_cast<const QPlainTextEdit*>(w)) return p->isReadOnly();
+  if (const auto* t = qobject_cast<const QTextEdit*>(w)) return t->isReadOnly();
+  return false;
+}
+
+// (the drop-down of a list shows the focus on its chosen entry: a ring
+// would cover the edges of its first and last entries)
+bool Ringed(const QWidget* w) {
+  if ((w->window()->windowFlags() & Qt::Popup) == Qt::Popup) return false;
+  return qobject_cast<const QAbstractItemView*>(w) != nullptr || qobject_cast<const QPushButton*>(w) != nullptr ||
+         ReadOnlyText(w);
+}
+
+FocusRing* RingOf(QWidget* view) {
+  return view->findChild<FocusRing*>(QStringLiteral("kiptelFocusRing"), Qt::FindDirectChildrenOnly);
+}
+
+// Modal windows are open one above the other: each notes the focus below it.
+class FocusReturn : public QObject {
+ public:
+  explicit FocusReturn(QObject* parent) : QObject(parent) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (!watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (e->type() == QEvent::FocusIn) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+      if (NotAStop(w) && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason &&
+          reason != Qt::MenuBarFocusReason) {
+        // Moved on once the focus change under way has ended.
+        QPointer<QWidget> from(w);
+        QTimer::singleShot(0, w, [from] {
+          if (from == nullptr || !from->hasFocus()) return;
+          FocusMemo memo;
+          memo.Note(from);
+          memo.Restore();
+        });
+        return false;
+      }
+      // The style draws the focus once a key moved it in the window: every
+      // focus counts so, a click's and the program's too.
+      QWidget* top = w->window();
+      if (!top->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        top->setAttribute(Qt::WA_KeyboardFocusChange);
+        w->update();
+      }
+      // A grid or list shows the focus only on its current cell, and many
+      // have none until one is clicked; a dialog's default button looks the
+      // same with the focus as without: a ring goes round the whole of it.
+      // A control reached with Tab scrolls into view, whole where it fits,
+      // whatever passed the focus on (the scroll areas see to it only when
+      // the focus moves within them), once their own scrolling is done.
+      if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+        QPointer<QWidget> reached(w);
+        QMetaObject::invokeMethod(
+            w,
+            [reached] {
+              if (reached != nullptr && reached->hasFocus()) ScrollIntoView(reached);
+            },
+            Qt::QueuedConnection);
+      }
+      // A control a click gives the focus to comes into view the same way,
+      // once the click is done: the button pressed takes its release where
+      // it was pressed, and a list that opened on the press closes first.
+      if (reason == Qt::MouseFocusReason) clicked_ = w;
+      else if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        clicked_ = nullptr;
+      if (Ringed(w)) {
+        FocusRing* ring = RingOf(w);
+        if (ring == nullptr) ring = new FocusRing(w);
+        ring->Follow();
+        ring->show();
+      }
+      return false;
+    }
+    if (e->type() == QEvent::MouseButtonRelease || (e->type() == QEvent::Hide && w->isWindow())) {
+      if (clicked_ != nullptr)
+        QMetaObject::invokeMethod(this, &FocusReturn::ClickDone, Qt::QueuedConnection);
+      if (e->type() == QEvent::MouseButtonRelease) return false;
+    }
+    if (e->type() == QEvent::FocusOut || e->type() == QEvent::Resize) {
+      if (FocusRing* ring = Ringed(w) ? RingOf(w) : nullptr) {
+        if (e->type() == QEvent::Resize) ring->Follow();
+        else ring->hide();
+      }
+      return false;
+    }
+    if (e->type() != QEvent::Show && e->type() != QEvent::Hide) return false;
+    if (!w->isWindow() || (w->windowFlags() & Qt::Popup) == Qt::Popup) return false;
+    if (e->type() == QEvent::Show) {
+      if (!w->isModal()) return false;
+      for (const Open& o : open_)
+        if (o.window == w) return false;
+      Open o;
+      o.window = w;
+      QWidget* focus = QApplication::focusWidget();
+      // (a window below that is not active yet, as a dialog before has just
+      // closed, keeps the control that takes the focus when it becomes active)
+      if ((focus == nullptr || focus->window() == w) && w->parentWidget() != nullptr)
+        focus = w->parentWidget()->window()->focusWidget();
+      if (focus != nullptr && focus->window() != w) o.memo.Note(focus);
+      open_.push_back(std::move(o));
+      return false;
+    }
+    for (auto it = open_.begin(); it != open_.end();) {
+      if (it->window.isNull()) {
+        it = open_.erase(it);
+      } else if (it->window == w) {
+        FocusMemo memo = it->memo;
+        open_.erase(it);
+        // (given while the dialog still holds the window system's focus:
+        // the window below takes it as it becomes active again)
+        QPointer<QWidget> to = memo.Restore();
+        // A dialog of no window leaves none active: the user's is again
+        // (also a dialog of the program's own in front, which a message box
+        // over it leaves without the keys where no window manager gives
+        // them back).
+        if (to != nullptr)
+          QTimer::singleShot(0, to, [to] {
+            if (to == nullptr || QApplication::activeWindow() != nullptr || !to->isVisible()) return;
+            const QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal == to->window()) to->window()->activateWindow();
+          });
+        break;
+      } else {
+        ++it;
+      }
+    }
+    return false;
+  }
+
+ private:
+  // The click that gave the focus is done (no button held, no list open):
+  // its control into view, when it fits the room its sheets give it (of a
+  // larger one, a grid, the user sees the part clicked).
+  void ClickDone() {
+    QWidget* w = clicked_;
+    if (w == nullptr || QApplication::mouseButtons() != Qt::NoButton || QApplication::activePopupWidget() != nullptr)
+      return;
+    clicked_ = nullptr;
+    if (w->hasFocus() && FitsItsSheets(w)) ScrollIntoView(w);
+  }
+  static bool FitsItsSheets(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p != nullptr && !p->isWindow(); p = p->parentWidget())
+      if (const auto* area = qobject_cast<const QScrollArea*>(p))
+        if (w->width() > area->viewport()->width() || w->height() > area->viewport()->height()) return false;
+    return true;
+  }
+
+  struct Open {
+    QPointer<QWidget> window;
+    FocusMemo memo;
+  };
+  std::vector<Open> open_;
+  QPointer<QWidget> clicked_;
+};
+
+}  // namespace
+
+QWidget* FirstTabStop(QWidget* root) {
+  if (root == nullptr) return nullptr;
+  for (QWidget* w = root->nextInFocusChain(); w != nullptr && w != root; w = w->nextInFocusChain())
+    if (root->isAncestorOf(w) && TakesTab(w) && qobject_cast<QTabBar*>(w) == nullptr) return w;
+  return nullptr;
+}
+
+void FocusMemo::Note(QWidget* focus) {
+  Clear();
+  if (focus == nullptr) return;
+  was_ = focus;
+  for (QWidget* p = focus->parentWidget(); p != nullptr; p = p->parentWidget()) {
+    if (tabs_.isNull())
+      if (auto* t = qobject_cast<QTabWidget*>(p)) tabs_ = t;
+    if (p->isWindow() || qobject_cast<QMdiSubWindow*>(p->parentWidget()) != nullptr) {
+      pane_ = p;
+      break;
+    }
+  }
+  if (pane_.isNull()) pane_ = focus->window();
+}
+
+void FocusMemo::Clear() {
+  was_ = nullptr;
+  tabs_ = nullptr;
+  pane_ = nullptr;
+}
+
+QWidget* FocusMemo::Target() const {
+  if (pane_.isNull() || !Reachable(pane_)) return nullptr;
+  if (!was_.isNull() && TakesTab(was_)) return was_;
+  if (auto* rule = dynamic_cast<SheetFocusRule*>(pane_.data()))
+    if (QWidget* own = rule->SheetFocusTarget(); own != nullptr && pane_->isAncestorOf(own) && TakesTab(own)) return own;
+  // (the tab set around the control, else the pane's own)
+  QTabWidget* tabs = tabs_;
+  if (tabs == nullptr)
+    for (QTabWidget* t : pane_->findChildren<QTabWidget*>())
+      if (tabs == nullptr && Reachable(t) && t->currentWidget() != nullptr) tabs = t;
+  if (tabs != nullptr && Reachable(tabs))
+    if (QWidget* first = FirstTabStop(tabs->currentWidget())) return first;
+  return FirstTabStop(pane_);
+}
+
+QWidget* FocusMemo::Restore() {
+  QWidget* to = Target();
+  Clear();
+  if (to != nullptr) to->setFocus(Qt::OtherFocusReason);
+  return to;
+}
+
+void InstallFocusReturn() {
+  InstallAppFilterOnce(QStringLiteral("kiptelFocusReturn"), [](QObject* app) { return new FocusReturn(app); });
+}
+
+}  // namespace kiptel::ui

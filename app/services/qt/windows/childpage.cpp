@@ -1,0 +1,137 @@
+// A child window's controls on a page that scrolls, and a scroll area that
+// follows the focus and the cells moved to; see childpage.h.
+#include "app/services/qt/windows/childpage.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "app/services/qt/focus/focusreturn.h"
+
+namespace kiptel::ui {
+
+namespace {
+
+// Follows, for one scroll area, the focus and the current cells of the
+// grids and lists on its page (see FollowFocusAndCells).
+class Follower : public QObject {
+ public:
+  explicit Follower(QScrollArea* area) : QObject(area), area_(area) {
+    connect(qApp, &QApplication::focusChanged, this, &Follower::FocusMoved);
+    area->installEventFilter(this);
+  }
+
+ protected:
+  // A key a grid or list of the page leaves unused at its edge (Right in its
+  // last column) comes on to the area, which would scroll the page by it and
+  // take the grid's current cell out of view: the cell stays in view.
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o != area_ || e->type() != QEvent::KeyPress || area_->widget() == nullptr) return false;
+    // (the keys the area scrolls by; the others go on to the window)
+    auto* key = static_cast<QKeyEvent*>(e);
+    const int k = key->key();
+    if (!key->matches(QKeySequence::MoveToPreviousPage) && !key->matches(QKeySequence::MoveToNextPage) &&
+        k != Qt::Key_Up && k != Qt::Key_Down && k != Qt::Key_Left && k != Qt::Key_Right)
+      return false;
+    auto* view = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
+    if (view == nullptr || !area_->widget()->isAncestorOf(view)) return false;
+    ShowCell(view, view->currentIndex());
+    e->accept();
+    return true;
+  }
+
+ private:
+  void FocusMoved(QWidget* /*from*/, QWidget* now) {
+    QWidget* page = area_->widget();
+    if (now == nullptr || page == nullptr || !page->isAncestorOf(now)) return;
+    auto* view = qobject_cast<QAbstractItemView*>(now);
+    if (view != nullptr) FollowCells(view);
+    // (a click: what the user clicked shows where it is)
+    if (QApplication::mouseButtons() != Qt::NoButton) return;
+    QPointer<QWidget> to(now);
+    // Once the focus change and the scrolling of the control's own are done.
+    QMetaObject::invokeMethod(
+        this,
+        [this, to] {
+          if (to == nullptr || !to->hasFocus()) return;
+          ScrollIntoView(to);
+          if (auto* v = qobject_cast<QAbstractItemView*>(to.data())) ShowCell(v, v->currentIndex());
+        },
+        Qt::QueuedConnection);
+  }
+
+  // The cells `view` moves to while it has the focus come into view.
+  void FollowCells(QAbstractItemView* view) {
+    static const char* const kFollowed = "kiptelPageFollowsCells";
+    if (view->selectionModel() == nullptr || view->property(kFollowed).toBool()) return;
+    view->setProperty(kFollowed, true);
+    QPointer<QAbstractItemView> v(view);
+    // (after the view's own scrolling to the cell, which it connected first)
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, v](const QModelIndex& cell) {
+      if (v != nullptr && v->hasFocus()) ShowCell(v, cell);
+    });
+  }
+
+  // The part of `cell` that `view` shows scrolled into the area's view:
+  // whole where it fits, else from its start as far as the view reaches.
+  void ShowCell(QAbstractItemView* view, const QModelIndex& cell) {
+    QWidget* page = area_->widget();
+    if (!cell.isValid() || page == nullptr || !page->isAncestorOf(view)) return;
+    const QRect shown = view->visualRect(cell) & view->viewport()->rect();
+    if (shown.isEmpty()) return;
+    const QRect onPage(view->viewport()->mapTo(page, shown.topLeft()), shown.size());
+    Show(area_->horizontalScrollBar(), onPage.left(), onPage.width(), area_->viewport()->width());
+    Show(area_->verticalScrollBar(), onPage.top(), onPage.height(), area_->viewport()->height());
+  }
+  // `bar` moved the least that shows `length` pixels from `from` on the page
+  // in a view `room` pixels long (as many as fit, from `from`).
+  static void Show(QScrollBar* bar, int from, int length, int room) {
+    if (from < bar->value() || length > room) bar->setValue(from);
+    else if (from + length > bar->value() + room) bar->setValue(from + length - room);
+  }
+
+  QScrollArea* area_;
+};
+
+class PageArea : public QScrollArea {
+ public:
+  explicit PageArea(QWidget* window) : QScrollArea(window) {
+    setObjectName(QStringLiteral("kiptelPageArea"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    // The area only scrolls: Tab goes through the page's controls, not to
+    // the area, which would take the focus and show none.
+    setFocusPolicy(Qt::NoFocus);
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("kiptelPage"));
+    setWidget(page);
+    FollowFocusAndCells(this);
+  }
+
+  // The page whole: a scroll area cuts its own size hint down to a few
+  // dozen lines of text, and the window would open smaller than it needs.
+  QSize sizeHint() const override {
+    const int frame = 2 * frameWidth();
+    return (widget() != nullptr ? widget()->sizeHint() : QSize()) + QSize(frame, frame);
+  }
+};
+
+}  // namespace
+
+void FollowFocusAndCells(QScrollArea* area) { new Follower(area); }
+
+QWidget* ScrollingPage(QWidget* window) {
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* area = new PageArea(window);
+  layout->addWidget(area);
+  return area->widget();
+}
+
+}  // namespace kiptel::ui
