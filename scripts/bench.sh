@@ -21,7 +21,7 @@ benches=(
   "$build/bench/tftp/bench_tftp --goal 0.9 9"
   "$build/bench/tracexlate/bench_morvask --goal 0.3"
   "$build/bench/bench_startup --goal 1.1 75"
-  "$build/bench/guistall/bench_gui_stall --goal-ms 50"
+  "$build/bench/guistall/bench_gui_stall --goal-ms 30"
 )
 status=0
 summary=()

@@ -32,13 +32,13 @@
 // device call on the long-operation frame's worker thread) and, as the
 // reference, with the device calls kept on the GUI thread; the idle loop's
 // own stall is shown too. Each is printed beside the operation's length; the
-// goal is no stall above 50 ms as the program runs.
+// goal is no stall above 30 ms as the program runs.
 //
 // Device waits run at their real length. Run under callgrind
 // (valgrind --tool=callgrind --instr-atstart=no), each operation's
 // instructions are counted apart, one dump a line, named by the line: a
 // measure that does not move with the machine's load.
-// Usage: bench_gui_stall [--goal-ms MS] [time scale]   (goal 50 ms; a time
+// Usage: bench_gui_stall [--goal-ms MS] [time scale]   (goal 30 ms; a time
 //        scale as KOB_TIME_SCALE: 0.1 makes a 20 s wait 2 s). Exit 0 when
 //        every operation meets the goal, 1 when one misses it, 2 when an
 //        operation did not do its work.
@@ -221,7 +221,7 @@ Measured Once(StallMeter& meter, const std::function<void()>& op) {
 }
 
 struct Report {
-  double goalMs = 50;
+  double goalMs = 30;
   double idleMs = 0;
   bool met = true;
 
@@ -364,7 +364,7 @@ void WriteAuthCsv(const fs::path& path, int n) {
 
 int main(int argc, char** argv) {
   bench::Args args;
-  if (!bench::ParseArgs(argc, argv, "--goal-ms", 50, 1, "bench_gui_stall [--goal-ms MS] [time scale]", args)) return 2;
+  if (!bench::ParseArgs(argc, argv, "--goal-ms", 30, 1, "bench_gui_stall [--goal-ms MS] [time scale]", args)) return 2;
   Report report;
   report.goalMs = args.goal;
   const std::string scale = args.values.empty() ? "1" : std::to_string(args.values[0]);
