@@ -99,6 +99,11 @@ class GridFitter : public QObject {
  public:
   GridFitter(QTableWidget* grid, int rows, bool wide) : QObject(grid), grid_(grid), rows_(rows), wide_(wide) {
     setObjectName(QStringLiteral("kiptelGridFitter"));
+    later_.setSingleShot(true);
+    later_.setInterval(0);
+    connect(&later_, &QTimer::timeout, this, [this] {
+      if (pending_) Fit();
+    });
     grid->setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(rows < 0 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     grid->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
@@ -145,8 +150,29 @@ class GridFitter : public QObject {
 
   void Fit() {
     pending_ = false;
+    if (grid_ == nullptr) return;
+    Measure();
+    Place();
+  }
+
+  // The grid's place in its sheet anew, its cells as last measured: a
+  // change of the room the sheet has, or of KeepBeside, changes no text (a
+  // change of them waits for its fit).
+  void Replace() {
+    if (pending_ || !measured_) {
+      Fit();
+    } else if (grid_ != nullptr) {
+      Place();
+    }
+  }
+
+ private:
+  // Every cell measured: the columns' widths and the rows' heights set, and
+  // the size they add up to kept for Place.
+  void Measure() {
     QTableWidget* g = grid_;
-    if (g == nullptr) return;
+    // (measured in the style and font it shows in)
+    g->ensurePolished();
     fitStyle_ = g->style();
     fitFont_ = g->font();
     // Every column as wide as its texts ask, measured once: the grid's size
@@ -155,17 +181,34 @@ class GridFitter : public QObject {
     const RoomOf rooms = Rooms(g);
     // (a value kept room for is one line)
     if (!rooms.empty() && g->wordWrap()) g->setWordWrap(false);
-    for (int c = 0; c < g->columnCount(); ++c) {
-      if (g->isColumnHidden(c)) continue;
-      asked[static_cast<std::size_t>(c)] = rooms.empty() ? ui::ColumnAsks(g, c) : AsksWithRooms(g, c, rooms);
-      g->setColumnWidth(c, asked[static_cast<std::size_t>(c)]);
-    }
     if (rows_ < 0) {
-      g->resizeRowsToContents();
+      // A grid of all rows: each cell measured once, for its column's width
+      // and its row's height.
+      std::vector<int> high(static_cast<std::size_t>(g->rowCount()), 0);
+      MeasureCells(g, rooms, asked, high);
+      for (int c = 0; c < g->columnCount(); ++c)
+        if (!g->isColumnHidden(c)) g->setColumnWidth(c, asked[static_cast<std::size_t>(c)]);
+      RowsAsTheyAsk(g, high);
     } else {
+      for (int c = 0; c < g->columnCount(); ++c) {
+        if (g->isColumnHidden(c)) continue;
+        asked[static_cast<std::size_t>(c)] = rooms.empty() ? ui::ColumnAsks(g, c) : AsksWithRooms(g, c, rooms);
+        g->setColumnWidth(c, asked[static_cast<std::size_t>(c)]);
+      }
       LineRows(g);
     }
-    const ui::RowsSize size = ui::SizeForRows(g, rows_, asked);
+    size_ = ui::SizeForRows(g, rows_, asked);
+    asked_ = std::move(asked);
+    measured_ = true;
+  }
+
+  // The grid's least and greatest size in its sheet, from its columns and
+  // rows as last measured, the room the sheet has and whether it is kept
+  // beside the edit frame.
+  void Place() {
+    QTableWidget* g = grid_;
+    const ui::RowsSize& size = size_;
+    const std::vector<int>& asked = asked_;
     // A list keeps room for its vertical scroll bar beside its columns also
     // while it holds fewer entries than it shows: it scrolls once it grows.
     const int width =
@@ -229,7 +272,7 @@ class GridFitter : public QObject {
     // the sheet shown is arranged by it.
     if (o == sheet_ && o != nullptr && (e->type() == QEvent::Resize || e->type() == QEvent::Show) &&
         grid_ != nullptr && SheetRoom(grid_) != room_)
-      Fit();
+      Replace();
     return false;
   }
 
@@ -252,12 +295,14 @@ class GridFitter : public QObject {
     return true;
   }
 
+  // The fit waits for a turn of the event loop of its own, the grid's
+  // timer, after what was queued before it (the window's layout and its
+  // painting) and the other timers due: a window that builds or fills its
+  // grids is not held still for their fits as well.
   void Later() {
     if (pending_) return;
     pending_ = true;
-    QTimer::singleShot(0, this, [this] {
-      if (pending_) Fit();
-    });
+    later_.start();
   }
 
   // The least width of a grid that scrolls its columns, whose columns ask
@@ -369,6 +414,46 @@ class GridFitter : public QObject {
     return std::max(asks, top->isHidden() ? 0 : top->sectionSizeHint(c));
   }
 
+  // What each shown column of `g` asks (`wide`) and each shown row (`high`):
+  // its cells as the grid draws them (the grid line besides), the rooms the
+  // rows keep, and the column's heading.
+  static void MeasureCells(const QTableWidget* g, const RoomOf& rooms, std::vector<int>& wide,
+                           std::vector<int>& high) {
+    const auto* view = static_cast<const QAbstractItemView*>(g);
+    const int line = g->showGrid() ? 1 : 0;
+    for (int r = 0; r < g->rowCount(); ++r) {
+      if (g->isRowHidden(r)) continue;
+      int& h = high[static_cast<std::size_t>(r)];
+      for (int c = 0; c < g->columnCount(); ++c) {
+        if (g->isColumnHidden(c)) continue;
+        int& w = wide[static_cast<std::size_t>(c)];
+        const QSize cell = view->sizeHintForIndex(g->model()->index(r, c));
+        w = std::max(w, cell.width() + line);
+        h = std::max(h, cell.height() + line);
+        if (const auto room = rooms.find({r, c}); room != rooms.end()) w = std::max(w, room->second);
+      }
+    }
+    const QHeaderView* top = g->horizontalHeader();
+    if (top->isHidden()) return;
+    for (int c = 0; c < g->columnCount(); ++c) {
+      int& w = wide[static_cast<std::size_t>(c)];
+      if (!g->isColumnHidden(c)) w = std::max(w, top->sectionSizeHint(c));
+    }
+  }
+
+  // Each shown row of `g` as high as its cells ask (`high`) and its caption
+  // in the row heading bar, within the bar's bounds; a row already so high
+  // is left alone (the bar's measures stay as they were).
+  static void RowsAsTheyAsk(QTableWidget* g, const std::vector<int>& high) {
+    const QHeaderView* side = g->verticalHeader();
+    for (int r = 0; r < g->rowCount(); ++r) {
+      if (g->isRowHidden(r)) continue;
+      const int h = std::clamp(std::max(high[static_cast<std::size_t>(r)], side->sectionSizeHint(r)),
+                               side->minimumSectionSize(), side->maximumSectionSize());
+      if (g->rowHeight(r) != h) g->setRowHeight(r, h);
+    }
+  }
+
   // The rooms the rows keep: those given by Keep, and those of the text
   // boxes and lists marked as showing a cell of the grid (ui::ShowsCell: in
   // the column of the channel their list chooses, the first column holding
@@ -429,6 +514,12 @@ class GridFitter : public QObject {
   int rows_;
   bool wide_;
   bool pending_ = false;
+  QTimer later_;  // the turn of the pending fit
+  // The columns' widths and the size they and the rows add up to, as last
+  // measured (measured_).
+  bool measured_ = false;
+  std::vector<int> asked_;
+  ui::RowsSize size_;
   // The style and font of the last fit.
   QPointer<QStyle> fitStyle_;
   QFont fitFont_;
@@ -495,7 +586,7 @@ void KeepBeside(QWidget* w, bool beside) {
   GridFitter* f = grid != nullptr ? FitterOf(grid) : nullptr;
   if (f == nullptr || grid->property(kBeside).toBool() == beside) return;
   grid->setProperty(kBeside, beside);
-  f->Fit();
+  f->Replace();
 }
 
 void FitGridsNow(QWidget* root) {
