@@ -44,6 +44,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QScrollBar>
 #include <QStyle>
 #include <QSpinBox>
@@ -167,6 +168,36 @@ class SheetScroll : public QScrollArea {
   QBoxLayout* row_ = nullptr;
 };
 
+// The width the texts of a column of the overview ask, as the view measures
+// a cell, its grid line besides. Each text is measured once (the list
+// repeats its labels and values row after row), and by the view only where
+// its advance comes near the widest's (the view lays a text out, which costs
+// many times more; a text of more than a line is always measured so). All
+// the cells are plain texts in the grid's font.
+int TextsAsk(const QTableWidget* grid, int column) {
+  constexpr int kNear = 8;  // pixels a text's layout may differ from its advance
+  const auto* view = static_cast<const QAbstractItemView*>(grid);
+  QSet<QString> seen;
+  std::vector<std::pair<int, int>> texts;  // (advance, row); -1: more than a line
+  int widest = 0;
+  for (int r = 0; r < grid->rowCount(); ++r) {
+    if (grid->isRowHidden(r)) continue;
+    const QTableWidgetItem* item = grid->item(r, column);
+    const QString text = item != nullptr ? item->text() : QString();
+    if (seen.contains(text)) continue;
+    seen.insert(text);
+    const bool lines = text.contains(QLatin1Char('\n'));
+    const int advance = lines ? -1 : ui::TextAdvance(grid->font(), text);
+    widest = std::max(widest, advance);
+    texts.emplace_back(advance, r);
+  }
+  int hint = 0;
+  for (const auto& [advance, row] : texts)
+    if (advance < 0 || advance >= widest - kNear)
+      hint = std::max(hint, view->sizeHintForIndex(grid->model()->index(row, column)).width());
+  return grid->showGrid() ? hint + 1 : hint;
+}
+
 QScrollArea* Scrolled(QWidget* page) {
   auto* area = new SheetScroll(page);
   // The area only scrolls: Tab goes through the sheet's controls, not to
@@ -250,9 +281,9 @@ SetupEditorWindow::SetupEditorWindow(Layout layout, const QString& objectName, c
   net1_->openDestinations = [this] {
     destins::ShowDestinationDialog(this, Ctx(), {Env().app.CurSlot, 0, destins::DestLayout::Standard, nullptr});
   };
-  AddPage(net1_, QString::fromUtf8(fullWidthParens ? "ﾈｯﾄﾜｰｸ（1）" : "ﾈｯﾄﾜｰｸ(1)"));
+  tabs_->addTab(Scrolled(net1_), QString::fromUtf8(fullWidthParens ? "ﾈｯﾄﾜｰｸ（1）" : "ﾈｯﾄﾜｰｸ(1)"));
   net2_ = new NetSheet2Page(binder_, Env().dialogs);
-  AddPage(net2_, QString::fromUtf8(fullWidthParens ? "ﾈｯﾄﾜｰｸ（2）" : "ﾈｯﾄﾜｰｸ(2)"));
+  tabs_->addTab(Scrolled(net2_), QString::fromUtf8(fullWidthParens ? "ﾈｯﾄﾜｰｸ（2）" : "ﾈｯﾄﾜｰｸ(2)"));
 
   auto* buttons = new QHBoxLayout;
   QPushButton* user = NamedButton(this, "cmdUser", QString::fromUtf8("ﾕｰｻﾞｰ情報"));
@@ -284,7 +315,13 @@ SetupEditorWindow::~SetupEditorWindow() {
   for (const auto& c : editWatch_) disconnect(c);
 }
 
-int SetupEditorWindow::AddPage(QWidget* page, const QString& caption) { return tabs_->addTab(Scrolled(page), caption); }
+int SetupEditorWindow::AddPage(QWidget* page, const QString& caption) {
+  const int tab = tabs_->addTab(Scrolled(page), caption);
+  // (the window is whole but for the sheets still to come: the editors add
+  // theirs once the frame is built)
+  ui::BuildTurn();
+  return tab;
+}
 
 void SetupEditorWindow::AddNetworkSheets(bool tcpSntp) {
   snmp_ = new SnmpSheet;
@@ -350,8 +387,7 @@ void SetupEditorWindow::DispAllSheet() {
   DispNetworkList(grid, Env().app, Env().setup, Env().app.CurSlot);
   // Each column at least as wide as its texts.
   for (int c = 0; c < overview_->columnCount(); ++c)
-    overview_->setColumnWidth(c, std::max(overview_->columnWidth(c),
-                                          static_cast<QAbstractItemView*>(overview_)->sizeHintForColumn(c)));
+    overview_->setColumnWidth(c, std::max(overview_->columnWidth(c), TextsAsk(overview_, c)));
 }
 
 void SetupEditorWindow::DispSlot() {
@@ -589,12 +625,13 @@ void SetupEditorWindow::FirstShow() {
 }
 
 void SetupEditorWindow::WatchEdits() {
-  static const char kWatched[] = "kiptelEditWatched";
   const auto note = [this] { NoteEdit(); };
   const auto watch = [this](QMetaObject::Connection c) { editWatch_.push_back(std::move(c)); };
   for (QWidget* w : findChildren<QWidget*>()) {
-    if (w->property(kWatched).toBool()) continue;
-    w->setProperty(kWatched, true);
+    // (a control made where one that has gone stood is watched anew)
+    QPointer<QWidget>& known = watched_[w];
+    if (known == w) continue;
+    known = w;
     // Connected after the editor's handlers of the same signals, so that
     // the note sees what they stored.
     if (auto* e = qobject_cast<QLineEdit*>(w)) {

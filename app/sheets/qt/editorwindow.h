@@ -41,6 +41,8 @@
 #include "app/sheets/qt/netpages.h"
 #include "app/sheets/sheetbind.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -228,6 +230,7 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
 
   SheetBinder binder_;
   std::vector<QMetaObject::Connection> editWatch_;  // WatchEdits' connections
+  QHash<const QWidget*, QPointer<QWidget>> watched_;  // the controls WatchEdits watches
   QTabWidget* tabs_ = nullptr;
   QTableWidget* overview_ = nullptr;
   NetSheet1Page* net1_ = nullptr;

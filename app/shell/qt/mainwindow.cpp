@@ -582,10 +582,51 @@ std::unique_ptr<DefaultsHooks> MainWindow::MakeDefaultsHooks() {
   return std::make_unique<ui::FrameDefaultsHooks>(*frame_, Ui().slotPicker, [this](int slot) { return ResetSlot(slot); });
 }
 
+namespace {
+
+// Holds the drawing of `window` back to a turn of the event loop of its
+// own: a child window just shown and filled (the activation fills every
+// sheet of an editor) and its drawing in one stretch would hold the main
+// window still for both. What is to be drawn stays marked; the drawing asked
+// for meanwhile is asked again by a timer (a call queued without one would
+// come in the same turn).
+class DrawAtTurnOfItsOwn : public QObject {
+ public:
+  explicit DrawAtTurnOfItsOwn(QWidget* window) : QObject(window), window_(window) {
+    window->installEventFilter(this);
+    auto* later = new QTimer(this);
+    later->setSingleShot(true);
+    connect(later, &QTimer::timeout, this, [this] {
+      window_->removeEventFilter(this);
+      if (held_) QCoreApplication::postEvent(window_, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+      deleteLater();
+    });
+    later->start(0);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o != window_ || e->type() != QEvent::UpdateRequest) return false;
+    held_ = true;
+    return true;
+  }
+
+ private:
+  QWidget* window_;
+  bool held_ = false;
+};
+
+}  // namespace
+
 bool MainWindow::OpenChild(int kind) {
   const ChildFactory* factory = FactoryOf(kind);
   if (factory == nullptr) return false;
-  QPointer<QWidget> child = (*factory)(*this);
+  QPointer<QWidget> child;
+  {
+    // (built sheet by sheet, a turn of the event loop after each)
+    const ui::BuildingInTurns inTurns;
+    child = (*factory)(*this);
+  }
   // The event loop runs between building the window, measuring it (the size
   // it asks for, which asks every sheet of a setup editor for its own) and
   // showing it (its activation shows the slot in it), the window not yet
@@ -595,10 +636,15 @@ bool MainWindow::OpenChild(int kind) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return child != nullptr;
   };
+  // (its controls are polished as it is measured, not in the turn after it
+  // is built: the requests they posted as they were made go)
+  QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
   if (child == nullptr || !turn()) return false;
+  child->ensurePolished();
   child->sizeHint();
   if (!turn()) return false;
   AddChild(child, kind);
+  new DrawAtTurnOfItsOwn(this);
   return true;
 }
 
@@ -635,6 +681,7 @@ void MainWindow::RunSlotSwitch(int slot) {
         sub->setUpdatesEnabled(true);
         mdi_->setActiveSubWindow(nullptr);
         mdi_->setActiveSubWindow(sub);
+        new DrawAtTurnOfItsOwn(this);
       }
     }
   }

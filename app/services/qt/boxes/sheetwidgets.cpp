@@ -39,6 +39,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace kiptel::ui {
@@ -497,21 +499,53 @@ int TypingLimit(const QLineEdit* box) {
 
 namespace {
 
+// A table of what is measured once for each font.
+struct FontHash {
+  std::size_t operator()(const QFont& f) const noexcept { return qHash(f); }
+};
+template <typename T>
+using ByFont = std::unordered_map<QFont, T, FontHash>;
+
 // The width `box` needs to show a text of `textWidth` without scrolling it:
 // as QLineEdit lays it out, the text and a pixel for the cursor, inside the
 // content rect its style leaves, less the box's text margins and its own
 // two pixels a side.
+// (the style's frame measured once for each style, font and kind of frame:
+// every box of a sheet asks it as it is made, polished and shown)
 int BoxWidthFor(const QLineEdit* box, int textWidth) {
-  QStyleOptionFrame opt;
-  opt.initFrom(box);
-  opt.rect = QRect(0, 0, 400, std::max(box->sizeHint().height(), 20));
-  opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
-  opt.midLineWidth = 0;
-  opt.state |= QStyle::State_Sunken;
-  const int frame = opt.rect.width() - box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box).width();
+  using Kind = std::tuple<const QStyle*, const char*, bool>;
+  static std::map<Kind, ByFont<int>> frames;
+  const QStyle* style = box->style();
+  ByFont<int>& ofKind = frames[Kind{style, style->metaObject()->className(), box->hasFrame()}];
+  auto it = ofKind.find(box->font());
+  if (it == ofKind.end()) {
+    QStyleOptionFrame opt;
+    opt.initFrom(box);
+    opt.rect = QRect(0, 0, 400, std::max(box->sizeHint().height(), 20));
+    opt.lineWidth = box->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    it = ofKind.emplace(box->font(), opt.rect.width() - style->subElementRect(QStyle::SE_LineEditContents, &opt, box).width())
+             .first;
+  }
   const QMargins margins = box->textMargins();
-  return textWidth + 1 + frame + margins.left() + margins.right() + 2 * 2;
+  return textWidth + 1 + it->second + margins.left() + margins.right() + 2 * 2;
 }
+
+// The advance of `text` in `font`, as QFontMetrics gives it or, with
+// `fractional`, as QFontMetricsF does; measured once for each font and text
+// (the boxes and lists of a sheet ask it again and again for the same few
+// values as they are made, polished, shown and fitted into their grids).
+qreal AdvanceOf(const QFont& font, const QString& text, bool fractional) {
+  static ByFont<QHash<QString, qreal>> measured[2];
+  QHash<QString, qreal>& ofFont = measured[fractional ? 1 : 0][font];
+  if (const auto it = ofFont.constFind(text); it != ofFont.constEnd()) return *it;
+  const qreal w = fractional ? QFontMetricsF(font).horizontalAdvance(text) : QFontMetrics(font).horizontalAdvance(text);
+  if (ofFont.size() >= 4096) ofFont.clear();  // (a list's items are many and varied)
+  ofFont.insert(text, w);
+  return w;
+}
+int AdvanceOf(const QFont& font, const QString& text) { return static_cast<int>(AdvanceOf(font, text, false)); }
 
 // The characters of CP932 (but the control codes) whose widths may stand
 // out: the one-byte characters and the rows of symbols, letters and kana
@@ -542,13 +576,12 @@ const std::vector<QChar>& Cp932Candidates() {
 // The advance of the widest of them in `font` (a character the font lacks
 // drawn from the font that has it), measured once per font.
 qreal WidestCp932Char(const QFont& font) {
-  static QHash<QString, qreal> widest;
-  const QString key = font.key();
-  if (const auto it = widest.constFind(key); it != widest.constEnd()) return *it;
+  static ByFont<qreal> widest;
+  if (const auto it = widest.find(font); it != widest.end()) return it->second;
   const QFontMetricsF fm(font);
   qreal w = 0;
   for (const QChar c : Cp932Candidates()) w = std::max(w, fm.horizontalAdvance(c));
-  widest.insert(key, w);
+  widest.emplace(font, w);
   return w;
 }
 
@@ -592,10 +625,9 @@ std::vector<Advance> MeasureWidestFirst(const QFontMetrics& fm) {
 }
 // (measured once for each font: every fit of a grid asks it for each box)
 const std::vector<Advance>& WidestFirst(const QFont& font) {
-  static std::map<QString, std::vector<Advance>> measured;
-  const QString key = font.key();
-  auto it = measured.find(key);
-  if (it == measured.end()) it = measured.emplace(key, MeasureWidestFirst(QFontMetrics(font))).first;
+  static ByFont<std::vector<Advance>> measured;
+  auto it = measured.find(font);
+  if (it == measured.end()) it = measured.emplace(font, MeasureWidestFirst(QFontMetrics(font))).first;
   return it->second;
 }
 
@@ -607,7 +639,6 @@ QString LongestTyped(const QLineEdit* box, const QFont& font) {
   if (limit <= 0) return {};
   // The widest character the box takes of each size its limit counts, as
   // the box shows it (a full-width digit as the narrow one).
-  const QFontMetrics fm(font);
   std::optional<Advance> one;
   std::optional<Advance> two;
   // (a limit of characters counts each character one)
@@ -621,7 +652,7 @@ QString LongestTyped(const QLineEdit* box, const QFont& font) {
     std::optional<Advance>& best = size == 1 ? one : two;
     if (size == 0 || size > 2 || (best && best->width >= a.width)) continue;
     const char32_t shown = r != nullptr ? r->Shown(a.c) : a.c;
-    const Advance as = shown == a.c ? a : Advance{shown, fm.horizontalAdvance(QString::fromUcs4(&shown, 1))};
+    const Advance as = shown == a.c ? a : Advance{shown, AdvanceOf(font, QString::fromUcs4(&shown, 1))};
     if (!best || as.width > best->width) best = as;
   }
   const auto filled = [](const std::optional<Advance>& a, int count) {
@@ -630,19 +661,20 @@ QString LongestTyped(const QLineEdit* box, const QFont& font) {
   const QString ones = filled(one, limit);
   // (an odd byte left after the double ones takes a single one)
   const QString twos = filled(two, limit / 2) + (two && limit % 2 != 0 ? filled(one, 1) : QString());
-  return fm.horizontalAdvance(twos) > fm.horizontalAdvance(ones) ? twos : ones;
+  return AdvanceOf(font, twos) > AdvanceOf(font, ones) ? twos : ones;
 }
+
+int TextAdvance(const QFont& font, const QString& text) { return AdvanceOf(font, text); }
 
 QString WidestValue(const QWidget* input, const QFont& font) {
   if (const auto* box = qobject_cast<const QLineEdit*>(input)) return LongestTyped(box, font);
   const auto* list = qobject_cast<const QComboBox*>(input);
   if (list == nullptr) return {};
-  const QFontMetrics fm(font);
   QString widest = list->lineEdit() != nullptr ? LongestTyped(list->lineEdit(), font) : QString();
-  int width = fm.horizontalAdvance(widest);
+  int width = AdvanceOf(font, widest);
   for (int i = 0; i < list->count(); ++i) {
     const QString item = list->itemText(i).trimmed();
-    if (const int w = fm.horizontalAdvance(item); w > width) {
+    if (const int w = AdvanceOf(font, item); w > width) {
       widest = item;
       width = w;
     }
@@ -698,7 +730,7 @@ class LongestWhole : public QObject {
     }
     // (a fraction of a pixel of each character counts: at a desktop scale
     // of 1.5 the characters are not whole pixels wide)
-    const int need = BoxWidthFor(box_, static_cast<int>(std::ceil(QFontMetricsF(box_->font()).horizontalAdvance(longest))));
+    const int need = BoxWidthFor(box_, static_cast<int>(std::ceil(AdvanceOf(box_->font(), longest, true))));
     // The width this set last follows the value (a narrower one once a key
     // filter has come); one of the box's own only grows.
     if (need > box_->minimumWidth() || (box_->minimumWidth() == set_ && need != set_)) {

@@ -182,6 +182,9 @@ inline constexpr int kLongestLine = 64;
 // and again as its font, its style or what it takes changes, at a desktop
 // scale of 1.5 as at 1.
 bool ShowsLongestWhole(const QLineEdit* box);
+// The advance of `text` in `font`, as QFontMetrics gives it; each font and
+// text measured once.
+int TextAdvance(const QFont& font, const QString& text);
 // The widest value `input` can put into a grid cell in `font`: a
 // text box's LongestTyped; a list's widest item (blanks around it aside),
 // or what its own text box takes when that is wider.

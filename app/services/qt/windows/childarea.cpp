@@ -113,4 +113,15 @@ void FollowChildArea(QMdiSubWindow* sub, std::function<QSize(const QSize& area)>
   if (sub != nullptr && sub->mdiArea() != nullptr) new AreaFollower(sub, std::move(size));
 }
 
+namespace {
+int buildingInTurns = 0;
+}  // namespace
+
+BuildingInTurns::BuildingInTurns() { ++buildingInTurns; }
+BuildingInTurns::~BuildingInTurns() { --buildingInTurns; }
+
+void BuildTurn() {
+  if (buildingInTurns > 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 }  // namespace kiptel::ui

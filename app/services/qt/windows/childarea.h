@@ -41,4 +41,19 @@ inline void FillChildArea(QMdiSubWindow* sub) {
 // other box selected. A window minimised gives it up as Qt's does.
 QMdiSubWindow* NewChildFrame(QWidget* widget);
 
+// While the main window builds a child window for the user (it holds one of
+// these), the event loop takes a turn between the window's parts as they are
+// made (BuildTurn), the user's input kept waiting: the whole build in one
+// stretch would hold the main window still for all of it. Elsewhere (a
+// window built by a test, or before the event loop runs) BuildTurn does
+// nothing.
+class BuildingInTurns {
+ public:
+  BuildingInTurns();
+  ~BuildingInTurns();
+  BuildingInTurns(const BuildingInTurns&) = delete;
+  BuildingInTurns& operator=(const BuildingInTurns&) = delete;
+};
+void BuildTurn();
+
 }  // namespace kiptel::ui
