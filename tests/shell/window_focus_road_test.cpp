@@ -34,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -522,6 +523,62 @@ TEST_P(WindowsRoad, MaximiseAndRestoreKeepTheFocusInTheBoxClicked) {
     }
     kiptel::Setup().SlotModified.fill(0);
   }
+}
+
+// The controls drawn while it lives.
+class DrawnControls : public QObject {
+ public:
+  DrawnControls() { qApp->installEventFilter(this); }
+  ~DrawnControls() override { qApp->removeEventFilter(this); }
+  void Clear() { drawn_.clear(); }
+  // The first of the controls of `window` the user sees (its buttons, boxes,
+  // lists, grids and tabs shown) that has not been drawn; null when all have.
+  QWidget* FirstNotDrawn(QWidget* window) const {
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+      const bool control = qobject_cast<QAbstractButton*>(w) != nullptr || qobject_cast<QLineEdit*>(w) != nullptr ||
+                           qobject_cast<QComboBox*>(w) != nullptr || qobject_cast<QAbstractItemView*>(w) != nullptr ||
+                           qobject_cast<QTabBar*>(w) != nullptr;
+      if (control && w->isVisible() && !w->visibleRegion().isEmpty() && !drawn_.contains(w)) return w;
+    }
+    return nullptr;
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint) drawn_.insert(o);
+    return false;
+  }
+
+ private:
+  QSet<const QObject*> drawn_;
+};
+
+// An editor the setup menu opens, and each editor a slot switch puts in its
+// place, is drawn whole (every control the user sees), and so is a sheet
+// chosen after.
+TEST_P(WindowsRoad, AnEditorIsDrawnWholeHoweverItOpens) {
+  DrawnControls drawn;
+  const auto expectDrawn = [&](QWidget* part, const std::string& what) {
+    ASSERT_NE(part, nullptr) << what;
+    EXPECT_TRUE(testing::hands_detail::WaitFor([&] { return drawn.FirstNotDrawn(part) == nullptr; }))
+        << what << ": " << NameOf(drawn.FirstNotDrawn(part)).toStdString() << " not drawn";
+  };
+  SelectSlot(1);
+  drawn.Clear();
+  Trigger("menuMainSetupEdit");
+  expectDrawn(ActiveChild(), "the editor from the setup menu");
+  for (int slot : {5, 9, 0, 12}) {
+    drawn.Clear();
+    SelectSlot(slot);
+    expectDrawn(ActiveChild(), "the editor after the switch to slot " + std::to_string(slot));
+  }
+  // Another sheet chosen with the mouse is drawn whole too.
+  auto* tabs = ActiveChild()->findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  drawn.Clear();
+  ASSERT_TRUE(testing::ChooseTab(tabs, tabs->currentIndex() == 1 ? 2 : 1));
+  expectDrawn(tabs->currentWidget(), "the sheet chosen");
+  kiptel::Setup().SlotModified.fill(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, WindowsRoad, ::testing::Values(Road{"lan", true}),
