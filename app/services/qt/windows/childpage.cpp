@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPointer>
@@ -23,8 +24,19 @@ namespace {
 class Follower : public QObject {
  public:
   explicit Follower(QScrollArea* area) : QObject(area), area_(area) {
-    connect(qApp, &QApplication::focusChanged, this, &Follower::FocusMoved);
+    Followers().insert(area, this);
+    HearFocusMoves();
     area->installEventFilter(this);
+  }
+  ~Follower() override { Followers().remove(area_); }
+
+  // The followers of the areas around the control the focus moved to are
+  // told, inner first: one connection for all the areas of the program (a
+  // window of many sheets would have each sheet hear every move).
+  static void FocusMovedTo(QWidget* from, QWidget* now) {
+    for (QWidget* w = now; w != nullptr; w = w->parentWidget())
+      if (auto* area = qobject_cast<QScrollArea*>(w))
+        if (Follower* f = Followers().value(area, nullptr)) f->FocusMoved(from, now);
   }
 
  protected:
@@ -94,6 +106,18 @@ class Follower : public QObject {
   static void Show(QScrollBar* bar, int from, int length, int room) {
     if (from < bar->value() || length > room) bar->setValue(from);
     else if (from + length > bar->value() + room) bar->setValue(from + length - room);
+  }
+
+  static QHash<const QScrollArea*, Follower*>& Followers() {
+    static QHash<const QScrollArea*, Follower*> followers;
+    return followers;
+  }
+  // (once for each application object)
+  static void HearFocusMoves() {
+    static QPointer<QApplication> heard;
+    if (heard == qApp || qApp == nullptr) return;
+    heard = qApp;
+    connect(qApp, &QApplication::focusChanged, qApp, &Follower::FocusMovedTo);
   }
 
   QScrollArea* area_;
