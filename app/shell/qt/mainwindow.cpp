@@ -636,11 +636,7 @@ bool MainWindow::OpenChild(int kind) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return child != nullptr;
   };
-  // (its controls are polished as it is measured, not in the turn after it
-  // is built: the requests they posted as they were made go)
-  QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
   if (child == nullptr || !turn()) return false;
-  child->ensurePolished();
   child->sizeHint();
   if (!turn()) return false;
   AddChild(child, kind);

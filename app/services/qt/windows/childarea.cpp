@@ -14,6 +14,9 @@ namespace kiptel::ui {
 
 namespace {
 
+// The BuildingInTurns alive: while there are any, BuildTurn takes a turn.
+int buildingInTurns = 0;
+
 // Places `sub` in its child area: the program's window (at `placed`, the
 // place the program gave it last, or not placed yet) at the size `size`
 // gives for the area; a window the user has sized or moved at its own. In
@@ -112,10 +115,6 @@ QMdiSubWindow* NewChildFrame(QWidget* widget) {
 void FollowChildArea(QMdiSubWindow* sub, std::function<QSize(const QSize& area)> size) {
   if (sub != nullptr && sub->mdiArea() != nullptr) new AreaFollower(sub, std::move(size));
 }
-
-namespace {
-int buildingInTurns = 0;
-}  // namespace
 
 BuildingInTurns::BuildingInTurns() { ++buildingInTurns; }
 BuildingInTurns::~BuildingInTurns() { --buildingInTurns; }

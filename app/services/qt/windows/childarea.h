@@ -5,7 +5,9 @@
 // shrinks and moves back in, its buttons in view.
 //
 // The frame the main window hosts every child window in keeps the focus on
-// the control that has it while the window is maximised or restored.
+// the control that has it while the window is maximised or restored; a
+// window the main window builds for the user is built in turns of the event
+// loop.
 #pragma once
 
 #include <QRect>
