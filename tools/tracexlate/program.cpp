@@ -74,23 +74,30 @@ class FileSink final : public ListingSink {
       const ssize_t put = ::write(fd_, data, size);
       if (put < 0) {
         if (errno == EINTR) continue;
+        error_ = errno;
         return false;
       }
-      if (put == 0) return false;
+      if (put == 0) {
+        error_ = ENOSPC;
+        return false;
+      }
       data += put;
       size -= static_cast<std::size_t>(put);
     }
     return true;
   }
+  int Error() const override { return error_; }
 
  private:
   int fd_;
+  int error_ = 0;  // of the write that failed
 };
 
 class AtomicSink final : public ListingSink {
  public:
   explicit AtomicSink(AtomicFile& file) : file_(file) {}
   bool Write(const char* data, std::size_t size) override { return file_.Write(data, size); }
+  int Error() const override { return file_.Error(); }
 
  private:
   AtomicFile& file_;
@@ -113,6 +120,16 @@ int OutputRefused(int error, const std::filesystem::path& listing, std::vector<s
   const std::filesystem::path& named = why.folder.empty() ? listing : why.folder;
   notes.push_back(FileNote(named.string(), Cp932ToUtf8Lossy(FileCauseText(why))));
   return status;
+}
+
+// A listing whose write failed (errno `error`; 0 when the system told none:
+// a full disk is the likeliest): kExitWriteFailed, and a note that names
+// the listing and why.
+int WriteFailed(int error, const std::filesystem::path& listing, std::vector<std::string>& notes) {
+  const FileFailure why = FailureOfWrite(error != 0 ? error : ENOSPC, listing);
+  const std::filesystem::path& named = why.folder.empty() ? listing : why.folder;
+  notes.push_back(FileNote(named.string(), CauseUtf8(why)));
+  return kExitWriteFailed;
 }
 
 // The file a listing name stands for: links are followed (also one to a file
@@ -204,8 +221,9 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
     UniqueFd output = UniqueFd::Open(output_path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (output.get() < 0) return OutputRefused(errno, output_path, notes);
     FileSink sink(output.get());
-    int status = WriteListing(variant, mode, source, sink, notes, input_path);
-    if (!output.Close() && status == kExitOk) status = kExitWriteFailed;
+    const int status = WriteListing(variant, mode, source, sink, notes, input_path);
+    if (status == kExitWriteFailed) return WriteFailed(sink.Error(), output_path, notes);
+    if (!output.Close() && status == kExitOk) return WriteFailed(errno, output_path, notes);
     return status;
   }
 
@@ -225,8 +243,8 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
   errno = 0;
   if (!output.Open()) return OutputRefused(output.Error() != 0 ? output.Error() : errno, target, notes);
   AtomicSink sink(output);
-  int status = WriteListing(variant, mode, source, sink, notes, input_path);
-  if (status == kExitWriteFailed) return status;  // the old listing stays
+  const int status = WriteListing(variant, mode, source, sink, notes, input_path);
+  if (status == kExitWriteFailed) return WriteFailed(output.Error(), output_path, notes);  // the old listing stays
   // A trace whose read failed part-way (a failing disk) gives a part of its
   // listing, which another run may give whole: an earlier listing is
   // replaced only by a whole one. With none before it, the lines listed so
@@ -243,7 +261,7 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
     }
     return status;
   }
-  if (!output.Commit() && status == kExitOk) status = kExitWriteFailed;
+  if (!output.Commit() && status == kExitOk) return WriteFailed(output.Error(), output_path, notes);
   return status;
 }
 

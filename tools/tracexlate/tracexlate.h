@@ -44,7 +44,8 @@
 // that lead round in a circle, ...) or is empty (morvask), a listing that is
 // the trace itself, a listing that cannot be created for any cause (a folder
 // on its way that is missing or is a file, or a folder that takes no new
-// file, is named as that folder), and a fault no check names (memory
+// file, is named as that folder), a listing whose write fails (a full disk,
+// a device that takes no byte), and a fault no check names (memory
 // exhausted, for one): each on a line of its own, "<program>: <file>:
 // <cause>", the file the trace, the listing or its folder and the cause a
 // Japanese sentence (UTF-8), in the cause sentences of the program's file
@@ -148,6 +149,8 @@ class ListingSink {
   virtual ~ListingSink() = default;
   // Writes all size bytes. Returns false on a write error.
   virtual bool Write(const char* data, std::size_t size) = 0;
+  // The errno of the write error (0 when the sink tells none).
+  virtual int Error() const { return 0; }
 };
 
 // A source over bytes in memory (tests, fuzzing).
