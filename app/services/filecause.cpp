@@ -135,6 +135,7 @@ std::string FileCauseText(const FileFailure& f) {
     case FileCause::FolderNotFound: return Cp("ﾌｫﾙﾀﾞが見つかりません。");
     case FileCause::NoNewFile: return Cp("このﾌｫﾙﾀﾞには新しいﾌｧｲﾙを作れません。");
     case FileCause::IoError: return Cp("ﾃﾞｨｽｸまたは装置で入出力ｴﾗｰが発生しました。");
+    case FileCause::OtherOwner: return Cp("他のﾕｰｻﾞｰのﾌｫﾙﾀﾞです。");
     case FileCause::System: break;
   }
   return Cp("ｼｽﾃﾑｴﾗｰが発生しました(ｴﾗｰ番号 " + std::to_string(f.err) + ")。");

@@ -46,6 +46,7 @@ enum class FileCause {
   FolderNotFound, // no such folder: the one a file was to go into
   NoNewFile,     // a folder that takes no new file (a system folder such as /proc)
   IoError,       // the disk or the device failed to carry out a read or a write (EIO)
+  OtherOwner,    // a folder of the program's own that belongs to another user
   System,        // any other system error (`err`, its number)
 };
 

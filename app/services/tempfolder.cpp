@@ -2,6 +2,7 @@
 #include "app/services/tempfolder.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
@@ -27,6 +28,9 @@ bool PrepareTempFolder(const fs::path& tempDir, FileFailure* why) {
   if (::lstat(tempDir.c_str(), &st) != 0) return fail(FailureOfWrite(ec ? ec.value() : errno, tempDir));
   // A link is not followed: where it leads is not the program's to decide.
   if (!S_ISDIR(st.st_mode)) return fail(Failure(FileCause::NotAFolder));
+  // Another user's folder stays as it is: made private, it would still be
+  // that user's, who could replace what the program puts there.
+  if (st.st_uid != ::geteuid()) return fail(Failure(FileCause::OtherOwner));
   if ((st.st_mode & 07777) == 0700) return true;
   if (::chmod(tempDir.c_str(), 0700) != 0) return fail(FailureOfErrno(errno, tempDir));
   return true;

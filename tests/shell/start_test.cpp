@@ -269,6 +269,27 @@ TEST_F(StartTest, UnusableTempFolderIsSaidOnce) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
 
+// A Temp folder of another user, open to everybody: the start says so with
+// the folder and its cause, as for a link, and leaves it as it is (its owner
+// and its mode); nothing in it is removed.
+TEST_F(StartTest, TempFolderOfAnotherUserIsSaidAndLeftAlone) {
+  const fs::path temp = root_ / "app" / "Temp";
+  fs::create_directories(temp);
+  std::ofstream(temp / "system.conf") << "theirs";
+  constexpr uid_t kNobody = 65534;
+  if (::chown(temp.c_str(), kNobody, kNobody) != 0) GTEST_SKIP() << "only root gives a folder to another user";
+  ASSERT_EQ(::chmod(temp.c_str(), 0777), 0);
+  EXPECT_EQ(Run({}, "owner.log"), 0);
+  EXPECT_EQ(Log("owner.log"), (std::vector<std::string>{Logged(Cp932ToUtf8Lossy(TempFolderMessage(temp, Failure(FileCause::OtherOwner))),
+                                                               Cp932ToUtf8Lossy(kAppTitleMain)),
+                                                        PortOpenFailed()}));
+  struct stat st {};
+  ASSERT_EQ(::stat(temp.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0777u);
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_TRUE(fs::exists(temp / "system.conf"));
+}
+
 // What a package operation killed on its way left in Temp goes at the next
 // start: the atomic writer's temporary files of a received package and of
 // an unpacked member, the slots' received TLS packages and the certificate
