@@ -6,12 +6,10 @@
 
 #include "app/services/errmsg.h"
 #include "app/services/filecause.h"
-#include "app/services/pathtext.h"
 #include "app/services/textutil.h"
 #include "app/services/ui_services.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
-#include "platform/readfile.h"
 
 namespace kiptel {
 
@@ -20,42 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 char Lower(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
-
-std::string_view Trim(std::string_view v) {
-  while (!v.empty() && (v.front() == ' ' || v.front() == '\t' || v.front() == '"')) v.remove_prefix(1);
-  while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '"')) v.remove_suffix(1);
-  return v;
-}
-
-std::optional<std::uint16_t> HexValue(std::string_view item) {
-  if (item.empty()) return std::nullopt;
-  std::uint32_t v = 0;
-  for (char ch : item) {
-    int d;
-    if (ch >= '0' && ch <= '9') d = ch - '0';
-    else if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
-    else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
-    else return std::nullopt;
-    v = ((v << 4) | static_cast<std::uint32_t>(d)) & 0xFFFFu;
-  }
-  return static_cast<std::uint16_t>(v);
-}
-
-// The block list's size bound: far above any list of the device's 512
-// blocks of 64 KiB segments.
-constexpr std::uintmax_t kBlockListLimit = 1u << 20;
-
-// The whole file `p` of at most `limit` bytes; nullopt, and *why the file
-// and its cause, when it cannot be read.
-std::optional<std::string> ReadWhole(const fs::path& p, std::uintmax_t limit, FileFailure& why) {
-  std::string text;
-  int err = 0;
-  const FileReadStatus status = ReadRegularFile(p, static_cast<std::size_t>(limit), text, &err);
-  if (status == FileReadStatus::Ok) return text;
-  why = FailureOfRead(status, err, 0, p);
-  return std::nullopt;
-}
-
 
 // The end of the three transfers: the windows restored, then the code's
 // message (`text` when the code has its own) or the result list.
@@ -86,31 +48,6 @@ bool StartFrame(DevOpCtx& c, const std::string& busy) {
 }
 
 }  // namespace
-
-std::optional<BlockList> ParseBlockList(std::string_view text) {
-  BlockList out;
-  bool first = true;
-  std::size_t i = 0;
-  while (i <= text.size()) {
-    std::size_t j = i;
-    while (j < text.size() && text[j] != '\r' && text[j] != '\n' && text[j] != ',') ++j;
-    const std::string_view item = Trim(text.substr(i, j - i));
-    if (first) {
-      if (item.empty()) return std::nullopt;
-      out.kind = std::string(item);
-      first = false;
-    } else if (!item.empty()) {
-      auto v = HexValue(item);
-      if (!v) return std::nullopt;
-      out.segments.push_back(*v);
-    }
-    // A CR LF pair ends one item.
-    if (j + 1 < text.size() && text[j] == '\r' && text[j + 1] == '\n') ++j;
-    i = j + 1;
-  }
-  if (first) return std::nullopt;
-  return out;
-}
 
 std::int16_t BlockWriteProgressTotal(std::uintmax_t listBytes, int kind) {
   std::uintmax_t lines;
@@ -151,16 +88,6 @@ fs::path FindImageFile(const std::string& base, std::string_view ext) {
 
 bool TakesProgramByTftp(std::int32_t code) { return code == 8 || code == 81 || code == 82 || code == 83; }
 
-std::string ImageSizeMessage(const fs::path& image, std::uintmax_t size, std::size_t blocks) {
-  return CpKeepingNames("PGMﾌｧｲﾙの大きさがNFGﾌｧｲﾙのﾌﾞﾛｯｸ数と合いません。\r\n" + PathUtf8(image) + "\r\n" +
-                        std::to_string(size) + " ﾊﾞｲﾄ (" + std::to_string(blocks) + " ﾌﾞﾛｯｸは " +
-                        std::to_string(blocks * kProgramBlockSize) + " ﾊﾞｲﾄ)");
-}
-
-std::string ImageReadMessage(const fs::path& file, const FileFailure& why) {
-  return FileFailureMessage(Cp("ﾌｧｲﾙを読み込めませんでした。"), file, why);
-}
-
 std::int32_t ProgKobWrite(DevOpCtx& c, int kind, const std::string& base) {
   if (!StartFrame(c, kBusyProgramWrite)) return kDevOpCancelled;
   const std::int16_t slot = c.app.CurSlot;
@@ -175,44 +102,23 @@ std::int32_t ProgKobWrite(DevOpCtx& c, int kind, const std::string& base) {
   const std::uintmax_t listBytes = fs::file_size(listPath, ec);
   c.hooks.ProgressStart(ec ? BlockWriteProgressTotal(0, kind) : BlockWriteProgressTotal(listBytes, kind), 0,
                         kProgressWriting);
-  // Nothing under a name: the pair is missing; anything else that is no
-  // file to read is named with its cause.
-  for (const fs::path& file : {imagePath, listPath}) {
-    const std::optional<FileFailure> why = ReadFailureAhead(file);
-    if (!why) continue;
-    if (why->cause == FileCause::NotFound) {
-      Finish(c, kErrNoImageFile);
-      return kErrNoImageFile;
-    }
-    Finish(c, kErrImageRead, ImageReadMessage(file, *why));
-    return kErrImageRead;
+  // The same check as the file choice's (the pair may have changed while
+  // the slot was confirmed): each failure names its own cause.
+  ImagePairCheck pair = CheckImagePair(imagePath, listPath, -1, true);
+  std::int32_t refused = 0;
+  switch (pair.fault) {
+    case ImagePairFault::None: break;
+    case ImagePairFault::Missing: refused = kErrNoImageFile; break;
+    case ImagePairFault::Invalid: refused = kErrInvalidFile; break;
+    case ImagePairFault::Unreadable: refused = kErrImageRead; break;
+    case ImagePairFault::Size: refused = kErrImageSize; break;
   }
-  std::error_code imageEc;
-  const std::uintmax_t imageBytes = fs::file_size(imagePath, imageEc);
-  if (listBytes > kBlockListLimit) {
-    Finish(c, kErrInvalidFile);
-    return kErrInvalidFile;
+  if (refused != 0) {
+    Finish(c, refused, pair.message);
+    return refused;
   }
-  FileFailure why;
-  const std::optional<std::string> listText = ReadWhole(listPath, kBlockListLimit, why);
-  if (!listText) {
-    Finish(c, kErrImageRead, ImageReadMessage(listPath, why));
-    return kErrImageRead;
-  }
-  const std::optional<BlockList> list = ParseBlockList(*listText);
-  if (!list) {
-    Finish(c, kErrInvalidFile);
-    return kErrInvalidFile;
-  }
-  if (imageEc || imageBytes != list->segments.size() * kProgramBlockSize) {
-    Finish(c, kErrImageSize, ImageSizeMessage(imagePath, imageBytes, list->segments.size()));
-    return kErrImageSize;
-  }
-  const std::optional<std::string> image = ReadWhole(imagePath, imageBytes, why);
-  if (!image || image->size() != imageBytes) {
-    Finish(c, kErrImageRead, ImageReadMessage(imagePath, image ? Failure(FileCause::CutShort) : why));
-    return kErrImageRead;
-  }
+  const BlockList& list = pair.list;
+  const std::string& image = pair.image;
   if (!d) {
     Finish(c, kDeviceApiUnavailable);
     return kDeviceApiUnavailable;
@@ -226,7 +132,7 @@ std::int32_t ProgKobWrite(DevOpCtx& c, int kind, const std::string& base) {
   if (kind == kImageProgram) {
     std::int32_t answer = 0;
     const std::int32_t check = lan ? d->LExtAreaCheck(slot, answer) : d->ExtAreaCheck(slot, answer);
-    const bool needsExt = list->kind == "Q" || list->kind == "q";
+    const bool needsExt = list.kind == "Q" || list.kind == "q";
     if ((check != 0 || answer != 0) && needsExt) {
       CloseLink(c, slot);
       c.hooks.SetWaitState(kFlagSet);
@@ -246,9 +152,9 @@ std::int32_t ProgKobWrite(DevOpCtx& c, int kind, const std::string& base) {
   c.hooks.ProgressStep();
   std::array<std::uint8_t, kProgramBlockSize> buf{};
   if (rc == 0) {
-    for (std::size_t n = 0; n < list->segments.size(); ++n) {
-      std::copy_n(image->data() + n * kProgramBlockSize, kProgramBlockSize, reinterpret_cast<char*>(buf.data()));
-      const std::int32_t seg = list->segments[n];
+    for (std::size_t n = 0; n < list.segments.size(); ++n) {
+      std::copy_n(image.data() + n * kProgramBlockSize, kProgramBlockSize, reinterpret_cast<char*>(buf.data()));
+      const std::int32_t seg = list.segments[n];
       rc = lan ? d->LSetProgram(slot, seg, 0, buf) : d->SetProgram(slot, seg, 0, buf);
       c.hooks.ProgressStep();
       if (rc != 0) break;
@@ -335,8 +241,7 @@ std::int32_t ProgKobRead(DevOpCtx& c, int kind, const std::string& base) {
   Finish(c, rc,
          unwritten == nullptr
              ? std::string()
-             : FileFailureMessage(Cp("ﾌﾟﾛｸﾞﾗﾑﾌｧｲﾙを書き込めませんでした。"), unwritten->Target(),
-                                  FailureOfWrite(unwritten->Error(), unwritten->Target())));
+             : ImageWriteMessage(unwritten->Target(), FailureOfWrite(unwritten->Error(), unwritten->Target())));
   return rc;
 }
 

@@ -18,8 +18,11 @@
 //   that is not one (an address that is not hexadecimal, or more than 1 MiB);
 //   an image whose size is not 2,048 bytes for each listed block (shorter:
 //   blocks missing; longer: not the image of that list; a pair that does not
-//   match never erases the flash). Zengin and custom-protocol boards take their program by TFTP
-//   instead. The read (not offered in the menus) stores every block that is
+//   match never erases the flash). The file choice checks the pair with the
+//   same rules before the slot is confirmed (app/setupdata/progfile_check.h);
+//   the write checks it again when it starts. Zengin and custom-protocol
+//   boards take their program by TFTP instead, the file choice checking that
+//   the image can be read. The read (not offered in the menus) stores every block that is
 //   not all FFh; the pair appears under its names only when the whole read
 //   succeeded.
 //
@@ -35,11 +38,11 @@
 
 #include "app/deviceops/devicectl.h"
 #include "app/services/filecause.h"
+#include "app/setupdata/progfile_check.h"
 #include "platform/cp932.h"
 
 namespace kiptel {
 
-inline constexpr std::size_t kProgramBlockSize = 2048;
 inline constexpr std::int32_t kProgramFirstSegment = 0x8000;
 inline constexpr std::int32_t kProgramLastSegment = 0xB780;
 inline constexpr std::int32_t kProgramEndMarkSegment = 0xB800;
@@ -54,22 +57,12 @@ inline constexpr int kImageBoot2 = 1;
 inline constexpr std::int32_t kErrNoImageFile = 20000;
 inline constexpr std::int32_t kErrInvalidFile = 20002;
 // The image's size is not its list's blocks; the file cannot be read (their
-// own messages are shown, ImageSizeMessage and ImageReadMessage).
+// own messages are shown, ImageSizeMessage and ImageReadMessage of
+// app/setupdata/progfile_check.h, which checks the pair).
 inline constexpr std::int32_t kErrImageSize = -3;
 inline constexpr std::int32_t kErrImageRead = -4;
 inline constexpr std::int32_t kErrTftpDigest = 5001;
 inline constexpr std::int32_t kErrTftpDigestShown = 200501;
-
-struct BlockList {
-  std::string kind;                    // first item, as written
-  std::vector<std::uint16_t> segments; // one per non-empty address item
-};
-
-// Parses block-list text: items separated by line ends (CR LF, LF or CR) or
-// commas, blanks and quotes around an item removed, empty items skipped.
-// nullopt when there is no first item or an address item is not a
-// hexadecimal number (its low 16 bits are the segment).
-std::optional<BlockList> ParseBlockList(std::string_view text);
 
 // Progress total of a block write: the line count estimated from the size
 // of the block list (its halves rounded to even) plus one for the flash
@@ -97,12 +90,6 @@ std::int32_t ProgKobRead(DevOpCtx& c, int kind, const std::string& base);
 
 // True for the protocol codes whose boards take the program by TFTP.
 bool TakesProgramByTftp(std::int32_t protocolCode);
-
-// The messages of kErrImageSize and kErrImageRead (CP932): the image's path,
-// its size and what its list of `blocks` blocks asks for; the path of the
-// file that cannot be read and why.
-std::string ImageSizeMessage(const std::filesystem::path& image, std::uintmax_t size, std::size_t blocks);
-std::string ImageReadMessage(const std::filesystem::path& file, const FileFailure& why);
 
 // Texts (CP932).
 inline const std::string kBusyProgramWrite = Cp("ﾌﾟﾛｸﾞﾗﾑ書込中");

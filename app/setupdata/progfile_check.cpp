@@ -3,19 +3,44 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
-#include <optional>
-#include <string_view>
-#include <vector>
+#include <system_error>
+#include <utility>
 
-#include "app/services/filecause.h"
+#include "app/services/pathtext.h"
 #include "platform/cp932.h"
 #include "platform/readfile.h"
+#include "platform/unique_fd.h"
 
 namespace kiptel {
 namespace {
 
+namespace fs = std::filesystem;
+
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string_view Trim(std::string_view v) {
+  while (!v.empty() && (v.front() == ' ' || v.front() == '\t' || v.front() == '"')) v.remove_prefix(1);
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '"')) v.remove_suffix(1);
+  return v;
+}
+
+std::optional<std::uint16_t> HexValue(std::string_view item) {
+  if (item.empty()) return std::nullopt;
+  std::uint32_t v = 0;
+  for (char ch : item) {
+    int d;
+    if (ch >= '0' && ch <= '9') d = ch - '0';
+    else if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
+    else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
+    else return std::nullopt;
+    v = ((v << 4) | static_cast<std::uint32_t>(d)) & 0xFFFFu;
+  }
+  return static_cast<std::uint16_t>(v);
+}
+
+// The block list's size bound: far above any list of the device's 512
+// blocks of 64 KiB segments.
+constexpr std::size_t kBlockListLimit = 1u << 20;
 
 // Position of the first ".pgm" (any case) in the file-name part of the path.
 std::string::size_type FindPgm(const std::string& path) {
@@ -34,32 +59,101 @@ bool Stands(const std::string& p) {
   return ::lstat(p.c_str(), &st) == 0;
 }
 
-// The headline of a chosen image or list that stands but cannot be read.
-const std::string& UnreadableHeadline() {
-  static const std::string text = Cp("ﾌｧｲﾙを読み込めませんでした。");
-  return text;
-}
-
-// The length of the first field read from the block list: far beyond any kind
-// letter, blanks and quotes around it.
-constexpr std::size_t kFirstFieldBytes = 4096;
-
-// First field of the block list text: up to the first comma or line end,
-// blanks and quotes removed.
-std::string FirstField(const std::vector<std::uint8_t>& head) {
-  std::string line;
-  for (std::uint8_t b : head) {
-    const char c = static_cast<char>(b);
-    if (c == ',' || c == '\r' || c == '\n') break;
-    line += c;
-  }
-  std::string_view v(line);
-  while (!v.empty() && (v.front() == ' ' || v.front() == '\t' || v.front() == '"')) v.remove_prefix(1);
-  while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '"')) v.remove_suffix(1);
-  return std::string(v);
+// Why the file `file` cannot be opened for reading; nothing when it can.
+std::optional<FileFailure> OpenFailure(const fs::path& file) {
+  FileReadStatus status = FileReadStatus::Ok;
+  int err = 0;
+  const UniqueFd fd = OpenRegularFile(file, &status, &err);
+  if (fd.valid()) return std::nullopt;
+  return FailureOfRead(status, err, 0, file);
 }
 
 }  // namespace
+
+std::optional<BlockList> ParseBlockList(std::string_view text) {
+  BlockList out;
+  bool first = true;
+  std::size_t i = 0;
+  while (i <= text.size()) {
+    std::size_t j = i;
+    while (j < text.size() && text[j] != '\r' && text[j] != '\n' && text[j] != ',') ++j;
+    const std::string_view item = Trim(text.substr(i, j - i));
+    if (first) {
+      if (item.empty()) return std::nullopt;
+      out.kind = std::string(item);
+      first = false;
+    } else if (!item.empty()) {
+      auto v = HexValue(item);
+      if (!v) return std::nullopt;
+      out.segments.push_back(*v);
+    }
+    // A CR LF pair ends one item.
+    if (j + 1 < text.size() && text[j] == '\r' && text[j + 1] == '\n') ++j;
+    i = j + 1;
+  }
+  if (first) return std::nullopt;
+  return out;
+}
+
+std::string ImageSizeMessage(const fs::path& image, std::uintmax_t size, std::size_t blocks) {
+  return CpKeepingNames("PGMﾌｧｲﾙの大きさがNFGﾌｧｲﾙのﾌﾞﾛｯｸ数と合いません。\r\n" + PathUtf8(image) + "\r\n" +
+                        std::to_string(size) + " ﾊﾞｲﾄ (" + std::to_string(blocks) + " ﾌﾞﾛｯｸは " +
+                        std::to_string(blocks * kProgramBlockSize) + " ﾊﾞｲﾄ)");
+}
+
+std::string ImageReadMessage(const fs::path& file, const FileFailure& why) {
+  return FileFailureMessage(Cp("ﾌｧｲﾙを読み込めませんでした。"), file, why);
+}
+
+std::string ImageWriteMessage(const fs::path& file, const FileFailure& why) {
+  return FileFailureMessage(Cp("ﾌﾟﾛｸﾞﾗﾑﾌｧｲﾙを書き込めませんでした。"), file, why);
+}
+
+ImagePairCheck CheckImagePair(const fs::path& image, const fs::path& list, int kind, bool readImage) {
+  ImagePairCheck r;
+  auto fail = [&r](ImagePairFault fault, std::string message = {}) {
+    r.fault = fault;
+    r.message = std::move(message);
+    return r;
+  };
+  // Nothing under a name: the pair is missing; anything else that is no
+  // file to read is named with its cause.
+  for (const fs::path& file : {image, list}) {
+    const std::optional<FileFailure> why = ReadFailureAhead(file);
+    if (!why) continue;
+    if (why->cause == FileCause::NotFound) return fail(ImagePairFault::Missing);
+    return fail(ImagePairFault::Unreadable, ImageReadMessage(file, *why));
+  }
+  std::string text;
+  int err = 0;
+  const FileReadStatus read = ReadRegularFile(list, kBlockListLimit, text, &err);
+  if (read == FileReadStatus::TooLarge) return fail(ImagePairFault::Invalid);
+  if (read != FileReadStatus::Ok)
+    return fail(ImagePairFault::Unreadable, ImageReadMessage(list, FailureOfRead(read, err, 0, list)));
+  std::optional<BlockList> parsed = ParseBlockList(text);
+  if (!parsed) return fail(ImagePairFault::Invalid);
+  if (kind >= 0) {
+    const char letter = Lower(parsed->kind[0]);
+    if (kind == 1 ? letter != 'b' : (letter != 'p' && letter != 'q')) return fail(ImagePairFault::Invalid);
+  }
+  const std::size_t blocks = parsed->segments.size();
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(image, ec);
+  if (ec || size != blocks * kProgramBlockSize)
+    return fail(ImagePairFault::Size, ImageSizeMessage(image, ec ? 0 : size, blocks));
+  if (readImage) {
+    const FileReadStatus got = ReadRegularFile(image, static_cast<std::size_t>(size), r.image, &err);
+    if (got != FileReadStatus::Ok || r.image.size() != size) {
+      const FileFailure why = got == FileReadStatus::Ok ? Failure(FileCause::CutShort) : FailureOfRead(got, err, 0, image);
+      r.image.clear();
+      return fail(ImagePairFault::Unreadable, ImageReadMessage(image, why));
+    }
+  } else if (const std::optional<FileFailure> why = OpenFailure(image)) {
+    return fail(ImagePairFault::Unreadable, ImageReadMessage(image, *why));
+  }
+  r.list = std::move(*parsed);
+  return r;
+}
 
 ProgramFileCheck CheckProgramFile(int mode, int kind, const std::string& chosenPath) {
   ProgramFileCheck r;
@@ -73,36 +167,39 @@ ProgramFileCheck CheckProgramFile(int mode, int kind, const std::string& chosenP
     return r;
   }
   const std::string base = chosenPath.substr(0, at);
-  if (kind == 8 || mode == 1) {
-    r.base = base;
-    return r;
-  }
-  // The image (its extension in the case chosen) and its block list: a name
-  // under which nothing stands is missing; anything else that is no file to
-  // read is named with its cause.
-  std::string nfg = base + ".nfg";
-  if (!Stands(nfg) && Stands(base + ".NFG")) nfg = base + ".NFG";
-  for (const std::string& file : {chosenPath.substr(0, at + 4), nfg}) {
-    const std::optional<FileFailure> failure = ReadFailureAhead(file);
-    if (!failure) continue;
-    r.code = 20000;
-    if (failure->cause != FileCause::NotFound) r.message = FileFailureMessage(UnreadableHeadline(), file, *failure);
-    return r;
-  }
-  std::vector<std::uint8_t> head;
-  int err = 0;
-  const FileReadStatus read = ReadRegularFileHead(nfg, kFirstFieldBytes, head, &err);
-  if (read != FileReadStatus::Ok) {
-    r.code = 20000;
-    r.message = FileFailureMessage(UnreadableHeadline(), nfg, FailureOfRead(read, err, 0, nfg));
-    return r;
-  }
-  const std::string first = FirstField(head);
-  const char letter = first.empty() ? '\0' : Lower(first[0]);
-  const bool ok = kind == 1 ? letter == 'b' : (letter == 'p' || letter == 'q');
-  if (!ok) {
-    r.code = 20002;
-    return r;
+  const std::string image = chosenPath.substr(0, at + 4);  // its extension in the case chosen
+  if (mode == 1) {
+    // The pair the read makes: what stands under its names is replaced, so
+    // it must be a file (or nothing), in a folder that is there.
+    for (const std::string& file : {base + ".nfg", base + ".pgm"}) {
+      if (const std::optional<FileFailure> why = WriteFailureAhead(file)) {
+        r.code = 20000;
+        r.message = ImageWriteMessage(file, *why);
+        return r;
+      }
+    }
+  } else if (kind == 8) {
+    // The one file a Zengin board takes.
+    if (const std::optional<FileFailure> why = OpenFailure(image)) {
+      r.code = 20000;
+      if (why->cause != FileCause::NotFound) r.message = ImageReadMessage(image, *why);
+      return r;
+    }
+  } else {
+    std::string nfg = base + ".nfg";
+    if (!Stands(nfg) && Stands(base + ".NFG")) nfg = base + ".NFG";
+    ImagePairCheck pair = CheckImagePair(image, nfg, kind, false);
+    switch (pair.fault) {
+      case ImagePairFault::None: break;
+      case ImagePairFault::Missing:
+      case ImagePairFault::Unreadable: r.code = 20000; break;
+      case ImagePairFault::Invalid:
+      case ImagePairFault::Size: r.code = 20002; break;
+    }
+    if (r.code != 0) {
+      r.message = std::move(pair.message);
+      return r;
+    }
   }
   r.base = base;
   return r;

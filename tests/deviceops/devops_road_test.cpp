@@ -49,9 +49,10 @@ class DevOpsRoad : public testing::ProgramRoad {
   DevOpsRoad() : ProgramRoad({"devops_road", {}}) {}
 
   // Runs the menu item with the file dialog answered `file` and the current
-  // slot confirmed; the text of the box that ends the command.
-  QString RunWithFile(const char* item, ui::DlgKind kind, const fs::path& file) {
-    picker_.ExpectOk({kSlot});
+  // slot confirmed (when `confirmed` says the command asks for it); the text
+  // of the box that ends the command.
+  QString RunWithFile(const char* item, ui::DlgKind kind, const fs::path& file, bool confirmed = true) {
+    if (confirmed) picker_.ExpectOk({kSlot});
     ui::DialogScript script;
     script.Expect(kind, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(file.string())});
     script.ExpectMessage({}, {});
@@ -63,7 +64,9 @@ class DevOpsRoad : public testing::ProgramRoad {
 };
 
 // "ﾌﾟﾛｸﾞﾗﾑ書込" of an image pair that does not fit together: the box says
-// why, and nothing reaches the device (its flash is not cleared).
+// why as soon as the file is chosen, before the slot is confirmed (the
+// picker never opens), and nothing reaches the device (its flash is not
+// cleared).
 TEST_P(DevOpsRoad, ProgramImageRefusalsNameTheirCauseAndEraseNothing) {
   struct Case {
     const char* name;
@@ -84,7 +87,7 @@ TEST_P(DevOpsRoad, ProgramImageRefusalsNameTheirCauseAndEraseNothing) {
     testing::WriteBytes(image, "");
     fs::resize_file(image, c.imageBytes);  // sparse: no disk space taken
     sim.clear_log();
-    const QString text = RunWithFile("menuMaintProg", ui::DlgKind::OpenFile, image);
+    const QString text = RunWithFile("menuMaintProg", ui::DlgKind::OpenFile, image, /*confirmed=*/false);
     EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.message))) << text.toStdString();
     if (c.imageBytes > kProgramBlockSize) {
       EXPECT_TRUE(text.contains(QString::number(c.imageBytes) + QStringLiteral(" ﾊﾞｲﾄ"))) << text.toStdString();
@@ -242,8 +245,10 @@ TEST_P(LongOpRoad, TheStatusBarNamesTheCurrentSlotAfterAClockSet) {
 INSTANTIATE_TEST_SUITE_P(Lan, LongOpRoad, ::testing::Values(Road{"lan", true}),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
 
-// The demo unit's BSC slot, whose program is written block by block.
+// The demo unit's BSC slot, whose program is written block by block, and
+// its Zengin TCP/IP slot, which takes its program by TFTP.
 constexpr int kDemoBscSlot = 1;
+constexpr int kDemoZenginSlot = 9;
 
 class ProgramImageRoad : public testing::ProgramRoad {
  protected:
@@ -273,9 +278,11 @@ class ProgramImageRoad : public testing::ProgramRoad {
 // ﾌﾟﾛｸﾞﾗﾑ書込 of the maintenance menu and of the service menu on an image,
 // or its block list, under whose name something stands that is no file: a
 // FIFO, a folder, a link to a device, links that lead round in a circle or
-// nowhere. The box names the file and its cause (never "missing"), nothing
-// waits on the FIFO, and nothing reaches the device; "PGM(NFG)ﾌｧｲﾙが存在しません。"
-// only where nothing stands.
+// nowhere; on the BSC slot, whose program is written block by block, and on
+// the Zengin slot, which takes its image alone by TFTP. The box names the
+// file and its cause (never "missing") as soon as the file is chosen: the
+// slot picker never opens, nothing waits on the FIFO, and nothing reaches
+// the device; "PGM(NFG)ﾌｧｲﾙが存在しません。" only where nothing stands.
 TEST_P(ProgramImageRoad, ANameThatStandsButIsNoFileIsToldWithItsCause) {
   const QString missing = QStringLiteral("PGM(NFG)ﾌｧｲﾙが存在しません。");
   struct Case {
@@ -291,47 +298,50 @@ TEST_P(ProgramImageRoad, ANameThatStandsButIsNoFileIsToldWithItsCause) {
       {"dangling link", testing::Hostile::Dangling, FileCause::DanglingLink},
       {"nothing", std::nullopt, FileCause::NotFound},
   };
-  SelectSlot(kDemoBscSlot);
   ASSERT_TRUE(testing::EnterServiceMode(W()));
   const fs::path folder = dir_.path / "Pgm";
   fs::create_directories(folder);
   int run = 0;
-  for (const char* item : {"menuMaintProg", "menuMainCeProgramWrite"}) {
-    for (const char* ext : {".pgm", ".nfg"}) {
-      for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(item) + " " + ext + " " + c.name);
-        // A pair of its own: an empty image and a list of no block, one of
-        // them replaced by what the case puts there.
-        const fs::path pair = folder / std::to_string(++run);
-        fs::create_directory(pair);
-        const fs::path image = pair / "prog.pgm";
-        const fs::path list = pair / "prog.nfg";
-        const fs::path standing = ext == std::string(".pgm") ? image : list;
-        testing::WriteBytes(image, "");
-        testing::WriteBytes(list, "P\r\n");
-        fs::remove(standing);
-        if (c.hostile) {
-          ASSERT_NO_FATAL_FAILURE(testing::MakeHostile(standing, *c.hostile));
+  for (const int slot : {kDemoBscSlot, kDemoZenginSlot}) {
+    SelectSlot(slot);
+    for (const char* item : {"menuMaintProg", "menuMainCeProgramWrite"}) {
+      for (const char* ext : {".pgm", ".nfg"}) {
+        if (slot == kDemoZenginSlot && ext == std::string(".nfg")) continue;  // no list is read
+        for (const Case& c : cases) {
+          SCOPED_TRACE("slot " + std::to_string(slot) + " " + item + " " + ext + " " + c.name);
+          // A pair of its own: an empty image and a list of no block, one of
+          // them replaced by what the case puts there.
+          const fs::path pair = folder / std::to_string(++run);
+          fs::create_directory(pair);
+          const fs::path image = pair / "prog.pgm";
+          const fs::path list = pair / "prog.nfg";
+          const fs::path standing = ext == std::string(".pgm") ? image : list;
+          testing::WriteBytes(image, "");
+          testing::WriteBytes(list, "P\r\n");
+          fs::remove(standing);
+          if (c.hostile) {
+            ASSERT_NO_FATAL_FAILURE(testing::MakeHostile(standing, *c.hostile));
+          }
+          chosen_ = image;
+          texts_.clear();
+          sim.clear_log();
+          {
+            testing::HangWatch watch(c.name, 60);
+            Trigger(item);
+          }
+          ASSERT_EQ(texts_.size(), 1) << texts_.join(QStringLiteral(" | ")).toStdString();
+          const QString box = texts_[0];
+          if (!c.hostile) {
+            EXPECT_EQ(box, missing);
+          } else {
+            EXPECT_FALSE(box.contains(missing)) << box.toStdString();
+            EXPECT_TRUE(box.startsWith(QStringLiteral("ﾌｧｲﾙを読み込めませんでした。"))) << box.toStdString();
+            testing::ExpectFileRefusal(box.toStdString(), standing);
+            const QString cause = QString::fromStdString(Cp932ToUtf8Lossy(FileCauseText(Failure(c.cause))));
+            EXPECT_TRUE(box.endsWith(cause)) << box.toStdString();
+          }
+          EXPECT_TRUE(sim.log().empty()) << sim.log().size() << " requests reached the device";
         }
-        chosen_ = image;
-        texts_.clear();
-        sim.clear_log();
-        {
-          testing::HangWatch watch(c.name, 60);
-          Trigger(item);
-        }
-        ASSERT_EQ(texts_.size(), 1) << texts_.join(QStringLiteral(" | ")).toStdString();
-        const QString box = texts_[0];
-        if (!c.hostile) {
-          EXPECT_EQ(box, missing);
-        } else {
-          EXPECT_FALSE(box.contains(missing)) << box.toStdString();
-          EXPECT_TRUE(box.startsWith(QStringLiteral("ﾌｧｲﾙを読み込めませんでした。"))) << box.toStdString();
-          testing::ExpectFileRefusal(box.toStdString(), standing);
-          const QString cause = QString::fromStdString(Cp932ToUtf8Lossy(FileCauseText(Failure(c.cause))));
-          EXPECT_TRUE(box.endsWith(cause)) << box.toStdString();
-        }
-        EXPECT_TRUE(sim.log().empty()) << sim.log().size() << " requests reached the device";
       }
     }
   }
@@ -421,10 +431,7 @@ TEST_P(LongPathBoxRoad, ALongPathIsShownWholeInTheFailureBox) {
           }
           EXPECT_TRUE(testing::PressKey(Qt::Key_Return));
         },
-        [&] {
-          picker_.ExpectOk({kDemoBscSlot});
-          Trigger("menuMaintProg");
-        });
+        [&] { Trigger("menuMaintProg"); });  // told before the slot is confirmed
     EXPECT_TRUE(seen);
     ASSERT_EQ(texts_.size(), 1);
     EXPECT_TRUE(texts_[0].contains(QString::fromStdString(chosen_.string())));

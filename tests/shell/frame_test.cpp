@@ -363,10 +363,11 @@ TEST(FrameTest, SelectProgramFile) {
   ui::CoreDialogs coreDialogs;
   Ui().dialogs = &coreDialogs;
   auto write = [](const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; };
-  write(root / "A.PGM", "x");
+  write(root / "A.PGM", std::string(2048, 'x'));  // the one block of its list
   write(root / "A.nfg", "\"Q\",1\r\n");
-  write(root / "B.pgm", "x");
+  write(root / "B.pgm", std::string(2048, 'x'));
   write(root / "B.nfg", "B,1\r\n");
+  write(root / "z.pgm", "x");
   const std::string a = (root / "A.PGM").string(), b = (root / "B.pgm").string();
   struct C {
     const char* name;
@@ -379,7 +380,8 @@ TEST(FrameTest, SelectProgramFile) {
       {"boot list for a program", 0, 0, b, "", "ﾌｧｲﾙが無効です。"},
       {"not a pgm", 0, 0, (root / "x.bin").string(), "", "ﾌｧｲﾙが無効です。"},
       {"missing block list", 0, 1, (root / "none.pgm").string(), "", "PGM(NFG)ﾌｧｲﾙが存在しません。"},
-      {"zengin needs no files", 0, 8, (root / "z.pgm").string(), QString::fromStdString((root / "z").string()), ""},
+      {"zengin needs no list", 0, 8, (root / "z.pgm").string(), QString::fromStdString((root / "z").string()), ""},
+      {"zengin needs its image", 0, 8, (root / "y.pgm").string(), "", "PGM(NFG)ﾌｧｲﾙが存在しません。"},
       {"cancel", 0, 0, "", "", ""},
   };
   for (const auto& c : cases) {

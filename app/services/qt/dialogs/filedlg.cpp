@@ -108,7 +108,9 @@ QString SelectProgramFile(int mode, int kind) {
   if (path.isEmpty()) return {};
   ProgramFileCheck check = CheckProgramFile(mode, kind, path.toStdString());
   if (check.code != 0) {
-    // A file that stands but cannot be read is named with its cause.
+    // A file that stands but cannot be read (or, for a read from the device,
+    // written), and an image that is not its list's size, are named with
+    // their cause, before the slot is confirmed.
     if (!check.message.empty()) {
       ShowErrText(check.message);
     } else {
