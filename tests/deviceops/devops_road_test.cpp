@@ -246,9 +246,11 @@ INSTANTIATE_TEST_SUITE_P(Lan, LongOpRoad, ::testing::Values(Road{"lan", true}),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
 
 // The demo unit's BSC slot, whose program is written block by block, and
-// its Zengin TCP/IP slot, which takes its program by TFTP.
+// its Zengin slots (TCP/IP and journal transfer, slot A), which take their
+// program by TFTP.
 constexpr int kDemoBscSlot = 1;
 constexpr int kDemoZenginSlot = 9;
+constexpr int kDemoJournalSlot = 10;
 
 class ProgramImageRoad : public testing::ProgramRoad {
  protected:
@@ -302,11 +304,11 @@ TEST_P(ProgramImageRoad, ANameThatStandsButIsNoFileIsToldWithItsCause) {
   const fs::path folder = dir_.path / "Pgm";
   fs::create_directories(folder);
   int run = 0;
-  for (const int slot : {kDemoBscSlot, kDemoZenginSlot}) {
+  for (const int slot : {kDemoBscSlot, kDemoZenginSlot, kDemoJournalSlot}) {
     SelectSlot(slot);
     for (const char* item : {"menuMaintProg", "menuMainCeProgramWrite"}) {
       for (const char* ext : {".pgm", ".nfg"}) {
-        if (slot == kDemoZenginSlot && ext == std::string(".nfg")) continue;  // no list is read
+        if (slot != kDemoBscSlot && ext == std::string(".nfg")) continue;  // no list is read
         for (const Case& c : cases) {
           SCOPED_TRACE("slot " + std::to_string(slot) + " " + item + " " + ext + " " + c.name);
           // A pair of its own: an empty image and a list of no block, one of
