@@ -127,7 +127,7 @@ DestDialogModel::DestDialogModel(const SetupCtx& c, const DestinationOpen& open)
 
   // The X.25 layouts: the LCNs of the LCGNs that exist.
   if (layout_ == DestLayout::X25FourChannel) frameCaption = "CH" + std::to_string(ch_ + 1);
-  const int lcgns = ctx_.app.ExtLcgn != 0 ? kLcgnMax : 4;
+  const int lcgns = Lcgns();
   for (int g = 0; g < lcgns; ++g) lcgnItems.push_back(std::to_string(g));
   const int start = GroupStart();
   const DestValues first = lcn_.work[static_cast<std::size_t>(start)];
@@ -147,10 +147,9 @@ DestDialogModel::DestDialogModel(const SetupCtx& c, const DestinationOpen& open)
   }
   headings = {"LCGN", "LCN", Cp("宛先IPｱﾄﾞﾚｽ"), "PA"};
   PickLcgn(0);
-  const int n = RowCount();
   int row = 0;
-  for (int g = 0; g < lcgns && row < n; ++g) {
-    for (int k = 1; k <= lcn_.lcgnCounts[static_cast<std::size_t>(g)] && row < n; ++k, ++row) {
+  for (int g = 0; g < lcgns; ++g) {
+    for (int k = 1; k <= RowsOf(g); ++k, ++row) {
       const DestValues& v = lcn_.work[static_cast<std::size_t>(start + row)];
       rows.push_back({" " + std::to_string(g), std::to_string(k), IpText(v, ','), Padded(v[4])});
     }
@@ -162,13 +161,19 @@ int DestDialogModel::LastChannel() const { return ctx_.app.ModelKind == 3 ? 1 : 
 
 int DestDialogModel::GroupStart() const { return layout_ == DestLayout::X25FourChannel ? ch_ * 16 : 0; }
 
-int DestDialogModel::RowCount() const {
-  const int lcgns = ctx_.app.ExtLcgn != 0 ? kLcgnMax : 4;
-  int n = 0;
-  for (int g = 0; g < lcgns; ++g) n += std::max(0, lcn_.lcgnCounts[static_cast<std::size_t>(g)]);
-  // The rows never run past the group's entries.
-  const int room = layout_ == DestLayout::X25FourChannel ? 16 : kDestEntries - GroupStart();
-  return std::min(n, room);
+int DestDialogModel::Lcgns() const {
+  // A channel of the four-channel board has LCGNs 0 to 3 in either mode.
+  if (layout_ == DestLayout::X25FourChannel) return 4;
+  return ctx_.app.ExtLcgn != 0 ? kLcgnMax : 4;
+}
+
+int DestDialogModel::RowsOf(int lcgn) const {
+  if (lcgn < 0 || lcgn >= Lcgns()) return 0;
+  // The rows never run past the group's entries: an LCGN has the rows left
+  // after those of the LCGNs below it, and its list offers no other LCN.
+  int room = layout_ == DestLayout::X25FourChannel ? 16 : kDestEntries - GroupStart();
+  for (int g = 0; g < lcgn; ++g) room -= std::max(0, lcn_.lcgnCounts[static_cast<std::size_t>(g)]);
+  return std::clamp(lcn_.lcgnCounts[static_cast<std::size_t>(lcgn)], 0, std::max(0, room));
 }
 
 DestValues DestDialogModel::StoredEntry(int entry) const {
@@ -220,7 +225,7 @@ void DestDialogModel::PickLcgn(int index) {
   lcgnIndex = index;
   lcnItems.clear();
   lcnIndex = -1;
-  for (int k = 1; k <= lcn_.lcgnCounts[static_cast<std::size_t>(index)]; ++k) lcnItems.push_back(std::to_string(k));
+  for (int k = 1; k <= RowsOf(index); ++k) lcnItems.push_back(std::to_string(k));
   if (!lcnItems.empty()) PickLcn(0);
 }
 
@@ -274,7 +279,7 @@ bool DestDialogModel::Confirm() {
     return true;
   }
   int r = lcnIndex + 1;
-  for (int g = 0; g < lcgnIndex; ++g) r += lcn_.lcgnCounts[static_cast<std::size_t>(g)];
+  for (int g = 0; g < lcgnIndex; ++g) r += RowsOf(g);
   if (r < 1 || r > static_cast<int>(rows.size())) return false;
   rows[static_cast<std::size_t>(r - 1)] = {lcgnItems[static_cast<std::size_t>(lcgnIndex)],
                                            lcnItems[static_cast<std::size_t>(lcnIndex)], ip, Padded(v[4])};

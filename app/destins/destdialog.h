@@ -11,7 +11,9 @@
 //   LCNs grouped by LCGN; the dialog edits only the working table
 //   (`LcnDestWork`, filled and written back by the PLP detail dialog that
 //   opens it) and the slot's destination mode; the four-channel board keeps
-//   16 entries per channel, from entry channel x 16 on.
+//   16 entries per channel, from entry channel x 16 on, and gives a channel
+//   LCGNs 0 to 3 whatever the program's LCGN mode. The LCN list of an LCGN
+//   offers exactly the LCNs the grid has a row for.
 //
 //   The model holds what the window shows: the ten boxes (0..4 same mode,
 //   5..9 individual mode: octets 0..3, PA), the grid rows, the lists and what
@@ -126,7 +128,9 @@ class DestDialogModel {
   DestValues StoredEntry(int entry) const;
   void FillBoxes(int first, const DestValues& v, bool padded);
   void SetMode(std::int32_t mode);
-  int RowCount() const;
+  // The LCGNs the lists offer, and the grid rows (LCNs) of one of them.
+  int Lcgns() const;
+  int RowsOf(int lcgn) const;
   int GroupStart() const;
   int LastChannel() const;
   bool RowsAllEqual() const;

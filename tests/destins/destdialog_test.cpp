@@ -228,17 +228,31 @@ TEST_F(DestDialogTest, X25YesToOneDestinationStoresTheRowsDestination) {
 
 TEST_F(DestDialogTest, FourChannelBoardWorksOnItsChannelsSixteenEntries) {
   app.SlotProtocol[2] = 5;
+  app.ExtLcgn = -1;  // (a channel of the board has LCGNs 0 to 3 all the same)
   for (auto& v : work.work) v = {1, 1, 1, 1, 1};
   work.lcgnCounts = {20, 0, 0, 0};  // more than the channel holds
+  work.lcgnCounts[15] = 247;        // not one of the channel's LCGNs
   DestDialogModel m(Ctx(), DestinationOpen{2, 1, DestLayout::X25FourChannel, &work});
   EXPECT_EQ(m.frameCaption, "CH2");
+  EXPECT_EQ(m.lcgnItems, (std::vector<std::string>{"0", "1", "2", "3"}));
   EXPECT_EQ(m.rows.size(), 16u);
+  EXPECT_EQ(m.rows.back()[0], " 0");
   EXPECT_EQ(m.Close(), DestDialogModel::CloseStep::Closed);  // same mode (0)
   EXPECT_EQ(work.work[16], (DestValues{1, 1, 1, 1, 1}));
   EXPECT_EQ(work.work[17], DestValues{});
   EXPECT_EQ(work.work[31], DestValues{});
   EXPECT_EQ(work.work[32], (DestValues{1, 1, 1, 1, 1}));
   EXPECT_EQ(work.work[15], (DestValues{1, 1, 1, 1, 1}));
+  // In individual mode the list offers the LCNs the grid has rows for, and
+  // "確定" on the last of them stores its row.
+  SetSlotChValue(Ctx(), 2, 1, 1);
+  DestDialogModel k(Ctx(), DestinationOpen{2, 1, DestLayout::X25FourChannel, &work});
+  ASSERT_EQ(k.lcnItems.size(), 16u);
+  k.PickLcn(15);
+  for (int b = 5; b < 10; ++b) k.SetBox(b, "2");
+  EXPECT_TRUE(k.Confirm());
+  EXPECT_EQ(work.work[31], (DestValues{2, 2, 2, 2, 2}));
+  EXPECT_EQ(k.rows[15][2], "002.002.002.002");
 }
 
 TEST_F(DestDialogTest, NoLcnOpensInSameModeOnly) {

@@ -5,8 +5,9 @@
 // character CP932 lacks typed or pasted into a box of CH1's destination is
 // not taken, and neither a box nor the grid shows a "?" for it; in
 // extended-LCGN mode the destination dialog's lists show their longest items
-// whole and its grid the row "確定" wrote; a refusal of the INS dialog puts
-// the focus on the control it names.
+// whole and its grid the row "確定" wrote, and the four-channel slot's
+// destinations list only the channel's own LCGNs and LCNs; a refusal of the
+// INS dialog puts the focus on the control it names.
 #include <QApplication>
 #include <QAction>
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -381,6 +383,109 @@ TEST_P(ExtendedLcgnDemo, TheListsShowTheirLongestItemsAndTheGridTheRowConfirmed)
               EXPECT_TRUE(testing::Click(dest->findChild<QPushButton*>("cmdCancelX25Koyu")));
             },
             [&] { EXPECT_TRUE(testing::Click(plp->findChild<QPushButton*>("cmdSyousaiX25"))); });
+        EXPECT_TRUE(testing::Click(plp->findChild<QPushButton*>("cmdCancelX25")));
+      },
+      [&] { EXPECT_TRUE(testing::Click(ed->findChild<QPushButton*>("cmdLCGNX25"))); });
+  EXPECT_TRUE(walked);
+}
+
+// Slot 5's 詳細設定 (PLP): LCGN 15 given 247 LCNs, Tab, ｷｬﾝｾﾙ. Then the
+// four-channel slot's CH3 詳細設定: LCGN 0 given five LCNs, 宛先設定, "個別":
+// the LCGN list offers the channel's LCGNs 0 to 3 and LCGN 0's list its five
+// LCNs, the grid holds those five rows and no other, the PLP dialog having
+// handed on the channel's own counts and none of the cancelled dialog's;
+// "確定" on each LCN offered stores its row without a word.
+TEST_P(ExtendedLcgnDemo, FourChannelDestinationsListOnlyTheChannelsOwnLcns) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({kDemoX25, kDemoX25Four}));
+  AnsweringAll answers;
+  QWidget* ed = EditorOf(kDemoX25);
+  ASSERT_NE(ed, nullptr);
+  ASSERT_NE(App().ExtLcgn, 0);
+  auto* channel = ed->findChild<QComboBox*>("cboX25Ch");
+  ASSERT_TRUE(testing::ShowTabOf(channel));
+  ASSERT_TRUE(testing::ChooseItem(channel, 0));
+  bool left = false;
+  // (each dialog is cancelled whatever its checks found)
+  testing::WithModal(
+      [&](QWidget* plp) {
+        [&] {
+          auto* lcgns = plp->findChild<QComboBox*>("cboLCGNX25");
+          auto* count = plp->findChild<QLineEdit*>("txtLCN");
+          ASSERT_TRUE(lcgns != nullptr && count != nullptr);
+          ASSERT_TRUE(testing::ChooseItem(lcgns, 15));
+          ASSERT_TRUE(testing::TypeInto(count, "247") && testing::PressKey(Qt::Key_Tab));
+          ASSERT_EQ(count->text(), "247");
+          left = true;
+        }();
+        EXPECT_TRUE(testing::Click(plp->findChild<QPushButton*>("cmdCancelX25")));
+      },
+      [&] { EXPECT_TRUE(testing::Click(ed->findChild<QPushButton*>("cmdLCGNX25"))); });
+  ASSERT_TRUE(left);
+
+  ed = EditorOf(kDemoX25Four);
+  ASSERT_NE(ed, nullptr);
+  channel = ed->findChild<QComboBox*>("cboX25Ch");
+  ASSERT_TRUE(testing::ShowTabOf(channel));
+  ASSERT_TRUE(testing::ChooseItem(channel, 2));
+  bool walked = false;
+  const auto destinations = [&](QWidget* dest) {
+    ASSERT_EQ(dest->objectName(), "frmSetupInfoX25Koyu");
+    // What the PLP dialog handed on: LCGN 0's five LCNs and nothing else.
+    std::array<std::int32_t, destins::kLcgnMax> handed{};
+    handed[0] = 5;
+    EXPECT_EQ(destins::SharedLcnDest().lcgnCounts, handed);
+    auto* grid = dest->findChild<QTableWidget*>("NetGrid1");
+    auto* lcgn = dest->findChild<QComboBox*>("cboLCGNX25");
+    auto* lcn = dest->findChild<QComboBox*>("cboLCNX25");
+    auto* individual = dest->findChild<QRadioButton*>("KobetuOption1");
+    ASSERT_TRUE(grid != nullptr && lcgn != nullptr && lcn != nullptr && individual != nullptr);
+    if (!individual->isChecked()) {
+      ASSERT_TRUE(testing::Click(individual));
+    }
+    QStringList offered;
+    for (int i = 0; i < lcgn->count(); ++i) offered << lcgn->itemText(i);
+    EXPECT_EQ(offered.join(',').toStdString(), "0,1,2,3");
+    ASSERT_TRUE(testing::ChooseItem(lcgn, 0));
+    ASSERT_EQ(lcn->count(), 5);
+    ASSERT_EQ(grid->rowCount(), 6);
+    for (int r = 1; r < grid->rowCount(); ++r) {
+      EXPECT_EQ(grid->item(r, 0)->text().trimmed(), "0") << r;
+      EXPECT_EQ(grid->item(r, 1)->text(), QString::number(r)) << r;
+    }
+    for (int n = 0; n < lcn->count(); ++n) {
+      SCOPED_TRACE(n);
+      ASSERT_TRUE(testing::ChooseItem(lcn, n));
+      QStringList octets;
+      for (int b = 0; b < 5; ++b) {
+        const int v = 10 * (b + 1) + n;
+        if (b < 4) octets << QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0'));
+        EXPECT_TRUE(testing::TypeInto(dest->findChild<QLineEdit*>(QStringLiteral("IPAdressX25_%1").arg(5 + b)),
+                                      std::to_string(v).c_str()));
+      }
+      answers.seen.clear();
+      EXPECT_TRUE(testing::Click(dest->findChild<QPushButton*>("cmdKakutei")));
+      EXPECT_TRUE(answers.seen.isEmpty()) << answers.seen.join('|').toStdString();
+      EXPECT_EQ(grid->item(n + 1, 2)->text().toStdString(), octets.join('.').toStdString());
+    }
+    walked = true;
+  };
+  testing::WithModal(
+      [&](QWidget* plp) {
+        [&] {
+          ASSERT_EQ(plp->objectName(), "frmSetupInfoX25Sub_4CH");
+          auto* lcgns = plp->findChild<QComboBox*>("cboLCGNX25");
+          auto* count = plp->findChild<QLineEdit*>("txtLCN");
+          ASSERT_TRUE(lcgns != nullptr && count != nullptr);
+          ASSERT_TRUE(testing::ChooseItem(lcgns, 0));
+          ASSERT_TRUE(testing::TypeInto(count, "5") && testing::PressKey(Qt::Key_Tab));
+          ASSERT_EQ(count->text(), "5");
+          testing::WithModal(
+              [&](QWidget* dest) {
+                destinations(dest);
+                EXPECT_TRUE(testing::Click(dest->findChild<QPushButton*>("cmdCancelX25Koyu")));
+              },
+              [&] { EXPECT_TRUE(testing::Click(plp->findChild<QPushButton*>("cmdSyousaiX25"))); });
+        }();
         EXPECT_TRUE(testing::Click(plp->findChild<QPushButton*>("cmdCancelX25")));
       },
       [&] { EXPECT_TRUE(testing::Click(ed->findChild<QPushButton*>("cmdLCGNX25"))); });

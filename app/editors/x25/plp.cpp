@@ -66,7 +66,9 @@ std::optional<long> CountOfText(std::string_view text) {
 PlpDetail::PlpDetail(const SetupCtx& c, int slot, const Policy& p, LcnDestShared& shared)
     : c_(c), slot_(slot), p_(p), shared_(shared) {
   p_.lcgnCount = std::clamp(p_.lcgnCount, 1, 16);
-  for (int g = 0; g < p_.lcgnCount; ++g) shared_.lcgnCounts[static_cast<std::size_t>(g)] = 0;
+  // The shared counts are this channel's alone: none is left over from
+  // another slot's dialog, cancelled or not.
+  shared_.lcgnCounts.fill(0);
   shared_.dlgFlag = 0;
   Image img = Img();
   mode_ = PlpModeIndex(At(img, kOffPlpMode));
@@ -162,7 +164,10 @@ std::string PlpDetail::ChooseMode(int index) {
 }
 
 void PlpDetail::BeforeDestinations() {
-  for (int g = 0; g < p_.lcgnCount; ++g) shared_.lcgnCounts[static_cast<std::size_t>(g)] = counts_[static_cast<std::size_t>(g)];
+  // Every count the destination dialog may read, those of LCGNs the channel
+  // lacks being 0.
+  for (std::size_t g = 0; g < shared_.lcgnCounts.size(); ++g)
+    shared_.lcgnCounts[g] = static_cast<int>(g) < p_.lcgnCount ? counts_[g] : 0;
   if (Total() < 1) SetSlotChValue(c_, slot_, p_.channel, 2);
   shared_.dlgFlag = 1;
 }

@@ -4,7 +4,8 @@
 // slot 0's communication (1) sheet reloads CH1 from the BSC definition file,
 // ticking the line type INS direct moves nothing the user works in out of
 // view, and an adapter pattern that leaves out the channel being edited
-// leaves no channel chosen, with nothing shown or typed in its inputs.
+// leaves no channel chosen, with nothing shown or typed in its inputs; after
+// a return to communication (1) its lists show the chosen channel's values.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -229,6 +231,72 @@ TEST_P(BscAdapterPatternRoad, APatternWithoutTheChosenChannelLeavesNothingToEdit
 }
 
 INSTANTIATE_TEST_SUITE_P(Model2, BscAdapterPatternRoad, ::testing::Values(0));
+
+struct LineTypeCase {
+  const char* name;
+  const char* option;  // the line type's option button
+  int pattern;         // the adapter pattern chosen (INS直収), -1 none
+  const char* speed;   // CH1's speed then shown, null: not looked at
+};
+void PrintTo(const LineTypeCase& c, std::ostream* os) { *os << c.name; }
+
+class BscListsOnReturnRoad : public testing::EditorRoad<LineTypeCase> {};
+
+// Communication (1) under a line type (INS直収 with the adapter pattern
+// "CH1  CH3", whose speed is 48k), CH1 chosen; the user goes to another
+// sheet and back: CH1 is still the channel edited, and every list of the
+// sheet, the speed list too, shows CH1's stored value as the grid does
+// (where the list holds it).
+TEST_P(BscListsOnReturnRoad, EveryListShowsTheChannelsValueAfterAReturn) {
+  const LineTypeCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, 0));
+  Run([&] {
+    QWidget* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    QTabWidget* tabs = Tabs(ed, "stabSetup");
+    ASSERT_TRUE(testing::ChooseTab(tabs, 3));
+    ASSERT_TRUE(testing::Click(Child<QRadioButton>(ed, c.option)));
+    if (c.pattern >= 0) {
+      auto* tach = Child<QComboBox>(ed, "cboTACH");
+      ASSERT_EQ(tach->itemText(c.pattern), "CH1  CH3");
+      ASSERT_TRUE(testing::ChooseItem(tach, c.pattern));
+    }
+    auto* channel = Child<QComboBox>(ed, "cboCom1Ch");
+    auto* grid = Child<QTableWidget>(ed, "grdCom1");
+    ASSERT_TRUE(channel != nullptr && grid != nullptr);
+    ASSERT_TRUE(testing::ChooseItem(channel, 0));
+    auto* speed = Child<QComboBox>(ed, "cboCom1Data_2");
+    if (c.speed != nullptr) {
+      ASSERT_EQ(speed->currentText().toStdString(), c.speed);
+    }
+    for (int away : {4, 5, 0}) {
+      SCOPED_TRACE(away);
+      ASSERT_TRUE(testing::ChooseTab(tabs, away));
+      ASSERT_TRUE(testing::ChooseTab(tabs, 3));
+      ASSERT_EQ(channel->currentText(), "CH1");
+      for (int i = 0; i < 13; ++i) {
+        auto* list = Child<QComboBox>(ed, QString("cboCom1Data_%1").arg(i).toLatin1().constData());
+        const QTableWidgetItem* cell = grid->item(i, 0);
+        ASSERT_TRUE(list != nullptr && cell != nullptr);
+        // (a value the list lacks, such as a speed of another line type,
+        // shows in the grid alone)
+        EXPECT_EQ(list->currentIndex(), list->findText(cell->text(), Qt::MatchExactly))
+            << list->objectName().toStdString() << " shows \"" << list->currentText().toStdString() << "\", the grid \""
+            << cell->text().toStdString() << "\"";
+      }
+      if (c.speed != nullptr) {
+        EXPECT_EQ(speed->currentText().toStdString(), c.speed);
+      }
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(LineTypes, BscListsOnReturnRoad,
+                         ::testing::Values(LineTypeCase{"v25bis", "optLVU", -1, nullptr},
+                                           LineTypeCase{"ins_direct", "optLTU", 1, "48k"},
+                                           LineTypeCase{"x21_call", "optLXU", -1, nullptr},
+                                           LineTypeCase{"modem_direct", "optMODEM", -1, nullptr}),
+                         [](const ::testing::TestParamInfo<LineTypeCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace kiptel

@@ -275,6 +275,20 @@ TEST(PlpDetail, FourChannelWorksOnItsChannelOnly) {
   }
 }
 
+// The counts handed to the destination dialog are the channel's own, not
+// those another slot's dialog left (LCGN 15 given 247 LCNs, then cancelled).
+TEST(PlpDetail, FourChannelHandsOnOnlyItsOwnCounts) {
+  PlpEnv e(5);
+  e.shared.lcgnCounts[0] = 1;
+  e.shared.lcgnCounts[15] = 247;
+  PlpDetail d = e.Open({.variant = Variant::Four, .channel = 2, .limit = 16});
+  EXPECT_EQ(d.CommitCount(0, "5"), "5");
+  d.BeforeDestinations();
+  decltype(e.shared.lcgnCounts) want{};
+  want[0] = 5;
+  EXPECT_EQ(e.shared.lcgnCounts, want);
+}
+
 TEST(NetRef, SameAndIndividualDestinations) {
   PlpEnv e(5);
   e.SetDest(32, {192, 168, 1, 10, 7});

@@ -813,6 +813,9 @@ void BscEditorWindow::ChooseLineType(std::int16_t kind) {
       SetIncBitModel(chs, model, true);
       FlagDefaultAll();
     }
+    // The refilled speed list shows the chosen channel's speed again, also
+    // where the adapter choice stayed as it was and so redrew nothing.
+    if (cboCom1Ch_->currentIndex() >= 0) Redraw(kTabCom1, cboCom1Ch_->currentIndex());
   }
   if (kind == kLineModemDirect) {
     if (en) SetIncBitAll(chs, true);
