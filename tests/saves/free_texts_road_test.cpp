@@ -14,6 +14,7 @@
 #include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -740,6 +741,46 @@ TEST_P(TlsSheetRoad, AClickOnUserInformationAtAnyPaceComesAfterTheRefusal) {
       testing::ClosingEveryModal([&] { EXPECT_TRUE(testing::ClickAtPace(user, ClickPace::Quick)); });
   EXPECT_EQ(opened.join(QStringLiteral(", ")).toStdString(), "frmUserInfo");
   EXPECT_TRUE(none.seen().empty()) << Seen(none);
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// Opening a menu of the menu bar and closing it again is not leaving the
+// URL box: with a refused text in it, every menu opens by its access key
+// (under X by a click too) and closes with Esc without a word, the box
+// keeping the focus and the text. From the menu bar on to another control
+// (Alt+D, Esc, a click into the interval) the box is left: the refusal
+// comes, once, and the box has the focus again.
+TEST_P(TlsSheetRoad, OpeningAndClosingAMenuIsNotLeavingTheUrlBox) {
+  QWidget* editor = nullptr;
+  QLineEdit* box = UrlBoxWithRefusedText(editor);
+  ASSERT_NE(box, nullptr);
+  const QString& text = kRefusedUrl;
+  int menus = 0;
+  {
+    ui::DialogScript none;
+    std::size_t said = 0;
+    testing::EveryMenuOpenedAndClosed(W(), [&](const std::string& way) {
+      SCOPED_TRACE(way);
+      ++menus;
+      QApplication::processEvents();
+      for (; said < none.seen().size(); ++said) ADD_FAILURE() << "said: " << none.seen()[said].text.toStdString();
+      EXPECT_TRUE(box->hasFocus());
+      EXPECT_EQ(box->text().toStdString(), text.toStdString());
+    });
+  }
+  EXPECT_GE(menus, 6);  // ﾒｲﾝﾒﾆｭｰ, ﾃﾞｰﾀ, 表示, 印刷, ｵﾌﾟｼｮﾝ and ﾍﾙﾌﾟ at least
+  ui::DialogScript script;
+  script.ExpectMessage(Refused(QStringLiteral("URL"), text), {});
+  ASSERT_TRUE(testing::PressKey(Qt::Key_D, Qt::AltModifier));
+  ASSERT_TRUE(testing::PressKey(Qt::Key_Escape));
+  ASSERT_TRUE(W().menuBar()->hasFocus());
+  ASSERT_TRUE(testing::ClickInto(Box(editor, "txtCRLinterval")));
+  QApplication::processEvents();
+  EXPECT_TRUE(script.done() && script.failures().isEmpty()) << Seen(script);
+  EXPECT_EQ(script.seen().size(), 1u) << Seen(script);
+  EXPECT_TRUE(box->hasFocus());
+  EXPECT_EQ(box->text().toStdString(), text.toStdString());
+  EXPECT_EQ(box->selectedText().toStdString(), text.toStdString());
   kiptel::Setup().SlotModified.fill(0);
 }
 

@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QStyleOption>
 #include <QDeadlineTimer>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -56,6 +57,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace kiptel::testing {
@@ -541,6 +543,51 @@ inline bool PressKeysAtOnce(std::initializer_list<int> keys) {
   }
   QApplication::processEvents();
   return true;
+}
+
+// Every menu of the menu bar of `w` that a user can open (shown and
+// enabled), opened and closed again without choosing anything: from the
+// keyboard (Alt with its access key, pressed on the focus) and, under a
+// window system, also with a click on its title; then Esc, until the menus
+// are closed and the menu bar the keys took is left. `after(way)` runs once
+// each menu has closed, `way` naming the menu and how it was opened. Fails,
+// and stops, where a menu does not open or does not close. (The offscreen
+// platform keeps the activation with a menu opened by a click once Esc has
+// closed it, where a window system gives it back to the main window.)
+inline void EveryMenuOpenedAndClosed(QMainWindow& w, const std::function<void(const std::string& way)>& after) {
+  using namespace hands_detail;
+  QMenuBar* bar = w.menuBar();
+  for (QAction* item : bar->actions()) {
+    if (item->menu() == nullptr || !item->isVisible() || !item->isEnabled()) continue;
+    const QKeySequence key = QKeySequence::mnemonic(item->text());
+    const bool clicks = QGuiApplication::platformName() != QLatin1String("offscreen");
+    for (const bool byKey : {true, false}) {
+      if (byKey ? key.isEmpty() : !clicks) continue;
+      const std::string way =
+          Named(item).toStdString() + (byKey ? " by " + key.toString().toStdString() : std::string(" by a click"));
+      if (byKey) {
+        if (!PressKey(key[0].key(), key[0].keyboardModifiers())) return;
+      } else {
+        Activate(bar);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(item).center());
+      }
+      QMenu* menu = item->menu();
+      if (!WaitFor([menu] { return menu->isVisible(); })) {
+        ADD_FAILURE() << way << ": the menu does not open";
+        CloseMenus();
+        return;
+      }
+      const auto open = [bar] { return QApplication::activePopupWidget() != nullptr || bar->hasFocus(); };
+      for (int esc = 0; esc < 3 && open(); ++esc)
+        if (!PressKey(Qt::Key_Escape)) return;
+      if (open()) {
+        ADD_FAILURE() << way << ": Esc leaves the menus open";
+        CloseMenus();
+        return;
+      }
+      after(way);
+    }
+  }
 }
 
 // The keys of `text` typed into the widget that has the focus.

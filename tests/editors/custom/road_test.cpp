@@ -472,6 +472,42 @@ TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedOnLeavingTheBox) {
   kiptel::Setup().SlotModified.fill(0);
 }
 
+// Opening a menu of the menu bar and closing it again is not leaving the
+// box: with a refused line in it, every menu opens, by its access key (Alt
+// and its letter; under X by a click too), and closes with Esc without a word; the
+// box keeps the focus and the line. The refusal comes once the focus moves
+// to another control.
+TEST_P(CustomRoad, OpeningAndClosingAMenuIsNotLeavingTheBox) {
+  QPlainTextEdit* box = BoxAtTheEnd(false);
+  ASSERT_NE(box, nullptr);
+  const QString line = QStringLiteral("[END_SETUP]");
+  const int number = static_cast<int>(box->toPlainText().count(u'\n')) + 1;
+  ASSERT_TRUE(testing::Type(line));
+  const QString typed = box->toPlainText();
+  int menus = 0;
+  {
+    ui::DialogScript none;
+    std::size_t said = 0;
+    testing::EveryMenuOpenedAndClosed(W(), [&](const std::string& way) {
+      SCOPED_TRACE(way);
+      ++menus;
+      QApplication::processEvents();
+      for (; said < none.seen().size(); ++said) ADD_FAILURE() << "said: " << none.seen()[said].text.toStdString();
+      EXPECT_TRUE(box->hasFocus());
+      EXPECT_EQ(box->toPlainText().toStdString(), typed.toStdString());
+    });
+  }
+  EXPECT_GE(menus, 6);  // ﾒｲﾝﾒﾆｭｰ, ﾃﾞｰﾀ, 表示, 印刷, ｵﾌﾟｼｮﾝ and ﾍﾙﾌﾟ at least
+  ui::DialogScript script;
+  script.ExpectMessage(RefusedLine(line, number), {});
+  ASSERT_TRUE(PressKey(Qt::Key_Tab));
+  QApplication::processEvents();
+  EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  EXPECT_EQ(script.seen().size(), 1u);
+  EXPECT_TRUE(box->hasFocus());
+  kiptel::Setup().SlotModified.fill(0);
+}
+
 // After every refusal the menus and the window's buttons stand as the window
 // and its slot say: as on a fresh opening of slot B's editor, the slot read
 // from the device, with ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ grey (it would empty the whole text).

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 #include "app/editors/zgtcp/com1.h"
 #include "app/editors/zgtcp/frame.h"
@@ -502,11 +503,13 @@ TEST_P(ZtcpDemoRoad, DeviceReadBringsBackWhatWasWritten) {
   EXPECT_EQ(auth[2].Id, "walkuser3");
 }
 
-// The tables' Import and Export on 通信(3) and 通信(4) work on a slot that
-// holds data: before the slot is read they are grey, never a button that
-// looks offered and does nothing; once the slot is read, Import on 通信(3)
-// asks for the file and takes its lines into the table.
-TEST_P(ZtcpDemoRoad, TheTablesFilesAreOfferedOnceTheSlotHoldsData) {
+// The tables' editors on 通信(3) and 通信(4) (the entry boxes and lists,
+// 確定 and ﾃﾞｰﾀｸﾘｱ) and their Import and Export work on a slot that holds
+// data: before the slot is read they are grey, never a control that looks
+// offered and does nothing; once the slot is read, an entry typed and
+// confirmed is stored and listed, and Import on 通信(3) asks for the file
+// and takes its lines into the table.
+TEST_P(ZtcpDemoRoad, TheTablesAreOfferedOnceTheSlotHoldsData) {
   SelectSlot(kSlot);
   Trigger("menuMainSetupEdit");
   auto* e = dynamic_cast<setup::ZtcpEditorWindow*>(ActiveChild());
@@ -514,21 +517,44 @@ TEST_P(ZtcpDemoRoad, TheTablesFilesAreOfferedOnceTheSlotHoldsData) {
   ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlot], kFlagClear);
   const struct {
     int tab;
-    const char* buttons[2];
-  } sheets[] = {{kTabCom3, {"cmdImpExt1_0", "cmdImpExt1_1"}}, {kTabCom4, {"cmdImpExt1_3", "cmdImpExt1_2"}}};
+    std::vector<const char*> controls;
+  } sheets[] = {
+      {kTabCom3,
+       {"txtCom3Data_0", "txtCom3Data_1", "txtCom3Data_2", "cmdDone3", "CmdNinsyouClear_0", "cmdImpExt1_0",
+        "cmdImpExt1_1"}},
+      {kTabCom4,
+       {"txtCom4Data_0", "txtCom4Data_1", "txtKobetuCh1_4", "txtKobetuCh1_5", "txtKobetuCh1_6", "txtKobetuCh1_7",
+        "txtCom4Data_2", "cboCom4Data_0", "cboCom4Data_1", "cboCom4Data_2", "cboCom4Data_3", "cboCom4Data_4",
+        "cmdDone4", "CmdNinsyouClear_1", "cmdImpExt1_3", "cmdImpExt1_2"}},
+  };
   for (const bool loaded : {false, true}) {
     SCOPED_TRACE(loaded ? "the slot read" : "before the slot holds data");
     if (loaded) DataCommand("menuDataKobRead", "read");
     for (const auto& sheet : sheets) {
       ASSERT_TRUE(testing::ChooseTab(e->Tabs(), sheet.tab));
-      for (const char* name : sheet.buttons) {
-        auto* button = Child<QPushButton>(e, name);
-        ASSERT_NE(button, nullptr);
-        EXPECT_TRUE(button->isVisible()) << name;
-        EXPECT_EQ(button->isEnabled(), loaded) << name;
+      for (const char* name : sheet.controls) {
+        auto* control = Child<QWidget>(e, name);
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_TRUE(control->isVisible()) << name;
+        EXPECT_EQ(control->isEnabled(), loaded) << name;
       }
     }
   }
+  // Entry 7 of each table typed and confirmed.
+  ASSERT_TRUE(testing::ChooseTab(e->Tabs(), kTabCom3));
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom3Data_0"), "7"));
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom3Data_1"), "user7"));
+  EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone3")));
+  EXPECT_EQ(ZgPkg().ztcp[kSlot].InAuth[6].Id, "user7");
+  EXPECT_FALSE(Child<QTableWidget>(e, "grdComDataZtcp3")->findItems(QStringLiteral("0007"), Qt::MatchExactly).isEmpty());
+  ASSERT_TRUE(testing::ChooseTab(e->Tabs(), kTabCom4));
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom4Data_0"), "7"));
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom4Data_1"), "0312"));
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtKobetuCh1_4"), "10"));
+  EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone4")));
+  EXPECT_EQ(ZgPkg().ztcp[kSlot].OutRemote[6].Phone, "0312");
+  EXPECT_EQ(ZgPkg().ztcp[kSlot].OutRemote[6].Address[0], 10);
+  EXPECT_FALSE(Child<QTableWidget>(e, "grdComDataZtcp4")->findItems(QStringLiteral("0007"), Qt::MatchExactly).isEmpty());
   const fs::path file = dir_.path / "auth.csv";
   WriteBytes(file, "1,csvuser1,csvpass1\r\n2,csvuser2,csvpass2\r\n");
   ASSERT_TRUE(testing::ChooseTab(e->Tabs(), kTabCom3));

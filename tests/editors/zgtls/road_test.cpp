@@ -691,10 +691,12 @@ TEST_P(EditorRoad, TlsCsvFileThatCannotBeReadIsNamedWithItsCause) {
   kiptel::Setup().SlotModified.fill(0);
 }
 
-// The remote table's Import and Export on 通信(3) work on a slot that holds
-// data: grey before it, never buttons that look offered and do nothing;
-// offered once the slot holds its program default.
-TEST_P(EditorRoad, TlsCsvButtonsAreOfferedOnceTheSlotHoldsData) {
+// The remote table's editor on 通信(3) (the entry boxes, the certificate
+// list, 確定 and ﾃﾞｰﾀｸﾘｱ) and its Import and Export work on a slot that
+// holds data: grey before it, never controls that look offered and do
+// nothing; offered once the slot holds its program default, where an entry
+// typed and confirmed is stored.
+TEST_P(EditorRoad, TlsRemoteTableIsOfferedOnceTheSlotHoldsData) {
   if (!lan_) GTEST_SKIP() << "no device work";
   SelectSlot(kSlotTls);
   auto* e = OpenEditor<setup::ZtlsEditorWindow>();
@@ -703,11 +705,22 @@ TEST_P(EditorRoad, TlsCsvButtonsAreOfferedOnceTheSlotHoldsData) {
     SCOPED_TRACE(loaded ? "the program default loaded" : "before the slot holds data");
     if (loaded) DataCommand("menuDataDefault", {kSlotTls});
     EXPECT_TRUE(testing::ChooseTab(e->Tabs(), zgtls::kTabCom3));
-    for (const char* name : {"cmdImpExt1_2", "cmdImpExt1_3"}) {
-      EXPECT_TRUE(Child<QPushButton>(e, name)->isVisible()) << name;
-      EXPECT_EQ(Child<QPushButton>(e, name)->isEnabled(), loaded) << name;
+    for (const char* name : {"txtCom4Data_0", "txtCom4Data_1", "txtKobetuCh1_4", "txtKobetuCh1_5", "txtKobetuCh1_6",
+                             "txtKobetuCh1_7", "txtCom4Data_2", "cboClientCERT", "CmdNinsyouClear", "cmdDone4",
+                             "cmdImpExt1_2", "cmdImpExt1_3"}) {
+      auto* control = Child<QWidget>(e, name);
+      ASSERT_NE(control, nullptr) << name;
+      EXPECT_TRUE(control->isVisible()) << name;
+      EXPECT_EQ(control->isEnabled(), loaded) << name;
     }
   }
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom4Data_0"), "7"));
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom4Data_1"), "0312"));
+  EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtKobetuCh1_4"), "10"));
+  EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone4")));
+  const TlsRemoteEntry& entry = ZgPkg().ztls[kSlotTls].Remote[6];
+  EXPECT_EQ(entry.Phone, "0312");
+  EXPECT_EQ(entry.Address[0], 10);
   kiptel::Setup().SlotModified.fill(0);
 }
 

@@ -176,10 +176,20 @@ void Com4Page::Disp() {
     e->setEnabled(on);
     findChild<QLabel*>(kTexts[k].label)->setEnabled(on);
   };
-  // (the file transfer, as on the incoming table's sheet, only for a slot with data)
+  // The table's editor and its file transfer, as on the incoming table's
+  // sheet, only for a slot with data.
+  const bool loaded = c_.Loaded();
   for (const char* name : {"cmdImpExt1_2", "cmdImpExt1_3"})
-    findChild<QPushButton*>(name)->setEnabled(rules.allowed && c_.Loaded());
-  for (int k = 3; k < kRemoteTexts; ++k) enable(k, rules.allowed, false);
+    findChild<QPushButton*>(name)->setEnabled(rules.allowed && loaded);
+  for (const char* name : {"cmdDone4", "CmdNinsyouClear_1"}) findChild<QPushButton*>(name)->setEnabled(loaded);
+  for (int k = 0; k < 3; ++k) enable(k, loaded, false);
+  findChild<QLabel*>("LblConnectNumber")->setEnabled(loaded);
+  for (QLineEdit* e : address_) e->setEnabled(loaded);
+  for (std::size_t k = 0; k < lists_.size(); ++k) {
+    lists_[k]->setEnabled(loaded);
+    findChild<QLabel*>(kLists[k].label)->setEnabled(loaded);
+  }
+  for (int k = 3; k < kRemoteTexts; ++k) enable(k, rules.allowed && loaded, false);
   if (!rules.kob) {
     enable(5, false, true);
     enable(6, false, true);

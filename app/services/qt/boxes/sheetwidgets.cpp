@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -70,19 +71,47 @@ class FocusWatch : public QObject {
 
 class FocusLeft : public QObject {
  public:
-  FocusLeft(QWidget* w, std::function<void()> left) : QObject(w), left_(std::move(left)) { w->installEventFilter(this); }
+  FocusLeft(QWidget* w, std::function<void()> left) : QObject(w), control_(w), left_(std::move(left)) {
+    w->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::FocusOut) {
-      const auto reason = static_cast<QFocusEvent*>(e)->reason();
-      if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) left_();
-    }
+    if (e->type() == QEvent::FocusIn) Follow(false);
+    if (e->type() != QEvent::FocusOut) return false;
+    const auto reason = static_cast<QFocusEvent*>(e)->reason();
+    // The menu bar taking the keys (Alt with a menu's letter, Esc closing
+    // a menu) is no more a leave than a menu opened over the control: the
+    // control is left only when the focus goes on from there to another
+    // control.
+    if (reason == Qt::MenuBarFocusReason) Follow(true);
+    else if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) left_();
     return false;
   }
 
  private:
+  void Follow(bool on) {
+    if (on == following_) return;
+    following_ = on;
+    if (on) {
+      follow_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { Moved(now); });
+    } else {
+      disconnect(follow_);
+    }
+  }
+  // Where the focus went while the menu bar had the keys.
+  void Moved(QWidget* now) {
+    // (the menu bar and its menus, another window such as a command's
+    // dialog: the focus comes back or goes on from there)
+    if (now == nullptr || qobject_cast<QMenuBar*>(now) != nullptr || now->window() != control_->window()) return;
+    Follow(false);
+    if (now != control_ && !control_->isAncestorOf(now)) left_();
+  }
+
+  QWidget* control_;
   std::function<void()> left_;
+  bool following_ = false;
+  QMetaObject::Connection follow_;
 };
 
 int KeyCode(char32_t c) { return c < 128 ? static_cast<int>(c) : -1; }

@@ -38,8 +38,9 @@ QStringList Items(std::span<const std::string_view> items);
 // control, window or message box.
 bool LeftForAnother(const QEvent* e);
 // Calls `left` when the control loses the focus to another control of the
-// program (the focus moving to a popup such as a list's drop down, to
-// another window or to a message box does not count).
+// program (the focus moving to a popup such as a list's drop down or a
+// menu, to the menu bar, to another window or to a message box does not
+// count; from the menu bar on to another control of its window does).
 void OnFocusLeft(QWidget* control, std::function<void()> left);
 
 // A box whose text is checked where it enters (app/sheets/enteredtext.h):
