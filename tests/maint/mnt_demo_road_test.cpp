@@ -5,7 +5,8 @@
 // beside it named after the file as ever; and a window opened again after
 // another window closed it holds nothing, so it offers nothing to save or
 // print until something is read; the dump window's ﾌｧｲﾙ入力 names a
-// name it cannot read a file from, and why; and a file read from a long
+// name it cannot read a file from, and why, and shows the row a file of one
+// line loads (the grid scrolled down before); and a file read from a long
 // Japanese path, typed into the file dialog, leaves the window inside the
 // child area, its source showing what fits and the whole path on hover; the
 // line trace and a full history page by ten rows from the first row the
@@ -21,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -243,6 +245,47 @@ TEST_P(DemoMaintFiles, TheDumpWindowNamesAFileItCannotReadAndWhy) {
               "ﾀﾞﾝﾌﾟﾌｧｲﾙを読み込めませんでした。\r\n" + file.string() + "\r\n" + c.cause);
     EXPECT_EQ(Rows(grid), page);
   }
+}
+
+// A whole page dumped from the device and its last row reached with
+// Ctrl+End, then ﾌｧｲﾙ入力 of a file of one line: the grid shows that line,
+// not the empty rows below it.
+TEST_P(DemoMaintFiles, TheDumpWindowShowsTheRowAFileOfOneLineLoads) {
+  ASSERT_TRUE(testing::EnterServiceMode(W()));
+  SelectSlot(1);
+  Trigger("menuMainCeMemory");
+  QWidget* win = W().findChild<QWidget*>(QStringLiteral("frmDumpPatch"));
+  ASSERT_NE(win, nullptr);
+  auto* grid = win->findChild<QTableWidget*>(QStringLiteral("grdMem"));
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(testing::TypeInto(win->findChild<QLineEdit*>(QStringLiteral("txtMemAddr_0")), "3000"));
+  ASSERT_TRUE(testing::TypeInto(win->findChild<QLineEdit*>(QStringLiteral("txtMemAddr_1")), "0000"));
+  {
+    ui::DialogScript script;
+    script.ExpectMessage({}, {});
+    picker_.ExpectOk({1});
+    EXPECT_TRUE(testing::Click(win, "cmdDump"));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  ASSERT_FALSE(grid->item(127, 1)->text().isEmpty()) << "no whole page";
+  ASSERT_TRUE(testing::ClickInto(grid));
+  ASSERT_TRUE(testing::PressKey(Qt::Key_End, Qt::ControlModifier));
+  ASSERT_EQ(grid->currentRow(), 127);
+  ASSERT_GT(grid->verticalScrollBar()->value(), 0);
+
+  const fs::path file = dir_.path / "one.dmp";
+  testing::WriteBytes(file, "3000:1B50 00 01 02 03 04 05 06 07-08 09 0A 0B 0C 0D 0E 0F\r\n");
+  {
+    ui::DialogScript script;
+    script.Expect(ui::DlgKind::OpenFile, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(file.string())});
+    EXPECT_TRUE(testing::Click(win, "cmdIn"));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  ASSERT_EQ(grid->verticalHeaderItem(0)->text(), QStringLiteral("3000:1B50"));
+  QApplication::processEvents();
+  const QRect row = grid->visualRect(grid->model()->index(0, 1));
+  EXPECT_TRUE(grid->viewport()->rect().contains(row))
+      << "the loaded row at " << row.y() << " in a grid " << grid->viewport()->height() << " high";
 }
 
 // A maintenance file under a folder and a name as long as users name them

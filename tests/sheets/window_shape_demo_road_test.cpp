@@ -15,6 +15,13 @@
 //     (an edit pending): the grid and its edit frame stand where they stood
 //     before the typing, after the refusal (20015) of Ctrl+Tab and after
 //     ｷｬﾝｾﾙ;
+//   - the sheets show where the user works: the four-channel X.25 board's
+//     通信(2) on a 640 x 480 main window with a box typed into (the grid's
+//     row captions and the frame's labels in view, the box too), then made
+//     1024 x 768 (the grid's heading and the cell typed into in view with
+//     the box); the Zengin TCP/IP board's 通信(3) after an import of 3,000
+//     long user IDs (not scrolled sideways: the options' row captions and
+//     the entries' numbers in view);
 //   - every box of every editor's sheets (ｽﾛｯﾄ設定's own-address boxes, the
 //     Zengin TCP/IP editor's 通信(4) 端末電話番号 and KOB ID among them) typed
 //     full with its widest characters: each shows its whole text, on
@@ -27,6 +34,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -50,6 +59,7 @@
 #include "app/services/appstate.h"
 #include "app/services/qt/dialogs/dialogs.h"
 #include "tests/devsim/devsim.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/layout_wheel.h"
 #include "tests/support/program_road.h"
@@ -458,6 +468,169 @@ TEST_P(ChildShape, EveryTabControlAndCellOfASetupEditorIsInReachOnASmallMainWind
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, ChildShape, ::testing::Values(Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
+
+// ---- the sheets show where the user works --------------------------------------
+
+class WorkInView : public ShapeRoad {
+ protected:
+  // The editor of `slot` after it was read from the device, on a main
+  // window of `size`, on its sheet captioned `sheet`.
+  QWidget* EditorOn(int slot, const QSize& size, const char* sheet) {
+    W().resize(size);
+    QApplication::processEvents();
+    EXPECT_NO_FATAL_FAILURE(ReadSetupFromDevice({slot}));
+    SelectSlot(slot);
+    QWidget* ed = ActiveChild();
+    if (ed == nullptr) return nullptr;
+    EXPECT_TRUE(testing::ChooseTabCaptioned(testing::ShownTabs(ed), sheet));
+    QApplication::processEvents();
+    return ed;
+  }
+};
+
+// The innermost scroll area around `w`, where its sheet scrolls.
+QScrollArea* AreaAround(const QWidget* w) {
+  for (QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(p)) return area;
+  return nullptr;
+}
+// Where `part` of `w` stands in the view of its sheet's area.
+QRect InView(const QWidget* w, const QRect& part) {
+  const QScrollArea* area = AreaAround(w);
+  return area == nullptr ? QRect() : QRect(w->mapTo(area->viewport(), part.topLeft()), part.size());
+}
+// How much of a part must show in its sheet's view.
+enum class Seen {
+  Whole,   // all of it (from its left or top edge, where it is larger than the view)
+  Across,  // from its left to its right edge (from its left edge where it is wider than the view)
+  Start,   // its top left corner, as high as it is
+};
+// `part` of `w` as `seen` in the view of its sheet's area; what shows
+// instead when it does not.
+QString Unseen(const QWidget* w, const QRect& part, const QString& what, Seen seen = Seen::Whole) {
+  const QScrollArea* area = AreaAround(w);
+  if (area == nullptr) return what + QStringLiteral(": on no sheet");
+  const QRect view = area->viewport()->rect();
+  const QRect at = InView(w, part);
+  const bool across = at.left() >= 0 && (at.right() <= view.right() || at.width() > view.width() ||
+                                         (seen == Seen::Start && at.left() < view.right()));
+  const bool down = seen == Seen::Across ||
+                    (at.top() >= 0 && (at.bottom() <= view.bottom() || (seen == Seen::Whole && at.height() > view.height())));
+  if (across && down) return {};
+  return QStringLiteral("%1 at %2,%3 %4x%5 in a view of %6x%7")
+      .arg(what)
+      .arg(at.x())
+      .arg(at.y())
+      .arg(at.width())
+      .arg(at.height())
+      .arg(view.width())
+      .arg(view.height());
+}
+QString Unseen(const QWidget* w, Seen seen = Seen::Whole) {
+  return Unseen(w, w->rect(), testing::hands_detail::Named(w), seen);
+}
+// Cell `row`, `column` of `grid` in its sheet's view.
+QString UnseenCell(const QTableWidget* grid, int row, int column) {
+  const QRect cell = grid->visualRect(grid->model()->index(row, column));
+  const QRect onGrid(grid->viewport()->mapTo(grid, cell.topLeft()), cell.size());
+  return Unseen(grid, onGrid, QStringLiteral("cell %1,%2 of %3").arg(row).arg(column).arg(grid->objectName()));
+}
+// The faults of `checks`, none when all show.
+QStringList Faults(QStringList checks) {
+  checks.removeAll(QString());
+  return checks;
+}
+
+// The four-channel X.25 board's 通信(2) on a main window of 640 x 480, CH1
+// chosen and its own sub-address typed: the grid's row captions and the edit
+// frame's labels are in view, as are the box typed into and the cell of the
+// grid that shows it; the main window made 1024 x 768 again, the grid's
+// heading and the cell typed into are in view with the box.
+TEST_P(WorkInView, TheFourChannelX25SheetShowsItsCaptionsAndTheCellTypedInto) {
+  Answer();
+  QWidget* ed = EditorOn(6, QSize(640, 480), "通信(1)");
+  ASSERT_NE(ed, nullptr);
+  // CH2, in VC mode: the sheets of VC are offered.
+  constexpr int kCh = 1;
+  ASSERT_TRUE(testing::ChooseItem(ed->findChild<QComboBox*>(QStringLiteral("cboX25Ch")), kCh));
+  ASSERT_TRUE(testing::ChooseTabCaptioned(testing::ShownTabs(ed), "通信(2)"));
+  auto* grid = ed->findChild<QTableWidget*>(QStringLiteral("grdComDataX25B"));
+  auto* frame = ed->findChild<QGroupBox*>(QStringLiteral("fraComDataX25B"));
+  auto* box = ed->findChild<QLineEdit*>(QStringLiteral("txtX25ComData1_2"));
+  ASSERT_TRUE(grid != nullptr && frame != nullptr && box != nullptr);
+  auto* chooser = ed->findChild<QComboBox*>(QStringLiteral("cboX25Ch2"));
+  if (chooser->currentIndex() != kCh) {
+    ASSERT_TRUE(testing::ChooseItem(chooser, kCh));
+  }
+  ASSERT_TRUE(testing::TypeInto(box, "1234"));
+  QApplication::processEvents();
+  int row = -1;
+  for (int r = 0; r < grid->rowCount(); ++r)
+    if (grid->item(r, kCh + 1) != nullptr && grid->item(r, kCh + 1)->text() == QStringLiteral("1234")) row = r;
+  ASSERT_GE(row, 0) << "no cell shows what was typed";
+  // (the box and the cell that shows it lie farther apart than the view
+  // is high at this size: the box the user types into shows)
+  QStringList checks;
+  checks << Unseen(grid->verticalHeader(), grid->verticalHeader()->rect(), QStringLiteral("the row captions"), Seen::Across);
+  for (QLabel* label : frame->findChildren<QLabel*>())
+    if (label->isVisible()) checks << Unseen(label, label->rect(), QStringLiteral("label ") + label->text(), Seen::Across);
+  checks << Unseen(box, Seen::Start);
+  ExpectNone(Faults(checks));
+
+  // Grown back: the box, its cell and the grid's heading fit the view together.
+  W().resize(1024, 768);
+  const auto grown = [&] {
+    return Faults({Unseen(grid->horizontalHeader(), grid->horizontalHeader()->rect(), QStringLiteral("the grid's heading")),
+                   Unseen(box), UnseenCell(grid, row, kCh + 1)});
+  };
+  testing::hands_detail::WaitFor([&] { return grown().isEmpty(); });
+  ExpectNone(grown());
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// The Zengin TCP/IP board's 通信(3) on a main window of 1024 x 768 after an
+// import of 3,000 user IDs of 30 characters, entered again from another
+// sheet: the sheet is not scrolled sideways, the options grid's row
+// captions and the entries' numbers are in view.
+TEST_P(WorkInView, TheZenginSheetAfterALargeImportShowsItsCaptionsAndNumbers) {
+  Answer();
+  QWidget* ed = EditorOn(9, QSize(1024, 768), "通信(3)");
+  ASSERT_NE(ed, nullptr);
+  std::string csv;
+  for (int n = 1; n <= 3000; ++n) {
+    const std::string number = std::to_string(n);
+    csv += number + "," + std::string(30 - number.size(), 'W') + number + "," + std::string(30 - number.size(), 'W') + number + "\r\n";
+  }
+  const std::string file = (dir_.path / "auth.csv").string();
+  testing::WriteBytes(file, csv);
+  {
+    ui::DialogScript script;
+    script.Expect(ui::DlgKind::OpenFile, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(file)});
+    script.ExpectMessage({}, {});
+    EXPECT_TRUE(testing::Click(ed, "cmdImpExt1_0"));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  QTabWidget* tabs = testing::ShownTabs(ed);
+  ASSERT_TRUE(testing::ChooseTabCaptioned(tabs, "通信(2)"));
+  ASSERT_TRUE(testing::ChooseTabCaptioned(tabs, "通信(3)"));
+  QApplication::processEvents();
+  auto* options = ed->findChild<QTableWidget*>(QStringLiteral("grdComDataZtcp2"));
+  auto* entries = ed->findChild<QTableWidget*>(QStringLiteral("grdComDataZtcp3"));
+  ASSERT_TRUE(options != nullptr && entries != nullptr);
+  ASSERT_EQ(entries->rowCount(), 3001);
+  QStringList checks;
+  if (const QScrollArea* area = AreaAround(options); area != nullptr && area->horizontalScrollBar()->value() != 0)
+    checks << QStringLiteral("the sheet scrolled %1 pixels sideways").arg(area->horizontalScrollBar()->value());
+  checks << Unseen(options->verticalHeader(), options->verticalHeader()->rect(), QStringLiteral("the row captions"),
+                   Seen::Across);
+  const int first = entries->rowAt(0);
+  checks << UnseenCell(entries, first < 0 ? 1 : first, 0);
+  ExpectNone(Faults(checks));
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, WorkInView, ::testing::Values(Road{"lan", true}),
                          [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
 
 // ---- the MCU's slot table: a refusal leaves it as it stood ---------------------

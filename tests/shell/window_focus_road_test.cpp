@@ -22,7 +22,8 @@
 //   - a dialog's refusal puts the focus in the box refused, its text
 //     selected for typing over: the PLP details' receive buffer size, the
 //     password dialog's password or its repeat, the loopback's address
-//     (over the serial line).
+//     (over the serial line); いいえ to the PLP details' question about a
+//     total of no LCN puts it in the LCN count's box.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -333,6 +334,49 @@ TEST_P(WindowsRoad, ThePlpDetailsRefusalOfTheReceiveBufferSizePutsTheFocusInItsB
         [&] { EXPECT_TRUE(testing::Click(editor, "cmdLCGNX25")); });
     kiptel::Setup().SlotModified.fill(0);
   }
+}
+
+// The PLP details of the X.25 board on an INS direct connection, every
+// LCGN's count typed as 0: 閉じる asks whether to go on with no LCN at all,
+// and いいえ (Esc) keeps the dialog open with the focus in the LCN count's
+// box, its text selected for typing over.
+TEST_P(WindowsRoad, ThePlpDetailsNoToANoLcnTotalPutsTheFocusInTheLcnBox) {
+  constexpr int kSlot = 5;
+  // CH1's image in segment 3000h: INS direct connection on an HSD line.
+  constexpr std::uint16_t kImage = 0xF000;
+  const std::uint8_t on[] = {1}, hsd[] = {'8'};
+  sim.memory(kSlot).write(0x3000, kImage + 370, on);
+  sim.memory(kSlot).write(0x3000, kImage + 385, hsd);
+  SelectSlot(kSlot);
+  if (ActiveChild() == nullptr) Trigger("menuMainSetupEdit");
+  ASSERT_NO_FATAL_FAILURE(ReadFromDevice(kSlot));
+  QWidget* editor = ActiveChild();
+  ASSERT_TRUE(testing::ChooseTabCaptioned(testing::ShownTabs(editor), "通信(1)"));
+  testing::WithModal(
+      [&](QWidget* dlg) {
+        auto* lcgn = dlg->findChild<QComboBox*>(QStringLiteral("cboLCGNX25"));
+        auto* lcn = dlg->findChild<QLineEdit*>(QStringLiteral("txtLCN"));
+        ASSERT_NE(lcgn, nullptr);
+        ASSERT_NE(lcn, nullptr);
+        for (int k = 0; k < lcgn->count(); ++k) {
+          if (lcgn->currentIndex() != k) {
+            ASSERT_TRUE(testing::ChooseItem(lcgn, k));
+          }
+          ASSERT_TRUE(testing::TypeInto(lcn, "0"));
+        }
+        testing::ProgramBoxes boxes;
+        testing::ClosingEveryModal([&] { EXPECT_TRUE(testing::Click(dlg, "cmdCloseX25Sub")); });
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(boxes.asked[0].text, QStringLiteral("総LCN数が0になります。作業を継続しますか？"));
+        ASSERT_TRUE(dlg->isVisible()) << "いいえ keeps the dialog";
+        testing::hands_detail::WaitFor([lcn] { return QApplication::focusWidget() == lcn; });
+        EXPECT_EQ(QApplication::focusWidget(), lcn)
+            << "after いいえ the focus is on " << NameOf(QApplication::focusWidget()).toStdString();
+        EXPECT_EQ(lcn->selectedText().toStdString(), "0");
+        EXPECT_TRUE(testing::Click(dlg, "cmdCancelX25"));
+      },
+      [&] { EXPECT_TRUE(testing::Click(editor, "cmdLCGNX25")); });
+  kiptel::Setup().SlotModified.fill(0);
 }
 
 // The password dialog of the authentication information's encryption

@@ -259,6 +259,15 @@ void DumpPatchWindow::DataChange() {
   data_->setText(QString::fromStdString(DumpCellText(page.data[static_cast<std::size_t>(index)], DumpNotation::Hex)));
 }
 
+// A page just read or loaded shows its rows: a current cell past its end
+// (a shorter page than the one before) goes to its first byte, and the grid
+// scrolls to the current cell.
+void DumpPatchWindow::ShowNewPage() {
+  const QTableWidgetItem* at = grid_->currentItem();
+  if (at == nullptr || at->text().isEmpty()) grid_->setCurrentCell(0, 1);
+  grid_->scrollTo(grid_->currentIndex());
+}
+
 void DumpPatchWindow::SetMenuBar(bool on) { SetWindowMenus(on, {}, {"menuData"}, HeldDumpPage().present); }
 
 bool DumpPatchWindow::PickCurrentSlot() {
@@ -290,6 +299,7 @@ void DumpPatchWindow::ReadPage(std::int32_t segment, std::int32_t offset, std::i
     HeldDumpPage().present = false;
   if (rc == 0) frame.ProgressStep();
   DispForm();
+  if (rc == 0) ShowNewPage();
   frame.SetWaitState(true);
   frame.ProgressEnd();
   frame.HideBusy();
@@ -426,6 +436,7 @@ void DumpPatchWindow::FileIn() {
   if (r == DmpResult::Ok) {
     HeldDumpPage() = page;
     DispForm();
+    ShowNewPage();
   } else {
     MessageRequest req;
     req.text = kMsgBadDmpFile;

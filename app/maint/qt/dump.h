@@ -47,6 +47,7 @@ class DumpPatchWindow : public MaintWindowBase {
   DumpNotation Notation() const;
   bool PickCurrentSlot();
   void ReadPage(std::int32_t segment, std::int32_t offset, std::int32_t module);
+  void ShowNewPage();
   void Dump();
   void Before();
   void Next();

@@ -234,7 +234,23 @@ class GridFitter : public QObject {
       g->setHorizontalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
       g->setSizeAdjustPolicy(scrolls ? QAbstractScrollArea::AdjustToContents : QAbstractScrollArea::AdjustIgnored);
     } else {
-      g->setMinimumWidth(width);
+      // A list whose columns would make its sheet wider than the room the
+      // sheet has at the window's width (long texts in them) scrolls its
+      // columns within the width the sheet leaves it instead (its widest
+      // column whole at least), as a grid of all rows does.
+      const int room = SheetRoom(g);
+      room_ = room;
+      int least = width;
+      if (room > 0 && sheet_ != nullptr && sheet_->widget() != nullptr && sheet_->widget()->isAncestorOf(g)) {
+        QWidget* page = sheet_->widget();
+        g->setMinimumWidth(width);
+        // (the frames between it and the page measured anew with it whole)
+        for (QWidget* p = g->parentWidget(); p != nullptr && p != page; p = p->parentWidget()) p->updateGeometry();
+        const int needs = page->minimumSizeHint().width();
+        if (needs > room) least = std::min(width, std::max(LeastScrolled(g, asked, room), width - (needs - room)));
+      }
+      g->setMinimumWidth(least);
+      g->setHorizontalScrollBarPolicy(least < width ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     }
     // Room for the sideways scroll bar of a grid that scrolls its columns.
     const int bar =

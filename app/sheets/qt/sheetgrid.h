@@ -9,7 +9,8 @@
 // grid keeps that size as its texts change, as the least the sheet's layout
 // gives it: where the window is smaller, the sheet scrolls as a whole and
 // the grid is never squeezed. A grid wider than its sheet can show at the
-// window's width scrolls its columns within the width the sheet leaves it
+// window's width (a list whose texts would make its sheet so) scrolls its
+// columns within the width the sheet leaves it
 // instead (its captions and its widest column whole at least), its headings
 // and rows whole. A grid that may scroll its columns shows its rows'
 // captions, column 0, in a row heading bar that stays in place while they

@@ -1,4 +1,5 @@
 #include "app/editors/x25/qt/editor.h"
+#include "app/services/qt/focus/focusreturn.h"
 #include "app/sheets/qt/sheetgrid.h"
 
 #include "app/deviceops/clockdlg.h"
@@ -204,10 +205,12 @@ void X25EditorWindow::BuildComPage(int sheet) {
       QLineEdit* e = ui::NamedEdit(w.frame, U(r.control), r.maxLength);
       // The box shows its grid cell (DispComInp), the addresses only up
       // to their first ".".
-      if (r.field != Field::Dte && r.field != Field::SubAddr)
+      if (r.field != Field::Dte && r.field != Field::SubAddr) {
         ui::ShowsCell(e, w.grid, static_cast<int>(index) + 1, w.selector);
-      else
+      } else {
         KeepRoomForValues(w.grid, static_cast<int>(index) + 1, e, w.selector);
+        ui::ScrollsWithCell(e, w.grid, static_cast<int>(index) + 1, w.selector);
+      }
       // Without a channel chosen the box takes no typing.
       ui::NeedsChannel(e, w.selector);
       e->setEnabled(!r.readOnly);

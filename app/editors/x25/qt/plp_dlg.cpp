@@ -231,7 +231,12 @@ void PlpDetailDialog::OnClose() {
   const PlpDetail::Check check = model_->Validate(packet_->currentIndex(), ui::ToCp932(size_->text()));
   if (check.refusal != PlpDetail::Refusal::None) {
     if (check.question) {
-      if (Ask(check.text, check.title, true, true) != kAnswerYes) return;
+      if (Ask(check.text, check.title, true, true) != kAnswerYes) {
+        // The count asked about in its box, selected for the user to type over.
+        lcn_->setFocus(Qt::OtherFocusReason);
+        lcn_->selectAll();
+        return;
+      }
     } else {
       const bool error = check.refusal != PlpDetail::Refusal::Blocking;
       Ask(check.text, check.title, false, error);

@@ -1,4 +1,5 @@
 #include "app/services/qt/boxes/sheetwidgets.h"
+#include "app/services/qt/focus/focusreturn.h"
 
 #include "app/services/gridalign.h"
 #include "app/services/qt/grids/gridfit.h"
@@ -866,6 +867,8 @@ void ShowsCell(QWidget* box, QTableWidget* grid, int row, QWidget* chooser) {
   box->setProperty("kiptelCellRow", row);
   box->setProperty("kiptelCellChooser", QVariant::fromValue(static_cast<QObject*>(chooser)));
   if (grid != nullptr) grid->setProperty("kiptelCellBoxes", CellBoxList::For(grid)->Mark(box));
+  // (brought into view with the cell it shows)
+  ScrollsWithCell(box, grid, row, chooser);
   auto* channels = qobject_cast<QComboBox*>(chooser);
   if (channels == nullptr) return;
   if (auto* list = qobject_cast<QComboBox*>(box)) NeedsChannel(list, channels);

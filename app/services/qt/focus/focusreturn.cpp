@@ -77,24 +77,105 @@ const QHeaderView* CutHeading(const QScrollArea* area) {
   return nullptr;
 }
 
+// `bar` moved the least that shows `length` pixels from `from` in a view
+// `room` pixels long, with air round them as room allows; of a span longer
+// than the view, as much as fits from its start, with the air before it
+// (the frame around a row of controls, the page's edge).
+void ShowSpan(QScrollBar* bar, int from, int length, int room) {
+  constexpr int kAir = 20;
+  if (length > room) {
+    bar->setValue(from - kAir);
+    return;
+  }
+  const int air = std::clamp((room - length) / 2, 0, kAir);
+  if (from - air < bar->value()) bar->setValue(from - air);
+  else if (from + length + air > bar->value() + room) bar->setValue(from + length + air - room);
+}
+
+// Where the row of `w` starts on `page`, across: the left edge of the
+// controls beside it at its left in its frame (the caption that names it),
+// else its own; a caption wider than half the room does not count.
+int RowStart(const QWidget* w, const QWidget* page, int room) {
+  const QWidget* frame = w->parentWidget();
+  const QRect at(w->mapTo(page, QPoint(0, 0)), w->size());
+  int start = at.left();
+  if (frame == nullptr) return start;
+  for (const QWidget* other : frame->findChildren<const QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (other == w || !other->isVisible() || other->isWindow()) continue;
+    const QRect o(other->mapTo(page, QPoint(0, 0)), other->size());
+    if (o.right() < at.left() && o.top() <= at.bottom() && o.bottom() >= at.top() && at.left() - o.left() <= room / 2)
+      start = std::min(start, o.left());
+  }
+  return start;
+}
+
+// `area` scrolled across to show `w` with the caption of its row: whole
+// where they fit, with air as room allows; else from the caption (or, one
+// wider than the view, from its own left edge) as far as the view reaches.
+void ShowAcross(QScrollArea* area, QWidget* w) {
+  const QWidget* page = area->widget();
+  const int room = area->viewport()->width();
+  const int start = RowStart(w, page, room);
+  const int right = w->mapTo(page, QPoint(w->width(), 0)).x();
+  ShowSpan(area->horizontalScrollBar(), start, right - start, room);
+}
+
+// The cell of a grid on the page of `area` that `w` puts its values into
+// (ScrollsWithCell), from the top of the grid's heading bar down, on the
+// page; empty when there is none or the grid does not show it.
+QRect ShownCell(const QScrollArea* area, const QWidget* w) {
+  auto* grid = qobject_cast<QTableView*>(w->property("kiptelCellOfGrid").value<QObject*>());
+  auto* chooser = qobject_cast<QWidget*>(w->property("kiptelCellOfChooser").value<QObject*>());
+  const QWidget* page = area->widget();
+  if (grid == nullptr || chooser == nullptr || !grid->isVisible() || !page->isAncestorOf(grid)) return {};
+  const int channel = chooser->property("currentIndex").toInt();
+  if (channel < 0 || grid->model() == nullptr) return {};
+  const int column = channel + w->property("kiptelCellOfFirst").toInt();
+  const QRect cell =
+      grid->visualRect(grid->model()->index(w->property("kiptelCellOfRow").toInt(), column)) & grid->viewport()->rect();
+  if (cell.isEmpty()) return {};
+  const QHeaderView* bar = grid->horizontalHeader();
+  const QPoint at = grid->viewport()->mapTo(page, cell.topLeft());
+  const int top = bar->isVisible() ? bar->mapTo(page, QPoint(0, 0)).y() : at.y();
+  return QRect(QPoint(at.x(), top), QPoint(at.x() + cell.width() - 1, at.y() + cell.height() - 1));
+}
+
 // `area` scrolled to show `w` whole with air round it as room allows, but
 // never so that it cuts a grid's heading bar where `w` shows without the
 // air; where it shows only so, on until that bar is out of sight, `w` in
-// sight still.
+// sight still. Across, the caption of its row shows with it (ShowAcross).
+// A box or list that shows a grid's cell brings that cell and the grid's
+// heading bar into sight with it, where all of them fit.
 void ScrollToShow(QScrollArea* area, QWidget* w) {
   const QSize room = area->viewport()->size();
   // (the whole control, not the spot its text cursor or current cell
   // stands on, as the area's own scrolling takes it)
   const QPoint centre = w->mapTo(area->widget(), w->rect().center());
-  const int x = w->width() / 2 + std::clamp((room.width() - w->width()) / 2, 0, 20);
   const int y = w->height() / 2 + std::clamp((room.height() - w->height()) / 2, 0, 20);
+  QScrollBar* across = area->horizontalScrollBar();
   QScrollBar* down = area->verticalScrollBar();
   const int from = down->value();
-  area->ensureVisible(centre.x(), centre.y(), x, y);
+  // (down only: across is ShowAcross's)
+  const auto ensureDown = [&](int margin) {
+    const int was = across->value();
+    area->ensureVisible(centre.x(), centre.y(), 0, margin);
+    across->setValue(was);
+  };
+  ensureDown(y);
+  ShowAcross(area, w);
+  if (const QRect cell = ShownCell(area, w); !cell.isEmpty()) {
+    const QRect at(w->mapTo(area->widget(), QPoint(0, 0)), w->size());
+    const int top = std::min(cell.top(), at.top());
+    const int bottom = std::max(cell.bottom(), at.bottom());
+    if (bottom - top + 1 <= room.height()) {
+      ShowSpan(down, top, bottom - top + 1, room.height());
+      return;
+    }
+  }
   if (CutHeading(area) == nullptr) return;
   down->setValue(from);
   // (a pixel past its edge: the area takes the centre's distance from it)
-  area->ensureVisible(centre.x(), centre.y(), x, w->height() / 2 + 1);
+  ensureDown(w->height() / 2 + 1);
   const QHeaderView* cut = CutHeading(area);
   if (cut == nullptr) return;
   const int top = cut->mapTo(area->viewport(), QPoint(0, 0)).y();
@@ -114,7 +195,11 @@ void ScrollIntoView(QWidget* w) {
     if (area == nullptr || area->widget() == nullptr || !area->widget()->isAncestorOf(w)) continue;
     const QSize room = area->viewport()->size();
     if (w->width() > room.width() || w->height() > room.height()) {
-      area->ensureWidgetVisible(w, 0, 0);
+      // Larger than the view: from its top (a grid's heading) and from the
+      // caption of its row, or its own left edge (a grid's row captions).
+      ShowAcross(area, w);
+      const QRect at(w->mapTo(area->widget(), QPoint(0, 0)), w->size());
+      ShowSpan(area->verticalScrollBar(), at.top(), at.height(), room.height());
       continue;
     }
     ScrollToShow(area, w);
@@ -300,6 +385,13 @@ QWidget* FirstTabStop(QWidget* root) {
   for (QWidget* w = root->nextInFocusChain(); w != nullptr && w != root; w = w->nextInFocusChain())
     if (root->isAncestorOf(w) && TakesTab(w) && qobject_cast<QTabBar*>(w) == nullptr) return w;
   return nullptr;
+}
+
+void ScrollsWithCell(QWidget* input, QTableView* grid, int row, QWidget* chooser, int firstColumn) {
+  input->setProperty("kiptelCellOfGrid", QVariant::fromValue(static_cast<QObject*>(grid)));
+  input->setProperty("kiptelCellOfRow", row);
+  input->setProperty("kiptelCellOfChooser", QVariant::fromValue(static_cast<QObject*>(chooser)));
+  input->setProperty("kiptelCellOfFirst", firstColumn);
 }
 
 void FocusMemo::Note(QWidget* focus) {

@@ -35,6 +35,7 @@
 
 #include <QPointer>
 
+class QTableView;
 class QTabWidget;
 class QWidget;
 
@@ -80,10 +81,19 @@ class FocusMemo {
 // whole where it fits, with a margin as room allows, but for a margin that
 // would cut the heading bar of a grid on the area's page at its edge (where
 // `w` shows only with that bar cut, the area scrolls on until the bar is
-// out of sight). The layouts waiting to run (a sheet shown for the first
+// out of sight); across, with the caption at the left of it in its row
+// where both fit, else from that caption on; a control larger than the
+// view from its top and left edges; with the grid cell it puts its values
+// into (ScrollsWithCell) where both fit. The layouts waiting to run (a sheet shown for the first
 // time, grids fitted to their texts) run first, so that it scrolls to where
 // `w` comes to stand.
 void ScrollIntoView(QWidget* w);
+
+// Marks `input` (a box or list of a sheet) as putting its values into row
+// `row` of `grid`, in the column of the channel chosen in `chooser` (the
+// list's index + `firstColumn`): ScrollIntoView brings that cell, with the
+// grid's heading bar, into view together with `input` where all of them fit.
+void ScrollsWithCell(QWidget* input, QTableView* grid, int row, QWidget* chooser, int firstColumn = 1);
 
 // The first control below `root` that Tab stops at and a user can reach
 // (shown, enabled), in the order of the focus chain; null when none.

@@ -44,6 +44,7 @@ class Follower : public QObject {
   // last column) comes on to the area, which would scroll the page by it and
   // take the grid's current cell out of view: the cell stays in view.
   bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == area_ && e->type() == QEvent::Resize) AfterResize();
     if (o != area_ || e->type() != QEvent::KeyPress || area_->widget() == nullptr) return false;
     // (the keys the area scrolls by; the others go on to the window)
     auto* key = static_cast<QKeyEvent*>(e);
@@ -74,6 +75,25 @@ class Follower : public QObject {
           if (to == nullptr || !to->hasFocus()) return;
           ScrollIntoView(to);
           if (auto* v = qobject_cast<QAbstractItemView*>(to.data())) ShowCell(v, v->currentIndex());
+        },
+        Qt::QueuedConnection);
+  }
+
+  // The area made larger or smaller (the window resized, its sheet
+  // arranged anew): the control that has the focus on its page, and the
+  // current cell of a grid there, in view again once the layouts have run.
+  void AfterResize() {
+    if (resized_) return;
+    resized_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          resized_ = false;
+          QWidget* focus = QApplication::focusWidget();
+          QWidget* page = area_->widget();
+          if (focus == nullptr || page == nullptr || !page->isAncestorOf(focus) || !focus->isVisible()) return;
+          ScrollIntoView(focus);
+          if (auto* v = qobject_cast<QAbstractItemView*>(focus)) ShowCell(v, v->currentIndex());
         },
         Qt::QueuedConnection);
   }
@@ -121,6 +141,7 @@ class Follower : public QObject {
   }
 
   QScrollArea* area_;
+  bool resized_ = false;
 };
 
 class PageArea : public QScrollArea {

@@ -18,14 +18,17 @@ namespace kiptel::ui {
 // page by a key or by the program (not by a click: what a user clicks shows
 // already), the page scrolls to show it where it fits; and as a grid or list
 // of the page that has the focus moves its current cell (Right, Down, End,
-// Page Down...), the page scrolls to show that cell.
+// Page Down...), the page scrolls to show that cell; as the window is made
+// larger or smaller, the control that has the focus (and a grid's current
+// cell) comes into view again.
 QWidget* ScrollingPage(QWidget* window);
 
 // Has `area` (a scroll area whose page holds controls: a child window's
 // page, a sheet of a tab set) follow the focus as ScrollingPage's page does:
 // a control of the page the focus comes to by a key or by the program is
 // scrolled into view where it fits, and the cell a grid or list of the page
-// that has the focus moves to comes into view. Lives as long as `area`.
+// that has the focus moves to comes into view, also again as the area is
+// made larger or smaller. Lives as long as `area`.
 void FollowFocusAndCells(QScrollArea* area);
 
 }  // namespace kiptel::ui
