@@ -393,9 +393,11 @@ struct ChildCase {
 constexpr ChildCase kChildCases[] = {
     {"MCU", 0, "menuMainSetupEdit", true, nullptr, nullptr},
     {"BSC", 1, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", "txtJikAdress_1"},
+    {"BSC network (2)", 1, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ（2）", "txtTcpRetrySu"},
     {"MU", 2, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
     {"LAPB", 3, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
     {"X.25", 5, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
+    {"X.25 line (1)", 5, "menuMainSetupEdit", true, "通信(1)", "txtX25ComData_0"},
     {"X.25 4CH", 6, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
     {"B改半二重", 7, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
     {"SDLC", 8, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
