@@ -12,9 +12,12 @@
 //     (also under a window manager: scripts/screenshots.sh runs this test);
 //   - every child window (each setup editor, the option-parameter window,
 //     the maintenance, service and security windows) keeps the focus on the
-//     control the user was in through a maximise and a restore, by the
-//     title-bar buttons and by the window menu, with no other box showing a
-//     selection;
+//     control the user was in, its caret where the user put it and its
+//     selection as it was, through a maximise and a restore, by the
+//     title-bar buttons, by the window menu and by a double click on the
+//     caption, and through a click on the caption or on the window menu's
+//     icon, with no other box showing a selection; the maintenance window's
+//     grids keep their current cell and the page shown through the same;
 //   - after a device read through the data menu, whichever editor and sheet,
 //     the focus is on the sheet's input as choosing the sheet put it there,
 //     never on the tab bar: the main control unit's editor opening on its
@@ -39,6 +42,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -433,9 +437,11 @@ struct ChildCase {
 constexpr ChildCase kChildCases[] = {
     {"MCU", 0, "menuMainSetupEdit", true, nullptr, nullptr},
     {"BSC", 1, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", "txtJikAdress_1"},
+    {"BSC network (2)", 1, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ（2）", "txtTcpRetrySu"},
     {"MU", 2, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
     {"LAPB", 3, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
     {"X.25", 5, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
+    {"X.25 line (1)", 5, "menuMainSetupEdit", true, "通信(1)", "txtX25ComData_0"},
     {"X.25 4CH", 6, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
     {"B改半二重", 7, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
     {"SDLC", 8, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
@@ -458,6 +464,14 @@ QString SelectedIn(const QWidget* box) {
   return {};
 }
 
+// Where a box's caret stands (a box of one line or of many); -1 for a
+// control without one.
+int CaretIn(const QWidget* box) {
+  if (const auto* line = qobject_cast<const QLineEdit*>(box)) return line->cursorPosition();
+  if (const auto* text = qobject_cast<const QPlainTextEdit*>(box)) return text->textCursor().position();
+  return -1;
+}
+
 // The boxes a user types into on `page`, in the order Tab reaches them.
 std::vector<QWidget*> BoxesOf(QWidget* page) {
   std::vector<QWidget*> boxes;
@@ -475,14 +489,16 @@ std::vector<QWidget*> BoxesOf(QWidget* page) {
   return boxes;
 }
 
-// The focus on `box` (its selection as it was, `selected`), no other box of
-// `child` showing a selection; `after` names the moment.
-void ExpectFocusKept(QWidget* child, QWidget* box, const QString& selected, const std::string& after) {
+// The focus on `box` (its selection as it was, `selected`, its caret at
+// `caret`), no other box of `child` showing a selection; `after` names the
+// moment.
+void ExpectFocusKept(QWidget* child, QWidget* box, const QString& selected, int caret, const std::string& after) {
   QApplication::processEvents();
   QWidget* focus = QApplication::focusWidget();
   EXPECT_EQ(focus, box) << "after " << after << " the focus is on " << NameOf(focus).toStdString() << ", not "
                         << NameOf(box).toStdString();
   EXPECT_EQ(SelectedIn(box), selected) << "after " << after;
+  EXPECT_EQ(CaretIn(box), caret) << "after " << after;
   for (QWidget* other : child->findChildren<QWidget*>()) {
     if (other == box || !other->isVisible() || SelectedIn(other).isEmpty()) continue;
     ADD_FAILURE() << "after " << after << " " << NameOf(other).toStdString() << " shows \""
@@ -490,25 +506,52 @@ void ExpectFocusKept(QWidget* child, QWidget* box, const QString& selected, cons
   }
 }
 
+// The ways a user maximises a child window and shows it normally again.
+struct Way {
+  const char* name;
+  std::function<bool(QMdiSubWindow*)> maximise, restore;
+};
+std::vector<Way> WaysToMaximise(const std::function<QAction*(const char*)>& windowMenuItem) {
+  const auto button = [](QStyle::SubControl b) {
+    return [b](QMdiSubWindow* sub) { return testing::ClickTitleBar(sub, b); };
+  };
+  return {
+      {"the title-bar buttons", button(QStyle::SC_TitleBarMaxButton), button(QStyle::SC_TitleBarNormalButton)},
+      {"the window menu",
+       [windowMenuItem](QMdiSubWindow* sub) { return testing::ChooseFromWindowMenu(sub, windowMenuItem("Maximize")); },
+       [windowMenuItem](QMdiSubWindow* sub) { return testing::ChooseFromWindowMenu(sub, windowMenuItem("Restore")); }},
+      // (a maximised window's caption is the main window's: its button
+      // restores it)
+      {"a double click on the caption",
+       [](QMdiSubWindow* sub) {
+         return testing::ClickTitleBar(sub, QStyle::SC_TitleBarLabel, testing::TitleClick::Twice);
+       },
+       button(QStyle::SC_TitleBarNormalButton)},
+  };
+}
+
+// The clicks on a child window's title bar that change nothing of it: one
+// on the caption, one on the window menu's icon (the menu closed with Esc).
+struct Touch {
+  const char* name;
+  std::function<bool(QMdiSubWindow*)> touch;
+};
+const Touch kTouches[] = {
+    {"a click on the caption", [](QMdiSubWindow* sub) { return testing::ClickTitleBar(sub, QStyle::SC_TitleBarLabel); }},
+    {"the window menu opened on its icon and closed with Esc",
+     [](QMdiSubWindow* sub) { return testing::EscapeWindowMenuOpenedOnItsIcon(sub); }},
+};
+
 // Every setup editor, the option-parameter window and the maintenance,
 // service and security windows, maximised and restored by the buttons of
-// the title bar (a maximised window's in the menu bar) and by the window
-// menu, each twice, keep the focus on the control the user clicked into (or
-// the one the window opened with), no other box selected; with a click into
-// another box while maximised, that box keeps it.
+// the title bar (a maximised window's in the menu bar), by the window menu
+// and by a double click on the caption, each twice, and their title bars
+// clicked, keep the focus on the control the user clicked into (or the one
+// the window opened with), its caret at the end of its text where End put
+// it, nothing selected, no other box selected; with a click into another
+// box while maximised, that box keeps it.
 TEST_P(WindowsRoad, MaximiseAndRestoreKeepTheFocusInTheBoxClicked) {
-  struct Way {
-    const char* name;
-    std::function<bool(QMdiSubWindow*)> maximise, restore;
-  };
-  const Way ways[] = {
-      {"the title-bar buttons",
-       [](QMdiSubWindow* sub) { return testing::ClickTitleBarButton(sub, QStyle::SC_TitleBarMaxButton); },
-       [](QMdiSubWindow* sub) { return testing::ClickTitleBarButton(sub, QStyle::SC_TitleBarNormalButton); }},
-      {"the window menu",
-       [this](QMdiSubWindow* sub) { return testing::ChooseFromWindowMenu(sub, WindowMenuItem("Maximize")); },
-       [this](QMdiSubWindow* sub) { return testing::ChooseFromWindowMenu(sub, WindowMenuItem("Restore")); }},
-  };
+  const std::vector<Way> ways = WaysToMaximise([this](const char* text) { return WindowMenuItem(text); });
   // (the service menu's windows too)
   ASSERT_TRUE(testing::EnterServiceMode(W()));
   for (const ChildCase& c : kChildCases) {
@@ -546,27 +589,109 @@ TEST_P(WindowsRoad, MaximiseAndRestoreKeepTheFocusInTheBoxClicked) {
       if (c.box == nullptr || *c.box != '\0') {
         ASSERT_TRUE(testing::ClickInto(box));
       }
+      // (the caret after the text, nothing selected: the next key adds to it)
+      if (CaretIn(box) >= 0) {
+        ASSERT_TRUE(testing::PressKey(Qt::Key_End));
+      }
       const QString selected = SelectedIn(box);
-      ExpectFocusKept(child, box, selected, "the click into the box");
+      const int caret = CaretIn(box);
+      ExpectFocusKept(child, box, selected, caret, "the click into the box");
       for (int round = 1; round <= 2; ++round) {
         const std::string n = " (" + std::to_string(round) + ")";
         ASSERT_TRUE(way.maximise(ActiveSub()));
         ASSERT_TRUE(ActiveSub()->isMaximized());
-        ExpectFocusKept(child, box, selected, "the maximise" + n);
+        ExpectFocusKept(child, box, selected, caret, "the maximise" + n);
         ASSERT_TRUE(way.restore(ActiveSub()));
         ASSERT_FALSE(ActiveSub()->isMaximized());
-        ExpectFocusKept(child, box, selected, "the restore" + n);
+        ExpectFocusKept(child, box, selected, caret, "the restore" + n);
+      }
+      for (const Touch& t : kTouches) {
+        ASSERT_TRUE(t.touch(ActiveSub())) << t.name;
+        ExpectFocusKept(child, box, selected, caret, t.name);
       }
       if (other != nullptr) {
         ASSERT_TRUE(way.maximise(ActiveSub()));
         ASSERT_TRUE(testing::ClickInto(other));
         const QString otherSelected = SelectedIn(other);
+        const int otherCaret = CaretIn(other);
         ASSERT_TRUE(way.restore(ActiveSub()));
-        ExpectFocusKept(child, other, otherSelected, "a click into another box while maximised and the restore");
+        ExpectFocusKept(child, other, otherSelected, otherCaret,
+                        "a click into another box while maximised and the restore");
       }
     }
     kiptel::Setup().SlotModified.fill(0);
   }
+}
+
+// The number (from 1) of the first row `grid` shows whole at its top; 0
+// when none.
+int FirstWholeRow(const QTableView* grid) {
+  int row = grid->rowAt(0);
+  if (row < 0) return 0;
+  if (grid->rowViewportPosition(row) < 0) ++row;
+  return row < grid->model()->rowCount() ? row + 1 : 0;
+}
+
+// The maintenance window after a read from the device: the error log's
+// current cell (a click on the error code of row 6) and the line trace's
+// page (次画面 twice) stay as they were through every way of maximising and
+// restoring it, and through the clicks on its title bar; Down then goes to
+// row 7 of the same column.
+TEST_P(WindowsRoad, TheMaintenanceGridsKeepTheirCellAndPageThroughMaximiseAndRestore) {
+  const std::vector<Way> ways = WaysToMaximise([this](const char* text) { return WindowMenuItem(text); });
+  SelectSlot(1);
+  Trigger("menuMainMaintMaint");
+  QWidget* win = ActiveChild();
+  ASSERT_TRUE(win != nullptr && win->objectName() == QLatin1String("frmMaintInfo")) << NameOf(win).toStdString();
+  ASSERT_NO_FATAL_FAILURE(ReadFromDevice(1));
+  if (ActiveSub()->isMaximized()) {
+    ASSERT_TRUE(testing::ChooseFromWindowMenu(ActiveSub(), WindowMenuItem("Restore")));
+  }
+  auto* tabs = win->findChild<QTabWidget*>(QStringLiteral("stabMaint"));
+  auto* errLog = win->findChild<QTableView*>(QStringLiteral("grdMente"));
+  auto* trace = win->findChild<QTableView*>(QStringLiteral("grdTrace"));
+  ASSERT_TRUE(tabs != nullptr && errLog != nullptr && trace != nullptr);
+  // Every way, then the title bar's clicks, each with what it is to keep
+  // checked after it.
+  const auto throughEveryWay = [&](const std::function<void(const std::string&)>& expectKept) {
+    for (const Way& way : ways) {
+      ASSERT_TRUE(way.maximise(ActiveSub())) << way.name;
+      ASSERT_TRUE(ActiveSub()->isMaximized());
+      expectKept(std::string("the maximise by ") + way.name);
+      ASSERT_TRUE(way.restore(ActiveSub())) << way.name;
+      ASSERT_FALSE(ActiveSub()->isMaximized());
+      expectKept(std::string("the restore by ") + way.name);
+    }
+    for (const Touch& t : kTouches) {
+      ASSERT_TRUE(t.touch(ActiveSub())) << t.name;
+      expectKept(t.name);
+    }
+  };
+
+  ASSERT_TRUE(testing::ChooseTab(tabs, 0));
+  constexpr int kCodeColumn = 3;  // ｴﾗｰｺｰﾄﾞ
+  ASSERT_GT(errLog->model()->rowCount(), 6);
+  ASSERT_TRUE(testing::ClickCell(errLog, errLog->model()->index(5, kCodeColumn)));
+  throughEveryWay([&](const std::string& after) {
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), errLog) << "after " << after;
+    EXPECT_EQ(errLog->currentIndex().row(), 5) << "after " << after;
+    EXPECT_EQ(errLog->currentIndex().column(), kCodeColumn) << "after " << after;
+  });
+  ASSERT_TRUE(testing::PressKey(Qt::Key_Down));
+  EXPECT_EQ(errLog->currentIndex().row(), 6);
+  EXPECT_EQ(errLog->currentIndex().column(), kCodeColumn);
+
+  ASSERT_TRUE(testing::ChooseTab(tabs, 1));
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(testing::Click(win, "cmdTracePageDown"));
+  }
+  const int top = FirstWholeRow(trace);
+  ASSERT_GT(top, 1) << "次画面 shows no later page";
+  throughEveryWay([&](const std::string& after) {
+    QApplication::processEvents();
+    EXPECT_EQ(FirstWholeRow(trace), top) << "after " << after;
+  });
 }
 
 // The controls drawn while it lives.

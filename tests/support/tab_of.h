@@ -99,13 +99,19 @@ inline bool ChooseFromWindowMenu(QMdiSubWindow* sub, QAction* item) {
   return true;
 }
 
-// A click on a button of a child window's title bar (`button`: one of
+// How a title bar is pressed: one click, or a double click (press,
+// release, press, release at once, as the window system reports them).
+enum class TitleClick { Once, Twice };
+
+// A click on a part of a child window's title bar (`button`: one of
 // QStyle::SC_TitleBarMinButton, SC_TitleBarMaxButton, SC_TitleBarNormalButton,
-// SC_TitleBarCloseButton), the pointer moved onto it first, as the title bar
-// takes the button under the pointer from its last move. A maximised
-// window's buttons stand on the right of the main window's menu bar (its
-// title bar then shows nowhere): the click goes to the one there.
-inline bool ClickTitleBarButton(QMdiSubWindow* sub, QStyle::SubControl button) {
+// SC_TitleBarCloseButton, the caption SC_TitleBarLabel, the window-menu icon
+// SC_TitleBarSysMenu), the pointer moved onto it first, as the title bar
+// takes the button under the pointer from its last move; `how` a single or
+// a double click. A maximised window's buttons stand on the right of the
+// main window's menu bar (its title bar then shows nowhere): the click goes
+// to the one there.
+inline bool ClickTitleBar(QMdiSubWindow* sub, QStyle::SubControl button, TitleClick how = TitleClick::Once) {
   using namespace hands_detail;
   if (sub == nullptr) return Fail(QStringLiteral("click a title-bar button of a window that does not exist"));
   const QString what = QStringLiteral("click title-bar button %1 of %2").arg(int(button)).arg(Named(sub));
@@ -119,6 +125,8 @@ inline bool ClickTitleBarButton(QMdiSubWindow* sub, QStyle::SubControl button) {
   QRect box;
   if (sub->isMaximized() && corner != nullptr && corner->isVisible()) {
     // (the buttons of the menu bar: minimise, restore, close)
+    if (button == QStyle::SC_TitleBarLabel || button == QStyle::SC_TitleBarSysMenu)
+      return Fail(what + QStringLiteral(": a maximised window shows no title bar of its own"));
     QStyle::SubControl there = button == QStyle::SC_TitleBarMinButton      ? QStyle::SC_MdiMinButton
                                : button == QStyle::SC_TitleBarCloseButton ? QStyle::SC_MdiCloseButton
                                                                           : QStyle::SC_MdiNormalButton;
@@ -162,7 +170,26 @@ inline bool ClickTitleBarButton(QMdiSubWindow* sub, QStyle::SubControl button) {
   const bool moved = WaitFor([&move] { return move.seen; });
   target->removeEventFilter(&move);
   if (!moved) return Fail(what + QStringLiteral(": the pointer does not come onto it"));
-  QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+  if (how == TitleClick::Twice)
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, target->mapTo(top, at));
+  else
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+  QApplication::processEvents();
+  return true;
+}
+inline bool ClickTitleBarButton(QMdiSubWindow* sub, QStyle::SubControl button) { return ClickTitleBar(sub, button); }
+
+// A child window's window menu opened with a click on its title bar's icon,
+// then closed with Esc, nothing chosen.
+inline bool EscapeWindowMenuOpenedOnItsIcon(QMdiSubWindow* sub) {
+  using namespace hands_detail;
+  QMenu* menu = sub != nullptr ? sub->systemMenu() : nullptr;
+  if (menu == nullptr) return Fail(QStringLiteral("open the window menu of a window that has none"));
+  const QString what = QStringLiteral("open the window menu of %1 on its icon").arg(Named(sub));
+  if (!ClickTitleBar(sub, QStyle::SC_TitleBarSysMenu)) return false;
+  if (!WaitFor([menu] { return menu->isVisible(); })) return Fail(what + QStringLiteral(": the menu does not open"));
+  PressKey(Qt::Key_Escape);
+  if (!WaitFor([menu] { return !menu->isVisible(); })) return Fail(what + QStringLiteral(": Esc does not close it"));
   QApplication::processEvents();
   return true;
 }

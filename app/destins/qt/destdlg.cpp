@@ -276,8 +276,8 @@ bool DestinationDialog::ShowRefusal() {
 
 bool DestinationDialog::eventFilter(QObject* watched, QEvent* event) {
   // A box that gets the focus selects its whole text.
-  if (event->type() == QEvent::FocusIn)
-    if (auto* box = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, box, &QLineEdit::selectAll);
+  if (auto* box = qobject_cast<QLineEdit*>(watched))
+    if (ui::FocusArrives(box, event)) QTimer::singleShot(0, box, &QLineEdit::selectAll);
   return QDialog::eventFilter(watched, event);
 }
 

@@ -108,9 +108,8 @@ void LoopbackDialog::closeEvent(QCloseEvent* e) {
 }
 
 bool LoopbackDialog::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::FocusIn) {
-    if (auto* box = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, box, &QLineEdit::selectAll);
-  }
+  if (auto* box = qobject_cast<QLineEdit*>(watched))
+    if (ui::FocusArrives(box, e)) QTimer::singleShot(0, box, &QLineEdit::selectAll);
   return QDialog::eventFilter(watched, e);
 }
 

@@ -157,9 +157,8 @@ void ProLanSetupDialog::OnOk() {
 
 bool ProLanSetupDialog::eventFilter(QObject* watched, QEvent* event) {
   // Entering an address or port box selects its whole text.
-  if (event->type() == QEvent::FocusIn) {
-    if (auto* box = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, box, &QLineEdit::selectAll);
-  }
+  if (auto* box = qobject_cast<QLineEdit*>(watched))
+    if (ui::FocusArrives(box, event)) QTimer::singleShot(0, box, &QLineEdit::selectAll);
   return QDialog::eventFilter(watched, event);
 }
 

@@ -27,13 +27,15 @@ MaintWindowBase::MaintWindowBase(MainWindowBase& main) : main_(main), body_(ui::
 
 void MaintWindowBase::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  if (!fitted_) {
-    fitted_ = true;
-    // The window opens at the size the child area lets it have, and takes
-    // the size it would open at there as the main window is sized.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-      ui::FollowChildArea(sub, [this, sub](const QSize& area) { return FrameSize(sub, area); });
-  }
+  // Drawn as it opens; shown again (its frame hides it and shows it again
+  // as it is maximised, restored or minimised) it keeps what it shows: the
+  // grids their current cells and their pages.
+  if (fitted_) return;
+  fitted_ = true;
+  // The window opens at the size the child area lets it have, and takes
+  // the size it would open at there as the main window is sized.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    ui::FollowChildArea(sub, [this, sub](const QSize& area) { return FrameSize(sub, area); });
   DispForm();
 }
 

@@ -2,8 +2,10 @@
 // view, memory dump/patch) share: a child window of the main window that
 // opens at a size the child area can show whole and keeps to the area as the
 // main window is sized, its controls on a page that scrolls where the area
-// is smaller than they need, redraws itself whenever it is shown or
-// activated, a close button, menu switches, and the wait state held while
+// is smaller than they need, draws itself as it opens and redraws itself
+// whenever it is activated (not when its frame shows it again after a
+// maximise, a restore or a minimise: the grids keep their current cells and
+// their pages), a close button, menu switches, and the wait state held while
 // printing.
 #pragma once
 

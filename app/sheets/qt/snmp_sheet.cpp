@@ -239,7 +239,7 @@ void SnmpSheet::TextButton(int button) {
 
 bool SnmpSheet::eventFilter(QObject* watched, QEvent* event) {
   if (auto* box = qobject_cast<QLineEdit*>(watched)) {
-    if (event->type() == QEvent::FocusIn) box->selectAll();
+    if (ui::FocusArrives(box, event)) box->selectAll();
     if (ui::LeftForAnother(event) && Loaded()) DispSnmpSheet();
   }
   return QWidget::eventFilter(watched, event);
@@ -320,7 +320,7 @@ void SnmpTrapDialog::done(int result) {
 
 bool SnmpTrapDialog::eventFilter(QObject* watched, QEvent* event) {
   if (auto* box = qobject_cast<QLineEdit*>(watched)) {
-    if (event->type() == QEvent::FocusIn) box->selectAll();
+    if (ui::FocusArrives(box, event)) box->selectAll();
     if (ui::LeftForAnother(event) && Loaded() && isVisible()) ShowEntry();
   }
   return QDialog::eventFilter(watched, event);

@@ -176,7 +176,7 @@ void SntpSheet::OnList(const std::string& control) {
 
 bool SntpSheet::eventFilter(QObject* watched, QEvent* event) {
   if (auto* box = qobject_cast<QLineEdit*>(watched)) {
-    if (event->type() == QEvent::FocusIn) box->selectAll();
+    if (ui::FocusArrives(box, event)) box->selectAll();
     if (ui::LeftForAnother(event) && Loaded()) DispSntpSheet();
   }
   return QWidget::eventFilter(watched, event);

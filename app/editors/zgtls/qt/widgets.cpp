@@ -25,7 +25,7 @@ class SelectAll : public QObject {
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
     // After the click that gave the focus has placed the cursor.
-    if (e->type() == QEvent::FocusIn) QTimer::singleShot(0, box_, [b = box_] { b->selectAll(); });
+    if (ui::FocusArrives(box_, e)) QTimer::singleShot(0, box_, [b = box_] { b->selectAll(); });
     return false;
   }
 

@@ -56,7 +56,7 @@ class FocusWatch : public QObject {
 
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override {
-    if (obj == box_ && e->type() == QEvent::FocusIn) {
+    if (obj == box_ && FocusArrives(box_, e)) {
       // After the click that gave the focus has placed the cursor.
       QTimer::singleShot(0, box_, [b = box_] { b->selectAll(); });
     } else if (obj == box_ && LeftForAnother(e) && lost_) {
@@ -913,6 +913,21 @@ QStringList Items(std::span<const std::string_view> items) {
 
 bool LeftForAnother(const QEvent* e) {
   return e->type() == QEvent::FocusOut && static_cast<const QFocusEvent*>(e)->reason() != Qt::PopupFocusReason;
+}
+
+bool FocusArrives(QWidget* control, const QEvent* e) {
+  if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut) return false;
+  const Qt::FocusReason reason = static_cast<const QFocusEvent*>(e)->reason();
+  const bool forAWhile = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+                         reason == Qt::MenuBarFocusReason;
+  static const char* const kAway = "kiptelFocusAwayForAWhile";
+  if (e->type() == QEvent::FocusOut) {
+    control->setProperty(kAway, forAWhile);
+    return false;
+  }
+  const bool back = forAWhile && control->property(kAway).toBool();
+  control->setProperty(kAway, false);
+  return !back;
 }
 
 void OnFocusLeft(QWidget* control, std::function<void()> left) { new FocusLeft(control, std::move(left)); }

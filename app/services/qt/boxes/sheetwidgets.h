@@ -37,6 +37,16 @@ QStringList Items(std::span<const std::string_view> items);
 // control (a list's drop-down, a box's own menu): a box left for another
 // control, window or message box.
 bool LeftForAnother(const QEvent* e);
+// True for the focus coming to `control` from elsewhere (`e` one of its
+// events: it is to see every focus event of the control, its losses too):
+// not for the focus coming back to it after it left only for a while, its
+// window made inactive (another window or a dialog in front), a popup
+// opened over it (a menu, a window menu, a list's drop-down) or the menu
+// bar. A box that selects its whole text as the focus comes does so only
+// then: coming back, it keeps the caret and the selection the user left.
+// (A dialog's first box, given the focus as the dialog first becomes
+// active, arrives.)
+bool FocusArrives(QWidget* control, const QEvent* e);
 // Calls `left` when the control loses the focus to another control of the
 // program (the focus moving to a popup such as a list's drop down or a
 // menu, to the menu bar, to another window or to a message box does not

@@ -71,7 +71,19 @@ class AreaFollower : public QObject {
 // maximised and shown normally.
 class ChildFrame : public QMdiSubWindow {
  public:
-  ChildFrame() = default;
+  ChildFrame() {
+    // A click on the frame (its title bar and its buttons, its window menu's
+    // icon, its edges) takes the focus from the control of the window that
+    // has it, and the frame hands it straight back: the box left runs its
+    // checks and, given the focus again, selects its whole text. While a
+    // control of the window has the focus, the frame takes none from a
+    // click; the click still does what it does on the frame. (A window not
+    // active takes the focus as Qt's frame does: its control comes back.)
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+      const bool inside = now != nullptr && now != this && isAncestorOf(now);
+      setFocusPolicy(inside ? Qt::TabFocus : Qt::StrongFocus);
+    });
+  }
 
  protected:
   void changeEvent(QEvent* e) override {

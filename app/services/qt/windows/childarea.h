@@ -40,7 +40,9 @@ inline void FillChildArea(QMdiSubWindow* sub) {
 // checks on leaving); a restore then leaves it there. This frame keeps the
 // focus where it is through such a change (or gives it back, where the
 // toolkit's own memo moved it): on the control the user was in, with no
-// other box selected. A window minimised gives it up as Qt's does.
+// other box selected. A window minimised gives it up as Qt's does. A click
+// on the frame (its title bar, its buttons, its window menu's icon) takes no
+// focus from the control of the window that has it.
 QMdiSubWindow* NewChildFrame(QWidget* widget);
 
 // While the main window builds a child window for the user (it holds one of
