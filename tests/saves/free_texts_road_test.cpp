@@ -755,19 +755,8 @@ TEST_P(TlsSheetRoad, OpeningAndClosingAMenuIsNotLeavingTheUrlBox) {
   QLineEdit* box = UrlBoxWithRefusedText(editor);
   ASSERT_NE(box, nullptr);
   const QString& text = kRefusedUrl;
-  int menus = 0;
-  {
-    ui::DialogScript none;
-    std::size_t said = 0;
-    testing::EveryMenuOpenedAndClosed(W(), [&](const std::string& way) {
-      SCOPED_TRACE(way);
-      ++menus;
-      QApplication::processEvents();
-      for (; said < none.seen().size(); ++said) ADD_FAILURE() << "said: " << none.seen()[said].text.toStdString();
-      EXPECT_TRUE(box->hasFocus());
-      EXPECT_EQ(box->text().toStdString(), text.toStdString());
-    });
-  }
+  ASSERT_EQ(box->text().toStdString(), text.toStdString());
+  const int menus = testing::EveryMenuLeavesTheBoxAsItWas(W(), box, [box] { return box->text(); });
   EXPECT_GE(menus, 6);  // ﾒｲﾝﾒﾆｭｰ, ﾃﾞｰﾀ, 表示, 印刷, ｵﾌﾟｼｮﾝ and ﾍﾙﾌﾟ at least
   ui::DialogScript script;
   script.ExpectMessage(Refused(QStringLiteral("URL"), text), {});

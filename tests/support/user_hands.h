@@ -60,6 +60,8 @@
 #include <string>
 #include <vector>
 
+#include "app/services/qt/dialogs/dialogs.h"
+
 namespace kiptel::testing {
 
 namespace hands_detail {
@@ -588,6 +590,25 @@ inline void EveryMenuOpenedAndClosed(QMainWindow& w, const std::function<void(co
       after(way);
     }
   }
+}
+
+// Every menu opened and closed as above with nothing said, `box` keeping the
+// focus and the text `textOf` reads from it each time: opening and closing
+// a menu is not leaving a box. Returns how many menus were walked.
+inline int EveryMenuLeavesTheBoxAsItWas(QMainWindow& w, QWidget* box, const std::function<QString()>& textOf) {
+  const QString before = textOf();
+  int menus = 0;
+  ui::DialogScript none;
+  std::size_t said = 0;
+  EveryMenuOpenedAndClosed(w, [&](const std::string& way) {
+    SCOPED_TRACE(way);
+    ++menus;
+    QApplication::processEvents();
+    for (; said < none.seen().size(); ++said) ADD_FAILURE() << "said: " << none.seen()[said].text.toStdString();
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(textOf().toStdString(), before.toStdString());
+  });
+  return menus;
 }
 
 // The keys of `text` typed into the widget that has the focus.

@@ -483,20 +483,7 @@ TEST_P(CustomRoad, OpeningAndClosingAMenuIsNotLeavingTheBox) {
   const QString line = QStringLiteral("[END_SETUP]");
   const int number = static_cast<int>(box->toPlainText().count(u'\n')) + 1;
   ASSERT_TRUE(testing::Type(line));
-  const QString typed = box->toPlainText();
-  int menus = 0;
-  {
-    ui::DialogScript none;
-    std::size_t said = 0;
-    testing::EveryMenuOpenedAndClosed(W(), [&](const std::string& way) {
-      SCOPED_TRACE(way);
-      ++menus;
-      QApplication::processEvents();
-      for (; said < none.seen().size(); ++said) ADD_FAILURE() << "said: " << none.seen()[said].text.toStdString();
-      EXPECT_TRUE(box->hasFocus());
-      EXPECT_EQ(box->toPlainText().toStdString(), typed.toStdString());
-    });
-  }
+  const int menus = testing::EveryMenuLeavesTheBoxAsItWas(W(), box, [box] { return box->toPlainText(); });
   EXPECT_GE(menus, 6);  // ﾒｲﾝﾒﾆｭｰ, ﾃﾞｰﾀ, 表示, 印刷, ｵﾌﾟｼｮﾝ and ﾍﾙﾌﾟ at least
   ui::DialogScript script;
   script.ExpectMessage(RefusedLine(line, number), {});
