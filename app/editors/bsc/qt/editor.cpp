@@ -327,8 +327,9 @@ void BscEditorWindow::BuildCom1_2Page() {
     com1_2Text_[i] = new QLineEdit(host);
     com1_2Text_[i]->setObjectName(QString("txtCom1_2Data_%1").arg(i));
     ui::LimitTyping(com1_2Text_[i], kCom2TextMaxLen[static_cast<std::size_t>(i)]);
-    // (the addresses keep their digits alone, as the count does)
+    // (the addresses keep their digits alone, as the count and the delay do)
     if (i == 3 || i == 4 || i == 5) ui::FilterKeys(com1_2Text_[i], ui::DigitKey);
+    if (i == 7) ui::TakesDigits(com1_2Text_[i]);
     KeepRoomForValues(p.grid, Com2TextRow(i), com1_2Text_[i], cboCom1_2Ch_, 0);
     // (the grid's row says "ﾀｲﾑﾌｨﾗｰ文字", the box the count it holds)
     pairs[static_cast<std::size_t>(Com2TextRow(i))] = {new QLabel(i == 5 ? U("ﾀｲﾑﾌｨﾗｰ文字数") : U(r.caption), host),

@@ -151,6 +151,11 @@ void MuEditorWindow::BuildCom3Page() {
   for (int box = 0; box < kCom3Rows; ++box) {
     gl->addWidget(ui::NamedLabel(p.frame, QString("lblComDataMu3_%1").arg(box), U(Com3Label(box))), box + 1, 0);
     QLineEdit* e = ui::NamedEdit(p.frame, QString("txtComDataMu3_%1").arg(box), Com3TextMaxLength(box));
+    // A number of seconds or a count; the first four timers take "A" too
+    // (the timer the line protocol sets itself).
+    ui::TakesNumberChars(e, [box](char32_t c) {
+      return (c >= U'0' && c <= U'9') || c == U'.' || (box <= 3 && (c == U'A' || c == U'a'));
+    });
     ui::ShowsCell(e, p.grid, box + 1, p.channel);
     gl->addWidget(e, box + 1, 1);
     p.texts.push_back(e);

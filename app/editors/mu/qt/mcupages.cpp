@@ -207,6 +207,7 @@ void MuEditorWindow::BuildSlotPage() {
   ipLay->addWidget(new QLabel(U(SlotDataLabel(-1)), ip), 0, 0, 1, 4);
   for (int k = 0; k < 4; ++k) {
     slotIp_[static_cast<std::size_t>(k)] = ui::NamedEdit(ip, QString("txtSlotDataMu_%1").arg(k), 3);
+    ui::TakesDigits(slotIp_[static_cast<std::size_t>(k)]);
     ipLay->addWidget(slotIp_[static_cast<std::size_t>(k)], 1, k);
     ui::WatchBox(slotIp_[static_cast<std::size_t>(k)], [this](const std::string&) { OnSlotOwnIp(); }, {});
   }
