@@ -219,7 +219,7 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
   list("cboNet2Data_2", validity, "lblTOSControl", "TOS制御");
   QLineEdit* tos = number("txtNet2Data_2", 2, "lblTOS", "TOS値", "（00h～FFh）");
   tos->setText("00");
-  TakesHexDigits(tos);
+  FilterKeys(tos, [](int key) { return DigitKey(key) || (key >= 'A' && key <= 'F') || (key >= 'a' && key <= 'f'); });
   number("txtR_ReqRetrySu", 3, "lblR_ReqRetry", "R_Reqﾘﾄﾗｲ回数", "（1～255）");
 
   auto* garp = new QGroupBox(U("GratuitousARP"), outer);
