@@ -52,6 +52,11 @@ namespace fs = std::filesystem;
 constexpr int kSlotMu = 2;     // the demo unit's MU board
 constexpr int kSlotZtep = 10;  // its Zengin TCP/IP board with journal transfer (code 81)
 constexpr int kSlotBsc = 1;    // its BSC board, the slot of parameter mode
+constexpr int kSlotLapb = 3;   // its LAPB board
+constexpr int kSlotX25 = 5;    // its X.25 board
+constexpr int kSlotSdlc = 8;   // its SDLC board
+constexpr int kSlotZtcp = 9;   // its Zengin TCP/IP board
+constexpr int kSlotZtls = 12;  // its Zengin TLS board
 constexpr int kNacEntry = 77;  // the NAC entry the loopback test is meant to reach
 constexpr std::size_t kNetMaskOctet4 = 1564;  // the NET file's last network-mask octet
 
@@ -267,6 +272,17 @@ struct NarrowBox {
   QString pastedShown;
   void (NarrowDigitsRoad::*reach)(const BoxCheck& check);
   bool lan = false;  // the road to the unit: the serial line (the loopback test runs there only)
+  // A box of a slot's editor (EditorBox): the slot, the box, a list given
+  // its item first (the channel, or the setting that lets the box be
+  // typed into) and an option clicked first (the box's unit).
+  int slot = -1;
+  const char* box = nullptr;
+  const char* list = nullptr;
+  int item = 0;
+  const char* option = nullptr;
+  // The box reads its number as it is written, also in the forms with a
+  // letter or a sign ("9e99", "-5"): it takes a letter.
+  bool takesLetters = false;
 };
 
 void PrintTo(const NarrowBox& b, std::ostream* os) { *os << b.name; }
@@ -309,6 +325,26 @@ class NarrowDigitsRoad : public testing::ProgramRoadOn<NarrowBox> {
   }
 
  public:
+  // The row's box on its sheet of the editor of the row's slot.
+  void EditorBox(const BoxCheck& check) {
+    const NarrowBox& b = GetParam();
+    QWidget* ed = EditorOn(b.slot);
+    if (b.list != nullptr) {
+      auto* list = Child<QComboBox>(ed, QString::fromLatin1(b.list));
+      EXPECT_TRUE(testing::ShowTabOf(list) && testing::ChooseItem(list, b.item));
+    }
+    if (b.option != nullptr) {
+      EXPECT_TRUE(testing::ClickOnItsTab(ed, b.option));
+    }
+    check(Child<QLineEdit>(ed, QString::fromLatin1(b.box)));
+  }
+  // The X.25 slot's PLP details (通信(1), 詳細...): the blocking size.
+  void PlpBlockingSize(const BoxCheck& check) {
+    QWidget* ed = EditorOn(kSlotX25);
+    auto* button = Child<QPushButton>(ed, QStringLiteral("cmdLCGNX25"));
+    InDialog([&] { EXPECT_TRUE(testing::ShowTabOf(button) && testing::Click(button)); }, QStringLiteral("txtSize"),
+             "cmdCloseX25Sub", check);
+  }
   // The MU slot's ﾈｯﾄﾜｰｸ(1): the own port, which the record holds as the
   // box shows it.
   void MuOwnPort(const BoxCheck& check) {
@@ -410,11 +446,50 @@ const NarrowBox kNarrowBoxes[] = {
      &NarrowDigitsRoad::TftpPort},
     {"loopback_address", QStringLiteral("３０"), QStringLiteral("30"), QStringLiteral("１２７"), QStringLiteral("127"),
      &NarrowDigitsRoad::Loopback},
+    {"net2_tcp_retry", QStringLiteral("４５"), QStringLiteral("45"), QStringLiteral("１２３"), QStringLiteral("123"),
+     &NarrowDigitsRoad::EditorBox, false, kSlotMu, "txtTcpRetrySu", nullptr, 0, nullptr},
+    {"net2_window_size", QStringLiteral("１０２４"), QStringLiteral("1024"), QStringLiteral("２０４８"), QStringLiteral("2048"),
+     &NarrowDigitsRoad::EditorBox, false, kSlotMu, "txtWinSize", nullptr, 0, nullptr},
+    {"net2_timer_tenths", QStringLiteral("０．５"), QStringLiteral("0.5"), QStringLiteral("１．２"), QStringLiteral("1.2"),
+     &NarrowDigitsRoad::EditorBox, false, kSlotMu, "txtDouitsuNet", nullptr, 0, "OptDouituNet_1"},
+    {"net2_tos", QStringLiteral("１Ｆ"), QStringLiteral("1F"), QStringLiteral("ａ０"), QStringLiteral("a0"),
+     &NarrowDigitsRoad::EditorBox, false, kSlotMu, "txtNet2Data_2", "cboNet2Data_2", 0, nullptr},
+    {"net2_garp_timer", QStringLiteral("１２"), QStringLiteral("12"), QStringLiteral("１００"), QStringLiteral("100"),
+     &NarrowDigitsRoad::EditorBox, false, kSlotMu, "txtNet2Data_3", "cboNet2Data_3", 0, nullptr},
+    {"mcu_monitor_interval", QStringLiteral("１０"), QStringLiteral("10"), QStringLiteral("Ａ"), QStringLiteral("A"),
+     &NarrowDigitsRoad::EditorBox, false, 0, "txtMcuDataMu_0", nullptr, 0, nullptr},
+    {"mcu_client_port", QStringLiteral("１２３"), QStringLiteral("123"), QStringLiteral("５０００"), QStringLiteral("5000"),
+     &NarrowDigitsRoad::EditorBox, false, 0, "txtMcuDataMu_15", nullptr, 0, nullptr},
+    {"mu_com2_substitute", QStringLiteral("１Ａ"), QStringLiteral("1A"), QStringLiteral("３ｆ"), QStringLiteral("3f"),
+     &NarrowDigitsRoad::EditorBox, false, kSlotMu, "txtComDataMu2_16", "cboChMu2", 0, nullptr},
+    {"bsc_com3_half_seconds", QStringLiteral("１．５"), QStringLiteral("1.5"), QStringLiteral("３"), QStringLiteral("3"),
+     &NarrowDigitsRoad::EditorBox, false, kSlotBsc, "txtCom2Data_0", "cboCom2Ch", 0, nullptr},
+    {"bsc_com3_counter", QStringLiteral("３"), QStringLiteral("3"), QStringLiteral("Ａ"), QStringLiteral("A"),
+     &NarrowDigitsRoad::EditorBox, false, kSlotBsc, "txtCom2Data_7", "cboCom2Ch", 0, nullptr},
+    {"bsc_lpad", QStringLiteral("４０"), QStringLiteral("40"), QStringLiteral("Ｃ１"), QStringLiteral("C1"),
+     &NarrowDigitsRoad::EditorBox, false, kSlotBsc, "txtCom1_2Data_6", "cboCom1_2Ch", 0, nullptr},
+    {"x25_vc_timer", QStringLiteral("３０"), QStringLiteral("30"), QStringLiteral("６０"), QStringLiteral("60"),
+     &NarrowDigitsRoad::EditorBox, false, kSlotX25, "txtX25ComData2_6", "cboX25Ch3", 0, nullptr, true},
+    {"lapb_response_timer", QStringLiteral("１５"), QStringLiteral("15"), QStringLiteral("２"), QStringLiteral("2"),
+     &NarrowDigitsRoad::EditorBox, false, kSlotLapb, "txtLapbComData2_0", "cboLapbCh2", 0, nullptr, true},
+    {"sdlc_own_address", QStringLiteral("Ｃ１"), QStringLiteral("C1"), QStringLiteral("０ａ"), QStringLiteral("0a"),
+     &NarrowDigitsRoad::EditorBox, false, kSlotSdlc, "txtCom1Data_1", "cboCom1Ch", 0, nullptr},
+    {"ztcp_journal_port", QStringLiteral("２１"), QStringLiteral("21"), QStringLiteral("１０２１"), QStringLiteral("1021"),
+     &NarrowDigitsRoad::EditorBox, false, kSlotZtep, "txtJnl_4", nullptr, 0, nullptr},
+    {"ztcp_assigned_address", QStringLiteral("１９２"), QStringLiteral("192"), QStringLiteral("１０"), QStringLiteral("10"),
+     &NarrowDigitsRoad::EditorBox, false, kSlotZtcp, "txtWariateAdress_0", "cboCh3", 0, nullptr},
+    {"ztls_server_port", QStringLiteral("４４３"), QStringLiteral("443"), QStringLiteral("１２３４５"), QStringLiteral("12345"),
+     &NarrowDigitsRoad::EditorBox, false, kSlotZtls, "txtServerPort", nullptr, 0, nullptr},
+    {"ztls_timer", QStringLiteral("３０"), QStringLiteral("30"), QStringLiteral("Ａ"), QStringLiteral("A"),
+     &NarrowDigitsRoad::EditorBox, false, kSlotZtls, "txtCom1Data_2", nullptr, 0, nullptr},
+    {"plp_blocking_size", QStringLiteral("１０２４"), QStringLiteral("1024"), QStringLiteral("５１２"), QStringLiteral("512"),
+     &NarrowDigitsRoad::PlpBlockingSize},
 };
 
 // Typed, shown narrow at once and after Tab; pasted over the whole text,
 // shown narrow; a letter ("x", full-width "ｘ", "G") typed or pasted over
-// the whole text is not taken, and the text stays.
+// the whole text is not taken, and the text stays (but in a box that reads
+// its number as it is written).
 TEST_P(NarrowDigitsRoad, AFullWidthDigitShowsNarrowAndALetterIsNotTaken) {
   const NarrowBox& b = GetParam();
   bool checked = false;
@@ -429,6 +504,7 @@ TEST_P(NarrowDigitsRoad, AFullWidthDigitShowsNarrowAndALetterIsNotTaken) {
     ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
     ASSERT_TRUE(testing::Paste(b.pasted, testing::PasteWay::CtrlV));
     EXPECT_EQ(box->text().toStdString(), b.pastedShown.toStdString()) << "pasted";
+    if (b.takesLetters) return;
     for (const QString& letter : {QStringLiteral("x"), QStringLiteral("ｘ"), QStringLiteral("G")}) {
       ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
       ASSERT_TRUE(testing::Type(letter));

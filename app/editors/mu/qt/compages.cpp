@@ -112,6 +112,11 @@ void MuEditorWindow::BuildCom2Page() {
   static constexpr int kTextRow[kCom2Texts] = {1, 1, 2, 2, 2, 4, 4, 8, 10, 10, 10, 10, 11, 11, 11, 11, 14};
   for (int box = 0; box < kCom2Texts; ++box) {
     QLineEdit* e = ui::NamedEdit(p.frame, QString("txtComDataMu2_%1").arg(box), Com2TextMaxLength(box));
+    // Bytes in hexadecimal; the message length (box 7) in decimal.
+    if (box == 7)
+      ui::TakesDigits(e);
+    else
+      ui::TakesHexDigits(e);
     rowBoxes[static_cast<std::size_t>(kTextRow[box])]->addWidget(e);
     p.texts.push_back(e);
     ui::NeedsChannel(e, p.channel);
