@@ -71,16 +71,22 @@ TEST_F(SettingsDialogs, TftpDialog) {
     EXPECT_EQ(box->text(), "");
     QTest::keyClicks(box, "69");
     EXPECT_EQ(box->text(), "69");
-    // What lies outside 1..65535 is brought in when the box is left.
-    const std::pair<const char*, const char*> typed[] = {{"0", "1"}, {"70000", "65535"}, {"12ab", "12"}, {"", "1"}};
-    for (const auto& [in, shown] : typed) {
+    // What lies outside 1..65535 is brought in when the box is left; a
+    // letter is not taken.
+    struct Typed {
+      const char* in;
+      const char* asTyped;
+      const char* shown;
+    };
+    const Typed typed[] = {{"0", "0", "1"}, {"70000", "70000", "65535"}, {"12ab", "12", "12"}, {"", "", "1"}};
+    for (const auto& [in, asTyped, shown] : typed) {
       box->setFocus();
       box->selectAll();  // typing replaces the whole text
       if (*in)
         QTest::keyClicks(box, in);
       else
         QTest::keyClick(box, Qt::Key_Backspace);
-      EXPECT_EQ(box->text(), in);
+      EXPECT_EQ(box->text(), asTyped);
       cancel->setFocus();
       EXPECT_EQ(box->text(), shown) << in;
     }

@@ -585,7 +585,8 @@ class TlsSheetRoad : public FreeTextsRoad {
 // alone); nothing is stored (the grid and the record as they were; the slot
 // marked, its typing not saved) and the box keeps the text, selected, with
 // the focus. The
-// proxy boxes take numbers: such a text stores the bound, no text.
+// proxy boxes take digits alone: such a text is not taken, and the box
+// keeps its number.
 TEST_P(TlsSheetRoad, TheTlsBoxesRefuseASectionNameOnLeaving) {
   QWidget* editor = OpenSheet();
   ASSERT_NE(editor, nullptr);
@@ -594,15 +595,14 @@ TEST_P(TlsSheetRoad, TheTlsBoxesRefuseASectionNameOnLeaving) {
   const struct {
     const char* box;
     QString text;
-    QString message;  // empty: none
-    QString shownAfter;
+    QString message;  // empty: none (the text not taken)
   } cases[] = {
       {"txtCRLaddress", QStringLiteral("http://x/[END_USER]?a=12"),
-       Refused(QStringLiteral("URL"), QStringLiteral("http://x/[END_USER]?a=12")), {}},
-      {"txtPassphrase", QStringLiteral("p[END_USER]"), RefusedHidden(QStringLiteral("ﾊﾟｽﾌﾚｰｽﾞ")), {}},
-      {"txtPassphrase", QStringLiteral("[begin_setup_05]"), RefusedHidden(QStringLiteral("ﾊﾟｽﾌﾚｰｽﾞ")), {}},
-      {"txtProxyIP_0", QStringLiteral("[END_USER]"), {}, QStringLiteral("0")},
-      {"txtProxyPort", QStringLiteral("[END_USER]"), {}, QStringLiteral("1")},
+       Refused(QStringLiteral("URL"), QStringLiteral("http://x/[END_USER]?a=12"))},
+      {"txtPassphrase", QStringLiteral("p[END_USER]"), RefusedHidden(QStringLiteral("ﾊﾟｽﾌﾚｰｽﾞ"))},
+      {"txtPassphrase", QStringLiteral("[begin_setup_05]"), RefusedHidden(QStringLiteral("ﾊﾟｽﾌﾚｰｽﾞ"))},
+      {"txtProxyIP_0", QStringLiteral("[END_USER]"), {}},
+      {"txtProxyPort", QStringLiteral("[END_USER]"), {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box);
@@ -630,7 +630,7 @@ TEST_P(TlsSheetRoad, TheTlsBoxesRefuseASectionNameOnLeaving) {
     EXPECT_EQ(Com2Texts(ZgPkg().ztls[kSlotTls]), before);
     EXPECT_EQ(GridTexts(grid).join('\n').toStdString(), rows.join('\n').toStdString());
     if (c.message.isEmpty()) {
-      EXPECT_EQ(box->text().toStdString(), c.shownAfter.toStdString());
+      EXPECT_EQ(box->text().toStdString(), was.toStdString());
       ASSERT_TRUE(Retype(box, was));
       ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
       continue;

@@ -675,8 +675,8 @@ QString Arrangement(QWidget* ed) {
   return parts.join(QLatin1Char('\n'));
 }
 
-// ｽﾛｯﾄ1's own address typed in full-width characters ("漢字漢" in each
-// box), an edit pending: the grid and its edit frame stand as they stood
+// ｽﾛｯﾄ1's own address typed in full-width digits ("８８８" in each box,
+// shown "888"), an edit pending: the grid and its edit frame stand as they stood
 // before, after Ctrl+Tab refused with 20015 (its message answered OK) and
 // after ｷｬﾝｾﾙ, on a 1024 x 768 and an 800 x 600 main window.
 TEST_P(SlotTableShape, ARefusalLeavesTheSheetAsItStood) {
@@ -688,7 +688,7 @@ TEST_P(SlotTableShape, ARefusalLeavesTheSheetAsItStood) {
     Answer(QStringLiteral("確定させて"));
     const QString before = Arrangement(ed);
     for (int k = 0; k < 4; ++k)
-      EXPECT_TRUE(testing::TypeInto(ed->findChild<QLineEdit*>(QStringLiteral("txtSlotDataMu_%1").arg(k)), "漢字漢"));
+      EXPECT_TRUE(testing::TypeInto(ed->findChild<QLineEdit*>(QStringLiteral("txtSlotDataMu_%1").arg(k)), "８８８"));
     QApplication::processEvents();
     EXPECT_EQ(Arrangement(ed).toStdString(), before.toStdString()) << "after the typing";
     auto* tabs = testing::ShownTabs(ed);

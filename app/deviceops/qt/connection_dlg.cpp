@@ -78,6 +78,7 @@ TftpSetupDialog::TftpSetupDialog(QWidget* parent) : QDialog(parent) {
   auto* label = new QLabel(QStringLiteral("通信ﾎﾟｰﾄNo."), frame);
   label->setObjectName(QStringLiteral("Label1"));
   box_ = ui::NamedEdit(frame, QStringLiteral("OptTxt"), 5);
+  ui::TakesDigits(box_);
   inner->addWidget(label);
   inner->addWidget(box_);
   layout->addWidget(frame);

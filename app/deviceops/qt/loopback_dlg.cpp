@@ -34,6 +34,7 @@ LoopbackDialog::LoopbackDialog(MainWindowBase& main) : QDialog(&main) {
   for (int k = 0; k < 4; ++k) {
     if (k) addr->addWidget(new QLabel(QStringLiteral("．"), this));
     QLineEdit* box = ui::NamedEdit(this, QStringLiteral("txtIpAddr_%1").arg(k), 3);
+    ui::TakesDigits(box);
     box->installEventFilter(this);
     boxes_[static_cast<std::size_t>(k)] = box;
     addr->addWidget(box);

@@ -101,6 +101,14 @@ std::string Com3ShortCaption(int row) {
 }
 
 int Com3TextRow(int box) { return box >= 0 && box < kCom3Boxes ? kTextRows[box] : -1; }
+bool Com3TextTakesPoint(int box) {
+  const int row = Com3TextRow(box);
+  return row >= 0 && kRows[row].kind == Kind::HalfStep;
+}
+bool Com3TextTakesA(int box) {
+  const int row = Com3TextRow(box);
+  return row >= 0 && (kRows[row].kind == Kind::Timer20 || kRows[row].kind == Kind::Counter);
+}
 int Com3ListRow(int list) { return list >= 0 && list < kCom3Lists ? kListRows[list] : -1; }
 std::string Com3ListItem(int k) { return k == 0 ? Cp(kSuru) : (k == 1 ? Cp(kShinai) : std::string()); }
 

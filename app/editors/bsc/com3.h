@@ -30,6 +30,11 @@ std::string Com3Caption(int row);
 std::string Com3ShortCaption(int row);
 // Row of text box i (0..16) and of list j (0..2); -1 outside.
 int Com3TextRow(int box);
+// Whether text box i writes its number with the point (a timer of half
+// seconds: "1.5"), and whether it takes "A" for a value (the inputs marked
+// "*").
+bool Com3TextTakesPoint(int box);
+bool Com3TextTakesA(int box);
 int Com3ListRow(int list);
 // Items of every list: "する", "しない".
 std::string Com3ListItem(int k);

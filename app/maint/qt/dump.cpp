@@ -53,11 +53,14 @@ std::optional<std::pair<QString, QString>> ShowRangeDialog(QWidget* parent, cons
   dlg.setWindowTitle(QStringLiteral("ﾒﾓﾘﾀﾞﾝﾌﾟﾊﾟｯﾁ[ﾊﾟｯﾁ処理]"));
   auto* form = new QFormLayout(&dlg);
   QLineEdit* seg = ui::NamedEdit(&dlg, QStringLiteral("txtSegment"), 4);
+  ui::TakesHexDigits(seg);
   seg->setText(p[0]);
   seg->setEnabled(false);
   QLineEdit* start = ui::NamedEdit(&dlg, QStringLiteral("txtOffsetStart"), 4);
+  ui::TakesHexDigits(start);
   start->setText(p[1]);
   QLineEdit* end = ui::NamedEdit(&dlg, QStringLiteral("txtOffsetEnd"), 4);
+  ui::TakesHexDigits(end);
   end->setText(p[2]);
   auto* range = new QHBoxLayout;
   range->addWidget(start);
@@ -139,6 +142,7 @@ DumpPatchWindow::DumpPatchWindow(MainWindowBase& main) : MaintWindowBase(main) {
   for (int i = 0; i < 2; ++i) {
     QLineEdit*& addr = addr_[static_cast<std::size_t>(i)];
     addr = ui::NamedEdit(this, QStringLiteral("txtMemAddr_%1").arg(i), 4);
+    ui::TakesHexDigits(addr);
     top->addWidget(addr);
   }
   layout->addLayout(top);

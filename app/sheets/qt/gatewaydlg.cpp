@@ -34,6 +34,7 @@ GatewayDialogWindow::GatewayDialogWindow(SetupState& setup, std::int16_t curSlot
     h->setContentsMargins(0, 0, 0, 0);
     for (int k = 0; k < 4; ++k) {
       QLineEdit* e = NamedEdit(row, QString("IPAddress_%1").arg(4 * c + k), 3);
+      TakesDigits(e);
       WatchBox(e, {}, {});  // selects the whole text on focus; nothing is stored before "確定"
       h->addWidget(e);
     }

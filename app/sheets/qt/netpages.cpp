@@ -61,6 +61,7 @@ NetSheet1Page::NetSheet1Page(SheetBinder& binder, const AppState& app, QWidget* 
     h->setContentsMargins(0, 0, 0, 0);
     for (int k = 0; k < 4; ++k) {
       QLineEdit* e = NamedEdit(box, Arr(array + suffix, k), 3);
+      TakesDigits(e);
       if (editable) WatchBox(e, change, lost);
       else e->setEnabled(false);
       h->addWidget(e);
@@ -71,12 +72,14 @@ NetSheet1Page::NetSheet1Page(SheetBinder& binder, const AppState& app, QWidget* 
   grid->addWidget(octets("txtJikAdress", true), row++, 1);
   grid->addWidget(NamedLabel(this, name("lblLa"), U("　　LA")), row, 0);
   QLineEdit* la = NamedEdit(this, name("txtLa"), 3);
+  TakesDigits(la);
   la->setEnabled(false);
   grid->addWidget(la, row++, 1);
   for (auto [lbl, caption, box] : {std::tuple{"lblJikPort", "自局ﾎﾟｰﾄ", "txtJikPort"},
                                    std::tuple{"lblAitePort", "相手局ﾎﾟｰﾄ", "txtAitePort"}}) {
     grid->addWidget(NamedLabel(this, name(lbl), U(caption)), row, 0);
     QLineEdit* e = NamedEdit(this, name(box), 5);
+    TakesDigits(e);
     WatchBox(e, change, {});
     grid->addWidget(e, row++, 1);
   }
@@ -180,12 +183,15 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
     }
     grid->addWidget(unit, row, 1);
     QLineEdit* e = NamedEdit(outer, box, 3);
+    // Whole seconds, or tenths written with their point ("0.5").
+    TakesNumberChars(e, [](char32_t c) { return (c >= U'0' && c <= U'9') || c == U'.'; });
     WatchBox(e, change, lost);
     grid->addWidget(e, row++, 2);
   };
   const auto number = [&](const char* box, int maxLength, const char* lbl, const char* caption, const char* range) {
     grid->addWidget(NamedLabel(outer, lbl, U(caption)), row, 0);
     QLineEdit* e = NamedEdit(outer, box, maxLength);
+    TakesDigits(e);
     WatchBox(e, change, lost);
     grid->addWidget(e, row, 2);
     if (range != nullptr) grid->addWidget(new QLabel(U(range), outer), row, 3);
@@ -216,7 +222,7 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
   list("cboNet2Data_2", validity, "lblTOSControl", "TOS制御");
   QLineEdit* tos = number("txtNet2Data_2", 2, "lblTOS", "TOS値", "（00h～FFh）");
   tos->setText("00");
-  FilterKeys(tos, [](int key) { return DigitKey(key) || (key >= 'A' && key <= 'F') || (key >= 'a' && key <= 'f'); });
+  TakesHexDigits(tos);
   number("txtR_ReqRetrySu", 3, "lblR_ReqRetry", "R_Reqﾘﾄﾗｲ回数", "（1～255）");
 
   auto* garp = new QGroupBox(U("GratuitousARP"), outer);
@@ -241,6 +247,7 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
   WatchList(resend, click);
   g->addWidget(resend, 0, 4);
   QLineEdit* resendTimer = NamedEdit(garp, "txtNet2Data_3", 3);
+  TakesDigits(resendTimer);
   resendTimer->setText("5");
   WatchBox(resendTimer, change, lost);
   g->addWidget(resendTimer, 1, 4);

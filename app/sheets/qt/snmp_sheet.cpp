@@ -35,6 +35,7 @@ QLabel* Label(QWidget* parent, const char* array, int index, const QString& text
 
 QLineEdit* IpBox(QWidget* parent, int index, int maxLength, QObject* filter) {
   QLineEdit* e = ui::NamedEdit(parent, Name("txtSnmpIp", index), maxLength);
+  ui::TakesDigits(e);  // an octet or a port
   e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (maxLength + 2) + 8);
   e->installEventFilter(filter);
   return e;

@@ -55,6 +55,7 @@ SntpSheet::SntpSheet(bool tcpVariant, QWidget* parent)
   for (int i = 0; i <= 4; ++i) {
     const int len = i == 4 ? 5 : 3;
     QLineEdit* box = ui::NamedEdit(this, Name("txtSntpIp", i), len);
+    ui::TakesDigits(box);  // an octet or the port
     box->setFixedWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (len + 2) + 8);
     box->installEventFilter(this);
     connect(box, &QLineEdit::textEdited, this, [this, i](const QString& t) {

@@ -327,8 +327,12 @@ void BscEditorWindow::BuildCom1_2Page() {
     com1_2Text_[i] = new QLineEdit(host);
     com1_2Text_[i]->setObjectName(QString("txtCom1_2Data_%1").arg(i));
     ui::LimitTyping(com1_2Text_[i], kCom2TextMaxLen[static_cast<std::size_t>(i)]);
-    // (the addresses keep their digits alone, as the count does)
+    // (the addresses keep their digits alone, as the count and the delay do)
     if (i == 3 || i == 4 || i == 5) ui::FilterKeys(com1_2Text_[i], ui::DigitKey);
+    // (the carrier time, the SYNC count and the delay in decimal, the
+    // V25bis character and the LPAD in hexadecimal)
+    if (i == 0 || i == 2 || i == 7) ui::TakesDigits(com1_2Text_[i]);
+    if (i == 1 || i == 6) ui::TakesHexDigits(com1_2Text_[i]);
     KeepRoomForValues(p.grid, Com2TextRow(i), com1_2Text_[i], cboCom1_2Ch_, 0);
     // (the grid's row says "ﾀｲﾑﾌｨﾗｰ文字", the box the count it holds)
     pairs[static_cast<std::size_t>(Com2TextRow(i))] = {new QLabel(i == 5 ? U("ﾀｲﾑﾌｨﾗｰ文字数") : U(r.caption), host),
@@ -379,6 +383,10 @@ void BscEditorWindow::BuildCom2Page() {
     com2Text_[i] = new QLineEdit(fra.box);
     com2Text_[i]->setObjectName(QString("txtCom2Data_%1").arg(i));
     ui::LimitTyping(com2Text_[i], 5);
+    // A number: a half-second timer with its point, a counter its "A" too.
+    ui::TakesNumberChars(com2Text_[i], [point = Com3TextTakesPoint(i), a = Com3TextTakesA(i)](char32_t c) {
+      return (c >= U'0' && c <= U'9') || (point && c == U'.') || (a && (c == U'A' || c == U'a'));
+    });
     KeepRoomForValues(p.grid, Com3TextRow(i), com2Text_[i], cboCom2Ch_, 0);
     pairs[static_cast<std::size_t>(Com3TextRow(i))] = {Com3Label(fra.box, Com3TextRow(i)), com2Text_[i]};
     connect(com2Text_[i], &QLineEdit::textChanged, this, [this, i] { OnCom2Text(i); });

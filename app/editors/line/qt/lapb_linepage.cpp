@@ -107,6 +107,13 @@ LineComPage::LineComPage(std::span<const line::LineItem> items, std::span<const 
       auto* edit = new QLineEdit(frame);
       ui::TakeAsTyped(edit);
       if (r < labels.size() && labels[r].maxLength > 0) ui::LimitTyping(edit, labels[r].maxLength);
+      // Every item a box holds is a number: a hexadecimal one takes its
+      // digits alone, a decimal one is read as it is written ("9e99",
+      // "-5"), a full-width digit shown as the digit it stands for.
+      if (item.codec == line::Codec::Hex)
+        ui::TakesHexDigits(edit);
+      else
+        ui::ShowsNarrowDigits(edit);
       ui::ShowsCell(edit, grid_, row, selector_);  // FillInputs
       connect(edit, &QLineEdit::textChanged, this, [this, row](const QString& text) {
         if (!filling_ && onText) onText(row, ToCp932(text));

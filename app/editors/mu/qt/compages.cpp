@@ -112,6 +112,11 @@ void MuEditorWindow::BuildCom2Page() {
   static constexpr int kTextRow[kCom2Texts] = {1, 1, 2, 2, 2, 4, 4, 8, 10, 10, 10, 10, 11, 11, 11, 11, 14};
   for (int box = 0; box < kCom2Texts; ++box) {
     QLineEdit* e = ui::NamedEdit(p.frame, QString("txtComDataMu2_%1").arg(box), Com2TextMaxLength(box));
+    // Bytes in hexadecimal; the message length (box 7) in decimal.
+    if (box == 7)
+      ui::TakesDigits(e);
+    else
+      ui::TakesHexDigits(e);
     rowBoxes[static_cast<std::size_t>(kTextRow[box])]->addWidget(e);
     p.texts.push_back(e);
     ui::NeedsChannel(e, p.channel);
@@ -151,6 +156,11 @@ void MuEditorWindow::BuildCom3Page() {
   for (int box = 0; box < kCom3Rows; ++box) {
     gl->addWidget(ui::NamedLabel(p.frame, QString("lblComDataMu3_%1").arg(box), U(Com3Label(box))), box + 1, 0);
     QLineEdit* e = ui::NamedEdit(p.frame, QString("txtComDataMu3_%1").arg(box), Com3TextMaxLength(box));
+    // A number of seconds or a count; the first four timers take "A" too
+    // (the timer the line protocol sets itself).
+    ui::TakesNumberChars(e, [box](char32_t c) {
+      return (c >= U'0' && c <= U'9') || c == U'.' || (box <= 3 && (c == U'A' || c == U'a'));
+    });
     ui::ShowsCell(e, p.grid, box + 1, p.channel);
     gl->addWidget(e, box + 1, 1);
     p.texts.push_back(e);

@@ -76,6 +76,11 @@ void MuEditorWindow::BuildMcuPage() {
   auto text = [this](QGroupBox* f, int box, int maxLength) {
     mcuTexts_[static_cast<std::size_t>(box)] = ui::NamedEdit(f, QString("txtMcuDataMu_%1").arg(box), maxLength);
     QLineEdit* e = mcuTexts_[static_cast<std::size_t>(box)];
+    // A number; the two monitoring boxes take "A" too (the value 255).
+    if (box <= 1)
+      ui::TakesNumberChars(e, [](char32_t c) { return (c >= U'0' && c <= U'9') || c == U'A' || c == U'a'; });
+    else
+      ui::TakesDigits(e);
     ui::WatchBox(e, [this, box](const std::string&) { OnMcuText(box); }, {});
     OnFocusLeft(e, [this] {
       if (Loaded()) DispMcuSheet();
@@ -110,6 +115,7 @@ void MuEditorWindow::BuildMcuPage() {
             [this, box](int index) { OnMcuList(2 + box, index); });
   }
   garpTimer_ = ui::NamedEdit(f4, "txtMCUGarp", 3);
+  ui::TakesDigits(garpTimer_);
   row(f4, new QLabel(U(garpLabels[3]) + U("（3～127）"), f4), garpTimer_);
   ui::WatchBox(garpTimer_, [this](const std::string&) { OnMcuText(-1); }, {});
   OnFocusLeft(garpTimer_, [this] { OnGarpTimerLeft(); });
@@ -207,6 +213,7 @@ void MuEditorWindow::BuildSlotPage() {
   ipLay->addWidget(new QLabel(U(SlotDataLabel(-1)), ip), 0, 0, 1, 4);
   for (int k = 0; k < 4; ++k) {
     slotIp_[static_cast<std::size_t>(k)] = ui::NamedEdit(ip, QString("txtSlotDataMu_%1").arg(k), 3);
+    ui::TakesDigits(slotIp_[static_cast<std::size_t>(k)]);
     ipLay->addWidget(slotIp_[static_cast<std::size_t>(k)], 1, k);
     ui::WatchBox(slotIp_[static_cast<std::size_t>(k)], [this](const std::string&) { OnSlotOwnIp(); }, {});
   }

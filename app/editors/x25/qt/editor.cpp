@@ -221,6 +221,9 @@ void X25EditorWindow::BuildComPage(int sheet) {
         ui::FilterKeys(e, [](int key) {
           return ui::DigitKey(key) || (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
         });
+      // Every other box a number, read as it is written ("9e99", "-5"): a
+      // full-width digit shows as the digit it stands for.
+      if (r.field != Field::Dte && r.field != Field::SubAddr) ui::ShowsNarrowDigits(e);
       if (!r.readOnly) {
         connect(e, &QLineEdit::textChanged, this, [this, sheet, &r] { OnText(sheet, r); });
         ui::WatchBox(e, {}, [this, sheet](const std::string&) { OnTextLeft(sheet); });

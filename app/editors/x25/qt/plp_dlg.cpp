@@ -86,7 +86,7 @@ PlpDetailDialog::PlpDetailDialog(const SetupCtx& c, int slot, int ch, Variant va
   g->addWidget(lcgn_, row, 1);
   g->addWidget(new QLabel("LCN", frame), row, 2);
   lcn_ = ui::NamedEdit(frame, "txtLCN", 3);
-  ui::ShowsNarrowDigits(lcn_);
+  ui::TakesDigits(lcn_);
   lcn_->setText("0");
   g->addWidget(lcn_, row, 3);
   g->addWidget(new QLabel(U("残り："), frame), row, 4);
@@ -129,7 +129,7 @@ PlpDetailDialog::PlpDetailDialog(const SetupCtx& c, int slot, int ch, Variant va
   g->addWidget(packet_, row++, 1);
   g->addWidget(ui::NamedLabel(frame, "lblX25_2", U("受信ﾌﾞﾛｯｷﾝｸﾞｻｲｽﾞ (最大4096ﾊﾞｲﾄ)")), row, 0);
   size_ = ui::NamedEdit(frame, "txtSize", 4);
-  ui::ShowsNarrowDigits(size_);
+  ui::TakesDigits(size_);
   size_->setText(ui::FromCp932(m.BlockingText()));
   g->addWidget(size_, row++, 1);
 

@@ -64,6 +64,11 @@ Com1Page::Com1Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   };
   const auto number = [&](QWidget* owner, const std::string& name, int length) {
     QLineEdit* e = ui::NamedEdit(owner, QString::fromStdString(name), length);
+    // A number; "A" too where it names one.
+    const Com1Number* n = FindCom1Number(name);
+    ui::TakesNumberChars(e, [a = n != nullptr && n->letterA](char32_t c) {
+      return (c >= U'0' && c <= U'9') || (a && (c == U'A' || c == U'a'));
+    });
     ui::WatchBox(e, change, left);
     numbers_.push_back(e);
     return e;

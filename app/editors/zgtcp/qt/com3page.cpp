@@ -79,6 +79,7 @@ Com3Page::Com3Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   oh->setContentsMargins(0, 0, 0, 0);
   for (int k = 0; k < 4; ++k) {
     QLineEdit* e = ui::NamedEdit(octets, QString("txtWariateAdress_%1").arg(k), 3);
+    ui::TakesDigits(e);
     address_[static_cast<std::size_t>(k)] = e;
     ui::NeedsChannel(e, channel_);
     oh->addWidget(e);

@@ -108,6 +108,7 @@ Com4Page::Com4Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   for (int k = 0; k < 4; ++k) {
     // Members 4 to 7 of the array whose members 0 to 3 are on tab 3.
     QLineEdit* e = ui::NamedEdit(octets, QString("txtKobetuCh1_%1").arg(k + 4), 3);
+    ui::TakesDigits(e);
     address_[static_cast<std::size_t>(k)] = e;
     oh->addWidget(e);
     ui::WatchBox(e, {}, [this, e](const std::string&) {

@@ -57,6 +57,7 @@ JournalPage::JournalPage(SheetContext& ctx, QWidget* parent) : QWidget(parent), 
     h->setContentsMargins(0, 0, 0, 0);
     for (int k = 0; k < 4; ++k) {
       QLineEdit* e = ui::NamedEdit(box, QString::fromStdString(ControlName(array, k)), 3);
+      ui::TakesDigits(e);
       ui::WatchBox(e, change, left);
       h->addWidget(e);
       if (keep) (*keep)[static_cast<std::size_t>(k)] = e;
@@ -84,6 +85,7 @@ JournalPage::JournalPage(SheetContext& ctx, QWidget* parent) : QWidget(parent), 
       QLineEdit* e = ui::NamedEdit(frame, QString::fromStdString(ControlName(array, 4 + f)), lengths[f]);
       if (f == 2) e->setEchoMode(QLineEdit::Password);
       if (f > 0) ui::FilterKeys(e, JournalKey);
+      else ui::TakesDigits(e);  // the port
       ui::WatchBox(e, change, left);
       boxes[static_cast<std::size_t>(4 + f)] = e;
       g->addWidget(e, 1 + f, 1);

@@ -175,6 +175,11 @@ void ZtlsEditorWindow::Message(const std::string& cp932) {
 // ---- field boxes and lists -------------------------------------------------------
 
 void ZtlsEditorWindow::WatchFieldBox(QLineEdit* box, bool selectOnFocus, std::function<void()> left) {
+  // Every such box holds a number; a timer that "A" names takes it too.
+  const BoxField* f = FindBox(box->objectName().toStdString());
+  ui::TakesNumberChars(box, [a = f != nullptr && f->letterA](char32_t c) {
+    return (c >= U'0' && c <= U'9') || (a && (c == U'A' || c == U'a'));
+  });
   connect(box, &QLineEdit::textChanged, this, [this, box] { OnFieldBox(box); });
   if (selectOnFocus) SelectOnFocus(box);
   OnFocusLeft(box, [this, left = std::move(left)] {
@@ -412,6 +417,7 @@ void ZtlsEditorWindow::BuildCom2Page() {
   txtCRLaddress_ = ui::NamedEdit(lists, "txtCRLaddress", static_cast<int>(kCrlUrlMax));
   Row(g, row, ui::NamedLabel(lists, "lblCRLaddress", U(Com2BoxCaption(Com2Box::CrlUrl))), txtCRLaddress_);
   txtCRLinterval_ = ui::NamedEdit(lists, "txtCRLinterval", 5);
+  ui::TakesDigits(txtCRLinterval_);
   Row(g, row, ui::NamedLabel(lists, "lblCRLinterval", U("ｲﾝﾀｰﾊﾞﾙ(分)")), txtCRLinterval_);
   cboCRLTarget_ = ui::NamedCombo(lists, "cboCRLTarget", Items(CrlTargetItems()));
   Row(g, row, ui::NamedLabel(lists, "lblCRLTarget", U("対象証明書")), cboCRLTarget_);
@@ -611,6 +617,7 @@ void ZtlsEditorWindow::BuildCom3Page() {
       h->setContentsMargins(0, 0, 0, 0);
       for (int k = 0; k < 4; ++k) {
         QLineEdit* e = ui::NamedEdit(addr, Arr("txtKobetuCh1", 4 + k), 3);
+        ui::TakesDigits(e);
         remoteAddr_[static_cast<std::size_t>(k)] = e;
         h->addWidget(e);
         SelectOnFocus(e);

@@ -139,6 +139,15 @@ void RefitLongestWhole(QLineEdit* box);
 // The narrow digit a full-width one stands for; any other character as it is.
 char32_t NarrowDigit(char32_t c) { return c >= U'０' && c <= U'９' ? U'0' + (c - U'０') : c; }
 
+// The narrow form of a full-width character a number is written with (a
+// digit, a letter, the point); any other character as it is.
+char32_t NarrowNumberChar(char32_t c) {
+  if (c >= U'Ａ' && c <= U'Ｚ') return U'A' + (c - U'Ａ');
+  if (c >= U'ａ' && c <= U'ｚ') return U'a' + (c - U'ａ');
+  if (c == U'．') return U'.';
+  return NarrowDigit(c);
+}
+
 // The rule of one text box, its validator: every edit of the user's goes
 // through it, whether typed, pasted, dropped or given by an input method.
 // The characters an edit inserts are taken one by one as typing takes them
@@ -518,6 +527,18 @@ void TakesDigits(QLineEdit* box) {
   BoxRule* rule = BoxRule::For(box);
   rule->SetAccept([](char32_t c) { return c < 32 || (c >= U'0' && c <= U'9') || (c >= U'０' && c <= U'９'); });
   rule->SetShownAs(NarrowDigit);
+}
+
+void TakesNumberChars(QLineEdit* box, std::function<bool(char32_t c)> accept) {
+  BoxRule* rule = BoxRule::For(box);
+  rule->SetAccept([accept = std::move(accept)](char32_t c) { return c < 32 || accept(NarrowNumberChar(c)); });
+  rule->SetShownAs(NarrowNumberChar);
+}
+
+void TakesHexDigits(QLineEdit* box) {
+  TakesNumberChars(box, [](char32_t c) {
+    return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'F') || (c >= U'a' && c <= U'f');
+  });
 }
 
 void ShowsNarrowDigits(QLineEdit* box) { BoxRule::For(box)->SetShownAs(NarrowDigit); }
