@@ -433,9 +433,21 @@ struct ChildCase {
   // The box clicked into; null: the second box of the sheet (its only one);
   // empty: no click, the control the window gives the focus as it opens.
   const char* box;
+  // An item chosen before the sheet, on the sheet `on` (its caption's
+  // start): item `item` of the list `list`, the channel or slot the sheet
+  // shows; null `on`: none.
+  struct Before {
+    const char* on;
+    const char* list;
+    int item;
+  } before = {nullptr, nullptr, 0};
 };
 constexpr ChildCase kChildCases[] = {
     {"MCU", 0, "menuMainSetupEdit", true, nullptr, nullptr},
+    // (the slot table's own address of slot 1, its first and last box)
+    {"MCU own IP (1)", 0, "menuMainSetupEdit", true, "ｽﾛｯﾄ設定", "txtSlotDataMu_0", {"ｽﾛｯﾄ設定", "cboMuSlot", 0}},
+    {"MCU own IP (4)", 0, "menuMainSetupEdit", true, "ｽﾛｯﾄ設定", "txtSlotDataMu_3", {"ｽﾛｯﾄ設定", "cboMuSlot", 0}},
+    {"MCU monitoring interval", 0, "menuMainSetupEdit", true, "監視機能", "txtMcuDataMu_0"},
     {"BSC", 1, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", "txtJikAdress_1"},
     {"BSC network (2)", 1, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ（2）", "txtTcpRetrySu"},
     {"MU", 2, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
@@ -443,6 +455,9 @@ constexpr ChildCase kChildCases[] = {
     {"X.25", 5, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
     {"X.25 line (1)", 5, "menuMainSetupEdit", true, "通信(1)", "txtX25ComData_0"},
     {"X.25 4CH", 6, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
+    // (CH1 of the demo board is a PVC: CH2's VC sheet)
+    {"X.25 4CH CH2 DTE address", 6, "menuMainSetupEdit", true, "通信(2)", "txtX25ComData1_0", {"通信(1)", "cboX25Ch", 1}},
+    {"X.25 4CH CH2 sub-address", 6, "menuMainSetupEdit", true, "通信(2)", "txtX25ComData1_2", {"通信(1)", "cboX25Ch", 1}},
     {"B改半二重", 7, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
     {"SDLC", 8, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
     {"Zengin TCP/IP", 9, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
@@ -568,6 +583,10 @@ TEST_P(WindowsRoad, MaximiseAndRestoreKeepTheFocusInTheBoxClicked) {
       ASSERT_TRUE(testing::ChooseFromWindowMenu(ActiveSub(), WindowMenuItem("Restore")));
     }
     QTabWidget* tabs = testing::ShownTabs(child);
+    if (c.before.on != nullptr) {
+      ASSERT_TRUE(testing::ChooseTabCaptioned(tabs, c.before.on));
+      ASSERT_TRUE(testing::ChooseItem(child->findChild<QComboBox*>(QString::fromLatin1(c.before.list)), c.before.item));
+    }
     if (c.sheet != nullptr) {
       ASSERT_TRUE(testing::ChooseTabCaptioned(tabs, c.sheet));
     }
