@@ -184,7 +184,7 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
     grid->addWidget(unit, row, 1);
     QLineEdit* e = NamedEdit(outer, box, 3);
     // Whole seconds, or tenths written with their point ("0.5").
-    TakesNumberChars(e, [](char32_t c) { return (c >= U'0' && c <= U'9') || c == U'.'; });
+    TakesDigitsAnd(e, kNumberPoint);
     WatchBox(e, change, lost);
     grid->addWidget(e, row++, 2);
   };

@@ -384,9 +384,8 @@ void BscEditorWindow::BuildCom2Page() {
     com2Text_[i]->setObjectName(QString("txtCom2Data_%1").arg(i));
     ui::LimitTyping(com2Text_[i], 5);
     // A number: a half-second timer with its point, a counter its "A" too.
-    ui::TakesNumberChars(com2Text_[i], [point = Com3TextTakesPoint(i), a = Com3TextTakesA(i)](char32_t c) {
-      return (c >= U'0' && c <= U'9') || (point && c == U'.') || (a && (c == U'A' || c == U'a'));
-    });
+    ui::TakesDigitsAnd(com2Text_[i], (Com3TextTakesPoint(i) ? ui::kNumberPoint : 0u) |
+                                         (Com3TextTakesA(i) ? ui::kNumberLetterA : 0u));
     KeepRoomForValues(p.grid, Com3TextRow(i), com2Text_[i], cboCom2Ch_, 0);
     pairs[static_cast<std::size_t>(Com3TextRow(i))] = {Com3Label(fra.box, Com3TextRow(i)), com2Text_[i]};
     connect(com2Text_[i], &QLineEdit::textChanged, this, [this, i] { OnCom2Text(i); });

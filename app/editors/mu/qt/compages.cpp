@@ -158,9 +158,7 @@ void MuEditorWindow::BuildCom3Page() {
     QLineEdit* e = ui::NamedEdit(p.frame, QString("txtComDataMu3_%1").arg(box), Com3TextMaxLength(box));
     // A number of seconds or a count; the first four timers take "A" too
     // (the timer the line protocol sets itself).
-    ui::TakesNumberChars(e, [box](char32_t c) {
-      return (c >= U'0' && c <= U'9') || c == U'.' || (box <= 3 && (c == U'A' || c == U'a'));
-    });
+    ui::TakesDigitsAnd(e, ui::kNumberPoint | (box <= 3 ? ui::kNumberLetterA : 0u));
     ui::ShowsCell(e, p.grid, box + 1, p.channel);
     gl->addWidget(e, box + 1, 1);
     p.texts.push_back(e);

@@ -78,7 +78,7 @@ void MuEditorWindow::BuildMcuPage() {
     QLineEdit* e = mcuTexts_[static_cast<std::size_t>(box)];
     // A number; the two monitoring boxes take "A" too (the value 255).
     if (box <= 1)
-      ui::TakesNumberChars(e, [](char32_t c) { return (c >= U'0' && c <= U'9') || c == U'A' || c == U'a'; });
+      ui::TakesDigitsAnd(e, ui::kNumberLetterA);
     else
       ui::TakesDigits(e);
     ui::WatchBox(e, [this, box](const std::string&) { OnMcuText(box); }, {});

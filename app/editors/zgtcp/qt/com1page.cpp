@@ -66,9 +66,7 @@ Com1Page::Com1Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
     QLineEdit* e = ui::NamedEdit(owner, QString::fromStdString(name), length);
     // A number; "A" too where it names one.
     const Com1Number* n = FindCom1Number(name);
-    ui::TakesNumberChars(e, [a = n != nullptr && n->letterA](char32_t c) {
-      return (c >= U'0' && c <= U'9') || (a && (c == U'A' || c == U'a'));
-    });
+    ui::TakesDigitsAnd(e, n != nullptr && n->letterA ? ui::kNumberLetterA : 0u);
     ui::WatchBox(e, change, left);
     numbers_.push_back(e);
     return e;

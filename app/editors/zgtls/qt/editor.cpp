@@ -177,9 +177,7 @@ void ZtlsEditorWindow::Message(const std::string& cp932) {
 void ZtlsEditorWindow::WatchFieldBox(QLineEdit* box, bool selectOnFocus, std::function<void()> left) {
   // Every such box holds a number; a timer that "A" names takes it too.
   const BoxField* f = FindBox(box->objectName().toStdString());
-  ui::TakesNumberChars(box, [a = f != nullptr && f->letterA](char32_t c) {
-    return (c >= U'0' && c <= U'9') || (a && (c == U'A' || c == U'a'));
-  });
+  ui::TakesDigitsAnd(box, f != nullptr && f->letterA ? ui::kNumberLetterA : 0u);
   connect(box, &QLineEdit::textChanged, this, [this, box] { OnFieldBox(box); });
   if (selectOnFocus) SelectOnFocus(box);
   OnFocusLeft(box, [this, left = std::move(left)] {

@@ -529,10 +529,23 @@ void TakesDigits(QLineEdit* box) {
   rule->SetShownAs(NarrowDigit);
 }
 
+namespace {
+
+// A box of a number that takes what `accept` takes of the narrow form of
+// each character (NarrowNumberChar), and shows that form.
 void TakesNumberChars(QLineEdit* box, std::function<bool(char32_t c)> accept) {
   BoxRule* rule = BoxRule::For(box);
   rule->SetAccept([accept = std::move(accept)](char32_t c) { return c < 32 || accept(NarrowNumberChar(c)); });
   rule->SetShownAs(NarrowNumberChar);
+}
+
+}  // namespace
+
+void TakesDigitsAnd(QLineEdit* box, unsigned extra) {
+  TakesNumberChars(box, [extra](char32_t c) {
+    return (c >= U'0' && c <= U'9') || ((extra & kNumberPoint) != 0 && c == U'.') ||
+           ((extra & kNumberLetterA) != 0 && (c == U'A' || c == U'a'));
+  });
 }
 
 void TakesHexDigits(QLineEdit* box) {

@@ -167,15 +167,20 @@ void StartsNewValue(QLineEdit* box, std::function<bool(char32_t c, const QString
 // shows once stored), so that a box as wide as its digits (FitDigits)
 // shows every value it takes whole. Another character is refused.
 void TakesDigits(QLineEdit* box);
-// A box of a number written with more than the digits (a hexadecimal
-// number, a fraction, the letter of a value the box names): it takes what
-// `accept` takes, narrow, and the full-width form of each such character a
-// Japanese input method types ("Ｆ", "．"), typed, pasted or dropped, shown
-// as the narrow character it stands for, as in a box of digits
-// (TakesDigits): typed "１Ｆ" shows "1F". Another character is refused.
-void TakesNumberChars(QLineEdit* box, std::function<bool(char32_t c)> accept);
+// A box of a number written with more than the digits: it takes the
+// digits and what `extra` names (NumberChar), narrow, and the full-width
+// form of each such character a Japanese input method types ("Ａ", "．"),
+// typed, pasted or dropped, shown as the narrow character it stands for,
+// as in a box of digits (TakesDigits): typed "０．５" shows "0.5". Another
+// character is refused.
+enum NumberChar : unsigned {
+  kNumberPoint = 1,    // the point of a fraction ("0.5")
+  kNumberLetterA = 2,  // "A" or "a", a value the box names by that letter
+};
+void TakesDigitsAnd(QLineEdit* box, unsigned extra);
 // A box of a hexadecimal number: the digits and the letters A to F and a
-// to f (TakesNumberChars).
+// to f, the full-width ones shown narrow as in TakesDigitsAnd ("１Ｆ" shows
+// "1F").
 void TakesHexDigits(QLineEdit* box);
 // A box of a number that takes any character (the number read from it
 // where it is used): a full-width digit, typed, pasted or dropped, shows as
