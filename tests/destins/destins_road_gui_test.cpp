@@ -289,6 +289,18 @@ class ExtendedLcgnDemo : public X25Demo {
     X25Demo::WriteProgramFiles();
     std::ofstream(dir_.path / "EXT_LCGN.INI") << "\r\n";
   }
+  // The editor of `slot` with the channel at `index` chosen on its channel
+  // sheet, as the user chooses it; null (the test failed) when it cannot be.
+  QWidget* EditorOnChannel(int slot, int index) {
+    QWidget* ed = EditorOf(slot);
+    if (ed == nullptr) {
+      ADD_FAILURE() << "no editor of slot " << slot;
+      return nullptr;
+    }
+    auto* channel = ed->findChild<QComboBox*>("cboX25Ch");
+    if (!testing::ShowTabOf(channel) || !testing::ChooseItem(channel, index)) return nullptr;
+    return ed;
+  }
 };
 
 // Whether the closed list `list` has room for each of its items whole.
@@ -316,12 +328,9 @@ QStringList ItemsCut(const QComboBox* list) {
 TEST_P(ExtendedLcgnDemo, TheListsShowTheirLongestItemsAndTheGridTheRowConfirmed) {
   ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({kDemoX25}));
   AnsweringAll answers;
-  QWidget* ed = EditorOf(kDemoX25);
-  ASSERT_NE(ed, nullptr);
   ASSERT_NE(App().ExtLcgn, 0);
-  auto* channel = ed->findChild<QComboBox*>("cboX25Ch");
-  ASSERT_TRUE(testing::ShowTabOf(channel));
-  ASSERT_TRUE(testing::ChooseItem(channel, 0));
+  QWidget* ed = EditorOnChannel(kDemoX25, 0);
+  ASSERT_NE(ed, nullptr);
   bool walked = false;
   testing::WithModal(
       [&](QWidget* plp) {
@@ -398,12 +407,9 @@ TEST_P(ExtendedLcgnDemo, TheListsShowTheirLongestItemsAndTheGridTheRowConfirmed)
 TEST_P(ExtendedLcgnDemo, FourChannelDestinationsListOnlyTheChannelsOwnLcns) {
   ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({kDemoX25, kDemoX25Four}));
   AnsweringAll answers;
-  QWidget* ed = EditorOf(kDemoX25);
-  ASSERT_NE(ed, nullptr);
   ASSERT_NE(App().ExtLcgn, 0);
-  auto* channel = ed->findChild<QComboBox*>("cboX25Ch");
-  ASSERT_TRUE(testing::ShowTabOf(channel));
-  ASSERT_TRUE(testing::ChooseItem(channel, 0));
+  QWidget* ed = EditorOnChannel(kDemoX25, 0);
+  ASSERT_NE(ed, nullptr);
   bool left = false;
   // (each dialog is cancelled whatever its checks found)
   testing::WithModal(
@@ -422,11 +428,8 @@ TEST_P(ExtendedLcgnDemo, FourChannelDestinationsListOnlyTheChannelsOwnLcns) {
       [&] { EXPECT_TRUE(testing::Click(ed->findChild<QPushButton*>("cmdLCGNX25"))); });
   ASSERT_TRUE(left);
 
-  ed = EditorOf(kDemoX25Four);
+  ed = EditorOnChannel(kDemoX25Four, 2);
   ASSERT_NE(ed, nullptr);
-  channel = ed->findChild<QComboBox*>("cboX25Ch");
-  ASSERT_TRUE(testing::ShowTabOf(channel));
-  ASSERT_TRUE(testing::ChooseItem(channel, 2));
   bool walked = false;
   const auto destinations = [&](QWidget* dest) {
     ASSERT_EQ(dest->objectName(), "frmSetupInfoX25Koyu");
