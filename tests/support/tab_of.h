@@ -118,9 +118,16 @@ inline bool ClickTitleBar(QMdiSubWindow* sub, QStyle::SubControl button, TitleCl
   if (QString why = Unreachable(sub); !why.isEmpty()) return Fail(what + QStringLiteral(": the window ") + why);
   Activate(sub);
   auto* main = qobject_cast<QMainWindow*>(sub->window());
-  QWidget* corner = main != nullptr && main->menuWidget() != nullptr
-                        ? main->menuBar()->cornerWidget(Qt::TopRightCorner)
-                        : nullptr;
+  const auto cornerOf = [main]() -> QWidget* {
+    return main != nullptr && main->menuWidget() != nullptr ? main->menuBar()->cornerWidget(Qt::TopRightCorner)
+                                                            : nullptr;
+  };
+  // (a window just maximised puts its buttons on the menu bar in the
+  // toolkit's own time, which a busy machine delays: the user sees them
+  // come before clicking one)
+  if (sub->isMaximized() && main != nullptr && main->menuWidget() != nullptr)
+    WaitFor([&cornerOf] { return cornerOf() != nullptr && cornerOf()->isVisible(); });
+  QWidget* corner = cornerOf();
   QWidget* target = sub;
   QRect box;
   if (sub->isMaximized() && corner != nullptr && corner->isVisible()) {
