@@ -2,18 +2,19 @@
 // window and its menus against the device simulator: whatever "ﾌｧｲﾙへの
 // 保存" saves under a name the file dialog offers (".mnt3", ".mnt2", ".mnt")
 // "ﾌｧｲﾙからの読込" reads back with the same records, the boards' archives
-// beside it named after the file as ever; and a window opened again after
-// another window closed it holds nothing, so it offers nothing to save or
-// print until something is read; the dump window's ﾌｧｲﾙ入力 names a
-// name it cannot read a file from, and why, and shows the row a file of one
-// line loads (the grid scrolled down before); and a file read from a long
-// Japanese path, typed into the file dialog, leaves the window inside the
-// child area, its source showing what fits and the whole path on hover; the
-// line trace and a full history page by ten rows from the first row the
-// user sees whole at the top; a
-// name typed into the file dialog that stands in the folder but leads to
-// no file (links round in a circle, a device by a relative path) reaches
-// the read, which names it and says what it is.
+// beside it named after the file as ever, and a ".mnt3" file longer than
+// its records (a save over a longer file) reads with them; and a window
+// opened again after another window closed it holds nothing, so it offers
+// nothing to save or print until something is read; the dump window's
+// ﾌｧｲﾙ入力 names a name it cannot read a file from, and why, and shows the
+// row a file of one line loads (the grid scrolled down before); and a file
+// read from a long Japanese path, typed into the file dialog, leaves the
+// window inside the child area, its source showing what fits and the whole
+// path on hover; the line trace and a full history page by ten rows from
+// the first row the user sees whole at the top; a name typed into the file
+// dialog that stands in the folder but leads to no file (links round in a
+// circle, a device by a relative path) reaches the read, which names it and
+// says what it is.
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -160,6 +161,30 @@ TEST_P(DemoMaintFiles, EverySaveReadsBackWithTheSameRecords) {
     ASSERT_TRUE(SaveAs(again).startsWith(QStringLiteral("正常終了")));
     EXPECT_TRUE(testing::ReadBytes(again) == refBytes);
   }
+}
+
+// A save that wrote its records over a longer, older file without cutting
+// it short leaves the old file's end behind them: ﾌｧｲﾙからの読込 of such a
+// ".mnt3" file, in a fresh program, shows the same records as the file
+// without that end, and the file's name as their source.
+TEST_P(DemoMaintFiles, AFileLongerThanItsRecordsReadsWithThem) {
+  ASSERT_NE(OpenWindow(), nullptr);
+  ASSERT_TRUE(Command("menuDataKobRead", devsim::demo_slots()).startsWith(QStringLiteral("正常終了")));
+  const std::string before = Shown();
+  const fs::path saved = dir_.path / "saved.mnt3";
+  ASSERT_TRUE(SaveAs(saved).startsWith(QStringLiteral("正常終了")));
+  const std::string bytes = testing::ReadBytes(saved);
+  // (the end of a file saved when one more board had twelve trace blocks)
+  const fs::path longer = dir_.path / "longer.mnt3";
+  testing::WriteBytes(longer, bytes + std::string(12 * 2084 - 4 * 2084, '\x5A'));
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  MaintInfoWindow* win = OpenWindow();
+  ASSERT_NE(win, nullptr);
+  const QString said = Open(longer);
+  EXPECT_TRUE(said.startsWith(QStringLiteral("正常終了"))) << said.toStdString();
+  EXPECT_EQ(Shown(), before);
+  EXPECT_EQ(win->findChild<QLabel*>(QStringLiteral("lblSource"))->text(), QString::fromStdString(longer.string()));
 }
 
 // Maintenance information read, ﾒﾓﾘﾀﾞﾝﾌﾟ opened (which closes the window),
