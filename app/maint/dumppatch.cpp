@@ -133,6 +133,18 @@ std::pair<int, int> DumpNextCell(int row, int col) {
   return {row, col};
 }
 
+std::optional<int> DumpByteInCell(const DumpPage& page, int row, int col) {
+  if (!page.present || row < 1 || row >= kDumpGridRows || col < 1 || col >= kDumpGridCols) return std::nullopt;
+  const int index = DumpCellIndex(row, col);
+  if (index >= static_cast<int>(page.Bytes().size())) return std::nullopt;
+  return index;
+}
+
+std::pair<int, int> DumpCellAfterStore(const DumpPage& page, int row, int col) {
+  const auto next = DumpNextCell(row, col);
+  return DumpByteInCell(page, next.first, next.second) ? next : std::make_pair(row, col);
+}
+
 std::optional<std::uint8_t> ParseDumpByte(std::string_view text) {
   const auto v = ParseHex(text, 3);
   if (!v || *v > 0xFF) return std::nullopt;

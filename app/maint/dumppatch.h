@@ -91,6 +91,13 @@ std::string DumpAddrLabel(const DumpPage& page, int index);
 // The cell after (row, col): the next column, column 1 of the next row, or
 // the same cell at the last cell of the grid.
 std::pair<int, int> DumpNextCell(int row, int col);
+// Index of the page's byte in a cell of the grid; nullopt when the cell
+// holds none (no page held, an address or heading cell, a cell past the
+// page's end): such a cell shows no address or value and takes no entry.
+std::optional<int> DumpByteInCell(const DumpPage& page, int row, int col);
+// Where the current cell goes once a byte is stored in (row, col): the next
+// cell when it holds a byte, else (the page's last byte) the same cell.
+std::pair<int, int> DumpCellAfterStore(const DumpPage& page, int row, int col);
 // A typed byte: one or two hex digits; nullopt for anything else (also for
 // values above 0xFF).
 std::optional<std::uint8_t> ParseDumpByte(std::string_view text);

@@ -155,10 +155,10 @@ MntError DecodeMaintFile(std::span<const std::uint8_t> file, MntFormat format, c
   std::int16_t tag = 0;
   if (!r.I16(tag)) return MntError::Short;
   if (tag != kDateTagDate && tag != kDateTagNone) return MntError::BadDate;
-  // No signature says what the file is: its size must be its layout's.
-  const std::size_t want = MntFileSize(format, layout, tag == kDateTagDate);
-  if (file.size() < want) return MntError::Short;
-  if (file.size() > want) return MntError::Long;
+  // No signature says what the file is: it must hold its layout's records.
+  // Bytes past them are not read (a file written over a longer one without
+  // cutting it short keeps that one's end).
+  if (file.size() < MntFileSize(format, layout, tag == kDateTagDate)) return MntError::Short;
   MaintState next = st;
   if (tag == kDateTagDate) {
     std::span<const std::uint8_t> d;

@@ -10,17 +10,27 @@
 //   configuration in force (`MntLayout`), at saving and again at reading.
 //   A file whose size is that of a ".mnt3" file under the layout is read as
 //   one, whatever its name says (a save may be given any name); any other
-//   file is read in the format its name gives. The sizes cannot be taken
-//   for one another: under the same date form a ".mnt3" file is 90 bytes
-//   longer than a ".mnt2" file of the same layout and 229,590 bytes longer
-//   than a ".mnt" one, and layouts differ by whole multiples of eight trace
-//   blocks (16,672 bytes), which neither difference is.
+//   file is read in the format its name gives. The sizes of whole files
+//   cannot be taken for one another: under the same date form a ".mnt3"
+//   file is 90 bytes longer than a ".mnt2" file of the same layout and
+//   229,590 bytes longer than a ".mnt" one, and layouts differ by whole
+//   multiples of eight trace blocks (16,672 bytes), which neither
+//   difference is.
+//
+//   A file may be longer than its records: a save that wrote over a longer
+//   file without cutting it short left that file's end behind them (saves
+//   here replace the file whole). The bytes past the records are ignored, up
+//   to the size of the largest file of the format (every slot with twelve
+//   trace blocks); a larger file is refused as too large. A file saved under
+//   a slot configuration with more twelve-block boards is therefore read, as
+//   nothing in it tells it apart, with the record forms of the configuration
+//   in force.
 //
 //   Reading decodes into a copy and commits only when the whole file was
-//   understood: a file whose size is not the size of the layout its name
-//   implies (shorter or longer: another format, or a file saved under
-//   another slot configuration), or with an unknown date tag, changes
-//   nothing. Counts read from a file are bounded to their tables. The file and its
+//   understood: a file shorter than the layout its format gives (cut short,
+//   another format, or a file saved under a configuration with fewer
+//   twelve-block boards), or with an unknown date tag, changes nothing.
+//   Counts read from a file are bounded to their tables. The file and its
 //   side archives are saved as one set (AtomicFileSet, platform/atomicfile.h),
 //   the archives first and the file last: a failed save leaves the old set,
 //   and a program ended during the save leaves its journal, from which the
@@ -60,8 +70,8 @@ MntLayout MntLayoutFor(std::span<const std::int32_t> slotProtocol, std::span<con
 std::size_t MntRecordSize(MntFormat format, bool twelveBlocks);
 std::size_t MntFileSize(MntFormat format, const MntLayout& layout, bool dateSet);
 
-// Short / Long: the file is shorter / longer than its layout.
-enum class MntError { None, Short, Long, BadDate, Io };
+// Short: the file is shorter than its layout.
+enum class MntError { None, Short, BadDate, Io };
 
 // The ".mnt3" image of the state.
 std::vector<std::uint8_t> EncodeMaintFile(const MaintState& st, const MaintFlags& present, const MntLayout& layout);
@@ -69,7 +79,8 @@ std::vector<std::uint8_t> EncodeMaintFile(const MaintState& st, const MaintFlags
 // of a ".mnt3" file under the layout (with the date form its first two
 // bytes give), else `byName` (the format its name gives).
 MntFormat MntFormatOfImage(std::span<const std::uint8_t> file, MntFormat byName, const MntLayout& layout);
-// Decodes a file image into st and present; on any error nothing changes.
+// Decodes a file image into st and present (the bytes past the layout's
+// records ignored); on any error nothing changes.
 MntError DecodeMaintFile(std::span<const std::uint8_t> file, MntFormat format, const MntLayout& layout,
                          MaintState& st, MaintFlags& present);
 
@@ -86,8 +97,8 @@ struct MntSideArchive {
 // (when given) names the file that could not be written. Load: Io when the
 // file cannot be read. On any error other than None, *why (when given) holds
 // the cause the user reads: the system's (a save, a file that cannot be
-// read), empty, cut short (Short), not its format (Long, BadDate), or too
-// large for any slot configuration of its format. The load reads the file
+// read), empty, cut short (Short), not its format (BadDate), or too large
+// for any slot configuration of its format. The load reads the file
 // in the format MntFormatOfImage gives with `byName`.
 MntError SaveMaintFile(const std::filesystem::path& path, const MaintState& st, const MaintFlags& present,
                        const MntLayout& layout, FileFailure* why = nullptr,

@@ -178,8 +178,13 @@ TEST(DumpWindow, PatchAndFiles) {
 // their ASCII forms do: two characters shown are a whole value.
 TEST(DumpWindow, FullWidthDataEntryKeepsBothCharacters) {
   Fixture f;
+  // (a page held: the box takes a value for the current byte)
+  HeldDumpPage().length = 16;
+  HeldDumpPage().present = true;
+  f.child->DispForm();
   auto* data = f.child->findChild<QLineEdit*>("txtData");
   ASSERT_NE(data, nullptr);
+  ASSERT_TRUE(data->isEnabled());
   data->setFocus();
   const auto type = [data](const char* utf8) {
     for (const QChar c : QString::fromUtf8(utf8))

@@ -79,6 +79,32 @@ TEST(DumpPatch, GridAndCells) {
   EXPECT_EQ(DumpAddrLabel(MakePage(0x3000, 0x1B50, 16), 16), "3000:1B60 = ");
   EXPECT_EQ(DumpNextCell(1, 16), std::make_pair(2, 1));
   EXPECT_EQ(DumpNextCell(128, 16), std::make_pair(128, 16));
+  // The cells that hold a byte, and where a store moves the current cell.
+  DumpPage none = MakePage(0x3000, 0xFFF5, 11);
+  none.present = false;
+  const DumpPage shortPage = MakePage(0x3000, 0xFFF5, 11), fullPage = MakePage(0x3000, 0x1000, 0x800);
+  struct Cell {
+    const char* name;
+    const DumpPage* page;
+    int row, col;
+    std::optional<int> byte;
+    std::pair<int, int> afterStore;  // (a cell that holds a byte)
+  } const cells[] = {
+      {"first byte", &shortPage, 1, 1, 0, {1, 2}},
+      {"last byte of a shorter page", &shortPage, 1, 11, 10, {1, 11}},
+      {"past a shorter page", &shortPage, 1, 12, std::nullopt, {}},
+      {"a row past a shorter page", &shortPage, 2, 1, std::nullopt, {}},
+      {"the address column", &shortPage, 1, 0, std::nullopt, {}},
+      {"no page", &none, 1, 1, std::nullopt, {}},
+      {"end of a row", &fullPage, 1, 16, 15, {2, 1}},
+      {"last cell of the grid", &fullPage, 128, 16, 2047, {128, 16}},
+  };
+  for (const Cell& c : cells) {
+    EXPECT_EQ(DumpByteInCell(*c.page, c.row, c.col), c.byte) << c.name;
+    if (c.byte) {
+      EXPECT_EQ(DumpCellAfterStore(*c.page, c.row, c.col), c.afterStore) << c.name;
+    }
+  }
   const auto lines = DumpGridListingLines(g);
   EXPECT_EQ(lines[0].substr(14, 11), " 00   01   "s);
   EXPECT_EQ(lines[1].substr(0, 15), "3000:FFF5      ");

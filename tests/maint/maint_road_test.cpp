@@ -410,8 +410,8 @@ TEST_P(MaintWindowRoad, FailedRereadKeepsWhatTheSlotShowed) {
 
 // "ﾌｧｲﾙへの保存" of a name typed without extension saves ".mnt3", which reads
 // back whole, and so does a copy of it under a name of the oldest format (a
-// file of the current format is told by its size); a file that fits no
-// format under that name is refused with nothing changed.
+// file of the current format is told by its size); a file too short for the
+// records of the format its name gives is refused with nothing changed.
 TEST_P(MaintWindowRoad, NameWithoutExtensionIsSavedAsMnt3) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   MaintInfoWindow* win = OpenWindow();
@@ -426,13 +426,14 @@ TEST_P(MaintWindowRoad, NameWithoutExtensionIsSavedAsMnt3) {
   EXPECT_EQ(win->findChild<QLabel*>("lblSource")->text(), QString::fromStdString(saved.string()));
 
   fs::copy_file(saved, typed);
-  const fs::path longer = dir.path / "Data" / "longer";
-  testing::WriteBytes(longer, testing::ReadBytes(saved) + std::string(1, '\0'));
+  const fs::path cut = dir.path / "Data" / "cut";
+  const std::string bytes = testing::ReadBytes(saved);
+  testing::WriteBytes(cut, bytes.substr(0, bytes.size() / 2));
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   win = OpenWindow();
   ASSERT_NE(win, nullptr);
-  OpenFile(longer, QStringLiteral("ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。\r\n") + QString::fromStdString(longer.string()) +
-                       QStringLiteral("\r\nﾌｧｲﾙの形式が正しくありません。"));
+  OpenFile(cut, QStringLiteral("ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。\r\n") + QString::fromStdString(cut.string()) +
+                    QStringLiteral("\r\nﾌｧｲﾙが途中で切れています。"));
   EXPECT_EQ(win->findChild<QTableWidget*>("grdMente")->item(0, 1), nullptr);
   EXPECT_EQ(App().MaintInfoPresent[kSlot], 0);
   OpenFile(typed);

@@ -2,15 +2,17 @@
 // window and its menus against the device simulator: whatever "ﾌｧｲﾙへの
 // 保存" saves under a name the file dialog offers (".mnt3", ".mnt2", ".mnt")
 // "ﾌｧｲﾙからの読込" reads back with the same records, the boards' archives
-// beside it named after the file as ever; and a window opened again after
-// another window closed it holds nothing, so it offers nothing to save or
-// print until something is read; the dump window's ﾌｧｲﾙ入力 names a
-// name it cannot read a file from, and why, and shows the row a file of one
-// line loads (the grid scrolled down before); and a file read from a long
-// Japanese path, typed into the file dialog, leaves the window inside the
-// child area, its source showing what fits and the whole path on hover; the
-// line trace and a full history page by ten rows from the first row the
-// user sees whole at the top; a
+// beside it named after the file as ever, and a ".mnt3" file longer than
+// its records (a save over a longer file) reads with them; and a window
+// opened again after another window closed it holds nothing, so it offers
+// nothing to save or print until something is read; the dump window's
+// ﾌｧｲﾙ入力 names a name it cannot read a file from, and why, and shows the
+// row a file of one line loads (the grid scrolled down before), and its
+// address and entry box follow the current cell, a cell past a shorter page
+// taking no entry; and a file read from a long Japanese path, typed into the
+// file dialog, leaves the window inside the child area, its source showing
+// what fits and the whole path on hover; the line trace and a full history
+// page by ten rows from the first row the user sees whole at the top; a
 // name typed into the file dialog that stands in the folder but leads to
 // no file (links round in a circle, a device by a relative path) reaches
 // the read, which names it and says what it is.
@@ -116,6 +118,32 @@ class DemoMaintFiles : public testing::ProgramRoad {
     return shown.join(QLatin1Char('\n')).toStdString();
   }
   bool Offered(const char* item) { return W().Action(QString::fromLatin1(item))->isEnabled(); }
+
+  // ﾒﾓﾘﾀﾞﾝﾌﾟ/ﾊﾟｯﾁ from the service menu, on slot 1.
+  QWidget* OpenDumpWindow() {
+    EXPECT_TRUE(testing::EnterServiceMode(W()));
+    SelectSlot(1);
+    Trigger("menuMainCeMemory");
+    return W().findChild<QWidget*>(QStringLiteral("frmDumpPatch"));
+  }
+  // The page at `segment`:`offset` read with ﾀﾞﾝﾌﾟ (the slot picker's OK, the
+  // result list closed).
+  void DumpFrom(QWidget* win, const char* segment, const char* offset) {
+    ASSERT_TRUE(testing::TypeInto(win->findChild<QLineEdit*>(QStringLiteral("txtMemAddr_0")), segment));
+    ASSERT_TRUE(testing::TypeInto(win->findChild<QLineEdit*>(QStringLiteral("txtMemAddr_1")), offset));
+    ui::DialogScript script;
+    script.ExpectMessage({}, {});
+    picker_.ExpectOk({1});
+    EXPECT_TRUE(testing::Click(win, "cmdDump"));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  // ﾌｧｲﾙ入力 of `file`, which loads without a word.
+  void DumpFileIn(QWidget* win, const fs::path& file) {
+    ui::DialogScript script;
+    script.Expect(ui::DlgKind::OpenFile, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(file.string())});
+    EXPECT_TRUE(testing::Click(win, "cmdIn"));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
 };
 
 // Saved as ".mnt3" and under the older formats' endings the dialog offers
@@ -160,6 +188,30 @@ TEST_P(DemoMaintFiles, EverySaveReadsBackWithTheSameRecords) {
     ASSERT_TRUE(SaveAs(again).startsWith(QStringLiteral("正常終了")));
     EXPECT_TRUE(testing::ReadBytes(again) == refBytes);
   }
+}
+
+// A save that wrote its records over a longer, older file without cutting
+// it short leaves the old file's end behind them: ﾌｧｲﾙからの読込 of such a
+// ".mnt3" file, in a fresh program, shows the same records as the file
+// without that end, and the file's name as their source.
+TEST_P(DemoMaintFiles, AFileLongerThanItsRecordsReadsWithThem) {
+  ASSERT_NE(OpenWindow(), nullptr);
+  ASSERT_TRUE(Command("menuDataKobRead", devsim::demo_slots()).startsWith(QStringLiteral("正常終了")));
+  const std::string before = Shown();
+  const fs::path saved = dir_.path / "saved.mnt3";
+  ASSERT_TRUE(SaveAs(saved).startsWith(QStringLiteral("正常終了")));
+  const std::string bytes = testing::ReadBytes(saved);
+  // (the end of a file saved when one more board had twelve trace blocks)
+  const fs::path longer = dir_.path / "longer.mnt3";
+  testing::WriteBytes(longer, bytes + std::string(12 * 2084 - 4 * 2084, '\x5A'));
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  MaintInfoWindow* win = OpenWindow();
+  ASSERT_NE(win, nullptr);
+  const QString said = Open(longer);
+  EXPECT_TRUE(said.startsWith(QStringLiteral("正常終了"))) << said.toStdString();
+  EXPECT_EQ(Shown(), before);
+  EXPECT_EQ(win->findChild<QLabel*>(QStringLiteral("lblSource"))->text(), QString::fromStdString(longer.string()));
 }
 
 // Maintenance information read, ﾒﾓﾘﾀﾞﾝﾌﾟ opened (which closes the window),
@@ -251,22 +303,11 @@ TEST_P(DemoMaintFiles, TheDumpWindowNamesAFileItCannotReadAndWhy) {
 // Ctrl+End, then ﾌｧｲﾙ入力 of a file of one line: the grid shows that line,
 // not the empty rows below it.
 TEST_P(DemoMaintFiles, TheDumpWindowShowsTheRowAFileOfOneLineLoads) {
-  ASSERT_TRUE(testing::EnterServiceMode(W()));
-  SelectSlot(1);
-  Trigger("menuMainCeMemory");
-  QWidget* win = W().findChild<QWidget*>(QStringLiteral("frmDumpPatch"));
+  QWidget* win = OpenDumpWindow();
   ASSERT_NE(win, nullptr);
   auto* grid = win->findChild<QTableWidget*>(QStringLiteral("grdMem"));
   ASSERT_NE(grid, nullptr);
-  ASSERT_TRUE(testing::TypeInto(win->findChild<QLineEdit*>(QStringLiteral("txtMemAddr_0")), "3000"));
-  ASSERT_TRUE(testing::TypeInto(win->findChild<QLineEdit*>(QStringLiteral("txtMemAddr_1")), "0000"));
-  {
-    ui::DialogScript script;
-    script.ExpectMessage({}, {});
-    picker_.ExpectOk({1});
-    EXPECT_TRUE(testing::Click(win, "cmdDump"));
-    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(DumpFrom(win, "3000", "0000"));
   ASSERT_FALSE(grid->item(127, 1)->text().isEmpty()) << "no whole page";
   ASSERT_TRUE(testing::ClickInto(grid));
   ASSERT_TRUE(testing::PressKey(Qt::Key_End, Qt::ControlModifier));
@@ -275,17 +316,78 @@ TEST_P(DemoMaintFiles, TheDumpWindowShowsTheRowAFileOfOneLineLoads) {
 
   const fs::path file = dir_.path / "one.dmp";
   testing::WriteBytes(file, "3000:1B50 00 01 02 03 04 05 06 07-08 09 0A 0B 0C 0D 0E 0F\r\n");
-  {
-    ui::DialogScript script;
-    script.Expect(ui::DlgKind::OpenFile, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(file.string())});
-    EXPECT_TRUE(testing::Click(win, "cmdIn"));
-    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
-  }
+  DumpFileIn(win, file);
   ASSERT_EQ(grid->verticalHeaderItem(0)->text(), QStringLiteral("3000:1B50"));
   QApplication::processEvents();
   const QRect row = grid->visualRect(grid->model()->index(0, 1));
   EXPECT_TRUE(grid->viewport()->rect().contains(row))
       << "the loaded row at " << row.y() << " in a grid " << grid->viewport()->height() << " high";
+}
+
+// ﾒﾓﾘﾀﾞﾝﾌﾟ/ﾊﾟｯﾁ: the address and the entry box follow the current cell. With
+// no page they show nothing and take nothing; a whole page dumped from the
+// device, then ﾌｧｲﾙ入力 of a shorter one (three bytes): a cell past its end,
+// clicked or reached with the arrow keys, shows no address and no value, its
+// box and ﾃﾞｰﾀ変更 grey, and Enter there stores nothing and says nothing.
+// On the page's last byte a value typed with Enter is stored and the cell
+// stays there (there is no byte after it to go on to).
+TEST_P(DemoMaintFiles, TheDumpWindowTakesNoEntryOnACellPastThePage) {
+  QWidget* win = OpenDumpWindow();
+  ASSERT_NE(win, nullptr);
+  auto* grid = win->findChild<QTableWidget*>(QStringLiteral("grdMem"));
+  auto* label = win->findChild<QLabel*>(QStringLiteral("lblAddr"));
+  auto* box = win->findChild<QLineEdit*>(QStringLiteral("txtData"));
+  auto* write = win->findChild<QPushButton*>(QStringLiteral("cmdWrite"));
+  ASSERT_TRUE(grid != nullptr && label != nullptr && box != nullptr && write != nullptr);
+  // What the address, the box and ﾃﾞｰﾀ変更 show: "" and "grey" for a cell
+  // without a byte.
+  const auto grey = [](const QWidget* w) { return w->isEnabled() ? QString() : QStringLiteral("|grey"); };
+  const auto shown = [&] {
+    return (label->text() + QStringLiteral("|") + box->text() + grey(box) + grey(write)).toStdString();
+  };
+  EXPECT_EQ(shown(), "||grey|grey") << "no page";
+
+  ASSERT_NO_FATAL_FAILURE(DumpFrom(win, "3000", "0000"));
+  ASSERT_TRUE(testing::ClickCell(grid, grid->model()->index(0, 12)));
+  EXPECT_EQ(shown(), "3000:000B = |" + grid->item(0, 12)->text().toStdString());
+
+  const fs::path file = dir_.path / "three.dmp";
+  testing::WriteBytes(file, "3000:1B50 0A 0B 0C\r\n");
+  DumpFileIn(win, file);
+  const QStringList page = Rows(grid);
+  ASSERT_EQ(grid->item(0, 3)->text(), QStringLiteral("0C"));
+  ASSERT_EQ(grid->item(0, 4)->text(), QString());
+  EXPECT_EQ(shown(), "3000:1B50 = |0A") << "the first byte, in place of the cell past the page";
+
+  ui::DialogScript silent;  // nothing below asks or says anything
+  ASSERT_TRUE(testing::ClickCell(grid, grid->model()->index(0, 5)));
+  EXPECT_EQ(shown(), "||grey|grey") << "clicked past the page";
+  ASSERT_TRUE(testing::PressKey(Qt::Key_Return));
+  EXPECT_EQ(QApplication::focusWidget(), grid) << "Enter in the grid: the box takes nothing";
+  ASSERT_TRUE(testing::PressKey(Qt::Key_Left));
+  EXPECT_EQ(shown(), "||grey|grey") << "arrowed to another cell past the page";
+  ASSERT_TRUE(testing::PressKey(Qt::Key_Left));
+  EXPECT_EQ(shown(), "3000:1B52 = |0C") << "the page's last byte";
+  EXPECT_EQ(Rows(grid), page);
+
+  ASSERT_TRUE(testing::PressKey(Qt::Key_Return));
+  ASSERT_EQ(QApplication::focusWidget(), box);
+  ASSERT_TRUE(testing::Type(QStringLiteral("5A")));
+  ASSERT_TRUE(testing::PressKey(Qt::Key_Return));
+  EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("5A"));
+  EXPECT_EQ(grid->currentColumn(), 3) << "Enter on the last byte stays on it";
+  EXPECT_EQ(QApplication::focusWidget(), box);
+  EXPECT_EQ(shown(), "3000:1B52 = |5A");
+
+  ASSERT_TRUE(testing::PressKey(Qt::Key_Escape));
+  ASSERT_EQ(QApplication::focusWidget(), grid);
+  ASSERT_TRUE(testing::PressKey(Qt::Key_Right));
+  EXPECT_EQ(shown(), "||grey|grey") << "arrowed past the page";
+  ASSERT_TRUE(testing::PressKey(Qt::Key_Return));
+  EXPECT_EQ(QApplication::focusWidget(), grid);
+  EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("5A"));
+  EXPECT_EQ(grid->item(0, 4)->text(), QString());
+  EXPECT_TRUE(silent.seen().empty()) << silent.seen().front().text.toStdString();
 }
 
 // A maintenance file under a folder and a name as long as users name them

@@ -262,13 +262,17 @@ TEST(MaintMntFile, FormatOfImage) {
   for (const Row& r : rows) EXPECT_EQ(MntFormatOfImage(r.bytes, r.byName, layout), r.format) << r.name;
 }
 
+// The image without its last byte.
+Bytes Cut(Bytes b) {
+  b.pop_back();
+  return b;
+}
+
 TEST(MaintMntFile, DamagedFilesChangeNothing) {
   const MntLayout layout = Layout();
   const Bytes good = EncodeMaintFile(Filled(), MaintFlags{}, layout);
   Bytes badTag = good;
   badTag[0] = 5;  // no such date tag
-  Bytes longer = good;
-  longer.push_back(0xEE);  // one byte more than the layout
   MaintState undated = Filled();
   undated.DataDate.reset();
   const Bytes noDate = EncodeMaintFile(undated, MaintFlags{}, layout);  // tag 0: 8 bytes less
@@ -287,13 +291,12 @@ TEST(MaintMntFile, DamagedFilesChangeNothing) {
       {"flags cut", Bytes(good.begin(), good.begin() + 200), MntFormat::Mnt3, MntError::Short},
       {"last byte missing", Bytes(good.begin(), good.end() - 1), MntFormat::Mnt3, MntError::Short},
       {"bad date tag", badTag, MntFormat::Mnt3, MntError::BadDate},
-      {"one byte more", longer, MntFormat::Mnt3, MntError::Long},
       {"date tag on an undated layout", tagSaysDate, MntFormat::Mnt3, MntError::Short},
-      // A ".mnt3" image under a name of an older format is longer than
-      // that format's layout.
-      {".mnt3 read as .mnt2", good, MntFormat::Mnt2, MntError::Long},
-      {".mnt3 read as .mnt", good, MntFormat::Mnt, MntError::Long},
-      {"undated .mnt3 read as .mnt", noDate, MntFormat::Mnt, MntError::Long},
+      {".mnt2 without its last byte", Cut(OldFile(MntFormat::Mnt2, layout, 1, 1)), MntFormat::Mnt2, MntError::Short},
+      {".mnt without its last byte", Cut(OldFile(MntFormat::Mnt, layout, 1, 1)), MntFormat::Mnt, MntError::Short},
+      // An older format's image under the current format's name is shorter
+      // than that format's layout.
+      {".mnt2 read as .mnt3", OldFile(MntFormat::Mnt2, layout, 1, 1), MntFormat::Mnt3, MntError::Short},
   };
   for (const FormatCase& c : cases) {
     MaintState st;
@@ -308,6 +311,65 @@ TEST(MaintMntFile, DamagedFilesChangeNothing) {
   MaintState st;
   MaintFlags present{};
   EXPECT_EQ(DecodeMaintFile(noDate, MntFormat::Mnt3, layout, st, present), MntError::None);
+}
+
+// A file of any format longer than its records (written over a longer
+// file without being cut short) loads the same records as the file without
+// its end, up to the size of the largest file of its format; one byte more
+// is too large for any slot configuration.
+TEST(MaintMntFile, LongerFilesLoadTheirRecords) {
+  MaintDir dir{"maint-longer"};
+  const MntLayout layout = Layout();
+  MntLayout largest{};
+  for (MntSlotLayout& l : largest) l.twelveBlocks = true;
+  MaintFlags present{};
+  present[5] = -1;
+  constexpr std::size_t kEightBlocks = 8 * 2084;  // a board more with twelve trace blocks
+  struct Row {
+    const char* name;
+    Bytes records;
+  };
+  const Row files[] = {
+      {"a.mnt3", EncodeMaintFile(Filled(), present, layout)},
+      {"a.mnt2", OldFile(MntFormat::Mnt2, layout, 12, 3)},
+      {"a.mnt", OldFile(MntFormat::Mnt, layout, 12, 3)},
+  };
+  for (const Row& f : files) {
+    const MntFormat format = MntFormatForName(f.name);
+    const std::size_t bound = MntFileSize(format, largest, true);
+    MaintState want = Filled();
+    MaintFlags wantPresent{};
+    const fs::path exact = dir.path / (std::string("exact-") + f.name);
+    WriteAll(exact, f.records);
+    ASSERT_EQ(LoadMaintFile(exact, format, layout, want, wantPresent), MntError::None) << f.name;
+    struct Tail {
+      const char* name;
+      std::size_t bytes;
+      MntError error;
+    } const tails[] = {
+        {"one byte", 1, MntError::None},
+        {"a board's eight blocks more", kEightBlocks, MntError::None},
+        {"up to the largest file", bound - f.records.size(), MntError::None},
+        {"one byte past the largest file", bound - f.records.size() + 1, MntError::Io},
+    };
+    for (const Tail& t : tails) {
+      SCOPED_TRACE(std::string(f.name) + ", " + t.name);
+      Bytes longer = f.records;
+      longer.insert(longer.end(), t.bytes, 0xEE);
+      const fs::path p = dir.path / f.name;
+      WriteAll(p, longer);
+      MaintState st = Filled();
+      MaintFlags back{};
+      FileFailure why;
+      ASSERT_EQ(LoadMaintFile(p, format, layout, st, back, &why), t.error);
+      if (t.error == MntError::None) {
+        EXPECT_EQ(EncodeMaintFile(st, back, layout), EncodeMaintFile(want, wantPresent, layout));
+      } else {
+        EXPECT_EQ(why.cause, FileCause::TooLarge);
+        EXPECT_EQ(EncodeMaintFile(st, back, layout), EncodeMaintFile(Filled(), MaintFlags{}, layout));
+      }
+    }
+  }
 }
 
 TEST(MaintMntFile, SaveAndLoadThroughFiles) {
@@ -380,7 +442,7 @@ TEST(MaintMntFile, LoadFailureTellsItsCause) {
   } const rows[] = {
       {"empty", {}, MntError::Short, FileCause::Empty},
       {"cut", Bytes(bytes.begin(), bytes.begin() + 1000), MntError::Short, FileCause::CutShort},
-      {"one byte long", [&] { Bytes b = bytes; b.push_back(0); return b; }(), MntError::Long, FileCause::NotItsFormat},
+      {"no such date tag", [&] { Bytes b = bytes; b[0] = 5; return b; }(), MntError::BadDate, FileCause::NotItsFormat},
       {"too large", Bytes(bound + 1, 0), MntError::Io, FileCause::TooLarge},
   };
   for (const Row& r : rows) {

@@ -203,7 +203,7 @@ DumpPatchWindow::DumpPatchWindow(MainWindowBase& main) : MaintWindowBase(main) {
   data_->installEventFilter(this);
   write_ = new QPushButton(QStringLiteral("ﾃﾞｰﾀ変更"), this);
   write_->setObjectName(QStringLiteral("cmdWrite"));
-  connect(write_, &QPushButton::clicked, this, [this] { StoreTyped(true); });
+  connect(write_, &QPushButton::clicked, this, [this] { StoreTyped(); });
   QPushButton* close = MakeCloseButton("cmdClose");
   bottom->addWidget(addrLabel_);
   bottom->addWidget(label1);
@@ -243,32 +243,39 @@ void DumpPatchWindow::DispForm() {
     addr_[1]->setText(QString::fromStdString(PatchDialogTexts(page)[1]));
     module_->setCurrentIndex(std::clamp(page.module, 0, 1));
     if (grid_->currentColumn() < 1) grid_->setCurrentCell(0, 1);
-    DataChange();
   }
+  DataChange();
   SetMenuBar(true);
 }
 
+std::optional<int> DumpPatchWindow::CurrentByte() const {
+  return DumpByteInCell(HeldDumpPage(), grid_->currentRow() + 1, grid_->currentColumn());
+}
+
+// The address and the entry box follow the current cell: a cell that holds
+// a byte shows its address and value, and the box and ﾃﾞｰﾀ変更 take a new
+// value for it; a cell that holds none (no page, past the page's end) shows
+// neither and takes nothing, the focus going back to the grid from the box.
 void DumpPatchWindow::DataChange() {
-  const DumpPage& page = HeldDumpPage();
-  if (!page.present) return;
-  const int row = grid_->currentRow() + 1, col = grid_->currentColumn();
-  auto* item = grid_->item(row - 1, col);
-  if (col < 1 || item == nullptr || item->text().isEmpty()) {
-    write_->setEnabled(false);
+  const std::optional<int> index = CurrentByte();
+  if (!index && data_->window()->focusWidget() == data_) grid_->setFocus();
+  write_->setEnabled(index.has_value());
+  data_->setEnabled(index.has_value());
+  if (!index) {
+    addrLabel_->clear();
+    data_->clear();
     return;
   }
-  write_->setEnabled(true);
-  const int index = DumpCellIndex(row, col);
-  addrLabel_->setText(QString::fromStdString(DumpAddrLabel(page, index)));
-  data_->setText(QString::fromStdString(DumpCellText(page.data[static_cast<std::size_t>(index)], DumpNotation::Hex)));
+  const DumpPage& page = HeldDumpPage();
+  addrLabel_->setText(QString::fromStdString(DumpAddrLabel(page, *index)));
+  data_->setText(QString::fromStdString(DumpCellText(page.data[static_cast<std::size_t>(*index)], DumpNotation::Hex)));
 }
 
 // A page just read or loaded shows its rows: a current cell past its end
 // (a shorter page than the one before) goes to its first byte, and the grid
 // scrolls to the current cell.
 void DumpPatchWindow::ShowNewPage() {
-  const QTableWidgetItem* at = grid_->currentItem();
-  if (at == nullptr || at->text().isEmpty()) grid_->setCurrentCell(0, 1);
+  if (!CurrentByte()) grid_->setCurrentCell(0, 1);
   grid_->scrollTo(grid_->currentIndex());
 }
 
@@ -379,20 +386,15 @@ void DumpPatchWindow::Patch() {
   SetMenuBar(true);  // the summary hands the menus back to the main window
 }
 
-void DumpPatchWindow::StoreTyped(bool fromButton) {
+// Enter in the box and ﾃﾞｰﾀ変更 alike: the value goes into the current byte
+// and the current cell on to the next byte, staying on the page's last.
+void DumpPatchWindow::StoreTyped() {
   DumpPage& page = HeldDumpPage();
-  if (!page.present) return;
-  const int row = grid_->currentRow() + 1, col = grid_->currentColumn();
-  if (row < 1 || col < 1) return;
-  const int index = DumpCellIndex(row, col);
+  const std::optional<int> index = CurrentByte();
   const auto value = ParseDumpByte(ui::ToCp932(data_->text()));
-  if (!value || index < 0 || index >= page.length) return;
-  page.data[static_cast<std::size_t>(index)] = *value;
-  auto [nr, nc] = DumpNextCell(row, col);
-  if (fromButton) {
-    auto* next = grid_->item(nr - 1, nc);
-    if (next == nullptr || next->text().isEmpty()) std::tie(nr, nc) = std::make_pair(row, col);
-  }
+  if (!index || !value) return;
+  page.data[static_cast<std::size_t>(*index)] = *value;
+  const auto [nr, nc] = DumpCellAfterStore(page, grid_->currentRow() + 1, grid_->currentColumn());
   DispForm();
   grid_->setCurrentCell(nr - 1, nc);
   DataChange();
@@ -463,7 +465,7 @@ bool DumpPatchWindow::eventFilter(QObject* o, QEvent* e) {
     }
     if (o == data_) {
       if (enter) {
-        StoreTyped(false);
+        StoreTyped();
         return true;
       }
       if (k->key() == Qt::Key_Escape) {

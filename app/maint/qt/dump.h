@@ -45,6 +45,8 @@ class DumpPatchWindow : public MaintWindowBase {
 
  private:
   DumpNotation Notation() const;
+  // The page's byte in the current cell, if it holds one.
+  std::optional<int> CurrentByte() const;
   bool PickCurrentSlot();
   void ReadPage(std::int32_t segment, std::int32_t offset, std::int32_t module);
   void ShowNewPage();
@@ -52,7 +54,7 @@ class DumpPatchWindow : public MaintWindowBase {
   void Before();
   void Next();
   void Patch();
-  void StoreTyped(bool fromButton);
+  void StoreTyped();
   void FileOut();
   void FileIn();
 
