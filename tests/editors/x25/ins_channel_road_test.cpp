@@ -4,11 +4,14 @@
 // the line pattern "(03) HSD * INS-C *" chosen in INS直収設定, which leaves
 // CH2 without a line. Once the dialog is closed no channel is chosen in
 // 編集対象 CH, the sheet's inputs show nothing, and what the user types
-// into them goes into no box and no channel.
+// into them goes into no box and no channel. The PLP details "詳細設定 ..."
+// are those of the chosen channel: grey while none is chosen, before the
+// first choice and after the INS dialog took it away, offered once one is.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -55,50 +58,44 @@ std::vector<std::uint8_t> Record() {
 class DemoFourChannelIns : public testing::ProgramRoad {
  protected:
   DemoFourChannelIns() : ProgramRoad({"x25ins4", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
-};
 
-TEST_P(DemoFourChannelIns, AChannelThePatternLeavesOutIsNoLongerEdited) {
-  ASSERT_EQ(devsim::demo_codes().at(kSlot), 5);
-  ASSERT_TRUE(ChooseMenu(W(), "menuSlotCheck_6"));
-  if (ActiveEditor(W()) == nullptr) {
-    ASSERT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
+  // The slot's editor through the slot and setup menus, the slot read from
+  // the device through the data menu, its 通信(1) shown.
+  void ReadCom1(QWidget*& ed) {
+    ASSERT_EQ(devsim::demo_codes().at(kSlot), 5);
+    ASSERT_TRUE(ChooseMenu(W(), "menuSlotCheck_6"));
+    if (ActiveEditor(W()) == nullptr) {
+      ASSERT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
+    }
+    ed = ActiveEditor(W());
+    ASSERT_NE(ed, nullptr);
+    ASSERT_EQ(ed->objectName(), "frmSetupInfoX25_4CH");
+    {
+      testing::RealBoxes boxes(&W());  // the result list
+      picker_.ExpectOk({kSlot});
+      ASSERT_TRUE(ChooseMenu(W(), "menuDataKobRead"));
+    }
+    ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlot], kFlagSet);
+    ASSERT_TRUE(ChooseTab(ed->findChild<QTabWidget*>("stabSetupX25"), kTabCom1));
   }
-  QWidget* ed = ActiveEditor(W());
-  ASSERT_NE(ed, nullptr);
-  ASSERT_EQ(ed->objectName(), "frmSetupInfoX25_4CH");
-  {
-    testing::RealBoxes boxes(&W());  // the result list
-    picker_.ExpectOk({kSlot});
-    ASSERT_TRUE(ChooseMenu(W(), "menuDataKobRead"));
-  }
-  ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlot], kFlagSet);
 
-  ASSERT_TRUE(ChooseTab(ed->findChild<QTabWidget*>("stabSetupX25"), kTabCom1));
-  auto* channels = ed->findChild<QComboBox*>("cboX25Ch");
-  auto* speed = ed->findChild<QComboBox*>("cboComDataX25");
-  auto* ins = ed->findChild<QCheckBox*>("chkINSX25");
-  std::vector<QLineEdit*> boxes;
-  for (int i = 0; i < kBoxes; ++i) boxes.push_back(ed->findChild<QLineEdit*>(QString("txtX25ComData_%1").arg(i)));
-  ASSERT_TRUE(channels != nullptr && speed != nullptr && ins != nullptr);
-  ASSERT_TRUE(std::none_of(boxes.begin(), boxes.end(), [](QLineEdit* b) { return b == nullptr; }));
-  QLineEdit* own = boxes[0];  // 自己ｱﾄﾞﾚｽ
-
-  // CH2 chosen (INS direct off: every channel may be chosen); its values show.
-  ASSERT_FALSE(ins->isChecked());
-  ASSERT_TRUE(ChooseItem(channels, 1));
-  EXPECT_FALSE(own->text().isEmpty());
-  // INS直収 ticked, with the notices it brings.
-  {
-    testing::RealBoxes notices(&W());
-    ASSERT_TRUE(Click(ins));
-  }
-  ASSERT_TRUE(ins->isChecked());
-  ASSERT_EQ(channels->currentIndex(), 1);
-
-  // INS直収設定: "(03) HSD * INS-C *" chosen and stored with 閉じる.
-  QString opened;
-  bool closed = false;
-  {
+  // INS直収 ticked (with the notices it brings), then in INS直収設定 the
+  // pattern "(03) HSD * INS-C *" chosen and stored with 閉じる: CH2 and CH4
+  // are left without a line.
+  void InsLeavesCh2WithoutLine(QWidget* ed) {
+    auto* ins = ed->findChild<QCheckBox*>("chkINSX25");
+    auto* channels = ed->findChild<QComboBox*>("cboX25Ch");
+    ASSERT_TRUE(ins != nullptr && channels != nullptr);
+    ASSERT_FALSE(ins->isChecked());
+    const int chosen = channels->currentIndex();
+    {
+      testing::RealBoxes notices(&W());
+      ASSERT_TRUE(Click(ins));
+    }
+    ASSERT_TRUE(ins->isChecked());
+    ASSERT_EQ(channels->currentIndex(), chosen);
+    QString opened;
+    bool closed = false;
     testing::RealBoxes notices(&W());
     bool clicked = false;
     testing::WithModal(
@@ -114,9 +111,26 @@ TEST_P(DemoFourChannelIns, AChannelThePatternLeavesOutIsNoLongerEdited) {
         [&] { clicked = Click(ed, "cmdINSX25"); });
     ASSERT_TRUE(clicked);
     EXPECT_TRUE(notices.texts.isEmpty()) << notices.texts.join(" | ").toStdString();
+    ASSERT_EQ(opened, "frmINSX25");
+    ASSERT_TRUE(closed) << "閉じる left the dialog open";
   }
-  ASSERT_EQ(opened, "frmINSX25");
-  ASSERT_TRUE(closed) << "閉じる left the dialog open";
+};
+
+TEST_P(DemoFourChannelIns, AChannelThePatternLeavesOutIsNoLongerEdited) {
+  QWidget* ed = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ReadCom1(ed));
+  auto* channels = ed->findChild<QComboBox*>("cboX25Ch");
+  auto* speed = ed->findChild<QComboBox*>("cboComDataX25");
+  std::vector<QLineEdit*> boxes;
+  for (int i = 0; i < kBoxes; ++i) boxes.push_back(ed->findChild<QLineEdit*>(QString("txtX25ComData_%1").arg(i)));
+  ASSERT_TRUE(channels != nullptr && speed != nullptr);
+  ASSERT_TRUE(std::none_of(boxes.begin(), boxes.end(), [](QLineEdit* b) { return b == nullptr; }));
+  QLineEdit* own = boxes[0];  // 自己ｱﾄﾞﾚｽ
+
+  // CH2 chosen (INS direct off: every channel may be chosen); its values show.
+  ASSERT_TRUE(ChooseItem(channels, 1));
+  EXPECT_FALSE(own->text().isEmpty());
+  ASSERT_NO_FATAL_FAILURE(InsLeavesCh2WithoutLine(ed));
 
   // No channel is chosen, and no input shows a value.
   EXPECT_EQ(channels->currentIndex(), -1);
@@ -146,6 +160,44 @@ TEST_P(DemoFourChannelIns, AChannelThePatternLeavesOutIsNoLongerEdited) {
   ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
   EXPECT_EQ(own->text().toStdString(), "77");
   EXPECT_EQ(kiptel::Setup().x25Records[kSlot].ChImage(0)[kOwnAddr], 77);
+}
+
+TEST_P(DemoFourChannelIns, ThePlpDetailsWaitForAChannel) {
+  QWidget* ed = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ReadCom1(ed));
+  auto* channels = ed->findChild<QComboBox*>("cboX25Ch");
+  auto* details = ed->findChild<QPushButton*>("cmdLCGNX25");
+  ASSERT_TRUE(channels != nullptr && details != nullptr);
+  ASSERT_TRUE(details->isVisible());
+
+  // No channel chosen yet: no details to offer.
+  ASSERT_EQ(channels->currentIndex(), -1);
+  EXPECT_FALSE(details->isEnabled());
+  // CH2 chosen: offered.
+  ASSERT_TRUE(ChooseItem(channels, 1));
+  EXPECT_TRUE(details->isEnabled());
+  // The INS dialog takes CH2 away: grey again.
+  ASSERT_NO_FATAL_FAILURE(InsLeavesCh2WithoutLine(ed));
+  ASSERT_EQ(channels->currentIndex(), -1);
+  EXPECT_FALSE(details->isEnabled());
+
+  // CH1 chosen: offered, and a click opens CH1's details.
+  ASSERT_TRUE(ChooseItem(channels, 0));
+  ASSERT_TRUE(details->isEnabled());
+  QString opened, frame;
+  bool clicked = false;
+  testing::RealBoxes notices(&W());
+  testing::WithModal(
+      [&](QWidget* plp) {
+        opened = plp->objectName();
+        if (auto* f = plp->findChild<QGroupBox*>("fraComDatalapb")) frame = f->title();
+        EXPECT_TRUE(Click(plp, "cmdCancelX25"));
+      },
+      [&] { clicked = Click(details); });
+  ASSERT_TRUE(clicked);
+  EXPECT_EQ(opened, "frmSetupInfoX25Sub_4CH");
+  EXPECT_TRUE(frame.endsWith("CH1")) << frame.toStdString();
+  EXPECT_TRUE(notices.texts.isEmpty()) << notices.texts.join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, DemoFourChannelIns, ::testing::Values(testing::Road{"lan", true}),

@@ -271,6 +271,18 @@ void X25EditorWindow::BuildCommonExtras(QWidget* frame, QGridLayout* grid, int& 
   cmdLcgn_->setEnabled(false);
   grid->addWidget(cmdLcgn_, row++, 0);
   connect(cmdLcgn_, &QPushButton::clicked, this, [this] { OnPlpDetail(); });
+  // The four-channel board's details are those of the chosen channel: with
+  // none chosen (yet, or no longer) there are none to offer.
+  connect(sheets_[0].selector, &QComboBox::currentIndexChanged, this, [this] { ShowPlpDetailButton(); });
+}
+
+void X25EditorWindow::OfferPlpDetail() {
+  plpOffered_ = true;
+  ShowPlpDetailButton();
+}
+
+void X25EditorWindow::ShowPlpDetailButton() {
+  cmdLcgn_->setEnabled(plpOffered_ && (!Four() || sheets_[0].selector->currentIndex() >= 0));
 }
 
 std::optional<FaultPlace> X25EditorWindow::OwnFault(std::int32_t code, std::int16_t slot) {
@@ -354,7 +366,7 @@ void X25EditorWindow::DispComCh(int sheet, int ch) {
   for (std::size_t r = 0; r < spec.rows.size(); ++r)
     SetCell(sheet, static_cast<int>(r) + 1, ch + 1, CellText(spec.rows[r].field, img));
   if (sheet != 0) return;
-  cmdLcgn_->setEnabled(true);
+  OfferPlpDetail();
   plpModeIndex_ = x25::PlpModeIndex(x25::At(img, kOffPlpMode));
   // The one-line board's packet-level tabs follow CH1's PLP mode; the
   // four-channel board's follow the chosen channel (SetChTabEnabled).
@@ -727,7 +739,7 @@ void X25EditorWindow::SlotChange(std::int16_t& oldSlot) {
 
 void X25EditorWindow::DataKobRead() {
   EditorFrame::DataKobRead();
-  cmdLcgn_->setEnabled(true);
+  OfferPlpDetail();
 }
 
 void X25EditorWindow::ShowAfterDeviceRead() {
@@ -742,7 +754,7 @@ void X25EditorWindow::DataFileRead() {
   if (Env().updateChAddrFlags) Env().updateChAddrFlags(Env().app.CurSlot);
   Redisplay();
   Mujun();
-  cmdLcgn_->setEnabled(true);
+  OfferPlpDetail();
 }
 
 void X25EditorWindow::DataFileSave() {
@@ -756,7 +768,7 @@ std::int32_t X25EditorWindow::DataDefault() {
   std::int32_t code = Four() ? SetProgramDefaultAll(c, Env().hooks) : SetProgramDefaultAllCh(c, Env().hooks);
   if (code == 0) code = SetExtDefaultAll(c, Env().hooks);
   Redisplay();
-  cmdLcgn_->setEnabled(true);
+  OfferPlpDetail();
   return code;
 }
 

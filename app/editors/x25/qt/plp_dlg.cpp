@@ -143,7 +143,8 @@ PlpDetailDialog::PlpDetailDialog(const SetupCtx& c, int slot, int ch, Variant va
   top->addLayout(buttons);
 
   connect(lcgn_, &QComboBox::currentIndexChanged, this, [this] { OnLcgn(); });
-  ui::WatchBox(lcn_, {}, [this](const std::string&) { CommitCount(); });
+  // Entering the count box shows the most the chosen LCGN may have.
+  ui::WatchBox(lcn_, {}, [this](const std::string&) { CommitCount(); }, [this](const std::string&) { ShowRoom(); });
   connect(mode_, &QComboBox::activated, this, [this](int i) { OnMode(i); });
   connect(dest, &QPushButton::clicked, this, [this] { OnDestinations(); });
   connect(close_, &QPushButton::clicked, this, [this] { OnClose(); });
@@ -189,8 +190,12 @@ void PlpDetailDialog::OnLcgn() {
   if (loading_) return;
   const int g = std::max(lcgn_->currentIndex(), 0);
   lcn_->setText(QString::number(model_->Count(g)));
-  left_->setText(QString::number(model_->RemainingFor(ui::ToCp932(lcn_->text()))));
+  ShowRoom();
   if (isVisible()) lcn_->setFocus();
+}
+
+void PlpDetailDialog::ShowRoom() {
+  left_->setText(QString::number(model_->RemainingFor(ui::ToCp932(lcn_->text()))));
 }
 
 void PlpDetailDialog::CommitCount() {

@@ -34,6 +34,8 @@ class PlpDetailDialog : public QDialog {
 
  private:
   void OnLcgn();
+  // 残り: the most LCNs the chosen LCGN may have while the others keep theirs.
+  void ShowRoom();
   void CommitCount();
   void OnMode(int index);
   void OnDestinations();

@@ -52,13 +52,15 @@ namespace {
 // Got focus and lost focus of one text box.
 class FocusWatch : public QObject {
  public:
-  FocusWatch(QLineEdit* box, ControlHandler onLostFocus) : QObject(box), box_(box), lost_(std::move(onLostFocus)) {}
+  FocusWatch(QLineEdit* box, ControlHandler onLostFocus, ControlHandler onGotFocus)
+      : QObject(box), box_(box), lost_(std::move(onLostFocus)), got_(std::move(onGotFocus)) {}
 
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override {
     if (obj == box_ && FocusArrives(box_, e)) {
       // After the click that gave the focus has placed the cursor.
       QTimer::singleShot(0, box_, [b = box_] { b->selectAll(); });
+      if (got_) got_(box_->objectName().toStdString());
     } else if (obj == box_ && LeftForAnother(e) && lost_) {
       lost_(box_->objectName().toStdString());
     }
@@ -68,6 +70,7 @@ class FocusWatch : public QObject {
  private:
   QLineEdit* box_;
   ControlHandler lost_;
+  ControlHandler got_;
 };
 
 class FocusLeft : public QObject {
@@ -1170,12 +1173,12 @@ Qt::Alignment CellAlignment(const QString& grid, int row, int column) {
                                                                            : Qt::Alignment(Qt::AlignCenter);
 }
 
-void WatchBox(QLineEdit* box, ControlHandler onChange, ControlHandler onLostFocus) {
+void WatchBox(QLineEdit* box, ControlHandler onChange, ControlHandler onLostFocus, ControlHandler onGotFocus) {
   if (onChange) {
     QObject::connect(box, &QLineEdit::textChanged, box,
                      [box, onChange] { onChange(box->objectName().toStdString()); });
   }
-  box->installEventFilter(new FocusWatch(box, std::move(onLostFocus)));
+  box->installEventFilter(new FocusWatch(box, std::move(onLostFocus), std::move(onGotFocus)));
 }
 
 void WatchList(QComboBox* list, ControlHandler onClick) {

@@ -258,10 +258,11 @@ void ChooseCellItem(QComboBox* list, const QString& cell);
 
 using ControlHandler = std::function<void(const std::string& control)>;
 // Connects a text box: every change of its text calls `onChange`, getting the
-// focus selects the whole text, losing it calls `onLostFocus` (either may be
-// empty; a popup opened over the box, as its own menu, takes no focus from
-// it).
-void WatchBox(QLineEdit* box, ControlHandler onChange, ControlHandler onLostFocus);
+// focus selects the whole text and calls `onGotFocus`, losing it calls
+// `onLostFocus` (any may be empty; a popup opened over the box, as its own
+// menu, takes no focus from it, and the focus coming back from one, or from
+// another window, is no getting it: FocusArrives).
+void WatchBox(QLineEdit* box, ControlHandler onChange, ControlHandler onLostFocus, ControlHandler onGotFocus = {});
 // Connects a list: every change of the chosen item calls `onClick`.
 void WatchList(QComboBox* list, ControlHandler onClick);
 // Connects an option button: becoming selected calls `onClick`.
