@@ -37,6 +37,7 @@
 #include "app/services/appstate.h"
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/editorframe.h"
+#include "app/zgpkg/record.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/hostile_files.h"
@@ -716,6 +717,71 @@ TEST_P(PickerFileRoad, AReadRefusedOrCancelledKeepsTheFailedMarks) {
   EXPECT_EQ(unasked_, 1);
   EXPECT_TRUE(Take() == before);
   EXPECT_EQ(kiptel::Setup().SlotFailed, failed);
+}
+
+// A file a save wrote, with one line "filever=2" put in by an editor
+// outside the program: after the LA line of slot 1's section, or as an
+// item of its DEST(CH2) line. Slot 1's own address typed over first, not
+// saved. ﾌｧｲﾙからの読込 of it with every slot ticked in the slot picker:
+// every slot is listed 正常終了 and holds exactly what was saved for it (the
+// X.25 board of slot 5, the custom board's text of slot B, slot 1's own
+// address back), none takes another's section; a save after it writes every
+// slot's section as the first save did.
+TEST_P(PickerFileRoad, EachSlotReadsOnlyItsOwnSection) {
+  ASSERT_NO_FATAL_FAILURE(ReadAll());
+  const fs::path good = dir_.path / "good.cfg5";
+  ASSERT_NO_FATAL_FAILURE(SaveFile(good));
+  const std::string text = ReadBytes(good);
+  const SetupState& st = kiptel::Setup();
+  std::map<int, std::vector<std::uint8_t>> saved;
+  for (const int n : devsim::demo_slots()) saved[n] = Bytes(st.Record(n));
+  constexpr int kCustom = 11;
+  const std::vector<std::string> customText = ZgPkg().cusText[kCustom];
+  ASSERT_FALSE(customText.empty()) << "the demo's custom board has its text";
+  // Where a line of slot 1's section that starts with `key` ends.
+  const std::size_t slot1 = text.find("[BEGIN_SETUP_1]");
+  auto lineEnd = [&](const std::string& key) {
+    const std::size_t at = text.find("\r\n" + key, slot1);
+    EXPECT_LT(at, text.find("[BEGIN_SETUP_2]")) << key;
+    return text.find("\r\n", at + 2);
+  };
+  struct Edit {
+    const char* what;
+    std::size_t at;
+    const char* added;
+  };
+  const Edit edits[] = {
+      {"a line after LA", lineEnd("LA=") + 2, "filever=2\r\n"},
+      {"an item of the DEST(CH2) line", lineEnd("DEST(CH2)="), ",filever=2"},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.what);
+    const fs::path edited = dir_.path / "edited.cfg5";
+    WriteBytes(edited, std::string(text).insert(e.at, e.added));
+    ASSERT_NO_FATAL_FAILURE(SelectSlot(kEditedSlot));
+    ASSERT_NO_FATAL_FAILURE(EditAddress());
+
+    const std::vector<QString> texts = ReadAnswering(edited, DlgAnswer::Ok);
+    ASSERT_EQ(texts.size(), 2u);
+    const QString& list = texts[1];
+    EXPECT_FALSE(list.contains(QStringLiteral("ｴﾗｰ終了"))) << list.toStdString();
+    for (const int n : devsim::demo_slots()) {
+      SCOPED_TRACE(n);
+      const auto i = static_cast<std::size_t>(n);
+      const QString name = n == 0 ? QStringLiteral("MCU") : QStringLiteral("ｽﾛｯﾄ") + QString::number(n, 16).toUpper();
+      EXPECT_TRUE(list.contains(name)) << list.toStdString();
+      EXPECT_EQ(st.SlotLoaded[i], kFlagSet);
+      EXPECT_EQ(st.SlotSource[i], edited.string());
+      EXPECT_TRUE(Bytes(st.Record(n)) == saved[n]) << "not what was saved for the slot";
+    }
+    EXPECT_EQ(ZgPkg().cusText[kCustom], customText);
+    EXPECT_EQ(Address()->text(), QString::number(Octet(kEditedSlot)));
+
+    const fs::path again = dir_.path / "again.cfg5";
+    ASSERT_NO_FATAL_FAILURE(SaveFile(again));
+    const std::string resaved = ReadBytes(again);
+    for (const int n : devsim::demo_slots()) EXPECT_EQ(Section(resaved, n), Section(text, n)) << n;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, PickerFileRoad, ::testing::Values(Road{"lan", true}),

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <map>
 
 namespace kiptel::cfgfile {
 namespace {
@@ -417,7 +419,7 @@ TEST(SetupFileReader, DamagedSectionsFailAndKeepTheRecord) {
 
 TEST(SetupFileReader, CustomTextWithEmptyPlacesKeepsNetworkKeys) {
   const std::string file = "[BEGIN_SETUP_2]\r\n" + Blocks(82) +
-                           "filever=2\r\nA,,B\r\n\r\nC,\r\n\"x,\r\nfilever=2\r\nIP=1,2,3,4\r\nLA=7\r\n\r\n";
+                           "filever=2\r\nA,,B\r\n  \r\nC,\r\n\"x,\r\nfilever=2\r\nIP=1,2,3,4\r\nLA=7\r\n\r\n";
   Record rec;
   SetupFileReadContext ctx;
   ctx.records[2] = rec.View();
@@ -427,7 +429,7 @@ TEST(SetupFileReader, CustomTextWithEmptyPlacesKeepsNetworkKeys) {
   EXPECT_EQ(rec.View().Cmn32(kCmnLa), 7);
   EXPECT_EQ(rec.View().ProtocolCode(), 82);
   ASSERT_TRUE(res.customText[2]);
-  EXPECT_EQ(*res.customText[2], "A,,B\r\n\r\nC,\r\n\"x,\r\n");
+  EXPECT_EQ(*res.customText[2], "A,,B\r\n  \r\nC,\r\n\"x,\r\n");
 }
 
 // A file an earlier save wrote with every kind of section line in a custom
@@ -487,6 +489,126 @@ TEST(SetupFileReader, CustomTextLinesAreNeverTheFilesOwn) {
   EXPECT_FALSE(scan.anyMismatch);
   EXPECT_EQ(scan.table[7].fileName, kProtocolNotFound);
   EXPECT_EQ(NotSetupFileReason(file), "");
+}
+
+// A file a save wrote, then changed in an editor: a "filever=2" line or
+// item where no custom text is, a section header inside another section, a
+// section or a custom text never closed, an empty place. Each slot takes
+// only what stands in its own section: a slot read holds exactly what was
+// saved for it, a slot refused says why and keeps its record, and no slot
+// is left out that the file holds. (Slot 11's text holds lines that read as
+// network keys, slot 3's header names a slot a stray header names too.)
+TEST(SetupFileReader, EachSlotReadsOnlyItsOwnSection) {
+  struct Slot {
+    int slot, code;
+    bool x25;
+    const char* text;  // the custom text's lines
+  };
+  const Slot slots[] = {{1, 0, false, nullptr},
+                        {2, 82, false, "A=1\r\nB,,C\r\n"},
+                        {3, 0, false, nullptr},
+                        {5, 4, true, nullptr},
+                        {11, 82, false, "IP=9,9,9,9\r\nLA=99\r\n"},
+                        {12, 0, false, nullptr}};
+  std::mt19937 rng(107);
+  std::map<int, std::vector<std::uint8_t>> carried;
+  std::map<int, Record> sources;
+  SetupFileContent content;
+  for (const Slot& s : slots) {
+    Record& rec = sources.emplace(s.slot, Record(s.x25)).first->second;
+    carried[s.slot] = Seed(rec, rng, s.code, 1, s.x25 ? 3 : 0);
+    content.slotData[static_cast<std::size_t>(s.slot)] = {true, rec.View(), s.x25 ? 3 : 0};
+  }
+  content.packageLines = [&slots](int slot, int, std::string& out) {
+    for (const Slot& s : slots)
+      if (s.slot == slot && s.text) out += "filever=2\r\n" + std::string(s.text) + "filever=2\r\n";
+  };
+  const std::string saved = BuildSetupFileText(content, true);
+  // The position just after the line of slot `slot`'s section that starts with `key`.
+  auto after = [](const std::string& file, int slot, const std::string& key) {
+    const std::size_t at = file.find("\r\n" + key, file.find("[BEGIN_SETUP_" + std::to_string(slot) + "]"));
+    return file.find("\r\n", at + 2) + 2;
+  };
+
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> edit;
+    std::map<int, const char*> refused;  // slot: a part of why
+  };
+  const Case cases[] = {
+      {"a filever=2 line after LA", [&](std::string& f) { f.insert(after(f, 1, "LA="), "filever=2\r\n"); }, {}},
+      {"filever=2 an item of a DEST line",
+       [&](std::string& f) { f.insert(after(f, 1, "DEST(CH2)=") - 2, ",filever=2"); }, {}},
+      {"a third filever=2 line in a custom section",
+       [&](std::string& f) { f.insert(after(f, 2, "LA="), "filever=2\r\n"); }, {}},
+      {"a header inside another section",
+       [&](std::string& f) { f.insert(after(f, 1, "LA="), "[BEGIN_SETUP_3]\r\n"); },
+       {{1, "ｾｸｼｮﾝの途中に[BEGIN_SETUP_3]があります"}, {3, "[BEGIN_SETUP_3]が2つ以上あります"}}},
+      {"a header of a slot the file does not hold",
+       [&](std::string& f) { f.insert(after(f, 1, "LA="), "[BEGIN_SETUP_7]\r\n"); },
+       {{1, "[BEGIN_SETUP_7]があります"}, {7, "PROTCOLKINDで始まっていません"}}},
+      {"a header line naming two slots",
+       [&](std::string& f) { f.insert(f.find("[BEGIN_SETUP_12]") + 16, "[BEGIN_SETUP_7]"); },
+       {{12, "他のｽﾛｯﾄの見出し"}, {7, "他のｽﾛｯﾄの見出し"}}},
+      {"a section never closed, its keys whole",
+       [&](std::string& f) { f.erase(f.find("\r\n\r\n", f.find("[BEGIN_SETUP_1]")), 2); }, {}},
+      {"a section never closed before its last keys",
+       [&](std::string& f) {
+         const std::size_t from = after(f, 1, "PALWYN_IP=");
+         f.erase(from, f.find("[BEGIN_SETUP_2]") - from);
+       },
+       {{1, "ｾｸｼｮﾝの途中に[BEGIN_SETUP_2]があります"}}},
+      {"a custom text never closed",
+       [&](std::string& f) {
+         const std::size_t closing = f.find("filever=2\r\n", f.find("B,,C"));
+         f.erase(closing, std::strlen("filever=2\r\n"));
+       },
+       {{2, "filever=2の行がありません"}}},
+      {"an empty line inside a custom text", [&](std::string& f) { f.insert(f.find("B,,C"), "\r\n"); },
+       {{2, "filever=2の行がありません"}}},
+      {"an empty place in a DEST line",
+       [&](std::string& f) { f.insert(after(f, 3, "DEST(CH1)=") - 2, ","); }, {{3, "空の項目があります"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = saved;
+    c.edit(file);
+    std::map<int, Record> read;
+    SetupFileReadContext ctx;
+    for (int n = 0; n < kSlotCount; ++n) {
+      const bool x25 = n == 5;
+      Record& rec = read.emplace(n, Record(x25)).first->second;
+      std::fill(rec.bytes.begin(), rec.bytes.end(), std::uint8_t{0x5A});
+      ctx.records[static_cast<std::size_t>(n)] = rec.View();
+      ctx.slotProtocol[static_cast<std::size_t>(n)] = x25 ? 3 : 0;
+    }
+    for (const Slot& s : slots) ctx.iniProtocolCode[static_cast<std::size_t>(s.slot)] = s.code;
+    const SetupFileReadResult res = ReadSetupFileData(file, ctx);
+    EXPECT_EQ(res.cutIn, -1);
+    for (int n = 0; n < kSlotCount; ++n) {
+      SCOPED_TRACE(n);
+      const auto i = static_cast<std::size_t>(n);
+      const auto refused = c.refused.find(n);
+      if (refused != c.refused.end()) {
+        EXPECT_EQ(res.outcome[i], SlotOutcome::Failed);
+        EXPECT_NE(res.failReason[i].find(refused->second), std::string::npos) << res.failReason[i];
+        const std::vector<std::uint8_t>& kept = read.at(n).bytes;
+        EXPECT_TRUE(std::all_of(kept.begin(), kept.end(), [](std::uint8_t b) { return b == 0x5A; }));
+        continue;
+      }
+      if (!carried.contains(n)) {
+        EXPECT_EQ(res.outcome[i], SlotOutcome::NoSection);
+        continue;
+      }
+      ASSERT_EQ(res.outcome[i], SlotOutcome::Loaded) << res.failReason[i];
+      EXPECT_TRUE(read.at(n).bytes == carried[n]) << "not the slot's own section";
+    }
+    for (const Slot& s : slots) {
+      if (!s.text || res.outcome[static_cast<std::size_t>(s.slot)] != SlotOutcome::Loaded) continue;
+      ASSERT_TRUE(res.customText[static_cast<std::size_t>(s.slot)]) << s.slot;
+      EXPECT_EQ(*res.customText[static_cast<std::size_t>(s.slot)], s.text) << s.slot;
+    }
+  }
 }
 
 // The user information of a file an earlier version wrote with section

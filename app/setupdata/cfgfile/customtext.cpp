@@ -68,16 +68,22 @@ std::string Named(std::string_view raw) {
   return std::string(shown) + (shown.size() < text.size() ? "..." : "");
 }
 
-// A header line of a numbered section, where FindSection looks: before any ";".
-bool IsSectionHeader(std::string_view line) {
-  return line.substr(0, line.find(';')).find("[BEGIN_SETUP_") != std::string_view::npos;
+// A line that names a section where the readers look for one (FindSection:
+// before any ";"): "[BEGIN_SETUP_" a slot's section, "[BEGIN_USER]" the user
+// information.
+bool Names(std::string_view line, std::string_view name) {
+  return line.substr(0, line.find(';')).find(name) != std::string_view::npos;
 }
 
-struct TextSpan {
-  std::size_t sectionStart;  // the section's body: the position after its header line
-  std::size_t first;         // the first line of the text
-  std::size_t end;           // the start of the line that ends it (or the end of the data)
-};
+// The first line of a section opens a custom one: its first item, as the
+// section reader takes it, is PROTCOLKIND with the value 82.
+bool OpensCustomSection(std::string_view line) {
+  ItemReader items(line);
+  std::string item;
+  if (!items.Next(item)) return false;
+  const KeyItem k = SplitItem(item);
+  return k.key == "PROTCOLKIND" && DecimalValue(k.value) == std::optional<std::int64_t>(82);
+}
 
 // Where `line`, a line ForEachLine gave of `data`, starts, and where the
 // line after it starts (past its line end).
@@ -88,43 +94,6 @@ std::size_t Next(std::string_view data, std::string_view line) {
   std::size_t end = Begin(data, line) + line.size();
   if (end < data.size()) end += (data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n') ? 2 : 1;
   return end;
-}
-
-// Walks the lines of `data` from `from` (the body of a section when
-// `inSection`) and hands each text it finds to `found`, which returns false
-// to stop the walk.
-template <typename F>
-void WalkTexts(std::string_view data, std::size_t from, bool inSection, F&& found) {
-  enum class At { Outside, Section, Text } at = inSection ? At::Section : At::Outside;
-  bool hadText = false;
-  std::size_t sectionStart = from;
-  TextSpan span{};
-  ForEachLine(data.substr(std::min(from, data.size())), [&](std::string_view line) {
-    if (at == At::Text) {
-      if (BlankTrimmed(line) != kMarker) return true;
-      span.end = Begin(data, line);
-      at = At::Section;
-      return found(span);
-    }
-    if (IsSectionHeader(line)) {
-      at = At::Section;
-      hadText = false;
-      sectionStart = Next(data, line);
-      return true;
-    }
-    if (at != At::Section) return true;
-    const std::string_view trimmed = BlankTrimmed(line);
-    if (trimmed.empty()) {
-      at = At::Outside;
-    } else if (!hadText && trimmed == kMarker) {
-      hadText = true;
-      at = At::Text;
-      span = {sectionStart, Next(data, line), data.size()};
-    }
-    return true;
-  });
-  // (a text the data ends in runs to its end)
-  if (at == At::Text) found(span);
 }
 
 }  // namespace
@@ -221,52 +190,109 @@ std::string CustomLineMessage(const std::vector<std::string>& lines, const Custo
          Named(lines[static_cast<std::size_t>(check.line)]);
 }
 
-std::string HideFreeTexts(std::string_view data) {
-  std::string out(data);
-  auto blank = [&out](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i)
-      if (out[i] != '\r' && out[i] != '\n') out[i] = ' ';
+SetupFileLayout LayOutSetupFile(std::string_view data) {
+  SetupFileLayout out;
+  enum class At { Outside, Section, Text, User } at = At::Outside;
+  At afterUser = At::Outside;
+  bool userSeen = false;
+  int userLines = 0;
+  bool firstLine = false;  // the next line is the first of the current section
+  auto end = [&out, &at](std::size_t where, SectionEnd how) {
+    SectionSpan& s = out.sections.back();
+    if (at == At::Text) {
+      s.textEnd = where;
+      out.hidden.emplace_back(s.textFirst, where);
+    }
+    s.end = where;
+    s.endedBy = how;
+    at = At::Outside;
   };
-  WalkTexts(data, 0, false, [&blank](const TextSpan& s) {
-    blank(s.first, s.end);
+  ForEachLine(data, [&](std::string_view line) {
+    const std::size_t begin = Begin(data, line);
+    const std::size_t next = Next(data, line);
+    if (at == At::User) {
+      if (line != "[END_USER]" && userLines < 3 && line.find(',') != std::string_view::npos) {
+        out.hidden.emplace_back(begin, begin + line.size());
+        ++userLines;
+        return true;
+      }
+      at = afterUser;  // this line is what it says
+    }
+    const std::string_view trimmed = BlankTrimmed(line);
+    if (at == At::Text) {
+      // (its closing line, or an empty line: the text ends unclosed, and
+      // the section with it)
+      if (trimmed != kMarker && !line.empty()) return true;
+      SectionSpan& s = out.sections.back();
+      s.textEnd = begin;
+      s.textClosed = !line.empty();
+      out.hidden.emplace_back(s.textFirst, begin);
+      at = At::Section;
+      if (line.empty()) end(next, SectionEnd::EmptyLine);
+      return true;
+    }
+    const bool slot = Names(line, "[BEGIN_SETUP_");
+    const bool user = Names(line, "[BEGIN_USER]");
+    if (slot || user) {
+      if (at == At::Section) end(begin, SectionEnd::Header);
+      if (slot) {
+        SectionSpan s;
+        s.header = begin;
+        s.body = next;
+        out.sections.push_back(s);
+        at = At::Section;
+        firstLine = true;
+      }
+      if (user && !userSeen) {
+        userSeen = true;
+        afterUser = at;
+        at = At::User;
+      }
+      return true;
+    }
+    if (at != At::Section) return true;
+    SectionSpan& s = out.sections.back();
+    if (trimmed.empty()) {
+      end(next, SectionEnd::EmptyLine);
+    } else if (firstLine) {
+      s.custom = OpensCustomSection(line);
+    } else if (s.custom && !s.hasText && trimmed == kMarker) {
+      s.hasText = true;
+      s.textFirst = next;
+      at = At::Text;
+    }
+    firstLine = false;
     return true;
   });
-  // The user information's lines, as ReadUserSection takes them; the writer
-  // joins each line's fields with commas, so a line without one (a file
-  // whose user section ends early) is left to be what it says.
-  if (const std::optional<std::size_t> user = FindSection(out, "BEGIN_USER")) {
-    int lines = 0;
-    ForEachLine(data.substr(*user), [&](std::string_view line) {
-      if (line == "[END_USER]" || lines++ == 3 || line.find(',') == std::string_view::npos) return false;
-      blank(Begin(data, line), Begin(data, line) + line.size());
-      return true;
-    });
-  }
+  if (at == At::Section || at == At::Text) end(data.size(), SectionEnd::Data);
   return out;
 }
 
-std::optional<std::string> CustomTextOf(std::string_view data, std::size_t sectionStart) {
-  // The section's own text: the first the walk from its body finds, when it
-  // lies in that section.
-  std::optional<TextSpan> own;
-  WalkTexts(data, sectionStart, true, [&own, sectionStart](const TextSpan& s) {
-    if (s.sectionStart == sectionStart) own = s;
-    return false;
-  });
-  if (!own) return std::nullopt;
-  bool custom = false;
-  ForEachLine(data.substr(sectionStart, own->first - sectionStart), [&custom](std::string_view line) {
-    custom = line == "PROTCOLKIND=82";
-    return !custom;
-  });
-  if (!custom) return std::nullopt;
+std::string HideFreeTexts(std::string_view data, const SetupFileLayout& layout) {
+  std::string out(data);
+  for (const auto& [from, to] : layout.hidden)
+    for (std::size_t i = from; i < to && i < out.size(); ++i)
+      if (out[i] != '\r' && out[i] != '\n') out[i] = ' ';
+  return out;
+}
+
+std::string HideFreeTexts(std::string_view data) { return HideFreeTexts(data, LayOutSetupFile(data)); }
+
+std::optional<std::string> CustomTextOf(std::string_view data, const SectionSpan& section) {
+  if (!section.custom || !section.hasText || !section.textClosed) return std::nullopt;
   std::string text;
-  ForEachLine(data.substr(own->first, own->end - own->first), [&text](std::string_view line) {
+  ForEachLine(data.substr(section.textFirst, section.textEnd - section.textFirst), [&text](std::string_view line) {
     text += line.substr(0, line.find('\0'));
     text += "\r\n";
     return true;
   });
   return text;
+}
+
+std::optional<std::string> CustomTextOf(std::string_view data, std::size_t sectionStart) {
+  for (const SectionSpan& s : LayOutSetupFile(data).sections)
+    if (s.body == sectionStart) return CustomTextOf(data, s);
+  return std::nullopt;
 }
 
 }  // namespace kiptel::cfgfile

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kiptel::cfgfile {
@@ -94,23 +95,62 @@ std::optional<PackageTextFault> FirstPackageTextFault(std::string_view lines);
 // field alone (HiddenTextMessage).
 std::string PackageTextMessage(const PackageTextFault& fault);
 
+// How the readers cut a setup file into its numbered sections, in one walk
+// over its lines:
+//   - a section starts at a line holding "[BEGIN_SETUP_" (before any ";")
+//     and ends after its first empty line (blanks aside), or where a line
+//     holding "[BEGIN_SETUP_" or "[BEGIN_USER]" starts, or at the end of the
+//     data: a section never runs into another;
+//   - a section whose first item is PROTCOLKIND with the value 82 (a custom
+//     slot) holds its text from its first line "filever=2" (blanks aside)
+//     to the next one. The writer puts no empty line into a text, so an
+//     empty line before that closing line ends the text and the section
+//     both: the text was never closed. A line "filever=2" in any other
+//     section, or a second text in a custom section, is no text;
+//   - the user information is the three lines after the first line with
+//     "[BEGIN_USER]" outside the texts, up to a line "[END_USER]" or one
+//     without a comma (which the writer never makes there).
+// No line of a text or of the user information is taken for a line of the
+// file. Positions are offsets into the data.
+enum class SectionEnd {
+  EmptyLine,  // its empty line (inside `end`)
+  Header,     // the line at `end` names another section
+  Data,       // the data ends inside it
+};
+struct SectionSpan {
+  std::size_t header = 0;  // its header line
+  std::size_t body = 0;    // the line after the header line
+  std::size_t end = 0;
+  SectionEnd endedBy = SectionEnd::Data;
+  bool custom = false;
+  // The custom text: its lines from textFirst up to textEnd, where its
+  // closing line "filever=2" starts (with textClosed) or where the section
+  // ends (without).
+  bool hasText = false;
+  bool textClosed = false;
+  std::size_t textFirst = 0;
+  std::size_t textEnd = 0;
+};
+struct SetupFileLayout {
+  std::vector<SectionSpan> sections;
+  std::vector<std::pair<std::size_t, std::size_t>> hidden;  // the texts' and the user information's lines
+};
+SetupFileLayout LayOutSetupFile(std::string_view data);
+
 // `data` (a whole setup file) with every line of every custom text, and the
 // lines of the user information, made of blanks, its line ends and its
 // length kept: a search for the file's own lines in it finds them where the
 // file's readers take them, and a position in it is the same position in
-// `data`. The text of a section runs from the section's first line
-// "filever=2" to the next one; a section runs from its header line
-// ("[BEGIN_SETUP_" in it) to an empty line outside its text. The user
-// information is the three lines after the first line with "[BEGIN_USER]"
-// outside the texts, up to a line "[END_USER]" or one without a comma
-// (which the writer never makes there). So a file written before
-// such texts were refused still reads every slot from its own section.
+// `data`. So a file written before such texts were refused still reads
+// every slot from its own section.
 std::string HideFreeTexts(std::string_view data);
+std::string HideFreeTexts(std::string_view data, const SetupFileLayout& layout);
 
-// The custom text of the section whose body starts at `sectionStart` (the
-// position after its header line): each line of it followed by CR LF, a
-// line cut at its first NUL; nullopt when the section has no text or its
-// protocol line is not "PROTCOLKIND=82".
+// The custom text of a section: each line of it followed by CR LF, a line
+// cut at its first NUL; nullopt when the section is no custom one or has no
+// closed text. CustomTextOf takes the section whose body starts at
+// `sectionStart` (the position after its header line).
+std::optional<std::string> CustomTextOf(std::string_view data, const SectionSpan& section);
 std::optional<std::string> CustomTextOf(std::string_view data, std::size_t sectionStart);
 
 }  // namespace kiptel::cfgfile

@@ -20,12 +20,21 @@
 namespace kiptel::cfgfile {
 namespace {
 
-// Reads one KEY=value section into a scratch record.
+// Reads one KEY=value section into a scratch record. It is given the
+// section's own lines alone (its custom text taken out), and how the
+// section ended in the file: it reads nothing of another section.
 class SectionReader {
  public:
-  SectionReader(std::string_view data, std::size_t pos, const SetupFileReadContext& ctx, int slot, RecordView rec,
-                std::vector<PackageItem>& package)
-      : items_(data, pos), ctx_(ctx), slot_(slot), rec_(rec), package_(package) {}
+  SectionReader(std::string_view body, SectionEnd endedBy, std::string nextHeader, const SetupFileReadContext& ctx,
+                int slot, RecordView rec, std::vector<PackageItem>& package)
+      : body_(body),
+        items_(body),
+        endedBy_(endedBy),
+        nextHeader_(std::move(nextHeader)),
+        ctx_(ctx),
+        slot_(slot),
+        rec_(rec),
+        package_(package) {}
 
   // True when the section was read to its end; error says why not.
   bool Read(std::string& error) {
@@ -39,12 +48,24 @@ class SectionReader {
 
   // After a failed Read(): true when the reading stopped at the end of the
   // data, so that the file ends inside this section (cut short).
-  bool StoppedAtEnd() const { return items_.AtEnd(); }
+  bool StoppedAtEnd() const { return endedBy_ == SectionEnd::Data && items_.AtEnd(); }
 
  private:
   bool Fail(std::string why) {
     if (error_.empty()) error_ = std::move(why);
     return false;
+  }
+
+  // Why the section's items ran out while `key` wanted more: the file ends
+  // there, the next section's header line interrupts it, or its empty line
+  // came early.
+  bool FailAtEnd(const std::string& key) {
+    switch (endedBy_) {
+      case SectionEnd::Data: return Fail(CutShortReason());
+      case SectionEnd::Header: return Fail(BadItemReason("ｾｸｼｮﾝの途中に" + nextHeader_ + "があります"));
+      case SectionEnd::EmptyLine: break;
+    }
+    return Fail(BadItemReason(key.empty() ? "ｾｸｼｮﾝが途中で終わっています" : key + "の値が足りません"));
   }
 
   // The next item split into key, index and value; false at the end of the data.
@@ -77,7 +98,7 @@ class SectionReader {
   bool ReadBlock(std::span<std::uint8_t> dst, std::string_view key, int index) {
     for (std::size_t i = 0; i < dst.size(); ++i) {
       KeyItem k;
-      if (!NextValueItem(k)) return Fail(CutShortReason());
+      if (!NextValueItem(k)) return FailAtEnd(std::string(key) + (index ? std::to_string(index) : ""));
       if (i == 0 && (k.key != key || k.index != index))
         return Fail(BadItemReason(std::string(key) + (index ? std::to_string(index) : "") + "がありません"));
       if (i != 0 && !k.key.empty()) return Fail(BadItemReason(std::string(key) + "の値が足りません"));
@@ -107,7 +128,7 @@ class SectionReader {
   bool TakeItems(PackageItem& list, int n) {
     for (int i = 0; i < n; ++i) {
       KeyItem k;
-      if (!NextItem(k)) return Fail(CutShortReason());
+      if (!NextItem(k)) return FailAtEnd(list.front());
       list.push_back(k.value);
     }
     return true;
@@ -159,7 +180,7 @@ class SectionReader {
     } else if (key == "out_remote") {
       PackageItem list{key, k.value};
       if (code == 83) {
-        if (items_.AtEnd()) return Fail(CutShortReason());
+        if (items_.AtEnd()) return FailAtEnd(key);
         const auto e = DecimalValue(k.value);
         if (!e || *e < 1 || *e > 500) return Fail(BadItemReason("out_remoteの番号が範囲外です"));
       }
@@ -262,7 +283,7 @@ class SectionReader {
   bool ReadBlockRest(std::span<std::uint8_t> dst) {
     for (std::size_t i = 0; i < dst.size(); ++i) {
       KeyItem k;
-      if (!NextValueItem(k)) return Fail(CutShortReason());
+      if (!NextValueItem(k)) return FailAtEnd("PARAMETER_RMK");
       if (!k.key.empty()) return Fail(BadItemReason("PARAMETER_RMKの値が足りません"));
       auto v = HexValue(k.value);
       if (!v || *v > 255) return Fail(BadItemReason("PARAMETER_RMKの値が範囲外です"));
@@ -276,10 +297,17 @@ class SectionReader {
     for (;;) {
       KeyItem k;
       if (!NextItem(k)) {
-        // A file that ends after the network keys without the final empty line is complete.
-        return sawLastKey_ || Fail(CutShortReason());
+        // A section that ends after the network keys without its empty line
+        // (the file or the next section begins) is complete.
+        return sawLastKey_ || FailAtEnd({});
       }
-      if (k.Empty()) return true;
+      if (k.Empty()) {
+        // The section's empty line; an empty place with more of the section
+        // after it ("1,,2", a comma at a line's end) leaves the rest unread.
+        const std::size_t rest = items_.Position();
+        if (rest >= body_.size() || body_.find_first_not_of(" \t\r\n", rest) == std::string_view::npos) return true;
+        return Fail(BadItemReason("ｾｸｼｮﾝの途中に空の項目があります"));
+      }
       if (!k.key.empty()) {
         key_ = k.key;
         index_ = k.index;
@@ -288,17 +316,10 @@ class SectionReader {
         ++pos;
       }
       if (key_.empty()) continue;  // values before any key are passed over
+      // The version of a Zengin package's lines; "filever=2" marks nothing
+      // here (a custom section's text was taken out before).
       if (!rec_.x25 && key_ == "filever") {
         remoteVersion_ = k.value == "3" ? 3 : 0;
-        if (k.value == "2") {
-          skipState_ = skipState_ == 0 ? 1 : 2;
-          if (skipState_ == 1) {
-            // The custom-protocol text up to the next "filever=2" is not
-            // interpreted here; empty places in it do not end the section.
-            if (!items_.SkipPastLine("filever=2")) return Fail(CutShortReason());
-            skipState_ = 2;
-          }
-        }
         package_.push_back({key_, std::to_string(index_), k.value});
         continue;
       }
@@ -306,7 +327,10 @@ class SectionReader {
     }
   }
 
+  std::string_view body_;
   ItemReader items_;
+  SectionEnd endedBy_;
+  std::string nextHeader_;
   const SetupFileReadContext& ctx_;
   int slot_;
   RecordView rec_;
@@ -314,36 +338,91 @@ class SectionReader {
   std::string error_;
   std::string key_;
   int index_ = 0;
-  int skipState_ = 0;
   int remoteVersion_ = 0;
   int cipherSuites_ = 0;
   bool sawLastKey_ = false;
 };
 
-// `shown`: the data with its custom texts hidden (customtext.h), where the
-// sections are looked for; each is read from the data itself.
-void ReadNumberedSections(std::string_view data, std::string_view shown, const SetupFileReadContext& ctx,
+// Whether the header line of `section` names slot n ("[BEGIN_SETUP_n]"
+// before any ";", as FindSection looks for it), and how many slots it names.
+bool NamesSlot(std::string_view data, const SectionSpan& section, int n) {
+  std::string_view line = data.substr(section.header, section.body - section.header);
+  line = line.substr(0, line.find_first_of(";\r\n"));
+  return line.find("[BEGIN_SETUP_" + std::to_string(n) + "]") != std::string_view::npos;
+}
+int SlotsNamed(std::string_view data, const SectionSpan& section) {
+  int count = 0;
+  for (int n = 0; n < kSlotCount; ++n) count += NamesSlot(data, section, n) ? 1 : 0;
+  return count;
+}
+
+// The section name in the line at `pos` that ended a section before its
+// empty line ("[BEGIN_SETUP_3]", "[BEGIN_USER]"), for the reason told.
+std::string HeaderAt(std::string_view data, std::size_t pos) {
+  std::string_view line = data.substr(std::min(pos, data.size()));
+  line = line.substr(0, line.find_first_of("\r\n"));
+  const std::size_t open = line.find("[BEGIN_");
+  const std::size_t close = open == std::string_view::npos ? open : line.find(']', open);
+  if (close == std::string_view::npos || close - open > 20) return "次のｾｸｼｮﾝの見出し";
+  const std::string_view name = line.substr(open, close + 1 - open);
+  if (!std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 0x7F; })) return "次のｾｸｼｮﾝの見出し";
+  return std::string(name);
+}
+
+// Each slot is read from its own section alone (layout, customtext.h); a
+// slot named by more than one header line, or by a line that names another
+// slot too, has no section of its own and is refused.
+void ReadNumberedSections(std::string_view data, const SetupFileLayout& layout, const SetupFileReadContext& ctx,
                           SetupFileReadResult& result) {
   for (int n = 0; n < kSlotCount; ++n) {
     const auto idx = static_cast<std::size_t>(n);
-    auto start = FindSection(shown, "BEGIN_SETUP_" + std::to_string(n));
-    if (!start) {
+    const SectionSpan* section = nullptr;
+    int headers = 0;
+    for (const SectionSpan& s : layout.sections) {
+      if (!NamesSlot(data, s, n)) continue;
+      ++headers;
+      section = &s;
+    }
+    if (headers == 0) {
       result.outcome[idx] = SlotOutcome::NoSection;
+      continue;
+    }
+    result.outcome[idx] = SlotOutcome::Failed;
+    const std::string header = "[BEGIN_SETUP_" + std::to_string(n) + "]";
+    if (headers > 1) {
+      result.failReason[idx] = BadItemReason(header + "が2つ以上あります");
+      continue;
+    }
+    if (SlotsNamed(data, *section) > 1) {
+      result.failReason[idx] = BadItemReason(header + "の行に他のｽﾛｯﾄの見出しもあります");
       continue;
     }
     const RecordView& target = ctx.records[idx];
     if (!target.Valid()) {
-      result.outcome[idx] = SlotOutcome::Failed;
       result.failReason[idx] = "ｽﾛｯﾄのﾃﾞｰﾀ領域がありません。";
       continue;
     }
+    if (section->hasText && !section->textClosed) {
+      if (section->endedBy == SectionEnd::Data) {
+        result.failReason[idx] = CutShortReason();
+        result.cutIn = n;
+      } else {
+        result.failReason[idx] = BadItemReason("ｶｽﾀﾑﾃﾞｰﾀの終わりを示すfilever=2の行がありません");
+      }
+      continue;
+    }
+    // The section's lines, its custom text taken out.
+    std::string body(data.substr(section->body, section->end - section->body));
+    if (section->hasText)
+      body.erase(section->textFirst - section->body, section->textEnd - section->textFirst);
     std::vector<std::uint8_t> scratch(target.bytes.size());
     RecordView rec{scratch, target.x25};
     std::vector<PackageItem> package;
-    SectionReader reader(data, *start, ctx, n, rec, package);
+    SectionReader reader(body, section->endedBy,
+                         section->endedBy == SectionEnd::Header ? HeaderAt(data, section->end) : std::string(), ctx,
+                         n, rec, package);
     std::string error;
     if (!reader.Read(error)) {
-      result.outcome[idx] = SlotOutcome::Failed;
       result.failReason[idx] = error;
       if (reader.StoppedAtEnd()) result.cutIn = n;
       continue;
@@ -351,7 +430,7 @@ void ReadNumberedSections(std::string_view data, std::string_view shown, const S
     std::copy(scratch.begin(), scratch.end(), target.bytes.begin());
     result.outcome[idx] = SlotOutcome::Loaded;
     result.packageItems[idx] = std::move(package);
-    if (ctx.iniProtocolCode[idx] == 82) result.customText[idx] = CustomTextOf(data, *start).value_or(std::string());
+    if (ctx.iniProtocolCode[idx] == 82) result.customText[idx] = CustomTextOf(data, *section).value_or(std::string());
   }
 }
 
@@ -562,13 +641,14 @@ KeyFileRead ReadKeyFile(const std::filesystem::path& setupFile, std::string_view
 SetupFileReadResult ReadSetupFileData(std::string_view data, const SetupFileReadContext& ctx) {
   SetupFileReadResult result;
   // No line of a custom text is taken for a line of the file.
-  const std::string shown = HideFreeTexts(data);
+  const SetupFileLayout layout = LayOutSetupFile(data);
+  const std::string shown = HideFreeTexts(data, layout);
   if (auto user = FindSection(shown, "BEGIN_USER")) result.user = ReadUserSection(data, *user);
   if (FindSection(shown, "BEGIN_SETUP")) {
     result.positional = true;
     ReadPositionalSections(data, ctx, result);
   } else {
-    ReadNumberedSections(data, shown, ctx, result);
+    ReadNumberedSections(data, layout, ctx, result);
     // A file that ends before a later slot's block, or inside a header
     // line, is cut short as much as one that ends inside a section.
     if (result.cutIn < 0) result.cutIn = FirstSlotNotHeld(shown, ctx, result);

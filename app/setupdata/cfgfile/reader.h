@@ -5,7 +5,10 @@
 // ReadSetupFileData works on the whole file in memory. Each section is read
 // into a scratch copy of the slot's record, and the record is replaced only
 // when the section was read completely; a damaged section leaves the record as
-// it was and marks the slot failed. Package lines of Zengin and TLS slots are
+// it was and marks the slot failed. A slot takes only the lines of its own
+// section (LayOutSetupFile, customtext.h): a section never runs into
+// another, and a slot named by two header lines, or by a line that names
+// another slot too, is failed. Package lines of Zengin and TLS slots are
 // not interpreted here: they are collected per slot as field lists for the
 // editors' package readers. The custom-protocol text of code-82 slots is
 // returned per slot; no line of it is taken for a line of the file (a
