@@ -987,11 +987,15 @@ std::int32_t ZtlsEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {
     case TabCheck::Com2:
       // A text typed into the URL or passphrase box that was not taken is
       // refused before the sheet is left.
-      if (slot == Env().app.CurSlot && RefusedCom2Text()) return cfgfile::kCodeFreeTextSectionName;
+      if (const std::int32_t code = CheckEnteredTexts(slot)) return code;
       return CheckSetupCom2(ZgPkg().ztls[static_cast<std::size_t>(slot)]);
     case TabCheck::None: break;
   }
   return 0;
+}
+
+std::int32_t ZtlsEditorWindow::CheckEnteredTexts(std::int16_t slot) {
+  return slot == Env().app.CurSlot && RefusedCom2Text() ? cfgfile::kCodeFreeTextSectionName : 0;
 }
 
 // ---- printing ----------------------------------------------------------------------
