@@ -724,6 +724,12 @@ void ZtlsEditorWindow::FillRemoteInfoGrid() {
   std::vector<std::vector<std::string>> rows;
   for (const auto& r : RemoteGridRows(Tls())) rows.emplace_back(r.begin(), r.end());
   SetGridRows(grdRemoteinfo_, rows);
+  OfferExport();
+}
+
+void ZtlsEditorWindow::OfferExport() {
+  // Export writes the entries in use: it is offered while there is one.
+  com3Frame_->findChild<QWidget*>("cmdImpExt1_2")->setEnabled(Loaded() && !RemoteGridRows(Tls()).empty());
 }
 
 void ZtlsEditorWindow::DispCom3Sheet() {
@@ -744,8 +750,9 @@ void ZtlsEditorWindow::DispCom3Sheet() {
   for (QLineEdit* e : remoteAddr_) e->setEnabled(loaded);
   cboClientCERT_->setEnabled(loaded);
   for (const char* name : {"lblCom4Data_0", "lblCom4Data_1", "lblCom4Data_2", "lblRemoteAddr", "lblClientCERT_0",
-                           "lblClientCERT_1", "CmdNinsyouClear", "cmdDone4", "cmdImpExt1_2", "cmdImpExt1_3"})
+                           "lblClientCERT_1", "CmdNinsyouClear", "cmdDone4", "cmdImpExt1_3"})
     if (auto* w = com3Frame_->findChild<QWidget*>(name)) w->setEnabled(loaded);
+  OfferExport();
 }
 
 std::optional<std::string> ZtlsEditorWindow::AskCsvFile(FileDialogMode mode) {

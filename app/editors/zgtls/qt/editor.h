@@ -123,6 +123,8 @@ class ZtlsEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   void OnRemoteEnter();
   void OnRemoteConfirm();
   void OnRemoteClear();
+  // Export is offered while the slot's remote table holds an entry in use.
+  void OfferExport();
   void OnCertLeft();
   void OnSuiteClicked(int row);
   void OnSelectAllSuites();
