@@ -215,12 +215,26 @@ std::int32_t EditorFrame::CheckTab(int tab, std::int16_t slot) {
 
 std::string EditorFrame::CheckMessage(std::int32_t code, std::int16_t /*slot*/) { return GetErrMsg(code); }
 
+void EditorFrame::SayRefusal(std::int32_t code, std::int16_t slot) {
+  const std::optional<FaultPlace> fault = fault_;
+  ShowErrText(CheckMessage(code, slot));
+  if (fault) PointAtFault(*fault);
+}
+
 std::int32_t EditorFrame::QuerySlotChange(std::int16_t& slot) {
   const std::int32_t code = CheckSetupData(slot);
+  if (code != 0) SayRefusal(code, slot);
+  return code;
+}
+
+std::int32_t EditorFrame::QueryDataReplace() {
+  fault_.reset();
+  const std::int16_t slot = env_.app.CurSlot;
+  if (slot < 0 || slot >= kSetupSlotCount) return 0;
+  const std::int32_t code = CheckEnteredTexts(slot);
   if (code != 0) {
-    const std::optional<FaultPlace> fault = fault_;
-    ShowErrText(CheckMessage(code, slot));
-    if (fault) PointAtFault(*fault);
+    fault_ = OwnFault(code, slot);
+    SayRefusal(code, slot);
   }
   return code;
 }
@@ -230,9 +244,7 @@ bool EditorFrame::QueryClose(CloseMode mode) {
   if (mode == CloseMode::CloseBox && env_.app.CmdLineMode != 0) return false;
   const std::int32_t code = CheckSetupData(env_.app.CurSlot);
   if (code != 0) {
-    const std::optional<FaultPlace> fault = fault_;
-    ShowErrText(CheckMessage(code, env_.app.CurSlot));
-    if (fault) PointAtFault(*fault);
+    SayRefusal(code, env_.app.CurSlot);
     return false;
   }
   return true;

@@ -33,7 +33,11 @@
 //
 //   Data commands wrap the transfers of app/setupdata/transfer.h and
 //   defaults.h in the wait state and redisplay the editor; reading and saving
-//   setup files go through `SetupFileOps`, which the program installs. No Qt.
+//   setup files go through `SetupFileOps`, which the program installs. A
+//   read or the program default begins only when no box holds a text the
+//   user typed that its field did not take (`QueryDataReplace`), as a write,
+//   a save or a slot change begins only when the slot passes its checks.
+//   No Qt.
 #pragma once
 
 #include "app/services/childwin.h"
@@ -184,6 +188,12 @@ class EditorFrame : public ChildWindowInterface {
   virtual std::string CheckMessage(std::int32_t code, std::int16_t slot);
   // The check of one of the editor's own sheets when the user leaves its tab.
   virtual std::int32_t CheckOwnTab(int /*tab*/, std::int16_t /*slot*/) { return 0; }
+  // The refusal of a text the user typed into a box of the current slot
+  // `slot` that its field did not take (app/sheets/enteredtext.h): the code
+  // of the check that refuses it (its message CheckMessage's, its place
+  // OwnFault's); 0 while no box holds one. The slot's stored data is not
+  // looked at: a read may always replace it.
+  virtual std::int32_t CheckEnteredTexts(std::int16_t /*slot*/) { return 0; }
   // Where the refusal `code` of one of the editor's own checks for `slot`
   // leads (and of a code of the network (1) check that no control of that
   // sheet holds, the X.25 board's); nullopt: nowhere. By default the first
@@ -214,6 +224,10 @@ class EditorFrame : public ChildWindowInterface {
   void DataFileSave() override;
   std::int32_t DataDefault() override;
   std::int32_t QuerySlotChange(std::int16_t& slot) override;
+  // A read or the program default would throw away a text the user typed
+  // and its box did not take: that box's refusal (CheckEnteredTexts), said
+  // as a slot change says it, and the command does not begin.
+  std::int32_t QueryDataReplace() override;
   void SlotChange(std::int16_t& oldSlot) override;
 
   // ---- frame procedures ----
@@ -282,6 +296,9 @@ class EditorFrame : public ChildWindowInterface {
 
  private:
   void DeviceWrite(std::uint8_t mask);
+  // The refusal `code` of a check for `slot` said, then the user led to
+  // where it is put right (Fault).
+  void SayRefusal(std::int32_t code, std::int16_t slot);
   // The current slot's bytes as they are now count as seen.
   void SeeBytes();
 

@@ -39,6 +39,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/mismatch_watch.h"
 #include "tests/support/program_road.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
@@ -656,9 +657,11 @@ TEST_P(TlsSheetRoad, TheTlsBoxesRefuseASectionNameOnLeaving) {
 }
 
 // However the user leaves the URL box holding a refused text (a click into
-// another box, another tab, 閉じる, a save, another slot), the refusal
-// shows once, naming the box; the window, its sheet and the slot stay, the
-// box keeps the text, selected, with the focus, and nothing is stored.
+// another box, another tab, 閉じる, a save, another slot) or would have
+// what it shows replaced (KOBからの読込, ﾌｧｲﾙからの読込, ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ,
+// refused before their slot picker or file dialog), the refusal shows once,
+// naming the box; the window, its sheet and the slot stay, the box keeps
+// the text, selected, with the focus, and nothing is stored.
 TEST_P(TlsSheetRoad, EveryWayOutOfTheUrlBoxRefusesItsSectionName) {
   QWidget* editor = nullptr;
   QLineEdit* box = UrlBoxWithRefusedText(editor);
@@ -677,6 +680,9 @@ TEST_P(TlsSheetRoad, EveryWayOutOfTheUrlBoxRefusesItsSectionName) {
       {"閉じる", [&] { return testing::Click(editor, "cmdClose"); }},
       {"save", [&] { return ChooseMenu(W(), "menuDataFileSave"); }},
       {"another slot", [&] { return ChooseMenu(W(), "menuSlotCheck_1"); }},
+      {"KOBからの読込", [&] { return ChooseMenu(W(), "menuDataKobRead"); }},
+      {"ﾌｧｲﾙからの読込", [&] { return ChooseMenu(W(), "menuDataFileRead"); }},
+      {"ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ", [&] { return ChooseMenu(W(), "menuDataDefault"); }},
   };
   for (const auto& w : ways) {
     SCOPED_TRACE(w.way);
@@ -773,24 +779,23 @@ TEST_P(TlsSheetRoad, OpeningAndClosingAMenuIsNotLeavingTheUrlBox) {
   kiptel::Setup().SlotModified.fill(0);
 }
 
-// A device read of another slot while the URL box holds a refused text
-// (the window waits, disabled, and shows again) refuses nothing: the box
-// keeps the text and, after the read, the focus; the entry its value.
-TEST_P(TlsSheetRoad, ADeviceReadLeavesTheUrlBoxsRefusedTextWithoutAWord) {
+// A printout while the URL box holds a refused text (the window waits,
+// disabled, and shows again) refuses nothing: the box keeps the text and,
+// after the printout, the focus; the entry its value.
+TEST_P(TlsSheetRoad, APrintoutLeavesTheUrlBoxsRefusedTextWithoutAWord) {
   QWidget* editor = nullptr;
   QLineEdit* box = UrlBoxWithRefusedText(editor);
   ASSERT_NE(box, nullptr);
   const QString& text = kRefusedUrl;
   const std::vector<std::string> before = Com2Texts(ZgPkg().ztls[kSlotTls]);
   {
+    testing::ScopedEnv pdf("KIPTEL_PRINT_PDF", (dir_.path / "tls.pdf").string());
     ui::DialogScript script;
-    script.ExpectMessage({}, {});  // the result list
-    picker_.ExpectOk({1});
-    ASSERT_TRUE(ChooseMenu(W(), "menuDataKobRead"));
+    ASSERT_TRUE(ChooseMenu(W(), "menuPrintExec"));
     QApplication::processEvents();
-    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << Seen(script);
-    EXPECT_EQ(script.seen().size(), 1u) << Seen(script);
+    EXPECT_TRUE(script.seen().empty()) << Seen(script);
   }
+  EXPECT_TRUE(fs::exists(dir_.path / "tls.pdf"));
   EXPECT_TRUE(box->hasFocus());
   EXPECT_EQ(box->text().toStdString(), text.toStdString());
   EXPECT_EQ(Com2Texts(ZgPkg().ztls[kSlotTls]), before);

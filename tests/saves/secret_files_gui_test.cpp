@@ -85,6 +85,9 @@ class SecretFilesTest : public ::testing::Test {
     ext.OutRemote[2].Address = {10, 0, 0, 3};
     ext.OutRemote[2].Phone = "0310";
     ext.OutRemote[2].Port = "80";
+    // (the window shows the tables as a read leaves them: Export is offered
+    // for a table that holds an entry)
+    w->DispForm();
     int count = 0;
     const std::string expected = remote ? zgtcp::ExportRemoteCsv(ext, count) : zgtcp::ExportAuthCsv(ext, count);
     EXPECT_EQ(count, 1);

@@ -75,6 +75,14 @@ ChildWindowInterface* ActiveChildFor(MainWindow& w, ChildCommand command) {
   return (w.ActiveChildCommands() & command) != 0 ? w.ActiveChild() : nullptr;
 }
 
+// The active child when it carries out `command`, a read or the program
+// default, and lets it replace its slot's data (a text typed into a box and
+// not taken is refused first); nullptr otherwise.
+ChildWindowInterface* ReplacingChildFor(MainWindow& w, ChildCommand command) {
+  ChildWindowInterface* child = ActiveChildFor(w, command);
+  return child != nullptr && child->QueryDataReplace() == 0 ? child : nullptr;
+}
+
 // Shows the slot picker; true when the user confirmed.
 bool PickSlots(MainWindow& w, std::int16_t mode) {
   if (Ui().slotPicker == nullptr) return false;
@@ -84,7 +92,7 @@ bool PickSlots(MainWindow& w, std::int16_t mode) {
 }
 
 void DataKobRead(MainWindow& w) {
-  ChildWindowInterface* child = ActiveChildFor(w, kCmdKobRead);
+  ChildWindowInterface* child = ReplacingChildFor(w, kCmdKobRead);
   if (child == nullptr) return;
   const std::int16_t mode = App().WindowRegistry.IsWindowActive(kKindOption) ? kPickModeChooseNoCustom : kPickModeChoose;
   if (!PickSlots(w, mode)) return;
@@ -179,11 +187,11 @@ void InstallShellCommands(MainWindow& w) {
   static const Item kItems[] = {
       {"menuDataDefault",
        [](MainWindow& m) {
-         if (ChildWindowInterface* c = ActiveChildFor(m, kCmdDefault)) c->DataDefault();
+         if (ChildWindowInterface* c = ReplacingChildFor(m, kCmdDefault)) c->DataDefault();
        }},
       {"menuDataFileRead",
        [](MainWindow& m) {
-         if (ChildWindowInterface* c = ActiveChildFor(m, kCmdFileRead)) c->DataFileRead();
+         if (ChildWindowInterface* c = ReplacingChildFor(m, kCmdFileRead)) c->DataFileRead();
        }},
       {"menuDataFileSave", DataFileSave},
       {"menuDataKobRead", DataKobRead},

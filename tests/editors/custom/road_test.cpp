@@ -401,12 +401,13 @@ TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedByName) {
 }
 
 // Such a line typed at the end of the text is refused where it is typed:
-// leaving the box (Tab, 閉じる or a save, whose own checks refuse it) shows
-// the check's message once, puts the focus back in the box with the line
-// selected, and keeps the window. Meanwhile the slot's text is the one read
-// (no save can carry the box's) and the slot stays marked (the typing is
-// not saved); the box keeps the typing, through a redisplay too. Put right,
-// the text is taken as it stands.
+// leaving the box (Tab, 閉じる or a save, whose own checks refuse it), or a
+// read that would replace what it shows (KOBからの読込, ﾌｧｲﾙからの読込,
+// refused before their slot picker or file dialog), shows the check's
+// message once, puts the focus back in the box with the line selected, and
+// keeps the window. Meanwhile the slot's text is the one read (no save can
+// carry the box's) and the slot stays marked (the typing is not saved); the
+// box keeps the typing. Put right, the text is taken as it stands.
 TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedOnLeavingTheBox) {
   QPlainTextEdit* box = BoxAtTheEnd(false);
   ASSERT_NE(box, nullptr);
@@ -422,6 +423,8 @@ TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedOnLeavingTheBox) {
       {"Tab", [] { return PressKey(Qt::Key_Tab); }},
       {"閉じる", [e] { return testing::Click(e, "cmdClose"); }},
       {"ﾌｧｲﾙへの保存", [this] { return ChooseMenu(W(), "menuDataFileSave"); }},
+      {"KOBからの読込", [this] { return ChooseMenu(W(), "menuDataKobRead"); }},
+      {"ﾌｧｲﾙからの読込", [this] { return ChooseMenu(W(), "menuDataFileRead"); }},
   };
   for (const QString& line : {QStringLiteral("[END_SETUP]"), QStringLiteral("filever=2")}) {
     for (const auto& w : ways) {
@@ -448,13 +451,8 @@ TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedOnLeavingTheBox) {
       ASSERT_EQ(box->toPlainText().toStdString(), read.toStdString());
     }
   }
-  // A read of another slot from the device, which shows the window again,
-  // leaves the typing in the box and the slot's text as it was.
-  ASSERT_TRUE(testing::Type(QStringLiteral("[END_SETUP]")));
-  EXPECT_TRUE(DataCommand("menuDataKobRead", {1}).contains(QStringLiteral("正常終了")));
-  EXPECT_EQ(box->toPlainText().toStdString(), (read + QStringLiteral("[END_SETUP]")).toStdString());
-  EXPECT_EQ(ZgPkg().cusText[kSlot], stored);
   // Put right, the line is taken as it is typed, and the box is left without a word.
+  ASSERT_TRUE(testing::Type(QStringLiteral("[END_SETUP]")));
   ASSERT_TRUE(ClickInto(box));
   ASSERT_TRUE(PressKey(Qt::Key_End, Qt::ControlModifier));
   ASSERT_TRUE(PressKey(Qt::Key_Home, Qt::ShiftModifier));
@@ -691,6 +689,24 @@ TEST_P(CustomRoad, TheSavesRefusalOfALineShowsItAsLeavingTheBoxDoes) {
   EXPECT_EQ(said[0].icon, said[1].icon) << "the save's message and the box's differ in their icon";
   EXPECT_EQ(said[0].title, said[1].title);
   EXPECT_FALSE(fs::exists(dir_.path / "Data" / "custom.cfg5"));
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// The slot's own text with such a line (the board's, no typing in the box)
+// refuses no read: slot B is read again from the device, whose board now
+// holds a text put right, and shows it.
+TEST_P(CustomRoad, ATextFromTheDeviceWithSuchALineIsReadAgain) {
+  ASSERT_NO_FATAL_FAILURE(BoardHoldsCustomPackage());
+  setup::CusEditorWindow* e = ReadSlotB();
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(ZgPkg().cusText[kSlot][1], "[BEGIN_SETUP_05]");
+  const std::string package = "protocol=CUSTOM\nBEGIN_SETUP_05\n";
+  const std::pair<std::string, std::vector<std::uint8_t>> members[] = {
+      {"system.conf", std::vector<std::uint8_t>(package.begin(), package.end())}};
+  ASSERT_EQ(ZipWriteBuffer(members, sim.memory(kSlot).values[devsim::xfer::kPackageOut]), ZipError::None);
+  EXPECT_TRUE(DataCommand("menuDataKobRead", {kSlot}).contains(QStringLiteral("正常終了")));
+  EXPECT_EQ(e->TextBox()->toPlainText().toStdString(), "protocol=CUSTOM\nBEGIN_SETUP_05\n");
+  ExpectStoredAsShown(e->TextBox());
   kiptel::Setup().SlotModified.fill(0);
 }
 

@@ -459,6 +459,8 @@ class ZtcpDemoRoad : public testing::ProgramRoad {
   ZtcpDemoRoad() : ProgramRoad({"zgtcp_demo_road", devsim::demo_codes(), /*fakePicker=*/false, true, true}) {
     devsim::load_demo(sim);
   }
+  // The program's default images beside it, as installed.
+  void WriteProgramFiles() override { testing::InstallDefinitionFiles(KIPTEL_STAGE, dir_.path); }
   // A data-menu command on the slot whose last message is the result list.
   void DataCommand(const char* menu, const char* step) {
     DialogScript script;
@@ -565,6 +567,64 @@ TEST_P(ZtcpDemoRoad, TheTablesAreOfferedOnceTheSlotHoldsData) {
   EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
   EXPECT_EQ(ZgPkg().ztcp[kSlot].InAuth[0].Id, "csvuser1");
   EXPECT_EQ(ZgPkg().ztcp[kSlot].InAuth[1].Password, "csvpass2");
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// Export writes the entries a table holds in use, and no file while there
+// is none: on 通信(3) and 通信(4) it is grey while its table is empty (after
+// ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ), offered as soon as an entry is typed and confirmed, grey
+// again once ﾃﾞｰﾀｸﾘｱ and 確定 have freed the last entry, and offered once an
+// import has filled the table.
+TEST_P(ZtcpDemoRoad, ExportIsOfferedWhileTheTableHoldsAnEntry) {
+  SelectSlot(kSlot);
+  Trigger("menuMainSetupEdit");
+  auto* e = dynamic_cast<setup::ZtcpEditorWindow*>(ActiveChild());
+  ASSERT_NE(e, nullptr);
+  DataCommand("menuDataDefault", "program default");
+  const struct {
+    int tab;
+    const char* number;  // the entry's number box
+    std::vector<std::pair<const char*, const char*>> typed;
+    const char* confirm;
+    const char* clear;
+    const char* exportButton;
+    const char* importButton;
+    const char* file;  // one entry
+  } tables[] = {
+      {kTabCom3, "txtCom3Data_0", {{"txtCom3Data_1", "user7"}}, "cmdDone3", "CmdNinsyouClear_0", "cmdImpExt1_1",
+       "cmdImpExt1_0", "1,csvuser1,csvpass1\r\n"},
+      {kTabCom4, "txtCom4Data_0", {{"txtCom4Data_1", "0312"}, {"txtKobetuCh1_4", "10"}}, "cmdDone4",
+       "CmdNinsyouClear_1", "cmdImpExt1_2", "cmdImpExt1_3", "1,0311,10.0.0.1,5020,CHAP,,ON,ON,OFF,1,\r\n"},
+  };
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.exportButton);
+    ASSERT_TRUE(testing::ChooseTab(e->Tabs(), t.tab));
+    auto* exportButton = Child<QPushButton>(e, t.exportButton);
+    ASSERT_NE(exportButton, nullptr);
+    EXPECT_TRUE(exportButton->isVisible());
+    EXPECT_FALSE(exportButton->isEnabled()) << "offered for an empty table";
+    EXPECT_TRUE(Child<QPushButton>(e, t.importButton)->isEnabled());
+
+    // Entry 7 typed and confirmed, then freed again.
+    EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, t.number), "7"));
+    for (const auto& [box, text] : t.typed) EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, box), text));
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(e, t.confirm)));
+    EXPECT_TRUE(exportButton->isEnabled()) << "not offered once an entry is used";
+    EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, t.number), "7"));
+    EXPECT_TRUE(testing::PressKey(Qt::Key_Return));
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(e, t.clear)));
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(e, t.confirm)));
+    EXPECT_FALSE(exportButton->isEnabled()) << "offered once the last entry is freed";
+
+    const fs::path file = dir_.path / "table.csv";
+    WriteBytes(file, t.file);
+    DialogScript script;
+    script.Expect(DlgKind::OpenFile, {}, {}, {DlgAnswer::Ok, QString::fromStdString(file.string())});
+    script.ExpectMessage(QStringLiteral("正常終了\r\n1件のレコードを取得しました。"), {});
+    EXPECT_TRUE(testing::Click(Child<QPushButton>(e, t.importButton)));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_TRUE(exportButton->isEnabled()) << "not offered once an import has filled the table";
+  }
   kiptel::Setup().SlotModified.fill(0);
 }
 

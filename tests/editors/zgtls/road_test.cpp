@@ -692,27 +692,33 @@ TEST_P(EditorRoad, TlsCsvFileThatCannotBeReadIsNamedWithItsCause) {
 }
 
 // The remote table's editor on 通信(3) (the entry boxes, the certificate
-// list, 確定 and ﾃﾞｰﾀｸﾘｱ) and its Import and Export work on a slot that
-// holds data: grey before it, never controls that look offered and do
-// nothing; offered once the slot holds its program default, where an entry
-// typed and confirmed is stored.
+// list, 確定 and ﾃﾞｰﾀｸﾘｱ) and its Import work on a slot that holds data:
+// grey before it, never controls that look offered and do nothing; offered
+// once the slot holds its program default, where an entry typed and
+// confirmed is stored. Export writes the entries in use: grey while the
+// table holds none (the program default's), offered once an entry is
+// confirmed, grey again once ﾃﾞｰﾀｸﾘｱ and 確定 have freed it.
 TEST_P(EditorRoad, TlsRemoteTableIsOfferedOnceTheSlotHoldsData) {
   if (!lan_) GTEST_SKIP() << "no device work";
   SelectSlot(kSlotTls);
   auto* e = OpenEditor<setup::ZtlsEditorWindow>();
   ASSERT_NE(e, nullptr);
+  auto* exportButton = Child<QPushButton>(e, "cmdImpExt1_2");
+  ASSERT_NE(exportButton, nullptr);
   for (const bool loaded : {false, true}) {
     SCOPED_TRACE(loaded ? "the program default loaded" : "before the slot holds data");
     if (loaded) DataCommand("menuDataDefault", {kSlotTls});
     EXPECT_TRUE(testing::ChooseTab(e->Tabs(), zgtls::kTabCom3));
     for (const char* name : {"txtCom4Data_0", "txtCom4Data_1", "txtKobetuCh1_4", "txtKobetuCh1_5", "txtKobetuCh1_6",
                              "txtKobetuCh1_7", "txtCom4Data_2", "cboClientCERT", "CmdNinsyouClear", "cmdDone4",
-                             "cmdImpExt1_2", "cmdImpExt1_3"}) {
+                             "cmdImpExt1_3"}) {
       auto* control = Child<QWidget>(e, name);
       ASSERT_NE(control, nullptr) << name;
       EXPECT_TRUE(control->isVisible()) << name;
       EXPECT_EQ(control->isEnabled(), loaded) << name;
     }
+    EXPECT_TRUE(exportButton->isVisible());
+    EXPECT_FALSE(exportButton->isEnabled()) << "offered for an empty table";
   }
   EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom4Data_0"), "7"));
   EXPECT_TRUE(testing::TypeInto(Child<QLineEdit>(e, "txtCom4Data_1"), "0312"));
@@ -721,6 +727,11 @@ TEST_P(EditorRoad, TlsRemoteTableIsOfferedOnceTheSlotHoldsData) {
   const TlsRemoteEntry& entry = ZgPkg().ztls[kSlotTls].Remote[6];
   EXPECT_EQ(entry.Phone, "0312");
   EXPECT_EQ(entry.Address[0], 10);
+  EXPECT_TRUE(exportButton->isEnabled()) << "not offered once an entry is used";
+  EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "CmdNinsyouClear")));
+  EXPECT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone4")));
+  EXPECT_EQ(entry.Address[0], 0);
+  EXPECT_FALSE(exportButton->isEnabled()) << "offered once the last entry is freed";
   kiptel::Setup().SlotModified.fill(0);
 }
 

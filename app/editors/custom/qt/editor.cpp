@@ -143,6 +143,11 @@ void CusEditorWindow::PresentRefusedLine() {
 
 std::int32_t CusEditorWindow::CheckOwnSheets(std::int16_t slot) { return custom::CheckSetupCom1(CheckedLines(slot)); }
 
+std::int32_t CusEditorWindow::CheckEnteredTexts(std::int16_t slot) {
+  if (slot != Env().app.CurSlot || !RefusedText()) return 0;
+  return custom::CheckSetupCom1(CheckedLines(slot));
+}
+
 std::string CusEditorWindow::CheckMessage(std::int32_t code, std::int16_t slot) {
   if (code == custom::kCodeMarkerLine || code == custom::kCodeSectionLine) {
     // A text the box holds and did not take: its refusal, the box presented

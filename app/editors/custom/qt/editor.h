@@ -44,6 +44,8 @@ class CusEditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   // The slot's text; the current slot's, while the box holds a text it did
   // not take, the box's.
   std::int32_t CheckOwnSheets(std::int16_t slot) override;
+  // The box's text while the slot's text did not take it.
+  std::int32_t CheckEnteredTexts(std::int16_t slot) override;
   // A refused line of the text is named after the check's message; a line
   // of the box's is selected, the focus in the box.
   std::string CheckMessage(std::int32_t code, std::int16_t slot) override;

@@ -173,8 +173,8 @@ void Com3Page::Disp() {
   const bool loaded = c_.Loaded();
   const bool open = !c_.Locked() && loaded;
   // The table's editor and its file transfer work on a slot that holds
-  // data: before that they are not offered.
-  for (const char* name : {"cmdImpExt1_0", "cmdImpExt1_1"}) findChild<QPushButton*>(name)->setEnabled(open);
+  // data: before that they are not offered (Export: ListEntries).
+  findChild<QPushButton*>("cmdImpExt1_0")->setEnabled(open);
   for (const char* name : {"cmdDone3", "CmdNinsyouClear_0"}) findChild<QPushButton*>(name)->setEnabled(loaded);
   findChild<QLabel*>("lblEntryNo1")->setEnabled(loaded);
   authBoxes_[0]->setEnabled(loaded);
@@ -219,6 +219,8 @@ void Com3Page::ListEntries() {
     PutCell(authGrid_, r, 2, ui::FromCp932(row.password), row.locked);
     ++r;
   }
+  // Export writes the entries in use: it is offered while there is one.
+  findChild<QPushButton*>("cmdImpExt1_1")->setEnabled(!c_.Locked() && c_.Loaded() && !rows.empty());
 }
 
 void Com3Page::OnChannel() {

@@ -178,10 +178,9 @@ void Com4Page::Disp() {
     findChild<QLabel*>(kTexts[k].label)->setEnabled(on);
   };
   // The table's editor and its file transfer, as on the incoming table's
-  // sheet, only for a slot with data.
+  // sheet, only for a slot with data (Export: RefreshGrid).
   const bool loaded = c_.Loaded();
-  for (const char* name : {"cmdImpExt1_2", "cmdImpExt1_3"})
-    findChild<QPushButton*>(name)->setEnabled(rules.allowed && loaded);
+  findChild<QPushButton*>("cmdImpExt1_3")->setEnabled(rules.allowed && loaded);
   for (const char* name : {"cmdDone4", "CmdNinsyouClear_1"}) findChild<QPushButton*>(name)->setEnabled(loaded);
   for (int k = 0; k < 3; ++k) enable(k, loaded, false);
   findChild<QLabel*>("LblConnectNumber")->setEnabled(loaded);
@@ -203,7 +202,10 @@ void Com4Page::Disp() {
 
 void Com4Page::RefreshGrid() {
   grid_->setRowCount(1);
-  const auto rows = RemoteRows(c_.Shown(), RemoteRulesOf(c_.Record(), c_.Shown(), c_.Locked()));
+  const RemoteRules rules = RemoteRulesOf(c_.Record(), c_.Shown(), c_.Locked());
+  const auto rows = RemoteRows(c_.Shown(), rules);
+  // Export writes the entries in use: it is offered while there is one.
+  findChild<QPushButton*>("cmdImpExt1_2")->setEnabled(rules.allowed && c_.Loaded() && !rows.empty());
   grid_->setRowCount(static_cast<int>(rows.size()) + 1);
   ui::CellBatch batch(grid_);
   // InitGrdCom5: the headings.

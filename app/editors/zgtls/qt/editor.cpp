@@ -724,6 +724,12 @@ void ZtlsEditorWindow::FillRemoteInfoGrid() {
   std::vector<std::vector<std::string>> rows;
   for (const auto& r : RemoteGridRows(Tls())) rows.emplace_back(r.begin(), r.end());
   SetGridRows(grdRemoteinfo_, rows);
+  OfferExport();
+}
+
+void ZtlsEditorWindow::OfferExport() {
+  // Export writes the entries in use: it is offered while there is one.
+  com3Frame_->findChild<QWidget*>("cmdImpExt1_2")->setEnabled(Loaded() && !RemoteGridRows(Tls()).empty());
 }
 
 void ZtlsEditorWindow::DispCom3Sheet() {
@@ -744,8 +750,9 @@ void ZtlsEditorWindow::DispCom3Sheet() {
   for (QLineEdit* e : remoteAddr_) e->setEnabled(loaded);
   cboClientCERT_->setEnabled(loaded);
   for (const char* name : {"lblCom4Data_0", "lblCom4Data_1", "lblCom4Data_2", "lblRemoteAddr", "lblClientCERT_0",
-                           "lblClientCERT_1", "CmdNinsyouClear", "cmdDone4", "cmdImpExt1_2", "cmdImpExt1_3"})
+                           "lblClientCERT_1", "CmdNinsyouClear", "cmdDone4", "cmdImpExt1_3"})
     if (auto* w = com3Frame_->findChild<QWidget*>(name)) w->setEnabled(loaded);
+  OfferExport();
 }
 
 std::optional<std::string> ZtlsEditorWindow::AskCsvFile(FileDialogMode mode) {
@@ -987,11 +994,15 @@ std::int32_t ZtlsEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {
     case TabCheck::Com2:
       // A text typed into the URL or passphrase box that was not taken is
       // refused before the sheet is left.
-      if (slot == Env().app.CurSlot && RefusedCom2Text()) return cfgfile::kCodeFreeTextSectionName;
+      if (const std::int32_t code = CheckEnteredTexts(slot)) return code;
       return CheckSetupCom2(ZgPkg().ztls[static_cast<std::size_t>(slot)]);
     case TabCheck::None: break;
   }
   return 0;
+}
+
+std::int32_t ZtlsEditorWindow::CheckEnteredTexts(std::int16_t slot) {
+  return slot == Env().app.CurSlot && RefusedCom2Text() ? cfgfile::kCodeFreeTextSectionName : 0;
 }
 
 // ---- printing ----------------------------------------------------------------------

@@ -50,6 +50,8 @@ class ZtlsEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   // focus.
   std::string CheckMessage(std::int32_t code, std::int16_t slot) override;
   std::int32_t CheckOwnTab(int tab, std::int16_t slot) override;
+  // A text typed into the URL or passphrase box that was not taken.
+  std::int32_t CheckEnteredTexts(std::int16_t slot) override;
   // The refusals of the TLS rules of the network (1) check lead to their
   // list there (connections, syslog facility, level); a text refused in
   // the URL or passphrase box to that box, one of the slot's texts to its
@@ -121,6 +123,8 @@ class ZtlsEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   void OnRemoteEnter();
   void OnRemoteConfirm();
   void OnRemoteClear();
+  // Export is offered while the slot's remote table holds an entry in use.
+  void OfferExport();
   void OnCertLeft();
   void OnSuiteClicked(int row);
   void OnSelectAllSuites();
