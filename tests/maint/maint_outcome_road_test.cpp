@@ -4,7 +4,10 @@
 // typed, the print choice ticked, each box shown and closed with Enter):
 // after a read from the device or a file, a save, a print, whether done,
 // refused or given up, the focus stands where the window shows its data,
-// and the next Enter keeps the window and what it holds.
+// and the next Enter keeps the window and what it holds; a Temp folder that
+// takes no file (read-only, or on a full disk) is told once per read, with
+// the folder and its cause, and the read goes on without the archives,
+// keeping what was read before.
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -17,18 +20,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/maint/qt/maintinfo.h"
+#include "app/maint/record.h"
 #include "tests/devsim/devsim.h"
 #include "tests/maint/gui_util.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_dialog.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/picker_driver.h"
 #include "tests/support/program_road.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/real_boxes.h"
 #include "tests/support/service_road.h"
 #include "tests/support/user_hands.h"
@@ -41,6 +49,8 @@ using testing::Road;
 using testing::Rows;
 
 constexpr int kTabVersion = 6;
+// The demo unit's Zengin boards: over the LAN each sends three archives.
+const std::vector<int> kZenginSlots = {9, 10, 11, 12};
 
 // While it lives, the windows a command opens are answered as a user
 // answers them: the slot picker's OK on the slots given (PickerDriver), or
@@ -217,6 +227,74 @@ TEST_P(DemoMaintOutcome, TheInspectionWindowsKeepTheFocusOnWhatWasRead) {
     ASSERT_TRUE(testing::PressKey(Qt::Key_Return));
     ASSERT_FALSE(win.isNull()) << "Enter closed the window";
     EXPECT_TRUE(win->isVisible()) << "Enter closed the window";
+  }
+}
+
+// KOBからの読込 of slot 1 and the Zengin boards 9 to 12 while the program's
+// Temp takes no file: read-only, or on a full disk. One question names Temp
+// and why; answered Yes, the read goes on without the archives: slot 1 is
+// read whole, each board's history arrives, the boards are listed as
+// failed. Boards 9 and 10, read before, show what they showed and keep
+// their archives in Temp.
+TEST_P(DemoMaintOutcome, ATempThatTakesNoFileIsToldOncePerRead) {
+  const fs::path temp = App().paths.AppDir / "Temp";
+  const std::vector<int> earlier = {9, 10};
+  const struct {
+    const char* name;
+    const char* cause;
+  } cases[] = {{"read-only", "読み取り専用の場所です。"}, {"full disk", "ﾃﾞｨｽｸの空き容量が足りません。"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Trigger("menuMainMaintMaint");
+    ASSERT_NE(Window(), nullptr);
+    std::map<int, QStringList> shownBefore;
+    std::map<std::string, std::string> archives;
+    ASSERT_TRUE(Command("menuDataKobRead", UserAnswers::Pick(earlier)).join('|').startsWith(QStringLiteral("正常終了")));
+    for (int s : earlier) {
+      shownBefore[s] = Shown(s);
+      for (const std::string& name : {GetFnMaint(s), GetFnInt(s), GetFnCoreDump(s)})
+        archives[name] = testing::ReadBytes(App().paths.AppDir / name);
+    }
+    ASSERT_FALSE(archives.begin()->second.empty());
+
+    QStringList said;
+    {
+      std::unique_ptr<testing::ReadOnlyFolder> locked;
+      std::unique_ptr<testing::FullDisk> full;
+      if (std::string(c.name) == "read-only") {
+        locked = std::make_unique<testing::ReadOnlyFolder>(temp);
+        if (!locked->Holds()) GTEST_SKIP() << "no read-only folder here";
+      } else {
+        full = std::make_unique<testing::FullDisk>(temp);
+        full->Fill();
+      }
+      std::vector<int> chosen = {1};
+      chosen.insert(chosen.end(), kZenginSlots.begin(), kZenginSlots.end());
+      said = Command("menuDataKobRead", UserAnswers::Pick(chosen));
+    }
+    ASSERT_EQ(said.size(), 2) << said.join("\n----\n").toStdString();
+    const QStringList lines = said[0].split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.contains(QString::fromStdString(temp.string()))) << said[0].toStdString();
+    EXPECT_TRUE(lines.contains(QString::fromUtf8(c.cause))) << said[0].toStdString();
+    EXPECT_TRUE(said[0].endsWith(QStringLiteral("処理を続けますか ?"))) << said[0].toStdString();
+    EXPECT_TRUE(said[1].startsWith(QStringLiteral("正常終了\r  ｽﾛｯﾄ1"))) << said[1].toStdString();
+    for (int s : kZenginSlots) {
+      SCOPED_TRACE(s);
+      const QString name = QStringLiteral("ｽﾛｯﾄ%1").arg(QString::number(s, 16).toUpper());
+      EXPECT_TRUE(said[1].section(QStringLiteral("ｴﾗｰ終了"), 1).contains(name)) << said[1].toStdString();
+      if (shownBefore.count(s) != 0) {
+        EXPECT_EQ(Shown(s), shownBefore[s]);
+      } else {
+        SelectSlot(s);
+        EXPECT_FALSE(Window()->findChild<QTableWidget*>(QStringLiteral("grdHistory"))->item(0, 1) == nullptr)
+            << "the board's history";
+      }
+    }
+    for (const auto& [name, bytes] : archives) EXPECT_EQ(testing::ReadBytes(App().paths.AppDir / name), bytes) << name;
+    SelectSlot(1);
+    EXPECT_FALSE(Window()->findChild<QTableWidget*>(QStringLiteral("grdMente"))->item(0, 1) == nullptr)
+        << "slot 1's error log";
   }
 }
 
