@@ -9,6 +9,7 @@
 #include "app/services/slowwork.h"
 #include "app/services/tempfolder.h"
 #include "app/services/ui_services.h"
+#include "app/services/workfile.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
 #include "platform/readfile.h"
@@ -95,6 +96,21 @@ bool AskContinueOnWorkFileError(std::int32_t code, const fs::path& tempDir) {
   return Ui().dialogs->Message(req) == kAnswerYes;
 }
 
+// The one question of a read after Temp took no archive: the folder and
+// its cause (noted by the read, workfile.h), and that the read goes on
+// without archives.
+bool AskContinueWithoutArchives() {
+  if (!Ui().dialogs) return false;
+  MessageRequest req;
+  req.text = CpKeepingNames("作業用ﾌｫﾙﾀﾞにﾌｧｲﾙを書き込めませんでした。\r\n次のﾌｫﾙﾀﾞを確認して下さい。\r\n" +
+                            WorkFileFailureUtf8() +
+                            "\r\n続ける場合、この読込ではｱｰｶｲﾌﾞ(zip)を受信しません。\r\n処理を続けますか ?");
+  req.title = "Kiptel2";
+  req.buttons = MsgButtons::YesNo;
+  req.icon = MsgIcon::None;
+  return Ui().dialogs->Message(req) == kAnswerYes;
+}
+
 void LeaveFrame(MaintWindowCtx& ctx, DefaultsHooks& hooks) {
   hooks.SetWaitState(kFlagSet);
   hooks.HideBusy();
@@ -130,6 +146,7 @@ std::int16_t MaintDataKobRead(MaintWindowCtx& ctx, DefaultsHooks& hooks) {
 
   MaintReadHooks rh;
   rh.askContinue = [&ctx](std::int32_t code) {
+    if (code == kErrWorkFileWrite) return AskContinueWithoutArchives();
     if (IsWorkFileFailure(code)) return AskContinueOnWorkFileError(code, ctx.device.workDir / "Temp");
     return AskContinueOnCommError(code) == kAnswerYes;
   };

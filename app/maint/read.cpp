@@ -7,7 +7,9 @@
 #include <system_error>
 #include <vector>
 
+#include "app/services/slowwork.h"
 #include "app/services/tempfolder.h"
+#include "app/services/workfile.h"
 #include "app/setupdata/linemode.h"
 
 namespace kiptel {
@@ -162,6 +164,20 @@ class Reader {
     return scratch_;
   }
 
+  // The result to ask about after an archive failed with `r`: a failure of
+  // a file on the PC because Temp takes no new file now is kErrWorkFileWrite
+  // (Temp and its cause noted), after which no archive is fetched in this
+  // read; any other result as it is.
+  std::int32_t ArchiveFailure(std::int32_t r) {
+    if (!IsWorkFileFailure(r)) return r;
+    const fs::path temp = in_.workDir / "Temp";
+    bool refuses = false;
+    RunSlowWork([&] { refuses = NoteIfFolderRefusesWrites(temp, temp); });
+    if (!refuses) return r;
+    noArchives_ = true;
+    return kErrWorkFileWrite;
+  }
+
   // ---- per-slot roads; false when the user ended the read ----
 
   bool LanSlot(int s) {
@@ -206,6 +222,11 @@ class Reader {
       archives.push_back({GetFnCoreDump(s), kTftpTypeCoreDump});
     }
     for (const Archive& a : archives) {
+      if (noArchives_) {  // told once already
+        work_.ErrLogValid[Ix(s)] = 0;
+        Fail(s);
+        continue;
+      }
       // The file keeps its name (the device is told it) in the scratch folder.
       const std::int32_t r = Scratch().empty() ? kErrWorkFolder
                                                : dev_.LTftpProc((scratch_ / fs::path(a.name).filename()).string(),
@@ -217,7 +238,7 @@ class Reader {
       }
       work_.ErrLogValid[Ix(s)] = 0;
       Fail(s);
-      if (!Ask(r)) {
+      if (!Ask(ArchiveFailure(r))) {
         ResetSlot(s);
         dev_.EndLan(s);
         return false;
@@ -227,6 +248,11 @@ class Reader {
   }
 
   bool SerialArchive(int s) {
+    if (noArchives_) {  // told once already
+      work_.ErrLogValid[Ix(s)] = 0;
+      Fail(s);
+      return true;
+    }
     std::int32_t r = kErrWorkFolder;
     if (!Scratch().empty()) {
       const fs::path tmp = scratch_ / "LogTrace.tmp";
@@ -247,7 +273,7 @@ class Reader {
     }
     work_.ErrLogValid[Ix(s)] = 0;
     Fail(s);
-    if (!Ask(r)) {
+    if (!Ask(ArchiveFailure(r))) {
       ResetSlot(s);
       return false;
     }
@@ -382,6 +408,7 @@ class Reader {
   fs::path scratch_;
   bool slotFailed_ = false;  // an item of the slot being read failed
   bool taken_ = false;       // a slot took what was read
+  bool noArchives_ = false;  // Temp took no file: no archive is fetched in this read
   int stepsLeft_ = 0;
 };
 

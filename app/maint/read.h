@@ -19,6 +19,12 @@
 //   (received into a private scratch folder below Temp, moved into place with
 //   the slot); slots left unread after a No keep theirs. DataDate becomes the
 //   time of the read when a slot took what was read.
+//
+//   An archive that fails because Temp takes no new file (a full disk, a
+//   read-only place, no permission) is asked about once per read, as
+//   kErrWorkFileWrite with Temp and its cause noted (workfile.h); on Yes
+//   the read goes on without archives: the later ones are not fetched (each
+//   leaves its slot failed, without a question), every other item is read.
 #pragma once
 
 #include <array>
@@ -46,7 +52,8 @@ struct MaintReadInput {
 };
 
 struct MaintReadHooks {
-  // The continue question after a failed step; true for Yes.
+  // The continue question after a failed step (kErrWorkFileWrite: Temp
+  // takes no file, its cause noted); true for Yes.
   std::function<bool(std::int32_t code)> askContinue;
   // One step of the progress display (at most 4 per selected slot are sent).
   std::function<void()> progressStep;

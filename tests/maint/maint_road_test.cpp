@@ -567,9 +567,10 @@ std::map<std::string, std::vector<std::uint8_t>> FolderFiles(const fs::path& fol
   return files;
 }
 
-// A Temp folder that runs full during the archives' transfer is named as the
-// cause, not the line; the archives and the history read before stay, and
-// nothing of the failed transfer is left behind.
+// A Temp folder that runs full during the archives' transfer is named with
+// its cause, not the line, in one question for the whole read; the archives
+// and the history read before stay, and nothing of the failed transfer is
+// left behind.
 TEST_P(ZenginMaintRoad, FullTempFolderIsNamedAndTheEarlierArchivesStay) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   MaintInfoWindow* win = OpenWindow();
@@ -584,12 +585,12 @@ TEST_P(ZenginMaintRoad, FullTempFolderIsNamedAndTheEarlierArchivesStay) {
     const testing::FileSizeLimit full(1000);  // the disk full after 1,000 bytes
     texts = ReadAnswering(ui::DlgAnswer::Yes);
   }
-  ASSERT_GE(texts.size(), 2);
-  for (qsizetype i = 0; i + 1 < texts.size(); ++i) {  // one question per archive
-    EXPECT_TRUE(texts[i].startsWith(QStringLiteral("作業用ﾌｫﾙﾀﾞにﾌｧｲﾙを書き込めませんでした("))) << texts[i].toStdString();
-    EXPECT_TRUE(texts[i].contains(QString::fromStdString((dir.path / "Temp").string())));
-    EXPECT_FALSE(texts[i].contains(QStringLiteral("通信")));
-  }
+  ASSERT_EQ(texts.size(), 2) << texts.join("\n----\n").toStdString();  // one question, then the result list
+  const QStringList lines = texts[0].split(QStringLiteral("\r\n"));
+  EXPECT_EQ(lines.value(0), QStringLiteral("作業用ﾌｫﾙﾀﾞにﾌｧｲﾙを書き込めませんでした。")) << texts[0].toStdString();
+  EXPECT_TRUE(lines.contains(QString::fromStdString((dir.path / "Temp").string()))) << texts[0].toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("ﾃﾞｨｽｸの空き容量が足りません。"))) << texts[0].toStdString();
+  EXPECT_FALSE(texts[0].contains(QStringLiteral("通信")));
   EXPECT_TRUE(texts.back().contains(QStringLiteral("ｴﾗｰ終了"))) << texts.back().toStdString();
   EXPECT_EQ(FolderFiles(dir.path / "Temp"), temp);
   EXPECT_EQ(Shown(win), before);

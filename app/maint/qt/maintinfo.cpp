@@ -583,6 +583,18 @@ void MaintInfoWindow::SlotChange(std::int16_t& /*oldSlot*/) {
   ApplyTabRules(true);
 }
 
+QWidget* MaintInfoWindow::SheetFocusTarget() {
+  switch (tabs_->currentIndex()) {
+    case kTabErrLog: return errLog_;
+    case kTabTrace: return trace_;
+    case kTabPacket: return packet_;
+    case kTabState: return state_;
+    case kTabTrm: return trm_;
+    case kMaintTabHistory: return history_;
+    default: return tabs_->tabBar();
+  }
+}
+
 void MaintInfoWindow::SetMenuBar(bool on) {
   const auto& present = App().MaintInfoPresent;
   const bool any = std::any_of(present.begin(), present.end(), [](std::int16_t f) { return f != 0; });
@@ -621,6 +633,7 @@ MaintWindowCtx MaintInfoWindow::Ctx() {
 }
 
 void MaintInfoWindow::DataKobRead() {
+  const OutcomeFocus focus(*this);
   MaintWindowCtx ctx = Ctx();
   const auto hooks = main_.MakeDefaultsHooks();
   MaintDataKobRead(ctx, *hooks);
@@ -628,6 +641,7 @@ void MaintInfoWindow::DataKobRead() {
 }
 
 void MaintInfoWindow::DataFileSave() {
+  const OutcomeFocus focus(*this);
   const QString path = ui::SelectMaintFile(1);
   MaintWindowCtx ctx = Ctx();
   const auto hooks = main_.MakeDefaultsHooks();
@@ -636,6 +650,7 @@ void MaintInfoWindow::DataFileSave() {
 }
 
 void MaintInfoWindow::DataFileRead() {
+  const OutcomeFocus focus(*this);
   const QString path = ui::SelectMaintFile(0);
   MaintWindowCtx ctx = Ctx();
   const auto hooks = main_.MakeDefaultsHooks();
@@ -680,6 +695,7 @@ MaintPrintInput MaintInfoWindow::PrintInput() const {
 }
 
 void MaintInfoWindow::PrintProc() {
+  const OutcomeFocus focus(*this);
   auto& frame = main_.Frame();
   const PrintWait wait(frame);
   const std::size_t cur = CurIx();

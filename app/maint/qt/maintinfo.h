@@ -43,6 +43,9 @@ class MaintInfoWindow : public MaintWindowBase {
   void DataFileSave() override;
   void PrintProc() override;
   void SlotChange(std::int16_t& oldSlot) override;
+  // The grid of the tab shown; the tab bar on the versions, which show in
+  // labels.
+  QWidget* SheetFocusTarget() override;
 
   // Redraws every view of the current slot and sets the menus.
   void DispForm() override;

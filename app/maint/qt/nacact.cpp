@@ -100,6 +100,7 @@ void NacActWindow::SetMenuBar(bool on) {
 }
 
 void NacActWindow::DataKobRead() {
+  const OutcomeFocus focus(*this);
   auto& frame = main_.Frame();
   auto& st = Setup();
   frame.SetWaitState(false);
@@ -122,6 +123,7 @@ void NacActWindow::DataKobRead() {
 }
 
 void NacActWindow::DataFileRead() {
+  const OutcomeFocus focus(*this);
   const QString path = ui::SelectSetupFile(0);
   if (path.isEmpty()) return;
   auto& frame = main_.Frame();
@@ -204,6 +206,7 @@ void NacActWindow::DataFileRead() {
 }
 
 void NacActWindow::PrintProc() {
+  const OutcomeFocus focus(*this);
   auto& frame = main_.Frame();
   const PrintWait wait(frame);
   PrintSink& out = Printer();
@@ -221,6 +224,9 @@ void NacActWindow::PrintProc() {
   }
   PrintNewPage(out);
 }
+
+// (the NAC table, which the ACT table stands beside)
+QWidget* NacActWindow::SheetFocusTarget() { return nac_; }
 
 void NacActWindow::SlotChange(std::int16_t& /*oldSlot*/) { DispForm(); }
 

@@ -20,6 +20,7 @@ class NacActWindow : public MaintWindowBase {
   void DataFileRead() override;
   void PrintProc() override;
   void SlotChange(std::int16_t& oldSlot) override;
+  QWidget* SheetFocusTarget() override;
 
   void DispForm() override;
   void SetMenuBar(bool on);

@@ -55,6 +55,10 @@ StatusRequestWindow::StatusRequestWindow(MainWindowBase& main) : MaintWindowBase
     cap->setObjectName(QString::fromLatin1(kPairs[i].caption));
     auto* val = new QLabel(box);
     val->setObjectName(QString::fromLatin1(kPairs[i].value));
+    // A value is selected and copied as a user selects any text; the focus
+    // stands in the values, not on the close button.
+    val->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    val->setFocusPolicy(Qt::StrongFocus);  // (Tab stops at it: the flags give it a click's focus only)
     // Room for the longest value (an IP address, an 8-character text), read or not.
     val->setMinimumWidth(val->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")) + 8);
     const int row = i < 6 ? i : i - 6;
@@ -87,6 +91,7 @@ void StatusRequestWindow::SetMenuBar(bool on) {
 }
 
 void StatusRequestWindow::DataKobRead() {
+  const OutcomeFocus focus(*this);
   auto& frame = main_.Frame();
   auto& st = Setup();
   frame.ShowBusy(ui::FromCp932(kStatusBusyText));
@@ -110,6 +115,7 @@ void StatusRequestWindow::DataKobRead() {
 }
 
 void StatusRequestWindow::PrintProc() {
+  const OutcomeFocus focus(*this);
   auto& frame = main_.Frame();
   const PrintWait wait(frame);
   frame.ProgressStart(11, 0, QStringLiteral("印刷中です"));
@@ -118,6 +124,8 @@ void StatusRequestWindow::PrintProc() {
   if (state_.valid[slot] != 0) texts = StatusValueTexts(state_.records[slot]);
   PrintStatus(Printer(), GetSlotName(CurSlotIndex()), texts, [&] { frame.ProgressStep(); });
 }
+
+QWidget* StatusRequestWindow::SheetFocusTarget() { return values_[0]; }
 
 void StatusRequestWindow::SlotChange(std::int16_t& /*oldSlot*/) { DispForm(); }
 

@@ -18,6 +18,9 @@ class StatusRequestWindow : public MaintWindowBase {
   void DataKobRead() override;
   void PrintProc() override;
   void SlotChange(std::int16_t& oldSlot) override;
+  // The first value: the values are read (and their texts selected) with
+  // the keys as with the mouse.
+  QWidget* SheetFocusTarget() override;
 
   void DispForm() override;
   void SetMenuBar(bool on);

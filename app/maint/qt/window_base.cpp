@@ -123,6 +123,12 @@ void MaintWindowBase::PrintHeading(PrintSink& out, std::string_view caption, int
   PrintText(out, "");
 }
 
+MaintWindowBase::OutcomeFocus::~OutcomeFocus() {
+  // (not while the window is still held in a wait)
+  QWidget* to = window_.SheetFocusTarget();
+  if (to != nullptr && to->isVisible() && to->isEnabled()) to->setFocus(Qt::OtherFocusReason);
+}
+
 MaintWindowBase::PrintWait::PrintWait(ui::LongOpFrame& frame) : frame_(frame) { frame_.SetWaitState(false); }
 
 MaintWindowBase::PrintWait::~PrintWait() {

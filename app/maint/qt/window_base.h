@@ -6,7 +6,10 @@
 // whenever it is activated (not when its frame shows it again after a
 // maximise, a restore or a minimise: the grids keep their current cells and
 // their pages), a close button, menu switches, and the wait state held while
-// printing.
+// printing. After each data command and printout, whatever its end (done,
+// refused, failed, given up), the focus stands where the window shows its
+// data (OutcomeFocus): never on the close button, which Enter would press
+// and throw away what the window holds.
 #pragma once
 
 #include <QWidget>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "app/services/childwin.h"
+#include "app/services/qt/focus/focusreturn.h"
 
 class QMdiSubWindow;
 class QPushButton;
@@ -31,10 +35,14 @@ namespace ui {
 class LongOpFrame;
 }
 
-class MaintWindowBase : public QWidget, public ChildWindowInterface {
+class MaintWindowBase : public QWidget, public ChildWindowInterface, public ui::SheetFocusRule {
  public:
   // Redraws the window from the data held and sets its menus.
   virtual void DispForm() = 0;
+  // The control the window shows its data in now (the grid of the sheet
+  // shown): where the focus goes after a command, and when the control the
+  // user was in has gone. Null: the first control of the window.
+  QWidget* SheetFocusTarget() override { return nullptr; }
 
  protected:
   explicit MaintWindowBase(MainWindowBase& main);
@@ -74,6 +82,20 @@ class MaintWindowBase : public QWidget, public ChildWindowInterface {
   static void FitColumnsToHeadings(QTableWidget* grid, const std::vector<std::string>& headings);
   // The heading of a printout: caption, blank line, slot name, blank line.
   static void PrintHeading(PrintSink& out, std::string_view caption, int slot);
+
+  // For the length of a data command or a printout (declared first, so that
+  // it ends last): once the command is over, however it ended, the focus on
+  // SheetFocusTarget, where the user reads what it did.
+  class OutcomeFocus {
+   public:
+    explicit OutcomeFocus(MaintWindowBase& window) : window_(window) {}
+    ~OutcomeFocus();
+    OutcomeFocus(const OutcomeFocus&) = delete;
+    OutcomeFocus& operator=(const OutcomeFocus&) = delete;
+
+   private:
+    MaintWindowBase& window_;
+  };
 
   // Holds the main window in its wait state while a printout runs and hands
   // it back (progress bar ended) however the printout ends.

@@ -1,0 +1,305 @@
+// ﾒﾝﾃﾅﾝｽ情報 on the demo unit, driven through the real main window and its
+// menus against the device simulator, each window a command opens answered
+// as a user answers it (the slot picker ticked, the file dialog's name
+// typed, the print choice ticked, each box shown and closed with Enter):
+// after a read from the device or a file, a save, a print, whether done,
+// refused or given up, the focus stands where the window shows its data,
+// and the next Enter keeps the window and what it holds; a Temp folder that
+// takes no file (read-only, or on a full disk) is told once per read, with
+// the folder and its cause, and the read goes on without the archives,
+// keeping what was read before.
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/maint/qt/maintinfo.h"
+#include "app/maint/record.h"
+#include "tests/devsim/devsim.h"
+#include "tests/maint/gui_util.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/file_dialog.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/hostile_files.h"
+#include "tests/support/picker_driver.h"
+#include "tests/support/program_road.h"
+#include "tests/support/read_only_folder.h"
+#include "tests/support/real_boxes.h"
+#include "tests/support/service_road.h"
+#include "tests/support/user_hands.h"
+
+namespace kiptel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Road;
+using testing::Rows;
+
+constexpr int kTabVersion = 6;
+// The demo unit's Zengin boards: over the LAN each sends three archives.
+const std::vector<int> kZenginSlots = {9, 10, 11, 12};
+
+// While it lives, the windows a command opens are answered as a user
+// answers them: the slot picker's OK on the slots given (PickerDriver), or
+// its Esc; the file dialog with `file` typed into its name box; the print
+// choice with ﾊﾞｰｼﾞｮﾝ情報印刷 ticked and 印刷実行, or its Esc; every box
+// shown as the program shows it and closed with Enter. The boxes' texts.
+class UserAnswers {
+ public:
+  struct Script {
+    std::optional<std::vector<int>> picked;  // the slots ticked in the picker (none: no picker comes)
+    bool pickerGivenUp = false;
+    fs::path file;  // typed into the file dialog
+    bool printGivenUp = false;
+  };
+  static Script Pick(std::vector<int> ticked) { return {std::move(ticked), false, {}, false}; }
+  static Script PickerGivenUp() { return {std::nullopt, true, {}, false}; }
+  // (a file refused before the picker: `picker` false)
+  static Script File(fs::path file, bool picker = true) {
+    return {picker ? std::optional<std::vector<int>>(std::vector<int>{}) : std::nullopt, false, std::move(file), false};
+  }
+  static Script Print(bool givenUp) { return {std::nullopt, false, {}, givenUp}; }
+  explicit UserAnswers(Script script) : script_(std::move(script)) {
+    if (script_.picked) picker_.Next(*script_.picked);
+    poll_.setInterval(5);
+    QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
+    poll_.start();
+  }
+  ~UserAnswers() {
+    EXPECT_TRUE(picker_.done() && script_.pickerGivenUp == pickerEscaped_) << "the slot picker was not shown";
+  }
+  UserAnswers(const UserAnswers&) = delete;
+  UserAnswers& operator=(const UserAnswers&) = delete;
+
+  QStringList Texts() const {
+    QStringList t;
+    for (const ui::DialogRequest& r : boxes_.asked)
+      if (r.kind == ui::DlgKind::Message) t << r.text;
+    return t;
+  }
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == answered_ || QApplication::activeWindow() != modal) return;
+    const QString name = modal->objectName();
+    if (name == QStringLiteral("frmSlotSetup")) {
+      if (!script_.pickerGivenUp) return;  // PickerDriver's
+      answered_ = modal;
+      pickerEscaped_ = testing::PressKey(Qt::Key_Escape);
+    } else if (qobject_cast<QFileDialog*>(modal) != nullptr) {
+      answered_ = modal;
+      testing::ChooseFileByName(modal, QString::fromStdString(script_.file.string()));
+    } else if (name == QStringLiteral("frmMaintPrint")) {
+      answered_ = modal;
+      if (script_.printGivenUp) {
+        EXPECT_TRUE(testing::PressKey(Qt::Key_Escape));
+      } else {
+        EXPECT_TRUE(testing::Click(modal, "chkVersionInfo"));
+        EXPECT_TRUE(testing::Click(modal, "cmdOK"));
+      }
+    } else if (qobject_cast<QMessageBox*>(modal) != nullptr) {
+      answered_ = modal;
+      EXPECT_TRUE(testing::PressKey(Qt::Key_Return));
+    }
+  }
+
+  Script script_;
+  testing::PickerDriver picker_;
+  testing::ProgramBoxes boxes_;
+  QTimer poll_;
+  QPointer<QWidget> answered_;
+  bool pickerEscaped_ = false;
+};
+
+class DemoMaintOutcome : public testing::ProgramRoad {
+ protected:
+  // (The boards' archives come by TFTP on a port of each run's own.)
+  DemoMaintOutcome() : ProgramRoad({"maintoutcome", devsim::demo_codes(), /*fakePicker=*/false, true, true, 0}) {
+    devsim::load_demo(sim);
+  }
+  MaintInfoWindow* Window() { return W().findChild<MaintInfoWindow*>(QStringLiteral("frmMaintInfo")); }
+  QTabWidget* Tabs() { return Window()->findChild<QTabWidget*>(QStringLiteral("stabMaint")); }
+  // The menu item chosen with its windows answered by `script`; the boxes' texts.
+  QStringList Command(const char* item, const UserAnswers::Script& script) {
+    UserAnswers user(script);
+    Trigger(item);
+    testing::hands_detail::WaitFor([] { return QApplication::activeModalWidget() == nullptr; });
+    return user.Texts();
+  }
+  // The rows of the slot's history and its error log as the window shows them.
+  QStringList Shown(int slot) {
+    SelectSlot(slot);
+    QStringList rows = Rows(Window()->findChild<QTableWidget*>(QStringLiteral("grdHistory")));
+    rows += Rows(Window()->findChild<QTableWidget*>(QStringLiteral("grdMente")));
+    return rows;
+  }
+};
+
+// From the ﾊﾞｰｼﾞｮﾝ tab, each data command and printout: the focus ends on
+// the grid of the tab the command shows (ｴﾗｰﾛｸﾞ after a read), or, where the
+// versions stay shown, on the tab bar; never on 閉じる. The next Enter keeps
+// the window and what it shows.
+TEST_P(DemoMaintOutcome, TheFocusStandsWhereTheOutcomeShows) {
+  Trigger("menuMainMaintMaint");
+  SelectSlot(1);
+  ASSERT_NE(Window(), nullptr);
+  const fs::path good = dir_.path / "good.mnt3";
+  ASSERT_TRUE(Command("menuDataKobRead", UserAnswers::Pick({1})).join('|').startsWith(QStringLiteral("正常終了")));
+  ASSERT_TRUE(Command("menuDataFileSave", UserAnswers::File(good)).join('|').startsWith(QStringLiteral("正常終了")));
+  const fs::path cut = dir_.path / "cut.mnt3";
+  testing::WriteBytes(cut, testing::ReadBytes(good).substr(0, 5000));
+  const fs::path fifo = dir_.path / "fifo.mnt3";
+  testing::MakeHostile(fifo, testing::Hostile::Fifo);
+  const testing::PdfPrinter printer(dir_.path / "versions.pdf");
+
+  const struct {
+    const char* name;
+    const char* item;
+    UserAnswers::Script script;
+    int tab;  // the tab shown afterwards
+  } cases[] = {
+      {"read from the device", "menuDataKobRead", UserAnswers::Pick({1}), 0},
+      {"read from the device given up in the picker", "menuDataKobRead", UserAnswers::PickerGivenUp(), kTabVersion},
+      {"read of a good file", "menuDataFileRead", UserAnswers::File(good), 0},
+      {"read of a file cut short", "menuDataFileRead", UserAnswers::File(cut), kTabVersion},
+      {"read of a FIFO", "menuDataFileRead", UserAnswers::File(fifo, false), kTabVersion},
+      {"save", "menuDataFileSave", UserAnswers::File(dir_.path / "again.mnt3"), kTabVersion},
+      {"print", "menuPrintExec", UserAnswers::Print(false), kTabVersion},
+      {"print given up in its choice", "menuPrintExec", UserAnswers::Print(true), kTabVersion},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(testing::ChooseTab(Tabs(), kTabVersion));
+    const QStringList said = Command(c.item, c.script);
+    EXPECT_FALSE(c.tab == 0 && said.isEmpty()) << "no result list";
+    ASSERT_EQ(Tabs()->currentIndex(), c.tab);
+    QWidget* where = c.tab == 0 ? static_cast<QWidget*>(Window()->findChild<QTableWidget*>(QStringLiteral("grdMente")))
+                                : Tabs()->tabBar();
+    QWidget* focus = testing::ReadyKeyTarget();
+    ASSERT_NE(focus, nullptr) << testing::NoKeyTarget().toStdString();
+    EXPECT_EQ(focus, where) << "the focus is on " << testing::hands_detail::Named(focus).toStdString();
+    const QStringList before = Shown(1);
+    QPointer<MaintInfoWindow> win = Window();
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Return));
+    ASSERT_FALSE(win.isNull()) << "Enter closed the window";
+    ASSERT_TRUE(win->isVisible()) << "Enter closed the window";
+    EXPECT_EQ(Shown(1), before);
+  }
+}
+
+// The status window and the NAC/ACT view, which hold what they read while
+// they are open: after KOBからの読込 the focus stands in what was read (the
+// status values, the NAC table), not on 閉じる; the next Enter keeps the
+// window.
+TEST_P(DemoMaintOutcome, TheInspectionWindowsKeepTheFocusOnWhatWasRead) {
+  ASSERT_TRUE(testing::EnterServiceMode(W()));
+  SelectSlot(1);
+  const struct {
+    const char* item;
+    const char* window;
+    const char* where;
+  } cases[] = {{"menuMainCeStatus", "frmStatusRequest", "lblSlotNoData"}, {"menuMainCeNacAct", "frmNacActTbl", "grdNac"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    Trigger(c.item);
+    QPointer<QWidget> win = W().findChild<QWidget*>(QString::fromLatin1(c.window));
+    ASSERT_FALSE(win.isNull());
+    const QStringList said = Command("menuDataKobRead", UserAnswers::Pick({1}));
+    ASSERT_TRUE(said.join('|').startsWith(QStringLiteral("正常終了"))) << said.join('|').toStdString();
+    QWidget* focus = testing::ReadyKeyTarget();
+    ASSERT_NE(focus, nullptr) << testing::NoKeyTarget().toStdString();
+    EXPECT_EQ(focus->objectName(), QString::fromLatin1(c.where))
+        << "the focus is on " << testing::hands_detail::Named(focus).toStdString();
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Return));
+    ASSERT_FALSE(win.isNull()) << "Enter closed the window";
+    EXPECT_TRUE(win->isVisible()) << "Enter closed the window";
+  }
+}
+
+// KOBからの読込 of slot 1 and the Zengin boards 9 to 12 while the program's
+// Temp takes no file: read-only, or on a full disk. One question names Temp
+// and why; answered Yes, the read goes on without the archives: slot 1 is
+// read whole, each board's history arrives, the boards are listed as
+// failed. Boards 9 and 10, read before, show what they showed and keep
+// their archives in Temp.
+TEST_P(DemoMaintOutcome, ATempThatTakesNoFileIsToldOncePerRead) {
+  const fs::path temp = App().paths.AppDir / "Temp";
+  const std::vector<int> earlier = {9, 10};
+  const struct {
+    const char* name;
+    const char* cause;
+  } cases[] = {{"read-only", "読み取り専用の場所です。"}, {"full disk", "ﾃﾞｨｽｸの空き容量が足りません。"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Trigger("menuMainMaintMaint");
+    ASSERT_NE(Window(), nullptr);
+    std::map<int, QStringList> shownBefore;
+    std::map<std::string, std::string> archives;
+    ASSERT_TRUE(Command("menuDataKobRead", UserAnswers::Pick(earlier)).join('|').startsWith(QStringLiteral("正常終了")));
+    for (int s : earlier) {
+      shownBefore[s] = Shown(s);
+      for (const std::string& name : {GetFnMaint(s), GetFnInt(s), GetFnCoreDump(s)})
+        archives[name] = testing::ReadBytes(App().paths.AppDir / name);
+    }
+    ASSERT_FALSE(archives.begin()->second.empty());
+
+    QStringList said;
+    {
+      std::unique_ptr<testing::ReadOnlyFolder> locked;
+      std::unique_ptr<testing::FullDisk> full;
+      if (std::string(c.name) == "read-only") {
+        locked = std::make_unique<testing::ReadOnlyFolder>(temp);
+        if (!locked->Holds()) GTEST_SKIP() << "no read-only folder here";
+      } else {
+        full = std::make_unique<testing::FullDisk>(temp);
+        full->Fill();
+      }
+      std::vector<int> chosen = {1};
+      chosen.insert(chosen.end(), kZenginSlots.begin(), kZenginSlots.end());
+      said = Command("menuDataKobRead", UserAnswers::Pick(chosen));
+    }
+    ASSERT_EQ(said.size(), 2) << said.join("\n----\n").toStdString();
+    const QStringList lines = said[0].split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.contains(QString::fromStdString(temp.string()))) << said[0].toStdString();
+    EXPECT_TRUE(lines.contains(QString::fromUtf8(c.cause))) << said[0].toStdString();
+    EXPECT_TRUE(said[0].endsWith(QStringLiteral("処理を続けますか ?"))) << said[0].toStdString();
+    EXPECT_TRUE(said[1].startsWith(QStringLiteral("正常終了\r  ｽﾛｯﾄ1"))) << said[1].toStdString();
+    for (int s : kZenginSlots) {
+      SCOPED_TRACE(s);
+      const QString name = QStringLiteral("ｽﾛｯﾄ%1").arg(QString::number(s, 16).toUpper());
+      EXPECT_TRUE(said[1].section(QStringLiteral("ｴﾗｰ終了"), 1).contains(name)) << said[1].toStdString();
+      if (shownBefore.count(s) != 0) {
+        EXPECT_EQ(Shown(s), shownBefore[s]);
+      } else {
+        SelectSlot(s);
+        EXPECT_FALSE(Window()->findChild<QTableWidget*>(QStringLiteral("grdHistory"))->item(0, 1) == nullptr)
+            << "the board's history";
+      }
+    }
+    for (const auto& [name, bytes] : archives) EXPECT_EQ(testing::ReadBytes(App().paths.AppDir / name), bytes) << name;
+    SelectSlot(1);
+    EXPECT_FALSE(Window()->findChild<QTableWidget*>(QStringLiteral("grdMente"))->item(0, 1) == nullptr)
+        << "slot 1's error log";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lan, DemoMaintOutcome, ::testing::Values(Road{"lan", true}),
+                         [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace kiptel
