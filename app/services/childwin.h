@@ -104,9 +104,10 @@ class ChildWindowInterface {
   virtual void PrintProc() {}
   // 0 allows leaving the current slot; any other value refuses (the child has said why).
   virtual std::int32_t QuerySlotChange(std::int16_t& /*curSlot*/) { return 0; }
-  // Asked before a read from the device or a file or the program default
-  // begins (before its slot picker or file dialog), which would replace what
-  // the window shows of the current slot: 0 lets it begin; any other value
+  // Asked before a read from the device or a file, the program default or
+  // the slot settings (whose protocol change clears slots' data) begin
+  // (before their slot picker or file dialog), which would replace what the
+  // window shows of the current slot: 0 lets it begin; any other value
   // refuses (the child has said why).
   virtual std::int32_t QueryDataReplace() { return 0; }
   virtual void SlotChange(std::int16_t& /*oldSlot*/) {}

@@ -34,9 +34,10 @@
 //   Data commands wrap the transfers of app/setupdata/transfer.h and
 //   defaults.h in the wait state and redisplay the editor; reading and saving
 //   setup files go through `SetupFileOps`, which the program installs. A
-//   read or the program default begins only when no box holds a text the
-//   user typed that its field did not take (`QueryDataReplace`), as a write,
-//   a save or a slot change begins only when the slot passes its checks.
+//   read, the program default or the slot settings (a protocol change clears
+//   slots' data) begin only when no box holds a text the user typed that its
+//   field did not take (`QueryDataReplace`), as a write, a save or a slot
+//   change begins only when the slot passes its checks.
 //   No Qt.
 #pragma once
 
@@ -224,9 +225,10 @@ class EditorFrame : public ChildWindowInterface {
   void DataFileSave() override;
   std::int32_t DataDefault() override;
   std::int32_t QuerySlotChange(std::int16_t& slot) override;
-  // A read or the program default would throw away a text the user typed
-  // and its box did not take: that box's refusal (CheckEnteredTexts), said
-  // as a slot change says it, and the command does not begin.
+  // A read, the program default or the slot settings would throw away a
+  // text the user typed and its box did not take: that box's refusal
+  // (CheckEnteredTexts), said as a slot change says it, and the command
+  // does not begin.
   std::int32_t QueryDataReplace() override;
   void SlotChange(std::int16_t& oldSlot) override;
 

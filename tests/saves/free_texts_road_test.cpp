@@ -12,12 +12,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,7 @@
 #include "app/editors/zgtls/frame.h"
 #include "app/services/errmsg.h"
 #include "app/services/slotstate_ui.h"
+#include "app/shell/qt/slotpicker.h"
 #include "app/sheets/userinfo.h"
 #include "app/zgpkg/record.h"
 #include "platform/cp932.h"
@@ -799,6 +803,92 @@ TEST_P(TlsSheetRoad, APrintoutLeavesTheUrlBoxsRefusedTextWithoutAWord) {
   EXPECT_TRUE(box->hasFocus());
   EXPECT_EQ(box->text().toStdString(), text.toStdString());
   EXPECT_EQ(Com2Texts(ZgPkg().ztls[kSlotTls]), before);
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// The hands of a user who means to make slot C a BSC slot: ｵﾌﾟｼｮﾝ →
+// ｽﾛｯﾄの設定, in the slot picker ﾌﾟﾛﾄｺﾙ / LAN設定, there slot C's list set to
+// "BSC系" and OK, Yes to the question whether to clear its data, then the
+// picker cancelled. While they live they act on each window as it comes;
+// the windows met and the messages shown, in order.
+class ProtocolChangeHands {
+ public:
+  ProtocolChangeHands() {
+    ui::Dialogs::SetAnswerer([this](const ui::DialogRequest& r) {
+      messages << r.text;
+      return ui::DialogResponse{r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok, {}};
+    });
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start();
+  }
+  ~ProtocolChangeHands() { ui::Dialogs::SetAnswerer(nullptr); }
+  ProtocolChangeHands(const ProtocolChangeHands&) = delete;
+  ProtocolChangeHands& operator=(const ProtocolChangeHands&) = delete;
+
+  QStringList windows;
+  QStringList messages;
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == met_) return;
+    met_ = modal;
+    windows << modal->objectName();
+    // (acted on in a pass of the event loop of its own, so that a window
+    // the action opens is met in turn)
+    QTimer::singleShot(0, modal, [this, modal] { Act(modal); });
+  }
+  void Act(QWidget* w) {
+    if (w->objectName() == QStringLiteral("FrmProLanSetup")) {
+      auto* list = w->findChild<QComboBox*>(QStringLiteral("PCombo_%1").arg(kSlotTls - 1));
+      EXPECT_TRUE(testing::ChooseItem(list, 0));  // "BSC系"
+      EXPECT_TRUE(testing::Click(w, "cmdOk"));
+    } else if (w->objectName() == QStringLiteral("frmSlotSetup")) {
+      // back in the picker once the protocols are set
+      EXPECT_TRUE(testing::Click(w, windows.size() == 1 ? "cmdProtLanSt" : "cmdCancel"));
+    } else {
+      ADD_FAILURE() << "unexpected window " << w->objectName().toStdString();
+      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    }
+  }
+  QTimer timer_;
+  QPointer<QWidget> met_;
+};
+
+// ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定 while the URL box holds a refused text: its
+// ﾌﾟﾛﾄｺﾙ / LAN設定, changing the protocol of the slot shown, clears the
+// slot's data and shows the editor again from the cleared record, the typed
+// text gone without a word. The command refuses the text before its slot
+// picker, as the reads do: the refusal once, no window opens; the box keeps
+// the text, selected, with the focus; the slot keeps its protocol and its
+// data.
+TEST_P(TlsSheetRoad, TheSlotSettingsRefuseTheUrlBoxsTextBeforeTheirPicker) {
+  QWidget* editor = nullptr;
+  QLineEdit* box = UrlBoxWithRefusedText(editor);
+  ASSERT_NE(box, nullptr);
+  const QString& text = kRefusedUrl;
+  const std::vector<std::string> before = Com2Texts(ZgPkg().ztls[kSlotTls]);
+  QtSlotPicker realPicker;
+  Ui().slotPicker = &realPicker;
+  QStringList windows, messages;
+  {
+    ProtocolChangeHands hands;
+    EXPECT_TRUE(ChooseMenu(W(), "menuOptionSlot"));
+    QApplication::processEvents();
+    windows = hands.windows;
+    messages = hands.messages;
+  }
+  Ui().slotPicker = &picker_;
+  EXPECT_EQ(Texts(messages), Texts({Refused(QStringLiteral("URL"), text)}));
+  EXPECT_TRUE(windows.isEmpty()) << windows.join(QStringLiteral(", ")).toStdString();
+  EXPECT_EQ(App().SlotProtocol[kSlotTls], 83);
+  EXPECT_EQ(kiptel::Setup().SlotLoaded[kSlotTls], kFlagSet);
+  EXPECT_EQ(Com2Texts(ZgPkg().ztls[kSlotTls]), before);
+  ASSERT_EQ(ActiveChild(), editor);
+  EXPECT_TRUE(box->hasFocus());
+  EXPECT_EQ(box->text().toStdString(), text.toStdString());
+  EXPECT_EQ(box->selectedText().toStdString(), text.toStdString());
   kiptel::Setup().SlotModified.fill(0);
 }
 

@@ -75,12 +75,16 @@ ChildWindowInterface* ActiveChildFor(MainWindow& w, ChildCommand command) {
   return (w.ActiveChildCommands() & command) != 0 ? w.ActiveChild() : nullptr;
 }
 
+// Whether `child` (null: none) lets a command replace the data it shows of
+// its slot; a text typed into one of its boxes and not taken is refused
+// (the child has said why).
+bool LetsDataBeReplaced(ChildWindowInterface* child) { return child == nullptr || child->QueryDataReplace() == 0; }
+
 // The active child when it carries out `command`, a read or the program
-// default, and lets it replace its slot's data (a text typed into a box and
-// not taken is refused first); nullptr otherwise.
+// default, and lets it replace its slot's data; nullptr otherwise.
 ChildWindowInterface* ReplacingChildFor(MainWindow& w, ChildCommand command) {
   ChildWindowInterface* child = ActiveChildFor(w, command);
-  return child != nullptr && child->QueryDataReplace() == 0 ? child : nullptr;
+  return child != nullptr && LetsDataBeReplaced(child) ? child : nullptr;
 }
 
 // Shows the slot picker; true when the user confirmed.
@@ -169,6 +173,10 @@ void ShowVersion(MainWindow& w) {
 }
 
 void SlotSettings(MainWindow& w) {
+  // The picker's ﾌﾟﾛﾄｺﾙ / LAN設定 clears the data of the slots whose protocol
+  // it changes and shows the active child again: asked first, as before a
+  // read, whichever slots it will change.
+  if (!LetsDataBeReplaced(w.ActiveChild())) return;
   // OK stores the remembered marks: saved now, not only at exit.
   if (Ui().slotPicker != nullptr && Ui().slotPicker->Show(kPickModeSettings, Setup().SlotSelected) == 0)
     SaveSettings();

@@ -402,8 +402,9 @@ TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedByName) {
 
 // Such a line typed at the end of the text is refused where it is typed:
 // leaving the box (Tab, 閉じる or a save, whose own checks refuse it), or a
-// read that would replace what it shows (KOBからの読込, ﾌｧｲﾙからの読込,
-// refused before their slot picker or file dialog), shows the check's
+// command that would replace what it shows (KOBからの読込, ﾌｧｲﾙからの読込,
+// ｽﾛｯﾄの設定 with its protocol change; refused before their slot picker or
+// file dialog), shows the check's
 // message once, puts the focus back in the box with the line selected, and
 // keeps the window. Meanwhile the slot's text is the one read (no save can
 // carry the box's) and the slot stays marked (the typing is not saved); the
@@ -425,6 +426,7 @@ TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedOnLeavingTheBox) {
       {"ﾌｧｲﾙへの保存", [this] { return ChooseMenu(W(), "menuDataFileSave"); }},
       {"KOBからの読込", [this] { return ChooseMenu(W(), "menuDataKobRead"); }},
       {"ﾌｧｲﾙからの読込", [this] { return ChooseMenu(W(), "menuDataFileRead"); }},
+      {"ｽﾛｯﾄの設定", [this] { return ChooseMenu(W(), "menuOptionSlot"); }},
   };
   for (const QString& line : {QStringLiteral("[END_SETUP]"), QStringLiteral("filever=2")}) {
     for (const auto& w : ways) {
