@@ -20,8 +20,10 @@
 //     row captions and the frame's labels in view, the box too), then made
 //     1024 x 768 (the grid's heading and the cell typed into in view with
 //     the box); the Zengin TCP/IP board's 通信(3) after an import of 3,000
-//     long user IDs (not scrolled sideways: the options' row captions and
-//     the entries' numbers in view);
+//     long user IDs, left with Ctrl+Tab and entered again with
+//     Ctrl+Shift+Tab on a 1024 x 768, an 800 x 600 and a 640 x 480 main
+//     window (not scrolled sideways: the options' row captions, the frames'
+//     titles and the entries' numbers in view);
 //   - every box of every editor's sheets (ｽﾛｯﾄ設定's own-address boxes, the
 //     Zengin TCP/IP editor's 通信(4) 端末電話番号 and KOB ID among them) typed
 //     full with its widest characters: each shows its whole text, on
@@ -45,6 +47,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTabWidget>
@@ -531,10 +535,10 @@ QString Unseen(const QWidget* w, Seen seen = Seen::Whole) {
   return Unseen(w, w->rect(), testing::hands_detail::Named(w), seen);
 }
 // Cell `row`, `column` of `grid` in its sheet's view.
-QString UnseenCell(const QTableWidget* grid, int row, int column) {
+QString UnseenCell(const QTableWidget* grid, int row, int column, Seen seen = Seen::Whole) {
   const QRect cell = grid->visualRect(grid->model()->index(row, column));
   const QRect onGrid(grid->viewport()->mapTo(grid, cell.topLeft()), cell.size());
-  return Unseen(grid, onGrid, QStringLiteral("cell %1,%2 of %3").arg(row).arg(column).arg(grid->objectName()));
+  return Unseen(grid, onGrid, QStringLiteral("cell %1,%2 of %3").arg(row).arg(column).arg(grid->objectName()), seen);
 }
 // The faults of `checks`, none when all show.
 QStringList Faults(QStringList checks) {
@@ -589,14 +593,25 @@ TEST_P(WorkInView, TheFourChannelX25SheetShowsItsCaptionsAndTheCellTypedInto) {
   kiptel::Setup().SlotModified.fill(0);
 }
 
-// The Zengin TCP/IP board's 通信(3) on a main window of 1024 x 768 after an
-// import of 3,000 user IDs of 30 characters, entered again from another
-// sheet: the sheet is not scrolled sideways, the options grid's row
-// captions and the entries' numbers are in view.
+// The title of `frame` as `seen` (from its left to its right edge) in the
+// view of its sheet; what shows instead when it does not.
+QString UnseenTitle(const QGroupBox* frame, Seen seen = Seen::Across) {
+  QStyleOptionGroupBox opt;
+  opt.initFrom(frame);
+  opt.text = frame->title();
+  opt.subControls = QStyle::SC_GroupBoxLabel;
+  const QRect title = frame->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, frame);
+  return Unseen(frame, title, QStringLiteral("the title of ") + frame->objectName(), seen);
+}
+
+// The Zengin TCP/IP board's 通信(3) after an import of 3,000 user IDs of 30
+// characters, left with Ctrl+Tab and entered again with Ctrl+Shift+Tab, on a
+// main window of 1024 x 768, 800 x 600 and 640 x 480 (the program started
+// afresh on each): the sheet is not scrolled sideways; the options frame's
+// title, the grid's row captions and the channel list the focus is on are in
+// view, and the entries' frame's title and numbers across (the view may be
+// lower than the sheet).
 TEST_P(WorkInView, TheZenginSheetAfterALargeImportShowsItsCaptionsAndNumbers) {
-  Answer();
-  QWidget* ed = EditorOn(9, QSize(1024, 768), "通信(3)");
-  ASSERT_NE(ed, nullptr);
   std::string csv;
   for (int n = 1; n <= 3000; ++n) {
     const std::string number = std::to_string(n);
@@ -604,29 +619,57 @@ TEST_P(WorkInView, TheZenginSheetAfterALargeImportShowsItsCaptionsAndNumbers) {
   }
   const std::string file = (dir_.path / "auth.csv").string();
   testing::WriteBytes(file, csv);
-  {
-    ui::DialogScript script;
-    script.Expect(ui::DlgKind::OpenFile, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(file)});
-    script.ExpectMessage({}, {});
-    EXPECT_TRUE(testing::Click(ed, "cmdImpExt1_0"));
-    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  bool fresh = true;
+  for (const QSize& size : {QSize(1024, 768), QSize(800, 600), QSize(640, 480)}) {
+    SCOPED_TRACE(SizeText(size));
+    if (!fresh) {
+      kiptel::Setup().SlotModified.fill(0);
+      ASSERT_NO_FATAL_FAILURE(Start());
+    }
+    fresh = false;
+    Answer();
+    QWidget* ed = EditorOn(9, size, "通信(3)");
+    ASSERT_NE(ed, nullptr);
+    {
+      ui::DialogScript script;
+      script.Expect(ui::DlgKind::OpenFile, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(file)});
+      script.ExpectMessage({}, {});
+      EXPECT_TRUE(testing::Click(ed, "cmdImpExt1_0"));
+      EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    }
+    QTabWidget* tabs = testing::ShownTabs(ed);
+    // (the window in front again once the import's busy window has gone, as
+    // a window manager brings it; the offscreen platform has none)
+    testing::hands_detail::Activate(ed);
+    const int sheet = tabs->currentIndex();
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Tab, Qt::ControlModifier));
+    ASSERT_NE(tabs->currentIndex(), sheet);
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier));
+    ASSERT_EQ(tabs->currentIndex(), sheet);
+    auto* options = ed->findChild<QTableWidget*>(QStringLiteral("grdComDataZtcp2"));
+    auto* entries = ed->findChild<QTableWidget*>(QStringLiteral("grdComDataZtcp3"));
+    auto* optionsFrame = ed->findChild<QGroupBox*>(QStringLiteral("fraSetup_5"));
+    auto* entriesFrame = ed->findChild<QGroupBox*>(QStringLiteral("Frame2"));
+    QWidget* channel = QApplication::focusWidget();
+    ASSERT_TRUE(options != nullptr && entries != nullptr && optionsFrame != nullptr && entriesFrame != nullptr);
+    ASSERT_EQ(entries->rowCount(), 3001);
+    ASSERT_TRUE(channel != nullptr && channel->objectName() == QStringLiteral("cboCh3"));
+    const QScrollArea* area = AreaAround(options);
+    ASSERT_NE(area, nullptr);
+    const auto faults = [&] {
+      QStringList checks;
+      if (area->horizontalScrollBar()->value() != 0)
+        checks << QStringLiteral("the sheet scrolled %1 pixels sideways").arg(area->horizontalScrollBar()->value());
+      checks << Unseen(options->verticalHeader(), options->verticalHeader()->rect(), QStringLiteral("the row captions"))
+             << Unseen(channel) << UnseenTitle(optionsFrame, Seen::Whole) << UnseenTitle(entriesFrame);
+      const int first = entries->rowAt(0);
+      checks << UnseenCell(entries, first < 0 ? 1 : first, 0, Seen::Across);
+      return Faults(checks);
+    };
+    // (once what the focus and the sizes set going has run)
+    testing::hands_detail::WaitFor([&] { return faults().isEmpty(); });
+    ExpectNone(faults());
   }
-  QTabWidget* tabs = testing::ShownTabs(ed);
-  ASSERT_TRUE(testing::ChooseTabCaptioned(tabs, "通信(2)"));
-  ASSERT_TRUE(testing::ChooseTabCaptioned(tabs, "通信(3)"));
-  QApplication::processEvents();
-  auto* options = ed->findChild<QTableWidget*>(QStringLiteral("grdComDataZtcp2"));
-  auto* entries = ed->findChild<QTableWidget*>(QStringLiteral("grdComDataZtcp3"));
-  ASSERT_TRUE(options != nullptr && entries != nullptr);
-  ASSERT_EQ(entries->rowCount(), 3001);
-  QStringList checks;
-  if (const QScrollArea* area = AreaAround(options); area != nullptr && area->horizontalScrollBar()->value() != 0)
-    checks << QStringLiteral("the sheet scrolled %1 pixels sideways").arg(area->horizontalScrollBar()->value());
-  checks << Unseen(options->verticalHeader(), options->verticalHeader()->rect(), QStringLiteral("the row captions"),
-                   Seen::Across);
-  const int first = entries->rowAt(0);
-  checks << UnseenCell(entries, first < 0 ? 1 : first, 0);
-  ExpectNone(Faults(checks));
   kiptel::Setup().SlotModified.fill(0);
 }
 

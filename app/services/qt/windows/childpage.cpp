@@ -45,6 +45,17 @@ class Follower : public QObject {
   // take the grid's current cell out of view: the cell stays in view.
   bool eventFilter(QObject* o, QEvent* e) override {
     if (o == area_ && e->type() == QEvent::Resize) AfterResize();
+    // A sheet of a tab set chosen again (put away, not only hidden with its
+    // window) shows from its start, as a sheet chosen for the first time
+    // does: the control its focus goes to comes into view from there, not
+    // from where the sheet was left (the user's scroll to a button at its
+    // foot, its right edge).
+    if (o == area_ && e->type() == QEvent::Hide) putAway_ = area_->isHidden();
+    if (o == area_ && e->type() == QEvent::Show && putAway_) {
+      putAway_ = false;
+      area_->horizontalScrollBar()->setValue(0);
+      area_->verticalScrollBar()->setValue(0);
+    }
     if (o != area_ || e->type() != QEvent::KeyPress || area_->widget() == nullptr) return false;
     // (the keys the area scrolls by; the others go on to the window)
     auto* key = static_cast<QKeyEvent*>(e);
@@ -142,6 +153,7 @@ class Follower : public QObject {
 
   QScrollArea* area_;
   bool resized_ = false;
+  bool putAway_ = false;  // hidden on its own (a sheet another one replaced)
 };
 
 class PageArea : public QScrollArea {

@@ -28,7 +28,10 @@ QWidget* ScrollingPage(QWidget* window);
 // a control of the page the focus comes to by a key or by the program is
 // scrolled into view where it fits, and the cell a grid or list of the page
 // that has the focus moves to comes into view, also again as the area is
-// made larger or smaller. Lives as long as `area`.
+// made larger or smaller. An area shown again after it was put away on its
+// own (a sheet of a tab set chosen again) shows from its start, and the
+// control the focus goes to comes into view from there. Lives as long as
+// `area`.
 void FollowFocusAndCells(QScrollArea* area);
 
 }  // namespace kiptel::ui
