@@ -491,6 +491,20 @@ class WorkInView : public ShapeRoad {
     QApplication::processEvents();
     return ed;
   }
+  // The four-channel X.25 board's editor on its 通信(2), channel `ch` (in VC
+  // mode: the sheets of VC are offered) chosen on 通信(1) and there, on a
+  // main window of `size`.
+  QWidget* VcSheetOn(const QSize& size, int ch) {
+    QWidget* ed = EditorOn(6, size, "通信(1)");
+    if (ed == nullptr) return nullptr;
+    EXPECT_TRUE(testing::ChooseItem(ed->findChild<QComboBox*>(QStringLiteral("cboX25Ch")), ch));
+    EXPECT_TRUE(testing::ChooseTabCaptioned(testing::ShownTabs(ed), "通信(2)"));
+    auto* chooser = ed->findChild<QComboBox*>(QStringLiteral("cboX25Ch2"));
+    if (chooser != nullptr && chooser->currentIndex() != ch) {
+      EXPECT_TRUE(testing::ChooseItem(chooser, ch));
+    }
+    return ed;
+  }
 };
 
 // The innermost scroll area around `w`, where its sheet scrolls.
@@ -553,20 +567,13 @@ QStringList Faults(QStringList checks) {
 // heading and the cell typed into are in view with the box.
 TEST_P(WorkInView, TheFourChannelX25SheetShowsItsCaptionsAndTheCellTypedInto) {
   Answer();
-  QWidget* ed = EditorOn(6, QSize(640, 480), "通信(1)");
-  ASSERT_NE(ed, nullptr);
-  // CH2, in VC mode: the sheets of VC are offered.
   constexpr int kCh = 1;
-  ASSERT_TRUE(testing::ChooseItem(ed->findChild<QComboBox*>(QStringLiteral("cboX25Ch")), kCh));
-  ASSERT_TRUE(testing::ChooseTabCaptioned(testing::ShownTabs(ed), "通信(2)"));
+  QWidget* ed = VcSheetOn(QSize(640, 480), kCh);
+  ASSERT_NE(ed, nullptr);
   auto* grid = ed->findChild<QTableWidget*>(QStringLiteral("grdComDataX25B"));
   auto* frame = ed->findChild<QGroupBox*>(QStringLiteral("fraComDataX25B"));
   auto* box = ed->findChild<QLineEdit*>(QStringLiteral("txtX25ComData1_2"));
   ASSERT_TRUE(grid != nullptr && frame != nullptr && box != nullptr);
-  auto* chooser = ed->findChild<QComboBox*>(QStringLiteral("cboX25Ch2"));
-  if (chooser->currentIndex() != kCh) {
-    ASSERT_TRUE(testing::ChooseItem(chooser, kCh));
-  }
   ASSERT_TRUE(testing::TypeInto(box, "1234"));
   QApplication::processEvents();
   int row = -1;
@@ -590,6 +597,68 @@ TEST_P(WorkInView, TheFourChannelX25SheetShowsItsCaptionsAndTheCellTypedInto) {
   };
   testing::hands_detail::WaitFor([&] { return grown().isEmpty(); });
   ExpectNone(grown());
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// How the user turns the wheel while the focus is on a list near the head
+// of a sheet: as an item of it is chosen with Enter (a quick hand on a busy
+// machine, whose window system hands the key and the wheel over together),
+// in the list the user is in or in one a click has just given the focus;
+// or while another window is active, the sheet's window made active again
+// after.
+enum class WheelWhile { ChoosingInTheList, ChoosingInAListClickedInto, AnotherWindowIsActive };
+
+// The four-channel X.25 board's 通信(2) on a main window of 640 x 480, CH2
+// chosen, the wheel turned over the sheet's scroll bar down to its foot in
+// each of those ways: the sheet stays where the wheel left it, the list out
+// of view (the focus coming back to the list from its drop-down or with its
+// window is no move).
+TEST_P(WorkInView, TheSheetStaysWhereTheWheelLeftItAsTheFocusComesBack) {
+  Answer();
+  QWidget* ed = VcSheetOn(QSize(640, 480), 1);
+  ASSERT_NE(ed, nullptr);
+  auto* list = ed->findChild<QComboBox*>(QStringLiteral("cboThroughPut"));
+  auto* below = ed->findChild<QComboBox*>(QStringLiteral("cboST_NYURYOKU"));
+  ASSERT_TRUE(list != nullptr && below != nullptr);
+  QScrollArea* area = AreaAround(list);
+  ASSERT_NE(area, nullptr);
+  QScrollBar* bar = area->verticalScrollBar();
+  constexpr int kTurns = 40;  // (more than the sheet is long)
+  const struct {
+    const char* what;
+    WheelWhile way;
+  } ways[] = {
+      {"Enter in the list the user is in", WheelWhile::ChoosingInTheList},
+      {"Enter in a list a click has just given the focus", WheelWhile::ChoosingInAListClickedInto},
+      {"another window active", WheelWhile::AnotherWindowIsActive},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.what);
+    // (the focus in the list, or on another one far below it)
+    ASSERT_TRUE(testing::ChooseItem(w.way == WheelWhile::ChoosingInAListClickedInto ? below : list, 0));
+    if (w.way == WheelWhile::AnotherWindowIsActive) {
+      QWidget another;
+      another.setWindowTitle(QStringLiteral("another program"));
+      another.resize(200, 100);
+      another.show();
+      // (the window system gives it the keys, as a click on it does)
+      testing::hands_detail::Activate(&another);
+      for (int k = 0; k < kTurns; ++k) testing::TurnWheel(bar, bar->rect().center(), QPoint(0, -120));
+      QApplication::processEvents();
+      another.hide();
+      testing::hands_detail::Activate(ed);
+    } else {
+      ASSERT_TRUE(testing::ClickInto(list));
+      ASSERT_TRUE(list->view()->isVisible()) << "a click does not open the list";
+      ASSERT_TRUE(testing::PressKey(Qt::Key_Down));
+      ASSERT_TRUE(testing::PressKeyAndTurnWheel(Qt::Key_Return, bar, kTurns));
+      testing::hands_detail::WaitFor([&] { return !list->view()->isVisible(); });
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the sheet scrolled back from its foot";
+    EXPECT_FALSE(Unseen(list).isEmpty()) << "the list shows at the sheet's foot";
+  }
   kiptel::Setup().SlotModified.fill(0);
 }
 

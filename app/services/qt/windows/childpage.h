@@ -20,7 +20,11 @@ namespace kiptel::ui {
 // of the page that has the focus moves its current cell (Right, Down, End,
 // Page Down...), the page scrolls to show that cell; as the window is made
 // larger or smaller, the control that has the focus (and a grid's current
-// cell) comes into view again.
+// cell) comes into view again. The focus coming back to the control that
+// had it (from the control's own drop-down, or as its window becomes active
+// again) is no move: the page stays where the user has it; and what comes
+// into view once the events have run does not where the user has scrolled
+// since (UserScrolls).
 QWidget* ScrollingPage(QWidget* window);
 
 // Has `area` (a scroll area whose page holds controls: a child window's
