@@ -20,8 +20,10 @@
 //     row captions and the frame's labels in view, the box too), then made
 //     1024 x 768 (the grid's heading and the cell typed into in view with
 //     the box); the Zengin TCP/IP board's 通信(3) after an import of 3,000
-//     long user IDs (not scrolled sideways: the options' row captions and
-//     the entries' numbers in view);
+//     long user IDs, left with Ctrl+Tab and entered again with
+//     Ctrl+Shift+Tab on a 1024 x 768, an 800 x 600 and a 640 x 480 main
+//     window (not scrolled sideways: the options' row captions, the frames'
+//     titles and the entries' numbers in view);
 //   - every box of every editor's sheets (ｽﾛｯﾄ設定's own-address boxes, the
 //     Zengin TCP/IP editor's 通信(4) 端末電話番号 and KOB ID among them) typed
 //     full with its widest characters: each shows its whole text, on
@@ -45,6 +47,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTabWidget>
@@ -487,6 +491,20 @@ class WorkInView : public ShapeRoad {
     QApplication::processEvents();
     return ed;
   }
+  // The four-channel X.25 board's editor on its 通信(2), channel `ch` (in VC
+  // mode: the sheets of VC are offered) chosen on 通信(1) and there, on a
+  // main window of `size`.
+  QWidget* VcSheetOn(const QSize& size, int ch) {
+    QWidget* ed = EditorOn(6, size, "通信(1)");
+    if (ed == nullptr) return nullptr;
+    EXPECT_TRUE(testing::ChooseItem(ed->findChild<QComboBox*>(QStringLiteral("cboX25Ch")), ch));
+    EXPECT_TRUE(testing::ChooseTabCaptioned(testing::ShownTabs(ed), "通信(2)"));
+    auto* chooser = ed->findChild<QComboBox*>(QStringLiteral("cboX25Ch2"));
+    if (chooser != nullptr && chooser->currentIndex() != ch) {
+      EXPECT_TRUE(testing::ChooseItem(chooser, ch));
+    }
+    return ed;
+  }
 };
 
 // The innermost scroll area around `w`, where its sheet scrolls.
@@ -531,10 +549,10 @@ QString Unseen(const QWidget* w, Seen seen = Seen::Whole) {
   return Unseen(w, w->rect(), testing::hands_detail::Named(w), seen);
 }
 // Cell `row`, `column` of `grid` in its sheet's view.
-QString UnseenCell(const QTableWidget* grid, int row, int column) {
+QString UnseenCell(const QTableWidget* grid, int row, int column, Seen seen = Seen::Whole) {
   const QRect cell = grid->visualRect(grid->model()->index(row, column));
   const QRect onGrid(grid->viewport()->mapTo(grid, cell.topLeft()), cell.size());
-  return Unseen(grid, onGrid, QStringLiteral("cell %1,%2 of %3").arg(row).arg(column).arg(grid->objectName()));
+  return Unseen(grid, onGrid, QStringLiteral("cell %1,%2 of %3").arg(row).arg(column).arg(grid->objectName()), seen);
 }
 // The faults of `checks`, none when all show.
 QStringList Faults(QStringList checks) {
@@ -549,20 +567,13 @@ QStringList Faults(QStringList checks) {
 // heading and the cell typed into are in view with the box.
 TEST_P(WorkInView, TheFourChannelX25SheetShowsItsCaptionsAndTheCellTypedInto) {
   Answer();
-  QWidget* ed = EditorOn(6, QSize(640, 480), "通信(1)");
-  ASSERT_NE(ed, nullptr);
-  // CH2, in VC mode: the sheets of VC are offered.
   constexpr int kCh = 1;
-  ASSERT_TRUE(testing::ChooseItem(ed->findChild<QComboBox*>(QStringLiteral("cboX25Ch")), kCh));
-  ASSERT_TRUE(testing::ChooseTabCaptioned(testing::ShownTabs(ed), "通信(2)"));
+  QWidget* ed = VcSheetOn(QSize(640, 480), kCh);
+  ASSERT_NE(ed, nullptr);
   auto* grid = ed->findChild<QTableWidget*>(QStringLiteral("grdComDataX25B"));
   auto* frame = ed->findChild<QGroupBox*>(QStringLiteral("fraComDataX25B"));
   auto* box = ed->findChild<QLineEdit*>(QStringLiteral("txtX25ComData1_2"));
   ASSERT_TRUE(grid != nullptr && frame != nullptr && box != nullptr);
-  auto* chooser = ed->findChild<QComboBox*>(QStringLiteral("cboX25Ch2"));
-  if (chooser->currentIndex() != kCh) {
-    ASSERT_TRUE(testing::ChooseItem(chooser, kCh));
-  }
   ASSERT_TRUE(testing::TypeInto(box, "1234"));
   QApplication::processEvents();
   int row = -1;
@@ -589,14 +600,87 @@ TEST_P(WorkInView, TheFourChannelX25SheetShowsItsCaptionsAndTheCellTypedInto) {
   kiptel::Setup().SlotModified.fill(0);
 }
 
-// The Zengin TCP/IP board's 通信(3) on a main window of 1024 x 768 after an
-// import of 3,000 user IDs of 30 characters, entered again from another
-// sheet: the sheet is not scrolled sideways, the options grid's row
-// captions and the entries' numbers are in view.
-TEST_P(WorkInView, TheZenginSheetAfterALargeImportShowsItsCaptionsAndNumbers) {
+// How the user turns the wheel while the focus is on a list near the head
+// of a sheet: as an item of it is chosen with Enter (a quick hand on a busy
+// machine, whose window system hands the key and the wheel over together),
+// in the list the user is in or in one a click has just given the focus;
+// or while another window is active, the sheet's window made active again
+// after.
+enum class WheelWhile { ChoosingInTheList, ChoosingInAListClickedInto, AnotherWindowIsActive };
+
+// The four-channel X.25 board's 通信(2) on a main window of 640 x 480, CH2
+// chosen, the wheel turned over the sheet's scroll bar down to its foot in
+// each of those ways: the sheet stays where the wheel left it, the list out
+// of view (the focus coming back to the list from its drop-down or with its
+// window is no move).
+TEST_P(WorkInView, TheSheetStaysWhereTheWheelLeftItAsTheFocusComesBack) {
   Answer();
-  QWidget* ed = EditorOn(9, QSize(1024, 768), "通信(3)");
+  QWidget* ed = VcSheetOn(QSize(640, 480), 1);
   ASSERT_NE(ed, nullptr);
+  auto* list = ed->findChild<QComboBox*>(QStringLiteral("cboThroughPut"));
+  auto* below = ed->findChild<QComboBox*>(QStringLiteral("cboST_NYURYOKU"));
+  ASSERT_TRUE(list != nullptr && below != nullptr);
+  QScrollArea* area = AreaAround(list);
+  ASSERT_NE(area, nullptr);
+  QScrollBar* bar = area->verticalScrollBar();
+  constexpr int kTurns = 40;  // (more than the sheet is long)
+  const struct {
+    const char* what;
+    WheelWhile way;
+  } ways[] = {
+      {"Enter in the list the user is in", WheelWhile::ChoosingInTheList},
+      {"Enter in a list a click has just given the focus", WheelWhile::ChoosingInAListClickedInto},
+      {"another window active", WheelWhile::AnotherWindowIsActive},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.what);
+    // (the focus in the list, or on another one far below it)
+    ASSERT_TRUE(testing::ChooseItem(w.way == WheelWhile::ChoosingInAListClickedInto ? below : list, 0));
+    if (w.way == WheelWhile::AnotherWindowIsActive) {
+      QWidget another;
+      another.setWindowTitle(QStringLiteral("another program"));
+      another.resize(200, 100);
+      another.show();
+      // (the window system gives it the keys, as a click on it does)
+      testing::hands_detail::Activate(&another);
+      for (int k = 0; k < kTurns; ++k) testing::TurnWheel(bar, bar->rect().center(), QPoint(0, -120));
+      QApplication::processEvents();
+      another.hide();
+      testing::hands_detail::Activate(ed);
+    } else {
+      ASSERT_TRUE(testing::ClickInto(list));
+      ASSERT_TRUE(list->view()->isVisible()) << "a click does not open the list";
+      ASSERT_TRUE(testing::PressKey(Qt::Key_Down));
+      ASSERT_TRUE(testing::PressKeyAndTurnWheel(Qt::Key_Return, bar, kTurns));
+      testing::hands_detail::WaitFor([&] { return !list->view()->isVisible(); });
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the sheet scrolled back from its foot";
+    EXPECT_FALSE(Unseen(list).isEmpty()) << "the list shows at the sheet's foot";
+  }
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// The title of `frame` as `seen` (from its left to its right edge) in the
+// view of its sheet; what shows instead when it does not.
+QString UnseenTitle(const QGroupBox* frame, Seen seen = Seen::Across) {
+  QStyleOptionGroupBox opt;
+  opt.initFrom(frame);
+  opt.text = frame->title();
+  opt.subControls = QStyle::SC_GroupBoxLabel;
+  const QRect title = frame->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, frame);
+  return Unseen(frame, title, QStringLiteral("the title of ") + frame->objectName(), seen);
+}
+
+// The Zengin TCP/IP board's 通信(3) after an import of 3,000 user IDs of 30
+// characters, left with Ctrl+Tab and entered again with Ctrl+Shift+Tab, on a
+// main window of 1024 x 768, 800 x 600 and 640 x 480 (the program started
+// afresh on each): the sheet is not scrolled sideways; the options frame's
+// title, the grid's row captions and the channel list the focus is on are in
+// view, and the entries' frame's title and numbers across (the view may be
+// lower than the sheet).
+TEST_P(WorkInView, TheZenginSheetAfterALargeImportShowsItsCaptionsAndNumbers) {
   std::string csv;
   for (int n = 1; n <= 3000; ++n) {
     const std::string number = std::to_string(n);
@@ -604,29 +688,57 @@ TEST_P(WorkInView, TheZenginSheetAfterALargeImportShowsItsCaptionsAndNumbers) {
   }
   const std::string file = (dir_.path / "auth.csv").string();
   testing::WriteBytes(file, csv);
-  {
-    ui::DialogScript script;
-    script.Expect(ui::DlgKind::OpenFile, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(file)});
-    script.ExpectMessage({}, {});
-    EXPECT_TRUE(testing::Click(ed, "cmdImpExt1_0"));
-    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  bool fresh = true;
+  for (const QSize& size : {QSize(1024, 768), QSize(800, 600), QSize(640, 480)}) {
+    SCOPED_TRACE(SizeText(size));
+    if (!fresh) {
+      kiptel::Setup().SlotModified.fill(0);
+      ASSERT_NO_FATAL_FAILURE(Start());
+    }
+    fresh = false;
+    Answer();
+    QWidget* ed = EditorOn(9, size, "通信(3)");
+    ASSERT_NE(ed, nullptr);
+    {
+      ui::DialogScript script;
+      script.Expect(ui::DlgKind::OpenFile, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(file)});
+      script.ExpectMessage({}, {});
+      EXPECT_TRUE(testing::Click(ed, "cmdImpExt1_0"));
+      EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    }
+    QTabWidget* tabs = testing::ShownTabs(ed);
+    // (the window in front again once the import's busy window has gone, as
+    // a window manager brings it; the offscreen platform has none)
+    testing::hands_detail::Activate(ed);
+    const int sheet = tabs->currentIndex();
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Tab, Qt::ControlModifier));
+    ASSERT_NE(tabs->currentIndex(), sheet);
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier));
+    ASSERT_EQ(tabs->currentIndex(), sheet);
+    auto* options = ed->findChild<QTableWidget*>(QStringLiteral("grdComDataZtcp2"));
+    auto* entries = ed->findChild<QTableWidget*>(QStringLiteral("grdComDataZtcp3"));
+    auto* optionsFrame = ed->findChild<QGroupBox*>(QStringLiteral("fraSetup_5"));
+    auto* entriesFrame = ed->findChild<QGroupBox*>(QStringLiteral("Frame2"));
+    QWidget* channel = QApplication::focusWidget();
+    ASSERT_TRUE(options != nullptr && entries != nullptr && optionsFrame != nullptr && entriesFrame != nullptr);
+    ASSERT_EQ(entries->rowCount(), 3001);
+    ASSERT_TRUE(channel != nullptr && channel->objectName() == QStringLiteral("cboCh3"));
+    const QScrollArea* area = AreaAround(options);
+    ASSERT_NE(area, nullptr);
+    const auto faults = [&] {
+      QStringList checks;
+      if (area->horizontalScrollBar()->value() != 0)
+        checks << QStringLiteral("the sheet scrolled %1 pixels sideways").arg(area->horizontalScrollBar()->value());
+      checks << Unseen(options->verticalHeader(), options->verticalHeader()->rect(), QStringLiteral("the row captions"))
+             << Unseen(channel) << UnseenTitle(optionsFrame, Seen::Whole) << UnseenTitle(entriesFrame);
+      const int first = entries->rowAt(0);
+      checks << UnseenCell(entries, first < 0 ? 1 : first, 0, Seen::Across);
+      return Faults(checks);
+    };
+    // (once what the focus and the sizes set going has run)
+    testing::hands_detail::WaitFor([&] { return faults().isEmpty(); });
+    ExpectNone(faults());
   }
-  QTabWidget* tabs = testing::ShownTabs(ed);
-  ASSERT_TRUE(testing::ChooseTabCaptioned(tabs, "通信(2)"));
-  ASSERT_TRUE(testing::ChooseTabCaptioned(tabs, "通信(3)"));
-  QApplication::processEvents();
-  auto* options = ed->findChild<QTableWidget*>(QStringLiteral("grdComDataZtcp2"));
-  auto* entries = ed->findChild<QTableWidget*>(QStringLiteral("grdComDataZtcp3"));
-  ASSERT_TRUE(options != nullptr && entries != nullptr);
-  ASSERT_EQ(entries->rowCount(), 3001);
-  QStringList checks;
-  if (const QScrollArea* area = AreaAround(options); area != nullptr && area->horizontalScrollBar()->value() != 0)
-    checks << QStringLiteral("the sheet scrolled %1 pixels sideways").arg(area->horizontalScrollBar()->value());
-  checks << Unseen(options->verticalHeader(), options->verticalHeader()->rect(), QStringLiteral("the row captions"),
-                   Seen::Across);
-  const int first = entries->rowAt(0);
-  checks << UnseenCell(entries, first < 0 ? 1 : first, 0);
-  ExpectNone(Faults(checks));
   kiptel::Setup().SlotModified.fill(0);
 }
 

@@ -13,7 +13,8 @@
 //     list's popup included); ChooseItem opens a list with a click, moves to
 //     the item with the arrow keys and presses Enter;
 //   - ClickScrollArrow clicks an arrow of a scroll bar; TurnWheel turns the
-//     mouse wheel over a point of a widget;
+//     mouse wheel over a point of a widget; PressKeyAndTurnWheel presses a
+//     key and turns the wheel before the program's events run;
 //   - RestOn rests the mouse on a control and reads the tip that comes;
 //   - Paste puts the clipboard into the box that has the focus by Ctrl+V, by
 //     Shift+Insert or by the box's own menu (a right click on the box, then
@@ -804,6 +805,23 @@ inline void TurnWheel(QWidget* w, QPoint at, QPoint angle, Qt::KeyboardModifiers
     at += w->pos();
     w = w->parentWidget();
   }
+}
+
+// `key` pressed on the widget that has the focus (an open list's popup
+// included) and, before any event of the program runs, the wheel turned
+// `turns` notches towards the end over the middle of `w` (as TurnWheel turns
+// it): a quick hand's key and turns of the wheel, which the window system of
+// a busy machine hands over together; the events run after them.
+inline bool PressKeyAndTurnWheel(int key, QWidget* w, int turns) {
+  QWidget* target = ReadyKeyTarget();
+  if (target == nullptr)
+    return hands_detail::Fail(QStringLiteral("press key %1: %2").arg(key, 0, 16).arg(NoKeyTarget()));
+  if (QString why = hands_detail::Unreachable(w); !why.isEmpty())
+    return hands_detail::Fail(QStringLiteral("turn the wheel over %1: it %2").arg(hands_detail::Named(w), why));
+  QTest::keyClick(target, static_cast<Qt::Key>(key));
+  for (int k = 0; k < turns; ++k) TurnWheel(w, w->rect().center(), QPoint(0, -120));
+  QApplication::processEvents();
+  return true;
 }
 
 namespace hands_detail {

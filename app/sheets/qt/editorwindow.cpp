@@ -67,7 +67,11 @@ namespace {
 // A page of the tab control, scrolled where it is taller than the window. A
 // page laid out in a row (a grid and its edit frame side by side) puts its
 // parts one below the other while the area is narrower than the row needs:
-// the page then scrolls down, never sideways.
+// the page then scrolls down, never sideways. So does each frame of a page
+// laid out in a column whose grid or list stands beside the frame's other
+// controls: beside them while the row fits the area's width with its grids
+// scrolling their columns (a list at the width its headings ask), else
+// below them.
 class SheetScroll : public QScrollArea {
  public:
   explicit SheetScroll(QWidget* page) : page_(page) {
@@ -80,10 +84,9 @@ class SheetScroll : public QScrollArea {
     page->setParent(this);
     page->hide();
     auto* row = qobject_cast<QBoxLayout*>(page->layout());
-    if (row != nullptr && row->direction() == QBoxLayout::LeftToRight) {
-      row_ = row;
-      page->installEventFilter(this);
-    }
+    if (row != nullptr && row->direction() == QBoxLayout::LeftToRight) row_ = row;
+    // (the parts' sizes change with their texts)
+    page->installEventFilter(this);
   }
 
   QSize sizeHint() const override {
@@ -102,62 +105,103 @@ class SheetScroll : public QScrollArea {
     Arrange();
   }
   bool eventFilter(QObject* o, QEvent* e) override {
-    // The parts' sizes change with their texts.
     if (o == widget() && e->type() == QEvent::LayoutRequest) Arrange();
     return QScrollArea::eventFilter(o, e);
   }
 
  private:
-  void Arrange() {
-    // A sheet not shown keeps its parts side by side, as it shows whole.
-    if (row_ == nullptr || !isVisible()) return;
-    // The room of the page, a vertical scroll bar kept aside.
-    const int room = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const int high = height() - 2 * frameWidth();
-    const QMargins m = row_->contentsMargins();
-    const int spacing = std::max(0, row_->spacing());
-    // The width side by side with each grid whole (or at its least where it
-    // is wider than the room), and with each grid at its least; the height
-    // side by side and one below the other.
-    int whole = m.left() + m.right();
-    int least = whole;
+  // What a row of parts asks across: side by side with each grid whole (or
+  // at its least where it is wider than `room`), and with each grid at its
+  // least; and how high it is side by side and one below the other.
+  struct RowAsks {
+    int whole = 0;
+    int least = 0;
     int besideHigh = 0;
-    int stackedHigh = m.top() + m.bottom();
+    int stackedHigh = 0;
+    std::vector<QWidget*> grids;  // the grids of all rows among its parts
+  };
+  static RowAsks Measure(const QBoxLayout* row, int room) {
+    RowAsks a;
+    const QMargins m = row->contentsMargins();
+    a.whole = a.least = m.left() + m.right();
+    a.stackedHigh = m.top() + m.bottom();
     int parts = 0;
-    std::vector<QWidget*> grids;
-    for (int i = 0; i < row_->count(); ++i) {
-      QLayoutItem* it = row_->itemAt(i);
+    for (int i = 0; i < row->count(); ++i) {
+      QLayoutItem* it = row->itemAt(i);
       if (it->isEmpty()) continue;
       const int all = WholeWidth(it->widget());
       const int few = LeastWidth(it->widget());
       int besideH = it->sizeHint().height();
       int stackedH = besideH;
-      if (auto* grid = qobject_cast<QTableView*>(it->widget()); grid != nullptr && few > 0) {
-        grids.push_back(grid);
+      if (auto* grid = qobject_cast<QTableView*>(it->widget()); grid != nullptr && few > 0 && ShowsAllRows(grid)) {
+        a.grids.push_back(grid);
         // (its rows, and the sideways scroll bar where it scrolls its columns)
         const int rows = SizeForRows(grid, -1).height;
         const int bar = grid->horizontalScrollBar()->sizeHint().height();
         besideH = rows + bar;
         stackedH = rows + (all > room ? bar : 0);
       }
-      whole += few > 0 && all > room ? few : std::max(it->minimumSize().width(), all);
-      least += few > 0 ? few : std::max(it->minimumSize().width(), all);
-      besideHigh = std::max(besideHigh, besideH);
-      stackedHigh += stackedH;
+      a.whole += few > 0 && all > room ? few : std::max(it->minimumSize().width(), all);
+      a.least += few > 0 ? few : std::max(it->minimumSize().width(), all);
+      a.besideHigh = std::max(a.besideHigh, besideH);
+      a.stackedHigh += stackedH;
       ++parts;
     }
-    const int gaps = std::max(0, parts - 1) * spacing;
-    whole += gaps;
-    least += gaps;
-    stackedHigh += gaps;
-    besideHigh += m.top() + m.bottom();
-    // Side by side where the grids show whole there; else one below the
-    // other, but for grids that side by side scroll their columns where the
-    // sheet then need not scroll down and below each other it would.
-    const bool beside = whole > room && least <= room && stackedHigh > high && besideHigh <= high;
-    const auto direction = whole <= room || beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    const int gaps = std::max(0, parts - 1) * std::max(0, row->spacing());
+    a.whole += gaps;
+    a.least += gaps;
+    a.stackedHigh += gaps;
+    a.besideHigh += m.top() + m.bottom();
+    return a;
+  }
+
+  // The row `row` in `direction`, its grids of all rows scrolling their
+  // columns beside the other parts where `beside`.
+  static void Set(QBoxLayout* row, QBoxLayout::Direction direction, const std::vector<QWidget*>& grids, bool beside) {
     for (QWidget* g : grids) KeepBeside(g, beside);
-    if (row_->direction() != direction) row_->setDirection(direction);
+    if (row->direction() != direction) row->setDirection(direction);
+  }
+
+  void Arrange() {
+    // A sheet not shown keeps its parts side by side, as it shows whole.
+    auto* layout = widget() != nullptr ? qobject_cast<QBoxLayout*>(widget()->layout()) : nullptr;
+    if (layout == nullptr || !isVisible()) return;
+    // The room of the page, a vertical scroll bar kept aside.
+    const int room = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (layout == row_) {
+      const int high = height() - 2 * frameWidth();
+      const RowAsks a = Measure(row_, room);
+      // Side by side where the grids show whole there; else one below the
+      // other, but for grids that side by side scroll their columns where
+      // the sheet then need not scroll down and below each other it would.
+      const bool beside = a.whole > room && a.least <= room && a.stackedHigh > high && a.besideHigh <= high;
+      Set(row_, a.whole <= room || beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, a.grids, beside);
+      return;
+    }
+    // The frames of a page laid out in a column, each in the room the page
+    // leaves it.
+    const QMargins m = layout->contentsMargins();
+    for (int i = 0; i < layout->count(); ++i) {
+      QWidget* frame = layout->itemAt(i)->widget();
+      auto* row = frame != nullptr ? qobject_cast<QBoxLayout*>(frame->layout()) : nullptr;
+      if (row == nullptr || frame->isHidden() || (!rows_.contains(row) && !HoldsGrid(row))) continue;
+      rows_.insert(row);
+      const QMargins edge = frame->contentsMargins();
+      const int left = room - m.left() - m.right() - edge.left() - edge.right();
+      // (measured side by side: the least it asks there)
+      const RowAsks a = Measure(row, left);
+      const bool beside = a.least <= left;
+      Set(row, beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, a.grids, beside && a.whole > left);
+    }
+  }
+
+  // Whether `row` lays out side by side a grid or list that may scroll its
+  // columns beside other parts.
+  static bool HoldsGrid(const QBoxLayout* row) {
+    if (row->direction() != QBoxLayout::LeftToRight || row->count() < 2) return false;
+    for (int i = 0; i < row->count(); ++i)
+      if (LeastWidth(row->itemAt(i)->widget()) > 0) return true;
+    return false;
   }
 
   void TakePage() const {
@@ -165,7 +209,8 @@ class SheetScroll : public QScrollArea {
   }
 
   QPointer<QWidget> page_;
-  QBoxLayout* row_ = nullptr;
+  QBoxLayout* row_ = nullptr;       // the page's own row
+  QSet<const QBoxLayout*> rows_;    // the rows of its frames arranged so
 };
 
 // The width the texts of a column of the overview ask, as the view measures

@@ -141,6 +141,8 @@ class GridFitter : public QObject {
 
   // A change since the last fit waits for its fit.
   bool Pending() const { return pending_; }
+  // Whether the grid shows all its rows (not a list).
+  bool AllRows() const { return rows_ < 0; }
 
   // Row `row` keeps `room` in its channels' columns.
   void Keep(int row, Room room) {
@@ -236,10 +238,12 @@ class GridFitter : public QObject {
     } else {
       // A list whose columns would make its sheet wider than the room the
       // sheet has at the window's width (long texts in them) scrolls its
-      // columns within the width the sheet leaves it instead (its widest
-      // column whole at least), as a grid of all rows does.
+      // columns within the width the sheet leaves it instead, as a grid of
+      // all rows does, down to the width its headings ask: the entries it
+      // holds never make its sheet wider than it is without them.
       const int room = SheetRoom(g);
       room_ = room;
+      const int few = std::min(width, HeadingsAsk(g, asked));
       int least = width;
       if (room > 0 && sheet_ != nullptr && sheet_->widget() != nullptr && sheet_->widget()->isAncestorOf(g)) {
         QWidget* page = sheet_->widget();
@@ -247,8 +251,10 @@ class GridFitter : public QObject {
         // (the frames between it and the page measured anew with it whole)
         for (QWidget* p = g->parentWidget(); p != nullptr && p != page; p = p->parentWidget()) p->updateGeometry();
         const int needs = page->minimumSizeHint().width();
-        if (needs > room) least = std::min(width, std::max(LeastScrolled(g, asked, room), width - (needs - room)));
+        if (needs > room) least = std::max(few, width - (needs - room));
       }
+      g->setProperty(kWholeWidth, width);
+      g->setProperty(kLeastWidth, few);
       g->setMinimumWidth(least);
       g->setHorizontalScrollBarPolicy(least < width ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     }
@@ -333,6 +339,24 @@ class GridFitter : public QObject {
     for (int c = 0; c < g->columnCount() && static_cast<std::size_t>(c) < asked.size(); ++c)
       if (!g->isColumnHidden(c)) widest = std::max(widest, asked[static_cast<std::size_t>(c)]);
     return std::min(std::max(least + widest, kWideLeast), room);
+  }
+
+  // The width of a list whose columns, as they ask `asked`, are as wide as
+  // their headings ask: its first shown column (the entries' numbers or
+  // marks, which tell them apart) whole, the others as wide as their
+  // headings, its row headings and its vertical scroll bar besides.
+  static int HeadingsAsk(const QTableWidget* g, const std::vector<int>& asked) {
+    const QHeaderView* top = g->horizontalHeader();
+    const QHeaderView* side = g->verticalHeader();
+    int width = 2 * g->frameWidth() + (side->isHidden() ? 0 : side->sizeHint().width()) +
+                g->verticalScrollBar()->sizeHint().width();
+    bool first = true;
+    for (int c = 0; c < g->columnCount() && static_cast<std::size_t>(c) < asked.size(); ++c) {
+      if (g->isColumnHidden(c)) continue;
+      width += first ? asked[static_cast<std::size_t>(c)] : top->isHidden() ? 0 : top->sectionSizeHint(c);
+      first = false;
+    }
+    return width;
   }
 
   // Whether `column` is the column of the channel a list of the grid's rows
@@ -596,6 +620,12 @@ void KeepColumnRoom(QTableWidget* grid, int column, const QWidget* input) {
 int WholeWidth(const QWidget* w) { return w == nullptr ? 0 : w->property(kWholeWidth).toInt(); }
 
 int LeastWidth(const QWidget* w) { return w == nullptr ? 0 : w->property(kLeastWidth).toInt(); }
+
+bool ShowsAllRows(const QWidget* w) {
+  auto* grid = qobject_cast<QTableWidget*>(const_cast<QWidget*>(w));
+  const GridFitter* f = grid != nullptr ? FitterOf(grid) : nullptr;
+  return f != nullptr && f->AllRows();
+}
 
 void KeepBeside(QWidget* w, bool beside) {
   auto* grid = qobject_cast<QTableWidget*>(w);

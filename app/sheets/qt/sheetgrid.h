@@ -9,10 +9,12 @@
 // grid keeps that size as its texts change, as the least the sheet's layout
 // gives it: where the window is smaller, the sheet scrolls as a whole and
 // the grid is never squeezed. A grid wider than its sheet can show at the
-// window's width (a list whose texts would make its sheet so) scrolls its
-// columns within the width the sheet leaves it
+// window's width scrolls its columns within the width the sheet leaves it
 // instead (its captions and its widest column whole at least), its headings
-// and rows whole. A grid that may scroll its columns shows its rows'
+// and rows whole; so does a list whose entries would make its sheet so, down
+// to the width its headings ask (its first column whole): the entries a
+// list holds never make its sheet wider than it is without them. A grid
+// that may scroll its columns shows its rows'
 // captions, column 0, in a row heading bar that stays in place while they
 // scroll (ui::KeepHeadingColumn), and brings the column of the channel
 // chosen in a list of its rows into view as the channel is chosen, and as
@@ -68,14 +70,17 @@ void KeepColumnRoom(QTableWidget* grid, int column, std::function<QString(const 
 // The same for the values of `input`, a text box or a list (ui::WidestValue).
 void KeepColumnRoom(QTableWidget* grid, int column, const QWidget* input);
 
-// The width at which `w`, a grid, shows all its columns (0 for any other
-// widget): a sheet that puts it beside its edit frame rather stacks the two
-// than scroll the grid's columns where stacked they show whole.
+// The width at which `w`, a grid or a list, shows all its columns (0 for
+// any other widget): a sheet that puts it beside its edit frame rather
+// stacks the two than scroll the grid's columns where stacked they show
+// whole.
 int WholeWidth(const QWidget* w);
-// The least width of `w`, a grid of all rows, when it scrolls its columns
-// (its captions and the middle of its first channel's column; 0 for any
-// other widget).
+// The least width of `w`, a grid or a list, when it scrolls its columns (a
+// grid of all rows: its captions and its widest column whole; a list: the
+// width its headings ask, its first column whole; 0 for any other widget).
 int LeastWidth(const QWidget* w);
+// Whether `w` is a grid that shows all its rows (not a list).
+bool ShowsAllRows(const QWidget* w);
 // Lets `w`, a grid of all rows, scroll its columns within the width its
 // sheet leaves it beside its edit frame (`beside`), or not: the sheet keeps
 // the two side by side so where below each other they would not show

@@ -32,6 +32,9 @@ namespace {
 
 bool Reachable(const QWidget* w) { return w != nullptr && w->isVisible() && w->isEnabled(); }
 
+// The user's scrolls so far (UserScrolls).
+int userScrolls = 0;
+
 bool TakesTab(const QWidget* w) {
   return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->focusProxy() == nullptr && Reachable(w);
 }
@@ -246,6 +249,13 @@ class FocusReturn : public QObject {
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (!watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
+    // The user scrolls: a turn of the wheel, a press on a scroll bar. A
+    // click's control is not brought into view after it any more.
+    if (e->type() == QEvent::Wheel ||
+        (e->type() == QEvent::MouseButtonPress && qobject_cast<QScrollBar*>(w) != nullptr)) {
+      ++userScrolls;
+      clicked_ = nullptr;
+    }
     if (e->type() == QEvent::FocusIn) {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
       if (NotAStop(w) && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason &&
@@ -277,8 +287,8 @@ class FocusReturn : public QObject {
         QPointer<QWidget> reached(w);
         QMetaObject::invokeMethod(
             w,
-            [reached] {
-              if (reached != nullptr && reached->hasFocus()) ScrollIntoView(reached);
+            [reached, scrolls = UserScrolls()] {
+              if (reached != nullptr && reached->hasFocus() && UserScrolls() == scrolls) ScrollIntoView(reached);
             },
             Qt::QueuedConnection);
       }
@@ -386,6 +396,8 @@ QWidget* FirstTabStop(QWidget* root) {
     if (root->isAncestorOf(w) && TakesTab(w) && qobject_cast<QTabBar*>(w) == nullptr) return w;
   return nullptr;
 }
+
+int UserScrolls() { return userScrolls; }
 
 void ScrollsWithCell(QWidget* input, QTableView* grid, int row, QWidget* chooser, int firstColumn) {
   input->setProperty("kiptelCellOfGrid", QVariant::fromValue(static_cast<QObject*>(grid)));

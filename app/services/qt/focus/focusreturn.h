@@ -30,7 +30,7 @@
 // a list's drop-down, which shows it on its chosen entry); and a control
 // Tab reaches is scrolled into view, as is one a click gives the focus to
 // once the click is done (one larger than its sheet shows the part
-// clicked).
+// clicked), but not where the user has scrolled since.
 #pragma once
 
 #include <QPointer>
@@ -88,6 +88,14 @@ class FocusMemo {
 // time, grids fitted to their texts) run first, so that it scrolls to where
 // `w` comes to stand.
 void ScrollIntoView(QWidget* w);
+
+// How often the user has scrolled so far (a turn of the wheel, a press on a
+// scroll bar), as the filter of InstallFocusReturn counts: a control brought
+// into view once the events have run is not where the user has scrolled
+// since that was set going (the events of a busy machine's window system
+// come together: the user's scroll may be handled first), and a click's
+// control is not brought into view after a scroll.
+int UserScrolls();
 
 // Marks `input` (a box or list of a sheet) as putting its values into row
 // `row` of `grid`, in the column of the channel chosen in `chooser` (the

@@ -32,8 +32,24 @@ class Follower : public QObject {
 
   // The followers of the areas around the control the focus moved to are
   // told, inner first: one connection for all the areas of the program (a
-  // window of many sheets would have each sheet hear every move).
+  // window of many sheets would have each sheet hear every move). The focus
+  // coming back to the control that had it, from the control's own
+  // drop-down as it closes or as its window becomes active again, is no
+  // move: the page stays where the user has it. (Followed, it was scrolled
+  // back to the control once the events had run, also after a scroll of
+  // the user's handled before them, as a busy machine hands over the
+  // window system's events together: the page jumped away from where the
+  // user had just scrolled.)
   static void FocusMovedTo(QWidget* from, QWidget* now) {
+    // (the control the focus left as its window became inactive)
+    static QPointer<QWidget> left;
+    if (now == nullptr) {
+      left = from;
+      return;
+    }
+    const QWidget* was = from != nullptr ? from : left.data();
+    left = nullptr;
+    if (PartOf(was, now)) return;
     for (QWidget* w = now; w != nullptr; w = w->parentWidget())
       if (auto* area = qobject_cast<QScrollArea*>(w))
         if (Follower* f = Followers().value(area, nullptr)) f->FocusMoved(from, now);
@@ -45,6 +61,17 @@ class Follower : public QObject {
   // take the grid's current cell out of view: the cell stays in view.
   bool eventFilter(QObject* o, QEvent* e) override {
     if (o == area_ && e->type() == QEvent::Resize) AfterResize();
+    // A sheet of a tab set chosen again (put away, not only hidden with its
+    // window) shows from its start, as a sheet chosen for the first time
+    // does: the control its focus goes to comes into view from there, not
+    // from where the sheet was left (the user's scroll to a button at its
+    // foot, its right edge).
+    if (o == area_ && e->type() == QEvent::Hide) putAway_ = area_->isHidden();
+    if (o == area_ && e->type() == QEvent::Show && putAway_) {
+      putAway_ = false;
+      area_->horizontalScrollBar()->setValue(0);
+      area_->verticalScrollBar()->setValue(0);
+    }
     if (o != area_ || e->type() != QEvent::KeyPress || area_->widget() == nullptr) return false;
     // (the keys the area scrolls by; the others go on to the window)
     auto* key = static_cast<QKeyEvent*>(e);
@@ -71,8 +98,9 @@ class Follower : public QObject {
     // Once the focus change and the scrolling of the control's own are done.
     QMetaObject::invokeMethod(
         this,
-        [this, to] {
-          if (to == nullptr || !to->hasFocus()) return;
+        [this, to, scrolls = UserScrolls()] {
+          // (not where the user has scrolled since)
+          if (to == nullptr || !to->hasFocus() || UserScrolls() != scrolls) return;
           ScrollIntoView(to);
           if (auto* v = qobject_cast<QAbstractItemView*>(to.data())) ShowCell(v, v->currentIndex());
         },
@@ -87,8 +115,9 @@ class Follower : public QObject {
     resized_ = true;
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, scrolls = UserScrolls()] {
           resized_ = false;
+          if (UserScrolls() != scrolls) return;
           QWidget* focus = QApplication::focusWidget();
           QWidget* page = area_->widget();
           if (focus == nullptr || page == nullptr || !page->isAncestorOf(focus) || !focus->isVisible()) return;
@@ -128,6 +157,13 @@ class Follower : public QObject {
     else if (from + length > bar->value() + room) bar->setValue(from + length - room);
   }
 
+  // Whether `w` is `control` or lies in a window of its own (its drop-down).
+  static bool PartOf(const QWidget* w, const QWidget* control) {
+    for (; w != nullptr; w = w->parentWidget())
+      if (w == control) return true;
+    return false;
+  }
+
   static QHash<const QScrollArea*, Follower*>& Followers() {
     static QHash<const QScrollArea*, Follower*> followers;
     return followers;
@@ -142,6 +178,7 @@ class Follower : public QObject {
 
   QScrollArea* area_;
   bool resized_ = false;
+  bool putAway_ = false;  // hidden on its own (a sheet another one replaced)
 };
 
 class PageArea : public QScrollArea {

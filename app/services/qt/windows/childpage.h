@@ -20,7 +20,11 @@ namespace kiptel::ui {
 // of the page that has the focus moves its current cell (Right, Down, End,
 // Page Down...), the page scrolls to show that cell; as the window is made
 // larger or smaller, the control that has the focus (and a grid's current
-// cell) comes into view again.
+// cell) comes into view again. The focus coming back to the control that
+// had it (from the control's own drop-down, or as its window becomes active
+// again) is no move: the page stays where the user has it; and what comes
+// into view once the events have run does not where the user has scrolled
+// since (UserScrolls).
 QWidget* ScrollingPage(QWidget* window);
 
 // Has `area` (a scroll area whose page holds controls: a child window's
@@ -28,7 +32,10 @@ QWidget* ScrollingPage(QWidget* window);
 // a control of the page the focus comes to by a key or by the program is
 // scrolled into view where it fits, and the cell a grid or list of the page
 // that has the focus moves to comes into view, also again as the area is
-// made larger or smaller. Lives as long as `area`.
+// made larger or smaller. An area shown again after it was put away on its
+// own (a sheet of a tab set chosen again) shows from its start, and the
+// control the focus goes to comes into view from there. Lives as long as
+// `area`.
 void FollowFocusAndCells(QScrollArea* area);
 
 }  // namespace kiptel::ui
