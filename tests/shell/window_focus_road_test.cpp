@@ -223,9 +223,10 @@ void ExpectFocusOn(QWidget* expected, QTabWidget* tabs, const std::string& after
   EXPECT_NE(focus, tabs->tabBar()) << "after " << after << " the focus is on the tab bar";
 }
 
-// The main control unit's editor opens on its slot sheet with the focus on
-// the sheet's slot list, and a read from the device leaves it there; so
-// after a slot switch from another MU slot's overview.
+// The main control unit's editor opens on its slot sheet, grey while the
+// slot holds no data, with the focus waiting on the tab bar; a read from the
+// device puts it on the sheet's slot list, and a second read leaves it
+// there; so after a slot switch from another MU slot's overview.
 TEST_P(WindowsRoad, TheMainControlUnitsEditorKeepsTheFocusOnItsSlotSheetThroughADeviceRead) {
   SelectSlot(0);
   Trigger("menuMainSetupEdit");
@@ -234,9 +235,14 @@ TEST_P(WindowsRoad, TheMainControlUnitsEditorKeepsTheFocusOnItsSlotSheetThroughA
   auto* slotList = ActiveChild()->findChild<QComboBox*>(QStringLiteral("cboMuSlot"));
   ASSERT_NE(slotList, nullptr);
   ASSERT_TRUE(tabs->currentWidget()->isAncestorOf(slotList)) << "the editor opens on " << tabs->tabText(tabs->currentIndex()).toStdString();
-  ExpectFocusOn(slotList, tabs, "the editor opened");
+  testing::hands_detail::WaitFor([tabs] { return QApplication::focusWidget() == tabs->tabBar(); });
+  EXPECT_EQ(QApplication::focusWidget(), tabs->tabBar())
+      << "on the slot without data the focus is on " << NameOf(QApplication::focusWidget()).toStdString();
+  EXPECT_FALSE(slotList->isEnabled()) << "the slot list offered on a slot without data";
   ASSERT_NO_FATAL_FAILURE(ReadFromDevice(0));
   ExpectFocusOn(slotList, tabs, "the device read");
+  ASSERT_NO_FATAL_FAILURE(ReadFromDevice(0));
+  ExpectFocusOn(slotList, tabs, "the second device read");
 
   // From slot 2's overview (the focus on the tab bar) back to slot 0.
   SelectSlot(2);
@@ -248,8 +254,9 @@ TEST_P(WindowsRoad, TheMainControlUnitsEditorKeepsTheFocusOnItsSlotSheetThroughA
 }
 
 // Every sheet of every editor, chosen with a click on a slot without data
-// yet, then read from the device: the focus is where choosing the sheet
-// put it, on an input of the sheet, never on the tab bar.
+// yet (the sheet grey, the focus waits on the tab bar), then read from the
+// device: the focus goes to an input of the sheet, never left on the tab
+// bar.
 TEST_P(WindowsRoad, AfterADeviceReadTheFocusIsOnTheSheetsInputInEveryEditor) {
   for (const Family& family : kFamilies) {
     SCOPED_TRACE(family.name);
@@ -269,12 +276,9 @@ TEST_P(WindowsRoad, AfterADeviceReadTheFocusIsOnTheSheetsInputInEveryEditor) {
       if (tabs->currentIndex() != tab) {
         ASSERT_TRUE(testing::ChooseTab(tabs, tab));
       }
-      testing::hands_detail::WaitFor([tabs] {
-        return QApplication::focusWidget() != nullptr && tabs->currentWidget()->isAncestorOf(QApplication::focusWidget());
-      });
-      QWidget* chosen = QApplication::focusWidget();
-      EXPECT_TRUE(chosen != nullptr && tabs->currentWidget()->isAncestorOf(chosen))
-          << "choosing " << sheet << " puts the focus on " << NameOf(chosen).toStdString();
+      testing::hands_detail::WaitFor([tabs] { return QApplication::focusWidget() == tabs->tabBar(); });
+      EXPECT_EQ(QApplication::focusWidget(), tabs->tabBar())
+          << "choosing " << sheet << " puts the focus on " << NameOf(QApplication::focusWidget()).toStdString();
       ASSERT_NO_FATAL_FAILURE(ReadFromDevice(family.slot));
       ASSERT_EQ(tabs->currentIndex(), tab);
       // (the window comes back active once the window manager has got round

@@ -406,14 +406,43 @@ void SetupEditorWindow::AddModel3Grid(QTableWidget* grid, int firstRow, int firs
           });
 }
 
-void SetupEditorWindow::CoverSheets(QWidget* cover, QWidget* focus) {
+void SetupEditorWindow::CoverSheets(QTabWidget* cover, QWidget* focus) {
   auto* top = qobject_cast<QBoxLayout*>(layout());
   top->insertWidget(top->indexOf(tabs_), cover, 1);
   tabs_->hide();
+  cover_ = cover;
+  coverFocus_ = focus;
   // (the window gives a window's first focus, and a child window's as it
   // comes forward, to the first control of its focus chain, shown or not:
-  // the covered tab bar hands it on)
+  // the covered tab bar hands it on; OfferSlotData keeps it to a control
+  // offered)
   tabs_->tabBar()->setFocusProxy(focus);
+}
+
+QWidget* SetupEditorWindow::ShownTabBar() const { return cover_ != nullptr ? cover_->tabBar() : tabs_->tabBar(); }
+
+void SetupEditorWindow::OfferSlotData() {
+  const bool loaded = CurSlotLoaded();
+  // (the control the user is in, when it is in this window)
+  QWidget* had = isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : nullptr;
+  // Every sheet but the overview, which only lists; a sheet the frame
+  // scrolls keeps its scroll bars, to look at it whole.
+  for (int i = 1; i < tabs_->count(); ++i) {
+    QWidget* sheet = tabs_->widget(i);
+    if (auto* area = qobject_cast<QScrollArea*>(sheet)) sheet = area->viewport();
+    sheet->setEnabled(loaded);
+  }
+  if (cover_ != nullptr) {
+    for (int i = 0; i < cover_->count(); ++i) cover_->widget(i)->setEnabled(loaded);
+    tabs_->tabBar()->setFocusProxy(loaded ? coverFocus_ : cover_->tabBar());
+  }
+  // A control that had the focus and went grey leaves it on the tab bar
+  // (not on whatever control follows in the window's chain). (The focus
+  // that waits there goes into the sheet once the data has come: the tab
+  // bar is where the window's rule puts the focus, and the focus after a
+  // data command's wait follows the rule.)
+  if (!loaded && had != nullptr && !had->isEnabled()) ShownTabBar()->setFocus(Qt::OtherFocusReason);
+  sheetsOffered_ = loaded;
 }
 
 QComboBox* SetupEditorWindow::ChannelCombo(int tab) const {
@@ -468,6 +497,7 @@ void SetupEditorWindow::DispSlot() {
 void SetupEditorWindow::SetForm() {
   DispGuard guard(DispFlag());
   for (QWidget* f : editFrames_) f->setEnabled(!EditLocked());
+  OfferSlotData();
   SetFormExtra();
   SetCopyButtons();
 }
@@ -475,7 +505,8 @@ void SetupEditorWindow::SetForm() {
 void SetupEditorWindow::SetCopyButtons() {
   const int slot = Env().app.CurSlot;
   const int tab = tabs_->currentIndex();
-  const bool locked = EditLocked();
+  // (a slot without data has nothing to copy)
+  const bool locked = EditLocked() || !CurSlotLoaded();
   // The channel copy copies the channel chosen on the sheet: without one
   // the button waits for the choice.
   const QComboBox* combo = ChannelCombo(tab);
@@ -541,6 +572,10 @@ void SetupEditorWindow::ScrollFocusIntoView() {
 QWidget* SetupEditorWindow::SheetFocusTarget() {
   if (EditLocked()) return nullptr;
   const int tab = tabs_->currentIndex();
+  // A slot without data offers no control of its sheets but the overview's
+  // list: the tab bar, to look at the sheets.
+  if (!sheetsOffered_ && (cover_ != nullptr || tab != 0)) return ShownTabBar();
+  if (cover_ != nullptr) return coverFocus_;
   const auto named = [this](const char* name) { return findChild<QWidget*>(QString::fromLatin1(name)); };
   QWidget* target = nullptr;
   if (tab == 0) {

@@ -22,6 +22,13 @@
 //     goes on its tabs), ChCopyOffered (its part of the channel copy's
 //     state), CheckOwnSheets / CheckOwnTab and PrintProc.
 //   - or cover the frame's sheets with a tab set of its own (CoverSheets).
+// On a slot that holds no data the frame greys what would store into the
+// slot or act on its data: every sheet but the overview (its boxes, lists,
+// check boxes, grids and buttons; the scroll bars still scroll), the sheets
+// of a cover and both copy buttons. The tab bar (to look), 閉じる and
+// ﾕｰｻﾞｰ情報 stay offered, and the data menu brings the data. The editors'
+// own enabling keeps running underneath: once the slot holds data each
+// control shows its own state again.
 // The frame then gives every editor: its place, the whole child area of the
 // main window, which it follows as the main window is sized (a window the
 // user has sized or moved keeps its place, moved back into a smaller area
@@ -122,8 +129,9 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   // their place): they are not shown, and the focus the window gives as it
   // shows or comes forward goes to `focus`, the cover's control (after a
   // dialog or a wait the focus comes back to the first control of the
-  // cover's sheet where the control the user was in has gone).
-  void CoverSheets(QWidget* cover, QWidget* focus);
+  // cover's sheet where the control the user was in has gone); on a slot
+  // without data, to the cover's tab bar.
+  void CoverSheets(QTabWidget* cover, QWidget* focus);
 
   NetSheet1Page& Net1() { return *net1_; }
   NetSheet2Page& Net2() { return *net2_; }
@@ -172,7 +180,8 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   // or the place names none (unless the focus is on that sheet already).
   void PointAtFault(const FaultPlace& place) override;
 
-  // setForm: copy buttons, edit frames.
+  // setForm: the sheets offered or grey by the slot's data, copy buttons,
+  // edit frames.
   void SetForm();
   // FormSetFocus: the sheet's own control (SheetFocusTarget), else the
   // sheet's first control.
@@ -185,9 +194,10 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   // The control of the current sheet that has the window's focus scrolled
   // into view (nothing when the focus is elsewhere).
   void ScrollFocusIntoView();
-  // Where FormSetFocus puts the focus on the sheet shown (null: nowhere);
-  // the focus comes back there after a dialog or a wait when the control
-  // the user was in has gone.
+  // Where FormSetFocus puts the focus on the sheet shown (null: nowhere; the
+  // tab bar shown on a slot without data, whose sheets are grey); the focus
+  // comes back there after a dialog or a wait when the control the user was
+  // in has gone.
   QWidget* SheetFocusTarget() override;
   // The model-3 restrictions (nothing on other models).
   void ApplyModel3();
@@ -205,9 +215,9 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   virtual bool ChCopyOffered(int /*tab*/) { return true; }
   // Sets both copy buttons, their whole state in one place: the channel
   // copy on a channel sheet with a channel chosen, the slot copy outside
-  // parameter mode and model 3; neither while the sheets only show, nor
-  // the channel copy where the editor's part holds it off. An editor whose
-  // part changed calls it again.
+  // parameter mode and model 3; neither while the sheets only show or the
+  // slot holds no data, nor the channel copy where the editor's part holds
+  // it off. An editor whose part changed calls it again.
   void SetCopyButtons();
 
  private:
@@ -216,6 +226,11 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   // edits (EditorFrame::NoteEdit) after the editor's own handlers; controls
   // added since the last call are taken up too.
   void WatchEdits();
+  // The sheets (all but the overview) and a cover's sheets offered exactly
+  // while the slot holds data.
+  void OfferSlotData();
+  // The tab bar the user sees: the frame's, or the cover's.
+  QWidget* ShownTabBar() const;
   void OnSlotCopy(bool slotCopy);
   void OnTabChanged(int index);
   // The sheet `index` entered from `prev` once the check of `prev` passed:
@@ -245,6 +260,9 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
     int firstChColumn;
   };
   std::vector<Model3Grid> model3Grids_;
+  QTabWidget* cover_ = nullptr;  // CoverSheets'
+  QWidget* coverFocus_ = nullptr;
+  bool sheetsOffered_ = true;  // as OfferSlotData left them (until the slot is shown again)
   int lastTab_ = 0;
   int curCh_ = -1;
   bool firstShown_ = false;

@@ -185,12 +185,14 @@ TEST_P(CustomRoad, TheFocusGoesOnlyToWhatTheWindowShows) {
 }
 
 TEST_P(CustomRoad, PastesWhileTheClipboardChangesHandsAcrossTheLimit) {
-  // Slot B without data takes nothing, a paste no more than a key.
+  // Slot B without data takes nothing, a paste no more than a key: its text
+  // is grey (the keys go to the tab bar, the focus waiting there).
   ASSERT_TRUE(ChooseMenu(W(), "menuSlotCheck_11"));
   ASSERT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
   auto* empty = dynamic_cast<setup::CusEditorWindow*>(ActiveChild());
   ASSERT_NE(empty, nullptr);
-  ASSERT_TRUE(ClickInto(empty->TextBox()));
+  EXPECT_TRUE(empty->TextBox()->isVisible());
+  EXPECT_FALSE(empty->TextBox()->isEnabled());
   QApplication::clipboard()->setText(QStringLiteral("timer=30"));
   ASSERT_TRUE(PressKey(Qt::Key_Insert, Qt::ShiftModifier));
   ASSERT_TRUE(testing::Type(QStringLiteral("x")));

@@ -20,7 +20,6 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTimer>
 
 #include <utility>
 
@@ -98,17 +97,8 @@ void CusEditorWindow::DispSheets() {
 void CusEditorWindow::SetFormExtra() {}
 
 void CusEditorWindow::OnTextChanged() {
-  if (DispFlag() != 0) return;
-  if (!CurSlotLoaded()) {
-    // Nothing can be typed for a slot without data: the box is emptied
-    // again once the edit is over, never inside its own change.
-    QTimer::singleShot(0, cusText_, [this] {
-      if (CurSlotLoaded() || cusText_->document()->isEmpty()) return;
-      DispGuard guard(DispFlag());
-      cusText_->clear();
-    });
-    return;
-  }
+  // (a slot without data has its text grey: the window's rule)
+  if (DispFlag() != 0 || !CurSlotLoaded()) return;
   // (the box keeps the user to its maximum length itself: nothing here
   // replaces the text inside its own change) A text with a line the setup
   // file would take for one of its own is not stored: the slot's text keeps

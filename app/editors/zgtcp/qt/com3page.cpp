@@ -170,14 +170,10 @@ void Com3Page::Disp() {
   for (int ch = 0; ch < 4; ++ch) DrawColumn(ch);
   ListEntries();
   FillInputs(channel_->currentIndex());
-  const bool loaded = c_.Loaded();
-  const bool open = !c_.Locked() && loaded;
-  // The table's editor and its file transfer work on a slot that holds
-  // data: before that they are not offered (Export: ListEntries).
+  // (a slot without data greys the whole sheet: the window's rule; Export:
+  // ListEntries)
+  const bool open = !c_.Locked();
   findChild<QPushButton*>("cmdImpExt1_0")->setEnabled(open);
-  for (const char* name : {"cmdDone3", "CmdNinsyouClear_0"}) findChild<QPushButton*>(name)->setEnabled(loaded);
-  findChild<QLabel*>("lblEntryNo1")->setEnabled(loaded);
-  authBoxes_[0]->setEnabled(loaded);
   for (const char* name : {"lblUserId1", "lblUserPasswd1"}) findChild<QLabel*>(name)->setEnabled(open);
   authBoxes_[1]->setEnabled(open);
   authBoxes_[2]->setEnabled(open);

@@ -177,19 +177,10 @@ void Com4Page::Disp() {
     e->setEnabled(on);
     findChild<QLabel*>(kTexts[k].label)->setEnabled(on);
   };
-  // The table's editor and its file transfer, as on the incoming table's
-  // sheet, only for a slot with data (Export: RefreshGrid).
-  const bool loaded = c_.Loaded();
-  findChild<QPushButton*>("cmdImpExt1_3")->setEnabled(rules.allowed && loaded);
-  for (const char* name : {"cmdDone4", "CmdNinsyouClear_1"}) findChild<QPushButton*>(name)->setEnabled(loaded);
-  for (int k = 0; k < 3; ++k) enable(k, loaded, false);
-  findChild<QLabel*>("LblConnectNumber")->setEnabled(loaded);
-  for (QLineEdit* e : address_) e->setEnabled(loaded);
-  for (std::size_t k = 0; k < lists_.size(); ++k) {
-    lists_[k]->setEnabled(loaded);
-    findChild<QLabel*>(kLists[k].label)->setEnabled(loaded);
-  }
-  for (int k = 3; k < kRemoteTexts; ++k) enable(k, rules.allowed && loaded, false);
+  // (a slot without data greys the whole sheet: the window's rule; Export:
+  // RefreshGrid)
+  findChild<QPushButton*>("cmdImpExt1_3")->setEnabled(rules.allowed);
+  for (int k = 3; k < kRemoteTexts; ++k) enable(k, rules.allowed, false);
   if (!rules.kob) {
     enable(5, false, true);
     enable(6, false, true);

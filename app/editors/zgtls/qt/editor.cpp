@@ -743,15 +743,6 @@ void ZtlsEditorWindow::DispCom3Sheet() {
     in = ClearedRemoteInputs();
   }
   ShowRemoteInputs(in);
-  // The table's editor and its file transfer work on a slot that holds
-  // data: before that they are not offered.
-  const bool loaded = Loaded();
-  for (QLineEdit* e : txtCom4Data_) e->setEnabled(loaded);
-  for (QLineEdit* e : remoteAddr_) e->setEnabled(loaded);
-  cboClientCERT_->setEnabled(loaded);
-  for (const char* name : {"lblCom4Data_0", "lblCom4Data_1", "lblCom4Data_2", "lblRemoteAddr", "lblClientCERT_0",
-                           "lblClientCERT_1", "CmdNinsyouClear", "cmdDone4", "cmdImpExt1_3"})
-    if (auto* w = com3Frame_->findChild<QWidget*>(name)) w->setEnabled(loaded);
   OfferExport();
 }
 

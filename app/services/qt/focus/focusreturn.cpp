@@ -419,17 +419,22 @@ void FocusMemo::Note(QWidget* focus) {
     }
   }
   if (pane_.isNull()) pane_ = focus->window();
+  // A tab bar the focus waits on because the window's rule gives its sheet
+  // no control (a sheet that offers nothing yet) follows the rule.
+  auto* rule = dynamic_cast<SheetFocusRule*>(pane_.data());
+  followsRule_ = rule != nullptr && qobject_cast<QTabBar*>(focus) != nullptr && rule->SheetFocusTarget() == focus;
 }
 
 void FocusMemo::Clear() {
   was_ = nullptr;
   tabs_ = nullptr;
   pane_ = nullptr;
+  followsRule_ = false;
 }
 
 QWidget* FocusMemo::Target() const {
   if (pane_.isNull() || !Reachable(pane_)) return nullptr;
-  if (!was_.isNull() && TakesTab(was_)) return was_;
+  if (!was_.isNull() && TakesTab(was_) && !followsRule_) return was_;
   if (auto* rule = dynamic_cast<SheetFocusRule*>(pane_.data()))
     if (QWidget* own = rule->SheetFocusTarget(); own != nullptr && pane_->isAncestorOf(own) && TakesTab(own)) return own;
   // (the tab set around the control, else the pane's own)

@@ -63,7 +63,9 @@ class FocusMemo {
   bool Noted() const { return !pane_.isNull(); }
   void Clear();
   // The control to give the focus to now: the noted one when it is shown,
-  // enabled and a Tab stop, else the sheet's own control (SheetFocusRule) or
+  // enabled and a Tab stop (but for a tab bar that had the focus as the
+  // sheet's own control: the sheet's own control now), else the sheet's own
+  // control (SheetFocusRule) or
   // the first control the user can reach with Tab in the sheet shown (of the
   // tab set around the control, else of the pane's), else in the pane; null
   // when none can take it (its window hidden or disabled).
@@ -75,6 +77,7 @@ class FocusMemo {
   QPointer<QWidget> was_;
   QPointer<QTabWidget> tabs_;
   QPointer<QWidget> pane_;
+  bool followsRule_ = false;  // was_ is a tab bar the window's rule gave the focus to
 };
 
 // Every scroll area around `w` scrolled to show it, the innermost first:
