@@ -3,8 +3,9 @@
 // the real LAN library and the device simulator's security answers. Each
 // answer shows in the window's log as its result line: 0 正常, 50 no
 // password registered, 51 wrong password, 52 password setting while
-// locked; the state tab shows the lock bits the device holds. Over the
-// serial line the menu item is off: the request goes over the LAN only.
+// locked; the state tab shows the lock bits the device holds, its read
+// leaving the focus in the log. Over the serial line the menu item is off:
+// the request goes over the LAN only.
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -219,6 +220,49 @@ TEST_P(SecurityRoad, OpensOnTheFirstPasswordAndTabGoesDownTheWindow) {
     reached << focus();
   }
   EXPECT_EQ(reached, want) << reached.join(" > ").toStdString();
+}
+
+// The lock state read (読込 on ｺﾏﾝﾄﾞﾛｯｸ状態参照), done, refused by the unit or
+// given up in the slot picker, leaves the focus in the log that shows it,
+// not on 読込, and the next Enter keeps the window and the log as they are.
+TEST_P(SecurityRoad, TheStateReadLeavesTheFocusInItsLog) {
+  if (!lan_) GTEST_SKIP() << "the window works over the LAN only";
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(ChooseTab(Tabs(), 3));
+  auto* log = Win()->findChild<QPlainTextEdit*>("txtLog_3");
+  const struct {
+    const char* name;
+    int answer;  // the unit's answer to whatever comes (0: its own)
+    bool givenUp;
+    QString said;  // a line the read adds to the log ("": none)
+  } cases[] = {
+      {"read", 0, false, kOk},
+      {"refused by the unit", 51, false, kWrongPassword},
+      {"given up in the picker", 0, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.answer != 0) Unit()["security:answer"] = {static_cast<std::uint8_t>(c.answer)};
+    const QString before = log->toPlainText();
+    if (c.givenUp) {
+      picker_.ExpectCancel();
+    } else {
+      picker_.ExpectOk({kSlot});
+    }
+    ASSERT_TRUE(Click(Win(), "cmdSet_3"));
+    Unit().erase("security:answer");
+    const QStringList added = log->toPlainText().mid(before.size()).split('\n');
+    EXPECT_TRUE(c.said.isEmpty() ? log->toPlainText() == before : added.contains(c.said))
+        << added.join('|').toStdString();
+    QWidget* focus = testing::ReadyKeyTarget();
+    ASSERT_NE(focus, nullptr) << testing::NoKeyTarget().toStdString();
+    // (Enter on 読込 would read again, its picker unanswered)
+    ASSERT_EQ(focus, log) << "the focus is on " << testing::hands_detail::Named(focus).toStdString();
+    const QString shown = log->toPlainText();
+    ASSERT_TRUE(PressKey(Qt::Key_Return));
+    ASSERT_TRUE(Win() != nullptr && Win()->isVisible()) << "Enter closed the window";
+    EXPECT_EQ(log->toPlainText(), shown);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, SecurityRoad, ::testing::Values(Road{"lan", true}, Road{"serial", false}),

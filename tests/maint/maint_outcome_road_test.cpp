@@ -7,9 +7,11 @@
 // and the next Enter keeps the window and what it holds; a Temp folder that
 // takes no file (read-only, or on a full disk) is told once per read, with
 // the folder and its cause, and the read goes on without the archives,
-// keeping what was read before.
+// keeping what was read before. The memory dump window's reads, patches,
+// files and printouts leave the focus on the page they show.
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTabBar>
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,6 +42,7 @@
 #include "tests/support/read_only_folder.h"
 #include "tests/support/real_boxes.h"
 #include "tests/support/service_road.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
 
 namespace kiptel {
@@ -54,9 +58,11 @@ const std::vector<int> kZenginSlots = {9, 10, 11, 12};
 
 // While it lives, the windows a command opens are answered as a user
 // answers them: the slot picker's OK on the slots given (PickerDriver), or
-// its Esc; the file dialog with `file` typed into its name box; the print
-// choice with ﾊﾞｰｼﾞｮﾝ情報印刷 ticked and 印刷実行, or its Esc; every box
-// shown as the program shows it and closed with Enter. The boxes' texts.
+// its Esc; the file dialog with `file` typed into its name box, or its Esc
+// (no file); the print choice with ﾊﾞｰｼﾞｮﾝ情報印刷 ticked and 印刷実行, or its
+// Esc; the dump window's patch range with its OK as proposed, or its Esc;
+// every box shown as the program shows it and closed with Enter. The boxes'
+// texts.
 class UserAnswers {
  public:
   struct Script {
@@ -64,6 +70,7 @@ class UserAnswers {
     bool pickerGivenUp = false;
     fs::path file;  // typed into the file dialog
     bool printGivenUp = false;
+    bool rangeGivenUp = false;
   };
   static Script Pick(std::vector<int> ticked) { return {std::move(ticked), false, {}, false}; }
   static Script PickerGivenUp() { return {std::nullopt, true, {}, false}; }
@@ -72,6 +79,8 @@ class UserAnswers {
     return {picker ? std::optional<std::vector<int>>(std::vector<int>{}) : std::nullopt, false, std::move(file), false};
   }
   static Script Print(bool givenUp) { return {std::nullopt, false, {}, givenUp}; }
+  static Script FileGivenUp() { return {}; }
+  static Script Patch(bool rangeGivenUp) { return {std::vector<int>{1}, false, {}, false, rangeGivenUp}; }
   explicit UserAnswers(Script script) : script_(std::move(script)) {
     if (script_.picked) picker_.Next(*script_.picked);
     poll_.setInterval(5);
@@ -102,7 +111,14 @@ class UserAnswers {
       pickerEscaped_ = testing::PressKey(Qt::Key_Escape);
     } else if (qobject_cast<QFileDialog*>(modal) != nullptr) {
       answered_ = modal;
-      testing::ChooseFileByName(modal, QString::fromStdString(script_.file.string()));
+      if (script_.file.empty()) {
+        EXPECT_TRUE(testing::PressKey(Qt::Key_Escape));
+      } else {
+        testing::ChooseFileByName(modal, QString::fromStdString(script_.file.string()));
+      }
+    } else if (name == QStringLiteral("frmDumpPatchDialog")) {
+      answered_ = modal;
+      EXPECT_TRUE(script_.rangeGivenUp ? testing::PressKey(Qt::Key_Escape) : testing::Click(modal, "cmdOk"));
     } else if (name == QStringLiteral("frmMaintPrint")) {
       answered_ = modal;
       if (script_.printGivenUp) {
@@ -133,12 +149,17 @@ class DemoMaintOutcome : public testing::ProgramRoad {
   }
   MaintInfoWindow* Window() { return W().findChild<MaintInfoWindow*>(QStringLiteral("frmMaintInfo")); }
   QTabWidget* Tabs() { return Window()->findChild<QTabWidget*>(QStringLiteral("stabMaint")); }
-  // The menu item chosen with its windows answered by `script`; the boxes' texts.
-  QStringList Command(const char* item, const UserAnswers::Script& script) {
+  // What `press` does with the windows it opens answered by `script`; the
+  // boxes' texts.
+  QStringList Answered(const UserAnswers::Script& script, const std::function<void()>& press) {
     UserAnswers user(script);
-    Trigger(item);
+    press();
     testing::hands_detail::WaitFor([] { return QApplication::activeModalWidget() == nullptr; });
     return user.Texts();
+  }
+  // The menu item chosen with its windows answered by `script`; the boxes' texts.
+  QStringList Command(const char* item, const UserAnswers::Script& script) {
+    return Answered(script, [&] { Trigger(item); });
   }
   // The rows of the slot's history and its error log as the window shows them.
   QStringList Shown(int slot) {
@@ -227,6 +248,88 @@ TEST_P(DemoMaintOutcome, TheInspectionWindowsKeepTheFocusOnWhatWasRead) {
     ASSERT_TRUE(testing::PressKey(Qt::Key_Return));
     ASSERT_FALSE(win.isNull()) << "Enter closed the window";
     EXPECT_TRUE(win->isVisible()) << "Enter closed the window";
+  }
+}
+
+// ﾒﾓﾘﾀﾞﾝﾌﾟ/ﾊﾟｯﾁ on slot 1, each command pressed on its button (印刷 chosen
+// from the menu with the focus in the segment box): afterwards, done, refused
+// by the device or a file, or given up, the focus stands on the memory grid
+// that shows the page (not on the button, which Enter would press again,
+// nor nowhere after a file), and the next Enter keeps the window and the
+// page; ﾀﾞﾝﾌﾟ of an address it refuses leaves it in the box refused, for
+// the user to mend: no segment (the failed read left the boxes empty), then
+// no offset.
+TEST_P(DemoMaintOutcome, TheDumpWindowKeepsTheFocusOnThePage) {
+  ASSERT_TRUE(testing::EnterServiceMode(W()));
+  SelectSlot(1);
+  Trigger("menuMainCeMemory");
+  const QPointer<QWidget> win = W().findChild<QWidget*>(QStringLiteral("frmDumpPatch"));
+  ASSERT_FALSE(win.isNull());
+  auto* grid = win->findChild<QTableWidget*>(QStringLiteral("grdMem"));
+  auto* segment = win->findChild<QLineEdit*>(QStringLiteral("txtMemAddr_0"));
+  auto* offset = win->findChild<QLineEdit*>(QStringLiteral("txtMemAddr_1"));
+  ASSERT_TRUE(grid != nullptr && segment != nullptr && offset != nullptr);
+  ASSERT_TRUE(testing::TypeInto(segment, "3000"));
+  ASSERT_TRUE(testing::TypeInto(offset, "0000"));
+  const fs::path page = dir_.path / "page.dmp";
+  const fs::path bad = dir_.path / "bad.dmp";
+  testing::WriteBytes(bad, "3000:0000 00\r\n3000:0010 01\r\n");  // a short line before the last
+  const testing::PdfPrinter printer(dir_.path / "page.pdf");
+
+  using Script = UserAnswers::Script;
+  const struct {
+    const char* name;
+    const char* button;  // null: 印刷 from the menu
+    Script script;
+    bool deviceFails;
+    const char* said;  // the start of the boxes' texts ("": no box)
+    const char* where;
+    const char* segment = nullptr;  // typed into the segment box first
+  } cases[] = {
+      {"ﾀﾞﾝﾌﾟ", "cmdDump", UserAnswers::Pick({1}), false, "正常終了", "grdMem"},
+      {"次画面", "cmdNext", UserAnswers::Pick({1}), false, "正常終了", "grdMem"},
+      {"前画面 given up in the picker", "cmdBefore", UserAnswers::PickerGivenUp(), false, "", "grdMem"},
+      {"ﾊﾟｯﾁ", "cmdPatch", UserAnswers::Patch(false), false, "正常終了", "grdMem"},
+      {"ﾊﾟｯﾁ given up in its range", "cmdPatch", UserAnswers::Patch(true), false, "", "grdMem"},
+      {"ﾌｧｲﾙ出力", "cmdOut", UserAnswers::File(page, false), false, "", "grdMem"},
+      {"ﾌｧｲﾙ出力 given up", "cmdOut", UserAnswers::FileGivenUp(), false, "", "grdMem"},
+      {"ﾌｧｲﾙ入力", "cmdIn", UserAnswers::File(page, false), false, "", "grdMem"},
+      {"ﾌｧｲﾙ入力 of a bad file", "cmdIn", UserAnswers::File(bad, false), false, "指定されたDMPファイルは不正です。",
+       "grdMem"},
+      {"ﾌｧｲﾙ入力 given up", "cmdIn", UserAnswers::FileGivenUp(), false, "", "grdMem"},
+      {"印刷", nullptr, Script{}, false, "", "grdMem"},
+      {"ﾀﾞﾝﾌﾟ failed on the device", "cmdDump", UserAnswers::Pick({1}), true, "[ｴﾗｰ]", "grdMem"},
+      {"ﾀﾞﾝﾌﾟ without an address", "cmdDump", UserAnswers::Pick({1}), false, "設定値が不正です。", "txtMemAddr_0"},
+      {"ﾀﾞﾝﾌﾟ without an offset", "cmdDump", UserAnswers::Pick({1}), false, "設定値が不正です。", "txtMemAddr_1",
+       "3000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.deviceFails) sim.inject({devsim::Fault::kStatus, 0x21, 0});
+    if (c.segment != nullptr) {
+      ASSERT_TRUE(testing::TypeInto(segment, c.segment));
+    }
+    const QStringList said = Answered(c.script, [&] {
+      if (c.button != nullptr) {
+        EXPECT_TRUE(testing::Click(win, c.button));
+      } else {
+        EXPECT_TRUE(testing::ClickInto(segment));
+        Trigger("menuPrintExec");
+      }
+    });
+    sim.clear_faults();
+    const QString want = QString::fromUtf8(c.said);
+    EXPECT_TRUE(want.isEmpty() ? said.isEmpty() : said.join('|').startsWith(want)) << said.join('|').toStdString();
+    QWidget* focus = testing::ReadyKeyTarget();
+    ASSERT_NE(focus, nullptr) << testing::NoKeyTarget().toStdString();
+    // (Enter on a button would start its command again, its windows unanswered)
+    ASSERT_EQ(focus->objectName().toStdString(), c.where)
+        << "the focus is on " << testing::hands_detail::Named(focus).toStdString();
+    const QStringList shown = Rows(grid);
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Return));
+    ASSERT_FALSE(win.isNull()) << "Enter closed the window";
+    ASSERT_TRUE(win->isVisible()) << "Enter closed the window";
+    EXPECT_EQ(Rows(grid), shown);
   }
 }
 

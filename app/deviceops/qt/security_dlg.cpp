@@ -256,6 +256,10 @@ void SecurityWindow::OnSet(int tab) {
   for (auto& p : pw) WipeSecret(p);
   if (out && tab == 3) SetLockBit(1, out->lockBits);
   DispLog();
+  // The state read, done, refused or given up, leaves the focus in the log
+  // that shows it (the lock boxes beside it only show): Enter there reads
+  // nothing again.
+  if (tab == 3) logs_[3]->setFocus(Qt::OtherFocusReason);
 }
 
 bool SecurityWindow::eventFilter(QObject* watched, QEvent* e) {

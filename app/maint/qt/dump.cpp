@@ -323,11 +323,13 @@ void DumpPatchWindow::ReadPage(std::int32_t segment, std::int32_t offset, std::i
 }
 
 void DumpPatchWindow::Dump() {
+  OutcomeFocus focus(*this);
   if (!PickCurrentSlot()) return;
   const auto seg = ParseDumpAddr(ui::ToCp932(addr_[0]->text()));
   const auto off = seg ? ParseDumpAddr(ui::ToCp932(addr_[1]->text())) : std::nullopt;
   if (!seg || !off) {
     ShowErrMsg(kErrDumpBadValue);
+    focus.RefusedEntry(addr_[seg ? 1 : 0]);
     return;
   }
   ReadPage(*seg, *off, module_->currentIndex() < 0 ? 0 : module_->currentIndex());
@@ -336,6 +338,7 @@ void DumpPatchWindow::Dump() {
 void DumpPatchWindow::Before() {
   const auto prev = PrevPageOffset(HeldDumpPage());
   if (!prev) return;
+  const OutcomeFocus focus(*this);
   if (!PickCurrentSlot()) return;
   const DumpPage& p = HeldDumpPage();
   ReadPage(p.segment, *prev, p.module);
@@ -344,6 +347,7 @@ void DumpPatchWindow::Before() {
 void DumpPatchWindow::Next() {
   const auto next = NextPageOffset(HeldDumpPage());
   if (!next) return;
+  const OutcomeFocus focus(*this);
   if (!PickCurrentSlot()) return;
   if (!DumpOffsetReadable(*next)) return;
   const DumpPage& p = HeldDumpPage();
@@ -353,6 +357,7 @@ void DumpPatchWindow::Next() {
 void DumpPatchWindow::Patch() {
   DumpPage& page = HeldDumpPage();
   if (!page.present) return;
+  const OutcomeFocus focus(*this);
   if (!PickCurrentSlot()) return;
   page.module = std::max(0, module_->currentIndex());
   const auto proposed = PatchDialogTexts(page);
@@ -403,6 +408,7 @@ void DumpPatchWindow::StoreTyped() {
 void DumpPatchWindow::FileOut() {
   // Without a page there is nothing to write.
   if (!HeldDumpPage().present) return;
+  const OutcomeFocus focus(*this);
   const QString path = ui::SelectDumpFileOpen();  // the save dialog
   if (path.isEmpty()) return;
   auto& frame = main_.Frame();
@@ -412,6 +418,7 @@ void DumpPatchWindow::FileOut() {
   const DmpResult r = WriteDmpFile(path.toStdString(), HeldDumpPage(), &why);
   frame.SetWaitState(true);
   frame.HideBusy();
+  frame.BringMainToFront();  // (hiding the busy window left no window active)
   // The old file is kept when the new one could not be written.
   if (r != DmpResult::Ok && Ui().dialogs) {
     MessageRequest req;
@@ -422,6 +429,7 @@ void DumpPatchWindow::FileOut() {
 }
 
 void DumpPatchWindow::FileIn() {
+  const OutcomeFocus focus(*this);
   const QString path = ui::SelectDumpFileSave();  // the open dialog
   if (path.isEmpty()) return;
   auto& frame = main_.Frame();
@@ -453,6 +461,7 @@ void DumpPatchWindow::FileIn() {
   }
   frame.SetWaitState(true);
   frame.HideBusy();
+  frame.BringMainToFront();  // (hiding the busy window left no window active)
 }
 
 bool DumpPatchWindow::eventFilter(QObject* o, QEvent* e) {
@@ -479,6 +488,7 @@ bool DumpPatchWindow::eventFilter(QObject* o, QEvent* e) {
 }
 
 void DumpPatchWindow::PrintProc() {
+  const OutcomeFocus focus(*this);
   auto& frame = main_.Frame();
   const PrintWait wait(frame);
   PrintSink& out = Printer();
@@ -496,6 +506,8 @@ void DumpPatchWindow::PrintProc() {
   }
   PrintNewPage(out);
 }
+
+QWidget* DumpPatchWindow::SheetFocusTarget() { return grid_; }
 
 void DumpPatchWindow::SlotChange(std::int16_t& oldSlot) {
   if (oldSlot != App().CurSlot) HeldDumpPage().present = false;

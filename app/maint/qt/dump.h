@@ -29,6 +29,9 @@ class DumpPatchWindow : public MaintWindowBase {
   ChildCommands Commands() const override { return kCmdPrint; }
   void PrintProc() override;
   void SlotChange(std::int16_t& oldSlot) override;
+  // The memory grid: where each read, patch, file and printout leaves the
+  // focus, on the page it shows.
+  QWidget* SheetFocusTarget() override;
 
   void DispForm() override;
   void DataChange();

@@ -125,7 +125,7 @@ void MaintWindowBase::PrintHeading(PrintSink& out, std::string_view caption, int
 
 MaintWindowBase::OutcomeFocus::~OutcomeFocus() {
   // (not while the window is still held in a wait)
-  QWidget* to = window_.SheetFocusTarget();
+  QWidget* to = entry_ != nullptr ? entry_ : window_.SheetFocusTarget();
   if (to != nullptr && to->isVisible() && to->isEnabled()) to->setFocus(Qt::OtherFocusReason);
 }
 

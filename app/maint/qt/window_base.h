@@ -92,9 +92,13 @@ class MaintWindowBase : public QWidget, public ChildWindowInterface, public ui::
     ~OutcomeFocus();
     OutcomeFocus(const OutcomeFocus&) = delete;
     OutcomeFocus& operator=(const OutcomeFocus&) = delete;
+    // The command refused what the user typed into `entry` (or left out of
+    // it): the focus goes there instead, for the user to mend it.
+    void RefusedEntry(QWidget* entry) { entry_ = entry; }
 
    private:
     MaintWindowBase& window_;
+    QWidget* entry_ = nullptr;
   };
 
   // Holds the main window in its wait state while a printout runs and hands
