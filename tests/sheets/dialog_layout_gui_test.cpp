@@ -308,12 +308,11 @@ TEST_P(X25Dialogs, PlpDetailWithItsDestinationsAndTheInsDialog) {
       QWidget* ed = OpenEditor();
       ASSERT_NE(ed, nullptr);
       // The four-channel board's detail belongs to the channel chosen beside it.
-      auto* detail = ed->findChild<QAbstractButton*>(QStringLiteral("cmdLCGNX25"));
-      ASSERT_NE(detail, nullptr);
-      for (QComboBox* c : detail->parentWidget()->findChildren<QComboBox*>())
-        if (c->count() > 0 && c->itemText(0) == QStringLiteral("CH1") && c->currentIndex() < 0) {
-          EXPECT_TRUE(testing::ShowTabOf(c) && testing::ChooseItem(c, 0));
-        }
+      auto* channel = ed->findChild<QComboBox*>(QStringLiteral("cboX25Ch"));
+      ASSERT_NE(channel, nullptr);
+      if (channel->currentIndex() < 0) {
+        EXPECT_TRUE(testing::ShowTabOf(channel) && testing::ChooseItem(channel, 0));
+      }
       CheckDialog(std::string("plp_detail_") + x.editor, [&] { Click(ed, "cmdLCGNX25"); },
                   [&](QWidget* plp) {
                     QTableWidget* grid = Grid(plp, "LC_Grid1");

@@ -6,17 +6,10 @@
 // tab bar. Once the data menu has brought the slot its data (a read from the
 // unit, the program default), the same controls are offered and the focus
 // is in the sheet shown.
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -24,10 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/services/qt/dialogs/dialogs.h"
 #include "app/setupdata/slot_state.h"
-#include "tests/devsim/devsim.h"
-#include "tests/support/program_road.h"
+#include "tests/sheets/offer_road.h"
 #include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
 
@@ -38,7 +29,9 @@ struct NoDataCase {
   const char* label;
   int slot;                         // the demo unit's slot of the editor
   const char* brings;               // the data menu's item that brings the slot its data
-  std::vector<const char*> sample;  // controls of its sheets offered once it holds data
+  // controls of its sheets offered once it holds data (a channel sheet's
+  // inputs wait for a channel as well: no_channel_demo_road_test)
+  std::vector<const char*> sample;
   bool lan = true;
 };
 
@@ -54,35 +47,22 @@ const NoDataCase kCases[] = {
     {"Bkaihan", 7, "menuDataKobRead", {"txtJikAdress_0", "Command1_4", "cboCom1Ch"}},
     {"SDLC", 8, "menuDataDefault", {"txtJikAdress_0", "Command1_4", "cboCom1Ch"}},
     {"Ztcp", 9, "menuDataKobRead",
-     {"txtJikAdress_0", "Command1_4", "cboCh3", "cboCom3Data_0", "txtWariateAdress_0", "txtCom3Data_0", "cmdDone3"}},
+     {"txtJikAdress_0", "Command1_4", "cboCh2", "OptType_0", "cboCh3", "txtCom3Data_0", "cmdDone3"}},
     {"Custom", 11, "menuDataKobRead", {"cusText"}},
     {"Ztls", 12, "menuDataKobRead",
      {"txtJikAdress_0", "Command1_4", "txtInternetIP_0", "txtCom1Data_2", "cboCom1Sense", "cmdDone4"}},
 };
 
-// A control a user enters data or acts with: what a slot without data must
-// not offer.
-bool TakesInput(const QWidget* w) {
-  return qobject_cast<const QLineEdit*>(w) != nullptr || qobject_cast<const QComboBox*>(w) != nullptr ||
-         qobject_cast<const QAbstractButton*>(w) != nullptr || qobject_cast<const QAbstractItemView*>(w) != nullptr ||
-         qobject_cast<const QPlainTextEdit*>(w) != nullptr || qobject_cast<const QTextEdit*>(w) != nullptr ||
-         qobject_cast<const QAbstractSpinBox*>(w) != nullptr;
-}
-
-class NoDataRoad : public testing::ProgramRoadOn<NoDataCase> {
+class NoDataRoad : public testing::OfferRoad<NoDataCase> {
  protected:
-  NoDataRoad() : ProgramRoadOn({"nodata_road", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
-  // (the program default reads the definition files installed beside the program)
-  void WriteProgramFiles() override { testing::InstallDefinitionFiles(KIPTEL_STAGE, dir_.path); }
+  NoDataRoad() : OfferRoad("nodata_road") {}
 
   QPushButton* Button(QWidget* e, const char* name) { return e->findChild<QPushButton*>(QString::fromLatin1(name)); }
 };
 
 TEST_P(NoDataRoad, OnlyWhatBringsDataIsOfferedUntilTheSlotHoldsIt) {
   const NoDataCase& c = GetParam();
-  SelectSlot(c.slot);
-  Trigger("menuMainSetupEdit");
-  QWidget* e = ActiveChild();
+  QWidget* e = OpenEditorOf(c.slot);
   ASSERT_NE(e, nullptr);
   ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(c.slot)], kFlagClear);
 
@@ -108,7 +88,7 @@ TEST_P(NoDataRoad, OnlyWhatBringsDataIsOfferedUntilTheSlotHoldsIt) {
     ASSERT_TRUE(testing::ChooseTab(tabs, i));
     ++walked;
     for (QWidget* w : tabs->widget(i)->findChildren<QWidget*>()) {
-      if (!TakesInput(w) || !w->isVisible()) continue;
+      if (!testing::TakesInput(w) || !w->isVisible()) continue;
       EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString() << " (" << w->metaObject()->className()
                                    << ") offered on a slot without data";
     }
@@ -118,14 +98,7 @@ TEST_P(NoDataRoad, OnlyWhatBringsDataIsOfferedUntilTheSlotHoldsIt) {
   EXPECT_GE(walked, 1);
 
   // The data brought through the data menu.
-  picker_.ExpectOk({c.slot});
-  {
-    ui::DialogScript script;
-    script.ExpectMessage({}, {});  // the result list
-    Trigger(c.brings);
-    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
-    EXPECT_TRUE(script.done());
-  }
+  BringData(c.slot, c.brings);
   ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(c.slot)], kFlagSet);
   // The window's focus went from the tab bar into the sheet shown (the
   // control that has the keys as the window is active).
@@ -134,14 +107,7 @@ TEST_P(NoDataRoad, OnlyWhatBringsDataIsOfferedUntilTheSlotHoldsIt) {
   EXPECT_TRUE(focus != nullptr && (focus == sheet || sheet->isAncestorOf(focus)))
       << "the focus is on " << testing::hands_detail::Named(focus).toStdString();
   EXPECT_TRUE(Button(e, "cmdSlotCopy")->isEnabled()) << "ｽﾛｯﾄｺﾋﾟｰ once the slot holds data";
-  for (const char* name : c.sample) {
-    SCOPED_TRACE(name);
-    auto* w = e->findChild<QWidget*>(QString::fromLatin1(name));
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(testing::ShowTabOf(w));
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(w->isEnabled()) << "not offered once the slot holds data";
-  }
+  ExpectOffered(e, c.sample, "once the slot holds data");
   kiptel::Setup().SlotModified.fill(0);
 }
 

@@ -363,12 +363,11 @@ TEST_P(TabOrder, FollowsTheScreenInEveryDialogAndWindow) {
   ASSERT_NE(EditorOf(6), nullptr);
   {
     // (the four-channel board's detail belongs to the channel chosen beside it)
-    auto* detail = Editor()->findChild<QAbstractButton*>(QStringLiteral("cmdLCGNX25"));
-    ASSERT_NE(detail, nullptr);
-    for (QComboBox* c : detail->parentWidget()->findChildren<QComboBox*>())
-      if (c->count() > 0 && c->itemText(0) == QStringLiteral("CH1") && c->currentIndex() < 0) {
-        EXPECT_TRUE(testing::ShowTabOf(c) && testing::ChooseItem(c, 0));
-      }
+    auto* channel = Editor()->findChild<QComboBox*>(QStringLiteral("cboX25Ch"));
+    ASSERT_NE(channel, nullptr);
+    if (channel->currentIndex() < 0) {
+      EXPECT_TRUE(testing::ShowTabOf(channel) && testing::ChooseItem(channel, 0));
+    }
     Dialog("cmdLCGNX25 (four channels)", EditorButton("cmdLCGNX25"));
   }
   ASSERT_NE(EditorOf(5), nullptr);

@@ -457,7 +457,7 @@ constexpr ChildCase kChildCases[] = {
     {"MU", 2, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
     {"LAPB", 3, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
     {"X.25", 5, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
-    {"X.25 line (1)", 5, "menuMainSetupEdit", true, "通信(1)", "txtX25ComData_0"},
+    {"X.25 line (1)", 5, "menuMainSetupEdit", true, "通信(1)", "txtX25ComData_0", {"通信(1)", "cboX25Ch", 0}},
     {"X.25 4CH", 6, "menuMainSetupEdit", true, "ﾈｯﾄﾜｰｸ", nullptr},
     // (CH1 of the demo board is a PVC: CH2's VC sheet)
     {"X.25 4CH CH2 DTE address", 6, "menuMainSetupEdit", true, "通信(2)", "txtX25ComData1_0", {"通信(1)", "cboX25Ch", 1}},

@@ -56,6 +56,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace kiptel::setup {
@@ -243,6 +244,51 @@ int TextsAsk(const QTableWidget* grid, int column) {
   return grid->showGrid() ? hint + 1 : hint;
 }
 
+// Keeps the first column (the labels) of a frame's grid and of the grid of a
+// part of it one width, the widest label of either, from the frame's
+// polish on (its rows are all in place by then) and again as it shows: the
+// room either grid has to spare goes to its other columns (to its second
+// where neither says which), never to the labels.
+class FirstColumnLink : public QObject {
+ public:
+  FirstColumnLink(QGridLayout* frame, QGridLayout* part) : QObject(frame->parentWidget()), grids_{frame, part} {
+    frame->parentWidget()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Polish || e->type() == QEvent::Show) Align();
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  // The width column 0 of `g` asks: its least width, its items' (not those
+  // that span more columns, nor hidden ones).
+  static int Asks(const QGridLayout* g) {
+    int w = g->columnMinimumWidth(0);
+    for (int i = 0; i < g->count(); ++i) {
+      int row = 0, column = 0, rows = 0, columns = 0;
+      g->getItemPosition(i, &row, &column, &rows, &columns);
+      const QLayoutItem* it = g->itemAt(i);
+      if (column == 0 && columns == 1 && !it->isEmpty())
+        w = std::max({w, it->sizeHint().width(), it->minimumSize().width()});
+    }
+    return w;
+  }
+  void Align() {
+    if (grids_[0] == nullptr || grids_[1] == nullptr) return;
+    const int w = std::max(Asks(grids_[0]), Asks(grids_[1]));
+    for (QGridLayout* g : grids_) {
+      if (g->columnMinimumWidth(0) != w) g->setColumnMinimumWidth(0, w);
+      bool stretches = false;
+      for (int c = 0; c < g->columnCount(); ++c) stretches = stretches || g->columnStretch(c) != 0;
+      if (!stretches && g->columnCount() > 1) g->setColumnStretch(1, 1);
+    }
+  }
+
+  std::array<QPointer<QGridLayout>, 2> grids_;
+};
+
 QScrollArea* Scrolled(QWidget* page) {
   auto* area = new SheetScroll(page);
   // The area only scrolls: Tab goes through the sheet's controls, not to
@@ -281,6 +327,18 @@ void TableNetListGrid::SetTextMatrix(int row, int col, const std::string& text) 
   static constexpr Qt::Alignment kVertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
   item->setTextAlignment(kHorizontal[code / 3] | kVertical[code % 3]);
   t_->setItem(row, col, item);
+}
+
+QGridLayout* ChannelInputRows(QGridLayout* frameGrid) {
+  QWidget* frame = frameGrid->parentWidget();
+  auto* part = new QWidget(frame);
+  auto* rows = new QGridLayout(part);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setHorizontalSpacing(frameGrid->horizontalSpacing());
+  rows->setVerticalSpacing(frameGrid->verticalSpacing());
+  frameGrid->addWidget(part, frameGrid->rowCount(), 0, 1, -1);
+  new FirstColumnLink(frameGrid, rows);
+  return rows;
 }
 
 // ---- the frame window -------------------------------------------------------------
@@ -380,11 +438,15 @@ void SetupEditorWindow::AddNetworkSheets(bool tcpSntp) {
 
 void SetupEditorWindow::AddEditFrame(QWidget* frame) { editFrames_.push_back(frame); }
 
-void SetupEditorWindow::AddChannelTab(int tab, QComboBox* combo) {
+void SetupEditorWindow::AddChannelTab(int tab, QComboBox* combo, const std::vector<QWidget*>& inputs) {
   channelTabs_[tab] = combo;
-  // The user's channel choice is the current channel of every channel sheet.
+  for (QWidget* part : inputs) channelInputs_[part] = combo;
+  // The user's channel choice is the current channel of every channel
+  // sheet; a choice of the user's or the program's offers the inputs of
+  // the channel, or takes them back.
   connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] {
     if (DispFlag() == 0) curCh_ = combo->currentIndex();
+    OfferEditing();
     if (combo == ChannelCombo(tabs_->currentIndex())) SetCopyButtons();
   });
   if (Env().app.ModelKind == 3) {
@@ -394,6 +456,7 @@ void SetupEditorWindow::AddChannelTab(int tab, QComboBox* combo) {
     for (int i = combo->count() - 1; i >= 2; --i) combo->removeItem(i);
     combo->setCurrentIndex(-1);
   }
+  OfferEditing();
 }
 
 void SetupEditorWindow::AddModel3Grid(QTableWidget* grid, int firstRow, int firstChColumn, bool focusRule) {
@@ -417,6 +480,27 @@ void SetupEditorWindow::CoverSheets(QTabWidget* cover, QWidget* focus) {
   // the covered tab bar hands it on; OfferSlotData keeps it to a control
   // offered)
   tabs_->tabBar()->setFocusProxy(focus);
+}
+
+void SetupEditorWindow::OfferEditing() {
+  // (the control the user is in, when it is in this window)
+  QWidget* had = isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : nullptr;
+  const bool locked = EditLocked();
+  const auto chosen = [this](QWidget* w) {
+    const auto it = channelInputs_.find(w);
+    return it == channelInputs_.end() || it->second->currentIndex() >= 0;
+  };
+  const auto frame = [this](QWidget* w) { return std::find(editFrames_.begin(), editFrames_.end(), w) != editFrames_.end(); };
+  for (QWidget* f : editFrames_) f->setEnabled(!locked && chosen(f));
+  for (const auto& [part, combo] : channelInputs_)
+    if (!frame(part)) part->setEnabled(combo->currentIndex() >= 0);
+  // A control that had the focus and went grey with the channel's inputs
+  // leaves it on their combo, to choose a channel again (not on whatever
+  // control follows in the window's chain).
+  if (had == nullptr || had->isEnabled()) return;
+  for (const auto& [part, combo] : channelInputs_)
+    if ((part == had || part->isAncestorOf(had)) && combo->isEnabled() && combo->isVisibleTo(this))
+      combo->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* SetupEditorWindow::ShownTabBar() const { return cover_ != nullptr ? cover_->tabBar() : tabs_->tabBar(); }
@@ -496,7 +580,7 @@ void SetupEditorWindow::DispSlot() {
 
 void SetupEditorWindow::SetForm() {
   DispGuard guard(DispFlag());
-  for (QWidget* f : editFrames_) f->setEnabled(!EditLocked());
+  OfferEditing();
   OfferSlotData();
   SetFormExtra();
   SetCopyButtons();

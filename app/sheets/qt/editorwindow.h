@@ -12,9 +12,12 @@
 //   - AddPage for each of its sheets, then AddNetworkSheets for the SNMP and
 //     SNTP sheets (their tabs are enabled by model and parameter mode);
 //   - AddEditFrame for each data-edit frame (disabled in read mode);
-//   - AddChannelTab for each channel sheet with its channel combo: the
+//   - AddChannelTab for each channel sheet with its channel combo and the
+//     parts of the sheet that store into the channel chosen (its edit
+//     frame's inputs, set out below the combo with ChannelInputRows): the
 //     channel carries from one channel sheet to the next, the channel copy
-//     button is enabled there, and on model 3 the combo offers CH1 and CH2;
+//     button is enabled there, the parts are grey until a channel is
+//     chosen, and on model 3 the combo offers CH1 and CH2;
 //   - AddModel3Grid for each grid whose CH3 and CH4 columns model 3 shades
 //     (and, with `focusRule`, whose CH3/CH4 cells hide the focus frame);
 //   - override DispSheets (fill its sheets in a whole redisplay), DispTab
@@ -28,7 +31,10 @@
 // of a cover and both copy buttons. The tab bar (to look), 閉じる and
 // ﾕｰｻﾞｰ情報 stay offered, and the data menu brings the data. The editors'
 // own enabling keeps running underneath: once the slot holds data each
-// control shows its own state again.
+// control shows its own state again. The same holds for a channel sheet
+// whose combo has no channel chosen: what stores into the channel is grey
+// (the combo and what acts for the whole slot stay as they are) until the
+// user chooses one.
 // The frame then gives every editor: its place, the whole child area of the
 // main window, which it follows as the main window is sized (a window the
 // user has sized or moved keeps its place, moved back into a smaller area
@@ -58,6 +64,7 @@
 #include <vector>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -103,6 +110,16 @@ struct FormHolder {
 };
 }  // namespace detail
 
+// The part of a channel sheet's edit frame that holds the inputs of the
+// channel chosen: a part below the rows of `frameGrid` (the frame's grid,
+// its first row the channel combo beside its label), across all its
+// columns, laid out by the grid returned (no margins, the frame grid's
+// spacing). Give the part (the grid's parentWidget) to AddChannelTab. The
+// first column of both grids (the labels) takes the width of the widest
+// label of either as the frame is first shown, so that the combo stands in
+// line with the inputs below it.
+QGridLayout* ChannelInputRows(QGridLayout* frameGrid);
+
 class SetupEditorWindow : public QWidget, private detail::FormHolder, public EditorFrame, public ui::SheetFocusRule {
  public:
   // `objectName` e.g. "frmSetupInfo"; `caption` the window caption (UTF-8);
@@ -119,8 +136,14 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   void AddNetworkSheets(bool tcpSntp = false);
   // A data-edit frame: disabled while the sheets only show (read mode).
   void AddEditFrame(QWidget* frame);
-  // A channel sheet on `tab` and its channel combo (filled CH1..CH4).
-  void AddChannelTab(int tab, QComboBox* combo);
+  // A channel sheet on `tab` and its channel combo (filled CH1..CH4), and
+  // the parts of the sheet that hold only controls storing into the channel
+  // chosen there (a ChannelInputRows part, or a whole frame of such
+  // controls): they are grey while the combo has no channel chosen, and a
+  // control in them that had the focus as they went grey leaves it on the
+  // combo. The editor leaves their own enabled state to the frame (an
+  // edit frame among them is grey in read mode as well).
+  void AddChannelTab(int tab, QComboBox* combo, const std::vector<QWidget*>& inputs = {});
   // A grid whose CH3 and CH4 cells model 3 shades: channel c in column
   // `firstChColumn` + c, data rows from `firstRow`; `focusRule` hides the
   // focus frame in those columns.
@@ -181,7 +204,7 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   void PointAtFault(const FaultPlace& place) override;
 
   // setForm: the sheets offered or grey by the slot's data, copy buttons,
-  // edit frames.
+  // edit frames, the channel sheets' inputs.
   void SetForm();
   // FormSetFocus: the sheet's own control (SheetFocusTarget), else the
   // sheet's first control.
@@ -229,6 +252,10 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   // The sheets (all but the overview) and a cover's sheets offered exactly
   // while the slot holds data.
   void OfferSlotData();
+  // The edit frames offered outside read mode, and the parts that store
+  // into a channel while their combo has one chosen (both where a frame is
+  // such a part).
+  void OfferEditing();
   // The tab bar the user sees: the frame's, or the cover's.
   QWidget* ShownTabBar() const;
   void OnSlotCopy(bool slotCopy);
@@ -254,6 +281,7 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   SntpSheet* sntp_ = nullptr;
   std::vector<QWidget*> editFrames_;
   std::map<int, QComboBox*> channelTabs_;
+  std::map<QWidget*, QComboBox*> channelInputs_;  // a part that stores into a channel, and its combo
   struct Model3Grid {
     QTableWidget* grid;
     int firstRow;

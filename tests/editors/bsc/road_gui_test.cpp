@@ -190,8 +190,8 @@ class BscAdapterPatternRoad : public testing::EditorRoad<int> {};
 
 // INS直収 ticked and CH2 chosen on communication (1), then the adapter
 // pattern "CH1" chosen, which leaves CH2 out: no channel is chosen on the
-// channel sheets, the lists of communication (1) show no value, and a box of
-// communication (1-2), which now has no channel either, takes no typing.
+// channel sheets, the lists of communication (1) show no value and are grey,
+// and so is a box of communication (1-2), which now has no channel either.
 TEST_P(BscAdapterPatternRoad, APatternWithoutTheChosenChannelLeavesNothingToEdit) {
   ASSERT_NO_FATAL_FAILURE(Start(2, 13, 0));
   Run([&] {
@@ -213,20 +213,17 @@ TEST_P(BscAdapterPatternRoad, APatternWithoutTheChosenChannelLeavesNothingToEdit
     ASSERT_FALSE(tach->itemText(0).contains("CH2")) << tach->itemText(0).toStdString();
     ASSERT_TRUE(testing::ChooseItem(tach, 0));
     EXPECT_EQ(channel->currentIndex(), -1);
-    for (QComboBox* l : lists)
+    for (QComboBox* l : lists) {
       EXPECT_EQ(l->currentIndex(), -1) << l->objectName().toStdString() << " shows " << l->currentText().toStdString();
+      EXPECT_FALSE(l->isEnabled()) << l->objectName().toStdString() << " offered without a channel";
+    }
 
     ASSERT_TRUE(testing::ChooseTab(tabs, 4));
     EXPECT_EQ(Child<QComboBox>(ed, "cboCom1_2Ch")->currentIndex(), -1);
     auto* box = Child<QLineEdit>(ed, "txtCom1_2Data_0");
     ASSERT_NE(box, nullptr);
-    ASSERT_EQ(box->text().toStdString(), "");
-    const auto bytes = Bytes();
-    const std::vector<std::uint8_t> before(bytes.begin(), bytes.end());
-    ASSERT_TRUE(testing::ClickInto(box));
-    ASSERT_TRUE(testing::Type("7"));
     EXPECT_EQ(box->text().toStdString(), "");
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), Bytes().begin()));
+    EXPECT_FALSE(box->isEnabled()) << "offered without a channel";
   });
 }
 

@@ -137,9 +137,10 @@ TEST_F(BkaiEditorTest, PrintsTheThreeCommunicationSheets) {
   EXPECT_NE(all.find(Utf8ToCp932Lossy("ｾｯﾄｱｯﾌﾟ情報(B改半二重)-通信(3)")), std::string::npos);
 }
 
-// Communication (1) sets its channel list and inputs in two columns below
-// its wide grid; the Tab key goes down the first column, then down the
-// second. The unit choices of communication (2) stand beside their inputs.
+// Communication (1) sets its channel list and, below it, its inputs in two
+// columns below its wide grid, the list in line with the first column; the
+// Tab key goes from the list down the first column, then down the second.
+// The unit choices of communication (2) stand beside their inputs.
 TEST_F(BkaiEditorTest, CommunicationOneTabsDownItsTwoColumns) {
   auto w = Make();
   w->resize(1000, 700);
@@ -165,7 +166,7 @@ TEST_F(BkaiEditorTest, CommunicationOneTabsDownItsTwoColumns) {
   for (int row = 1; page.Input(row) != nullptr; ++row) inputs.push_back(page.Input(row));
   ASSERT_EQ(order, inputs);
   // Down a column: the same x, each below the one before; then the second
-  // column to the right, from the top.
+  // column to the right, from the top of the inputs.
   const auto pos = [frame](QWidget* x) { return x->mapTo(frame, QPoint(0, 0)); };
   int columns = 1;
   for (std::size_t i = 1; i < order.size(); ++i) {
@@ -173,14 +174,14 @@ TEST_F(BkaiEditorTest, CommunicationOneTabsDownItsTwoColumns) {
       EXPECT_GT(pos(order[i]).y(), pos(order[i - 1]).y()) << i;
     } else {
       EXPECT_GT(pos(order[i]).x(), pos(order[i - 1]).x()) << i;
-      EXPECT_EQ(pos(order[i]).y(), pos(order[0]).y()) << i;
+      EXPECT_EQ(pos(order[i]).y(), pos(order[1]).y()) << i;
       ++columns;
     }
   }
   EXPECT_EQ(columns, 2);
 
-  // (in its frame's grid: the place after the input's)
-  auto* form = qobject_cast<QGridLayout*>(w->Page(2).Frame()->layout());
+  // (in the grid of its frame's inputs: the place after the input's)
+  auto* form = qobject_cast<QGridLayout*>(w->Page(2).Inputs()->layout());
   ASSERT_NE(form, nullptr);
   const auto place = [form](QWidget* x) {
     int row = -1;

@@ -3,8 +3,8 @@
 // simulator through the data menu, CH2 chosen on 通信(1), INS直収 ticked and
 // the line pattern "(03) HSD * INS-C *" chosen in INS直収設定, which leaves
 // CH2 without a line. Once the dialog is closed no channel is chosen in
-// 編集対象 CH, the sheet's inputs show nothing, and what the user types
-// into them goes into no box and no channel. The PLP details "詳細設定 ..."
+// 編集対象 CH, and the sheet's inputs show nothing and are grey, to take
+// nothing the user would type. The PLP details "詳細設定 ..."
 // are those of the chosen channel: grey while none is chosen, before the
 // first choice and after the INS dialog took it away, offered once one is.
 #include <QApplication>
@@ -48,11 +48,6 @@ constexpr std::size_t kOwnAddr = 82;
 QWidget* ActiveEditor(MainWindow& w) {
   QMdiSubWindow* sub = w.Mdi()->activeSubWindow();
   return sub != nullptr ? sub->widget() : nullptr;
-}
-
-std::vector<std::uint8_t> Record() {
-  const auto bytes = std::as_const(kiptel::Setup()).x25Records[kSlot].Bytes();
-  return {bytes.begin(), bytes.end()};
 }
 
 class DemoFourChannelIns : public testing::ProgramRoad {
@@ -132,24 +127,15 @@ TEST_P(DemoFourChannelIns, AChannelThePatternLeavesOutIsNoLongerEdited) {
   EXPECT_FALSE(own->text().isEmpty());
   ASSERT_NO_FATAL_FAILURE(InsLeavesCh2WithoutLine(ed));
 
-  // No channel is chosen, and no input shows a value.
+  // No channel is chosen, and no input shows a value or takes one.
   EXPECT_EQ(channels->currentIndex(), -1);
+  EXPECT_TRUE(channels->isEnabled());
   EXPECT_EQ(speed->currentIndex(), -1) << speed->currentText().toStdString();
-  for (QLineEdit* b : boxes) EXPECT_EQ(b->text().toStdString(), "") << b->objectName().toStdString();
-
-  // "77" typed into 自己ｱﾄﾞﾚｽ: no channel takes it, and the box does not
-  // show it either.
-  const std::vector<std::uint8_t> before = Record();
-  const std::int16_t modified = kiptel::Setup().SlotModified[kSlot];
-  ASSERT_TRUE(testing::ClickInto(own));
-  ASSERT_EQ(QApplication::focusWidget(), own);
-  ASSERT_TRUE(testing::Type("77"));
-  ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
-  EXPECT_EQ(own->text().toStdString(), "");
-  EXPECT_EQ(Record(), before);
-  EXPECT_EQ(kiptel::Setup().SlotModified[kSlot], modified);
-  for (int ch = 0; ch < 4; ++ch)
-    EXPECT_NE(kiptel::Setup().x25Records[kSlot].ChImage(ch)[kOwnAddr], 77) << "CH" << ch + 1;
+  EXPECT_FALSE(speed->isEnabled());
+  for (QLineEdit* b : boxes) {
+    EXPECT_EQ(b->text().toStdString(), "") << b->objectName().toStdString();
+    EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+  }
 
   // CH1, which keeps its line, is chosen again and edited as before.
   ASSERT_TRUE(ChooseItem(channels, 0));

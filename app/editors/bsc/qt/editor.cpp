@@ -208,7 +208,7 @@ BscEditorWindow::BscEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> ho
   }};
   for (int tab = kTabCom1; tab <= kTabModem; ++tab) {
     FillChannelCombo(Sheet(tab).channel, LastCh());
-    AddChannelTab(tab, Sheet(tab).channel);
+    AddChannelTab(tab, Sheet(tab).channel, channelInputs_[static_cast<std::size_t>(tab - kTabCom1)]);
   }
   for (QWidget* f : frames_) AddEditFrame(f);
   for (const ChannelSheet& s : sheets_) AddModel3Grid(s.grid, 0, 0, s.cellFocusRule);
@@ -368,6 +368,8 @@ void BscEditorWindow::BuildCom1_2Page() {
   AlignLabelColumns({g1, gf, g2}, 1);
   frames_[3] = fra.box;
   frames_[4] = fra2;
+  // (the second frame holds the channel's inputs alone)
+  channelInputs_[kTabCom1_2 - kTabCom1].push_back(fra2);
   AddChannelPage(p, U("通信(2)"));
 }
 
@@ -446,13 +448,15 @@ BscEditorWindow::EditFrame BscEditorWindow::NewEditFrame(ChannelPage& p, int tab
   f.box = new QGroupBox(U("ﾃﾞｰﾀ編集"), p.page);
   f.box->setObjectName(name);
   p.editSide->addWidget(f.box);
-  f.rows = new QGridLayout(f.box);
+  auto* head = new QGridLayout(f.box);
   auto* label = new QLabel(U("編集対象 CH"), f.box);
   if (labelName != nullptr) label->setObjectName(labelName);
-  f.rows->addWidget(label, 0, 0);
+  head->addWidget(label, 0, 0);
   f.channel = MakeCombo(f.box, channelName);
-  f.rows->addWidget(f.channel, 0, 1);
+  head->addWidget(f.channel, 0, 1);
   connect(f.channel, &QComboBox::currentIndexChanged, this, [this, tab] { OnChannel(tab); });
+  f.rows = ChannelInputRows(head);
+  channelInputs_[static_cast<std::size_t>(tab - kTabCom1)].push_back(f.rows->parentWidget());
   return f;
 }
 

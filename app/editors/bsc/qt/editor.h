@@ -92,10 +92,11 @@ class BscEditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
     QVBoxLayout* editSide = nullptr;
     QTableWidget* grid = nullptr;
   };
-  // An edit frame "ﾃﾞｰﾀ編集": its rows, the first the channel list.
+  // An edit frame "ﾃﾞｰﾀ編集": the channel list, below it the rows of the
+  // channel's inputs.
   struct EditFrame {
     QGroupBox* box = nullptr;
-    QGridLayout* rows = nullptr;
+    QGridLayout* rows = nullptr;  // ChannelInputRows
     QComboBox* channel = nullptr;
   };
 
@@ -176,6 +177,7 @@ class BscEditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   QTableWidget* grdModem_ = nullptr;
   QComboBox* modem_[13] = {};
   QWidget* frames_[7] = {};
+  std::array<std::vector<QWidget*>, 4> channelInputs_{};  // per channel sheet: what stores into its channel
   int prevCom1DataIndex_ = -1;
   int prevChIndex_ = -1;
   bool x21Flag_ = false;

@@ -65,7 +65,7 @@ std::vector<line::ConstImage> LineEditorWindow::Images(int slot) {
 void LineEditorWindow::AddComSheet(LineComPage* page, const QString& caption, bool focusRule) {
   const int tab = AddPage(page, caption);
   const int sheet = tab - kFirstComTab + 1;
-  AddChannelTab(tab, page->Selector());
+  AddChannelTab(tab, page->Selector(), {page->Inputs()});
   AddEditFrame(page->Frame());
   AddModel3Grid(page->Grid(), 1, 1, focusRule);
   page->onChannel = [this, sheet](int ch) {

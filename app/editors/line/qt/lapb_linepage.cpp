@@ -1,4 +1,5 @@
 #include "app/editors/line/qt/lapb_linepage.h"
+#include "app/sheets/qt/editorwindow.h"
 #include "app/sheets/qt/sheetgrid.h"
 
 #include "app/services/qt/dialogs/coredialogs.h"
@@ -58,39 +59,39 @@ LineComPage::LineComPage(std::span<const line::LineItem> items, std::span<const 
   auto* frame = new QGroupBox(QString::fromUtf8("ﾃﾞｰﾀ編集"), this);
   frame->setObjectName(names.frame);
   frame_ = frame;
-  auto* form = new QGridLayout(frame);
-  form_ = form;
-  // Row i of the frame (0 the selector): its place, each column a label, its
-  // input and a place beside it, a gap before the next column.
+  auto* head = new QGridLayout(frame);
+  // Row i of the inputs: its place, each column a label, its input and a
+  // place beside it, a gap before the next column.
   const int columns = std::max(1, names.columns);
-  const int perColumn = (static_cast<int>(items.size()) + 1 + columns - 1) / columns;
+  const int perColumn = (static_cast<int>(items.size()) + columns - 1) / columns;
   const auto place = [perColumn](int i) { return std::pair{i % perColumn, 3 * (i / perColumn)}; };
-  for (int c = 0; c < columns; ++c) {
-    form->setColumnStretch(3 * c + 1, 1);
-    if (c > 0) form->setColumnMinimumWidth(3 * c - 1, 16);
-  }
   // Rows in columns stand below a wide grid: close together, so that the
-  // frame shows whole below it. Tab takes them in the order of the rows, as
-  // they are to be entered.
-  if (columns > 1) {
-    form->setVerticalSpacing(2);
-    ui::FlowsInColumns(frame);
-  }
-  form->addWidget(new QLabel(QString::fromUtf8("編集対象 CH"), frame), 0, 0);
+  // frame shows whole below it.
+  if (columns > 1) head->setVerticalSpacing(2);
+  head->addWidget(new QLabel(QString::fromUtf8("編集対象 CH"), frame), 0, 0);
   selector_ = new QComboBox(frame);
   selector_->setObjectName(names.selector);
-  form->addWidget(selector_, 0, 1);
+  head->addWidget(selector_, 0, 1);
   SetChannelCount(4);
   connect(selector_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (onChannel) onChannel(index);
   });
+  auto* form = ChannelInputRows(head);
+  form_ = form;
+  for (int c = 0; c < columns; ++c) {
+    form->setColumnStretch(3 * c + 1, 1);
+    if (c > 0) form->setColumnMinimumWidth(3 * c - 1, 16);
+  }
+  // Tab takes rows in columns in the order of the rows, as they are to be
+  // entered.
+  if (columns > 1) ui::FlowsInColumns(form->parentWidget());
 
   for (std::size_t r = 0; r < items.size(); ++r) {
     const auto& item = items[r];
     const int row = static_cast<int>(r) + 1;
     const QString label = r < labels.size() ? QString::fromUtf8(labels[r].text.data(), static_cast<int>(labels[r].text.size()))
                                             : QString();
-    const auto [at, col] = place(row);
+    const auto [at, col] = place(static_cast<int>(r));
     form->addWidget(new QLabel(label, frame), at, col);
     const QString name = QString::fromUtf8(item.control.data(), static_cast<int>(item.control.size()));
     QWidget* input = nullptr;
@@ -168,6 +169,8 @@ void LineComPage::SetCell(int row, int ch, const QString& text) {
 }
 
 int LineComPage::SelectedChannel() const { return selector_->currentIndex(); }
+
+QWidget* LineComPage::Inputs() const { return form_->parentWidget(); }
 
 QWidget* LineComPage::Input(int row) const {
   return row >= 1 && static_cast<std::size_t>(row) <= inputs_.size() ? inputs_[static_cast<std::size_t>(row) - 1]

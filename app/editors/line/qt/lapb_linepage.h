@@ -58,6 +58,9 @@ class LineComPage : public QWidget {
   QComboBox* Selector() const { return selector_; }
   // The frame "ﾃﾞｰﾀ編集" with the channel selector and the inputs.
   QWidget* Frame() const { return frame_; }
+  // The part of the frame below the selector that holds the inputs (and what
+  // AddBeside places beside them).
+  QWidget* Inputs() const;
 
   // The user's actions (none while the page fills its controls).
   std::function<void(int ch)> onChannel;

@@ -61,13 +61,14 @@ QWidget* MuEditorWindow::NewComPage(int sheet, const char* grid, const char* fra
   p.channel = ui::NamedCombo(p.frame, channel, channels);
   gl->addWidget(p.channel, 0, 1);
   connect(p.channel, &QComboBox::currentIndexChanged, this, [this, sheet] { OnChannel(sheet); });
+  p.rows = ChannelInputRows(gl);
   return page;
 }
 
 void MuEditorWindow::BuildCom1Page() {
   QWidget* page = NewComPage(1, "grdComDataMu", "fraComDataMu", "cboChMu", kCom1Rows);
   ComPage& p = Page(1);
-  auto* gl = static_cast<QGridLayout*>(p.frame->layout());
+  QGridLayout* gl = p.rows;
   for (int box = 0; box < kCom1Lists; ++box) {
     const int row = Com1ListRow(box);
     gl->addWidget(ui::NamedLabel(p.frame, QString("lblComDataMu_%1").arg(row - 1), U(Com1RowHeading(row))), row, 0);
@@ -101,7 +102,7 @@ void MuEditorWindow::BuildCom1Page() {
 void MuEditorWindow::BuildCom2Page() {
   QWidget* page = NewComPage(2, "grdComDataMu2", "fraComDataMu2", "cboChMu2", kCom2Rows);
   ComPage& p = Page(2);
-  auto* gl = static_cast<QGridLayout*>(p.frame->layout());
+  QGridLayout* gl = p.rows;
   // One frame row per grid row: its text boxes side by side, or its list.
   std::array<QHBoxLayout*, kCom2Rows + 1> rowBoxes{};
   for (int row = 1; row <= kCom2Rows; ++row) {
@@ -152,7 +153,7 @@ void MuEditorWindow::BuildCom2Page() {
 void MuEditorWindow::BuildCom3Page() {
   QWidget* page = NewComPage(3, "grdComDataMu3", "fraComDataMu3", "cboChMu3", kCom3Rows);
   ComPage& p = Page(3);
-  auto* gl = static_cast<QGridLayout*>(p.frame->layout());
+  QGridLayout* gl = p.rows;
   for (int box = 0; box < kCom3Rows; ++box) {
     gl->addWidget(ui::NamedLabel(p.frame, QString("lblComDataMu3_%1").arg(box), U(Com3Label(box))), box + 1, 0);
     QLineEdit* e = ui::NamedEdit(p.frame, QString("txtComDataMu3_%1").arg(box), Com3TextMaxLength(box));

@@ -19,6 +19,7 @@
 #include "app/sheets/userinfo.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,7 +67,7 @@ MuEditorWindow::MuEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hook
   AddEditFrame(&Net1());
   AddEditFrame(&Net2());
   for (int sheet = 1; sheet <= 3; ++sheet) {
-    AddChannelTab(kTabCom1 + sheet - 1, Page(sheet).channel);
+    AddChannelTab(kTabCom1 + sheet - 1, Page(sheet).channel, {Page(sheet).rows->parentWidget()});
     AddEditFrame(Page(sheet).frame);
     AddModel3Grid(Page(sheet).grid, 1, 1, true);
   }

@@ -63,6 +63,7 @@ class MuEditorWindow : private detail::EditorHooksHolder, public SetupEditorWind
     QTableWidget* grid = nullptr;
     QComboBox* channel = nullptr;
     QGroupBox* frame = nullptr;
+    QGridLayout* rows = nullptr;  // the channel's inputs below the channel box (ChannelInputRows)
     std::vector<QComboBox*> lists;
     std::vector<QLineEdit*> texts;
   };

@@ -116,7 +116,8 @@ X25EditorWindow::X25EditorWindow(x25::Variant variant, FrameEnv env, std::unique
       variant_(variant) {
   for (int s = 0; s < kSheets; ++s) {
     BuildComPage(s);
-    AddChannelTab(kTabCom1 + s, sheets_[static_cast<std::size_t>(s)].selector);
+    const SheetWidgets& w = sheets_[static_cast<std::size_t>(s)];
+    AddChannelTab(kTabCom1 + s, w.selector, w.channelParts);
   }
   // The four-channel board's network (1) buttons choose a channel for the
   // reference; leaving the sheet takes the channel back from the common
@@ -187,13 +188,16 @@ void X25EditorWindow::BuildComPage(int sheet) {
   w.frame = new QGroupBox(U(spec.frameCaption), page);
   w.frame->setObjectName(U(spec.frame));
   auto* grid = new QGridLayout(w.frame);
-  int row = 0;
-  grid->addWidget(new QLabel(U("編集対象 CH"), w.frame), row, 0);
+  grid->addWidget(new QLabel(U("編集対象 CH"), w.frame), 0, 0);
   w.selector = ui::NamedCombo(w.frame, U(spec.selector), {"CH1", "CH2", "CH3", "CH4"});
   // The one-line board edits CH1 only; the TQ-5130 has two channels.
   while (w.selector->count() > LastChannel() + 1) w.selector->removeItem(w.selector->count() - 1);
   w.selector->setCurrentIndex(-1);
-  grid->addWidget(w.selector, row++, 1);
+  grid->addWidget(w.selector, 0, 1);
+  // The inputs of the channel chosen, below the selector.
+  QGridLayout* rows = ChannelInputRows(grid);
+  w.channelParts.push_back(rows->parentWidget());
+  int row = 0;
   connect(w.selector, &QComboBox::currentIndexChanged, this, [this, sheet] { OnSelector(sheet); });
   connect(w.grid, &QTableWidget::currentCellChanged, this,
           [this, sheet](int, int column, int, int) { OnGridCell(sheet, column); });
@@ -247,9 +251,11 @@ void X25EditorWindow::BuildComPage(int sheet) {
     }
     w.inputs[std::string(r.control)] = input;
     if (auto* c = qobject_cast<QComboBox*>(input)) ui::ShowsCell(c, w.grid, static_cast<int>(index) + 1, w.selector);
-    grid->addWidget(new QLabel(U(r.label), w.frame), row, 0);
-    grid->addWidget(input, row++, 1);
+    rows->addWidget(new QLabel(U(r.label), w.frame), row, 0);
+    rows->addWidget(input, row++, 1);
   }
+  // What acts for the slot (the INS switch and settings) stands below them.
+  row = grid->rowCount();
   if (sheet == 0) BuildCommonExtras(w.frame, grid, row);
   grid->setRowStretch(row, 1);
   // The sheet scrolls as a whole where the window is too small for it.
@@ -269,21 +275,22 @@ void X25EditorWindow::BuildCommonExtras(QWidget* frame, QGridLayout* grid, int& 
   connect(cmdIns_, &QPushButton::clicked, this, [this] { OnInsSettings(); });
   cmdLcgn_ = ui::NamedButton(frame, "cmdLCGNX25", U("詳細設定 ..."));
   cmdLcgn_->setEnabled(false);
-  grid->addWidget(cmdLcgn_, row++, 0);
   connect(cmdLcgn_, &QPushButton::clicked, this, [this] { OnPlpDetail(); });
+  if (!Four()) {
+    grid->addWidget(cmdLcgn_, row++, 0);
+    return;
+  }
   // The four-channel board's details are those of the chosen channel: with
   // none chosen (yet, or no longer) there are none to offer.
-  connect(sheets_[0].selector, &QComboBox::currentIndexChanged, this, [this] { ShowPlpDetailButton(); });
+  auto* part = new QWidget(frame);
+  auto* lay = new QHBoxLayout(part);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->addWidget(cmdLcgn_);
+  grid->addWidget(part, row++, 0);
+  sheets_[0].channelParts.push_back(part);
 }
 
-void X25EditorWindow::OfferPlpDetail() {
-  plpOffered_ = true;
-  ShowPlpDetailButton();
-}
-
-void X25EditorWindow::ShowPlpDetailButton() {
-  cmdLcgn_->setEnabled(plpOffered_ && (!Four() || sheets_[0].selector->currentIndex() >= 0));
-}
+void X25EditorWindow::OfferPlpDetail() { cmdLcgn_->setEnabled(true); }
 
 std::optional<FaultPlace> X25EditorWindow::OwnFault(std::int32_t code, std::int16_t slot) {
   switch (code) {

@@ -91,6 +91,7 @@ class X25EditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
     QComboBox* selector = nullptr;
     QGroupBox* frame = nullptr;
     std::map<std::string, QWidget*> inputs;  // by control name
+    std::vector<QWidget*> channelParts;      // what stores into the channel chosen (AddChannelTab)
   };
 
   const x25::SheetSpec& Spec(int sheet) const;
@@ -129,10 +130,10 @@ class X25EditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   void OnInsSettings();
   void EnableNetRefButtons();
   void OnPlpDetail();
-  // "詳細設定 ..." offered from the first showing of data on; on the
-  // four-channel board only while a channel is chosen on 通信(1).
+  // "詳細設定 ..." offered from the first showing of data on (on the
+  // four-channel board it stands with the inputs of the channel chosen on
+  // 通信(1), grey with them while none is chosen).
   void OfferPlpDetail();
-  void ShowPlpDetailButton();
   void OpenNetRef(int ch);
   void FillSpeeds();
   void ApplyModelLimits();
@@ -144,7 +145,6 @@ class X25EditorWindow : private detail::EditorHooksHolder, public SetupEditorWin
   QPushButton* cmdLcgn_ = nullptr;
   QComboBox* speed_ = nullptr;
   int plpModeIndex_ = 2;
-  bool plpOffered_ = false;  // "詳細設定 ..." offered (OfferPlpDetail)
   int prevSpeedIndex_ = -1;
   bool displaying_ = false;    // a whole redisplay is under way (its setForm follows)
   bool chCopyByIns_ = false;   // ... and it cleared the INS check box

@@ -1,5 +1,6 @@
 // Tab 4 "通信(2)": line and modem per channel, board type.
 #include "app/editors/zgtcp/com2.h"
+#include "app/sheets/qt/editorwindow.h"
 #include "app/sheets/qt/sheetgrid.h"
 #include "app/editors/zgtcp/qt/pages.h"
 #include "app/services/qt/dialogs/coredialogs.h"
@@ -54,11 +55,14 @@ Com2Page::Com2Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   auto* frame = new QGroupBox(U("ﾃﾞｰﾀ編集"), right);
   frame->setObjectName("fraComData");
   rl->addWidget(frame, 0, 0);
-  auto* fl = new QGridLayout(frame);
-  fl->addWidget(ui::NamedLabel(frame, "lblCh2", U("編集対象 CH")), 0, 0);
+  auto* head = new QGridLayout(frame);
+  head->addWidget(ui::NamedLabel(frame, "lblCh2", U("編集対象 CH")), 0, 0);
   channel_ = ui::NamedCombo(frame, "cboCh2", {"CH1", "CH2", "CH3", "CH4"});
-  fl->addWidget(channel_, 0, 1);
+  head->addWidget(channel_, 0, 1);
   connect(channel_, &QComboBox::currentIndexChanged, this, [this] { OnChannel(); });
+  // The channel's inputs below its list (the board type below the frame is
+  // the slot's).
+  QGridLayout* fl = ChannelInputRows(head);
   for (int row = 1; row <= kCom2Rows; ++row) {
     QLabel* label = ui::NamedLabel(frame, QString("lblComDataRow_%1").arg(row), U(Com2RowHeading(row)));
     // A box shows its grid row's cell (FillInputs).
@@ -122,6 +126,8 @@ ConstImage Com2Page::DefHcu() const { return c_.Setup().defs.ZtcpHcuDefTable; }
 ConstImage Com2Page::DefHtu() const { return c_.Setup().defs.ZtcpHtuDefTable; }
 
 int Com2Page::Chosen() const { return channel_->currentIndex(); }
+
+QWidget* Com2Page::ChannelInputs() const { return lists_[0]->parentWidget(); }
 
 QString Com2Page::BoardCaption() const {
   for (QRadioButton* o : board_)

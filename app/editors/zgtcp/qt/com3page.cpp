@@ -1,5 +1,6 @@
 // Tab 5 "通信(3)": incoming PPP options and the incoming authentication table.
 #include "app/editors/zgtcp/qt/pages.h"
+#include "app/sheets/qt/editorwindow.h"
 #include "app/sheets/qt/sheetgrid.h"
 #include "app/services/pathtext.h"
 #include "app/services/qt/dialogs/coredialogs.h"
@@ -57,12 +58,15 @@ Com3Page::Com3Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   ShowGridWhole(grid_);
   ol->addWidget(grid_, 3);
   auto* edit = new QWidget(options);
-  auto* el = new QGridLayout(edit);
+  auto* head = new QGridLayout(edit);
   ol->addWidget(edit, 2);
-  el->addWidget(ui::NamedLabel(edit, "lblCh3", U("編集対象 CH")), 0, 0);
+  head->addWidget(ui::NamedLabel(edit, "lblCh3", U("編集対象 CH")), 0, 0);
   channel_ = ui::NamedCombo(edit, "cboCh3", {"CH1", "CH2", "CH3", "CH4"});
-  el->addWidget(channel_, 0, 1);
+  head->addWidget(channel_, 0, 1);
   connect(channel_, &QComboBox::currentIndexChanged, this, [this] { OnChannel(); });
+  // The channel's options below its list (the authentication table below
+  // the frame is the slot's).
+  QGridLayout* el = ChannelInputRows(head);
   for (int box = 0; box < kCom3Lists; ++box) {
     const int row = box < 5 ? box + 1 : box + 2;
     el->addWidget(new QLabel(U(Com3RowHeading(row)), edit), row, 0);
@@ -218,6 +222,8 @@ void Com3Page::ListEntries() {
   // Export writes the entries in use: it is offered while there is one.
   findChild<QPushButton*>("cmdImpExt1_1")->setEnabled(!c_.Locked() && c_.Loaded() && !rows.empty());
 }
+
+QWidget* Com3Page::ChannelInputs() const { return lists_[0]->parentWidget(); }
 
 void Com3Page::OnChannel() {
   if (c_.Filling()) return;

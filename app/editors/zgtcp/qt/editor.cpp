@@ -93,8 +93,8 @@ ZtcpEditorWindow::ZtcpEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> 
   journal_ = new ztcp::JournalPage(ctx_);
   AddPage(journal_, U(TabCaption(kTabJournal)));
   static_assert(kTabSntp == kTabSnmp + 1 && kTabJournal == kTabSntp + 1);
-  AddChannelTab(kTabCom2, com2_->ChannelBox());
-  AddChannelTab(kTabCom3, com3_->ChannelBox());
+  AddChannelTab(kTabCom2, com2_->ChannelBox(), {com2_->ChannelInputs()});
+  AddChannelTab(kTabCom3, com3_->ChannelBox(), {com3_->ChannelInputs()});
   AddModel3Grid(com2_->Grid(), 1, 1, false);
   AddModel3Grid(com3_->OptionGrid(), 1, 1, false);
   // Read mode closes the network (1) and (2), communication and SNMP frames;

@@ -95,6 +95,8 @@ class Com2Page : public QWidget {
   // DispCom2Sheet.
   void Disp();
   QComboBox* ChannelBox() const { return channel_; }
+  // The part of the edit frame that holds the channel's inputs.
+  QWidget* ChannelInputs() const;
   QTableWidget* Grid() const { return grid_; }
   // The caption of the chosen board option ("" when none).
   QString BoardCaption() const;
@@ -135,6 +137,8 @@ class Com3Page : public QWidget {
   // DispInAuthList.
   void ListEntries();
   QComboBox* ChannelBox() const { return channel_; }
+  // The part beside the options' grid that holds the channel's options.
+  QWidget* ChannelInputs() const;
   QTableWidget* OptionGrid() const { return grid_; }
   QTableWidget* AuthGrid() const { return authGrid_; }
   // The CSV buttons: Import (0) and Export (1).
