@@ -113,6 +113,12 @@ class Reader {
     slotFailed_ = true;
   }
   void Present(int s) { workPresent_[Ix(s)] = -1; }
+  // An item of the slot (an archive, the error log) that did not arrive:
+  // the log flag off, the slot failed.
+  void LogItemMissed(int s) {
+    work_.ErrLogValid[Ix(s)] = 0;
+    Fail(s);
+  }
   // The slot's flags in the copy cleared, the slot marked failed.
   void ResetSlot(int s) {
     ResetSlotMaint(work_, s, failed_, in_.modelKind);
@@ -223,8 +229,7 @@ class Reader {
     }
     for (const Archive& a : archives) {
       if (noArchives_) {  // told once already
-        work_.ErrLogValid[Ix(s)] = 0;
-        Fail(s);
+        LogItemMissed(s);
         continue;
       }
       // The file keeps its name (the device is told it) in the scratch folder.
@@ -236,8 +241,7 @@ class Reader {
         Present(s);
         continue;
       }
-      work_.ErrLogValid[Ix(s)] = 0;
-      Fail(s);
+      LogItemMissed(s);
       if (!Ask(ArchiveFailure(r))) {
         ResetSlot(s);
         dev_.EndLan(s);
@@ -249,8 +253,7 @@ class Reader {
 
   bool SerialArchive(int s) {
     if (noArchives_) {  // told once already
-      work_.ErrLogValid[Ix(s)] = 0;
-      Fail(s);
+      LogItemMissed(s);
       return true;
     }
     std::int32_t r = kErrWorkFolder;
@@ -271,8 +274,7 @@ class Reader {
       Present(s);
       return true;
     }
-    work_.ErrLogValid[Ix(s)] = 0;
-    Fail(s);
+    LogItemMissed(s);
     if (!Ask(ArchiveFailure(r))) {
       ResetSlot(s);
       return false;
@@ -314,8 +316,7 @@ class Reader {
       work_.ErrLogValid[Ix(s)] = -1;
       Present(s);
     } else {
-      work_.ErrLogValid[Ix(s)] = 0;
-      Fail(s);
+      LogItemMissed(s);
       if (!Ask(r)) {
         ResetSlot(s);
         return false;
