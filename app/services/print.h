@@ -100,9 +100,10 @@ void PrintText(PrintSink& out, std::string_view text);
 void PrintLines(PrintSink& out, std::string_view text, int blankLines);
 // Label and value in columns: `indent` cells before the label, the value
 // column after cell `labelEnd`, values right-aligned in `valueWidth` cells
-// and continued on further lines when longer (0: the value untrimmed after
-// the label column on one line). With `labelEnd` 0 the label is printed as
-// given, else trimmed of blanks; likewise the value with `valueWidth` 0.
+// and continued on further lines when longer (0: the value untrimmed from
+// the value column, going on under it only where the page ends). With
+// `labelEnd` 0 the label is printed as given, else trimmed of blanks;
+// likewise the value with `valueWidth` 0.
 // Each printed line is followed by `blankLines` empty lines.
 void PrintTable(PrintSink& out, int indent, int labelEnd, int valueWidth, std::string_view label,
                 std::string_view value, int blankLines);

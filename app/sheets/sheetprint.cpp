@@ -334,6 +334,19 @@ void PrintTcpParamTab(PrintSink& out, const SheetWindow& w) {
   row(Text(f, "lblR_ReqRetry"), Text(f, "txtR_ReqRetrySu"));
 }
 
+namespace {
+
+// An SNMP text (agent text or community, up to 255 bytes) under its label:
+// trimmed of blanks, from the value column like every other value of the
+// sheet, and on where the page ends over further lines under that column.
+void PrintSnmpText(PrintSink& out, const std::string& label, std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  PrintTable(out, 4, 25, 0, label, text, 0);
+}
+
+}  // namespace
+
 void PrintSnmpTab(PrintSink& out, const SheetWindow& w) {
   const int tab = FindEnabledTab(w, "SNMP");
   if (tab < 0) return;
@@ -344,7 +357,7 @@ void PrintSnmpTab(PrintSink& out, const SheetWindow& w) {
 
   PrintTable(out, 0, 25, 0, Text(f, "lblSnmp", 0), Selected(f, "cboSnmp"), 0);
   PrintLines(out, Text(f, "fraSnmp", 0), 0);
-  for (int i = 0; i < 3; ++i) PrintTable(out, 4, 25, 80, Text(f, "cmdSnmp", i), Text(f, "txtSnmp", i), 0);
+  for (int i = 0; i < 3; ++i) PrintSnmpText(out, Text(f, "cmdSnmp", i), Text(f, "txtSnmp", i));
 
   auto enableText = [&](int list, std::size_t base) {
     std::uint8_t on = 0;
@@ -366,7 +379,7 @@ void PrintSnmpTab(PrintSink& out, const SheetWindow& w) {
     const std::size_t base = 1025 + 261 * static_cast<std::size_t>(k - 1);
     PrintTable(out, 0, 25, 0, Text(f, "fraSnmp", 1) + Dec(k), enableText(0, base), 0);
     PrintTable(out, 4, 25, 0, Text(f, "lblSnmp", 2), address(base + 1), 0);
-    PrintTable(out, 4, 25, 80, Text(f, "cmdSnmp", 3), community(base + 5), 0);
+    PrintSnmpText(out, Text(f, "cmdSnmp", 3), community(base + 5));
   }
   for (int k = 1; k <= 3; ++k) {
     const std::size_t base = 1808 + 263 * static_cast<std::size_t>(k - 1);
@@ -376,7 +389,7 @@ void PrintSnmpTab(PrintSink& out, const SheetWindow& w) {
     PrintTable(out, 4, 25, 0, Text(f, "lblSnmp", 2), address(base + 1), 0);
     // Ports run to 65535: the stored word is printed unsigned.
     PrintTable(out, 4, 25, 0, Text(f, "lblSnmp", 5), Dec(static_cast<std::uint16_t>(port)), 0);
-    PrintTable(out, 4, 25, 80, Text(f, "cmdSnmp", 4), community(base + 7), 0);
+    PrintSnmpText(out, Text(f, "cmdSnmp", 4), community(base + 7));
   }
   PrintTable(out, 0, 25, 0, Text(f, "lblSnmp", 7), Selected(f, "cboPowerOnTrap"), 0);
 }

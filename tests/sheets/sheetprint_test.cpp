@@ -356,16 +356,64 @@ TEST_F(SnmpSheetTest, EntriesFromTheRecord) {
   const Lines want = {
       "Editor-SNMP", "", GetSlotName(1), "SRC:KOB", "",
       "L0" + Sp(23) + "ON", "F0",
-      "    C0" + Sp(19) + std::string(80, 'a'), Sp(25) + std::string(20, 'a'),
-      "    C1" + Sp(98) + "t", "    C2" + Sp(98) + "t",
-      "F11" + Sp(22) + "DIS", "    L2" + Sp(19) + "000.000.000.000", "    C3" + Sp(19) + Sp(80),
-      "F12" + Sp(22) + "EN", "    L2" + Sp(19) + "192.168.000.001", "    C3" + Sp(19) + Sp(74) + "public",
-      "F13" + Sp(22) + "DIS", "    L2" + Sp(19) + "000.000.000.000", "    C3" + Sp(19) + Sp(80),
+      "    C0" + Sp(19) + std::string(100, 'a'),
+      "    C1" + Sp(19) + "t", "    C2" + Sp(19) + "t",
+      "F11" + Sp(22) + "DIS", "    L2" + Sp(19) + "000.000.000.000", "    C3" + Sp(19),
+      "F12" + Sp(22) + "EN", "    L2" + Sp(19) + "192.168.000.001", "    C3" + Sp(19) + "public",
+      "F13" + Sp(22) + "DIS", "    L2" + Sp(19) + "000.000.000.000", "    C3" + Sp(19),
       "F21" + Sp(22) + "DIS", "    L2" + Sp(19) + "000.000.000.000", "    L5" + Sp(19) + "40000",
-      "    C4" + Sp(19) + Sp(80)};
+      "    C4" + Sp(19)};
   ASSERT_GE(got.size(), want.size());
   EXPECT_EQ(Lines(got.begin(), got.begin() + static_cast<long>(want.size())), want);
   EXPECT_EQ(got.back(), "L7" + Sp(23) + "N");
+}
+
+// The agent texts and the communities start in the value column, as every
+// other value of the sheet does, trimmed of blanks, and where the page ends
+// they go on under that column: on a page that holds 101 cells (a printer
+// whose font draws wide) as on the full 127.
+TEST_F(SnmpSheetTest, TextsStartInTheValueColumnAndGoOnUnderIt) {
+  SetupState& st = kiptel::Setup();
+  std::string mixed;
+  for (int i = 0; i < 90; ++i) mixed += i % 3 == 0 ? "x" : Sj("鍵");
+  struct Text {
+    const char* label;
+    std::string value;  // as printed
+  };
+  const Text texts[] = {
+      {"C0", std::string(200, 'd')}, {"C1", mixed},    {"C2", "s"}, {"C3", "manager-community-text"},
+      {"C4", "public"},              {"C4", "trap-community-two"}};
+  form.Add("txtSnmp_0").text = "  " + texts[0].value + " ";
+  form.Add("txtSnmp_1").text = texts[1].value;
+  form.Add("txtSnmp_2").text = " s";
+  st.SetExtLenString(1, 1025 + 5, texts[3].value, 255);
+  st.SetExtLenString(1, 1808 + 7, texts[4].value, 255);
+  st.SetExtLenString(1, 1808 + 263 + 7, texts[5].value, 255);
+
+  for (int cells : {101, 127}) {
+    SCOPED_TRACE(cells);
+    RecordingPrintSink page(240, 32000, static_cast<std::int16_t>(cells * kPrintCellWidth), kPrintCellWidth);
+    PrintSnmpTab(page, window);
+    const Lines got = page.Lines();
+    std::size_t at = 0;
+    for (const Text& t : texts) {
+      SCOPED_TRACE(t.value);
+      const std::string head = "    " + std::string(t.label) + Sp(19);
+      while (at < got.size() && got[at].rfind(head, 0) != 0) ++at;
+      ASSERT_LT(at, got.size());
+      // The label's line and the lines under it: from cell 25 on, the text
+      // in order, each line starting with a character of it.
+      std::string printed;
+      for (std::size_t i = at; i < got.size() && (i == at || got[i].rfind(Sp(25), 0) == 0); ++i) {
+        ASSERT_GT(got[i].size(), 25u) << got[i];
+        EXPECT_NE(got[i][25], ' ') << got[i];
+        EXPECT_LE(ShownCells(got[i]), cells) << got[i];
+        printed += got[i].substr(25);
+      }
+      EXPECT_EQ(printed, t.value);
+      ++at;
+    }
+  }
 }
 
 TEST_F(SheetPrintTest, SntpSheet) {
