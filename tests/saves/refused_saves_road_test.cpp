@@ -7,7 +7,12 @@
 //     over a file that is there it says that file did not change, and it
 //     did not;
 //   - 印刷実行 into a PDF file whose folder is not there, or is a file: the box
-//     names that folder and says so, not that a file was not found.
+//     names that folder and says so, not that a file was not found;
+//   - ﾌｧｲﾙへの保存 with a name typed into the save dialog whose folder is not
+//     there, or is a file: the dialog refuses it in a box over itself and
+//     stays, the slot picker never asked.
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 
@@ -18,13 +23,17 @@
 #include <string>
 #include <vector>
 
+#include "app/services/appstate.h"
 #include "app/services/qt/dialogs/dialogs.h"
 #include "app/services/qt/longop/frame.h"
 #include "app/services/qt/printing/printer.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_dialog.h"
 #include "tests/support/program_road.h"
 #include "tests/support/read_only_folder.h"
+#include "tests/support/user_hands.h"
+#include "tests/support/with_modal.h"
 
 namespace kiptel {
 namespace {
@@ -150,6 +159,82 @@ TEST_P(RefusedSavesRoad, APrintoutIntoNoFolderNamesThatFolder) {
   }
   EXPECT_EQ(testing::ReadBytes(afile), "a file, not a folder");
   EXPECT_FALSE(W().Frame().Waiting());
+}
+
+// ﾃﾞｰﾀ → ﾌｧｲﾙへの保存 of the setup editor, the save dialog (its folder
+// "Data") given a name whose folder is not there ("無い/新.cfg5"), or is a
+// file: a box over the dialog, under its title, names that folder and says
+// why; the dialog stays, nothing is written and the slot picker is not
+// asked. A name in a folder that is there then saves.
+TEST_P(RefusedSavesRoad, TheSaveDialogRefusesANameWhoseFolderIsNotThere) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({1}));
+  const fs::path data = fs::path(App().paths.DataDir).lexically_normal();
+  testing::WriteBytes(data / "afile", "a file, not a folder");
+  const std::size_t asked = picker_.modes().size();  // the slot picker's showings so far
+  const struct {
+    const char* typed;
+    fs::path folder;  // the folder the box names
+    const char* cause;
+  } cases[] = {
+      {"無い/新.cfg5", data / "無い", "ﾌｫﾙﾀﾞが見つかりません。"},
+      {"無い/下/新.cfg5", data / "無い", "ﾌｫﾙﾀﾞが見つかりません。"},
+      {"afile/新.cfg5", data / "afile", "ﾌｫﾙﾀﾞではありません(ﾌｧｲﾙまたはﾘﾝｸ)。"},
+  };
+  // The save dialog and, while it is open, its boxes show for real; the
+  // boxes after it are kept and answered with OK.
+  bool shown = true;
+  QStringList after;
+  ui::Dialogs::SetAnswerer([&](const ui::DialogRequest& r) {
+    ui::DialogResponse a;
+    if (r.kind == ui::DlgKind::SaveFile || (shown && r.kind == ui::DlgKind::Message)) {
+      a.show = true;
+    } else {
+      after << r.text;
+      a.answer = r.kind == ui::DlgKind::Message ? ui::DlgAnswer::Ok : ui::DlgAnswer::Cancel;
+    }
+    return a;
+  });
+  struct Unset {
+    ~Unset() { ui::Dialogs::SetAnswerer(nullptr); }
+  } unset;
+  bool saved = false;
+  testing::WithModal(
+      [&](QWidget* dlg) {
+        ASSERT_NE(qobject_cast<QFileDialog*>(dlg), nullptr) << dlg->metaObject()->className();
+        for (const auto& c : cases) {
+          SCOPED_TRACE(c.typed);
+          QString text;
+          QString title;
+          const QWidget* over = nullptr;
+          testing::WithModal(
+              [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+                text = box->text().remove(QChar(0x200B));
+                title = box->windowTitle();
+                over = box->parentWidget();
+                EXPECT_TRUE(testing::Click(box->button(QMessageBox::Ok)));
+              },
+              [&] { testing::ChooseFileByName(dlg, QString::fromUtf8(c.typed)); });
+          EXPECT_EQ(text.toStdString(), c.folder.string() + "\n" + c.cause);
+          EXPECT_EQ(over, dlg) << "the box does not stand over the dialog";
+          EXPECT_EQ(title, dlg->windowTitle());
+          ASSERT_TRUE(dlg->isVisible()) << "the dialog took the name";
+          EXPECT_FALSE(fs::exists(c.folder / "新.cfg5"));
+        }
+        EXPECT_EQ(picker_.modes().size(), asked) << "the slot picker was asked";
+        shown = false;
+        picker_.ExpectOk({1});
+        testing::ChooseFileByName(dlg, QStringLiteral("新.cfg5"));
+        saved = !dlg->isVisible();
+      },
+      [&] { Trigger("menuDataFileSave"); });
+  ASSERT_TRUE(saved) << "the dialog did not take a name in its own folder";
+  ASSERT_EQ(after.size(), 1) << after.join('\n').toStdString();  // the result list
+  EXPECT_TRUE(after[0].contains(QStringLiteral("正常終了"))) << after[0].toStdString();
+  EXPECT_TRUE(fs::is_regular_file(data / "新.cfg5"));
+  EXPECT_FALSE(fs::exists(data / "無い"));
+  EXPECT_EQ(testing::ReadBytes(data / "afile"), "a file, not a folder");
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, RefusedSavesRoad, ::testing::Values(testing::Road{"lan", true}),

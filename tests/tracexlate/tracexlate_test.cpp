@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -652,13 +653,15 @@ enum class Input {
   Dangling,  // a link to a file that is not there
   FailingDisk,  // the fixture on a disk that fails to read it part-way (EIO after some records)
   ProcMem,      // a link to /proc/self/mem: a regular file whose first read fails (EIO)
+  Long,         // kLongRecords records, whose listing is longer than kFileSizeLimit
 };
 enum class Output {
   Absent, Plain, SameAsInput, LinkToInput, MissingFolder, ReadOnlyFolder, Full, Existing,
   Folder,          // the listing's name is a folder's
   UnderAFile,      // the listing's folder is a file
   MissingFolders,  // neither the listing's folder nor the one above it is there
-  ExistingOnFullDisk,  // an earlier listing, and no room for the new one
+  ExistingOnFullDisk,  // an earlier listing, and room for a part of the new one (kFileSizeLimit)
+  OnFullDisk,          // no earlier listing, and room for a part of the new one (kFileSizeLimit)
   LinkToListing,       // a link to an earlier listing
   LinkToNewListing,    // a link to a listing not there yet
 };
@@ -669,7 +672,26 @@ enum class About { Trace, Listing, ListingFolder };
 // TraceOnly: the output path is the trace; Old: the earlier listing,
 // untouched; EmptyFolder: the folder named as the listing, still empty.
 // Read: the heading and the lines of the records read before a failing read.
-enum class Leaves { Nothing, Heading, Listing, TraceOnly, Old, EmptyFolder, Read };
+// Written: the heading and the lines that fit whole in kFileSizeLimit bytes.
+enum class Leaves { Nothing, Heading, Listing, TraceOnly, Old, EmptyFolder, Read, Written };
+
+// The file-size limit (RLIMIT_FSIZE) of a run on a full disk, the captured
+// stderr's too: the heading and 69 lines of the long trace's listing, then
+// a line cut part-way.
+constexpr rlim_t kFileSizeLimit = 4096;
+constexpr int kLongRecords = 200;
+
+// The long trace: one record, again and again; and its listing.
+std::vector<Rec> LongRecords() { return std::vector<Rec>(kLongRecords, Rec{'N', 0, 0, 1, {0x5A}}); }
+std::string LongListing() {
+  std::string listing = kHeading;
+  for (int n = 1; n <= kLongRecords; ++n) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%05d", n);
+    listing += std::string(number) + " 2023/11/14 22:13:20 N 00    --->         1  0x5A \r\n";
+  }
+  return listing;
+}
 
 struct CommandCase {
   const char* name;
@@ -727,7 +749,7 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
   fs::path out = dir.path() / "trace.txt";
   const bool morvask = std::string(c.program) == "morvask";
   const Bytes fixture = morvask ? M1() : T1();
-  const std::string listing = morvask ? kM1Hex : kT1Hex;
+  const std::string listing = c.input == Input::Long ? LongListing() : morvask ? kM1Hex : kT1Hex;
 
   Bytes input_bytes;
   switch (c.input) {
@@ -739,6 +761,7 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
     case Input::Folder: fs::create_directory(in); break;
     case Input::Unreadable: input_bytes = fixture; break;
     case Input::Fixture: input_bytes = fixture; break;
+    case Input::Long: input_bytes = morvask ? Morvask(LongRecords()) : Tmorvask(LongRecords()); break;
     case Input::Fifo: ASSERT_EQ(::mkfifo(in.c_str(), 0600), 0) << std::strerror(errno); break;
     case Input::DevZero: fs::create_symlink("/dev/zero", in); break;
     case Input::LinkLoop:
@@ -761,7 +784,8 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
   if (c.input == Input::LinkLoop) expected_entries.insert("other.bin");
   switch (c.output) {
     case Output::Absent:
-    case Output::Plain: break;
+    case Output::Plain:
+    case Output::OnFullDisk: break;
     case Output::SameAsInput: out = in; break;
     case Output::LinkToInput:
       out = dir.path() / "alias.txt";
@@ -813,7 +837,8 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
     const char* asan = std::getenv("ASAN_OPTIONS");
     env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0");
   }
-  const Outcome r = RunTool(c.program, args, env, unprivileged, c.output == Output::ExistingOnFullDisk ? 100 : 0);
+  const bool full_disk = c.output == Output::ExistingOnFullDisk || c.output == Output::OnFullDisk;
+  const Outcome r = RunTool(c.program, args, env, unprivileged, full_disk ? kFileSizeLimit : 0);
   writer.reset();
 
   EXPECT_EQ(r.exit, c.exit);
@@ -842,6 +867,13 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
       // tmorvask: the heading and the two records before the record cut.
       std::size_t end = 0;
       for (int n = morvask ? 4 : 3; n > 0; --n) end = listing.find("\r\n", end) + 2;
+      EXPECT_EQ(ReadFile(out), listing.substr(0, end));
+      break;
+    }
+    case Leaves::Written: {
+      // (the limit falls inside a line, which is not kept)
+      const std::size_t end = listing.rfind("\r\n", kFileSizeLimit - 2) + 2;
+      ASSERT_LT(end, kFileSizeLimit);
       EXPECT_EQ(ReadFile(out), listing.substr(0, end));
       break;
     }
@@ -934,12 +966,21 @@ INSTANTIATE_TEST_SUITE_P(
                     Leaves::Nothing, "", "ﾃﾞｨｽｸの空き容量が足りません。", About::Listing},
         CommandCase{"morvask_existing_output_replaced", "morvask", Input::Fixture, 2, Output::Existing, tx::kExitOk,
                     Leaves::Listing, "", ""},
-        CommandCase{"morvask_full_disk_keeps_the_old_listing", "morvask", Input::Fixture, 2,
+        // A write that fails part-way (a full disk, the file-size limit)
+        // keeps an earlier listing whole and says so; with none, the lines
+        // written whole stay, and the note says the listing is cut short.
+        CommandCase{"morvask_full_disk_keeps_the_old_listing", "morvask", Input::Long, 2,
                     Output::ExistingOnFullDisk, tx::kExitWriteFailed, Leaves::Old, "", "ﾃﾞｨｽｸの空き容量が足りません。",
-                    About::Listing},
-        CommandCase{"tmorvask_full_disk_keeps_the_old_listing", "tmorvask", Input::Fixture, 2,
+                    About::Listing, "元のﾌｧｲﾙは変更していません。"},
+        CommandCase{"tmorvask_full_disk_keeps_the_old_listing", "tmorvask", Input::Long, 2,
                     Output::ExistingOnFullDisk, tx::kExitWriteFailed, Leaves::Old, "", "ﾃﾞｨｽｸの空き容量が足りません。",
-                    About::Listing},
+                    About::Listing, "元のﾌｧｲﾙは変更していません。"},
+        CommandCase{"morvask_full_disk_keeps_the_lines_written", "morvask", Input::Long, 2, Output::OnFullDisk,
+                    tx::kExitWriteFailed, Leaves::Written, "", "ﾃﾞｨｽｸの空き容量が足りません。", About::Listing,
+                    "一覧は途中で切れています。書き込めた行までを残しました。"},
+        CommandCase{"tmorvask_full_disk_keeps_the_lines_written", "tmorvask", Input::Long, 2, Output::OnFullDisk,
+                    tx::kExitWriteFailed, Leaves::Written, "", "ﾃﾞｨｽｸの空き容量が足りません。", About::Listing,
+                    "一覧は途中で切れています。書き込めた行までを残しました。"},
         CommandCase{"tmorvask_output_links_to_an_old_listing", "tmorvask", Input::Fixture, 2, Output::LinkToListing,
                     tx::kExitOk, Leaves::Listing, "", ""},
         CommandCase{"morvask_output_links_to_a_new_listing", "morvask", Input::Fixture, 2, Output::LinkToNewListing,

@@ -65,6 +65,10 @@ class FileSource final : public TraceSource {
   bool at_end_ = false;
 };
 
+// Writes to a file descriptor, and keeps count of the bytes that reached the
+// file and of where the last line among them that reached it whole ends: a
+// write that fails part-way (a full disk, the file-size limit) may have put
+// the start of a line.
 class FileSink final : public ListingSink {
  public:
   explicit FileSink(int fd) : fd_(fd) {}
@@ -81,26 +85,31 @@ class FileSink final : public ListingSink {
         error_ = ENOSPC;
         return false;
       }
+      Count(data, static_cast<std::size_t>(put));
       data += put;
       size -= static_cast<std::size_t>(put);
     }
     return true;
   }
   int Error() const override { return error_; }
+  // The bytes written up to the line end of the last line written whole.
+  off_t WholeLines() const { return whole_lines_; }
 
  private:
+  void Count(const char* data, std::size_t size) {
+    for (std::size_t at = size; at-- > 0;) {
+      if (data[at] == '\n') {
+        whole_lines_ = written_ + static_cast<off_t>(at) + 1;
+        break;
+      }
+    }
+    written_ += static_cast<off_t>(size);
+  }
+
   int fd_;
   int error_ = 0;  // of the write that failed
-};
-
-class AtomicSink final : public ListingSink {
- public:
-  explicit AtomicSink(AtomicFile& file) : file_(file) {}
-  bool Write(const char* data, std::size_t size) override { return file_.Write(data, size); }
-  int Error() const override { return file_.Error(); }
-
- private:
-  AtomicFile& file_;
+  off_t written_ = 0;
+  off_t whole_lines_ = 0;
 };
 
 int OutputOpenStatus(int error) {
@@ -227,10 +236,11 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
     return status;
   }
 
-  // A file: the listing is written beside it and takes its name only when
-  // every byte is written, so a failed or interrupted run leaves the old
-  // listing. A listing that cannot be opened for writing is refused as the
-  // in-place write refused it.
+  // A file: the listing is written beside it and takes its name when every
+  // byte is written, or when a run cut short had no earlier listing to
+  // keep (below), so an interrupted run leaves the old listing. A listing
+  // that cannot be opened for writing is refused as the in-place write
+  // refused it.
   if (::stat(output_path, &output_stat) == 0) {
     const UniqueFd probe = UniqueFd::Open(output_path, O_WRONLY);
     if (probe.get() < 0) return OutputRefused(errno, output_path, notes);
@@ -242,20 +252,33 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
   output.SkipDiskFlush();
   errno = 0;
   if (!output.Open()) return OutputRefused(output.Error() != 0 ? output.Error() : errno, target, notes);
-  AtomicSink sink(output);
-  const int status = WriteListing(variant, mode, source, sink, notes, input_path);
-  if (status == kExitWriteFailed) return WriteFailed(output.Error(), output_path, notes);  // the old listing stays
-  // A trace whose read failed part-way (a failing disk) gives a part of its
-  // listing, which another run may give whole: an earlier listing is
-  // replaced only by a whole one. With none before it, the lines listed so
-  // far are kept, and the note says so.
-  if (source.Error() != 0) {
+  // (written through the descriptor: a failed write leaves the file open,
+  // for the lines it holds whole to be kept)
+  FileSink sink(output.Fd());
+  int status = WriteListing(variant, mode, source, sink, notes, input_path);
+  const bool write_failed = status == kExitWriteFailed;
+  if (write_failed) status = WriteFailed(sink.Error(), output_path, notes);
+  // A listing cut short, by a trace whose read failed part-way (a failing
+  // disk) or by a write that failed part-way (a full disk, the file-size
+  // limit), is a part of a listing that another run may give whole: an
+  // earlier listing is replaced only by a whole one, and the note says that
+  // it stays. With none before it, the lines listed so far are kept, as far
+  // as they reached the file whole, and the note says so.
+  if (write_failed || source.Error() != 0) {
     if (::stat(output_path, &output_stat) == 0) {
       notes.push_back(FileNote(output_path, "元のﾌｧｲﾙは変更していません。"));
       return status;
     }
+    if (write_failed) {
+      if (sink.WholeLines() == 0) return status;  // not a line whole: no listing
+      if (::ftruncate(output.Fd(), sink.WholeLines()) != 0) {
+        notes.push_back(FileNote(output_path, CauseUtf8(FailureOfWrite(errno, target))));
+        return status;
+      }
+    }
     if (output.Commit()) {
-      notes.push_back(FileNote(output_path, "読み込めたﾚｺｰﾄﾞまでを書き込みました。"));
+      notes.push_back(FileNote(output_path, write_failed ? "一覧は途中で切れています。書き込めた行までを残しました。"
+                                                         : "読み込めたﾚｺｰﾄﾞまでを書き込みました。"));
     } else {
       notes.push_back(FileNote(output_path, CauseUtf8(FailureOfWrite(output.Error(), target))));
     }

@@ -22,15 +22,18 @@
 //   note for the caller to show on stderr.
 //
 //   The listing file is written under a temporary name beside it and renamed
-//   into place when it is whole (platform/atomicfile.h): a failed write
-//   (kExitWriteFailed), a trace whose read fails part-way (kExitFailure: a
-//   failing disk, EIO) or an interrupted run leaves an earlier listing as it
-//   was. With no earlier listing, a trace whose read fails part-way leaves
-//   the lines listed before the failure. A listing cut short by a damaged
-//   trace (kExitFailure) is kept, as far as it goes: it is all the trace
-//   holds. A device or pipe named as the listing is written in place.
-//   The run does not wait for the listing to reach the disk (no fsync): it is
-//   made again from the trace, which the programs never change.
+//   into place when it is whole (platform/atomicfile.h): a write that fails
+//   part-way (kExitWriteFailed: a full disk, the file-size limit), a trace
+//   whose read fails part-way (kExitFailure: a failing disk, EIO) or an
+//   interrupted run leaves an earlier listing as it was, and the first two
+//   say so. With no earlier listing, a trace whose read fails part-way
+//   leaves the lines listed before the failure, and a write that fails
+//   part-way the lines that reached the file whole (none: no listing); each
+//   says so. A listing cut short by a damaged trace (kExitFailure) is kept,
+//   as far as it goes: it is all the trace holds. A device or pipe named as
+//   the listing is written in place. The run does not wait for the listing
+//   to reach the disk (no fsync): it is made again from the trace, which the
+//   programs never change.
 //
 // Only a regular file (links followed) is read as a trace: a folder, a FIFO
 // or a device is refused at once with kExitFailure, and the open never waits
@@ -45,7 +48,9 @@
 // the trace itself, a listing that cannot be created for any cause (a folder
 // on its way that is missing or is a file, or a folder that takes no new
 // file, is named as that folder), a listing whose write fails (a full disk,
-// a device that takes no byte), and a fault no check names (memory
+// the file-size limit, a device that takes no byte; and, after it, that an
+// earlier listing was left unchanged, or that the listing is cut short at
+// the lines written whole), and a fault no check names (memory
 // exhausted, for one): each on a line of its own, "<program>: <file>:
 // <cause>", the file the trace, the listing or its folder and the cause a
 // Japanese sentence (UTF-8), in the cause sentences of the program's file

@@ -1,6 +1,8 @@
 // Dialogs: the real Qt dialogs, the log-file answerer and the test script.
 #include "app/services/qt/dialogs/dialogs.h"
 
+#include "app/services/filecause.h"
+#include "app/services/pathtext.h"
 #include "app/services/qt/keys/keyrules.h"
 #include "app/services/qt/boxes/sheetwidgets.h"
 #include "app/services/qt/windows/titlebar.h"
@@ -34,6 +36,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace kiptel::ui {
 namespace {
@@ -115,7 +118,11 @@ class JapaneseFileList : public QIdentityProxyModel {
 // or FIFO named by a path that climbs past "/" ("../../../../dev/zero"),
 // which Qt's own check calls "not found" although they are there. A folder
 // typed is entered, and a name with nothing behind it gets Qt's "not found",
-// as before.
+// as before. A save dialog takes only a name whose folder is there: a name
+// whose folder is missing, or is a file, is refused in a box over the
+// dialog that names that folder and says why, and the dialog stays for
+// another name (before anything asks on, the slot picker or the question
+// whether to replace a file).
 class ProgramFileDialog final : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
@@ -132,10 +139,28 @@ class ProgramFileDialog final : public QFileDialog {
         return;
       }
     }
+    if (acceptMode() == AcceptSave) {
+      if (const QString refusal = FolderRefusal(); !refusal.isEmpty()) {
+        Dialogs::Message(this, refusal, windowTitle(), DlgButtons::Ok, DlgIcon::Exclamation);
+        return;
+      }
+    }
     QFileDialog::accept();
   }
 
  private:
+  // The refusal of the one name a save dialog holds whose folder is missing
+  // or is no folder: that folder and why, in the words of the program's
+  // file messages; else empty.
+  QString FolderRefusal() const {
+    const QStringList chosen = selectedFiles();
+    if (chosen.size() != 1 || chosen.first().isEmpty()) return {};
+    const std::filesystem::path file(QFile::encodeName(chosen.first()).toStdString());
+    const std::optional<FileFailure> failure = FolderFailureOf(file);
+    if (!failure) return {};
+    return QString::fromStdString(ShownText(FolderAndCauseText(*failure, file)));
+  }
+
   // The path of the name in the name box when something stands under it
   // that Qt's check would refuse (and is no folder); else empty.
   QString TypedNameThatStands() const {
@@ -402,6 +427,9 @@ QString Dialogs::FileDialog(QWidget* parent, int mode, const QString& folder, co
 std::unique_ptr<QFileDialog> Dialogs::FileDialogBox(QWidget* parent, int mode, const QString& folder,
                                                     const QString& filter, const QString& defaultSuffix) {
   auto dlg = std::make_unique<ProgramFileDialog>(parent);
+  // Qt's own dialog, never the desktop's: the program's checks of a name
+  // typed and the rules of its name box are the dialog's, on every desktop.
+  dlg->setOption(QFileDialog::DontUseNativeDialog);
   dlg->setProxyModel(new JapaneseFileList(dlg.get()));
   // The name box takes a file's name as the keys type it: no control
   // character, pasted or dropped either.
