@@ -240,7 +240,8 @@ TEST_P(DemoMaintFiles, ASaveOverAnEarlierOneLeavesNoArchiveItDidNotWrite) {
   const auto set = [&zengin](std::vector<const char*> tags) {
     std::vector<std::string> names = {"site.mnt3"};
     for (const char* tag : tags)
-      for (int s : zengin) names.push_back("site" + std::string(tag) + (s < 10 ? "0" : "") + std::to_string(s) + ".zip");
+      for (int s : zengin)
+        names.push_back("site" + std::string(tag) + (s < 10 ? "0" : "") + std::to_string(s) + ".zip");
     std::sort(names.begin(), names.end());
     return names;
   };

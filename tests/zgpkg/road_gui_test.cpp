@@ -825,13 +825,15 @@ TEST_P(PackageFileRoad, ASaveOverAnEarlierOneLeavesNoCompanionItDidNotWrite) {
     SaveAs(file, script, {kSlotZtcp, kSlotJournal, kSlotCustom, kSlotTls}, 1);  // the result list
     ExpectDone(script, "正常終了");
   }
-  ASSERT_EQ(siteFiles(), (std::vector<std::string>{"site-encrypt02.pwd", "site-system02.conf", "site.cfg5", "site.kyx"}));
+  ASSERT_EQ(siteFiles(),
+            (std::vector<std::string>{"site-encrypt02.pwd", "site-system02.conf", "site.cfg5", "site.kyx"}));
   {
     DialogScript script;
     SaveAs(file, script, {kSlotCustom}, 1);
     ExpectDone(script, "正常終了");
   }
-  EXPECT_EQ(siteFiles(), std::vector<std::string>{"site.cfg5"}) << "a companion of the earlier save left beside the file";
+  EXPECT_EQ(siteFiles(), std::vector<std::string>{"site.cfg5"})
+      << "a companion of the earlier save left beside the file";
   EXPECT_NE(ReadBytes(file).find("PORT=5000"), std::string::npos);
 }
 
