@@ -972,14 +972,39 @@ void AtomicFileSet::Failed(const std::filesystem::path& target, int err) {
   failedErrno_ = err;
 }
 
-void AtomicFileSet::Remove(const std::filesystem::path& target) {
+std::unique_ptr<AtomicFileSet::Entry> AtomicFileSet::Removal(const std::filesystem::path& target) {
   SameFolder(target);
   // A folder, FIFO or device of the user's is no file of the set's.
   struct stat st{};
-  if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return;
+  if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return nullptr;
   auto e = std::make_unique<Entry>();
   e->target = target;
-  entries_.push_back(std::move(e));
+  return e;
+}
+
+void AtomicFileSet::Remove(const std::filesystem::path& target) {
+  if (auto e = Removal(target)) entries_.push_back(std::move(e));
+}
+
+void AtomicFileSet::RemoveUnlessAdded(const std::filesystem::path& target) { unlessAdded_.push_back(target); }
+
+void AtomicFileSet::RemoveWhatIsNotAdded() {
+  std::vector<std::filesystem::path> named;
+  for (const auto& e : entries_) named.push_back(e->target.lexically_normal());
+  std::vector<std::unique_ptr<Entry>> removals;
+  for (const std::filesystem::path& target : unlessAdded_) {
+    const std::filesystem::path normal = target.lexically_normal();
+    if (std::find(named.begin(), named.end(), normal) != named.end()) continue;
+    named.push_back(normal);
+    // A name with nothing behind it has nothing to remove or to put back.
+    if (!Present(target)) continue;
+    if (auto e = Removal(target)) removals.push_back(std::move(e));
+  }
+  unlessAdded_.clear();
+  // Before the last member, which names the journal and is put in place last.
+  const auto at = static_cast<std::ptrdiff_t>(entries_.empty() ? 0 : entries_.size() - 1);
+  entries_.insert(entries_.begin() + at, std::make_move_iterator(removals.begin()),
+                  std::make_move_iterator(removals.end()));
 }
 
 bool AtomicFileSet::Commit(std::string* error) {
@@ -989,6 +1014,7 @@ bool AtomicFileSet::Commit(std::string* error) {
       if (e->file) e->file->Abandon();
     return false;
   };
+  RemoveWhatIsNotAdded();
   if (!error_.empty()) return fail(error_);
   if (entries_.empty()) return true;
   // The set's folders, each once, in the order of their first member.

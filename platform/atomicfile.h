@@ -49,7 +49,10 @@
 // A set of files that must change together (a setup file and its side
 // files) goes through AtomicFileSet, built on the same steps: every file is
 // written and flushed under its temporary name first, and only then are
-// they renamed into place, one after the other. The members of a set share
+// they renamed into place, one after the other. A set also names the side
+// files that an earlier save of it may have left and this one does not
+// write (RemoveUnlessAdded): the commit removes them with the rest, so that
+// the new set replaces the old one whole. The members of a set share
 // one folder (a set made for several folders: below). Before the first
 // rename the commit writes a journal into that
 // folder ("." + the last member's name + ".kiptel-set-" + six characters,
@@ -181,7 +184,8 @@ enum class SetFolders {
 
 // Files replaced together or not at all. Add() writes each file under its
 // temporary name at once; Commit() flushes them all, then renames them into
-// place in the order added and removes the files marked with Remove(). A
+// place in the order added and removes the files marked with Remove() (and
+// those of RemoveUnlessAdded() that no member names). A
 // failure before the renames leaves every target as it was; a rename that
 // fails midway is undone (each replaced or removed file was kept under a
 // backup name beside it until the set was through), so the old set stays
@@ -217,6 +221,15 @@ class AtomicFileSet {
   // `target` (a file or link; a missing one is fine) is removed by Commit();
   // a folder, FIFO, socket or device in its place is left alone.
   void Remove(const std::filesystem::path& target);
+  // `target` is a file of the set whether this commit writes it or not (a
+  // side file that an earlier save of the set may have left): unless an
+  // Add() or AddCopy() of the set names it by the time of Commit(), Commit()
+  // removes it as Remove() does, after the set's last member but one (the
+  // last keeps its place: its journal goes beside it). So a set replaces the
+  // whole set that stood before, never leaving an old side file beside new
+  // ones, and a commit that fails or is killed puts such a file back with
+  // the rest of the old set.
+  void RemoveUnlessAdded(const std::filesystem::path& target);
   // True when every file is in place and every removal done; `error` (when
   // given) says what failed otherwise (English, for logs).
   bool Commit(std::string* error = nullptr);
@@ -236,7 +249,15 @@ class AtomicFileSet {
   bool SameFolder(const std::filesystem::path& target);
 
   struct Entry;
+  // The removals that RemoveUnlessAdded() asked for and no member names,
+  // placed before the last member.
+  void RemoveWhatIsNotAdded();
+  // A member that removes `target`; null (nothing to do) when a folder,
+  // FIFO, socket or device is there.
+  std::unique_ptr<Entry> Removal(const std::filesystem::path& target);
+
   std::vector<std::unique_ptr<Entry>> entries_;
+  std::vector<std::filesystem::path> unlessAdded_;
   std::filesystem::path folder_;
   bool several_ = false;
   std::string error_;

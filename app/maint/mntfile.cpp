@@ -228,6 +228,9 @@ MntError SaveMaintFile(const std::filesystem::path& path, const MaintState& st, 
   // A board's memory and traces may hold its passwords: private, also over
   // a file that others could read.
   for (const MntSideArchive& side : sides) set.AddCopy(side.target, side.source, 0600, ReplacedMode::KeepPrivate);
+  // An archive of an earlier save under this name that this one does not
+  // write would be taken for one of this file's.
+  for (const std::filesystem::path& name : SideArchiveNames(path.string())) set.RemoveUnlessAdded(name);
   set.Add(path, bytes, kSharedFileMode);
   if (set.Commit()) return MntError::None;
   const std::filesystem::path failed = set.FailedFile().empty() ? path : set.FailedFile();
@@ -283,6 +286,28 @@ std::optional<std::string> SideArchiveBase(const std::string& fullName) {
   return fullName.substr(0, nameStart + p - 1);
 }
 
+namespace {
+
+// The name of one side archive: base + tag + the slot's two digits + ".zip".
+std::string SideArchiveName(const std::string& base, const char* tag, int slot) {
+  char nn[8];
+  std::snprintf(nn, sizeof nn, "%02d", slot);
+  return base + tag + nn + ".zip";
+}
+
+constexpr const char* kSideTags[] = {"-zts", "-zcd", "-ztm"};
+
+}  // namespace
+
+std::vector<std::filesystem::path> SideArchiveNames(const std::string& fullName) {
+  std::vector<std::filesystem::path> names;
+  const std::optional<std::string> base = SideArchiveBase(fullName);
+  if (!base) return names;
+  for (int s = 0; s < kMaintSlots; ++s)
+    for (const char* tag : kSideTags) names.emplace_back(SideArchiveName(*base, tag, s));
+  return names;
+}
+
 std::vector<MntSideArchive> SideArchivesFor(const std::string& fullName, const std::filesystem::path& workDir,
                                             std::span<const std::int32_t> protocolCodes, bool fullScope) {
   std::vector<MntSideArchive> sides;
@@ -290,21 +315,19 @@ std::vector<MntSideArchive> SideArchivesFor(const std::string& fullName, const s
   if (!base) return sides;
   for (int s = 0; s < kMaintSlots && static_cast<std::size_t>(s) < protocolCodes.size(); ++s) {
     if (!IsZengin(protocolCodes[static_cast<std::size_t>(s)])) continue;
-    char nn[8];
-    std::snprintf(nn, sizeof nn, "%02d", s);
     struct Side {
       std::string source;
       const char* tag;
       bool wanted;
     };
-    const Side candidates[] = {{GetFnInt(s), "-zts", fullScope}, {GetFnCoreDump(s), "-zcd", fullScope},
-                               {GetFnMaint(s), "-ztm", true}};
+    const Side candidates[] = {{GetFnInt(s), kSideTags[0], fullScope}, {GetFnCoreDump(s), kSideTags[1], fullScope},
+                               {GetFnMaint(s), kSideTags[2], true}};
     for (const Side& side : candidates) {
       if (!side.wanted) continue;
       const std::filesystem::path src = workDir / side.source;
       std::error_code ec;
       if (!std::filesystem::is_regular_file(src, ec)) continue;
-      sides.push_back({src, *base + side.tag + nn + ".zip"});
+      sides.push_back({src, SideArchiveName(*base, side.tag, s)});
     }
   }
   return sides;

@@ -32,7 +32,10 @@
 //   twelve-block boards), or with an unknown date tag, changes nothing.
 //   Counts read from a file are bounded to their tables. The file and its
 //   side archives are saved as one set (AtomicFileSet, platform/atomicfile.h),
-//   the archives first and the file last: a failed save leaves the old set,
+//   the archives first and the file last; the set is every side archive
+//   name the file's name can have, so that an archive an earlier save left
+//   and this one does not write goes with it (a read never looks at the
+//   side archives: it shows what the file holds). A failed save leaves the old set,
 //   and a program ended during the save leaves its journal, from which the
 //   next start, save or read in that folder puts the old set back (or
 //   finishes the new one), never a mixture of the two.
@@ -93,7 +96,9 @@ struct MntSideArchive {
 
 // Whole-file wrappers. Save: the file (a new one readable by others) and the
 // side archives `sides` (private, also over files that others could read)
-// committed as one set; a failed save leaves the old set, and *failedFile
+// committed as one set, which replaces the file's whole old set: a side
+// archive of the file's name (SideArchiveNames) that `sides` does not
+// write goes with the commit. A failed save leaves the old set, and *failedFile
 // (when given) names the file that could not be written. Load: Io when the
 // file cannot be read. On any error other than None, *why (when given) holds
 // the cause the user reads: the system's (a save, a file that cannot be
@@ -114,6 +119,12 @@ bool MaintSlotHasData(const MaintState& st, int slot, std::int16_t modelKind);
 // character before the first "mnt3" (any case) of its file-name part; none
 // when the file name holds no "mnt3" or starts with it.
 std::optional<std::string> SideArchiveBase(const std::string& fullName);
+
+// Every side archive name the naming gives a ".mnt3" file of that name:
+// base-ztsNN.zip, base-zcdNN.zip and base-ztmNN.zip for each slot 00 to 14,
+// whatever the boards and the scope are now (an earlier save under that
+// name may have written any of them); none when the name has no base.
+std::vector<std::filesystem::path> SideArchiveNames(const std::string& fullName);
 
 // The temporary archives of the Zengin-family slots (protocol codes 8, 81,
 // 82, 83) that a save copies beside the file: base-ztsNN.zip and

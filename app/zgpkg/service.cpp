@@ -86,10 +86,7 @@ void Tell(const char* utf8, MsgButtons buttons, std::int16_t& answer) {
 }  // namespace
 
 fs::path CompanionPath(const fs::path& setupFile, const char* role, int slot, const char* ext) {
-  const std::string name = setupFile.filename().string();
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0 || !cfgfile::HasCfg5Extension(setupFile)) return {};
-  return setupFile.parent_path() / (name.substr(0, dot) + "-" + role + SlotDigits2(slot) + ext);
+  return cfgfile::PackageCompanionPath(setupFile, role, slot, ext);
 }
 
 ZgXferCtx ProgramXferCtx() {

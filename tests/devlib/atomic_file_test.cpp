@@ -386,13 +386,15 @@ void CommitNewSet(const fs::path& dir) {
   if (!set.Commit(&why)) ADD_FAILURE() << why;
 }
 
-// The commit of the new set in a child process, whose `atStep` runs after
-// each step on disk; the child's exit status (0: the commit went through).
-int CommitInChild(const fs::path& dir, const std::function<void(int)>& atStep) {
+// The commit of the new set (`commit`) in a child process, whose `atStep`
+// runs after each step on disk; the child's exit status (0: the commit went
+// through).
+int CommitInChild(const fs::path& dir, const std::function<void(int)>& atStep,
+                  const std::function<void(const fs::path&)>& commit = CommitNewSet) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     kiptel::atomicfile_testing::SetCommitStepHook(atStep);
-    CommitNewSet(dir);
+    commit(dir);
     ::_exit(0);
   }
   int status = 0;
@@ -462,6 +464,88 @@ TEST(AtomicFileSet, ACrashAtAnyStepLeavesTheOldSetOrTheNew) {
   }
   EXPECT_TRUE(mixtureSeen) << "no step left the files mixed before they were put right";
   ::umask(mask);
+}
+
+// A maintenance file saved again under its name with fewer archives: the
+// board's log archive replaced, the internal information and core dump that
+// the earlier save wrote beside it not written this time. The set names
+// every archive the file's name can have, before it adds the ones it writes.
+namespace {
+
+const Files kOldArchives = {{"m.mnt3", "old main"},
+                            {"m-zcd09.zip", "old core dump"},
+                            {"m-ztm09.zip", "old log"},
+                            {"m-zts09.zip", "old internal information"}};
+const Files kNewArchives = {{"m.mnt3", "new main"}, {"m-ztm09.zip", "new log"}};
+
+void CommitNewArchives(const fs::path& dir) {
+  kiptel::AtomicFileSet set;
+  for (const char* tag : {"-zts", "-zcd", "-ztm"})
+    for (const char* slot : {"09", "10"}) set.RemoveUnlessAdded(dir / (std::string("m") + tag + slot + ".zip"));
+  set.Add(dir / "m-ztm09.zip", bytes_of(kNewArchives.at("m-ztm09.zip")));
+  set.Add(dir / "m.mnt3", bytes_of(kNewArchives.at("m.mnt3")));
+  std::string why;
+  if (!set.Commit(&why)) ADD_FAILURE() << why;
+}
+
+}  // namespace
+
+// A set replaces the whole set that stood before: a file it names as one of
+// its own but does not write goes with the commit, one it writes is
+// replaced (named as its own or not), and a file it does not name stays.
+TEST(AtomicFileSet, AFileOfTheOldSetThatTheNewOneDoesNotWriteGoes) {
+  TempFolder dir("atomic-unless");
+  for (const auto& [name, content] : kOldArchives) WriteBytes(dir.path / name, content);
+  WriteBytes(dir.path / "m-notes.txt", "the user's");
+  CommitNewArchives(dir.path);
+  Files expected = kNewArchives;
+  expected["m-notes.txt"] = "the user's";
+  EXPECT_EQ(Shown(dir.path), expected);
+  EXPECT_EQ(names(dir.path).size(), expected.size()) << "nothing of the commit is left";
+}
+
+// The commit above killed after each of its steps: the next sweep of the
+// folder leaves the old set whole, archives it drops included, until the
+// journal (beside the file, the last member) is finished, and the new one
+// from there on. The steps: the journal (1), the log archive kept and
+// renamed (2, 3), the two dropped archives kept (4, 5), the file kept and
+// renamed (6, 7), the journal finished (8), the old files removed (9 to
+// 12), the journal removed (13).
+TEST(AtomicFileSet, ACrashAtAnyStepPutsBackTheFilesTheNewSetDrops) {
+  TempFolder top("atomic-drop-crash");
+  constexpr int kFinished = 8;
+  bool mixtureSeen = false;
+  for (int step = 1;; ++step) {
+    SCOPED_TRACE("killed after step " + std::to_string(step));
+    ASSERT_LT(step, 40);
+    const fs::path dir = top.path / std::to_string(step);
+    fs::create_directory(dir);
+    for (const auto& [name, content] : kOldArchives) WriteBytes(dir / name, content);
+    const int status = CommitInChild(
+        dir, [step](int at) {
+          if (at == step) ::_exit(3);
+        },
+        CommitNewArchives);
+    if (status == 0) {
+      EXPECT_EQ(Shown(dir), kNewArchives);
+      EXPECT_EQ(names(dir).size(), kNewArchives.size());
+      EXPECT_EQ(step, 14);
+      break;
+    }
+    ASSERT_EQ(status, 3);
+    const Files left = Shown(dir);
+    mixtureSeen = mixtureSeen || (left != kOldArchives && left != kNewArchives);
+    if (step == 1) {
+      const std::vector<std::string> all = names(dir);
+      EXPECT_TRUE(std::any_of(all.begin(), all.end(),
+                              [](const std::string& n) { return n.starts_with(".m.mnt3.kiptel-set-"); }))
+          << "the journal beside the file";
+    }
+    kiptel::RemoveStaleTemporaries(dir);
+    EXPECT_EQ(Shown(dir), step < kFinished ? kOldArchives : kNewArchives);
+    EXPECT_EQ(names(dir).size(), Shown(dir).size()) << "nothing of the commit is left";
+  }
+  EXPECT_TRUE(mixtureSeen) << "no step left the files mixed before they were put right";
 }
 
 // A commit still running in another process (its journal locked) is left

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -97,6 +98,37 @@ class DemoMaintFiles : public testing::ProgramRoad {
     return script.seen().empty() ? QString() : script.seen().back().text;
   }
   QString SaveAs(const fs::path& file) { return Command("menuDataFileSave", {}, ui::DlgKind::SaveFile, file); }
+  // ﾌｧｲﾙへの保存 over `file`, which is there: its path typed into the save
+  // dialog, the dialog's question whether to replace it answered Yes, the
+  // picker's OK; the box that followed.
+  QString SaveOver(const fs::path& file) {
+    QStringList said;
+    ui::Dialogs::SetAnswerer([&said](const ui::DialogRequest& r) {
+      ui::DialogResponse a;
+      a.answer = ui::DlgAnswer::Ok;
+      a.show = r.kind == ui::DlgKind::SaveFile;  // for the test's hands
+      if (!a.show) said << r.text;
+      return a;
+    });
+    picker_.ExpectOk({});
+    bool asked = false;
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          testing::WithModal(
+              [&](QWidget* question) {
+                auto* box = qobject_cast<QMessageBox*>(question);
+                ASSERT_NE(box, nullptr);
+                asked = true;
+                EXPECT_TRUE(testing::Click(box->button(QMessageBox::Yes)));
+              },
+              [&] { testing::ChooseFileByName(dlg, QString::fromStdString(file.string())); });
+        },
+        [&] { Trigger("menuDataFileSave"); });
+    ui::Dialogs::SetAnswerer(nullptr);
+    EXPECT_TRUE(asked) << "the save dialog did not ask whether to replace the file";
+    EXPECT_EQ(said.size(), 1) << said.join('|').toStdString();
+    return said.isEmpty() ? QString() : said.back();
+  }
   QString Open(const fs::path& file) { return Command("menuDataFileRead", {}, ui::DlgKind::OpenFile, file); }
   // What the window shows of each compared slot: the error log, the line
   // trace, the history with its date and the versions, line by line.
@@ -187,6 +219,60 @@ TEST_P(DemoMaintFiles, EverySaveReadsBackWithTheSameRecords) {
     fs::remove(again);
     ASSERT_TRUE(SaveAs(again).startsWith(QStringLiteral("正常終了")));
     EXPECT_TRUE(testing::ReadBytes(again) == refBytes);
+  }
+}
+
+// ﾌｧｲﾙへの保存 under the name of an earlier save replaces that save's whole
+// set. The Zengin boards (slots 9 to 12) read with ﾒﾝﾃ情報+設定情報 and
+// saved: the file and each board's three archives. Read again with ﾒﾝﾃ情報
+// and saved over it (the save dialog's question answered Yes): the file and
+// each board's log archive, no other archive of the earlier save. In a
+// fresh program slot 1 alone (a BSC board: no archives) read and saved over
+// it: the file alone. ﾌｧｲﾙからの読込 of that file shows what it holds: slot
+// 1 read, the Zengin boards with nothing.
+TEST_P(DemoMaintFiles, ASaveOverAnEarlierOneLeavesNoArchiveItDidNotWrite) {
+  ASSERT_NE(OpenWindow(), nullptr);
+  const fs::path out = dir_.path / "out";
+  fs::create_directories(out);
+  const fs::path file = out / "site.mnt3";
+  const std::vector<int> zengin = {9, 10, 11, 12};
+  // site.mnt3 and the archives of the Zengin boards under `tags`.
+  const auto set = [&zengin](std::vector<const char*> tags) {
+    std::vector<std::string> names = {"site.mnt3"};
+    for (const char* tag : tags)
+      for (int s : zengin)
+        names.push_back("site" + std::string(tag) + (s < 10 ? "0" : "") + std::to_string(s) + ".zip");
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+
+  Trigger("menuZtismenttSet_1");
+  ASSERT_TRUE(Command("menuDataKobRead", zengin).startsWith(QStringLiteral("正常終了")));
+  ASSERT_TRUE(SaveAs(file).startsWith(QStringLiteral("正常終了")));
+  ASSERT_EQ(Names(out), set({"-zcd", "-ztm", "-zts"}));
+
+  Trigger("menuZtismenttSet_0");
+  ASSERT_TRUE(Command("menuDataKobRead", zengin).startsWith(QStringLiteral("正常終了")));
+  const QString saved = SaveOver(file);
+  EXPECT_TRUE(saved.startsWith(QStringLiteral("正常終了"))) << saved.toStdString();
+  EXPECT_EQ(Names(out), set({"-ztm"})) << "an archive of the earlier save left beside the file";
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NE(OpenWindow(), nullptr);
+  ASSERT_TRUE(Command("menuDataKobRead", {1}).startsWith(QStringLiteral("正常終了")));
+  const QString again = SaveOver(file);
+  EXPECT_TRUE(again.startsWith(QStringLiteral("正常終了"))) << again.toStdString();
+  EXPECT_EQ(Names(out), set({})) << "an archive of an earlier save left beside the file";
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  MaintInfoWindow* win = OpenWindow();
+  ASSERT_NE(win, nullptr);
+  const QString read = Open(file);
+  EXPECT_EQ(read.toStdString(), "正常終了\r  ｽﾛｯﾄ1") << "the slots the file holds";
+  for (int s : zengin) {
+    SCOPED_TRACE(s);
+    SelectSlot(s);
+    EXPECT_EQ(win->findChild<QTableWidget*>(QStringLiteral("grdHistory"))->item(0, 1), nullptr);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -521,6 +522,50 @@ TEST(MaintSideArchives, CopiedPerScope) {
             (std::vector<std::string>{"m-zts08.zip", "m-zcd08.zip", "m-ztm08.zip"}));
   EXPECT_EQ(ReadAll(dir.path / "out" / "m-zcd08.zip"), (Bytes{'P', 'K', 3, 4}));
   EXPECT_TRUE(CopySideArchives((dir.path / "out" / "m.mnt2").string(), dir.path / "work", codes, true).empty());
+}
+
+// A save under a name replaces the whole set that stood under it: a side
+// archive an earlier save left that this one does not write is gone (of
+// any board and scope: slot 14's, and the internal information and core
+// dump of a save with the wider scope); only names the naming gives that
+// file are touched, a folder under such a name is left alone, a link under
+// one goes without what it leads to, and a save
+// under a name without side archives removes none.
+TEST(MaintSideArchives, ASaveLeavesNoArchiveOfAnEarlierSaveItDoesNotWrite) {
+  MaintDir dir{"maint-stale"};
+  const fs::path out = dir.path / "out";
+  fs::create_directories(dir.path / "work" / "Temp");
+  fs::create_directories(out);
+  WriteAll(dir.path / "work" / "Temp" / "LogTrace02.zip", Bytes{'n', 'e', 'w'});
+  const std::vector<std::string> earlier = {"m.mnt3",      "m-zts02.zip", "m-zcd02.zip", "m-ztm02.zip",
+                                            "m-ztm14.zip", "m-ztm15.zip", "m-zts2.zip",  "M-zts02.zip",
+                                            "mm-ztm02.zip", "m.mnt2",     "m-ztm02.zip.txt"};
+  for (const std::string& name : earlier) WriteAll(out / name, Bytes{'o', 'l', 'd'});
+  fs::create_directory(out / "m-zcd14.zip");
+  // A link under such a name goes as a link: what it leads to stays.
+  WriteAll(dir.path / "elsewhere.zip", Bytes{'k', 'e', 'e', 'p'});
+  fs::create_symlink(dir.path / "elsewhere.zip", out / "m-zts14.zip");
+  std::array<std::int32_t, 15> codes{};
+  codes[2] = 8;
+  const MntLayout layout{};
+  MaintFlags present{};
+  const std::string file = (out / "m.mnt3").string();
+  ASSERT_EQ(SaveMaintFile(file, MaintState{}, present, layout, nullptr,
+                          SideArchivesFor(file, dir.path / "work", codes, false)),
+            MntError::None);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"M-zts02.zip", "m-zcd14.zip", "m-ztm02.zip", "m-ztm02.zip.txt",
+                                             "m-ztm15.zip", "m-zts2.zip", "m.mnt2", "m.mnt3", "mm-ztm02.zip"}));
+  EXPECT_EQ(ReadAll(out / "m-ztm02.zip"), (Bytes{'n', 'e', 'w'}));
+  EXPECT_TRUE(fs::is_directory(out / "m-zcd14.zip"));
+  EXPECT_EQ(ReadAll(dir.path / "elsewhere.zip"), (Bytes{'k', 'e', 'e', 'p'}));
+
+  // No side archive belongs to a ".mnt2" name: its save removes none.
+  WriteAll(out / "m-ztm03.zip", Bytes{'o', 'l', 'd'});
+  ASSERT_EQ(SaveMaintFile(out / "m.mnt2", MaintState{}, present, layout), MntError::None);
+  EXPECT_TRUE(fs::exists(out / "m-ztm02.zip") && fs::exists(out / "m-ztm03.zip"));
 }
 
 }  // namespace

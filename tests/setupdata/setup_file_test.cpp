@@ -932,6 +932,42 @@ TEST(SetupFileSave, WritesFileAndCompanions) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 3);  // no temporary files left
 }
 
+// A save under the name of an earlier one replaces that save's whole set:
+// the key file (no slot has keys now), the package companions of slots this
+// save writes none for (any slot 00 to 14) and their public-key copies go.
+// Names the naming does not give this file (another base, one digit, slot
+// 15, another extension) stay, and so does a folder under a companion's
+// name; a name that keeps no companions (".cfg4") removes none.
+TEST(SetupFileSave, ASaveLeavesNoCompanionOfAnEarlierSaveItDoesNotWrite) {
+  TempDir dir;
+  Golden g;
+  const fs::path pub = dir.path() / "id_rsa.pub";
+  WriteText(pub, "ssh-rsa AAAA test\n");
+  for (const char* name : {"site.cfg5", "site.kyx", "site-system09.conf", "site-encrypt09.pwd", "site-access09.pwd",
+                           "site-id_rsa09.pub", "site-system00.conf", "site-access14.pwd", "site-system9.conf",
+                           "site-system15.conf", "other-system09.conf", "site.cfg4", "site-notes.txt"})
+    WriteText(dir.path() / name, "old");
+  fs::create_directory(dir.path() / "site-encrypt14.pwd");
+  const auto names = [&dir] {
+    std::vector<std::string> v;
+    for (const auto& e : fs::directory_iterator(dir.path())) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  SaveCompanions comp;
+  comp.publicKeys = {{1, pub}};
+  ASSERT_EQ(SaveSetupFile(dir.path() / "site.cfg5", g.content, comp).status, SaveStatus::Ok);
+  const std::vector<std::string> kept = {"id_rsa.pub",        "other-system09.conf", "site-encrypt14.pwd",
+                                         "site-id_rsa01.pub", "site-notes.txt",      "site-system15.conf",
+                                         "site-system9.conf", "site.cfg4",           "site.cfg5"};
+  EXPECT_EQ(names(), kept);
+  EXPECT_TRUE(fs::is_directory(dir.path() / "site-encrypt14.pwd"));
+
+  WriteText(dir.path() / "site-system03.conf", "old");
+  ASSERT_EQ(SaveSetupFile(dir.path() / "site.cfg4", g.content, {}).status, SaveStatus::Ok);
+  EXPECT_TRUE(fs::exists(dir.path() / "site-system03.conf") && fs::exists(dir.path() / "site-id_rsa01.pub"));
+}
+
 // Only a name with nothing behind it is a missing key file (the slots' keys
 // are then cleared); anything else in its place is a failure with its cause,
 // never passed over.

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -799,6 +800,41 @@ TEST_P(PackageFileRoad, SetupFileRoundTripGivesTheSameFiles) {
               ReadBytes(dir_.path / "Data" / (std::string("site") + role)))
         << role;
   }
+}
+
+// ﾌｧｲﾙへの保存 under the name of an earlier save replaces that save's whole
+// set: site.cfg5 saved with the Zengin TCP/IP slot's package encrypted
+// beside it and the journal slot's keys, then the custom slot alone saved
+// under the same name: site.cfg5 alone, no companion of the earlier save
+// left beside it.
+TEST_P(PackageFileRoad, ASaveOverAnEarlierOneLeavesNoCompanionItDidNotWrite) {
+  TypeIntoEditors();
+  SetPassword(kSlotZtcp, "authpw99");
+  OpenOptionWindow();
+  const fs::path data = dir_.path / "Data";
+  const fs::path file = data / "site.cfg5";
+  const auto siteFiles = [&data] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(data))
+      if (e.path().filename().string().starts_with("site")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  {
+    DialogScript script;
+    SaveAs(file, script, {kSlotZtcp, kSlotJournal, kSlotCustom, kSlotTls}, 1);  // the result list
+    ExpectDone(script, "正常終了");
+  }
+  ASSERT_EQ(siteFiles(),
+            (std::vector<std::string>{"site-encrypt02.pwd", "site-system02.conf", "site.cfg5", "site.kyx"}));
+  {
+    DialogScript script;
+    SaveAs(file, script, {kSlotCustom}, 1);
+    ExpectDone(script, "正常終了");
+  }
+  EXPECT_EQ(siteFiles(), std::vector<std::string>{"site.cfg5"})
+      << "a companion of the earlier save left beside the file";
+  EXPECT_NE(ReadBytes(file).find("PORT=5000"), std::string::npos);
 }
 
 // A package line from the board whose last value ends in CR NUL: the value

@@ -259,6 +259,34 @@ std::filesystem::path PublicKeyCopyPath(const std::filesystem::path& setupFile, 
   return setupFile.parent_path() / (stem + "-id_rsa" + nn + ".pub");
 }
 
+std::filesystem::path PackageCompanionPath(const std::filesystem::path& setupFile, const char* role, int slot,
+                                           const char* ext) {
+  const std::string name = setupFile.filename().string();
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0 || !HasCfg5Extension(setupFile)) return {};
+  char nn[8];
+  std::snprintf(nn, sizeof nn, "%02d", slot < 0 ? 0 : slot % 100);
+  return setupFile.parent_path() / (name.substr(0, dot) + "-" + role + nn + ext);
+}
+
+std::vector<std::filesystem::path> SetupSideFileNames(const std::filesystem::path& setupFile) {
+  std::vector<std::filesystem::path> names;
+  if (!HasCfg5Extension(setupFile)) return names;
+  names.push_back(KeyFilePath(setupFile));
+  static constexpr struct {
+    const char* role;
+    const char* ext;
+  } kCompanions[] = {{"system", ".conf"}, {"encrypt", ".pwd"}, {"access", ".pwd"}};
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    for (const auto& c : kCompanions) {
+      std::filesystem::path p = PackageCompanionPath(setupFile, c.role, slot, c.ext);
+      if (!p.empty()) names.push_back(std::move(p));
+    }
+    names.push_back(PublicKeyCopyPath(setupFile, slot));
+  }
+  return names;
+}
+
 namespace {
 
 // Setup files carry passwords (the device login, the Zengin packages), and so
@@ -304,7 +332,11 @@ SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileConte
 
   AtomicFileSet set;
   // The side files first, the setup file last. A name that holds no file of
-  // ours (a folder of the user's) is not removed.
+  // ours (a folder of the user's) is not removed. The save replaces the
+  // file's whole set: a side file an earlier save under the name left (a
+  // key file when no slot has keys now, the files of a slot this save does
+  // not write or that holds no encrypted package now) goes with it.
+  for (const std::filesystem::path& name : SetupSideFileNames(path)) set.RemoveUnlessAdded(name);
   for (const SetupSideFile& f : companions.packageFiles) {
     if (f.path.empty()) continue;
     if (f.bytes) {
@@ -326,9 +358,6 @@ SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileConte
         return result;
       }
       set.Add(keyFile, sealed, kSetupFileMode, kSetupReplacedMode);
-    } else {
-      // No slot has keys: a key file of an earlier save must not come back with this file.
-      set.Remove(keyFile);
     }
     for (const auto& [slot, source] : companions.publicKeys) {
       if (slot < 0 || slot >= kSlotCount) continue;

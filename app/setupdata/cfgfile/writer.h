@@ -7,7 +7,10 @@
 // the file and its companions (encrypted key file, public-key copies, the
 // Zengin packages' encrypted files) as one set: all are written under
 // temporary names and renamed into place only when every one was written,
-// so a failed save leaves the old set whole (platform/atomicfile.h).
+// so a failed save leaves the old set whole (platform/atomicfile.h). The set
+// is every companion name the setup file's name can have
+// (SetupSideFileNames): one that an earlier save under the name left and
+// this save does not write goes with the commit.
 #pragma once
 
 #include "app/services/filecause.h"
@@ -85,6 +88,17 @@ bool HasCfg5Extension(const std::filesystem::path& path);
 std::filesystem::path KeyFilePath(const std::filesystem::path& setupFile);
 // The stem (the name without its final "." and extension), "-id_rsa", NN, ".pub".
 std::filesystem::path PublicKeyCopyPath(const std::filesystem::path& setupFile, int slot);
+// A Zengin package's companion of `role` ("system", "encrypt", "access") of
+// slot `slot` beside a setup file, with `ext` (".conf" or ".pwd"): the
+// name without its final extension, "-", role, NN, ext; empty when the setup
+// file's extension is not "cfg5" (in any case) or its base name is empty.
+std::filesystem::path PackageCompanionPath(const std::filesystem::path& setupFile, const char* role, int slot,
+                                           const char* ext);
+// Every companion name of a setup file: for a ".cfg5" name the key file and,
+// for each slot 00 to 14, the package's three companions and the
+// public-key copy (whatever the slots hold now: an earlier save under the
+// name may have written any of them); none for any other name.
+std::vector<std::filesystem::path> SetupSideFileNames(const std::filesystem::path& setupFile);
 
 struct SaveCompanions {
   // The cipher-key text of the code-81 slots, in the clear (it is encrypted
