@@ -17,7 +17,11 @@
 //   - the name box of ﾌｧｲﾙへの保存's file dialog: a control character pasted
 //     is dropped, a character CP932 lacks kept (a file's name), and the file
 //     is written under the name the box shows; the same in the file name
-//     of 印刷実行's print dialog.
+//     of 印刷実行's print dialog;
+//   - under X, another program's text (xclip) pasted into the own address
+//     of the X.25 slot's 通信(1), the LCN box of its 詳細設定 and an octet's
+//     box of the destinations dialog: each paste reads the clipboard once,
+//     and one that brings nothing changes nothing.
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -36,6 +40,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +54,7 @@
 #include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
+#include "tests/support/x_clipboard.h"
 
 namespace kiptel {
 namespace {
@@ -332,6 +338,170 @@ TEST_P(PasteDemo, APrintFileNamePastedKeepsNoControlCharacter) {
         [&] { Trigger("menuPrintExec"); });
     EXPECT_TRUE(fs::is_regular_file(pdf.toStdString())) << pdf.toStdString();
   }
+}
+
+constexpr int kDemoX25 = 5;  // the demo unit's X.25 slot (one channel)
+
+// What a box and the program show and keep of its value: the box's text,
+// the grid cell that shows it, and the slot's record.
+struct Kept {
+  std::string box;
+  std::string cell;
+  std::vector<std::uint8_t> record;
+  bool operator==(const Kept& o) const { return box == o.box && cell == o.cell && record == o.record; }
+};
+
+// A box tried with another program's pastes.
+struct PastedBox {
+  QLineEdit* box;
+  int slot;                          // whose record it stores into
+  std::function<bool()> keep;        // what the user does for the entry to be kept
+  std::function<QString()> cell;     // the grid cell that shows its value
+};
+
+// Another program's text pasted over the whole text of a box, and whether
+// the paste brings it: a paste reads the clipboard once, so the keys and
+// the middle button take the text when xclip answers one request for it,
+// and the box's menu when it answers two (the menu reads the clipboard
+// once to offer its paste item); a paste after the last answer brings
+// nothing.
+struct OtherProgramPaste {
+  const char* name;
+  PasteWay way;
+  int answers;            // the requests for the text xclip answers
+  bool pastedElsewhere;   // yet another program pastes it first (one answer)
+  bool brings;            // the paste brings the text
+};
+const OtherProgramPaste kOtherProgramPastes[] = {
+    {"Ctrl+V, one answer", PasteWay::CtrlV, 1, false, true},
+    {"Shift+Insert, one answer", PasteWay::ShiftInsert, 1, false, true},
+    {"the middle button, one answer", PasteWay::MiddleButton, 1, false, true},
+    {"the box's menu, two answers", PasteWay::Menu, 2, false, true},
+    {"the box's menu, one answer, taken by its offer", PasteWay::Menu, 1, false, false},
+    {"Ctrl+V, the one answer taken by another program", PasteWay::CtrlV, 1, true, false},
+};
+
+std::vector<std::uint8_t> RecordOf(int slot) {
+  const auto b = std::as_const(kiptel::Setup()).Record(slot).Bytes();
+  return {b.begin(), b.end()};
+}
+
+// `text` typed over the whole text of `b`'s box (Delete for none), kept as
+// the user keeps it.
+bool TypeOver(const PastedBox& b, const QString& text) {
+  return testing::ClickInto(b.box) && testing::PressKey(Qt::Key_A, Qt::ControlModifier) &&
+         (text.isEmpty() ? testing::PressKey(Qt::Key_Delete) : testing::Type(text)) && b.keep();
+}
+
+// Each of kOtherProgramPastes of "45" over the box's text: the box, its
+// cell and the record as typing "45" over it leaves them when the paste
+// brings the text, else as they were; the text the box had typed back
+// after each.
+void PastesOfAnotherProgram(const PastedBox& b) {
+  ASSERT_NE(b.box, nullptr);
+  const QString was = b.box->text();
+  ASSERT_NE(was, QStringLiteral("45"));
+  const auto now = [&b] { return Kept{b.box->text().toStdString(), b.cell().toStdString(), RecordOf(b.slot)}; };
+  ASSERT_TRUE(TypeOver(b, QStringLiteral("45")));
+  const Kept typed = now();
+  ASSERT_EQ(typed.box, "45");
+  ASSERT_TRUE(TypeOver(b, was));
+  const Kept before = now();
+  ASSERT_EQ(before.box, was.toStdString());
+  for (const OtherProgramPaste& p : kOtherProgramPastes) {
+    SCOPED_TRACE(p.name);
+    const bool middle = p.way == PasteWay::MiddleButton;
+    // (the middle button pastes where it clicks: into the emptied box)
+    ASSERT_TRUE(testing::ClickInto(b.box) && testing::PressKey(Qt::Key_A, Qt::ControlModifier) &&
+                (!middle || testing::PressKey(Qt::Key_Delete)));
+    testing::OtherProgramsClipboard other("45", middle ? QClipboard::Selection : QClipboard::Clipboard, p.answers);
+    ASSERT_TRUE(other.Took());
+    if (p.pastedElsewhere) {
+      EXPECT_EQ(other.PastedElsewhere().toStdString(), "45");
+      EXPECT_TRUE(other.Quit());
+    }
+    ASSERT_TRUE(testing::PasteWhatIsThere(p.way));
+    EXPECT_TRUE(b.keep());
+    const Kept after = now();
+    const Kept& want = p.brings ? typed : before;
+    EXPECT_TRUE(after == want) << "the box \"" << after.box << "\" (\"" << want.box << "\" wanted), its cell \""
+                               << after.cell << "\" (\"" << want.cell << "\")"
+                               << (after.record == want.record ? "" : ", the record differs");
+    ASSERT_TRUE(TypeOver(b, was));
+  }
+}
+
+// Under X, "45" on another program's clipboard (xclip) pasted over the
+// whole text of the own address of 通信(1) of the X.25 slot (CH1 chosen),
+// of the LCN box of its 詳細設定 (LCGN 0) and of the first octet's box of
+// CH1's destination in the destinations dialog (詳細... of ﾈｯﾄﾜｰｸ(1) of the
+// BSC slot, "個別"): each paste reads the clipboard once, so the text comes
+// whenever xclip answers that read, and a paste after its last answer
+// changes nothing (kOtherProgramPastes). What is kept is what the box's
+// window keeps: the slot's record as the box changes, the count's cell once
+// the box is left, the destination's cell and the record by "確定".
+TEST_P(PasteDemo, AnotherProgramsTextIsReadOncePerPasteUnderX) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "the X clipboard only";
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({kDemoBsc, kDemoX25}));
+  ui::DialogScript script;  // no message is expected
+  SelectSlot(kDemoX25);
+  if (ActiveChild() == nullptr) Trigger("menuMainSetupEdit");
+  QWidget* x25 = ActiveChild();
+  ASSERT_NE(x25, nullptr);
+  auto* channel = x25->findChild<QComboBox*>(QStringLiteral("cboX25Ch"));
+  ASSERT_TRUE(testing::ShowTabOf(channel) && testing::ChooseItem(channel, 0));
+  {
+    SCOPED_TRACE("自己ｱﾄﾞﾚｽ");
+    auto* own = x25->findChild<QLineEdit*>(QStringLiteral("txtX25ComData_0"));
+    PastesOfAnotherProgram({own, kDemoX25, [] { return testing::PressKey(Qt::Key_Tab); }, [own] {
+                              auto* grid = qobject_cast<QTableWidget*>(own->property("kiptelCellGrid").value<QObject*>());
+                              const QTableWidgetItem* cell =
+                                  grid != nullptr ? grid->item(own->property("kiptelCellRow").toInt(), 1) : nullptr;
+                              return cell != nullptr ? cell->text() : QStringLiteral("(no cell)");
+                            }});
+  }
+  auto* plpButton = x25->findChild<QPushButton*>(QStringLiteral("cmdLCGNX25"));
+  ASSERT_TRUE(testing::ShowTabOf(plpButton));
+  bool walked = false;
+  testing::WithModal(
+      [&](QWidget* plp) {
+        SCOPED_TRACE("LCN of 詳細設定");
+        auto* grid = plp->findChild<QTableWidget*>(QStringLiteral("LC_Grid1"));
+        ASSERT_NE(grid, nullptr);
+        PastesOfAnotherProgram({plp->findChild<QLineEdit*>(QStringLiteral("txtLCN")), kDemoX25,
+                                [] { return testing::PressKey(Qt::Key_Tab); },
+                                [grid] { return grid->item(1, 1)->text(); }});
+        walked = true;
+        EXPECT_TRUE(testing::Click(plp->findChild<QPushButton*>(QStringLiteral("cmdCancelX25"))));
+      },
+      [&] { EXPECT_TRUE(testing::Click(plpButton)); });
+  EXPECT_TRUE(walked);
+
+  SelectSlot(kDemoBsc);
+  if (ActiveChild() == nullptr) Trigger("menuMainSetupEdit");
+  QWidget* bsc = ActiveChild();
+  ASSERT_NE(bsc, nullptr);
+  auto* details = bsc->findChild<QPushButton*>(QStringLiteral("Command1_0"));
+  ASSERT_TRUE(testing::ShowTabOf(details));
+  walked = false;
+  testing::WithModal(
+      [&](QWidget* dest) {
+        SCOPED_TRACE("the first octet of a destination");
+        ASSERT_EQ(dest->objectName(), "frmSetupInfoX25Koyu");
+        auto* grid = dest->findChild<QTableWidget*>(QStringLiteral("NetGrid1"));
+        auto* confirm = dest->findChild<QPushButton*>(QStringLiteral("cmdKakutei"));
+        ASSERT_TRUE(grid != nullptr && confirm != nullptr);
+        EXPECT_TRUE(testing::Click(dest->findChild<QRadioButton*>(QStringLiteral("KobetuOption1"))));
+        EXPECT_TRUE(testing::ChooseItem(dest->findChild<QComboBox*>(QStringLiteral("cboCH")), 0));
+        PastesOfAnotherProgram({dest->findChild<QLineEdit*>(QStringLiteral("IPAdressX25_5")), kDemoBsc,
+                                [confirm] { return testing::Click(confirm); },
+                                [grid] { return grid->item(1, 1)->text(); }});
+        walked = true;
+        EXPECT_TRUE(testing::Click(dest->findChild<QPushButton*>(QStringLiteral("cmdCancelX25Koyu"))));
+      },
+      [&] { EXPECT_TRUE(testing::Click(details)); });
+  EXPECT_TRUE(walked);
+  EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, PasteDemo, ::testing::Values(testing::Road{"lan", true}),

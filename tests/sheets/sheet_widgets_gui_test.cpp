@@ -5,7 +5,7 @@
 // columns scroll sideways; a
 // text box's maximum length limits what is typed, never what the program
 // shows in it; a paste or a drop takes what typing the same characters
-// one by one takes; no box but a file's name takes a character CP932
+// one by one takes, reading what it brings once; no box but a file's name takes a character CP932
 // lacks; a box of a few characters shows its longest value in any font; and
 // a label of a long path shows what fits and the path on hover.
 #include <QApplication>
@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -381,11 +382,9 @@ TEST(ElidingLabel, ASelectableShortenedTextIsSelectedAndCopiedWhole) {
   EXPECT_NE(source->selectedText().toStdString(), path.toStdString());
 }
 
-// A drop of `text` onto the middle of `box`, as the window system delivers a
+// A drop of `data` onto the middle of `box`, as the window system delivers a
 // drag from another program.
-void Drop(QLineEdit* box, const QString& text) {
-  QMimeData data;
-  data.setText(text);
+void Drop(QLineEdit* box, const QMimeData& data) {
   const QPointF at = QRectF(box->rect()).center();
   QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(box, &enter);
@@ -394,6 +393,12 @@ void Drop(QLineEdit* box, const QString& text) {
   QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(box, &drop);
   QApplication::processEvents();
+}
+
+void Drop(QLineEdit* box, const QString& text) {
+  QMimeData data;
+  data.setText(text);
+  Drop(box, data);
 }
 
 struct PasteCase {
@@ -538,6 +543,87 @@ TEST(TakeAsTyped, APasteOrADropTakesWhatTypingTakes) {
   }
 }
 
+
+// A paste's or a drop's data as another program's under X: its text handed
+// over at each read (QMimeData::text) until the program has answered
+// `answers` reads and quit; a read after that brings nothing. The kinds of
+// text it offers stay as first asked, as the window system keeps them.
+class AnsweredReads : public QMimeData {
+ public:
+  AnsweredReads(const QString& text, int answers) : text_(text), answers_(answers) {}
+  int Reads() const { return reads_; }
+  QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+  bool hasFormat(const QString& type) const override { return type == QLatin1String("text/plain"); }
+
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType as) const override {
+    if (type != QLatin1String("text/plain")) return {};
+    if (++reads_ > answers_) return {};
+    return as.id() == QMetaType::QString ? QVariant(text_) : QVariant(text_.toUtf8());
+  }
+
+ private:
+  QString text_;
+  int answers_;
+  mutable int reads_ = 0;
+};
+
+// A paste (Ctrl+V, Shift+Insert, the box's menu) over a box's whole text,
+// or a drop onto it, reads what it brings once: "45" answered once comes by
+// the keys and by a drop (into the emptied box: a drop inserts where it
+// lands), and by the menu when answered twice (the menu reads once to offer
+// its paste item); the menu's paste after the one answer its offer took,
+// and a drop of no text, change nothing: the box's text and its modified
+// mark stay as they were, and the selection a paste would have replaced.
+TEST(TakeAsTyped, APasteOrADropReadsWhatItBringsOnce) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  QLineEdit* box = ui::NamedEdit(&window, "txtOwn", 3);
+  ui::TakesDigits(box);
+  layout->addWidget(box);
+  window.show();
+  QApplication::processEvents();
+  const auto by = [](testing::PasteWay way) { return [way] { return testing::PasteWhatIsThere(way); }; };
+  const struct {
+    const char* name;
+    std::function<bool()> paste;  // null: a drop
+    const char* start;            // the box's text, selected
+    const char* text;             // what the other program offers
+    int answers;                  // the reads of it the other program answers
+    int reads;                    // what the paste or the drop and the menu read
+    const char* kept;             // the box's text then
+  } cases[] = {
+      {"Ctrl+V", by(testing::PasteWay::CtrlV), "123", "45", 1, 1, "45"},
+      {"Shift+Insert", by(testing::PasteWay::ShiftInsert), "123", "45", 1, 1, "45"},
+      {"the box's menu", by(testing::PasteWay::Menu), "123", "45", 2, 2, "45"},
+      {"the box's menu, one answer", by(testing::PasteWay::Menu), "123", "45", 1, 2, "123"},
+      {"a drop", {}, "", "45", 1, 1, "45"},
+      {"a drop of no text", {}, "123", "", 1, 1, "123"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    box->setText(QString::fromUtf8(c.start));
+    ASSERT_TRUE(testing::ClickInto(box) && testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+    auto* data = new AnsweredReads(QString::fromUtf8(c.text), c.answers);
+    std::unique_ptr<AnsweredReads> dropped;
+    if (c.paste) {
+      QApplication::clipboard()->setMimeData(data);
+      ASSERT_TRUE(c.paste());
+    } else {
+      dropped.reset(data);
+      Drop(box, *data);
+    }
+    EXPECT_EQ(data->Reads(), c.reads);
+    EXPECT_EQ(box->text().toStdString(), c.kept);
+    const bool changed = std::string(c.kept) != c.start;
+    EXPECT_EQ(box->isModified(), changed);
+    // (a drag moves the cursor to where it would drop, as it goes)
+    if (!changed && c.paste) {
+      EXPECT_EQ(box->selectedText(), box->text());
+    }
+  }
+  QApplication::clipboard()->clear();
+}
 
 // A box marked as showing a cell of a grid already shown: once the events
 // have run, the grid keeps the room of the box's widest value in the

@@ -19,7 +19,8 @@
 //   - Paste puts the clipboard into the box that has the focus by Ctrl+V, by
 //     Shift+Insert or by the box's own menu (a right click on the box, then
 //     a click on its paste item); PasteNothing pastes the same ways after
-//     the clipboard's owner has quit.
+//     the clipboard's owner has quit; PasteWhatIsThere pastes what another
+//     program left there (tests/support/x_clipboard.h).
 // Each fails the test, naming what the user could not do, and returns false
 // when it could not be done. A press that opens a modal window returns when
 // that window closes (drive it with WithModal or the dialog answerer).
@@ -706,23 +707,29 @@ inline bool MiddleClick(QWidget* target, const QString& what) {
 
 }  // namespace hands_detail
 
-// `text` put on the clipboard, as a user copies it elsewhere, then pasted
-// into the box that has the focus in the way `way`: by its keys, or by a
+// The clipboard as it stands (the X selection for the middle button), as
+// another program left it, pasted into the box that has the focus in the
+// way `way`: by its keys, by a click of the middle button on it, or by a
 // right click on the box through the window system and a click on the
 // paste item of the menu that opens.
-inline bool Paste(const QString& text, PasteWay way) {
+inline bool PasteWhatIsThere(PasteWay way) {
   using namespace hands_detail;
   QWidget* target = ReadyKeyTarget();
   const QString what = QStringLiteral("paste by %1").arg(QString::fromLatin1(PasteWayName(way)));
   if (target == nullptr) return Fail(what + QStringLiteral(": ") + NoKeyTarget());
-  QGuiApplication::clipboard()->setText(text);
   if (way == PasteWay::CtrlV) return PressKey(Qt::Key_V, Qt::ControlModifier);
   if (way == PasteWay::ShiftInsert) return PressKey(Qt::Key_Insert, Qt::ShiftModifier);
-  if (way == PasteWay::MiddleButton) {
-    QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
-    return MiddleClick(target, what);
-  }
+  if (way == PasteWay::MiddleButton) return MiddleClick(target, what);
   return PasteByMenu(target, what, {});
+}
+
+// `text` put on the clipboard, as a user copies it elsewhere (on the X
+// selection too for the middle button), then pasted into the box that has
+// the focus in the way `way` (PasteWhatIsThere).
+inline bool Paste(const QString& text, PasteWay way) {
+  QGuiApplication::clipboard()->setText(text);
+  if (way == PasteWay::MiddleButton) QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+  return PasteWhatIsThere(way);
 }
 
 // A paste of nothing into the box that has the focus in the way `way`: the

@@ -14,7 +14,6 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +42,7 @@
 #include "tests/support/real_boxes.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
+#include "tests/support/x_clipboard.h"
 
 namespace kiptel {
 namespace {
@@ -832,29 +832,15 @@ TEST_P(CustomRoad, PastesFromAnotherProgramUnderX) {
   const qsizetype before = box->toPlainText().size();
   QByteArray lines;
   while (lines.size() < kTextMax / 3) lines += "timer=30,line=1,19200,8,N,1\n";
-  bool changed = false;
-  const auto watch = QObject::connect(QApplication::clipboard(), &QClipboard::changed,
-                                      [&changed](QClipboard::Mode m) { changed = changed || m == QClipboard::Clipboard; });
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE(::testing::Message() << "round " << round);
-    changed = false;
-    QProcess other;
-    other.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"),
-                                          QStringLiteral("-loops"), QString::number(1 + round % 2)});
-    ASSERT_TRUE(other.waitForStarted(20000)) << "xclip (scripts/install-deps.sh installs it)";
-    other.write(lines);
-    other.closeWriteChannel();
-    ASSERT_TRUE(testing::hands_detail::WaitFor([&changed] { return changed; })) << "xclip did not take the clipboard";
+    testing::OtherProgramsClipboard other(lines, QClipboard::Clipboard, 1 + round % 2);
+    ASSERT_TRUE(other.Took());
     ASSERT_TRUE(PressKey(Qt::Key_Insert, Qt::ShiftModifier));
     ASSERT_TRUE(PressKey(Qt::Key_Insert, Qt::ShiftModifier));
     ASSERT_LE(box->toPlainText().size(), kTextMax);
     ExpectStoredAsShown(box);
-    if (!other.waitForFinished(0)) {
-      other.kill();
-      other.waitForFinished(20000);
-    }
   }
-  QObject::disconnect(watch);
   // (what xclip answered went in)
   EXPECT_GT(box->toPlainText().size(), before);
 }
@@ -871,19 +857,9 @@ TEST_P(CustomRoad, AnotherProgramsControlCharactersAreRefusedUnderX) {
   for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
     const bool selection = mode == QClipboard::Selection;
     SCOPED_TRACE(selection ? "the selection, the middle button" : "the clipboard, Shift+Insert");
-    bool changed = false;
-    const auto watch = QObject::connect(QApplication::clipboard(), &QClipboard::changed,
-                                        [&changed, mode](QClipboard::Mode m) { changed = changed || m == mode; });
-    // (in the foreground, serving every request until it is ended)
-    QProcess other;
-    other.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                                          selection ? QStringLiteral("primary") : QStringLiteral("clipboard"),
-                                          QStringLiteral("-i")});
-    ASSERT_TRUE(other.waitForStarted(20000)) << "xclip (scripts/install-deps.sh installs it)";
-    other.write("a=1\tb\x1b\nc=\x7f\n");
-    other.closeWriteChannel();
-    ASSERT_TRUE(testing::hands_detail::WaitFor([&changed] { return changed; })) << "xclip did not take it";
-    QObject::disconnect(watch);
+    // (serving every request until it is ended)
+    testing::OtherProgramsClipboard other("a=1\tb\x1b\nc=\x7f\n", mode);
+    ASSERT_TRUE(other.Took());
     ui::DialogScript script;
     script.ExpectMessage(RefusedPaste(QStringLiteral("U+0009、U+001B、U+007F")), {});
     if (selection) {
@@ -895,8 +871,6 @@ TEST_P(CustomRoad, AnotherProgramsControlCharactersAreRefusedUnderX) {
     EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
     EXPECT_EQ(box->toPlainText().toStdString(), typed.toStdString());
     EXPECT_EQ(ZgPkg().cusText[kSlot], stored);
-    other.kill();
-    other.waitForFinished(20000);
   }
 }
 

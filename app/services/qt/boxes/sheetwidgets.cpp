@@ -12,6 +12,7 @@
 #include <QStyleOptionMenuItem>
 #include <QStyledItemDelegate>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QEvent>
@@ -25,6 +26,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -391,11 +394,34 @@ bool IsPasteItem(const QAction* a) {
          a->text().section(QLatin1Char('\t'), 0, 0) == QCoreApplication::translate("QLineEdit", "&Paste");
 }
 
-// Every key, input-method text and menu of one text box (and of the
+// A paste into `box` of the text of the clipboard's `mode`: the text read
+// once (under X the clipboard's owner hands it over at each read, and may
+// have quit by a second one) and inserted as typed, through the box's rule;
+// a read that brings no text changes nothing.
+void PasteOnce(QLineEdit* box, QClipboard::Mode mode) {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  if (box->isReadOnly() || clipboard == nullptr) return;
+  const QString text = clipboard->text(mode);
+  if (!text.isEmpty()) box->insert(text);
+}
+
+// The clipboard a key that pastes reads: the X selection by Ctrl+Shift+Insert
+// where the window system has one (as Qt's own boxes read it), else the
+// clipboard. Nothing for a key that does not paste.
+std::optional<QClipboard::Mode> PasteKey(const QKeyEvent* k) {
+  if (!k->matches(QKeySequence::Paste)) return std::nullopt;
+  const bool selection = k->key() == Qt::Key_Insert && k->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+                         QGuiApplication::clipboard()->supportsSelection();
+  return selection ? QClipboard::Selection : QClipboard::Clipboard;
+}
+
+// Every key, input-method text, paste and drop of one text box (and of the
 // editable list it belongs to) before the box's own handling: what a key
 // types goes by the box's rule; the editing and window keys always reach
-// the box; a combination with Alt types nothing; a paste of nothing (the
-// clipboard holds no text, its owner gone) changes nothing.
+// the box; a combination with Alt types nothing; every paste (its keys, the
+// box's menu, the middle button's X selection) goes through PasteOnce, and a
+// drop reads what it brings once too: one that brings no text changes
+// nothing.
 class KeyGate : public QObject {
  public:
   KeyGate(QObject* on, QLineEdit* box, const BoxRule* rule) : QObject(on), box_(box), rule_(rule) {
@@ -405,8 +431,16 @@ class KeyGate : public QObject {
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override {
     switch (e->type()) {
-      case QEvent::KeyPress:
-        return Swallows(static_cast<QKeyEvent*>(e));
+      case QEvent::KeyPress: {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (rule_->Refuses(k->key())) return true;
+        if (const std::optional<QClipboard::Mode> mode = PasteKey(k)) {
+          if (box_->isReadOnly()) return false;  // (the box's own handling pastes nothing)
+          PasteOnce(box_, *mode);
+          return true;
+        }
+        return Swallows(k);
+      }
       case QEvent::InputMethod:
         for (char32_t c : CharsOf(static_cast<QInputMethodEvent*>(e)->commitString()))
           if (!rule_->Takes(c)) return true;
@@ -415,6 +449,10 @@ class KeyGate : public QObject {
         if (obj != box_) return false;
         ShowMenu(static_cast<QContextMenuEvent*>(e));
         return true;
+      case QEvent::MouseButtonRelease:
+        return obj == box_ && MiddlePaste(static_cast<QMouseEvent*>(e));
+      case QEvent::Drop:
+        return obj == box_ && !forwarding_ && DropOnce(static_cast<QDropEvent*>(e));
       default:
         return false;
     }
@@ -422,8 +460,6 @@ class KeyGate : public QObject {
 
  private:
   bool Swallows(const QKeyEvent* k) const {
-    if (rule_->Refuses(k->key())) return true;
-    if (k->matches(QKeySequence::Paste)) return !box_->isReadOnly() && NothingToPaste();
     for (auto seq : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
                      QKeySequence::SelectAll})
       if (k->matches(seq)) return false;
@@ -433,9 +469,41 @@ class KeyGate : public QObject {
     return !t.empty() && !rule_->KeyReaches(t.front());
   }
 
-  static bool NothingToPaste() { return QGuiApplication::clipboard()->text().isEmpty(); }
+  // The middle button's release pastes the X selection where the click
+  // left the cursor, as in Qt's own boxes.
+  bool MiddlePaste(const QMouseEvent* m) const {
+    if (m->button() != Qt::MiddleButton || box_->isReadOnly() || !QGuiApplication::clipboard()->supportsSelection())
+      return false;
+    box_->deselect();
+    PasteOnce(box_, QClipboard::Selection);
+    return true;
+  }
 
-  // The box's own menu, whose paste item pastes only a text.
+  // A drop: its text read once and handed on, in a drop of its own, to the
+  // box's own handling (which places it where it lands); a drop of no text
+  // ends the drag over the box and changes nothing.
+  bool DropOnce(QDropEvent* d) {
+    if (box_->isReadOnly() || d->mimeData() == nullptr) return false;
+    QMimeData taken;
+    taken.setText(d->mimeData()->text());
+    if (taken.text().isEmpty()) {
+      d->ignore();
+      QDragLeaveEvent leave;
+      QCoreApplication::sendEvent(box_, &leave);
+      return true;
+    }
+    QDropEvent held(d->position(), d->possibleActions(), &taken, d->buttons(), d->modifiers());
+    forwarding_ = true;
+    QCoreApplication::sendEvent(box_, &held);
+    forwarding_ = false;
+    d->setDropAction(held.dropAction());
+    d->setAccepted(held.isAccepted());
+    return true;
+  }
+
+  // The box's own menu, whose paste item pastes as the keys do (the menu
+  // offers it while the clipboard holds a text; what the item reads is what
+  // is pasted).
   void ShowMenu(const QContextMenuEvent* e) {
     QMenu* menu = box_->createStandardContextMenu();
     if (menu == nullptr) return;
@@ -443,15 +511,14 @@ class KeyGate : public QObject {
     for (QAction* a : menu->actions()) {
       if (!IsPasteItem(a)) continue;
       QObject::disconnect(a, nullptr, box_, nullptr);
-      QObject::connect(a, &QAction::triggered, box_, [b = box_] {
-        if (!NothingToPaste()) b->paste();
-      });
+      QObject::connect(a, &QAction::triggered, box_, [b = box_] { PasteOnce(b, QClipboard::Clipboard); });
     }
     menu->popup(e->globalPos());
   }
 
   QLineEdit* box_;
   const BoxRule* rule_;
+  bool forwarding_ = false;  // a drop's text handed on to the box
 };
 
 void BoxRule::InstallGate(QLineEdit* box, BoxRule* rule) {

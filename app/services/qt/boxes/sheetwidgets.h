@@ -129,11 +129,15 @@ Qt::Alignment CellAlignment(const QString& grid, int row, int column);
 // break or another control character, a character CP932 lacks, and what the
 // box's key filter refuses), and what does not fit keeps what fits, cut
 // between characters. A paste of which nothing is taken changes nothing, as
-// a refused key does. A box's text goes to records, files and the device
-// in CP932: a character CP932 lacks ("😀", "€", "𠮷") is never taken, so
-// that no box, and no grid cell that shows a box's value, shows in its
-// place a character the user never entered (a "?"). Only a box that holds
-// a file's name takes it (HoldsFileName).
+// a refused key does. Each paste reads the clipboard (the X selection for
+// the middle button) once, and a drop what it brings once: under X another
+// program hands its text over at each read and may have quit by a second
+// one. A paste or a drop that brings no text changes nothing (the box, its
+// selection, what it stores). A box's text goes to records, files and the
+// device in CP932: a character CP932 lacks ("😀", "€", "𠮷") is never
+// taken, so that no box, and no grid cell that shows a box's value, shows
+// in its place a character the user never entered (a "?"). Only a box that
+// holds a file's name takes it (HoldsFileName).
 void TakeAsTyped(QLineEdit* box);
 // A box whose text is the name of a file as the system spells it, never
 // converted to CP932: it takes every character a key can type, also one
@@ -282,8 +286,9 @@ void WatchOption(QRadioButton* option, ControlHandler onClick);
 // (Backspace, Delete, Enter, Esc, Tab, the arrows, Home, End) and the
 // editing shortcuts (copy, cut, paste, undo, select all) always reach it; a
 // combination with Alt or Meta that names no menu or control types nothing
-// (TypesNothing); a paste that brings no text (the clipboard holds none, its
-// owner gone) changes nothing, by its keys or by the box's own menu.
+// (TypesNothing); a paste or a drop that brings no text (the clipboard holds
+// none, its owner gone) changes nothing, by its keys, the box's own menu,
+// the middle button or a drop (TakeAsTyped).
 void FilterKeys(QLineEdit* box, std::function<bool(int key)> accept);
 // A box whose own rule names a key: `key` does nothing in it (a list of
 // numbers that refuses Backspace). A text box, or the text of an editable
