@@ -107,8 +107,9 @@ class ChildWindowInterface {
   // Asked before a read from the device or a file, the program default or
   // the slot settings (whose protocol change clears slots' data) begin
   // (before their slot picker or file dialog), which would replace what the
-  // window shows of the current slot: 0 lets it begin; any other value
-  // refuses (the child has said why).
+  // window shows of the current slot, and of every open child before the
+  // program's end asks anything: 0 lets it begin; any other value refuses
+  // (the child has said why).
   virtual std::int32_t QueryDataReplace() { return 0; }
   virtual void SlotChange(std::int16_t& /*oldSlot*/) {}
 

@@ -557,9 +557,11 @@ std::vector<std::string> Com2Texts(const ZtlsExtRecord& r) {
 }
 
 // The TLS sheet 通信(2) of slot C, entry CRL002 and certificate scert002
-// chosen, saved (which clears the modified mark the choice set).
+// chosen, saved (which clears the modified mark the choice set); the
+// program's definition files installed, for the program default.
 class TlsSheetRoad : public FreeTextsRoad {
  protected:
+  void WriteProgramFiles() override { testing::InstallDefinitionFiles(KIPTEL_STAGE, dir_.path); }
   QWidget* OpenSheet() {
     ReadSlots({1, kSlotTls});
     QWidget* editor = EditorOf(kSlotTls, QStringLiteral("frmSetupInfoZtls"));
@@ -663,9 +665,12 @@ TEST_P(TlsSheetRoad, TheTlsBoxesRefuseASectionNameOnLeaving) {
 // However the user leaves the URL box holding a refused text (a click into
 // another box, another tab, 閉じる, a save, another slot) or would have
 // what it shows replaced (KOBからの読込, ﾌｧｲﾙからの読込, ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ,
-// refused before their slot picker or file dialog), the refusal shows once,
-// naming the box; the window, its sheet and the slot stay, the box keeps
-// the text, selected, with the focus, and nothing is stored.
+// refused before their slot picker or file dialog) or would end the program
+// (ﾒｲﾝﾒﾆｭｰ → 終了, the main window's close box, refused before the questions
+// of the end: the setup not saved, the certificates deleted), the refusal
+// shows once, naming the box; the program, the window, its sheet and the
+// slot stay, the box keeps the text, selected, with the focus, and nothing
+// is stored.
 TEST_P(TlsSheetRoad, EveryWayOutOfTheUrlBoxRefusesItsSectionName) {
   QWidget* editor = nullptr;
   QLineEdit* box = UrlBoxWithRefusedText(editor);
@@ -687,6 +692,8 @@ TEST_P(TlsSheetRoad, EveryWayOutOfTheUrlBoxRefusesItsSectionName) {
       {"KOBからの読込", [&] { return ChooseMenu(W(), "menuDataKobRead"); }},
       {"ﾌｧｲﾙからの読込", [&] { return ChooseMenu(W(), "menuDataFileRead"); }},
       {"ﾌﾟﾛｸﾞﾗﾑﾃﾞﾌｫﾙﾄ", [&] { return ChooseMenu(W(), "menuDataDefault"); }},
+      {"終了", [&] { return ChooseMenu(W(), "menuMainQuit"); }},
+      {"the main window's close box", [&] { return testing::PressCloseBox(&W()); }},
   };
   for (const auto& w : ways) {
     SCOPED_TRACE(w.way);
@@ -696,7 +703,9 @@ TEST_P(TlsSheetRoad, EveryWayOutOfTheUrlBoxRefusesItsSectionName) {
       ASSERT_TRUE(w.leave());
       QApplication::processEvents();
       EXPECT_TRUE(script.done() && script.failures().isEmpty()) << Seen(script);
+      EXPECT_EQ(script.seen().size(), 1u) << Seen(script);
     }
+    ASSERT_TRUE(W().isVisible());
     ASSERT_EQ(ActiveChild(), editor);
     EXPECT_EQ(App().CurSlot, kSlotTls);
     EXPECT_EQ(tabs->currentIndex(), sheet);
@@ -707,6 +716,64 @@ TEST_P(TlsSheetRoad, EveryWayOutOfTheUrlBoxRefusesItsSectionName) {
     EXPECT_EQ(kiptel::Setup().SlotModified[kSlotTls], -1);
   }
   kiptel::Setup().SlotModified.fill(0);
+}
+
+// The program's end on the road: slot C given the program default,
+// "[END_USER]" typed into the URL box of 通信(2). 終了 and the main window's
+// close box each refuse the text once, before the end asks anything: the
+// program, the editor and the box's text stay, selected, with the focus.
+// Put right, the end asks its usual questions (the certificates' deletion
+// last), and OK to them ends the program.
+TEST_P(TlsSheetRoad, TheProgramsEndRefusesTheUrlBoxFirst) {
+  QWidget* editor = EditorOf(kSlotTls, QStringLiteral("frmSetupInfoZtls"));
+  ASSERT_NE(editor, nullptr);
+  {
+    ui::DialogScript script;
+    script.ExpectMessage({}, {});  // the result list
+    picker_.ExpectOk({kSlotTls});
+    ASSERT_TRUE(ChooseMenu(W(), "menuDataDefault"));
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << Seen(script);
+  }
+  ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlotTls], kFlagSet);
+  ASSERT_TRUE(fs::is_directory(App().paths.CertDir)) << "the TLS board's certificate folder";
+  QLineEdit* box = Box(editor, "txtCRLaddress");
+  ASSERT_TRUE(testing::TypeInto(box, "[END_USER]"));
+  const QString text = box->text();
+  ASSERT_TRUE(text.contains(QStringLiteral("[END_USER]"))) << text.toStdString();
+  const std::vector<std::string> before = Com2Texts(ZgPkg().ztls[kSlotTls]);
+  const struct {
+    const char* way;
+    std::function<bool()> end;
+  } ways[] = {
+      {"終了", [&] { return ChooseMenu(W(), "menuMainQuit"); }},
+      {"the main window's close box", [&] { return testing::PressCloseBox(&W()); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    {
+      ui::DialogScript script;
+      script.ExpectMessage(Refused(QStringLiteral("URL"), text), {});
+      ASSERT_TRUE(w.end());
+      QApplication::processEvents();
+      EXPECT_TRUE(script.done() && script.failures().isEmpty()) << Seen(script);
+      EXPECT_EQ(script.seen().size(), 1u) << Seen(script);
+    }
+    ASSERT_TRUE(W().isVisible());
+    ASSERT_EQ(ActiveChild(), editor);
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->text().toStdString(), text.toStdString());
+    EXPECT_EQ(box->selectedText().toStdString(), text.toStdString());
+    EXPECT_EQ(Com2Texts(ZgPkg().ztls[kSlotTls]), before);
+    EXPECT_TRUE(fs::is_directory(App().paths.CertDir));
+  }
+  ASSERT_TRUE(Retype(box, QStringLiteral("http://x/END_USER")));
+  ShownFileDialogs answers;  // (each question answered with OK)
+  ASSERT_TRUE(ChooseMenu(W(), "menuMainQuit"));
+  ASSERT_FALSE(answers.messages.isEmpty());
+  EXPECT_EQ(answers.messages.back().toStdString(), "証明書を削除します。よろしいですか？") << Texts(answers.messages);
+  EXPECT_FALSE(answers.messages.join('\n').contains(QStringLiteral("[END_USER]"))) << Texts(answers.messages);
+  EXPECT_FALSE(W().isVisible());
+  EXPECT_FALSE(fs::exists(App().paths.CertDir));
 }
 
 // A click on ﾕｰｻﾞｰ情報 while the URL box holds a refused text, at any pace

@@ -16,6 +16,8 @@
 //     mouse wheel over a point of a widget; PressKeyAndTurnWheel presses a
 //     key and turns the wheel before the program's events run;
 //   - RestOn rests the mouse on a control and reads the tip that comes;
+//   - PressCloseBox presses a window's close box (Alt+F4 and its window
+//     menu's close item are the same request of the window manager);
 //   - Paste puts the clipboard into the box that has the focus by Ctrl+V, by
 //     Shift+Insert or by the box's own menu (a right click on the box, then
 //     a click on its paste item); PasteNothing pastes the same ways after
@@ -323,6 +325,23 @@ inline bool Click(QWidget* root, const QString& name) {
   return Click(b);
 }
 inline bool Click(QWidget* root, const char* name) { return Click(root, QString::fromLatin1(name)); }
+
+// The close box of the top-level window `w` pressed (or its window menu's
+// close item, or Alt+F4: the window manager turns each into the same
+// request): the request handed to the program as the window system hands
+// it, through the window's platform window, not as the program's own
+// close(). The events it queued run before this returns; the window stays
+// open when the program refuses the close.
+inline bool PressCloseBox(QWidget* w) {
+  using namespace hands_detail;
+  if (w == nullptr || !w->isWindow() || w->windowHandle() == nullptr || !w->isVisible())
+    return Fail(QStringLiteral("press the close box of %1: it is not a window shown").arg(Named(w)));
+  if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != w)
+    return Fail(QStringLiteral("press the close box of %1: the modal window %2 is in front").arg(Named(w), Named(modal)));
+  w->windowHandle()->close();
+  QApplication::processEvents();
+  return true;
+}
 
 // How the press and the release of a click fall against the events the
 // press sets going in the program: a quick click the window system hands

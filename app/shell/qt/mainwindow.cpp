@@ -427,7 +427,22 @@ void MainWindow::showEvent(QShowEvent* e) {
   OpenSetupEditor(*host_);
 }
 
+bool MainWindow::ChildrenLetTheProgramEnd() {
+  // The active child first: the box the user typed into is in it.
+  QList<QMdiSubWindow*> subs = mdi_->subWindowList();
+  if (activeSub_ != nullptr && subs.removeOne(activeSub_)) subs.prepend(activeSub_);
+  for (QMdiSubWindow* sub : subs) {
+    auto* child = dynamic_cast<ChildWindowInterface*>(sub->widget());
+    if (child != nullptr && child->QueryDataReplace() != 0) return false;
+  }
+  return true;
+}
+
 bool MainWindow::QueryClose() {
+  // The end would throw away a text typed into a child's box that its field
+  // did not take, as a read would: that box's refusal comes before any
+  // question, and the program goes on with the box as it was.
+  if (!ChildrenLetTheProgramEnd()) return false;
   const AppState& app = App();
   const QString title = ui::FromCp932(app.AppTitle);
   bool close = true;

@@ -119,7 +119,12 @@ class MainWindow : public MainWindowBase {
   void SyncSlotChecks();
   QAction* AddAction(QMenu* menu, const QString& name, const QString& caption);
   QMenu* AddMenu(QMenu* parent, const QString& name, const QString& caption);
+  // The closing query: whether the program may end (the user's answers).
   bool QueryClose();
+  // Whether every open child lets the program end without a text the user
+  // typed into one of its boxes that its field did not take; the first that
+  // holds one has said why (QueryDataReplace).
+  bool ChildrenLetTheProgramEnd();
   // Ctrl+F4 on `sub` closes it (its window menu's close item).
   static void CloseByCtrlF4(QMdiSubWindow* sub);
   void OnSubWindowActivated(QMdiSubWindow* sub);

@@ -403,12 +403,14 @@ TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedByName) {
 }
 
 // Such a line typed at the end of the text is refused where it is typed:
-// leaving the box (Tab, 閉じる or a save, whose own checks refuse it), or a
+// leaving the box (Tab, 閉じる or a save, whose own checks refuse it), a
 // command that would replace what it shows (KOBからの読込, ﾌｧｲﾙからの読込,
 // ｽﾛｯﾄの設定 with its protocol change; refused before their slot picker or
-// file dialog), shows the check's
-// message once, puts the focus back in the box with the line selected, and
-// keeps the window. Meanwhile the slot's text is the one read (no save can
+// file dialog), or the program's end (ﾒｲﾝﾒﾆｭｰ → 終了, the main window's close
+// box; refused before the end asks whether to end without saving or to
+// delete the certificates), shows the check's message once, puts the focus
+// back in the box with the line selected, and keeps the program and the
+// window. Meanwhile the slot's text is the one read (no save can
 // carry the box's) and the slot stays marked (the typing is not saved); the
 // box keeps the typing. Put right, the text is taken as it stands.
 TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedOnLeavingTheBox) {
@@ -429,6 +431,8 @@ TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedOnLeavingTheBox) {
       {"KOBからの読込", [this] { return ChooseMenu(W(), "menuDataKobRead"); }},
       {"ﾌｧｲﾙからの読込", [this] { return ChooseMenu(W(), "menuDataFileRead"); }},
       {"ｽﾛｯﾄの設定", [this] { return ChooseMenu(W(), "menuOptionSlot"); }},
+      {"終了", [this] { return ChooseMenu(W(), "menuMainQuit"); }},
+      {"the main window's close box", [this] { return testing::PressCloseBox(&W()); }},
   };
   for (const QString& line : {QStringLiteral("[END_SETUP]"), QStringLiteral("filever=2")}) {
     for (const auto& w : ways) {
@@ -445,6 +449,7 @@ TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedOnLeavingTheBox) {
         EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
         EXPECT_EQ(script.seen().size(), 1u);
       }
+      ASSERT_TRUE(W().isVisible());
       ASSERT_EQ(ActiveChild(), e);
       EXPECT_TRUE(box->hasFocus());
       EXPECT_EQ(box->textCursor().selectedText().toStdString(), line.toStdString());
