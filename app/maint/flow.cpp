@@ -126,6 +126,18 @@ void DeleteMaintArchives(const fs::path& workDir, int slot) {
   fs::remove(workDir / "Temp" / "LogTrace.tmp", ec);
 }
 
+namespace {
+
+// The slot's archives in Temp go, through the window's hook where it has one.
+void DeleteSlotArchives(MaintWindowCtx& ctx, int slot) {
+  if (ctx.deleteMaintFiles)
+    ctx.deleteMaintFiles(slot);
+  else
+    DeleteMaintArchives(ctx.device.workDir, slot);
+}
+
+}  // namespace
+
 std::int16_t MaintDataKobRead(MaintWindowCtx& ctx, DefaultsHooks& hooks) {
   // The archives of the Zengin boards arrive in Temp: a Temp that cannot be
   // made the program's own is refused, with its cause, before anything is
@@ -151,9 +163,7 @@ std::int16_t MaintDataKobRead(MaintWindowCtx& ctx, DefaultsHooks& hooks) {
     return AskContinueOnCommError(code) == kAnswerYes;
   };
   rh.progressStep = [&hooks] { hooks.ProgressStep(); };
-  rh.deleteMaintFiles = ctx.deleteMaintFiles
-                            ? ctx.deleteMaintFiles
-                            : std::function<void(int)>([&ctx](int s) { DeleteMaintArchives(ctx.device.workDir, s); });
+  rh.deleteMaintFiles = [&ctx](int s) { DeleteSlotArchives(ctx, s); };
   DeviceApi* dev = Device();
   const MaintReadResult r =
       dev ? ReadMaintFromDevice(*dev, ctx.device, ctx.st, ctx.present, ctx.selected, ctx.failed, rh)
@@ -237,7 +247,13 @@ std::int16_t MaintDataFileRead(MaintWindowCtx& ctx, const std::string& fileName,
     Message(ctx, ReadErrorText(e, fileName, why));
     return 0;
   }
-  for (int s = 0; s < kMaintSlots; ++s) hooks.ProgressStep();
+  // The read replaced every slot's records: the Zengin boards' archives in
+  // Temp came with the records it replaced, and a later save must not put
+  // them beside a file whose records came from elsewhere.
+  for (int s = 0; s < kMaintSlots; ++s) {
+    DeleteSlotArchives(ctx, s);
+    hooks.ProgressStep();
+  }
   ctx.st.SourceText.at(static_cast<std::size_t>(ctx.curSlot)) = fileName;
   Call(ctx.dispForm);
   ChooseTab(ctx);

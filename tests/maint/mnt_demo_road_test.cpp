@@ -229,7 +229,9 @@ TEST_P(DemoMaintFiles, EverySaveReadsBackWithTheSameRecords) {
 // each board's log archive, no other archive of the earlier save. In a
 // fresh program slot 1 alone (a BSC board: no archives) read and saved over
 // it: the file alone. ﾌｧｲﾙからの読込 of that file shows what it holds: slot
-// 1 read, the Zengin boards with nothing.
+// 1 read, the Zengin boards with nothing. A device read of the Zengin
+// boards, then ﾌｧｲﾙからの読込 of that file and a save under another name:
+// the file alone (the archives went with the records the file replaced).
 TEST_P(DemoMaintFiles, ASaveOverAnEarlierOneLeavesNoArchiveItDidNotWrite) {
   ASSERT_NE(OpenWindow(), nullptr);
   const fs::path out = dir_.path / "out";
@@ -274,6 +276,17 @@ TEST_P(DemoMaintFiles, ASaveOverAnEarlierOneLeavesNoArchiveItDidNotWrite) {
     SelectSlot(s);
     EXPECT_EQ(win->findChild<QTableWidget*>(QStringLiteral("grdHistory"))->item(0, 1), nullptr);
   }
+
+  // A file read after a device read replaces the records the archives came
+  // with: a save then puts none of them beside its file.
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NE(OpenWindow(), nullptr);
+  Trigger("menuZtismenttSet_1");
+  ASSERT_TRUE(Command("menuDataKobRead", zengin).startsWith(QStringLiteral("正常終了")));
+  ASSERT_TRUE(Open(file).startsWith(QStringLiteral("正常終了")));
+  ASSERT_TRUE(SaveAs(out / "other.mnt3").startsWith(QStringLiteral("正常終了")));
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"other.mnt3", "site.mnt3"}))
+      << "archives of the records the file read replaced saved beside a file of other records";
 }
 
 // A save that wrote its records over a longer, older file without cutting
