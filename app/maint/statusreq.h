@@ -27,6 +27,8 @@ class PrintSink;
 
 inline constexpr int kStatusSlots = 15;
 inline constexpr int kStatusValueCount = 10;
+// The longest program text of a status (type, name, version, date): 8 bytes.
+inline constexpr int kStatusTextBytes = 8;
 
 using StatusRecord = std::array<std::uint8_t, kStatusRecordSize>;
 

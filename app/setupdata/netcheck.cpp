@@ -1,6 +1,7 @@
 #include "app/setupdata/netcheck.h"
 
 #include "app/services/appstate.h"
+#include "app/services/textutil.h"
 #include "app/services/ui_services.h"
 #include "app/setupdata/cfgfile/writer.h"
 #include "app/setupdata/linemode.h"
@@ -22,7 +23,7 @@ Octets ReadOctets(std::span<const std::uint8_t> cb, std::size_t off) {
 }
 
 bool OctetsValid(const Octets& o) {
-  return std::all_of(o.begin(), o.end(), [](std::int32_t v) { return v >= 0 && v <= 255; });
+  return std::all_of(o.begin(), o.end(), [](std::int32_t v) { return v >= 0 && v <= kOctetMax; });
 }
 bool Broadcast(const Octets& o) {
   return std::all_of(o.begin(), o.end(), [](std::int32_t v) { return v == 255; });
@@ -119,6 +120,8 @@ bool FixSegment(std::span<std::uint8_t> img, std::size_t lowOff, std::uint16_t c
 }
 
 }  // namespace
+
+std::int32_t TypedOctet(std::string_view typed) { return HeldValText(typed, 0, kOctetMax); }
 
 int DestFieldOutOfRange(std::span<const std::int32_t, 5> fields) {
   for (std::size_t f = 0; f < fields.size(); ++f)

@@ -10,7 +10,10 @@
 //
 //   An octet is valid when it lies in 0..255 (any other 32-bit value, as a
 //   damaged file could hold, is simply invalid); an address is broadcast when
-//   all four octets are 255.
+//   all four octets are 255. `TypedOctet` is the one rule of what an octet's
+//   box takes from the user: the network sheets' address boxes store by it,
+//   and ｽﾛｯﾄ設定's own-address boxes give the slots their addresses by it, so
+//   that no box hands on an octet a byte cannot hold.
 //
 //   A destination (four octets and the PA) holds 0..255 in each field: the
 //   setup file keeps no other value and the device's tables keep a byte.
@@ -26,6 +29,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace kiptel {
 
@@ -48,6 +52,12 @@ inline constexpr std::int32_t kErrAddrConversion = 200041;
 inline constexpr int kTlsConnectItems = 4;
 inline constexpr int kTlsLogFacilityItems = 8;
 inline constexpr int kTlsLogLevelItems = 8;
+
+// The largest value of an address octet; the least is 0.
+inline constexpr std::int32_t kOctetMax = 255;
+// The octet a box of an address holds of the text typed into it: the text's
+// leading number held to 0..kOctetMax ("999" holds 255, "" and "-3" hold 0).
+std::int32_t TypedOctet(std::string_view typed);
 
 // The largest value of a destination's field (octet or PA); the least is 0.
 inline constexpr std::int32_t kDestFieldMax = 255;

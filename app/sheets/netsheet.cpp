@@ -125,11 +125,13 @@ void NetSheet1::OnChange(const std::string& control) {
   for (std::size_t a = 0; a < std::size(kOctetArrays); ++a) {
     for (int k = 0; k < 4; ++k) {
       if (control != Name(kOctetArrays[a], k)) continue;
-      SheetItem item;
-      item.field = {FieldArea::Common, kOctetOffsets[a] + 4 * static_cast<std::size_t>(k), 4};
-      item.lo = 0;
-      item.hi = 255;
-      if (b_.StoreText(item, control) && a == 0) b_.State().SlotDefaultIpValid[b_.Slot()] = kFlagClear;
+      const auto text = b_.Form().Text(control);
+      if (!text) return;
+      // (a number beyond a byte stores 255, which the box shows once left)
+      WriteField(b_.Record(), {FieldArea::Common, kOctetOffsets[a] + 4 * static_cast<std::size_t>(k), 4},
+                 TypedOctet(*text));
+      b_.MarkModified();
+      if (a == 0) b_.State().SlotDefaultIpValid[b_.Slot()] = kFlagClear;
       return;
     }
   }

@@ -10,6 +10,10 @@
 //     box's text, is not taken: the box, the grid cell that shows its value
 //     and the stored bytes stay as they were, with the focus in the box and
 //     after Tab has left it, and neither ever shows a "?";
+//   - the own-address boxes of the main control unit's ｽﾛｯﾄ設定: a number
+//     beyond an octet ("999", "256") shows as 255 once the box is left, its
+//     cell too, and 設定 gives the slot no octet above 255; the address
+//     written to the device reads back;
 //   - the entry box of "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの編集" (the setup menu): full-width
 //     digits and letters, typed or pasted with Ctrl+V, give what their ASCII
 //     forms give ("１Ｆ" stores 1Fh), the box's two-digit room counting the
@@ -26,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -33,6 +38,7 @@
 
 #include "app/services/appstate.h"
 #include "app/services/qt/dialogs/dialogs.h"
+#include "app/setupdata/record.h"
 #include "app/setupdata/slot_state.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/program_road.h"
@@ -215,6 +221,76 @@ TEST_P(NumberBoundsDemo, ACharacterCp932LacksIsNotTakenAndNoBoxOrCellShowsAQuest
     }
     EXPECT_GT(tried, 0) << "no number box";
   }
+}
+
+// ｽﾛｯﾄ設定 of the main control unit's editor (every slot read from the
+// device), ｽﾛｯﾄ1 chosen for editing: a number beyond an octet typed into an
+// own-address box shows as 255 once the box is left, and the row's
+// own-address cell with it, as the address boxes of the network sheets
+// hold an octet; 設定 gives slot 1 the octets shown, none above 255 (255
+// taken), and KOBへの書込 and KOBからの読込 of slot 1 bring them back.
+TEST_P(NumberBoundsDemo, AnOwnAddressBoxOfTheSlotTableHoldsAnOctet) {
+  ASSERT_NO_FATAL_FAILURE(ReadAll());
+  QWidget* ed = EditorOf(0);
+  ASSERT_NE(ed, nullptr);
+  ASSERT_TRUE(testing::ChooseTabCaptioned(testing::ShownTabs(ed), "ｽﾛｯﾄ設定"));
+  ASSERT_TRUE(testing::ChooseItem(Named<QComboBox>(ed, "cboMuSlot"), 0));
+  auto* grid = Named<QTableWidget>(ed, "grdSlotMu");
+  ASSERT_NE(grid, nullptr);
+  constexpr int kRow = 1;  // ｽﾛｯﾄ1
+  const struct {
+    int box;
+    const char* typed;
+    const char* shown;  // once left
+  } cases[] = {
+      {0, "999", "255"}, {1, "999", "255"}, {2, "999", "255"}, {3, "999", "255"}, {1, "256", "255"},
+      {3, "300", "255"}, {1, "10", "10"},   {3, "1", "1"},     {2, "255", "255"}, {0, "255", "255"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("box ") + std::to_string(c.box) + " \"" + c.typed + "\"");
+    auto* box = Named<QLineEdit>(ed, ("txtSlotDataMu_" + std::to_string(c.box)).c_str());
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isEnabled()) << "ｽﾛｯﾄ1 offers no own address";
+    ASSERT_TRUE(testing::TypeInto(box, c.typed));
+    EXPECT_EQ(box->text().toStdString(), c.typed) << "while typed";
+    ASSERT_TRUE(PressKey(Qt::Key_Tab));
+    EXPECT_NE(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->text().toStdString(), c.shown) << "the box left";
+    EXPECT_EQ(grid->item(kRow, 1)->text().split(QLatin1Char('.')).value(c.box).toStdString(), c.shown)
+        << "the cell " << grid->item(kRow, 1)->text().toStdString();
+  }
+  const std::array<std::uint32_t, 4> want{255, 10, 255, 1};
+  const auto ownAddress = [] {
+    const auto cb = kiptel::Setup().Record(1).CommonBlock();
+    std::array<std::uint32_t, 4> o{};
+    for (std::size_t k = 0; k < 4; ++k) o[k] = GetLE32(cb, kCbIp + 4 * k);
+    return o;
+  };
+  {
+    ui::DialogScript script;
+    script.ExpectMessage(QStringLiteral("入力値を有効にします。よろしいですか?"), {}, ui::DlgAnswer::Ok);
+    ASSERT_TRUE(testing::Click(ed, "cmdSetMu"));
+    EXPECT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  EXPECT_EQ(ownAddress(), want) << "設定";
+  EXPECT_EQ(grid->item(kRow, 1)->text(), QStringLiteral("255.10.255.1"));
+
+  // The address written to the device and read back.
+  QStringList said;
+  ui::Dialogs::SetAnswerer([&said](const ui::DialogRequest& r) {
+    said << r.text;
+    return ui::DialogResponse{r.buttons == ui::DlgButtons::YesNo ? ui::DlgAnswer::Yes : ui::DlgAnswer::Ok, {}, false};
+  });
+  picker_.ExpectOk({1});
+  Trigger("menuDataKobWrite");
+  for (std::size_t k = 0; k < 4; ++k) PutLE32(kiptel::Setup().Record(1).CommonBlock(), kCbIp + 4 * k, 0);
+  picker_.ExpectOk({1});
+  Trigger("menuDataKobRead");
+  ui::Dialogs::SetAnswerer(nullptr);
+  ASSERT_GE(said.size(), 2) << said.join('|').toStdString();
+  EXPECT_TRUE(said.front().startsWith(QStringLiteral("正常終了"))) << said.join('|').toStdString();
+  EXPECT_TRUE(said.back().startsWith(QStringLiteral("正常終了"))) << said.join('|').toStdString();
+  EXPECT_EQ(ownAddress(), want) << "read back from the device";
 }
 
 // The option-parameter window of slot 8 through the setup menu; a cell of

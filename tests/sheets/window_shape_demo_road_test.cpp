@@ -8,6 +8,10 @@
 //     control of its own in reach (the window scrolled to it as a user
 //     scrolls), each grid's scroll bars whole, the cell moved to with the
 //     keys brought into view, its "閉じる" pressed;
+//   - the status window read from the demo unit and from a unit that
+//     answers with its longest values, on a 1024 x 768 and an 800 x 600
+//     main window: every value and its "閉じる" whole, without a scroll bar
+//     (on 640 x 480 each in reach);
 //   - every slot's setup editor on a 640 x 480 and a 500 x 400 main
 //     window: each tab chosen with a click on the tab bar, each control and
 //     cell of its sheets in reach as above;
@@ -56,12 +60,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/services/appstate.h"
 #include "app/services/qt/dialogs/dialogs.h"
+#include "platform/cp932.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/layout_check.h"
@@ -468,6 +477,108 @@ TEST_P(ChildShape, EveryTabControlAndCellOfASetupEditorIsInReachOnASmallMainWind
       ExpectNone(faults);
       CloseChild(sub);
     }
+  }
+}
+
+// The status fields the unit answers a status request with (from the
+// request's slot byte on): every number at its widest, the address
+// 255.255.255.255 and the four program texts of 8 bytes (CP932) each.
+std::vector<std::uint8_t> LongestStatus(const std::array<std::string, 4>& texts) {
+  std::vector<std::uint8_t> fields(44, 0xFF);
+  for (std::size_t t = 0; t < texts.size(); ++t) {
+    const std::string cp = Cp(texts[t]);
+    EXPECT_EQ(cp.size(), 8u) << texts[t];
+    std::copy(cp.begin(), cp.end(), fields.begin() + static_cast<std::ptrdiff_t>(12 + 8 * t));
+  }
+  return fields;
+}
+
+// Why `w` does not show whole where it stands, without a scroll (empty: it
+// does): a label with its whole text.
+QString NotWhole(QWidget* w) {
+  const QRect shown = testing::hands_detail::ShownPart(w, w->rect());
+  if (shown != w->rect())
+    return QStringLiteral("shows %1x%2 of %3x%4").arg(shown.width()).arg(shown.height()).arg(w->width()).arg(w->height());
+  if (auto* label = qobject_cast<QLabel*>(w))
+    if (const int need = label->fontMetrics().horizontalAdvance(label->text()); need > label->contentsRect().width())
+      return QStringLiteral("shows its text of %1 pixels in %2").arg(need).arg(label->contentsRect().width());
+  return {};
+}
+
+// 状態要求 on slot 1, opened through the maintenance menu on a 1024 x 768
+// and an 800 x 600 main window and read with KOBからの読込 from the demo unit
+// (its program texts hold control characters), then from a unit that answers
+// with its longest values (the numbers FF, the address 255.255.255.255,
+// program texts of 8 bytes of wide characters): the window shows every value
+// whole and its 閉じる, without a scroll bar; on a 640 x 480 main window,
+// where it may scroll, each of them is in reach.
+TEST_P(ChildShape, TheStatusWindowShowsItsLongestValuesWholeAfterARead) {
+  ASSERT_TRUE(testing::EnterServiceMode(W()));
+  Answer();
+  // (none: the demo unit's own answer, whose texts hold control characters)
+  const std::optional<std::array<std::string, 4>> kTexts[] = {
+      std::nullopt,
+      std::array<std::string, 4>{"WWWWWWWW", "@@@@@@@@", "MMMMMMMM", "%%%%%%%%"},
+      std::array<std::string, 4>{"ＷＷＷＷ", "■■■■", "＠＠＠＠", "漢字漢字"},
+  };
+  const char* const kValues[] = {"lblSlotNoData", "lblModeData", "lblIpAdData", "lblKibanIdData", "lblKibanSta1Data",
+                                 "lblKibanSta2Data", "lblType", "lblName", "lblVer", "lblDate"};
+  const ChildWindow status{"menuMainCeStatus", 1};
+  for (const QSize& size : {QSize(1024, 768), QSize(800, 600), QSize(640, 480)}) {
+    SCOPED_TRACE("a main window of " + SizeText(size));
+    QPointer<QMdiSubWindow> sub = Open(status, size);
+    ASSERT_NE(sub, nullptr) << "no window opened";
+    QWidget* win = sub->widget();
+    ASSERT_EQ(win->objectName(), QStringLiteral("frmStatusRequest"));
+    for (const auto& texts : kTexts) {
+      SCOPED_TRACE(texts ? (*texts)[0] : std::string("the demo unit's status"));
+      if (texts)
+        sim.memory(1).values["status"] = LongestStatus(*texts);
+      else
+        sim.memory(1).values.erase("status");
+      said.clear();
+      picker_.ExpectOk({1});
+      Trigger("menuDataKobRead");
+      ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
+      ASSERT_TRUE(said[0].contains(QStringLiteral("正常終了"))) << said[0].toStdString();
+      ASSERT_EQ(ActiveSub(), sub.data());
+      auto* ip = win->findChild<QLabel*>(QStringLiteral("lblIpAdData"));
+      auto* type = win->findChild<QLabel*>(QStringLiteral("lblType"));
+      ASSERT_TRUE(ip != nullptr && type != nullptr);
+      if (texts) {
+        ASSERT_EQ(ip->text(), QStringLiteral("255.255.255.255"));
+        ASSERT_EQ(type->text(), QString::fromStdString((*texts)[0]));
+      }
+      // (the layouts the new values ask for run first)
+      for (int pass = 0; pass < 3; ++pass) {
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents();
+      }
+      ExpectInside(sub);
+      QStringList faults;
+      QList<QWidget*> shown;
+      for (const char* name : kValues) shown << win->findChild<QWidget*>(QString::fromLatin1(name));
+      shown << win->findChild<QWidget*>(QStringLiteral("cmdClose"));
+      const bool roomy = size.width() >= 800;
+      if (roomy)
+        for (auto* area : win->findChildren<QScrollArea*>())
+          for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+            if (bar->isVisible())
+              faults << QStringLiteral("a %1 scroll bar shows")
+                            .arg(bar->orientation() == Qt::Vertical ? QStringLiteral("vertical") : QStringLiteral("horizontal"));
+      for (QWidget* w : shown) {
+        if (w == nullptr) {
+          faults << QStringLiteral("a value or 閉じる is missing");
+          continue;
+        }
+        // (where it may scroll: scrolled to as a user scrolls to it)
+        QString why = roomy ? QString() : OutOfHand(w);
+        if (why.isEmpty()) why = NotWhole(w);
+        if (!why.isEmpty()) faults << testing::hands_detail::Named(w) + " " + why;
+      }
+      ExpectNone(faults);
+    }
+    CloseChild(sub);
   }
 }
 

@@ -18,6 +18,8 @@
 //     caption, and through a click on the caption or on the window menu's
 //     icon, with no other box showing a selection; the maintenance window's
 //     grids keep their current cell and the page shown through the same;
+//   - ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの編集 opens with the focus in its grid, not on 閉じる:
+//     Space and Enter leave it open;
 //   - after a device read through the data menu, whichever editor and sheet,
 //     the focus is on the sheet's input as choosing the sheet put it there,
 //     never on the tab bar: the main control unit's editor opening on its
@@ -251,6 +253,51 @@ TEST_P(WindowsRoad, TheMainControlUnitsEditorKeepsTheFocusOnItsSlotSheetThroughA
   ExpectFocusOn(slotList, tabs, "the slot switch back to the main control unit");
   ASSERT_NO_FATAL_FAILURE(ReadFromDevice(0));
   ExpectFocusOn(slotList, tabs, "the device read after the slot switch");
+}
+
+// ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの編集 through the setup menu, on slot 1 read from the device
+// and on the main control unit: the window opens with the focus in the grid
+// of the channel shown, where the user works, not on 閉じる: Space leaves it
+// open, and Enter takes the user into the entry box on the first byte.
+TEST_P(WindowsRoad, TheOptionParameterWindowOpensWithTheFocusInItsGrid) {
+  for (int slot : {1, 0}) {
+    SCOPED_TRACE("slot " + std::to_string(slot));
+    SelectSlot(slot);
+    Trigger("menuMainSetupEdit");
+    ASSERT_NO_FATAL_FAILURE(ReadFromDevice(slot));
+    // (the editor closed: an editor open asks first whether to leave it)
+    ASSERT_TRUE(testing::Click(ActiveChild(), "cmdClose"));
+    testing::hands_detail::WaitFor([this] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return ActiveChild() == nullptr;
+    });
+    ASSERT_EQ(ActiveChild(), nullptr);
+    Trigger("menuMainCeComm");
+    const QPointer<QWidget> win = W().findChild<QWidget*>(QStringLiteral("frmOptionPara"));
+    ASSERT_FALSE(win.isNull()) << "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの編集 opens no window";
+    ASSERT_EQ(ActiveChild(), win.data());
+    auto* grid = win->findChild<QTableView*>(QStringLiteral("grdOption_0"));
+    auto* entry = win->findChild<QLineEdit*>(QStringLiteral("txtData"));
+    ASSERT_TRUE(grid != nullptr && entry != nullptr);
+    QWidget* focus = testing::ReadyKeyTarget();
+    ASSERT_NE(focus, nullptr) << testing::NoKeyTarget().toStdString();
+    EXPECT_EQ(focus, grid) << "the window opens with the focus on " << NameOf(focus).toStdString();
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Space));
+    ASSERT_FALSE(win.isNull()) << "Space closed the window";
+    EXPECT_TRUE(win->isVisible()) << "Space closed the window";
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Return));
+    ASSERT_FALSE(win.isNull()) << "Enter closed the window";
+    EXPECT_TRUE(win->isVisible()) << "Enter closed the window";
+    EXPECT_EQ(QApplication::focusWidget(), entry)
+        << "Enter in the grid puts the focus on " << NameOf(QApplication::focusWidget()).toStdString();
+    EXPECT_EQ(entry->text().size(), 2) << "the entry box holds the first byte";
+    testing::ClosingEveryModal([&] { EXPECT_TRUE(testing::Click(win.data(), "btnClose")); });
+    testing::hands_detail::WaitFor([&win] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return win.isNull();
+    });
+    ASSERT_TRUE(win.isNull()) << "閉じる leaves the window open";
+  }
 }
 
 // Every sheet of every editor, chosen with a click on a slot without data

@@ -1,6 +1,7 @@
 #include "app/editors/mu/slottable.h"
 
 #include "app/services/textutil.h"
+#include "app/setupdata/netcheck.h"
 
 #include <algorithm>
 #include <utility>
@@ -43,17 +44,6 @@ int ItemOf(std::span<const std::string_view> items, std::string_view cp932) {
   for (std::size_t i = 0; i < items.size(); ++i)
     if (Cp(items[i]) == cp932) return static_cast<int>(i);
   return -1;
-}
-
-// The number a text of digits and "*" forms: its leading digits (0 when it
-// starts with "*"), saturated to 16 bits.
-std::int16_t LeadingDigits(std::string_view t) {
-  std::int32_t v = 0;
-  for (char c : t) {
-    if (c < '0' || c > '9') break;
-    v = std::min(v * 10 + (c - '0'), 32767);
-  }
-  return static_cast<std::int16_t>(v);
 }
 
 // A decimal cell of digits only, or -1.
@@ -277,7 +267,9 @@ void SlotTableSheet::ChangeSlot(bool newFormat) {
       // (full-width digits, as the box shows them, are digits)
       const std::string field = NarrowNumberText(GetDelimField(ip, k, '.'));
       if (field.empty() || !IsDigitStarText(field)) continue;
-      st_.SlotDefaultIp[s][k] = LeadingDigits(field);
+      // (its leading digits, 0 when it starts with "*", held to a byte as
+      // every octet box holds them: "999" gives the slot 255)
+      st_.SlotDefaultIp[s][k] = static_cast<std::int16_t>(TypedOctet(field));
       ++stored;
     }
     st_.SlotDefaultIpValid[s] = stored == 4 ? kFlagSet : kFlagClear;

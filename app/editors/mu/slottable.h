@@ -17,7 +17,8 @@
 //   the user on the sheet until "設定" commits it into slot 0's records
 //   (both layouts) and the own addresses typed for the slots into theirs,
 //   or "ｷｬﾝｾﾙ" throws the edits away. The own address typed for a slot goes
-//   to `SlotDefaultIp` / `SlotDefaultIpValid`, which the program defaults
+//   to `SlotDefaultIp` / `SlotDefaultIpValid`, each octet held to 0..255 as
+//   every octet box holds it (TypedOctet), which the program defaults
 //   and the slot copy use; "ｷｬﾝｾﾙ" gives them back as they were before the
 //   edits began.
 //

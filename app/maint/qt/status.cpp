@@ -12,6 +12,7 @@
 #include "app/services/device_api.h"
 #include "app/services/errmsg.h"
 #include "app/services/print.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 #include "app/services/qt/dialogs/coredialogs.h"
 #include "app/services/qt/longop/frame.h"
 #include "app/services/qt/windows/mainwindow_base.h"
@@ -36,6 +37,15 @@ constexpr Pair kPairs[kStatusValueCount] = {
 
 int CurSlotIndex() { return std::clamp<int>(App().CurSlot, 0, kStatusSlots - 1); }
 
+// A value as its label shows it, on one line: a control character of the
+// board's text (a carriage return, a line or page feed) shows as a blank, not
+// as a line break that would make the frame taller than the window.
+QString OneLine(QString text) {
+  for (QChar& c : text)
+    if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+  return text;
+}
+
 }  // namespace
 
 StatusRequestWindow::StatusRequestWindow(MainWindowBase& main) : MaintWindowBase(main) {
@@ -59,8 +69,13 @@ StatusRequestWindow::StatusRequestWindow(MainWindowBase& main) : MaintWindowBase
     // stands in the values, not on the close button.
     val->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     val->setFocusPolicy(Qt::StrongFocus);  // (Tab stops at it: the flags give it a click's focus only)
-    // Room for the longest value (an IP address, an 8-character text), read or not.
-    val->setMinimumWidth(val->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")) + 8);
+    // Room for the longest value (an IP address, a text of 8 bytes of the
+    // widest characters), read or not: the window opens as wide as a read
+    // makes it, its values whole without a scroll bar.
+    const QFont font = val->font();
+    val->setMinimumWidth(std::max(ui::TextAdvance(font, QStringLiteral("255.255.255.255")),
+                                  ui::TextAdvance(font, ui::WidestCp932Text(font, kStatusTextBytes))) +
+                         8);
     const int row = i < 6 ? i : i - 6;
     grid->addWidget(cap, row, 0);
     grid->addWidget(val, row, 1);
@@ -77,7 +92,7 @@ void StatusRequestWindow::DispForm() {
   const auto slot = static_cast<std::size_t>(CurSlotIndex());
   if (state_.valid[slot] != 0) {
     const auto texts = StatusValueTexts(state_.records[slot]);
-    for (std::size_t i = 0; i < values_.size(); ++i) values_[i]->setText(ui::FromCp932(texts[i]));
+    for (std::size_t i = 0; i < values_.size(); ++i) values_[i]->setText(OneLine(ui::FromCp932(texts[i])));
   } else {
     for (auto* v : values_) v->clear();
   }

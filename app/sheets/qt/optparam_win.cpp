@@ -24,6 +24,7 @@
 #include "app/services/qt/dialogs/coredialogs.h"
 #include "app/services/qt/boxes/elidinglabel.h"
 #include "app/services/qt/longop/frame.h"
+#include "app/services/qt/focus/focusreturn.h"
 #include "app/services/qt/grids/gridfit.h"
 #include "app/services/qt/windows/mainwindow_base.h"
 #include "app/services/qt/boxes/sheetwidgets.h"
@@ -295,12 +296,20 @@ bool OptionParamWindow::Activated() {
   // The activation that shows the window opened a moment ago finds it
   // showing the slot already; every later one shows it again. The menus are
   // the active child's from now on: set them either way.
-  if (shownAtOpening_)
+  if (shownAtOpening_) {
     SetMenuBar(true);
-  else
+    // (not on the first control of its chain, 閉じる)
+    if (QWidget* first = ui::SheetFocus(this)) first->setFocus(Qt::OtherFocusReason);
+  } else {
     DispForm();
+  }
   shownAtOpening_ = false;
   return true;
+}
+
+QWidget* OptionParamWindow::SheetFocusTarget() {
+  const int tab = tabs_->currentIndex();
+  return tab >= 0 ? grids_[static_cast<std::size_t>(tab)] : nullptr;
 }
 
 bool OptionParamWindow::eventFilter(QObject* watched, QEvent* event) {

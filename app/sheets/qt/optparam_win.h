@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/services/childwin.h"
+#include "app/services/qt/focus/focusreturn.h"
 
 class QLabel;
 class QLineEdit;
@@ -20,7 +21,7 @@ namespace kiptel {
 class MainWindowBase;
 class SetupFileOps;
 
-class OptionParamWindow : public QWidget, public ChildWindowInterface {
+class OptionParamWindow : public QWidget, public ChildWindowInterface, public ui::SheetFocusRule {
   Q_OBJECT
  public:
   explicit OptionParamWindow(MainWindowBase& main);
@@ -45,6 +46,9 @@ class OptionParamWindow : public QWidget, public ChildWindowInterface {
   void SetMenuBar(bool on);
   // Closes the window (its frame in the child area).
   void CloseWindow();
+  // The grid of the tab shown: the window opens with the focus there, where
+  // the user works, and Enter takes the user on into the entry box.
+  QWidget* SheetFocusTarget() override;
 
   // The setup-file reading and saving the file commands use (none: they do
   // nothing).

@@ -179,6 +179,20 @@ TEST_F(SlotTableTest, OwnAddressesGoToTheSlotsOnCommit) {
   }
 }
 
+// A number beyond an octet (the cell holds what was typed) gives the slot
+// 255, as every octet box does: no octet of a record above a byte.
+TEST_F(SlotTableTest, OwnAddressOctetsAreHeldToAByte) {
+  SlotTableSheet s(st);
+  s.DispAll(true);
+  s.TypeOwnIp(4, {"999", "256", "255", "0"});
+  EXPECT_EQ(s.Cell(4, kColOwnIp), "999.256.255.0");
+  s.Commit(true);
+  EXPECT_EQ(st.SlotDefaultIp[4], (std::array<std::int16_t, 4>{255, 255, 255, 0}));
+  EXPECT_EQ(st.SlotDefaultIpValid[4], kFlagSet);
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(GetLE32(st.stdRecords[4].CommonBlock(), kCbIp + 4 * static_cast<std::size_t>(k)), k < 3 ? 255u : 0u) << k;
+}
+
 TEST_F(SlotTableTest, ClassfulMaskForAnAddressWithoutMask) {
   SlotTableSheet s(st);
   s.DispAll(true);

@@ -93,7 +93,9 @@ class MuEditorWindow : private detail::EditorHooksHolder, public SetupEditorWind
   void OnGarpTimerLeft();
   void ShowSlotInput(int slot);
   void OnSlotList(int col, QComboBox* box);
-  void OnSlotOwnIp();
+  // Box `box` of the own address edited: the row's cell follows; a number
+  // beyond an octet shows as the octet it gives once the box is left.
+  void OnSlotOwnIp(int box);
   // An OK / Cancel question of the slot-table buttons: true for OK.
   bool Confirm(std::string_view questionUtf8);
   void OnSetSlotTable();

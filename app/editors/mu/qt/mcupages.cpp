@@ -8,6 +8,7 @@
 #include "app/services/longop.h"
 #include "app/services/qt/dialogs/coredialogs.h"
 #include "app/services/qt/boxes/sheetwidgets.h"
+#include "app/setupdata/netcheck.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -215,7 +216,7 @@ void MuEditorWindow::BuildSlotPage() {
     slotIp_[static_cast<std::size_t>(k)] = ui::NamedEdit(ip, QString("txtSlotDataMu_%1").arg(k), 3);
     ui::TakesDigits(slotIp_[static_cast<std::size_t>(k)]);
     ipLay->addWidget(slotIp_[static_cast<std::size_t>(k)], 1, k);
-    ui::WatchBox(slotIp_[static_cast<std::size_t>(k)], [this](const std::string&) { OnSlotOwnIp(); }, {});
+    ui::WatchBox(slotIp_[static_cast<std::size_t>(k)], [this, k](const std::string&) { OnSlotOwnIp(k); }, {});
   }
   gl->addWidget(ip, r++, 0, 1, 2);
   for (int k = 0; k < 7; ++k) {
@@ -347,14 +348,22 @@ void MuEditorWindow::OnSlotList(int col, QComboBox* box) {
   ShowSlotInput(slot);
 }
 
-void MuEditorWindow::OnSlotOwnIp() {
+void MuEditorWindow::OnSlotOwnIp(int box) {
   const int slot = slotSelector_->currentIndex() + 1;
   if (DispFlag() != 0 || !Loaded() || Env().app.CurSlot != 0 || slot < 1) return;
   std::array<std::string, 4> boxes;
   for (int k = 0; k < 4; ++k) boxes[static_cast<std::size_t>(k)] = ui::ToCp932(slotIp_[static_cast<std::size_t>(k)]->text());
   slotTable_.TypeOwnIp(slot, boxes);
-  DispGuard guard(DispFlag());
-  slotGrid_->item(slot, kColOwnIp)->setText(ui::FromCp932(slotTable_.Cell(slot, kColOwnIp)));
+  {
+    DispGuard guard(DispFlag());
+    slotGrid_->item(slot, kColOwnIp)->setText(ui::FromCp932(slotTable_.Cell(slot, kColOwnIp)));
+  }
+  // The box holds an octet as every address box does: "999" typed shows
+  // as the 255 it gives the slot once the box is left (its cell with it).
+  const std::string& typed = boxes[static_cast<std::size_t>(box)];
+  if (typed.empty()) return;
+  const std::string held = std::to_string(TypedOctet(typed));
+  if (held != typed) ui::ShowWhenTaken(slotIp_[static_cast<std::size_t>(box)], ui::FromCp932(held));
 }
 
 bool MuEditorWindow::Confirm(std::string_view questionUtf8) {

@@ -765,29 +765,27 @@ const std::vector<Advance>& WidestFirst(const QFont& font) {
   return it->second;
 }
 
-}  // namespace
-
-QString LongestTyped(const QLineEdit* box, const QFont& font) {
-  const BoxRule* r = BoxRule::Of(box);
-  const int limit = r != nullptr ? r->Limit() : (box->maxLength() < 32767 ? box->maxLength() : 0);
+// The widest text of `limit` characters (with `bytes`: of `limit` CP932
+// bytes) in `font`, of the characters `sizeOf` gives a size (1 or 2 of the
+// limit; 0: not taken), each as `shown` shows it.
+QString WidestFill(const QFont& font, int limit, bool bytes, const std::function<int(char32_t)>& sizeOf,
+                   const std::function<char32_t(char32_t)>& shown) {
   if (limit <= 0) return {};
-  // The widest character the box takes of each size its limit counts, as
-  // the box shows it (a full-width digit as the narrow one).
+  // The widest character of each size the limit counts, as shown (a
+  // full-width digit in a box of digits as the narrow one).
   std::optional<Advance> one;
   std::optional<Advance> two;
-  // (a limit of characters counts each character one)
-  const bool doubles = r != nullptr && r->CountsBytes();
   for (const Advance& a : WidestFirst(font)) {
     // The characters come widest first: once each size has one at least as
     // wide, none that follows is wider (asking each whether the box takes
     // it costs more than all the rest of the measure).
-    if (one && one->width >= a.width && (!doubles || (two && two->width >= a.width))) break;
-    const int size = r != nullptr ? r->SizeOf(a.c) : 1;
+    if (one && one->width >= a.width && (!bytes || (two && two->width >= a.width))) break;
+    const int size = sizeOf(a.c);
     std::optional<Advance>& best = size == 1 ? one : two;
     if (size == 0 || size > 2 || (best && best->width >= a.width)) continue;
-    const char32_t shown = r != nullptr ? r->Shown(a.c) : a.c;
-    const Advance as = shown == a.c ? a : Advance{shown, AdvanceOf(font, QString::fromUcs4(&shown, 1))};
-    if (!best || as.width > best->width) best = as;
+    const char32_t as = shown(a.c);
+    const Advance at = as == a.c ? a : Advance{as, AdvanceOf(font, QString::fromUcs4(&as, 1))};
+    if (!best || at.width > best->width) best = at;
   }
   const auto filled = [](const std::optional<Advance>& a, int count) {
     return a && count > 0 ? QString::fromUcs4(&a->c, 1).repeated(count) : QString();
@@ -796,6 +794,27 @@ QString LongestTyped(const QLineEdit* box, const QFont& font) {
   // (an odd byte left after the double ones takes a single one)
   const QString twos = filled(two, limit / 2) + (two && limit % 2 != 0 ? filled(one, 1) : QString());
   return AdvanceOf(font, twos) > AdvanceOf(font, ones) ? twos : ones;
+}
+
+}  // namespace
+
+QString LongestTyped(const QLineEdit* box, const QFont& font) {
+  const BoxRule* r = BoxRule::Of(box);
+  const int limit = r != nullptr ? r->Limit() : (box->maxLength() < 32767 ? box->maxLength() : 0);
+  // (a limit of characters counts each character one)
+  return WidestFill(
+      font, limit, r != nullptr && r->CountsBytes(), [r](char32_t c) { return r != nullptr ? r->SizeOf(c) : 1; },
+      [r](char32_t c) { return r != nullptr ? r->Shown(c) : c; });
+}
+
+QString WidestCp932Text(const QFont& font, int bytes) {
+  return WidestFill(
+      font, bytes, true,
+      [](char32_t c) {
+        const auto cp = Utf8ToCp932(QString::fromUcs4(&c, 1).toStdString());
+        return cp ? static_cast<int>(cp->size()) : 0;
+      },
+      [](char32_t c) { return c; });
 }
 
 int TextAdvance(const QFont& font, const QString& text) { return AdvanceOf(font, text); }

@@ -199,6 +199,10 @@ int TypingLimit(const QLineEdit* box);
 // digit in a box of digits; a full-width character where it takes one, two
 // bytes of a limit in CP932 bytes). Empty for a box without a limit.
 QString LongestTyped(const QLineEdit* box, const QFont& font);
+// The widest text of at most `bytes` CP932 bytes in `font`, as LongestTyped
+// measures a box's: the room a label keeps for a text of the device's
+// (a program's name in 8 bytes) that it shows whole.
+QString WidestCp932Text(const QFont& font, int bytes);
 // The longest text of a line a box's value may be (in characters): a box
 // that takes more (a file's path, the address of a web page, a pass phrase)
 // scrolls its text within the width its window gives it.

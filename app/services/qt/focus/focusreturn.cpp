@@ -432,19 +432,33 @@ void FocusMemo::Clear() {
   followsRule_ = false;
 }
 
-QWidget* FocusMemo::Target() const {
-  if (pane_.isNull() || !Reachable(pane_)) return nullptr;
-  if (!was_.isNull() && TakesTab(was_) && !followsRule_) return was_;
-  if (auto* rule = dynamic_cast<SheetFocusRule*>(pane_.data()))
-    if (QWidget* own = rule->SheetFocusTarget(); own != nullptr && pane_->isAncestorOf(own) && TakesTab(own)) return own;
-  // (the tab set around the control, else the pane's own)
-  QTabWidget* tabs = tabs_;
+namespace {
+
+// SheetFocus, the sheet shown by `tabs` (null: by the window's first tab set
+// shown) standing for the window's.
+QWidget* SheetFocusIn(QWidget* pane, QTabWidget* tabs) {
+  if (auto* rule = dynamic_cast<SheetFocusRule*>(pane))
+    if (QWidget* own = rule->SheetFocusTarget(); own != nullptr && pane->isAncestorOf(own) && TakesTab(own)) return own;
   if (tabs == nullptr)
-    for (QTabWidget* t : pane_->findChildren<QTabWidget*>())
+    for (QTabWidget* t : pane->findChildren<QTabWidget*>())
       if (tabs == nullptr && Reachable(t) && t->currentWidget() != nullptr) tabs = t;
   if (tabs != nullptr && Reachable(tabs))
     if (QWidget* first = FirstTabStop(tabs->currentWidget())) return first;
-  return FirstTabStop(pane_);
+  return FirstTabStop(pane);
+}
+
+}  // namespace
+
+QWidget* SheetFocus(QWidget* window) {
+  if (window == nullptr || !Reachable(window)) return nullptr;
+  return SheetFocusIn(window, nullptr);
+}
+
+QWidget* FocusMemo::Target() const {
+  if (pane_.isNull() || !Reachable(pane_)) return nullptr;
+  if (!was_.isNull() && TakesTab(was_) && !followsRule_) return was_;
+  // (the tab set around the control, else the pane's own)
+  return SheetFocusIn(pane_, tabs_);
 }
 
 QWidget* FocusMemo::Restore() {

@@ -110,4 +110,14 @@ void ScrollsWithCell(QWidget* input, QTableView* grid, int row, QWidget* chooser
 // (shown, enabled), in the order of the focus chain; null when none.
 QWidget* FirstTabStop(QWidget* root);
 
+// The control the sheet `window` shows gives the focus to (a window, or a
+// child window's widget): the window's own control for it (SheetFocusRule)
+// where Tab stops at it, else the first control Tab reaches in the sheet its
+// tab set shows, else in the window; null when none can take it. A child
+// window opens with the focus there (not on the first control of its
+// chain, its 閉じる, which the first Enter would press), and the focus
+// goes there after a dialog where the control the user was in has gone
+// (FocusMemo).
+QWidget* SheetFocus(QWidget* window);
+
 }  // namespace kiptel::ui
