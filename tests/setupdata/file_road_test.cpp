@@ -797,6 +797,53 @@ TEST_P(PickerFileRoad, EachSlotReadsOnlyItsOwnSection) {
   }
 }
 
+// A file a save wrote, with a second header line of slot A (Zengin TCP/IP
+// with journal transfer) put into slot A's own section, before its
+// TCP_DOUITSU_TANI line. ﾌｧｲﾙからの読込 of it with every slot ticked: the
+// box of the slots left as they were names slot A once, with why; no
+// protocol mismatch window follows (the part after the second header reads
+// as BSC where a protocol is looked for, but the slot is refused), and the
+// result list shows slot A under ｴﾗｰ終了 and every other slot read. Slot A
+// keeps its record, loaded from the device as before; a save then writes its
+// section as the first save did.
+TEST_P(PickerFileRoad, ASlotWithItsHeaderTwiceIsRefusedOnce) {
+  ASSERT_NO_FATAL_FAILURE(ReadAll());
+  const fs::path good = dir_.path / "good.cfg5";
+  ASSERT_NO_FATAL_FAILURE(SaveFile(good));
+  const std::string text = ReadBytes(good);
+  constexpr int kTwice = 10;
+  const SetupState& st = kiptel::Setup();
+  const std::vector<std::uint8_t> record = Bytes(st.Record(kTwice));
+  const std::string source = st.SlotSource[kTwice];
+  std::string twice = text;
+  twice.insert(twice.find("\r\nTCP_DOUITSU_TANI=", twice.find("[BEGIN_SETUP_10]")) + 2, "[BEGIN_SETUP_10]\r\n");
+  const fs::path file = dir_.path / "twice.cfg5";
+  WriteBytes(file, twice);
+
+  testing::MismatchWatch mismatch;
+  const std::vector<QString> texts = ReadFile(file, devsim::demo_slots(), true, 2);
+  EXPECT_EQ(mismatch.shown, 0) << "a protocol mismatch window";
+  ASSERT_EQ(texts.size(), 2u);
+  const QString& told = texts[0];
+  const QString why = QStringLiteral("ｽﾛｯﾄA: ﾌｧｲﾙの形式が正しくありません([BEGIN_SETUP_10]が2つ以上あります)。");
+  EXPECT_EQ(told.count(why), 1) << told.toStdString();
+  EXPECT_EQ(told.count(QStringLiteral("ﾌｧｲﾙの形式が正しくありません")), 1) << "a slot besides A: " << told.toStdString();
+  const QString& list = texts[1];
+  EXPECT_TRUE(list.contains(QStringLiteral("ｴﾗｰ終了"))) << list.toStdString();
+  for (const int n : devsim::demo_slots()) {
+    SCOPED_TRACE(n);
+    const auto i = static_cast<std::size_t>(n);
+    EXPECT_EQ(st.SlotFailed[i], n == kTwice ? kFlagSet : kFlagClear);
+    EXPECT_EQ(st.SlotLoaded[i], kFlagSet);
+    EXPECT_EQ(st.SlotSource[i], n == kTwice ? source : file.string());
+  }
+  EXPECT_TRUE(Bytes(st.Record(kTwice)) == record);
+
+  const fs::path again = dir_.path / "again.cfg5";
+  ASSERT_NO_FATAL_FAILURE(SaveFile(again));
+  EXPECT_TRUE(Section(ReadBytes(again), kTwice) == Section(text, kTwice)) << "slot A's section is not as saved";
+}
+
 INSTANTIATE_TEST_SUITE_P(Lan, PickerFileRoad, ::testing::Values(Road{"lan", true}),
                          [](const ::testing::TestParamInfo<Road>& i) { return std::string(i.param.name); });
 

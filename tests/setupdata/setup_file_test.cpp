@@ -485,7 +485,7 @@ TEST(SetupFileReader, CustomTextLinesAreNeverTheFilesOwn) {
   EXPECT_EQ(JudgeFileModel(file), 1);
   std::array<bool, kSlotCount> enabled;
   enabled.fill(true);
-  const ProtocolScanResult scan = ScanSetupFileProtocols(file, enabled, ctx.iniProtocolCode);
+  const ProtocolScanResult scan = ScanSetupFileProtocols(file, enabled, ctx.iniProtocolCode, res.outcome);
   EXPECT_FALSE(scan.anyMismatch);
   EXPECT_EQ(scan.table[7].fileName, kProtocolNotFound);
   EXPECT_EQ(NotSetupFileReason(file), "");
@@ -761,6 +761,43 @@ TEST(SetupFileReader, AKeyOutOfPlaceIsToldAsItIs) {
   }
 }
 
+// A second header line of slot A inside its own section, before its
+// TCP_DOUITSU_TANI line (whose text, where a protocol is looked for after a
+// header, reads as code 0, BSC): slot A is refused for it, and nothing of
+// the refused part is compared with the configured protocol: no slot is a
+// mismatch.
+TEST(SetupFileReader, ARefusedSlotIsNoProtocolMismatch) {
+  std::mt19937 rng(10);
+  Record bsc, ep;
+  Seed(bsc, rng, 0, 1, 0);
+  Seed(ep, rng, 81, 1, 0);
+  SetupFileContent content;
+  content.slotData[1] = {true, bsc.View(), 0};
+  content.slotData[10] = {true, ep.View(), 0};
+  std::string file = BuildSetupFileText(content, true);
+  file.insert(file.find("\r\nTCP_DOUITSU_TANI=", file.find("[BEGIN_SETUP_10]")) + 2, "[BEGIN_SETUP_10]\r\n");
+
+  Record read[2];
+  SetupFileReadContext ctx;
+  ctx.records[1] = read[0].View();
+  ctx.records[10] = read[1].View();
+  ctx.iniProtocolCode[10] = 81;
+  const SetupFileReadResult res = ReadSetupFileData(file, ctx);
+  EXPECT_EQ(res.outcome[1], SlotOutcome::Loaded) << res.failReason[1];
+  EXPECT_EQ(res.outcome[10], SlotOutcome::Failed);
+  EXPECT_EQ(res.failReason[10], BadItemReason("[BEGIN_SETUP_10]が2つ以上あります"));
+  std::array<bool, kSlotCount> enabled;
+  enabled.fill(true);
+  const ProtocolScanResult scan = ScanSetupFileProtocols(file, enabled, ctx.iniProtocolCode, res.outcome);
+  EXPECT_FALSE(scan.anyMismatch);
+  EXPECT_FALSE(scan.table[10].mismatch);
+  EXPECT_EQ(scan.table[10].fileName, kProtocolNotFound);
+  // What the second header's part says, were the slot not refused.
+  const ProtocolScanResult unread = ScanSetupFileProtocols(file, enabled, ctx.iniProtocolCode, {});
+  EXPECT_TRUE(unread.table[10].mismatch);
+  EXPECT_EQ(unread.table[10].fileName, "BSC");
+}
+
 // The user information of a file an earlier version wrote with section
 // names in it is never taken for the file's own lines either: every slot
 // reads from its own section, the user information as written.
@@ -798,7 +835,7 @@ TEST(SetupFileReader, UserInformationLinesAreNeverTheFilesOwn) {
   for (int k = 0; k < 2; ++k) EXPECT_TRUE(read[k].bytes == carried[k]) << k;
   std::array<bool, kSlotCount> enabled;
   enabled.fill(true);
-  EXPECT_FALSE(ScanSetupFileProtocols(file, enabled, ctx.iniProtocolCode).anyMismatch);
+  EXPECT_FALSE(ScanSetupFileProtocols(file, enabled, ctx.iniProtocolCode, res.outcome).anyMismatch);
   EXPECT_EQ(NotSetupFileReason(file), "");
   // A user section that ends early (a line without a comma): the line after
   // it is what it says.
