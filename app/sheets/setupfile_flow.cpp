@@ -421,7 +421,7 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   cfgfile::ProtocolScanResult scan;
   RunSlowWork([&] {
     scratch = cfgfile::ReadSetupFileScratch(data, env.c);
-    scan = cfgfile::ScanSetupFileProtocols(data, enabled, configured);
+    scan = cfgfile::ScanSetupFileProtocols(data, enabled, configured, scratch.result.outcome);
   });
   std::array<bool, kSetupSlotCount> chosen{};
   for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = st.SlotSelected[i] != kFlagClear;

@@ -942,7 +942,7 @@ TEST_P(FileRefusalRoad, ADamagedSectionIsNamedWithWhy) {
          const std::size_t block = text.find("PARAMETER_CH1=", text.find("[BEGIN_SETUP_4]"));
          return text.insert(block + 40, std::string(64, '\0'));
        },
-       "ﾌｧｲﾙの形式が正しくありません(PARAMETER_CHの値が範囲外です)。"},
+       "ﾌｧｲﾙの形式が正しくありません(PARAMETER_CH1の値が範囲外です)。"},
       {"DEST out of range", 5,
        [](std::string text) {
          const std::size_t line = text.find("DEST(CH3)=", text.find("[BEGIN_SETUP_5]"));

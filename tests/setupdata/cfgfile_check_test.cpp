@@ -72,7 +72,7 @@ TEST(SetupFileCheck, ProtocolScan) {
   enabled.fill(true);
   enabled[5] = false;
   configured = {0, 4, 81, 8, 1, 0, 2, 7, 0, 0, 0, 0, 0, 0, 0};
-  ProtocolScanResult r = ScanSetupFileProtocols(file, enabled, configured);
+  ProtocolScanResult r = ScanSetupFileProtocols(file, enabled, configured, {});
   struct Expect {
     int slot;
     bool mismatch;
@@ -97,7 +97,7 @@ TEST(SetupFileCheck, ProtocolScan) {
   EXPECT_TRUE(r.anyMismatch);
   configured[1] = 5;
   configured[3] = 82;
-  EXPECT_FALSE(ScanSetupFileProtocols(file, enabled, configured).anyMismatch);
+  EXPECT_FALSE(ScanSetupFileProtocols(file, enabled, configured, {}).anyMismatch);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST(SetupFileState, SaveThenReadMarksTheSlots) {
     enabled[static_cast<std::size_t>(n)] = f.app.ini.SlotTable[static_cast<std::size_t>(n)].bEnable != 0;
     codes[static_cast<std::size_t>(n)] = f.app.ini.SlotTable[static_cast<std::size_t>(n)].itejun;
   }
-  ProtocolScanResult scan = ScanSetupFileProtocols(text, enabled, codes);
+  ProtocolScanResult scan = ScanSetupFileProtocols(text, enabled, codes, res.outcome);
   ApplyRead(f.st, res, scan, "b.cfg5");
   EXPECT_EQ(f.st.SlotLoaded[0], kFlagSet);
   EXPECT_EQ(f.st.McuSlotImage[9], 0x42);

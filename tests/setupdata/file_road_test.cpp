@@ -41,6 +41,7 @@
 #include "tests/devsim/devsim.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/hostile_files.h"
+#include "tests/support/mismatch_watch.h"
 #include "tests/support/picker_driver.h"
 #include "tests/support/program_road.h"
 #include "tests/support/temp_folder.h"
@@ -719,14 +720,18 @@ TEST_P(PickerFileRoad, AReadRefusedOrCancelledKeepsTheFailedMarks) {
   EXPECT_EQ(kiptel::Setup().SlotFailed, failed);
 }
 
-// A file a save wrote, with one line "filever=2" put in by an editor
-// outside the program: after the LA line of slot 1's section, or as an
-// item of its DEST(CH2) line. Slot 1's own address typed over first, not
-// saved. ﾌｧｲﾙからの読込 of it with every slot ticked in the slot picker:
-// every slot is listed 正常終了 and holds exactly what was saved for it (the
-// X.25 board of slot 5, the custom board's text of slot B, slot 1's own
-// address back), none takes another's section; a save after it writes every
-// slot's section as the first save did.
+// A file a save wrote, with one line the reader does not know put in by an
+// editor outside the program: "filever=2" after the LA line of slot 1's
+// section, as an item of its DEST(CH2) line, or right after its PROTCOLKIND
+// line; "FOO=1" just before PARAMETER_CH2 of slot 9 (Zengin TCP/IP); a line
+// of NULs just before PARAMETER_CH2 of slot C (Zengin TLS). Slot 1's own
+// address typed over first, not saved. ﾌｧｲﾙからの読込 of it with every slot
+// ticked in the slot picker: no message but the result list, no protocol
+// mismatch; every slot is listed 正常終了 and holds exactly what was saved
+// for it (the X.25 board of slot 5, the custom board's text of slot B,
+// slot 1's own address back), none takes another's section; a save after
+// it writes every slot's section as the first save did (the Zengin
+// packages with them).
 TEST_P(PickerFileRoad, EachSlotReadsOnlyItsOwnSection) {
   ASSERT_NO_FATAL_FAILURE(ReadAll());
   const fs::path good = dir_.path / "good.cfg5";
@@ -738,21 +743,27 @@ TEST_P(PickerFileRoad, EachSlotReadsOnlyItsOwnSection) {
   constexpr int kCustom = 11;
   const std::vector<std::string> customText = ZgPkg().cusText[kCustom];
   ASSERT_FALSE(customText.empty()) << "the demo's custom board has its text";
-  // Where a line of slot 1's section that starts with `key` ends.
-  const std::size_t slot1 = text.find("[BEGIN_SETUP_1]");
-  auto lineEnd = [&](const std::string& key) {
-    const std::size_t at = text.find("\r\n" + key, slot1);
-    EXPECT_LT(at, text.find("[BEGIN_SETUP_2]")) << key;
-    return text.find("\r\n", at + 2);
+  // Where the line of slot `slot`'s section that starts with `key` starts,
+  // and where it ends.
+  auto lineStart = [&](int slot, const std::string& key) {
+    const std::size_t section = text.find("[BEGIN_SETUP_" + std::to_string(slot) + "]");
+    const std::size_t at = text.find("\r\n" + key, section);
+    EXPECT_LT(at, text.find("[BEGIN_SETUP_" + std::to_string(slot + 1) + "]")) << slot << " " << key;
+    return at + 2;
   };
+  auto lineEnd = [&](int slot, const std::string& key) { return text.find("\r\n", lineStart(slot, key)); };
   struct Edit {
     const char* what;
     std::size_t at;
-    const char* added;
+    std::string added;
   };
   const Edit edits[] = {
-      {"a line after LA", lineEnd("LA=") + 2, "filever=2\r\n"},
-      {"an item of the DEST(CH2) line", lineEnd("DEST(CH2)="), ",filever=2"},
+      {"a line after LA", lineEnd(1, "LA=") + 2, "filever=2\r\n"},
+      {"an item of the DEST(CH2) line", lineEnd(1, "DEST(CH2)="), ",filever=2"},
+      {"a filever=2 line right after PROTCOLKIND", lineEnd(1, "PROTCOLKIND=") + 2, "filever=2\r\n"},
+      {"a FOO=1 line of slot 9 just before PARAMETER_CH2", lineStart(9, "PARAMETER_CH2="), "FOO=1\r\n"},
+      {"a line of NULs of slot C just before PARAMETER_CH2", lineStart(12, "PARAMETER_CH2="),
+       std::string(64, '\0') + "\r\n"},
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.what);
@@ -761,7 +772,9 @@ TEST_P(PickerFileRoad, EachSlotReadsOnlyItsOwnSection) {
     ASSERT_NO_FATAL_FAILURE(SelectSlot(kEditedSlot));
     ASSERT_NO_FATAL_FAILURE(EditAddress());
 
+    testing::MismatchWatch mismatch;
     const std::vector<QString> texts = ReadAnswering(edited, DlgAnswer::Ok);
+    EXPECT_EQ(mismatch.shown, 0);
     ASSERT_EQ(texts.size(), 2u);
     const QString& list = texts[1];
     EXPECT_FALSE(list.contains(QStringLiteral("ｴﾗｰ終了"))) << list.toStdString();
@@ -782,6 +795,53 @@ TEST_P(PickerFileRoad, EachSlotReadsOnlyItsOwnSection) {
     const std::string resaved = ReadBytes(again);
     for (const int n : devsim::demo_slots()) EXPECT_EQ(Section(resaved, n), Section(text, n)) << n;
   }
+}
+
+// A file a save wrote, with a second header line of slot A (Zengin TCP/IP
+// with journal transfer) put into slot A's own section, before its
+// TCP_DOUITSU_TANI line. ﾌｧｲﾙからの読込 of it with every slot ticked: the
+// box of the slots left as they were names slot A once, with why; no
+// protocol mismatch window follows (the part after the second header reads
+// as BSC where a protocol is looked for, but the slot is refused), and the
+// result list shows slot A under ｴﾗｰ終了 and every other slot read. Slot A
+// keeps its record, loaded from the device as before; a save then writes its
+// section as the first save did.
+TEST_P(PickerFileRoad, ASlotWithItsHeaderTwiceIsRefusedOnce) {
+  ASSERT_NO_FATAL_FAILURE(ReadAll());
+  const fs::path good = dir_.path / "good.cfg5";
+  ASSERT_NO_FATAL_FAILURE(SaveFile(good));
+  const std::string text = ReadBytes(good);
+  constexpr int kTwice = 10;
+  const SetupState& st = kiptel::Setup();
+  const std::vector<std::uint8_t> record = Bytes(st.Record(kTwice));
+  const std::string source = st.SlotSource[kTwice];
+  std::string twice = text;
+  twice.insert(twice.find("\r\nTCP_DOUITSU_TANI=", twice.find("[BEGIN_SETUP_10]")) + 2, "[BEGIN_SETUP_10]\r\n");
+  const fs::path file = dir_.path / "twice.cfg5";
+  WriteBytes(file, twice);
+
+  testing::MismatchWatch mismatch;
+  const std::vector<QString> texts = ReadFile(file, devsim::demo_slots(), true, 2);
+  EXPECT_EQ(mismatch.shown, 0) << "a protocol mismatch window";
+  ASSERT_EQ(texts.size(), 2u);
+  const QString& told = texts[0];
+  const QString why = QStringLiteral("ｽﾛｯﾄA: ﾌｧｲﾙの形式が正しくありません([BEGIN_SETUP_10]が2つ以上あります)。");
+  EXPECT_EQ(told.count(why), 1) << told.toStdString();
+  EXPECT_EQ(told.count(QStringLiteral("ﾌｧｲﾙの形式が正しくありません")), 1) << "a slot besides A: " << told.toStdString();
+  const QString& list = texts[1];
+  EXPECT_TRUE(list.contains(QStringLiteral("ｴﾗｰ終了"))) << list.toStdString();
+  for (const int n : devsim::demo_slots()) {
+    SCOPED_TRACE(n);
+    const auto i = static_cast<std::size_t>(n);
+    EXPECT_EQ(st.SlotFailed[i], n == kTwice ? kFlagSet : kFlagClear);
+    EXPECT_EQ(st.SlotLoaded[i], kFlagSet);
+    EXPECT_EQ(st.SlotSource[i], n == kTwice ? source : file.string());
+  }
+  EXPECT_TRUE(Bytes(st.Record(kTwice)) == record);
+
+  const fs::path again = dir_.path / "again.cfg5";
+  ASSERT_NO_FATAL_FAILURE(SaveFile(again));
+  EXPECT_TRUE(Section(ReadBytes(again), kTwice) == Section(text, kTwice)) << "slot A's section is not as saved";
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, PickerFileRoad, ::testing::Values(Road{"lan", true}),

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::array<bool, kSlotCount> enabled{};
       enabled.fill(true);
       std::array<int, kSlotCount> codes{};
-      ScanSetupFileProtocols(text, enabled, codes);
+      ScanSetupFileProtocols(text, enabled, codes, {});
       break;
     }
   }

@@ -485,7 +485,7 @@ TEST(SetupFileReader, CustomTextLinesAreNeverTheFilesOwn) {
   EXPECT_EQ(JudgeFileModel(file), 1);
   std::array<bool, kSlotCount> enabled;
   enabled.fill(true);
-  const ProtocolScanResult scan = ScanSetupFileProtocols(file, enabled, ctx.iniProtocolCode);
+  const ProtocolScanResult scan = ScanSetupFileProtocols(file, enabled, ctx.iniProtocolCode, res.outcome);
   EXPECT_FALSE(scan.anyMismatch);
   EXPECT_EQ(scan.table[7].fileName, kProtocolNotFound);
   EXPECT_EQ(NotSetupFileReason(file), "");
@@ -611,6 +611,193 @@ TEST(SetupFileReader, EachSlotReadsOnlyItsOwnSection) {
   }
 }
 
+// A file of a BSC slot (1), a Zengin TCP/IP slot (9) and a Zengin TLS slot
+// (C) as a save wrote it, with one line the reader does not know put into
+// one section by an editor: a "filever=2" line (it marks package lines and
+// custom texts, which stand elsewhere), a line of an unknown key, a line of
+// NULs or one of 10 MB; right after PROTCOLKIND, between two lines of the
+// first channel block, just before PARAMETER_CH2, after LA or at the
+// section's end. The line is passed over wherever it stands: every slot
+// reads whole, as saved, its package lines too. Only a line without a key
+// inside a byte block counts: it holds the block's values, and text is no
+// byte value.
+TEST(SetupFileReader, ALineTheReaderDoesNotKnowIsPassedOverWhereverItStands) {
+  struct Slot {
+    int slot, code;
+    const char* package;
+  };
+  const Slot slots[] = {
+      {1, 0, ""},
+      {9, 8, "filever=3\r\nin_opt1=1,2,3,4,5,6\r\nin_auth=1,id,pw\r\nout_remote=1,h,10.0.0.1,80,a,b,c,d,e,f,g,h\r\n"},
+      {12, 83,
+       "tlsfilever=2\r\nserver_cert=1\r\nscert1=ON,c1,OFF,1\r\ncrl1=n,5,ON,ON\r\nout_remote=1,h,10.0.0.1,80,ccert1\r\n"
+       "ciphersuite=S,ON\r\n"},
+  };
+  std::mt19937 rng(99);
+  std::map<int, Record> sources;
+  std::map<int, std::vector<std::uint8_t>> carried;
+  SetupFileContent content;
+  std::array<int, kSlotCount> codes{};
+  for (const Slot& s : slots) {
+    Record& rec = sources.emplace(s.slot, Record()).first->second;
+    carried[s.slot] = Seed(rec, rng, s.code, 1, 0);
+    content.slotData[static_cast<std::size_t>(s.slot)] = {true, rec.View(), 0};
+    codes[static_cast<std::size_t>(s.slot)] = s.code;
+  }
+  content.packageLines = [&slots](int slot, int, std::string& out) {
+    for (const Slot& s : slots)
+      if (s.slot == slot) out += s.package;
+  };
+  const std::string saved = BuildSetupFileText(content, true);
+  auto read = [&codes](const std::string& file, std::map<int, Record>& records) {
+    SetupFileReadContext ctx;
+    for (int n = 0; n < kSlotCount; ++n)
+      ctx.records[static_cast<std::size_t>(n)] = records.emplace(n, Record()).first->second.View();
+    ctx.iniProtocolCode = codes;
+    return ReadSetupFileData(file, ctx);
+  };
+  std::map<int, Record> unedited;
+  const SetupFileReadResult plain = read(saved, unedited);
+  for (const Slot& s : slots) ASSERT_EQ(plain.outcome[static_cast<std::size_t>(s.slot)], SlotOutcome::Loaded);
+  ASSERT_FALSE(plain.packageItems[9].empty());
+  ASSERT_FALSE(plain.packageItems[12].empty());
+
+  // Where in slot `slot`'s section of `file` the line goes: the start of the
+  // line after the one that starts with `key` (or, `before`, of that line).
+  auto at = [](const std::string& file, int slot, const std::string& key, bool before) {
+    const std::size_t line = file.find("\r\n" + key, file.find("[BEGIN_SETUP_" + std::to_string(slot) + "]")) + 2;
+    return before ? line : file.find("\r\n", line) + 2;
+  };
+  struct Place {
+    const char* what;
+    const char* key;
+    bool before;
+    bool afterBlocks;  // among the keys after the byte blocks
+    bool inBlock;
+  };
+  const Place places[] = {
+      {"right after PROTCOLKIND", "PROTCOLKIND=", false, false, false},
+      {"between two lines of PARAMETER_CH1", "PARAMETER_CH1=", false, false, true},
+      {"just before PARAMETER_CH2", "PARAMETER_CH2=", true, false, false},
+      {"after LA", "LA=", false, true, false},
+      {"at the section's end", "ARP_TABLE_SEND_NG=", false, true, false},
+  };
+  struct Line {
+    const char* what;
+    std::string text;  // with its line end
+    bool keyed;
+  };
+  const Line lines[] = {
+      {"filever=2", "filever=2\r\n", true},
+      {"FOO=1", "FOO=1\r\n", true},
+      {"NULs", std::string(64, '\0') + "\r\n", false},
+      {"10 MB", std::string(std::size_t{10} << 20, 'x') + "\r\n", false},
+  };
+  for (const Slot& s : slots) {
+    for (const Place& p : places) {
+      for (const Line& l : lines) {
+        SCOPED_TRACE(std::string(l.what) + " " + p.what + " in slot " + std::to_string(s.slot));
+        std::string file = saved;
+        file.insert(at(file, s.slot, p.key, p.before), l.text);
+        std::map<int, Record> records;
+        const SetupFileReadResult res = read(file, records);
+        const auto i = static_cast<std::size_t>(s.slot);
+        if (p.inBlock && !l.keyed && l.text[0] != '\0') {
+          EXPECT_EQ(res.outcome[i], SlotOutcome::Failed);
+          EXPECT_EQ(res.failReason[i], BadItemReason("PARAMETER_CH1の値が範囲外です"));
+          continue;
+        }
+        EXPECT_EQ(res.cutIn, -1);
+        for (const Slot& other : slots) {
+          const auto o = static_cast<std::size_t>(other.slot);
+          ASSERT_EQ(res.outcome[o], SlotOutcome::Loaded) << other.slot << ": " << res.failReason[o];
+          EXPECT_TRUE(records.at(other.slot).bytes == carried[other.slot]) << other.slot;
+          std::vector<PackageItem> package = plain.packageItems[o];
+          // (a "filever" line after the package lines marks none of them)
+          if (other.slot == s.slot && p.afterBlocks && l.text == "filever=2\r\n")
+            package.push_back({"filever", "0", "2"});
+          EXPECT_EQ(res.packageItems[o], package) << other.slot;
+        }
+      }
+    }
+  }
+}
+
+// A key of the section where a byte block's key line belongs, a block's key
+// line missing, and a block that another key cuts short are refused, each
+// cause naming what is so.
+TEST(SetupFileReader, AKeyOutOfPlaceIsToldAsItIs) {
+  const std::string blocks = Blocks();
+  const std::size_t ch1 = blocks.find("PARAMETER_CH1="), ch2 = blocks.find("PARAMETER_CH2="),
+                    ch3 = blocks.find("PARAMETER_CH3=");
+  const std::size_t protocol = blocks.find("\r\n") + 2;
+  std::string noKeyLine = blocks;  // its values left
+  noKeyLine.erase(ch2, blocks.find("\r\n", ch2) + 2 - ch2);
+  const std::string swapped =
+      blocks.substr(0, ch1) + blocks.substr(ch2, ch3 - ch2) + blocks.substr(ch1, ch2 - ch1) + blocks.substr(ch3);
+  std::string shortBlock = blocks;
+  shortBlock.erase(ch3 - 5, 3);  // one value fewer in channel 2
+  struct Case {
+    const char* what;
+    std::string section;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"LA before the blocks", std::string(blocks).insert(protocol, "LA=5\r\n"), "PARAMETER_CH1の前にLAがあります"},
+      {"a package line before the blocks", std::string(blocks).insert(protocol, "in_auth=1,id,pw\r\n"),
+       "PARAMETER_CH1の前にin_authがあります"},
+      {"PARAMETER_CH2's key line gone", noKeyLine, "PARAMETER_CH2がありません"},
+      {"PARAMETER_CH2 before PARAMETER_CH1", swapped, "PARAMETER_CH1の前にPARAMETER_CH2があります"},
+      {"a block a value short", shortBlock, "PARAMETER_CH2の値が足りません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Record rec;
+    SetupFileReadContext ctx;
+    ctx.records[1] = rec.View();
+    const SetupFileReadResult res = ReadSetupFileData("[BEGIN_SETUP_1]\r\n" + c.section + "IP=1,2,3,4\r\n\r\n", ctx);
+    EXPECT_EQ(res.outcome[1], SlotOutcome::Failed);
+    EXPECT_EQ(res.failReason[1], BadItemReason(c.why));
+  }
+}
+
+// A second header line of slot A inside its own section, before its
+// TCP_DOUITSU_TANI line (whose text, where a protocol is looked for after a
+// header, reads as code 0, BSC): slot A is refused for it, and nothing of
+// the refused part is compared with the configured protocol: no slot is a
+// mismatch.
+TEST(SetupFileReader, ARefusedSlotIsNoProtocolMismatch) {
+  std::mt19937 rng(10);
+  Record bsc, ep;
+  Seed(bsc, rng, 0, 1, 0);
+  Seed(ep, rng, 81, 1, 0);
+  SetupFileContent content;
+  content.slotData[1] = {true, bsc.View(), 0};
+  content.slotData[10] = {true, ep.View(), 0};
+  std::string file = BuildSetupFileText(content, true);
+  file.insert(file.find("\r\nTCP_DOUITSU_TANI=", file.find("[BEGIN_SETUP_10]")) + 2, "[BEGIN_SETUP_10]\r\n");
+
+  Record read[2];
+  SetupFileReadContext ctx;
+  ctx.records[1] = read[0].View();
+  ctx.records[10] = read[1].View();
+  ctx.iniProtocolCode[10] = 81;
+  const SetupFileReadResult res = ReadSetupFileData(file, ctx);
+  EXPECT_EQ(res.outcome[1], SlotOutcome::Loaded) << res.failReason[1];
+  EXPECT_EQ(res.outcome[10], SlotOutcome::Failed);
+  EXPECT_EQ(res.failReason[10], BadItemReason("[BEGIN_SETUP_10]が2つ以上あります"));
+  std::array<bool, kSlotCount> enabled;
+  enabled.fill(true);
+  const ProtocolScanResult scan = ScanSetupFileProtocols(file, enabled, ctx.iniProtocolCode, res.outcome);
+  EXPECT_FALSE(scan.anyMismatch);
+  EXPECT_FALSE(scan.table[10].mismatch);
+  EXPECT_EQ(scan.table[10].fileName, kProtocolNotFound);
+  // What the second header's part says, were the slot not refused.
+  const ProtocolScanResult unread = ScanSetupFileProtocols(file, enabled, ctx.iniProtocolCode, {});
+  EXPECT_TRUE(unread.table[10].mismatch);
+  EXPECT_EQ(unread.table[10].fileName, "BSC");
+}
+
 // The user information of a file an earlier version wrote with section
 // names in it is never taken for the file's own lines either: every slot
 // reads from its own section, the user information as written.
@@ -648,7 +835,7 @@ TEST(SetupFileReader, UserInformationLinesAreNeverTheFilesOwn) {
   for (int k = 0; k < 2; ++k) EXPECT_TRUE(read[k].bytes == carried[k]) << k;
   std::array<bool, kSlotCount> enabled;
   enabled.fill(true);
-  EXPECT_FALSE(ScanSetupFileProtocols(file, enabled, ctx.iniProtocolCode).anyMismatch);
+  EXPECT_FALSE(ScanSetupFileProtocols(file, enabled, ctx.iniProtocolCode, res.outcome).anyMismatch);
   EXPECT_EQ(NotSetupFileReason(file), "");
   // A user section that ends early (a line without a comma): the line after
   // it is what it says.

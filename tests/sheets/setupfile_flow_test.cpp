@@ -289,7 +289,7 @@ TEST_F(SetupFileFlowTest, DamagedFileLeavesTheRecords) {
       EXPECT_EQ(box.rfind("ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。これらのｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報は変更していません。", 0), 0u)
           << box;
       EXPECT_NE(box.find(path.string()), std::string::npos) << box;
-      EXPECT_NE(box.find("ｽﾛｯﾄ1: ﾌｧｲﾙの形式が正しくありません(PARAMETER_CHの値が範囲外です)。"), std::string::npos) << box;
+      EXPECT_NE(box.find("ｽﾛｯﾄ1: ﾌｧｲﾙの形式が正しくありません(PARAMETER_CH1の値が範囲外です)。"), std::string::npos) << box;
     }
   }
 }
@@ -330,7 +330,7 @@ TEST_F(SetupFileFlowTest, DamagedSlotsBoxSaysWhatTheReadLeft) {
     ASSERT_FALSE(ui.dialogs.messages().empty());
     const std::string box = Cp932ToUtf8Lossy(ui.dialogs.messages().back().text);
     EXPECT_EQ(box.rfind(c.headline + path.string() + "\r\n", 0), 0u) << box;
-    EXPECT_NE(box.find("\r\nｽﾛｯﾄ1: ﾌｧｲﾙの形式が正しくありません(PARAMETER_CHの値が範囲外です)。"), std::string::npos)
+    EXPECT_NE(box.find("\r\nｽﾛｯﾄ1: ﾌｧｲﾙの形式が正しくありません(PARAMETER_CH1の値が範囲外です)。"), std::string::npos)
         << box;
   }
 }

@@ -139,7 +139,8 @@ std::string ProtocolName(int code) {
 }
 
 ProtocolScanResult ScanSetupFileProtocols(std::string_view data, const std::array<bool, kSlotCount>& enabled,
-                                          const std::array<int, kSlotCount>& configuredCode) {
+                                          const std::array<int, kSlotCount>& configuredCode,
+                                          const std::array<SlotOutcome, kSlotCount>& outcome) {
   ProtocolScanResult r;
   for (ProtocolCheckEntry& e : r.table) e.fileName = kProtocolNotFound;
   constexpr std::string_view kHeader = "[BEGIN_SETUP_";
@@ -175,8 +176,10 @@ ProtocolScanResult ScanSetupFileProtocols(std::string_view data, const std::arra
   });
   for (int n = 0; n < kSlotCount; ++n) {
     const auto i = static_cast<std::size_t>(n);
-    if (!enabled[i]) continue;
     ProtocolCheckEntry& e = r.table[i];
+    // (a refused section holds no protocol found)
+    if (outcome[i] == SlotOutcome::Failed) e.fileName = kProtocolNotFound;
+    if (!enabled[i]) continue;
     e.configuredName = ProtocolName(configuredCode[i]);
     if (e.fileName != kProtocolNotFound && e.fileName != e.configuredName) {
       e.mismatch = true;

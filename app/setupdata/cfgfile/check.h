@@ -53,8 +53,13 @@ struct ProtocolScanResult {
 };
 
 // Compares the protocol of every section header of the file with the
-// configured code of every enabled slot.
+// configured code of every enabled slot. A slot whose section the reader
+// refused (`outcome` Failed: a damaged section, a header line twice, a file
+// cut short) is compared with nothing: its refusal tells the user why, and
+// what that section says, or a section of the same name, counts for
+// nothing. (An outcome of {} refuses no slot.)
 ProtocolScanResult ScanSetupFileProtocols(std::string_view data, const std::array<bool, kSlotCount>& enabled,
-                                          const std::array<int, kSlotCount>& configuredCode);
+                                          const std::array<int, kSlotCount>& configuredCode,
+                                          const std::array<SlotOutcome, kSlotCount>& outcome);
 
 }  // namespace kiptel::cfgfile

@@ -53,14 +53,20 @@ bool ItemReader::Next(std::string& item) {
     ++pos_;
     return true;
   }
+  // The item's text, taken whole (an item may be a line of megabytes).
+  auto take = [this, &item](auto stops) {
+    const std::size_t start = pos_;
+    while (pos_ < data_.size() && !stops(data_[pos_])) ++pos_;
+    item.assign(data_.substr(start, pos_ - start));
+  };
   if (data_[pos_] == '"') {
     ++pos_;
-    while (pos_ < data_.size() && data_[pos_] != '"' && !IsLineEnd(data_[pos_])) item += data_[pos_++];
+    take([](char c) { return c == '"' || IsLineEnd(c); });
     if (pos_ < data_.size() && data_[pos_] == '"') ++pos_;
     // Anything between the closing quote and the separator is passed over.
     while (pos_ < data_.size() && data_[pos_] != ',' && !IsLineEnd(data_[pos_])) ++pos_;
   } else {
-    while (pos_ < data_.size() && data_[pos_] != ',' && !IsLineEnd(data_[pos_])) item += data_[pos_++];
+    take([](char c) { return c == ',' || IsLineEnd(c); });
     while (!item.empty() && IsBlank(item.back())) item.pop_back();
   }
   if (pos_ < data_.size()) {
@@ -75,7 +81,9 @@ bool ItemReader::Next(std::string& item) {
 std::string ItemReader::RestOfLine() {
   std::string rest;
   if (atLineStart_) return rest;
-  while (pos_ < data_.size() && !IsLineEnd(data_[pos_])) rest += data_[pos_++];
+  const std::size_t start = pos_;
+  while (pos_ < data_.size() && !IsLineEnd(data_[pos_])) ++pos_;
+  rest.assign(data_.substr(start, pos_ - start));
   ConsumeLineEnd();
   return rest;
 }

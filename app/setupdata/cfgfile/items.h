@@ -27,6 +27,8 @@ class ItemReader {
   // equals `line`; false when the data ends first.
   bool SkipPastLine(std::string_view line);
   bool AtEnd() const { return pos_ >= data_.size(); }
+  // True when the next item begins a line (blanks before it aside).
+  bool AtLineStart() const { return atLineStart_; }
   std::size_t Position() const { return pos_; }
 
  private:

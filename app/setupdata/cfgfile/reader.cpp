@@ -15,10 +15,32 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace kiptel::cfgfile {
 namespace {
+
+// The keys (after ParseKeyIndex) of the lines a section is read by: its
+// header, its byte blocks and network keys and, in the standard layout, the
+// Zengin packages' lines (SectionReader::Apply). Every other line is one
+// the reader does not know, and holds nothing for it; so is a "filever"
+// line where a byte block is looked for (it marks package lines and a
+// custom text, which follow the blocks).
+bool SectionKey(std::string_view key, bool x25) {
+  static constexpr std::string_view kRecordKeys[] = {
+      "PROTCOLKIND",      "PARAMETER_CH",   "PARAMETER_RMK",    "IP",
+      "LA",               "DEST(CH",        "GWT_ADR_",         "DESTNET_ADR_",
+      "ATEMSK_ADR_",      "MSK_ADR",        "PALWYN_IP",        "MAC_ADR",
+      "MYPORT",           "REMOTEPORT",     "TCP_DOUITSU_TANI", "TCP_BETSU_TANI",
+      "TCP_DOUITSU_DATA", "TCP_BETSU_DATA", "TCP_RETRY_SU",     "ARP_TABLE",
+      "WINDOWS_FLOW",     "WINDOWS_SIZE",   "R_REQ_RETRY",      "ARP_TABLE_SEND_NG",
+  };
+  static constexpr std::string_view kPackageKeys[] = {"in_opt", "in_auth", "out_remote", "tlsfilever",
+                                                      "server_cert", "scert", "crl", "ciphersuite"};
+  auto in = [key](const auto& keys) { return std::find(std::begin(keys), std::end(keys), key) != std::end(keys); };
+  return in(kRecordKeys) || (!x25 && in(kPackageKeys));
+}
 
 // Reads one KEY=value section into a scratch record. It is given the
 // section's own lines alone (its custom text taken out), and how the
@@ -68,20 +90,39 @@ class SectionReader {
     return Fail(BadItemReason(key.empty() ? "ｾｸｼｮﾝが途中で終わっています" : key + "の値が足りません"));
   }
 
-  // The next item split into key, index and value; false at the end of the data.
-  bool NextItem(KeyItem& k) {
+  // The next item split into key, index and value; false at the end of the
+  // data. lineStart: whether it began its line.
+  bool NextItem(KeyItem& k, bool* lineStart = nullptr) {
+    if (lineStart) *lineStart = items_.AtLineStart();
     std::string raw;
     if (!items_.Next(raw)) return false;
     k = SplitItem(raw);
+    if (!k.key.empty()) keyText_ = BlankTrimmed(std::string_view(raw).substr(0, raw.find('=')));
     return true;
   }
 
-  // The next item with a non-empty value; false at the end of the data.
-  bool NextValueItem(KeyItem& k) {
-    do {
-      if (!NextItem(k)) return false;
-    } while (k.value.empty());
-    return true;
+  // An item without a value: an empty one, or one of NULs alone (a line's
+  // text ends at its first NUL for the older readers: a line of NULs holds
+  // nothing).
+  static bool NoValue(const KeyItem& k) { return k.value.find_first_not_of('\0') == std::string::npos; }
+
+  // A line whose key the reader does not know (SectionKey) holds nothing
+  // for it, its values included: it is passed over from that key on to its
+  // end. Such a key in the middle of a line is passed over alone.
+  void PassOver(bool lineStart) {
+    if (lineStart) items_.RestOfLine();
+  }
+
+  // Whether an item with `key` and `index` stands later in the section.
+  bool Follows(std::string_view key, int index) const {
+    ItemReader rest(body_, items_.Position());
+    std::string raw;
+    while (rest.Next(raw)) {
+      if (raw.find('=') == std::string::npos) continue;
+      const KeyItem k = SplitItem(raw);
+      if (k.key == key && k.index == index) return true;
+    }
+    return false;
   }
 
   bool ReadHeader() {
@@ -94,16 +135,52 @@ class SectionReader {
     return true;
   }
 
-  // A byte block: count hex values, the first with the given key and index.
+  // A byte block: its key line (key and index), then dst.size() hex values,
+  // the first on that line or, when it holds none, after it. The reader
+  // looks for the key line, not at the next line: lines it does not know
+  // (SectionKey), values no block takes (more than the block before holds,
+  // as a key's values beyond its fields are) and items without a value are
+  // passed over, before the key line and between the values alike. A key of
+  // the section in the key line's place, or among the values, stops the
+  // section.
   bool ReadBlock(std::span<std::uint8_t> dst, std::string_view key, int index) {
+    const std::string name = std::string(key) + (index ? std::to_string(index) : "");
+    KeyItem k;
+    for (;;) {
+      bool lineStart = false;
+      if (!NextItem(k, &lineStart)) return FailAtEnd(name);
+      if (k.key.empty()) continue;
+      if (k.key == key && k.index == index) break;
+      if (!SectionKey(k.key, rec_.x25)) {
+        PassOver(lineStart);
+        continue;
+      }
+      return Fail(BadItemReason(Follows(key, index) ? name + "の前に" + keyText_ + "があります" : name + "がありません"));
+    }
+    return ReadBlockValues(k, dst, name);
+  }
+
+  // The values of a block whose key item `k` was read: its own value first,
+  // when it has one.
+  bool ReadBlockValues(const KeyItem& keyItem, std::span<std::uint8_t> dst, const std::string& name) {
     for (std::size_t i = 0; i < dst.size(); ++i) {
       KeyItem k;
-      if (!NextValueItem(k)) return FailAtEnd(std::string(key) + (index ? std::to_string(index) : ""));
-      if (i == 0 && (k.key != key || k.index != index))
-        return Fail(BadItemReason(std::string(key) + (index ? std::to_string(index) : "") + "がありません"));
-      if (i != 0 && !k.key.empty()) return Fail(BadItemReason(std::string(key) + "の値が足りません"));
+      if (i == 0 && !NoValue(keyItem)) {
+        k.value = keyItem.value;
+      } else {
+        for (;;) {
+          bool lineStart = false;
+          if (!NextItem(k, &lineStart)) return FailAtEnd(name);
+          if (k.key.empty()) {
+            if (NoValue(k)) continue;
+            break;
+          }
+          if (SectionKey(k.key, rec_.x25)) return Fail(BadItemReason(name + "の値が足りません"));
+          PassOver(lineStart);
+        }
+      }
       auto v = HexValue(k.value);
-      if (!v || *v > 255) return Fail(BadItemReason(std::string(key) + "の値が範囲外です"));
+      if (!v || *v > 255) return Fail(BadItemReason(name + "の値が範囲外です"));
       dst[i] = static_cast<std::uint8_t>(*v);
     }
     return true;
@@ -206,14 +283,7 @@ class SectionReader {
     const std::string& key = key_;
     const int index = index_;
     const auto dec = DecimalValue(k.value);
-    if (key == "PARAMETER_RMK") {
-      if (pos != 0) return true;
-      auto v = HexValue(k.value);
-      if (!v || *v > 255) return Fail(BadItemReason("PARAMETER_RMKの値が範囲外です"));
-      auto ext = rec_.Ext();
-      ext[0] = static_cast<std::uint8_t>(*v);
-      return ReadBlockRest(ext.subspan(1));
-    }
+    if (key == "PARAMETER_RMK") return pos != 0 || ReadBlockValues(k, rec_.Ext(), "PARAMETER_RMK");
     if (key == "IP") return pos > 3 || Octet(kCmnIp + 4 * static_cast<std::size_t>(pos), dec, "IP");
     if (key == "LA") return pos != 0 || Octet(kCmnLa, dec, "LA");
     if (key == "DEST(CH") {
@@ -280,18 +350,6 @@ class SectionReader {
     return PackageKey(k, pos, key, index);
   }
 
-  bool ReadBlockRest(std::span<std::uint8_t> dst) {
-    for (std::size_t i = 0; i < dst.size(); ++i) {
-      KeyItem k;
-      if (!NextValueItem(k)) return FailAtEnd("PARAMETER_RMK");
-      if (!k.key.empty()) return Fail(BadItemReason("PARAMETER_RMKの値が足りません"));
-      auto v = HexValue(k.value);
-      if (!v || *v > 255) return Fail(BadItemReason("PARAMETER_RMKの値が範囲外です"));
-      dst[i] = static_cast<std::uint8_t>(*v);
-    }
-    return true;
-  }
-
   bool MainLoop() {
     int pos = 0;
     for (;;) {
@@ -308,6 +366,7 @@ class SectionReader {
         if (rest >= body_.size() || body_.find_first_not_of(" \t\r\n", rest) == std::string_view::npos) return true;
         return Fail(BadItemReason("ｾｸｼｮﾝの途中に空の項目があります"));
       }
+      if (k.key.empty() && NoValue(k)) continue;  // (NULs alone)
       if (!k.key.empty()) {
         key_ = k.key;
         index_ = k.index;
@@ -336,6 +395,7 @@ class SectionReader {
   RecordView rec_;
   std::vector<PackageItem>& package_;
   std::string error_;
+  std::string keyText_;  // the last key read, as the file spells it
   std::string key_;
   int index_ = 0;
   int remoteVersion_ = 0;

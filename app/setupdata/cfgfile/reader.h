@@ -13,6 +13,10 @@
 // editors' package readers. The custom-protocol text of code-82 slots is
 // returned per slot; no line of it is taken for a line of the file (a
 // section, a header, a key of the model check or of the protocol scan).
+// Within a section, PROTCOLKIND comes first and the byte blocks follow it in
+// their order, each found by its key line; a line the reader does not know
+// (a key it does not read, a line of NULs) is passed over wherever it
+// stands, and a refusal names what is so ("PARAMETER_CH1の前にLAがあります").
 //
 // A file that ends inside a section (cut short) holds nothing for the slots
 // after the cut: they count as failed, not as slots without a section, so
