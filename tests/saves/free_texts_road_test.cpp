@@ -719,7 +719,8 @@ TEST_P(TlsSheetRoad, EveryWayOutOfTheUrlBoxRefusesItsSectionName) {
 }
 
 // The program's end on the road: slot C given the program default,
-// "[END_USER]" typed into the URL box of 通信(2). 終了 and the main window's
+// CRL001 chosen and "[END_USER]" typed into the URL box of 通信(2) (which
+// is grey until an entry is chosen). 終了 and the main window's
 // close box each refuse the text once, before the end asks anything: the
 // program, the editor and the box's text stay, selected, with the focus.
 // Put right, the end asks its usual questions (the certificates' deletion
@@ -736,6 +737,9 @@ TEST_P(TlsSheetRoad, TheProgramsEndRefusesTheUrlBoxFirst) {
   }
   ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlotTls], kFlagSet);
   ASSERT_TRUE(fs::is_directory(App().paths.CertDir)) << "the TLS board's certificate folder";
+  auto* crl = editor->findChild<QComboBox*>(QStringLiteral("cboCRLindex"));
+  ASSERT_TRUE(testing::ShowTabOf(crl));
+  ASSERT_TRUE(testing::ChooseItem(crl, 0));
   QLineEdit* box = Box(editor, "txtCRLaddress");
   ASSERT_TRUE(testing::TypeInto(box, "[END_USER]"));
   const QString text = box->text();

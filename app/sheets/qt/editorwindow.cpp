@@ -440,13 +440,10 @@ void SetupEditorWindow::AddEditFrame(QWidget* frame) { editFrames_.push_back(fra
 
 void SetupEditorWindow::AddChannelTab(int tab, QComboBox* combo, const std::vector<QWidget*>& inputs) {
   channelTabs_[tab] = combo;
-  for (QWidget* part : inputs) channelInputs_[part] = combo;
   // The user's channel choice is the current channel of every channel
-  // sheet; a choice of the user's or the program's offers the inputs of
-  // the channel, or takes them back.
+  // sheet.
   connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] {
     if (DispFlag() == 0) curCh_ = combo->currentIndex();
-    OfferEditing();
     if (combo == ChannelCombo(tabs_->currentIndex())) SetCopyButtons();
   });
   if (Env().app.ModelKind == 3) {
@@ -455,6 +452,17 @@ void SetupEditorWindow::AddChannelTab(int tab, QComboBox* combo, const std::vect
     const QSignalBlocker block(combo);
     for (int i = combo->count() - 1; i >= 2; --i) combo->removeItem(i);
     combo->setCurrentIndex(-1);
+  }
+  AddEntryInputs(combo, inputs);
+}
+
+void SetupEditorWindow::AddEntryInputs(QComboBox* chooser, const std::vector<QWidget*>& inputs) {
+  for (QWidget* part : inputs) entryInputs_[part] = chooser;
+  // A choice of the user's or the program's offers the inputs of the
+  // entry, or takes them back.
+  if (std::find(entryChoosers_.begin(), entryChoosers_.end(), chooser) == entryChoosers_.end()) {
+    entryChoosers_.push_back(chooser);
+    connect(chooser, &QComboBox::currentIndexChanged, this, [this] { OfferEditing(); });
   }
   OfferEditing();
 }
@@ -487,18 +495,18 @@ void SetupEditorWindow::OfferEditing() {
   QWidget* had = isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : nullptr;
   const bool locked = EditLocked();
   const auto chosen = [this](QWidget* w) {
-    const auto it = channelInputs_.find(w);
-    return it == channelInputs_.end() || it->second->currentIndex() >= 0;
+    const auto it = entryInputs_.find(w);
+    return it == entryInputs_.end() || it->second->currentIndex() >= 0;
   };
   const auto frame = [this](QWidget* w) { return std::find(editFrames_.begin(), editFrames_.end(), w) != editFrames_.end(); };
   for (QWidget* f : editFrames_) f->setEnabled(!locked && chosen(f));
-  for (const auto& [part, combo] : channelInputs_)
+  for (const auto& [part, combo] : entryInputs_)
     if (!frame(part)) part->setEnabled(combo->currentIndex() >= 0);
-  // A control that had the focus and went grey with the channel's inputs
-  // leaves it on their combo, to choose a channel again (not on whatever
-  // control follows in the window's chain).
+  // A control that had the focus and went grey with the inputs of a channel
+  // or an entry leaves it on their list, to choose one again (not on
+  // whatever control follows in the window's chain).
   if (had == nullptr || had->isEnabled()) return;
-  for (const auto& [part, combo] : channelInputs_)
+  for (const auto& [part, combo] : entryInputs_)
     if ((part == had || part->isAncestorOf(had)) && combo->isEnabled() && combo->isVisibleTo(this))
       combo->setFocus(Qt::OtherFocusReason);
 }

@@ -18,6 +18,8 @@
 //     channel carries from one channel sheet to the next, the channel copy
 //     button is enabled there, the parts are grey until a channel is
 //     chosen, and on model 3 the combo offers CH1 and CH2;
+//   - AddEntryInputs for the parts that store into an entry another list
+//     chooses (not a channel): grey until an entry is chosen;
 //   - AddModel3Grid for each grid whose CH3 and CH4 columns model 3 shades
 //     (and, with `focusRule`, whose CH3/CH4 cells hide the focus frame);
 //   - override DispSheets (fill its sheets in a whole redisplay), DispTab
@@ -32,9 +34,10 @@
 // ﾕｰｻﾞｰ情報 stay offered, and the data menu brings the data. The editors'
 // own enabling keeps running underneath: once the slot holds data each
 // control shows its own state again. The same holds for a channel sheet
-// whose combo has no channel chosen: what stores into the channel is grey
-// (the combo and what acts for the whole slot stay as they are) until the
-// user chooses one.
+// whose combo has no channel chosen, and for any list that chooses the
+// entry its sheet's inputs store into: what stores into the channel or the
+// entry is grey (the list and what acts for the whole slot stay as they
+// are) until the user chooses one.
 // The frame then gives every editor: its place, the whole child area of the
 // main window, which it follows as the main window is sized (a window the
 // user has sized or moved keeps its place, moved back into a smaller area
@@ -111,10 +114,12 @@ struct FormHolder {
 }  // namespace detail
 
 // The part of a channel sheet's edit frame that holds the inputs of the
-// channel chosen: a part below the rows of `frameGrid` (the frame's grid,
-// its first row the channel combo beside its label), across all its
-// columns, laid out by the grid returned (no margins, the frame grid's
-// spacing). Give the part (the grid's parentWidget) to AddChannelTab. The
+// channel chosen, or of any frame the inputs of the entry a list of it
+// chooses: a part below the rows of `frameGrid` so far (the frame's grid,
+// the channel combo or the list beside its label on one of them), across
+// all its columns, laid out by the grid returned (no margins, the frame
+// grid's spacing). Give the part (the grid's parentWidget) to AddChannelTab
+// or AddEntryInputs. The
 // first column of both grids (the labels) takes the width of the widest
 // label of either as the frame is first shown, so that the combo stands in
 // line with the inputs below it.
@@ -139,11 +144,16 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   // A channel sheet on `tab` and its channel combo (filled CH1..CH4), and
   // the parts of the sheet that hold only controls storing into the channel
   // chosen there (a ChannelInputRows part, or a whole frame of such
-  // controls): they are grey while the combo has no channel chosen, and a
-  // control in them that had the focus as they went grey leaves it on the
-  // combo. The editor leaves their own enabled state to the frame (an
-  // edit frame among them is grey in read mode as well).
+  // controls), as AddEntryInputs takes them.
   void AddChannelTab(int tab, QComboBox* combo, const std::vector<QWidget*>& inputs = {});
+  // The parts of a sheet that hold only controls storing into the entry
+  // chosen in `chooser` (a channel, an entry of a table, a certificate; a
+  // ChannelInputRows part, or a whole frame of such controls): they are grey
+  // while `chooser` has nothing chosen and offered once it has, and a
+  // control in them that had the focus as they went grey leaves it on
+  // `chooser`. The editor leaves their own enabled state to the frame (an
+  // edit frame among them is grey in read mode as well).
+  void AddEntryInputs(QComboBox* chooser, const std::vector<QWidget*>& inputs);
   // A grid whose CH3 and CH4 cells model 3 shades: channel c in column
   // `firstChColumn` + c, data rows from `firstRow`; `focusRule` hides the
   // focus frame in those columns.
@@ -253,8 +263,8 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   // while the slot holds data.
   void OfferSlotData();
   // The edit frames offered outside read mode, and the parts that store
-  // into a channel while their combo has one chosen (both where a frame is
-  // such a part).
+  // into a channel or an entry while their list has one chosen (both where
+  // a frame is such a part).
   void OfferEditing();
   // The tab bar the user sees: the frame's, or the cover's.
   QWidget* ShownTabBar() const;
@@ -281,7 +291,8 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   SntpSheet* sntp_ = nullptr;
   std::vector<QWidget*> editFrames_;
   std::map<int, QComboBox*> channelTabs_;
-  std::map<QWidget*, QComboBox*> channelInputs_;  // a part that stores into a channel, and its combo
+  std::map<QWidget*, QComboBox*> entryInputs_;  // a part that stores into a channel or an entry, and its list
+  std::vector<QComboBox*> entryChoosers_;        // those lists (each watched once)
   struct Model3Grid {
     QTableWidget* grid;
     int firstRow;

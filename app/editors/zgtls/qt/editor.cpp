@@ -387,15 +387,19 @@ void ZtlsEditorWindow::BuildCom2Page() {
   Row(c, row, ui::NamedLabel(com2CertFrame_, "lblValidSCERT", U("有効な証明書")), cboValidSCERT_);
   cboConfSCERT_ = ui::NamedCombo(com2CertFrame_, "cboConfSCERT", certs);
   Row(c, row, ui::NamedLabel(com2CertFrame_, "lblConfSCERT", U("証明書設定")), cboConfSCERT_);
-  chkEraseSCERT_ = new QCheckBox(com2CertFrame_);
+  // The settings of the certificate chosen in cboConfSCERT.
+  QGridLayout* cert = ChannelInputRows(c);
+  QWidget* certInputs = cert->parentWidget();
+  row = 0;
+  chkEraseSCERT_ = new QCheckBox(certInputs);
   chkEraseSCERT_->setObjectName("chkEraseSCERT");
-  QLabel* erase = ui::NamedLabel(com2CertFrame_, "lblEraseSCERT", U("消去"));
-  Row(c, row, erase, chkEraseSCERT_);
+  QLabel* erase = ui::NamedLabel(certInputs, "lblEraseSCERT", U("消去"));
+  Row(cert, row, erase, chkEraseSCERT_);
   erase->hide();
   chkEraseSCERT_->hide();
-  txtPassphrase_ = ui::NamedEdit(com2CertFrame_, "txtPassphrase", static_cast<int>(kPassphraseMax));
+  txtPassphrase_ = ui::NamedEdit(certInputs, "txtPassphrase", static_cast<int>(kPassphraseMax));
   txtPassphrase_->setEchoMode(QLineEdit::Password);
-  Row(c, row, ui::NamedLabel(com2CertFrame_, "lblPassphrase", U(Com2BoxCaption(Com2Box::Passphrase))), txtPassphrase_);
+  Row(cert, row, ui::NamedLabel(certInputs, "lblPassphrase", U(Com2BoxCaption(Com2Box::Passphrase))), txtPassphrase_);
 
   auto* lists = new QGroupBox(page);
   lists->setObjectName("fraSetup_4");
@@ -412,13 +416,18 @@ void ZtlsEditorWindow::BuildCom2Page() {
   for (int e = 0; e < kTlsCrlEntries; ++e) names << FromCp932(CrlName(e));
   cboCRLindex_ = ui::NamedCombo(lists, "cboCRLindex", names);
   g->addWidget(cboCRLindex_, row++, 0);
-  txtCRLaddress_ = ui::NamedEdit(lists, "txtCRLaddress", static_cast<int>(kCrlUrlMax));
-  Row(g, row, ui::NamedLabel(lists, "lblCRLaddress", U(Com2BoxCaption(Com2Box::CrlUrl))), txtCRLaddress_);
-  txtCRLinterval_ = ui::NamedEdit(lists, "txtCRLinterval", 5);
+  // The entry chosen in cboCRLindex; the proxy's rows below it.
+  QGridLayout* crl = ChannelInputRows(g);
+  QWidget* crlInputs = crl->parentWidget();
+  row = 0;
+  txtCRLaddress_ = ui::NamedEdit(crlInputs, "txtCRLaddress", static_cast<int>(kCrlUrlMax));
+  Row(crl, row, ui::NamedLabel(crlInputs, "lblCRLaddress", U(Com2BoxCaption(Com2Box::CrlUrl))), txtCRLaddress_);
+  txtCRLinterval_ = ui::NamedEdit(crlInputs, "txtCRLinterval", 5);
   ui::TakesDigits(txtCRLinterval_);
-  Row(g, row, ui::NamedLabel(lists, "lblCRLinterval", U("ｲﾝﾀｰﾊﾞﾙ(分)")), txtCRLinterval_);
-  cboCRLTarget_ = ui::NamedCombo(lists, "cboCRLTarget", Items(CrlTargetItems()));
-  Row(g, row, ui::NamedLabel(lists, "lblCRLTarget", U("対象証明書")), cboCRLTarget_);
+  Row(crl, row, ui::NamedLabel(crlInputs, "lblCRLinterval", U("ｲﾝﾀｰﾊﾞﾙ(分)")), txtCRLinterval_);
+  cboCRLTarget_ = ui::NamedCombo(crlInputs, "cboCRLTarget", Items(CrlTargetItems()));
+  Row(crl, row, ui::NamedLabel(crlInputs, "lblCRLTarget", U("対象証明書")), cboCRLTarget_);
+  row = g->rowCount();
   g->addWidget(ui::NamedLabel(lists, "lblProxy", U("proxyｻｰﾊﾞｰ")), row++, 0, 1, 2);
   std::array<QLineEdit*, 4> proxy{};
   Row(g, row, ui::NamedLabel(lists, "lblProxyIP", U("IPｱﾄﾞﾚｽ")), Octets(lists, "txtProxyIP", &proxy));
@@ -469,6 +478,11 @@ void ZtlsEditorWindow::BuildCom2Page() {
   connect(chkEraseSCERT_, &QCheckBox::toggled, this, [this](bool on) {
     if (Editing() && SetEraseFlag(Tls(), cboConfSCERT_->currentIndex(), on)) MarkModified();
   });
+  // What stores into the entry or the certificate chosen waits for the
+  // user's choice: grey until then, so that nothing is typed that goes
+  // nowhere.
+  AddEntryInputs(cboCRLindex_, {crlInputs});
+  AddEntryInputs(cboConfSCERT_, {certInputs});
   AddPage(page, U("通信(2)"));
 }
 
