@@ -584,6 +584,28 @@ class TlsSheetRoad : public FreeTextsRoad {
     return box;
   }
   const QString kRefusedUrl = QStringLiteral("http://x/[END_USER]?a=12");
+
+  // `leave` (a way out of the URL box `box` of `editor`, which holds the
+  // refused `text`) shows the refusal once and nothing else; the program and
+  // the editor stay, the box keeps the text, selected, with the focus, and
+  // the sheet's texts are still `before`.
+  void ExpectRefusedOnce(const std::function<bool()>& leave, QWidget* editor, QLineEdit* box, const QString& text,
+                         const std::vector<std::string>& before) {
+    {
+      ui::DialogScript script;
+      script.ExpectMessage(Refused(QStringLiteral("URL"), text), {});
+      ASSERT_TRUE(leave());
+      QApplication::processEvents();
+      EXPECT_TRUE(script.done() && script.failures().isEmpty()) << Seen(script);
+      EXPECT_EQ(script.seen().size(), 1u) << Seen(script);
+    }
+    ASSERT_TRUE(W().isVisible());
+    ASSERT_EQ(ActiveChild(), editor);
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->text().toStdString(), text.toStdString());
+    EXPECT_EQ(box->selectedText().toStdString(), text.toStdString());
+    EXPECT_EQ(Com2Texts(ZgPkg().ztls[kSlotTls]), before);
+  }
 };
 
 // The boxes of the TLS sheet 通信(2), the road: a URL or passphrase
@@ -697,22 +719,9 @@ TEST_P(TlsSheetRoad, EveryWayOutOfTheUrlBoxRefusesItsSectionName) {
   };
   for (const auto& w : ways) {
     SCOPED_TRACE(w.way);
-    {
-      ui::DialogScript script;
-      script.ExpectMessage(Refused(QStringLiteral("URL"), text), {});
-      ASSERT_TRUE(w.leave());
-      QApplication::processEvents();
-      EXPECT_TRUE(script.done() && script.failures().isEmpty()) << Seen(script);
-      EXPECT_EQ(script.seen().size(), 1u) << Seen(script);
-    }
-    ASSERT_TRUE(W().isVisible());
-    ASSERT_EQ(ActiveChild(), editor);
+    ASSERT_NO_FATAL_FAILURE(ExpectRefusedOnce(w.leave, editor, box, text, before));
     EXPECT_EQ(App().CurSlot, kSlotTls);
     EXPECT_EQ(tabs->currentIndex(), sheet);
-    EXPECT_TRUE(box->hasFocus());
-    EXPECT_EQ(box->text().toStdString(), text.toStdString());
-    EXPECT_EQ(box->selectedText().toStdString(), text.toStdString());
-    EXPECT_EQ(Com2Texts(ZgPkg().ztls[kSlotTls]), before);
     EXPECT_EQ(kiptel::Setup().SlotModified[kSlotTls], -1);
   }
   kiptel::Setup().SlotModified.fill(0);
@@ -754,20 +763,7 @@ TEST_P(TlsSheetRoad, TheProgramsEndRefusesTheUrlBoxFirst) {
   };
   for (const auto& w : ways) {
     SCOPED_TRACE(w.way);
-    {
-      ui::DialogScript script;
-      script.ExpectMessage(Refused(QStringLiteral("URL"), text), {});
-      ASSERT_TRUE(w.end());
-      QApplication::processEvents();
-      EXPECT_TRUE(script.done() && script.failures().isEmpty()) << Seen(script);
-      EXPECT_EQ(script.seen().size(), 1u) << Seen(script);
-    }
-    ASSERT_TRUE(W().isVisible());
-    ASSERT_EQ(ActiveChild(), editor);
-    EXPECT_TRUE(box->hasFocus());
-    EXPECT_EQ(box->text().toStdString(), text.toStdString());
-    EXPECT_EQ(box->selectedText().toStdString(), text.toStdString());
-    EXPECT_EQ(Com2Texts(ZgPkg().ztls[kSlotTls]), before);
+    ASSERT_NO_FATAL_FAILURE(ExpectRefusedOnce(w.end, editor, box, text, before));
     EXPECT_TRUE(fs::is_directory(App().paths.CertDir));
   }
   ASSERT_TRUE(Retype(box, QStringLiteral("http://x/END_USER")));

@@ -54,6 +54,19 @@ class PrintWidthRoad : public testing::ProgramRoad {
         },
         [&] { ASSERT_TRUE(testing::ClickOnItsTab(editor, button)); });
   }
+
+  // Slot 1 read from the unit into its editor, on whose SNMP sheet SNMP設定
+  // and 設定1 are switched on; the editor.
+  QWidget* SnmpSheetSwitchedOn() {
+    ReadSetupFromDevice({1});
+    QWidget* editor = ActiveChild();
+    if (editor == nullptr) return nullptr;
+    auto* use = editor->findChild<QComboBox*>(QStringLiteral("cboSnmp"));
+    auto* manager = editor->findChild<QComboBox*>(QStringLiteral("cboSnmpEnb_0"));
+    if (use == nullptr || manager == nullptr || !testing::ShowTabOf(use)) return nullptr;
+    // SNMP設定 and 設定1 "有効"
+    return testing::ChooseItem(use, 0) && testing::ChooseItem(manager, 0) ? editor : nullptr;
+  }
 };
 
 // While it lives, the SNMP texts' input dialog shows for the test's hands;
@@ -84,16 +97,10 @@ struct LongText {
 };
 
 TEST_P(PrintWidthRoad, TheLongestFullWidthSnmpTextsPrintWhole) {
-  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({1}));
-  QWidget* editor = ActiveChild();
+  QWidget* editor = nullptr;
+  ASSERT_NO_FATAL_FAILURE(editor = SnmpSheetSwitchedOn());
   ASSERT_NE(editor, nullptr);
   const ShownInputs inputs;
-  auto* use = editor->findChild<QComboBox*>(QStringLiteral("cboSnmp"));
-  auto* manager = editor->findChild<QComboBox*>(QStringLiteral("cboSnmpEnb_0"));
-  ASSERT_TRUE(use != nullptr && manager != nullptr);
-  ASSERT_TRUE(testing::ShowTabOf(use));
-  ASSERT_TRUE(testing::ChooseItem(use, 0));      // SNMP "有効"
-  ASSERT_TRUE(testing::ChooseItem(manager, 0));  // manager 1 "有効"
 
   const LongText texts[] = {
       {"cmdSnmp_0", "txtSnmp_0", "ﾄﾞﾒｲﾝ名", QStringLiteral("漢")},
@@ -137,16 +144,10 @@ int ValueColumn(const QString& line, const QString& label) {
 }
 
 TEST_P(PrintWidthRoad, SnmpValuesStartInTheValueColumnAndGoOnUnderIt) {
-  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({1}));
-  QWidget* editor = ActiveChild();
+  QWidget* editor = nullptr;
+  ASSERT_NO_FATAL_FAILURE(editor = SnmpSheetSwitchedOn());
   ASSERT_NE(editor, nullptr);
   const ShownInputs inputs;
-  auto* use = editor->findChild<QComboBox*>(QStringLiteral("cboSnmp"));
-  auto* manager = editor->findChild<QComboBox*>(QStringLiteral("cboSnmpEnb_0"));
-  ASSERT_TRUE(use != nullptr && manager != nullptr);
-  ASSERT_TRUE(testing::ShowTabOf(use));
-  ASSERT_TRUE(testing::ChooseItem(use, 0));      // SNMP設定 "有効"
-  ASSERT_TRUE(testing::ChooseItem(manager, 0));  // 設定1 "有効"
   const QString domain = QStringLiteral("kiptel-domain-").repeated(12);  // 168 characters
   ASSERT_NO_FATAL_FAILURE(PasteSnmpText(editor, "cmdSnmp_0", domain));
   ASSERT_NO_FATAL_FAILURE(PasteSnmpText(editor, "cmdSnmp_3", QStringLiteral("manager-community-text")));
