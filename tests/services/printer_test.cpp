@@ -1,6 +1,7 @@
 // The printer and the report page layout, printed to PDF and read back with
 // pdftotext.
 #include "app/services/qt/printing/printer.h"
+#include "app/services/pathtext.h"
 #include "app/sheets/qt/reportview.h"
 
 #include "platform/cp932.h"
@@ -106,6 +107,53 @@ TEST_F(PdfTest, LinesWiderThanThePageComeBackWhole) {
   for (const std::string& line : {ascii, kana, kanji, "L" + mixed})
     EXPECT_NE(text.find(*Cp932ToUtf8(line)), std::string::npos) << *Cp932ToUtf8(line) << "\n" << text;
   EXPECT_EQ(QString::fromStdString(text).count(QStringLiteral("漢")), 400);
+}
+
+// Each character takes its cells on the paper whichever font draws it, so
+// that the page holds the same cells and its columns line up on any
+// machine: a line of characters the print font lacks (the mark of a byte
+// that is no character, a file name's character CP932 lacks), which
+// whatever other font the machine has draws, or that the print font draws
+// narrower than their two cells, begins and ends where a line of as many of
+// the font's own half-width characters does.
+TEST_F(PdfTest, EveryCharacterTakesItsCellsWhicheverFontDrawsIt) {
+  const fs::path pdf = dir / "cells.pdf";
+  auto sink = QtPrintSink::ToPdf(QString::fromStdString(pdf.string()));
+  PreparePrintJob(*sink);
+  struct Case {
+    const char* name;
+    std::string twoCells;  // a character of two cells
+  };
+  const Case cases[] = {
+      {"half-width pair", "00"},
+      {"full-width", Sj("漢")},
+      {"a byte that is no character", "\x80"},
+      {"a kept character", PathText("𠮷")},
+      {"a kept half-width character", PathText("ñ")},
+  };
+  for (const Case& c : cases) {
+    std::string line = "[";
+    for (int i = 0; i < 30; ++i) line += c.twoCells;
+    PrintText(*sink, line + "]");
+  }
+  PrintNewPage(*sink);
+
+  // Each line's extent, top to bottom.
+  std::vector<std::pair<double, double>> spans;  // xMin, xMax
+  double lineTop = -100;
+  for (const kiptel::testing::PdfWord& w : kiptel::testing::PdfWords(pdf, dir / "cells.html")) {
+    if (w.yMin > lineTop + 5) {
+      spans.emplace_back(w.xMin, w.xMax);
+      lineTop = w.yMin;
+    }
+    spans.back() = {std::min(spans.back().first, w.xMin), std::max(spans.back().second, w.xMax)};
+  }
+  ASSERT_EQ(spans.size(), std::size(cases));
+  for (std::size_t i = 1; i < spans.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_NEAR(spans[i].first, spans[0].first, 0.5);
+    EXPECT_NEAR(spans[i].second, spans[0].second, 0.5);
+  }
 }
 
 // A page begins with its first text: a page break right before the end of

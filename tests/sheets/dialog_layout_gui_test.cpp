@@ -151,8 +151,7 @@ class DialogLayout : public testing::EditorRoad<Case> {
   std::string Tag(const std::string& what) const { return what + "_" + SizeName(MainSize()); }
   void StartOn(std::int32_t code, std::int16_t model = kModelTq5180) {
     ASSERT_NO_FATAL_FAILURE(Start(model, model == kModelTq5180 ? 1 : 13, code));
-    W().resize(MainSize());
-    QApplication::processEvents();
+    ExpectNone(testing::ResizedAtRest(&W(), MainSize()));
   }
   // Opens the dialog that `click` (a button of the editor) shows and runs
   // the window checks on it, then `more`, then closes it.
@@ -365,8 +364,7 @@ TEST_P(DialogLayout, OptionParameterWindowOpensAtAPageOfItsGrid) {
     // window is sized to the other size.
     ExpectNone(testing::ChildAreaUnfilled(win));
     Shot(sub, Tag("option_parameters"));
-    W().resize(MainSize() == kLarge ? kSmall : kLarge);
-    ExpectNone(testing::AsSeen(&W()));
+    ExpectNone(testing::ResizedAtRest(&W(), MainSize() == kLarge ? kSmall : kLarge));
     ExpectNone(testing::ChildAreaUnfilled(win));
   });
 }

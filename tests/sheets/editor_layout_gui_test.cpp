@@ -94,8 +94,10 @@ class EditorLayout : public EditorRoad<Case> {};
 TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
   const Case& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(Start(c.editor.model, c.editor.slot, c.editor.code));
-  W().resize(c.size);
-  QApplication::processEvents();
+  {
+    const QStringList faults = testing::ResizedAtRest(&W(), c.size);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+  }
   Run([&] {
     // The custom protocol has no program defaults: its data comes from the device.
     QWidget* ed = OpenEditor(c.editor.code != 82);
@@ -172,9 +174,8 @@ TEST_P(EditorLayout, EveryTabShowsItsGridsWhole) {
     // The main window sized to the other size (smaller or larger): the
     // editor follows its child area, its buttons in view.
     const QSize other = c.size.width() >= 1024 ? QSize(800, 600) : QSize(1024, 768);
-    W().resize(other);
     SCOPED_TRACE("main window sized to " + std::to_string(other.width()) + "x" + std::to_string(other.height()));
-    for (const QStringList& faults : {testing::AsSeen(&W()), testing::ChildAreaUnfilled(ed)})
+    for (const QStringList& faults : {testing::ResizedAtRest(&W(), other), testing::ChildAreaUnfilled(ed)})
       EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
   });
 }

@@ -149,8 +149,7 @@ class ChildShape : public ShapeRoad {
   // The window of the menu item opened on a main window of `size`, any
   // dialog that comes on the way closed as a user closes it.
   QMdiSubWindow* Open(const ChildWindow& c, const QSize& size) {
-    W().resize(size);
-    QApplication::processEvents();
+    ExpectNone(testing::ResizedAtRest(&W(), size));
     if (c.slot >= 0 && App().CurSlot != c.slot) SelectSlot(c.slot);
     testing::ClosingEveryModal([&] { Trigger(c.menu); });
     testing::hands_detail::WaitFor([this] { return ActiveSub() != nullptr && ActiveSub()->isVisible(); });
@@ -217,8 +216,7 @@ TEST_P(ChildShape, EveryChildWindowFollowsItsAreaAndClosesWithCtrlF4) {
     ASSERT_NE(sub, nullptr);
     for (const QSize& size : {small, large, small}) {
       SCOPED_TRACE("main window made " + SizeText(size));
-      W().resize(size);
-      QApplication::processEvents();
+      ExpectNone(testing::ResizedAtRest(&W(), size));
       ASSERT_NE(sub, nullptr);
       EXPECT_EQ(SizeText(sub->size()), SizeText(opening[size.width()]));
       ExpectInside(sub);
@@ -236,8 +234,7 @@ TEST_P(ChildShape, EveryChildWindowFollowsItsAreaAndClosesWithCtrlF4) {
       }
       sub = Open(c, large);
       ASSERT_NE(sub, nullptr);
-      W().resize(small);
-      QApplication::processEvents();
+      ExpectNone(testing::ResizedAtRest(&W(), small));
     }
     EXPECT_TRUE(CloseByKey(sub)) << "Ctrl+F4 after the main window was made small";
   }
@@ -281,8 +278,7 @@ TEST_P(ChildShape, AChildOpenedMaximisedAndRestoredTakesItsPlace) {
   EXPECT_FALSE(sub->isMaximized());
   for (const QSize& size : {large, small}) {
     SCOPED_TRACE("main window made " + SizeText(size));
-    W().resize(size);
-    QApplication::processEvents();
+    ExpectNone(testing::ResizedAtRest(&W(), size));
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(SizeText(sub->size()), SizeText(opening[size.width()]));
     ExpectInside(sub);
@@ -592,8 +588,7 @@ class WorkInView : public ShapeRoad {
   // The editor of `slot` after it was read from the device, on a main
   // window of `size`, on its sheet captioned `sheet`.
   QWidget* EditorOn(int slot, const QSize& size, const char* sheet) {
-    W().resize(size);
-    QApplication::processEvents();
+    ExpectNone(testing::ResizedAtRest(&W(), size));
     EXPECT_NO_FATAL_FAILURE(ReadSetupFromDevice({slot}));
     SelectSlot(slot);
     QWidget* ed = ActiveChild();
@@ -701,7 +696,7 @@ TEST_P(WorkInView, TheFourChannelX25SheetShowsItsCaptionsAndTheCellTypedInto) {
   ExpectNone(Faults(checks));
 
   // Grown back: the box, its cell and the grid's heading fit the view together.
-  W().resize(1024, 768);
+  ExpectNone(testing::ResizedAtRest(&W(), QSize(1024, 768)));
   const auto grown = [&] {
     return Faults({Unseen(grid->horizontalHeader(), grid->horizontalHeader()->rect(), QStringLiteral("the grid's heading")),
                    Unseen(box), UnseenCell(grid, row, kCh + 1)});
@@ -863,7 +858,7 @@ class SlotTableShape : public ShapeRoad {
   // The MCU's editor on ｽﾛｯﾄ設定 after slot 0 was read from the device, on
   // a main window of `size`; ｽﾛｯﾄ1 chosen for editing.
   QWidget* OpenSlotTable(const QSize& size) {
-    W().resize(size);
+    ExpectNone(testing::ResizedAtRest(&W(), size));
     EXPECT_NO_FATAL_FAILURE(ReadSetupFromDevice({0}));
     SelectSlot(0);
     QWidget* ed = ActiveChild();
@@ -954,7 +949,7 @@ TEST_P(BoxWidths, EveryBoxOfEveryEditorShowsItsLongestValueWhole) {
   Answer();
   for (const QSize& size : {QSize(1024, 768), QSize(800, 600)}) {
     SCOPED_TRACE(SizeText(size));
-    W().resize(size);
+    ExpectNone(testing::ResizedAtRest(&W(), size));
     for (const devsim::DemoSlot& d : devsim::kDemoSlots) {
       SCOPED_TRACE("slot " + std::to_string(d.slot) + " code " + std::to_string(d.protocol));
       SelectSlot(d.slot);

@@ -31,6 +31,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -451,6 +452,40 @@ QStringList AsSeen(QWidget* window) {
               .arg(Name(window), Size(window->size()),
                    handle != nullptr ? Size(handle->geometry().size()) : QStringLiteral("none"),
                    handle != nullptr && handle->isExposed() ? QStringLiteral("exposed") : QStringLiteral("not exposed"))};
+}
+
+QStringList ResizedAtRest(QWidget* window, const QSize& size) {
+  // The window system's answers of that size.
+  class Answers : public QObject {
+   public:
+    explicit Answers(QSize wanted) : wanted_(wanted) {}
+    bool came = false;
+
+   protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Resize && e->spontaneous() && static_cast<QResizeEvent*>(e)->size() == wanted_)
+        came = true;
+      return false;
+    }
+
+   private:
+    QSize wanted_;
+  } answers(size);
+  QWindow* handle = window->windowHandle();
+  // (a window already of that size asks nothing: no answer comes)
+  const bool asked = handle != nullptr && window->isVisible() && window->size() != size;
+  if (asked) handle->installEventFilter(&answers);
+  window->resize(size);
+  const auto atRest = [&] { return window->size() == size && (!asked || answers.came); };
+  QDeadlineTimer deadline(20000);
+  while (!atRest() && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  if (asked) handle->removeEventFilter(&answers);
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QApplication::processEvents();
+  if (atRest()) return {};
+  return {QString("%1: not at rest at %2 (%3, %4)")
+              .arg(Name(window), Size(size), Size(window->size()),
+                   answers.came ? QStringLiteral("answered") : QStringLiteral("no answer of that size"))};
 }
 
 namespace {

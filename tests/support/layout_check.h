@@ -23,9 +23,10 @@
 //     included) whose visible parts cover each other; a frame and the
 //     controls inside it are parent and children, not an overlap, and of the
 //     pages of a stack only the current one is shown.
-//   - AsSeen, OverScreen, TitleCut, ChildAreaUnfilled: a window as the user
-//     sees it, whole on a small screen, its title whole, an editor taking the
-//     child area it is given (see each).
+//   - AsSeen, ResizedAtRest, OverScreen, TitleCut, ChildAreaUnfilled: a
+//     window as the user sees it and as a user sizes it, whole on a small
+//     screen, its title whole, an editor taking the child area it is given
+//     (see each).
 //   - HeadingsOutOfSight: every grid (`root` too when it is one; not a
 //     disabled one), from the top of it and of its sheet, scrolled to its
 //     last row with the mouse wheel as a user
@@ -96,6 +97,15 @@ QStringList Overlaps(const QWidget* root);
 // run; one line when it does not come to rest so. Run before the other checks
 // of a window just opened.
 QStringList AsSeen(QWidget* window);
+
+// A window sized as a user's drag sizes it: `window` made `size`, then a
+// wait (a few seconds at most) until it is at rest at that size: the window
+// system has answered with that size (under X the window manager answers
+// each request with an event, and on a busy machine the answer to an
+// earlier request can come after a later request has sized the window, and
+// size it back for a while), and its layouts have run. One line when it
+// does not come to rest so.
+QStringList ResizedAtRest(QWidget* window, const QSize& size);
 
 // A window (a dialog, a message box) that with its title bar and frame does
 // not fit a screen of `screen` (800 x 600 unless given): a user of such a

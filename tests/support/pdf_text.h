@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +40,31 @@ inline std::vector<std::string> PdfPages(const std::string& text) {
   for (std::size_t ff; (ff = text.find('\f', begin)) != std::string::npos; begin = ff + 1)
     pages.push_back(text.substr(begin, ff - begin));
   return pages;
+}
+
+// A word of a PDF printout as `pdftotext -bbox` places it: its box in points
+// from the top left corner of its page.
+struct PdfWord {
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  std::string text;
+};
+
+// The words of `pdf`, by way of the XHTML file `html`.
+inline std::vector<PdfWord> PdfWords(const std::filesystem::path& pdf, const std::filesystem::path& html) {
+  const std::string cmd = "pdftotext -bbox '" + pdf.string() + "' '" + html.string() + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream in(html, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string text = s.str();
+  static const std::regex word(
+      R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+  std::vector<PdfWord> words;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    words.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
+  }
+  return words;
 }
 
 // Whether a page of such a text shows nothing (blanks and line ends only).

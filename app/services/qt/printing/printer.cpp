@@ -40,6 +40,13 @@ PrintSupport& Support() {
   return *support;
 }
 
+// Whether the font itself draws every character of `text` (no other font
+// standing in for one it lacks).
+bool InFont(const QFontMetricsF& fm, const QString& text) {
+  const QList<uint> chars = text.toUcs4();
+  return std::all_of(chars.begin(), chars.end(), [&fm](uint c) { return fm.inFontUcs4(c); });
+}
+
 }  // namespace
 
 std::unique_ptr<QtPrintSink> QtPrintSink::ToDefaultPrinter() {
@@ -93,13 +100,17 @@ void QtPrintSink::Prepare() {
   const QRect page = device.pageLayout().paintRectPixels(static_cast<int>(res));
   pageTwips_ = page.height() * 1440.0 / res;
   widthTwips_ = page.width() * 1440.0 / res;
-  // The widest cell of the font: a fallback font for the characters it
-  // lacks may draw them wider than its own.
+  // The cell of the font's own glyphs, the same whatever other fonts the
+  // machine has: the widest of its half-width characters and half its
+  // full-width ones. (A character it lacks is drawn by another font, in the
+  // cells it takes: see DrawCells.)
   double cell = 0;
   for (const QString& half : {QStringLiteral("0"), QStringLiteral("W"), QStringLiteral("ｱ")})
-    cell = std::max(cell, fm.horizontalAdvance(half));
-  for (const QString& full : {QStringLiteral("漢"), QStringLiteral("Ｗ"), QString(QChar(0xFFFD))})
-    cell = std::max(cell, fm.horizontalAdvance(full) / 2);
+    if (InFont(fm, half)) cell = std::max(cell, fm.horizontalAdvance(half));
+  for (const QString& full : {QStringLiteral("漢"), QStringLiteral("Ｗ")})
+    if (InFont(fm, full)) cell = std::max(cell, fm.horizontalAdvance(full) / 2);
+  // (a font with none of them takes its cell from the fonts that draw them)
+  if (cell <= 0) cell = fm.horizontalAdvance(QStringLiteral("0"));
   cellTwips_ = cell * 1440.0 / res;
 }
 
@@ -130,12 +141,53 @@ void QtPrintSink::PrintLine(std::string_view cp932) {
       if (!printer_->Paged().newPage()) throw PrintError("the printer could not start a new page");
       pageBreak_ = false;
     }
-    const QFontMetricsF fm(font_, &printer_->Paged());
-    painter_.drawText(QPointF(TwipsToPx(x_), TwipsToPx(y_) + fm.ascent()), text);
+    DrawCells(cp932);
   }
   x_ = 0;
   const double next = y_ + lineTwips_;
   y_ = static_cast<std::int16_t>(next > 32767 ? 32767 : next);
+}
+
+void QtPrintSink::DrawCells(std::string_view cp932) {
+  const QFontMetricsF fm(font_, &printer_->Paged());
+  const double cell = TwipsToPx(cellTwips_);
+  const double baseline = TwipsToPx(y_) + fm.ascent();
+  double x = TwipsToPx(x_);
+  // Characters the font draws in their cells go in runs, each run as one
+  // text.
+  QString run;
+  int runCells = 0;
+  const auto drawRun = [&] {
+    if (run.isEmpty()) return;
+    painter_.drawText(QPointF(x, baseline), run);
+    x += runCells * cell;
+    run.clear();
+    runCells = 0;
+  };
+  for (std::size_t pos = 0; pos < cp932.size();) {
+    const ShownChar c = ShownCharAt(cp932, pos);
+    if (c.bytes == 0) break;
+    const QString shown = QString::fromStdString(ShownText(cp932.substr(pos, c.bytes)));
+    pos += c.bytes;
+    const double room = c.cells * cell;
+    const double width = fm.horizontalAdvance(shown);
+    if (InFont(fm, shown) && std::abs(width - room) < 0.01 * cell) {
+      run += shown;
+      runCells += c.cells;
+      continue;
+    }
+    // Another character (one another font draws for the font, or one the
+    // font draws wider or narrower than its cells) stands alone at its
+    // cells, narrowed to them where it is wider.
+    drawRun();
+    painter_.save();
+    painter_.translate(x, baseline);
+    if (width > room && width > 0) painter_.scale(room / width, 1);
+    painter_.drawText(QPointF(0, 0), shown);
+    painter_.restore();
+    x += room;
+  }
+  drawRun();
 }
 
 void QtPrintSink::NewPage() {

@@ -6,13 +6,17 @@
 // a full-width character is two half-width cells wide ("IPAGothic", 9 point,
 // as the user-information window asks for; another fixed-pitch font where it
 // is missing). A line holds the cells that fit into the printable width of
-// the page, a cell as wide as the widest of the font's half-width
-// characters, half its full-width ones and half the mark of a byte that is
-// no character. A document begins with its first line of text and ends with
-// EndDoc; the next line of text begins another one. Lines of blanks before
-// it only move the position, so that a document in which nothing was
-// printed (a printout given up before its first line) goes nowhere: no
-// printer job, no file. Likewise a page begins with its first text: a page
+// the page, a cell as wide as the widest of the font's own half-width
+// characters and half its full-width ones: the page holds as many cells
+// whatever other fonts the machine has. Each character takes its cells
+// (ShownCharAt): one the font lacks (the mark of a byte that is no
+// character, a character of a file name that CP932 lacks), which another
+// font draws, stands at its cells and is narrowed to them where that font
+// draws it wider, so the characters after it keep their cells. A document
+// begins with its first line of text and ends with EndDoc; the next line of
+// text begins another one. Lines of blanks before it only move the
+// position, so that a document in which nothing was printed (a printout
+// given up before its first line) goes nowhere: no printer job, no file. Likewise a page begins with its first text: a page
 // break (NewPage, or a line that no longer fits) ejects the page when the
 // next one gets text, so that a break right before the end of the document,
 // or before its first text, makes no empty page. PDF output writes the
@@ -94,6 +98,8 @@ class QtPrintSink : public PrintSink {
   void Prepare();
   // Begins the document at its first text.
   void BeginDoc();
+  // Draws the line at the current position, each character at its cells.
+  void DrawCells(std::string_view cp932);
   // The PDF file of the next document.
   QString NextPdfPath() const;
   double TwipsToPx(double twips) const;
