@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
 #include <vector>
 
 #include "tests/support/user_hands.h"
@@ -158,23 +159,37 @@ inline bool ClickTitleBar(QMdiSubWindow* sub, QStyle::SubControl button, TitleCl
   if (QString why = PointToClick(target, box, at); !why.isEmpty()) return Fail(what + QStringLiteral(": it ") + why);
   // (the pointer comes from elsewhere: a move to where it already is moves
   // nothing; it moves as the window system reports a move, also where the
-  // desktop scales the window)
+  // desktop scales the window. The frame's button under the pointer is the
+  // one its last move found: a crossing the window system reports late (as
+  // a menu that held the pointer closes, which a busy machine delays) leaves
+  // the frame over nothing, and the user moves onto the button again)
   struct MoveSeen : QObject {
     QPoint at;
     bool seen = false;
+    bool left = false;
     bool eventFilter(QObject*, QEvent* e) override {
       // (a scaled desktop may round the point by a pixel)
       if (e->type() == QEvent::MouseMove && (static_cast<QMouseEvent*>(e)->position().toPoint() - at).manhattanLength() <= 2)
         seen = true;
+      if (e->type() == QEvent::Leave && seen) {
+        seen = false;
+        left = true;
+      }
       return false;
     }
   } move;
   move.at = at;
   target->installEventFilter(&move);
   QWidget* top = target->window();
-  QTest::mouseMove(top->windowHandle(), target->mapTo(top, target->rect().center()));
-  QTest::mouseMove(top->windowHandle(), target->mapTo(top, at));
-  const bool moved = WaitFor([&move] { return move.seen; });
+  const auto moveOnto = [&] {
+    QTest::mouseMove(top->windowHandle(), target->mapTo(top, target->rect().center()));
+    QTest::mouseMove(top->windowHandle(), target->mapTo(top, at));
+  };
+  moveOnto();
+  const bool moved = WaitFor([&] {
+    if (std::exchange(move.left, false)) moveOnto();
+    return move.seen;
+  });
   target->removeEventFilter(&move);
   if (!moved) return Fail(what + QStringLiteral(": the pointer does not come onto it"));
   if (how == TitleClick::Twice)
