@@ -138,6 +138,8 @@ TEST_P(AccessCodeRoad, TheCheckLetsTheWindowLiveAndAnswersAsBefore) {
         auto* box = d->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
         ASSERT_TRUE(testing::ClickInto(box));
         ASSERT_TRUE(testing::Type(QStringLiteral("/tmavrl.c")));
+        // The code shows as one "*" for each character.
+        EXPECT_EQ(box->displayText(), QStringLiteral("*********"));
         ASSERT_TRUE(testing::Click(d, "cmdOk"));
         order.push_back(d->isVisible() && box->text() == QStringLiteral("/tmavrl.c") ? "wrong code: dialog open"
                                                                                      : "wrong code: dialog gone");

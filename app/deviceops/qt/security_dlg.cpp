@@ -42,7 +42,7 @@ constexpr int kTabPassBox[4] = {0, 2, 3, -1};
 
 QLineEdit* PasswordBox(QWidget* parent, int index) {
   QLineEdit* e = ui::NamedEdit(parent, QStringLiteral("txtPass_%1").arg(index), 15);
-  e->setEchoMode(QLineEdit::Password);
+  ui::MaskBox(e);
   return e;
 }
 

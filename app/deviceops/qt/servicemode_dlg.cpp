@@ -29,7 +29,7 @@ NuvkoCeDialog::NuvkoCeDialog(QWidget* parent) : QDialog(parent) {
   auto* label = new QLabel(QStringLiteral("NUVKO.CE起動ﾊﾟｽﾜｰﾄﾞ :"), this);
   label->setObjectName(QStringLiteral("Label1"));
   box_ = ui::NamedEdit(this, QStringLiteral("txtPassword"), 11);
-  box_->setEchoMode(QLineEdit::Password);
+  ui::MaskBox(box_);
   codeRow->addWidget(label);
   codeRow->addWidget(box_);
   layout->addLayout(codeRow);

@@ -34,8 +34,7 @@ ZgPassDialog::ZgPassDialog(ZgPassKind kind, int slot, QWidget* parent) : QDialog
     auto* label = new QLabel(ui::FromCp932(*labels[i]), frame);
     label->setObjectName(QString::fromStdString(ControlName("PassLabel", i)));
     QLineEdit* box = ui::NamedEdit(frame, QString::fromStdString(ControlName("PassText", i)), kZgPassMax);
-    box->setEchoMode(QLineEdit::Password);
-    box->setStyleSheet("lineedit-password-character: 42");  // "*"
+    ui::MaskBox(box);
     // The password characters alone: the keys, a paste and a drop keep to
     // them before the length cuts.
     ui::FilterKeys(box, [](int key) { return key >= 0x21 && key <= 0x7E && key != '"'; });

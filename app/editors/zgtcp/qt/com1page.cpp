@@ -120,7 +120,7 @@ Com1Page::Com1Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   grid->addWidget(kobId_, r++, 1);
   grid->addWidget(ui::NamedLabel(frame, "lblNinshou_3", U("KOBﾊﾟｽﾜｰﾄﾞ")), r, 0);
   kobPass_ = ui::NamedEdit(frame, "txtCom1NinDataPass", static_cast<int>(kKobFieldSize));
-  kobPass_->setEchoMode(QLineEdit::Password);
+  ui::MaskBox(kobPass_);
   grid->addWidget(kobPass_, r++, 1);
   for (QLineEdit* e : {kobId_, kobPass_}) {
     ui::FilterKeys(e, KobKey);

@@ -131,7 +131,7 @@ Com3Page::Com3Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
     authBoxes_[static_cast<std::size_t>(k)] = e;
     il->addWidget(e, k, 1);
   }
-  authBoxes_[2]->setEchoMode(QLineEdit::Password);
+  ui::MaskBox(authBoxes_[2]);
   ui::FilterKeys(authBoxes_[0], DigitKey);
   connect(authBoxes_[0], &QLineEdit::returnPressed, this, [this] { OnNumberEnter(); });
   for (int k = 1; k < 3; ++k) {

@@ -130,8 +130,8 @@ Com4Page::Com4Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   ui::FilterKeys(texts_[1], PhoneKey);
   ui::FilterKeys(texts_[2], DigitKey);
   for (int k = 3; k < kRemoteTexts; ++k) ui::FilterKeys(texts_[static_cast<std::size_t>(k)], CsvSafeKey);
-  texts_[4]->setEchoMode(QLineEdit::Password);
-  texts_[6]->setEchoMode(QLineEdit::Password);
+  ui::MaskBox(texts_[4]);
+  ui::MaskBox(texts_[6]);
   connect(texts_[0], &QLineEdit::returnPressed, this, [this] { OnEnter(); });
 
   // The buttons in one line below the inputs: the list below keeps the

@@ -83,7 +83,7 @@ JournalPage::JournalPage(SheetContext& ctx, QWidget* parent) : QWidget(parent), 
       g->addWidget(ui::NamedLabel(frame, QString::fromStdString(ControlName("lblJnl", 4 * n + 1 + f)), U(captions[f])),
                    1 + f, 0);
       QLineEdit* e = ui::NamedEdit(frame, QString::fromStdString(ControlName(array, 4 + f)), lengths[f]);
-      if (f == 2) e->setEchoMode(QLineEdit::Password);
+      if (f == 2) ui::MaskBox(e);
       if (f > 0) ui::FilterKeys(e, JournalKey);
       else ui::TakesDigits(e);  // the port
       ui::WatchBox(e, change, left);
@@ -158,7 +158,7 @@ JournalPage::JournalPage(SheetContext& ctx, QWidget* parent) : QWidget(parent), 
     for (int k = 0; k < 2; ++k) {
       g->addWidget(ui::NamedLabel(frame, QString::fromStdString(ControlName("lblkey", k)), U(captions[k])), k, 0);
       QLineEdit* e = ui::NamedEdit(frame, QString::fromStdString(ControlName("txtJnl", 14 + k)), 30);
-      e->setEchoMode(QLineEdit::Password);
+      ui::MaskBox(e);
       ui::FilterKeys(e, JournalKey);
       key_[static_cast<std::size_t>(k)] = e;
       g->addWidget(e, k, 1);

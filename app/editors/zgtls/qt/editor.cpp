@@ -398,7 +398,7 @@ void ZtlsEditorWindow::BuildCom2Page() {
   erase->hide();
   chkEraseSCERT_->hide();
   txtPassphrase_ = ui::NamedEdit(certInputs, "txtPassphrase", static_cast<int>(kPassphraseMax));
-  txtPassphrase_->setEchoMode(QLineEdit::Password);
+  ui::MaskBox(txtPassphrase_);
   Row(cert, row, ui::NamedLabel(certInputs, "lblPassphrase", U(Com2BoxCaption(Com2Box::Passphrase))), txtPassphrase_);
 
   auto* lists = new QGroupBox(page);

@@ -1181,6 +1181,11 @@ QLineEdit* NamedEdit(QWidget* parent, const QString& name, int maxLength) {
   return e;
 }
 
+void MaskBox(QLineEdit* box) {
+  box->setEchoMode(QLineEdit::Password);
+  box->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+}
+
 QComboBox* NamedCombo(QWidget* parent, const QString& name, const QStringList& items) {
   auto* c = new QComboBox(parent);
   c->setObjectName(name);

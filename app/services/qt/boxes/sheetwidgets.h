@@ -103,6 +103,9 @@ class RefusalOnLeaving : public QObject {
 // A text box that takes what a user types (TakeAsTyped), limited to
 // `maxLength` characters when it is above 0 (LimitTyping).
 QLineEdit* NamedEdit(QWidget* parent, const QString& name, int maxLength);
+// A box whose text is a secret: it shows one "*" for each character, as
+// every masked box of the program does.
+void MaskBox(QLineEdit* box);
 QComboBox* NamedCombo(QWidget* parent, const QString& name, const QStringList& items);
 // A list the user may also type into (an editable combo box) sets out its
 // drop-down as the other lists do theirs: in the list's own font, each

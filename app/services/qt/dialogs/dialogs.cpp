@@ -354,6 +354,7 @@ std::optional<QString> Dialogs::Input(QWidget* parent, const QString& prompt, co
   dlg.setInputMode(QInputDialog::TextInput);
   dlg.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
   if (auto* box = dlg.findChild<QLineEdit*>()) {
+    if (masked) MaskBox(box);
     TakeAsTyped(box);
     if (maxBytes > 0) LimitTypingBytes(box, maxBytes);
   }
