@@ -30,7 +30,8 @@ struct NoDataCase {
   int slot;                         // the demo unit's slot of the editor
   const char* brings;               // the data menu's item that brings the slot its data
   // controls of its sheets offered once it holds data (a channel sheet's
-  // inputs wait for a channel as well: no_channel_demo_road_test)
+  // inputs wait for a channel as well: no_channel_demo_road_test, and the
+  // MCU slot table's for the slot chosen: number_bounds_demo_road_test)
   std::vector<const char*> sample;
   bool lan = true;
 };
@@ -39,7 +40,7 @@ void PrintTo(const NoDataCase& c, std::ostream* os) { *os << c.label; }
 
 const NoDataCase kCases[] = {
     {"MCU", 0, "menuDataKobRead",
-     {"cboMuSlot", "cboSlotDataMu_0", "txtSlotDataMu_0", "cmdSetMu", "cmdCancelMu", "txtJikAdressMu_0", "Command1_4"}},
+     {"cboMuSlot", "cmdSetMu", "cmdCancelMu", "txtJikAdressMu_0", "Command1_4"}},
     {"BSC", 1, "menuDataKobRead", {"txtJikAdress_0", "Command1_4", "Command1_0", "cboCom1Ch"}},
     {"LAPB", 3, "menuDataDefault", {"txtJikAdress_0", "Command1_4", "cboLapbCh"}},
     {"X25", 5, "menuDataKobRead", {"txtJikAdressX25_0", "Command1_4", "cboX25Ch"}},

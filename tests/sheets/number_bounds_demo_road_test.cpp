@@ -10,10 +10,11 @@
 //     box's text, is not taken: the box, the grid cell that shows its value
 //     and the stored bytes stay as they were, with the focus in the box and
 //     after Tab has left it, and neither ever shows a "?";
-//   - the own-address boxes of the main control unit's ｽﾛｯﾄ設定: a number
-//     beyond an octet ("999", "256") shows as 255 once the box is left, its
-//     cell too, and 設定 gives the slot no octet above 255; the address
-//     written to the device reads back;
+//   - the own-address boxes of the main control unit's ｽﾛｯﾄ設定: grey
+//     until a slot is chosen for editing; a number beyond an octet ("999",
+//     "256") shows as 255 once the box is left, its cell too, and 設定 gives
+//     the slot no octet above 255; the address written to the device reads
+//     back;
 //   - the entry box of "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの編集" (the setup menu): full-width
 //     digits and letters, typed or pasted with Ctrl+V, give what their ASCII
 //     forms give ("１Ｆ" stores 1Fh), the box's two-digit room counting the
@@ -234,6 +235,11 @@ TEST_P(NumberBoundsDemo, AnOwnAddressBoxOfTheSlotTableHoldsAnOctet) {
   QWidget* ed = EditorOf(0);
   ASSERT_NE(ed, nullptr);
   ASSERT_TRUE(testing::ChooseTabCaptioned(testing::ShownTabs(ed), "ｽﾛｯﾄ設定"));
+  // Before a slot is chosen for editing, its inputs wait for one: nothing
+  // typed there would reach a slot.
+  ASSERT_EQ(Named<QComboBox>(ed, "cboMuSlot")->currentIndex(), -1);
+  for (const char* name : {"txtSlotDataMu_0", "cboSlotDataMu_0", "cboFBUnitAddress_1"})
+    EXPECT_FALSE(Named<QWidget>(ed, name)->isEnabled()) << name;
   ASSERT_TRUE(testing::ChooseItem(Named<QComboBox>(ed, "cboMuSlot"), 0));
   auto* grid = Named<QTableWidget>(ed, "grdSlotMu");
   ASSERT_NE(grid, nullptr);

@@ -494,7 +494,9 @@ struct ChildCase {
   } before = {nullptr, nullptr, 0};
 };
 constexpr ChildCase kChildCases[] = {
-    {"MCU", 0, "menuMainSetupEdit", true, nullptr, nullptr},
+    // (the sheet it opens on, the slot table, ｽﾛｯﾄ1 chosen for editing: its
+    // inputs wait for a slot)
+    {"MCU", 0, "menuMainSetupEdit", true, nullptr, nullptr, {"ｽﾛｯﾄ設定", "cboMuSlot", 0}},
     // (the slot table's own address of slot 1, its first and last box)
     {"MCU own IP (1)", 0, "menuMainSetupEdit", true, "ｽﾛｯﾄ設定", "txtSlotDataMu_0", {"ｽﾛｯﾄ設定", "cboMuSlot", 0}},
     {"MCU own IP (4)", 0, "menuMainSetupEdit", true, "ｽﾛｯﾄ設定", "txtSlotDataMu_3", {"ｽﾛｯﾄ設定", "cboMuSlot", 0}},

@@ -206,9 +206,14 @@ void MuEditorWindow::BuildSlotPage() {
   connect(slotSelector_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (DispFlag() == 0) ShowSlotInput(index < 0 ? -1 : index + 1);
   });
+  // What stores into the slot chosen there, below it: grey until one is,
+  // so that nothing is typed or chosen for no slot.
+  QGridLayout* rows = ChannelInputRows(gl);
+  QWidget* inputs = rows->parentWidget();
+  int ir = 0;
   // The four boxes below their label, across the frame: each as wide as its
   // longest value (three characters of any kind), the frame no wider.
-  auto* ip = new QWidget(frame);
+  auto* ip = new QWidget(inputs);
   auto* ipLay = new QGridLayout(ip);
   ipLay->setContentsMargins(0, 0, 0, 0);
   ipLay->addWidget(new QLabel(U(SlotDataLabel(-1)), ip), 0, 0, 1, 4);
@@ -218,16 +223,16 @@ void MuEditorWindow::BuildSlotPage() {
     ipLay->addWidget(slotIp_[static_cast<std::size_t>(k)], 1, k);
     ui::WatchBox(slotIp_[static_cast<std::size_t>(k)], [this, k](const std::string&) { OnSlotOwnIp(k); }, {});
   }
-  gl->addWidget(ip, r++, 0, 1, 2);
+  rows->addWidget(ip, ir++, 0, 1, 2);
   for (int k = 0; k < 7; ++k) {
-    QComboBox* c = ui::NamedCombo(frame, QString("cboSlotDataMu_%1").arg(k), Items(SlotDataItems(k)));
+    QComboBox* c = ui::NamedCombo(inputs, QString("cboSlotDataMu_%1").arg(k), Items(SlotDataItems(k)));
     slotData_[static_cast<std::size_t>(k)] = c;
-    gl->addWidget(new QLabel(U(SlotDataLabel(k)), frame), r, 0);
-    gl->addWidget(c, r++, 1);
+    rows->addWidget(new QLabel(U(SlotDataLabel(k)), inputs), ir, 0);
+    rows->addWidget(c, ir++, 1);
     connect(c, &QComboBox::currentIndexChanged, this, [this, k, c] { OnSlotList(k + 2, c); });
   }
   for (int n = 1; n <= 4; ++n) {
-    auto* chFrame = new QGroupBox(QString("CH%1").arg(n) + U("ｱﾄﾞﾚｽ"), frame);
+    auto* chFrame = new QGroupBox(QString("CH%1").arg(n) + U("ｱﾄﾞﾚｽ"), inputs);
     auto* cl = new QHBoxLayout(chFrame);
     // Little room above and below the row, so that the four frames and the
     // buttons show beside the grid on a 1024 x 768 window.
@@ -246,7 +251,7 @@ void MuEditorWindow::BuildSlotPage() {
     connect(unit, &QComboBox::currentIndexChanged, this, [this, n, unit] { OnSlotList(kColUnit1 + 2 * (n - 1), unit); });
     connect(addr, &QComboBox::currentIndexChanged, this,
             [this, n, addr] { OnSlotList(kColUnit1 + 2 * (n - 1) + 1, addr); });
-    gl->addWidget(chFrame, r++, 0, 1, 2);
+    rows->addWidget(chFrame, ir++, 0, 1, 2);
   }
   // Each column keeps the room of the widest value its control can put
   // there, from the first display on: the grid's width, and the sheet's
@@ -263,6 +268,7 @@ void MuEditorWindow::BuildSlotPage() {
   }
   auto* set = ui::NamedButton(frame, "cmdSetMu", U("設定"));
   auto* cancel = ui::NamedButton(frame, "cmdCancelMu", U("ｷｬﾝｾﾙ"));
+  r = gl->rowCount();
   gl->addWidget(set, r, 0);
   gl->addWidget(cancel, r, 1);
   connect(set, &QPushButton::clicked, this, [this] { OnSetSlotTable(); });
@@ -270,6 +276,7 @@ void MuEditorWindow::BuildSlotPage() {
   // Enter in the frame presses neither button: "ｷｬﾝｾﾙ" would throw away
   // every cell typed, "設定" takes them in only when asked for.
   AddPage(page, U(TabCaption(kTabSlot)));
+  AddEntryInputs(slotSelector_, {inputs});
 }
 
 void MuEditorWindow::DispSlotSheet() {
