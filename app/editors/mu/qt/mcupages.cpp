@@ -199,10 +199,9 @@ void MuEditorWindow::BuildSlotPage() {
   QGroupBox* frame = Frame(page, "fraSlotDataMu", "ﾃﾞｰﾀ編集");
   lay->addWidget(frame, 1);
   auto* gl = new QGridLayout(frame);
-  int r = 0;
-  gl->addWidget(new QLabel(U("編集対象ｽﾛｯﾄ"), frame), r, 0);
+  gl->addWidget(new QLabel(U("編集対象ｽﾛｯﾄ"), frame), 0, 0);
   slotSelector_ = ui::NamedCombo(frame, "cboMuSlot", Items(SlotSelectorItems()));
-  gl->addWidget(slotSelector_, r++, 1);
+  gl->addWidget(slotSelector_, 0, 1);
   connect(slotSelector_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (DispFlag() == 0) ShowSlotInput(index < 0 ? -1 : index + 1);
   });
@@ -268,9 +267,9 @@ void MuEditorWindow::BuildSlotPage() {
   }
   auto* set = ui::NamedButton(frame, "cmdSetMu", U("設定"));
   auto* cancel = ui::NamedButton(frame, "cmdCancelMu", U("ｷｬﾝｾﾙ"));
-  r = gl->rowCount();
-  gl->addWidget(set, r, 0);
-  gl->addWidget(cancel, r, 1);
+  const int last = gl->rowCount();
+  gl->addWidget(set, last, 0);
+  gl->addWidget(cancel, last, 1);
   connect(set, &QPushButton::clicked, this, [this] { OnSetSlotTable(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancelSlotTable(); });
   // Enter in the frame presses neither button: "ｷｬﾝｾﾙ" would throw away
