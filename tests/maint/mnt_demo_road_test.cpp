@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@
 #include "app/services/qt/dialogs/dialogs.h"
 #include "app/shell/windowopen.h"
 #include "tests/devsim/devsim.h"
+#include "tests/devsim/handlers/xfer.h"
 #include "tests/maint/gui_util.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_dialog.h"
@@ -150,6 +152,7 @@ class DemoMaintFiles : public testing::ProgramRoad {
     return shown.join(QLatin1Char('\n')).toStdString();
   }
   bool Offered(const char* item) { return W().Action(QString::fromLatin1(item))->isEnabled(); }
+  std::map<std::string, std::string> SaveSiteAndStartAgain(const fs::path& site);
 
   // ﾒﾓﾘﾀﾞﾝﾌﾟ/ﾊﾟｯﾁ from the service menu, on slot 1.
   QWidget* OpenDumpWindow() {
@@ -287,6 +290,85 @@ TEST_P(DemoMaintFiles, ASaveOverAnEarlierOneLeavesNoArchiveItDidNotWrite) {
   ASSERT_TRUE(SaveAs(out / "other.mnt3").startsWith(QStringLiteral("正常終了")));
   EXPECT_EQ(Names(out), (std::vector<std::string>{"other.mnt3", "site.mnt3"}))
       << "archives of the records the file read replaced saved beside a file of other records";
+}
+
+// The archives beside `file` (its name up to ".mnt3", "-z..."), each with
+// its bytes, by name.
+std::map<std::string, std::string> ArchivesBeside(const fs::path& file) {
+  std::map<std::string, std::string> archives;
+  const std::string prefix = file.stem().string() + "-z";
+  for (const std::string& name : Names(file.parent_path()))
+    if (name.starts_with(prefix)) archives[name.substr(file.stem().string().size())] = testing::ReadBytes(file.parent_path() / name);
+  return archives;
+}
+
+// The Zengin boards (slots 9 to 12) read with ﾒﾝﾃ情報+設定情報 and saved as
+// out/site.mnt3: the file and each board's three archives, whose bytes
+// this returns; then a fresh program with the window open on slot 1.
+std::map<std::string, std::string> DemoMaintFiles::SaveSiteAndStartAgain(const fs::path& site) {
+  EXPECT_NE(OpenWindow(), nullptr);
+  Trigger("menuZtismenttSet_1");
+  EXPECT_TRUE(Command("menuDataKobRead", {9, 10, 11, 12}).startsWith(QStringLiteral("正常終了")));
+  EXPECT_TRUE(SaveAs(site).startsWith(QStringLiteral("正常終了")));
+  const std::map<std::string, std::string> archives = ArchivesBeside(site);
+  EXPECT_EQ(archives.size(), 12u);
+  Start();
+  EXPECT_NE(OpenWindow(), nullptr);
+  return archives;
+}
+
+// The brief's road: site.mnt3 saved with the Zengin boards' twelve archives;
+// in a fresh program (its scope menu at ﾒﾝﾃ情報, as a new start has it)
+// ﾌｧｲﾙからの読込 of site.mnt3, then ﾌｧｲﾙへの保存 over it with Yes to the
+// replace question: the twelve archives stand beside it byte for byte, the
+// only copy of those boards' logs. A save under another name writes them
+// beside that file too: the records' archives travel with them.
+TEST_P(DemoMaintFiles, ASaveOverAReadFileKeepsItsArchivesByteForByte) {
+  const fs::path out = dir_.path / "out";
+  fs::create_directories(out);
+  const fs::path site = out / "site.mnt3";
+  const std::map<std::string, std::string> archives = SaveSiteAndStartAgain(site);
+  ASSERT_EQ(archives.size(), 12u);
+  const std::string siteBytes = testing::ReadBytes(site);
+
+  const QString read = Open(site);
+  ASSERT_TRUE(read.startsWith(QStringLiteral("正常終了"))) << read.toStdString();
+  const QString saved = SaveOver(site);
+  EXPECT_EQ(saved.toStdString(), "正常終了\r  ｽﾛｯﾄ9  ｽﾛｯﾄA  ｽﾛｯﾄB  ｽﾛｯﾄC\r");
+  EXPECT_EQ(ArchivesBeside(site), archives) << "the archives of the records read from the file changed";
+  EXPECT_TRUE(testing::ReadBytes(site) == siteBytes);
+
+  const fs::path other = out / "other.mnt3";
+  ASSERT_TRUE(SaveAs(other).startsWith(QStringLiteral("正常終了")));
+  EXPECT_EQ(ArchivesBeside(other), archives) << "the records' archives did not go with them";
+  EXPECT_EQ(ArchivesBeside(site), archives);
+}
+
+// After ﾌｧｲﾙからの読込 of site.mnt3, slot 9 read from the device again with
+// ﾒﾝﾃ情報 (the board now serves another log archive) and saved over
+// site.mnt3: slot 9 has that read's log archive beside the file and none of
+// the earlier read's other two; slots A to C keep theirs byte for byte.
+TEST_P(DemoMaintFiles, ADeviceReadOfOneSlotAfterAFileReadGivesThatSlotItsArchives) {
+  const fs::path out = dir_.path / "out";
+  fs::create_directories(out);
+  const fs::path site = out / "site.mnt3";
+  const std::map<std::string, std::string> archives = SaveSiteAndStartAgain(site);
+  ASSERT_EQ(archives.size(), 12u);
+  ASSERT_TRUE(Open(site).startsWith(QStringLiteral("正常終了")));
+
+  const std::vector<std::uint8_t> newLog = sim.memory(10).values.at(devsim::xfer::tftp_serve_key(2));
+  ASSERT_NE(std::string(newLog.begin(), newLog.end()), archives.at("-ztm09.zip"));
+  sim.memory(9).values[devsim::xfer::tftp_serve_key(2)] = newLog;
+  Trigger("menuZtismenttSet_0");
+  ASSERT_TRUE(Command("menuDataKobRead", {9}).startsWith(QStringLiteral("正常終了")));
+  const QString saved = SaveOver(site);
+  EXPECT_TRUE(saved.startsWith(QStringLiteral("正常終了"))) << saved.toStdString();
+
+  std::map<std::string, std::string> expected = archives;
+  expected.erase("-zts09.zip");
+  expected.erase("-zcd09.zip");
+  expected["-ztm09.zip"] = std::string(newLog.begin(), newLog.end());
+  EXPECT_EQ(ArchivesBeside(site), expected);
 }
 
 // A save that wrote its records over a longer, older file without cutting
