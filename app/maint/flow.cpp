@@ -251,20 +251,26 @@ std::int16_t MaintDataFileRead(MaintWindowCtx& ctx, const std::string& fileName,
     Message(ctx, why.cause == FileCause::NotFound ? kNoSuchFile : ReadErrorText(MntError::Io, fileName, why));
     return 0;
   }
+  // The file is read into a copy before the slots are asked for: a file
+  // that is no maintenance file (empty, cut short, too large, not its
+  // format) is refused at once, and the picker only confirms.
+  // The older formats by the name; a file of the current format whatever its name.
+  MaintState next = ctx.st;
+  MaintFlags nextPresent = ctx.present;
+  FileFailure why;
+  MntError e = MntError::None;
+  RunSlowWork([&] { e = LoadMaintFile(fileName, MntFormatForName(fileName), ctx.layout, next, nextPresent, &why); });
+  if (e != MntError::None) {
+    Message(ctx, ReadErrorText(e, fileName, why));
+    return 0;
+  }
   if (!PickFileSlots(ctx)) return 0;
   ctx.failed.fill(0);
   hooks.ShowBusy(kBusyMaintReading);
   hooks.SetWaitState(kFlagClear);
   hooks.ProgressStart(kMaintSlots, 0, kProgressReadingText);
-  FileFailure why;
-  // The older formats by the name; a file of the current format whatever its name.
-  const MntError e = LoadMaintFile(fileName, MntFormatForName(fileName), ctx.layout, ctx.st, ctx.present, &why);
-  if (e != MntError::None) {
-    ctx.selected.fill(0);
-    LeaveFrame(ctx, hooks);
-    Message(ctx, ReadErrorText(e, fileName, why));
-    return 0;
-  }
+  ctx.st = std::move(next);
+  ctx.present = nextPresent;
   // The read replaced every slot's records: the archives beside the file
   // belong to them and take the place of Temp's, which came with the
   // records replaced.

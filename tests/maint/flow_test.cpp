@@ -148,17 +148,22 @@ TEST(MaintFlow, ReadRoundTripAndSourceOfCurrentSlotOnly) {
   EXPECT_EQ(tab, kMaintTabHistory);
 }
 
+// A file that is no maintenance file is refused before the slot picker,
+// and nothing changes.
 TEST(MaintFlow, ReadDamagedFileKeepsState) {
   Fixture f;
   const std::string name = f.File("bad.mnt3");
   std::ofstream(name) << "short";
   f.st.records[0].SetOpTime(5);
-  f.ui.slotPicker.ExpectOk({});
   f.ui.dialogs.ExpectMessage(kAnswerOk);
   MaintDataFileRead(f.ctx, name, f.hooks);
+  EXPECT_TRUE(f.ui.slotPicker.modes().empty());
+  ASSERT_EQ(f.ui.dialogs.messages().size(), 1u);
+  EXPECT_EQ(f.ui.dialogs.messages()[0].text,
+            Utf8ToCp932Lossy("ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。\r\n" + name + "\r\nﾌｧｲﾙの形式が正しくありません。"));
   EXPECT_EQ(f.st.records[0].OpTime(), 5);
   EXPECT_EQ(f.redraws, 0);
-  EXPECT_EQ(f.hooks.log, (Log{"busy", "wait-on", "progress 15", "wait-off", "unbusy", "progress-end"}));
+  EXPECT_TRUE(f.hooks.log.empty());
 }
 
 // The archives beside a maintenance file belong to the records read from

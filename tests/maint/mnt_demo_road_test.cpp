@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "app/maint/mntfile.h"
 #include "app/maint/qt/maintinfo.h"
 #include "app/services/appstate.h"
 #include "app/services/qt/dialogs/dialogs.h"
@@ -369,6 +370,61 @@ TEST_P(DemoMaintFiles, ADeviceReadOfOneSlotAfterAFileReadGivesThatSlotItsArchive
   expected.erase("-zcd09.zip");
   expected["-ztm09.zip"] = std::string(newLog.begin(), newLog.end());
   EXPECT_EQ(ArchivesBeside(site), expected);
+}
+
+// ﾌｧｲﾙからの読込 of a file that is no maintenance file: empty, cut short
+// (the records of one slot short of its size), random bytes, far too large:
+// the box names the file and what is wrong with it before the slot picker
+// would ask for slots (it never comes), and the window shows what it
+// showed.
+TEST_P(DemoMaintFiles, AFileThatIsNoMaintenanceFileIsToldBeforeTheSlotPicker) {
+  MaintInfoWindow* win = OpenWindow();
+  ASSERT_NE(win, nullptr);
+  ASSERT_TRUE(Command("menuDataKobRead", {1}).startsWith(QStringLiteral("正常終了")));
+  const fs::path good = dir_.path / "good.mnt3";
+  ASSERT_TRUE(SaveAs(good).startsWith(QStringLiteral("正常終了")));
+  const std::string goodBytes = testing::ReadBytes(good);
+  const std::string before = Shown();
+  const QString source = win->findChild<QLabel*>(QStringLiteral("lblSource"))->text();
+  // (a record of a slot with four trace blocks)
+  const std::size_t oneShort = goodBytes.size() - MntRecordSize(MntFormat::Mnt3, false);
+  const struct {
+    const char* name;
+    testing::Hostile kind;
+    std::size_t bytes;  // the good file's first bytes instead (0: the hostile file)
+    const char* headline;
+    const char* cause;  // (none: the bound, which the file refusal tests check)
+  } cases[] = {
+      {"empty.mnt3", testing::Hostile::Empty, 0, "ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。", "ﾌｧｲﾙが空です。"},
+      {"cut.mnt3", testing::Hostile::Cut, 0, "ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。", "ﾌｧｲﾙが途中で切れています。"},
+      {"oneshort.mnt3", testing::Hostile::Empty, oneShort, "ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。",
+       "ﾌｧｲﾙが途中で切れています。"},
+      {"random.mnt3", testing::Hostile::Random, 0, "ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。", "ﾌｧｲﾙの形式が正しくありません。"},
+      {"huge.mnt3", testing::Hostile::Huge, 0, "ﾒﾝﾃﾅﾝｽﾌｧｲﾙを読み込めませんでした。", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir_.path / c.name;
+    testing::MakeHostile(file, c.kind, goodBytes);
+    if (c.bytes != 0) testing::WriteBytes(file, goodBytes.substr(0, c.bytes));
+    const std::size_t asked = picker_.modes().size();
+    ui::DialogScript script;
+    script.Expect(ui::DlgKind::OpenFile, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(file.string())});
+    script.ExpectMessage({}, {});
+    Trigger("menuDataFileRead");
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_EQ(picker_.modes().size(), asked) << "the slot picker came before the refusal";
+    ASSERT_FALSE(script.seen().empty());
+    const QStringList lines = script.seen().back().text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3) << script.seen().back().text.toStdString();
+    EXPECT_EQ(lines[0].toStdString(), c.headline);
+    EXPECT_EQ(lines[1].toStdString(), file.string());
+    if (c.cause != nullptr) {
+      EXPECT_EQ(lines[2].toStdString(), c.cause);
+    }
+    EXPECT_EQ(win->findChild<QLabel*>(QStringLiteral("lblSource"))->text(), source);
+  }
+  EXPECT_EQ(Shown(), before);
 }
 
 // A save that wrote its records over a longer, older file without cutting
