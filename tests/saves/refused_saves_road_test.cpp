@@ -30,6 +30,7 @@
 #include "tests/devsim/devsim.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_dialog.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/program_road.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/user_hands.h"
@@ -235,6 +236,88 @@ TEST_P(RefusedSavesRoad, TheSaveDialogRefusesANameWhoseFolderIsNotThere) {
   EXPECT_TRUE(fs::is_regular_file(data / "新.cfg5"));
   EXPECT_FALSE(fs::exists(data / "無い"));
   EXPECT_EQ(testing::ReadBytes(data / "afile"), "a file, not a folder");
+}
+
+// ﾃﾞｰﾀ → ﾌｧｲﾙへの保存 of the setup editor, the save dialog given a name
+// under which something stands that is no plain file: a FIFO, a socket, a
+// link to a device, a device typed by its whole path and a link to a FIFO.
+// A box over the dialog, under its title,
+// names the file and says "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。";
+// the dialog stays, no question whether to replace comes, the slot picker
+// is not asked and nothing changes. A name in the folder then saves.
+TEST_P(RefusedSavesRoad, TheSaveDialogRefusesANameThatIsNoPlainFile) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({1}));
+  const fs::path data = fs::path(App().paths.DataDir).lexically_normal();
+  testing::MakeHostile(data / "fifo.cfg5", testing::Hostile::Fifo);
+  testing::MakeHostile(data / "sock.cfg5", testing::Hostile::Socket);
+  fs::create_symlink("/dev/null", data / "null.cfg5");
+  fs::create_symlink(data / "fifo.cfg5", data / "tofifo.cfg5");
+  const std::size_t asked = picker_.modes().size();
+  const struct {
+    const char* typed;
+    std::string file;  // the file the box names
+  } cases[] = {
+      {"fifo.cfg5", (data / "fifo.cfg5").string()},
+      {"sock.cfg5", (data / "sock.cfg5").string()},
+      {"null.cfg5", (data / "null.cfg5").string()},
+      {"/dev/null", "/dev/null"},
+      {"tofifo.cfg5", (data / "tofifo.cfg5").string()},
+  };
+  bool shown = true;
+  QStringList after;
+  ui::Dialogs::SetAnswerer([&](const ui::DialogRequest& r) {
+    ui::DialogResponse a;
+    if (r.kind == ui::DlgKind::SaveFile || (shown && r.kind == ui::DlgKind::Message)) {
+      a.show = true;
+    } else {
+      after << r.text;
+      a.answer = r.kind == ui::DlgKind::Message ? ui::DlgAnswer::Ok : ui::DlgAnswer::Cancel;
+    }
+    return a;
+  });
+  struct Unset {
+    ~Unset() { ui::Dialogs::SetAnswerer(nullptr); }
+  } unset;
+  bool saved = false;
+  testing::WithModal(
+      [&](QWidget* dlg) {
+        ASSERT_NE(qobject_cast<QFileDialog*>(dlg), nullptr) << dlg->metaObject()->className();
+        for (const auto& c : cases) {
+          SCOPED_TRACE(c.typed);
+          QString text;
+          QString title;
+          const QWidget* over = nullptr;
+          testing::WithModal(
+              [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+                text = box->text().remove(QChar(0x200B));
+                title = box->windowTitle();
+                over = box->parentWidget();
+                // (the question whether to replace the name, answered No)
+                QAbstractButton* ok = box->button(QMessageBox::Ok);
+                EXPECT_NE(ok, nullptr) << "a question came: " << text.toStdString();
+                EXPECT_TRUE(testing::Click(ok != nullptr ? ok : box->button(QMessageBox::No)));
+              },
+              [&] { testing::ChooseFileByName(dlg, QString::fromUtf8(c.typed)); });
+          EXPECT_EQ(text.toStdString(), c.file + "\n通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。");
+          EXPECT_EQ(over, dlg) << "the box does not stand over the dialog";
+          EXPECT_EQ(title, dlg->windowTitle());
+          ASSERT_TRUE(dlg->isVisible()) << "the dialog took the name";
+        }
+        EXPECT_EQ(picker_.modes().size(), asked) << "the slot picker was asked";
+        shown = false;
+        picker_.ExpectOk({1});
+        testing::ChooseFileByName(dlg, QStringLiteral("plain.cfg5"));
+        saved = !dlg->isVisible();
+      },
+      [&] { Trigger("menuDataFileSave"); });
+  ASSERT_TRUE(saved) << "the dialog did not take a name in its own folder";
+  ASSERT_EQ(after.size(), 1) << after.join('\n').toStdString();  // the result list
+  EXPECT_TRUE(after[0].contains(QStringLiteral("正常終了"))) << after[0].toStdString();
+  EXPECT_TRUE(fs::is_regular_file(data / "plain.cfg5"));
+  EXPECT_TRUE(fs::is_fifo(data / "fifo.cfg5"));
+  EXPECT_TRUE(fs::is_symlink(data / "null.cfg5") && fs::is_symlink(data / "tofifo.cfg5"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, RefusedSavesRoad, ::testing::Values(testing::Road{"lan", true}),
