@@ -140,6 +140,11 @@ void DeleteMaintArchives(const fs::path& workDir, int slot) {
   fs::remove(workDir / "Temp" / "LogTrace.tmp", ec);
 }
 
+void ForgetMaintArchives(const fs::path& workDir) {
+  if (!PrepareTempFolder(workDir / "Temp")) return;
+  for (int s = 0; s < kMaintSlots; ++s) DeleteMaintArchives(workDir, s);
+}
+
 namespace {
 
 // The slot's archives in Temp go, through the window's hook where it has one.

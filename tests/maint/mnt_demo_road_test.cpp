@@ -482,6 +482,25 @@ TEST_P(DemoMaintFiles, AReopenedWindowOffersNothingToSaveOrPrint) {
   EXPECT_TRUE(Offered("menuPrint"));
 }
 
+// The Zengin boards read with ﾒﾝﾃ情報+設定情報, the window closed with 閉じる
+// (its records gone) and opened again, slot 1 alone read and saved: the
+// file alone, no archive of the records the closed window held beside it.
+TEST_P(DemoMaintFiles, AWindowOpenedAgainSavesNoArchiveOfTheOneClosed) {
+  MaintInfoWindow* win = OpenWindow();
+  ASSERT_NE(win, nullptr);
+  Trigger("menuZtismenttSet_1");
+  ASSERT_TRUE(Command("menuDataKobRead", {9, 10, 11, 12}).startsWith(QStringLiteral("正常終了")));
+  ASSERT_TRUE(testing::Click(win, "cmdClose"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(Window(), nullptr);
+  ASSERT_NE(OpenWindow(), nullptr);
+  ASSERT_TRUE(Command("menuDataKobRead", {1}).startsWith(QStringLiteral("正常終了")));
+  const fs::path out = dir_.path / "out";
+  fs::create_directories(out);
+  ASSERT_TRUE(SaveAs(out / "one.mnt3").startsWith(QStringLiteral("正常終了")));
+  EXPECT_EQ(Names(out), std::vector<std::string>{"one.mnt3"}) << "archives of records no window holds";
+}
+
 // ﾒﾓﾘﾀﾞﾝﾌﾟ/ﾊﾟｯﾁ → ﾌｧｲﾙ入力 of a name under which no ".dmp" file can be read:
 // only a name with nothing behind it is "該当ファイルが存在しません。"; a FIFO
 // (never waited for), a folder, a link to /dev/zero, a socket, links that
