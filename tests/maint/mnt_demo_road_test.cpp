@@ -153,7 +153,9 @@ class DemoMaintFiles : public testing::ProgramRoad {
     return shown.join(QLatin1Char('\n')).toStdString();
   }
   bool Offered(const char* item) { return W().Action(QString::fromLatin1(item))->isEnabled(); }
-  std::map<std::string, std::string> SaveSiteAndStartAgain(const fs::path& site);
+  std::map<std::string, std::string> SaveSiteAndStartAgain();
+  // out/site.mnt3, the file of SaveSiteAndStartAgain.
+  fs::path Site() const { return dir_.path / "out" / "site.mnt3"; }
 
   // ﾒﾓﾘﾀﾞﾝﾌﾟ/ﾊﾟｯﾁ from the service menu, on slot 1.
   QWidget* OpenDumpWindow() {
@@ -304,9 +306,11 @@ std::map<std::string, std::string> ArchivesBeside(const fs::path& file) {
 }
 
 // The Zengin boards (slots 9 to 12) read with ﾒﾝﾃ情報+設定情報 and saved as
-// out/site.mnt3: the file and each board's three archives, whose bytes
-// this returns; then a fresh program with the window open on slot 1.
-std::map<std::string, std::string> DemoMaintFiles::SaveSiteAndStartAgain(const fs::path& site) {
+// out/site.mnt3 (Site()): the file and each board's three archives, whose
+// bytes this returns; then a fresh program with the window open on slot 1.
+std::map<std::string, std::string> DemoMaintFiles::SaveSiteAndStartAgain() {
+  const fs::path site = Site();
+  fs::create_directories(site.parent_path());
   EXPECT_NE(OpenWindow(), nullptr);
   Trigger("menuZtismenttSet_1");
   EXPECT_TRUE(Command("menuDataKobRead", {9, 10, 11, 12}).startsWith(QStringLiteral("正常終了")));
@@ -325,11 +329,9 @@ std::map<std::string, std::string> DemoMaintFiles::SaveSiteAndStartAgain(const f
 // only copy of those boards' logs. A save under another name writes them
 // beside that file too: the records' archives travel with them.
 TEST_P(DemoMaintFiles, ASaveOverAReadFileKeepsItsArchivesByteForByte) {
-  const fs::path out = dir_.path / "out";
-  fs::create_directories(out);
-  const fs::path site = out / "site.mnt3";
-  const std::map<std::string, std::string> archives = SaveSiteAndStartAgain(site);
+  const std::map<std::string, std::string> archives = SaveSiteAndStartAgain();
   ASSERT_EQ(archives.size(), 12u);
+  const fs::path site = Site();
   const std::string siteBytes = testing::ReadBytes(site);
 
   const QString read = Open(site);
@@ -339,7 +341,7 @@ TEST_P(DemoMaintFiles, ASaveOverAReadFileKeepsItsArchivesByteForByte) {
   EXPECT_EQ(ArchivesBeside(site), archives) << "the archives of the records read from the file changed";
   EXPECT_TRUE(testing::ReadBytes(site) == siteBytes);
 
-  const fs::path other = out / "other.mnt3";
+  const fs::path other = site.parent_path() / "other.mnt3";
   ASSERT_TRUE(SaveAs(other).startsWith(QStringLiteral("正常終了")));
   EXPECT_EQ(ArchivesBeside(other), archives) << "the records' archives did not go with them";
   EXPECT_EQ(ArchivesBeside(site), archives);
@@ -350,11 +352,9 @@ TEST_P(DemoMaintFiles, ASaveOverAReadFileKeepsItsArchivesByteForByte) {
 // site.mnt3: slot 9 has that read's log archive beside the file and none of
 // the earlier read's other two; slots A to C keep theirs byte for byte.
 TEST_P(DemoMaintFiles, ADeviceReadOfOneSlotAfterAFileReadGivesThatSlotItsArchives) {
-  const fs::path out = dir_.path / "out";
-  fs::create_directories(out);
-  const fs::path site = out / "site.mnt3";
-  const std::map<std::string, std::string> archives = SaveSiteAndStartAgain(site);
+  const std::map<std::string, std::string> archives = SaveSiteAndStartAgain();
   ASSERT_EQ(archives.size(), 12u);
+  const fs::path site = Site();
   ASSERT_TRUE(Open(site).startsWith(QStringLiteral("正常終了")));
 
   const std::vector<std::uint8_t> newLog = sim.memory(10).values.at(devsim::xfer::tftp_serve_key(2));
