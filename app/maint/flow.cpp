@@ -217,7 +217,8 @@ std::int16_t MaintDataFileSave(MaintWindowCtx& ctx, const std::string& fileName,
   // stood beside the file they were read from, which a save over that file
   // keeps.
   std::vector<fs::path> kept;
-  for (const std::vector<fs::path>& beside : ctx.st.ArchivesBeside) kept.insert(kept.end(), beside.begin(), beside.end());
+  for (const std::vector<fs::path>& beside : ctx.st.ArchivesBeside)
+    kept.insert(kept.end(), beside.begin(), beside.end());
   RunSlowWork([&] {
     const std::vector<MntSideArchive> sides = SideArchivesFor(fileName, ctx.device.workDir, ctx.device.protocolCode);
     e = SaveMaintFile(fileName, ctx.st, ctx.present, ctx.layout, &why, sides, &failed, kept);

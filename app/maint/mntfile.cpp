@@ -375,7 +375,8 @@ std::vector<MntArchiveName> SideArchiveSlots(const std::string& fullName, const 
   const std::optional<std::string> base = SideArchiveBase(fullName);
   if (!base) return names;
   for (int s = 0; s < kMaintSlots; ++s)
-    for (const ArchiveKind& k : kArchiveKinds) names.push_back({s, workDir / k.temp(s), SideArchiveName(*base, k.tag, s)});
+    for (const ArchiveKind& k : kArchiveKinds)
+      names.push_back({s, workDir / k.temp(s), SideArchiveName(*base, k.tag, s)});
   return names;
 }
 

@@ -301,7 +301,8 @@ std::map<std::string, std::string> ArchivesBeside(const fs::path& file) {
   std::map<std::string, std::string> archives;
   const std::string prefix = file.stem().string() + "-z";
   for (const std::string& name : Names(file.parent_path()))
-    if (name.starts_with(prefix)) archives[name.substr(file.stem().string().size())] = testing::ReadBytes(file.parent_path() / name);
+    if (name.starts_with(prefix))
+      archives[name.substr(file.stem().string().size())] = testing::ReadBytes(file.parent_path() / name);
   return archives;
 }
 
