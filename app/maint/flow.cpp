@@ -1,6 +1,7 @@
 // The maintenance window's data commands.
 #include "app/maint/flow.h"
 
+#include <optional>
 #include <system_error>
 
 #include "app/services/errmsg.h"
@@ -50,6 +51,19 @@ std::string SaveErrorText(const std::string& fileName, const fs::path& failed, c
   return FileSetFailureMessage(Utf8ToCp932Lossy(kept ? "ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。元のﾌｧｲﾙは変更していません。"
                                                      : "ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。"),
                                fileName, failed, why);
+}
+
+// The box of side archives a file read could not take into Temp: each
+// archive (then Temp, when it was Temp that refused it) and the cause, and
+// what becomes of them.
+std::string ArchivesNotTakenText(const std::vector<MntArchivesTaken::Failure>& failed, const fs::path& temp) {
+  std::string text = Utf8ToCp932Lossy("次のｱｰｶｲﾌﾞ(zip)を読み込めませんでした。");
+  for (const MntArchivesTaken::Failure& f : failed) {
+    text += "\r\n" + PathText(f.file) + "\r\n" +
+            (f.intoTemp ? PathText(temp) + "\r\n" + FileCauseText(f.why) : FolderAndCauseText(f.why, f.file));
+  }
+  return text + "\r\n" +
+         Utf8ToCp932Lossy("ｱｰｶｲﾌﾞは元の場所に残してあります。別の名前で保存するﾒﾝﾃﾅﾝｽﾌｧｲﾙには書き込みません。");
 }
 
 int CountSelected(const MaintFlags& selected) {
@@ -126,6 +140,11 @@ void DeleteMaintArchives(const fs::path& workDir, int slot) {
   fs::remove(workDir / "Temp" / "LogTrace.tmp", ec);
 }
 
+void ForgetMaintArchives(const fs::path& workDir) {
+  if (!PrepareTempFolder(workDir / "Temp")) return;
+  for (int s = 0; s < kMaintSlots; ++s) DeleteMaintArchives(workDir, s);
+}
+
 namespace {
 
 // The slot's archives in Temp go, through the window's hook where it has one.
@@ -194,10 +213,15 @@ std::int16_t MaintDataFileSave(MaintWindowCtx& ctx, const std::string& fileName,
   FileFailure why;
   fs::path failed;
   MntError e = MntError::None;
+  // The archives that belong to the records saved: Temp's, and those that
+  // stood beside the file they were read from, which a save over that file
+  // keeps.
+  std::vector<fs::path> kept;
+  for (const std::vector<fs::path>& beside : ctx.st.ArchivesBeside)
+    kept.insert(kept.end(), beside.begin(), beside.end());
   RunSlowWork([&] {
-    const std::vector<MntSideArchive> sides =
-        SideArchivesFor(fileName, ctx.device.workDir, ctx.device.protocolCode, ctx.device.maintInfoScope == 0);
-    e = SaveMaintFile(fileName, ctx.st, ctx.present, ctx.layout, &why, sides, &failed);
+    const std::vector<MntSideArchive> sides = SideArchivesFor(fileName, ctx.device.workDir, ctx.device.protocolCode);
+    e = SaveMaintFile(fileName, ctx.st, ctx.present, ctx.layout, &why, sides, &failed, kept);
   });
   if (e != MntError::None) {
     ctx.selected.fill(0);
@@ -233,25 +257,39 @@ std::int16_t MaintDataFileRead(MaintWindowCtx& ctx, const std::string& fileName,
     Message(ctx, why.cause == FileCause::NotFound ? kNoSuchFile : ReadErrorText(MntError::Io, fileName, why));
     return 0;
   }
+  // The file is read into a copy before the slots are asked for: a file
+  // that is no maintenance file (empty, cut short, too large, not its
+  // format) is refused at once, and the picker only confirms.
+  // The older formats by the name; a file of the current format whatever its name.
+  MaintState next = ctx.st;
+  MaintFlags nextPresent = ctx.present;
+  FileFailure why;
+  MntError e = MntError::None;
+  RunSlowWork([&] { e = LoadMaintFile(fileName, MntFormatForName(fileName), ctx.layout, next, nextPresent, &why); });
+  if (e != MntError::None) {
+    Message(ctx, ReadErrorText(e, fileName, why));
+    return 0;
+  }
   if (!PickFileSlots(ctx)) return 0;
   ctx.failed.fill(0);
   hooks.ShowBusy(kBusyMaintReading);
   hooks.SetWaitState(kFlagClear);
   hooks.ProgressStart(kMaintSlots, 0, kProgressReadingText);
-  FileFailure why;
-  // The older formats by the name; a file of the current format whatever its name.
-  const MntError e = LoadMaintFile(fileName, MntFormatForName(fileName), ctx.layout, ctx.st, ctx.present, &why);
-  if (e != MntError::None) {
-    ctx.selected.fill(0);
-    LeaveFrame(ctx, hooks);
-    Message(ctx, ReadErrorText(e, fileName, why));
-    return 0;
-  }
-  // The read replaced every slot's records: the Zengin boards' archives in
-  // Temp came with the records it replaced, and a later save must not put
-  // them beside a file whose records came from elsewhere.
+  ctx.st = std::move(next);
+  ctx.present = nextPresent;
+  // The read replaced every slot's records: the archives beside the file
+  // belong to them and take the place of Temp's, which came with the
+  // records replaced.
+  const fs::path temp = ctx.device.workDir / "Temp";
+  MntArchivesTaken taken;
+  RunSlowWork([&] {
+    FileFailure tempWhy;
+    std::optional<FileFailure> tempRefused;
+    if (!PrepareTempFolder(temp, &tempWhy)) tempRefused = tempWhy;
+    taken = TakeSideArchives(fileName, ctx.device.workDir, ctx.device.protocolCode, tempRefused);
+  });
   for (int s = 0; s < kMaintSlots; ++s) {
-    DeleteSlotArchives(ctx, s);
+    ctx.st.ArchivesBeside[static_cast<std::size_t>(s)] = std::move(taken.beside[static_cast<std::size_t>(s)]);
     hooks.ProgressStep();
   }
   ctx.st.SourceText.at(static_cast<std::size_t>(ctx.curSlot)) = fileName;
@@ -260,6 +298,7 @@ std::int16_t MaintDataFileRead(MaintWindowCtx& ctx, const std::string& fileName,
   hooks.SetWaitState(kFlagSet);
   hooks.ProgressEnd();
   hooks.HideBusy();
+  if (!taken.failed.empty()) Message(ctx, ArchivesNotTakenText(taken.failed, temp));
   MarkSlotsWithData(ctx, nullptr);
   hooks.ShowResultAndReset();
   Call(ctx.bringToFront);

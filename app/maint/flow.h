@@ -56,6 +56,10 @@ struct MaintWindowCtx {
 
 // Deletes the slot's three temporary archives and Temp/LogTrace.tmp below workDir.
 void DeleteMaintArchives(const std::filesystem::path& workDir, int slot);
+// A new maintenance window holds no records: the archives in Temp belong to
+// none of them, and go (every slot's, where Temp is the program's own), so
+// that no save writes them beside a file.
+void ForgetMaintArchives(const std::filesystem::path& workDir);
 
 std::int16_t MaintDataKobRead(MaintWindowCtx& ctx, DefaultsHooks& hooks);
 std::int16_t MaintDataFileSave(MaintWindowCtx& ctx, const std::string& fileName, DefaultsHooks& hooks);

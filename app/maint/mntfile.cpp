@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace kiptel {
 namespace {
@@ -219,9 +222,29 @@ MntError DecodeMaintFile(std::span<const std::uint8_t> file, MntFormat format, c
   return MntError::None;
 }
 
+namespace {
+
+// The folder of `p` as the system resolves it (the current folder for a
+// bare name); empty when it cannot be told.
+std::filesystem::path ResolvedFolder(const std::filesystem::path& p) {
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::weakly_canonical(
+      p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path(), ec);
+  return ec ? std::filesystem::path() : folder;
+}
+
+// Whether two names lead to the same place: the same name in the same folder.
+bool SameName(const std::filesystem::path& a, const std::filesystem::path& b) {
+  if (a.filename() != b.filename()) return false;
+  const std::filesystem::path fa = ResolvedFolder(a);
+  return !fa.empty() && fa == ResolvedFolder(b);
+}
+
+}  // namespace
+
 MntError SaveMaintFile(const std::filesystem::path& path, const MaintState& st, const MaintFlags& present,
                        const MntLayout& layout, FileFailure* why, std::span<const MntSideArchive> sides,
-                       std::filesystem::path* failedFile) {
+                       std::filesystem::path* failedFile, std::span<const std::filesystem::path> kept) {
   const std::vector<std::uint8_t> bytes = EncodeMaintFile(st, present, layout);
   // The archives first, the file last: the set's journal takes its name.
   AtomicFileSet set;
@@ -229,8 +252,13 @@ MntError SaveMaintFile(const std::filesystem::path& path, const MaintState& st, 
   // a file that others could read.
   for (const MntSideArchive& side : sides) set.AddCopy(side.target, side.source, 0600, ReplacedMode::KeepPrivate);
   // An archive of an earlier save under this name that this one does not
-  // write would be taken for one of this file's.
-  for (const std::filesystem::path& name : SideArchiveNames(path.string())) set.RemoveUnlessAdded(name);
+  // write would be taken for one of this file's; one that belongs to the
+  // records saved stays.
+  for (const std::filesystem::path& name : SideArchiveNames(path.string())) {
+    const bool keep = std::any_of(kept.begin(), kept.end(),
+                                  [&name](const std::filesystem::path& k) { return SameName(name, k); });
+    if (!keep) set.RemoveUnlessAdded(name);
+  }
   set.Add(path, bytes, kSharedFileMode);
   if (set.Commit()) return MntError::None;
   const std::filesystem::path failed = set.FailedFile().empty() ? path : set.FailedFile();
@@ -295,50 +323,119 @@ std::string SideArchiveName(const std::string& base, const char* tag, int slot) 
   return base + tag + nn + ".zip";
 }
 
-constexpr const char* kSideTags[] = {"-zts", "-zcd", "-ztm"};
+// The three archives of a slot: the tag of the side archive and the
+// temporary archive it is written from, in the order a save writes them.
+struct ArchiveKind {
+  const char* tag;
+  std::string (*temp)(int slot);
+};
+constexpr ArchiveKind kArchiveKinds[] = {{"-zts", GetFnInt}, {"-zcd", GetFnCoreDump}, {"-ztm", GetFnMaint}};
+
+bool Stands(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
+}
+
+// Removes a temporary archive (a file or a link; never a folder).
+void RemoveTempArchive(const std::filesystem::path& p) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::symlink_status(p, ec);
+  if (ec || !std::filesystem::exists(st) || std::filesystem::is_directory(st)) return;
+  std::filesystem::remove(p, ec);
+}
+
+// Copies the side archive `source` over the temporary archive `target`
+// (private), whole or not at all; the failure, when there is one, says
+// whether the archive could not be read or Temp could not take it.
+std::optional<MntArchivesTaken::Failure> CopyIntoTemp(const std::filesystem::path& source,
+                                                      const std::filesystem::path& target) {
+  FileReadStatus status = FileReadStatus::Ok;
+  int err = 0;
+  const UniqueFd in = OpenRegularFile(source, &status, &err);
+  if (!in.valid()) return MntArchivesTaken::Failure{source, FailureOfRead(status, err, 0, source), false};
+  AtomicFile out(target, 0600, ReplacedMode::New);
+  const auto tempFailed = [&] { return MntArchivesTaken::Failure{source, FailureOfWrite(out.Error(), target), true}; };
+  if (!out.Open()) return tempFailed();
+  std::vector<char> buf(65536);
+  for (;;) {
+    const ssize_t n = ::read(in.get(), buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return MntArchivesTaken::Failure{source, FailureOfErrno(errno, source), false};
+    if (n == 0) break;
+    if (!out.Write(buf.data(), static_cast<std::size_t>(n))) return tempFailed();
+  }
+  if (!out.Commit()) return tempFailed();
+  return std::nullopt;
+}
 
 }  // namespace
 
-std::vector<std::filesystem::path> SideArchiveNames(const std::string& fullName) {
-  std::vector<std::filesystem::path> names;
+std::vector<MntArchiveName> SideArchiveSlots(const std::string& fullName, const std::filesystem::path& workDir) {
+  std::vector<MntArchiveName> names;
   const std::optional<std::string> base = SideArchiveBase(fullName);
   if (!base) return names;
   for (int s = 0; s < kMaintSlots; ++s)
-    for (const char* tag : kSideTags) names.emplace_back(SideArchiveName(*base, tag, s));
+    for (const ArchiveKind& k : kArchiveKinds)
+      names.push_back({s, workDir / k.temp(s), SideArchiveName(*base, k.tag, s)});
+  return names;
+}
+
+std::vector<std::filesystem::path> SideArchiveNames(const std::string& fullName) {
+  std::vector<std::filesystem::path> names;
+  for (MntArchiveName& n : SideArchiveSlots(fullName, {})) names.push_back(std::move(n.beside));
   return names;
 }
 
 std::vector<MntSideArchive> SideArchivesFor(const std::string& fullName, const std::filesystem::path& workDir,
-                                            std::span<const std::int32_t> protocolCodes, bool fullScope) {
+                                            std::span<const std::int32_t> protocolCodes) {
   std::vector<MntSideArchive> sides;
-  const std::optional<std::string> base = SideArchiveBase(fullName);
-  if (!base) return sides;
-  for (int s = 0; s < kMaintSlots && static_cast<std::size_t>(s) < protocolCodes.size(); ++s) {
-    if (!IsZengin(protocolCodes[static_cast<std::size_t>(s)])) continue;
-    struct Side {
-      std::string source;
-      const char* tag;
-      bool wanted;
-    };
-    const Side candidates[] = {{GetFnInt(s), kSideTags[0], fullScope}, {GetFnCoreDump(s), kSideTags[1], fullScope},
-                               {GetFnMaint(s), kSideTags[2], true}};
-    for (const Side& side : candidates) {
-      if (!side.wanted) continue;
-      const std::filesystem::path src = workDir / side.source;
-      std::error_code ec;
-      if (!std::filesystem::is_regular_file(src, ec)) continue;
-      sides.push_back({src, SideArchiveName(*base, side.tag, s)});
-    }
+  for (const MntArchiveName& n : SideArchiveSlots(fullName, workDir)) {
+    const auto i = static_cast<std::size_t>(n.slot);
+    if (i >= protocolCodes.size() || !IsZengin(protocolCodes[i])) continue;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(n.temp, ec)) sides.push_back({n.temp, n.beside});
   }
   return sides;
 }
 
 std::vector<std::filesystem::path> CopySideArchives(const std::string& fullName, const std::filesystem::path& workDir,
-                                                    std::span<const std::int32_t> protocolCodes, bool fullScope) {
+                                                    std::span<const std::int32_t> protocolCodes) {
   std::vector<std::filesystem::path> written;
-  for (const MntSideArchive& side : SideArchivesFor(fullName, workDir, protocolCodes, fullScope))
+  for (const MntSideArchive& side : SideArchivesFor(fullName, workDir, protocolCodes))
     if (CopyFileAtomic(side.source, side.target, 0600, ReplacedMode::KeepPrivate)) written.push_back(side.target);
   return written;
+}
+
+MntArchivesTaken TakeSideArchives(const std::string& fullName, const std::filesystem::path& workDir,
+                                  std::span<const std::int32_t> protocolCodes,
+                                  const std::optional<FileFailure>& tempRefused) {
+  MntArchivesTaken taken;
+  const std::optional<std::string> base = SideArchiveBase(fullName);
+  for (int s = 0; s < kMaintSlots; ++s) {
+    const auto i = static_cast<std::size_t>(s);
+    const bool zengin = i < protocolCodes.size() && IsZengin(protocolCodes[i]);
+    for (const ArchiveKind& k : kArchiveKinds) {
+      const std::filesystem::path temp = workDir / k.temp(s);
+      const std::filesystem::path beside = base ? std::filesystem::path(SideArchiveName(*base, k.tag, s))
+                                                : std::filesystem::path();
+      const bool stands = base && Stands(beside);
+      if (stands) taken.beside[i].push_back(beside);
+      if (tempRefused) {
+        if (stands && zengin) taken.failed.push_back({beside, *tempRefused, true});
+        continue;
+      }
+      if (!stands || !zengin) {
+        RemoveTempArchive(temp);
+        continue;
+      }
+      if (std::optional<MntArchivesTaken::Failure> failure = CopyIntoTemp(beside, temp)) {
+        // What Temp held came with the records the read replaced.
+        RemoveTempArchive(temp);
+        taken.failed.push_back(*std::move(failure));
+      }
+    }
+  }
+  return taken;
 }
 
 }  // namespace kiptel

@@ -34,11 +34,19 @@
 //   side archives are saved as one set (AtomicFileSet, platform/atomicfile.h),
 //   the archives first and the file last; the set is every side archive
 //   name the file's name can have, so that an archive an earlier save left
-//   and this one does not write goes with it (a read never looks at the
-//   side archives: it shows what the file holds). A failed save leaves the old set,
+//   and this one does not write goes with it, unless it belongs to the
+//   records being saved (`kept`). A failed save leaves the old set,
 //   and a program ended during the save leaves its journal, from which the
 //   next start, save or read in that folder puts the old set back (or
 //   finishes the new one), never a mixture of the two.
+//
+//   The side archives belong to the records of the file they stand beside:
+//   a read of the file takes each Zengin board's archives into Temp in
+//   place of what Temp held (TakeSideArchives), so that a save under any
+//   name writes them from Temp as a save after a device read does, and notes
+//   every archive that stood beside the file, which a save over that file
+//   keeps whatever it writes (one that could not be taken, or a board's
+//   that keeps none under the present configuration, stays where it is).
 #pragma once
 
 #include <array>
@@ -98,7 +106,8 @@ struct MntSideArchive {
 // side archives `sides` (private, also over files that others could read)
 // committed as one set, which replaces the file's whole old set: a side
 // archive of the file's name (SideArchiveNames) that `sides` does not
-// write goes with the commit. A failed save leaves the old set, and *failedFile
+// write goes with the commit, unless `kept` names it (the same file by its
+// folder and name). A failed save leaves the old set, and *failedFile
 // (when given) names the file that could not be written. Load: Io when the
 // file cannot be read. On any error other than None, *why (when given) holds
 // the cause the user reads: the system's (a save, a file that cannot be
@@ -107,7 +116,8 @@ struct MntSideArchive {
 // in the format MntFormatOfImage gives with `byName`.
 MntError SaveMaintFile(const std::filesystem::path& path, const MaintState& st, const MaintFlags& present,
                        const MntLayout& layout, FileFailure* why = nullptr,
-                       std::span<const MntSideArchive> sides = {}, std::filesystem::path* failedFile = nullptr);
+                       std::span<const MntSideArchive> sides = {}, std::filesystem::path* failedFile = nullptr,
+                       std::span<const std::filesystem::path> kept = {});
 MntError LoadMaintFile(const std::filesystem::path& path, MntFormat byName, const MntLayout& layout, MaintState& st,
                        MaintFlags& present, FileFailure* why = nullptr);
 
@@ -120,23 +130,63 @@ bool MaintSlotHasData(const MaintState& st, int slot, std::int16_t modelKind);
 // when the file name holds no "mnt3" or starts with it.
 std::optional<std::string> SideArchiveBase(const std::string& fullName);
 
+// One side archive name of a ".mnt3" file: the slot, the board's temporary
+// archive it is written from (below the work folder) and its name beside
+// the file.
+struct MntArchiveName {
+  int slot = 0;
+  std::filesystem::path temp;
+  std::filesystem::path beside;
+};
+
 // Every side archive name the naming gives a ".mnt3" file of that name:
 // base-ztsNN.zip, base-zcdNN.zip and base-ztmNN.zip for each slot 00 to 14,
-// whatever the boards and the scope are now (an earlier save under that
-// name may have written any of them); none when the name has no base.
+// whatever the boards are now (an earlier save under that name may have
+// written any of them); none when the name has no base.
+std::vector<MntArchiveName> SideArchiveSlots(const std::string& fullName, const std::filesystem::path& workDir);
 std::vector<std::filesystem::path> SideArchiveNames(const std::string& fullName);
 
 // The temporary archives of the Zengin-family slots (protocol codes 8, 81,
-// 82, 83) that a save copies beside the file: base-ztsNN.zip and
-// base-zcdNN.zip when fullScope (information scope 0), then base-ztmNN.zip;
-// each only when its source exists below workDir.
+// 82, 83) that a save copies beside the file: base-ztsNN.zip,
+// base-zcdNN.zip, then base-ztmNN.zip, each only when its source exists
+// below workDir. Temp holds a slot's archives of the records the window
+// shows (a device read of the slot, at whatever scope, replaces all three;
+// a file read takes the file's), so every one of them is written, whatever
+// the scope chosen now.
 std::vector<MntSideArchive> SideArchivesFor(const std::string& fullName, const std::filesystem::path& workDir,
-                                            std::span<const std::int32_t> protocolCodes, bool fullScope);
+                                            std::span<const std::int32_t> protocolCodes);
 
 // Copies the side archives of SideArchivesFor one by one, each replaced
 // whole or left as it was (a private one, also over a file that others
 // could read). Returns the side files written.
 std::vector<std::filesystem::path> CopySideArchives(const std::string& fullName, const std::filesystem::path& workDir,
-                                                    std::span<const std::int32_t> protocolCodes, bool fullScope);
+                                                    std::span<const std::int32_t> protocolCodes);
+
+// What a read of a maintenance file did with the side archives beside it.
+struct MntArchivesTaken {
+  // Per slot, every side archive that stood beside the file (a file, a
+  // link, or anything else under its name).
+  std::array<std::vector<std::filesystem::path>, kMaintSlots> beside;
+  // An archive of a Zengin board that could not be taken into Temp: the
+  // archive, why, and whether it was Temp (`intoTemp`) that refused it.
+  struct Failure {
+    std::filesystem::path file;
+    FileFailure why;
+    bool intoTemp = false;
+  };
+  std::vector<Failure> failed;
+};
+
+// After a read of `fullName` replaced the records: the temporary archives
+// of every slot below workDir take their place from the side archives
+// beside the file. A Zengin board's archive that stands beside it is
+// copied in (private), and one that does not stand there, or that cannot
+// be copied, leaves none in Temp; every other slot's temporary archives go
+// (they came with records that are gone). `tempRefused`: Temp is not the
+// program's own; nothing in it is touched, and each Zengin board's archive
+// beside the file fails with that cause.
+MntArchivesTaken TakeSideArchives(const std::string& fullName, const std::filesystem::path& workDir,
+                                  std::span<const std::int32_t> protocolCodes,
+                                  const std::optional<FileFailure>& tempRefused);
 
 }  // namespace kiptel

@@ -142,6 +142,9 @@ class Reader {
     st_.HistoryValid[i] = work_.HistoryValid[i];
     st_.VersionValid[i] = work_.VersionValid[i];
     st_.SourceText[i] = work_.SourceText[i];
+    // The records come from the device now: no archive beside a file
+    // belongs to them.
+    st_.ArchivesBeside[i].clear();
     present_[i] = workPresent_[i];
     taken_ = true;
     if (IsZenginCode(in_.protocolCode[i])) MoveArchivesIntoPlace(s);

@@ -22,13 +22,17 @@
 //   `MaintState` holds the fifteen records and the flags and texts that go
 //   with them (flags -1 set, 0 clear). The program-wide "slot holds
 //   maintenance information" flags live in AppState::MaintInfoPresent and
-//   are passed in where an operation uses them.
+//   are passed in where an operation uses them. Beside them, for each
+//   slot, the side archives that stood beside the maintenance file its
+//   records were read from (`ArchivesBeside`): they belong to those records,
+//   and a save over that file leaves them where they are.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -132,6 +136,9 @@ struct MaintState {
   MaintFlags VersionValid{};
   std::array<std::string, kMaintSlots> SourceText;  // "KOB", a file's full name, or empty
   std::optional<double> DataDate;                   // days since 30 December 1899, local time
+  // The side archives that stood beside the maintenance file the slot's
+  // records were read from (none after a read of the slot from the device).
+  std::array<std::vector<std::filesystem::path>, kMaintSlots> ArchivesBeside;
 
   std::int16_t& Trace(int slot, int ch) { return TraceValid.at(static_cast<std::size_t>(slot + kMaintSlots * ch)); }
   std::int16_t Trace(int slot, int ch) const { return TraceValid.at(static_cast<std::size_t>(slot + kMaintSlots * ch)); }

@@ -7,6 +7,7 @@
 #include "app/services/filecause.h"
 #include "app/services/pathtext.h"
 #include "app/services/slowwork.h"
+#include "app/services/tempfolder.h"
 #include "app/setupdata/cfgfile/writer.h"
 #include "app/setupdata/slot_state.h"
 #include "app/zgpkg/certdir.h"
@@ -16,6 +17,7 @@
 #include "app/zgpkg/temp.h"
 #include "app/zgpkg/text.h"
 #include "app/zgpkg/tlstext.h"
+#include "platform/atomicfile.h"
 #include "platform/cp932.h"
 #include "platform/readfile.h"
 
@@ -48,6 +50,26 @@ std::optional<Bytes> ReadCompanion(const fs::path& p, std::optional<CompanionRef
   if (status == FileReadStatus::Ok) return b;
   const FileFailure why = FailureOfRead(status, err, kMaxCompanion, p);
   if (why.cause != FileCause::NotFound && !refused) refused = CompanionRefusal{p, why};
+  return std::nullopt;
+}
+
+// The public key `key` (none: the package read brought none) as the
+// slot's key in Temp, `tempKey`, in place of the one there; the refusal of
+// a Temp that does not take it (nothing is written into a Temp that is not
+// the program's own).
+std::optional<CompanionRefusal> TakePublicKey(const fs::path& tempKey, const std::optional<Bytes>& key) {
+  FileFailure why;
+  if (!PrepareTempFolder(tempKey.parent_path(), &why)) {
+    if (!key) return std::nullopt;
+    return CompanionRefusal{tempKey.parent_path(), why};
+  }
+  if (!key) {
+    DeleteWorkFile(tempKey);
+    return std::nullopt;
+  }
+  int err = 0;
+  if (!WriteFileAtomic(tempKey, *key, 0600, &err, ReplacedMode::New))
+    return CompanionRefusal{tempKey, FailureOfWrite(err, tempKey)};
   return std::nullopt;
 }
 
@@ -174,6 +196,11 @@ std::int32_t ZtcpPackage::ReadSetupFilePackage(std::int16_t slot, const std::vec
   files.system = ReadCompanion(comp.system, refused);
   files.encrypt = ReadCompanion(comp.encrypt, refused);
   files.access = ReadCompanion(comp.access, refused);
+  // The copy of the public key the package brought from the board, which a
+  // save put beside the file: it belongs to the package read from it.
+  const fs::path keyBeside =
+      cfgfile::HasCfg5Extension(setupFile) ? cfgfile::PublicKeyCopyPath(setupFile, slot) : fs::path();
+  std::optional<Bytes> publicKey = ReadCompanion(keyBeside, refused);
   // A package text beside the file is stored encrypted: without its
   // password file it cannot be opened, and is never taken as plain text.
   // Password files without the text they open: the text is what is missing.
@@ -210,6 +237,14 @@ std::int32_t ZtcpPackage::ReadSetupFilePackage(std::int16_t slot, const std::vec
     return kZgCompanionUnreadable;
   }
   if (r != 0) return r;
+  // The slot's public key in Temp takes the place of the one that came with
+  // the package replaced (none beside the file: none there), so that a
+  // later save puts the file's key beside the file it writes; one Temp does
+  // not take refuses the slot as a companion that cannot be read does.
+  if (std::optional<CompanionRefusal> notTaken = TakePublicKey(GetFnId_rsa(slot), publicKey)) {
+    TellCompanionRefused(*notTaken);
+    return kZgCompanionUnreadable;
+  }
   ZgPkg().ztcp[Index(slot)] = std::move(rec);
   // The journal settings stay: only the setup file's key file gives them
   // (ReadCipherKeyText), and a read without a usable one leaves them.

@@ -230,7 +230,8 @@ class FileRefusalRoad : public testing::ProgramRoad {
 
 // "ﾌｧｲﾙからの読込" of the maintenance window: every hostile file is named
 // with its cause (only a name with nothing behind it keeps the system's
-// "該当ファイルが存在しません。"), and what the window shows stays.
+// "該当ファイルが存在しません。") before the slot picker, also one that is read
+// and is no maintenance file, and what the window shows stays.
 TEST_P(FileRefusalRoad, MaintenanceFileReadNamesFileAndCause) {
   ChooseSlot(kSlotMaint);
   Choose("menuMainMaintMaint");
@@ -266,12 +267,9 @@ TEST_P(FileRefusalRoad, MaintenanceFileReadNamesFileAndCause) {
     testing::HangWatch watch(std::string("maintenance read of ") + HostileName(h), 30);
     Answers a;
     a.file = file;
-    // A file that is no file is refused before the slot picker; one that is
-    // read and refused after it.
-    const bool pickedFirst = h == Hostile::Empty || h == Hostile::Cut || h == Hostile::Random ||
-                             h == Hostile::Utf16 || h == Hostile::Huge;
-    if (pickedFirst) picker_.ExpectOk({kSlotMaint});
+    const std::size_t asked = picker_.modes().size();
     Choose("menuDataFileRead");
+    EXPECT_EQ(picker_.modes().size(), asked) << "the slot picker came before the refusal";
     ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
     ExpectFileRefusal(a.texts[0], file);
     EXPECT_EQ(a.titles[0], Cp932ToUtf8Lossy(App().AppTitle));

@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 
 #include "platform/cp932.h"
 #include "tests/maint/test_util.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/fake_device.h"
 #include "tests/support/fake_ui.h"
 
@@ -51,6 +53,8 @@ struct Fixture {
   std::string File(const char* name) const { return (dir.path / name).string(); }
 };
 
+// The save writes every archive Temp holds for a Zengin board (the
+// archives of the records shown), whatever scope the menu chooses now.
 TEST(MaintFlow, SaveMarksSlotsAndWritesSideArchives) {
   Fixture f;
   f.st.HistoryValid[2] = -1;
@@ -66,7 +70,8 @@ TEST(MaintFlow, SaveMarksSlotsAndWritesSideArchives) {
   EXPECT_EQ(f.ui.slotPicker.modes(), std::vector<std::int16_t>{4});
   EXPECT_EQ(fs::file_size(name), MntFileSize(MntFormat::Mnt3, f.ctx.layout, false));
   EXPECT_TRUE(fs::exists(f.File("m-ztm09.zip")));
-  EXPECT_FALSE(fs::exists(f.File("m-zts09.zip")));  // scope: maintenance information only
+  EXPECT_TRUE(fs::exists(f.File("m-zts09.zip")));
+  EXPECT_FALSE(fs::exists(f.File("m-zcd09.zip")));
   MaintFlags marked{};
   marked[2] = marked[7] = -1;
   EXPECT_EQ(f.selected, marked);
@@ -143,17 +148,138 @@ TEST(MaintFlow, ReadRoundTripAndSourceOfCurrentSlotOnly) {
   EXPECT_EQ(tab, kMaintTabHistory);
 }
 
+// A file that is no maintenance file is refused before the slot picker,
+// and nothing changes.
 TEST(MaintFlow, ReadDamagedFileKeepsState) {
   Fixture f;
   const std::string name = f.File("bad.mnt3");
   std::ofstream(name) << "short";
   f.st.records[0].SetOpTime(5);
-  f.ui.slotPicker.ExpectOk({});
   f.ui.dialogs.ExpectMessage(kAnswerOk);
   MaintDataFileRead(f.ctx, name, f.hooks);
+  EXPECT_TRUE(f.ui.slotPicker.modes().empty());
+  ASSERT_EQ(f.ui.dialogs.messages().size(), 1u);
+  EXPECT_EQ(f.ui.dialogs.messages()[0].text,
+            Utf8ToCp932Lossy("ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。\r\n" + name + "\r\nﾌｧｲﾙの形式が正しくありません。"));
   EXPECT_EQ(f.st.records[0].OpTime(), 5);
   EXPECT_EQ(f.redraws, 0);
-  EXPECT_EQ(f.hooks.log, (Log{"busy", "wait-on", "progress 15", "wait-off", "unbusy", "progress-end"}));
+  EXPECT_TRUE(f.hooks.log.empty());
+}
+
+// The archives beside a maintenance file belong to the records read from
+// it: the read puts each Zengin board's archives (slot 9) into Temp in
+// place of what Temp held there (an earlier device read's), and takes the
+// others' out of Temp (slot 3, no board of that kind now; slot 10, whose
+// file holds none). A save over the file then leaves every archive that
+// stood beside it as it was, also one of a board that keeps none now
+// (slot 4); a save under another name writes the board's archives from
+// Temp.
+TEST(MaintFlow, ASaveKeepsTheArchivesOfTheRecordsReadFromTheFile) {
+  Fixture f;
+  f.ctx.device.protocolCode[9] = 8;
+  f.ctx.device.protocolCode[10] = 81;
+  f.present[9] = -1;
+  f.st.ErrLogValid[9] = -1;
+  const std::string name = f.File("m.mnt3");
+  ASSERT_EQ(SaveMaintFile(name, f.st, f.present, f.ctx.layout), MntError::None);
+  const std::map<std::string, std::string> beside = {
+      {"m-zts09.zip", "internal 9"}, {"m-ztm09.zip", "log 9"}, {"m-ztm04.zip", "log 4"}};
+  for (const auto& [file, bytes] : beside) std::ofstream(f.File(file.c_str())) << bytes;
+  for (const char* temp : {"Temp/LogTrace09.zip", "Temp/st_dump09.zip", "Temp/LogTrace03.zip", "Temp/LogTrace10.zip"})
+    std::ofstream(f.dir.path / temp) << "device";
+
+  f.ui.slotPicker.ExpectOk({});
+  MaintDataFileRead(f.ctx, name, f.hooks);
+  EXPECT_TRUE(f.ui.dialogs.messages().empty());
+  EXPECT_EQ(testing::ReadBytes(f.dir.path / "Temp/LogTrace09.zip"), "log 9");
+  EXPECT_EQ(testing::ReadBytes(f.dir.path / "Temp/InternalInfo09.zip"), "internal 9");
+  for (const char* gone : {"Temp/st_dump09.zip", "Temp/LogTrace03.zip", "Temp/LogTrace10.zip", "Temp/LogTrace04.zip"})
+    EXPECT_FALSE(fs::exists(f.dir.path / gone)) << gone;
+
+  f.ui.slotPicker.ExpectOk({});
+  MaintDataFileSave(f.ctx, name, f.hooks);
+  for (const auto& [file, bytes] : beside) EXPECT_EQ(testing::ReadBytes(f.File(file.c_str())), bytes) << file;
+  EXPECT_FALSE(fs::exists(f.File("m-zcd09.zip")));
+
+  f.ui.slotPicker.ExpectOk({});
+  MaintDataFileSave(f.ctx, f.File("n.mnt3"), f.hooks);
+  EXPECT_EQ(testing::ReadBytes(f.File("n-ztm09.zip")), "log 9");
+  EXPECT_EQ(testing::ReadBytes(f.File("n-zts09.zip")), "internal 9");
+  for (const char* none : {"n-zcd09.zip", "n-ztm04.zip", "n-ztm10.zip"}) EXPECT_FALSE(fs::exists(f.File(none))) << none;
+}
+
+// An archive beside the file that cannot be taken into Temp is named with
+// its cause after the read (which reads the records), and a save over the
+// file leaves it where it is: a link whose target is gone (a drive taken
+// out), and every archive when Temp is no folder of the program's.
+TEST(MaintFlow, AnArchiveTheReadCannotTakeIsToldAndKept) {
+  Fixture f;
+  f.ctx.device.protocolCode[9] = 8;
+  f.present[9] = -1;
+  f.st.ErrLogValid[9] = -1;
+  f.st.records[9].SetOpTime(9);
+  const std::string name = f.File("m.mnt3");
+  ASSERT_EQ(SaveMaintFile(name, f.st, f.present, f.ctx.layout), MntError::None);
+  std::ofstream(f.File("m-zts09.zip")) << "internal 9";
+  fs::create_symlink(f.dir.path / "gone" / "log.zip", f.File("m-ztm09.zip"));
+  const std::string keep = "\r\nｱｰｶｲﾌﾞは元の場所に残してあります。別の名前で保存するﾒﾝﾃﾅﾝｽﾌｧｲﾙには書き込みません。";
+
+  MaintState fresh;
+  MaintFlags present{}, selected{}, failed{};
+  MaintWindowCtx ctx{fresh, present, selected, failed};
+  ctx.device = f.ctx.device;
+  f.ui.slotPicker.ExpectOk({});
+  f.ui.dialogs.ExpectMessage(kAnswerOk);
+  MaintDataFileRead(ctx, name, f.hooks);
+  ASSERT_EQ(f.ui.dialogs.messages().size(), 1u);
+  EXPECT_EQ(f.ui.dialogs.messages()[0].text,
+            Utf8ToCp932Lossy("次のｱｰｶｲﾌﾞ(zip)を読み込めませんでした。\r\n" + f.File("m-ztm09.zip") +
+                             "\r\nﾘﾝｸ先のﾌｧｲﾙがありません。" + keep));
+  EXPECT_EQ(fresh.records[9].OpTime(), 9);
+  EXPECT_EQ(testing::ReadBytes(f.dir.path / "Temp/InternalInfo09.zip"), "internal 9");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(f.dir.path / "Temp/LogTrace09.zip")));
+
+  f.ui.slotPicker.ExpectOk({});
+  MaintDataFileSave(ctx, name, f.hooks);
+  EXPECT_TRUE(fs::is_symlink(f.File("m-ztm09.zip")));
+  EXPECT_EQ(testing::ReadBytes(f.File("m-zts09.zip")), "internal 9");
+
+  // Temp is a file: nothing goes into it, every archive is named.
+  fs::remove_all(f.dir.path / "Temp");
+  std::ofstream(f.dir.path / "Temp") << "not a folder";
+  f.ui.dialogs.Clear();
+  f.ui.slotPicker.ExpectOk({});
+  f.ui.dialogs.ExpectMessage(kAnswerOk);
+  MaintDataFileRead(ctx, name, f.hooks);
+  ASSERT_EQ(f.ui.dialogs.messages().size(), 1u);
+  const std::string temp = (f.dir.path / "Temp").string();
+  EXPECT_EQ(f.ui.dialogs.messages()[0].text,
+            Utf8ToCp932Lossy("次のｱｰｶｲﾌﾞ(zip)を読み込めませんでした。\r\n" + f.File("m-zts09.zip") + "\r\n" + temp +
+                             "\r\nﾌｫﾙﾀﾞではありません(ﾌｧｲﾙまたはﾘﾝｸ)。\r\n" + f.File("m-ztm09.zip") + "\r\n" +
+                             temp + "\r\nﾌｫﾙﾀﾞではありません(ﾌｧｲﾙまたはﾘﾝｸ)。" + keep));
+  EXPECT_EQ(testing::ReadBytes(f.dir.path / "Temp"), "not a folder");
+  f.ui.slotPicker.ExpectOk({});
+  MaintDataFileSave(ctx, name, f.hooks);
+  EXPECT_TRUE(fs::is_symlink(f.File("m-ztm09.zip")));
+  EXPECT_EQ(testing::ReadBytes(f.File("m-zts09.zip")), "internal 9");
+}
+
+// A read the picker's Cancel ends changes nothing: neither the records nor
+// Temp's archives.
+TEST(MaintFlow, AReadCancelledInThePickerLeavesTemp) {
+  Fixture f;
+  f.ctx.device.protocolCode[9] = 8;
+  const std::string name = f.File("m.mnt3");
+  ASSERT_EQ(SaveMaintFile(name, f.st, f.present, f.ctx.layout), MntError::None);
+  std::ofstream(f.File("m-ztm09.zip")) << "log 9";
+  std::ofstream(f.dir.path / "Temp/LogTrace09.zip") << "device";
+  f.st.records[9].SetOpTime(5);
+  f.ui.slotPicker.ExpectCancel();
+  MaintDataFileRead(f.ctx, name, f.hooks);
+  EXPECT_EQ(f.st.records[9].OpTime(), 5);
+  EXPECT_EQ(testing::ReadBytes(f.dir.path / "Temp/LogTrace09.zip"), "device");
+  EXPECT_TRUE(f.st.ArchivesBeside[9].empty());
+  EXPECT_TRUE(f.hooks.log.empty());
 }
 
 TEST(MaintFlow, DeviceReadFrame) {

@@ -196,7 +196,7 @@ TEST_P(DemoMaintOutcome, TheFocusStandsWhereTheOutcomeShows) {
       {"read from the device", "menuDataKobRead", UserAnswers::Pick({1}), 0},
       {"read from the device given up in the picker", "menuDataKobRead", UserAnswers::PickerGivenUp(), kTabVersion},
       {"read of a good file", "menuDataFileRead", UserAnswers::File(good), 0},
-      {"read of a file cut short", "menuDataFileRead", UserAnswers::File(cut), kTabVersion},
+      {"read of a file cut short", "menuDataFileRead", UserAnswers::File(cut, false), kTabVersion},
       {"read of a FIFO", "menuDataFileRead", UserAnswers::File(fifo, false), kTabVersion},
       {"save", "menuDataFileSave", UserAnswers::File(dir_.path / "again.mnt3"), kTabVersion},
       {"print", "menuPrintExec", UserAnswers::Print(false), kTabVersion},

@@ -212,17 +212,20 @@ class MaintWindowRoad : public ::testing::TestWithParam<testing::Road> {
   }
   // "ﾌｧｲﾙへの保存" under the name typed into the save dialog, or "ﾌｧｲﾙから
   // の読込" of the file; the box that ends it says `message` (empty: any).
-  void FileCommand(bool save, const fs::path& file, const QString& message) {
+  // A file refused before the slot picker: `picker` false.
+  void FileCommand(bool save, const fs::path& file, const QString& message, bool picker = true) {
     ui::DialogScript script;
     script.Expect(save ? ui::DlgKind::SaveFile : ui::DlgKind::OpenFile, {}, {},
                   {ui::DlgAnswer::Ok, QString::fromStdString(file.string())});
     script.ExpectMessage(message, {});
-    ConfirmPicker(false);
+    if (picker) ConfirmPicker(false);
     Trigger(save ? "menuDataFileSave" : "menuDataFileRead");
     ExpectScript(script);
   }
   void SaveAs(const fs::path& typed, const QString& message = {}) { FileCommand(true, typed, message); }
-  void OpenFile(const fs::path& file, const QString& message = {}) { FileCommand(false, file, message); }
+  void OpenFile(const fs::path& file, const QString& message = {}, bool picker = true) {
+    FileCommand(false, file, message, picker);
+  }
   // "KOBからの読込" of the slot with every question answered `answer`; the
   // texts of the boxes, the result list last.
   QStringList ReadAnswering(ui::DlgAnswer answer) {
@@ -432,8 +435,10 @@ TEST_P(MaintWindowRoad, NameWithoutExtensionIsSavedAsMnt3) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   win = OpenWindow();
   ASSERT_NE(win, nullptr);
-  OpenFile(cut, QStringLiteral("ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。\r\n") + QString::fromStdString(cut.string()) +
-                    QStringLiteral("\r\nﾌｧｲﾙが途中で切れています。"));
+  OpenFile(cut,
+           QStringLiteral("ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。\r\n") + QString::fromStdString(cut.string()) +
+               QStringLiteral("\r\nﾌｧｲﾙが途中で切れています。"),
+           false);
   EXPECT_EQ(win->findChild<QTableWidget*>("grdMente")->item(0, 1), nullptr);
   EXPECT_EQ(App().MaintInfoPresent[kSlot], 0);
   OpenFile(typed);

@@ -33,14 +33,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/maint/mntfile.h"
 #include "app/maint/qt/maintinfo.h"
 #include "app/services/appstate.h"
 #include "app/services/qt/dialogs/dialogs.h"
 #include "app/shell/windowopen.h"
 #include "tests/devsim/devsim.h"
+#include "tests/devsim/handlers/xfer.h"
 #include "tests/maint/gui_util.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_dialog.h"
@@ -150,6 +153,9 @@ class DemoMaintFiles : public testing::ProgramRoad {
     return shown.join(QLatin1Char('\n')).toStdString();
   }
   bool Offered(const char* item) { return W().Action(QString::fromLatin1(item))->isEnabled(); }
+  std::map<std::string, std::string> SaveSiteAndStartAgain();
+  // out/site.mnt3, the file of SaveSiteAndStartAgain.
+  fs::path Site() const { return dir_.path / "out" / "site.mnt3"; }
 
   // ﾒﾓﾘﾀﾞﾝﾌﾟ/ﾊﾟｯﾁ from the service menu, on slot 1.
   QWidget* OpenDumpWindow() {
@@ -289,6 +295,139 @@ TEST_P(DemoMaintFiles, ASaveOverAnEarlierOneLeavesNoArchiveItDidNotWrite) {
       << "archives of the records the file read replaced saved beside a file of other records";
 }
 
+// The archives beside `file` (its name up to ".mnt3", "-z..."), each with
+// its bytes, by name.
+std::map<std::string, std::string> ArchivesBeside(const fs::path& file) {
+  std::map<std::string, std::string> archives;
+  const std::string prefix = file.stem().string() + "-z";
+  for (const std::string& name : Names(file.parent_path()))
+    if (name.starts_with(prefix))
+      archives[name.substr(file.stem().string().size())] = testing::ReadBytes(file.parent_path() / name);
+  return archives;
+}
+
+// The Zengin boards (slots 9 to 12) read with ﾒﾝﾃ情報+設定情報 and saved as
+// out/site.mnt3 (Site()): the file and each board's three archives, whose
+// bytes this returns; then a fresh program with the window open on slot 1.
+std::map<std::string, std::string> DemoMaintFiles::SaveSiteAndStartAgain() {
+  const fs::path site = Site();
+  fs::create_directories(site.parent_path());
+  EXPECT_NE(OpenWindow(), nullptr);
+  Trigger("menuZtismenttSet_1");
+  EXPECT_TRUE(Command("menuDataKobRead", {9, 10, 11, 12}).startsWith(QStringLiteral("正常終了")));
+  EXPECT_TRUE(SaveAs(site).startsWith(QStringLiteral("正常終了")));
+  const std::map<std::string, std::string> archives = ArchivesBeside(site);
+  EXPECT_EQ(archives.size(), 12u);
+  Start();
+  EXPECT_NE(OpenWindow(), nullptr);
+  return archives;
+}
+
+// The brief's road: site.mnt3 saved with the Zengin boards' twelve archives;
+// in a fresh program (its scope menu at ﾒﾝﾃ情報, as a new start has it)
+// ﾌｧｲﾙからの読込 of site.mnt3, then ﾌｧｲﾙへの保存 over it with Yes to the
+// replace question: the twelve archives stand beside it byte for byte, the
+// only copy of those boards' logs. A save under another name writes them
+// beside that file too: the records' archives travel with them.
+TEST_P(DemoMaintFiles, ASaveOverAReadFileKeepsItsArchivesByteForByte) {
+  const std::map<std::string, std::string> archives = SaveSiteAndStartAgain();
+  ASSERT_EQ(archives.size(), 12u);
+  const fs::path site = Site();
+  const std::string siteBytes = testing::ReadBytes(site);
+
+  const QString read = Open(site);
+  ASSERT_TRUE(read.startsWith(QStringLiteral("正常終了"))) << read.toStdString();
+  const QString saved = SaveOver(site);
+  EXPECT_EQ(saved.toStdString(), "正常終了\r  ｽﾛｯﾄ9  ｽﾛｯﾄA  ｽﾛｯﾄB  ｽﾛｯﾄC\r");
+  EXPECT_EQ(ArchivesBeside(site), archives) << "the archives of the records read from the file changed";
+  EXPECT_TRUE(testing::ReadBytes(site) == siteBytes);
+
+  const fs::path other = site.parent_path() / "other.mnt3";
+  ASSERT_TRUE(SaveAs(other).startsWith(QStringLiteral("正常終了")));
+  EXPECT_EQ(ArchivesBeside(other), archives) << "the records' archives did not go with them";
+  EXPECT_EQ(ArchivesBeside(site), archives);
+}
+
+// After ﾌｧｲﾙからの読込 of site.mnt3, slot 9 read from the device again with
+// ﾒﾝﾃ情報 (the board now serves another log archive) and saved over
+// site.mnt3: slot 9 has that read's log archive beside the file and none of
+// the earlier read's other two; slots A to C keep theirs byte for byte.
+TEST_P(DemoMaintFiles, ADeviceReadOfOneSlotAfterAFileReadGivesThatSlotItsArchives) {
+  const std::map<std::string, std::string> archives = SaveSiteAndStartAgain();
+  ASSERT_EQ(archives.size(), 12u);
+  const fs::path site = Site();
+  ASSERT_TRUE(Open(site).startsWith(QStringLiteral("正常終了")));
+
+  const std::vector<std::uint8_t> newLog = sim.memory(10).values.at(devsim::xfer::tftp_serve_key(2));
+  ASSERT_NE(std::string(newLog.begin(), newLog.end()), archives.at("-ztm09.zip"));
+  sim.memory(9).values[devsim::xfer::tftp_serve_key(2)] = newLog;
+  Trigger("menuZtismenttSet_0");
+  ASSERT_TRUE(Command("menuDataKobRead", {9}).startsWith(QStringLiteral("正常終了")));
+  const QString saved = SaveOver(site);
+  EXPECT_TRUE(saved.startsWith(QStringLiteral("正常終了"))) << saved.toStdString();
+
+  std::map<std::string, std::string> expected = archives;
+  expected.erase("-zts09.zip");
+  expected.erase("-zcd09.zip");
+  expected["-ztm09.zip"] = std::string(newLog.begin(), newLog.end());
+  EXPECT_EQ(ArchivesBeside(site), expected);
+}
+
+// ﾌｧｲﾙからの読込 of a file that is no maintenance file: empty, cut short
+// (the records of one slot short of its size), random bytes, far too large:
+// the box names the file and what is wrong with it before the slot picker
+// would ask for slots (it never comes), and the window shows what it
+// showed.
+TEST_P(DemoMaintFiles, AFileThatIsNoMaintenanceFileIsToldBeforeTheSlotPicker) {
+  MaintInfoWindow* win = OpenWindow();
+  ASSERT_NE(win, nullptr);
+  ASSERT_TRUE(Command("menuDataKobRead", {1}).startsWith(QStringLiteral("正常終了")));
+  const fs::path good = dir_.path / "good.mnt3";
+  ASSERT_TRUE(SaveAs(good).startsWith(QStringLiteral("正常終了")));
+  const std::string goodBytes = testing::ReadBytes(good);
+  const std::string before = Shown();
+  const QString source = win->findChild<QLabel*>(QStringLiteral("lblSource"))->text();
+  // (a record of a slot with four trace blocks)
+  const std::size_t oneShort = goodBytes.size() - MntRecordSize(MntFormat::Mnt3, false);
+  const struct {
+    const char* name;
+    testing::Hostile kind;
+    std::size_t bytes;  // the good file's first bytes instead (0: the hostile file)
+    const char* headline;
+    const char* cause;  // (none: the bound, which the file refusal tests check)
+  } cases[] = {
+      {"empty.mnt3", testing::Hostile::Empty, 0, "ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。", "ﾌｧｲﾙが空です。"},
+      {"cut.mnt3", testing::Hostile::Cut, 0, "ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。", "ﾌｧｲﾙが途中で切れています。"},
+      {"oneshort.mnt3", testing::Hostile::Empty, oneShort, "ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。",
+       "ﾌｧｲﾙが途中で切れています。"},
+      {"random.mnt3", testing::Hostile::Random, 0, "ﾒﾝﾃﾅﾝｽﾌｧｲﾙの形式が正しくありません。", "ﾌｧｲﾙの形式が正しくありません。"},
+      {"huge.mnt3", testing::Hostile::Huge, 0, "ﾒﾝﾃﾅﾝｽﾌｧｲﾙを読み込めませんでした。", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir_.path / c.name;
+    testing::MakeHostile(file, c.kind, goodBytes);
+    if (c.bytes != 0) testing::WriteBytes(file, goodBytes.substr(0, c.bytes));
+    const std::size_t asked = picker_.modes().size();
+    ui::DialogScript script;
+    script.Expect(ui::DlgKind::OpenFile, {}, {}, {ui::DlgAnswer::Ok, QString::fromStdString(file.string())});
+    script.ExpectMessage({}, {});
+    Trigger("menuDataFileRead");
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+    EXPECT_EQ(picker_.modes().size(), asked) << "the slot picker came before the refusal";
+    ASSERT_FALSE(script.seen().empty());
+    const QStringList lines = script.seen().back().text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3) << script.seen().back().text.toStdString();
+    EXPECT_EQ(lines[0].toStdString(), c.headline);
+    EXPECT_EQ(lines[1].toStdString(), file.string());
+    if (c.cause != nullptr) {
+      EXPECT_EQ(lines[2].toStdString(), c.cause);
+    }
+    EXPECT_EQ(win->findChild<QLabel*>(QStringLiteral("lblSource"))->text(), source);
+  }
+  EXPECT_EQ(Shown(), before);
+}
+
 // A save that wrote its records over a longer, older file without cutting
 // it short leaves the old file's end behind them: ﾌｧｲﾙからの読込 of such a
 // ".mnt3" file, in a fresh program, shows the same records as the file
@@ -342,6 +481,25 @@ TEST_P(DemoMaintFiles, AReopenedWindowOffersNothingToSaveOrPrint) {
   ASSERT_TRUE(Command("menuDataKobRead", {1}).startsWith(QStringLiteral("正常終了")));
   EXPECT_TRUE(Offered("menuDataFileSave"));
   EXPECT_TRUE(Offered("menuPrint"));
+}
+
+// The Zengin boards read with ﾒﾝﾃ情報+設定情報, the window closed with 閉じる
+// (its records gone) and opened again, slot 1 alone read and saved: the
+// file alone, no archive of the records the closed window held beside it.
+TEST_P(DemoMaintFiles, AWindowOpenedAgainSavesNoArchiveOfTheOneClosed) {
+  MaintInfoWindow* win = OpenWindow();
+  ASSERT_NE(win, nullptr);
+  Trigger("menuZtismenttSet_1");
+  ASSERT_TRUE(Command("menuDataKobRead", {9, 10, 11, 12}).startsWith(QStringLiteral("正常終了")));
+  ASSERT_TRUE(testing::Click(win, "cmdClose"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(Window(), nullptr);
+  ASSERT_NE(OpenWindow(), nullptr);
+  ASSERT_TRUE(Command("menuDataKobRead", {1}).startsWith(QStringLiteral("正常終了")));
+  const fs::path out = dir_.path / "out";
+  fs::create_directories(out);
+  ASSERT_TRUE(SaveAs(out / "one.mnt3").startsWith(QStringLiteral("正常終了")));
+  EXPECT_EQ(Names(out), std::vector<std::string>{"one.mnt3"}) << "archives of records no window holds";
 }
 
 // ﾒﾓﾘﾀﾞﾝﾌﾟ/ﾊﾟｯﾁ → ﾌｧｲﾙ入力 of a name under which no ".dmp" file can be read:

@@ -501,14 +501,20 @@ TEST(MaintSideArchives, BaseName) {
   }
 }
 
-TEST(MaintSideArchives, CopiedPerScope) {
+// Every archive Temp holds for a Zengin board is copied beside the file,
+// whatever scope the menu chooses now (Temp holds the archives of the
+// records shown: a device read at the narrower scope leaves only the log
+// archive there); another board's archive is not, nor anything beside a
+// name without side archives.
+TEST(MaintSideArchives, TempsArchivesOfTheZenginBoardsAreCopied) {
   MaintDir dir{"maint"};
   fs::create_directories(dir.path / "work" / "Temp");
   fs::create_directories(dir.path / "out");
-  for (const char* name : {"LogTrace08.zip", "InternalInfo08.zip", "st_dump08.zip", "LogTrace03.zip"})
+  for (const char* name : {"LogTrace08.zip", "InternalInfo08.zip", "st_dump08.zip", "LogTrace03.zip", "LogTrace05.zip"})
     WriteAll(dir.path / "work" / "Temp" / name, Bytes{'P', 'K', 3, 4});
   std::array<std::int32_t, 15> codes{};
   codes[8] = 82;
+  codes[5] = 8;
   codes[3] = 0;  // not a Zengin board: its archive is not copied
   const std::string file = (dir.path / "out" / "m.mnt3").string();
 
@@ -517,11 +523,10 @@ TEST(MaintSideArchives, CopiedPerScope) {
     for (const auto& p : v) out.push_back(p.filename().string());
     return out;
   };
-  EXPECT_EQ(names(CopySideArchives(file, dir.path / "work", codes, false)), (std::vector<std::string>{"m-ztm08.zip"}));
-  EXPECT_EQ(names(CopySideArchives(file, dir.path / "work", codes, true)),
-            (std::vector<std::string>{"m-zts08.zip", "m-zcd08.zip", "m-ztm08.zip"}));
+  EXPECT_EQ(names(CopySideArchives(file, dir.path / "work", codes)),
+            (std::vector<std::string>{"m-ztm05.zip", "m-zts08.zip", "m-zcd08.zip", "m-ztm08.zip"}));
   EXPECT_EQ(ReadAll(dir.path / "out" / "m-zcd08.zip"), (Bytes{'P', 'K', 3, 4}));
-  EXPECT_TRUE(CopySideArchives((dir.path / "out" / "m.mnt2").string(), dir.path / "work", codes, true).empty());
+  EXPECT_TRUE(CopySideArchives((dir.path / "out" / "m.mnt2").string(), dir.path / "work", codes).empty());
 }
 
 // A save under a name replaces the whole set that stood under it: a side
@@ -551,7 +556,7 @@ TEST(MaintSideArchives, ASaveLeavesNoArchiveOfAnEarlierSaveItDoesNotWrite) {
   MaintFlags present{};
   const std::string file = (out / "m.mnt3").string();
   ASSERT_EQ(SaveMaintFile(file, MaintState{}, present, layout, nullptr,
-                          SideArchivesFor(file, dir.path / "work", codes, false)),
+                          SideArchivesFor(file, dir.path / "work", codes)),
             MntError::None);
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());

@@ -93,7 +93,7 @@ TEST_F(FullDiskTest, EveryKindOfSaveKeepsTheOldFileWhole) {
        [](const fs::path& dir) {
          std::vector<std::int32_t> codes(15, 0);
          codes[8] = 8;
-         return !CopySideArchives((dir / "m.mnt3").string(), dir / "work", codes, false).empty();
+         return !CopySideArchives((dir / "m.mnt3").string(), dir / "work", codes).empty();
        }},
       {"memory dump (.dmp)", {"page.dmp"}, nothing,
        [&](const fs::path& dir) { return WriteDmpFile(dir / "page.dmp", page) == DmpResult::Ok; }},

@@ -30,6 +30,7 @@
 #include "tests/devsim/devsim.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_dialog.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/program_road.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/user_hands.h"
@@ -67,6 +68,70 @@ class RefusedSavesRoad : public testing::ProgramRoad {
     QStringList texts;
     for (std::size_t i = 1; i < script.seen().size(); ++i) texts << script.seen()[i].text;
     return texts;
+  }
+
+  // ﾃﾞｰﾀ → ﾌｧｲﾙへの保存 of the active window, each name of `refused` typed
+  // into its save dialog and refused there: a box over the dialog, under
+  // its title (closed with OK; a question whether to replace the name, which
+  // is no refusal, answered No), the dialog staying and the slot picker not
+  // asked. Then `good`, a name in the dialog's folder, saves (the picker's
+  // OK on slot 1, the result list "正常終了"). The boxes' texts, in order.
+  QStringList RefusedInTheSaveDialog(const std::vector<const char*>& refused, const char* good) {
+    const std::size_t asked = picker_.modes().size();  // the slot picker's showings so far
+    // The save dialog and, while it is open, its boxes show for real; the
+    // boxes after it are kept and answered with OK.
+    bool shown = true;
+    QStringList after;
+    ui::Dialogs::SetAnswerer([&](const ui::DialogRequest& r) {
+      ui::DialogResponse a;
+      if (r.kind == ui::DlgKind::SaveFile || (shown && r.kind == ui::DlgKind::Message)) {
+        a.show = true;
+      } else {
+        after << r.text;
+        a.answer = r.kind == ui::DlgKind::Message ? ui::DlgAnswer::Ok : ui::DlgAnswer::Cancel;
+      }
+      return a;
+    });
+    struct Unset {
+      ~Unset() { ui::Dialogs::SetAnswerer(nullptr); }
+    } unset;
+    QStringList said;
+    bool saved = false;
+    testing::WithModal(
+        [&](QWidget* dlg) {
+          ASSERT_NE(qobject_cast<QFileDialog*>(dlg), nullptr) << dlg->metaObject()->className();
+          for (const char* name : refused) {
+            SCOPED_TRACE(name);
+            QString title;
+            const QWidget* over = nullptr;
+            testing::WithModal(
+                [&](QWidget* modal) {
+                  auto* box = qobject_cast<QMessageBox*>(modal);
+                  ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+                  said << box->text().remove(QChar(0x200B));
+                  title = box->windowTitle();
+                  over = box->parentWidget();
+                  QAbstractButton* ok = box->button(QMessageBox::Ok);
+                  EXPECT_NE(ok, nullptr) << "a question came: " << said.back().toStdString();
+                  EXPECT_TRUE(testing::Click(ok != nullptr ? ok : box->button(QMessageBox::No)));
+                },
+                [&] { testing::ChooseFileByName(dlg, QString::fromUtf8(name)); });
+            EXPECT_EQ(over, dlg) << "the box does not stand over the dialog";
+            EXPECT_EQ(title, dlg->windowTitle());
+            ASSERT_TRUE(dlg->isVisible()) << "the dialog took the name";
+          }
+          EXPECT_EQ(picker_.modes().size(), asked) << "the slot picker was asked";
+          shown = false;
+          picker_.ExpectOk({1});
+          testing::ChooseFileByName(dlg, QString::fromUtf8(good));
+          saved = !dlg->isVisible();
+        },
+        [&] { Trigger("menuDataFileSave"); });
+    EXPECT_TRUE(saved) << "the dialog did not take a name in its own folder";
+    EXPECT_EQ(after.size(), 1) << after.join('\n').toStdString();  // the result list
+    EXPECT_TRUE(!after.isEmpty() && after[0].contains(QStringLiteral("正常終了"))) << after.join('\n').toStdString();
+    EXPECT_TRUE(fs::is_regular_file(fs::path(App().paths.DataDir) / good));
+    return said;
   }
 
   // ﾌｧｲﾙへの保存 of the active window into a read-only folder, under a new
@@ -170,7 +235,6 @@ TEST_P(RefusedSavesRoad, TheSaveDialogRefusesANameWhoseFolderIsNotThere) {
   ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({1}));
   const fs::path data = fs::path(App().paths.DataDir).lexically_normal();
   testing::WriteBytes(data / "afile", "a file, not a folder");
-  const std::size_t asked = picker_.modes().size();  // the slot picker's showings so far
   const struct {
     const char* typed;
     fs::path folder;  // the folder the box names
@@ -180,61 +244,47 @@ TEST_P(RefusedSavesRoad, TheSaveDialogRefusesANameWhoseFolderIsNotThere) {
       {"無い/下/新.cfg5", data / "無い", "ﾌｫﾙﾀﾞが見つかりません。"},
       {"afile/新.cfg5", data / "afile", "ﾌｫﾙﾀﾞではありません(ﾌｧｲﾙまたはﾘﾝｸ)。"},
   };
-  // The save dialog and, while it is open, its boxes show for real; the
-  // boxes after it are kept and answered with OK.
-  bool shown = true;
-  QStringList after;
-  ui::Dialogs::SetAnswerer([&](const ui::DialogRequest& r) {
-    ui::DialogResponse a;
-    if (r.kind == ui::DlgKind::SaveFile || (shown && r.kind == ui::DlgKind::Message)) {
-      a.show = true;
-    } else {
-      after << r.text;
-      a.answer = r.kind == ui::DlgKind::Message ? ui::DlgAnswer::Ok : ui::DlgAnswer::Cancel;
-    }
-    return a;
-  });
-  struct Unset {
-    ~Unset() { ui::Dialogs::SetAnswerer(nullptr); }
-  } unset;
-  bool saved = false;
-  testing::WithModal(
-      [&](QWidget* dlg) {
-        ASSERT_NE(qobject_cast<QFileDialog*>(dlg), nullptr) << dlg->metaObject()->className();
-        for (const auto& c : cases) {
-          SCOPED_TRACE(c.typed);
-          QString text;
-          QString title;
-          const QWidget* over = nullptr;
-          testing::WithModal(
-              [&](QWidget* modal) {
-                auto* box = qobject_cast<QMessageBox*>(modal);
-                ASSERT_NE(box, nullptr) << modal->metaObject()->className();
-                text = box->text().remove(QChar(0x200B));
-                title = box->windowTitle();
-                over = box->parentWidget();
-                EXPECT_TRUE(testing::Click(box->button(QMessageBox::Ok)));
-              },
-              [&] { testing::ChooseFileByName(dlg, QString::fromUtf8(c.typed)); });
-          EXPECT_EQ(text.toStdString(), c.folder.string() + "\n" + c.cause);
-          EXPECT_EQ(over, dlg) << "the box does not stand over the dialog";
-          EXPECT_EQ(title, dlg->windowTitle());
-          ASSERT_TRUE(dlg->isVisible()) << "the dialog took the name";
-          EXPECT_FALSE(fs::exists(c.folder / "新.cfg5"));
-        }
-        EXPECT_EQ(picker_.modes().size(), asked) << "the slot picker was asked";
-        shown = false;
-        picker_.ExpectOk({1});
-        testing::ChooseFileByName(dlg, QStringLiteral("新.cfg5"));
-        saved = !dlg->isVisible();
-      },
-      [&] { Trigger("menuDataFileSave"); });
-  ASSERT_TRUE(saved) << "the dialog did not take a name in its own folder";
-  ASSERT_EQ(after.size(), 1) << after.join('\n').toStdString();  // the result list
-  EXPECT_TRUE(after[0].contains(QStringLiteral("正常終了"))) << after[0].toStdString();
-  EXPECT_TRUE(fs::is_regular_file(data / "新.cfg5"));
+  std::vector<const char*> typed;
+  for (const auto& c : cases) typed.push_back(c.typed);
+  const QStringList said = RefusedInTheSaveDialog(typed, "新.cfg5");
+  ASSERT_EQ(said.size(), std::size(cases));
+  for (std::size_t n = 0; n < std::size(cases); ++n)
+    EXPECT_EQ(said[static_cast<qsizetype>(n)].toStdString(), cases[n].folder.string() + "\n" + cases[n].cause);
   EXPECT_FALSE(fs::exists(data / "無い"));
   EXPECT_EQ(testing::ReadBytes(data / "afile"), "a file, not a folder");
+}
+
+// The same save dialog given a name under which something stands that is
+// no plain file: a FIFO, a socket, a link to a device, a device typed by its
+// whole path and a link to a FIFO. The box names the file and says
+// "通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。" before any question
+// whether to replace it; the dialog stays and nothing changes.
+TEST_P(RefusedSavesRoad, TheSaveDialogRefusesANameThatIsNoPlainFile) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({1}));
+  const fs::path data = fs::path(App().paths.DataDir).lexically_normal();
+  testing::MakeHostile(data / "fifo.cfg5", testing::Hostile::Fifo);
+  testing::MakeHostile(data / "sock.cfg5", testing::Hostile::Socket);
+  fs::create_symlink("/dev/null", data / "null.cfg5");
+  fs::create_symlink(data / "fifo.cfg5", data / "tofifo.cfg5");
+  const struct {
+    const char* typed;
+    std::string file;  // the file the box names
+  } cases[] = {
+      {"fifo.cfg5", (data / "fifo.cfg5").string()},
+      {"sock.cfg5", (data / "sock.cfg5").string()},
+      {"null.cfg5", (data / "null.cfg5").string()},
+      {"/dev/null", "/dev/null"},
+      {"tofifo.cfg5", (data / "tofifo.cfg5").string()},
+  };
+  std::vector<const char*> typed;
+  for (const auto& c : cases) typed.push_back(c.typed);
+  const QStringList said = RefusedInTheSaveDialog(typed, "plain.cfg5");
+  ASSERT_EQ(said.size(), std::size(cases));
+  for (std::size_t n = 0; n < std::size(cases); ++n)
+    EXPECT_EQ(said[static_cast<qsizetype>(n)].toStdString(),
+              cases[n].file + "\n通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。");
+  EXPECT_TRUE(fs::is_fifo(data / "fifo.cfg5"));
+  EXPECT_TRUE(fs::is_symlink(data / "null.cfg5") && fs::is_symlink(data / "tofifo.cfg5"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, RefusedSavesRoad, ::testing::Values(testing::Road{"lan", true}),

@@ -181,7 +181,7 @@ TEST_F(SecretFilesTest, EveryWriterOfASecretLeavesAPrivateFileOverOneEveryoneMay
          WriteBytes(work / GetFnMaint(8), std::string("board memory"));
          std::vector<std::int32_t> codes(15, 0);
          codes[8] = 8;
-         EXPECT_EQ(CopySideArchives((t.parent_path() / "m.mnt3").string(), work, codes, false),
+         EXPECT_EQ(CopySideArchives((t.parent_path() / "m.mnt3").string(), work, codes),
                    std::vector<fs::path>{t});
          return std::string("board memory");
        },

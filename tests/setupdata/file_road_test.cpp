@@ -658,6 +658,39 @@ TEST_P(FileReadRoad, ANameWithoutCfg5AsksBeforeItLeavesKeysOut) {
   EXPECT_TRUE(ZgPkg().journal[kJournal] == keys);
 }
 
+// A public key beside a ".cfg5" file (site-id_rsa09.pub, the copy a save
+// made of the key slot 9's package brought from the board) belongs to the
+// records read from the file. In a fresh program ﾌｧｲﾙからの読込 of
+// site.cfg5, then ﾌｧｲﾙへの保存 over it: the key stands beside it byte for
+// byte; a save under another name copies it beside that file too. A read
+// of a file that holds no key for the slot leaves none for the next save.
+TEST_P(FileReadRoad, ASaveOverAReadFileKeepsThePublicKeyBesideIt) {
+  ASSERT_NO_FATAL_FAILURE(ReadAll());
+  const fs::path site = dir_.path / "site.cfg5";
+  ASSERT_NO_FATAL_FAILURE(SaveFile(site));
+  const fs::path bare = dir_.path / "bare.cfg5";
+  ASSERT_NO_FATAL_FAILURE(SaveFile(bare));
+  const std::string key = "ssh-rsa AAAAB3NzaC1yc2EAAAADAQABAAABAQC7 kob@board9\n";
+  WriteBytes(dir_.path / "site-id_rsa09.pub", key);
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  SelectSlot(kEditedSlot);
+  Trigger("menuMainSetupEdit");
+  editor_ = Editor();
+  ASSERT_NE(editor_, nullptr);
+  const std::vector<QString> read = ReadFile(site, devsim::demo_slots());
+  ASSERT_EQ(read.size(), 1u);
+  ASSERT_TRUE(read[0].contains(QStringLiteral("正常終了"))) << read[0].toStdString();
+  ASSERT_NO_FATAL_FAILURE(SaveFile(site));
+  EXPECT_EQ(ReadBytes(dir_.path / "site-id_rsa09.pub"), key) << "the public key of the records read went";
+  ASSERT_NO_FATAL_FAILURE(SaveFile(dir_.path / "other.cfg5"));
+  EXPECT_EQ(ReadBytes(dir_.path / "other-id_rsa09.pub"), key) << "the public key did not go with the records";
+
+  ASSERT_EQ(ReadFile(bare, devsim::demo_slots()).size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(SaveFile(dir_.path / "third.cfg5"));
+  EXPECT_FALSE(fs::exists(dir_.path / "third-id_rsa09.pub")) << "a key of other records beside the file";
+}
+
 // The program's own slot picker, which clears the failed marks of the last
 // operation as it opens: a read looks at the file before it shows the
 // picker, and a read refused or cancelled gives those marks back.

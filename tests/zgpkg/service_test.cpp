@@ -11,6 +11,7 @@
 #include "app/zgpkg/crypt.h"
 #include "app/zgpkg/record.h"
 #include "app/zgpkg/service.h"
+#include "platform/cp932.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -171,6 +172,44 @@ TEST_F(ZgPkgService, EncryptedPackageNeedsItsPasswordFile) {
     }
     EXPECT_EQ(ZgPkg().journal[3], (JournalKeyEntry{"jkey1234", "id1", "id2", "pw1", "pw2"}));
   }
+}
+
+// The public key beside a ".cfg5" file (stem-id_rsaNN.pub) takes the place
+// of the slot's key in Temp when the slot's package is read from the file;
+// a file with none beside it (or a name that keeps no files beside it)
+// leaves none there. A key that cannot be read (a link that leads nowhere)
+// refuses the slot as a companion that cannot be read does: the box names
+// it and its cause, the slot keeps its package and Temp its key.
+TEST_F(ZgPkgService, ThePublicKeyBesideTheFileBecomesTheSlots) {
+  ZtcpPackageService& z = *Ui().ztcp;
+  App().ini.SlotTable[3].itejun = 8;
+  const fs::path tempKey = App().paths.TempDir / "id_rsa03.pub";
+  const auto items = Items({{"in_auth", "7", "user7", "fromfile"}});
+  testing::WriteBytes(temp_.path / "a-id_rsa03.pub", "ssh-rsa file");
+  testing::WriteBytes(tempKey, "ssh-rsa device");
+  ASSERT_EQ(z.ReadSetupFilePackage(3, items, temp_.path / "a.cfg5"), 0);
+  EXPECT_EQ(testing::ReadBytes(tempKey), "ssh-rsa file");
+
+  for (const char* other : {"b.cfg5", "a.cfg"}) {
+    SCOPED_TRACE(other);
+    testing::WriteBytes(tempKey, "ssh-rsa device");
+    ASSERT_EQ(z.ReadSetupFilePackage(3, items, temp_.path / other), 0);
+    EXPECT_FALSE(fs::exists(tempKey));
+  }
+
+  testing::FakeUi ui;
+  ui.dialogs.ExpectMessage(kAnswerOk);
+  fs::remove(temp_.path / "a-id_rsa03.pub");
+  fs::create_symlink(temp_.path / "gone.pub", temp_.path / "a-id_rsa03.pub");
+  testing::WriteBytes(tempKey, "ssh-rsa device");
+  ZgPkg().ztcp[3].InAuth[6] = {kInAuthUsed, "user7", "typed"};
+  EXPECT_EQ(z.ReadSetupFilePackage(3, items, temp_.path / "a.cfg5"), kZgCompanionUnreadable);
+  ASSERT_EQ(ui.dialogs.messages().size(), 1u);
+  EXPECT_EQ(ui.dialogs.messages()[0].text,
+            Utf8ToCp932Lossy("拡張ﾊﾟﾗﾒｰﾀﾌｧｲﾙを読み込めませんでした。\r\n" + (temp_.path / "a-id_rsa03.pub").string() +
+                             "\r\nﾘﾝｸ先のﾌｧｲﾙがありません。"));
+  EXPECT_EQ(ZgPkg().ztcp[3].InAuth[6].Password, "typed");
+  EXPECT_EQ(testing::ReadBytes(tempKey), "ssh-rsa device");
 }
 
 // The key file's text replaces the journal settings of the code-81 slots it

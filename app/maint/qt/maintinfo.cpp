@@ -350,8 +350,10 @@ MaintInfoWindow::MaintInfoWindow(MainWindowBase& main) : MaintWindowBase(main) {
 
   // Load: nothing drawn yet (activation draws), the tabs of the current slot.
   // A new window holds no maintenance information for any slot, and its
-  // saving and printing are offered only once some is read.
+  // saving and printing are offered only once some is read; the Zengin
+  // boards' archives in Temp came with the records of a window that is gone.
   App().MaintInfoPresent.fill(0);
+  ForgetMaintArchives(App().paths.AppDir);
   listNumber_ = -1;
   refreshing_ = false;
   for (QComboBox* box : channels_)

@@ -118,11 +118,14 @@ class JapaneseFileList : public QIdentityProxyModel {
 // or FIFO named by a path that climbs past "/" ("../../../../dev/zero"),
 // which Qt's own check calls "not found" although they are there. A folder
 // typed is entered, and a name with nothing behind it gets Qt's "not found",
-// as before. A save dialog takes only a name whose folder is there: a name
-// whose folder is missing, or is a file, is refused in a box over the
-// dialog that names that folder and says why, and the dialog stays for
-// another name (before anything asks on, the slot picker or the question
-// whether to replace a file).
+// as before. A save dialog takes only a name a file can be written under:
+// a name whose folder is missing, or is a file, is refused in a box over
+// the dialog that names that folder and says why, and so is a name under
+// which something stands that is no plain file (a FIFO, a socket, a
+// device, a folder reached by a way Qt's check does not follow, a link to
+// one), named with its cause; the dialog stays for another name (before
+// anything asks on: the question whether to replace a file, the slot
+// picker). A folder that Qt's check sees is entered, as ever.
 class ProgramFileDialog final : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
@@ -140,7 +143,7 @@ class ProgramFileDialog final : public QFileDialog {
       }
     }
     if (acceptMode() == AcceptSave) {
-      if (const QString refusal = FolderRefusal(); !refusal.isEmpty()) {
+      if (const QString refusal = WriteRefusal(); !refusal.isEmpty()) {
         Dialogs::Message(this, refusal, windowTitle(), DlgButtons::Ok, DlgIcon::Exclamation);
         return;
       }
@@ -149,16 +152,22 @@ class ProgramFileDialog final : public QFileDialog {
   }
 
  private:
-  // The refusal of the one name a save dialog holds whose folder is missing
-  // or is no folder: that folder and why, in the words of the program's
-  // file messages; else empty.
-  QString FolderRefusal() const {
+  // The refusal of the one name a save dialog holds (as the program gets it,
+  // with the default suffix) under which no file can be written: a folder
+  // missing or no folder on its way (that folder and why), or something
+  // under the name that is no plain file (the name and why), in the words of
+  // the program's file messages; else empty.
+  QString WriteRefusal() const {
     const QStringList chosen = selectedFiles();
     if (chosen.size() != 1 || chosen.first().isEmpty()) return {};
-    const std::filesystem::path file(QFile::encodeName(chosen.first()).toStdString());
-    const std::optional<FileFailure> failure = FolderFailureOf(file);
+    if (QFileInfo(chosen.first()).isDir()) return {};  // Qt's to enter
+    const std::filesystem::path file(
+        QFile::encodeName(Dialogs::WithDefaultSuffix(chosen.first(), defaultSuffix())).toStdString());
+    const std::optional<FileFailure> failure = WriteFailureAhead(file);
     if (!failure) return {};
-    return QString::fromStdString(ShownText(FolderAndCauseText(*failure, file)));
+    const std::string text = failure->cause == FileCause::NotAFile ? PathText(file) + "\r\n" + FileCauseText(*failure)
+                                                                   : FolderAndCauseText(*failure, file);
+    return QString::fromStdString(ShownText(text));
   }
 
   // The path of the name in the name box when something stands under it
