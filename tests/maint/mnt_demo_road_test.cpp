@@ -666,12 +666,7 @@ TEST_P(DemoMaintHistory, ListsPageByTenRowsFromTheFirstWholeRow) {
 TEST_P(DemoMaintFiles, TheOptionParameterGridPagesBySixteenFromTheFirstWholeRow) {
   ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({1}));
   // (the editor closed: an editor open asks first whether to leave it)
-  ASSERT_TRUE(testing::Click(ActiveChild(), "cmdClose"));
-  testing::hands_detail::WaitFor([this] {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return ActiveChild() == nullptr;
-  });
-  ASSERT_EQ(ActiveChild(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(CloseActiveChildBy("cmdClose"));
   Trigger("menuMainCeComm");
   QWidget* win = ActiveChild();
   ASSERT_NE(win, nullptr);
