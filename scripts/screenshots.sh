@@ -19,7 +19,8 @@ build="${1:-build}"
 out="${2:-$build/screenshots}"
 [ "$out" = "-" ] || out="$(realpath -m "$out")"
 tests=("$build/tests/editor_layout_gui_test" "$build/tests/dialog_layout_gui_test" "$build/tests/setup_custom_road_test"
-       "$build/tests/paste_demo_road_test" "$build/tests/window_focus_road_test" "$build/tests/window_shape_demo_road_test")
+       "$build/tests/paste_demo_road_test" "$build/tests/focus_select_demo_road_test" "$build/tests/window_focus_road_test"
+       "$build/tests/window_shape_demo_road_test")
 [ -x "${tests[0]}" ] || { echo "no ${tests[0]}: build it first" >&2; exit 1; }
 
 work="$(mktemp -d)"

@@ -137,7 +137,11 @@ std::vector<NetListRow> BuildNetworkListRows(const AppState& app, const SetupSta
   };
 
   add(kLblOwnIp, CbIp(cb, kCbIp));
-  add("LA", "1");
+  // The slot's LA as its ﾈｯﾄﾜｰｸ(1) sheet shows it: the stored one in
+  // parameter mode, where the NET file gives it, and on the X.25 boards,
+  // whose sheet shows it always; elsewhere "1".
+  const bool laStored = cmdLine || code == 4 || code == 5;
+  add("LA", laStored ? Num(Cb32(cb, kCbLa)) : "1");
   add(kLblOwnPort, cmdLine ? std::string(kTxtUnused) : NumOr(Cb32(cb, kCbMyPort), 999));
   add(kLblRemotePort, cmdLine ? std::string(kTxtUnused) : NumOr(Cb32(cb, kCbRemotePort), 999));
   for (int n = 1; n <= 4; ++n)

@@ -12,7 +12,9 @@
 // taking no entry; and a file read from a long Japanese path, typed into the
 // file dialog, leaves the window inside the child area, its source showing
 // what fits and the whole path on hover; the line trace and a full history
-// page by ten rows from the first row the user sees whole at the top; a
+// page by ten rows from the first row the user sees whole at the top (a
+// row cut by no more than its grid line looks whole and counts so), and the
+// option-parameter grid by sixteen by the same rule; a
 // name typed into the file dialog that stands in the folder but leads to
 // no file (links round in a circle, a device by a relative path) reaches
 // the read, which names it and says what it is.
@@ -708,13 +710,36 @@ class DemoMaintHistory : public DemoMaintFiles {
   DemoMaintHistory() { devsim::put_demo_history(sim, 1, 100); }
 };
 
-// The number (from 1) of the first row the grid shows whole at the top; 0
-// when none.
+// The number (from 1) of the first row the grid shows whole at the top, as
+// the user sees it: a row whose grid line alone (one pixel) is out of view
+// looks whole; 0 when none.
 int FirstWhole(const QTableWidget* grid) {
   int row = grid->rowAt(0);
   if (row < 0) return 0;
-  if (grid->rowViewportPosition(row) < 0) ++row;
+  if (grid->rowViewportPosition(row) < -1) ++row;
   return row < grid->rowCount() ? row + 1 : 0;
+}
+
+// `window` sized `size`, a few pixels lower where needed, so that `grid`
+// scrolled to its end cuts its top row by its grid line alone (`byLine`)
+// or by more: the end's view hides of its top row what the view's height
+// lacks of a whole number of rows.
+void SizeForCut(QWidget* window, const QSize& size, const QTableWidget* grid, bool byLine) {
+  const QStringList unsized = testing::ResizedAtRest(window, size);
+  ASSERT_TRUE(unsized.isEmpty()) << unsized.join('\n').toStdString();
+  ASSERT_TRUE(grid->showGrid());
+  const int rowHeight = grid->rowHeight(0);
+  const auto cut = [&] { return (rowHeight - grid->viewport()->height() % rowHeight) % rowHeight; };
+  if (byLine ? cut() != 1 : cut() <= 1) {
+    const int lower = byLine ? (grid->viewport()->height() + 1) % rowHeight : rowHeight / 2;
+    const QStringList resized = testing::ResizedAtRest(window, size - QSize(0, lower));
+    ASSERT_TRUE(resized.isEmpty()) << resized.join('\n').toStdString();
+  }
+  if (byLine) {
+    ASSERT_EQ(cut(), 1) << "the view " << grid->viewport()->height() << " px high";
+  } else {
+    ASSERT_GT(cut(), 1) << "the view " << grid->viewport()->height() << " px high";
+  }
 }
 
 // A list view paged with its four buttons on a main window of a size at
@@ -723,10 +748,15 @@ int FirstWhole(const QTableWidget* grid) {
 // bottom, cut at the top the row above the first whole one; 前画面 from there
 // shows ten rows earlier whole at the top (not eleven: the cut row does not
 // count). 先頭 and 次画面 go down by ten rows to the end's view; 前画面 stops
-// where ten rows earlier would be above the first row. ﾄﾚｰｽ of the MCU
-// (slot 0's switch-over trace) and ﾋｽﾄﾘ of 100 rows, read from the device,
-// on a 1024 x 768 and a 1024 x 730 main window, each a few pixels lower
-// where its grid's height is a whole number of rows there.
+// where ten rows earlier would be above the first row. Where the end's top
+// row is cut by its grid line alone it looks whole and counts as the first
+// whole one: 前画面 from there shows the row ten above it at the top (where
+// before it counted as cut, and 前画面 showed nine rows up from it). ﾄﾚｰｽ of
+// the MCU (slot 0's switch-over trace) and ﾋｽﾄﾘ of 100 rows, read from the
+// device, on a 1024 x 768 and a 1024 x 730 main window, each a few pixels
+// lower where its grid's height leaves the top row at the end cut by no
+// more than its line there; and about a 1024 x 768 one, as high as leaves
+// it cut by its line alone.
 TEST_P(DemoMaintHistory, ListsPageByTenRowsFromTheFirstWholeRow) {
   const struct {
     int slot;
@@ -734,29 +764,23 @@ TEST_P(DemoMaintHistory, ListsPageByTenRowsFromTheFirstWholeRow) {
     const char* grid;
     const char* paging;
     QSize size;
+    bool byLine;  // the end's top row cut by its grid line alone, else by more
   } cases[] = {
-      {0, 1, "grdTrace", "cmdTrace", {1024, 768}},
-      {0, 1, "grdTrace", "cmdTrace", {1024, 730}},
-      {1, 5, "grdHistory", "cmdHis", {1024, 768}},
-      {1, 5, "grdHistory", "cmdHis", {1024, 730}},
+      {0, 1, "grdTrace", "cmdTrace", {1024, 768}, false}, {0, 1, "grdTrace", "cmdTrace", {1024, 730}, false},
+      {0, 1, "grdTrace", "cmdTrace", {1024, 768}, true},  {1, 5, "grdHistory", "cmdHis", {1024, 768}, false},
+      {1, 5, "grdHistory", "cmdHis", {1024, 730}, false}, {1, 5, "grdHistory", "cmdHis", {1024, 768}, true},
   };
   MaintInfoWindow* win = OpenWindow();
   ASSERT_NE(win, nullptr);
   ASSERT_TRUE(Command("menuDataKobRead", {0, 1}).startsWith(QStringLiteral("正常終了")));
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.grid) + " at " + std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()));
+    SCOPED_TRACE(std::string(c.grid) + " at " + std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()) +
+                 (c.byLine ? ", the end's top row cut by its line" : ""));
     SelectSlot(c.slot);
     ASSERT_TRUE(testing::ChooseTab(win->findChild<QTabWidget*>(QStringLiteral("stabMaint")), c.tab));
     auto* grid = win->findChild<QTableWidget*>(QString::fromLatin1(c.grid));
     ASSERT_NE(grid, nullptr);
-    W().resize(c.size);
-    QApplication::processEvents();
-    const int rowHeight = grid->rowHeight(0);
-    if (grid->viewport()->height() % rowHeight == 0) {
-      W().resize(c.size - QSize(0, rowHeight / 2));
-      QApplication::processEvents();
-    }
-    ASSERT_NE(grid->viewport()->height() % rowHeight, 0);
+    ASSERT_NO_FATAL_FAILURE(SizeForCut(&W(), c.size, grid, c.byLine));
     const auto press = [&](const char* move) {
       EXPECT_TRUE(testing::Click(win, QString::fromLatin1(c.paging) + QString::fromLatin1(move))) << move;
       QApplication::processEvents();
@@ -787,6 +811,39 @@ TEST_P(DemoMaintHistory, ListsPageByTenRowsFromTheFirstWholeRow) {
     EXPECT_EQ(FirstWhole(grid), end) << "次画面 at the end";
     press("PageUp");
     EXPECT_EQ(FirstWhole(grid), end - 10) << "前画面 after 次画面 to the end";
+  }
+}
+
+// The grid of ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの編集 (slot 1, CH1) on a 1024 x 768 main window,
+// a few pixels lower where needed, pages by sixteen rows from the first row
+// the user sees whole at the top, by the same rule: 最終 shows the last row
+// whole at the bottom, and 前画面 from there shows the row sixteen above the
+// first whole one at the top, whether the row above it is cut by its grid
+// line alone (it looks whole and counts as the first) or by more (where
+// before the cut row counted, and 前画面 went up seventeen rows as seen).
+TEST_P(DemoMaintFiles, TheOptionParameterGridPagesBySixteenFromTheFirstWholeRow) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({1}));
+  // (the editor closed: an editor open asks first whether to leave it)
+  ASSERT_NO_FATAL_FAILURE(CloseActiveChildBy("cmdClose"));
+  Trigger("menuMainCeComm");
+  QWidget* win = ActiveChild();
+  ASSERT_NE(win, nullptr);
+  ASSERT_EQ(win->objectName(), QStringLiteral("frmOptionPara"));
+  auto* grid = win->findChild<QTableWidget*>(QStringLiteral("grdOption_0"));
+  ASSERT_NE(grid, nullptr);
+  for (const bool byLine : {false, true}) {
+    SCOPED_TRACE(byLine ? "the end's top row cut by its line" : "the end's top row cut by more");
+    ASSERT_NO_FATAL_FAILURE(SizeForCut(&W(), QSize(1024, 768), grid, byLine));
+    EXPECT_TRUE(testing::Click(win, "cmdEnd"));
+    QApplication::processEvents();
+    const int last = grid->rowCount() - 1;
+    EXPECT_EQ(grid->rowAt(grid->viewport()->height() - 1), last) << "the last row at the bottom";
+    ASSERT_LT(grid->rowViewportPosition(grid->rowAt(0)), 0) << "no row cut at the top at the end";
+    const int end = FirstWhole(grid);
+    ASSERT_GT(end, 17) << "the view shows fewer rows than the grid has";
+    EXPECT_TRUE(testing::Click(win, "cmdUp"));
+    QApplication::processEvents();
+    EXPECT_EQ(FirstWhole(grid), end - 16) << "前画面 from the end";
   }
 }
 

@@ -23,7 +23,9 @@
 //     1024 x 768 to 800 x 600, as the box is typed into and as CH4 is
 //     chosen again;
 //   - Shift with the wheel over each channel grid of every editor at
-//     500 x 400 scrolls the grid's columns sideways and moves nothing else.
+//     500 x 400 scrolls the grid's columns sideways and moves nothing else;
+//   - in parameter mode, the BSC slot's NET file giving LA 5: ﾈｯﾄ情報's LA
+//     row shows 5, as ﾈｯﾄﾜｰｸ(1)'s LA box does and as ﾌｧｲﾙへの保存 writes it.
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -41,10 +43,13 @@
 #include <string>
 #include <vector>
 
+#include "app/services/qt/dialogs/dialogs.h"
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/qt/sheetgrid.h"
 #include "tests/devsim/devsim.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/param_files.h"
 #include "tests/support/program_road.h"
 #include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
@@ -54,6 +59,7 @@ namespace {
 
 using testing::Road;
 
+constexpr int kSlotBsc = 1;
 constexpr int kSlotMu = 2;
 constexpr int kSlotX25 = 5;
 constexpr int kSlotX25FourChannels = 6;
@@ -517,6 +523,45 @@ TEST_P(GridValuesDemo, ShiftAndTheWheelScrollEveryChannelGridSideways) {
     }
     EXPECT_GT(scrolled, 0) << "no channel grid of the editor scrolls its columns";
   }
+}
+
+// Parameter mode on the BSC slot with a NET file whose LA (its byte 0) is
+// 5: ﾈｯﾄ情報 shows "LA 5", as ﾈｯﾄﾜｰｸ(1)'s LA box shows it and ﾌｧｲﾙへの保存
+// writes it back (where before the list showed "LA 1" whatever the slot
+// held).
+TEST_P(GridValuesDemo, TheNetworkListShowsTheLaOfTheNetFile) {
+  const std::filesystem::path net = dir_.path / "n.net";
+  const std::filesystem::path uct = dir_.path / "u.uct";
+  // (the own network at NAC entry 5, where LA 5 finds it)
+  std::string netBytes = testing::ParamNetFile();
+  netBytes[0] = 5;
+  for (std::size_t k = 0; k < 3; ++k) netBytes[793 + 3 * 5 + k] = netBytes[793 + 3 + k];
+  testing::WriteBytes(net, netBytes);
+  testing::WriteBytes(uct, std::string(4096, '\x11'));
+  QStringList said;
+  ui::Dialogs::SetAnswerer([&said](const ui::DialogRequest& r) {
+    said << r.text;
+    return ui::DialogResponse{ui::DlgAnswer::Ok, {}};
+  });
+  ASSERT_NO_FATAL_FAILURE(Start(testing::ParamModeOn(uct, net, kSlotBsc, 0))) << said.join('|').toStdString();
+  QWidget* ed = ActiveChild();
+  ASSERT_NE(ed, nullptr) << said.join('|').toStdString();
+  auto* list = ed->findChild<QTableWidget*>(QStringLiteral("MSFNwAll"));
+  auto* la = ed->findChild<QLineEdit*>(QStringLiteral("txtLa"));
+  ASSERT_TRUE(list != nullptr && la != nullptr);
+  ASSERT_TRUE(testing::ShowTabOf(list));
+  QString shown = QStringLiteral("(no LA row)");
+  for (int r = 0; r < list->rowCount(); ++r)
+    if (list->item(r, 0) != nullptr && list->item(r, 0)->text() == QStringLiteral("LA") && list->item(r, 1) != nullptr)
+      shown = list->item(r, 1)->text();
+  EXPECT_EQ(shown, QStringLiteral("5"));
+  ASSERT_TRUE(testing::ShowTabOf(la));
+  EXPECT_EQ(la->text(), QStringLiteral("5"));
+  Trigger("menuDataFileSave");
+  ui::Dialogs::SetAnswerer(nullptr);
+  const std::string saved = testing::ReadBytes(net);
+  ASSERT_EQ(saved.size(), 5100u) << said.join('|').toStdString();
+  EXPECT_EQ(static_cast<int>(saved[0]), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, GridValuesDemo, ::testing::Values(Road{"lan", true}),

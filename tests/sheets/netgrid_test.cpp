@@ -93,19 +93,25 @@ TEST(NetGrid, AddressesPortsAndParameterMode) {
   struct Case {
     std::int32_t myPort, remotePort;
     bool cmdLine;
-    const char *wantMy, *wantRemote, *wantMonitor;
+    std::int16_t code;
+    const char *wantMy, *wantRemote, *wantMonitor, *wantLa;
   };
+  // (the stored LA 5 shows where the slot's LA box shows it: in parameter
+  // mode and on the X.25 boards)
   const Case cases[] = {
-      {0, 0, false, "999", "999", "192.168.001.010"},
-      {502, 70000, false, "502", "70000", "192.168.001.010"},
-      {502, 503, true, "---", "---", "---"},
+      {0, 0, false, 1, "999", "999", "192.168.001.010", "1"},
+      {502, 70000, false, 1, "502", "70000", "192.168.001.010", "1"},
+      {502, 503, true, 1, "---", "---", "---", "5"},
+      {502, 503, false, 4, "502", "503", "192.168.001.010", "5"},
+      {502, 503, false, 5, "502", "503", "192.168.001.010", "5"},
   };
   for (const Case& c : cases) {
     SheetEnv env;
     env.app.CmdLineMode = c.cmdLine ? -1 : 0;
-    env.SetProtocol(1, 1);
+    env.SetProtocol(1, c.code);
     env.Load(1);
     auto cb = env.setup.Record(1).CommonBlock();
+    PutLE32(cb, kCbLa, 5);
     PutLE32(cb, kCbMyPort, static_cast<std::uint32_t>(c.myPort));
     PutLE32(cb, kCbRemotePort, static_cast<std::uint32_t>(c.remotePort));
     PutOctets(cb, kCbIp, {172, 16, 0, 5});
@@ -116,7 +122,7 @@ TEST(NetGrid, AddressesPortsAndParameterMode) {
     PutOctets(cb, kCbAteMskAdr + kRouteSize, {255, 255, 0, 0});
     const auto rows = BuildNetworkListRows(env.app, env.setup, 1);
     EXPECT_EQ(ValueOf(rows, "自局IPｱﾄﾞﾚｽ"), "172.016.000.005");
-    EXPECT_EQ(ValueOf(rows, "LA"), "1");
+    EXPECT_EQ(ValueOf(rows, "LA"), c.wantLa);
     EXPECT_EQ(ValueOf(rows, "自局ﾎﾟｰﾄ"), c.wantMy);
     EXPECT_EQ(ValueOf(rows, "相手局ﾎﾟｰﾄ"), c.wantRemote);
     EXPECT_EQ(ValueOf(rows, "監視装置IPｱﾄﾞﾚｽ"), c.wantMonitor);

@@ -8,10 +8,13 @@
 //     control of its own in reach (the window scrolled to it as a user
 //     scrolls), each grid's scroll bars whole, the cell moved to with the
 //     keys brought into view, its "閉じる" pressed;
-//   - the status window read from the demo unit and from a unit that
-//     answers with its longest values, on a 1024 x 768 and an 800 x 600
-//     main window: every value and its "閉じる" whole, without a scroll bar
-//     (on 640 x 480 each in reach);
+//   - the status window read from the demo unit and from units that
+//     answer with their longest values (every program text at 8 bytes of
+//     the characters that show widest in the window's font, measured over
+//     every byte and character CP932 holds), on a 1024 x 768 and an
+//     800 x 600 main window: every value and its "閉じる" whole, without a
+//     scroll bar, the window as large after each read as before it (on
+//     640 x 480 each in reach);
 //   - every slot's setup editor on a 640 x 480 and a 500 x 400 main
 //     window: each tab chosen with a click on the tab bar, each control and
 //     cell of its sheets in reach as above;
@@ -39,6 +42,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -69,6 +73,7 @@
 #include <vector>
 
 #include "app/services/appstate.h"
+#include "app/services/qt/dialogs/coredialogs.h"
 #include "app/services/qt/dialogs/dialogs.h"
 #include "platform/cp932.h"
 #include "tests/devsim/devsim.h"
@@ -479,14 +484,40 @@ TEST_P(ChildShape, EveryTabControlAndCellOfASetupEditorIsInReachOnASmallMainWind
 // The status fields the unit answers a status request with (from the
 // request's slot byte on): every number at its widest, the address
 // 255.255.255.255 and the four program texts of 8 bytes (CP932) each.
-std::vector<std::uint8_t> LongestStatus(const std::array<std::string, 4>& texts) {
+std::vector<std::uint8_t> LongestStatus(const std::array<std::string, 4>& cp932) {
   std::vector<std::uint8_t> fields(44, 0xFF);
-  for (std::size_t t = 0; t < texts.size(); ++t) {
-    const std::string cp = Cp(texts[t]);
-    EXPECT_EQ(cp.size(), 8u) << texts[t];
-    std::copy(cp.begin(), cp.end(), fields.begin() + static_cast<std::ptrdiff_t>(12 + 8 * t));
+  for (std::size_t t = 0; t < cp932.size(); ++t) {
+    EXPECT_EQ(cp932[t].size(), 8u) << t;
+    std::copy(cp932[t].begin(), cp932[t].end(), fields.begin() + static_cast<std::ptrdiff_t>(12 + 8 * t));
   }
   return fields;
+}
+
+// The program text of 8 bytes a unit can answer with that `value` shows
+// widest in its font: 8 of one byte (a byte CP932 reads as no character
+// shows as the replacement mark) or 4 of one double-byte character, of
+// every byte and character CP932 holds, each measured as the label shows
+// the whole text.
+std::string WidestStatusText(const QLabel* value) {
+  const QFontMetrics metrics(value->font());
+  std::string widest;
+  int width = -1;
+  const auto measure = [&](const std::string& text) {
+    if (const int w = metrics.horizontalAdvance(ui::FromCp932(text)); w > width) {
+      width = w;
+      widest = text;
+    }
+  };
+  for (int b = 0x20; b <= 0xFF; ++b)
+    if (b != 0x7F) measure(std::string(8, static_cast<char>(b)));
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (lead > 0x9F && lead < 0xE0) continue;
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      const std::string one{static_cast<char>(lead), static_cast<char>(trail)};
+      if (trail != 0x7F && Cp932ToUtf8(one)) measure(one + one + one + one);
+    }
+  }
+  return widest;
 }
 
 // Why `w` does not show whole where it stands, without a scroll (empty: it
@@ -503,20 +534,17 @@ QString NotWhole(QWidget* w) {
 
 // 状態要求 on slot 1, opened through the maintenance menu on a 1024 x 768
 // and an 800 x 600 main window and read with KOBからの読込 from the demo unit
-// (its program texts hold control characters), then from a unit that answers
-// with its longest values (the numbers FF, the address 255.255.255.255,
-// program texts of 8 bytes of wide characters): the window shows every value
-// whole and its 閉じる, without a scroll bar; on a 640 x 480 main window,
-// where it may scroll, each of them is in reach.
+// (its program texts hold control characters), then from units that answer
+// with their longest values (the numbers FF, the address 255.255.255.255,
+// program texts of 8 bytes of narrow and of wide characters, and every
+// program text at 8 bytes of the characters that show widest in the
+// window's font: WidestStatusText): the window shows every value whole and
+// its 閉じる, without a scroll bar, and is as large after each read as it
+// opened; on a 640 x 480 main window, where it may scroll, each of them is
+// in reach.
 TEST_P(ChildShape, TheStatusWindowShowsItsLongestValuesWholeAfterARead) {
   ASSERT_TRUE(testing::EnterServiceMode(W()));
   Answer();
-  // (none: the demo unit's own answer, whose texts hold control characters)
-  const std::optional<std::array<std::string, 4>> kTexts[] = {
-      std::nullopt,
-      std::array<std::string, 4>{"WWWWWWWW", "@@@@@@@@", "MMMMMMMM", "%%%%%%%%"},
-      std::array<std::string, 4>{"ＷＷＷＷ", "■■■■", "＠＠＠＠", "漢字漢字"},
-  };
   const char* const kValues[] = {"lblSlotNoData", "lblModeData", "lblIpAdData", "lblKibanIdData", "lblKibanSta1Data",
                                  "lblKibanSta2Data", "lblType", "lblName", "lblVer", "lblDate"};
   const ChildWindow status{"menuMainCeStatus", 1};
@@ -526,8 +554,20 @@ TEST_P(ChildShape, TheStatusWindowShowsItsLongestValuesWholeAfterARead) {
     ASSERT_NE(sub, nullptr) << "no window opened";
     QWidget* win = sub->widget();
     ASSERT_EQ(win->objectName(), QStringLiteral("frmStatusRequest"));
-    for (const auto& texts : kTexts) {
-      SCOPED_TRACE(texts ? (*texts)[0] : std::string("the demo unit's status"));
+    const QSize opened = sub->size();
+    auto* type = win->findChild<QLabel*>(QStringLiteral("lblType"));
+    ASSERT_NE(type, nullptr);
+    const std::string widest = WidestStatusText(type);
+    // The program texts of each answer (none: the demo unit's own answer,
+    // whose texts hold control characters).
+    const std::optional<std::array<std::string, 4>> answers[] = {
+        std::nullopt,
+        std::array<std::string, 4>{"WWWWWWWW", "@@@@@@@@", "MMMMMMMM", "%%%%%%%%"},
+        std::array<std::string, 4>{Cp("ＷＷＷＷ"), Cp("■■■■"), Cp("＠＠＠＠"), Cp("漢字漢字")},
+        std::array<std::string, 4>{widest, widest, widest, widest},
+    };
+    for (const auto& texts : answers) {
+      SCOPED_TRACE(texts ? ui::FromCp932((*texts)[0]).toStdString() : std::string("the demo unit's status"));
       if (texts)
         sim.memory(1).values["status"] = LongestStatus(*texts);
       else
@@ -539,11 +579,10 @@ TEST_P(ChildShape, TheStatusWindowShowsItsLongestValuesWholeAfterARead) {
       ASSERT_TRUE(said[0].contains(QStringLiteral("正常終了"))) << said[0].toStdString();
       ASSERT_EQ(ActiveSub(), sub.data());
       auto* ip = win->findChild<QLabel*>(QStringLiteral("lblIpAdData"));
-      auto* type = win->findChild<QLabel*>(QStringLiteral("lblType"));
-      ASSERT_TRUE(ip != nullptr && type != nullptr);
+      ASSERT_NE(ip, nullptr);
       if (texts) {
         ASSERT_EQ(ip->text(), QStringLiteral("255.255.255.255"));
-        ASSERT_EQ(type->text(), QString::fromStdString((*texts)[0]));
+        ASSERT_EQ(type->text(), ui::FromCp932((*texts)[0]));
       }
       // (the layouts the new values ask for run first)
       for (int pass = 0; pass < 3; ++pass) {
@@ -551,11 +590,14 @@ TEST_P(ChildShape, TheStatusWindowShowsItsLongestValuesWholeAfterARead) {
         QApplication::processEvents();
       }
       ExpectInside(sub);
+      const bool roomy = size.width() >= 800;
+      if (roomy) {
+        EXPECT_EQ(SizeText(sub->size()), SizeText(opened)) << "the window's size after the read";
+      }
       QStringList faults;
       QList<QWidget*> shown;
       for (const char* name : kValues) shown << win->findChild<QWidget*>(QString::fromLatin1(name));
       shown << win->findChild<QWidget*>(QStringLiteral("cmdClose"));
-      const bool roomy = size.width() >= 800;
       if (roomy)
         for (auto* area : win->findChildren<QScrollArea*>())
           for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})

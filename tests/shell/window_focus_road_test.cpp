@@ -266,12 +266,7 @@ TEST_P(WindowsRoad, TheOptionParameterWindowOpensWithTheFocusInItsGrid) {
     Trigger("menuMainSetupEdit");
     ASSERT_NO_FATAL_FAILURE(ReadFromDevice(slot));
     // (the editor closed: an editor open asks first whether to leave it)
-    ASSERT_TRUE(testing::Click(ActiveChild(), "cmdClose"));
-    testing::hands_detail::WaitFor([this] {
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      return ActiveChild() == nullptr;
-    });
-    ASSERT_EQ(ActiveChild(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(CloseActiveChildBy("cmdClose"));
     Trigger("menuMainCeComm");
     const QPointer<QWidget> win = W().findChild<QWidget*>(QStringLiteral("frmOptionPara"));
     ASSERT_FALSE(win.isNull()) << "ｵﾌﾟｼｮﾝﾊﾟﾗﾒｰﾀの編集 opens no window";

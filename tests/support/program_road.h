@@ -119,6 +119,16 @@ class ProgramRoadOn : public ::testing::TestWithParam<Param>, protected DeviceBe
     QMdiSubWindow* sub = W().Mdi()->activeSubWindow();
     return sub != nullptr ? sub->widget() : nullptr;
   }
+  // The active child window closed with its own button `button` (its
+  // 閉じる), as a user closes it; fails when the window stays.
+  void CloseActiveChildBy(const char* button) {
+    ASSERT_TRUE(Click(ActiveChild(), button));
+    hands_detail::WaitFor([this] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return ActiveChild() == nullptr;
+    });
+    ASSERT_EQ(ActiveChild(), nullptr);
+  }
   // The setup editor opened on slot 1, then the `chosen` slots read from the device
   // through the data menu (the picker's OK on them, the result list closed).
   void ReadSetupFromDevice(const std::vector<int>& chosen) {

@@ -6,9 +6,10 @@
 //   - Click, ChooseTab and ClickInto press with the mouse at a point of the
 //     control that the user sees: the control visible and enabled, the point
 //     inside its window (a scroll area is scrolled to it, as a user scrolls;
-//     ClickIntoShown clicks what shows of a box as the sheet stands)
-//     and not covered by another widget, and the control in the modal window
-//     when one is open;
+//     ClickIntoShown clicks what shows of a box as the sheet stands;
+//     ClickIntoText clicks a box where its caret is to go, between two of
+//     its characters) and not covered by another widget, and the control in
+//     the modal window when one is open;
 //   - PressKey and Type send keys to the widget that has the focus (an open
 //     list's popup included); ChooseItem opens a list with a click, moves to
 //     the item with the arrow keys and presses Enter;
@@ -39,6 +40,7 @@
 #include <QStyleOption>
 #include <QDeadlineTimer>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -460,6 +462,37 @@ inline bool ClickIntoShown(QWidget* w) {
 inline bool ClickInto(QWidget* w) {
   if (w != nullptr && hands_detail::Unreachable(w).isEmpty()) hands_detail::ScrollTo(w);
   return ClickIntoShown(w);
+}
+
+// A click of `button` into the text of `box` where the caret goes to
+// `position` (0 before its first character, its length after its last),
+// through the window system, its sheet scrolled to it first, as a user
+// scrolls: the middle of the part of the box that puts the caret there, as
+// it shows and uncovered. The click gives the box the focus as any click
+// does; the middle button pastes the X selection there.
+inline bool ClickIntoText(QLineEdit* box, int position, Qt::MouseButton button = Qt::LeftButton) {
+  using namespace hands_detail;
+  if (box == nullptr) return Fail(QStringLiteral("click into a box that does not exist"));
+  const QString what = QStringLiteral("click into %1 at its place %2").arg(Named(box)).arg(position);
+  if (QString why = Unreachable(box); !why.isEmpty()) return Fail(what + QStringLiteral(": it ") + why);
+  ScrollTo(box);
+  int first = -1;
+  int last = -1;
+  for (int x = 0; x < box->width(); ++x) {
+    if (box->cursorPositionAt(QPoint(x, box->height() / 2)) != position) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  if (first < 0) return Fail(what + QStringLiteral(": no point of the box puts the caret there"));
+  QPoint at;
+  if (QString why = PointToClick(box, QRect(first, 0, last - first + 1, box->height()), at); !why.isEmpty())
+    return Fail(what + QStringLiteral(": it ") + why);
+  QWindow* window = box->window()->windowHandle();
+  if (window == nullptr) return Fail(what + QStringLiteral(": it has no window"));
+  Activate(box);
+  QTest::mouseClick(window, button, Qt::NoModifier, box->mapTo(box->window(), at));
+  QApplication::processEvents();
+  return true;
 }
 
 // The mouse moved onto what shows of `w` through the window system and

@@ -29,6 +29,7 @@
 #include "app/services/qt/dialogs/coredialogs.h"
 #include "app/services/qt/boxes/elidinglabel.h"
 #include "app/services/qt/dialogs/filedlg.h"
+#include "app/services/qt/grids/gridfit.h"
 #include "app/services/qt/longop/frame.h"
 #include "app/services/qt/windows/mainwindow_base.h"
 #include "app/services/qt/boxes/sheetwidgets.h"
@@ -560,12 +561,8 @@ void MaintInfoWindow::ChannelChosen(QComboBox* box, int index) {
 
 void MaintInfoWindow::Page(QTableWidget* grid, PageMove move, bool errorLog) {
   // Row 0 of the grid design is the heading row: data row r is table row r - 1.
-  // Paging counts from the first row the user sees whole at the top: where
-  // the grid's height is not a whole number of rows, the grid scrolled to
-  // its end shows its last row whole at the bottom and the row above the
-  // first whole one cut at the top.
-  int shown = grid->rowAt(0);
-  if (shown >= 0 && shown + 1 < grid->rowCount() && grid->rowViewportPosition(shown) < 0) ++shown;
+  // Paging counts from the first row the user sees whole at the top.
+  const int shown = ui::FirstWholeRow(grid);
   const int top = PageTopRow(move, shown < 0 ? 1 : shown + 1, grid->rowCount() + 1, errorLog);
   grid->verticalScrollBar()->setValue(top - 1);
 }

@@ -35,7 +35,7 @@ GatewayDialogWindow::GatewayDialogWindow(SetupState& setup, std::int16_t curSlot
     for (int k = 0; k < 4; ++k) {
       QLineEdit* e = NamedEdit(row, QString("IPAddress_%1").arg(4 * c + k), 3);
       TakesDigits(e);
-      WatchBox(e, {}, {});  // selects the whole text on focus; nothing is stored before "確定"
+      WatchBox(e, OnFocus::SelectAll, {}, {});  // nothing is stored before "確定"
       h->addWidget(e);
     }
     grid->addWidget(row, c + 1, 1);

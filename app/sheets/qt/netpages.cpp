@@ -54,6 +54,7 @@ NetSheet1Page::NetSheet1Page(SheetBinder& binder, const AppState& app, QWidget* 
   const auto name = [&](const char* base) { return QString::fromStdString(base + suffix); };
   const ControlHandler change = [this](const std::string& c) { sheet_.OnChange(c); };
   const ControlHandler lost = [this](const std::string& c) { sheet_.OnLostFocus(c); };
+  // (every box of the sheet selects its whole text as it gets the focus)
   int row = 0;
   const auto octets = [&](const char* array, bool editable) {
     auto* box = new QWidget(this);
@@ -62,7 +63,7 @@ NetSheet1Page::NetSheet1Page(SheetBinder& binder, const AppState& app, QWidget* 
     for (int k = 0; k < 4; ++k) {
       QLineEdit* e = NamedEdit(box, Arr(array + suffix, k), 3);
       TakesDigits(e);
-      if (editable) WatchBox(e, change, lost);
+      if (editable) WatchBox(e, OnFocus::SelectAll, change, lost);
       else e->setEnabled(false);
       h->addWidget(e);
     }
@@ -80,7 +81,7 @@ NetSheet1Page::NetSheet1Page(SheetBinder& binder, const AppState& app, QWidget* 
     grid->addWidget(NamedLabel(this, name(lbl), U(caption)), row, 0);
     QLineEdit* e = NamedEdit(this, name(box), 5);
     TakesDigits(e);
-    WatchBox(e, change, {});
+    WatchBox(e, OnFocus::SelectAll, change, {});
     grid->addWidget(e, row++, 1);
   }
   grid->addWidget(NamedLabel(this, name("lblAteAadress"), U("２．宛先IPｱﾄﾞﾚｽ ")), row, 0);
@@ -161,6 +162,7 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
     sheet_.OnClick(c);
     UpdateTimerLengths();
   };
+  // (every box of the sheet selects its whole text as it gets the focus)
   const QStringList onOff = {U("無"), U("有")};
   const QStringList validity = {U("有効"), U("無効")};
 
@@ -185,14 +187,14 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
     QLineEdit* e = NamedEdit(outer, box, 3);
     // Whole seconds, or tenths written with their point ("0.5").
     TakesDigitsAnd(e, kNumberPoint);
-    WatchBox(e, change, lost);
+    WatchBox(e, OnFocus::SelectAll, change, lost);
     grid->addWidget(e, row++, 2);
   };
   const auto number = [&](const char* box, int maxLength, const char* lbl, const char* caption, const char* range) {
     grid->addWidget(NamedLabel(outer, lbl, U(caption)), row, 0);
     QLineEdit* e = NamedEdit(outer, box, maxLength);
     TakesDigits(e);
-    WatchBox(e, change, lost);
+    WatchBox(e, OnFocus::SelectAll, change, lost);
     grid->addWidget(e, row, 2);
     if (range != nullptr) grid->addWidget(new QLabel(U(range), outer), row, 3);
     ++row;
@@ -249,7 +251,7 @@ NetSheet2Page::NetSheet2Page(SheetBinder& binder, Dialogs* dialogs, QWidget* par
   QLineEdit* resendTimer = NamedEdit(garp, "txtNet2Data_3", 3);
   TakesDigits(resendTimer);
   resendTimer->setText("5");
-  WatchBox(resendTimer, change, lost);
+  WatchBox(resendTimer, OnFocus::SelectAll, change, lost);
   g->addWidget(resendTimer, 1, 4);
   // A gap between the columns; the boxes take the room.
   g->setColumnMinimumWidth(2, 16);

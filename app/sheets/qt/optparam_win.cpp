@@ -271,7 +271,8 @@ void OptionParamWindow::Apply(bool fromButton) {
 
 void OptionParamWindow::Page(int page) {
   QTableWidget* grid = grids_[static_cast<std::size_t>(tabs_->currentIndex())];
-  const int top = grid->rowAt(0) + 1;
+  // (counted from the first row the user sees whole at the top)
+  const int top = ui::FirstWholeRow(grid) + 1;
   static constexpr OptPage kPages[4] = {OptPage::Top, OptPage::Up, OptPage::Down, OptPage::End};
   const int newTop = OptionPageTop(kPages[page], top < 1 ? 1 : top, rows_);
   if (newTop >= 1 && newTop <= grid->rowCount())

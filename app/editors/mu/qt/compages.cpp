@@ -93,7 +93,7 @@ void MuEditorWindow::BuildCom1Page() {
     both->addWidget(e);
     gl->addLayout(both, row, 0, 1, 2);
     p.texts.push_back(e);
-    ui::WatchBox(e, [this, box](const std::string&) { OnCom1Text(box); }, {});
+    ui::WatchBox(e, ui::OnFocus::KeepCaret, [this, box](const std::string&) { OnCom1Text(box); }, {});
     OnFocusLeft(e, [this] { RedrawChosen(1); });
   }
   AddPage(page, U("通信(1)"));
@@ -121,7 +121,7 @@ void MuEditorWindow::BuildCom2Page() {
     rowBoxes[static_cast<std::size_t>(kTextRow[box])]->addWidget(e);
     p.texts.push_back(e);
     ui::NeedsChannel(e, p.channel);
-    ui::WatchBox(e, [this, box](const std::string&) { OnCom2Text(box); }, {});
+    ui::WatchBox(e, ui::OnFocus::KeepCaret, [this, box](const std::string&) { OnCom2Text(box); }, {});
     OnFocusLeft(e, [this] { RedrawChosen(2); });
   }
   for (int box = 0; box < kCom2Lists; ++box) {
@@ -163,7 +163,7 @@ void MuEditorWindow::BuildCom3Page() {
     ui::ShowsCell(e, p.grid, box + 1, p.channel);
     gl->addWidget(e, box + 1, 1);
     p.texts.push_back(e);
-    ui::WatchBox(e, [this, box](const std::string&) { OnCom3Text(box); }, {});
+    ui::WatchBox(e, ui::OnFocus::KeepCaret, [this, box](const std::string&) { OnCom3Text(box); }, {});
     OnFocusLeft(e, [this] { RedrawChosen(3); });
   }
   AddPage(page, U("通信(3)"));

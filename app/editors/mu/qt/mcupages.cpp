@@ -82,7 +82,7 @@ void MuEditorWindow::BuildMcuPage() {
       ui::TakesDigitsAnd(e, ui::kNumberLetterA);
     else
       ui::TakesDigits(e);
-    ui::WatchBox(e, [this, box](const std::string&) { OnMcuText(box); }, {});
+    ui::WatchBox(e, ui::OnFocus::SelectAll, [this, box](const std::string&) { OnMcuText(box); }, {});
     OnFocusLeft(e, [this] {
       if (Loaded()) DispMcuSheet();
     });
@@ -118,7 +118,9 @@ void MuEditorWindow::BuildMcuPage() {
   garpTimer_ = ui::NamedEdit(f4, "txtMCUGarp", 3);
   ui::TakesDigits(garpTimer_);
   row(f4, new QLabel(U(garpLabels[3]) + U("（3～127）"), f4), garpTimer_);
-  ui::WatchBox(garpTimer_, [this](const std::string&) { OnMcuText(-1); }, {});
+  // (the resend timer keeps the caret where it is put: unlike the boxes
+  // above, it selects nothing as it gets the focus)
+  ui::WatchBox(garpTimer_, ui::OnFocus::KeepCaret, [this](const std::string&) { OnMcuText(-1); }, {});
   OnFocusLeft(garpTimer_, [this] { OnGarpTimerLeft(); });
   connect(mcuStatus_, &QComboBox::currentIndexChanged, this, [this](int index) { OnMcuList(0, index); });
   connect(mcuReset_, &QComboBox::currentIndexChanged, this, [this](int index) { OnMcuList(1, index); });
@@ -220,7 +222,8 @@ void MuEditorWindow::BuildSlotPage() {
     slotIp_[static_cast<std::size_t>(k)] = ui::NamedEdit(ip, QString("txtSlotDataMu_%1").arg(k), 3);
     ui::TakesDigits(slotIp_[static_cast<std::size_t>(k)]);
     ipLay->addWidget(slotIp_[static_cast<std::size_t>(k)], 1, k);
-    ui::WatchBox(slotIp_[static_cast<std::size_t>(k)], [this, k](const std::string&) { OnSlotOwnIp(k); }, {});
+    ui::WatchBox(slotIp_[static_cast<std::size_t>(k)], ui::OnFocus::SelectAll,
+                 [this, k](const std::string&) { OnSlotOwnIp(k); }, {});
   }
   rows->addWidget(ip, ir++, 0, 1, 2);
   for (int k = 0; k < 7; ++k) {

@@ -230,7 +230,9 @@ void X25EditorWindow::BuildComPage(int sheet) {
       if (r.field != Field::Dte && r.field != Field::SubAddr) ui::ShowsNarrowDigits(e);
       if (!r.readOnly) {
         connect(e, &QLineEdit::textChanged, this, [this, sheet, &r] { OnText(sheet, r); });
-        ui::WatchBox(e, {}, [this, sheet](const std::string&) { OnTextLeft(sheet); });
+        // (a click leaves the caret where it clicked: these boxes select
+        // nothing of their own as they get the focus)
+        ui::WatchBox(e, ui::OnFocus::KeepCaret, {}, [this, sheet](const std::string&) { OnTextLeft(sheet); });
       }
       input = e;
     } else if (r.field == Field::Speed) {

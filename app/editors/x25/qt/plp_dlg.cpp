@@ -143,8 +143,10 @@ PlpDetailDialog::PlpDetailDialog(const SetupCtx& c, int slot, int ch, Variant va
   top->addLayout(buttons);
 
   connect(lcgn_, &QComboBox::currentIndexChanged, this, [this] { OnLcgn(); });
-  // Entering the count box shows the most the chosen LCGN may have.
-  ui::WatchBox(lcn_, {}, [this](const std::string&) { CommitCount(); }, [this](const std::string&) { ShowRoom(); });
+  // Entering the count box selects its text and shows the most the chosen
+  // LCGN may have.
+  ui::WatchBox(lcn_, ui::OnFocus::SelectAll, {}, [this](const std::string&) { CommitCount(); },
+               [this](const std::string&) { ShowRoom(); });
   connect(mode_, &QComboBox::activated, this, [this](int i) { OnMode(i); });
   connect(dest, &QPushButton::clicked, this, [this] { OnDestinations(); });
   connect(close_, &QPushButton::clicked, this, [this] { OnClose(); });

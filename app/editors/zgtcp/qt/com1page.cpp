@@ -62,12 +62,14 @@ Com1Page::Com1Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   const ui::ControlHandler left = [this](const std::string&) {
     if (c_.Loaded()) Disp();
   };
-  const auto number = [&](QWidget* owner, const std::string& name, int length) {
+  // The addresses, ports and counts select their text as they are entered;
+  // the timers of ﾃﾞｰﾀ編集 keep the caret where it is put.
+  const auto number = [&](QWidget* owner, const std::string& name, int length, ui::OnFocus focus) {
     QLineEdit* e = ui::NamedEdit(owner, QString::fromStdString(name), length);
     // A number; "A" too where it names one.
     const Com1Number* n = FindCom1Number(name);
     ui::TakesDigitsAnd(e, n != nullptr && n->letterA ? ui::kNumberLetterA : 0u);
-    ui::WatchBox(e, change, left);
+    ui::WatchBox(e, focus, change, left);
     numbers_.push_back(e);
     return e;
   };
@@ -75,7 +77,7 @@ Com1Page::Com1Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
     auto* box = new QWidget(frame);
     auto* h = new QHBoxLayout(box);
     h->setContentsMargins(0, 0, 0, 0);
-    for (int k = 0; k < 4; ++k) h->addWidget(number(box, ControlName(array, k), 3));
+    for (int k = 0; k < 4; ++k) h->addWidget(number(box, ControlName(array, k), 3, ui::OnFocus::SelectAll));
     return box;
   };
   const auto list = [&](QWidget* owner, const char* name) {
@@ -106,8 +108,8 @@ Com1Page::Com1Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
                                    U("　　(" + n + ") CH" + n)),
                     r, 0);
     grid->addWidget(octets("txtKobetuCh" + n), r, 1);
-    grid->addWidget(number(frame, "txtKobetuCh" + n + "po", 5), r, 2);
-    grid->addWidget(number(frame, "txtContRecvCnt" + n, 2), r, 3);
+    grid->addWidget(number(frame, "txtKobetuCh" + n + "po", 5, ui::OnFocus::SelectAll), r, 2);
+    grid->addWidget(number(frame, "txtContRecvCnt" + n, 2, ui::OnFocus::SelectAll), r, 3);
     grid->addWidget(list(frame, ControlName("cboCom1Data", ch - 1).c_str()), r++, 4);
   }
   grid->addWidget(ui::NamedLabel(frame, "lblNinshou_0", U("３．認証方法")), r++, 0);
@@ -124,7 +126,7 @@ Com1Page::Com1Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
   grid->addWidget(kobPass_, r++, 1);
   for (QLineEdit* e : {kobId_, kobPass_}) {
     ui::FilterKeys(e, KobKey);
-    ui::WatchBox(e, [this, e](const std::string&) { OnKob(e == kobPass_); }, {});
+    ui::WatchBox(e, ui::OnFocus::KeepCaret, [this, e](const std::string&) { OnKob(e == kobPass_); }, {});
   }
 
   auto* dataBox = new QGroupBox(U("ﾃﾞｰﾀ編集"), frame);
@@ -136,7 +138,9 @@ Com1Page::Com1Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
     const int line = i / 2;
     const int column = (i % 2) * 2;
     dl->addWidget(ui::NamedLabel(dataBox, kFrameLabels[i].name, U(kFrameLabels[i].text)), line, column);
-    if (i < 6) dl->addWidget(number(dataBox, ControlName("txtCom1Data", i), kTimerLengths[i]), line, column + 1);
+    if (i < 6)
+      dl->addWidget(number(dataBox, ControlName("txtCom1Data", i), kTimerLengths[i], ui::OnFocus::KeepCaret), line,
+                    column + 1);
     else dl->addWidget(list(dataBox, kFrameControls[i]), line, column + 1);
   }
 }

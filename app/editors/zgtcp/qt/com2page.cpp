@@ -76,13 +76,15 @@ Com2Page::Com2Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
       mirror(phone_[static_cast<std::size_t>(box)]);
       fl->addWidget(phone_[static_cast<std::size_t>(box)], row, 1);
       ui::FilterKeys(phone_[static_cast<std::size_t>(box)], DigitKey);
-      ui::WatchBox(phone_[static_cast<std::size_t>(box)], [this, box](const std::string&) { OnPhone(box); }, {});
+      ui::WatchBox(phone_[static_cast<std::size_t>(box)], ui::OnFocus::KeepCaret,
+                   [this, box](const std::string&) { OnPhone(box); }, {});
     } else if (row >= kOtherRow) {
       const int box = row - kOtherRow;
       other_[static_cast<std::size_t>(box)] = ui::NamedEdit(frame, QString("txtCom2DataOther_%1").arg(box), box == 2 ? 5 : 3);
       mirror(other_[static_cast<std::size_t>(box)]);
       fl->addWidget(other_[static_cast<std::size_t>(box)], row, 1);
-      ui::WatchBox(other_[static_cast<std::size_t>(box)], [this, box](const std::string&) { OnOther(box); }, {});
+      ui::WatchBox(other_[static_cast<std::size_t>(box)], ui::OnFocus::KeepCaret,
+                   [this, box](const std::string&) { OnOther(box); }, {});
     } else if (row >= kAtRow) {
       const int box = row - kAtRow;
       at_[static_cast<std::size_t>(box)] = ui::NamedEdit(frame, QString("txtCom2Data_%1").arg(box), 0);
@@ -97,7 +99,8 @@ Com2Page::Com2Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
       both->addWidget(label);
       both->addWidget(at_[static_cast<std::size_t>(box)]);
       fl->addLayout(both, row, 0, 1, 2);
-      ui::WatchBox(at_[static_cast<std::size_t>(box)], [this, box](const std::string&) { OnAt(box); }, {});
+      ui::WatchBox(at_[static_cast<std::size_t>(box)], ui::OnFocus::KeepCaret,
+                   [this, box](const std::string&) { OnAt(box); }, {});
     } else {
       const int box = row - 1;
       lists_[static_cast<std::size_t>(box)] = ui::NamedCombo(frame, QString("cboCom2Data_%1").arg(box), Items(Com2ListItems(box)));

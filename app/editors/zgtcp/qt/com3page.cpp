@@ -87,7 +87,8 @@ Com3Page::Com3Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
     address_[static_cast<std::size_t>(k)] = e;
     ui::NeedsChannel(e, channel_);
     oh->addWidget(e);
-    ui::WatchBox(e, [this, k](const std::string&) { OnAddress(k); }, [this, k](const std::string&) { OnAddressLeft(k); });
+    ui::WatchBox(e, ui::OnFocus::SelectAll, [this, k](const std::string&) { OnAddress(k); },
+                 [this, k](const std::string&) { OnAddressLeft(k); });
   }
   el->addWidget(octets, kAddressRow, 1);
   // The address's row keeps the room of the widest octets the boxes take,

@@ -111,7 +111,8 @@ Com4Page::Com4Page(SheetContext& ctx, QWidget* parent) : QWidget(parent), c_(ctx
     ui::TakesDigits(e);
     address_[static_cast<std::size_t>(k)] = e;
     oh->addWidget(e);
-    ui::WatchBox(e, {}, [this, e](const std::string&) {
+    // (the array's handlers: entering selects the text, as on tab 3)
+    ui::WatchBox(e, ui::OnFocus::SelectAll, {}, [this, e](const std::string&) {
       if (!c_.Loaded()) return;
       DispGuard guard(c_.DispFlag());
       e->setText(QString::number(StrToIP(ui::ToCp932(e->text()))));

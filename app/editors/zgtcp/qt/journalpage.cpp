@@ -58,7 +58,7 @@ JournalPage::JournalPage(SheetContext& ctx, QWidget* parent) : QWidget(parent), 
     for (int k = 0; k < 4; ++k) {
       QLineEdit* e = ui::NamedEdit(box, QString::fromStdString(ControlName(array, k)), 3);
       ui::TakesDigits(e);
-      ui::WatchBox(e, change, left);
+      ui::WatchBox(e, ui::OnFocus::SelectAll, change, left);
       h->addWidget(e);
       if (keep) (*keep)[static_cast<std::size_t>(k)] = e;
     }
@@ -86,7 +86,9 @@ JournalPage::JournalPage(SheetContext& ctx, QWidget* parent) : QWidget(parent), 
       if (f == 2) ui::MaskBox(e);
       if (f > 0) ui::FilterKeys(e, JournalKey);
       else ui::TakesDigits(e);  // the port
-      ui::WatchBox(e, change, left);
+      // The port selects its text as it is entered, as the octets do; the
+      // login ID and password keep the caret where it is put.
+      ui::WatchBox(e, f == 0 ? ui::OnFocus::SelectAll : ui::OnFocus::KeepCaret, change, left);
       boxes[static_cast<std::size_t>(4 + f)] = e;
       g->addWidget(e, 1 + f, 1);
     }

@@ -55,14 +55,16 @@ namespace {
 // Got focus and lost focus of one text box.
 class FocusWatch : public QObject {
  public:
-  FocusWatch(QLineEdit* box, ControlHandler onLostFocus, ControlHandler onGotFocus)
-      : QObject(box), box_(box), lost_(std::move(onLostFocus)), got_(std::move(onGotFocus)) {}
+  FocusWatch(QLineEdit* box, OnFocus focus, ControlHandler onLostFocus, ControlHandler onGotFocus)
+      : QObject(box), box_(box), focus_(focus), lost_(std::move(onLostFocus)), got_(std::move(onGotFocus)) {}
 
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override {
     if (obj == box_ && FocusArrives(box_, e)) {
-      // After the click that gave the focus has placed the cursor.
-      QTimer::singleShot(0, box_, [b = box_] { b->selectAll(); });
+      // After the click that gave the focus has placed the cursor. (A box
+      // that keeps the caret leaves it there; Tab and a shortcut key have
+      // selected its text by the toolkit's own rule, as in every box.)
+      if (focus_ == OnFocus::SelectAll) QTimer::singleShot(0, box_, [b = box_] { b->selectAll(); });
       if (got_) got_(box_->objectName().toStdString());
     } else if (obj == box_ && LeftForAnother(e) && lost_) {
       lost_(box_->objectName().toStdString());
@@ -72,6 +74,7 @@ class FocusWatch : public QObject {
 
  private:
   QLineEdit* box_;
+  OnFocus focus_;
   ControlHandler lost_;
   ControlHandler got_;
 };
@@ -1264,12 +1267,13 @@ Qt::Alignment CellAlignment(const QString& grid, int row, int column) {
                                                                            : Qt::Alignment(Qt::AlignCenter);
 }
 
-void WatchBox(QLineEdit* box, ControlHandler onChange, ControlHandler onLostFocus, ControlHandler onGotFocus) {
+void WatchBox(QLineEdit* box, OnFocus focus, ControlHandler onChange, ControlHandler onLostFocus,
+              ControlHandler onGotFocus) {
   if (onChange) {
     QObject::connect(box, &QLineEdit::textChanged, box,
                      [box, onChange] { onChange(box->objectName().toStdString()); });
   }
-  box->installEventFilter(new FocusWatch(box, std::move(onLostFocus), std::move(onGotFocus)));
+  box->installEventFilter(new FocusWatch(box, focus, std::move(onLostFocus), std::move(onGotFocus)));
 }
 
 void WatchList(QComboBox* list, ControlHandler onClick) {

@@ -268,12 +268,24 @@ void NeedsChannel(QLineEdit* box, QComboBox* chooser);
 void ChooseCellItem(QComboBox* list, const QString& cell);
 
 using ControlHandler = std::function<void(const std::string& control)>;
+// What a text box does with its text as it gets the focus: each box's own
+// rule, chosen where the box is connected.
+enum class OnFocus {
+  // The caret stays where the click put it, and a click of the middle
+  // button pastes there, selecting nothing; Tab and a label's shortcut key
+  // select the whole text, as they do in every box (the toolkit's rule).
+  KeepCaret,
+  // The whole text is selected however the focus came, a click included,
+  // so that what is typed next replaces it.
+  SelectAll,
+};
 // Connects a text box: every change of its text calls `onChange`, getting the
-// focus selects the whole text and calls `onGotFocus`, losing it calls
+// focus does what `focus` says and calls `onGotFocus`, losing it calls
 // `onLostFocus` (any may be empty; a popup opened over the box, as its own
 // menu, takes no focus from it, and the focus coming back from one, or from
 // another window, is no getting it: FocusArrives).
-void WatchBox(QLineEdit* box, ControlHandler onChange, ControlHandler onLostFocus, ControlHandler onGotFocus = {});
+void WatchBox(QLineEdit* box, OnFocus focus, ControlHandler onChange, ControlHandler onLostFocus,
+              ControlHandler onGotFocus = {});
 // Connects a list: every change of the chosen item calls `onClick`.
 void WatchList(QComboBox* list, ControlHandler onClick);
 // Connects an option button: becoming selected calls `onClick`.

@@ -313,4 +313,15 @@ void HoldRows(QTableWidget* grid, int rows) {
   grid->setMaximumSize(size.width, size.scrolls ? QWIDGETSIZE_MAX : size.height);
 }
 
+int FirstWholeRow(const QTableView* grid) {
+  const int row = grid->rowAt(0);
+  if (row < 0) return -1;
+  // (the grid draws a line of one pixel below each row)
+  const int line = grid->showGrid() ? 1 : 0;
+  if (-grid->rowViewportPosition(row) <= line) return row;
+  for (int next = row + 1; next < grid->model()->rowCount(grid->rootIndex()); ++next)
+    if (!grid->isRowHidden(next)) return next;
+  return row;
+}
+
 }  // namespace kiptel::ui

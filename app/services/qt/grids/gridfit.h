@@ -84,4 +84,13 @@ struct RowsSize {
 };
 RowsSize SizeForRows(const QTableView* grid, int rows, const std::vector<int>& columnWidths = {});
 
+// The first row (its index) that `grid` shows whole at the top of its view,
+// as the user sees it: the rule a paged list counts its pages from. Where the
+// view's height is no whole number of rows, the grid scrolled to its end
+// shows its last row whole at the bottom and cuts the one at the top; a row
+// the view hides no more of than a grid line's width (one pixel where the
+// grid draws its lines) looks whole and counts as whole, a row cut more
+// does not. -1 when the grid shows no row.
+int FirstWholeRow(const QTableView* grid);
+
 }  // namespace kiptel::ui
