@@ -24,6 +24,10 @@
 //     the focus is on the sheet's input as choosing the sheet put it there,
 //     never on the tab bar: the main control unit's editor opening on its
 //     slot sheet too;
+//   - a box's check on leaving that puts its value right (the network (2)
+//     sheet's) says so before the program's end asks anything, which then
+//     goes no further; after its warning, from every way out of the box,
+//     the focus is back in the box with the value put right;
 //   - a dialog's refusal puts the focus in the box refused, its text
 //     selected for typing over: the PLP details' receive buffer size, the
 //     password dialog's password or its repeat, the loopback's address
@@ -341,6 +345,89 @@ TEST_P(WindowsRoad, AfterADeviceReadTheFocusIsOnTheSheetsInputInEveryEditor) {
       kiptel::Setup().SlotModified.fill(0);
     }
   }
+}
+
+// A box whose check on leaving puts a value beyond its range right and
+// says so (the TCP retry timer of the BSC board's ﾈｯﾄﾜｰｸ（2）, the window
+// size of the X.25 board's ﾈｯﾄﾜｰｸ(2)), left holding such a value: its
+// warning comes first and alone, and the focus is back in the box with the
+// value put right, so that the next key edits it. The program's end (the
+// main window's close box, which Alt+F4 and the window menu's close item
+// are as well, and ﾒｲﾝﾒﾆｭｰ → 終了 with the mouse) asks nothing after it,
+// the program going on; Alt+M, a click into another box and Tab leave the
+// focus in the box too. With the value in range the end asks its question
+// (ｷｬﾝｾﾙ keeps the program running).
+TEST_P(WindowsRoad, ABoxsCorrectionIsSaidFirstAndTheFocusComesBackToTheBox) {
+  const struct {
+    const char* name;
+    int slot;
+    const char* box;
+    const char* typed;
+    const char* corrected;
+    const char* item;  // as the warning names it
+  } cases[] = {
+      {"BSC", 1, "txtDouitsuNet", "30", "25", "TCPﾘﾄﾗｲﾀｲﾏ(同一)"},
+      {"X.25", 5, "txtWinSize", "100", "256", "Windowｻｲｽﾞ"},
+  };
+  const struct {
+    const char* name;
+    std::function<void(QLineEdit* other)> leave;
+  } roads[] = {
+      {"the main window's close box", [this](QLineEdit*) { EXPECT_TRUE(testing::PressCloseBox(&W())); }},
+      {"終了", [this](QLineEdit*) { Trigger("menuMainQuit"); }},
+      {"Alt+M", [](QLineEdit*) { EXPECT_TRUE(testing::PressKey(Qt::Key_M, Qt::AltModifier)); }},
+      {"a click into another box", [](QLineEdit* other) { EXPECT_TRUE(testing::ClickInto(other)); }},
+      {"Tab", [](QLineEdit*) { EXPECT_TRUE(testing::PressKey(Qt::Key_Tab)); }},
+  };
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({1, 5}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SelectSlot(c.slot);
+    QWidget* editor = ActiveChild();
+    ASSERT_NE(editor, nullptr);
+    auto* box = editor->findChild<QLineEdit*>(QString::fromLatin1(c.box));
+    auto* other = editor->findChild<QLineEdit*>(QStringLiteral("txtTcpRetrySu"));
+    ASSERT_TRUE(box != nullptr && other != nullptr);
+    ASSERT_TRUE(testing::ShowTabOf(box));
+    const QString corrected = QString::fromLatin1(c.corrected);
+    const QString warning = QString::fromUtf8(c.item) + QStringLiteral("の値を強制的に変更します。");
+    for (const auto& road : roads) {
+      SCOPED_TRACE(road.name);
+      ASSERT_TRUE(testing::ClickInto(box));
+      ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+      ASSERT_TRUE(testing::Type(QString::fromLatin1(c.typed)));
+      {
+        testing::ProgramBoxes boxes;
+        testing::ClosingEveryModal([&] { road.leave(other); });
+        QStringList asked;
+        for (const ui::DialogRequest& r : boxes.asked) asked << r.text;
+        ASSERT_EQ(asked.size(), 1) << asked.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_TRUE(asked[0].contains(warning)) << asked[0].toStdString();
+      }
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened over the warning";
+      testing::hands_detail::CloseMenus();
+      ASSERT_TRUE(W().isVisible());
+      ASSERT_EQ(ActiveChild(), editor);
+      testing::hands_detail::WaitFor([box] { return QApplication::focusWidget() == box; });
+      EXPECT_EQ(QApplication::focusWidget(), box)
+          << "after the warning the focus is on " << NameOf(QApplication::focusWidget()).toStdString();
+      EXPECT_EQ(box->text(), corrected);
+      // (what the focus's coming set going, before the user's next key)
+      QApplication::processEvents();
+      // The next key edits the box; the value put back as the check left it.
+      ASSERT_TRUE(testing::Type(QStringLiteral("7")));
+      EXPECT_TRUE(box->text() != corrected && box->text().contains(QLatin1Char('7'))) << box->text().toStdString();
+      ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+      ASSERT_TRUE(testing::Type(corrected));
+    }
+  }
+  // In range, the end asks whether to end without saving.
+  testing::ProgramBoxes boxes;
+  testing::ClosingEveryModal([&] { Trigger("menuMainQuit"); });
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked[0].text, QStringLiteral("ｾｯﾄｱｯﾌﾟ情報が保存されていません。終了してもよろしいですか?"));
+  EXPECT_TRUE(W().isVisible());
+  kiptel::Setup().SlotModified.fill(0);
 }
 
 // The PLP details of the X.25 board and of the four-channel board's CH2:

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -438,7 +439,20 @@ bool MainWindow::ChildrenLetTheProgramEnd() {
   return true;
 }
 
+bool MainWindow::BoxLeftWithoutAWord() {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr || !mdi_->isAncestorOf(focus)) return true;
+  const int asked = ui::Dialogs::Asked();
+  ui::LeaveAndComeBack(focus);
+  return ui::Dialogs::Asked() == asked;
+}
+
 bool MainWindow::QueryClose() {
+  // The box the user is in is left first, as a click into another box
+  // leaves it: a value its check puts right is said before any question,
+  // and the program goes on with the focus back in the box, where the user
+  // sees what it now holds.
+  if (!BoxLeftWithoutAWord()) return false;
   // The end would throw away a text typed into a child's box that its field
   // did not take, as a read would: that box's refusal comes before any
   // question, and the program goes on with the box as it was.

@@ -1040,6 +1040,8 @@ bool LeftForAnother(const QEvent* e) {
 
 bool FocusArrives(QWidget* control, const QEvent* e) {
   if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut) return false;
+  // (given back after what its leaving said: it arrives anew)
+  const bool anew = ComesBackAfterLeaving(control, e);
   const Qt::FocusReason reason = static_cast<const QFocusEvent*>(e)->reason();
   const bool forAWhile = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
                          reason == Qt::MenuBarFocusReason;
@@ -1048,7 +1050,7 @@ bool FocusArrives(QWidget* control, const QEvent* e) {
     control->setProperty(kAway, forAWhile);
     return false;
   }
-  const bool back = forAWhile && control->property(kAway).toBool();
+  const bool back = forAWhile && control->property(kAway).toBool() && !anew;
   control->setProperty(kAway, false);
   return !back;
 }

@@ -44,6 +44,8 @@ bool LeftForAnother(const QEvent* e);
 // opened over it (a menu, a window menu, a list's drop-down) or the menu
 // bar. A box that selects its whole text as the focus comes does so only
 // then: coming back, it keeps the caret and the selection the user left.
+// The focus given back after a window its leaving opened (a correction
+// said: ComesBackAfterLeaving) arrives anew, however it comes.
 // (A dialog's first box, given the focus as the dialog first becomes
 // active, arrives.)
 bool FocusArrives(QWidget* control, const QEvent* e);
