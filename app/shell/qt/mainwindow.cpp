@@ -108,7 +108,10 @@ class MainChildHost : public ChildHost {
   void SlotChange(int kind, std::int16_t& oldSlot) override {
     if (auto* child = Child(kind)) child->SlotChange(oldSlot);
   }
-  void Unload(int kind) override { w_.Unload(kind); }
+  bool Unload(int kind) override {
+    w_.Unload(kind);
+    return SubOf(kind) == nullptr;
+  }
   void BringToFront(int kind) override { w_.BringChildToFront(kind); }
   bool Open(int kind) override { return w_.OpenChild(kind); }
   bool CanOpen(int kind) override { return MainWindow::HasChildWindow(kind); }

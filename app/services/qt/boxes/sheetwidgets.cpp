@@ -1,5 +1,6 @@
 #include "app/services/qt/boxes/sheetwidgets.h"
 #include "app/services/qt/focus/focusreturn.h"
+#include "app/services/qt/windows/childarea.h"
 
 #include "app/services/gridalign.h"
 #include "app/services/qt/grids/gridfit.h"
@@ -1064,6 +1065,8 @@ RefusalOnLeaving::RefusalOnLeaving(QWidget* box, Hooks hooks) : QObject(box), bo
 void RefusalOnLeaving::Present() {
   shown_ = true;
   Hold(false);
+  // (its window minimised: shown again, the box in sight)
+  BringIntoSight(box_);
   hooks_.present();
 }
 

@@ -66,8 +66,9 @@ void OnFocusLeft(QWidget* control, std::function<void()> left);
 // does nothing). A check of the window that refused the text itself
 // (Present) leaves no second message, and a dialog in front keeps the
 // focus: the refusal then comes once it has closed. The refusal shows
-// through `hooks.say`, the box presented before and after it
-// (`hooks.present`: the focus in the box, what it refuses selected). Lives
+// through `hooks.say`, the box presented before and after it (its window
+// brought into sight, minimised as it may be: BringIntoSight; then
+// `hooks.present`: the focus in the box, what it refuses selected). Lives
 // as long as the box.
 class RefusalOnLeaving : public QObject {
  public:
