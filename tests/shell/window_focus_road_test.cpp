@@ -28,6 +28,8 @@
 //     sheet's) says so before the program's end asks anything, which then
 //     goes no further; after its warning, from every way out of the box,
 //     the focus is back in the box with the value put right;
+//   - the main window's window destroyed by another program (under X) is
+//     made again and shown as it was, the typing and the focus kept;
 //   - a dialog's refusal puts the focus in the box refused, its text
 //     selected for typing over: the PLP details' receive buffer size, the
 //     password dialog's password or its repeat, the loopback's address
@@ -36,12 +38,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
@@ -427,6 +431,68 @@ TEST_P(WindowsRoad, ABoxsCorrectionIsSaidFirstAndTheFocusComesBackToTheBox) {
   ASSERT_EQ(boxes.asked.size(), 1u);
   EXPECT_EQ(boxes.asked[0].text, QStringLiteral("ｾｯﾄｱｯﾌﾟ情報が保存されていません。終了してもよろしいですか?"));
   EXPECT_TRUE(W().isVisible());
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// The main window's window on the screen destroyed by another program, as
+// `xdotool windowclose` destroys it (not the window manager's close, which
+// asks the program), while the Zengin TLS editor of slot C (its program
+// default) has "[END_USER]" typed into 通信(2)'s URL box, a text the box
+// refuses when it is left: the program shows its window again at once, with
+// everything as it was and nothing said: the editor on its sheet, the box
+// with the text and the focus, the window on the screen taking the keys.
+// (Under X only: scripts/screenshots.sh runs it there.)
+TEST_P(WindowsRoad, AMainWindowDestroyedByAnotherProgramShowsAgainAsItWas) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "the X window system's windows";
+  constexpr int kSlotTls = 12;
+  SelectSlot(kSlotTls);
+  Trigger("menuMainSetupEdit");
+  QWidget* editor = ActiveChild();
+  ASSERT_NE(editor, nullptr);
+  {
+    ui::DialogScript script;
+    script.ExpectMessage({}, {});  // the result list
+    picker_.ExpectOk({kSlotTls});
+    Trigger("menuDataDefault");
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  auto* entry = editor->findChild<QComboBox*>(QStringLiteral("cboCRLindex"));
+  auto* url = editor->findChild<QLineEdit*>(QStringLiteral("txtCRLaddress"));
+  ASSERT_TRUE(entry != nullptr && url != nullptr);
+  ASSERT_TRUE(testing::ShowTabOf(entry));
+  ASSERT_TRUE(testing::ChooseItem(entry, 0));
+  ASSERT_TRUE(testing::TypeInto(url, "[END_USER]"));
+  QTabWidget* tabs = testing::ShownTabs(editor);
+  const int sheet = tabs->currentIndex();
+  const WId gone = W().winId();
+  // The windows of this process that the window system shows.
+  const auto shownWindows = [] {
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--pid"),
+                                             QString::number(QCoreApplication::applicationPid())});
+    search.waitForFinished();
+    return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  };
+  ASSERT_TRUE(shownWindows().contains(QString::number(gone)));
+  testing::ProgramBoxes boxes;
+  ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowclose"), QString::number(gone)}), 0);
+  testing::hands_detail::WaitFor([&] {
+    return W().winId() != gone && W().windowHandle()->isExposed() && QApplication::activeWindow() == &W();
+  });
+  EXPECT_NE(W().winId(), gone) << "no window made again";
+  EXPECT_TRUE(W().windowHandle()->isExposed());
+  EXPECT_TRUE(shownWindows().contains(QString::number(W().winId()))) << "the window system shows no window of it";
+  EXPECT_TRUE(boxes.asked.empty()) << boxes.asked.front().text.toStdString();
+  ASSERT_EQ(ActiveChild(), editor);
+  EXPECT_EQ(tabs->currentIndex(), sheet);
+  EXPECT_EQ(url->text().toStdString(), "[END_USER]");
+  testing::hands_detail::WaitFor([url] { return QApplication::focusWidget() == url; });
+  EXPECT_EQ(QApplication::focusWidget(), url)
+      << "the focus is on " << NameOf(QApplication::focusWidget()).toStdString();
+  // The keys reach the box; the text put right for the end.
+  ASSERT_TRUE(testing::TypeInto(url, "http://x/END_USER"));
+  EXPECT_EQ(url->text().toStdString(), "http://x/END_USER");
   kiptel::Setup().SlotModified.fill(0);
 }
 

@@ -45,6 +45,7 @@
 #include "app/shell/menutree.h"
 #include "app/shell/windowopen.h"
 #include "app/services/qt/windows/childarea.h"
+#include "app/services/qt/windows/nativegone.h"
 #include "app/services/qt/dialogs/coredialogs.h"
 #include "app/services/qt/longop/defaultshooks.h"
 #include "app/services/qt/dialogs/dialogs.h"
@@ -178,6 +179,8 @@ MainWindow::MainWindow(const StartParams& params, DeviceLibs& devices, QWidget* 
   host_ = std::make_unique<MainChildHost>(*this);
   InstallAllCommands(*this);
   resize(800, 600);
+  // Its window on the screen destroyed by another program: shown again.
+  ui::ShowAgainWhenDestroyed(this);
 }
 
 MainWindow::~MainWindow() {
