@@ -357,9 +357,10 @@ TEST_P(WindowsRoad, AfterADeviceReadTheFocusIsOnTheSheetsInputInEveryEditor) {
 // warning comes first and alone, and the focus is back in the box with the
 // value put right, so that the next key edits it. The program's end (the
 // main window's close box, which Alt+F4 and the window menu's close item
-// are as well, and ﾒｲﾝﾒﾆｭｰ → 終了 with the mouse) asks nothing after it,
-// the program going on; Alt+M, a click into another box and Tab leave the
-// focus in the box too. With the value in range the end asks its question
+// are as well, Alt+F4 as the window manager hands it over under X, and
+// ﾒｲﾝﾒﾆｭｰ → 終了 with the mouse) asks nothing after it, the program going
+// on; Alt+M, a click into another box and Tab leave the focus in the box
+// too. With the value in range the end asks its question
 // (ｷｬﾝｾﾙ keeps the program running).
 TEST_P(WindowsRoad, ABoxsCorrectionIsSaidFirstAndTheFocusComesBackToTheBox) {
   const struct {
@@ -373,15 +374,26 @@ TEST_P(WindowsRoad, ABoxsCorrectionIsSaidFirstAndTheFocusComesBackToTheBox) {
       {"BSC", 1, "txtDouitsuNet", "30", "25", "TCPﾘﾄﾗｲﾀｲﾏ(同一)"},
       {"X.25", 5, "txtWinSize", "100", "256", "Windowｻｲｽﾞ"},
   };
+  // (Alt+F4 through the window manager where there is one: its request
+  // comes in its own time, once it has the key)
+  const bool underX = QGuiApplication::platformName() == QStringLiteral("xcb");
   const struct {
     const char* name;
-    std::function<void(QLineEdit* other)> leave;
+    std::function<void(QLineEdit* other, const testing::ProgramBoxes& boxes)> leave;
   } roads[] = {
-      {"the main window's close box", [this](QLineEdit*) { EXPECT_TRUE(testing::PressCloseBox(&W())); }},
-      {"終了", [this](QLineEdit*) { Trigger("menuMainQuit"); }},
-      {"Alt+M", [](QLineEdit*) { EXPECT_TRUE(testing::PressKey(Qt::Key_M, Qt::AltModifier)); }},
-      {"a click into another box", [](QLineEdit* other) { EXPECT_TRUE(testing::ClickInto(other)); }},
-      {"Tab", [](QLineEdit*) { EXPECT_TRUE(testing::PressKey(Qt::Key_Tab)); }},
+      {"the main window's close box",
+       [this](QLineEdit*, const testing::ProgramBoxes&) { EXPECT_TRUE(testing::PressCloseBox(&W())); }},
+      {"Alt+F4 through the window manager",
+       [](QLineEdit*, const testing::ProgramBoxes& boxes) {
+         EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")}), 0);
+         testing::hands_detail::WaitFor([&boxes] { return !boxes.asked.empty(); });
+       }},
+      {"終了", [this](QLineEdit*, const testing::ProgramBoxes&) { Trigger("menuMainQuit"); }},
+      {"Alt+M",
+       [](QLineEdit*, const testing::ProgramBoxes&) { EXPECT_TRUE(testing::PressKey(Qt::Key_M, Qt::AltModifier)); }},
+      {"a click into another box",
+       [](QLineEdit* other, const testing::ProgramBoxes&) { EXPECT_TRUE(testing::ClickInto(other)); }},
+      {"Tab", [](QLineEdit*, const testing::ProgramBoxes&) { EXPECT_TRUE(testing::PressKey(Qt::Key_Tab)); }},
   };
   ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({1, 5}));
   for (const auto& c : cases) {
@@ -396,13 +408,14 @@ TEST_P(WindowsRoad, ABoxsCorrectionIsSaidFirstAndTheFocusComesBackToTheBox) {
     const QString corrected = QString::fromLatin1(c.corrected);
     const QString warning = QString::fromUtf8(c.item) + QStringLiteral("の値を強制的に変更します。");
     for (const auto& road : roads) {
+      if (!underX && std::string(road.name).find("window manager") != std::string::npos) continue;
       SCOPED_TRACE(road.name);
       ASSERT_TRUE(testing::ClickInto(box));
       ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
       ASSERT_TRUE(testing::Type(QString::fromLatin1(c.typed)));
       {
         testing::ProgramBoxes boxes;
-        testing::ClosingEveryModal([&] { road.leave(other); });
+        testing::ClosingEveryModal([&] { road.leave(other, boxes); });
         QStringList asked;
         for (const ui::DialogRequest& r : boxes.asked) asked << r.text;
         ASSERT_EQ(asked.size(), 1) << asked.join(QStringLiteral(" / ")).toStdString();
