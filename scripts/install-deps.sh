@@ -10,7 +10,7 @@ PACKAGES=(
   libmd-dev libssl-dev libzip-dev libsqlite3-dev sqlite3
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6sql6-sqlite qt6-translations-l10n
   xxd tftp-hpa atftp tftpd-hpa unzip zip poppler-utils
-  xvfb xauth openbox fonts-ipafont-gothic procps xclip
+  xvfb xauth openbox fonts-ipafont-gothic procps xclip xdotool
 )
 
 missing=()

@@ -52,10 +52,12 @@ void ShowWindow(ChildHost& host, int kind, bool maximised) {
   host.ProgressEnd();
 }
 
-// Closes every setup editor marked active.
-void CloseActiveEditors(ChildHost& host) {
+// Closes every setup editor marked active; false when one kept itself open
+// (its close check refused, and said why).
+bool CloseActiveEditors(ChildHost& host) {
   for (int k : kEditorKindOrder)
-    if (Reg().IsWindowActive(k)) host.Unload(k);
+    if (Reg().IsWindowActive(k) && !host.Unload(k)) return false;
+  return true;
 }
 
 bool AnyEditorOpen() {
@@ -170,8 +172,10 @@ void OpenInspectionWindow(ChildHost& host, int kind) {
 void OpenMaintInfo(ChildHost& host) {
   if (!Reg().IsWindowOpen(kKindMaint) && !host.CanOpen(kKindMaint)) return;
   const bool maximised = ActiveMaximised(host);
-  CloseActiveEditors(host);
-  if (Reg().IsWindowActive(kKindJournal)) host.Unload(kKindJournal);
+  // A window that keeps itself open has said why, once: the command ends
+  // there (it would only close it again and ask it once more).
+  if (!CloseActiveEditors(host)) return;
+  if (Reg().IsWindowActive(kKindJournal) && !host.Unload(kKindJournal)) return;
   if (Reg().IsWindowOpen(kKindMaint)) {
     host.BringToFront(kKindMaint);
     return;

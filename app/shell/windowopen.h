@@ -72,8 +72,9 @@ class ChildHost {
   // The child of `kind` (open) answers; 0 allows leaving `slot`.
   virtual std::int32_t QuerySlotChange(int kind, std::int16_t& slot) = 0;
   virtual void SlotChange(int kind, std::int16_t& oldSlot) = 0;
-  // Closes the child of `kind` (its close check may keep it open).
-  virtual void Unload(int kind) = 0;
+  // Closes the child of `kind` (its close check may keep it open); false
+  // when a window of `kind` is still open after (it kept itself open).
+  virtual bool Unload(int kind) = 0;
   virtual void BringToFront(int kind) = 0;
   // Shows the window of `kind` as a new child; false when this build has no
   // window of that kind (nothing shown).

@@ -15,6 +15,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -586,14 +588,15 @@ class TlsSheetRoad : public FreeTextsRoad {
   const QString kRefusedUrl = QStringLiteral("http://x/[END_USER]?a=12");
 
   // `leave` (a way out of the URL box `box` of `editor`, which holds the
-  // refused `text`) shows the refusal once and nothing else; the program and
-  // the editor stay, the box keeps the text, selected, with the focus, and
-  // the sheet's texts are still `before`.
+  // refused `text`) shows the refusal once (`message`; by default the URL
+  // box's) and nothing else; the program and the editor stay, the box keeps
+  // the text, selected, with the focus, and the sheet's texts are still
+  // `before`.
   void ExpectRefusedOnce(const std::function<bool()>& leave, QWidget* editor, QLineEdit* box, const QString& text,
-                         const std::vector<std::string>& before) {
+                         const std::vector<std::string>& before, const QString& message = {}) {
     {
       ui::DialogScript script;
-      script.ExpectMessage(Refused(QStringLiteral("URL"), text), {});
+      script.ExpectMessage(message.isEmpty() ? Refused(QStringLiteral("URL"), text) : message, {});
       ASSERT_TRUE(leave());
       QApplication::processEvents();
       EXPECT_TRUE(script.done() && script.failures().isEmpty()) << Seen(script);
@@ -723,6 +726,59 @@ TEST_P(TlsSheetRoad, EveryWayOutOfTheUrlBoxRefusesItsSectionName) {
     EXPECT_EQ(App().CurSlot, kSlotTls);
     EXPECT_EQ(tabs->currentIndex(), sheet);
     EXPECT_EQ(kiptel::Setup().SlotModified[kSlotTls], -1);
+  }
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// The URL and the passphrase box holding a refused text: ﾒﾝﾃﾅﾝｽ情報 chosen
+// with the keys (Alt+M, M, M), which would close the editor, refuses it once
+// and opens nothing; 終了 with the editor minimised refuses it once and
+// shows it: the editor shown again, its sheet, the box with the text
+// selected and the focus in it.
+TEST_P(TlsSheetRoad, TheMaintenanceWindowAndAMinimisedEditorShowTheRefusalOnce) {
+  QWidget* editor = OpenSheet();
+  ASSERT_NE(editor, nullptr);
+  auto* tabs = editor->findChild<QTabWidget*>(QStringLiteral("stabSetup"));
+  ASSERT_NE(tabs, nullptr);
+  const int sheet = tabs->currentIndex();
+  const struct {
+    const char* box;
+    QString text;
+    QString message;
+  } boxes[] = {
+      {"txtCRLaddress", kRefusedUrl, Refused(QStringLiteral("URL"), kRefusedUrl)},
+      {"txtPassphrase", QStringLiteral("p[END_USER]"), RefusedHidden(QStringLiteral("ﾊﾟｽﾌﾚｰｽﾞ"))},
+  };
+  const struct {
+    const char* way;
+    std::function<bool()> leave;
+  } ways[] = {
+      {"ﾒﾝﾃﾅﾝｽ情報 by Alt+M M M",
+       [] {
+         return testing::PressKey(Qt::Key_M, Qt::AltModifier) && testing::PressKey(Qt::Key_M) &&
+                testing::PressKey(Qt::Key_M);
+       }},
+      {"終了 with the editor minimised",
+       [this] {
+         return testing::ClickTitleBarButton(W().Mdi()->activeSubWindow(), QStyle::SC_TitleBarMinButton) &&
+                ChooseMenu(W(), "menuMainQuit");
+       }},
+  };
+  for (const auto& b : boxes) {
+    QLineEdit* box = Box(editor, b.box);
+    ASSERT_NE(box, nullptr);
+    const QString was = box->text();
+    const std::vector<std::string> before = Com2Texts(ZgPkg().ztls[kSlotTls]);
+    for (const auto& w : ways) {
+      SCOPED_TRACE(std::string(b.box) + ", " + w.way);
+      ASSERT_TRUE(testing::TypeInto(box, b.text));
+      ASSERT_NO_FATAL_FAILURE(ExpectRefusedOnce(w.leave, editor, box, b.text, before, b.message));
+      EXPECT_FALSE(W().Mdi()->activeSubWindow()->isMinimized());
+      EXPECT_EQ(tabs->currentIndex(), sheet);
+      EXPECT_EQ(App().WindowRegistry.IsWindowOpen(static_cast<int>(ChildKind::MaintInfo)), false);
+    }
+    ASSERT_TRUE(Retype(box, was));
+    ASSERT_TRUE(testing::PressKey(Qt::Key_Tab));
   }
   kiptel::Setup().SlotModified.fill(0);
 }

@@ -24,6 +24,12 @@
 //     the focus is on the sheet's input as choosing the sheet put it there,
 //     never on the tab bar: the main control unit's editor opening on its
 //     slot sheet too;
+//   - a box's check on leaving that puts its value right (the network (2)
+//     sheet's) says so before the program's end asks anything, which then
+//     goes no further; after its warning, from every way out of the box,
+//     the focus is back in the box with the value put right;
+//   - the main window's window destroyed by another program (under X) is
+//     made again and shown as it was, the typing and the focus kept;
 //   - a dialog's refusal puts the focus in the box refused, its text
 //     selected for typing over: the PLP details' receive buffer size, the
 //     password dialog's password or its repeat, the loopback's address
@@ -32,12 +38,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
@@ -336,6 +344,164 @@ TEST_P(WindowsRoad, AfterADeviceReadTheFocusIsOnTheSheetsInputInEveryEditor) {
       kiptel::Setup().SlotModified.fill(0);
     }
   }
+}
+
+// A box whose check on leaving puts a value beyond its range right and
+// says so (the TCP retry timer of the BSC board's ﾈｯﾄﾜｰｸ（2）, the window
+// size of the X.25 board's ﾈｯﾄﾜｰｸ(2)), left holding such a value: its
+// warning comes first and alone, and the focus is back in the box with the
+// value put right, so that the next key edits it. The program's end (the
+// main window's close box, which Alt+F4 and the window menu's close item
+// are as well, Alt+F4 as the window manager hands it over under X, and
+// ﾒｲﾝﾒﾆｭｰ → 終了 with the mouse) asks nothing after it, the program going
+// on; Alt+M, a click into another box and Tab leave the focus in the box
+// too. With the value in range the end asks its question
+// (ｷｬﾝｾﾙ keeps the program running).
+TEST_P(WindowsRoad, ABoxsCorrectionIsSaidFirstAndTheFocusComesBackToTheBox) {
+  const struct {
+    const char* name;
+    int slot;
+    const char* box;
+    const char* typed;
+    const char* corrected;
+    const char* item;  // as the warning names it
+  } cases[] = {
+      {"BSC", 1, "txtDouitsuNet", "30", "25", "TCPﾘﾄﾗｲﾀｲﾏ(同一)"},
+      {"X.25", 5, "txtWinSize", "100", "256", "Windowｻｲｽﾞ"},
+  };
+  // (Alt+F4 through the window manager where there is one: its request
+  // comes in its own time, once it has the key)
+  const bool underX = QGuiApplication::platformName() == QStringLiteral("xcb");
+  const struct {
+    const char* name;
+    std::function<void(QLineEdit* other, const testing::ProgramBoxes& boxes)> leave;
+  } roads[] = {
+      {"the main window's close box",
+       [this](QLineEdit*, const testing::ProgramBoxes&) { EXPECT_TRUE(testing::PressCloseBox(&W())); }},
+      {"Alt+F4 through the window manager",
+       [](QLineEdit*, const testing::ProgramBoxes& boxes) {
+         EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")}), 0);
+         testing::hands_detail::WaitFor([&boxes] { return !boxes.asked.empty(); });
+       }},
+      {"終了", [this](QLineEdit*, const testing::ProgramBoxes&) { Trigger("menuMainQuit"); }},
+      {"Alt+M",
+       [](QLineEdit*, const testing::ProgramBoxes&) { EXPECT_TRUE(testing::PressKey(Qt::Key_M, Qt::AltModifier)); }},
+      {"a click into another box",
+       [](QLineEdit* other, const testing::ProgramBoxes&) { EXPECT_TRUE(testing::ClickInto(other)); }},
+      {"Tab", [](QLineEdit*, const testing::ProgramBoxes&) { EXPECT_TRUE(testing::PressKey(Qt::Key_Tab)); }},
+  };
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({1, 5}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SelectSlot(c.slot);
+    QWidget* editor = ActiveChild();
+    ASSERT_NE(editor, nullptr);
+    auto* box = editor->findChild<QLineEdit*>(QString::fromLatin1(c.box));
+    auto* other = editor->findChild<QLineEdit*>(QStringLiteral("txtTcpRetrySu"));
+    ASSERT_TRUE(box != nullptr && other != nullptr);
+    ASSERT_TRUE(testing::ShowTabOf(box));
+    const QString corrected = QString::fromLatin1(c.corrected);
+    const QString warning = QString::fromUtf8(c.item) + QStringLiteral("の値を強制的に変更します。");
+    for (const auto& road : roads) {
+      if (!underX && std::string(road.name).find("window manager") != std::string::npos) continue;
+      SCOPED_TRACE(road.name);
+      ASSERT_TRUE(testing::ClickInto(box));
+      ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+      ASSERT_TRUE(testing::Type(QString::fromLatin1(c.typed)));
+      {
+        testing::ProgramBoxes boxes;
+        testing::ClosingEveryModal([&] { road.leave(other, boxes); });
+        QStringList asked;
+        for (const ui::DialogRequest& r : boxes.asked) asked << r.text;
+        ASSERT_EQ(asked.size(), 1) << asked.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_TRUE(asked[0].contains(warning)) << asked[0].toStdString();
+      }
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened over the warning";
+      testing::hands_detail::CloseMenus();
+      ASSERT_TRUE(W().isVisible());
+      ASSERT_EQ(ActiveChild(), editor);
+      testing::hands_detail::WaitFor([box] { return QApplication::focusWidget() == box; });
+      EXPECT_EQ(QApplication::focusWidget(), box)
+          << "after the warning the focus is on " << NameOf(QApplication::focusWidget()).toStdString();
+      EXPECT_EQ(box->text(), corrected);
+      // (what the focus's coming set going, before the user's next key)
+      QApplication::processEvents();
+      // The next key edits the box; the value put back as the check left it.
+      ASSERT_TRUE(testing::Type(QStringLiteral("7")));
+      EXPECT_TRUE(box->text() != corrected && box->text().contains(QLatin1Char('7'))) << box->text().toStdString();
+      ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+      ASSERT_TRUE(testing::Type(corrected));
+    }
+  }
+  // In range, the end asks whether to end without saving.
+  testing::ProgramBoxes boxes;
+  testing::ClosingEveryModal([&] { Trigger("menuMainQuit"); });
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked[0].text, QStringLiteral("ｾｯﾄｱｯﾌﾟ情報が保存されていません。終了してもよろしいですか?"));
+  EXPECT_TRUE(W().isVisible());
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// The main window's window on the screen destroyed by another program, as
+// `xdotool windowclose` destroys it (not the window manager's close, which
+// asks the program), while the Zengin TLS editor of slot C (its program
+// default) has "[END_USER]" typed into 通信(2)'s URL box, a text the box
+// refuses when it is left: the program shows its window again at once, with
+// everything as it was and nothing said: the editor on its sheet, the box
+// with the text and the focus, the window on the screen taking the keys.
+// (Under X only: scripts/screenshots.sh runs it there.)
+TEST_P(WindowsRoad, AMainWindowDestroyedByAnotherProgramShowsAgainAsItWas) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "the X window system's windows";
+  constexpr int kSlotTls = 12;
+  SelectSlot(kSlotTls);
+  Trigger("menuMainSetupEdit");
+  QWidget* editor = ActiveChild();
+  ASSERT_NE(editor, nullptr);
+  {
+    ui::DialogScript script;
+    script.ExpectMessage({}, {});  // the result list
+    picker_.ExpectOk({kSlotTls});
+    Trigger("menuDataDefault");
+    EXPECT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+  }
+  auto* entry = editor->findChild<QComboBox*>(QStringLiteral("cboCRLindex"));
+  auto* url = editor->findChild<QLineEdit*>(QStringLiteral("txtCRLaddress"));
+  ASSERT_TRUE(entry != nullptr && url != nullptr);
+  ASSERT_TRUE(testing::ShowTabOf(entry));
+  ASSERT_TRUE(testing::ChooseItem(entry, 0));
+  ASSERT_TRUE(testing::TypeInto(url, "[END_USER]"));
+  QTabWidget* tabs = testing::ShownTabs(editor);
+  const int sheet = tabs->currentIndex();
+  const WId gone = W().winId();
+  // The windows of this process that the window system shows.
+  const auto shownWindows = [] {
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--pid"),
+                                             QString::number(QCoreApplication::applicationPid())});
+    search.waitForFinished();
+    return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  };
+  ASSERT_TRUE(shownWindows().contains(QString::number(gone)));
+  testing::ProgramBoxes boxes;
+  ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowclose"), QString::number(gone)}), 0);
+  testing::hands_detail::WaitFor([&] {
+    return W().winId() != gone && W().windowHandle()->isExposed() && QApplication::activeWindow() == &W();
+  });
+  EXPECT_NE(W().winId(), gone) << "no window made again";
+  EXPECT_TRUE(W().windowHandle()->isExposed());
+  EXPECT_TRUE(shownWindows().contains(QString::number(W().winId()))) << "the window system shows no window of it";
+  EXPECT_TRUE(boxes.asked.empty()) << boxes.asked.front().text.toStdString();
+  ASSERT_EQ(ActiveChild(), editor);
+  EXPECT_EQ(tabs->currentIndex(), sheet);
+  EXPECT_EQ(url->text().toStdString(), "[END_USER]");
+  testing::hands_detail::WaitFor([url] { return QApplication::focusWidget() == url; });
+  EXPECT_EQ(QApplication::focusWidget(), url)
+      << "the focus is on " << NameOf(QApplication::focusWidget()).toStdString();
+  // The keys reach the box; the text put right for the end.
+  ASSERT_TRUE(testing::TypeInto(url, "http://x/END_USER"));
+  EXPECT_EQ(url->text().toStdString(), "http://x/END_USER");
+  kiptel::Setup().SlotModified.fill(0);
 }
 
 // The PLP details of the X.25 board and of the four-channel board's CH2:

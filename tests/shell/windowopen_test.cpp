@@ -48,12 +48,13 @@ class FakeHost : public ChildHost {
   void SlotChange(int kind, std::int16_t& oldSlot) override {
     log.push_back("slotchange " + std::to_string(kind) + " " + std::to_string(oldSlot));
   }
-  void Unload(int kind) override {
+  bool Unload(int kind) override {
     log.push_back("unload " + std::to_string(kind));
     suppressAtUnload.push_back(Shell().SuppressCloseCheck);
-    if (keepOpen.count(kind)) return;
+    if (keepOpen.count(kind)) return false;
     App().WindowRegistry.SetOpen(kind, false);
     maximised.erase(kind);
+    return true;
   }
   void BringToFront(int kind) override {
     log.push_back("front " + std::to_string(kind));
@@ -309,7 +310,8 @@ TEST(WindowOpenTest, MaintenanceWindow) {
   } cases[] = {
       {"active editor closed, open window to the front", {0, 1}, 0, {}, {"unload 0", "front 1"}},
       {"journal closed, window opened", {14}, 14, {}, {"unload 14", "open 1"}},
-      {"editor failing its close check stops the command", {7}, 7, {7}, {"unload 7", "unload 7", "query 7 4"}},
+      {"editor failing its close check stops the command", {7}, 7, {7}, {"unload 7"}},
+      {"journal window kept open stops the command", {14}, 14, {14}, {"unload 14"}},
       {"nothing open", {}, -1, {}, {"open 1"}},
   };
   for (const auto& c : cases) {

@@ -695,6 +695,8 @@ QWidget* SetupEditorWindow::SheetFocusTarget() {
 }
 
 void SetupEditorWindow::PointAtFault(const FaultPlace& place) {
+  // The window in sight first, minimised as it may be.
+  ui::BringIntoSight(this);
   // The sheet that holds what was refused, shown as a user's choice of it
   // shows it (but without the check of the sheet left: the user is on the
   // way to put it right).

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -44,6 +45,7 @@
 #include "app/shell/menutree.h"
 #include "app/shell/windowopen.h"
 #include "app/services/qt/windows/childarea.h"
+#include "app/services/qt/windows/nativegone.h"
 #include "app/services/qt/dialogs/coredialogs.h"
 #include "app/services/qt/longop/defaultshooks.h"
 #include "app/services/qt/dialogs/dialogs.h"
@@ -107,7 +109,10 @@ class MainChildHost : public ChildHost {
   void SlotChange(int kind, std::int16_t& oldSlot) override {
     if (auto* child = Child(kind)) child->SlotChange(oldSlot);
   }
-  void Unload(int kind) override { w_.Unload(kind); }
+  bool Unload(int kind) override {
+    w_.Unload(kind);
+    return SubOf(kind) == nullptr;
+  }
   void BringToFront(int kind) override { w_.BringChildToFront(kind); }
   bool Open(int kind) override { return w_.OpenChild(kind); }
   bool CanOpen(int kind) override { return MainWindow::HasChildWindow(kind); }
@@ -174,6 +179,8 @@ MainWindow::MainWindow(const StartParams& params, DeviceLibs& devices, QWidget* 
   host_ = std::make_unique<MainChildHost>(*this);
   InstallAllCommands(*this);
   resize(800, 600);
+  // Its window on the screen destroyed by another program: shown again.
+  ui::ShowAgainWhenDestroyed(this);
 }
 
 MainWindow::~MainWindow() {
@@ -438,7 +445,20 @@ bool MainWindow::ChildrenLetTheProgramEnd() {
   return true;
 }
 
+bool MainWindow::BoxLeftWithoutAWord() {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr || !mdi_->isAncestorOf(focus)) return true;
+  const int asked = ui::Dialogs::Asked();
+  ui::LeaveAndComeBack(focus);
+  return ui::Dialogs::Asked() == asked;
+}
+
 bool MainWindow::QueryClose() {
+  // The box the user is in is left first, as a click into another box
+  // leaves it: a value its check puts right is said before any question,
+  // and the program goes on with the focus back in the box, where the user
+  // sees what it now holds.
+  if (!BoxLeftWithoutAWord()) return false;
   // The end would throw away a text typed into a child's box that its field
   // did not take, as a read would: that box's refusal comes before any
   // question, and the program goes on with the box as it was.

@@ -125,6 +125,10 @@ class MainWindow : public MainWindowBase {
   // typed into one of its boxes that its field did not take; the first that
   // holds one has said why (QueryDataReplace).
   bool ChildrenLetTheProgramEnd();
+  // Whether the control the user is in, in a child window, is left without
+  // a word (ui::LeaveAndComeBack): false when its check on leaving said
+  // something (a value it put right), the focus back in it.
+  bool BoxLeftWithoutAWord();
   // Ctrl+F4 on `sub` closes it (its window menu's close item).
   static void CloseByCtrlF4(QMdiSubWindow* sub);
   void OnSubWindowActivated(QMdiSubWindow* sub);

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 #include <QMimeData>
 #include <QPlainTextEdit>
 
@@ -40,6 +41,7 @@
 #include "tests/support/pdf_text.h"
 #include "tests/support/program_road.h"
 #include "tests/support/real_boxes.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
 #include "tests/support/x_clipboard.h"
@@ -406,11 +408,12 @@ TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedByName) {
 // leaving the box (Tab, 閉じる or a save, whose own checks refuse it), a
 // command that would replace what it shows (KOBからの読込, ﾌｧｲﾙからの読込,
 // ｽﾛｯﾄの設定 with its protocol change; refused before their slot picker or
-// file dialog), or the program's end (ﾒｲﾝﾒﾆｭｰ → 終了, the main window's close
+// file dialog), the program's end (ﾒｲﾝﾒﾆｭｰ → 終了, the main window's close
 // box; refused before the end asks whether to end without saving or to
-// delete the certificates), shows the check's message once, puts the focus
-// back in the box with the line selected, and keeps the program and the
-// window. Meanwhile the slot's text is the one read (no save can
+// delete the certificates; with the editor minimised too, which shows it
+// again) or ﾒﾝﾃﾅﾝｽ情報 (chosen with the keys; it would close the editor,
+// and opens nothing), shows the check's message once, puts the focus back
+// in the box with the line selected, and keeps the program and the window. Meanwhile the slot's text is the one read (no save can
 // carry the box's) and the slot stays marked (the typing is not saved); the
 // box keeps the typing. Put right, the text is taken as it stands.
 TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedOnLeavingTheBox) {
@@ -433,6 +436,13 @@ TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedOnLeavingTheBox) {
       {"ｽﾛｯﾄの設定", [this] { return ChooseMenu(W(), "menuOptionSlot"); }},
       {"終了", [this] { return ChooseMenu(W(), "menuMainQuit"); }},
       {"the main window's close box", [this] { return testing::PressCloseBox(&W()); }},
+      {"ﾒﾝﾃﾅﾝｽ情報 by Alt+M M M",
+       [] { return PressKey(Qt::Key_M, Qt::AltModifier) && PressKey(Qt::Key_M) && PressKey(Qt::Key_M); }},
+      {"終了 with the editor minimised",
+       [this] {
+         return testing::ClickTitleBarButton(W().Mdi()->activeSubWindow(), QStyle::SC_TitleBarMinButton) &&
+                ChooseMenu(W(), "menuMainQuit");
+       }},
   };
   for (const QString& line : {QStringLiteral("[END_SETUP]"), QStringLiteral("filever=2")}) {
     for (const auto& w : ways) {
@@ -451,6 +461,8 @@ TEST_P(CustomRoad, ALineTheFileWouldTakeForItsOwnIsRefusedOnLeavingTheBox) {
       }
       ASSERT_TRUE(W().isVisible());
       ASSERT_EQ(ActiveChild(), e);
+      EXPECT_FALSE(W().Mdi()->activeSubWindow()->isMinimized());
+      EXPECT_FALSE(App().WindowRegistry.IsWindowOpen(static_cast<int>(ChildKind::MaintInfo)));
       EXPECT_TRUE(box->hasFocus());
       EXPECT_EQ(box->textCursor().selectedText().toStdString(), line.toStdString());
       EXPECT_EQ(box->toPlainText().toStdString(), (read + line).toStdString());

@@ -1,5 +1,6 @@
 #include "app/services/qt/boxes/sheetwidgets.h"
 #include "app/services/qt/focus/focusreturn.h"
+#include "app/services/qt/windows/childarea.h"
 
 #include "app/services/gridalign.h"
 #include "app/services/qt/grids/gridfit.h"
@@ -1043,6 +1044,8 @@ bool LeftForAnother(const QEvent* e) {
 
 bool FocusArrives(QWidget* control, const QEvent* e) {
   if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut) return false;
+  // (given back after what its leaving said: it arrives anew)
+  const bool anew = ComesBackAfterLeaving(control, e);
   const Qt::FocusReason reason = static_cast<const QFocusEvent*>(e)->reason();
   const bool forAWhile = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
                          reason == Qt::MenuBarFocusReason;
@@ -1051,7 +1054,7 @@ bool FocusArrives(QWidget* control, const QEvent* e) {
     control->setProperty(kAway, forAWhile);
     return false;
   }
-  const bool back = forAWhile && control->property(kAway).toBool();
+  const bool back = forAWhile && control->property(kAway).toBool() && !anew;
   control->setProperty(kAway, false);
   return !back;
 }
@@ -1065,6 +1068,8 @@ RefusalOnLeaving::RefusalOnLeaving(QWidget* box, Hooks hooks) : QObject(box), bo
 void RefusalOnLeaving::Present() {
   shown_ = true;
   Hold(false);
+  // (its window minimised: shown again, the box in sight)
+  BringIntoSight(box_);
   hooks_.present();
 }
 

@@ -44,6 +44,8 @@ bool LeftForAnother(const QEvent* e);
 // opened over it (a menu, a window menu, a list's drop-down) or the menu
 // bar. A box that selects its whole text as the focus comes does so only
 // then: coming back, it keeps the caret and the selection the user left.
+// The focus given back after a window its leaving opened (a correction
+// said: ComesBackAfterLeaving) arrives anew, however it comes.
 // (A dialog's first box, given the focus as the dialog first becomes
 // active, arrives.)
 bool FocusArrives(QWidget* control, const QEvent* e);
@@ -64,8 +66,9 @@ void OnFocusLeft(QWidget* control, std::function<void()> left);
 // does nothing). A check of the window that refused the text itself
 // (Present) leaves no second message, and a dialog in front keeps the
 // focus: the refusal then comes once it has closed. The refusal shows
-// through `hooks.say`, the box presented before and after it
-// (`hooks.present`: the focus in the box, what it refuses selected). Lives
+// through `hooks.say`, the box presented before and after it (its window
+// brought into sight, minimised as it may be: BringIntoSight; then
+// `hooks.present`: the focus in the box, what it refuses selected). Lives
 // as long as the box.
 class RefusalOnLeaving : public QObject {
  public:

@@ -69,7 +69,10 @@ std::optional<DialogResponse> LogAnswer(const DialogRequest& r) {
   return resp;
 }
 
+int asked = 0;
+
 std::optional<DialogResponse> Answered(const DialogRequest& r) {
+  ++asked;
   if (InstalledAnswerer()) {
     DialogResponse a = InstalledAnswerer()(r);
     if (a.show) return std::nullopt;
@@ -473,6 +476,8 @@ std::unique_ptr<QFileDialog> Dialogs::FileDialogBox(QWidget* parent, int mode, c
   }
   return dlg;
 }
+
+int Dialogs::Asked() { return asked; }
 
 void Dialogs::SetAnswerer(DialogAnswerer answerer) { InstalledAnswerer() = std::move(answerer); }
 

@@ -91,6 +91,11 @@ class Dialogs {
   // suffix is not empty), else path.
   static QString WithDefaultSuffix(const QString& path, const QString& suffix);
 
+  // How many dialogs the program has asked for so far, whoever answered
+  // them (the user, a script, the dialog log): a step after which it is
+  // unchanged has said nothing.
+  static int Asked();
+
   // Installs (or, with nullptr, removes) the answerer that replaces every dialog.
   static void SetAnswerer(DialogAnswerer answerer);
 

@@ -16,6 +16,7 @@
 #include <QRegion>
 #include <QEvent>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTabBar>
@@ -34,6 +35,10 @@ bool Reachable(const QWidget* w) { return w != nullptr && w->isVisible() && w->i
 
 // The user's scrolls so far (UserScrolls).
 int userScrolls = 0;
+
+// Marks a control given the focus back after its leaving opened a window
+// (ComesBackAfterLeaving).
+const char* const kBackAfterLeaving = "kiptelBackAfterLeaving";
 
 bool TakesTab(const QWidget* w) {
   return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->focusProxy() == nullptr && Reachable(w);
@@ -257,6 +262,9 @@ class FocusReturn : public QObject {
       clicked_ = nullptr;
     }
     if (e->type() == QEvent::FocusIn) {
+      // (the menu bar taking the keys, or a menu, is no control arrived at)
+      if (qobject_cast<QMenuBar*>(w) == nullptr && (w->window()->windowFlags() & Qt::Popup) != Qt::Popup)
+        leaving_ = nullptr;
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
       if (NotAStop(w) && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason &&
           reason != Qt::MenuBarFocusReason) {
@@ -311,6 +319,16 @@ class FocusReturn : public QObject {
         QMetaObject::invokeMethod(this, &FocusReturn::ClickDone, Qt::QueuedConnection);
       if (e->type() == QEvent::MouseButtonRelease) return false;
     }
+    if (e->type() == QEvent::FocusOut) {
+      // A control left within its window (for another control, the menu
+      // bar or none), not for a while only (a popup over it, another
+      // window in front): what its leaving runs runs before the focus
+      // arrives anywhere else.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+      if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !w->isWindow() &&
+          (w->window()->windowFlags() & Qt::Popup) != Qt::Popup)
+        leaving_ = w;
+    }
     if (e->type() == QEvent::FocusOut || e->type() == QEvent::Resize) {
       if (FocusRing* ring = Ringed(w) ? RingOf(w) : nullptr) {
         if (e->type() == QEvent::Resize) ring->Follow();
@@ -331,6 +349,13 @@ class FocusReturn : public QObject {
       // closed, keeps the control that takes the focus when it becomes active)
       if ((focus == nullptr || focus->window() == w) && w->parentWidget() != nullptr)
         focus = w->parentWidget()->window()->focusWidget();
+      // A window that opens while a control is being left is what its
+      // leaving says (a value corrected, and why): the user goes on in that
+      // control, not in the one the focus was on its way to.
+      if (leaving_ != nullptr && Reachable(leaving_) && leaving_->window() != w) {
+        focus = leaving_;
+        o.left = true;
+      }
       if (focus != nullptr && focus->window() != w) o.memo.Note(focus);
       open_.push_back(std::move(o));
       return false;
@@ -340,7 +365,11 @@ class FocusReturn : public QObject {
         it = open_.erase(it);
       } else if (it->window == w) {
         FocusMemo memo = it->memo;
+        const bool left = it->left;
         open_.erase(it);
+        // (the control left comes back as the focus arrives, whichever
+        // way the window system hands it back)
+        if (QWidget* back = left ? memo.Target() : nullptr) back->setProperty(kBackAfterLeaving, true);
         // (given while the dialog still holds the window system's focus:
         // the window below takes it as it becomes active again)
         QPointer<QWidget> to = memo.Restore();
@@ -383,9 +412,11 @@ class FocusReturn : public QObject {
   struct Open {
     QPointer<QWidget> window;
     FocusMemo memo;
+    bool left = false;  // the memo's control was being left as the window opened
   };
   std::vector<Open> open_;
   QPointer<QWidget> clicked_;
+  QPointer<QWidget> leaving_;  // the control left, until the focus arrives somewhere
 };
 
 }  // namespace
@@ -466,6 +497,22 @@ QWidget* FocusMemo::Restore() {
   Clear();
   if (to != nullptr) to->setFocus(Qt::OtherFocusReason);
   return to;
+}
+
+bool ComesBackAfterLeaving(QWidget* control, const QEvent* e) {
+  if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut) return false;
+  const bool back = control->property(kBackAfterLeaving).toBool();
+  if (back) control->setProperty(kBackAfterLeaving, QVariant());
+  return back && e->type() == QEvent::FocusIn;
+}
+
+void LeaveAndComeBack(QWidget* control) {
+  if (control == nullptr || !control->hasFocus()) return;
+  QPointer<QWidget> left(control);
+  control->clearFocus();
+  // (a dialog its leaving opened has given it back already)
+  if (left != nullptr && Reachable(left) && !left->hasFocus() && left->window()->focusWidget() != left)
+    left->setFocus(Qt::OtherFocusReason);
 }
 
 void InstallFocusReturn() {

@@ -20,6 +20,13 @@
 // than by a click (a child window made active gives it its first control
 // that takes a click) goes on to the sheet's first control.
 //
+// A modal window that opens while the control the user was in is being
+// left, within its window (for another control, the menu bar or none), is
+// what its leaving says (a check that corrects its value and tells why):
+// the focus goes back to that control as the window closes, not to the
+// one it was on its way to, so that the user goes on where the value was
+// put right.
+//
 // The same filter has every control show the focus from the moment it has
 // it: the desktop's style draws its focus frames and highlights only once a
 // key has moved the focus in the window, so a dialog opened with the focus
@@ -35,6 +42,7 @@
 
 #include <QPointer>
 
+class QEvent;
 class QTableView;
 class QTabWidget;
 class QWidget;
@@ -105,6 +113,21 @@ int UserScrolls();
 // list's index + `firstColumn`): ScrollIntoView brings that cell, with the
 // grid's heading bar, into view together with `input` where all of them fit.
 void ScrollsWithCell(QWidget* input, QTableView* grid, int row, QWidget* chooser, int firstColumn = 1);
+
+// True for the focus given back to `control` (`e` one of its focus events:
+// it is to see them all) after a window its leaving opened has closed: the
+// focus arrives at it anew, however the window system hands it back (a
+// box that selects its whole text as the focus comes selects it), for the
+// user to put right what the window said.
+bool ComesBackAfterLeaving(QWidget* control, const QEvent* e);
+
+// `control`, which has the focus, left as the focus leaves it for another
+// control, and given the focus back: what runs as it is left (its check,
+// which may correct its value and say so) has run once this returns. A
+// step that ends what the user was doing (the program's end) goes through
+// the box's own check first so. Nothing when `control` does not have the
+// focus.
+void LeaveAndComeBack(QWidget* control);
 
 // The first control below `root` that Tab stops at and a user can reach
 // (shown, enabled), in the order of the focus chain; null when none.

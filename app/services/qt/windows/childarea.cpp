@@ -128,6 +128,18 @@ void FollowChildArea(QMdiSubWindow* sub, std::function<QSize(const QSize& area)>
   if (sub != nullptr && sub->mdiArea() != nullptr) new AreaFollower(sub, std::move(size));
 }
 
+void BringIntoSight(QWidget* control) {
+  if (control == nullptr) return;
+  for (QWidget* w = control; w != nullptr; w = w->parentWidget()) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(w);
+    if (sub == nullptr && !w->isWindow()) continue;
+    if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    if (sub != nullptr && sub->mdiArea() != nullptr && sub->mdiArea()->activeSubWindow() != sub)
+      sub->mdiArea()->setActiveSubWindow(sub);
+    if (w->isWindow()) break;
+  }
+}
+
 BuildingInTurns::BuildingInTurns() { ++buildingInTurns; }
 BuildingInTurns::~BuildingInTurns() { --buildingInTurns; }
 

@@ -45,6 +45,13 @@ inline void FillChildArea(QMdiSubWindow* sub) {
 // focus from the control of the window that has it.
 QMdiSubWindow* NewChildFrame(QWidget* widget);
 
+// The windows that hold `control` brought into sight as the user brings
+// them: a child window minimised shown again as it was before (maximised or
+// normally) and made the active one, and the main window the same when it
+// is minimised. What points the user at a control (the box whose text a
+// refusal names) shows it so.
+void BringIntoSight(QWidget* control);
+
 // While the main window builds a child window for the user (it holds one of
 // these), the event loop takes a turn between the window's parts as they are
 // made (BuildTurn), the user's input kept waiting: the whole build in one
