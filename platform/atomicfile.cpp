@@ -168,6 +168,48 @@ bool TakeIfAbandoned(int fd) {
   return start && ::fstat(fd, &st) == 0 && st.st_nlink > 0 && st.st_mtim.tv_sec < *start - kStaleMarginSeconds;
 }
 
+std::filesystem::path MakeHeldFolder(const std::filesystem::path& parent, std::string_view prefix, UniqueFd& hold) {
+  const std::string pattern = (parent / (std::string(prefix) + std::string(kRandomChars, 'X'))).string();
+  for (int tries = 0; tries < 8; ++tries) {
+    std::string name = pattern;
+    if (::mkdtemp(name.data()) == nullptr) return {};  // made 0700
+    UniqueFd fd = UniqueFd::Open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (!fd.valid()) {
+      ::rmdir(name.c_str());
+      return {};
+    }
+    // A name a cleanup removed in between is given up for another.
+    if (HoldNew(fd.get())) {
+      hold = std::move(fd);
+      return name;
+    }
+  }
+  return {};
+}
+
+bool IsHeldFolderName(std::string_view name, std::string_view prefix) {
+  return name.size() == prefix.size() + kRandomChars && name.substr(0, prefix.size()) == prefix &&
+         IsRandomPart(name.substr(prefix.size()));
+}
+
+int RemoveAbandonedFolders(const std::filesystem::path& parent,
+                           const std::function<bool(std::string_view name)>& ours) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> found;
+  for (std::filesystem::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec))
+    if (ours(it->path().filename().string())) found.push_back(it->path());
+  int removed = 0;
+  for (const std::filesystem::path& p : found) {
+    const UniqueFd fd = UniqueFd::Open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    struct stat st{};
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || st.st_uid != ::geteuid() || !TakeIfAbandoned(fd.get())) continue;
+    // remove_all removes a link inside as a link, never what it leads to.
+    std::filesystem::remove_all(p, ec);
+    if (!ec) ++removed;
+  }
+  return removed;
+}
+
 AtomicFile::AtomicFile(std::filesystem::path target, mode_t newFileMode, ReplacedMode replaced)
     : target_(std::move(target)), newMode_(newFileMode & 07777), replaced_(replaced) {}
 

@@ -306,6 +306,23 @@ bool HoldNew(int fd);
 // started.
 bool TakeIfAbandoned(int fd);
 
+class UniqueFd;  // platform/unique_fd.h
+
+// A new private work folder (0700) in `parent` named `prefix` followed by
+// six characters (mkdtemp), which this process holds through `hold`
+// (HoldNew) from before a cleanup can take it for a killed program's: the
+// hold lasts while `hold` stays open. Empty on failure.
+std::filesystem::path MakeHeldFolder(const std::filesystem::path& parent, std::string_view prefix, UniqueFd& hold);
+// True when `name` is `prefix` followed by six letters or digits: a name
+// MakeHeldFolder gives.
+bool IsHeldFolderName(std::string_view name, std::string_view prefix);
+// Removes the work folders in `parent` whose names `ours` accepts and that
+// no live process holds (TakeIfAbandoned: a killed program's, however
+// young), each with everything in it; only a real folder of this user (a
+// link is neither followed nor removed). Returns how many went.
+int RemoveAbandonedFolders(const std::filesystem::path& parent,
+                           const std::function<bool(std::string_view name)>& ours);
+
 // Puts back the old set of every set commit in `folder` whose process ended
 // before all its members were in place (its journal is left unfinished and
 // no longer locked): each kept old file under its name again, each new file

@@ -1,8 +1,6 @@
 // The maintenance read over the device interface.
 #include "app/maint/read.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <system_error>
 #include <vector>
@@ -11,6 +9,8 @@
 #include "app/services/tempfolder.h"
 #include "app/services/workfile.h"
 #include "app/setupdata/linemode.h"
+#include "platform/atomicfile.h"
+#include "platform/unique_fd.h"
 
 namespace kiptel {
 
@@ -50,6 +50,8 @@ constexpr std::int32_t kTftpTypeCoreDump = 6;
 // Result reported when the received archive cannot be moved into place.
 constexpr std::int32_t kErrArchiveRename = 1892;
 
+maintread_testing::ArchiveHook g_archiveHook;
+
 // A slot is read into a copy of its record and flags (`work_`): the copy
 // takes the slot's place when every item of the slot arrived, or when the
 // slot showed nothing before (what arrived is all there is). A slot whose
@@ -73,6 +75,7 @@ class Reader {
 
   MaintReadResult Run() {
     MaintReadResult result;
+    RemoveLeftovers();
     if (!in_.connIsLan) {
       result.startComError = dev_.StartCom();
       if (result.startComError != 0) return result;
@@ -163,14 +166,27 @@ class Reader {
   }
 
   // The private folder the archives arrive in ("Temp/.maintread-XXXXXX"),
-  // made at the first need; empty when it cannot be made, or when Temp is
-  // not the program's own private folder.
+  // made at the first need and held while the read runs, so that no
+  // program's cleanup takes it for a killed read's; empty when it cannot be
+  // made, or when Temp is not the program's own private folder.
   const fs::path& Scratch() {
-    if (scratch_.empty() && PrepareTempFolder(in_.workDir / "Temp")) {
-      std::string pattern = (in_.workDir / "Temp" / ".maintread-XXXXXX").string();
-      if (::mkdtemp(pattern.data())) scratch_ = pattern;
-    }
+    const fs::path temp = in_.workDir / "Temp";
+    if (scratch_.empty() && PrepareTempFolder(temp)) scratch_ = MakeHeldFolder(temp, kMaintReadFolderPrefix, hold_);
     return scratch_;
+  }
+  // What a read killed on its way left below Temp goes before this one
+  // begins (only in a Temp that is there and the program's own).
+  void RemoveLeftovers() {
+    const fs::path temp = in_.workDir / "Temp";
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(temp, ec))) return;
+    RunSlowWork([&] {
+      if (PrepareTempFolder(temp)) RemoveLeftoverWorkFolders(temp);
+    });
+  }
+  // An archive arrived in the scratch folder.
+  void ArchiveArrived() {
+    if (g_archiveHook) g_archiveHook(scratch_);
   }
 
   // The result to ask about after an archive failed with `r`: a failure of
@@ -242,6 +258,7 @@ class Reader {
       if (r == 0) {
         work_.ErrLogValid[Ix(s)] = -1;
         Present(s);
+        ArchiveArrived();
         continue;
       }
       LogItemMissed(s);
@@ -275,6 +292,7 @@ class Reader {
     if (r == 0) {
       work_.ErrLogValid[Ix(s)] = -1;
       Present(s);
+      ArchiveArrived();
       return true;
     }
     LogItemMissed(s);
@@ -410,6 +428,7 @@ class Reader {
   MaintState work_;
   MaintFlags workPresent_;
   fs::path scratch_;
+  UniqueFd hold_;  // holds scratch_ while the read runs
   bool slotFailed_ = false;  // an item of the slot being read failed
   bool taken_ = false;       // a slot took what was read
   bool noArchives_ = false;  // Temp took no file: no archive is fetched in this read
@@ -417,6 +436,10 @@ class Reader {
 };
 
 }  // namespace
+
+namespace maintread_testing {
+void SetArchiveHook(ArchiveHook hook) { g_archiveHook = std::move(hook); }
+}  // namespace maintread_testing
 
 MaintReadResult ReadMaintFromDevice(DeviceApi& dev, const MaintReadInput& in, MaintState& st, MaintFlags& present,
                                     const MaintFlags& selected, MaintFlags& slotFailed, const MaintReadHooks& hooks) {

@@ -18,7 +18,9 @@
 //   failed otherwise keeps its record, flags, source text and Zengin archives
 //   (received into a private scratch folder below Temp, moved into place with
 //   the slot); slots left unread after a No keep theirs. DataDate becomes the
-//   time of the read when a slot took what was read.
+//   time of the read when a slot took what was read. The scratch folder is
+//   held while the read runs and goes with it; one a killed read left goes
+//   at the next start and at the next read, before it reads anything.
 //
 //   An archive that fails because Temp takes no new file (a full disk, a
 //   read-only place, no permission) is asked about once per read, as
@@ -83,5 +85,12 @@ bool IsWorkFileFailure(std::int32_t code);
 
 // Whether the slot shows anything: MaintDataPresent or any of its flags.
 bool MaintSlotShowsData(const MaintState& st, const MaintFlags& present, int slot);
+
+namespace maintread_testing {
+// Called each time a Zengin board's archive has arrived in the read's
+// folder below Temp (`folder`): a test ends the process there.
+using ArchiveHook = std::function<void(const std::filesystem::path& folder)>;
+void SetArchiveHook(ArchiveHook hook);
+}  // namespace maintread_testing
 
 }  // namespace kiptel

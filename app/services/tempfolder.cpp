@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/services/filecause.h"
+#include "platform/atomicfile.h"
 #include "platform/cp932.h"
 
 namespace kiptel {
@@ -49,5 +50,10 @@ FileFailure TempFolderFailure(const fs::path& tempDir) {
 }
 
 std::string TempFolderMessage(const fs::path& tempDir) { return TempFolderMessage(tempDir, TempFolderFailure(tempDir)); }
+
+int RemoveLeftoverWorkFolders(const fs::path& tempDir) {
+  return RemoveAbandonedFolders(tempDir,
+                                [](std::string_view name) { return IsHeldFolderName(name, kMaintReadFolderPrefix); });
+}
 
 }  // namespace kiptel

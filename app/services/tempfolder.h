@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace kiptel {
 
@@ -41,5 +42,15 @@ std::string TempFolderMessage(const std::filesystem::path& tempDir, const FileFa
 FileFailure TempFolderFailure(const std::filesystem::path& tempDir);
 // TempFolderMessage with that cause.
 std::string TempFolderMessage(const std::filesystem::path& tempDir);
+
+// The folder a maintenance read receives the Zengin boards' archives in:
+// Temp/".maintread-" + six characters, private (0700) and held by the read
+// while it runs (MakeHeldFolder, platform/atomicfile.h).
+inline constexpr std::string_view kMaintReadFolderPrefix = ".maintread-";
+// Removes the work folders below Temp that a killed program left: the
+// maintenance reads' folders that no running program holds, with what they
+// hold. Temp must have been made the program's own (PrepareTempFolder).
+// Returns how many went.
+int RemoveLeftoverWorkFolders(const std::filesystem::path& tempDir);
 
 }  // namespace kiptel

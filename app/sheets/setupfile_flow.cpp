@@ -183,12 +183,58 @@ SlotMask WrittenSlots(const cfgfile::SetupFileContent& content) {
   return m;
 }
 
+// A setup file as the untaken key files name it: absolute, links resolved
+// (a save over the file may name it another way).
+std::filesystem::path SetupFileIdentity(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
+  if (ec) p = std::filesystem::absolute(path, ec);
+  return ec ? path.lexically_normal() : p;
+}
+
+void Wipe(std::string& s) {
+  std::fill(s.begin(), s.end(), '\0');
+  s.clear();
+}
+
+// Every slot's journal settings as they stand (their JTS texts).
+std::array<std::string, kSetupSlotCount> JournalSettings(ZtcpPackageService& ztcp) {
+  std::array<std::string, kSetupSlotCount> all;
+  for (int n = 0; n < kSetupSlotCount; ++n)
+    all[static_cast<std::size_t>(n)] = ztcp.JtsText(static_cast<std::int16_t>(n));
+  return all;
+}
+
+// True when a save over `path` of the slots `written` leaves the key file
+// beside it as it stands: a read of the file could not take it, something
+// still stands under its name, and every code-81 slot written (the slots
+// whose keys go into a key file) holds the journal settings that read left.
+bool KeepsUntakenKeyFile(SetupFileEnv& env, const std::filesystem::path& path, const SlotMask& written) {
+  if (env.untakenKeys == nullptr || env.ztcp == nullptr) return false;
+  const UntakenKeyFile* untaken = env.untakenKeys->Find(path);
+  if (untaken == nullptr) return false;
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(cfgfile::KeyFilePath(path), ec))) return false;
+  for (int n = 0; n < kSetupSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    if (!written[i] || env.c.app.ini.SlotTable[i].itejun != 81) continue;
+    std::string now = env.ztcp->JtsText(static_cast<std::int16_t>(n));
+    const bool same = now == untaken->journal[i];
+    Wipe(now);
+    if (!same) return false;
+  }
+  return true;
+}
+
 // The key file's text and the public-key copies of a ".cfg5" save, for the
-// slots it writes.
-void AddKeyCompanions(SetupFileEnv& env, const SlotMask& written, cfgfile::SaveCompanions& comp) {
+// slots it writes; no key text when the key file beside is left as it
+// stands.
+void AddKeyCompanions(SetupFileEnv& env, const SlotMask& written, bool keyFileAsItStands,
+                      cfgfile::SaveCompanions& comp) {
   if (env.ztcp == nullptr) return;
+  comp.keyFileAsItStands = keyFileAsItStands;
   std::string text;
-  if (env.ztcp->CipherKeyText(text)) {
+  if (!keyFileAsItStands && env.ztcp->CipherKeyText(text)) {
     std::string kept = KeySectionsOf(text, written);
     if (kept.find("[KEY_SETUP_") != std::string::npos)
       comp.cipherKeyText = std::vector<std::uint8_t>(kept.begin(), kept.end());
@@ -300,7 +346,12 @@ void ReadKeyFileInto(SetupFileEnv& env, const std::filesystem::path& path, const
   // The key file's key derivation is slow on purpose: off the window's thread.
   cfgfile::KeyFileRead key;
   RunSlowWork([&] { key = cfgfile::ReadKeyFile(path, env.keyFilePassword); });
+  if (env.untakenKeys != nullptr) env.untakenKeys->Forget(path);
   if (key.status == cfgfile::KeyFileStatus::Failed) {
+    // The key file still holds the keys of the records read: a save over
+    // the file leaves it while the slots keep the settings they have now.
+    if (env.untakenKeys != nullptr)
+      env.untakenKeys->files.push_back(UntakenKeyFile{SetupFileIdentity(path), JournalSettings(*env.ztcp)});
     env.hooks.SetWaitState(kFlagSet);
     ShowOk(env, KeyFileReadFailedText(key.detail), MsgIcon::Exclamation);
     env.hooks.SetWaitState(kFlagClear);
@@ -308,6 +359,9 @@ void ReadKeyFileInto(SetupFileEnv& env, const std::filesystem::path& path, const
   }
   // Without a usable key file every slot keeps its cipher-key settings.
   if (key.status != cfgfile::KeyFileStatus::Loaded) return;
+  // The keys of a key file taken are memory's: no key file left untaken
+  // holds the keys of the records any more.
+  if (env.untakenKeys != nullptr) env.untakenKeys->Clear();
   // Only the slots this read loaded take their keys from the file: a slot
   // the read left as it was keeps its own.
   std::string text = KeySectionsOf(std::string_view(reinterpret_cast<const char*>(key.text.data()), key.text.size()),
@@ -318,6 +372,31 @@ void ReadKeyFileInto(SetupFileEnv& env, const std::filesystem::path& path, const
 }
 
 }  // namespace
+
+const UntakenKeyFile* UntakenKeyFiles::Find(const std::filesystem::path& setupFile) const {
+  const std::filesystem::path id = SetupFileIdentity(setupFile);
+  for (const UntakenKeyFile& f : files)
+    if (f.setupFile == id) return &f;
+  return nullptr;
+}
+
+void UntakenKeyFiles::Forget(const std::filesystem::path& setupFile) {
+  const std::filesystem::path id = SetupFileIdentity(setupFile);
+  for (auto it = files.begin(); it != files.end();) {
+    if (it->setupFile != id) {
+      ++it;
+      continue;
+    }
+    for (std::string& j : it->journal) Wipe(j);
+    it = files.erase(it);
+  }
+}
+
+void UntakenKeyFiles::Clear() {
+  for (UntakenKeyFile& f : files)
+    for (std::string& j : f.journal) Wipe(j);
+  files.clear();
+}
 
 std::string SetupFileReadFailedText(const std::string& detail) {
   return WithDetail("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを読み込めませんでした。ｾｯﾄｱｯﾌﾟ情報は変更していません。", detail);
@@ -555,7 +634,8 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   cfgfile::SaveCompanions companions;
   companions.keyFilePassword = env.keyFilePassword;
   companions.packageFiles = std::move(packages.files);
-  if (cfgfile::HasCfg5Extension(target)) AddKeyCompanions(env, written, companions);
+  const bool keyFileAsItStands = cfgfile::HasCfg5Extension(target) && KeepsUntakenKeyFile(env, target, written);
+  if (cfgfile::HasCfg5Extension(target)) AddKeyCompanions(env, written, keyFileAsItStands, companions);
 
   cfgfile::SaveResult saved;
   const bool packagesMade = packages.failedSlot < 0 && packages.unwritableSlot < 0 && packages.refusedTextSlot < 0;
@@ -604,6 +684,9 @@ bool WriteSetupFileFlow(SetupFileEnv& env, bool optionParam) {
     return false;
   }
   cfgfile::MarkSaved(st, content, path);
+  // A key file the save wrote (or removed) is memory's now.
+  if (env.untakenKeys != nullptr && cfgfile::HasCfg5Extension(target) && !keyFileAsItStands)
+    env.untakenKeys->Forget(target);
   if (env.optionParamChanged != nullptr)
     for (std::size_t i = 0; i < written.size(); ++i)
       if (written[i]) (*env.optionParamChanged)[i] = kFlagClear;

@@ -47,6 +47,16 @@
 //   a read without a usable key file (none, or one that cannot be read or
 //   decrypted, which is said) leaves every slot's cipher-key settings (the
 //   journal's key and its logins) as they were.
+//
+//   A key file that a read could not take still belongs to the records read
+//   from its file: a save over that file leaves it as it stands, neither
+//   replaced by the settings memory holds nor removed, as long as every
+//   code-81 slot the save writes holds the journal settings that read left
+//   it (UntakenKeyFiles). Once one of them changes (the user sets a key or a
+//   login, a device read or another file's key file brings its own), or a
+//   later read takes a key file, a save writes memory's as it does for any
+//   file. A save under another name writes memory's: the key file beside the
+//   file read stays where it is.
 #pragma once
 
 #include "app/services/appstate.h"
@@ -66,6 +76,27 @@
 
 namespace kiptel {
 
+// The ".cfg5" files whose key files a read could not take (damaged, sealed
+// under another password, no regular file), each with every slot's journal
+// settings (its JTS text) as that read left them. One list for the run of
+// the program, kept by the file commands.
+struct UntakenKeyFile {
+  std::filesystem::path setupFile;  // absolute, links resolved
+  std::array<std::string, kSetupSlotCount> journal;
+};
+struct UntakenKeyFiles {
+  std::vector<UntakenKeyFile> files;
+  UntakenKeyFiles() = default;
+  UntakenKeyFiles(const UntakenKeyFiles&) = delete;
+  UntakenKeyFiles& operator=(const UntakenKeyFiles&) = delete;
+  ~UntakenKeyFiles() { Clear(); }
+  // The entry of `setupFile`, or null.
+  const UntakenKeyFile* Find(const std::filesystem::path& setupFile) const;
+  // Forgets the entry of `setupFile`, its settings wiped.
+  void Forget(const std::filesystem::path& setupFile);
+  void Clear();
+};
+
 // Everything a file command works on.
 struct SetupFileEnv {
   SetupFileEnv(const SetupCtx& ctx, DefaultsHooks& h) : c(ctx), hooks(h) {}
@@ -78,6 +109,7 @@ struct SetupFileEnv {
   cfgfile::UserInfo* user = nullptr;           // the program's user record; null: an empty one is written
   std::array<Flag16, kSetupSlotCount>* optionParamChanged = nullptr;  // cleared by a save
   std::string keyFilePassword;
+  UntakenKeyFiles* untakenKeys = nullptr;      // null: a save writes memory's key settings over every key file
   // The file dialog: mode 0 opens, 1 names a file to write; empty on cancel.
   std::function<std::string(int mode)> selectFile;
   // Shows the slots a read skipped for a protocol mismatch (modal).

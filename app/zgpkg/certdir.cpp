@@ -182,7 +182,6 @@ bool ExtractCertArchive(const std::vector<std::uint8_t>& archive, const std::vec
 namespace {
 
 constexpr std::string_view kFreshMark = ".new.";
-constexpr std::size_t kRandomChars = 6;
 
 // The steps of a replacement, for the tests that end the program there.
 certdir_testing::StepHook g_stepHook;
@@ -195,13 +194,10 @@ void AtStep(int step, const fs::path& fresh) {
 // six characters of mkdtemp: a fresh folder of a package read.
 bool IsFreshFolderName(std::string_view n) {
   constexpr std::string_view kSlot = ".Slot";
-  if (n.size() != kSlot.size() + 1 + kFreshMark.size() + kRandomChars || n.substr(0, kSlot.size()) != kSlot) return false;
+  if (n.size() <= kSlot.size() || n.substr(0, kSlot.size()) != kSlot) return false;
   const char digit = n[kSlot.size()];
   if (!((digit >= '0' && digit <= '9') || (digit >= 'A' && digit <= 'F'))) return false;
-  if (n.substr(kSlot.size() + 1, kFreshMark.size()) != kFreshMark) return false;
-  for (char c : n.substr(n.size() - kRandomChars))
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
-  return true;
+  return IsHeldFolderName(n, std::string(n.substr(0, kSlot.size() + 1)) + std::string(kFreshMark));
 }
 
 }  // namespace
@@ -213,26 +209,11 @@ void SetStepHook(StepHook hook) { g_stepHook = std::move(hook); }
 fs::path MakeFreshFolderBeside(const fs::path& target, UniqueFd* hold) {
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
-  const std::string pattern =
-      (target.parent_path() / ("." + target.filename().string() + std::string(kFreshMark) + "XXXXXX")).string();
-  for (int tries = 0; tries < 8; ++tries) {
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    // Made private (0700): it holds keys until it takes the slot's place.
-    if (::mkdtemp(buf.data()) == nullptr) return {};
-    if (hold == nullptr) return fs::path(buf.data());
-    // Held before a cleanup can take it for a killed read's.
-    UniqueFd fd = UniqueFd::Open(buf.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-    if (fd.valid() && HoldNew(fd.get())) {
-      *hold = std::move(fd);
-      return fs::path(buf.data());
-    }
-    if (!fd.valid()) {
-      ::rmdir(buf.data());
-      return {};
-    }
-  }
-  return {};
+  // Made private (0700): it holds keys until it takes the slot's place.
+  const std::string prefix = "." + target.filename().string() + std::string(kFreshMark);
+  if (hold != nullptr) return MakeHeldFolder(target.parent_path(), prefix, *hold);
+  std::string name = (target.parent_path() / (prefix + "XXXXXX")).string();
+  return ::mkdtemp(name.data()) == nullptr ? fs::path() : fs::path(name);
 }
 
 FreshFolder::FreshFolder(const fs::path& target) : path_(MakeFreshFolderBeside(target, &hold_)) {}
@@ -241,21 +222,7 @@ FreshFolder::~FreshFolder() {
   if (!path_.empty()) RemoveTreeNoFollow(path_);
 }
 
-int RemoveLeftoverCertFolders(const fs::path& root) {
-  std::error_code ec;
-  std::vector<fs::path> found;
-  for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
-    if (IsFreshFolderName(it->path().filename().string())) found.push_back(it->path());
-  int removed = 0;
-  for (const fs::path& p : found) {
-    const UniqueFd fd = UniqueFd::Open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-    struct stat st{};
-    // A folder of this user's that no live process holds: a killed read's.
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || st.st_uid != ::geteuid() || !TakeIfAbandoned(fd.get())) continue;
-    if (RemoveTreeNoFollow(p)) ++removed;
-  }
-  return removed;
-}
+int RemoveLeftoverCertFolders(const fs::path& root) { return RemoveAbandonedFolders(root, IsFreshFolderName); }
 
 bool ReplaceFolder(const fs::path& target, const fs::path& fresh) {
   // The old folder must be a real folder (a link is not followed into

@@ -89,6 +89,8 @@ void DeleteTempFiles(const fs::path& tempDir, bool setup, bool maint) {
     if (std::find(names.begin(), names.end(), name) != names.end()) found.push_back(std::move(name));
   }
   for (const std::string& n : ec ? names : found) DeleteWorkFile(tempDir / n);
+  // The folders a maintenance read killed on its way left.
+  if (maint) RemoveLeftoverWorkFolders(tempDir);
 }
 
 void DeleteMaintFiles(const fs::path& tempDir, int slot) {

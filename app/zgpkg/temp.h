@@ -38,7 +38,8 @@ std::vector<std::string> TempFileNames(bool setup, bool maint);
 // archive included), maintenance, journal and encryption groups, and (with
 // either group) the atomic writer's temporary files that no live process
 // holds (RemoveStaleTemporaries: regular files of this user, links left
-// alone).
+// alone); with the maintenance group, the folders a killed maintenance read
+// left (RemoveLeftoverWorkFolders).
 void DeleteTempFiles(const std::filesystem::path& tempDir, bool setup, bool maint);
 // Before a maintenance read of a Zengin slot: its three archives and
 // "LogTrace.tmp".

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -41,12 +42,14 @@
 
 #include "app/maint/mntfile.h"
 #include "app/maint/qt/maintinfo.h"
+#include "app/maint/read.h"
 #include "app/services/appstate.h"
 #include "app/services/qt/dialogs/dialogs.h"
 #include "app/shell/windowopen.h"
 #include "tests/devsim/devsim.h"
 #include "tests/devsim/handlers/xfer.h"
 #include "tests/maint/gui_util.h"
+#include "tests/support/crash_steps.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_dialog.h"
 #include "tests/support/hostile_files.h"
@@ -903,6 +906,63 @@ TEST_P(DemoMaintFiles, ANameTypedThatStandsInTheFolderReachesTheProgram) {
     EXPECT_EQ(fs::path(lines[1].toStdString()).lexically_normal(), c.file.lexically_normal()) << lines[1].toStdString();
     EXPECT_EQ(lines[2].toStdString(), c.cause);
   }
+}
+
+// A maintenance read of the Zengin boards (slots 9 to 12) ended by a kill
+// once the first board's archive has arrived leaves its private folder
+// below Temp (".maintread-" + six characters, 0700, holding that archive).
+// The next start of the program on its folder removes it; one met all the
+// same by the next maintenance read goes before that read begins, which
+// leaves nothing below Temp but the archives it fetched.
+constexpr char kReadKillVar[] = "KIPTEL_TEST_MAINT_READ_KILL";
+
+TEST_P(DemoMaintFiles, AReadKilledMidwayLeavesNoFolderBehindInTemp) {
+  const std::vector<int> zengin = {9, 10, 11, 12};
+  if (std::getenv(kReadKillVar) != nullptr) {
+    // The child: the read, ended as the first archive has arrived.
+    ASSERT_NE(OpenWindow(), nullptr);
+    maintread_testing::SetArchiveHook([](const fs::path&) { ::_exit(testing::kEndedAtStep); });
+    picker_.ExpectOk(zengin);
+    Trigger("menuDataKobRead");
+    ADD_FAILURE() << "the read was not ended";
+    return;
+  }
+  const fs::path childTmp = dir_.path / "child";
+  ASSERT_EQ(testing::RunThisTestInAChild({{kReadKillVar, "1"}}, childTmp), testing::kEndedAtStep);
+  // The program folder the ended program ran on.
+  fs::path folder;
+  for (const auto& e : fs::directory_iterator(childTmp))
+    if (e.path().filename().string().rfind(options_.folder, 0) == 0) folder = e.path();
+  ASSERT_FALSE(folder.empty());
+  const fs::path temp = folder / "Temp";
+  auto hiddenInTemp = [&temp] {
+    std::vector<fs::path> hidden;
+    for (const auto& e : fs::directory_iterator(temp))
+      if (e.path().filename().string().front() == '.') hidden.push_back(e.path());
+    return hidden;
+  };
+  const std::vector<fs::path> left = hiddenInTemp();
+  ASSERT_EQ(left.size(), 1u) << "the ended read left its folder below Temp";
+  EXPECT_EQ(left[0].filename().string().rfind(".maintread-", 0), 0u) << left[0];
+  EXPECT_EQ(fs::symlink_status(left[0]).permissions() & fs::perms::all, fs::perms::owner_all) << left[0];
+  EXPECT_EQ(Names(left[0]), std::vector<std::string>{"LogTrace09.zip"});
+
+  // The program started again on that folder, against the same unit; a
+  // copy of the folder kept away from the start, for the read to meet.
+  std::vector<int> all(15);
+  for (int n = 0; n < 15; ++n) all[static_cast<std::size_t>(n)] = n;
+  testing::WriteSimulatorIni(folder / "Kiptel2.ini", lan_, sim, all, options_.codes, options_.tftpPort);
+  setenv("KIPTELDIR", folder.c_str(), 1);
+  const fs::path aside = folder / "aside";
+  fs::copy(left[0], aside);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_TRUE(hiddenInTemp().empty()) << "the start removes what the ended read left";
+  std::error_code ec;
+  fs::rename(aside, left[0], ec);  // (fails where the start left the folder)
+  ASSERT_NE(OpenWindow(), nullptr);
+  ASSERT_TRUE(Command("menuDataKobRead", zengin).startsWith(QStringLiteral("正常終了")));
+  EXPECT_TRUE(hiddenInTemp().empty()) << "the read removes what the ended read left";
+  for (int s : zengin) EXPECT_TRUE(fs::exists(folder / GetFnMaint(s))) << GetFnMaint(s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, DemoMaintFiles, ::testing::Values(Road{"lan", true}),

@@ -38,12 +38,15 @@
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/editorframe.h"
 #include "app/zgpkg/record.h"
+#include "platform/aescrypt.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/mismatch_watch.h"
 #include "tests/support/picker_driver.h"
+#include "tests/support/named_child.h"
 #include "tests/support/program_road.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/user_hands.h"
 
@@ -122,13 +125,18 @@ class FileRoad : public testing::ProgramRoad {
     Trigger("menuMainSetupEdit");
     editor_ = dynamic_cast<QWidget*>(W().ActiveChild());
     ASSERT_NE(editor_, nullptr);
-    Pick(devsim::demo_slots());
+    ASSERT_NO_FATAL_FAILURE(ReadFromDevice(devsim::demo_slots()));
+  }
+  // KOBからの読込 of the `chosen` slots through the data menu of the editor
+  // on screen.
+  void ReadFromDevice(const std::vector<int>& chosen) {
+    Pick(chosen);
     DialogScript script;
     script.ExpectMessage({}, {});  // the result list
     Trigger("menuDataKobRead");
     ASSERT_TRUE(script.failures().isEmpty()) << script.failures().join('\n').toStdString();
     ASSERT_TRUE(script.seen().back().text.contains(QStringLiteral("正常終了")));
-    for (int s : devsim::demo_slots()) ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(s)], kFlagSet) << s;
+    for (int s : chosen) ASSERT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(s)], kFlagSet) << s;
   }
   // The last octet of the edited slot's own address typed into the
   // editor's network sheet.
@@ -689,6 +697,97 @@ TEST_P(FileReadRoad, ASaveOverAReadFileKeepsThePublicKeyBesideIt) {
   ASSERT_EQ(ReadFile(bare, devsim::demo_slots()).size(), 1u);
   ASSERT_NO_FATAL_FAILURE(SaveFile(dir_.path / "third.cfg5"));
   EXPECT_FALSE(fs::exists(dir_.path / "third-id_rsa09.pub")) << "a key of other records beside the file";
+}
+
+// A key file beside a ".cfg5" file that ﾌｧｲﾙからの読込 cannot take (damaged,
+// or sealed under another password) still holds the journal keys of the
+// records read from that file. In a fresh program the read says it took no
+// keys; ﾌｧｲﾙへの保存 over the file then leaves the key file byte for byte,
+// also after a save under another name (which writes memory's settings
+// there), a device read of a slot without a journal and a second read of
+// the file. Once a code-81 slot's settings change (the user's key on the
+// journal sheet, a device read of that slot) or a read takes another key
+// file, the save writes memory's, and the file reads back with them.
+TEST_P(FileReadRoad, ASaveOverAReadFileKeepsTheKeyFileTheReadCouldNotTake) {
+  constexpr int kJournal = 10;  // the demo's Zengin TCP/IP board with journal transfer
+  ASSERT_NO_FATAL_FAILURE(ReadAll());
+  const JournalKeyEntry board = ZgPkg().journal[kJournal];
+  ASSERT_FALSE(board.key.empty());
+  const fs::path site = dir_.path / "site.cfg5";
+  const fs::path kyx = dir_.path / "site.kyx";
+  ASSERT_NO_FATAL_FAILURE(SaveFile(site));
+  std::string damaged = ReadBytes(kyx);
+  ASSERT_GT(damaged.size(), 200u);
+  damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x5A);
+  const std::string plain = "KEYCFGVERSION=500\r\n[KEY_SETUP_10]\r\njaxkey=keyofsite QWERTYUIOPASDFGHJKLZXC\r\n";
+  std::vector<std::uint8_t> sealed;
+  ASSERT_EQ(AesCryptEncrypt({plain.begin(), plain.end()}, "12345678", sealed), AesCryptStatus::Ok);
+  const std::string otherPassword(sealed.begin(), sealed.end());
+
+  // The read of the file with a key file it cannot take: two boxes.
+  auto readSite = [&] {
+    const std::vector<QString> texts = ReadFile(site, devsim::demo_slots(), true, 2);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("暗号鍵ﾌｧｲﾙを読み込めませんでした。"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(QString::fromStdString(kyx.string()))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("正常終了"))) << texts[1].toStdString();
+  };
+  for (const std::string* unreadable : std::array<const std::string*, 2>{&damaged, &otherPassword}) {
+    WriteBytes(kyx, *unreadable);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    SelectSlot(kEditedSlot);
+    Trigger("menuMainSetupEdit");
+    editor_ = Editor();
+    ASSERT_NE(editor_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(readSite());
+    ASSERT_NO_FATAL_FAILURE(SaveFile(site));
+    EXPECT_TRUE(ReadBytes(kyx) == *unreadable) << "the keys of the records read went with the save";
+  }
+  const std::string& unreadable = otherPassword;
+  ASSERT_NO_FATAL_FAILURE(SaveFile(dir_.path / "other.cfg5"));
+  EXPECT_TRUE(fs::exists(dir_.path / "other.kyx"));
+  ASSERT_NO_FATAL_FAILURE(SaveFile(site));
+  EXPECT_TRUE(ReadBytes(kyx) == unreadable) << "after a save under another name";
+  ASSERT_NO_FATAL_FAILURE(ReadFromDevice({kEditedSlot}));
+  ASSERT_NO_FATAL_FAILURE(SaveFile(site));
+  EXPECT_TRUE(ReadBytes(kyx) == unreadable) << "after a device read of a slot without a journal";
+  ASSERT_NO_FATAL_FAILURE(readSite());
+  ASSERT_NO_FATAL_FAILURE(SaveFile(site));
+  EXPECT_TRUE(ReadBytes(kyx) == unreadable) << "after a second read of the file";
+
+  // The user sets the journal's key: the save writes it.
+  SelectSlot(kJournal);
+  QWidget* e = Editor();
+  ASSERT_NE(e, nullptr);
+  ASSERT_TRUE(testing::TypeInto(testing::Child<QLineEdit>(e, "txtJnl_14"), "typedkey9"));
+  ASSERT_TRUE(testing::TypeInto(testing::Child<QLineEdit>(e, "txtJnl_15"), "typedkey9"));
+  {
+    DialogScript script;
+    script.ExpectMessage(QStringLiteral("暗号鍵を更新しました。"), {});
+    ASSERT_TRUE(testing::Click(testing::Child<QPushButton>(e, "cmdCipherKey")));
+    ASSERT_TRUE(script.done());
+  }
+  ASSERT_NO_FATAL_FAILURE(SaveFile(site));
+  EXPECT_FALSE(ReadBytes(kyx) == unreadable);
+  ZgPkg().journal[kJournal] = {};
+  ASSERT_EQ(ReadFile(site, devsim::demo_slots()).size(), 1u);
+  EXPECT_EQ(ZgPkg().journal[kJournal].key, "typedkey9");
+
+  // A device read of the journal's slot brings the board's settings.
+  WriteBytes(kyx, unreadable);
+  ASSERT_NO_FATAL_FAILURE(readSite());
+  ASSERT_NO_FATAL_FAILURE(ReadFromDevice({kJournal}));
+  ASSERT_NO_FATAL_FAILURE(SaveFile(site));
+  ZgPkg().journal[kJournal] = {};
+  ASSERT_EQ(ReadFile(site, devsim::demo_slots()).size(), 1u);
+  EXPECT_TRUE(ZgPkg().journal[kJournal] == board);
+
+  // A read that takes another file's key file: its keys are memory's.
+  WriteBytes(kyx, unreadable);
+  ASSERT_NO_FATAL_FAILURE(readSite());
+  ASSERT_EQ(ReadFile(dir_.path / "other.cfg5", devsim::demo_slots()).size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(SaveFile(site));
+  EXPECT_FALSE(ReadBytes(kyx) == unreadable);
 }
 
 // The program's own slot picker, which clears the failed marks of the last

@@ -1155,6 +1155,32 @@ TEST(SetupFileSave, ASaveLeavesNoCompanionOfAnEarlierSaveItDoesNotWrite) {
   EXPECT_TRUE(fs::exists(dir.path() / "site-system03.conf") && fs::exists(dir.path() / "site-id_rsa01.pub"));
 }
 
+// A key file left as it stands is neither replaced by the key text nor
+// removed as a companion this save does not write; the other companions of
+// the set are written as ever.
+TEST(SetupFileSave, AKeyFileLeftAsItStandsKeepsItsBytes) {
+  TempDir dir;
+  Golden g;
+  const fs::path target = dir.path() / "site.cfg5";
+  const fs::path keyFile = dir.path() / "site.kyx";
+  const fs::path pub = dir.path() / "id_rsa.pub";
+  WriteText(pub, "ssh-rsa AAAA test\n");
+  const std::string keys = "KEYCFGVERSION=500\r\n[KEY_SETUP_01]\r\n";
+  for (const bool withText : {true, false}) {
+    SCOPED_TRACE(withText ? "with a key text" : "without one");
+    WriteText(keyFile, "AES sealed under another password");
+    SaveCompanions comp;
+    if (withText) comp.cipherKeyText = std::vector<std::uint8_t>(keys.begin(), keys.end());
+    comp.keyFilePassword = "7654321";
+    comp.publicKeys = {{1, pub}};
+    comp.keyFileAsItStands = true;
+    ASSERT_EQ(SaveSetupFile(target, g.content, comp).status, SaveStatus::Ok);
+    EXPECT_EQ(ReadText(keyFile), "AES sealed under another password");
+    EXPECT_TRUE(ReadText(target) == DataFile("golden.cfg5"));
+    EXPECT_EQ(ReadText(dir.path() / "site-id_rsa01.pub"), "ssh-rsa AAAA test\n");
+  }
+}
+
 // Only a name with nothing behind it is a missing key file (the slots' keys
 // are then cleared); anything else in its place is a failure with its cause,
 // never passed over.

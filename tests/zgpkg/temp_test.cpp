@@ -10,7 +10,9 @@
 
 #include "app/services/filecause.h"
 #include "app/zgpkg/temp.h"
+#include "platform/atomicfile.h"
 #include "platform/cp932.h"
+#include "platform/unique_fd.h"
 #include "tests/support/temp_folder.h"
 
 namespace kiptel {
@@ -84,6 +86,39 @@ TEST(ZgPkgTemp, LinksAreRemovedNotFollowed) {
   }
   EXPECT_FALSE(fs::exists(kept));
   EXPECT_TRUE(fs::exists(outside.path / "tree" / "inner"));
+}
+
+// The folder a maintenance read receives archives in goes when no running
+// program holds it (a killed read's, however young), with the start's
+// maintenance group; the folder of a read that runs stays, and so do a
+// name of the user's, a file and a link under such a name (nothing is
+// followed).
+TEST(ZgPkgTemp, AKilledMaintenanceReadsFolderGoesAndARunningOnesStays) {
+  testing::TempFolder t("zgpkg");
+  testing::TempFolder outside("zgpkg-out");
+  Touch(outside.path / "victim");
+  const fs::path killed = t.path / ".maintread-Ab12Cd";
+  fs::create_directory(killed);
+  Touch(killed / "LogTrace09.zip");
+  fs::create_directory(t.path / ".maintread-notes");
+  Touch(t.path / ".maintread-Fi1e00");
+  fs::create_directory_symlink(outside.path, t.path / ".maintread-L1nk00");
+  UniqueFd hold;
+  const fs::path running = MakeHeldFolder(t.path, kMaintReadFolderPrefix, hold);
+  ASSERT_FALSE(running.empty());
+  EXPECT_EQ(fs::status(running).permissions() & fs::perms::all, fs::perms::owner_all);
+  Touch(running / "LogTrace10.zip");
+
+  DeleteTempFiles(t.path, true, false);
+  EXPECT_TRUE(fs::exists(killed)) << "the package group alone removed it";
+  DeleteTempFiles(t.path, false, true);
+  EXPECT_EQ(Names(t.path), (std::set<std::string>{".maintread-Fi1e00", ".maintread-L1nk00", ".maintread-notes",
+                                                  running.filename().string()}));
+  EXPECT_TRUE(fs::exists(running / "LogTrace10.zip"));
+  EXPECT_TRUE(fs::exists(outside.path / "victim"));
+  hold.Close();
+  EXPECT_EQ(RemoveLeftoverWorkFolders(t.path), 1);
+  EXPECT_FALSE(fs::exists(running));
 }
 
 TEST(ZgPkgTemp, SecretFileReplacesALinkInsteadOfWritingThrough) {

@@ -335,8 +335,10 @@ SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileConte
   // ours (a folder of the user's) is not removed. The save replaces the
   // file's whole set: a side file an earlier save under the name left (a
   // key file when no slot has keys now, the files of a slot this save does
-  // not write or that holds no encrypted package now) goes with it.
-  for (const std::filesystem::path& name : SetupSideFileNames(path)) set.RemoveUnlessAdded(name);
+  // not write or that holds no encrypted package now) goes with it, but a
+  // key file left as it stands.
+  for (const std::filesystem::path& name : SetupSideFileNames(path))
+    if (!companions.keyFileAsItStands || name != KeyFilePath(path)) set.RemoveUnlessAdded(name);
   for (const SetupSideFile& f : companions.packageFiles) {
     if (f.path.empty()) continue;
     if (f.bytes) {
@@ -347,7 +349,7 @@ SaveResult SaveSetupFile(const std::filesystem::path& path, const SetupFileConte
   }
   if (cfg5) {
     const std::filesystem::path keyFile = KeyFilePath(path);
-    if (companions.cipherKeyText) {
+    if (companions.cipherKeyText && !companions.keyFileAsItStands) {
       std::vector<std::uint8_t> sealed;
       const AesCryptStatus st = AesCryptEncrypt(*companions.cipherKeyText, companions.keyFilePassword, sealed);
       if (st != AesCryptStatus::Ok) {

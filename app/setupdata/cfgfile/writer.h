@@ -106,6 +106,10 @@ struct SaveCompanions {
   // file left by an earlier save of that name is then removed).
   std::optional<std::vector<std::uint8_t>> cipherKeyText;
   std::string keyFilePassword;
+  // The key file beside the setup file is left as it stands, neither
+  // written nor removed (one a read of the file could not take, which holds
+  // the keys of the records saved); cipherKeyText is then not used.
+  bool keyFileAsItStands = false;
   // Public-key files of code 8/81 slots: (slot, path); missing files are passed over.
   std::vector<std::pair<int, std::filesystem::path>> publicKeys;
   // The Zengin packages' files beside the setup file (written, or removed).

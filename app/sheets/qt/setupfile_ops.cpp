@@ -32,6 +32,14 @@ ParamFiles& ParamModeFiles() {
   return files;
 }
 
+// The key files beside setup files that a read could not take, for the
+// run of the program (the setup editors and the option-parameter window
+// read and save the same files).
+UntakenKeyFiles& ProgramUntakenKeys() {
+  static UntakenKeyFiles files;
+  return files;
+}
+
 class ProgramFileOps : public SetupFileOps {
  public:
   ProgramFileOps(MainWindowBase& w, bool optionParam) : w_(w), optionParam_(optionParam) {}
@@ -62,6 +70,7 @@ class ProgramFileOps : public SetupFileOps {
     env.user = &ProgramUserInfo();
     env.optionParamChanged = &Shell().OptionParamChanged;
     env.keyFilePassword = App().ini.KeyFilePassword;
+    env.untakenKeys = &ProgramUntakenKeys();
     env.selectFile = [](int mode) { return ui::SelectSetupFile(mode).toStdString(); };
     MainWindowBase* main = &w_;
     env.showMismatch = [main](const cfgfile::ProtocolScanResult& scan) { ShowReadErrProtocol(main, scan); };
@@ -87,6 +96,7 @@ std::unique_ptr<ProgramFileOps>& OptionOps() {
 }  // namespace
 
 void InstallSetupFileOps(MainWindowBase& w) {
+  ProgramUntakenKeys().Clear();
   EditorOps() = std::make_unique<ProgramFileOps>(w, false);
   OptionOps() = std::make_unique<ProgramFileOps>(w, true);
   OptionParamWindow::SetFileOps(OptionOps().get());

@@ -10,8 +10,9 @@ namespace kiptel {
 class MainWindowBase;
 struct StartParams;
 
-// Installs the commands (once, at start): the option-parameter window gets
-// its own, whose busy texts name the option parameters.
+// Installs the commands (once, at start, with no key file left untaken by a
+// read): the option-parameter window gets its own, whose busy texts name the
+// option parameters.
 void InstallSetupFileOps(MainWindowBase& w);
 
 // The commands of the setup editors (FrameEnv::files); null before
