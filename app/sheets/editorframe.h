@@ -118,10 +118,14 @@ inline const std::string kReadSourceCaptionSpaced = Cp("読込元 ：");
 // holds what was refused (-1: the editor's own tab set that covers the
 // frame's sheets) and on it the control to put it right in (object name;
 // empty: the control the sheet gives the focus to, its channel list where
-// the check went over every channel).
+// the check went over every channel), and, on a sheet that edits one entry
+// of a table at a time, the entry that holds it (its number, as the sheet's
+// number box or list takes it; 0: none), chosen before the control takes
+// the focus.
 struct FaultPlace {
   int tab = -1;
   std::string control;
+  int entry = 0;
   bool operator==(const FaultPlace&) const = default;
 };
 

@@ -47,6 +47,7 @@
 #include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
+#include "tests/support/zip_members.h"
 
 namespace kiptel {
 namespace {
@@ -959,22 +960,40 @@ TEST_P(TlsSheetRoad, TheSlotSettingsRefuseTheUrlBoxsTextBeforeTheirPicker) {
   kiptel::Setup().SlotModified.fill(0);
 }
 
-// A ZIP package with the member "system.conf" `text` and the other members
-// of `zip` as they are.
-std::vector<std::uint8_t> WithSystemConf(const std::vector<std::uint8_t>& zip, const std::string& text) {
+// A ZIP package with the member `name` holding `bytes` and the other
+// members of `zip` as they are.
+std::vector<std::uint8_t> WithMember(const std::vector<std::uint8_t>& zip, const std::string& name,
+                                     const std::vector<std::uint8_t>& bytes) {
   std::vector<ZipEntry> entries;
   EXPECT_EQ(ZipListBuffer(zip, entries), ZipError::None);
-  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> members{
-      {"system.conf", std::vector<std::uint8_t>(text.begin(), text.end())}};
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> members{{name, bytes}};
   for (const ZipEntry& e : entries) {
-    if (e.name == "system.conf") continue;
-    std::vector<std::uint8_t> bytes;
-    EXPECT_EQ(ZipReadMemberFromBuffer(zip, e.name, 1 << 20, bytes), ZipError::None);
-    members.emplace_back(e.name, std::move(bytes));
+    if (e.name == name) continue;
+    std::vector<std::uint8_t> other;
+    EXPECT_EQ(ZipReadMemberFromBuffer(zip, e.name, 1 << 20, other), ZipError::None);
+    members.emplace_back(e.name, std::move(other));
   }
   std::vector<std::uint8_t> out;
   EXPECT_EQ(ZipWriteBuffer(members, out), ZipError::None);
   return out;
+}
+std::vector<std::uint8_t> WithSystemConf(const std::vector<std::uint8_t>& zip, const std::string& text) {
+  return WithMember(zip, "system.conf", std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+// `zip` with `from` in the text of its member `name` replaced by `to`; a
+// name "cert.zip/..." is a member of the archive "cert.zip" inside it.
+std::vector<std::uint8_t> Replaced(const std::vector<std::uint8_t>& zip, const std::string& name,
+                                   const std::string& from, const std::string& to) {
+  const std::string inner = "cert.zip/";
+  if (name.starts_with(inner))
+    return WithMember(zip, "cert.zip", Replaced(testing::Member(zip, "cert.zip"), name.substr(inner.size()), from, to));
+  const std::vector<std::uint8_t> bytes = testing::Member(zip, name.c_str());
+  std::string text(bytes.begin(), bytes.end());
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << name << ": " << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return WithMember(zip, name, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
 // A secret holding a section name in a package from the board (the TLS
@@ -1027,6 +1046,95 @@ TEST_P(FreeTextsRoad, ASecretFromTheBoardIsNamedWithoutItsText) {
     kiptel::Setup().SlotModified.fill(0);
     ASSERT_NO_FATAL_FAILURE(SelectSlot(1));
   }
+}
+
+// What a control of a sheet shows as chosen: a box its text, a list its
+// item, a grid its current row.
+QString Chosen(QWidget* w) {
+  if (auto* box = qobject_cast<QLineEdit*>(w)) return box->text();
+  if (auto* list = qobject_cast<QComboBox*>(w)) return list->currentText();
+  if (auto* grid = qobject_cast<QTableWidget*>(w)) return QString::number(grid->currentRow());
+  return QStringLiteral("(no such control)");
+}
+
+// A text of a Zengin package that no setup file can carry, from the board,
+// leads each refusal of it to where it is put right: KOBへの書込, ﾌｧｲﾙへの
+// 保存 and 閉じる, from the overview, each name it once (a password by its
+// place alone) and then show the sheet of its table, with its entry chosen
+// and the focus in the box of its field.
+TEST_P(FreeTextsRoad, ARefusedPackageTextIsShownOnItsSheetAtItsEntry) {
+  const std::vector<std::uint8_t> tcp = sim.memory(kSlotTcp).values[devsim::xfer::kPackageOut];
+  const std::vector<std::uint8_t> tls = sim.memory(kSlotTls).values[devsim::xfer::kPackageOut];
+  const struct {
+    int slot;
+    const char* editor;
+    std::vector<std::uint8_t> package;
+    QString message;
+    QString sheet;
+    const char* chooser;  // the entry's number box or list
+    QString chosen;
+    const char* box;  // where the focus is put
+  } cases[] = {
+      {kSlotTcp, "frmSetupInfoZtcp", Replaced(tcp, "system.conf", "TOKYO-0001,kobpass1", "TOKYO-0001,[END_USER]"),
+       RefusedHidden(QStringLiteral("out_remote=1の13番目の項目")), QStringLiteral("通信(4)"), "txtCom4Data_0",
+       QStringLiteral("1"), "txtCom4Data_6"},
+      {kSlotTcp, "frmSetupInfoZtcp", Replaced(tcp, "system.conf", "0662345678", "06[END_USER]"),
+       Refused(QStringLiteral("out_remote=2の2番目の項目"), QStringLiteral("06[END_USER]")), QStringLiteral("通信(4)"),
+       "txtCom4Data_0", QStringLiteral("2"), "txtCom4Data_1"},
+      {kSlotTcp, "frmSetupInfoZtcp", Replaced(tcp, "system.conf", "kobuser02,pass0002", "kobuser02,p[BEGIN_SETUP_05]"),
+       RefusedHidden(QStringLiteral("in_auth=2の3番目の項目")), QStringLiteral("通信(3)"), "txtCom3Data_0",
+       QStringLiteral("2"), "txtCom3Data_2"},
+      {kSlotTls, "frmSetupInfoZtls", Replaced(tls, "system.conf", "scert2=ON,", "scert2=ON,p[END_USER]"),
+       RefusedHidden(QStringLiteral("scert2の2番目の項目")), QStringLiteral("通信(2)"), "cboConfSCERT",
+       QStringLiteral("scert002"), "txtPassphrase"},
+      {kSlotTls, "frmSetupInfoZtls", Replaced(tls, "cert.zip/Rcert/CRL.txt", "demo-ca.crl", "[END_USER].crl"),
+       Refused(QStringLiteral("crl1の1番目の項目"), QStringLiteral("http://crl.example.jp/[END_USER].crl")),
+       QStringLiteral("通信(2)"), "cboCRLindex", QStringLiteral("CRL001"), "txtCRLaddress"},
+      {kSlotTls, "frmSetupInfoZtls", Replaced(tls, "system.conf", "0312345678", "03[END_USER]"),
+       Refused(QStringLiteral("out_remote=1の2番目の項目"), QStringLiteral("03[END_USER]")), QStringLiteral("通信(3)"),
+       "txtCom4Data_0", QStringLiteral("1"), "txtCom4Data_1"},
+      {kSlotTls, "frmSetupInfoZtls",
+       Replaced(tls, "cert.zip/Scert/scert001/CipherSuites.txt", "TLS_AES_128_GCM", "TLS_[END_USER]"),
+       Refused(QStringLiteral("ciphersuiteの1番目の項目"), QStringLiteral("TLS_[END_USER]_SHA256")),
+       QStringLiteral("暗号ｽｲｰﾄ"), "grdCiphersuite", QStringLiteral("2"), "grdCiphersuite"},
+  };
+  const struct {
+    const char* name;
+    std::function<bool(QWidget* editor)> refused;
+  } ways[] = {
+      {"KOBへの書込", [this](QWidget*) { return ChooseMenu(W(), "menuDataKobWrite"); }},
+      {"ﾌｧｲﾙへの保存", [this](QWidget*) { return ChooseMenu(W(), "menuDataFileSave"); }},
+      {"閉じる", [](QWidget* editor) { return testing::Click(editor, "cmdClose"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    kiptel::Setup().SlotModified.fill(0);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    sim.memory(c.slot).values[devsim::xfer::kPackageOut] = c.package;
+    ReadSlots({1, c.slot});
+    QWidget* editor = EditorOf(c.slot, QString::fromLatin1(c.editor));
+    ASSERT_NE(editor, nullptr);
+    auto* tabs = editor->findChild<QTabWidget*>(QStringLiteral("stabSetup"));
+    ASSERT_NE(tabs, nullptr);
+    for (const auto& w : ways) {
+      SCOPED_TRACE(w.name);
+      if (tabs->currentIndex() != 0) {
+        ASSERT_TRUE(testing::ChooseTab(tabs, 0));
+      }
+      ShownFileDialogs dialogs;
+      ASSERT_TRUE(w.refused(editor));
+      QApplication::processEvents();
+      EXPECT_EQ(Texts(dialogs.messages), Texts({c.message}));
+      ASSERT_EQ(ActiveChild(), editor);
+      EXPECT_EQ(tabs->tabText(tabs->currentIndex()).toStdString(), c.sheet.toStdString());
+      EXPECT_EQ(Chosen(editor->findChild<QWidget*>(QString::fromLatin1(c.chooser))).toStdString(),
+                c.chosen.toStdString());
+      EXPECT_TRUE(testing::hands_detail::WaitFor([&] {
+        return QApplication::focusWidget() != nullptr && QApplication::focusWidget()->objectName() == c.box;
+      })) << "the focus is on " << testing::hands_detail::Named(QApplication::focusWidget()).toStdString();
+    }
+  }
+  kiptel::Setup().SlotModified.fill(0);
 }
 
 // The SNMP agent texts travel as the bytes of the slot's extension area,

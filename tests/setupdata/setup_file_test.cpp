@@ -855,6 +855,8 @@ TEST(SetupFileFreeTexts, SectionNamesAreFoundInAnyFieldOfAPackageLine) {
   const auto fault = FirstPackageTextFault("filever=1\r\nin_auth=1,id,pw\r\nin_auth=2,id2,[BEGIN_USER]x\r\n");
   ASSERT_TRUE(fault);
   EXPECT_EQ(fault->key, "in_auth=2");
+  EXPECT_EQ(fault->name, "in_auth");
+  EXPECT_EQ(fault->entry, 2);
   EXPECT_EQ(fault->field, 3);
   EXPECT_EQ(fault->text, "[BEGIN_USER]x");
   // (a password: its text is not shown)
@@ -866,7 +868,15 @@ TEST(SetupFileFreeTexts, SectionNamesAreFoundInAnyFieldOfAPackageLine) {
   const auto tls = FirstPackageTextFault("scert1=ON,[END_SETUP],OFF,0\r\n");
   ASSERT_TRUE(tls);
   EXPECT_EQ(tls->key, "scert1");
+  EXPECT_EQ(tls->name, "scert");
+  EXPECT_EQ(tls->entry, 1);
   EXPECT_EQ(tls->field, 2);
+  // A line without a number is the entry of its place among its key's lines.
+  const auto suite = FirstPackageTextFault("crl1=http://a,60,ON,ON\r\nciphersuite=A,ON\r\nciphersuite=[END_USER],ON\r\n");
+  ASSERT_TRUE(suite);
+  EXPECT_EQ(suite->name, "ciphersuite");
+  EXPECT_EQ(suite->entry, 2);
+  EXPECT_EQ(suite->field, 1);
 }
 
 // A secret of a package line (a password or passphrase, typed masked) is

@@ -6,6 +6,7 @@
 #include "platform/cp932.h"
 
 #include <algorithm>
+#include <map>
 
 namespace kiptel::cfgfile {
 namespace {
@@ -57,6 +58,16 @@ bool SecretField(std::string_view key, int field) {
   for (const SecretFields& s : kSecretFields)
     if (key == s.key) return field == 0 || field >= s.from;
   return false;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A number of digits alone (at most four: an entry of a table); 0 beyond.
+int Number(std::string_view digits) {
+  if (digits.empty() || digits.size() > 4) return 0;
+  int n = 0;
+  for (char c : digits) n = n * 10 + (c - '0');
+  return n;
 }
 
 // A text shown in a message: a CR as a blank, cut after kNamedColumns.
@@ -120,11 +131,15 @@ std::optional<std::string> BoxTextRefusal(std::string_view caption, std::string_
 
 std::optional<PackageTextFault> FirstPackageTextFault(std::string_view lines) {
   std::optional<PackageTextFault> fault;
-  ForEachLine(lines, [&fault](std::string_view line) {
-    if (!HoldsSectionName(line)) return true;
+  std::map<std::string, int, std::less<>> seen;  // lines so far of each key, its number aside
+  ForEachLine(lines, [&fault, &seen](std::string_view line) {
     const std::size_t eq = line.find('=');
     PackageTextFault f;
     f.key = std::string(BlankTrimmed(line.substr(0, eq == std::string_view::npos ? 0 : eq)));
+    f.name = f.key;
+    while (!f.name.empty() && IsDigit(f.name.back())) f.name.pop_back();
+    const int ordinal = ++seen[f.name];
+    if (!HoldsSectionName(line)) return true;
     std::string_view rest = eq == std::string_view::npos ? line : line.substr(eq + 1);
     // The field that holds the name; the line itself when no one field does
     // (a name the key runs into).
@@ -132,9 +147,14 @@ std::optional<PackageTextFault> FirstPackageTextFault(std::string_view lines) {
     // A line whose entry number is its first value is named with it
     // ("in_auth=1"), as the file shows it.
     const std::string_view first = rest.substr(0, rest.find(','));
+    const std::string_view keyNumber = std::string_view(f.key).substr(f.name.size());
     if (!f.key.empty() && !first.empty() && first.size() < rest.size() &&
-        std::all_of(first.begin(), first.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        std::all_of(first.begin(), first.end(), IsDigit)) {
       f.key += "=" + std::string(first);
+      f.entry = Number(first);
+    } else {
+      f.entry = keyNumber.empty() ? ordinal : Number(keyNumber);
+    }
     for (int n = 1;; ++n) {
       const std::size_t comma = rest.find(',');
       const std::string_view value = rest.substr(0, comma);

@@ -86,6 +86,13 @@ struct PackageTextFault {
   int field = 0;
   std::string text;
   bool hidden = false;
+  // Where the line's value lives, for the editors to show it: the key
+  // without its number ("in_auth", "scert", "crl", "ciphersuite") and the
+  // entry the line is of: its number (the first field's, "in_auth=3", or
+  // the key's, "crl3"), or for a line without one its place among the
+  // lines of its key (the third "ciphersuite" line: 3).
+  std::string name;
+  int entry = 0;
 };
 // The first such line of `lines` (the package lines of a slot's section);
 // nullopt when none holds one.

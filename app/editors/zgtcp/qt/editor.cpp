@@ -29,7 +29,9 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 namespace kiptel::setup {
 
@@ -47,6 +49,22 @@ EditorFrame::Layout ZtcpLayout() {
   l.noticeLastTab = kTabCom3;
   return l;
 }
+
+// The box of each field of the tables' package lines (fields counted from
+// the entry number, 1): a field takes the box of the last row of its line
+// at or before it.
+struct FieldBox {
+  std::string_view line;
+  int field;
+  const char* box;
+};
+constexpr FieldBox kFieldBoxes[] = {
+    {"in_auth", 1, "txtCom3Data_0"},     {"in_auth", 2, "txtCom3Data_1"},     {"in_auth", 3, "txtCom3Data_2"},
+    {"out_remote", 1, "txtCom4Data_0"},  {"out_remote", 2, "txtCom4Data_1"},  {"out_remote", 3, "txtKobetuCh1_4"},
+    {"out_remote", 4, "txtCom4Data_2"},  {"out_remote", 5, "cboCom4Data_0"},  {"out_remote", 6, "txtCom4Data_3"},
+    {"out_remote", 7, "cboCom4Data_1"},  {"out_remote", 11, "txtCom4Data_4"}, {"out_remote", 12, "txtCom4Data_5"},
+    {"out_remote", 13, "txtCom4Data_6"},
+};
 
 // The cells of a grid as the printout reads them (CP932).
 Grid GridOf(const QTableWidget* g) {
@@ -193,10 +211,22 @@ std::string ZtcpEditorWindow::CheckMessage(std::int32_t code, std::int16_t slot)
 
 std::optional<FaultPlace> ZtcpEditorWindow::OwnFault(std::int32_t code, std::int16_t slot) {
   if (code == cfgfile::kCodeFreeTextSectionName && slot >= 0 && slot < kSetupSlotCount) {
-    if (const auto fault = ZtcpSetupTextFault(ZgPkg().ztcp[static_cast<std::size_t>(slot)]))
-      return FaultPlace{fault->key == "out_remote" ? kTabCom4 : kTabCom3, {}};
+    if (const auto fault = ZtcpSetupTextFault(ZgPkg().ztcp[static_cast<std::size_t>(slot)])) {
+      // The entry of its table, on the sheet of that table, and the box of
+      // the field that holds the text.
+      const bool remote = fault->name == "out_remote";
+      std::string box;
+      for (const FieldBox& b : kFieldBoxes)
+        if (b.line == fault->name && b.field <= std::max(fault->field, 1)) box = b.box;
+      return FaultPlace{remote ? kTabCom4 : kTabCom3, box, box.empty() ? 0 : fault->entry};
+    }
   }
   return SetupEditorWindow::OwnFault(code, slot);
+}
+
+void ZtcpEditorWindow::ChooseFaultEntry(const FaultPlace& place) {
+  if (place.tab == kTabCom3) com3_->ShowEntry(place.entry);
+  if (place.tab == kTabCom4) com4_->ShowEntry(place.entry);
 }
 
 std::int32_t ZtcpEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {
