@@ -1137,6 +1137,72 @@ TEST_P(FreeTextsRoad, ARefusedPackageTextIsShownOnItsSheetAtItsEntry) {
   kiptel::Setup().SlotModified.fill(0);
 }
 
+// A setup file whose Zengin package line holds a text no save can carry
+// (written by hand, or by another program) is refused by the read for that
+// slot, named in the save's words (a password by its place alone, never
+// its text); the slot keeps what it held, and every other slot reads from
+// its own section, slot 5 too when the text is "[BEGIN_SETUP_5]".
+TEST_P(FreeTextsRoad, AFileWhosePackageTextNoSaveCarriesIsRefusedForItsSlot) {
+  ReadSlots({1, 5, kSlotTcp, kSlotTls});
+  const fs::path saved = dir_.path / "Data" / "saved.cfg5";
+  ASSERT_NO_FATAL_FAILURE(SaveSlots({1, 5, kSlotTcp, kSlotTls}));
+  const std::string bytes = testing::ReadBytes(saved);
+  const std::vector<std::uint8_t> slot5(kiptel::Setup().Record(5).Bytes().begin(), kiptel::Setup().Record(5).Bytes().end());
+  const struct {
+    int slot;
+    std::string from, to;
+    QString refusal;
+    std::string secret;  // shown in no message
+  } cases[] = {
+      {kSlotTcp, "in_auth=1,kobuser01,pass0001", "in_auth=1,kobuser01,[BEGIN_SETUP_05]",
+       RefusedHidden(QStringLiteral("in_auth=1の3番目の項目")), "[BEGIN_SETUP_05]"},
+      {kSlotTcp, "TOKYO-0001,kobpass1", "TOKYO-0001,[END_USER]", RefusedHidden(QStringLiteral("out_remote=1の13番目の項目")),
+       "[END_USER]"},
+      {kSlotTls, "crl1=http://crl.example.jp/demo-ca.crl", "crl1=http://x/[BEGIN_SETUP_5]",
+       Refused(QStringLiteral("crl1の1番目の項目"), QStringLiteral("http://x/[BEGIN_SETUP_5]")), {}},
+  };
+  const fs::path file = dir_.path / "Data" / "edited.cfg5";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string edited = bytes;
+    ASSERT_NE(edited.find(c.from), std::string::npos);
+    edited.replace(edited.find(c.from), c.from.size(), c.to);
+    testing::WriteBytes(file, edited);
+    kiptel::Setup().SlotModified.fill(0);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // The slot holds the board's data, which the read keeps.
+    ReadSlots({1, c.slot});
+    kiptel::Setup().SlotModified.fill(0);
+    const std::vector<std::uint8_t> held(kiptel::Setup().Record(c.slot).Bytes().begin(),
+                                         kiptel::Setup().Record(c.slot).Bytes().end());
+    const ZtcpExtRecord tcpHeld = ZgPkg().ztcp[kSlotTcp];
+    const ZtlsExtRecord tlsHeld = ZgPkg().ztls[kSlotTls];
+    testing::MismatchWatch mismatch;
+    const QString list = DataCommand(
+        "menuDataFileRead", {5, c.slot}, file, ui::DlgKind::OpenFile,
+        {QStringLiteral("ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。これらのｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報は変更していません。\r\n") +
+         QString::fromStdString(file.string()) + QStringLiteral("\r\n") + ui::FromCp932(GetSlotName(c.slot)) +
+         QStringLiteral(": ") + c.refusal});
+    EXPECT_EQ(mismatch.shown, 0);
+    EXPECT_TRUE(list.contains(QStringLiteral("正常終了"))) << list.toStdString();
+    EXPECT_TRUE(list.contains(QStringLiteral("ｴﾗｰ終了"))) << list.toStdString();
+    if (!c.secret.empty()) {
+      EXPECT_FALSE(list.contains(QString::fromStdString(c.secret)));
+    }
+    EXPECT_EQ(kiptel::Setup().SlotLoaded[5], kFlagSet);
+    EXPECT_TRUE(std::equal(slot5.begin(), slot5.end(), kiptel::Setup().Record(5).Bytes().begin()));
+    EXPECT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(c.slot)], kFlagSet);
+    EXPECT_TRUE(std::equal(held.begin(), held.end(), kiptel::Setup().Record(c.slot).Bytes().begin()));
+    if (c.slot == kSlotTcp) {
+      EXPECT_TRUE(ZgPkg().ztcp[kSlotTcp].InAuth == tcpHeld.InAuth);
+      EXPECT_TRUE(ZgPkg().ztcp[kSlotTcp].OutRemote == tcpHeld.OutRemote);
+    } else {
+      EXPECT_EQ(Com2Texts(ZgPkg().ztls[kSlotTls]), Com2Texts(tlsHeld));
+    }
+  }
+  kiptel::Setup().SlotModified.fill(0);
+}
+
 // The SNMP agent texts travel as the bytes of the slot's extension area,
 // which no reader takes for a line: a section name entered as one comes
 // back whole from the file, and every slot with it.

@@ -96,6 +96,13 @@ bool OpensCustomSection(std::string_view line) {
   return k.key == "PROTCOLKIND" && DecimalValue(k.value) == std::optional<std::int64_t>(82);
 }
 
+// A line of the packages: its first item's key is one of theirs.
+bool IsPackageLine(std::string_view line) {
+  ItemReader items(line);
+  std::string item;
+  return items.Next(item) && IsPackageKey(SplitItem(item).key);
+}
+
 // Where `line`, a line ForEachLine gave of `data`, starts, and where the
 // line after it starts (past its line end).
 std::size_t Begin(std::string_view data, std::string_view line) {
@@ -108,6 +115,12 @@ std::size_t Next(std::string_view data, std::string_view line) {
 }
 
 }  // namespace
+
+bool IsPackageKey(std::string_view key) {
+  static constexpr std::string_view kKeys[] = {"in_opt", "in_auth", "out_remote", "tlsfilever",
+                                               "server_cert", "scert", "crl", "ciphersuite"};
+  return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
+}
 
 bool HoldsSectionName(std::string_view text) {
   const std::string loose = Loosest(text);
@@ -210,6 +223,15 @@ std::string CustomLineMessage(const std::vector<std::string>& lines, const Custo
          Named(lines[static_cast<std::size_t>(check.line)]);
 }
 
+std::string CustomTextRefusal(std::string_view text) {
+  std::vector<std::string> lines;
+  ForEachLine(text, [&lines](std::string_view line) {
+    lines.emplace_back(line);
+    return true;
+  });
+  return CustomLineMessage(lines, CheckCustomLines(lines));
+}
+
 SetupFileLayout LayOutSetupFile(std::string_view data) {
   SetupFileLayout out;
   enum class At { Outside, Section, Text, User } at = At::Outside;
@@ -249,6 +271,11 @@ SetupFileLayout LayOutSetupFile(std::string_view data) {
       out.hidden.emplace_back(s.textFirst, begin);
       at = At::Section;
       if (line.empty()) end(next, SectionEnd::EmptyLine);
+      return true;
+    }
+    // (a line of the packages is its section's, hidden as the texts are)
+    if (at == At::Section && !firstLine && IsPackageLine(line)) {
+      out.hidden.emplace_back(begin, begin + line.size());
       return true;
     }
     const bool slot = Names(line, "[BEGIN_SETUP_");
