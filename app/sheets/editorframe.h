@@ -52,7 +52,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kiptel {
@@ -128,6 +130,20 @@ struct FaultPlace {
   int entry = 0;
   bool operator==(const FaultPlace&) const = default;
 };
+
+// The control of each field of a table's package lines, on an editor's
+// sheets (fields counted from the first after the key, 1): a field is put
+// right in the control of the last row of its line at or before it.
+struct FieldControl {
+  std::string_view line;  // the line's key without its number ("out_remote")
+  int field;
+  const char* control;  // object name
+};
+// The place of a refused text in field `field` (0: the line as a whole, as
+// its first field) of the line `line` of entry `entry`: on `tab`, the
+// control of that field with the entry, or the sheet alone where
+// `controls` has no row for the line.
+FaultPlace PlaceOfField(int tab, std::span<const FieldControl> controls, std::string_view line, int field, int entry);
 
 // "-- -- -- -- -- --": the MAC label of a loaded slot in parameter mode.
 inline constexpr char kMacHiddenText[] = "-- -- -- -- -- --";

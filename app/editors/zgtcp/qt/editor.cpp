@@ -29,9 +29,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-#include <algorithm>
 #include <filesystem>
-#include <string_view>
 
 namespace kiptel::setup {
 
@@ -50,15 +48,9 @@ EditorFrame::Layout ZtcpLayout() {
   return l;
 }
 
-// The box of each field of the tables' package lines (fields counted from
-// the entry number, 1): a field takes the box of the last row of its line
-// at or before it.
-struct FieldBox {
-  std::string_view line;
-  int field;
-  const char* box;
-};
-constexpr FieldBox kFieldBoxes[] = {
+// The box of each field of the tables' package lines (the entry number is
+// field 1).
+constexpr FieldControl kFieldBoxes[] = {
     {"in_auth", 1, "txtCom3Data_0"},     {"in_auth", 2, "txtCom3Data_1"},     {"in_auth", 3, "txtCom3Data_2"},
     {"out_remote", 1, "txtCom4Data_0"},  {"out_remote", 2, "txtCom4Data_1"},  {"out_remote", 3, "txtKobetuCh1_4"},
     {"out_remote", 4, "txtCom4Data_2"},  {"out_remote", 5, "cboCom4Data_0"},  {"out_remote", 6, "txtCom4Data_3"},
@@ -214,11 +206,8 @@ std::optional<FaultPlace> ZtcpEditorWindow::OwnFault(std::int32_t code, std::int
     if (const auto fault = ZtcpSetupTextFault(ZgPkg().ztcp[static_cast<std::size_t>(slot)])) {
       // The entry of its table, on the sheet of that table, and the box of
       // the field that holds the text.
-      const bool remote = fault->name == "out_remote";
-      std::string box;
-      for (const FieldBox& b : kFieldBoxes)
-        if (b.line == fault->name && b.field <= std::max(fault->field, 1)) box = b.box;
-      return FaultPlace{remote ? kTabCom4 : kTabCom3, box, box.empty() ? 0 : fault->entry};
+      return PlaceOfField(fault->name == "out_remote" ? kTabCom4 : kTabCom3, kFieldBoxes, fault->name, fault->field,
+                          fault->entry);
     }
   }
   return SetupEditorWindow::OwnFault(code, slot);

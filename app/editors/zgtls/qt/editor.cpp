@@ -40,10 +40,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <string_view>
 #include <utility>
 
 namespace kiptel::setup {
@@ -124,14 +122,7 @@ QStringList TextsOf(std::span<const ListItem> items) {
   return out;
 }
 
-// The control of each field of the TLS package lines that can hold a text
-// (fields counted from the first after the key, 1): a field takes the
-// control of the last row of its line at or before it.
-struct FieldControl {
-  std::string_view line;
-  int field;
-  const char* control;
-};
+// The control of each field of the TLS package lines that can hold a text.
 constexpr FieldControl kFieldControls[] = {
     {"scert", 2, "txtPassphrase"},       {"crl", 1, "txtCRLaddress"},          {"out_remote", 1, "txtCom4Data_0"},
     {"out_remote", 2, "txtCom4Data_1"},  {"out_remote", 3, "txtKobetuCh1_4"},  {"out_remote", 4, "txtCom4Data_2"},
@@ -1007,10 +998,7 @@ std::optional<FaultPlace> ZtlsEditorWindow::OwnFault(std::int32_t code, std::int
       const int tab = fault->name == "out_remote"    ? kTabCom3
                       : fault->name == "ciphersuite" ? kTabCipher
                                                      : kTabCom2;
-      std::string control;
-      for (const FieldControl& f : kFieldControls)
-        if (f.line == fault->name && f.field <= std::max(fault->field, 1)) control = f.control;
-      return FaultPlace{tab, control, control.empty() ? 0 : fault->entry};
+      return PlaceOfField(tab, kFieldControls, fault->name, fault->field, fault->entry);
     }
   }
   return SetupEditorWindow::OwnFault(code, slot);
