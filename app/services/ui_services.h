@@ -229,6 +229,12 @@ class ZtcpPackageService {
   // The slot's journal settings are not touched: only the key file gives them.
   virtual std::int32_t ReadSetupFilePackage(std::int16_t slot, const std::vector<std::vector<std::string>>& items,
                                             const std::filesystem::path& setupFile) = 0;
+  // What a save of the slot would refuse of the package those lines give:
+  // the message (CP932) of a text the file's readers would take for a
+  // section of the file, naming its line and field (a password by its
+  // place alone); empty when a save would write them. The read refuses
+  // such a slot before anything of it changes.
+  virtual std::string SetupFileTextRefusal(std::int16_t slot, const std::vector<std::vector<std::string>>& items) = 0;
   // The slot's public-key work file ("id_rsa" + two digits + ".pub" in Temp).
   virtual std::filesystem::path GetFnId_rsa(std::int16_t slot) = 0;
 
@@ -285,6 +291,10 @@ class ZtlsPackageService {
   // fields...}) over the record's defaults. 0 when stored; 30008 (nothing
   // changed) for a line that breaks the format.
   virtual std::int32_t ReadSetupFileTls(std::int16_t slot, const std::vector<std::vector<std::string>>& items) = 0;
+  // What a save of the slot would refuse of the TLS record those lines give
+  // (a name, a URL, a passphrase the file's readers would take for a
+  // section of the file), as ZtcpPackageService::SetupFileTextRefusal.
+  virtual std::string SetupFileTextRefusal(std::int16_t slot, const std::vector<std::vector<std::string>>& items) = 0;
   // Parameter mode: the TLS package archive of the EXP file read into the
   // slot (as DataKobReadExp, the passwords asked through Ui().zgPassword),
   // and the slot's package archive made for the EXP file.

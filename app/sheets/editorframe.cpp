@@ -164,6 +164,13 @@ std::int32_t EditorFrame::CheckSetupData(std::int16_t slot) {
   return 0;
 }
 
+FaultPlace PlaceOfField(int tab, std::span<const FieldControl> controls, std::string_view line, int field, int entry) {
+  FaultPlace place{tab, {}, 0};
+  for (const FieldControl& c : controls)
+    if (c.line == line && c.field <= std::max(field, 1)) place = FaultPlace{tab, c.control, entry};
+  return place;
+}
+
 std::optional<FaultPlace> EditorFrame::OwnFault(std::int32_t code, std::int16_t slot) {
   const int count = form_.ListCount(layout_.tabs).value_or(0);
   for (int tab = 3; tab < count; ++tab) {

@@ -52,7 +52,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kiptel {
@@ -118,12 +120,30 @@ inline const std::string kReadSourceCaptionSpaced = Cp("読込元 ：");
 // holds what was refused (-1: the editor's own tab set that covers the
 // frame's sheets) and on it the control to put it right in (object name;
 // empty: the control the sheet gives the focus to, its channel list where
-// the check went over every channel).
+// the check went over every channel), and, on a sheet that edits one entry
+// of a table at a time, the entry that holds it (its number, as the sheet's
+// number box or list takes it; 0: none), chosen before the control takes
+// the focus.
 struct FaultPlace {
   int tab = -1;
   std::string control;
+  int entry = 0;
   bool operator==(const FaultPlace&) const = default;
 };
+
+// The control of each field of a table's package lines, on an editor's
+// sheets (fields counted from the first after the key, 1): a field is put
+// right in the control of the last row of its line at or before it.
+struct FieldControl {
+  std::string_view line;  // the line's key without its number ("out_remote")
+  int field;
+  const char* control;  // object name
+};
+// The place of a refused text in field `field` (0: the line as a whole, as
+// its first field) of the line `line` of entry `entry`: on `tab`, the
+// control of that field with the entry, or the sheet alone where
+// `controls` has no row for the line.
+FaultPlace PlaceOfField(int tab, std::span<const FieldControl> controls, std::string_view line, int field, int entry);
 
 // "-- -- -- -- -- --": the MAC label of a loaded slot in parameter mode.
 inline constexpr char kMacHiddenText[] = "-- -- -- -- -- --";

@@ -339,6 +339,29 @@ void ReadPackages(SetupFileEnv& env, const std::filesystem::path& path, cfgfile:
   }
 }
 
+// A slot whose custom text or package lines hold a text a save refuses (a
+// line, a name, a password, a URL the file's readers would take for one of
+// the file's own: written by hand, or before such texts were refused) is
+// refused by the read in the save's words, a password by its place alone,
+// before anything changes: it keeps what it holds.
+void RefuseTextsNoSaveCarries(const SetupFileEnv& env, cfgfile::SetupFileReadResult& res) {
+  for (int n = 0; n < kSetupSlotCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    if (res.outcome[i] != SlotOutcome::Loaded) continue;
+    const int code = env.c.app.ini.SlotTable[i].itejun;
+    const auto s = static_cast<std::int16_t>(n);
+    std::string refusal;
+    if (IsZtcpCode(code) && env.ztcp != nullptr) refusal = env.ztcp->SetupFileTextRefusal(s, res.packageItems[i]);
+    else if (code == 83 && env.ztls != nullptr) refusal = env.ztls->SetupFileTextRefusal(s, res.packageItems[i]);
+    else if (code == 82 && res.customText[i]) refusal = cfgfile::CustomTextRefusal(*res.customText[i]);
+    if (refusal.empty()) continue;
+    res.outcome[i] = SlotOutcome::Failed;
+    res.failReason[i] = Cp932ToUtf8Lossy(refusal);
+    res.packageItems[i].clear();
+    res.customText[i].reset();
+  }
+}
+
 // The cipher-key settings from the key file beside a ".cfg5" file, decrypted
 // in memory, for the slots in `loaded`.
 void ReadKeyFileInto(SetupFileEnv& env, const std::filesystem::path& path, const SlotMask& loaded) {
@@ -498,10 +521,9 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   }
   cfgfile::ScratchRead scratch;
   cfgfile::ProtocolScanResult scan;
-  RunSlowWork([&] {
-    scratch = cfgfile::ReadSetupFileScratch(data, env.c);
-    scan = cfgfile::ScanSetupFileProtocols(data, enabled, configured, scratch.result.outcome);
-  });
+  RunSlowWork([&] { scratch = cfgfile::ReadSetupFileScratch(data, env.c); });
+  RefuseTextsNoSaveCarries(env, scratch.result);
+  RunSlowWork([&] { scan = cfgfile::ScanSetupFileProtocols(data, enabled, configured, scratch.result.outcome); });
   std::array<bool, kSetupSlotCount> chosen{};
   for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = st.SlotSelected[i] != kFlagClear;
   if (const std::string why = cfgfile::NoChosenSlotReason(scratch.result, chosen); !why.empty()) {

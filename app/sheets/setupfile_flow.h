@@ -40,6 +40,11 @@
 //   picker clears included. No record the read does not replace is
 //   cleared, in either layout; a slot whose section or package is damaged
 //   stays as it was, loaded, with the modified mark of the edits it holds.
+//   So does a slot whose custom text or package lines hold a text that no
+//   save would write (a line, a name, a password, a URL the file's readers
+//   would take for one of the file's own): it is refused with the save's
+//   words (a password by its place alone), among the damaged slots and
+//   before the question about unsaved edits.
 //   A file that ends inside a section replaces nothing after the cut: the
 //   cut slot and every later slot keep record, state and marks (their keys
 //   from the key file too), and the user is told which slots it did not

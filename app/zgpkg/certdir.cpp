@@ -59,6 +59,9 @@ bool ListFiles(const fs::path& base, const fs::path& dir, std::vector<std::strin
   return !ec;
 }
 
+// A folder made for certificates: private (0700), for it holds keys.
+bool MakePrivateFolder(const fs::path& p) { return ::mkdir(p.c_str(), 0700) == 0; }
+
 bool UnderTopFolder(std::string_view name) {
   const std::size_t slash = name.find('/');
   const std::string_view top = name.substr(0, slash);
@@ -104,8 +107,7 @@ bool MakeUnitCertFolder(const CertFolders& f, const fs::path& root) {
   bool ok = true;
   for (const fs::path* p : {&root, &f.slot, &f.scert, &f.scert1, &f.scert2, &f.rcert, &f.ccert, &f.ccert1}) {
     if (p->empty() || Exists(*p)) continue;
-    std::error_code ec;
-    if (!fs::create_directory(*p, ec) || ec) ok = false;
+    if (!MakePrivateFolder(*p)) ok = false;
   }
   return ok;
 }
@@ -207,8 +209,12 @@ void SetStepHook(StepHook hook) { g_stepHook = std::move(hook); }
 }  // namespace certdir_testing
 
 fs::path MakeFreshFolderBeside(const fs::path& target, UniqueFd* hold) {
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
+  // (the certificate root, when it is not there yet, private as well)
+  if (const fs::path root = target.parent_path(); !root.empty() && !Exists(root)) {
+    std::error_code ec;
+    fs::create_directories(root.parent_path(), ec);
+    MakePrivateFolder(root);
+  }
   // Made private (0700): it holds keys until it takes the slot's place.
   const std::string prefix = "." + target.filename().string() + std::string(kFreshMark);
   if (hold != nullptr) return MakeHeldFolder(target.parent_path(), prefix, *hold);
@@ -256,12 +262,9 @@ bool ReplaceFolder(const fs::path& target, const fs::path& fresh) {
     AtStep(1, fresh);
     ok = ::rename(fresh.c_str(), target.c_str()) == 0;
   }
-  // In the slot's place the tree is an ordinary folder of the user's.
-  if (ok) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(target.c_str(), 0777 & ~mask);
-  }
+  // In the slot's place the tree stays private, as every certificate
+  // folder the program makes.
+  if (ok) ::chmod(target.c_str(), 0700);
   // After the exchange the fresh folder's name holds the old tree.
   RemoveTreeNoFollow(fresh);
   return ok;

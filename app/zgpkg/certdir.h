@@ -19,8 +19,11 @@
 //   slot's folder: the folder then holds exactly what the device sent (the
 //   empty tree when its package carried no archive), and a certificate it
 //   held before cannot travel in the next write. A read that fails leaves
-//   the folder as it was. The fresh folder is private (0700) while it is
-//   filled, and held (a lock) by the process that fills it: what a killed
+//   the folder as it was. Every folder the program makes for certificates
+//   is private (0700): the root, the slots' trees at start, in parameter
+//   mode and after a protocol change, the fresh folder a read fills and the
+//   tree it puts in the slot's place. The fresh folder is held (a lock)
+//   by the process that fills it: what a killed
 //   read left beside the slots' folders is removed by the next start and
 //   the next package read or write (RemoveLeftoverCertFolders), never a
 //   folder a running program still holds.
@@ -78,9 +81,10 @@ CertFolders CertFoldersIn(const std::filesystem::path& slotFolder);
 
 // ---- folder operations ----
 // MakeUnitCertFolder: creates the missing folders of the tree (root, slot
-// folder, Scert, scert001, scert002, Rcert, Ccert, ccert001); existing ones
-// and their files stay. False when a folder could not be made (a file of
-// that name counts as present).
+// folder, Scert, scert001, scert002, Rcert, Ccert, ccert001), private
+// (0700: they hold keys); existing ones and their files stay as they are.
+// False when a folder could not be made (a file of that name counts as
+// present).
 bool MakeUnitCertFolder(const CertFolders& f, const std::filesystem::path& root);
 // FolderHasFiles: true when the folder or a folder below it holds a regular
 // file (links are not followed and do not count).

@@ -1,5 +1,6 @@
 #include "app/zgpkg/service.h"
 
+#include <memory>
 #include <system_error>
 
 #include "app/services/appstate.h"
@@ -252,6 +253,16 @@ std::int32_t ZtcpPackage::ReadSetupFilePackage(std::int16_t slot, const std::vec
   return 0;
 }
 
+std::string ZtcpPackage::SetupFileTextRefusal(std::int16_t slot, const std::vector<std::vector<std::string>>& items) {
+  if (!ValidSlot(slot)) return {};
+  // (the record the read would make of the lines: ReadSetupFilePackage's)
+  const auto rec = std::make_unique<ZtcpExtRecord>(ZgPkg().ztcp[Index(slot)]);
+  ClearZtcpRecord(*rec);
+  ApplySetupFileItems(*rec, items);
+  const std::optional<cfgfile::PackageTextFault> fault = ZtcpSetupTextFault(*rec);
+  return fault ? cfgfile::PackageTextMessage(*fault) : std::string();
+}
+
 fs::path ZtcpPackage::GetFnId_rsa(std::int16_t slot) {
   return App().paths.TempDir / ("id_rsa" + SlotDigits2(slot) + ".pub");
 }
@@ -335,6 +346,16 @@ std::int32_t ZtlsPackage::ReadSetupFileTls(std::int16_t slot, const std::vector<
   if (!ApplyTlsSetupItems(rec, items)) return kZgNoText;
   ZgPkg().ztls[Index(slot)] = std::move(rec);
   return 0;
+}
+
+std::string ZtlsPackage::SetupFileTextRefusal(std::int16_t /*slot*/,
+                                              const std::vector<std::vector<std::string>>& items) {
+  const auto rec = std::make_unique<ZtlsExtRecord>();
+  InitExpParamTlsRecord(*rec);
+  // (lines that do not read are the read's to refuse)
+  if (!ApplyTlsSetupItems(*rec, items)) return {};
+  const std::optional<cfgfile::PackageTextFault> fault = ZtlsSetupTextFault(*rec);
+  return fault ? cfgfile::PackageTextMessage(*fault) : std::string();
 }
 
 std::int32_t ZtlsPackage::ReadPackageArchive(std::int16_t slot, const fs::path& archive) {

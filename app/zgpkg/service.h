@@ -66,6 +66,7 @@ class ZtcpPackage final : public ZtcpPackageService {
                                 std::vector<SetupSideFile>& side) override;
   std::int32_t ReadSetupFilePackage(std::int16_t slot, const std::vector<std::vector<std::string>>& items,
                                     const std::filesystem::path& setupFile) override;
+  std::string SetupFileTextRefusal(std::int16_t slot, const std::vector<std::vector<std::string>>& items) override;
   std::filesystem::path GetFnId_rsa(std::int16_t slot) override;
   bool CipherKeyText(std::string& out) override;
   void ReadCipherKeyText(std::string_view text) override;
@@ -84,6 +85,7 @@ class ZtlsPackage final : public ZtlsPackageService {
   void InitExpParamTlsSlot(std::int16_t slot) override;
   std::int16_t WriteExpParam(std::string& out, std::int16_t slot, bool crlf, bool setupFile) override;
   std::int32_t ReadSetupFileTls(std::int16_t slot, const std::vector<std::vector<std::string>>& items) override;
+  std::string SetupFileTextRefusal(std::int16_t slot, const std::vector<std::vector<std::string>>& items) override;
   std::int32_t ReadPackageArchive(std::int16_t slot, const std::filesystem::path& archive) override;
   std::int32_t MakePackageArchive(std::int16_t slot, std::vector<std::uint8_t>& archive) override;
   std::string MissingCertificatesText(std::int16_t slot) override;

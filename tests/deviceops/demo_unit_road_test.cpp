@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_dialog.h"
 #include "tests/support/hostile_files.h"
+#include "tests/support/private_folders.h"
 #include "tests/support/program_road.h"
 #include "tests/support/service_road.h"
 #include "tests/support/user_hands.h"
@@ -70,6 +72,27 @@ class DemoUnitRoad : public testing::ProgramRoad {
   DemoUnitRoad() : ProgramRoad({"demo_unit_road", devsim::demo_codes(), true, true, true}) { devsim::load_demo(sim); }
   void WriteProgramFiles() override {
     kiptel::testing::InstallDefinitionFiles(KIPTEL_STAGE, dir_.path);
+  }
+  // ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定 → ﾌﾟﾛﾄｺﾙ / LAN設定 (the real slot picker):
+  // `rows` acts on the dialog, then OK, and the picker is cancelled; no
+  // question or message comes.
+  void InTheProtocolDialog(const std::function<void(QWidget* dlg)>& rows) {
+    QtSlotPicker realPicker;
+    Ui().slotPicker = &realPicker;
+    ui::DialogScript none;
+    testing::WithModal(
+        [&](QWidget* pick) {
+          testing::WithModal(
+              [&](QWidget* dlg) {
+                rows(dlg);
+                EXPECT_TRUE(testing::Click(dlg, "cmdOk"));
+              },
+              [&] { EXPECT_TRUE(testing::Click(pick, "cmdProtLanSt")); });
+          EXPECT_TRUE(testing::Click(pick, "cmdCancel"));
+        },
+        [&] { Trigger("menuOptionSlot"); });
+    EXPECT_TRUE(none.failures().isEmpty()) << none.failures().join('\n').toStdString();
+    Ui().slotPicker = &picker_;
   }
   // The unit read from the device, then slot A's journal window opened
   // through the maintenance menu (`win`); `key` the slot's journal key the
@@ -363,31 +386,46 @@ TEST_P(DemoUnitRoad, AJournalNameTypedThatStandsInTheFolderReachesTheWindow) {
 TEST_P(DemoUnitRoad, OkInTheProtocolDialogKeepsTheCodeOfARowLeftAlone) {
   constexpr int kSlotB = 11;
   ASSERT_EQ(App().ini.SlotTable[kSlotB].itejun, 82);
-  QtSlotPicker realPicker;
-  Ui().slotPicker = &realPicker;
   bool shown = false;
-  {
-    ui::DialogScript none;  // no question, no message
-    testing::WithModal(
-        [&](QWidget* pick) {
-          testing::WithModal(
-              [&](QWidget* dlg) {
-                shown = true;
-                auto* row = dlg->findChild<QComboBox*>(QStringLiteral("PCombo_%1").arg(kSlotB - 1));
-                EXPECT_TRUE(row != nullptr && row->currentText() == QStringLiteral("全銀TLS"));
-                EXPECT_TRUE(testing::Click(dlg, "cmdOk"));
-              },
-              [&] { EXPECT_TRUE(testing::Click(pick, "cmdProtLanSt")); });
-          EXPECT_TRUE(testing::Click(pick, "cmdCancel"));
-        },
-        [&] { Trigger("menuOptionSlot"); });
-    EXPECT_TRUE(none.failures().isEmpty()) << none.failures().join('\n').toStdString();
-  }
-  Ui().slotPicker = &picker_;
+  InTheProtocolDialog([&](QWidget* dlg) {
+    shown = true;
+    auto* row = dlg->findChild<QComboBox*>(QStringLiteral("PCombo_%1").arg(kSlotB - 1));
+    EXPECT_TRUE(row != nullptr && row->currentText() == QStringLiteral("全銀TLS"));
+  });
   ASSERT_TRUE(shown);
   EXPECT_EQ(App().ini.SlotTable[kSlotB].itejun, 82);
   EXPECT_EQ(App().SlotProtocol[kSlotB], 82);
   EXPECT_EQ(GetIniString("SLOT_INFO_11", "itejun", App().paths.IniPath), "82");
+}
+
+// Every folder the program makes for the certificates (they hold keys) is
+// private (0700) on every road: the start makes slot C's tree, KOBからの読込
+// of slot C puts the board's tree in its place, and ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定 →
+// ﾌﾟﾛﾄｺﾙ / LAN設定 making slot 7 a TLS slot makes its tree.
+TEST_P(DemoUnitRoad, EveryCertificateFolderIsPrivateOnEveryRoad) {
+  constexpr int kSlotC = 12, kSlot7 = 7;
+  const fs::path root = App().paths.CertDir;
+  ASSERT_TRUE(fs::is_directory(root / "SlotC" / "Ccert" / "ccert001"));
+  EXPECT_EQ(testing::FoldersNotPrivate(root), std::vector<std::string>{});
+
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({1, kSlotC}));
+  ASSERT_EQ(kiptel::Setup().SlotLoaded[kSlotC], kFlagSet);
+  ASSERT_TRUE(fs::is_regular_file(root / "SlotC" / "Scert" / "scert001" / "server.pem"));
+  EXPECT_EQ(testing::FoldersNotPrivate(root), std::vector<std::string>{});
+  // (the editor closed, so that the slot settings change no slot shown)
+  kiptel::Setup().SlotModified.fill(0);
+  ASSERT_TRUE(testing::Click(ActiveChild(), "cmdClose"));
+
+  // (no question: slot 7 holds no data)
+  InTheProtocolDialog([&](QWidget* dlg) {
+    auto* row = dlg->findChild<QComboBox*>(QStringLiteral("PCombo_%1").arg(kSlot7 - 1));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(testing::ChooseItem(row, row->findText(QStringLiteral("全銀TLS"))));
+  });
+  ASSERT_EQ(App().ini.SlotTable[kSlot7].itejun, 83);
+  ASSERT_TRUE(fs::is_directory(root / "Slot7" / "Scert" / "scert002"));
+  EXPECT_EQ(testing::FoldersNotPrivate(root), std::vector<std::string>{});
+
 }
 
 // ｽﾛｯﾄｺﾋﾟｰ of slot 1 (BSC): "ｽﾛｯﾄA" typed, or pasted, into "ｺﾋﾟｰ先 ｽﾛｯﾄ" and

@@ -49,6 +49,7 @@
 #include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
 #include "tests/support/with_modal.h"
+#include "tests/support/zip_members.h"
 
 namespace kiptel {
 namespace {
@@ -1015,22 +1016,40 @@ TEST_P(TlsSheetRoad, TheSlotSettingsRefuseTheUrlBoxsTextBeforeTheirPicker) {
   kiptel::Setup().SlotModified.fill(0);
 }
 
-// A ZIP package with the member "system.conf" `text` and the other members
-// of `zip` as they are.
-std::vector<std::uint8_t> WithSystemConf(const std::vector<std::uint8_t>& zip, const std::string& text) {
+// A ZIP package with the member `name` holding `bytes` and the other
+// members of `zip` as they are.
+std::vector<std::uint8_t> WithMember(const std::vector<std::uint8_t>& zip, const std::string& name,
+                                     const std::vector<std::uint8_t>& bytes) {
   std::vector<ZipEntry> entries;
   EXPECT_EQ(ZipListBuffer(zip, entries), ZipError::None);
-  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> members{
-      {"system.conf", std::vector<std::uint8_t>(text.begin(), text.end())}};
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> members{{name, bytes}};
   for (const ZipEntry& e : entries) {
-    if (e.name == "system.conf") continue;
-    std::vector<std::uint8_t> bytes;
-    EXPECT_EQ(ZipReadMemberFromBuffer(zip, e.name, 1 << 20, bytes), ZipError::None);
-    members.emplace_back(e.name, std::move(bytes));
+    if (e.name == name) continue;
+    std::vector<std::uint8_t> other;
+    EXPECT_EQ(ZipReadMemberFromBuffer(zip, e.name, 1 << 20, other), ZipError::None);
+    members.emplace_back(e.name, std::move(other));
   }
   std::vector<std::uint8_t> out;
   EXPECT_EQ(ZipWriteBuffer(members, out), ZipError::None);
   return out;
+}
+std::vector<std::uint8_t> WithSystemConf(const std::vector<std::uint8_t>& zip, const std::string& text) {
+  return WithMember(zip, "system.conf", std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+// `zip` with `from` in the text of its member `name` replaced by `to`; a
+// name "cert.zip/..." is a member of the archive "cert.zip" inside it.
+std::vector<std::uint8_t> Replaced(const std::vector<std::uint8_t>& zip, const std::string& name,
+                                   const std::string& from, const std::string& to) {
+  const std::string inner = "cert.zip/";
+  if (name.starts_with(inner))
+    return WithMember(zip, "cert.zip", Replaced(testing::Member(zip, "cert.zip"), name.substr(inner.size()), from, to));
+  const std::vector<std::uint8_t> bytes = testing::Member(zip, name.c_str());
+  std::string text(bytes.begin(), bytes.end());
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << name << ": " << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return WithMember(zip, name, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
 // A secret holding a section name in a package from the board (the TLS
@@ -1083,6 +1102,161 @@ TEST_P(FreeTextsRoad, ASecretFromTheBoardIsNamedWithoutItsText) {
     kiptel::Setup().SlotModified.fill(0);
     ASSERT_NO_FATAL_FAILURE(SelectSlot(1));
   }
+}
+
+// What a control of a sheet shows as chosen: a box its text, a list its
+// item, a grid its current row.
+QString Chosen(QWidget* w) {
+  if (auto* box = qobject_cast<QLineEdit*>(w)) return box->text();
+  if (auto* list = qobject_cast<QComboBox*>(w)) return list->currentText();
+  if (auto* grid = qobject_cast<QTableWidget*>(w)) return QString::number(grid->currentRow());
+  return QStringLiteral("(no such control)");
+}
+
+// A text of a Zengin package that no setup file can carry, from the board,
+// leads each refusal of it to where it is put right: KOBへの書込, ﾌｧｲﾙへの
+// 保存 and 閉じる, from the overview, each name it once (a password by its
+// place alone) and then show the sheet of its table, with its entry chosen
+// and the focus in the box of its field.
+TEST_P(FreeTextsRoad, ARefusedPackageTextIsShownOnItsSheetAtItsEntry) {
+  const std::vector<std::uint8_t> tcp = sim.memory(kSlotTcp).values[devsim::xfer::kPackageOut];
+  const std::vector<std::uint8_t> tls = sim.memory(kSlotTls).values[devsim::xfer::kPackageOut];
+  const struct {
+    int slot;
+    const char* editor;
+    std::vector<std::uint8_t> package;
+    QString message;
+    QString sheet;
+    const char* chooser;  // the entry's number box or list
+    QString chosen;
+    const char* box;  // where the focus is put
+  } cases[] = {
+      {kSlotTcp, "frmSetupInfoZtcp", Replaced(tcp, "system.conf", "TOKYO-0001,kobpass1", "TOKYO-0001,[END_USER]"),
+       RefusedHidden(QStringLiteral("out_remote=1の13番目の項目")), QStringLiteral("通信(4)"), "txtCom4Data_0",
+       QStringLiteral("1"), "txtCom4Data_6"},
+      {kSlotTcp, "frmSetupInfoZtcp", Replaced(tcp, "system.conf", "0662345678", "06[END_USER]"),
+       Refused(QStringLiteral("out_remote=2の2番目の項目"), QStringLiteral("06[END_USER]")), QStringLiteral("通信(4)"),
+       "txtCom4Data_0", QStringLiteral("2"), "txtCom4Data_1"},
+      {kSlotTcp, "frmSetupInfoZtcp", Replaced(tcp, "system.conf", "kobuser02,pass0002", "kobuser02,p[BEGIN_SETUP_05]"),
+       RefusedHidden(QStringLiteral("in_auth=2の3番目の項目")), QStringLiteral("通信(3)"), "txtCom3Data_0",
+       QStringLiteral("2"), "txtCom3Data_2"},
+      {kSlotTls, "frmSetupInfoZtls", Replaced(tls, "system.conf", "scert2=ON,", "scert2=ON,p[END_USER]"),
+       RefusedHidden(QStringLiteral("scert2の2番目の項目")), QStringLiteral("通信(2)"), "cboConfSCERT",
+       QStringLiteral("scert002"), "txtPassphrase"},
+      {kSlotTls, "frmSetupInfoZtls", Replaced(tls, "cert.zip/Rcert/CRL.txt", "demo-ca.crl", "[END_USER].crl"),
+       Refused(QStringLiteral("crl1の1番目の項目"), QStringLiteral("http://crl.example.jp/[END_USER].crl")),
+       QStringLiteral("通信(2)"), "cboCRLindex", QStringLiteral("CRL001"), "txtCRLaddress"},
+      {kSlotTls, "frmSetupInfoZtls", Replaced(tls, "system.conf", "0312345678", "03[END_USER]"),
+       Refused(QStringLiteral("out_remote=1の2番目の項目"), QStringLiteral("03[END_USER]")), QStringLiteral("通信(3)"),
+       "txtCom4Data_0", QStringLiteral("1"), "txtCom4Data_1"},
+      {kSlotTls, "frmSetupInfoZtls",
+       Replaced(tls, "cert.zip/Scert/scert001/CipherSuites.txt", "TLS_AES_128_GCM", "TLS_[END_USER]"),
+       Refused(QStringLiteral("ciphersuiteの1番目の項目"), QStringLiteral("TLS_[END_USER]_SHA256")),
+       QStringLiteral("暗号ｽｲｰﾄ"), "grdCiphersuite", QStringLiteral("2"), "grdCiphersuite"},
+  };
+  const struct {
+    const char* name;
+    std::function<bool(QWidget* editor)> refused;
+  } ways[] = {
+      {"KOBへの書込", [this](QWidget*) { return ChooseMenu(W(), "menuDataKobWrite"); }},
+      {"ﾌｧｲﾙへの保存", [this](QWidget*) { return ChooseMenu(W(), "menuDataFileSave"); }},
+      {"閉じる", [](QWidget* editor) { return testing::Click(editor, "cmdClose"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    kiptel::Setup().SlotModified.fill(0);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    sim.memory(c.slot).values[devsim::xfer::kPackageOut] = c.package;
+    ReadSlots({1, c.slot});
+    QWidget* editor = EditorOf(c.slot, QString::fromLatin1(c.editor));
+    ASSERT_NE(editor, nullptr);
+    auto* tabs = editor->findChild<QTabWidget*>(QStringLiteral("stabSetup"));
+    ASSERT_NE(tabs, nullptr);
+    for (const auto& w : ways) {
+      SCOPED_TRACE(w.name);
+      if (tabs->currentIndex() != 0) {
+        ASSERT_TRUE(testing::ChooseTab(tabs, 0));
+      }
+      ShownFileDialogs dialogs;
+      ASSERT_TRUE(w.refused(editor));
+      QApplication::processEvents();
+      EXPECT_EQ(Texts(dialogs.messages), Texts({c.message}));
+      ASSERT_EQ(ActiveChild(), editor);
+      EXPECT_EQ(tabs->tabText(tabs->currentIndex()).toStdString(), c.sheet.toStdString());
+      EXPECT_EQ(Chosen(editor->findChild<QWidget*>(QString::fromLatin1(c.chooser))).toStdString(),
+                c.chosen.toStdString());
+      EXPECT_TRUE(testing::hands_detail::WaitFor([&] {
+        return QApplication::focusWidget() != nullptr && QApplication::focusWidget()->objectName() == c.box;
+      })) << "the focus is on " << testing::hands_detail::Named(QApplication::focusWidget()).toStdString();
+    }
+  }
+  kiptel::Setup().SlotModified.fill(0);
+}
+
+// A setup file whose Zengin package line holds a text no save can carry
+// (written by hand, or by another program) is refused by the read for that
+// slot, named in the save's words (a password by its place alone, never
+// its text); the slot keeps what it held, and every other slot reads from
+// its own section, slot 5 too when the text is "[BEGIN_SETUP_5]".
+TEST_P(FreeTextsRoad, AFileWhosePackageTextNoSaveCarriesIsRefusedForItsSlot) {
+  ReadSlots({1, 5, kSlotTcp, kSlotTls});
+  const fs::path saved = dir_.path / "Data" / "saved.cfg5";
+  ASSERT_NO_FATAL_FAILURE(SaveSlots({1, 5, kSlotTcp, kSlotTls}));
+  const std::string bytes = testing::ReadBytes(saved);
+  const std::vector<std::uint8_t> slot5(kiptel::Setup().Record(5).Bytes().begin(), kiptel::Setup().Record(5).Bytes().end());
+  const struct {
+    int slot;
+    std::string from, to;
+    QString refusal;
+    std::string secret;  // shown in no message
+  } cases[] = {
+      {kSlotTcp, "in_auth=1,kobuser01,pass0001", "in_auth=1,kobuser01,[BEGIN_SETUP_05]",
+       RefusedHidden(QStringLiteral("in_auth=1の3番目の項目")), "[BEGIN_SETUP_05]"},
+      {kSlotTcp, "TOKYO-0001,kobpass1", "TOKYO-0001,[END_USER]", RefusedHidden(QStringLiteral("out_remote=1の13番目の項目")),
+       "[END_USER]"},
+      {kSlotTls, "crl1=http://crl.example.jp/demo-ca.crl", "crl1=http://x/[BEGIN_SETUP_5]",
+       Refused(QStringLiteral("crl1の1番目の項目"), QStringLiteral("http://x/[BEGIN_SETUP_5]")), {}},
+  };
+  const fs::path file = dir_.path / "Data" / "edited.cfg5";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string edited = bytes;
+    ASSERT_NE(edited.find(c.from), std::string::npos);
+    edited.replace(edited.find(c.from), c.from.size(), c.to);
+    testing::WriteBytes(file, edited);
+    kiptel::Setup().SlotModified.fill(0);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // The slot holds the board's data, which the read keeps.
+    ReadSlots({1, c.slot});
+    kiptel::Setup().SlotModified.fill(0);
+    const std::vector<std::uint8_t> held(kiptel::Setup().Record(c.slot).Bytes().begin(),
+                                         kiptel::Setup().Record(c.slot).Bytes().end());
+    const ZtcpExtRecord tcpHeld = ZgPkg().ztcp[kSlotTcp];
+    const ZtlsExtRecord tlsHeld = ZgPkg().ztls[kSlotTls];
+    testing::MismatchWatch mismatch;
+    const QString list = DataCommand(
+        "menuDataFileRead", {5, c.slot}, file, ui::DlgKind::OpenFile,
+        {QStringLiteral("ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。これらのｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報は変更していません。\r\n") +
+         QString::fromStdString(file.string()) + QStringLiteral("\r\n") + ui::FromCp932(GetSlotName(c.slot)) +
+         QStringLiteral(": ") + c.refusal});
+    EXPECT_EQ(mismatch.shown, 0);
+    EXPECT_TRUE(list.contains(QStringLiteral("正常終了"))) << list.toStdString();
+    EXPECT_TRUE(list.contains(QStringLiteral("ｴﾗｰ終了"))) << list.toStdString();
+    if (!c.secret.empty()) {
+      EXPECT_FALSE(list.contains(QString::fromStdString(c.secret)));
+    }
+    EXPECT_EQ(kiptel::Setup().SlotLoaded[5], kFlagSet);
+    EXPECT_TRUE(std::equal(slot5.begin(), slot5.end(), kiptel::Setup().Record(5).Bytes().begin()));
+    EXPECT_EQ(kiptel::Setup().SlotLoaded[static_cast<std::size_t>(c.slot)], kFlagSet);
+    EXPECT_TRUE(std::equal(held.begin(), held.end(), kiptel::Setup().Record(c.slot).Bytes().begin()));
+    if (c.slot == kSlotTcp) {
+      EXPECT_TRUE(ZgPkg().ztcp[kSlotTcp].InAuth == tcpHeld.InAuth);
+      EXPECT_TRUE(ZgPkg().ztcp[kSlotTcp].OutRemote == tcpHeld.OutRemote);
+    } else {
+      EXPECT_EQ(Com2Texts(ZgPkg().ztls[kSlotTls]), Com2Texts(tlsHeld));
+    }
+  }
+  kiptel::Setup().SlotModified.fill(0);
 }
 
 // The SNMP agent texts travel as the bytes of the slot's extension area,

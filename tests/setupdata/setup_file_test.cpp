@@ -481,6 +481,10 @@ TEST(SetupFileReader, CustomTextLinesAreNeverTheFilesOwn) {
   ASSERT_TRUE(res.customText[2]);
   EXPECT_EQ(*res.customText[2], lines);
   EXPECT_EQ(ReadCustomText(file, 2), lines);
+  // (a save refuses such a text by its first such line; so does a read)
+  EXPECT_EQ(Cp932ToUtf8Lossy(CustomTextRefusal(lines)),
+            "ｶｽﾀﾑﾃﾞｰﾀに、ｾｯﾄｱｯﾌﾟﾌｧｲﾙのｾｸｼｮﾝ名([BEGIN_SETUP_n]、[BEGIN_USER]など)を含む行は設定できません。\r\n"
+            "1行目：[BEGIN_USER]");
 
   EXPECT_EQ(JudgeFileModel(file), 1);
   std::array<bool, kSlotCount> enabled;
@@ -489,6 +493,47 @@ TEST(SetupFileReader, CustomTextLinesAreNeverTheFilesOwn) {
   EXPECT_FALSE(scan.anyMismatch);
   EXPECT_EQ(scan.table[7].fileName, kProtocolNotFound);
   EXPECT_EQ(NotSetupFileReason(file), "");
+}
+
+// A line of a Zengin package in a section is that section's whatever its
+// values hold (a password written by another program): a section name in
+// it starts no section and ends none. Slot 9 reads whole with the line as
+// it stands (for the package's check of its texts, which refuses it as a
+// save does), slot 5 from its own section, the user information from its
+// own, and a "[BEGIN_SETUP]" there makes no positional file.
+TEST(SetupFileReader, APackageLineIsItsSectionsWhateverItHolds) {
+  for (const std::string value : {"[BEGIN_SETUP_5]", "[BEGIN_SETUP]", "x[BEGIN_USER]", "[BEGIN_SETUP_05],[END_USER]"}) {
+    SCOPED_TRACE(value);
+    std::mt19937 rng(9);
+    Record zengin, bsc;
+    const std::vector<std::uint8_t> carried[] = {Seed(zengin, rng, 8, 1, 0), Seed(bsc, rng, 0, 1, 0)};
+    SetupFileContent content;
+    content.user.iraiNo = "R-009";
+    content.slotData[9] = {true, zengin.View(), 0};
+    content.slotData[5] = {true, bsc.View(), 0};
+    content.packageLines = [&value](int slot, int, std::string& out) {
+      if (slot == 9) out += "filever=1\r\nin_auth=1,id," + value + "\r\n";
+    };
+    const std::string file = BuildSetupFileText(content, true);
+    Record read[2];
+    SetupFileReadContext ctx;
+    ctx.records[9] = read[0].View();
+    ctx.records[5] = read[1].View();
+    ctx.iniProtocolCode[9] = 8;
+    const SetupFileReadResult res = ReadSetupFileData(file, ctx);
+    EXPECT_FALSE(res.positional);
+    ASSERT_TRUE(res.user);
+    EXPECT_EQ(res.user->iraiNo, "R-009");
+    for (int n : {5, 9}) {
+      const auto i = static_cast<std::size_t>(n);
+      EXPECT_EQ(res.outcome[i], SlotOutcome::Loaded) << n << ": " << res.failReason[i];
+    }
+    EXPECT_TRUE(read[0].bytes == carried[0]);
+    EXPECT_TRUE(read[1].bytes == carried[1]);
+    EXPECT_EQ(res.packageItems[9].back(), (PackageItem{"in_auth", "1", "id", value}));
+    EXPECT_EQ(JudgeFileModel(file), 1);
+    EXPECT_EQ(NotSetupFileReason(file), "");
+  }
 }
 
 // A file a save wrote, then changed in an editor: a "filever=2" line or
@@ -855,6 +900,8 @@ TEST(SetupFileFreeTexts, SectionNamesAreFoundInAnyFieldOfAPackageLine) {
   const auto fault = FirstPackageTextFault("filever=1\r\nin_auth=1,id,pw\r\nin_auth=2,id2,[BEGIN_USER]x\r\n");
   ASSERT_TRUE(fault);
   EXPECT_EQ(fault->key, "in_auth=2");
+  EXPECT_EQ(fault->name, "in_auth");
+  EXPECT_EQ(fault->entry, 2);
   EXPECT_EQ(fault->field, 3);
   EXPECT_EQ(fault->text, "[BEGIN_USER]x");
   // (a password: its text is not shown)
@@ -866,7 +913,15 @@ TEST(SetupFileFreeTexts, SectionNamesAreFoundInAnyFieldOfAPackageLine) {
   const auto tls = FirstPackageTextFault("scert1=ON,[END_SETUP],OFF,0\r\n");
   ASSERT_TRUE(tls);
   EXPECT_EQ(tls->key, "scert1");
+  EXPECT_EQ(tls->name, "scert");
+  EXPECT_EQ(tls->entry, 1);
   EXPECT_EQ(tls->field, 2);
+  // A line without a number is the entry of its place among its key's lines.
+  const auto suite = FirstPackageTextFault("crl1=http://a,60,ON,ON\r\nciphersuite=A,ON\r\nciphersuite=[END_USER],ON\r\n");
+  ASSERT_TRUE(suite);
+  EXPECT_EQ(suite->name, "ciphersuite");
+  EXPECT_EQ(suite->entry, 2);
+  EXPECT_EQ(suite->field, 1);
 }
 
 // A secret of a package line (a password or passphrase, typed masked) is

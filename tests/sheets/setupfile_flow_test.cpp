@@ -335,6 +335,50 @@ TEST_F(SetupFileFlowTest, DamagedSlotsBoxSaysWhatTheReadLeft) {
   }
 }
 
+// A section whose custom text or package lines hold a text no save would
+// carry is refused for its slot in the save's words, before the edits are
+// given up and before any package is read: with only that slot chosen the
+// file is told as one that holds nothing to read, and the slot keeps its
+// record.
+TEST_F(SetupFileFlowTest, ATextNoSaveCarriesIsRefusedBeforeTheWork) {
+  env.ztcp = &ui.ztcp;
+  const std::string rule = "ｾｯﾄｱｯﾌﾟﾌｧｲﾙのｾｸｼｮﾝ名([BEGIN_SETUP_n]、[BEGIN_USER]など)を含む";
+  const struct {
+    int code;
+    std::string text;  // the custom text's lines
+    std::string refusal;
+  } cases[] = {
+      {8, {}, rule + "文字列は設定できません。\r\nin_auth=1の3番目の項目"},
+      {82, "timer=30\r\n[BEGIN_SETUP_5]\r\n", "ｶｽﾀﾑﾃﾞｰﾀに、" + rule + "行は設定できません。\r\n2行目：[BEGIN_SETUP_5]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    ui.dialogs.Clear();
+    ui.ztcp.calls.clear();
+    app.ini.SlotTable[2].itejun = static_cast<std::int16_t>(c.code);
+    std::string section = WholeSection(2);
+    section.replace(section.find("PROTCOLKIND=1"), 13, "PROTCOLKIND=" + std::to_string(c.code));
+    if (c.code == 82) section.insert(section.size() - 2, "filever=2\r\n" + c.text + "filever=2\r\n");
+    ui.ztcp.refusal[2] = Utf8ToCp932Lossy(c.refusal);
+    const fs::path path = tmp.path / "texts.cfg5";
+    WriteBytes(path, section);
+    chosen = path.string();
+    st.Record(2).SetProtocolCode(static_cast<std::int16_t>(c.code));
+    st.Record(2).ChImage(0)[9] = 0x77;
+    Load({2});
+    ui.slotPicker.ExpectOk({2});
+    ui.dialogs.ExpectMessage(kAnswerOk);  // nothing to read, and why
+    EXPECT_FALSE(ReadSetupFileFlow(env, false));
+    ASSERT_EQ(ui.dialogs.messages().size(), 1u);
+    EXPECT_EQ(Cp932ToUtf8Lossy(ui.dialogs.messages()[0].text),
+              "ｾｯﾄｱｯﾌﾟﾌｧｲﾙとして読み込めませんでした。ｾｯﾄｱｯﾌﾟ情報は変更していません。\r\n" + path.string() +
+                  "\r\n選択したｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報が壊れています。\r\nｽﾛｯﾄ2: " + c.refusal);
+    EXPECT_EQ(st.Record(2).ChImage(0)[9], 0x77);
+    EXPECT_EQ(st.SlotLoaded[2], kFlagSet);
+    EXPECT_TRUE(ui.ztcp.calls.empty());
+  }
+}
+
 // A file of another model is refused with its own title and icon, and nothing read.
 TEST_F(SetupFileFlowTest, FileOfAnotherModelIsRefused) {
   Load({1});

@@ -238,6 +238,10 @@ std::int32_t FakePackageLog::Result(const std::string& method, std::int32_t fall
   auto it = results.find(method);
   return it == results.end() ? fallback : it->second;
 }
+std::string FakePackageLog::Refusal(int slot) const {
+  const auto it = refusal.find(slot);
+  return it == refusal.end() ? std::string() : it->second;
+}
 
 std::int32_t FakeZtcpPackage::DataKobReadExp(std::int16_t slot) {
   calls.push_back(Call("DataKobReadExp", slot));
@@ -265,6 +269,9 @@ std::int32_t FakeZtcpPackage::ReadSetupFilePackage(std::int16_t slot, const std:
                                                    const std::filesystem::path& setupFile) {
   calls.push_back(Call("ReadSetupFilePackage", slot) + " " + setupFile.filename().string() + Items(items));
   return Result("ReadSetupFilePackage");
+}
+std::string FakeZtcpPackage::SetupFileTextRefusal(std::int16_t slot, const std::vector<std::vector<std::string>>&) {
+  return Refusal(slot);
 }
 std::filesystem::path FakeZtcpPackage::GetFnId_rsa(std::int16_t slot) {
   calls.push_back(Call("GetFnId_rsa", slot));
@@ -321,6 +328,9 @@ std::int16_t FakeZtlsPackage::WriteExpParam(std::string& out, std::int16_t slot,
 std::int32_t FakeZtlsPackage::ReadSetupFileTls(std::int16_t slot, const std::vector<std::vector<std::string>>& items) {
   calls.push_back(Call("ReadSetupFileTls", slot) + Items(items));
   return Result("ReadSetupFileTls");
+}
+std::string FakeZtlsPackage::SetupFileTextRefusal(std::int16_t slot, const std::vector<std::vector<std::string>>&) {
+  return Refusal(slot);
 }
 std::int32_t FakeZtlsPackage::ReadPackageArchive(std::int16_t slot, const std::filesystem::path& archive) {
   calls.push_back(Call("ReadPackageArchive", slot) + " " + archive.filename().string());

@@ -157,7 +157,9 @@ struct FakePackageLog {
   std::vector<std::string> calls;
   std::map<std::string, std::int32_t> results;
   std::map<int, std::string> text;
+  std::map<int, std::string> refusal;  // SetupFileTextRefusal by slot (empty when not set)
   std::int32_t Result(const std::string& method, std::int32_t fallback = 0) const;
+  std::string Refusal(int slot) const;
 };
 
 class FakeZtcpPackage : public ZtcpPackageService, public FakePackageLog {
@@ -174,6 +176,8 @@ class FakeZtcpPackage : public ZtcpPackageService, public FakePackageLog {
                                 std::vector<SetupSideFile>& sideFiles) override;
   std::int32_t ReadSetupFilePackage(std::int16_t slot, const std::vector<std::vector<std::string>>& items,
                                     const std::filesystem::path& setupFile) override;
+  // refusal[slot] (not logged: the read asks it of every slot it reads).
+  std::string SetupFileTextRefusal(std::int16_t slot, const std::vector<std::vector<std::string>>& items) override;
   std::filesystem::path GetFnId_rsa(std::int16_t slot) override;
   bool CipherKeyText(std::string& out) override;
   void ReadCipherKeyText(std::string_view text) override;
@@ -192,6 +196,8 @@ class FakeZtlsPackage : public ZtlsPackageService, public FakePackageLog {
   void InitExpParamTlsSlot(std::int16_t slot) override;
   std::int16_t WriteExpParam(std::string& out, std::int16_t slot, bool crlf, bool setupFile) override;
   std::int32_t ReadSetupFileTls(std::int16_t slot, const std::vector<std::vector<std::string>>& items) override;
+  // refusal[slot] (not logged).
+  std::string SetupFileTextRefusal(std::int16_t slot, const std::vector<std::vector<std::string>>& items) override;
   std::int32_t ReadPackageArchive(std::int16_t slot, const std::filesystem::path& archive) override;
   std::int32_t MakePackageArchive(std::int16_t slot, std::vector<std::uint8_t>& archive) override;
   // The text of `missing[slot]` (empty: every certificate there).

@@ -177,7 +177,7 @@ TEST(ZgPkgCertDir, ReplaceTakesTheFreshTreeWhole) {
 // process that fills it: a cleanup of the certificate root removes the
 // fresh folders no live process holds (a killed read's, however young),
 // never a held one, nor a folder or name of the user's. In the slot's place
-// the tree is an ordinary folder again.
+// the tree stays private.
 TEST(ZgPkgCertDir, FreshFoldersArePrivateAndGoOnlyWhenNoProcessHoldsThem) {
   testing::TempFolder t("certdir");
   const fs::path target = t.path / "SlotC";
@@ -200,9 +200,7 @@ TEST(ZgPkgCertDir, FreshFoldersArePrivateAndGoOnlyWhenNoProcessHoldsThem) {
     EXPECT_TRUE(fs::exists(held.path() / "key.pem"));
     EXPECT_EQ(RemoveLeftoverCertFolders(t.path), 0);
     ASSERT_TRUE(ReplaceFolder(target, held.path()));
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    EXPECT_EQ(mode(target), 0777u & ~mask);
+    EXPECT_EQ(mode(target), 0700u);
   }
   std::vector<std::string> top;
   for (const auto& e : fs::directory_iterator(t.path)) top.push_back(e.path().filename().string());

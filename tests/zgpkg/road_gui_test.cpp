@@ -49,6 +49,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_road.h"
 #include "tests/support/password_answer.h"
+#include "tests/support/private_folders.h"
 #include "tests/support/zip_members.h"
 #include "tests/support/simulator_ini.h"
 #include "tests/support/temp_folder.h"
@@ -973,6 +974,9 @@ TEST_P(PackageFileRoad, ParameterModeLoadsAndWritesZenginSlots) {
     EXPECT_EQ(kiptel::Setup().SlotLoaded[i], kFlagSet);
     EXPECT_EQ(kiptel::Setup().Record(c.slot).ChImage(0)[200], 0x33);
     if (c.protocol == 83) {
+      // (the slot's tree made at the start and the one the package brought,
+      // private as every certificate folder)
+      EXPECT_EQ(testing::FoldersNotPrivate(App().paths.CertDir), std::vector<std::string>{});
       EXPECT_EQ(ZgPkg().ztls[i].Crl[0].Url, "http://crl/p");
       EXPECT_EQ(ReadBytes(certs.ccert1 / "client.pem"), "client certificate");
       EXPECT_EQ(App().ZgCryptState[i].State, 2);

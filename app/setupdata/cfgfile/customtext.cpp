@@ -6,6 +6,7 @@
 #include "platform/cp932.h"
 
 #include <algorithm>
+#include <map>
 
 namespace kiptel::cfgfile {
 namespace {
@@ -59,6 +60,16 @@ bool SecretField(std::string_view key, int field) {
   return false;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A number of digits alone (at most four: an entry of a table); 0 beyond.
+int Number(std::string_view digits) {
+  if (digits.empty() || digits.size() > 4) return 0;
+  int n = 0;
+  for (char c : digits) n = n * 10 + (c - '0');
+  return n;
+}
+
 // A text shown in a message: a CR as a blank, cut after kNamedColumns.
 std::string Named(std::string_view raw) {
   std::string text(raw);
@@ -85,6 +96,13 @@ bool OpensCustomSection(std::string_view line) {
   return k.key == "PROTCOLKIND" && DecimalValue(k.value) == std::optional<std::int64_t>(82);
 }
 
+// A line of the packages: its first item's key is one of theirs.
+bool IsPackageLine(std::string_view line) {
+  ItemReader items(line);
+  std::string item;
+  return items.Next(item) && IsPackageKey(SplitItem(item).key);
+}
+
 // Where `line`, a line ForEachLine gave of `data`, starts, and where the
 // line after it starts (past its line end).
 std::size_t Begin(std::string_view data, std::string_view line) {
@@ -97,6 +115,12 @@ std::size_t Next(std::string_view data, std::string_view line) {
 }
 
 }  // namespace
+
+bool IsPackageKey(std::string_view key) {
+  static constexpr std::string_view kKeys[] = {"in_opt", "in_auth", "out_remote", "tlsfilever",
+                                               "server_cert", "scert", "crl", "ciphersuite"};
+  return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
+}
 
 bool HoldsSectionName(std::string_view text) {
   const std::string loose = Loosest(text);
@@ -120,11 +144,15 @@ std::optional<std::string> BoxTextRefusal(std::string_view caption, std::string_
 
 std::optional<PackageTextFault> FirstPackageTextFault(std::string_view lines) {
   std::optional<PackageTextFault> fault;
-  ForEachLine(lines, [&fault](std::string_view line) {
-    if (!HoldsSectionName(line)) return true;
+  std::map<std::string, int, std::less<>> seen;  // lines so far of each key, its number aside
+  ForEachLine(lines, [&fault, &seen](std::string_view line) {
     const std::size_t eq = line.find('=');
     PackageTextFault f;
     f.key = std::string(BlankTrimmed(line.substr(0, eq == std::string_view::npos ? 0 : eq)));
+    f.name = f.key;
+    while (!f.name.empty() && IsDigit(f.name.back())) f.name.pop_back();
+    const int ordinal = ++seen[f.name];
+    if (!HoldsSectionName(line)) return true;
     std::string_view rest = eq == std::string_view::npos ? line : line.substr(eq + 1);
     // The field that holds the name; the line itself when no one field does
     // (a name the key runs into).
@@ -132,9 +160,14 @@ std::optional<PackageTextFault> FirstPackageTextFault(std::string_view lines) {
     // A line whose entry number is its first value is named with it
     // ("in_auth=1"), as the file shows it.
     const std::string_view first = rest.substr(0, rest.find(','));
+    const std::string_view keyNumber = std::string_view(f.key).substr(f.name.size());
     if (!f.key.empty() && !first.empty() && first.size() < rest.size() &&
-        std::all_of(first.begin(), first.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        std::all_of(first.begin(), first.end(), IsDigit)) {
       f.key += "=" + std::string(first);
+      f.entry = Number(first);
+    } else {
+      f.entry = keyNumber.empty() ? ordinal : Number(keyNumber);
+    }
     for (int n = 1;; ++n) {
       const std::size_t comma = rest.find(',');
       const std::string_view value = rest.substr(0, comma);
@@ -190,6 +223,15 @@ std::string CustomLineMessage(const std::vector<std::string>& lines, const Custo
          Named(lines[static_cast<std::size_t>(check.line)]);
 }
 
+std::string CustomTextRefusal(std::string_view text) {
+  std::vector<std::string> lines;
+  ForEachLine(text, [&lines](std::string_view line) {
+    lines.emplace_back(line);
+    return true;
+  });
+  return CustomLineMessage(lines, CheckCustomLines(lines));
+}
+
 SetupFileLayout LayOutSetupFile(std::string_view data) {
   SetupFileLayout out;
   enum class At { Outside, Section, Text, User } at = At::Outside;
@@ -229,6 +271,11 @@ SetupFileLayout LayOutSetupFile(std::string_view data) {
       out.hidden.emplace_back(s.textFirst, begin);
       at = At::Section;
       if (line.empty()) end(next, SectionEnd::EmptyLine);
+      return true;
+    }
+    // (a line of the packages is its section's, hidden as the texts are)
+    if (at == At::Section && !firstLine && IsPackageLine(line)) {
+      out.hidden.emplace_back(begin, begin + line.size());
       return true;
     }
     const bool slot = Names(line, "[BEGIN_SETUP_");

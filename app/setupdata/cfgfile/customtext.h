@@ -13,9 +13,11 @@
 //     section of the file (a slot read from inside another slot's text, a
 //     protocol found for a slot the file does not hold, another model);
 //   - the readers look for sections, headers and keys only outside the texts
-//     (HideFreeTexts, which hides the user information's lines too), so that a file written before such lines were
-//     refused still reads whole: every slot from its own section, and the
-//     text with its lines as they stand (CustomTextOf).
+//     (HideFreeTexts, which hides the user information's lines and the
+//     packages' lines too), so that a file written before such lines were
+//     refused still reads every slot from its own section, and the text
+//     with its lines as they stand (CustomTextOf), which a read then refuses
+//     for its slot as a save does (CustomTextRefusal).
 // Texts are CP932 bytes.
 #pragma once
 
@@ -52,6 +54,10 @@ inline constexpr std::int32_t kCodeCustomSectionLine = 200052;
 // text ("n行目：" and the line, cut after 64 columns, "..." marking the
 // cut); empty when the text passes.
 std::string CustomLineMessage(const std::vector<std::string>& lines, const CustomLineCheck& check);
+// The same message for a text as a section of the file holds it (each line
+// ended by CR LF, CustomTextOf): what a save of it would refuse, in the
+// save's words; empty when every line passes.
+std::string CustomTextRefusal(std::string_view text);
 
 // The same rule for every other free text the file carries on a line of its
 // own making (the user information, the texts of the Zengin packages'
@@ -86,6 +92,13 @@ struct PackageTextFault {
   int field = 0;
   std::string text;
   bool hidden = false;
+  // Where the line's value lives, for the editors to show it: the key
+  // without its number ("in_auth", "scert", "crl", "ciphersuite") and the
+  // entry the line is of: its number (the first field's, "in_auth=3", or
+  // the key's, "crl3"), or for a line without one its place among the
+  // lines of its key (the third "ciphersuite" line: 3).
+  std::string name;
+  int entry = 0;
 };
 // The first such line of `lines` (the package lines of a slot's section);
 // nullopt when none holds one.
@@ -94,6 +107,11 @@ std::optional<PackageTextFault> FirstPackageTextFault(std::string_view lines);
 // the field's number ("in_auth=5の2番目の項目"); for a hidden field the
 // field alone (HiddenTextMessage).
 std::string PackageTextMessage(const PackageTextFault& fault);
+
+// A key (its number split off, ParseKeyIndex) of the Zengin packages'
+// lines in a section: "in_opt", "in_auth", "out_remote", "tlsfilever",
+// "server_cert", "scert", "crl", "ciphersuite".
+bool IsPackageKey(std::string_view key);
 
 // How the readers cut a setup file into its numbered sections, in one walk
 // over its lines:
@@ -107,11 +125,16 @@ std::string PackageTextMessage(const PackageTextFault& fault);
 //     empty line before that closing line ends the text and the section
 //     both: the text was never closed. A line "filever=2" in any other
 //     section, or a second text in a custom section, is no text;
+//   - a line of a section whose first item has a key of the packages'
+//     lines (IsPackageKey: "in_auth=1,...") is that section's, whatever its
+//     values hold: a name, a password, a URL that holds "[BEGIN_SETUP_5]"
+//     starts no section and ends none (a read of the file refuses the slot
+//     whose line it is, as a save refuses to write it);
 //   - the user information is the three lines after the first line with
 //     "[BEGIN_USER]" outside the texts, up to a line "[END_USER]" or one
 //     without a comma (which the writer never makes there).
-// No line of a text or of the user information is taken for a line of the
-// file. Positions are offsets into the data.
+// No line of a text, of the packages or of the user information is taken
+// for a line of the file. Positions are offsets into the data.
 enum class SectionEnd {
   EmptyLine,  // its empty line (inside `end`)
   Header,     // the line at `end` names another section
@@ -133,16 +156,17 @@ struct SectionSpan {
 };
 struct SetupFileLayout {
   std::vector<SectionSpan> sections;
-  std::vector<std::pair<std::size_t, std::size_t>> hidden;  // the texts' and the user information's lines
+  // the lines of the texts, of the packages and of the user information
+  std::vector<std::pair<std::size_t, std::size_t>> hidden;
 };
 SetupFileLayout LayOutSetupFile(std::string_view data);
 
-// `data` (a whole setup file) with every line of every custom text, and the
-// lines of the user information, made of blanks, its line ends and its
-// length kept: a search for the file's own lines in it finds them where the
-// file's readers take them, and a position in it is the same position in
-// `data`. So a file written before such texts were refused still reads
-// every slot from its own section.
+// `data` (a whole setup file) with every line of every custom text, the
+// packages' lines and the lines of the user information made of blanks,
+// its line ends and its length kept: a search for the file's own lines in
+// it finds them where the file's readers take them, and a position in it
+// is the same position in `data`. So a file written before such texts were
+// refused still reads every slot from its own section.
 std::string HideFreeTexts(std::string_view data);
 std::string HideFreeTexts(std::string_view data, const SetupFileLayout& layout);
 

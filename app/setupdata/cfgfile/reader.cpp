@@ -36,10 +36,8 @@ bool SectionKey(std::string_view key, bool x25) {
       "TCP_DOUITSU_DATA", "TCP_BETSU_DATA", "TCP_RETRY_SU",     "ARP_TABLE",
       "WINDOWS_FLOW",     "WINDOWS_SIZE",   "R_REQ_RETRY",      "ARP_TABLE_SEND_NG",
   };
-  static constexpr std::string_view kPackageKeys[] = {"in_opt", "in_auth", "out_remote", "tlsfilever",
-                                                      "server_cert", "scert", "crl", "ciphersuite"};
-  auto in = [key](const auto& keys) { return std::find(std::begin(keys), std::end(keys), key) != std::end(keys); };
-  return in(kRecordKeys) || (!x25 && in(kPackageKeys));
+  return std::find(std::begin(kRecordKeys), std::end(kRecordKeys), key) != std::end(kRecordKeys) ||
+         (!x25 && IsPackageKey(key));
 }
 
 // Reads one KEY=value section into a scratch record. It is given the

@@ -11,8 +11,9 @@
 // another slot too, is failed. Package lines of Zengin and TLS slots are
 // not interpreted here: they are collected per slot as field lists for the
 // editors' package readers. The custom-protocol text of code-82 slots is
-// returned per slot; no line of it is taken for a line of the file (a
-// section, a header, a key of the model check or of the protocol scan).
+// returned per slot; no line of it, nor of the packages' lines, is taken
+// for a line of the file (a section, a header, a key of the model check or
+// of the protocol scan).
 // Within a section, PROTCOLKIND comes first and the byte blocks follow it in
 // their order, each found by its key line; a line the reader does not know
 // (a key it does not read, a line of NULs) is passed over wherever it

@@ -713,6 +713,7 @@ void SetupEditorWindow::PointAtFault(const FaultPlace& place) {
       EnterSheet(prev, tab, false, false);
     }
   }
+  if (place.entry > 0) ChooseFaultEntry(place);
   const auto takes = [this](QWidget* w) { return w != nullptr && w->isVisibleTo(this) && w->isEnabled(); };
   // A check of the sheet shown that names no control of its own (it went
   // over every channel) leaves the focus where the user is on that sheet.

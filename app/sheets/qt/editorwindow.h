@@ -212,6 +212,9 @@ class SetupEditorWindow : public QWidget, private detail::FormHolder, public Edi
   // control the sheet gives the focus to where that control cannot take it
   // or the place names none (unless the focus is on that sheet already).
   void PointAtFault(const FaultPlace& place) override;
+  // The entry `place` names (FaultPlace::entry) chosen on its sheet, shown
+  // and offered, as the user chooses it there (nothing by default).
+  virtual void ChooseFaultEntry(const FaultPlace& /*place*/) {}
 
   // setForm: the sheets offered or grey by the slot's data, copy buttons,
   // edit frames, the channel sheets' inputs.

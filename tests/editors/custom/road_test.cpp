@@ -4,9 +4,9 @@
 // (an owner that offers nothing yet, or is gone when its text is asked for)
 // leave the program running and the text within its limit; a character the
 // setup file cannot hold, or a control character no key types, never gets
-// in, pasted by any way (under X from another program too); a line the setup file would take for
-// one of its own is refused by name, from the editor and from the save, and
-// a file an earlier save wrote with such lines reads back whole. The
+// in, pasted by any way (under X from another program too); a line the
+// setup file would take for one of its own is refused by name, from the
+// editor, from the save and from the read of a file that holds one. The
 // printout into a PDF file has as many pages as its text fills, none empty.
 #include <QApplication>
 #include <QClipboard>
@@ -731,39 +731,47 @@ TEST_P(CustomRoad, ATextFromTheDeviceWithSuchALineIsReadAgain) {
   kiptel::Setup().SlotModified.fill(0);
 }
 
-// A file an earlier save wrote with such lines in slot B's text reads back
-// whole: slot 5 (X.25) from its own section without a protocol mismatch,
-// slot B's text with its lines, and 正常終了 for both.
-TEST_P(CustomRoad, AnEarlierFileWithSuchLinesInATextReadsWhole) {
+// A setup file whose slot B text holds a line the file would take for one
+// of its own (written by hand, or by an earlier save that let such lines
+// through) is refused for slot B at the read, as every save would refuse
+// it: the file, the slot and the line in the save's words; slot B keeps the
+// text it held, and slot 5 (X.25) reads from its own section, which no line
+// of the text takes, without a protocol mismatch.
+TEST_P(CustomRoad, AFileWithSuchALineInATextIsRefusedAtTheRead) {
   ASSERT_NE(ReadSlotB(), nullptr);
   EXPECT_TRUE(DataCommand("menuDataKobRead", {5, kSlot}).contains(QStringLiteral("正常終了")));
   const fs::path file = dir_.path / "Data" / "earlier.cfg5";
   EXPECT_TRUE(DataCommand("menuDataFileSave", {5, kSlot}, file, ui::DlgKind::SaveFile).contains(QStringLiteral("正常終了")));
   const std::vector<std::uint8_t> slot5(kiptel::Setup().Record(5).Bytes().begin(),
                                         kiptel::Setup().Record(5).Bytes().end());
-  // As an earlier save wrote the text, its lines unchecked.
+  // The text as written by hand: lines 5 on the file's own.
   std::string bytes = testing::ReadBytes(file);
-  const std::string at = "protocol=CUSTOM\r\n";
-  const std::string lines = "[BEGIN_SETUP_05]\r\nPROTCOLKIND=8\r\n[BEGIN_SETUP_7]\r\nPROTCOLKIND=8\r\n[BEGIN_SETUP]\r\n";
+  const std::string at = "timer=30\r\n";
+  const std::string lines = "[BEGIN_SETUP_5]\r\nPROTCOLKIND=8\r\n[BEGIN_SETUP_7]\r\nPROTCOLKIND=8\r\n[BEGIN_SETUP]\r\n";
   ASSERT_NE(bytes.find(at), std::string::npos);
   bytes.insert(bytes.find(at) + at.size(), lines);
   testing::WriteBytes(file, bytes);
 
   ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_TRUE(ChooseMenu(W(), "menuSlotCheck_11"));
-  ASSERT_TRUE(ChooseMenu(W(), "menuMainSetupEdit"));
-  auto* e = dynamic_cast<setup::CusEditorWindow*>(ActiveChild());
+  setup::CusEditorWindow* e = ReadSlotB();
   ASSERT_NE(e, nullptr);
+  kiptel::Setup().SlotModified.fill(0);
+  const QString held = e->TextBox()->toPlainText();
   testing::MismatchWatch mismatch;
-  const QString list = DataCommand("menuDataFileRead", {5, kSlot}, file);
+  const QString list = DataCommand(
+      "menuDataFileRead", {5, kSlot}, file, ui::DlgKind::OpenFile,
+      QStringLiteral("ｾｯﾄｱｯﾌﾟﾌｧｲﾙの次のｽﾛｯﾄを読み込めませんでした。これらのｽﾛｯﾄのｾｯﾄｱｯﾌﾟ情報は変更していません。\r\n") +
+          QString::fromStdString(file.string()) + QStringLiteral("\r\nｽﾛｯﾄB: ") +
+          RefusedLine(QStringLiteral("[BEGIN_SETUP_5]"), 5));
   EXPECT_EQ(mismatch.shown, 0);
   EXPECT_TRUE(list.contains(QStringLiteral("正常終了"))) << list.toStdString();
-  EXPECT_FALSE(list.contains(QStringLiteral("ｴﾗｰ終了"))) << list.toStdString();
+  EXPECT_TRUE(list.contains(QStringLiteral("ｴﾗｰ終了"))) << list.toStdString();
   EXPECT_EQ(kiptel::Setup().SlotLoaded[5], kFlagSet);
   EXPECT_TRUE(std::equal(slot5.begin(), slot5.end(), kiptel::Setup().Record(5).Bytes().begin()));
   EXPECT_EQ(kiptel::Setup().SlotLoaded[7], kFlagClear);
-  EXPECT_TRUE(e->TextBox()->toPlainText().contains(
-      QStringLiteral("protocol=CUSTOM\n[BEGIN_SETUP_05]\nPROTCOLKIND=8\n[BEGIN_SETUP_7]\nPROTCOLKIND=8\n[BEGIN_SETUP]\n")));
+  EXPECT_EQ(kiptel::Setup().SlotLoaded[kSlot], kFlagSet);
+  EXPECT_EQ(e->TextBox()->toPlainText().toStdString(), held.toStdString());
+  ExpectStoredAsShown(e->TextBox());
 }
 
 // 印刷実行 into a PDF file (KIPTEL_PRINT_PDF): the heading and the slot's

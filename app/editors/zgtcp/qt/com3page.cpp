@@ -276,6 +276,14 @@ void Com3Page::OnPingFocus() {
   c_.Message(PingNotice(), "Kiptel2", MsgIcon::Information);
 }
 
+void Com3Page::ShowEntry(int number) {
+  {
+    DispGuard guard(c_.DispFlag());
+    authBoxes_[0]->setText(QString::number(number));
+  }
+  OnNumberEnter();
+}
+
 void Com3Page::OnNumberEnter() {
   const auto texts = editor_.Enter(c_.Shown(), ui::ToCp932(authBoxes_[0]->text()), c_.Locked());
   if (!texts) return;

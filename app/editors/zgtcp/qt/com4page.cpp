@@ -230,6 +230,14 @@ void Com4Page::Show(const RemoteInputs& in) {
 
 void Com4Page::ClearInputs() { Show(ClearedRemoteInputs()); }
 
+void Com4Page::ShowEntry(int number) {
+  {
+    DispGuard guard(c_.DispFlag());
+    texts_[0]->setText(QString::number(number));
+  }
+  OnEnter();
+}
+
 void Com4Page::OnEnter() {
   if (!c_.Loaded()) return;
   const auto load = LoadRemote(c_.Ext(), ui::ToCp932(texts_[0]->text()), RemoteRulesOf(c_.Record(), c_.Ext(), c_.Locked()));

@@ -48,6 +48,16 @@ EditorFrame::Layout ZtcpLayout() {
   return l;
 }
 
+// The box of each field of the tables' package lines (the entry number is
+// field 1).
+constexpr FieldControl kFieldBoxes[] = {
+    {"in_auth", 1, "txtCom3Data_0"},     {"in_auth", 2, "txtCom3Data_1"},     {"in_auth", 3, "txtCom3Data_2"},
+    {"out_remote", 1, "txtCom4Data_0"},  {"out_remote", 2, "txtCom4Data_1"},  {"out_remote", 3, "txtKobetuCh1_4"},
+    {"out_remote", 4, "txtCom4Data_2"},  {"out_remote", 5, "cboCom4Data_0"},  {"out_remote", 6, "txtCom4Data_3"},
+    {"out_remote", 7, "cboCom4Data_1"},  {"out_remote", 11, "txtCom4Data_4"}, {"out_remote", 12, "txtCom4Data_5"},
+    {"out_remote", 13, "txtCom4Data_6"},
+};
+
 // The cells of a grid as the printout reads them (CP932).
 Grid GridOf(const QTableWidget* g) {
   Grid grid;
@@ -193,10 +203,19 @@ std::string ZtcpEditorWindow::CheckMessage(std::int32_t code, std::int16_t slot)
 
 std::optional<FaultPlace> ZtcpEditorWindow::OwnFault(std::int32_t code, std::int16_t slot) {
   if (code == cfgfile::kCodeFreeTextSectionName && slot >= 0 && slot < kSetupSlotCount) {
-    if (const auto fault = ZtcpSetupTextFault(ZgPkg().ztcp[static_cast<std::size_t>(slot)]))
-      return FaultPlace{fault->key == "out_remote" ? kTabCom4 : kTabCom3, {}};
+    if (const auto fault = ZtcpSetupTextFault(ZgPkg().ztcp[static_cast<std::size_t>(slot)])) {
+      // The entry of its table, on the sheet of that table, and the box of
+      // the field that holds the text.
+      return PlaceOfField(fault->name == "out_remote" ? kTabCom4 : kTabCom3, kFieldBoxes, fault->name, fault->field,
+                          fault->entry);
+    }
   }
   return SetupEditorWindow::OwnFault(code, slot);
+}
+
+void ZtcpEditorWindow::ChooseFaultEntry(const FaultPlace& place) {
+  if (place.tab == kTabCom3) com3_->ShowEntry(place.entry);
+  if (place.tab == kTabCom4) com4_->ShowEntry(place.entry);
 }
 
 std::int32_t ZtcpEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {

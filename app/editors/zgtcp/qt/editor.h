@@ -33,8 +33,9 @@ class ZtcpEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   // A text of the tables refused by the check is named after its message.
   std::string CheckMessage(std::int32_t code, std::int16_t slot) override;
   std::int32_t CheckOwnTab(int tab, std::int16_t slot) override;
-  // A text of the tables refused leads to its table: the incoming options
-  // and authentications (通信(3)), the remote entries (通信(4)).
+  // A text of the tables refused leads to its table, the authentications
+  // (通信(3)) or the remote entries (通信(4)), with its entry chosen and
+  // the box of its field.
   std::optional<FaultPlace> OwnFault(std::int32_t code, std::int16_t slot) override;
   bool Activated() override;
 
@@ -51,6 +52,8 @@ class ZtcpEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   void SetFormExtra() override;
   bool ChCopyOffered(int tab) override;
   void showEvent(QShowEvent* e) override;
+  // The entry loaded into its table's boxes, as its number typed and Enter do.
+  void ChooseFaultEntry(const FaultPlace& place) override;
 
  private:
   // The tab rule of every activation (the remote table and SNMP tabs give

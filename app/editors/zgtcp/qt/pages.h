@@ -136,6 +136,9 @@ class Com3Page : public QWidget {
   void ClearInputs();
   // DispInAuthList.
   void ListEntries();
+  // Authentication entry `number` in the boxes: its number in the number
+  // box and Enter, as the user loads it.
+  void ShowEntry(int number);
   QComboBox* ChannelBox() const { return channel_; }
   // The part beside the options' grid that holds the channel's options.
   QWidget* ChannelInputs() const;
@@ -180,6 +183,8 @@ class Com4Page : public QWidget {
   void ClearInputs();
   // RefreshOutRemoteGrid.
   void RefreshGrid();
+  // Remote entry `number` in the boxes, as its number typed and Enter load it.
+  void ShowEntry(int number);
   QTableWidget* Grid() const { return grid_; }
   // The CSV buttons: Export (2) and Import (3).
   std::function<void(int button)> onCsv;

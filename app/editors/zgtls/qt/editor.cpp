@@ -122,6 +122,13 @@ QStringList TextsOf(std::span<const ListItem> items) {
   return out;
 }
 
+// The control of each field of the TLS package lines that can hold a text.
+constexpr FieldControl kFieldControls[] = {
+    {"scert", 2, "txtPassphrase"},       {"crl", 1, "txtCRLaddress"},          {"out_remote", 1, "txtCom4Data_0"},
+    {"out_remote", 2, "txtCom4Data_1"},  {"out_remote", 3, "txtKobetuCh1_4"},  {"out_remote", 4, "txtCom4Data_2"},
+    {"out_remote", 5, "cboClientCERT"},  {"ciphersuite", 1, "grdCiphersuite"},
+};
+
 }  // namespace
 
 ZtlsEditorWindow::ZtlsEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
@@ -986,11 +993,44 @@ std::optional<FaultPlace> ZtlsEditorWindow::OwnFault(std::int32_t code, std::int
       if (const auto refused = RefusedCom2Text())
         return FaultPlace{kTabCom2, Com2BoxWidget(refused->box)->objectName().toStdString()};
     if (const auto fault = ZtlsSetupTextFault(ZgPkg().ztls[static_cast<std::size_t>(slot)])) {
-      const int tab = fault->key == "out_remote" ? kTabCom3 : fault->key == "ciphersuite" ? kTabCipher : kTabCom2;
-      return FaultPlace{tab, {}};
+      // The entry of its table or list, on the sheet of that table, and the
+      // control of the field that holds the text.
+      const int tab = fault->name == "out_remote"    ? kTabCom3
+                      : fault->name == "ciphersuite" ? kTabCipher
+                                                     : kTabCom2;
+      return PlaceOfField(tab, kFieldControls, fault->name, fault->field, fault->entry);
     }
   }
   return SetupEditorWindow::OwnFault(code, slot);
+}
+
+void ZtlsEditorWindow::ChooseFaultEntry(const FaultPlace& place) {
+  const int index = place.entry - 1;
+  if (place.tab == kTabCom3) {
+    // (its number typed and Enter)
+    {
+      DispGuard guard(DispFlag());
+      txtCom4Data_[0]->setText(QString::number(place.entry));
+    }
+    OnRemoteEnter();
+  } else if (place.tab == kTabCipher) {
+    // (row 0 holds the headings)
+    if (index < grdCiphersuite_->rowCount() - 1) grdCiphersuite_->setCurrentCell(index + 1, 2);
+  } else if (place.tab == kTabCom2) {
+    // The entry or certificate chosen in its list, its inputs offered and
+    // shown (the choice the check leads to marks nothing).
+    QComboBox* list = place.control == txtPassphrase_->objectName().toStdString() ? cboConfSCERT_ : cboCRLindex_;
+    if (index < 0 || index >= list->count()) return;
+    {
+      DispGuard guard(DispFlag());
+      list->setCurrentIndex(index);
+    }
+    if (list == cboConfSCERT_) {
+      ShowCertInputs();
+    } else {
+      ShowCrlInputs();
+    }
+  }
 }
 
 std::int32_t ZtlsEditorWindow::CheckOwnTab(int tab, std::int16_t slot) {

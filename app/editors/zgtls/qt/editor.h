@@ -55,7 +55,8 @@ class ZtlsEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   // The refusals of the TLS rules of the network (1) check lead to their
   // list there (connections, syslog facility, level); a text refused in
   // the URL or passphrase box to that box, one of the slot's texts to its
-  // sheet (remote entries 通信(3), cipher suites, the rest 通信(2)).
+  // sheet (remote entries 通信(3), cipher suites, revocation lists and
+  // passphrases 通信(2)) with its entry chosen and its field's control.
   std::optional<FaultPlace> OwnFault(std::int32_t code, std::int16_t slot) override;
 
   // Sheet procedures.
@@ -76,6 +77,10 @@ class ZtlsEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   void SetFormExtra() override;
   // The TLS board has no channel sheets to copy.
   bool ChCopyOffered(int /*tab*/) override { return false; }
+  // The remote entry loaded as its number typed and Enter load it; the
+  // revocation-list entry or server certificate chosen in its list; the
+  // cipher suite's row made current.
+  void ChooseFaultEntry(const FaultPlace& place) override;
 
  private:
   bool Loaded();
