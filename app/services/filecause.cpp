@@ -1,6 +1,7 @@
 // Causes of file failures as the user reads them; see filecause.h.
 #include "app/services/filecause.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -19,6 +20,16 @@ FileCause MissingCause(const std::filesystem::path& path) {
   return ::stat(path.c_str(), &st) != 0 && errno == ELOOP ? FileCause::LinkLoop : FileCause::DanglingLink;
 }
 
+// A write past the size a file of this process may reach (EFBIG: the
+// file-size limit, "ulimit -f"): the file is too large for the limit in
+// force, which is told when there is one (else the file system's own
+// largest file was reached, a size it does not tell).
+FileFailure LimitReached() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return Failure(FileCause::TooLarge);
+  return {FileCause::TooLarge, 0, static_cast<std::uintmax_t>(limit.rlim_cur), {}};
+}
+
 }  // namespace
 
 FileFailure FailureOfErrno(int err, const std::filesystem::path& path) {
@@ -32,8 +43,8 @@ FileFailure FailureOfErrno(int err, const std::filesystem::path& path) {
     case EACCES:
     case EPERM: return Failure(FileCause::NoPermission);
     case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return Failure(FileCause::DiskFull);
+    case EDQUOT: return Failure(FileCause::DiskFull);
+    case EFBIG: return LimitReached();
     case EROFS: return Failure(FileCause::ReadOnly);
     case EIO: return Failure(FileCause::IoError);
     default: return {FileCause::System, err, 0, {}};

@@ -334,7 +334,8 @@ TEST_P(DemoMaintOutcome, TheDumpWindowKeepsTheFocusOnThePage) {
 }
 
 // KOBからの読込 of slot 1 and the Zengin boards 9 to 12 while the program's
-// Temp takes no file: read-only, or on a full disk. One question names Temp
+// Temp takes no file: read-only, on a full disk, or past the file-size limit
+// (the archives received by TFTP or block transfer). One question names Temp
 // and why; answered Yes, the read goes on without the archives: slot 1 is
 // read whole, each board's history arrives, the boards are listed as
 // failed. Boards 9 and 10, read before, show what they showed and keep
@@ -344,8 +345,9 @@ TEST_P(DemoMaintOutcome, ATempThatTakesNoFileIsToldOncePerRead) {
   const std::vector<int> earlier = {9, 10};
   const struct {
     const char* name;
-    const char* cause;
-  } cases[] = {{"read-only", "読み取り専用の場所です。"}, {"full disk", "ﾃﾞｨｽｸの空き容量が足りません。"}};
+    std::optional<testing::NoRoom> full;  // none: read-only
+  } cases[] = {{"read-only", std::nullopt}, {"full disk", testing::NoRoom::Disk},
+               {"file-size limit", testing::NoRoom::FileSizeLimit}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -362,15 +364,17 @@ TEST_P(DemoMaintOutcome, ATempThatTakesNoFileIsToldOncePerRead) {
     ASSERT_FALSE(archives.begin()->second.empty());
 
     QStringList said;
+    std::string cause = "読み取り専用の場所です。";
     {
       std::unique_ptr<testing::ReadOnlyFolder> locked;
       std::unique_ptr<testing::FullDisk> full;
-      if (std::string(c.name) == "read-only") {
+      if (!c.full) {
         locked = std::make_unique<testing::ReadOnlyFolder>(temp);
         if (!locked->Holds()) GTEST_SKIP() << "no read-only folder here";
       } else {
-        full = std::make_unique<testing::FullDisk>(temp);
+        full = std::make_unique<testing::FullDisk>(temp, *c.full);
         full->Fill();
+        cause = full->Cause();
       }
       std::vector<int> chosen = {1};
       chosen.insert(chosen.end(), kZenginSlots.begin(), kZenginSlots.end());
@@ -379,7 +383,7 @@ TEST_P(DemoMaintOutcome, ATempThatTakesNoFileIsToldOncePerRead) {
     ASSERT_EQ(said.size(), 2) << said.join("\n----\n").toStdString();
     const QStringList lines = said[0].split(QStringLiteral("\r\n"));
     EXPECT_TRUE(lines.contains(QString::fromStdString(temp.string()))) << said[0].toStdString();
-    EXPECT_TRUE(lines.contains(QString::fromUtf8(c.cause))) << said[0].toStdString();
+    EXPECT_TRUE(lines.contains(QString::fromStdString(cause))) << said[0].toStdString();
     EXPECT_TRUE(said[0].endsWith(QStringLiteral("処理を続けますか ?"))) << said[0].toStdString();
     EXPECT_TRUE(said[1].startsWith(QStringLiteral("正常終了\r  ｽﾛｯﾄ1"))) << said[1].toStdString();
     for (int s : kZenginSlots) {

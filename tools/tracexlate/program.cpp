@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "app/services/filecause.h"
+#include "app/services/process.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
 #include "platform/readfile.h"
@@ -297,6 +298,8 @@ int RunTranslator(const Variant& variant, int argc, const char* const* argv, std
     return kExitUsage;
   }
   if (argc < 3) return kExitUsage;
+  // A listing past the file-size limit is a failed write (98), told.
+  IgnoreFileSizeSignal();
   const Mode mode = argc > 3 ? ModeFromArgument(argv[3]) : Mode::Hex;
   tzset();
 

@@ -31,9 +31,11 @@
 //   part-way the lines that reached the file whole (none: no listing); each
 //   says so. A listing cut short by a damaged trace (kExitFailure) is kept,
 //   as far as it goes: it is all the trace holds. A device or pipe named as
-//   the listing is written in place. The run does not wait for the listing
-//   to reach the disk (no fsync): it is made again from the trace, which the
-//   programs never change.
+//   the listing is written in place. The file-size limit ("ulimit -f") does not end the run: its signal is
+//   ignored, and a write past it fails as any write (kExitWriteFailed), its
+//   cause the limit. The run does not wait for the listing to reach the disk
+//   (no fsync): it is made again from the trace, which the programs never
+//   change.
 //
 // Only a regular file (links followed) is read as a trace: a folder, a FIFO
 // or a device is refused at once with kExitFailure, and the open never waits
