@@ -665,7 +665,8 @@ enum class Output {
   ExistingUnderLimit,  // an earlier listing, and the file-size limit (kFileSizeLimit) below the new one's size
   UnderLimit,          // no earlier listing, and the file-size limit (kFileSizeLimit) below the new one's size
   LinkToListing,       // a link to an earlier listing
-  LinkToNewListing,    // a link to a listing not there yet
+  LinkToNothing,       // a link to a listing not there yet
+  LinkLoop,            // a link to a second link that leads back to it
 };
 // The file a note names: the trace or the listing, as the command line gives
 // it, or the folder on the listing's way that is missing or is a file (the
@@ -816,10 +817,15 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
       fs::create_symlink("earlier.txt", out);
       expected_entries.insert("earlier.txt");
       break;
-    case Output::LinkToNewListing:
+    case Output::LinkToNothing:
       out = dir.path() / "alias.txt";
       fs::create_symlink("later.txt", out);
-      expected_entries.insert("later.txt");
+      break;
+    case Output::LinkLoop:
+      out = dir.path() / "alias.txt";
+      fs::create_symlink("other.txt", out);
+      fs::create_symlink("alias.txt", dir.path() / "other.txt");
+      expected_entries.insert({"alias.txt", "other.txt"});
       break;
   }
   if (c.leaves != Leaves::Nothing && c.leaves != Leaves::TraceOnly && out.parent_path() == dir.path() && c.output != Output::LinkToInput) {
@@ -882,8 +888,16 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
       break;
     }
   }
-  if (c.output == Output::LinkToListing || c.output == Output::LinkToNewListing) {
+  if (c.output == Output::LinkToListing) {
     EXPECT_TRUE(fs::is_symlink(out)) << "the link leads to the new listing";
+  }
+  // (a link to nothing is replaced by the listing: no file is made where it pointed)
+  if (c.output == Output::LinkToNothing) {
+    EXPECT_FALSE(fs::is_symlink(out)) << "the link to nothing kept";
+  }
+  if (c.output == Output::LinkLoop) {
+    EXPECT_EQ(fs::read_symlink(out), "other.txt") << "the links are left as they were";
+    EXPECT_EQ(fs::read_symlink(dir.path() / "other.txt"), "alias.txt");
   }
 }
 
@@ -989,8 +1003,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "一覧は途中で切れています。書き込めた行までを残しました。"},
         CommandCase{"tmorvask_output_links_to_an_old_listing", "tmorvask", Input::Fixture, 2, Output::LinkToListing,
                     tx::kExitOk, Leaves::Listing, "", ""},
-        CommandCase{"morvask_output_links_to_a_new_listing", "morvask", Input::Fixture, 2, Output::LinkToNewListing,
-                    tx::kExitOk, Leaves::Listing, "", ""},
+        // A link to nothing is replaced by the listing, as the program's
+        // saves replace one; links that lead round in a circle are told, as
+        // for a trace, and stay.
+        CommandCase{"morvask_output_link_to_nothing_is_replaced", "morvask", Input::Fixture, 2,
+                    Output::LinkToNothing, tx::kExitOk, Leaves::Listing, "", ""},
+        CommandCase{"morvask_output_link_loop", "morvask", Input::Fixture, 2, Output::LinkLoop, tx::kExitFailure,
+                    Leaves::TraceOnly, "", "ﾘﾝｸが循環しています。", About::Listing},
+        CommandCase{"tmorvask_output_link_loop", "tmorvask", Input::Fixture, 2, Output::LinkLoop, tx::kExitFailure,
+                    Leaves::TraceOnly, "", "ﾘﾝｸが循環しています。", About::Listing},
         CommandCase{"tmorvask_listing", "tmorvask", Input::Fixture, 2, Output::Plain, tx::kExitOk, Leaves::Listing,
                     "", ""},
         // A trace whose read fails part-way (a failing disk) names itself, the

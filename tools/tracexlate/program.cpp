@@ -142,12 +142,14 @@ int WriteFailed(int error, const std::filesystem::path& listing, std::vector<std
   return kExitWriteFailed;
 }
 
-// The file a listing name stands for: links are followed (also one to a file
-// not there yet), so that the file they point to gets the listing, as an
-// in-place write gave it.
+// The file a listing name stands for: links to a file are followed, so that
+// the file they point to gets the listing, as an in-place write gave it; a
+// link that leads to nothing is replaced itself, as the program's saves
+// replace one (no file is made where such a link points).
 std::filesystem::path ListingTarget(const char* output_path) {
   std::filesystem::path path(output_path);
   std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return path;
   for (int hops = 0; hops < 40 && std::filesystem::is_symlink(path, ec); ++hops) {
     const std::filesystem::path next = std::filesystem::read_symlink(path, ec);
     if (ec) break;
@@ -223,6 +225,13 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
   if (::stat(output_path, &output_stat) == 0 && output_stat.st_dev == input_stat.st_dev &&
       output_stat.st_ino == input_stat.st_ino) {
     notes.push_back(FileNote(output_path, "出力ﾌｧｲﾙがﾄﾚｰｽﾌｧｲﾙと同じです。何も書き込んでいません。"));
+    return kExitFailure;
+  }
+
+  // Links that lead round in a circle are no listing's name: told, as a
+  // trace behind them is, and left as they are.
+  if (::stat(output_path, &output_stat) != 0 && errno == ELOOP) {
+    notes.push_back(FileNote(output_path, CauseUtf8(FileCause::LinkLoop)));
     return kExitFailure;
   }
 
