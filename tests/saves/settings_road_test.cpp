@@ -67,17 +67,7 @@ class SettingsRoad : public testing::MainWindowRoad<int> {
     window_.reset();
   }
   // The TFTP port dialog of the options menu, answered with `port` and OK.
-  void SetTftpPort(const char* port) {
-    testing::WithModal(
-        [port](QWidget* d) {
-          ASSERT_EQ(d->objectName(), QStringLiteral("frmTftpSetup"));
-          auto* box = d->findChild<QLineEdit*>(QStringLiteral("OptTxt"));
-          ASSERT_NE(box, nullptr);
-          EXPECT_TRUE(testing::TypeInto(box, QString::fromLatin1(port)));
-          EXPECT_TRUE(testing::Click(d->findChild<QPushButton*>(QStringLiteral("cmdOk"))));
-        },
-        [this] { EXPECT_TRUE(testing::ChooseMenu(*window_, "menuOptionTftpPort_1")); });
-  }
+  void SetTftpPort(const char* port) { testing::SetTftpPort(*window_, QString::fromLatin1(port)); }
 
   testing::TempFolder tmp_{"kiptel-settings"};
   ui::CoreDialogs dialogs_;
