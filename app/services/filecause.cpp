@@ -120,6 +120,13 @@ FileFailure FailureOfAesCrypt(AesCryptStatus status, const AesCryptFileIo& io, s
     case AesCryptStatus::Damaged: return Failure(io.bytes == 0 ? FileCause::Empty : FileCause::NotItsFormat);
     case AesCryptStatus::WrongPassword:
     case AesCryptStatus::BadPassword: return Failure(FileCause::WrongPassword);
+    // A whole file under its password, then bytes of zero: nothing is cut
+    // short or altered, the file holds more than its contents.
+    case AesCryptStatus::TrailingZeros: {
+      FileFailure f = Failure(FileCause::ExtraBytes);
+      f.extra = io.extra;
+      return f;
+    }
     case AesCryptStatus::Ok:
     case AesCryptStatus::CryptoError: break;
   }
@@ -138,6 +145,9 @@ std::string FileCauseText(const FileFailure& f) {
       return Cp("ﾌｧｲﾙが大きすぎます(上限 " + std::to_string(f.limit) + "ﾊﾞｲﾄ)。");
     case FileCause::Empty: return Cp("ﾌｧｲﾙが空です。");
     case FileCause::CutShort: return Cp("ﾌｧｲﾙが途中で切れています。");
+    case FileCause::ExtraBytes:
+      if (f.extra == 0) return Cp("ﾌｧｲﾙの終わりに余分なﾃﾞｰﾀがあります。");
+      return Cp("ﾌｧｲﾙの終わりに余分なﾃﾞｰﾀがあります(" + std::to_string(f.extra) + "ﾊﾞｲﾄ)。");
     case FileCause::NotItsFormat: return Cp("ﾌｧｲﾙの形式が正しくありません。");
     case FileCause::DiskFull: return Cp("ﾃﾞｨｽｸの空き容量が足りません。");
     case FileCause::ReadOnly: return Cp("読み取り専用の場所です。");

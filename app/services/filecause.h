@@ -38,6 +38,7 @@ enum class FileCause {
   TooLarge,      // more bytes than a file of its kind holds, or than the file-size limit lets a write make (`limit`)
   Empty,         // no bytes at all
   CutShort,      // ends before its contents are complete
+  ExtraBytes,    // whole, and followed by bytes past its end (`extra` of them): longer than its contents
   NotItsFormat,  // bytes that are not a file of its kind
   DiskFull,      // no space left
   ReadOnly,      // a read-only place
@@ -55,6 +56,7 @@ struct FileFailure {
   int err = 0;                 // the errno behind a System cause
   std::uintmax_t limit = 0;    // the bound of a TooLarge file, or the file-size limit a write reached (0: not told)
   std::filesystem::path folder;  // of FolderNotFound, NotAFolder and NoNewFile: that folder (empty: not told)
+  std::uintmax_t extra = 0;    // of ExtraBytes: the bytes past the file's end (0: not told)
 };
 
 // The failure behind errno `err` of a call on `path` (an empty path: no

@@ -1158,6 +1158,21 @@ TEST_P(FileRefusalRoad, JournalDecryptionNamesFileAndCause) {
     EXPECT_FALSE(fs::exists(out));
   }
   {
+    // A whole journal followed by 50 MB of zeros (a copy padded to its
+    // medium): nothing is cut short, the file is longer than its journal,
+    // and the box says so with the bytes past its end.
+    SCOPED_TRACE("zeros after it");
+    const fs::path file = Hostiles() / "padded.jnl";
+    WriteBytes(file, journal);
+    const std::uintmax_t zeros = (50u << 20) + 1;
+    fs::resize_file(file, journal.size() + zeros);
+    const std::string box = decrypt(file, out);
+    ExpectFileRefusal(box, file);
+    EXPECT_EQ(box, "ｼﾞｬｰﾅﾙﾌｧｲﾙの復号に失敗しました。\r\n" + file.string() +
+                       "\r\nﾌｧｲﾙの終わりに余分なﾃﾞｰﾀがあります(" + std::to_string(zeros) + "ﾊﾞｲﾄ)。");
+    EXPECT_FALSE(fs::exists(out));
+  }
+  {
     SCOPED_TRACE("another key");
     const fs::path file = Hostiles() / "otherkey.jnl";
     WriteBytes(file, std::string(otherKey.begin(), otherKey.end()));

@@ -250,6 +250,11 @@ TEST(FileCause, AesCryptOutcomesReadAsTheirCause) {
     EXPECT_FALSE(HasEnglishWord(Cp932ToUtf8Lossy(FileCauseText(f))));
   }
   EXPECT_EQ(FailureOfAesCrypt(AesCryptStatus::IoError, {FileReadStatus::TooLarge, 0, 0, false}, 1024).limit, 1024u);
+  // A whole file with bytes past its end is neither cut short nor altered.
+  const FileFailure longer =
+      FailureOfAesCrypt(AesCryptStatus::TrailingZeros, {FileReadStatus::Ok, 0, 52429000, false, 52428800}, 1024);
+  EXPECT_EQ(longer.cause, FileCause::ExtraBytes);
+  EXPECT_EQ(Cp932ToUtf8Lossy(FileCauseText(longer)), "ﾌｧｲﾙの終わりに余分なﾃﾞｰﾀがあります(52428800ﾊﾞｲﾄ)。");
   // A target whose folder is not there is that folder's failure, as every
   // write's is.
   testing::TempFolder dir("kiptel-cause-aes");
