@@ -419,8 +419,7 @@ TEST_P(FileRefusalRoad, CsvExportOnFullDiskNamesFileAndCause) {
   TypeInto(Child<QLineEdit>(e, "txtCom3Data_2"), "secret5");
   ASSERT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone3")));
   for (const testing::NoRoom by : testing::kEveryNoRoom) {
-    const fs::path full = dir_.path / (by == testing::NoRoom::Disk ? "full" : "limited");
-    fs::create_directories(full);
+    const fs::path full = testing::NoRoomFolder(dir_.path, by);
     testing::FullDisk disk(full, by);
     SCOPED_TRACE(disk.Name());
     const fs::path target = full / "auth.csv";
@@ -1184,8 +1183,7 @@ TEST_P(FileRefusalRoad, JournalDecryptionNamesFileAndCause) {
   for (const testing::NoRoom by : testing::kEveryNoRoom) {
     const fs::path good = dir_.path / "good.jnl";
     WriteBytes(good, journal);
-    const fs::path full = dir_.path / (by == testing::NoRoom::Disk ? "full" : "limited");
-    fs::create_directories(full);
+    const fs::path full = testing::NoRoomFolder(dir_.path, by);
     testing::FullDisk disk(full, by);
     SCOPED_TRACE(disk.Name());
     const auto names = disk.Names();
@@ -1210,8 +1208,7 @@ TEST_P(FileRefusalRoad, StorageDumpOnFullDiskNamesFileAndCause) {
   W().SetMenuBar();
   ChooseSlot(kSlotMaint);
   for (const testing::NoRoom by : testing::kEveryNoRoom) {
-    const fs::path full = dir_.path / (by == testing::NoRoom::Disk ? "full" : "limited");
-    fs::create_directories(full);
+    const fs::path full = testing::NoRoomFolder(dir_.path, by);
     testing::FullDisk disk(full, by);
     SCOPED_TRACE(disk.Name());
     const fs::path dump = full / "slot1.nmi";
@@ -1255,8 +1252,7 @@ TEST_P(FileRefusalRoad, PrintToPdfOnFullDiskNamesFileAndKeepsTheOldOne) {
     ASSERT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
   }
   for (const testing::NoRoom by : testing::kEveryNoRoom) {
-    const fs::path full = dir_.path / (by == testing::NoRoom::Disk ? "full" : "limited");
-    fs::create_directories(full);
+    const fs::path full = testing::NoRoomFolder(dir_.path, by);
     testing::FullDisk disk(full, by);
     SCOPED_TRACE(disk.Name());
     const fs::path pdf = full / "p.pdf";

@@ -90,8 +90,7 @@ TEST_F(SettingsRoad, OkOfASettingsDialogWritesTheSettingsAtOnce) {
 // On a full disk, or past the file-size limit.
 TEST_F(SettingsRoad, SettingsThatCannotBeWrittenAreTold) {
   for (const testing::NoRoom by : testing::kEveryNoRoom) {
-    const fs::path dir = tmp_.path / (by == testing::NoRoom::Disk ? "full" : "limited");
-    fs::create_directory(dir);
+    const fs::path dir = testing::NoRoomFolder(tmp_.path, by);
     testing::FullDisk disk(dir, by);
     SCOPED_TRACE(disk.Name());
     seen.clear();

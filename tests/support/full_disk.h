@@ -50,6 +50,14 @@ enum class NoRoom { Disk, FileSizeLimit };
 // Both, for a table that checks a writer under each.
 inline constexpr NoRoom kEveryNoRoom[] = {NoRoom::Disk, NoRoom::FileSizeLimit};
 
+// The folder below `base` that a case of `by` writes into ("full" or
+// "limited"), made.
+inline std::filesystem::path NoRoomFolder(const std::filesystem::path& base, NoRoom by) {
+  std::filesystem::path folder = base / (by == NoRoom::Disk ? "full" : "limited");
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
 class FullDisk {
  public:
   explicit FullDisk(std::filesystem::path folder, NoRoom by = NoRoom::Disk) : folder_(std::move(folder)) {
