@@ -165,6 +165,7 @@ const char* AesCryptStatusText(AesCryptStatus status) {
     case AesCryptStatus::Damaged: return "file contents were altered";
     case AesCryptStatus::BadPassword: return "password is empty or not valid text";
     case AesCryptStatus::CryptoError: return CryptoErrorText();
+    case AesCryptStatus::TrailingZeros: return "file is followed by zero bytes";
   }
   return "unknown error";
 }
@@ -302,6 +303,42 @@ AesCryptStatus DecryptImage(const std::uint8_t* data, std::size_t size, std::str
   return AesCryptStatus::Ok;
 }
 
+// The size of the whole file under `password` that stands before the bytes
+// of zero that `data` ends in, with as many of them given back as its own
+// trailer may end in (the payload's HMAC, the last-block byte, a last cipher
+// block); 0 when there is none. Only sizes that make whole blocks get past
+// the first checks, so that at most a few are tried in full.
+std::size_t WholeImageBeforeZeros(const std::uint8_t* data, std::size_t size, std::string_view password) {
+  std::size_t zeros = 0;
+  while (zeros < size && data[size - 1 - zeros] == 0) ++zeros;
+  if (zeros == 0) return 0;
+  const std::size_t before = size - zeros;
+  for (std::size_t back = 0; back <= std::min(zeros - 1, kBlock + 1 + kHmacSize); ++back) {
+    std::vector<std::uint8_t> scratch;
+    const AesCryptStatus st = DecryptImage(data, before + back, password, scratch, {});
+    WipeSecret(scratch.data(), scratch.size());
+    if (st == AesCryptStatus::Ok) return before + back;
+    // (another password, or no way to tell: no size is a whole file)
+    if (st == AesCryptStatus::WrongPassword || st == AesCryptStatus::BadPassword ||
+        st == AesCryptStatus::CryptoError)
+      return 0;
+  }
+  return 0;
+}
+
+// DecryptImage, and an image that fails its checks looked at for a whole
+// file before bytes of zero (AesCryptDecrypt).
+AesCryptStatus DecryptWhole(const std::uint8_t* data, std::size_t size, std::string_view password,
+                            std::vector<std::uint8_t>& plain, const std::function<void()>& stepDone,
+                            std::size_t* extra) {
+  const AesCryptStatus st = DecryptImage(data, size, password, plain, stepDone);
+  if (st != AesCryptStatus::Truncated && st != AesCryptStatus::Malformed && st != AesCryptStatus::Damaged) return st;
+  const std::size_t whole = WholeImageBeforeZeros(data, size, password);
+  if (whole == 0) return st;
+  if (extra) *extra = size - whole;
+  return AesCryptStatus::TrailingZeros;
+}
+
 // AesCryptDecryptFromFile, telling `stepDone` (when set) once the source is
 // read and at DecryptImage's steps.
 AesCryptStatus DecryptFromFile(const std::filesystem::path& source, std::string_view password,
@@ -315,14 +352,14 @@ AesCryptStatus DecryptFromFile(const std::filesystem::path& source, std::string_
   if (got.read != FileReadStatus::Ok) return AesCryptStatus::IoError;
   got.bytes = image.size();
   if (stepDone) stepDone();
-  return DecryptImage(image.data(), image.size(), password, plain, stepDone);
+  return DecryptWhole(image.data(), image.size(), password, plain, stepDone, &got.extra);
 }
 
 }  // namespace
 
 AesCryptStatus AesCryptDecrypt(const std::uint8_t* data, std::size_t size, std::string_view password,
-                               std::vector<std::uint8_t>& plain) {
-  return DecryptImage(data, size, password, plain, {});
+                               std::vector<std::uint8_t>& plain, std::size_t* extra) {
+  return DecryptWhole(data, size, password, plain, {}, extra);
 }
 
 AesCryptStatus AesCryptEncryptToFile(const std::vector<std::uint8_t>& plain, std::string_view password,

@@ -47,6 +47,7 @@ enum class AesCryptStatus {
   Damaged,            // the payload HMAC does not match: the payload was altered
   BadPassword,        // the password is empty or not valid UTF-8
   CryptoError,        // libcrypto or the random source failed
+  TrailingZeros,      // a whole file followed by bytes of zero (a copy padded to a medium's block): refused
 };
 
 const char* AesCryptStatusText(AesCryptStatus status);
@@ -59,9 +60,15 @@ inline constexpr std::size_t kMaxAesCryptFileSize = 64u << 20;
 AesCryptStatus AesCryptEncrypt(const std::vector<std::uint8_t>& plain, std::string_view password,
                                std::vector<std::uint8_t>& out);
 
-// Decrypts a complete image. plain is replaced only on success.
+// Decrypts a complete image. plain is replaced only on success. An image
+// that fails its checks (Truncated, Malformed, Damaged) and ends in bytes
+// of zero is looked at once more without them: when what stands before them
+// (with as many of them as a file's trailer may end in) is a whole file
+// under the password, the image is TrailingZeros, `*extra` (when given) the
+// bytes after that file's end: nothing is cut short or altered, the file
+// is longer than its content.
 AesCryptStatus AesCryptDecrypt(const std::uint8_t* data, std::size_t size, std::string_view password,
-                               std::vector<std::uint8_t>& plain);
+                               std::vector<std::uint8_t>& plain, std::size_t* extra = nullptr);
 
 // Encrypts plain into the file target (through AtomicFile).
 AesCryptStatus AesCryptEncryptToFile(const std::vector<std::uint8_t>& plain, std::string_view password,
@@ -69,14 +76,16 @@ AesCryptStatus AesCryptEncryptToFile(const std::vector<std::uint8_t>& plain, std
 
 // What the file functions met, for the caller that tells the user why in
 // its own words: the outcome of the source's read (and its errno), the
-// source's size when it was read, and the errno of a failed write of the
-// target (`writing`).
+// source's size when it was read, the errno of a failed write of the
+// target (`writing`), and the bytes after the end of a whole file
+// (TrailingZeros).
 enum class FileReadStatus;  // platform/readfile.h
 struct AesCryptFileIo {
   FileReadStatus read{};  // Ok
   int err = 0;
   std::size_t bytes = 0;
   bool writing = false;
+  std::size_t extra = 0;
 };
 
 // Reads and decrypts the file source into plain (replaced only on success).

@@ -110,15 +110,14 @@ bool AskContinueOnWorkFileError(std::int32_t code, const fs::path& tempDir) {
   return Ui().dialogs->Message(req) == kAnswerYes;
 }
 
-// The one question of a read after Temp took no archive: the folder and
-// its cause (noted by the read, workfile.h), and that the read goes on
-// without archives.
-bool AskContinueWithoutArchives() {
+// The one question of a read after an archive could not be received for a
+// cause that every archive after it meets too (`why`, UTF-8: Temp that took
+// no archive, with its cause noted by the read, workfile.h; the TFTP port),
+// and that the read goes on without archives.
+bool AskContinueWithoutArchives(const std::string& why) {
   if (!Ui().dialogs) return false;
   MessageRequest req;
-  req.text = CpKeepingNames("作業用ﾌｫﾙﾀﾞにﾌｧｲﾙを書き込めませんでした。\r\n次のﾌｫﾙﾀﾞを確認して下さい。\r\n" +
-                            WorkFileFailureUtf8() +
-                            "\r\n続ける場合、この読込ではｱｰｶｲﾌﾞ(zip)を受信しません。\r\n処理を続けますか ?");
+  req.text = CpKeepingNames(why + "\r\n続ける場合、この読込ではｱｰｶｲﾌﾞ(zip)を受信しません。\r\n処理を続けますか ?");
   req.title = "Kiptel2";
   req.buttons = MsgButtons::YesNo;
   req.icon = MsgIcon::None;
@@ -177,7 +176,13 @@ std::int16_t MaintDataKobRead(MaintWindowCtx& ctx, DefaultsHooks& hooks) {
 
   MaintReadHooks rh;
   rh.askContinue = [&ctx](std::int32_t code) {
-    if (code == kErrWorkFileWrite) return AskContinueWithoutArchives();
+    if (code == kErrWorkFileWrite) {
+      return AskContinueWithoutArchives("作業用ﾌｫﾙﾀﾞにﾌｧｲﾙを書き込めませんでした。\r\n次のﾌｫﾙﾀﾞを確認して下さい。\r\n" +
+                                        WorkFileFailureUtf8());
+    }
+    const std::string port = "TFTP通信ﾎﾟｰﾄ(" + std::to_string(ctx.device.tftpPort) + ")";
+    if (code == kErrTftpPortInUse) return AskContinueWithoutArchives(port + "は他のﾌﾟﾛｸﾞﾗﾑが使用しています。");
+    if (code == kErrTftpPortDenied) return AskContinueWithoutArchives(port + "を使用する権限がありません。");
     if (IsWorkFileFailure(code)) return AskContinueOnWorkFileError(code, ctx.device.workDir / "Temp");
     return AskContinueOnCommError(code) == kAnswerYes;
   };

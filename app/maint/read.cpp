@@ -1,7 +1,12 @@
 // The maintenance read over the device interface.
 #include "app/maint/read.h"
 
+#include <netinet/in.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 #include <vector>
 
@@ -31,6 +36,27 @@ bool IsWorkFileFailure(std::int32_t code) {
       return false;
   }
 }
+
+namespace {
+
+// A TFTP receive whose server could not make or bind its socket.
+bool IsTftpPortFailure(std::int32_t code) { return code >= 500 && (code % 500 == 420 || code % 500 == 421); }
+
+// Why the TFTP port cannot be taken now, as the TFTP server takes it (UDP,
+// any local address): EADDRINUSE another program holds it, EACCES it is
+// below 1024 and the user may not take it, another errno; 0 when it can.
+int TftpPortRefusal(std::int32_t port) {
+  if (port < 0 || port > 0xFFFF) return EINVAL;
+  const UniqueFd s(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (!s.valid()) return errno;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_ANY);
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  return ::bind(s.get(), reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 ? 0 : errno;
+}
+
+}  // namespace
 
 bool MaintSlotShowsData(const MaintState& st, const MaintFlags& present, int slot) {
   const auto s = static_cast<std::size_t>(slot);
@@ -191,9 +217,17 @@ class Reader {
 
   // The result to ask about after an archive failed with `r`: a failure of
   // a file on the PC because Temp takes no new file now is kErrWorkFileWrite
-  // (Temp and its cause noted), after which no archive is fetched in this
-  // read; any other result as it is.
+  // (Temp and its cause noted), a TFTP port that another program holds or
+  // that the user may not take kErrTftpPortInUse or kErrTftpPortDenied,
+  // after each of which no archive is fetched in this read; any other
+  // result as it is.
   std::int32_t ArchiveFailure(std::int32_t r) {
+    if (IsTftpPortFailure(r)) {
+      const int refused = TftpPortRefusal(in_.tftpPort);
+      if (refused != EADDRINUSE && refused != EACCES) return r;
+      noArchives_ = true;
+      return refused == EADDRINUSE ? kErrTftpPortInUse : kErrTftpPortDenied;
+    }
     if (!IsWorkFileFailure(r)) return r;
     const fs::path temp = in_.workDir / "Temp";
     bool refuses = false;

@@ -27,6 +27,10 @@
 //   kErrWorkFileWrite with Temp and its cause noted (workfile.h); on Yes
 //   the read goes on without archives: the later ones are not fetched (each
 //   leaves its slot failed, without a question), every other item is read.
+//   So is an archive over the LAN whose TFTP server could not take the TFTP
+//   port because another program holds it (kErrTftpPortInUse) or because
+//   the port is one the user may not take (kErrTftpPortDenied, below 1024):
+//   asked about once, with the port, not as a fault of the line per archive.
 #pragma once
 
 #include <array>
@@ -82,6 +86,14 @@ inline constexpr std::int32_t kErrWorkFolder = 3390;
 // written (block transfer low codes 390-392, TFTP receive 422-423): the
 // Temp folder is full or not writable, not the device or the line.
 bool IsWorkFileFailure(std::int32_t code);
+
+// The results of an archive over the LAN whose TFTP server could not take
+// the TFTP port (MaintReadInput::tftpPort), checked when the transfer's own
+// socket could not be bound (TFTP receive low codes 420 and 421): another
+// program holds the port, or the port is below 1024 and the user may not
+// take it (program check codes: no device value and no package code).
+inline constexpr std::int32_t kErrTftpPortInUse = 20992;
+inline constexpr std::int32_t kErrTftpPortDenied = 20993;
 
 // Whether the slot shows anything: MaintDataPresent or any of its flags.
 bool MaintSlotShowsData(const MaintState& st, const MaintFlags& present, int slot);

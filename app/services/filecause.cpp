@@ -1,6 +1,7 @@
 // Causes of file failures as the user reads them; see filecause.h.
 #include "app/services/filecause.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -19,6 +20,16 @@ FileCause MissingCause(const std::filesystem::path& path) {
   return ::stat(path.c_str(), &st) != 0 && errno == ELOOP ? FileCause::LinkLoop : FileCause::DanglingLink;
 }
 
+// A write past the size a file of this process may reach (EFBIG: the
+// file-size limit, "ulimit -f"): the file is too large for the limit in
+// force, which is told when there is one (else the file system's own
+// largest file was reached, a size it does not tell).
+FileFailure LimitReached() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return Failure(FileCause::TooLarge);
+  return {FileCause::TooLarge, 0, static_cast<std::uintmax_t>(limit.rlim_cur), {}};
+}
+
 }  // namespace
 
 FileFailure FailureOfErrno(int err, const std::filesystem::path& path) {
@@ -32,8 +43,8 @@ FileFailure FailureOfErrno(int err, const std::filesystem::path& path) {
     case EACCES:
     case EPERM: return Failure(FileCause::NoPermission);
     case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return Failure(FileCause::DiskFull);
+    case EDQUOT: return Failure(FileCause::DiskFull);
+    case EFBIG: return LimitReached();
     case EROFS: return Failure(FileCause::ReadOnly);
     case EIO: return Failure(FileCause::IoError);
     default: return {FileCause::System, err, 0, {}};
@@ -109,6 +120,13 @@ FileFailure FailureOfAesCrypt(AesCryptStatus status, const AesCryptFileIo& io, s
     case AesCryptStatus::Damaged: return Failure(io.bytes == 0 ? FileCause::Empty : FileCause::NotItsFormat);
     case AesCryptStatus::WrongPassword:
     case AesCryptStatus::BadPassword: return Failure(FileCause::WrongPassword);
+    // A whole file under its password, then bytes of zero: nothing is cut
+    // short or altered, the file holds more than its contents.
+    case AesCryptStatus::TrailingZeros: {
+      FileFailure f = Failure(FileCause::ExtraBytes);
+      f.extra = io.extra;
+      return f;
+    }
     case AesCryptStatus::Ok:
     case AesCryptStatus::CryptoError: break;
   }
@@ -127,6 +145,9 @@ std::string FileCauseText(const FileFailure& f) {
       return Cp("ﾌｧｲﾙが大きすぎます(上限 " + std::to_string(f.limit) + "ﾊﾞｲﾄ)。");
     case FileCause::Empty: return Cp("ﾌｧｲﾙが空です。");
     case FileCause::CutShort: return Cp("ﾌｧｲﾙが途中で切れています。");
+    case FileCause::ExtraBytes:
+      if (f.extra == 0) return Cp("ﾌｧｲﾙの終わりに余分なﾃﾞｰﾀがあります。");
+      return Cp("ﾌｧｲﾙの終わりに余分なﾃﾞｰﾀがあります(" + std::to_string(f.extra) + "ﾊﾞｲﾄ)。");
     case FileCause::NotItsFormat: return Cp("ﾌｧｲﾙの形式が正しくありません。");
     case FileCause::DiskFull: return Cp("ﾃﾞｨｽｸの空き容量が足りません。");
     case FileCause::ReadOnly: return Cp("読み取り専用の場所です。");

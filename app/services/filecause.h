@@ -35,11 +35,12 @@ enum class FileCause {
   LinkLoop,      // symbolic links that lead round in a circle
   NotAFile,      // a folder, FIFO, socket or device in the file's place
   NoPermission,  // the system refused access
-  TooLarge,      // more bytes than a file of its kind holds (`limit`)
+  TooLarge,      // more bytes than a file of its kind holds, or than the file-size limit lets a write make (`limit`)
   Empty,         // no bytes at all
   CutShort,      // ends before its contents are complete
+  ExtraBytes,    // whole, and followed by bytes past its end (`extra` of them): longer than its contents
   NotItsFormat,  // bytes that are not a file of its kind
-  DiskFull,      // no space left (or the file-size limit reached)
+  DiskFull,      // no space left
   ReadOnly,      // a read-only place
   WrongPassword, // an encrypted file whose password does not open it (or whose header is damaged)
   NotAFolder,    // a file or a link where the program keeps a folder of its own
@@ -53,12 +54,14 @@ enum class FileCause {
 struct FileFailure {
   FileCause cause = FileCause::System;
   int err = 0;                 // the errno behind a System cause
-  std::uintmax_t limit = 0;    // the bound of a TooLarge file (0: not told)
+  std::uintmax_t limit = 0;    // the bound of a TooLarge file, or the file-size limit a write reached (0: not told)
   std::filesystem::path folder;  // of FolderNotFound, NotAFolder and NoNewFile: that folder (empty: not told)
+  std::uintmax_t extra = 0;    // of ExtraBytes: the bytes past the file's end (0: not told)
 };
 
 // The failure behind errno `err` of a call on `path` (an empty path: no
-// link check).
+// link check). A write past the file-size limit (EFBIG) is TooLarge with
+// the limit in force as it is asked.
 FileFailure FailureOfErrno(int err, const std::filesystem::path& path = {});
 // The failure behind a bounded read's outcome (not Ok) of `path`, whose
 // kind holds at most `limit` bytes.

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <spawn.h>
 #include <stdio.h>
@@ -24,6 +25,13 @@ bool DisableCoreDumps() {
   return limited && undumpable;
 }
 
+void IgnoreFileSizeSignal() {
+  struct sigaction ignore{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 pid_t StartProcess(const std::vector<std::string>& argv) {
   if (argv.empty() || argv[0].empty()) {
     errno = EINVAL;
@@ -33,8 +41,22 @@ pid_t StartProcess(const std::vector<std::string>& argv) {
   args.reserve(argv.size() + 1);
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  // The program started takes the file-size signal as a shell gives it, not
+  // as this process ignores it (IgnoreFileSizeSignal).
+  posix_spawnattr_t attr;
+  sigset_t defaults;
+  ::sigemptyset(&defaults);
+  ::sigaddset(&defaults, SIGXFSZ);
+  int rc = ::posix_spawnattr_init(&attr);
+  if (rc != 0) {
+    errno = rc;
+    return -1;
+  }
+  ::posix_spawnattr_setsigdefault(&attr, &defaults);
+  ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, argv[0].c_str(), nullptr, nullptr, args.data(), environ);
+  rc = posix_spawn(&pid, argv[0].c_str(), nullptr, &attr, args.data(), environ);
+  ::posix_spawnattr_destroy(&attr);
   if (rc != 0) {
     errno = rc;
     return -1;

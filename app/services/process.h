@@ -31,6 +31,12 @@ int RunAndWait(const std::vector<std::string>& argv, const std::function<void()>
 // the system refused a step; the caller goes on without it.
 bool DisableCoreDumps();
 
+// A write past the file-size limit ("ulimit -f") fails as any write fails
+// (EFBIG, told with its file and the limit) instead of ending the process
+// with SIGXFSZ: the signal is ignored from here on. Kiptel2 and the trace
+// translators call it at their start.
+void IgnoreFileSizeSignal();
+
 // Result of CopyFileFso when nothing was done.
 inline constexpr std::int16_t kRenameRefused = 393;
 

@@ -77,32 +77,33 @@ std::string Sj(const std::string& utf8) { return Utf8ToCp932Lossy(utf8); }
 
 std::string Num(std::size_t n) { return std::to_string(n); }
 
-// The cause of the table (CP932), then what was found (UTF-8).
-std::string Because(FileCause cause, const std::string& found) { return FileCauseText(Failure(cause)) + Sj(found); }
+}  // namespace
 
-// Why `text` is no definition-file text at all (CP932), or empty: a file in
-// UTF-16, or one holding bytes that no text holds (NUL and the other
-// control bytes but tab and line ends).
+std::string CauseAndFound(FileCause cause, const std::string& found) {
+  return FileCauseText(Failure(cause)) + Sj(found);
+}
+
 std::string NotTextReason(std::string_view text) {
-  if (LooksLikeUtf16(text)) return Because(FileCause::NotItsFormat, "UTF-16で書かれています。");
+  if (LooksLikeUtf16(text)) return CauseAndFound(FileCause::NotItsFormat, "UTF-16で書かれています。");
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
     if ((b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", b);
-      return Because(FileCause::NotItsFormat, "ﾃｷｽﾄﾌｧｲﾙではありません(" + Num(i + 1) + "ﾊﾞｲﾄ目に制御文字 " + hex + ")。");
+      return CauseAndFound(FileCause::NotItsFormat, "ﾃｷｽﾄﾌｧｲﾙではありません(" + Num(i + 1) + "ﾊﾞｲﾄ目に制御文字 " + hex + ")。");
     }
   }
   return {};
 }
 
-// An item as a message quotes it: at most 16 bytes.
-std::string Quoted(std::string_view item) {
+std::string QuotedItem(std::string_view item) {
   item = Trim(item);
   std::string q(item.substr(0, 16));
   if (item.size() > 16) q += "...";
   return "\"" + q + "\"";
 }
+
+namespace {
 
 Flag16 Outcome(DefTables& t, const std::filesystem::path& path, DefReadStatus st, std::string reason) {
   t.lastStatus = st;
@@ -149,9 +150,9 @@ DefReadStatus ParseDefText(std::string_view text, int columns, std::size_t group
     SplitLine(text.substr(pos, end - pos), items);
     for (std::string_view item : items) {
       const int value = ItemValue(item);
-      if (value < 0) return bad(Because(FileCause::NotItsFormat, Num(line) + "行目の値 " + Quoted(item) + " が FF を超えています。"));
+      if (value < 0) return bad(CauseAndFound(FileCause::NotItsFormat, Num(line) + "行目の値 " + QuotedItem(item) + " が FF を超えています。"));
       if (index >= wanted)
-        return bad(Because(FileCause::NotItsFormat, "値が多すぎます(" + Num(line) + "行目。値は" + Num(wanted) + "個です)。"));
+        return bad(CauseAndFound(FileCause::NotItsFormat, "値が多すぎます(" + Num(line) + "行目。値は" + Num(wanted) + "個です)。"));
       const std::size_t group = index / static_cast<std::size_t>(columns);
       const std::size_t col = index % static_cast<std::size_t>(columns);
       work[col * groups + group] = static_cast<std::uint8_t>(value);
@@ -165,7 +166,7 @@ DefReadStatus ParseDefText(std::string_view text, int columns, std::size_t group
   // the whole table.
   if (text.empty()) return bad(FileCauseText(Failure(FileCause::Empty)));
   if (index < wanted)
-    return bad(Because(FileCause::CutShort, "値が足りません(" + Num(index) + "個。" + Num(wanted) + "個必要です)。"));
+    return bad(CauseAndFound(FileCause::CutShort, "値が足りません(" + Num(index) + "個。" + Num(wanted) + "個必要です)。"));
   std::copy(work.begin(), work.end(), table.begin());
   return DefReadStatus::Ok;
 }

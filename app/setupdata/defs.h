@@ -40,6 +40,7 @@ namespace kiptel {
 
 struct AppPaths;
 struct SetupCtx;
+enum class FileCause;  // app/services/filecause.h
 
 inline constexpr std::size_t kDefImageSize = 1024;
 inline constexpr std::size_t kDefX25ImageSize = 4096;
@@ -60,6 +61,18 @@ DefReadStatus ParseDefText(std::string_view text, int columns, std::size_t group
 // The same for a file (a regular file of at most 1 MiB).
 DefReadStatus ReadDefTableFile(const std::filesystem::path& path, int columns, std::size_t groups, bool clearFirst,
                                std::span<std::uint8_t> table, std::string* reason = nullptr);
+
+// The words of a damaged text file of the program's (a definition file, a
+// program image's block list), CP932: the cause sentence of the table, then
+// what was found in the file's own words (UTF-8, a sentence of its own).
+std::string CauseAndFound(FileCause cause, const std::string& found);
+// Why `text` is no text at all, in those words, or empty: a file in UTF-16,
+// or one holding bytes that no text holds (NUL and the other control bytes
+// but tab and line ends).
+std::string NotTextReason(std::string_view text);
+// An item of such a file as a message quotes it: in double quotes, blanks
+// around it left out, at most 16 bytes.
+std::string QuotedItem(std::string_view item);
 
 // A table of C columns of 1,024 bytes.
 template <int C>

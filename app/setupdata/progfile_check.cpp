@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/services/pathtext.h"
+#include "app/setupdata/defs.h"
 #include "platform/cp932.h"
 #include "platform/readfile.h"
 #include "platform/unique_fd.h"
@@ -70,29 +71,48 @@ std::optional<FileFailure> OpenFailure(const fs::path& file) {
 
 }  // namespace
 
-std::optional<BlockList> ParseBlockList(std::string_view text) {
+std::optional<BlockList> ParseBlockList(std::string_view text, std::string* why) {
+  // What is wrong, in the list's own words; a file that is no text at all
+  // is told as that.
+  auto refuse = [text, why](const std::string& found) -> std::optional<BlockList> {
+    if (why == nullptr) return std::nullopt;
+    if (text.empty()) {
+      *why = FileCauseText(Failure(FileCause::Empty));
+    } else if (std::string notText = NotTextReason(text); !notText.empty()) {
+      *why = std::move(notText);
+    } else {
+      *why = CauseAndFound(FileCause::NotItsFormat, found);
+    }
+    return std::nullopt;
+  };
   BlockList out;
   bool first = true;
+  std::size_t line = 1;
   std::size_t i = 0;
   while (i <= text.size()) {
     std::size_t j = i;
     while (j < text.size() && text[j] != '\r' && text[j] != '\n' && text[j] != ',') ++j;
     const std::string_view item = Trim(text.substr(i, j - i));
     if (first) {
-      if (item.empty()) return std::nullopt;
+      if (item.empty()) return refuse(std::to_string(line) + "行目に種別の文字がありません。");
       out.kind = std::string(item);
       first = false;
     } else if (!item.empty()) {
       auto v = HexValue(item);
-      if (!v) return std::nullopt;
+      if (!v) return refuse(std::to_string(line) + "行目の値 " + QuotedItem(item) + " は16進数のｱﾄﾞﾚｽではありません。");
       out.segments.push_back(*v);
     }
+    if (j < text.size() && text[j] != ',') ++line;
     // A CR LF pair ends one item.
     if (j + 1 < text.size() && text[j] == '\r' && text[j + 1] == '\n') ++j;
     i = j + 1;
   }
-  if (first) return std::nullopt;
+  if (first) return refuse("");
   return out;
+}
+
+std::string BlockListMessage(const fs::path& list, const std::string& why) {
+  return Cp("ﾌｧｲﾙが無効です。") + "\r\n" + PathText(list) + "\r\n" + why;
 }
 
 std::string ImageSizeMessage(const fs::path& image, std::uintmax_t size, std::size_t blocks) {
@@ -127,14 +147,23 @@ ImagePairCheck CheckImagePair(const fs::path& image, const fs::path& list, int k
   std::string text;
   int err = 0;
   const FileReadStatus read = ReadRegularFile(list, kBlockListLimit, text, &err);
-  if (read == FileReadStatus::TooLarge) return fail(ImagePairFault::Invalid);
+  if (read == FileReadStatus::TooLarge) {
+    return fail(ImagePairFault::Invalid,
+                BlockListMessage(list, FileCauseText(FailureOfRead(read, err, kBlockListLimit, list))));
+  }
   if (read != FileReadStatus::Ok)
     return fail(ImagePairFault::Unreadable, ImageReadMessage(list, FailureOfRead(read, err, 0, list)));
-  std::optional<BlockList> parsed = ParseBlockList(text);
-  if (!parsed) return fail(ImagePairFault::Invalid);
+  std::string wrong;
+  std::optional<BlockList> parsed = ParseBlockList(text, &wrong);
+  if (!parsed) return fail(ImagePairFault::Invalid, BlockListMessage(list, wrong));
   if (kind >= 0) {
     const char letter = Lower(parsed->kind[0]);
-    if (kind == 1 ? letter != 'b' : (letter != 'p' && letter != 'q')) return fail(ImagePairFault::Invalid);
+    if (kind == 1 ? letter != 'b' : (letter != 'p' && letter != 'q')) {
+      const char* wanted = kind == 1 ? " はBOOT2の種別(B)ではありません。" : " はﾌﾟﾛｸﾞﾗﾑの種別(P、Q)ではありません。";
+      return fail(ImagePairFault::Invalid,
+                  BlockListMessage(list, CauseAndFound(FileCause::NotItsFormat,
+                                                       "1行目の種別 " + QuotedItem(parsed->kind) + wanted)));
+    }
   }
   const std::size_t blocks = parsed->segments.size();
   std::error_code ec;

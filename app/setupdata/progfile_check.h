@@ -34,8 +34,14 @@ struct BlockList {
 // Parses block-list text: items separated by line ends (CR LF, LF or CR) or
 // commas, blanks and quotes around an item removed, empty items skipped.
 // nullopt when there is no first item or an address item is not a
-// hexadecimal number (its low 16 bits are the segment).
-std::optional<BlockList> ParseBlockList(std::string_view text);
+// hexadecimal number (its low 16 bits are the segment); `why` (when given)
+// then says what is wrong in the list's own words (CP932: the cause
+// sentence, then the line and the item found, or that the file is empty or
+// no text at all).
+std::optional<BlockList> ParseBlockList(std::string_view text, std::string* why = nullptr);
+// The box of a block list that is no list of the kind asked for (CP932):
+// "ﾌｧｲﾙが無効です。", the list's path and `why`, each on a line of its own.
+std::string BlockListMessage(const std::filesystem::path& list, const std::string& why);
 
 // The messages of an image whose size is not its list's blocks and of a file
 // that cannot be read (CP932): the image's path, its size and what its list
@@ -50,14 +56,14 @@ std::string ImageWriteMessage(const std::filesystem::path& file, const FileFailu
 enum class ImagePairFault {
   None,
   Missing,     // nothing stands under the image's or the list's name
-  Invalid,     // the list is no list (of the kind asked for), or more than 1 MiB
+  Invalid,     // the list is no list (of the kind asked for), or more than 1 MiB (message)
   Unreadable,  // the image or the list stands but cannot be read (message)
   Size,        // the image's size is not its list's blocks (message)
 };
 
 struct ImagePairCheck {
   ImagePairFault fault = ImagePairFault::None;
-  std::string message;  // CP932: of Unreadable and Size
+  std::string message;  // CP932: of Invalid, Unreadable and Size
   BlockList list;       // fault None: the parsed list
   std::string image;    // fault None, when asked for: the image's bytes
 };
@@ -73,13 +79,14 @@ ImagePairCheck CheckImagePair(const std::filesystem::path& image, const std::fil
 
 struct ProgramFileCheck {
   // 0 accepted; 20000 image or block list missing, or a file of them that
-  // cannot be read or written; 20002 not a valid file (its list not one of
-  // the kind, or its image not the list's size); -1 not a kind of program
-  // image (no dialog, no message).
+  // cannot be read or written; 20002 not a valid file (not a ".pgm" name,
+  // its list not one of the kind, or its image not the list's size); -1 not
+  // a kind of program image (no dialog, no message).
   int code = 0;
   std::string base;  // the chosen path without ".pgm" (accepted only)
   // The box's own text (CP932) when the code's message alone would not tell
   // it: the file that stands but cannot be read or written, and why; the
+  // block list that is no list of the kind, and what is wrong in it; the
   // image whose size does not match its list. Empty otherwise.
   std::string message;
 };

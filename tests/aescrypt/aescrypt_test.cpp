@@ -208,6 +208,61 @@ TEST(AesCrypt, RefusesDamagedImagesAndKeepsOutput) {
   }
 }
 
+// A whole image followed by bytes of zero (a copy padded to a medium's
+// block) is told as that, with the bytes past its end, whatever their count
+// (a whole number of blocks or not), also where the image's own MAC ends in
+// zeros; nothing is handed out. An image cut short, or followed by other
+// bytes, or by zeros under another password, is told as before.
+TEST(AesCrypt, AWholeImageFollowedByZerosIsToldAsThat) {
+  const Bytes good = FromHex(kKnownImage);
+  auto padded = [](Bytes image, std::size_t zeros) {
+    image.insert(image.end(), zeros, 0);
+    return image;
+  };
+  for (const std::size_t zeros : {std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{33},
+                                  std::size_t{50u << 20}, std::size_t{(50u << 20) + 1}}) {
+    SCOPED_TRACE(zeros);
+    const Bytes image = padded(good, zeros);
+    Bytes plain{1, 2, 3};
+    std::size_t extra = 0;
+    EXPECT_EQ(AesCryptDecrypt(image.data(), image.size(), "1234567", plain, &extra), AesCryptStatus::TrailingZeros);
+    EXPECT_EQ(extra, zeros);
+    EXPECT_EQ(plain, (Bytes{1, 2, 3}));
+  }
+  // An image whose own last bytes are zeros: they are its own, not extra.
+  Bytes endsInZeros;
+  for (int n = 0; endsInZeros.empty() && n < 4096; ++n) {
+    const auto seed = static_cast<std::uint8_t>(n);
+    aescrypt_testing::SetRandomSource([seed](std::uint8_t* b, std::size_t size) {
+      std::fill(b, b + size, seed);
+      return true;
+    });
+    Bytes image;
+    ASSERT_EQ(AesCryptEncrypt(FromText(std::string(static_cast<std::size_t>(n >> 8), 'x')), "secret", image),
+              AesCryptStatus::Ok);
+    if (image.back() == 0) endsInZeros = image;
+  }
+  aescrypt_testing::SetRandomSource({});
+  ASSERT_FALSE(endsInZeros.empty()) << "no image ending in a zero byte";
+  Bytes plain;
+  EXPECT_EQ(AesCryptDecrypt(endsInZeros.data(), endsInZeros.size(), "secret", plain), AesCryptStatus::Ok);
+  const Bytes image = padded(endsInZeros, 100);
+  std::size_t extra = 0;
+  EXPECT_EQ(AesCryptDecrypt(image.data(), image.size(), "secret", plain, &extra), AesCryptStatus::TrailingZeros);
+  EXPECT_EQ(extra, 100u);
+  // Not so told.
+  Bytes cutToZero(good.begin(), good.end() - 40);
+  cutToZero.back() = 0;
+  Bytes other = good;
+  other.insert(other.end(), 17, 0x5A);
+  const Bytes wrong = padded(good, 100);
+  Bytes kept;
+  EXPECT_EQ(AesCryptDecrypt(cutToZero.data(), cutToZero.size(), "1234567", kept), AesCryptStatus::Truncated);
+  EXPECT_EQ(AesCryptDecrypt(other.data(), other.size(), "1234567", kept), AesCryptStatus::Truncated);
+  EXPECT_EQ(AesCryptDecrypt(wrong.data(), wrong.size(), "1234568", kept), AesCryptStatus::Truncated);
+  EXPECT_TRUE(kept.empty());
+}
+
 TEST(AesCrypt, FileDecryptWritesOnlyAfterChecks) {
   TempDir dir;
   const fs::path src = dir.path() / "keys.kyx";
@@ -274,6 +329,11 @@ TEST(AesCrypt, FileFunctionsTellWhatTheyMet) {
   EXPECT_EQ(AesCryptDecryptFile(enc, dir.path() / "no-such-dir" / "x.txt", "secret", &io), AesCryptStatus::IoError);
   EXPECT_TRUE(io.writing);
   EXPECT_EQ(io.err, ENOENT);
+  // A whole file followed by zeros: the bytes past its end, and no target.
+  fs::resize_file(enc, size + 1000);
+  EXPECT_EQ(AesCryptDecryptFile(enc, dir.path() / "x.txt", "secret", &io), AesCryptStatus::TrailingZeros);
+  EXPECT_EQ(io.extra, 1000u);
+  EXPECT_FALSE(fs::exists(dir.path() / "x.txt"));
 }
 
 }  // namespace

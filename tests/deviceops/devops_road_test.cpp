@@ -66,29 +66,42 @@ class DevOpsRoad : public testing::ProgramRoad {
 // "ﾌﾟﾛｸﾞﾗﾑ書込" of an image pair that does not fit together: the box says
 // why as soon as the file is chosen, before the slot is confirmed (the
 // picker never opens), and nothing reaches the device (its flash is not
-// cleared).
+// cleared). A block list that is no list names itself and what is wrong in
+// it, in its own words (the line and the item, the kind letter found, or
+// that it is empty, no text or too large).
 TEST_P(DevOpsRoad, ProgramImageRefusalsNameTheirCauseAndEraseNothing) {
+  const std::string nfg = (dir_.path / "image.nfg").string();
+  const std::string invalid = "ﾌｧｲﾙが無効です。\r\n" + nfg + "\r\n";
   struct Case {
     const char* name;
-    const char* list;
+    std::string list;
     std::uintmax_t imageBytes;
-    const char* message;  // the start of the box's text
+    std::string message;  // the start of the box's text
   };
   const Case cases[] = {
       {"70 MB image", "P\r\n8000\r\n8080\r\n", 70u << 20, "PGMﾌｧｲﾙの大きさがNFGﾌｧｲﾙのﾌﾞﾛｯｸ数と合いません。"},
       {"image one block short", "P\r\n8000\r\n8080\r\n", kProgramBlockSize, "PGMﾌｧｲﾙの大きさがNFGﾌｧｲﾙのﾌﾞﾛｯｸ数と合いません。"},
-      {"address not hexadecimal", "P\r\n80X0\r\n", kProgramBlockSize, "ﾌｧｲﾙが無効です。"},
+      {"address not hexadecimal", "P\r\n8000\r\n80X0\r\n", kProgramBlockSize,
+       invalid + "ﾌｧｲﾙの形式が正しくありません。3行目の値 \"80X0\" は16進数のｱﾄﾞﾚｽではありません。"},
+      {"a BOOT2 list", "B\r\nBC00\r\n", kProgramBlockSize,
+       invalid + "ﾌｧｲﾙの形式が正しくありません。1行目の種別 \"B\" はﾌﾟﾛｸﾞﾗﾑの種別(P、Q)ではありません。"},
+      {"no kind", "\r\n8000\r\n", kProgramBlockSize, invalid + "ﾌｧｲﾙの形式が正しくありません。1行目に種別の文字がありません。"},
+      {"empty", "", kProgramBlockSize, invalid + "ﾌｧｲﾙが空です。"},
+      {"binary", std::string("P\r\n\x01\x02", 5), kProgramBlockSize,
+       invalid + "ﾌｧｲﾙの形式が正しくありません。ﾃｷｽﾄﾌｧｲﾙではありません(4ﾊﾞｲﾄ目に制御文字 0x01)。"},
+      {"2 MB", "P\r\n" + std::string(2u << 20, ' '), kProgramBlockSize,
+       invalid + "ﾌｧｲﾙが大きすぎます(上限 1048576ﾊﾞｲﾄ)。"},
   };
   SelectSlot(kSlot);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path image = dir_.path / "image.pgm";
-    testing::WriteBytes(dir_.path / "image.nfg", c.list);
+    testing::WriteBytes(nfg, c.list);
     testing::WriteBytes(image, "");
     fs::resize_file(image, c.imageBytes);  // sparse: no disk space taken
     sim.clear_log();
     const QString text = RunWithFile("menuMaintProg", ui::DlgKind::OpenFile, image, /*confirmed=*/false);
-    EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.message))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QString::fromStdString(c.message))) << text.toStdString();
     if (c.imageBytes > kProgramBlockSize) {
       EXPECT_TRUE(text.contains(QString::number(c.imageBytes) + QStringLiteral(" ﾊﾞｲﾄ"))) << text.toStdString();
     }

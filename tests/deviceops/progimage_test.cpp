@@ -45,6 +45,28 @@ TEST(BlockListTest, ParsesItems) {
   }
 }
 
+// A list that is no list says what is wrong in its own words: the line and
+// the item found, or that it is empty or no text at all.
+TEST(BlockListTest, ARefusedListSaysWhatIsWrong) {
+  const struct {
+    std::string text;
+    const char* why;
+  } cases[] = {
+      {"", "ﾌｧｲﾙが空です。"},
+      {"\r\n8000\r\n", "ﾌｧｲﾙの形式が正しくありません。1行目に種別の文字がありません。"},
+      {"P\r\n8000\r\n80G0\r\n", "ﾌｧｲﾙの形式が正しくありません。3行目の値 \"80G0\" は16進数のｱﾄﾞﾚｽではありません。"},
+      {"P\r8000\n\n \"xyz\" \n", "ﾌｧｲﾙの形式が正しくありません。4行目の値 \"xyz\" は16進数のｱﾄﾞﾚｽではありません。"},
+      {"P,8000,8080,q\r\n", "ﾌｧｲﾙの形式が正しくありません。1行目の値 \"q\" は16進数のｱﾄﾞﾚｽではありません。"},
+      {std::string("P\r\n80\0" "0\r\n", 9), "ﾌｧｲﾙの形式が正しくありません。ﾃｷｽﾄﾌｧｲﾙではありません(6ﾊﾞｲﾄ目に制御文字 0x00)。"},
+      {std::string("\xFF\xFEP\0\r\0\n\0", 8), "ﾌｧｲﾙの形式が正しくありません。UTF-16で書かれています。"},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_FALSE(ParseBlockList(c.text, &why).has_value()) << c.text;
+    EXPECT_EQ(Cp932ToUtf8Lossy(why), c.why) << c.text;
+  }
+}
+
 TEST(BlockListTest, ProgressTotal) {
   struct {
     std::uintmax_t bytes;
@@ -177,8 +199,10 @@ TEST_F(ProgImageTest, DamagedPairIsRefusedBeforeTheFlashIsCleared) {
       {"P\r\n8000\r\n8080\r\n", 1, kErrImageSize, ImageSizeMessage(image, kProgramBlockSize, 2)},
       // image longer than its list
       {"P\r\n8000\r\n", 2, kErrImageSize, ImageSizeMessage(image, 2 * kProgramBlockSize, 1)},
-      // address not hexadecimal
-      {"P\r\n80X0\r\n", 1, kErrInvalidFile, GetErrMsg(kErrInvalidFile)},
+      // address not hexadecimal: the list named, and the line
+      {"P\r\n80X0\r\n", 1, kErrInvalidFile,
+       Cp("ﾌｧｲﾙが無効です。\r\n" + (tmp.path / "img.nfg").string() +
+          "\r\nﾌｧｲﾙの形式が正しくありません。2行目の値 \"80X0\" は16進数のｱﾄﾞﾚｽではありません。")},
   };
   for (const auto& k : cases) {
     dev.Clear();

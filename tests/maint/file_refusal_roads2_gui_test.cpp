@@ -285,19 +285,25 @@ TEST_P(FileRefusalRoad, MaintenanceFileReadNamesFileAndCause) {
     EXPECT_EQ(a.texts[0], "\r該当ファイルが存在しません。\r");
   }
 
-  // "ﾌｧｲﾙへの保存" over a file of the user's on a full disk: the file chosen
-  // is named and said to be unchanged, then, when it was a Zengin board's
-  // archive saved beside it that could not be written, that archive, then
-  // the cause. The old file stays whole and nothing else appears.
+  // "ﾌｧｲﾙへの保存" over a file of the user's on a full disk, or past the
+  // file-size limit: the file chosen is named and said to be unchanged,
+  // then, when it was a Zengin board's archive saved beside it that could
+  // not be written, that archive, then the cause. The old file stays whole
+  // and nothing else appears.
   struct FullCase {
     const char* name;
     bool archive;  // slot 2's maintenance archive lies in Temp
+    testing::NoRoom by;
   };
-  for (const FullCase& c : {FullCase{"the file itself", false}, FullCase{"an archive beside it", true}}) {
-    SCOPED_TRACE(c.name);
-    const fs::path full = dir_.path / (std::string("full-") + (c.archive ? "archive" : "file"));
+  int n = 0;
+  for (const FullCase& c : {FullCase{"the file itself", false, testing::NoRoom::Disk},
+                            FullCase{"an archive beside it", true, testing::NoRoom::Disk},
+                            FullCase{"the file itself", false, testing::NoRoom::FileSizeLimit},
+                            FullCase{"an archive beside it", true, testing::NoRoom::FileSizeLimit}}) {
+    const fs::path full = dir_.path / ("full-" + std::to_string(n++));
     fs::create_directories(full);
-    testing::FullDisk disk(full);
+    testing::FullDisk disk(full, c.by);
+    SCOPED_TRACE(std::string(c.name) + " on " + disk.Name());
     const fs::path target = full / "kept.mnt3";
     const fs::path archive = full / "kept-ztm02.zip";
     WriteBytes(target, goodBytes);
@@ -318,7 +324,7 @@ TEST_P(FileRefusalRoad, MaintenanceFileReadNamesFileAndCause) {
       ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
       std::string expected = "ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。元のﾌｧｲﾙは変更していません。\r\n" + target.string();
       if (c.archive) expected += "\r\n次のﾌｧｲﾙを書き込めませんでした。\r\n" + archive.string();
-      EXPECT_EQ(a.texts[0], expected + "\r\nﾃﾞｨｽｸの空き容量が足りません。");
+      EXPECT_EQ(a.texts[0], expected + "\r\n" + disk.Cause());
     }
     EXPECT_EQ(ReadBytes(target), goodBytes);
     EXPECT_EQ(disk.Names(), names);
@@ -400,8 +406,8 @@ TEST_P(FileRefusalRoad, CsvImportNamesFileAndCause) {
   kiptel::Setup().SlotModified.fill(0);
 }
 
-// The CSV export on a full disk: "異常終了", the file and the cause; the old
-// file stays.
+// The CSV export on a full disk, or past the file-size limit: "異常終了",
+// the file and the cause; the old file stays.
 TEST_P(FileRefusalRoad, CsvExportOnFullDiskNamesFileAndCause) {
   auto* e = OpenEditorOn<setup::ZtcpEditorWindow>(kSlotTcp);
   ASSERT_NE(e, nullptr);
@@ -410,23 +416,25 @@ TEST_P(FileRefusalRoad, CsvExportOnFullDiskNamesFileAndCause) {
   TypeInto(Child<QLineEdit>(e, "txtCom3Data_1"), "user5");
   TypeInto(Child<QLineEdit>(e, "txtCom3Data_2"), "secret5");
   ASSERT_TRUE(testing::Click(Child<QPushButton>(e, "cmdDone3")));
-  const fs::path full = dir_.path / "full";
-  fs::create_directories(full);
-  testing::FullDisk disk(full);
-  const fs::path target = full / "auth.csv";
-  WriteBytes(target, "1,old,old\r\n");
-  const auto names = disk.Names();
-  disk.Fill();
-  Answers a;
-  a.file = target;
-  ASSERT_TRUE(testing::Click(Child<QPushButton>(e, "cmdImpExt1_1")));
-  disk.Free();
-  ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
-  ExpectFileRefusal(a.texts[0], target);
-  EXPECT_EQ(a.texts[0].rfind("異常終了", 0), 0u) << a.texts[0];
-  EXPECT_NE(a.texts[0].find("ﾃﾞｨｽｸの空き容量が足りません。"), std::string::npos) << a.texts[0];
-  EXPECT_EQ(ReadBytes(target), "1,old,old\r\n");
-  EXPECT_EQ(disk.Names(), names);
+  for (const testing::NoRoom by : testing::kEveryNoRoom) {
+    const fs::path full = testing::NoRoomFolder(dir_.path, by);
+    testing::FullDisk disk(full, by);
+    SCOPED_TRACE(disk.Name());
+    const fs::path target = full / "auth.csv";
+    WriteBytes(target, "1,old,old\r\n");
+    const auto names = disk.Names();
+    disk.Fill();
+    Answers a;
+    a.file = target;
+    ASSERT_TRUE(testing::Click(Child<QPushButton>(e, "cmdImpExt1_1")));
+    disk.Free();
+    ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+    ExpectFileRefusal(a.texts[0], target);
+    EXPECT_EQ(a.texts[0].rfind("異常終了", 0), 0u) << a.texts[0];
+    EXPECT_NE(a.texts[0].find(disk.Cause()), std::string::npos) << a.texts[0];
+    EXPECT_EQ(ReadBytes(target), "1,old,old\r\n");
+    EXPECT_EQ(disk.Names(), names);
+  }
   kiptel::Setup().SlotModified.fill(0);
 }
 
@@ -1147,6 +1155,21 @@ TEST_P(FileRefusalRoad, JournalDecryptionNamesFileAndCause) {
     EXPECT_FALSE(fs::exists(out));
   }
   {
+    // A whole journal followed by 50 MB of zeros (a copy padded to its
+    // medium): nothing is cut short, the file is longer than its journal,
+    // and the box says so with the bytes past its end.
+    SCOPED_TRACE("zeros after it");
+    const fs::path file = Hostiles() / "padded.jnl";
+    WriteBytes(file, journal);
+    const std::uintmax_t zeros = (50u << 20) + 1;
+    fs::resize_file(file, journal.size() + zeros);
+    const std::string box = decrypt(file, out);
+    ExpectFileRefusal(box, file);
+    EXPECT_EQ(box, "ｼﾞｬｰﾅﾙﾌｧｲﾙの復号に失敗しました。\r\n" + file.string() +
+                       "\r\nﾌｧｲﾙの終わりに余分なﾃﾞｰﾀがあります(" + std::to_string(zeros) + "ﾊﾞｲﾄ)。");
+    EXPECT_FALSE(fs::exists(out));
+  }
+  {
     SCOPED_TRACE("another key");
     const fs::path file = Hostiles() / "otherkey.jnl";
     WriteBytes(file, std::string(otherKey.begin(), otherKey.end()));
@@ -1155,19 +1178,18 @@ TEST_P(FileRefusalRoad, JournalDecryptionNamesFileAndCause) {
     EXPECT_NE(box.find("ﾊﾟｽﾜｰﾄﾞが一致しないか"), std::string::npos) << box;
     EXPECT_FALSE(fs::exists(out));
   }
-  {
-    SCOPED_TRACE("full disk");
+  for (const testing::NoRoom by : testing::kEveryNoRoom) {
     const fs::path good = dir_.path / "good.jnl";
     WriteBytes(good, journal);
-    const fs::path full = dir_.path / "full";
-    fs::create_directories(full);
-    testing::FullDisk disk(full);
+    const fs::path full = testing::NoRoomFolder(dir_.path, by);
+    testing::FullDisk disk(full, by);
+    SCOPED_TRACE(disk.Name());
     const auto names = disk.Names();
     disk.Fill();
     const std::string box = decrypt(good, full / "plain.txt");
     disk.Free();
     ExpectFileRefusal(box, full / "plain.txt");
-    EXPECT_NE(box.find("ﾃﾞｨｽｸの空き容量が足りません。"), std::string::npos) << box;
+    EXPECT_NE(box.find(disk.Cause()), std::string::npos) << box;
     EXPECT_EQ(disk.Names(), names);
   }
   EXPECT_EQ(decrypt(dir_.path / "good.jnl", out), "ｼﾞｬｰﾅﾙﾌｧｲﾙを復号しました。");
@@ -1176,41 +1198,44 @@ TEST_P(FileRefusalRoad, JournalDecryptionNamesFileAndCause) {
 
 // ---- storage dump ---------------------------------------------------------------------
 
-// "ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟ" into a folder on a full disk: the file and the cause are
-// named under the title of the window's other boxes; no file appears and
-// the device is only read.
+// "ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟ" into a folder on a full disk, or past the file-size limit:
+// the file and the cause are named under the title of the window's other
+// boxes; no file appears and the device is only read.
 TEST_P(FileRefusalRoad, StorageDumpOnFullDiskNamesFileAndCause) {
   App().ServiceMode = -1;  // the service menu
   W().SetMenuBar();
   ChooseSlot(kSlotMaint);
-  const fs::path full = dir_.path / "full";
-  fs::create_directories(full);
-  testing::FullDisk disk(full);
-  const fs::path dump = full / "slot1.nmi";
-  const auto names = disk.Names();
-  disk.Fill();
-  Answers a;
-  a.file = dump;
-  picker_.ExpectOk({kSlotMaint});
-  sim.clear_log();
-  Trigger("menuMainCeStrage");
-  disk.Free();
-  ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
-  ExpectFileRefusal(a.texts[0], dump);
-  EXPECT_EQ(a.texts[0].rfind("ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟﾌｧｲﾙを書き込めませんでした。", 0), 0u) << a.texts[0];
-  EXPECT_NE(a.texts[0].find("ﾃﾞｨｽｸの空き容量が足りません。"), std::string::npos) << a.texts[0];
-  EXPECT_EQ(a.titles[0], Cp932ToUtf8Lossy(App().AppTitle));
-  EXPECT_FALSE(a.titles[0].empty());
-  EXPECT_EQ(disk.Names(), names);
+  for (const testing::NoRoom by : testing::kEveryNoRoom) {
+    const fs::path full = testing::NoRoomFolder(dir_.path, by);
+    testing::FullDisk disk(full, by);
+    SCOPED_TRACE(disk.Name());
+    const fs::path dump = full / "slot1.nmi";
+    const auto names = disk.Names();
+    disk.Fill();
+    Answers a;
+    a.file = dump;
+    picker_.ExpectOk({kSlotMaint});
+    sim.clear_log();
+    Trigger("menuMainCeStrage");
+    disk.Free();
+    ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+    ExpectFileRefusal(a.texts[0], dump);
+    EXPECT_EQ(a.texts[0].rfind("ｽﾄﾚｰｼﾞﾀﾞﾝﾌﾟﾌｧｲﾙを書き込めませんでした。", 0), 0u) << a.texts[0];
+    EXPECT_NE(a.texts[0].find(disk.Cause()), std::string::npos) << a.texts[0];
+    EXPECT_EQ(a.titles[0], Cp932ToUtf8Lossy(App().AppTitle));
+    EXPECT_FALSE(a.titles[0].empty());
+    EXPECT_EQ(disk.Names(), names);
+  }
 }
 
 // ---- printing to a PDF file -------------------------------------------------------------
 
-// 印刷実行 of the NAC/ACT view into a PDF file on a full disk, the file chosen
-// in the print dialog (typed over its file name, its overwrite question
-// answered Yes) or given by KIPTEL_PRINT_PDF: one box names the file and the
-// cause, and the old file of that name stays as it was, with nothing beside
-// it. With room on the disk the same print replaces it with a whole PDF.
+// 印刷実行 of the NAC/ACT view into a PDF file on a full disk (or past the
+// file-size limit), the file chosen in the print dialog (typed over its file
+// name, its overwrite question answered Yes) or given by KIPTEL_PRINT_PDF:
+// one box names the file and the cause, and the old file of that name stays
+// as it was, with nothing beside it. With room on the disk the same print
+// replaces it with a whole PDF.
 TEST_P(FileRefusalRoad, PrintToPdfOnFullDiskNamesFileAndKeepsTheOldOne) {
   ASSERT_NO_FATAL_FAILURE(EnterServiceMode());
   ASSERT_NO_FATAL_FAILURE(ChooseSlot(kSlotTcp));
@@ -1224,51 +1249,54 @@ TEST_P(FileRefusalRoad, PrintToPdfOnFullDiskNamesFileAndKeepsTheOldOne) {
     ASSERT_FALSE(a.texts.empty());
     ASSERT_NE(a.texts.back().find("正常終了"), std::string::npos) << Joined(a.texts);
   }
-  const fs::path full = dir_.path / "full";
-  fs::create_directories(full);
-  testing::FullDisk disk(full);
-  const fs::path pdf = full / "p.pdf";
-  WriteBytes(pdf, "old printout");
-  const auto names = disk.Names();
-  // 印刷実行 through the print dialog, or with the PDF file of the
-  // environment without one.
-  const auto print = [&](bool dialog) {
-    if (!dialog) {
-      setenv(ui::kPrintPdfEnv, pdf.c_str(), 1);
-      Choose("menuPrintExec");
-      unsetenv(ui::kPrintPdfEnv);
-      return;
+  for (const testing::NoRoom by : testing::kEveryNoRoom) {
+    const fs::path full = testing::NoRoomFolder(dir_.path, by);
+    testing::FullDisk disk(full, by);
+    SCOPED_TRACE(disk.Name());
+    const fs::path pdf = full / "p.pdf";
+    WriteBytes(pdf, "old printout");
+    const auto names = disk.Names();
+    // 印刷実行 through the print dialog, or with the PDF file of the
+    // environment without one.
+    const auto print = [&](bool dialog) {
+      if (!dialog) {
+        setenv(ui::kPrintPdfEnv, pdf.c_str(), 1);
+        Choose("menuPrintExec");
+        unsetenv(ui::kPrintPdfEnv);
+        return;
+      }
+      testing::WithModal([&](QWidget* dlg) { testing::AnswerPrintDialog(dlg, pdf); },
+                         [&] { Choose("menuPrintExec"); });
+    };
+    for (const bool dialog : {true, false}) {
+      SCOPED_TRACE(dialog ? "print dialog" : "KIPTEL_PRINT_PDF");
+      disk.Fill();
+      {
+        Answers a;
+        print(dialog);
+        disk.Free();
+        ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
+        ExpectFileRefusal(a.texts[0], pdf);
+        EXPECT_EQ(a.texts[0].rfind("PDFﾌｧｲﾙを書き込めませんでした。", 0), 0u) << a.texts[0];
+        EXPECT_NE(a.texts[0].find(disk.Cause()), std::string::npos) << a.texts[0];
+        EXPECT_EQ(a.titles[0], "TQPlw");
+      }
+      EXPECT_EQ(ReadBytes(pdf), "old printout");
+      EXPECT_EQ(disk.Names(), names);
+      EXPECT_FALSE(W().Frame().Waiting());
     }
-    testing::WithModal([&](QWidget* dlg) { testing::AnswerPrintDialog(dlg, pdf); }, [&] { Choose("menuPrintExec"); });
-  };
-  for (const bool dialog : {true, false}) {
-    SCOPED_TRACE(dialog ? "print dialog" : "KIPTEL_PRINT_PDF");
-    disk.Fill();
-    {
+    for (const bool dialog : {true, false}) {
+      SCOPED_TRACE(dialog ? "print dialog, room on the disk" : "KIPTEL_PRINT_PDF, room on the disk");
+      fs::remove(pdf);
+      WriteBytes(pdf, "old printout");
       Answers a;
       print(dialog);
-      disk.Free();
-      ASSERT_EQ(a.texts.size(), 1u) << Joined(a.texts);
-      ExpectFileRefusal(a.texts[0], pdf);
-      EXPECT_EQ(a.texts[0].rfind("PDFﾌｧｲﾙを書き込めませんでした。", 0), 0u) << a.texts[0];
-      EXPECT_NE(a.texts[0].find("ﾃﾞｨｽｸの空き容量が足りません。"), std::string::npos) << a.texts[0];
-      EXPECT_EQ(a.titles[0], "TQPlw");
+      EXPECT_TRUE(a.texts.empty()) << Joined(a.texts);
+      const std::string bytes = ReadBytes(pdf);
+      EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+      EXPECT_NE(bytes.find("%%EOF", bytes.size() > 16 ? bytes.size() - 16 : 0), std::string::npos);
+      EXPECT_EQ(disk.Names(), names);
     }
-    EXPECT_EQ(ReadBytes(pdf), "old printout");
-    EXPECT_EQ(disk.Names(), names);
-    EXPECT_FALSE(W().Frame().Waiting());
-  }
-  for (const bool dialog : {true, false}) {
-    SCOPED_TRACE(dialog ? "print dialog, room on the disk" : "KIPTEL_PRINT_PDF, room on the disk");
-    fs::remove(pdf);
-    WriteBytes(pdf, "old printout");
-    Answers a;
-    print(dialog);
-    EXPECT_TRUE(a.texts.empty()) << Joined(a.texts);
-    const std::string bytes = ReadBytes(pdf);
-    EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
-    EXPECT_NE(bytes.find("%%EOF", bytes.size() > 16 ? bytes.size() - 16 : 0), std::string::npos);
-    EXPECT_EQ(disk.Names(), names);
   }
 }
 

@@ -9,6 +9,9 @@
 // the folder and its cause, and the read goes on without the archives,
 // keeping what was read before. The memory dump window's reads, patches,
 // files and printouts leave the focus on the page they show.
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -31,12 +34,14 @@
 
 #include "app/maint/qt/maintinfo.h"
 #include "app/maint/record.h"
+#include "platform/unique_fd.h"
 #include "tests/devsim/devsim.h"
 #include "tests/maint/gui_util.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_dialog.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/hostile_files.h"
+#include "tests/support/main_window_road.h"
 #include "tests/support/picker_driver.h"
 #include "tests/support/program_road.h"
 #include "tests/support/read_only_folder.h"
@@ -334,7 +339,8 @@ TEST_P(DemoMaintOutcome, TheDumpWindowKeepsTheFocusOnThePage) {
 }
 
 // KOBからの読込 of slot 1 and the Zengin boards 9 to 12 while the program's
-// Temp takes no file: read-only, or on a full disk. One question names Temp
+// Temp takes no file: read-only, on a full disk, or past the file-size limit
+// (the archives received by TFTP or block transfer). One question names Temp
 // and why; answered Yes, the read goes on without the archives: slot 1 is
 // read whole, each board's history arrives, the boards are listed as
 // failed. Boards 9 and 10, read before, show what they showed and keep
@@ -344,8 +350,9 @@ TEST_P(DemoMaintOutcome, ATempThatTakesNoFileIsToldOncePerRead) {
   const std::vector<int> earlier = {9, 10};
   const struct {
     const char* name;
-    const char* cause;
-  } cases[] = {{"read-only", "読み取り専用の場所です。"}, {"full disk", "ﾃﾞｨｽｸの空き容量が足りません。"}};
+    std::optional<testing::NoRoom> full;  // none: read-only
+  } cases[] = {{"read-only", std::nullopt}, {"full disk", testing::NoRoom::Disk},
+               {"file-size limit", testing::NoRoom::FileSizeLimit}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -362,15 +369,17 @@ TEST_P(DemoMaintOutcome, ATempThatTakesNoFileIsToldOncePerRead) {
     ASSERT_FALSE(archives.begin()->second.empty());
 
     QStringList said;
+    std::string cause = "読み取り専用の場所です。";
     {
       std::unique_ptr<testing::ReadOnlyFolder> locked;
       std::unique_ptr<testing::FullDisk> full;
-      if (std::string(c.name) == "read-only") {
+      if (!c.full) {
         locked = std::make_unique<testing::ReadOnlyFolder>(temp);
         if (!locked->Holds()) GTEST_SKIP() << "no read-only folder here";
       } else {
-        full = std::make_unique<testing::FullDisk>(temp);
+        full = std::make_unique<testing::FullDisk>(temp, *c.full);
         full->Fill();
+        cause = full->Cause();
       }
       std::vector<int> chosen = {1};
       chosen.insert(chosen.end(), kZenginSlots.begin(), kZenginSlots.end());
@@ -379,7 +388,7 @@ TEST_P(DemoMaintOutcome, ATempThatTakesNoFileIsToldOncePerRead) {
     ASSERT_EQ(said.size(), 2) << said.join("\n----\n").toStdString();
     const QStringList lines = said[0].split(QStringLiteral("\r\n"));
     EXPECT_TRUE(lines.contains(QString::fromStdString(temp.string()))) << said[0].toStdString();
-    EXPECT_TRUE(lines.contains(QString::fromUtf8(c.cause))) << said[0].toStdString();
+    EXPECT_TRUE(lines.contains(QString::fromStdString(cause))) << said[0].toStdString();
     EXPECT_TRUE(said[0].endsWith(QStringLiteral("処理を続けますか ?"))) << said[0].toStdString();
     EXPECT_TRUE(said[1].startsWith(QStringLiteral("正常終了\r  ｽﾛｯﾄ1"))) << said[1].toStdString();
     for (int s : kZenginSlots) {
@@ -398,6 +407,46 @@ TEST_P(DemoMaintOutcome, ATempThatTakesNoFileIsToldOncePerRead) {
     SelectSlot(1);
     EXPECT_FALSE(Window()->findChild<QTableWidget*>(QStringLiteral("grdMente"))->item(0, 1) == nullptr)
         << "slot 1's error log";
+  }
+}
+
+// KOBからの読込 of slot 1 and the Zengin boards 9 to 12 while another
+// program holds the TFTP port set in ｵﾌﾟｼｮﾝ → TFTP通信ﾎﾟｰﾄの設定: one question
+// says that the port, by its number, is in use, and that the read goes on
+// without the archives; answered Yes, no archive asks again, slot 1 is read
+// whole and the boards are listed as failed, each board's history read.
+// Before, every archive asked "通信ｴﾗｰ(3421)" or "(11921)" in turn.
+TEST_P(DemoMaintOutcome, ATftpPortHeldByAnotherProgramIsToldOncePerRead) {
+  // The other program: a UDP socket on a port of its own.
+  const UniqueFd other(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  ASSERT_TRUE(other.valid());
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_ANY);
+  ASSERT_EQ(::bind(other.get(), reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(::getsockname(other.get(), reinterpret_cast<sockaddr*>(&a), &len), 0);
+  const QString port = QString::number(ntohs(a.sin_port));
+  testing::SetTftpPort(W(), port);
+  ASSERT_EQ(QString::number(App().ini.iTftpPortNo), port);
+
+  Trigger("menuMainMaintMaint");
+  ASSERT_NE(Window(), nullptr);
+  std::vector<int> chosen = {1};
+  chosen.insert(chosen.end(), kZenginSlots.begin(), kZenginSlots.end());
+  const QStringList said = Command("menuDataKobRead", UserAnswers::Pick(chosen));
+  ASSERT_EQ(said.size(), 2) << said.join("\n----\n").toStdString();
+  EXPECT_EQ(said[0], QStringLiteral("TFTP通信ﾎﾟｰﾄ(%1)は他のﾌﾟﾛｸﾞﾗﾑが使用しています。\r\n"
+                                    "続ける場合、この読込ではｱｰｶｲﾌﾞ(zip)を受信しません。\r\n処理を続けますか ?")
+                          .arg(port));
+  EXPECT_TRUE(said[1].startsWith(QStringLiteral("正常終了\r  ｽﾛｯﾄ1"))) << said[1].toStdString();
+  for (int s : kZenginSlots) {
+    SCOPED_TRACE(s);
+    const QString name = QStringLiteral("ｽﾛｯﾄ%1").arg(QString::number(s, 16).toUpper());
+    EXPECT_TRUE(said[1].section(QStringLiteral("ｴﾗｰ終了"), 1).contains(name)) << said[1].toStdString();
+    SelectSlot(s);
+    EXPECT_FALSE(Window()->findChild<QTableWidget*>(QStringLiteral("grdHistory"))->item(0, 1) == nullptr)
+        << "the board's history";
   }
 }
 

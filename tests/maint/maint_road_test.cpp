@@ -531,7 +531,8 @@ TEST_P(MaintWindowRoad, PrintGivenUpAtAnyStepWritesNoFile) {
   }
 }
 
-// A save the disk refuses says that the file could not be written, and the
+// A save the file-size limit refuses ("ulimit -f": the program lives on, its
+// signal ignored) says that the file could not be written and why, and the
 // file saved before stays whole.
 TEST_P(MaintWindowRoad, FailedSaveSaysTheFileCouldNotBeWritten) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
@@ -543,9 +544,9 @@ TEST_P(MaintWindowRoad, FailedSaveSaysTheFileCouldNotBeWritten) {
   const std::vector<std::uint8_t> saved = testing::ReadAll(file);
   ASSERT_FALSE(saved.empty());
   {
-    const testing::FileSizeLimit full(1000);  // the disk full after 1,000 bytes
-    SaveAs(file, QStringLiteral("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。元のﾌｧｲﾙは変更していません。\r\n") + QString::fromStdString(file.string()) +
-                     QStringLiteral("\r\nﾃﾞｨｽｸの空き容量が足りません。"));
+    const testing::FileSizeLimit limit(1000, testing::FileSizeSignal::AsItIs);
+    SaveAs(file, QStringLiteral("ﾒﾝﾃﾅﾝｽﾌｧｲﾙを書き込めませんでした。元のﾌｧｲﾙは変更していません。\r\n") +
+                     QString::fromStdString(file.string() + "\r\n" + testing::PastFileSizeLimit(1000)));
   }
   EXPECT_EQ(testing::ReadAll(file), saved);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path / "Data"), fs::directory_iterator()), 1);
@@ -572,11 +573,12 @@ std::map<std::string, std::vector<std::uint8_t>> FolderFiles(const fs::path& fol
   return files;
 }
 
-// A Temp folder that runs full during the archives' transfer is named with
-// its cause, not the line, in one question for the whole read; the archives
-// and the history read before stay, and nothing of the failed transfer is
-// left behind.
-TEST_P(ZenginMaintRoad, FullTempFolderIsNamedAndTheEarlierArchivesStay) {
+// A Temp folder that takes no more bytes during the archives' transfer (the
+// file-size limit reached: the program lives on, its signal ignored) is
+// named with its cause, not the line, in one question for the whole read;
+// the archives and the history read before stay, and nothing of the failed
+// transfer is left behind.
+TEST_P(ZenginMaintRoad, ATempPastTheFileSizeLimitIsNamedAndTheEarlierArchivesStay) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   MaintInfoWindow* win = OpenWindow();
   ASSERT_NE(win, nullptr);
@@ -587,14 +589,14 @@ TEST_P(ZenginMaintRoad, FullTempFolderIsNamedAndTheEarlierArchivesStay) {
 
   QStringList texts;
   {
-    const testing::FileSizeLimit full(1000);  // the disk full after 1,000 bytes
+    const testing::FileSizeLimit limit(1000, testing::FileSizeSignal::AsItIs);
     texts = ReadAnswering(ui::DlgAnswer::Yes);
   }
   ASSERT_EQ(texts.size(), 2) << texts.join("\n----\n").toStdString();  // one question, then the result list
   const QStringList lines = texts[0].split(QStringLiteral("\r\n"));
   EXPECT_EQ(lines.value(0), QStringLiteral("作業用ﾌｫﾙﾀﾞにﾌｧｲﾙを書き込めませんでした。")) << texts[0].toStdString();
   EXPECT_TRUE(lines.contains(QString::fromStdString((dir.path / "Temp").string()))) << texts[0].toStdString();
-  EXPECT_TRUE(lines.contains(QStringLiteral("ﾃﾞｨｽｸの空き容量が足りません。"))) << texts[0].toStdString();
+  EXPECT_TRUE(lines.contains(QString::fromStdString(testing::PastFileSizeLimit(1000)))) << texts[0].toStdString();
   EXPECT_FALSE(texts[0].contains(QStringLiteral("通信")));
   EXPECT_TRUE(texts.back().contains(QStringLiteral("ｴﾗｰ終了"))) << texts.back().toStdString();
   EXPECT_EQ(FolderFiles(dir.path / "Temp"), temp);

@@ -10,7 +10,10 @@
 //     names that folder and says so, not that a file was not found;
 //   - ﾌｧｲﾙへの保存 with a name typed into the save dialog whose folder is not
 //     there, or is a file: the dialog refuses it in a box over itself and
-//     stays, the slot picker never asked.
+//     stays, the slot picker never asked;
+//   - ﾌｧｲﾙへの保存 of the whole unit past the file-size limit: the program
+//     lives on and tells the file and the limit, the set saved before and
+//     the records read stay.
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QString>
@@ -31,6 +34,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_dialog.h"
 #include "tests/support/hostile_files.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/program_road.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/user_hands.h"
@@ -285,6 +289,44 @@ TEST_P(RefusedSavesRoad, TheSaveDialogRefusesANameThatIsNoPlainFile) {
               cases[n].file + "\n通常のﾌｧｲﾙではありません(ﾌｫﾙﾀﾞ、FIFOまたはﾃﾞﾊﾞｲｽ)。");
   EXPECT_TRUE(fs::is_fifo(data / "fifo.cfg5"));
   EXPECT_TRUE(fs::is_symlink(data / "null.cfg5") && fs::is_symlink(data / "tofifo.cfg5"));
+}
+
+// ﾌｧｲﾙへの保存 of every slot of the demo unit read from the device, as
+// "big.cfg5" over the set saved before, past the file-size limit ("ulimit
+// -f"; its signal left as the program set it, which must not end it): one
+// box names the file (and the file of the set that failed, when another)
+// and the cause, the limit in it; the set saved before stays byte for byte
+// with no work file beside it, the slots keep their marks, and with the
+// limit lifted the same save writes the records read, as before.
+TEST_P(RefusedSavesRoad, ASaveOfTheUnitPastTheFileSizeLimitIsToldAndTheRecordsStay) {
+  ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice(devsim::demo_slots()));
+  const fs::path data = fs::path(App().paths.DataDir).lexically_normal();
+  const fs::path file = data / "big.cfg5";
+  QStringList texts = DataCommand("menuDataFileSave", devsim::demo_slots(), file, ui::DlgKind::SaveFile, 1);
+  ASSERT_EQ(texts.size(), 1);
+  ASSERT_TRUE(texts[0].startsWith(QStringLiteral("正常終了"))) << texts[0].toStdString();
+  const std::string saved = testing::ReadBytes(file);
+  const std::map<std::string, std::string> set = testing::FilesIn(data);
+  const SlotFlags modified = kiptel::Setup().SlotModified;
+  const std::uintmax_t limit = saved.size() / 2;
+  {
+    const testing::FileSizeLimit past(limit, testing::FileSizeSignal::AsItIs);
+    texts = DataCommand("menuDataFileSave", devsim::demo_slots(), file, ui::DlgKind::SaveFile, 2);
+  }
+  ASSERT_TRUE(W().isVisible());
+  ASSERT_EQ(texts.size(), 2);
+  const std::string told = texts[0].toStdString();
+  EXPECT_EQ(told.rfind("ｾｯﾄｱｯﾌﾟﾌｧｲﾙを保存できませんでした。元のﾌｧｲﾙは変更していません。\r\n" + file.string() + "\r\n", 0), 0u)
+      << told;
+  EXPECT_TRUE(texts[0].endsWith(QString::fromStdString("\r\n" + testing::PastFileSizeLimit(limit)))) << told;
+  EXPECT_TRUE(texts[1].contains(QStringLiteral("ｴﾗｰ終了"))) << texts[1].toStdString();
+  EXPECT_EQ(testing::FilesIn(data), set);
+  EXPECT_EQ(kiptel::Setup().SlotModified, modified);
+
+  texts = DataCommand("menuDataFileSave", devsim::demo_slots(), file, ui::DlgKind::SaveFile, 1);
+  ASSERT_EQ(texts.size(), 1);
+  EXPECT_TRUE(texts[0].startsWith(QStringLiteral("正常終了"))) << texts[0].toStdString();
+  EXPECT_EQ(testing::ReadBytes(file), saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lan, RefusedSavesRoad, ::testing::Values(testing::Road{"lan", true}),

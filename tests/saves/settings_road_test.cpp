@@ -67,17 +67,7 @@ class SettingsRoad : public testing::MainWindowRoad<int> {
     window_.reset();
   }
   // The TFTP port dialog of the options menu, answered with `port` and OK.
-  void SetTftpPort(const char* port) {
-    testing::WithModal(
-        [port](QWidget* d) {
-          ASSERT_EQ(d->objectName(), QStringLiteral("frmTftpSetup"));
-          auto* box = d->findChild<QLineEdit*>(QStringLiteral("OptTxt"));
-          ASSERT_NE(box, nullptr);
-          EXPECT_TRUE(testing::TypeInto(box, QString::fromLatin1(port)));
-          EXPECT_TRUE(testing::Click(d->findChild<QPushButton*>(QStringLiteral("cmdOk"))));
-        },
-        [this] { EXPECT_TRUE(testing::ChooseMenu(*window_, "menuOptionTftpPort_1")); });
-  }
+  void SetTftpPort(const char* port) { testing::SetTftpPort(*window_, QString::fromLatin1(port)); }
 
   testing::TempFolder tmp_{"kiptel-settings"};
   ui::CoreDialogs dialogs_;
@@ -97,29 +87,35 @@ TEST_F(SettingsRoad, OkOfASettingsDialogWritesTheSettingsAtOnce) {
   EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
 }
 
+// On a full disk, or past the file-size limit.
 TEST_F(SettingsRoad, SettingsThatCannotBeWrittenAreTold) {
-  testing::FullDisk disk(tmp_.path);
-  ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(tmp_.path, 1, 1, 0));
-  ASSERT_NO_FATAL_FAILURE(Start(tmp_.path));
-  const fs::path ini = tmp_.path / "Kiptel2.ini";
-  const std::string old = ReadBytes(ini);
-  const auto names = disk.Names();
-  disk.Fill();
+  for (const testing::NoRoom by : testing::kEveryNoRoom) {
+    const fs::path dir = testing::NoRoomFolder(tmp_.path, by);
+    testing::FullDisk disk(dir, by);
+    SCOPED_TRACE(disk.Name());
+    seen.clear();
+    ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(dir, 1, 1, 0));
+    ASSERT_NO_FATAL_FAILURE(Start(dir));
+    const fs::path ini = dir / "Kiptel2.ini";
+    const std::string old = ReadBytes(ini);
+    const auto names = disk.Names();
+    disk.Fill();
 
-  SetTftpPort("4069");
-  ASSERT_EQ(seen.size(), 1) << seen.join("|").toStdString();
-  EXPECT_TRUE(seen[0].contains(QStringLiteral("設定をKiptel2.iniに保存できませんでした。"))) << seen[0].toStdString();
-  EXPECT_TRUE(seen[0].contains(QStringLiteral("ﾃﾞｨｽｸの空き容量が足りません。"))) << seen[0].toStdString();
-  EXPECT_TRUE(seen[0].contains(QStringLiteral("元のﾌｧｲﾙは次のﾌｧｲﾙに残してあります。\r\n") +
-                               QString::fromStdString(ini.string())))
-      << seen[0].toStdString();
-  // The exit tries again, and tells again.
-  Close();
-  ASSERT_EQ(seen.size(), 2) << seen.join("|").toStdString();
-  EXPECT_EQ(seen[1], seen[0]);
-  disk.Free();
-  EXPECT_EQ(ReadBytes(ini), old);
-  EXPECT_EQ(disk.Names(), names) << "no temporary file left";
+    SetTftpPort("4069");
+    ASSERT_EQ(seen.size(), 1) << seen.join("|").toStdString();
+    EXPECT_TRUE(seen[0].contains(QStringLiteral("設定をKiptel2.iniに保存できませんでした。"))) << seen[0].toStdString();
+    EXPECT_TRUE(seen[0].contains(QString::fromStdString(disk.Cause()))) << seen[0].toStdString();
+    EXPECT_TRUE(seen[0].contains(QStringLiteral("元のﾌｧｲﾙは次のﾌｧｲﾙに残してあります。\r\n") +
+                                 QString::fromStdString(ini.string())))
+        << seen[0].toStdString();
+    // The exit tries again, and tells again.
+    Close();
+    ASSERT_EQ(seen.size(), 2) << seen.join("|").toStdString();
+    EXPECT_EQ(seen[1], seen[0]);
+    disk.Free();
+    EXPECT_EQ(ReadBytes(ini), old);
+    EXPECT_EQ(disk.Names(), names) << "no temporary file left";
+  }
 }
 
 // The program folder gone while the program runs (moved away, a drive

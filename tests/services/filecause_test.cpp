@@ -14,6 +14,7 @@
 #include "platform/readfile.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_refusal.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/temp_folder.h"
 
@@ -107,6 +108,24 @@ TEST(FileCause, EveryCauseIsOneJapaneseSentence) {
   EXPECT_EQ(Cp932ToUtf8Lossy(FileErrorText(EIO)), "ﾃﾞｨｽｸまたは装置で入出力ｴﾗｰが発生しました。");
   EXPECT_EQ(FailureOfErrno(ENOSPC).cause, FileCause::DiskFull);
   EXPECT_EQ(FailureOfErrno(EACCES).cause, FileCause::NoPermission);
+}
+
+// A write past the file-size limit (EFBIG) is a file too large for that
+// limit, the limit in force told; with no limit (a file system's own largest
+// file) without a number. Never a full disk.
+TEST(FileCause, AWritePastTheFileSizeLimitTellsTheLimit) {
+  {
+    const testing::FileSizeLimit limit(204800);
+    const FileFailure f = FailureOfErrno(EFBIG, "/x/big.cfg5");
+    EXPECT_EQ(f.cause, FileCause::TooLarge);
+    EXPECT_EQ(Cp932ToUtf8Lossy(FileCauseText(f)), "ﾌｧｲﾙが大きすぎます(上限 204800ﾊﾞｲﾄ)。");
+    EXPECT_EQ(FailureOfWrite(EFBIG, "/x/big.cfg5").limit, 204800u);
+  }
+  rlimit now{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &now), 0);
+  if (now.rlim_cur == RLIM_INFINITY) {
+    EXPECT_EQ(Cp932ToUtf8Lossy(FileCauseText(FailureOfErrno(EFBIG))), "ﾌｧｲﾙが大きすぎます。");
+  }
 }
 
 // A write refused because the file's folder is not there, or is a file,
@@ -231,6 +250,11 @@ TEST(FileCause, AesCryptOutcomesReadAsTheirCause) {
     EXPECT_FALSE(HasEnglishWord(Cp932ToUtf8Lossy(FileCauseText(f))));
   }
   EXPECT_EQ(FailureOfAesCrypt(AesCryptStatus::IoError, {FileReadStatus::TooLarge, 0, 0, false}, 1024).limit, 1024u);
+  // A whole file with bytes past its end is neither cut short nor altered.
+  const FileFailure longer =
+      FailureOfAesCrypt(AesCryptStatus::TrailingZeros, {FileReadStatus::Ok, 0, 52429000, false, 52428800}, 1024);
+  EXPECT_EQ(longer.cause, FileCause::ExtraBytes);
+  EXPECT_EQ(Cp932ToUtf8Lossy(FileCauseText(longer)), "ﾌｧｲﾙの終わりに余分なﾃﾞｰﾀがあります(52428800ﾊﾞｲﾄ)。");
   // A target whose folder is not there is that folder's failure, as every
   // write's is.
   testing::TempFolder dir("kiptel-cause-aes");

@@ -5,8 +5,10 @@
 
 #include "tests/support/temp_folder.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <unistd.h>
 
 namespace kiptel {
@@ -22,6 +24,16 @@ TEST(ProcessTest, ExitStatusAndPump) {
   EXPECT_EQ(RunAndWait({"/bin/true"}, nullptr), 0);
   EXPECT_EQ(RunAndWait({"/nonexistent/program"}, nullptr), -1);
   EXPECT_EQ(RunAndWait({}, nullptr), -1);
+}
+
+// This process ignores the file-size limit's signal (a write past the limit
+// fails and is told); a program it starts gets the signal as a shell gives
+// it: a shell that writes past a limit of its own is ended by it.
+TEST(ProcessTest, AProgramStartedTakesTheFileSizeSignalAsAShellGivesIt) {
+  TempFolder t;
+  IgnoreFileSizeSignal();
+  const std::string write = "ulimit -f 0; echo x > '" + (t.path / "f").string() + "'";
+  EXPECT_EQ(RunAndWait({"/bin/sh", "-c", write}, nullptr), 128 + SIGXFSZ);
 }
 
 TEST(ProcessTest, ArgumentsAreNotParsedByAShell) {

@@ -3,7 +3,7 @@
 // table of file kinds x hostile files (empty, cut, random, UTF-16, larger
 // than its bound, FIFO, link to /dev/zero, folder, link loop, link that
 // leads nowhere, no permission where the tests run as a user without root,
-// full disk for the saves). Each refusal names the file and
+// full disk and the file-size limit for the saves). Each refusal names the file and
 // its cause in the program's Japanese, with no system text in English, and
 // nothing changes: the slot records and their marks, the files on the disk.
 //
@@ -75,7 +75,7 @@ const char* RoadName(Road r) {
 }
 
 // A hostile file of hostile_files.h, or one of the kinds made here.
-enum class Extra { None, NoPermission, FullDisk, FullDiskNoOldFile, ParentIsFile };
+enum class Extra { None, NoPermission, FullDisk, FullDiskNoOldFile, FileSizeLimit, ParentIsFile };
 
 struct Row {
   Road road;
@@ -88,14 +88,20 @@ std::string RowName(const Row& r) {
   const char* kind = r.extra == Extra::NoPermission        ? "noperm"
                      : r.extra == Extra::FullDisk          ? "fulldisk"
                      : r.extra == Extra::FullDiskNoOldFile ? "fulldisk_nooldfile"
+                     : r.extra == Extra::FileSizeLimit     ? "filesizelimit"
                      : r.extra == Extra::ParentIsFile      ? "parentisfile"
                                                            : HostileName(r.kind);
   return std::string(RoadName(r.road)) + "_" + kind + (r.cfg5 ? "_cfg5" : "");
 }
 
-// The cause a refused setup-file save must give.
+// A row whose save finds no room: a full disk, or the file-size limit.
+bool NoRoomRow(const Row& r) { return r.extra == Extra::FullDisk || r.extra == Extra::FileSizeLimit; }
+testing::NoRoom NoRoomOf(const Row& r) {
+  return r.extra == Extra::FileSizeLimit ? testing::NoRoom::FileSizeLimit : testing::NoRoom::Disk;
+}
+
+// The cause a refused setup-file save must give where there was room.
 FileCause SaveCause(const Row& r) {
-  if (r.extra == Extra::FullDisk) return FileCause::DiskFull;
   if (r.extra == Extra::ParentIsFile) return FileCause::NotAFolder;  // the folder on its way is a file
   return FileCause::NotAFile;
 }
@@ -116,11 +122,13 @@ std::vector<Row> Rows() {
     rows.push_back({road, Hostile::Empty, Extra::NoPermission});
   }
   for (Road road : {Road::ParamSave, Road::SettingsWrite}) rows.push_back({road, Hostile::Empty, Extra::FullDisk});
+  rows.push_back({Road::ParamSave, Hostile::Empty, Extra::FileSizeLimit});
   rows.push_back({Road::SettingsWrite, Hostile::Empty, Extra::FullDiskNoOldFile});
-  // Setup-file saves onto a full disk, onto a name that is a folder, and
-  // into a "folder" that is a file.
+  // Setup-file saves onto a full disk, past the file-size limit, onto a name
+  // that is a folder, and into a "folder" that is a file.
   for (const bool cfg5 : {false, true}) {
     rows.push_back({Road::SetupSave, Hostile::Empty, Extra::FullDisk, cfg5});
+    rows.push_back({Road::SetupSave, Hostile::Empty, Extra::FileSizeLimit, cfg5});
     rows.push_back({Road::SetupSave, Hostile::Folder, Extra::None, cfg5});
     rows.push_back({Road::SetupSave, Hostile::Empty, Extra::ParentIsFile, cfg5});
   }
@@ -321,7 +329,7 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
     case Road::SetupSave: {
       const fs::path saves = dir / "saves";
       fs::create_directory(saves);
-      testing::FullDisk disk(saves);
+      testing::FullDisk disk(saves, NoRoomOf(row));
       ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(
           dir, 1, kSlot, 0, [] { App().ini.SlotTable[kZtcpSlot].itejun = 81; }));
       ASSERT_TRUE(Start());
@@ -335,7 +343,7 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
         const fs::path folder = row.extra == Extra::ParentIsFile ? saves / "afile" : saves;
         chosen_ = folder / (row.cfg5 ? "s.cfg5" : "s.cfg");
         const fs::path keyFile = folder / "s.kyx";
-        if (row.extra == Extra::FullDisk) {
+        if (NoRoomRow(row)) {
           testing::WriteBytes(chosen_, "old");
           testing::WriteBytes(keyFile, "old key");
         } else if (row.extra == Extra::ParentIsFile) {
@@ -347,17 +355,18 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
         const DiskFile onDisk = Look(chosen_);
         const DiskFile keyOnDisk = Look(keyFile);
         const auto names = disk.Names();
-        if (row.extra == Extra::FullDisk) disk.Fill();
+        if (NoRoomRow(row)) disk.Fill();
         const qsizetype from = seen.size();
         ASSERT_TRUE(testing::ChooseMenu(*window_, "menuDataFileSave"));
         disk.Free();
-        // The file chosen, and on a full disk the key file that could not
-        // be written first.
-        const bool keyFailed = row.cfg5 && row.extra == Extra::FullDisk;
+        // The file chosen, and with no room the key file that could not be
+        // written first.
+        const bool keyFailed = row.cfg5 && NoRoomRow(row);
         ExpectRefusal(from, chosen_, keyFailed ? keyFile : fs::path());
         ASSERT_GT(seen.size(), from);
-        EXPECT_TRUE(seen[from].contains(QString::fromStdString(Cp932ToUtf8Lossy(FileCauseText(Failure(SaveCause(row)))))))
-            << seen[from].toStdString();
+        const std::string cause =
+            NoRoomRow(row) ? disk.Cause() : Cp932ToUtf8Lossy(FileCauseText(Failure(SaveCause(row))));
+        EXPECT_TRUE(seen[from].contains(QString::fromStdString(cause))) << seen[from].toStdString();
         EXPECT_TRUE(Take() == before) << "something in memory changed";
         EXPECT_TRUE(Look(chosen_) == onDisk);
         EXPECT_TRUE(Look(keyFile) == keyOnDisk);
@@ -404,7 +413,7 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
       break;
     }
     case Road::ParamSave: {
-      testing::FullDisk disk(dir);
+      testing::FullDisk disk(dir, NoRoomOf(row));
       ASSERT_NO_FATAL_FAILURE(testing::MakeProgramFolder(dir, 1, kSlot, 0));
       const fs::path net = dir / "n.net";
       const fs::path uct = dir / "u.uct";
@@ -431,6 +440,7 @@ TEST_P(FileRefusalRoads, NamesTheFileAndItsCauseAndChangesNothing) {
         ASSERT_LT(from, seen.size()) << seen.join("|").toStdString();
         const fs::path named = seen[from].contains(QString::fromStdString(net.string())) ? net : uct;
         ExpectRefusal(from, named);
+        EXPECT_TRUE(seen[from].endsWith(QString::fromStdString("\r\n" + disk.Cause()))) << seen[from].toStdString();
         EXPECT_TRUE(Take() == before) << "something in memory changed";
         EXPECT_TRUE(Look(net) == netBefore);
         EXPECT_TRUE(Look(uct) == uctBefore);

@@ -377,7 +377,9 @@ TEST(FrameTest, SelectProgramFile) {
     QString message;     // expected error message, empty for none
   } cases[] = {
       {"capital extension, Q list", 0, 0, a, QString::fromStdString((root / "A").string()), ""},
-      {"boot list for a program", 0, 0, b, "", "ﾌｧｲﾙが無効です。"},
+      {"boot list for a program", 0, 0, b, "",
+       QString::fromStdString("ﾌｧｲﾙが無効です。\r\n" + (root / "B.nfg").string() +
+                              "\r\nﾌｧｲﾙの形式が正しくありません。1行目の種別 \"B\" はﾌﾟﾛｸﾞﾗﾑの種別(P、Q)ではありません。")},
       {"not a pgm", 0, 0, (root / "x.bin").string(), "", "ﾌｧｲﾙが無効です。"},
       {"missing block list", 0, 1, (root / "none.pgm").string(), "", "PGM(NFG)ﾌｧｲﾙが存在しません。"},
       {"zengin needs no list", 0, 8, (root / "z.pgm").string(), QString::fromStdString((root / "z").string()), ""},

@@ -3,7 +3,9 @@
 // may mount one (root, in a mount namespace private to the calling thread
 // and the program's worker thread, so nothing outside the test sees it);
 // elsewhere the limit on the size of a file that a process may write stands
-// in for it (every write past a few bytes fails, EFBIG, as on a full disk).
+// in for it (every write past a few bytes fails, EFBIG). That limit can be
+// asked for too (NoRoom::FileSizeLimit), for a writer's failure under it.
+// The two are told by different causes: Cause() is the one to expect.
 //
 //   FullDisk disk(folder);   // the folder is on a 1 MiB tmpfs when it can be
 //   ... write what must be there before the disk is full ...
@@ -14,18 +16,18 @@
 
 #include <fcntl.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/services/slowwork.h"
+#include "tests/support/file_size_limit.h"
 
 namespace kiptel::testing {
 
@@ -41,9 +43,25 @@ inline bool SlowWorkJoinsMountNamespace() {
   return joined;
 }
 
+// What takes the room: a full disk where one can be made, or the file-size
+// limit.
+enum class NoRoom { Disk, FileSizeLimit };
+
+// Both, for a table that checks a writer under each.
+inline constexpr NoRoom kEveryNoRoom[] = {NoRoom::Disk, NoRoom::FileSizeLimit};
+
+// The folder below `base` that a case of `by` writes into ("full" or
+// "limited"), made.
+inline std::filesystem::path NoRoomFolder(const std::filesystem::path& base, NoRoom by) {
+  std::filesystem::path folder = base / (by == NoRoom::Disk ? "full" : "limited");
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
 class FullDisk {
  public:
-  explicit FullDisk(std::filesystem::path folder) : folder_(std::move(folder)) {
+  explicit FullDisk(std::filesystem::path folder, NoRoom by = NoRoom::Disk) : folder_(std::move(folder)) {
+    if (by == NoRoom::FileSizeLimit) return;
     // A namespace of this thread's own whose mounts do not propagate back.
     mounted_ = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=1m,mode=0700") == 0;
@@ -63,6 +81,12 @@ class FullDisk {
 
   // True when the folder is a tmpfs of its own (else the file-size limit).
   bool Tmpfs() const { return mounted_; }
+  // The cause a write that found no room is told with (UTF-8).
+  std::string Cause() const {
+    return mounted_ ? std::string("ﾃﾞｨｽｸの空き容量が足りません。") : PastFileSizeLimit(kLimit);
+  }
+  // "a full disk" or "the file-size limit", for a test's trace.
+  const char* Name() const { return mounted_ ? "a full disk" : "the file-size limit"; }
 
   void Fill() {
     if (full_) return;
@@ -78,13 +102,7 @@ class FullDisk {
       }
       return;
     }
-    struct sigaction ignore{};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &ignore, &oldAction_);
-    ::getrlimit(RLIMIT_FSIZE, &oldLimit_);
-    rlimit small = oldLimit_;
-    small.rlim_cur = 16;
-    ::setrlimit(RLIMIT_FSIZE, &small);
+    limit_ = std::make_unique<FileSizeLimit>(kLimit);
   }
 
   void Free() {
@@ -95,8 +113,7 @@ class FullDisk {
       std::filesystem::remove(folder_ / ".filler", ec);
       return;
     }
-    ::setrlimit(RLIMIT_FSIZE, &oldLimit_);
-    ::sigaction(SIGXFSZ, &oldAction_, nullptr);
+    limit_.reset();
   }
 
   // The names in the folder, the filler left out.
@@ -109,11 +126,12 @@ class FullDisk {
   }
 
  private:
+  static constexpr rlim_t kLimit = 16;  // the bytes a file may hold under the limit
+
   std::filesystem::path folder_;
   bool mounted_ = false;
   bool full_ = false;
-  rlimit oldLimit_{};
-  struct sigaction oldAction_{};
+  std::unique_ptr<FileSizeLimit> limit_;
 };
 
 }  // namespace kiptel::testing

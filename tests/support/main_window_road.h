@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 
@@ -35,7 +37,9 @@
 #include "app/shell/qt/startup.h"
 #include "app/shell/windowopen.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
+#include "tests/support/with_modal.h"
 
 namespace kiptel::testing {
 
@@ -102,6 +106,21 @@ inline int RunKiptelOnFolder(const std::filesystem::path& dir, const QStringList
 template <typename Window>
 void TriggerMenu(Window& w, const char* name) {
   ASSERT_TRUE(ChooseMenu(w, name)) << name;
+}
+
+// ｵﾌﾟｼｮﾝ → TFTP通信ﾎﾟｰﾄの設定 as a user sets it: the port typed into the
+// dialog's box and OK clicked.
+template <typename Window>
+void SetTftpPort(Window& w, const QString& port) {
+  WithModal(
+      [&port](QWidget* d) {
+        ASSERT_EQ(d->objectName(), QStringLiteral("frmTftpSetup"));
+        auto* box = d->findChild<QLineEdit*>(QStringLiteral("OptTxt"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(TypeInto(box, port));
+        EXPECT_TRUE(Click(d->findChild<QPushButton*>(QStringLiteral("cmdOk"))));
+      },
+      [&w] { EXPECT_TRUE(ChooseMenu(w, "menuOptionTftpPort_1")); });
 }
 
 // The slot `slot` made the current one as a user makes it: through the slot

@@ -309,8 +309,10 @@ struct Outcome {
 // Runs a staged program with args; extra_env entries ("TZ=...") replace
 // inherited ones of the same name. With unprivileged set, a superuser runs the
 // program as the user "nobody" so that file permissions bind it. A nonzero
-// file_size_limit lets no file of the program grow beyond that many bytes, as
-// on a full disk.
+// file_size_limit lets no file of the program grow beyond that many bytes
+// ("ulimit -f"), the program started with the signal of that limit at its
+// default, as a shell starts it: a program that does not ignore it itself is
+// killed by a write past the limit.
 Outcome RunTool(const std::string& program, const std::vector<std::string>& args,
                 const std::vector<std::string>& extra_env = {}, bool unprivileged = false,
                 rlim_t file_size_limit = 0) {
@@ -362,7 +364,7 @@ Outcome RunTool(const std::string& program, const std::vector<std::string>& args
       rlimit limit{};
       if (getrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
       limit.rlim_cur = file_size_limit;
-      if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
+      if (signal(SIGXFSZ, SIG_DFL) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
     }
     execve(exe.c_str(), argv.data(), envp.data());
     _exit(127);
@@ -660,10 +662,11 @@ enum class Output {
   Folder,          // the listing's name is a folder's
   UnderAFile,      // the listing's folder is a file
   MissingFolders,  // neither the listing's folder nor the one above it is there
-  ExistingOnFullDisk,  // an earlier listing, and room for a part of the new one (kFileSizeLimit)
-  OnFullDisk,          // no earlier listing, and room for a part of the new one (kFileSizeLimit)
+  ExistingUnderLimit,  // an earlier listing, and the file-size limit (kFileSizeLimit) below the new one's size
+  UnderLimit,          // no earlier listing, and the file-size limit (kFileSizeLimit) below the new one's size
   LinkToListing,       // a link to an earlier listing
-  LinkToNewListing,    // a link to a listing not there yet
+  LinkToNothing,       // a link to a listing not there yet
+  LinkLoop,            // a link to a second link that leads back to it
 };
 // The file a note names: the trace or the listing, as the command line gives
 // it, or the folder on the listing's way that is missing or is a file (the
@@ -675,10 +678,12 @@ enum class About { Trace, Listing, ListingFolder };
 // Written: the heading and the lines that fit whole in kFileSizeLimit bytes.
 enum class Leaves { Nothing, Heading, Listing, TraceOnly, Old, EmptyFolder, Read, Written };
 
-// The file-size limit (RLIMIT_FSIZE) of a run on a full disk, the captured
+// The file-size limit (RLIMIT_FSIZE) of a run under a limit, the captured
 // stderr's too: the heading and 69 lines of the long trace's listing, then
 // a line cut part-way.
 constexpr rlim_t kFileSizeLimit = 4096;
+// The cause of a write past it.
+constexpr const char* kPastTheLimit = "ﾌｧｲﾙが大きすぎます(上限 4096ﾊﾞｲﾄ)。";
 constexpr int kLongRecords = 200;
 
 // The long trace: one record, again and again; and its listing.
@@ -785,7 +790,7 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
   switch (c.output) {
     case Output::Absent:
     case Output::Plain:
-    case Output::OnFullDisk: break;
+    case Output::UnderLimit: break;
     case Output::SameAsInput: out = in; break;
     case Output::LinkToInput:
       out = dir.path() / "alias.txt";
@@ -805,17 +810,22 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
       break;
     case Output::Full: out = "/dev/full"; break;
     case Output::Existing:
-    case Output::ExistingOnFullDisk: WriteFile(out, Bytes(5000, 'z')); break;
+    case Output::ExistingUnderLimit: WriteFile(out, Bytes(5000, 'z')); break;
     case Output::LinkToListing:
       WriteFile(dir.path() / "earlier.txt", Bytes(5000, 'z'));
       out = dir.path() / "alias.txt";
       fs::create_symlink("earlier.txt", out);
       expected_entries.insert("earlier.txt");
       break;
-    case Output::LinkToNewListing:
+    case Output::LinkToNothing:
       out = dir.path() / "alias.txt";
       fs::create_symlink("later.txt", out);
-      expected_entries.insert("later.txt");
+      break;
+    case Output::LinkLoop:
+      out = dir.path() / "alias.txt";
+      fs::create_symlink("other.txt", out);
+      fs::create_symlink("alias.txt", dir.path() / "other.txt");
+      expected_entries.insert({"alias.txt", "other.txt"});
       break;
   }
   if (c.leaves != Leaves::Nothing && c.leaves != Leaves::TraceOnly && out.parent_path() == dir.path() && c.output != Output::LinkToInput) {
@@ -837,8 +847,8 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
     const char* asan = std::getenv("ASAN_OPTIONS");
     env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0");
   }
-  const bool full_disk = c.output == Output::ExistingOnFullDisk || c.output == Output::OnFullDisk;
-  const Outcome r = RunTool(c.program, args, env, unprivileged, full_disk ? kFileSizeLimit : 0);
+  const bool limited = c.output == Output::ExistingUnderLimit || c.output == Output::UnderLimit;
+  const Outcome r = RunTool(c.program, args, env, unprivileged, limited ? kFileSizeLimit : 0);
   writer.reset();
 
   EXPECT_EQ(r.exit, c.exit);
@@ -878,8 +888,16 @@ TEST_P(TracexlateCommandLine, ExitCodeAndFiles) {
       break;
     }
   }
-  if (c.output == Output::LinkToListing || c.output == Output::LinkToNewListing) {
+  if (c.output == Output::LinkToListing) {
     EXPECT_TRUE(fs::is_symlink(out)) << "the link leads to the new listing";
+  }
+  // (a link to nothing is replaced by the listing: no file is made where it pointed)
+  if (c.output == Output::LinkToNothing) {
+    EXPECT_FALSE(fs::is_symlink(out)) << "the link to nothing kept";
+  }
+  if (c.output == Output::LinkLoop) {
+    EXPECT_EQ(fs::read_symlink(out), "other.txt") << "the links are left as they were";
+    EXPECT_EQ(fs::read_symlink(dir.path() / "other.txt"), "alias.txt");
   }
 }
 
@@ -966,25 +984,34 @@ INSTANTIATE_TEST_SUITE_P(
                     Leaves::Nothing, "", "ﾃﾞｨｽｸの空き容量が足りません。", About::Listing},
         CommandCase{"morvask_existing_output_replaced", "morvask", Input::Fixture, 2, Output::Existing, tx::kExitOk,
                     Leaves::Listing, "", ""},
-        // A write that fails part-way (a full disk, the file-size limit)
-        // keeps an earlier listing whole and says so; with none, the lines
-        // written whole stay, and the note says the listing is cut short.
-        CommandCase{"morvask_full_disk_keeps_the_old_listing", "morvask", Input::Long, 2,
-                    Output::ExistingOnFullDisk, tx::kExitWriteFailed, Leaves::Old, "", "ﾃﾞｨｽｸの空き容量が足りません。",
-                    About::Listing, "元のﾌｧｲﾙは変更していません。"},
-        CommandCase{"tmorvask_full_disk_keeps_the_old_listing", "tmorvask", Input::Long, 2,
-                    Output::ExistingOnFullDisk, tx::kExitWriteFailed, Leaves::Old, "", "ﾃﾞｨｽｸの空き容量が足りません。",
-                    About::Listing, "元のﾌｧｲﾙは変更していません。"},
-        CommandCase{"morvask_full_disk_keeps_the_lines_written", "morvask", Input::Long, 2, Output::OnFullDisk,
-                    tx::kExitWriteFailed, Leaves::Written, "", "ﾃﾞｨｽｸの空き容量が足りません。", About::Listing,
+        // A write that fails part-way past the file-size limit ends the run
+        // as a failed write, not by the limit's signal: it keeps an earlier
+        // listing whole and says so; with none, the lines written whole
+        // stay, and the note says the listing is cut short. The cause is the
+        // limit, no work file is left.
+        CommandCase{"morvask_file_size_limit_keeps_the_old_listing", "morvask", Input::Long, 2,
+                    Output::ExistingUnderLimit, tx::kExitWriteFailed, Leaves::Old, "", kPastTheLimit, About::Listing,
+                    "元のﾌｧｲﾙは変更していません。"},
+        CommandCase{"tmorvask_file_size_limit_keeps_the_old_listing", "tmorvask", Input::Long, 2,
+                    Output::ExistingUnderLimit, tx::kExitWriteFailed, Leaves::Old, "", kPastTheLimit, About::Listing,
+                    "元のﾌｧｲﾙは変更していません。"},
+        CommandCase{"morvask_file_size_limit_keeps_the_lines_written", "morvask", Input::Long, 2, Output::UnderLimit,
+                    tx::kExitWriteFailed, Leaves::Written, "", kPastTheLimit, About::Listing,
                     "一覧は途中で切れています。書き込めた行までを残しました。"},
-        CommandCase{"tmorvask_full_disk_keeps_the_lines_written", "tmorvask", Input::Long, 2, Output::OnFullDisk,
-                    tx::kExitWriteFailed, Leaves::Written, "", "ﾃﾞｨｽｸの空き容量が足りません。", About::Listing,
+        CommandCase{"tmorvask_file_size_limit_keeps_the_lines_written", "tmorvask", Input::Long, 2,
+                    Output::UnderLimit, tx::kExitWriteFailed, Leaves::Written, "", kPastTheLimit, About::Listing,
                     "一覧は途中で切れています。書き込めた行までを残しました。"},
         CommandCase{"tmorvask_output_links_to_an_old_listing", "tmorvask", Input::Fixture, 2, Output::LinkToListing,
                     tx::kExitOk, Leaves::Listing, "", ""},
-        CommandCase{"morvask_output_links_to_a_new_listing", "morvask", Input::Fixture, 2, Output::LinkToNewListing,
-                    tx::kExitOk, Leaves::Listing, "", ""},
+        // A link to nothing is replaced by the listing, as the program's
+        // saves replace one; links that lead round in a circle are told, as
+        // for a trace, and stay.
+        CommandCase{"morvask_output_link_to_nothing_is_replaced", "morvask", Input::Fixture, 2,
+                    Output::LinkToNothing, tx::kExitOk, Leaves::Listing, "", ""},
+        CommandCase{"morvask_output_link_loop", "morvask", Input::Fixture, 2, Output::LinkLoop, tx::kExitFailure,
+                    Leaves::TraceOnly, "", "ﾘﾝｸが循環しています。", About::Listing},
+        CommandCase{"tmorvask_output_link_loop", "tmorvask", Input::Fixture, 2, Output::LinkLoop, tx::kExitFailure,
+                    Leaves::TraceOnly, "", "ﾘﾝｸが循環しています。", About::Listing},
         CommandCase{"tmorvask_listing", "tmorvask", Input::Fixture, 2, Output::Plain, tx::kExitOk, Leaves::Listing,
                     "", ""},
         // A trace whose read fails part-way (a failing disk) names itself, the

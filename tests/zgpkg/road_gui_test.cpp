@@ -535,8 +535,9 @@ std::vector<fs::path> HiddenBelow(const fs::path& folder) {
 }
 
 // A TLS read on a full disk (Temp, where the package arrives, or the
-// certificate folder, where its certificates go) is told as what it is:
-// the folder that could not take it and "ﾃﾞｨｽｸの空き容量が足りません。",
+// certificate folder, where its certificates go), or past the file-size
+// limit, is told as what it is: the folder that could not take it and
+// "ﾃﾞｨｽｸの空き容量が足りません。" (the limit: "ﾌｧｲﾙが大きすぎます(上限 nﾊﾞｲﾄ)。"),
 // not a fault of the line; the slot keeps its settings and its
 // certificates, and nothing is left beside its folder.
 TEST_P(PackageRoad, AFullDiskDuringATlsReadIsToldWithItsFolderAndCause) {
@@ -550,14 +551,17 @@ TEST_P(PackageRoad, AFullDiskDuringATlsReadIsToldWithItsFolderAndCause) {
   struct Case {
     const char* name;
     fs::path full;  // the folder on the full disk
-  } cases[] = {{"Temp", App().paths.TempDir}, {"the certificate folder", App().paths.CertDir}};
+    testing::NoRoom by;
+  } cases[] = {{"Temp", App().paths.TempDir, testing::NoRoom::Disk},
+               {"the certificate folder", App().paths.CertDir, testing::NoRoom::Disk},
+               {"Temp", App().paths.TempDir, testing::NoRoom::FileSizeLimit}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
     ZtlsExtRecord& tls = ZgPkg().ztls[kSlotTls];
     InitExpParamTlsRecord(tls);
     tls.Crl[0] = {"http://crl.example/kept.crl", 60, 3};
     const ZtlsExtRecord kept = tls;
-    testing::FullDisk disk(c.full);
+    testing::FullDisk disk(c.full, c.by);
+    SCOPED_TRACE(std::string(c.name) + " on " + disk.Name());
     ASSERT_TRUE(MakeUnitCertFolder(certs, App().paths.CertDir));
     PutFiles(certs.slot, before);
     const std::map<std::string, std::string> held = FilesBelow(certs.slot);
@@ -569,7 +573,7 @@ TEST_P(PackageRoad, AFullDiskDuringATlsReadIsToldWithItsFolderAndCause) {
     const std::string shown = ReadThatFails(kSlotTls).toStdString();
     disk.Free();
     EXPECT_NE(shown.find("\r\n" + told.string() + "\r\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("ﾃﾞｨｽｸの空き容量が足りません。"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(disk.Cause()), std::string::npos) << shown;
     EXPECT_EQ(shown.find("通信ｴﾗｰ"), std::string::npos) << shown;
     // Nothing of the slot changed.
     EXPECT_EQ(FilesBelow(certs.slot), held);

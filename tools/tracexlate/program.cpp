@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "app/services/filecause.h"
+#include "app/services/process.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
 #include "platform/readfile.h"
@@ -141,12 +142,14 @@ int WriteFailed(int error, const std::filesystem::path& listing, std::vector<std
   return kExitWriteFailed;
 }
 
-// The file a listing name stands for: links are followed (also one to a file
-// not there yet), so that the file they point to gets the listing, as an
-// in-place write gave it.
+// The file a listing name stands for: links to a file are followed, so that
+// the file they point to gets the listing, as an in-place write gave it; a
+// link that leads to nothing is replaced itself, as the program's saves
+// replace one (no file is made where such a link points).
 std::filesystem::path ListingTarget(const char* output_path) {
   std::filesystem::path path(output_path);
   std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return path;
   for (int hops = 0; hops < 40 && std::filesystem::is_symlink(path, ec); ++hops) {
     const std::filesystem::path next = std::filesystem::read_symlink(path, ec);
     if (ec) break;
@@ -225,6 +228,13 @@ int Run(const Variant& variant, const char* input_path, const char* output_path,
     return kExitFailure;
   }
 
+  // Links that lead round in a circle are no listing's name: told, as a
+  // trace behind them is, and left as they are.
+  if (::stat(output_path, &output_stat) != 0 && errno == ELOOP) {
+    notes.push_back(FileNote(output_path, CauseUtf8(FileCause::LinkLoop)));
+    return kExitFailure;
+  }
+
   // A device or pipe (no regular file, no name to replace) is written in place.
   if (::stat(output_path, &output_stat) == 0 && !S_ISREG(output_stat.st_mode)) {
     UniqueFd output = UniqueFd::Open(output_path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -297,6 +307,8 @@ int RunTranslator(const Variant& variant, int argc, const char* const* argv, std
     return kExitUsage;
   }
   if (argc < 3) return kExitUsage;
+  // A listing past the file-size limit is a failed write (98), told.
+  IgnoreFileSizeSignal();
   const Mode mode = argc > 3 ? ModeFromArgument(argv[3]) : Mode::Hex;
   tzset();
 

@@ -31,9 +31,15 @@
 //   part-way the lines that reached the file whole (none: no listing); each
 //   says so. A listing cut short by a damaged trace (kExitFailure) is kept,
 //   as far as it goes: it is all the trace holds. A device or pipe named as
-//   the listing is written in place. The run does not wait for the listing
-//   to reach the disk (no fsync): it is made again from the trace, which the
-//   programs never change.
+//   the listing is written in place. A link to a file is followed: that file
+//   gets the listing; a link that leads to nothing is replaced by the
+//   listing itself, as the program's saves replace one, and links that lead
+//   round in a circle are refused (kExitFailure), as for a trace. The
+//   file-size limit ("ulimit -f") does not end the run: its signal is
+//   ignored, and a write past it fails as any write (kExitWriteFailed), its
+//   cause the limit. The run does not wait for the listing to reach the disk
+//   (no fsync): it is made again from the trace, which the programs never
+//   change.
 //
 // Only a regular file (links followed) is read as a trace: a folder, a FIFO
 // or a device is refused at once with kExitFailure, and the open never waits
@@ -45,9 +51,10 @@
 // lines read were written), a trace that cannot be opened for any cause (not
 // there, a link that leads nowhere, a refused access, no regular file, links
 // that lead round in a circle, ...) or is empty (morvask), a listing that is
-// the trace itself, a listing that cannot be created for any cause (a folder
-// on its way that is missing or is a file, or a folder that takes no new
-// file, is named as that folder), a listing whose write fails (a full disk,
+// the trace itself, a listing that cannot be created for any cause (links
+// that lead round in a circle; a folder on its way that is missing or is a
+// file, or a folder that takes no new file, is named as that folder), a
+// listing whose write fails (a full disk,
 // the file-size limit, a device that takes no byte; and, after it, that an
 // earlier listing was left unchanged, or that the listing is cut short at
 // the lines written whole), and a fault no check names (memory

@@ -37,6 +37,7 @@
 #include "app/setupdata/defs.h"
 #include "app/services/devicelib.h"
 #include "app/services/errmsg.h"
+#include "app/services/process.h"
 #include "app/setupdata/linemode.h"
 #include "app/services/filecause.h"
 #include "app/services/print.h"
@@ -354,6 +355,10 @@ void MainWindow::OpenConnection() {
 }
 
 bool MainWindow::Load() {
+  // From the start on, a write past the file-size limit ("ulimit -f") is a
+  // failed write, told with its file and the limit like any other, not the
+  // end of the program with the user's data.
+  IgnoreFileSizeSignal();
   AppState& app = App();
   setWindowTitle(QString());
   // Folders the program writes into.
