@@ -10,7 +10,6 @@
 #include "app/services/ui_services.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -98,7 +96,7 @@ DestinationDialog::DestinationDialog(const SetupCtx& c, const DestinationOpen& o
     ui::ShowsNarrowDigits(boxes_[b]);
     // Three digits and a little air, not a box of a line's width each.
     boxes_[b]->setFixedWidth(boxes_[b]->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 8);
-    boxes_[b]->installEventFilter(this);
+    ui::FocusRule(boxes_[b], ui::OnFocus::SelectAll);
     connect(boxes_[b], &QLineEdit::textEdited, this, [this, b](const QString& t) { model_->SetBox(b, ToCp932(t)); });
   }
   g->addWidget(same_, 0, 0);
@@ -272,13 +270,6 @@ bool DestinationDialog::ShowRefusal() {
   Show(ctx_.dialogs, model_->refusal, ctx_.app.AppTitle, MsgIcon::Exclamation);
   model_->refusal.clear();
   return true;
-}
-
-bool DestinationDialog::eventFilter(QObject* watched, QEvent* event) {
-  // A box that gets the focus selects its whole text.
-  if (auto* box = qobject_cast<QLineEdit*>(watched))
-    if (ui::FocusArrives(box, event)) QTimer::singleShot(0, box, &QLineEdit::selectAll);
-  return QDialog::eventFilter(watched, event);
 }
 
 void ShowDestinationDialog(QWidget* parent, const SetupCtx& c, const DestinationOpen& open) {

@@ -40,10 +40,12 @@ EditorFrame::Layout LapbLayout() {
 
 LapbEditorWindow::LapbEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
     : LineEditorWindow(LapbLayout(), 2, "frmSetupInfoLapb", lapb::kCaption, env, std::move(hooks), false, parent) {
+  // (the boxes of the LAPB sheets select nothing of their own as they get
+  // the focus)
   com1_ = new LineComPage(lapb::Com1Items(), lapb::Com1Labels(),
-                          {"grdComDataLapb", "fraComDatalapb", "cboLapbCh"}, Tabs());
+                          {"grdComDataLapb", "fraComDatalapb", "cboLapbCh", ui::OnFocus::KeepCaret}, Tabs());
   com2_ = new LineComPage(lapb::Com2Items(), lapb::Com2Labels(),
-                          {"grdComDataLapb2", "fraComDataLapb2", "cboLapbCh2"}, Tabs());
+                          {"grdComDataLapb2", "fraComDataLapb2", "cboLapbCh2", ui::OnFocus::KeepCaret}, Tabs());
   AddComSheet(com1_, Utf8(lapb::kTabCaptions[kTabCom1]), true);
   AddComSheet(com2_, Utf8(lapb::kTabCaptions[kTabCom2]), true);
   AddNetworkSheets();

@@ -116,6 +116,7 @@ LineComPage::LineComPage(std::span<const line::LineItem> items, std::span<const 
       else
         ui::ShowsNarrowDigits(edit);
       ui::ShowsCell(edit, grid_, row, selector_);  // FillInputs
+      ui::FocusRule(edit, names.focus);
       connect(edit, &QLineEdit::textChanged, this, [this, row](const QString& text) {
         if (!filling_ && onText) onText(row, ToCp932(text));
       });

@@ -174,12 +174,12 @@ void ZtlsEditorWindow::Message(const std::string& cp932) {
 
 // ---- field boxes and lists -------------------------------------------------------
 
-void ZtlsEditorWindow::WatchFieldBox(QLineEdit* box, bool selectOnFocus, std::function<void()> left) {
+void ZtlsEditorWindow::WatchFieldBox(QLineEdit* box, ui::OnFocus focus, std::function<void()> left) {
   // Every such box holds a number; a timer that "A" names takes it too.
   const BoxField* f = FindBox(box->objectName().toStdString());
   ui::TakesDigitsAnd(box, f != nullptr && f->letterA ? ui::kNumberLetterA : 0u);
   connect(box, &QLineEdit::textChanged, this, [this, box] { OnFieldBox(box); });
-  if (selectOnFocus) SelectOnFocus(box);
+  ui::FocusRule(box, focus);
   OnFocusLeft(box, [this, left = std::move(left)] {
     if (Loaded()) left();
   });
@@ -231,7 +231,7 @@ void ZtlsEditorWindow::BuildNetExtras() {
   for (QComboBox* c : {connections, facility, level})
     connect(c, &QComboBox::currentIndexChanged, this, [this, c] { OnFieldList(c); });
   for (QLineEdit* e : log)
-    WatchFieldBox(e, true, [this] {
+    WatchFieldBox(e, ui::OnFocus::SelectAll, [this] {
       Net1().Sheet().Disp();
       DispNetExtras();
     });
@@ -312,9 +312,9 @@ void ZtlsEditorWindow::BuildCom1Page() {
   QLineEdit* count = ui::NamedEdit(com1Frame_, "txtCRCount", 2);
   Row(g, row, label("lblCRCount", "　　連続受信回数"), count);
   for (const auto& boxes : octets)
-    for (QLineEdit* e : boxes) WatchFieldBox(e, true, redisplay);
-  WatchFieldBox(port, true, redisplay);
-  WatchFieldBox(count, true, redisplay);
+    for (QLineEdit* e : boxes) WatchFieldBox(e, ui::OnFocus::SelectAll, redisplay);
+  WatchFieldBox(port, ui::OnFocus::SelectAll, redisplay);
+  WatchFieldBox(count, ui::OnFocus::SelectAll, redisplay);
 
   auto* dataBox = new QGroupBox(U("ﾃﾞｰﾀ編集"), com1Frame_);
   dataBox->setObjectName("Frame1");
@@ -330,7 +330,7 @@ void ZtlsEditorWindow::BuildCom1Page() {
   for (int i = 0; i < 6; ++i) {
     QLineEdit* e = ui::NamedEdit(dataBox, Arr("txtCom1Data", i), kTimerLength[i]);
     Row(d, drow, ui::NamedLabel(dataBox, timers[i].first, U(timers[i].second)), e);
-    WatchFieldBox(e, false, redisplay);
+    WatchFieldBox(e, ui::OnFocus::KeepCaret, redisplay);  // the timers: no rule of their own
   }
   const std::pair<const char*, const char*> switches[] = {{"lblSenSeOnSet", "cboCom1Sense"},
                                                           {"lblConnectPrioSet", "cboCom1Con"},
@@ -436,10 +436,10 @@ void ZtlsEditorWindow::BuildCom2Page() {
   top->addStretch();
 
   const auto redisplay = [this] { DispCom2Sheet(); };
-  for (QLineEdit* e : proxy) WatchFieldBox(e, true, redisplay);
-  WatchFieldBox(proxyPort, true, redisplay);
+  for (QLineEdit* e : proxy) WatchFieldBox(e, ui::OnFocus::SelectAll, redisplay);
+  WatchFieldBox(proxyPort, ui::OnFocus::SelectAll, redisplay);
   for (QLineEdit* e : {txtCRLaddress_, txtPassphrase_}) FilterKeys(e, AcceptUrlKey);
-  for (QLineEdit* e : {txtCRLaddress_, txtCRLinterval_, txtPassphrase_}) SelectOnFocus(e);
+  for (QLineEdit* e : {txtCRLaddress_, txtCRLinterval_, txtPassphrase_}) ui::FocusRule(e, ui::OnFocus::SelectAll);
   OnFocusLeft(txtCRLinterval_, [this] {
     if (Loaded()) DispCom2Sheet();
   });
@@ -632,7 +632,7 @@ void ZtlsEditorWindow::BuildCom3Page() {
         ui::TakesDigits(e);
         remoteAddr_[static_cast<std::size_t>(k)] = e;
         h->addWidget(e);
-        SelectOnFocus(e);
+        ui::FocusRule(e, ui::OnFocus::SelectAll);
         OnFocusLeft(e, [this, e] {
           if (Loaded()) e->setText(FromCp932(OctetBoxText(ToCp932(e->text()))));
         });

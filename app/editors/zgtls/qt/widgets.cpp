@@ -6,32 +6,15 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
-#include <QTimer>
 
 namespace kiptel::setup::zgtls_ui {
 
 namespace {
-
-class SelectAll : public QObject {
- public:
-  explicit SelectAll(QLineEdit* box) : QObject(box), box_(box) { box->installEventFilter(this); }
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    // After the click that gave the focus has placed the cursor.
-    if (ui::FocusArrives(box_, e)) QTimer::singleShot(0, box_, [b = box_] { b->selectAll(); });
-    return false;
-  }
-
- private:
-  QLineEdit* box_;
-};
 
 // Return and Enter of a box (or an editable list) call `enter`.
 class EnterKey : public QObject {
@@ -55,8 +38,6 @@ class EnterKey : public QObject {
 };
 
 }  // namespace
-
-void SelectOnFocus(QLineEdit* box) { new SelectAll(box); }
 
 void FilterKeys(QWidget* box, std::function<bool(char32_t key)> accept, std::function<void()> enter) {
   ui::FilterChars(box, std::move(accept));

@@ -1276,6 +1276,8 @@ void WatchBox(QLineEdit* box, OnFocus focus, ControlHandler onChange, ControlHan
   box->installEventFilter(new FocusWatch(box, focus, std::move(onLostFocus), std::move(onGotFocus)));
 }
 
+void FocusRule(QLineEdit* box, OnFocus focus) { box->installEventFilter(new FocusWatch(box, focus, {}, {})); }
+
 void WatchList(QComboBox* list, ControlHandler onClick) {
   QObject::connect(list, &QComboBox::currentIndexChanged, list,
                    [list, onClick] { onClick(list->objectName().toStdString()); });

@@ -279,8 +279,12 @@ enum class OnFocus {
   // so that what is typed next replaces it.
   SelectAll,
 };
+// Makes a text box do what `focus` says as the focus arrives (FocusArrives):
+// the rule of a box whose handlers are connected otherwise than by WatchBox,
+// which follows it too.
+void FocusRule(QLineEdit* box, OnFocus focus);
 // Connects a text box: every change of its text calls `onChange`, getting the
-// focus does what `focus` says and calls `onGotFocus`, losing it calls
+// focus does what `focus` says (FocusRule) and calls `onGotFocus`, losing it calls
 // `onLostFocus` (any may be empty; a popup opened over the box, as its own
 // menu, takes no focus from it, and the focus coming back from one, or from
 // another window, is no getting it: FocusArrives).
