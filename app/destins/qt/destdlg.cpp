@@ -27,6 +27,7 @@
 namespace kiptel::destins {
 
 using ui::FromCp932;
+using ui::FromUnit;
 using ui::ToCp932;
 
 namespace {
@@ -185,7 +186,7 @@ void DestinationDialog::Sync() {
   DestDialogModel& m = *model_;
   setWindowTitle(FromCp932(m.caption));
   findChild<QLabel*>("lblYomikomi")->setText(FromCp932(m.source));
-  findChild<QLabel*>("lblMacAddrX25Sub")->setText(FromCp932(m.mac));
+  findChild<QLabel*>("lblMacAddrX25Sub")->setText(FromUnit(m.mac));
   findChild<QGroupBox*>("KoyuSetFrameX25")->setTitle(FromCp932(m.frameCaption));
   same_->setChecked(m.same);
   individual_->setChecked(!m.same);
@@ -195,7 +196,7 @@ void DestinationDialog::Sync() {
     // A box keeps the characters the user entered while they are the text
     // the dialog holds (a refused "¥12" stays so, not "\12").
     const std::string& text = m.boxes[static_cast<std::size_t>(b)];
-    if (ToCp932(boxes_[b]->text()) != text) boxes_[b]->setText(FromCp932(text));
+    if (ToCp932(boxes_[b]->text()) != text) boxes_[b]->setText(FromUnit(text));
     boxes_[b]->setEnabled(m.boxEnabled[static_cast<std::size_t>(b)]);
   }
   SetList(ch_, m.chItems, m.chIndex);
@@ -210,7 +211,7 @@ void DestinationDialog::Sync() {
   grid_->setRowCount(static_cast<int>(m.rows.size()) + 1);
   grid_->setColumnCount(static_cast<int>(m.headings.size()));
   const auto cell = [this](int r, int c, const std::string& text) {
-    auto* item = new QTableWidgetItem(FromCp932(text));
+    auto* item = new QTableWidgetItem(FromUnit(text));
     item->setTextAlignment(ui::CellAlignment(grid_->objectName(), r, c));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     grid_->setItem(r, c, item);
@@ -313,7 +314,7 @@ InsDialog::InsDialog(const SetupCtx& c, int slot, InsEditorHooks hooks, QWidget*
     connect(speed_[ch], &QComboBox::activated, this, [this, ch](int i) { model_->speed[static_cast<std::size_t>(ch)] = i; });
     connect(tei_[ch], &QLineEdit::textEdited, this, [this, ch](const QString& t) {
       const int caret = tei_[ch]->cursorPosition();
-      const QString kept = FromCp932(model_->TeiChanged(ch, ToCp932(t)));
+      const QString kept = FromUnit(model_->TeiChanged(ch, ToCp932(t)));
       if (kept != t) {
         tei_[ch]->setText(kept);
         tei_[ch]->setCursorPosition(std::min(caret, static_cast<int>(kept.size())));
@@ -363,7 +364,7 @@ void InsDialog::Sync() {
     const auto i = static_cast<std::size_t>(ch);
     adr_[ch]->setCurrentIndex(m.adr[i]);
     speed_[ch]->setCurrentIndex(m.speed[i]);
-    if (tei_[ch]->text() != FromCp932(m.tei[i])) tei_[ch]->setText(FromCp932(m.tei[i]));
+    if (tei_[ch]->text() != FromUnit(m.tei[i])) tei_[ch]->setText(FromUnit(m.tei[i]));
     for (QWidget* w : {static_cast<QWidget*>(adr_[ch]), static_cast<QWidget*>(speed_[ch]), static_cast<QWidget*>(tei_[ch])}) {
       w->setEnabled(m.channelEnabled[i]);
       w->setVisible(m.channelVisible[i]);

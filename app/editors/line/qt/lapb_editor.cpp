@@ -18,6 +18,7 @@
 namespace kiptel::setup {
 
 using ui::FromCp932;
+using ui::FromUnit;
 using ui::ToCp932;
 
 static_assert(LapbEditorWindow::kTabCom1 == LineEditorWindow::kFirstComTab);
@@ -93,7 +94,7 @@ void LapbEditorWindow::OnText(int sheet, int row, const std::string& text) {
   if (DispFlag() != 0 || !Loaded() || ch < 0) return;
   const auto items = sheet == 1 ? lapb::Com1Items() : lapb::Com2Items();
   const auto& item = items[static_cast<std::size_t>(row - 1)];
-  QString shown = FromCp932(text);
+  QString shown = FromUnit(text);
   if (sheet == 2) shown = shown.trimmed();
   page.SetCell(row, ch, shown);
   line::StoreTyped(item, Image(ch), text);

@@ -49,6 +49,7 @@ namespace kiptel::setup {
 using namespace kiptel::zgtls;
 using namespace kiptel::setup::zgtls_ui;
 using ui::FromCp932;
+using ui::FromUnit;
 using ui::ToCp932;
 
 namespace {
@@ -541,10 +542,10 @@ void ZtlsEditorWindow::ShowCrlInputs() {
   const CrlInputs in = CrlInputsOf(Tls(), entry);
   // A refused URL the user is putting right stays while its entry is unchanged.
   if (!crlUrlText_.Keeps(ToCp932(txtCRLaddress_->text()), entry, in.url)) {
-    txtCRLaddress_->setText(FromCp932(in.url));
+    txtCRLaddress_->setText(FromUnit(in.url));
     crlUrlText_.Shown(entry, in.url);
   }
-  txtCRLinterval_->setText(FromCp932(in.interval));
+  txtCRLinterval_->setText(FromUnit(in.interval));
   cboCRLTarget_->setCurrentIndex(in.target);
 }
 
@@ -561,7 +562,7 @@ void ZtlsEditorWindow::ShowCertInputs() {
   chkEraseSCERT_->setChecked(b.Erase == 1);
   // A refused passphrase the user is putting right stays while its certificate's is unchanged.
   if (!passphraseText_.Keeps(ToCp932(txtPassphrase_->text()), cert, b.Passphrase)) {
-    txtPassphrase_->setText(FromCp932(b.Passphrase));
+    txtPassphrase_->setText(FromUnit(b.Passphrase));
     passphraseText_.Shown(cert, b.Passphrase);
   }
 }
@@ -698,10 +699,10 @@ RemoteInputs ZtlsEditorWindow::ReadRemoteInputs() {
 
 void ZtlsEditorWindow::ShowRemoteInputs(const RemoteInputs& in) {
   DispGuard guard(DispFlag());
-  txtCom4Data_[0]->setText(FromCp932(in.number));
-  txtCom4Data_[1]->setText(FromCp932(in.phone));
-  txtCom4Data_[2]->setText(FromCp932(in.port));
-  for (std::size_t k = 0; k < 4; ++k) remoteAddr_[k]->setText(FromCp932(in.addr[k]));
+  txtCom4Data_[0]->setText(FromUnit(in.number));
+  txtCom4Data_[1]->setText(FromUnit(in.phone));
+  txtCom4Data_[2]->setText(FromUnit(in.port));
+  for (std::size_t k = 0; k < 4; ++k) remoteAddr_[k]->setText(FromUnit(in.addr[k]));
   cboClientCERT_->setCurrentIndex(in.cert);
   if (in.cert < 0) cboClientCERT_->setEditText({});
 }

@@ -70,7 +70,7 @@ void SetGridRows(QTableWidget* grid, const std::vector<std::vector<std::string>>
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const auto& row = rows[static_cast<std::size_t>(r)];
     for (int c = 0; c < grid->columnCount(); ++c) {
-      auto* it = new QTableWidgetItem(c < static_cast<int>(row.size()) ? ui::FromCp932(row[static_cast<std::size_t>(c)]) : QString());
+      auto* it = new QTableWidgetItem(c < static_cast<int>(row.size()) ? ui::FromUnit(row[static_cast<std::size_t>(c)]) : QString());
       it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       it->setTextAlignment(ui::CellAlignment(grid->objectName(), r + 1, c));
       grid->setItem(r + 1, c, it);
