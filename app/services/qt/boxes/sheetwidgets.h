@@ -203,8 +203,9 @@ int TypingLimit(const QLineEdit* box);
 // bytes of a limit in CP932 bytes). Empty for a box without a limit.
 QString LongestTyped(const QLineEdit* box, const QFont& font);
 // The widest text of at most `bytes` CP932 bytes in `font`, as LongestTyped
-// measures a box's: the room a label keeps for a text of the device's
-// (a program's name in 8 bytes) that it shows whole.
+// measures a box's, each byte CP932 reads as no character counted as the
+// replacement mark it shows as (FromUnit): the room a label keeps for a text
+// of the device's (a program's name in 8 bytes) that it shows whole.
 QString WidestCp932Text(const QFont& font, int bytes);
 // The longest text of a line a box's value may be (in characters): a box
 // that takes more (a file's path, the address of a web page, a pass phrase)
