@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/services/device_api.h"
+#include "app/services/pathtext.h"
 #include "app/services/print.h"
 #include "app/services/textutil.h"
 #include "app/setupdata/chimage.h"
@@ -30,9 +31,10 @@ std::uint8_t ByteField(std::span<const std::uint8_t> r, std::size_t off) {
   return chimage::At(r, off);
 }
 
+// A program text of the board's, as the window and the printout show it.
 std::string TextField(std::span<const std::uint8_t> r, std::size_t off) {
   if (off >= r.size()) return {};
-  return ByteArrayToText(r.subspan(off, std::min<std::size_t>(9, r.size() - off)));
+  return UnitText(ByteArrayToText(r.subspan(off, std::min<std::size_t>(9, r.size() - off))));
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ extern const std::array<std::string, kStatusValueCount> kStatusCaptions;
 
 // The value texts in the order of kStatusCaptions: numbers in upper-case
 // hexadecimal (slot number without leading zeros, the others at least two
-// digits), the address in dotted decimal, the texts up to their zero byte.
+// digits), the address in dotted decimal, the texts up to their zero byte,
+// each byte CP932 reads as no character shown as U+FFFD (UnitText).
 std::array<std::string, kStatusValueCount> StatusValueTexts(std::span<const std::uint8_t> record);
 
 // Width to which a caption is padded with blanks in the printout.

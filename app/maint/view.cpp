@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "app/services/pathtext.h"
 #include "app/services/textutil.h"
 #include "platform/cp932.h"
 
@@ -18,10 +19,11 @@ std::int32_t Le32(std::span<const std::uint8_t> b, std::size_t off) {
                                    (static_cast<std::uint32_t>(b[off + 3]) << 24));
 }
 
-// Bytes of a fixed field up to its first zero byte.
+// A text field of the unit's up to its first zero byte, as the window and
+// the printout show it (UnitText).
 std::string FieldText(std::span<const std::uint8_t> b, std::size_t off, std::size_t len) {
   if (off >= b.size()) return {};
-  return ByteArrayToText(b.subspan(off, std::min(len, b.size() - off)));
+  return UnitText(ByteArrayToText(b.subspan(off, std::min(len, b.size() - off))));
 }
 
 std::string Dec2(std::int32_t v) { return NumToText(v, 2, false); }
@@ -126,7 +128,7 @@ std::array<std::array<std::string, 4>, 4> BuildVersionLabels(const MaintSlotReco
   if (!valid) return out;
   for (int row = 1; row <= 4; ++row)
     for (int t = 0; t < 4; ++t) out[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(t)] =
-        rec.VersionText(VersionRowModule(row), t);
+        UnitText(rec.VersionText(VersionRowModule(row), t));
   return out;
 }
 

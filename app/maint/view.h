@@ -6,7 +6,9 @@
 //   Everything here is pure: it reads a slot's record and flags and returns
 //   the texts the window puts into its controls. Grids are returned as rows
 //   of cells with row 0 the heading row (left empty here; the window keeps
-//   its headings), so `cells.size()` is the grid's row count. Texts are CP932.
+//   its headings), so `cells.size()` is the grid's row count. Texts are CP932;
+//   a text of the unit's in them shows each byte CP932 reads as no
+//   character as U+FFFD (UnitText).
 #pragma once
 
 #include <array>

@@ -102,6 +102,30 @@ std::string ShownText(std::string_view cp932) {
   return out;
 }
 
+std::string ShownUnitText(std::string_view cp932) { return Cp932ToUtf8Lossy(cp932); }
+
+std::string UnitText(std::string_view cp932) {
+  // (the mark is no CP932 character: a text that decodes whole holds none)
+  if (Cp932IsValid(cp932)) return std::string(cp932);
+  std::string out;
+  out.reserve(cp932.size());
+  for (std::size_t pos = 0; pos < cp932.size();) {
+    // As Cp932ToUtf8Lossy reads it: a character that does not decode is its
+    // first byte.
+    const std::size_t n = Cp932CharLength(cp932, pos);
+    const std::string_view one = cp932.substr(pos, n);
+    if (Cp932ToUtf8(one)) {
+      out += one;
+      pos += n;
+    } else {
+      out += kKeptCharMark;
+      out += kReplacement;
+      ++pos;
+    }
+  }
+  return out;
+}
+
 ShownChar ShownCharAt(std::string_view cp932, std::size_t pos) {
   if (pos >= cp932.size()) return {};
   if (const std::size_t kept = KeptCharLength(cp932, pos)) return {kept, 2};

@@ -23,6 +23,13 @@
 //   the device or into a setup file never hold a path, so the mark never
 //   leaves the program.
 //
+//   A text of the unit's (a status, a log, a version, a record's text) is
+//   no name: its bytes are only what CP932 reads them as. It is shown with
+//   `ShownUnitText`, or, where it goes on into the program's own text (a
+//   view's cell, a printed line), made such a text with `UnitText`. Either
+//   way each byte CP932 reads as no character shows as U+FFFD, the mark
+//   among them: a mark the unit sent is never taken for a kept character.
+//
 // Thread-safe (no shared state).
 #pragma once
 
@@ -56,6 +63,15 @@ std::string CpKeepingNames(std::string_view utf8);
 // The program's CP932 text -> UTF-8 for a window or the printer: each kept
 // character given back, each byte that is no CP932 character U+FFFD.
 std::string ShownText(std::string_view cp932);
+
+// A text of the unit's (CP932 bytes) -> UTF-8 for a window: each byte that
+// is no CP932 character, kKeptCharMark among them, U+FFFD.
+std::string ShownUnitText(std::string_view cp932);
+// A text of the unit's as the program's CP932 text: its characters as they
+// are, each byte that is no CP932 character kept as U+FFFD, so that
+// ShownText shows what ShownUnitText shows and the printer prints it so.
+// For a text shown or printed only: it holds the mark.
+std::string UnitText(std::string_view cp932);
 
 // One character of the program's CP932 text as ShownText shows it: its
 // length in bytes (0 past the end) and the cells it takes in the fixed-pitch

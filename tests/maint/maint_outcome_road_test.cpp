@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -253,6 +254,40 @@ TEST_P(DemoMaintOutcome, TheInspectionWindowsKeepTheFocusOnWhatWasRead) {
     ASSERT_TRUE(testing::PressKey(Qt::Key_Return));
     ASSERT_FALSE(win.isNull()) << "Enter closed the window";
     EXPECT_TRUE(win->isVisible()) << "Enter closed the window";
+  }
+}
+
+// 状態要求 on slot 1 read from a unit whose program texts hold bytes CP932
+// reads as no character: each value shows what CP932 reads, each such byte
+// as the one replacement mark, never the character a file's name keeps
+// behind the byte FD ("A", FD, the UTF-8 bytes of "ñ", "B" shows
+// "A\uFFFDﾃｱB", not "AñB").
+TEST_P(DemoMaintOutcome, TheStatusWindowShowsTheUnitsTextsAsCp932ReadsThem) {
+  ASSERT_TRUE(testing::EnterServiceMode(W()));
+  SelectSlot(1);
+  const struct {
+    const char* label;
+    std::string bytes;  // 8 bytes, as the unit sends them
+    QString shown;
+  } texts[] = {
+      {"lblType", std::string("A\xFD\xC3\xB1" "BCDE"), QStringLiteral("A\uFFFDﾃｱBCDE")},
+      {"lblName", std::string("\xFF\xFD\x80\xA0" "wxyz"), QString(4, QChar(0xFFFD)) + QStringLiteral("wxyz")},
+      {"lblVer", std::string(8, '\xFD'), QString(8, QChar(0xFFFD))},
+      {"lblDate", "V01L02A\x81", QStringLiteral("V01L02A\uFFFD")},
+  };
+  std::vector<std::uint8_t> status(44, 0);
+  for (std::size_t t = 0; t < std::size(texts); ++t)
+    std::copy(texts[t].bytes.begin(), texts[t].bytes.end(), status.begin() + static_cast<std::ptrdiff_t>(12 + 8 * t));
+  sim.memory(1).values["status"] = status;
+  Trigger("menuMainCeStatus");
+  QPointer<QWidget> win = W().findChild<QWidget*>(QStringLiteral("frmStatusRequest"));
+  ASSERT_FALSE(win.isNull());
+  const QStringList said = Command("menuDataKobRead", UserAnswers::Pick({1}));
+  ASSERT_TRUE(said.join('|').startsWith(QStringLiteral("正常終了"))) << said.join('|').toStdString();
+  for (const auto& t : texts) {
+    auto* value = win->findChild<QLabel*>(QString::fromLatin1(t.label));
+    ASSERT_NE(value, nullptr) << t.label;
+    EXPECT_EQ(value->text(), t.shown) << t.label;
   }
 }
 

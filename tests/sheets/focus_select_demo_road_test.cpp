@@ -4,14 +4,16 @@
 //   - the boxes that select nothing of their own (the X.25 editor's 通信
 //     sheets, the MU editor's communication sheets and the GARP resend
 //     timer of its MCU sheet, the Zengin TCP/IP editor's ﾃﾞｰﾀ編集 timers and
-//     通信(2)) keep the caret where the click put it: a digit typed after a
-//     click behind the first character goes in there, and a click of the
-//     middle button (under X: scripts/screenshots.sh runs this program
-//     under Xvfb) pastes there and leaves nothing selected;
+//     通信(2), the LAPB editor's 通信 sheets) keep the caret where the click
+//     put it: a digit typed after a click behind the first character goes
+//     in there, and a click of the middle button (under X:
+//     scripts/screenshots.sh runs this program under Xvfb) pastes there and
+//     leaves nothing selected;
 //   - the boxes that select their whole text as they get the focus (the
 //     network sheets, the MCU sheet's monitoring boxes, the Zengin TCP/IP
-//     editor's addresses) do so on a click too: the digit typed replaces
-//     the text;
+//     editor's addresses, the 通信 sheets of the "B改半二重" and SDLC
+//     editors, the SNMP sheet's addresses) do so on a click too: the digit
+//     typed replaces the text;
 //   - Tab into any of them selects the whole text, as in every box.
 #include <QApplication>
 #include <QClipboard>
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <utility>
 
@@ -141,7 +144,13 @@ struct FocusCase {
   const char* box;
   const char* channel;  // the sheet's channel list, CH1 chosen; null: none
   bool selects;
+  // The lists whose first item ("有効") puts the box in use, in turn.
+  std::array<const char*, 2> use{};
 };
+
+constexpr int kSlotLapb = 3;
+constexpr int kSlotBkai = 7;
+constexpr int kSlotSdlc = 8;
 
 const FocusCase kFocusCases[] = {
     {"X.25 通信(1) 自己ｱﾄﾞﾚｽ", kSlotX25, "txtX25ComData_0", "cboX25Ch", false},
@@ -152,6 +161,17 @@ const FocusCase kFocusCases[] = {
     {"MU MCU監視 GARP 再送タイマ", 0, "txtMCUGarp", nullptr, false},
     {"Zengin TCP/IP 通信(1) 代表IPｱﾄﾞﾚｽ", 9, "txtDaiAdress_0", nullptr, true},
     {"Zengin TCP/IP 通信(1) ﾃﾞｰﾀ編集 the first timer", 9, "txtCom1Data_0", nullptr, false},
+    {"LAPB 通信(1) 自己ｱﾄﾞﾚｽ", kSlotLapb, "txtComDataLapb_0", "cboLapbCh", false},
+    {"LAPB 通信(2) the first timer", kSlotLapb, "txtLapbComData2_0", "cboLapbCh2", false},
+    {"B改半二重 通信(1) 受信可能ﾌﾞﾛｯｸ長", kSlotBkai, "txtCom1Data_0", "cboCom1Ch", true},
+    {"B改半二重 通信(2) t1", kSlotBkai, "txtCom2Data_0", "cboCom2Ch", true},
+    {"B改半二重 通信(3) n1", kSlotBkai, "txtCom3Data_0", "cboCom3Ch", true},
+    {"SDLC 通信(1) ﾌﾚｰﾑ間ﾀｲﾑﾌｨﾙ時間", kSlotSdlc, "txtCom1Data_0", "cboCom1Ch", true},
+    {"SDLC 通信(2) ｾﾝｽﾀｲﾏｰ", kSlotSdlc, "txtCom2Data_0", "cboCom2Ch", true},
+    {"SDLC 通信(3) 連続ﾀｲﾑｱｳﾄ回数", kSlotSdlc, "txtCom3Data_0", "cboCom3Ch", true},
+    // (last: the manager's community stays unset, which the sheet's check
+    // refuses on leaving it)
+    {"LAPB SNMP the manager's address", kSlotLapb, "txtSnmpIp_0", nullptr, true, {"cboSnmp", "cboSnmpEnb_0"}},
 };
 
 // Each box clicked behind its first character and a digit typed: a box that
@@ -163,7 +183,16 @@ TEST_P(FocusSelectDemo, AClickSelectsTheTextOnlyInABoxThatSelectsOnFocus) {
     SCOPED_TRACE(c.what);
     QLineEdit* box = BoxOf(c.slot, c.box, c.channel);
     ASSERT_NE(box, nullptr);
+    for (const char* list : c.use) {
+      if (list != nullptr) {
+        ASSERT_TRUE(testing::ChooseItem(ActiveChild()->findChild<QComboBox*>(QString::fromLatin1(list)), 0)) << list;
+      }
+    }
     ASSERT_TRUE(box->isEnabled());
+    // (a box the unit left empty gets a text of the user's first)
+    if (box->text().isEmpty()) {
+      ASSERT_TRUE(testing::TypeInto(box, "12"));
+    }
     const QString was = box->text();
     ASSERT_FALSE(was.isEmpty());
     // (the sheet's first box has the focus as the sheet shows: it is left

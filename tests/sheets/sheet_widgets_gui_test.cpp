@@ -37,6 +37,7 @@
 #include "app/services/qt/boxes/elidinglabel.h"
 #include "app/services/qt/grids/gridfit.h"
 #include "app/services/qt/boxes/sheetwidgets.h"
+#include "app/services/qt/dialogs/coredialogs.h"
 #include "app/sheets/qt/sheetgrid.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/layout_wheel.h"
@@ -276,6 +277,36 @@ TEST(FitWidestChars, TheLongestValueShowsWholeInAnyFont) {
     SCOPED_TRACE(font.toString().toStdString());
     const QStringList cut = testing::BoxesCut(&window);
     EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+  }
+}
+
+// The room a label keeps for a text of the unit's of a few bytes: no text
+// of that many bytes shows wider, in the font at first and after the font
+// has changed, whatever it holds: a character of one byte or of two, or a
+// byte CP932 reads as no character (shown as the replacement mark).
+TEST(WidestCp932Text, NoTextOfThatManyBytesShowsWider) {
+  const QFont program = QApplication::font();
+  for (const qreal scale : {1.0, 2.0, 0.75}) {
+    QFont font = program;
+    font.setPointSizeF(program.pointSizeF() * scale);
+    const QFontMetrics metrics(font);
+    for (const int bytes : {8, 3}) {
+      SCOPED_TRACE(font.toString().toStdString() + ", " + std::to_string(bytes) + " bytes");
+      const int room = ui::TextAdvance(font, ui::WidestCp932Text(font, bytes));
+      const auto expectFits = [&](const std::string& text) {
+        const QString shown = ui::FromUnit(text);
+        EXPECT_LE(metrics.horizontalAdvance(shown), room) << shown.toStdString();
+      };
+      for (int b = 0x20; b <= 0xFF; ++b)
+        if (b != 0x7F) expectFits(std::string(static_cast<std::size_t>(bytes), static_cast<char>(b)));
+      // (an odd byte left: one CP932 reads as no character)
+      for (const char* one : {"\x81\x97", "\x81\xA1", "\x82\x76", "\x8A\xBF"}) {  // ＠ ■ Ｗ 漢
+        std::string text;
+        for (int k = 0; k < bytes / 2; ++k) text += one;
+        if (bytes % 2 != 0) text += '\xFF';
+        expectFits(text);
+      }
+    }
   }
 }
 

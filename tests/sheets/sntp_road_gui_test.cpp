@@ -20,6 +20,7 @@
 #include "app/setupdata/slot_state.h"
 #include "app/sheets/sntp.h"
 #include "tests/support/editor_road.h"
+#include "tests/support/tab_of.h"
 #include "tests/support/user_hands.h"
 
 namespace kiptel {
@@ -104,6 +105,38 @@ TEST_P(SntpCorrections, TheShownValuesAreStoredAndTheSlotMarked) {
     EXPECT_EQ(ext[kSntpOffSamples], c.storedCount);
     EXPECT_EQ(ext[kSntpOffWait], c.storedWait);
     EXPECT_EQ(Modified(), kFlagSet) << "the corrections do not mark the slot";
+  });
+}
+
+// SNTP 有効 chosen and the server's address typed, then a click behind the
+// first character of its first and of its second box and a digit typed:
+// the digit replaces the box's whole text, as a box of the sheet selects
+// its whole text however it gets the focus (where before the click took
+// back the selection the focus had made, and the digit went in beside the
+// text). Tab on into the third box selects its text.
+TEST_P(SntpCorrections, AClickIntoAnAddressBoxSelectsItsWholeText) {
+  ASSERT_NO_FATAL_FAILURE(Start(2, 13, GetParam().code));
+  Run([&] {
+    QWidget* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    auto* use = ed->findChild<QComboBox*>(QStringLiteral("cboSntp"));
+    ASSERT_TRUE(kiptel::testing::ShowTabOf(use));
+    ASSERT_TRUE(kiptel::testing::ChooseItem(use, 0));
+    QLineEdit* boxes[3] = {};
+    for (int i = 0; i < 3; ++i) {
+      boxes[i] = ed->findChild<QLineEdit*>(QStringLiteral("txtSntpIp_%1").arg(i));
+      ASSERT_NE(boxes[i], nullptr);
+      ASSERT_TRUE(kiptel::testing::TypeInto(boxes[i], QString::number(10 * (i + 1))));
+    }
+    for (QLineEdit* box : {boxes[0], boxes[1]}) {
+      SCOPED_TRACE(box->objectName().toStdString());
+      ASSERT_TRUE(kiptel::testing::ClickIntoText(box, 1));
+      ASSERT_TRUE(kiptel::testing::Type(QStringLiteral("4")));
+      EXPECT_EQ(box->text(), QStringLiteral("4"));
+    }
+    ASSERT_TRUE(kiptel::testing::PressKey(Qt::Key_Tab));
+    EXPECT_TRUE(boxes[2]->hasFocus());
+    EXPECT_EQ(boxes[2]->selectedText(), QStringLiteral("30"));
   });
 }
 

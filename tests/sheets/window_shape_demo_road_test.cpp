@@ -503,7 +503,7 @@ std::string WidestStatusText(const QLabel* value) {
   std::string widest;
   int width = -1;
   const auto measure = [&](const std::string& text) {
-    if (const int w = metrics.horizontalAdvance(ui::FromCp932(text)); w > width) {
+    if (const int w = metrics.horizontalAdvance(ui::FromUnit(text)); w > width) {
       width = w;
       widest = text;
     }

@@ -10,7 +10,6 @@
 #include "app/services/ui_services.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,6 +27,7 @@
 namespace kiptel::destins {
 
 using ui::FromCp932;
+using ui::FromUnit;
 using ui::ToCp932;
 
 namespace {
@@ -98,7 +97,7 @@ DestinationDialog::DestinationDialog(const SetupCtx& c, const DestinationOpen& o
     ui::ShowsNarrowDigits(boxes_[b]);
     // Three digits and a little air, not a box of a line's width each.
     boxes_[b]->setFixedWidth(boxes_[b]->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 8);
-    boxes_[b]->installEventFilter(this);
+    ui::FocusRule(boxes_[b], ui::OnFocus::SelectAll);
     connect(boxes_[b], &QLineEdit::textEdited, this, [this, b](const QString& t) { model_->SetBox(b, ToCp932(t)); });
   }
   g->addWidget(same_, 0, 0);
@@ -187,7 +186,7 @@ void DestinationDialog::Sync() {
   DestDialogModel& m = *model_;
   setWindowTitle(FromCp932(m.caption));
   findChild<QLabel*>("lblYomikomi")->setText(FromCp932(m.source));
-  findChild<QLabel*>("lblMacAddrX25Sub")->setText(FromCp932(m.mac));
+  findChild<QLabel*>("lblMacAddrX25Sub")->setText(FromUnit(m.mac));
   findChild<QGroupBox*>("KoyuSetFrameX25")->setTitle(FromCp932(m.frameCaption));
   same_->setChecked(m.same);
   individual_->setChecked(!m.same);
@@ -197,7 +196,7 @@ void DestinationDialog::Sync() {
     // A box keeps the characters the user entered while they are the text
     // the dialog holds (a refused "¥12" stays so, not "\12").
     const std::string& text = m.boxes[static_cast<std::size_t>(b)];
-    if (ToCp932(boxes_[b]->text()) != text) boxes_[b]->setText(FromCp932(text));
+    if (ToCp932(boxes_[b]->text()) != text) boxes_[b]->setText(FromUnit(text));
     boxes_[b]->setEnabled(m.boxEnabled[static_cast<std::size_t>(b)]);
   }
   SetList(ch_, m.chItems, m.chIndex);
@@ -212,7 +211,7 @@ void DestinationDialog::Sync() {
   grid_->setRowCount(static_cast<int>(m.rows.size()) + 1);
   grid_->setColumnCount(static_cast<int>(m.headings.size()));
   const auto cell = [this](int r, int c, const std::string& text) {
-    auto* item = new QTableWidgetItem(FromCp932(text));
+    auto* item = new QTableWidgetItem(FromUnit(text));
     item->setTextAlignment(ui::CellAlignment(grid_->objectName(), r, c));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     grid_->setItem(r, c, item);
@@ -274,13 +273,6 @@ bool DestinationDialog::ShowRefusal() {
   return true;
 }
 
-bool DestinationDialog::eventFilter(QObject* watched, QEvent* event) {
-  // A box that gets the focus selects its whole text.
-  if (auto* box = qobject_cast<QLineEdit*>(watched))
-    if (ui::FocusArrives(box, event)) QTimer::singleShot(0, box, &QLineEdit::selectAll);
-  return QDialog::eventFilter(watched, event);
-}
-
 void ShowDestinationDialog(QWidget* parent, const SetupCtx& c, const DestinationOpen& open) {
   DestinationDialog dlg(c, open, parent);
   dlg.exec();
@@ -322,7 +314,7 @@ InsDialog::InsDialog(const SetupCtx& c, int slot, InsEditorHooks hooks, QWidget*
     connect(speed_[ch], &QComboBox::activated, this, [this, ch](int i) { model_->speed[static_cast<std::size_t>(ch)] = i; });
     connect(tei_[ch], &QLineEdit::textEdited, this, [this, ch](const QString& t) {
       const int caret = tei_[ch]->cursorPosition();
-      const QString kept = FromCp932(model_->TeiChanged(ch, ToCp932(t)));
+      const QString kept = FromUnit(model_->TeiChanged(ch, ToCp932(t)));
       if (kept != t) {
         tei_[ch]->setText(kept);
         tei_[ch]->setCursorPosition(std::min(caret, static_cast<int>(kept.size())));
@@ -372,7 +364,7 @@ void InsDialog::Sync() {
     const auto i = static_cast<std::size_t>(ch);
     adr_[ch]->setCurrentIndex(m.adr[i]);
     speed_[ch]->setCurrentIndex(m.speed[i]);
-    if (tei_[ch]->text() != FromCp932(m.tei[i])) tei_[ch]->setText(FromCp932(m.tei[i]));
+    if (tei_[ch]->text() != FromUnit(m.tei[i])) tei_[ch]->setText(FromUnit(m.tei[i]));
     for (QWidget* w : {static_cast<QWidget*>(adr_[ch]), static_cast<QWidget*>(speed_[ch]), static_cast<QWidget*>(tei_[ch])}) {
       w->setEnabled(m.channelEnabled[i]);
       w->setVisible(m.channelVisible[i]);

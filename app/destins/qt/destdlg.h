@@ -34,9 +34,6 @@ class DestinationDialog : public QDialog {
   ~DestinationDialog() override;
   DestDialogModel& Model() { return *model_; }
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   // LCNs the X.25 layouts' grid shows below its heading without scrolling.
   static constexpr int kX25ShownRows = 5;

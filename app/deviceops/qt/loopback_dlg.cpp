@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/services/appstate.h"
@@ -35,7 +34,7 @@ LoopbackDialog::LoopbackDialog(MainWindowBase& main) : QDialog(&main) {
     if (k) addr->addWidget(new QLabel(QStringLiteral("．"), this));
     QLineEdit* box = ui::NamedEdit(this, QStringLiteral("txtIpAddr_%1").arg(k), 3);
     ui::TakesDigits(box);
-    box->installEventFilter(this);
+    ui::FocusRule(box, ui::OnFocus::SelectAll);
     boxes_[static_cast<std::size_t>(k)] = box;
     addr->addWidget(box);
   }
@@ -106,12 +105,6 @@ void LoopbackDialog::closeEvent(QCloseEvent* e) {
     return;
   }
   QDialog::closeEvent(e);
-}
-
-bool LoopbackDialog::eventFilter(QObject* watched, QEvent* e) {
-  if (auto* box = qobject_cast<QLineEdit*>(watched))
-    if (ui::FocusArrives(box, e)) QTimer::singleShot(0, box, &QLineEdit::selectAll);
-  return QDialog::eventFilter(watched, e);
 }
 
 void ShowLoopbackDialog(MainWindowBase& main) {

@@ -28,7 +28,6 @@ class LoopbackDialog : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void OnOk();

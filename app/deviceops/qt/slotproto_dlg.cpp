@@ -4,14 +4,12 @@
 #include "app/services/childwin.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/services/appstate.h"
@@ -91,7 +89,7 @@ ProLanSetupDialog::ProLanSetupDialog(const ProLanHooks& hooks, QWidget* parent) 
       // small screen).
       ui::TakesDigits(box);
       ui::FitDigits(box, digits);
-      box->installEventFilter(this);
+      ui::FocusRule(box, ui::OnFocus::SelectAll);  // an address or a port box
       boxes_[static_cast<std::size_t>(5 * s + k)] = box;
       grids[f]->addWidget(box, gridRow, col + 2 + k);
     }
@@ -153,13 +151,6 @@ void ProLanSetupDialog::OnOk() {
   if (!close) return;
   accept();
   SaveSettings();  // now, not only at exit: a crash keeps the protocols and addresses
-}
-
-bool ProLanSetupDialog::eventFilter(QObject* watched, QEvent* event) {
-  // Entering an address or port box selects its whole text.
-  if (auto* box = qobject_cast<QLineEdit*>(watched))
-    if (ui::FocusArrives(box, event)) QTimer::singleShot(0, box, &QLineEdit::selectAll);
-  return QDialog::eventFilter(watched, event);
 }
 
 ProLanHooks MainWindowProLanHooks(MainWindowBase& w) {

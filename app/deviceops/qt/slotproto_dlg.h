@@ -25,7 +25,6 @@ class ProLanSetupDialog : public QDialog {
   void Show();     // the model into the widgets
   void Collect();  // the boxes into the model
   void OnOk();
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
   ProLanModel model_;
   ProLanHooks hooks_;

@@ -320,7 +320,7 @@ void TableNetListGrid::SetColAlignment(int col, int alignment) {
 void TableNetListGrid::SetColWidth(int col, int twips) { t_->setColumnWidth(col, twips / 15); }
 void TableNetListGrid::SetTextMatrix(int row, int col, const std::string& text) {
   if (row < 0 || col < 0 || row >= t_->rowCount() || col >= t_->columnCount()) return;
-  auto* item = new QTableWidgetItem(FromCp932(text));
+  auto* item = new QTableWidgetItem(FromUnit(text));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   const int code = static_cast<std::size_t>(col) < colAlignment_.size() ? colAlignment_[static_cast<std::size_t>(col)] : 1;
   static constexpr Qt::Alignment kHorizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};

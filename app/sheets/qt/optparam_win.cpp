@@ -256,7 +256,7 @@ void OptionParamWindow::Apply(bool fromButton) {
     grid->setFocus();
   }
   // The entry as typed, a full-width digit or letter in its ASCII form.
-  item->setText(ui::FromCp932(NarrowNumberText(text)));
+  item->setText(ui::FromUnit(NarrowNumberText(text)));
   if (fromButton) {
     grid->setFocus();
     // "ﾃﾞｰﾀ変更" shows the selected cell in the highlight text colour again.

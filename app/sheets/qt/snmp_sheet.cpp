@@ -37,6 +37,7 @@ QLineEdit* IpBox(QWidget* parent, int index, int maxLength, QObject* filter) {
   QLineEdit* e = ui::NamedEdit(parent, Name("txtSnmpIp", index), maxLength);
   ui::TakesDigits(e);  // an octet or a port
   e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (maxLength + 2) + 8);
+  ui::FocusRule(e, ui::OnFocus::SelectAll);  // a click too
   e->installEventFilter(filter);
   return e;
 }
@@ -239,10 +240,7 @@ void SnmpSheet::TextButton(int button) {
 }
 
 bool SnmpSheet::eventFilter(QObject* watched, QEvent* event) {
-  if (auto* box = qobject_cast<QLineEdit*>(watched)) {
-    if (ui::FocusArrives(box, event)) box->selectAll();
-    if (ui::LeftForAnother(event) && Loaded()) DispSnmpSheet();
-  }
+  if (qobject_cast<QLineEdit*>(watched) != nullptr && ui::LeftForAnother(event) && Loaded()) DispSnmpSheet();
   return QWidget::eventFilter(watched, event);
 }
 
@@ -320,10 +318,7 @@ void SnmpTrapDialog::done(int result) {
 }
 
 bool SnmpTrapDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (auto* box = qobject_cast<QLineEdit*>(watched)) {
-    if (ui::FocusArrives(box, event)) box->selectAll();
-    if (ui::LeftForAnother(event) && Loaded() && isVisible()) ShowEntry();
-  }
+  if (qobject_cast<QLineEdit*>(watched) != nullptr && ui::LeftForAnother(event) && Loaded() && isVisible()) ShowEntry();
   return QDialog::eventFilter(watched, event);
 }
 

@@ -57,6 +57,7 @@ SntpSheet::SntpSheet(bool tcpVariant, QWidget* parent)
     QLineEdit* box = ui::NamedEdit(this, Name("txtSntpIp", i), len);
     ui::TakesDigits(box);  // an octet or the port
     box->setFixedWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (len + 2) + 8);
+    ui::FocusRule(box, ui::OnFocus::SelectAll);  // a click too
     box->installEventFilter(this);
     connect(box, &QLineEdit::textEdited, this, [this, i](const QString& t) {
       if (dispFlag_ || !Loaded()) return;
@@ -176,10 +177,7 @@ void SntpSheet::OnList(const std::string& control) {
 }
 
 bool SntpSheet::eventFilter(QObject* watched, QEvent* event) {
-  if (auto* box = qobject_cast<QLineEdit*>(watched)) {
-    if (ui::FocusArrives(box, event)) box->selectAll();
-    if (ui::LeftForAnother(event) && Loaded()) DispSntpSheet();
-  }
+  if (qobject_cast<QLineEdit*>(watched) != nullptr && ui::LeftForAnother(event) && Loaded()) DispSntpSheet();
   return QWidget::eventFilter(watched, event);
 }
 

@@ -116,7 +116,7 @@ UserInfoDialog::UserInfoDialog(QWidget* parent, UserInfoRecord* record)
 
 void UserInfoDialog::DispForm() {
   const auto texts = UserInfoTexts(*record_);
-  for (std::size_t i = 0; i < boxes_.size() && i < texts.size(); ++i) boxes_[i]->setText(ui::FromCp932(texts[i]));
+  for (std::size_t i = 0; i < boxes_.size() && i < texts.size(); ++i) boxes_[i]->setText(ui::FromUnit(texts[i]));
 }
 
 void UserInfoDialog::showEvent(QShowEvent* event) {

@@ -503,7 +503,7 @@ void BscEditorWindow::DispCh(int tab, int ch) {
   const ChannelSheet& s = Sheet(tab);
   DispGuard guard(DispFlag());
   const BscChannels chs = Channels();
-  for (int r = 0; r < s.grid->rowCount(); ++r) SetCell(s.grid, r, ch, ui::FromCp932(s.cell(r, chs, ch)));
+  for (int r = 0; r < s.grid->rowCount(); ++r) SetCell(s.grid, r, ch, ui::FromUnit(s.cell(r, chs, ch)));
 }
 
 void BscEditorWindow::DispInp(int tab, int ch) {

@@ -26,6 +26,7 @@
 namespace kiptel::setup {
 
 using ui::FromCp932;
+using ui::FromUnit;
 using ui::ToCp932;
 
 namespace {
@@ -90,7 +91,7 @@ void CusEditorWindow::DispSheets() {
   const std::string text = custom::TextOfLines(TextOf(slot));
   // A refused text the user is putting right stays while the slot's text is unchanged.
   if (entered_.Keeps(ToCp932(cusText_->toPlainText()), slot, text)) return;
-  cusText_->setPlainText(FromCp932(text));
+  cusText_->setPlainText(FromUnit(text));
   entered_.Shown(slot, text);
 }
 

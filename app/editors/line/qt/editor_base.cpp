@@ -157,8 +157,11 @@ ComSheetsEditorWindow::ComSheetsEditorWindow(const line::ComSheets& sheets, Chil
       table_(sheets) {
   for (int s = 1; s <= table_.Count(); ++s) {
     const QString n = QString::number(s);
+    // (an item's box of the SDLC and "B改半二重" sheets selects its whole
+    // text as it gets the focus, a click included)
     auto* page = new LineComPage(table_.ComItems(s), table_.ComLabels(s),
-                                 {"grdCom" + n, "fraCom" + n + "Data", "cboCom" + n + "Ch", table_.Sheet(s).frameColumns},
+                                 {"grdCom" + n, "fraCom" + n + "Data", "cboCom" + n + "Ch", ui::OnFocus::SelectAll,
+                                  table_.Sheet(s).frameColumns},
                                  Tabs());
     pages_.push_back(page);
     AddComSheet(page, Utf8(table_.Sheet(s).tabCaption));

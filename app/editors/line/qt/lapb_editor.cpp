@@ -18,6 +18,7 @@
 namespace kiptel::setup {
 
 using ui::FromCp932;
+using ui::FromUnit;
 using ui::ToCp932;
 
 static_assert(LapbEditorWindow::kTabCom1 == LineEditorWindow::kFirstComTab);
@@ -40,10 +41,12 @@ EditorFrame::Layout LapbLayout() {
 
 LapbEditorWindow::LapbEditorWindow(FrameEnv env, std::unique_ptr<DefaultsHooks> hooks, QWidget* parent)
     : LineEditorWindow(LapbLayout(), 2, "frmSetupInfoLapb", lapb::kCaption, env, std::move(hooks), false, parent) {
+  // (the boxes of the LAPB sheets select nothing of their own as they get
+  // the focus)
   com1_ = new LineComPage(lapb::Com1Items(), lapb::Com1Labels(),
-                          {"grdComDataLapb", "fraComDatalapb", "cboLapbCh"}, Tabs());
+                          {"grdComDataLapb", "fraComDatalapb", "cboLapbCh", ui::OnFocus::KeepCaret}, Tabs());
   com2_ = new LineComPage(lapb::Com2Items(), lapb::Com2Labels(),
-                          {"grdComDataLapb2", "fraComDataLapb2", "cboLapbCh2"}, Tabs());
+                          {"grdComDataLapb2", "fraComDataLapb2", "cboLapbCh2", ui::OnFocus::KeepCaret}, Tabs());
   AddComSheet(com1_, Utf8(lapb::kTabCaptions[kTabCom1]), true);
   AddComSheet(com2_, Utf8(lapb::kTabCaptions[kTabCom2]), true);
   AddNetworkSheets();
@@ -91,7 +94,7 @@ void LapbEditorWindow::OnText(int sheet, int row, const std::string& text) {
   if (DispFlag() != 0 || !Loaded() || ch < 0) return;
   const auto items = sheet == 1 ? lapb::Com1Items() : lapb::Com2Items();
   const auto& item = items[static_cast<std::size_t>(row - 1)];
-  QString shown = FromCp932(text);
+  QString shown = FromUnit(text);
   if (sheet == 2) shown = shown.trimmed();
   page.SetCell(row, ch, shown);
   line::StoreTyped(item, Image(ch), text);

@@ -23,6 +23,7 @@
 namespace kiptel::setup {
 
 using ui::FromCp932;
+using ui::FromUnit;
 using ui::ToCp932;
 
 namespace {
@@ -116,6 +117,7 @@ LineComPage::LineComPage(std::span<const line::LineItem> items, std::span<const 
       else
         ui::ShowsNarrowDigits(edit);
       ui::ShowsCell(edit, grid_, row, selector_);  // FillInputs
+      ui::FocusRule(edit, names.focus);
       connect(edit, &QLineEdit::textChanged, this, [this, row](const QString& text) {
         if (!filling_ && onText) onText(row, ToCp932(text));
       });
@@ -153,14 +155,14 @@ void LineComPage::SetGrid(const line::Grid& grid) {
   grid_->clearContents();
   for (std::size_t r = 0; r < grid.size() && r < static_cast<std::size_t>(grid_->rowCount()); ++r)
     for (std::size_t c = 0; c < grid[r].size() && c < 5; ++c)
-      PutCell(static_cast<int>(r), static_cast<int>(c), FromCp932(grid[r][c]));
+      PutCell(static_cast<int>(r), static_cast<int>(c), FromUnit(grid[r][c]));
 }
 
 void LineComPage::SetColumn(int ch, const line::Grid& grid) {
   if (ch < 0 || ch > 3) return;
   const auto col = static_cast<std::size_t>(ch) + 1;
   for (std::size_t r = 1; r < grid.size() && r < static_cast<std::size_t>(grid_->rowCount()); ++r)
-    PutCell(static_cast<int>(r), static_cast<int>(col), FromCp932(grid[r][col]));
+    PutCell(static_cast<int>(r), static_cast<int>(col), FromUnit(grid[r][col]));
 }
 
 void LineComPage::SetCell(int row, int ch, const QString& text) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/editors/line/items.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 
 #include <QWidget>
 
@@ -26,6 +27,8 @@ class LineComPage : public QWidget {
     QString grid;      // e.g. "grdComDataLapb"
     QString frame;     // e.g. "fraComDatalapb"
     QString selector;  // e.g. "cboLapbCh"
+    // What an item's text box does with its text as it gets the focus.
+    ui::OnFocus focus;
     // The frame's rows (the selector's first) set out in this many columns,
     // down the first one, then the next.
     int columns = 1;

@@ -144,7 +144,7 @@ void MuEditorWindow::BuildCom2Page() {
           std::vector<std::string> widest;
           for (const QLineEdit* e : Page(2).texts) widest.push_back(ui::ToCp932(ui::LongestTyped(e, font)));
           const auto joined = Com2JoinedRow(row, widest);
-          return joined ? ui::FromCp932(*joined) : QString();
+          return joined ? ui::FromUnit(*joined) : QString();
         },
         p.channel);
   AddPage(page, U("通信(2)"));
@@ -208,7 +208,7 @@ void MuEditorWindow::DispComCh(int sheet, int ch) {
     if (sheet == 1) text = Com1CellText(r, img);
     else if (sheet == 2) text = Com2CellText(r, img);
     else text = Com3CellText(r, img);
-    if (text) SetCell(p.grid, r, ch + 1, ui::FromCp932(*text));
+    if (text) SetCell(p.grid, r, ch + 1, ui::FromUnit(*text));
   }
 }
 
@@ -237,7 +237,7 @@ void MuEditorWindow::DispComInp(int sheet, int ch) {
     for (int r = 1; r <= kCom2Rows; ++r) column.push_back(ui::ToCp932(Cell(p.grid, r, col)));
     const Com2Inputs in = Com2InputsFromColumn(column);
     for (int box = 0; box < kCom2Texts; ++box)
-      if (in.texts[box]) p.texts[static_cast<std::size_t>(box)]->setText(ui::FromCp932(*in.texts[box]));
+      if (in.texts[box]) p.texts[static_cast<std::size_t>(box)]->setText(ui::FromUnit(*in.texts[box]));
     for (int box = 0; box < kCom2Lists; ++box) p.lists[static_cast<std::size_t>(box)]->setCurrentIndex(in.lists[box]);
     const Com2Enabled en = Com2Enabling(img);
     auto enable = [&](int first, int last, std::optional<bool> on) {
@@ -328,7 +328,7 @@ void MuEditorWindow::OnCom2Text(int box) {
   std::vector<std::string> boxes;
   for (QLineEdit* e : p.texts) boxes.push_back(ui::ToCp932(e->text()));
   for (int row : {1, 2, 4, 10, 11})
-    if (const auto joined = Com2JoinedRow(row, boxes)) SetCell(p.grid, row, col, ui::FromCp932(*joined));
+    if (const auto joined = Com2JoinedRow(row, boxes)) SetCell(p.grid, row, col, ui::FromUnit(*joined));
   CheckParity(Image(ch));
   MarkModified();
 }

@@ -141,10 +141,10 @@ void MuEditorWindow::DispMcuSheet() {
   // data its saved copies do not.
   if (corrected) Env().setup.SlotModified[0] = kFlagSet;
   mcuStatus_->setCurrentIndex(s.status);
-  for (int k = 0; k < kMcuTexts; ++k) mcuTexts_[static_cast<std::size_t>(k)]->setText(ui::FromCp932(s.texts[k]));
+  for (int k = 0; k < kMcuTexts; ++k) mcuTexts_[static_cast<std::size_t>(k)]->setText(ui::FromUnit(s.texts[k]));
   mcuReset_->setCurrentIndex(s.fallbackReset);
   for (int k = 0; k < 3; ++k) garp_[static_cast<std::size_t>(k)]->setCurrentIndex(s.garp[k]);
-  garpTimer_->setText(ui::FromCp932(s.garpTimer));
+  garpTimer_->setText(ui::FromUnit(s.garpTimer));
   garpTimer_->setEnabled(s.garpTimerEnabled);
 }
 
@@ -294,7 +294,7 @@ void MuEditorWindow::DispSlotSheet() {
     DispGuard guard(DispFlag());
     for (int r = 0; r <= kTableSlots; ++r)
       for (int c = 0; c < kSlotGridCols; ++c) {
-        const QString text = ui::FromCp932(cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+        const QString text = ui::FromUnit(cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
         slotGrid_->item(r, c)->setText(r == 0 ? SlotHeadingLines(text) : text);
       }
   }
@@ -317,7 +317,7 @@ void MuEditorWindow::ShowSlotInput(int slot) {
   const SlotInput in = slotTable_.Input(slot, NewFormat());
   slotSelector_->setCurrentIndex(in.selector);
   for (int k = 0; k < 4; ++k) {
-    slotIp_[static_cast<std::size_t>(k)]->setText(ui::FromCp932(in.ownIp[static_cast<std::size_t>(k)]));
+    slotIp_[static_cast<std::size_t>(k)]->setText(ui::FromUnit(in.ownIp[static_cast<std::size_t>(k)]));
     slotIp_[static_cast<std::size_t>(k)]->setEnabled(in.ownIpEnabled);
   }
   for (int k = 0; k < 7; ++k) {
@@ -352,7 +352,7 @@ void MuEditorWindow::OnSlotList(int col, QComboBox* box) {
   slotTable_.ChooseCell(slot, col, ui::ToCp932(box->currentText()), NewFormat());
   {
     DispGuard guard(DispFlag());
-    for (int c = 1; c < kSlotGridCols; ++c) slotGrid_->item(slot, c)->setText(ui::FromCp932(slotTable_.Cell(slot, c)));
+    for (int c = 1; c < kSlotGridCols; ++c) slotGrid_->item(slot, c)->setText(ui::FromUnit(slotTable_.Cell(slot, c)));
   }
   ShowSlotInput(slot);
 }
@@ -365,14 +365,14 @@ void MuEditorWindow::OnSlotOwnIp(int box) {
   slotTable_.TypeOwnIp(slot, boxes);
   {
     DispGuard guard(DispFlag());
-    slotGrid_->item(slot, kColOwnIp)->setText(ui::FromCp932(slotTable_.Cell(slot, kColOwnIp)));
+    slotGrid_->item(slot, kColOwnIp)->setText(ui::FromUnit(slotTable_.Cell(slot, kColOwnIp)));
   }
   // The box holds an octet as every address box does: "999" typed shows
   // as the 255 it gives the slot once the box is left (its cell with it).
   const std::string& typed = boxes[static_cast<std::size_t>(box)];
   if (typed.empty()) return;
   const std::string held = std::to_string(TypedOctet(typed));
-  if (held != typed) ui::ShowWhenTaken(slotIp_[static_cast<std::size_t>(box)], ui::FromCp932(held));
+  if (held != typed) ui::ShowWhenTaken(slotIp_[static_cast<std::size_t>(box)], ui::FromUnit(held));
 }
 
 bool MuEditorWindow::Confirm(std::string_view questionUtf8) {

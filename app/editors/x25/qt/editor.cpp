@@ -315,7 +315,7 @@ void X25EditorWindow::FillSpeeds() {
 
 void X25EditorWindow::SetCell(int sheet, int row, int col, const std::string& cp932) {
   QTableWidget* g = sheets_[static_cast<std::size_t>(sheet)].grid;
-  if (QTableWidgetItem* it = g->item(row, col)) it->setText(ui::FromCp932(cp932));
+  if (QTableWidgetItem* it = g->item(row, col)) it->setText(ui::FromUnit(cp932));
 }
 
 std::string X25EditorWindow::Cell(int sheet, int row, int col) const {
@@ -396,11 +396,11 @@ void X25EditorWindow::DispComInp(int sheet, int ch) {
     if (auto* e = qobject_cast<QLineEdit*>(input)) {
       std::string text = KeepsUntrimmed(static_cast<Sheet>(sheet)) ? cell : TrimmedBlanks(cell);
       if (row.field == Field::Dte || row.field == Field::SubAddr) text = GetDelimField(text, 0, '.');
-      e->setText(ui::FromCp932(text));
-      if (row.field == Field::SubAddr) e->setToolTip(text == Cp("なし") ? QString() : ui::FromCp932(text));
+      e->setText(ui::FromUnit(text));
+      if (row.field == Field::SubAddr) e->setToolTip(text == Cp("なし") ? QString() : ui::FromUnit(text));
     } else if (auto* c = qobject_cast<QComboBox*>(input)) {
       if (ch < 0) c->setCurrentIndex(-1);
-      else ui::ChooseCellItem(c, ui::FromCp932(cell));
+      else ui::ChooseCellItem(c, ui::FromUnit(cell));
     }
   }
   if (sheet == 0) prevSpeedIndex_ = speed_->currentIndex();
@@ -471,7 +471,7 @@ void X25EditorWindow::OnText(int sheet, const Row& row) {
     text = t.box;
     DispGuard guard(DispFlag());
     const int pos = box->cursorPosition();
-    box->setText(ui::FromCp932(text));
+    box->setText(ui::FromUnit(text));
     box->setCursorPosition(std::min<int>(pos, static_cast<int>(box->text().size())));
     if (row.field == Field::SubAddr) box->setToolTip(box->text());
   }
@@ -612,7 +612,7 @@ void X25EditorWindow::OnInsSettings() {
   }
   if (CurChannel() == 0 || (Four() && CurChannel() == 2)) {
     if (auto* box = qobject_cast<QLineEdit*>(Control(0, "txtX25ComData_5")))
-      box->setText(ui::FromCp932(Cell(0, cdRow, CurChannel() + 1)));
+      box->setText(ui::FromUnit(Cell(0, cdRow, CurChannel() + 1)));
   }
 }
 

@@ -130,7 +130,7 @@ PlpDetailDialog::PlpDetailDialog(const SetupCtx& c, int slot, int ch, Variant va
   g->addWidget(ui::NamedLabel(frame, "lblX25_2", U("受信ﾌﾞﾛｯｷﾝｸﾞｻｲｽﾞ (最大4096ﾊﾞｲﾄ)")), row, 0);
   size_ = ui::NamedEdit(frame, "txtSize", 4);
   ui::TakesDigits(size_);
-  size_->setText(ui::FromCp932(m.BlockingText()));
+  size_->setText(ui::FromUnit(m.BlockingText()));
   g->addWidget(size_, row++, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -205,7 +205,7 @@ void PlpDetailDialog::CommitCount() {
   const std::string typed = ui::ToCp932(lcn_->text());
   const auto number = CountOfText(typed);
   const std::string text = model_->CommitCount(g, typed);
-  lcn_->setText(ui::FromCp932(text));
+  lcn_->setText(ui::FromUnit(text));
   if (!number) return;  // not a number: the box alone goes back to "0"
   SetCell(g + 1, model_->Count(g));
   // A refused count leaves the remaining count as it was.

@@ -161,15 +161,15 @@ void Com1Page::Fill() {
   const ZtcpExtRecord& ext = c_.Ext();
   for (QLineEdit* e : numbers_)
     if (const Com1Number* n = FindCom1Number(e->objectName().toStdString()))
-      e->setText(ui::FromCp932(Com1NumberText(rec, *n)));
+      e->setText(ui::FromUnit(Com1NumberText(rec, *n)));
   for (QComboBox* c : lists_)
     if (const Com1ListRow* row = FindCom1List(c->objectName().toStdString()))
       c->setCurrentIndex(Com1ListIndex(rec, ext, *row));
   const Com1AuthView auth = Com1Authentication(rec, ext, c_.Locked());
   for (const char* name : {"cboCom1NinData", "cboCom1NinDatatani"})
     findChild<QComboBox*>(name)->setEnabled(auth.listsEnabled);
-  kobId_->setText(auth.boxesEmptied ? QString() : ui::FromCp932(KobText(rec, false)));
-  kobPass_->setText(auth.boxesEmptied ? QString() : ui::FromCp932(KobText(rec, true)));
+  kobId_->setText(auth.boxesEmptied ? QString() : ui::FromUnit(KobText(rec, false)));
+  kobPass_->setText(auth.boxesEmptied ? QString() : ui::FromUnit(KobText(rec, true)));
   for (QWidget* w : std::initializer_list<QWidget*>{kobId_, kobPass_, findChild<QLabel*>("lblNinshou_2"),
                                                     findChild<QLabel*>("lblNinshou_3")})
     w->setEnabled(auth.boxesEnabled);

@@ -173,7 +173,7 @@ void Com2Page::DrawColumn(int ch) {
   const auto column = Com2Column(rec.ChImage(ch), board);
   for (int row = 1; row <= kCom2Rows; ++row) {
     if (row >= kPhoneRow && board != kBoardHtu) continue;
-    SetCell(grid_, row, ch + 1, ui::FromCp932(column[static_cast<std::size_t>(row - 1)]));
+    SetCell(grid_, row, ch + 1, ui::FromUnit(column[static_cast<std::size_t>(row - 1)]));
   }
 }
 
@@ -237,7 +237,7 @@ void Com2Page::OnOther(int box) {
   const int ch = Chosen();
   if (c_.Filling() || ch < 0 || !c_.Loaded()) return;
   QLineEdit* e = other_[static_cast<std::size_t>(box)];
-  const QString stored = ui::FromCp932(StoreMaintenance(c_.Record().ChImage(ch), box, ui::ToCp932(e->text())));
+  const QString stored = ui::FromUnit(StoreMaintenance(c_.Record().ChImage(ch), box, ui::ToCp932(e->text())));
   if (e->text() != stored) {
     DispGuard guard(c_.DispFlag());
     ui::ShowWhenTaken(e, stored);
@@ -250,7 +250,7 @@ void Com2Page::OnPhone(int box) {
   const int ch = Chosen();
   if (c_.Filling() || ch < 0 || !c_.Loaded()) return;
   QLineEdit* e = phone_[static_cast<std::size_t>(box)];
-  const QString kept = ui::FromCp932(StorePhone(c_.Record().ChImage(ch), box, ui::ToCp932(e->text())));
+  const QString kept = ui::FromUnit(StorePhone(c_.Record().ChImage(ch), box, ui::ToCp932(e->text())));
   if (e->text() != kept) {
     DispGuard guard(c_.DispFlag());
     e->setText(kept);

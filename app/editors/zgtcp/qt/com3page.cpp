@@ -186,7 +186,7 @@ void Com3Page::Disp() {
 
 void Com3Page::DrawColumn(int ch) {
   const auto column = Com3Column(c_.Shown().InOpt[static_cast<std::size_t>(ch)], c_.Record().ChImage(ch));
-  for (int row = 1; row <= kCom3Rows; ++row) SetCell(grid_, row, ch + 1, ui::FromCp932(column[static_cast<std::size_t>(row - 1)]));
+  for (int row = 1; row <= kCom3Rows; ++row) SetCell(grid_, row, ch + 1, ui::FromUnit(column[static_cast<std::size_t>(row - 1)]));
 }
 
 void Com3Page::FillInputs(int ch) {
@@ -216,8 +216,8 @@ void Com3Page::ListEntries() {
   int r = 1;
   for (const InAuthRow& row : rows) {
     PutCell(authGrid_, r, 0, QString::fromStdString(InAuthNumberText(row.number)), false);
-    PutCell(authGrid_, r, 1, ui::FromCp932(row.id), row.locked);
-    PutCell(authGrid_, r, 2, ui::FromCp932(row.password), row.locked);
+    PutCell(authGrid_, r, 1, ui::FromUnit(row.id), row.locked);
+    PutCell(authGrid_, r, 2, ui::FromUnit(row.password), row.locked);
     ++r;
   }
   // Export writes the entries in use: it is offered while there is one.
@@ -288,8 +288,8 @@ void Com3Page::OnNumberEnter() {
   const auto texts = editor_.Enter(c_.Shown(), ui::ToCp932(authBoxes_[0]->text()), c_.Locked());
   if (!texts) return;
   DispGuard guard(c_.DispFlag());
-  authBoxes_[1]->setText(ui::FromCp932((*texts)[0]));
-  authBoxes_[2]->setText(ui::FromCp932((*texts)[1]));
+  authBoxes_[1]->setText(ui::FromUnit((*texts)[0]));
+  authBoxes_[2]->setText(ui::FromUnit((*texts)[1]));
 }
 
 void Com3Page::OnClear() {

@@ -207,7 +207,7 @@ void Com4Page::RefreshGrid() {
   int r = 1;
   for (const RemoteRow& row : rows) {
     for (int col = 0; col < kRemoteColumns; ++col)
-      grid_->setItem(r, col, Item(ui::FromCp932(row.cells[static_cast<std::size_t>(col)]),
+      grid_->setItem(r, col, Item(ui::FromUnit(row.cells[static_cast<std::size_t>(col)]),
                                   row.grey[static_cast<std::size_t>(col)], grid_, r, col));
     ++r;
   }
@@ -223,8 +223,8 @@ RemoteInputs Com4Page::Inputs() const {
 
 void Com4Page::Show(const RemoteInputs& in) {
   DispGuard guard(c_.DispFlag());
-  for (std::size_t k = 0; k < texts_.size(); ++k) texts_[k]->setText(ui::FromCp932(in.texts[k]));
-  for (std::size_t k = 0; k < 4; ++k) address_[k]->setText(ui::FromCp932(in.address[k]));
+  for (std::size_t k = 0; k < texts_.size(); ++k) texts_[k]->setText(ui::FromUnit(in.texts[k]));
+  for (std::size_t k = 0; k < 4; ++k) address_[k]->setText(ui::FromUnit(in.address[k]));
   for (std::size_t k = 0; k < lists_.size(); ++k) lists_[k]->setCurrentIndex(in.lists[k]);
 }
 
@@ -244,8 +244,8 @@ void Com4Page::OnEnter() {
   if (!load) return;
   DispGuard guard(c_.DispFlag());
   for (std::size_t k = 0; k < texts_.size(); ++k)
-    if (load->texts[k]) texts_[k]->setText(ui::FromCp932(*load->texts[k]));
-  for (std::size_t k = 0; k < 4; ++k) address_[k]->setText(ui::FromCp932(load->address[k]));
+    if (load->texts[k]) texts_[k]->setText(ui::FromUnit(*load->texts[k]));
+  for (std::size_t k = 0; k < 4; ++k) address_[k]->setText(ui::FromUnit(load->address[k]));
   for (std::size_t k = 0; k < lists_.size(); ++k) lists_[k]->setCurrentIndex(load->lists[k]);
 }
 
@@ -265,8 +265,8 @@ void Com4Page::OnConfirm() {
   if (!ConfirmRemote(c_.Ext(), in, rules)) return;
   {
     DispGuard guard(c_.DispFlag());
-    texts_[2]->setText(ui::FromCp932(in.texts[2]));
-    for (std::size_t k = 0; k < 4; ++k) address_[k]->setText(ui::FromCp932(in.address[k]));
+    texts_[2]->setText(ui::FromUnit(in.texts[2]));
+    for (std::size_t k = 0; k < 4; ++k) address_[k]->setText(ui::FromUnit(in.address[k]));
   }
   c_.MarkModified();
   RefreshGrid();

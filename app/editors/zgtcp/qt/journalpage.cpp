@@ -195,10 +195,10 @@ void JournalPage::Disp() {
   server_[0][4]->setText(QString::fromStdString(v.port1));
   server_[1][4]->setText(QString::fromStdString(v.port2));
   const JournalKeyEntry& keys = Keys();
-  server_[0][5]->setText(ui::FromCp932(keys.id1));
-  server_[0][6]->setText(ui::FromCp932(keys.passwd1));
-  server_[1][5]->setText(ui::FromCp932(keys.id2));
-  server_[1][6]->setText(ui::FromCp932(keys.passwd2));
+  server_[0][5]->setText(ui::FromUnit(keys.id1));
+  server_[0][6]->setText(ui::FromUnit(keys.passwd1));
+  server_[1][5]->setText(ui::FromUnit(keys.id2));
+  server_[1][6]->setText(ui::FromUnit(keys.passwd2));
   ShowKey();
   lists_[0]->setCurrentIndex(setting_);
   lists_[1]->setCurrentIndex(v.enabled ? 0 : 1);
@@ -218,7 +218,7 @@ void JournalPage::EnableSchedule(bool on) {
 }
 
 void JournalPage::ShowKey() {
-  const QString key = ui::FromCp932(Keys().key);
+  const QString key = ui::FromUnit(Keys().key);
   for (QLineEdit* e : key_) e->setText(key);
 }
 

@@ -49,6 +49,7 @@ namespace kiptel::setup {
 using namespace kiptel::zgtls;
 using namespace kiptel::setup::zgtls_ui;
 using ui::FromCp932;
+using ui::FromUnit;
 using ui::ToCp932;
 
 namespace {
@@ -181,12 +182,12 @@ void ZtlsEditorWindow::Message(const std::string& cp932) {
 
 // ---- field boxes and lists -------------------------------------------------------
 
-void ZtlsEditorWindow::WatchFieldBox(QLineEdit* box, bool selectOnFocus, std::function<void()> left) {
+void ZtlsEditorWindow::WatchFieldBox(QLineEdit* box, ui::OnFocus focus, std::function<void()> left) {
   // Every such box holds a number; a timer that "A" names takes it too.
   const BoxField* f = FindBox(box->objectName().toStdString());
   ui::TakesDigitsAnd(box, f != nullptr && f->letterA ? ui::kNumberLetterA : 0u);
   connect(box, &QLineEdit::textChanged, this, [this, box] { OnFieldBox(box); });
-  if (selectOnFocus) SelectOnFocus(box);
+  ui::FocusRule(box, focus);
   OnFocusLeft(box, [this, left = std::move(left)] {
     if (Loaded()) left();
   });
@@ -238,7 +239,7 @@ void ZtlsEditorWindow::BuildNetExtras() {
   for (QComboBox* c : {connections, facility, level})
     connect(c, &QComboBox::currentIndexChanged, this, [this, c] { OnFieldList(c); });
   for (QLineEdit* e : log)
-    WatchFieldBox(e, true, [this] {
+    WatchFieldBox(e, ui::OnFocus::SelectAll, [this] {
       Net1().Sheet().Disp();
       DispNetExtras();
     });
@@ -319,9 +320,9 @@ void ZtlsEditorWindow::BuildCom1Page() {
   QLineEdit* count = ui::NamedEdit(com1Frame_, "txtCRCount", 2);
   Row(g, row, label("lblCRCount", "　　連続受信回数"), count);
   for (const auto& boxes : octets)
-    for (QLineEdit* e : boxes) WatchFieldBox(e, true, redisplay);
-  WatchFieldBox(port, true, redisplay);
-  WatchFieldBox(count, true, redisplay);
+    for (QLineEdit* e : boxes) WatchFieldBox(e, ui::OnFocus::SelectAll, redisplay);
+  WatchFieldBox(port, ui::OnFocus::SelectAll, redisplay);
+  WatchFieldBox(count, ui::OnFocus::SelectAll, redisplay);
 
   auto* dataBox = new QGroupBox(U("ﾃﾞｰﾀ編集"), com1Frame_);
   dataBox->setObjectName("Frame1");
@@ -337,7 +338,7 @@ void ZtlsEditorWindow::BuildCom1Page() {
   for (int i = 0; i < 6; ++i) {
     QLineEdit* e = ui::NamedEdit(dataBox, Arr("txtCom1Data", i), kTimerLength[i]);
     Row(d, drow, ui::NamedLabel(dataBox, timers[i].first, U(timers[i].second)), e);
-    WatchFieldBox(e, false, redisplay);
+    WatchFieldBox(e, ui::OnFocus::KeepCaret, redisplay);  // the timers: no rule of their own
   }
   const std::pair<const char*, const char*> switches[] = {{"lblSenSeOnSet", "cboCom1Sense"},
                                                           {"lblConnectPrioSet", "cboCom1Con"},
@@ -443,10 +444,10 @@ void ZtlsEditorWindow::BuildCom2Page() {
   top->addStretch();
 
   const auto redisplay = [this] { DispCom2Sheet(); };
-  for (QLineEdit* e : proxy) WatchFieldBox(e, true, redisplay);
-  WatchFieldBox(proxyPort, true, redisplay);
+  for (QLineEdit* e : proxy) WatchFieldBox(e, ui::OnFocus::SelectAll, redisplay);
+  WatchFieldBox(proxyPort, ui::OnFocus::SelectAll, redisplay);
   for (QLineEdit* e : {txtCRLaddress_, txtPassphrase_}) FilterKeys(e, AcceptUrlKey);
-  for (QLineEdit* e : {txtCRLaddress_, txtCRLinterval_, txtPassphrase_}) SelectOnFocus(e);
+  for (QLineEdit* e : {txtCRLaddress_, txtCRLinterval_, txtPassphrase_}) ui::FocusRule(e, ui::OnFocus::SelectAll);
   OnFocusLeft(txtCRLinterval_, [this] {
     if (Loaded()) DispCom2Sheet();
   });
@@ -548,10 +549,10 @@ void ZtlsEditorWindow::ShowCrlInputs() {
   const CrlInputs in = CrlInputsOf(Tls(), entry);
   // A refused URL the user is putting right stays while its entry is unchanged.
   if (!crlUrlText_.Keeps(ToCp932(txtCRLaddress_->text()), entry, in.url)) {
-    txtCRLaddress_->setText(FromCp932(in.url));
+    txtCRLaddress_->setText(FromUnit(in.url));
     crlUrlText_.Shown(entry, in.url);
   }
-  txtCRLinterval_->setText(FromCp932(in.interval));
+  txtCRLinterval_->setText(FromUnit(in.interval));
   cboCRLTarget_->setCurrentIndex(in.target);
 }
 
@@ -568,7 +569,7 @@ void ZtlsEditorWindow::ShowCertInputs() {
   chkEraseSCERT_->setChecked(b.Erase == 1);
   // A refused passphrase the user is putting right stays while its certificate's is unchanged.
   if (!passphraseText_.Keeps(ToCp932(txtPassphrase_->text()), cert, b.Passphrase)) {
-    txtPassphrase_->setText(FromCp932(b.Passphrase));
+    txtPassphrase_->setText(FromUnit(b.Passphrase));
     passphraseText_.Shown(cert, b.Passphrase);
   }
 }
@@ -639,7 +640,7 @@ void ZtlsEditorWindow::BuildCom3Page() {
         ui::TakesDigits(e);
         remoteAddr_[static_cast<std::size_t>(k)] = e;
         h->addWidget(e);
-        SelectOnFocus(e);
+        ui::FocusRule(e, ui::OnFocus::SelectAll);
         OnFocusLeft(e, [this, e] {
           if (Loaded()) e->setText(FromCp932(OctetBoxText(ToCp932(e->text()))));
         });
@@ -705,10 +706,10 @@ RemoteInputs ZtlsEditorWindow::ReadRemoteInputs() {
 
 void ZtlsEditorWindow::ShowRemoteInputs(const RemoteInputs& in) {
   DispGuard guard(DispFlag());
-  txtCom4Data_[0]->setText(FromCp932(in.number));
-  txtCom4Data_[1]->setText(FromCp932(in.phone));
-  txtCom4Data_[2]->setText(FromCp932(in.port));
-  for (std::size_t k = 0; k < 4; ++k) remoteAddr_[k]->setText(FromCp932(in.addr[k]));
+  txtCom4Data_[0]->setText(FromUnit(in.number));
+  txtCom4Data_[1]->setText(FromUnit(in.phone));
+  txtCom4Data_[2]->setText(FromUnit(in.port));
+  for (std::size_t k = 0; k < 4; ++k) remoteAddr_[k]->setText(FromUnit(in.addr[k]));
   cboClientCERT_->setCurrentIndex(in.cert);
   if (in.cert < 0) cboClientCERT_->setEditText({});
 }

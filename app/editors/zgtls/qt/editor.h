@@ -10,6 +10,7 @@
 #include "app/editors/zgtls/certs.h"
 #include "app/editors/zgtls/frame.h"
 #include "app/editors/zgtls/remote.h"
+#include "app/services/qt/boxes/sheetwidgets.h"
 #include "app/setupdata/defaults.h"
 #include "app/sheets/qt/editorwindow.h"
 #include "app/zgpkg/record.h"
@@ -96,7 +97,7 @@ class ZtlsEditorWindow : private detail::EditorHooksHolder, public SetupEditorWi
   void BuildCom3Page();
   void BuildCipherPage();
   // Text boxes and lists of the channel-image tables (fields.h).
-  void WatchFieldBox(QLineEdit* box, bool selectOnFocus, std::function<void()> left);
+  void WatchFieldBox(QLineEdit* box, ui::OnFocus focus, std::function<void()> left);
   void OnFieldBox(QLineEdit* box);
   void OnFieldList(QComboBox* list);
   void ShowFieldBox(const std::string& control);

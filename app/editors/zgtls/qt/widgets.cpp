@@ -6,32 +6,15 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
-#include <QTimer>
 
 namespace kiptel::setup::zgtls_ui {
 
 namespace {
-
-class SelectAll : public QObject {
- public:
-  explicit SelectAll(QLineEdit* box) : QObject(box), box_(box) { box->installEventFilter(this); }
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    // After the click that gave the focus has placed the cursor.
-    if (ui::FocusArrives(box_, e)) QTimer::singleShot(0, box_, [b = box_] { b->selectAll(); });
-    return false;
-  }
-
- private:
-  QLineEdit* box_;
-};
 
 // Return and Enter of a box (or an editable list) call `enter`.
 class EnterKey : public QObject {
@@ -55,8 +38,6 @@ class EnterKey : public QObject {
 };
 
 }  // namespace
-
-void SelectOnFocus(QLineEdit* box) { new SelectAll(box); }
 
 void FilterKeys(QWidget* box, std::function<bool(char32_t key)> accept, std::function<void()> enter) {
   ui::FilterChars(box, std::move(accept));
@@ -89,7 +70,7 @@ void SetGridRows(QTableWidget* grid, const std::vector<std::vector<std::string>>
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const auto& row = rows[static_cast<std::size_t>(r)];
     for (int c = 0; c < grid->columnCount(); ++c) {
-      auto* it = new QTableWidgetItem(c < static_cast<int>(row.size()) ? ui::FromCp932(row[static_cast<std::size_t>(c)]) : QString());
+      auto* it = new QTableWidgetItem(c < static_cast<int>(row.size()) ? ui::FromUnit(row[static_cast<std::size_t>(c)]) : QString());
       it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       it->setTextAlignment(ui::CellAlignment(grid->objectName(), r + 1, c));
       grid->setItem(r + 1, c, it);

@@ -26,8 +26,6 @@ using ui::Items;
 using ui::OnFocusLeft;
 using ui::U;
 
-// Selects the whole text of a box whenever it gets the focus.
-void SelectOnFocus(QLineEdit* box);
 // The key filter of a box (ui::FilterChars: what is typed, pasted or
 // dropped keeps the characters `accept` takes). With `enter`, Return and
 // Enter call it.

@@ -812,13 +812,23 @@ QString LongestTyped(const QLineEdit* box, const QFont& font) {
 }
 
 QString WidestCp932Text(const QFont& font, int bytes) {
-  return WidestFill(
-      font, bytes, true,
-      [](char32_t c) {
-        const auto cp = Utf8ToCp932(QString::fromUcs4(&c, 1).toStdString());
-        return cp ? static_cast<int>(cp->size()) : 0;
-      },
-      [](char32_t c) { return c; });
+  const auto fill = [&font](int n) {
+    return WidestFill(
+        font, n, true,
+        [](char32_t c) {
+          const auto cp = Utf8ToCp932(QString::fromUcs4(&c, 1).toStdString());
+          return cp ? static_cast<int>(cp->size()) : 0;
+        },
+        [](char32_t c) { return c; });
+  };
+  // A byte CP932 reads as no character shows as the replacement mark, which
+  // may be wider than any character of one byte: the text all marks, or
+  // (an odd byte left) the widest of one byte less and a mark.
+  const QChar mark(0xFFFD);
+  QString widest = fill(bytes);
+  for (const QString& other : {QString(bytes, mark), bytes % 2 != 0 ? fill(bytes - 1) + mark : QString()})
+    if (AdvanceOf(font, other) > AdvanceOf(font, widest)) widest = other;
+  return widest;
 }
 
 int TextAdvance(const QFont& font, const QString& text) { return AdvanceOf(font, text); }
@@ -1280,6 +1290,8 @@ void WatchBox(QLineEdit* box, OnFocus focus, ControlHandler onChange, ControlHan
   }
   box->installEventFilter(new FocusWatch(box, focus, std::move(onLostFocus), std::move(onGotFocus)));
 }
+
+void FocusRule(QLineEdit* box, OnFocus focus) { box->installEventFilter(new FocusWatch(box, focus, {}, {})); }
 
 void WatchList(QComboBox* list, ControlHandler onClick) {
   QObject::connect(list, &QComboBox::currentIndexChanged, list,

@@ -206,8 +206,9 @@ int TypingLimit(const QLineEdit* box);
 // bytes of a limit in CP932 bytes). Empty for a box without a limit.
 QString LongestTyped(const QLineEdit* box, const QFont& font);
 // The widest text of at most `bytes` CP932 bytes in `font`, as LongestTyped
-// measures a box's: the room a label keeps for a text of the device's
-// (a program's name in 8 bytes) that it shows whole.
+// measures a box's, each byte CP932 reads as no character counted as the
+// replacement mark it shows as (FromUnit): the room a label keeps for a text
+// of the device's (a program's name in 8 bytes) that it shows whole.
 QString WidestCp932Text(const QFont& font, int bytes);
 // The longest text of a line a box's value may be (in characters): a box
 // that takes more (a file's path, the address of a web page, a pass phrase)
@@ -282,8 +283,12 @@ enum class OnFocus {
   // so that what is typed next replaces it.
   SelectAll,
 };
+// Makes a text box do what `focus` says as the focus arrives (FocusArrives):
+// the rule of a box whose handlers are connected otherwise than by WatchBox,
+// which follows it too.
+void FocusRule(QLineEdit* box, OnFocus focus);
 // Connects a text box: every change of its text calls `onChange`, getting the
-// focus does what `focus` says and calls `onGotFocus`, losing it calls
+// focus does what `focus` says (FocusRule) and calls `onGotFocus`, losing it calls
 // `onLostFocus` (any may be empty; a popup opened over the box, as its own
 // menu, takes no focus from it, and the focus coming back from one, or from
 // another window, is no getting it: FocusArrives).

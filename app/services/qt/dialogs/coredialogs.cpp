@@ -12,6 +12,8 @@ namespace kiptel::ui {
 // The program's text as a window shows it, file names as typed (pathtext.h).
 QString FromCp932(const std::string& bytes) { return QString::fromStdString(ShownText(bytes)); }
 
+QString FromUnit(const std::string& bytes) { return QString::fromStdString(ShownUnitText(bytes)); }
+
 std::string ToCp932(const QString& text) { return Utf8ToCp932Lossy(text.toStdString()); }
 
 namespace {

@@ -8,7 +8,13 @@ class QString;
 
 namespace kiptel::ui {
 
+// The program's text (CP932, a file's name in it as typed: pathtext.h) as
+// a window shows it.
 QString FromCp932(const std::string& bytes);
+// A text of the unit's or of a record's (CP932 bytes that hold no file's
+// name) as a window shows it: only what CP932 decodes, each byte that is no
+// CP932 character U+FFFD (ShownUnitText).
+QString FromUnit(const std::string& bytes);
 std::string ToCp932(const QString& text);
 
 class CoreDialogs : public kiptel::Dialogs {
