@@ -447,6 +447,10 @@ std::string SetupFileDamagedText(const std::string& path, const cfgfile::SetupFi
                                  const std::vector<int>& slots) {
   return cfgfile::DamagedSlotsText(path, result, slots, "ｾｯﾄｱｯﾌﾟ情報");
 }
+std::string UserInfoNotReadText(const std::string& path, const std::string& refusal) {
+  return Cp932("ｾｯﾄｱｯﾌﾟﾌｧｲﾙのﾕｰｻﾞｰ情報を読み込めませんでした。ﾕｰｻﾞｰ情報は変更していません。") + "\r\n" +
+         PathText(path) + "\r\n" + refusal;
+}
 std::string KeysNeedCfg5Question(const std::string& path, const std::vector<std::string>& lost) {
   std::string text = PathText(path) + "\r\n" + Cp932("次の情報は、拡張子が.cfg5のﾌｧｲﾙにだけ保存できます。");
   for (const std::string& line : lost) text += "\r\n" + line;
@@ -523,6 +527,16 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   cfgfile::ProtocolScanResult scan;
   RunSlowWork([&] { scratch = cfgfile::ReadSetupFileScratch(data, env.c); });
   RefuseTextsNoSaveCarries(env, scratch.result);
+  // User information no save would write is not taken: the record keeps
+  // what it holds, and the read says why once it has read the slots.
+  std::string userRefusal;
+  if (scratch.result.user) {
+    const std::vector<std::string> texts = UserInfoTexts(*scratch.result.user);
+    if (const int field = FirstUserInfoFault(texts); field >= 0) {
+      userRefusal = UserInfoNotReadText(path, UserInfoFaultMessage(texts, field));
+      scratch.result.user.reset();
+    }
+  }
   RunSlowWork([&] { scan = cfgfile::ScanSetupFileProtocols(data, enabled, configured, scratch.result.outcome); });
   std::array<bool, kSetupSlotCount> chosen{};
   for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = st.SlotSelected[i] != kFlagClear;
@@ -566,6 +580,11 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   if (const std::vector<int> damaged = cfgfile::ChosenSlotsDamaged(res, chosen); !damaged.empty()) {
     env.hooks.SetWaitState(kFlagSet);
     ShowOk(env, SetupFileDamagedText(path, res, damaged), MsgIcon::Exclamation);
+    env.hooks.SetWaitState(kFlagClear);
+  }
+  if (!userRefusal.empty()) {
+    env.hooks.SetWaitState(kFlagSet);
+    ShowOk(env, userRefusal, MsgIcon::Exclamation);
     env.hooks.SetWaitState(kFlagClear);
   }
 

@@ -44,7 +44,10 @@
 //   save would write (a line, a name, a password, a URL the file's readers
 //   would take for one of the file's own): it is refused with the save's
 //   words (a password by its place alone), among the damaged slots and
-//   before the question about unsaved edits.
+//   before the question about unsaved edits. User information that no
+//   save would write (a field holding such a text) is not taken: the
+//   record keeps what it holds, and the read, which goes on for the slots,
+//   says so after them in the save's words, the field named.
 //   A file that ends inside a section replaces nothing after the cut: the
 //   cut slot and every later slot keep record, state and marks (their keys
 //   from the key file too), and the user is told which slots it did not
@@ -159,6 +162,10 @@ std::string SetupFileCutText(const std::string& path, const std::vector<int>& sl
 // (cfgfile::DamagedSlotsText).
 std::string SetupFileDamagedText(const std::string& path, const cfgfile::SetupFileReadResult& result,
                                  const std::vector<int>& slots);
+// A read that did not take the file's user information, whose field
+// `refusal` names (UserInfoFaultMessage, the words of a save's refusal):
+// that the user information did not change, the file and that refusal.
+std::string UserInfoNotReadText(const std::string& path, const std::string& refusal);
 // Asked before a save under a name that is not "*.cfg5" (which keeps no
 // files beside it) of slots whose keys or logins only those files hold:
 // the file, then for each such slot its name and what it would lose, then

@@ -1,5 +1,6 @@
 #include "app/zgpkg/certdir.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +63,36 @@ bool ListFiles(const fs::path& base, const fs::path& dir, std::vector<std::strin
 // A folder made for certificates: private (0700), for it holds keys.
 bool MakePrivateFolder(const fs::path& p) { return ::mkdir(p.c_str(), 0700) == 0; }
 
+// How deep below the certificate root the folders are made private: the
+// trees hold a few levels; nothing the program makes goes deeper.
+constexpr int kPrivateDepth = 16;
+
+// The folder `name` in the open folder `dir`, and with `depth` the folders
+// below it, made private when it is a real folder of the user who runs the
+// program: the group's and others' access taken away, the owner's kept. A
+// link is never followed, and a link, another user's folder or anything
+// else is left as it is with what lies below it.
+void KeepFolderPrivate(int dir, const char* name, int depth) {
+  UniqueFd fd(::openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st{};
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
+  if ((st.st_mode & 077) != 0) (void)::fchmod(fd.get(), st.st_mode & 0700);
+  if (depth <= 0) return;
+  const int listed = ::openat(fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  DIR* entries = ::fdopendir(listed);
+  if (entries == nullptr) {
+    ::close(listed);
+    return;
+  }
+  while (const dirent* e = ::readdir(entries)) {
+    const std::string_view n(e->d_name);
+    if (n == "." || n == "..") continue;
+    if (e->d_type == DT_DIR || e->d_type == DT_UNKNOWN) KeepFolderPrivate(fd.get(), e->d_name, depth - 1);
+  }
+  ::closedir(entries);
+}
+
 bool UnderTopFolder(std::string_view name) {
   const std::size_t slash = name.find('/');
   const std::string_view top = name.substr(0, slash);
@@ -109,7 +140,20 @@ bool MakeUnitCertFolder(const CertFolders& f, const fs::path& root) {
     if (p->empty() || Exists(*p)) continue;
     if (!MakePrivateFolder(*p)) ok = false;
   }
+  // Folders an earlier version or a hand made open to others become
+  // private: the root, and the slot's tree when it stands in the root.
+  if (!root.empty()) {
+    KeepFolderPrivate(AT_FDCWD, root.c_str(), 0);
+    if (f.slot.parent_path() == root && !f.slot.filename().empty()) {
+      const UniqueFd dir = UniqueFd::Open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+      if (dir.valid()) KeepFolderPrivate(dir.get(), f.slot.filename().c_str(), kPrivateDepth);
+    }
+  }
   return ok;
+}
+
+void KeepCertFoldersPrivate(const fs::path& root) {
+  if (!root.empty()) KeepFolderPrivate(AT_FDCWD, root.c_str(), kPrivateDepth);
 }
 
 bool FolderHasFiles(const fs::path& folder) {

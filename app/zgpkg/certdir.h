@@ -22,7 +22,9 @@
 //   the folder as it was. Every folder the program makes for certificates
 //   is private (0700): the root, the slots' trees at start, in parameter
 //   mode and after a protocol change, the fresh folder a read fills and the
-//   tree it puts in the slot's place. The fresh folder is held (a lock)
+//   tree it puts in the slot's place. Folders an earlier version made open
+//   to others become private at start (the whole root) and wherever the
+//   program makes sure a slot's tree is there (that tree). The fresh folder is held (a lock)
 //   by the process that fills it: what a killed
 //   read left beside the slots' folders is removed by the next start and
 //   the next package read or write (RemoveLeftoverCertFolders), never a
@@ -82,10 +84,18 @@ CertFolders CertFoldersIn(const std::filesystem::path& slotFolder);
 // ---- folder operations ----
 // MakeUnitCertFolder: creates the missing folders of the tree (root, slot
 // folder, Scert, scert001, scert002, Rcert, Ccert, ccert001), private
-// (0700: they hold keys); existing ones and their files stay as they are.
+// (0700: they hold keys); existing ones and their files stay as they are,
+// but the root and every folder of the slot's tree (one in the root) that
+// the group or others may enter become private (KeepCertFoldersPrivate).
 // False when a folder could not be made (a file of that name counts as
 // present).
 bool MakeUnitCertFolder(const CertFolders& f, const std::filesystem::path& root);
+// The certificate root and every folder below it that the group or others
+// may enter (made by an earlier version, or by hand) become private: their
+// access taken away, the owner's kept. Only real folders of the user who
+// runs the program change: a link is never followed (a root that is a link
+// changes nothing), and another user's folder is left with what is below it.
+void KeepCertFoldersPrivate(const std::filesystem::path& root);
 // FolderHasFiles: true when the folder or a folder below it holds a regular
 // file (links are not followed and do not count).
 bool FolderHasFiles(const std::filesystem::path& folder);

@@ -428,6 +428,33 @@ TEST_P(DemoUnitRoad, EveryCertificateFolderIsPrivateOnEveryRoad) {
 
 }
 
+// Certificate folders an earlier version made open to the group and others
+// (0755: the root, slot C's tree, a folder a board's archive brought) are
+// private after the next start, and the program's own roads keep them so;
+// a folder outside the tree that a link in it leads to stays as it was.
+TEST_P(DemoUnitRoad, CertificateFoldersAnEarlierVersionLeftOpenArePrivateAfterTheStart) {
+  const fs::path root = App().paths.CertDir;
+  ASSERT_TRUE(fs::is_directory(root / "SlotC" / "Ccert" / "ccert001"));
+  const fs::path brought = root / "SlotC" / "Ccert" / "ccert002";
+  fs::create_directory(brought);
+  const fs::path outside = dir_.path / "outside";
+  fs::create_directory(outside);
+  fs::create_directory_symlink(outside, root / "SlotC" / "Rcert" / "linked");
+  std::vector<fs::path> folders{root};
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_directory() && !e.is_symlink()) folders.push_back(e.path());
+  for (const fs::path& f : folders) fs::permissions(f, fs::perms(0755));
+  fs::permissions(outside, fs::perms(0755));
+  ASSERT_GE(folders.size(), 9u);
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  // (the link gone, so that only folders are listed)
+  fs::remove(root / "SlotC" / "Rcert" / "linked");
+  EXPECT_EQ(testing::FoldersNotPrivate(root), std::vector<std::string>{});
+  EXPECT_EQ(fs::status(outside).permissions() & fs::perms::all, fs::perms(0755));
+  EXPECT_TRUE(fs::is_directory(brought));
+}
+
 // ｽﾛｯﾄｺﾋﾟｰ of slot 1 (BSC): "ｽﾛｯﾄA" typed, or pasted, into "ｺﾋﾟｰ先 ｽﾛｯﾄ" and
 // OK is "ｺﾋﾟｰ先が不正です。" and copies nothing, the dialog staying open;
 // ｽﾛｯﾄA chosen from the list and OK goes on to the copy (the question a

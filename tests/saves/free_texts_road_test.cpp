@@ -279,9 +279,10 @@ TEST_P(FreeTextsRoad, UserInformationRefusesASectionNameInEveryField) {
 }
 
 // A user information read from a file an earlier version wrote with a
-// section name in it reads back whole, every slot from its own section; a
-// save of it is refused naming the field and the text, and the file stays.
-TEST_P(FreeTextsRoad, UserInformationFromAnEarlierFileReadsWholeAndIsNotSavedAgain) {
+// section name in it is refused at the read in the save's words, the file
+// and the field named: the user information keeps what it held, every slot
+// reads from its own section, and the next save writes what it held.
+TEST_P(FreeTextsRoad, UserInformationFromAnEarlierFileIsRefusedAtTheReadAndTheSlotsRead) {
   ReadSlots({1, 2, 3, 4});
   const fs::path file = dir_.path / "Data" / "earlier.cfg5";
   EXPECT_TRUE(DataCommand("menuDataFileSave", {1, 2, 3, 4}, file, ui::DlgKind::SaveFile).contains(QStringLiteral("正常終了")));
@@ -299,9 +300,27 @@ TEST_P(FreeTextsRoad, UserInformationFromAnEarlierFileReadsWholeAndIsNotSavedAga
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(SelectSlot(1));
   Trigger("menuMainSetupEdit");
-  ASSERT_NE(ActiveChild(), nullptr);
+  QWidget* editor = ActiveChild();
+  ASSERT_NE(editor, nullptr);
+  // The user information the user keeps in the program.
+  testing::WithModal(
+      [&](QWidget* dlg) {
+        auto* box = dlg->findChild<QLineEdit*>(QStringLiteral("txtSysName"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(testing::ClickInto(box));
+        ASSERT_TRUE(testing::Type(QStringLiteral("held system")));
+        ASSERT_TRUE(testing::Click(dlg, "cmdOk"));
+      },
+      [&] { ASSERT_TRUE(testing::Click(editor, "cmdUser")); });
+  const std::vector<std::string> held = UserInfoTexts(ProgramUserInfo());
+  ASSERT_EQ(ProgramUserInfo().sysName, "held system");
+
   testing::MismatchWatch mismatch;
-  const QString list = DataCommand("menuDataFileRead", {1, 2, 3, 4}, file, ui::DlgKind::OpenFile);
+  const QString list = DataCommand(
+      "menuDataFileRead", {1, 2, 3, 4}, file, ui::DlgKind::OpenFile,
+      {QStringLiteral("ｾｯﾄｱｯﾌﾟﾌｧｲﾙのﾕｰｻﾞｰ情報を読み込めませんでした。ﾕｰｻﾞｰ情報は変更していません。\r\n") +
+       QString::fromStdString(file.string()) + QStringLiteral("\r\n") +
+       Refused(QStringLiteral("ｼｽﾃﾑ名"), QStringLiteral("[BEGIN_SETUP_3]"))});
   EXPECT_EQ(mismatch.shown, 0);
   EXPECT_TRUE(list.contains(QStringLiteral("正常終了"))) << list.toStdString();
   EXPECT_FALSE(list.contains(QStringLiteral("ｴﾗｰ終了"))) << list.toStdString();
@@ -311,17 +330,11 @@ TEST_P(FreeTextsRoad, UserInformationFromAnEarlierFileReadsWholeAndIsNotSavedAga
     const auto& r = records[static_cast<std::size_t>(s - 1)];
     EXPECT_TRUE(std::equal(r.begin(), r.end(), kiptel::Setup().Record(s).Bytes().begin()));
   }
-  EXPECT_EQ(ProgramUserInfo().sysName, "[BEGIN_SETUP_3]");
-  EXPECT_EQ(ProgramUserInfo().party[0].syozoku, "[END_USER]");
-  EXPECT_EQ(ProgramUserInfo().party[0].fax, "G");
+  EXPECT_EQ(UserInfoTexts(ProgramUserInfo()), held);
 
   const fs::path again = dir_.path / "Data" / "again.cfg5";
-  DataCommand("menuDataFileSave", {1, 2, 3, 4}, again, ui::DlgKind::SaveFile,
-              {kNewSaveFailed + QStringLiteral("\r\n") + QString::fromStdString(again.string()) +
-               QStringLiteral("\r\nﾕｰｻﾞｰ情報は保存できません。\r\n") +
-               Refused(QStringLiteral("ｼｽﾃﾑ名"), QStringLiteral("[BEGIN_SETUP_3]"))},
-              false);
-  EXPECT_FALSE(fs::exists(again));
+  EXPECT_TRUE(DataCommand("menuDataFileSave", {1, 2, 3, 4}, again, ui::DlgKind::SaveFile).contains(QStringLiteral("正常終了")));
+  EXPECT_NE(testing::ReadBytes(again).find("[BEGIN_USER]\r\n,,,,held system\r\n"), std::string::npos);
 }
 
 // A Zengin package whose table holds a section name (the board's package:

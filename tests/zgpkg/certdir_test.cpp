@@ -210,6 +210,65 @@ TEST(ZgPkgCertDir, FreshFoldersArePrivateAndGoOnlyWhenNoProcessHoldsThem) {
   EXPECT_EQ(ReadBytes(target / "key.pem"), "key");
 }
 
+// Folders an earlier version made open to others (0755) become private,
+// the owner's bits kept; what a link leads to, a file and a folder beside
+// the root stay as they are. A root that is a link changes nothing.
+TEST(ZgPkgCertDir, FoldersOpenToOthersBecomePrivateNeverThroughALink) {
+  testing::TempFolder t("certdir");
+  const auto mode = [](const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0u;
+  };
+  const fs::path root = t.path / "Cert", outside = t.path / "outside";
+  const CertFolders c = CertFoldersOf(root, 12);
+  ASSERT_TRUE(MakeUnitCertFolder(c, root));
+  const fs::path brought = c.ccert / "ccert002" / "deeper";
+  fs::create_directories(brought);
+  fs::create_directories(outside / "inner");
+  WriteBytes(c.scert1 / "server.pem", "key");
+  fs::create_directory_symlink(outside, c.rcert / "linked");
+  fs::create_directory_symlink(outside, root / "SlotLinked");
+  const std::vector<fs::path> tree{root,    c.slot,  c.scert,          c.scert1,     c.scert2,
+                                   c.rcert, c.ccert, c.ccert / "ccert002", brought};
+  const auto openAll = [&] {
+    for (const fs::path& p : tree) fs::permissions(p, fs::perms(0755));
+    fs::permissions(c.ccert1, fs::perms(0500));
+    for (const fs::path& p : {outside, outside / "inner"}) fs::permissions(p, fs::perms(0755));
+    fs::permissions(c.scert1 / "server.pem", fs::perms(0644));
+  };
+  const auto untouched = [&] {
+    EXPECT_EQ(mode(outside), 0755u);
+    EXPECT_EQ(mode(outside / "inner"), 0755u);
+    EXPECT_EQ(mode(c.scert1 / "server.pem"), 0644u);
+    EXPECT_EQ(mode(t.path), 0700u);
+  };
+  fs::permissions(t.path, fs::perms(0700));
+
+  openAll();
+  KeepCertFoldersPrivate(root);
+  for (const fs::path& p : tree) EXPECT_EQ(mode(p), 0700u) << p;
+  EXPECT_EQ(mode(c.ccert1), 0500u);
+  untouched();
+
+  // Where the program makes sure a slot's tree is there: the root and that
+  // tree, another slot's left for the start.
+  openAll();
+  const CertFolders other = CertFoldersOf(root, 11);
+  ASSERT_TRUE(MakeUnitCertFolder(other, root));
+  fs::permissions(other.slot, fs::perms(0755));
+  ASSERT_TRUE(MakeUnitCertFolder(c, root));
+  for (const fs::path& p : tree) EXPECT_EQ(mode(p), 0700u) << p;
+  EXPECT_EQ(mode(other.slot), 0755u);
+  untouched();
+
+  // A root that is a link: nothing through it.
+  const fs::path linkedRoot = t.path / "CertLink";
+  fs::create_directory_symlink(outside, linkedRoot);
+  KeepCertFoldersPrivate(linkedRoot);
+  EXPECT_TRUE(MakeUnitCertFolder(CertFoldersIn(linkedRoot / "inner"), linkedRoot));
+  untouched();
+}
+
 // A replacement that cannot take the folder's place (the fresh tree on
 // another file system, where neither the exchange nor a rename reaches)
 // leaves the old tree whole, and nothing beside it.

@@ -386,6 +386,8 @@ bool MainWindow::Load() {
   // The certificate folders a killed package read left half filled beside
   // the slots' folders.
   RemoveLeftoverCertFolders(app.paths.CertDir);
+  // Certificate folders an earlier version made open to others.
+  KeepCertFoldersPrivate(app.paths.CertDir);
   if (!params_.CmdLineMode && Ui().ztls) Ui().ztls->MakeCertificateFolder();
   // Parameter mode on a TLS slot prepares that slot's certificate folder,
   // also where the program defaults fill the slot.
