@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegion>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -553,7 +554,13 @@ void LeaveAndComeBack(QWidget* control) {
   if (left == nullptr || !Reachable(left) || left->hasFocus() || left->window()->focusWidget() == left) return;
   left->setProperty(kBackUnmoved, true);
   left->setFocus(Qt::OtherFocusReason);
-  if (left != nullptr) left->setProperty(kBackUnmoved, QVariant());
+  if (left == nullptr) return;
+  left->setProperty(kBackUnmoved, QVariant());
+  // What its leaving left for later (a refused text's refusal, once the
+  // focus change is over) runs now, the control back: not later, when the
+  // step that follows (a printout's wait) takes the focus away.
+  QCoreApplication::sendPostedEvents(left, QEvent::MetaCall);
+  if (left == nullptr) return;
   if (box != nullptr && box->hasFocus() && length > 0 && box->text() == text) {
     if (caretAtStart)
       box->setSelection(start + length, -length);
