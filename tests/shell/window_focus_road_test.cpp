@@ -25,9 +25,10 @@
 //     never on the tab bar: the main control unit's editor opening on its
 //     slot sheet too;
 //   - a box's check on leaving that puts its value right (the network (2)
-//     sheet's) says so before the program's end asks anything, which then
-//     goes no further; after its warning, from every way out of the box,
-//     the focus is back in the box with the value put right;
+//     sheet's) says so before the program's end or any menu command (or
+//     the editor's 閉じる) starts, which then goes no further; after its
+//     warning, from every way out of the box, the focus is back in the box
+//     with the value put right; the command chosen again saves that value;
 //   - the main window's window destroyed by another program (under X) is
 //     made again and shown as it was, the typing and the focus kept;
 //   - a dialog's refusal puts the focus in the box refused, its text
@@ -67,9 +68,12 @@
 
 #include "app/services/appstate.h"
 #include "app/services/qt/dialogs/dialogs.h"
+#include "app/setupdata/cfgfile/check.h"
 #include "app/setupdata/slot_state.h"
 #include "tests/devsim/devsim.h"
 #include "tests/support/program_road.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/file_dialog.h"
 #include "tests/support/real_boxes.h"
 #include "tests/support/service_road.h"
 #include "tests/support/tab_of.h"
@@ -355,40 +359,76 @@ TEST_P(WindowsRoad, AfterADeviceReadTheFocusIsOnTheSheetsInputInEveryEditor) {
 // are as well, Alt+F4 as the window manager hands it over under X, and
 // ﾒｲﾝﾒﾆｭｰ → 終了 with the mouse) asks nothing after it, the program going
 // on; Alt+M, a click into another box and Tab leave the focus in the box
-// too. With the value in range the end asks its question
-// (ｷｬﾝｾﾙ keeps the program running).
+// too (the keys reach the menus through the menu bar, which Alt+M shows
+// leaving the box). Every other command started from the menus with the
+// mouse (a file save, a device read, a slot change, another window, the
+// slot settings), and a click on the editor's own 閉じる start nothing
+// after the warning either: no file dialog, no slot picker, no read, the
+// slot and the editor as they were. The save chosen again then runs, and
+// the file holds the value put right. With the value in range the end asks its question (ｷｬﾝｾﾙ keeps
+// the program running).
 TEST_P(WindowsRoad, ABoxsCorrectionIsSaidFirstAndTheFocusComesBackToTheBox) {
-  const struct {
+  const struct Case {
     const char* name;
     int slot;
+    int elsewhere;  // a slot of another protocol
     const char* box;
     const char* typed;
     const char* corrected;
     const char* item;  // as the warning names it
+    const char* key;   // the setup file's key of the value
   } cases[] = {
-      {"BSC", 1, "txtDouitsuNet", "30", "25", "TCPﾘﾄﾗｲﾀｲﾏ(同一)"},
-      {"X.25", 5, "txtWinSize", "100", "256", "Windowｻｲｽﾞ"},
+      {"BSC", 1, 5, "txtDouitsuNet", "30", "25", "TCPﾘﾄﾗｲﾀｲﾏ(同一)", "TCP_DOUITSU_DATA"},
+      {"X.25", 5, 1, "txtWinSize", "100", "256", "Windowｻｲｽﾞ", "WINDOWS_SIZE"},
   };
   // (Alt+F4 through the window manager where there is one: its request
   // comes in its own time, once it has the key)
   const bool underX = QGuiApplication::platformName() == QStringLiteral("xcb");
+  struct Leaving {
+    const Case& c;
+    QWidget* editor;
+    QLineEdit* other;  // another box of the sheet
+    const testing::ProgramBoxes& boxes;
+  };
   const struct {
     const char* name;
-    std::function<void(QLineEdit* other, const testing::ProgramBoxes& boxes)> leave;
+    std::function<void(const Leaving&)> leave;
+    // after the warning, the same command chosen again: it runs
+    std::function<void(const Case&)> again;
   } roads[] = {
-      {"the main window's close box",
-       [this](QLineEdit*, const testing::ProgramBoxes&) { EXPECT_TRUE(testing::PressCloseBox(&W())); }},
+      {"the main window's close box", [this](const Leaving&) { EXPECT_TRUE(testing::PressCloseBox(&W())); }, {}},
       {"Alt+F4 through the window manager",
-       [](QLineEdit*, const testing::ProgramBoxes& boxes) {
+       [](const Leaving& l) {
          EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")}), 0);
-         testing::hands_detail::WaitFor([&boxes] { return !boxes.asked.empty(); });
+         testing::hands_detail::WaitFor([&l] { return !l.boxes.asked.empty(); });
+       },
+       {}},
+      {"終了", [this](const Leaving&) { Trigger("menuMainQuit"); }, {}},
+      {"Alt+M", [](const Leaving&) { EXPECT_TRUE(testing::PressKey(Qt::Key_M, Qt::AltModifier)); }, {}},
+      {"a click into another box", [](const Leaving& l) { EXPECT_TRUE(testing::ClickInto(l.other)); }, {}},
+      {"Tab", [](const Leaving&) { EXPECT_TRUE(testing::PressKey(Qt::Key_Tab)); }, {}},
+      {"ﾃﾞｰﾀ → ﾌｧｲﾙへの保存", [this](const Leaving&) { Trigger("menuDataFileSave"); },
+       [&](const Case& c) {
+         const std::filesystem::path saved = dir_.path / (std::string(c.name) + ".cfg5");
+         picker_.ExpectOk({c.slot});
+         ui::DialogScript script;
+         script.Expect(ui::DlgKind::SaveFile, {}, {}, {ui::DlgAnswer::Ok, {}, true});  // for the user's hands
+         script.ExpectMessage({}, {});  // the result list
+         testing::WithModal(
+             [&](QWidget* dlg) { testing::ChooseFileByName(dlg, QString::fromStdString(saved.string())); },
+             [&] { Trigger("menuDataFileSave"); });
+         ASSERT_TRUE(script.done() && script.failures().isEmpty()) << script.failures().join('\n').toStdString();
+         const QString result = script.seen().back().text;
+         EXPECT_TRUE(result.contains(QStringLiteral("正常終了"))) << result.toStdString();
+         const std::string section = "BEGIN_SETUP_" + std::to_string(c.slot);
+         EXPECT_EQ(cfgfile::GetFileKeyValue(testing::ReadBytes(saved), section, c.key), c.corrected);
        }},
-      {"終了", [this](QLineEdit*, const testing::ProgramBoxes&) { Trigger("menuMainQuit"); }},
-      {"Alt+M",
-       [](QLineEdit*, const testing::ProgramBoxes&) { EXPECT_TRUE(testing::PressKey(Qt::Key_M, Qt::AltModifier)); }},
-      {"a click into another box",
-       [](QLineEdit* other, const testing::ProgramBoxes&) { EXPECT_TRUE(testing::ClickInto(other)); }},
-      {"Tab", [](QLineEdit*, const testing::ProgramBoxes&) { EXPECT_TRUE(testing::PressKey(Qt::Key_Tab)); }},
+      {"ﾃﾞｰﾀ → KOBからの読込", [this](const Leaving&) { Trigger("menuDataKobRead"); }, {}},
+      {"表示 → a slot of another protocol",
+       [this](const Leaving& l) { Trigger(("menuSlotCheck_" + std::to_string(l.c.elsewhere)).c_str()); }, {}},
+      {"ﾒｲﾝﾒﾆｭｰ → ﾒﾝﾃﾅﾝｽ情報", [this](const Leaving&) { Trigger("menuMainMaintMaint"); }, {}},
+      {"ｵﾌﾟｼｮﾝ → ｽﾛｯﾄの設定", [this](const Leaving&) { Trigger("menuOptionSlot"); }, {}},
+      {"the editor's 閉じる", [](const Leaving& l) { EXPECT_TRUE(testing::Click(l.editor, "cmdClose")); }, {}},
   };
   ASSERT_NO_FATAL_FAILURE(ReadSetupFromDevice({1, 5}));
   for (const auto& c : cases) {
@@ -410,22 +450,30 @@ TEST_P(WindowsRoad, ABoxsCorrectionIsSaidFirstAndTheFocusComesBackToTheBox) {
       ASSERT_TRUE(testing::Type(QString::fromLatin1(c.typed)));
       {
         testing::ProgramBoxes boxes;
-        testing::ClosingEveryModal([&] { road.leave(other, boxes); });
+        const QStringList closed = testing::ClosingEveryModal([&] { road.leave({c, editor, other, boxes}); });
         QStringList asked;
         for (const ui::DialogRequest& r : boxes.asked) asked << r.text;
         ASSERT_EQ(asked.size(), 1) << asked.join(QStringLiteral(" / ")).toStdString();
         EXPECT_TRUE(asked[0].contains(warning)) << asked[0].toStdString();
+        EXPECT_EQ(closed.size(), 1) << closed.join(QStringLiteral(" / ")).toStdString();
       }
       EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened over the warning";
       testing::hands_detail::CloseMenus();
       ASSERT_TRUE(W().isVisible());
       ASSERT_EQ(ActiveChild(), editor);
+      ASSERT_EQ(App().CurSlot, c.slot);
       testing::hands_detail::WaitFor([box] { return QApplication::focusWidget() == box; });
       EXPECT_EQ(QApplication::focusWidget(), box)
           << "after the warning the focus is on " << NameOf(QApplication::focusWidget()).toStdString();
       EXPECT_EQ(box->text(), corrected);
       // (what the focus's coming set going, before the user's next key)
       QApplication::processEvents();
+      if (road.again) {
+        ASSERT_NO_FATAL_FAILURE(road.again(c));
+        ASSERT_EQ(QApplication::focusWidget(), box) << NameOf(QApplication::focusWidget()).toStdString();
+        // (the box full: its text selected to be typed over)
+        ASSERT_TRUE(testing::PressKey(Qt::Key_A, Qt::ControlModifier));
+      }
       // The next key edits the box; the value put back as the check left it.
       ASSERT_TRUE(testing::Type(QStringLiteral("7")));
       EXPECT_TRUE(box->text() != corrected && box->text().contains(QLatin1Char('7'))) << box->text().toStdString();

@@ -1,5 +1,3 @@
-#include <QAction>
-
 #include "app/deviceops/qt/clock_dlg.h"
 #include "app/deviceops/qt/journal_dlg.h"
 #include "app/deviceops/qt/loopback_dlg.h"
@@ -24,11 +22,7 @@ void InstallDeviceDialogCommands(MainWindow& w) {
       {"menuMainSecurity", &OpenSecurityWindow},
       {"menuMaintJournalOperation", &OpenJournalWindow},
   };
-  for (const auto& item : items) {
-    if (QAction* a = w.Action(QString::fromLatin1(item.action))) {
-      QObject::connect(a, &QAction::triggered, &w, [&w, open = item.open] { open(w); });
-    }
-  }
+  for (const auto& item : items) w.OnCommand(QString::fromLatin1(item.action), [&w, open = item.open] { open(w); });
 }
 
 }  // namespace kiptel

@@ -5,7 +5,6 @@
 // them to the menu items and to the main window's frame.
 #include "app/shell/qt/commands.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <functional>
@@ -25,9 +24,7 @@ namespace kiptel {
 namespace {
 
 void On(MainWindow& w, const char* name, std::function<void()> handler) {
-  QAction* a = w.Action(QString::fromLatin1(name));
-  if (!a) return;
-  QObject::connect(a, &QAction::triggered, &w, [handler = std::move(handler)](bool) { handler(); });
+  w.OnCommand(QString::fromLatin1(name), std::move(handler));
 }
 
 // Runs a device command with the window's hooks.

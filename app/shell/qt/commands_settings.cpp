@@ -23,7 +23,7 @@ namespace {
 void On(MainWindow& w, const QString& name, std::function<void()> handler) {
   QAction* a = w.Action(name);
   if (!a) return;
-  QObject::connect(a, &QAction::triggered, &w, [a, handler = std::move(handler)](bool) {
+  w.OnCommand(name, [a, handler = std::move(handler)] {
     if (a->isCheckable()) a->setChecked(!a->isChecked());
     handler();
   });

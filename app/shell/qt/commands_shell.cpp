@@ -4,7 +4,6 @@
 // slot picker in its settings mode.
 #include "app/shell/qt/commands.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -227,12 +226,7 @@ void InstallShellCommands(MainWindow& w) {
       {"menuMainCeStatus",
        [](MainWindow& m) { OpenInspectionWindow(m.Host(), static_cast<int>(ChildKind::StatusRequest)); }},
   };
-  for (const Item& item : kItems) {
-    QAction* a = w.Action(QLatin1String(item.name));
-    if (a == nullptr) continue;
-    auto run = item.run;
-    QObject::connect(a, &QAction::triggered, &w, [&w, run] { run(w); });
-  }
+  for (const Item& item : kItems) w.OnCommand(QLatin1String(item.name), [&w, run = item.run] { run(w); });
   InstallSetupFileOps(w);
   RegisterOptionParamWindow();
 

@@ -236,10 +236,10 @@ void MainWindow::BuildMenus() {
   Action(QLatin1String(kHiddenMenu))->setVisible(false);
 
   // Quit and the slot switch are connected here; the other commands by the
-  // shell's command files.
+  // shell's command files. (The end leaves the box the user is in itself,
+  // as it does for the close box: QueryClose.)
   connect(Action("menuMainQuit"), &QAction::triggered, this, &MainWindow::OnQuit);
-  for (int i = 0; i < kMenuSlots; ++i)
-    connect(Action(ArrayName("menuSlotCheck", i)), &QAction::triggered, this, [this, i] { RunSlotSwitch(i); });
+  for (int i = 0; i < kMenuSlots; ++i) OnCommand(ArrayName("menuSlotCheck", i), [this, i] { RunSlotSwitch(i); });
   // The encryption items show the current slot's state whenever the menu
   // opens, whatever changed it since (program defaults, a read, a copy).
   connect(menus.value(QStringLiteral("menuOption")), &QMenu::aboutToShow, this,
@@ -458,6 +458,19 @@ bool MainWindow::BoxLeftWithoutAWord() {
   const int asked = ui::Dialogs::Asked();
   ui::LeaveAndComeBack(focus);
   return ui::Dialogs::Asked() == asked;
+}
+
+void MainWindow::OnCommand(const QString& name, std::function<void()> command) {
+  QAction* a = Action(name);
+  if (a == nullptr) return;
+  connect(a, &QAction::triggered, this, [this, a, command = std::move(command)] {
+    // (the menus are closed by now, the focus back where the user was)
+    if (!BoxLeftWithoutAWord()) {
+      if (a->isCheckable()) a->setChecked(!a->isChecked());
+      return;
+    }
+    command();
+  });
 }
 
 bool MainWindow::QueryClose() {

@@ -74,6 +74,16 @@ class MainWindow : public MainWindowBase {
   using PrintDialogHook = std::function<std::optional<ui::PrintTarget>(QWidget* parent)>;
   static void SetPrintDialogHook(PrintDialogHook hook);
 
+  // The menu item `name` carries out `command`: the one way the menus reach
+  // the windows. The control the user is in, in a child window, is left
+  // first, as a click into another control leaves it (BoxLeftWithoutAWord):
+  // when its check on leaving says something (a value it put right), the
+  // command does not start and the focus is back in the control, the item's
+  // mark as it was; otherwise the command runs on what the check left.
+  // Whichever way the item is chosen: its menu opened with the mouse or
+  // the keys.
+  void OnCommand(const QString& name, std::function<void()> command);
+
   // MainWindowBase
   void SetMenuBar() override;
   void SetTcpMenuState() override;

@@ -1064,7 +1064,7 @@ bool FocusArrives(QWidget* control, const QEvent* e) {
     control->setProperty(kAway, forAWhile);
     return false;
   }
-  const bool back = forAWhile && control->property(kAway).toBool() && !anew;
+  const bool back = (forAWhile && control->property(kAway).toBool() && !anew) || ComingBackUnmoved(control);
   control->setProperty(kAway, false);
   return !back;
 }

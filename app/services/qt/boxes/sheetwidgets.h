@@ -45,7 +45,8 @@ bool LeftForAnother(const QEvent* e);
 // bar. A box that selects its whole text as the focus comes does so only
 // then: coming back, it keeps the caret and the selection the user left.
 // The focus given back after a window its leaving opened (a correction
-// said: ComesBackAfterLeaving) arrives anew, however it comes.
+// said: ComesBackAfterLeaving) arrives anew, however it comes; given back
+// after a leaving that said nothing (ComingBackUnmoved), it comes back.
 // (A dialog's first box, given the focus as the dialog first becomes
 // active, arrives.)
 bool FocusArrives(QWidget* control, const QEvent* e);

@@ -14,7 +14,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegion>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -39,6 +41,9 @@ int userScrolls = 0;
 // Marks a control given the focus back after its leaving opened a window
 // (ComesBackAfterLeaving).
 const char* const kBackAfterLeaving = "kiptelBackAfterLeaving";
+// Marks a control while LeaveAndComeBack gives it the focus back after a
+// leaving that said nothing (ComingBackUnmoved).
+const char* const kBackUnmoved = "kiptelBackUnmoved";
 
 bool TakesTab(const QWidget* w) {
   return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->focusProxy() == nullptr && Reachable(w);
@@ -261,6 +266,23 @@ class FocusReturn : public QObject {
       ++userScrolls;
       clicked_ = nullptr;
     }
+    // A click whose press took the focus from a control whose leaving then
+    // said something (a value it put right) goes no further: the user is
+    // back in that control, and the button pressed does not act on its
+    // release.
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+      QPointer<QWidget> gone = pressGone_;
+      pressGone_ = nullptr;
+      releaseGone_ = nullptr;
+      if (gone != nullptr && (gone == w || gone->isAncestorOf(w))) {
+        releaseGone_ = w;
+        return true;
+      }
+    }
+    if (e->type() == QEvent::MouseButtonRelease && releaseGone_ == w) {
+      releaseGone_ = nullptr;
+      return true;
+    }
     if (e->type() == QEvent::FocusIn) {
       // (the menu bar taking the keys, or a menu, is no control arrived at)
       if (qobject_cast<QMenuBar*>(w) == nullptr && (w->window()->windowFlags() & Qt::Popup) != Qt::Popup)
@@ -326,8 +348,12 @@ class FocusReturn : public QObject {
       // arrives anywhere else.
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
       if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !w->isWindow() &&
-          (w->window()->windowFlags() & Qt::Popup) != Qt::Popup)
+          (w->window()->windowFlags() & Qt::Popup) != Qt::Popup) {
         leaving_ = w;
+        // (a click's: the focus has gone to the control clicked already,
+        // before its press arrives there)
+        leftForClicked_ = reason == Qt::MouseFocusReason ? QApplication::focusWidget() : nullptr;
+      }
     }
     if (e->type() == QEvent::FocusOut || e->type() == QEvent::Resize) {
       if (FocusRing* ring = Ringed(w) ? RingOf(w) : nullptr) {
@@ -355,6 +381,7 @@ class FocusReturn : public QObject {
       if (leaving_ != nullptr && Reachable(leaving_) && leaving_->window() != w) {
         focus = leaving_;
         o.left = true;
+        o.clicked = leftForClicked_;
       }
       if (focus != nullptr && focus->window() != w) o.memo.Note(focus);
       open_.push_back(std::move(o));
@@ -366,6 +393,7 @@ class FocusReturn : public QObject {
       } else if (it->window == w) {
         FocusMemo memo = it->memo;
         const bool left = it->left;
+        if (left) pressGone_ = it->clicked;
         open_.erase(it);
         // (the control left comes back as the focus arrives, whichever
         // way the window system hands it back)
@@ -413,10 +441,14 @@ class FocusReturn : public QObject {
     QPointer<QWidget> window;
     FocusMemo memo;
     bool left = false;  // the memo's control was being left as the window opened
+    QPointer<QWidget> clicked;  // the control a click left it for
   };
   std::vector<Open> open_;
   QPointer<QWidget> clicked_;
   QPointer<QWidget> leaving_;  // the control left, until the focus arrives somewhere
+  QPointer<QWidget> leftForClicked_;  // where the click that left it goes
+  QPointer<QWidget> pressGone_;    // the control whose press under way goes no further
+  QPointer<QWidget> releaseGone_;  // the control whose next release goes no further
 };
 
 }  // namespace
@@ -506,13 +538,35 @@ bool ComesBackAfterLeaving(QWidget* control, const QEvent* e) {
   return back && e->type() == QEvent::FocusIn;
 }
 
+bool ComingBackUnmoved(const QWidget* control) { return control->property(kBackUnmoved).toBool(); }
+
 void LeaveAndComeBack(QWidget* control) {
   if (control == nullptr || !control->hasFocus()) return;
   QPointer<QWidget> left(control);
+  // (the selection a box loses as it is left, given back with the focus)
+  QPointer<QLineEdit> box = qobject_cast<QLineEdit*>(control);
+  const QString text = box != nullptr ? box->text() : QString();
+  const int start = box != nullptr ? box->selectionStart() : -1;
+  const int length = box != nullptr ? box->selectionLength() : 0;
+  const bool caretAtStart = box != nullptr && box->cursorPosition() == start;
   control->clearFocus();
   // (a dialog its leaving opened has given it back already)
-  if (left != nullptr && Reachable(left) && !left->hasFocus() && left->window()->focusWidget() != left)
-    left->setFocus(Qt::OtherFocusReason);
+  if (left == nullptr || !Reachable(left) || left->hasFocus() || left->window()->focusWidget() == left) return;
+  left->setProperty(kBackUnmoved, true);
+  left->setFocus(Qt::OtherFocusReason);
+  if (left == nullptr) return;
+  left->setProperty(kBackUnmoved, QVariant());
+  // What its leaving left for later (a refused text's refusal, once the
+  // focus change is over) runs now, the control back: not later, when the
+  // step that follows (a printout's wait) takes the focus away.
+  QCoreApplication::sendPostedEvents(left, QEvent::MetaCall);
+  if (left == nullptr) return;
+  if (box != nullptr && box->hasFocus() && length > 0 && box->text() == text) {
+    if (caretAtStart)
+      box->setSelection(start + length, -length);
+    else
+      box->setSelection(start, length);
+  }
 }
 
 void InstallFocusReturn() {

@@ -118,15 +118,25 @@ void ScrollsWithCell(QWidget* input, QTableView* grid, int row, QWidget* chooser
 // it is to see them all) after a window its leaving opened has closed: the
 // focus arrives at it anew, however the window system hands it back (a
 // box that selects its whole text as the focus comes selects it), for the
-// user to put right what the window said.
+// user to put right what the window said. A click that left the control
+// so goes no further: its press and its release do nothing where they fall
+// (a button does not act).
 bool ComesBackAfterLeaving(QWidget* control, const QEvent* e);
+
+// True while LeaveAndComeBack gives `control` the focus back after a
+// leaving that said nothing: the user is where they were, and the focus
+// does not arrive anew (a box that selects its whole text as the focus
+// comes leaves the caret and the selection as the user left them).
+bool ComingBackUnmoved(const QWidget* control);
 
 // `control`, which has the focus, left as the focus leaves it for another
 // control, and given the focus back: what runs as it is left (its check,
 // which may correct its value and say so) has run once this returns. A
-// step that ends what the user was doing (the program's end) goes through
-// the box's own check first so. Nothing when `control` does not have the
-// focus.
+// step the user starts while in a control (a menu command, the program's
+// end) goes through the control's own check first so. When the leaving
+// said nothing, the control is as the user left it: a box's selection
+// kept where its text stayed the same. Nothing when `control` does not
+// have the focus.
 void LeaveAndComeBack(QWidget* control);
 
 // The first control below `root` that Tab stops at and a user can reach
