@@ -525,19 +525,22 @@ bool ReadSetupFileFlow(SetupFileEnv& env, bool optionParam) {
   }
   cfgfile::ScratchRead scratch;
   cfgfile::ProtocolScanResult scan;
-  RunSlowWork([&] { scratch = cfgfile::ReadSetupFileScratch(data, env.c); });
-  RefuseTextsNoSaveCarries(env, scratch.result);
   // User information no save would write is not taken: the record keeps
-  // what it holds, and the read says why once it has read the slots.
+  // what it holds, and the read says why once it has read the slots. The
+  // texts' checks walk the whole of what was read, so they go with the read.
   std::string userRefusal;
-  if (scratch.result.user) {
-    const std::vector<std::string> texts = UserInfoTexts(*scratch.result.user);
-    if (const int field = FirstUserInfoFault(texts); field >= 0) {
-      userRefusal = UserInfoNotReadText(path, UserInfoFaultMessage(texts, field));
-      scratch.result.user.reset();
+  RunSlowWork([&] {
+    scratch = cfgfile::ReadSetupFileScratch(data, env.c);
+    RefuseTextsNoSaveCarries(env, scratch.result);
+    if (scratch.result.user) {
+      const std::vector<std::string> texts = UserInfoTexts(*scratch.result.user);
+      if (const int field = FirstUserInfoFault(texts); field >= 0) {
+        userRefusal = UserInfoNotReadText(path, UserInfoFaultMessage(texts, field));
+        scratch.result.user.reset();
+      }
     }
-  }
-  RunSlowWork([&] { scan = cfgfile::ScanSetupFileProtocols(data, enabled, configured, scratch.result.outcome); });
+    scan = cfgfile::ScanSetupFileProtocols(data, enabled, configured, scratch.result.outcome);
+  });
   std::array<bool, kSetupSlotCount> chosen{};
   for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = st.SlotSelected[i] != kFlagClear;
   if (const std::string why = cfgfile::NoChosenSlotReason(scratch.result, chosen); !why.empty()) {
