@@ -12,6 +12,7 @@
 #include "app/sheets/userinfo.h"
 #include "app/shell/slotpick.h"
 #include "platform/cp932.h"
+#include "platform/wipe.h"
 
 #include <algorithm>
 #include <fstream>
@@ -192,11 +193,6 @@ std::filesystem::path SetupFileIdentity(const std::filesystem::path& path) {
   return ec ? path.lexically_normal() : p;
 }
 
-void Wipe(std::string& s) {
-  std::fill(s.begin(), s.end(), '\0');
-  s.clear();
-}
-
 // Every slot's journal settings as they stand (their JTS texts).
 std::array<std::string, kSetupSlotCount> JournalSettings(ZtcpPackageService& ztcp) {
   std::array<std::string, kSetupSlotCount> all;
@@ -220,7 +216,7 @@ bool KeepsUntakenKeyFile(SetupFileEnv& env, const std::filesystem::path& path, c
     if (!written[i] || env.c.app.ini.SlotTable[i].itejun != 81) continue;
     std::string now = env.ztcp->JtsText(static_cast<std::int16_t>(n));
     const bool same = now == untaken->journal[i];
-    Wipe(now);
+    WipeSecret(now);
     if (!same) return false;
   }
   return true;
@@ -238,9 +234,9 @@ void AddKeyCompanions(SetupFileEnv& env, const SlotMask& written, bool keyFileAs
     std::string kept = KeySectionsOf(text, written);
     if (kept.find("[KEY_SETUP_") != std::string::npos)
       comp.cipherKeyText = std::vector<std::uint8_t>(kept.begin(), kept.end());
-    std::fill(kept.begin(), kept.end(), '\0');
+    WipeSecret(kept);
   }
-  std::fill(text.begin(), text.end(), '\0');
+  WipeSecret(text);
   for (int n = 0; n < kSetupSlotCount; ++n) {
     SetupSlotRecord& rec = env.c.setup.Record(n);
     if (!written[static_cast<std::size_t>(n)]) continue;
@@ -262,7 +258,7 @@ bool HasJournalSettings(ZtcpPackageService& ztcp, std::int16_t slot) {
     any = eq != std::string::npos && eq + 1 < end && text.find_first_not_of("\r", eq + 1) < end;
     pos = end + 1;
   }
-  std::fill(text.begin(), text.end(), '\0');
+  WipeSecret(text);
   return any;
 }
 
@@ -389,9 +385,9 @@ void ReadKeyFileInto(SetupFileEnv& env, const std::filesystem::path& path, const
   // the read left as it was keeps its own.
   std::string text = KeySectionsOf(std::string_view(reinterpret_cast<const char*>(key.text.data()), key.text.size()),
                                    loaded);
-  std::fill(key.text.begin(), key.text.end(), 0);
+  WipeSecret(key.text);
   env.ztcp->ReadCipherKeyText(text);
-  std::fill(text.begin(), text.end(), '\0');
+  WipeSecret(text);
 }
 
 }  // namespace
@@ -410,14 +406,14 @@ void UntakenKeyFiles::Forget(const std::filesystem::path& setupFile) {
       ++it;
       continue;
     }
-    for (std::string& j : it->journal) Wipe(j);
+    for (std::string& j : it->journal) WipeSecret(j);
     it = files.erase(it);
   }
 }
 
 void UntakenKeyFiles::Clear() {
   for (UntakenKeyFile& f : files)
-    for (std::string& j : f.journal) Wipe(j);
+    for (std::string& j : f.journal) WipeSecret(j);
   files.clear();
 }
 
